@@ -1,0 +1,29 @@
+#pragma once
+// The five application-wide objects. Start-up creates them in this order and shutdown deletes them in
+// another fixed order; every part of the program reaches them through the accessors, which are valid for
+// the whole message loop.
+
+class CMP3Player;
+class COpenWindowList;
+class CUserHelper;
+class CTextHelper;
+class CGameData;
+
+extern CMP3Player* g_pMP3Player;
+extern COpenWindowList* g_pOpenWindowList;
+extern CUserHelper* g_pUserHelper;
+extern CTextHelper* g_pTextHelper;
+extern CGameData* g_pGameData;
+
+CMP3Player* GetMP3Player();
+COpenWindowList* GetOpenWindowList();
+CUserHelper* GetUserHelper();
+CTextHelper* GetTextHelper();
+CGameData* GetGameData();
+
+// Creates the player, the open-window list, the user helper, the text helper and the data store, in
+// this order.
+void CreateAppObjects();
+// Deletes the user helper, the open-window list, the text helper, the data store and the player, in this
+// order; returns whether the data store asked for a restart.
+bool DeleteAppObjects();

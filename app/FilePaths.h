@@ -1,0 +1,23 @@
+#pragma once
+// Free path functions of the program. Game paths are written with backslashes, as the games name their
+// files; MakeGamePath turns one into a real path below the game folder (matching names without regard to
+// case) and refuses names that would lead out of it.
+
+#include <set>
+#include <string>
+
+// The game folder, set by the data store once the game is recognised.
+void SetGameFolder(const std::wstring& folder);
+const std::wstring& GetGameFolder();
+
+// The real path of a game file, or an empty text when the name leads out of the game folder.
+std::wstring MakeGamePath(const std::wstring& name);
+std::wstring MakeGameRelativePath(const std::wstring& path);
+std::wstring GetFolderOfPath(const std::wstring& path, bool withSeparator);
+std::wstring GetFileNameOfPath(const std::wstring& path, bool withSeparator);
+std::wstring GetCurrentFolder();
+std::wstring GetModuleFilePath();
+// The program's folder, with a trailing separator.
+std::wstring GetModuleFolder();
+long long GetFileLength(const std::wstring& path);
+void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstring>* made = nullptr);

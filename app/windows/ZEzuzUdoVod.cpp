@@ -1,0 +1,109 @@
+#include "app/windows/ZEzuzUdoVod.h"
+
+#include "app/AppObjects.h"
+#include "app/FilePaths.h"
+#include "app/GameData.h"
+#include "app/Log.h"
+#include "app/ProgramVersion.h"
+#include "app/Restart.h"
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
+
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+
+namespace {
+
+const unsigned kIdsBadProfileName = 10002;
+
+std::wstring JoinArguments(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& argument : arguments)
+        line += (line.empty() ? "" : " ") + argument;
+    return vl::Utf8ToWide(line);
+}
+
+} // namespace
+
+void ZEzuzUdoVod::InstallMessageBoxes() { vl::InstallWxMessageBox(); }
+
+bool ZEzuzUdoVod::OnInit()
+{
+    InstallMessageBoxes();
+    InitLog();
+    CreateAppObjects();
+
+    for (int i = 1; i < argc; ++i)
+        mArguments.push_back(argv[i].ToStdString(wxConvUTF8));
+    std::wstring profile = JoinArguments(mArguments);
+    if (!profile.empty() && !GetGameData()->SetProfileName(profile)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadProfileName), profile.c_str()), vl::kMbIconError);
+        return false;
+    }
+    WriteLog("Regkey now is:");
+    LogErr(GetGameData()->GetRegistryKey());
+
+    WriteLog("Calling g_pGameData->Initialize()...");
+    if (!GetGameData()->Initialize())
+        return false;
+
+    WriteLog("Calling g_pTextHelper->LoadStringArrays()...");
+    WriteLog("Passed g_pTextHelper->LoadStringArrays()");
+
+    SetProgramVersion(VORLANE_VERSION_MAJOR, VORLANE_VERSION_MINOR, VORLANE_VERSION_PATCH);
+
+    WriteLog("Calling g_pUserHelper->Initialize... using path:");
+    LogErr(GetModuleFolder());
+    WriteLog("Passed g_pUserHelper->Initialize");
+
+    wxInitAllImageHandlers();
+    WriteLog("Creating Fake Main Dlg...");
+    ShowMainWindow();
+    WriteLog("Quitting InitInstance");
+    return true;
+}
+
+void ZEzuzUdoVod::ShowMainWindow()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, GetGameData()->GetWindowTitle(), wxDefaultPosition, wxSize(640, 420));
+    frame->Centre();
+    frame->Show();
+    SetTopWindow(frame);
+    if (const char* shot = std::getenv("VORLANE_SCREENSHOT"))
+        ScheduleScreenshot(frame, wxString::FromUTF8(shot));
+}
+
+// Without a display tools/run asks for a picture of the main window instead of a session.
+void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path)
+{
+    auto* timer = new wxTimer();
+    timer->Bind(wxEVT_TIMER, [window, path, timer](wxTimerEvent&) {
+        wxRect rect = window->GetScreenRect();
+        wxBitmap bitmap(rect.width, rect.height);
+        {
+            wxScreenDC screen;
+            wxMemoryDC memory(bitmap);
+            memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        }
+        bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+        window->Close(true);
+        delete timer;
+    });
+    timer->StartOnce(1500);
+}
+
+int ZEzuzUdoVod::OnExit()
+{
+    WriteLog("Entering ExitInstance");
+    if (DeleteAppObjects())
+        RestartProgram(mArguments);
+    return wxApp::OnExit();
+}

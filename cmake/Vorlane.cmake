@@ -1,0 +1,70 @@
+# Helpers shared by every subsystem folder.
+#
+# A windowless library never sees the wxWidgets include folders, so a wx header in it does not compile.
+# A window library (a folder's windows/ part) links wxWidgets and precompiles its headers once.
+
+function(vorlane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_compile_definitions(${name} PRIVATE VORLANE_WINDOWLESS=1)
+endfunction()
+
+function(vorlane_window_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} vorlane_wx)
+  target_precompile_headers(${name} REUSE_FROM vorlane_wx_pch)
+endfunction()
+
+# One GoogleTest program per subsystem folder, labelled core or window.
+function(vorlane_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vorlane_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_LABEL STREQUAL "window")
+    target_precompile_headers(${name} PRIVATE <wx/wx.h> <gtest/gtest.h>)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}/config")
+endfunction()
+
+# Turns a file into a C++ source holding its bytes, so resources are compiled in.
+function(vorlane_embed_file out_var input symbol)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/embed_${symbol}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    VERBATIM)
+  set(${out_var} ${output} PARENT_SCOPE)
+endfunction()
+
+# The usual shape of a subsystem folder: every source at its top level builds the windowless library
+# `name`, every source in windows/ builds `name`_windows over it.
+function(vorlane_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;WINDOW_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vorlane_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+  file(GLOB window_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+  if(VORLANE_WINDOWS AND window_sources)
+    vorlane_window_library(${name}_windows SOURCES ${window_sources} DEPENDS ${name} ${ARG_WINDOW_DEPENDS})
+  endif()
+endfunction()
+
+# Tests of a subsystem folder: tests/<folder>/*.cpp is the core program, tests/<folder>/windows/*.cpp the
+# window program.
+function(vorlane_subsystem_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;WINDOW_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    vorlane_test(test_${name} LABEL core SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+  endif()
+  file(GLOB window_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
+  if(VORLANE_WINDOWS AND window_sources)
+    vorlane_test(test_${name}_windows LABEL window SOURCES ${window_sources} DEPENDS ${ARG_WINDOW_DEPENDS})
+  endif()
+endfunction()

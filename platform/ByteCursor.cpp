@@ -1,0 +1,186 @@
+#include "platform/ByteCursor.h"
+
+#include "platform/ByteOrder.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vl {
+
+namespace {
+
+std::wstring Hex(std::size_t value)
+{
+    wchar_t text[32];
+    std::swprintf(text, 32, L"0x%zX", value);
+    return text;
+}
+
+} // namespace
+
+ByteCursor::ByteCursor(const std::uint8_t* data, std::size_t size, std::wstring name)
+    : mData(data), mSize(data ? size : 0), mName(std::move(name))
+{
+}
+
+bool ByteCursor::Fail(const std::wstring& what)
+{
+    if (mError.empty())
+        mError = (mName.empty() ? std::wstring() : mName + L": ") + what;
+    return false;
+}
+
+bool ByteCursor::Need(std::size_t count, const wchar_t* what)
+{
+    if (!mError.empty())
+        return false;
+    if (count <= Remaining())
+        return true;
+    std::wstring text = std::wstring(what) + L" of " + std::to_wstring(count) + L" bytes at " +
+                        Hex(mBase + mOffset) + L" ends past the end of the data at " + Hex(mBase + mSize);
+    return Fail(text);
+}
+
+bool ByteCursor::Seek(std::size_t offset)
+{
+    if (!mError.empty())
+        return false;
+    if (offset > mSize)
+        return Fail(L"offset " + Hex(mBase + offset) + L" lies past the end of the data at " +
+                    Hex(mBase + mSize));
+    mOffset = offset;
+    return true;
+}
+
+bool ByteCursor::Skip(std::size_t count)
+{
+    if (!Need(count, L"a skip"))
+        return false;
+    mOffset += count;
+    return true;
+}
+
+const std::uint8_t* ByteCursor::Take(std::size_t count)
+{
+    if (!Need(count, L"a block"))
+        return nullptr;
+    const std::uint8_t* p = mData + mOffset;
+    mOffset += count;
+    return p;
+}
+
+bool ByteCursor::ReadBytes(void* out, std::size_t count)
+{
+    const std::uint8_t* p = Take(count);
+    if (!p)
+        return false;
+    if (count)
+        std::memcpy(out, p, count);
+    return true;
+}
+
+bool ByteCursor::ReadU8(std::uint8_t& value)
+{
+    if (!Need(1, L"a byte"))
+        return false;
+    value = mData[mOffset++];
+    return true;
+}
+
+bool ByteCursor::ReadU16(std::uint16_t& value)
+{
+    if (!Need(2, L"a 16-bit value"))
+        return false;
+    value = LoadU16(mData + mOffset);
+    mOffset += 2;
+    return true;
+}
+
+bool ByteCursor::ReadU32(std::uint32_t& value)
+{
+    if (!Need(4, L"a 32-bit value"))
+        return false;
+    value = LoadU32(mData + mOffset);
+    mOffset += 4;
+    return true;
+}
+
+bool ByteCursor::ReadU16BE(std::uint16_t& value)
+{
+    if (!Need(2, L"a 16-bit value"))
+        return false;
+    value = LoadU16BE(mData + mOffset);
+    mOffset += 2;
+    return true;
+}
+
+bool ByteCursor::ReadU32BE(std::uint32_t& value)
+{
+    if (!Need(4, L"a 32-bit value"))
+        return false;
+    value = LoadU32BE(mData + mOffset);
+    mOffset += 4;
+    return true;
+}
+
+bool ByteCursor::ReadI8(std::int8_t& value)
+{
+    std::uint8_t raw;
+    if (!ReadU8(raw))
+        return false;
+    value = std::int8_t(raw);
+    return true;
+}
+
+bool ByteCursor::ReadI16(std::int16_t& value)
+{
+    std::uint16_t raw;
+    if (!ReadU16(raw))
+        return false;
+    value = std::int16_t(raw);
+    return true;
+}
+
+bool ByteCursor::ReadI32(std::int32_t& value)
+{
+    std::uint32_t raw;
+    if (!ReadU32(raw))
+        return false;
+    value = std::int32_t(raw);
+    return true;
+}
+
+bool ByteCursor::ReadF32(float& value)
+{
+    if (!Need(4, L"a float"))
+        return false;
+    value = LoadF32(mData + mOffset);
+    mOffset += 4;
+    return true;
+}
+
+bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what)
+{
+    std::wstring label = what.empty() ? L"a block" : what;
+    if (!Need(count, label.c_str()))
+        return false;
+    out = ByteCursor(mData + mOffset, count, mName);
+    out.mBase = mBase + mOffset;
+    mOffset += count;
+    return true;
+}
+
+bool ByteCursor::CheckCount(std::uint64_t count, std::size_t minEntrySize, const std::wstring& what)
+{
+    if (!mError.empty())
+        return false;
+    std::uint64_t need = count * std::uint64_t(minEntrySize ? minEntrySize : 1);
+    if (minEntrySize && count > UINT64_MAX / minEntrySize)
+        need = UINT64_MAX;
+    if (need <= Remaining())
+        return true;
+    return Fail(std::to_wstring(count) + L" " + what + L" at " + Hex(mBase + mOffset) + L" need at least " +
+                std::to_wstring(need) + L" bytes, but only " + std::to_wstring(Remaining()) + L" remain");
+}
+
+} // namespace vl

@@ -1,0 +1,66 @@
+#pragma once
+// A bounded reader over bytes held elsewhere. Every format reader takes its bytes through one of these:
+// a read past the end fails instead of touching memory, the first failure is kept with a message that
+// names the data, the place and both numbers, and later reads fail too, so a reader may check once at
+// the end of a block.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vl {
+
+class ByteCursor {
+public:
+    ByteCursor() = default;
+    ByteCursor(const std::uint8_t* data, std::size_t size, std::wstring name = {});
+
+    const std::uint8_t* Data() const { return mData; }
+    std::size_t Size() const { return mSize; }
+    std::size_t Offset() const { return mOffset; }
+    std::size_t Remaining() const { return mSize - mOffset; }
+    const std::wstring& Name() const { return mName; }
+    // Offset of this cursor's first byte inside the outermost data, for messages.
+    std::size_t Base() const { return mBase; }
+
+    bool Ok() const { return mError.empty(); }
+    const std::wstring& Error() const { return mError; }
+    // Records a failure of the reader's own (a bad value rather than missing bytes); the first one stays.
+    bool Fail(const std::wstring& what);
+
+    bool Seek(std::size_t offset);
+    bool Skip(std::size_t count);
+
+    bool ReadU8(std::uint8_t& value);
+    bool ReadU16(std::uint16_t& value);
+    bool ReadU32(std::uint32_t& value);
+    bool ReadI8(std::int8_t& value);
+    bool ReadI16(std::int16_t& value);
+    bool ReadI32(std::int32_t& value);
+    bool ReadF32(float& value);
+    bool ReadU16BE(std::uint16_t& value);
+    bool ReadU32BE(std::uint32_t& value);
+    bool ReadBytes(void* out, std::size_t count);
+    // Points at the next count bytes without copying and moves past them; null on failure.
+    const std::uint8_t* Take(std::size_t count);
+
+    // A cursor over the next count bytes; this cursor moves past them. The sub-cursor cannot read its
+    // neighbours, and its messages carry offsets in the outer data.
+    bool Sub(std::size_t count, ByteCursor& out, const std::wstring& what = {});
+
+    // Checks that count entries of at least minEntrySize bytes each can still follow, before anything
+    // is allocated for them.
+    bool CheckCount(std::uint64_t count, std::size_t minEntrySize, const std::wstring& what);
+
+private:
+    bool Need(std::size_t count, const wchar_t* what);
+
+    const std::uint8_t* mData = nullptr;
+    std::size_t mSize = 0;
+    std::size_t mOffset = 0;
+    std::size_t mBase = 0;
+    std::wstring mName;
+    std::wstring mError;
+};
+
+} // namespace vl

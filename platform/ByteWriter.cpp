@@ -1,0 +1,81 @@
+#include "platform/ByteWriter.h"
+
+#include "platform/ByteOrder.h"
+
+namespace vl {
+
+void ByteWriter::U16(std::uint16_t value)
+{
+    std::uint8_t b[2];
+    StoreU16(b, value);
+    Bytes(b, 2);
+}
+
+void ByteWriter::U32(std::uint32_t value)
+{
+    std::uint8_t b[4];
+    StoreU32(b, value);
+    Bytes(b, 4);
+}
+
+void ByteWriter::U16BE(std::uint16_t value)
+{
+    std::uint8_t b[2];
+    StoreU16BE(b, value);
+    Bytes(b, 2);
+}
+
+void ByteWriter::U32BE(std::uint32_t value)
+{
+    std::uint8_t b[4];
+    StoreU32BE(b, value);
+    Bytes(b, 4);
+}
+
+void ByteWriter::F32(float value)
+{
+    std::uint8_t b[4];
+    StoreF32(b, value);
+    Bytes(b, 4);
+}
+
+void ByteWriter::Bytes(const void* data, std::size_t count)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    if (count)
+        mBytes.insert(mBytes.end(), p, p + count);
+}
+
+void ByteWriter::FixedText(const std::string& text, std::size_t fieldSize)
+{
+    std::size_t used = text.size() < fieldSize ? text.size() : fieldSize;
+    Bytes(text.data(), used);
+    Zeros(fieldSize - used);
+}
+
+void ByteWriter::AlignTo(std::size_t alignment)
+{
+    if (alignment > 1)
+        Zeros((alignment - mBytes.size() % alignment) % alignment);
+}
+
+std::size_t ByteWriter::ReserveU32()
+{
+    std::size_t at = mBytes.size();
+    Zeros(4);
+    return at;
+}
+
+void ByteWriter::PatchU32(std::size_t offset, std::uint32_t value)
+{
+    if (offset + 4 <= mBytes.size())
+        StoreU32(mBytes.data() + offset, value);
+}
+
+void ByteWriter::PatchU16(std::size_t offset, std::uint16_t value)
+{
+    if (offset + 2 <= mBytes.size())
+        StoreU16(mBytes.data() + offset, value);
+}
+
+} // namespace vl

@@ -1,0 +1,111 @@
+#include "platform/GamePath.h"
+
+#include <cwctype>
+#include <system_error>
+#include <vector>
+
+namespace vl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::vector<std::wstring> SplitComponents(const std::wstring& text)
+{
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    for (wchar_t c : text) {
+        if (IsSeparator(c)) {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+fs::path WidePath(const std::wstring& text) { return fs::path(text); }
+std::wstring PathText(const fs::path& path) { return path.wstring(); }
+
+bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why)
+{
+    auto refuse = [&](const std::wstring& reason) {
+        if (why)
+            *why = L"The path '" + relative + L"' " + reason;
+        return false;
+    };
+    if (relative.size() >= 2 && IsSeparator(relative[0]) && IsSeparator(relative[1]))
+        return refuse(L"names a network or device path.");
+    if (relative.size() >= 2 && relative[1] == L':')
+        return refuse(L"names a drive.");
+    for (wchar_t c : relative)
+        if (c < 0x20 || c == L':')
+            return refuse(L"holds a character that is not allowed in a file name.");
+    for (const std::wstring& part : SplitComponents(relative))
+        if (part == L"..")
+            return refuse(L"leads out of its folder.");
+    return true;
+}
+
+bool IsSafeName(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    for (wchar_t c : name)
+        if (c < 0x20 || IsSeparator(c) || c == L':')
+            return false;
+    return true;
+}
+
+bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::path& resolved, std::wstring* why)
+{
+    if (!IsConfinedRelativePath(relative, why))
+        return false;
+    fs::path current = root;
+    bool existing = true;
+    for (const std::wstring& part : SplitComponents(relative)) {
+        if (part == L".")
+            continue;
+        fs::path exact = current / part;
+        std::error_code ec;
+        if (!existing || fs::exists(exact, ec)) {
+            current = exact;
+            continue;
+        }
+        fs::path match;
+        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+            if (EqualNoCase(it->path().filename().wstring(), part)) {
+                match = it->path();
+                break;
+            }
+        }
+        if (match.empty()) {
+            existing = false;
+            current = exact;
+        } else {
+            current = match;
+        }
+    }
+    resolved = current;
+    return true;
+}
+
+} // namespace vl

@@ -1,0 +1,30 @@
+#pragma once
+// Game-relative paths. The games name their files with backslashes ("\MASTER.HDR", "data\x.dbs") and real
+// installations mix upper and lower case, so a game path is resolved below its root one component at a
+// time, matching names without regard to case. Every path that comes from data (archive entries, names
+// in records, texture lists, profile names) is confined below its root: "..", absolute paths, drive
+// letters and device names are refused.
+
+#include <filesystem>
+#include <string>
+
+namespace vl {
+
+// Checks a relative path from data. Backslashes and slashes both separate; one leading separator is
+// allowed (the games write "\name" for a file of the game folder). On refusal returns false and says why.
+bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why = nullptr);
+
+// Resolves a game path below root. Existing components are matched without regard to case (an exact
+// match wins); missing components keep the spelling given, so the result also names files to create.
+// Returns false, with a message, for a path that is not confined.
+bool ResolveGamePath(const std::filesystem::path& root, const std::wstring& relative,
+                     std::filesystem::path& resolved, std::wstring* why = nullptr);
+
+// A name that becomes one component of a path or key (profile names, file names from records): refused
+// when empty, containing separators, "..", control characters or a drive colon.
+bool IsSafeName(const std::wstring& name);
+
+std::filesystem::path WidePath(const std::wstring& text);
+std::wstring PathText(const std::filesystem::path& path);
+
+} // namespace vl

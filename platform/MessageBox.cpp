@@ -1,0 +1,43 @@
+#include "platform/MessageBox.h"
+
+namespace vl {
+
+namespace {
+
+MessageBoxHandler& Handler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+// With nobody to ask, a question gets the answer that changes nothing.
+int DefaultAnswer(unsigned style)
+{
+    switch (style & kMbButtonMask) {
+    case kMbYesNo:
+        return kIdNo;
+    case kMbOkCancel:
+    case kMbYesNoCancel:
+        return kIdCancel;
+    default:
+        return kIdOk;
+    }
+}
+
+} // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    MessageBoxHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring& caption)
+{
+    if (Handler())
+        return Handler()(text, caption, style);
+    return DefaultAnswer(style);
+}
+
+} // namespace vl

@@ -1,0 +1,57 @@
+#include "app/SharedBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::uint8_t* Block(const char* text)
+{
+    auto* block = static_cast<std::uint8_t*>(std::malloc(std::strlen(text)));
+    std::memcpy(block, text, std::strlen(text));
+    return block;
+}
+
+} // namespace
+
+TEST(SharedBuffer, ReservingInACopyLeavesTheOriginalUnchanged)
+{
+    SharedBuffer first;
+    first.Attach(Block("abcd"));
+    SharedBuffer second(first);
+    EXPECT_EQ(first.RefCount(), 2);
+    ASSERT_TRUE(second.Reserve(8, 4));
+    EXPECT_NE(first.Data(), second.Data());
+    second.Data()[0] = 'X';
+    EXPECT_EQ(std::memcmp(first.Data(), "abcd", 4), 0);
+    EXPECT_EQ(std::memcmp(second.Data(), "Xbcd", 4), 0);
+    EXPECT_EQ(first.RefCount(), 1);
+    EXPECT_EQ(second.RefCount(), 1);
+}
+
+TEST(SharedBuffer, ReservingLessThanKeptChangesNothingForASoleOwner)
+{
+    SharedBuffer buffer;
+    buffer.Attach(Block("abcd"));
+    std::uint8_t* before = buffer.Data();
+    ASSERT_TRUE(buffer.Reserve(2, 4));
+    EXPECT_EQ(buffer.Data(), before);
+}
+
+TEST(SharedBuffer, TheLastOfThreeHoldersFreesTheBlock)
+{
+    // Under the address sanitizer a second free or a leak fails this test.
+    SharedBuffer a;
+    a.Attach(Block("xyz"));
+    {
+        SharedBuffer b(a), c;
+        c = b;
+        c = c;
+        EXPECT_EQ(a.RefCount(), 3);
+        a.Release();
+        EXPECT_EQ(b.RefCount(), 2);
+    }
+    EXPECT_EQ(a.Data(), nullptr);
+}

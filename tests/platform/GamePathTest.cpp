@@ -1,0 +1,53 @@
+#include "platform/GamePath.h"
+#include "tests/fixtures/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(GamePath, ResolvesGameNamesWithoutRegardToCase)
+{
+    for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
+        fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored);
+        fixtures::WriteText((root / stored).string(), "x");
+        fs::path resolved;
+        ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
+        EXPECT_EQ(resolved, root / stored);
+        ASSERT_TRUE(vl::ResolveGamePath(root, L"master.hdr", resolved));
+        EXPECT_EQ(resolved, root / stored);
+    }
+}
+
+TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation)
+{
+    fs::path root = fixtures::MakeTempFolder("resolve-folders");
+    fixtures::WriteText((root / "Data" / "Databases" / "items.dbs").string(), "x");
+    fs::path resolved;
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"data\\databases\\ITEMS.DBS", resolved));
+    EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"data/new folder\\x.lvl", resolved));
+    EXPECT_EQ(resolved, root / "Data" / "new folder" / "x.lvl");
+}
+
+TEST(GamePath, RefusesPathsThatLeaveTheirRoot)
+{
+    const wchar_t* refused[] = {L"..\\..\\x", L"data\\..\\..\\x", L"C:\\windows\\x", L"\\\\server\\share\\x",
+                                L"a/../../b", L"name\x01", L"data\\x:stream"};
+    fs::path root = fixtures::MakeTempFolder("refuse");
+    for (const wchar_t* path : refused) {
+        fs::path resolved = L"unchanged";
+        std::wstring why;
+        EXPECT_FALSE(vl::ResolveGamePath(root, path, resolved, &why)) << vl::PathText(path);
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(resolved, fs::path(L"unchanged"));
+    }
+    EXPECT_TRUE(vl::IsConfinedRelativePath(L"\\data\\..x\\file..txt"));
+}
+
+TEST(GamePath, SafeNamesAreOneComponent)
+{
+    EXPECT_TRUE(vl::IsSafeName(L"dur8"));
+    EXPECT_TRUE(vl::IsSafeName(L"my profile"));
+    for (const wchar_t* name : {L"", L"..", L".", L"..\\..\\x", L"a/b", L"c:", L"tab\there"})
+        EXPECT_FALSE(vl::IsSafeName(name)) << vl::PathText(name);
+}
