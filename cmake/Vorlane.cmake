@@ -9,6 +9,7 @@ function(vorlane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_compile_definitions(${name} PRIVATE VORLANE_WINDOWLESS=1)
+  set_property(GLOBAL APPEND PROPERTY VORLANE_CORE_LIBS ${name})
 endfunction()
 
 function(vorlane_window_library name)

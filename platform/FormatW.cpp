@@ -38,8 +38,8 @@ private:
     locale_t mPrevious = locale_t(0);
 };
 
-// What a conversion spec said, numbers already taken from * arguments.
-struct Spec {
+// What one conversion said, numbers already taken from * arguments.
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -103,32 +103,32 @@ template <class... Values> std::string CFormat(const char* format, Values... val
     return std::string(large.data(), std::size_t(size));
 }
 
-// The spec rebuilt for the C library, with width and precision as numbers.
-std::string CSpec(const Spec& spec, const char* lengthAndConversion) {
+// The conversion rebuilt for the C library, with width and precision as numbers.
+std::string CSpec(const Conversion& conv, const char* lengthAndConversion) {
     std::string out = "%";
-    if (spec.left)
+    if (conv.left)
         out += '-';
-    if (spec.plus)
+    if (conv.plus)
         out += '+';
-    if (spec.space)
+    if (conv.space)
         out += ' ';
-    if (spec.zero)
+    if (conv.zero)
         out += '0';
-    if (spec.alternate)
+    if (conv.alternate)
         out += '#';
-    if (spec.width > 0)
-        out += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        out += '.' + std::to_string(spec.precision);
+    if (conv.width > 0)
+        out += std::to_string(conv.width);
+    if (conv.precision >= 0)
+        out += '.' + std::to_string(conv.precision);
     out += lengthAndConversion;
     return out;
 }
 
-std::string FormatInteger(const Spec& spec, char conversion, const FormatArg& arg) {
+std::string FormatInteger(const Conversion& conv, char conversion, const FormatArg& arg) {
     const std::int64_t raw = SignedValue(arg);
     if (conversion == 'd' || conversion == 'i') {
         long long value = raw;
-        switch (spec.bits) {
+        switch (conv.bits) {
         case 8:
             value = static_cast<std::int8_t>(raw);
             break;
@@ -139,10 +139,10 @@ std::string FormatInteger(const Spec& spec, char conversion, const FormatArg& ar
             value = static_cast<std::int32_t>(raw);
             break;
         }
-        return CFormat(CSpec(spec, "lld").c_str(), value);
+        return CFormat(CSpec(conv, "lld").c_str(), value);
     }
     unsigned long long value = static_cast<std::uint64_t>(raw);
-    switch (spec.bits) {
+    switch (conv.bits) {
     case 8:
         value = static_cast<std::uint8_t>(raw);
         break;
@@ -154,23 +154,23 @@ std::string FormatInteger(const Spec& spec, char conversion, const FormatArg& ar
         break;
     }
     const char conversionText[] = {'l', 'l', conversion, '\0'};
-    return CFormat(CSpec(spec, conversionText).c_str(), value);
+    return CFormat(CSpec(conv, conversionText).c_str(), value);
 }
 
-std::string FormatFloat(const Spec& spec, char conversion, const FormatArg& arg) {
+std::string FormatFloat(const Conversion& conv, char conversion, const FormatArg& arg) {
     const char conversionText[] = {conversion, '\0'};
-    return CFormat(CSpec(spec, conversionText).c_str(), FloatValue(arg));
+    return CFormat(CSpec(conv, conversionText).c_str(), FloatValue(arg));
 }
 
-std::string FormatPointer(const Spec& spec, const FormatArg& arg) {
+std::string FormatPointer(const Conversion& conv, const FormatArg& arg) {
     std::uint64_t value = arg.u;
     if (arg.kind == FormatArg::Kind::Wide || arg.kind == FormatArg::Kind::Narrow)
         value = reinterpret_cast<std::uintptr_t>(arg.text);
     else if (arg.kind != FormatArg::Kind::Pointer)
         value = static_cast<std::uint64_t>(SignedValue(arg));
-    Spec hex;
-    hex.left = spec.left;
-    hex.width = spec.width;
+    Conversion hex;
+    hex.left = conv.left;
+    hex.width = conv.width;
     hex.precision = int(2 * sizeof(void*));
     return CFormat(CSpec(hex, "llX").c_str(), static_cast<unsigned long long>(value));
 }
@@ -199,17 +199,17 @@ public:
                 ++i;
                 continue;
             }
-            Spec spec;
-            ParseFlags(format, i, spec);
-            ParseWidth(format, i, spec);
-            ParsePrecision(format, i, spec);
-            ParseLength(format, i, spec);
+            Conversion conv;
+            ParseFlags(format, i, conv);
+            ParseWidth(format, i, conv);
+            ParsePrecision(format, i, conv);
+            ParseLength(format, i, conv);
             if (i >= n) {
                 mOut.append(format.substr(start));
                 break;
             }
             const CharT conversion = format[i++];
-            if (!Convert(conversion, spec))
+            if (!Convert(conversion, conv))
                 mOut.append(format.substr(start, i - start));
         }
         return std::move(mOut);
@@ -237,23 +237,23 @@ private:
         return int(std::max<std::int64_t>(-kMaxWidth, std::min<std::int64_t>(kMaxWidth, value)));
     }
 
-    void ParseFlags(View format, std::size_t& i, Spec& spec) {
+    void ParseFlags(View format, std::size_t& i, Conversion& conv) {
         for (; i < format.size(); ++i) {
             switch (format[i]) {
             case CharT('-'):
-                spec.left = true;
+                conv.left = true;
                 continue;
             case CharT('+'):
-                spec.plus = true;
+                conv.plus = true;
                 continue;
             case CharT(' '):
-                spec.space = true;
+                conv.space = true;
                 continue;
             case CharT('0'):
-                spec.zero = true;
+                conv.zero = true;
                 continue;
             case CharT('#'):
-                spec.alternate = true;
+                conv.alternate = true;
                 continue;
             default:
                 break;
@@ -262,28 +262,28 @@ private:
         }
     }
 
-    void ParseWidth(View format, std::size_t& i, Spec& spec) {
+    void ParseWidth(View format, std::size_t& i, Conversion& conv) {
         if (i < format.size() && format[i] == CharT('*')) {
             ++i;
             const int width = StarValue();
             if (width < 0)
-                spec.left = true;
-            spec.width = width < 0 ? -width : width;
+                conv.left = true;
+            conv.width = width < 0 ? -width : width;
         } else {
-            spec.width = ReadNumber(format, i);
+            conv.width = ReadNumber(format, i);
         }
     }
 
-    void ParsePrecision(View format, std::size_t& i, Spec& spec) {
+    void ParsePrecision(View format, std::size_t& i, Conversion& conv) {
         if (i >= format.size() || format[i] != CharT('.'))
             return;
         ++i;
         if (i < format.size() && format[i] == CharT('*')) {
             ++i;
             const int precision = StarValue();
-            spec.precision = precision < 0 ? -1 : precision;
+            conv.precision = precision < 0 ? -1 : precision;
         } else {
-            spec.precision = ReadNumber(format, i);
+            conv.precision = ReadNumber(format, i);
         }
     }
 
@@ -295,35 +295,35 @@ private:
         return true;
     }
 
-    void ParseLength(View format, std::size_t& i, Spec& spec) {
+    void ParseLength(View format, std::size_t& i, Conversion& conv) {
         if (i >= format.size())
             return;
         if (Follows(format, i, "I64") || Follows(format, i, "ll")) {
-            spec.bits = 64;
+            conv.bits = 64;
             i += Follows(format, i, "ll") ? 2 : 3;
         } else if (Follows(format, i, "I32")) {
-            spec.bits = 32;
+            conv.bits = 32;
             i += 3;
         } else if (Follows(format, i, "hh")) {
-            spec.bits = 8;
-            spec.charWidth = -1;
+            conv.bits = 8;
+            conv.charWidth = -1;
             i += 2;
         } else {
             switch (format[i]) {
             case CharT('h'):
-                spec.bits = 16;
-                spec.charWidth = -1;
+                conv.bits = 16;
+                conv.charWidth = -1;
                 break;
             case CharT('l'):
             case CharT('w'):
-                spec.bits = 32; // long is 32 bits on the run-time's platform
-                spec.charWidth = 1;
+                conv.bits = 32; // long is 32 bits on the run-time's platform
+                conv.charWidth = 1;
                 break;
             case CharT('I'):
             case CharT('j'):
             case CharT('z'):
             case CharT('t'):
-                spec.bits = 64;
+                conv.bits = 64;
                 break;
             case CharT('L'):
                 break;
@@ -335,7 +335,7 @@ private:
     }
 
     // False for an unknown conversion, which the caller copies as it stands.
-    bool Convert(CharT conversion, const Spec& spec) {
+    bool Convert(CharT conversion, const Conversion& conv) {
         switch (conversion) {
         case CharT('%'):
             mOut.push_back(CharT('%'));
@@ -347,7 +347,7 @@ private:
         case CharT('X'):
         case CharT('o'):
             if (const FormatArg* arg = Take())
-                AppendAscii(FormatInteger(spec, char(conversion), *arg));
+                AppendAscii(FormatInteger(conv, char(conversion), *arg));
             return true;
         case CharT('f'):
         case CharT('F'):
@@ -358,21 +358,21 @@ private:
         case CharT('a'):
         case CharT('A'):
             if (const FormatArg* arg = Take())
-                AppendAscii(FormatFloat(spec, char(conversion), *arg));
+                AppendAscii(FormatFloat(conv, char(conversion), *arg));
             return true;
         case CharT('p'):
             if (const FormatArg* arg = Take())
-                AppendAscii(FormatPointer(spec, *arg));
+                AppendAscii(FormatPointer(conv, *arg));
             return true;
         case CharT('c'):
         case CharT('C'):
             if (const FormatArg* arg = Take())
-                AppendChar(spec, IsWide(conversion == CharT('c'), spec), *arg);
+                AppendChar(conv, IsWide(conversion == CharT('c'), conv), *arg);
             return true;
         case CharT('s'):
         case CharT('S'):
             if (const FormatArg* arg = Take())
-                AppendText(spec, *arg);
+                AppendText(conv, *arg);
             return true;
         case CharT('n'):
             Take(); // never written through
@@ -383,24 +383,24 @@ private:
     }
 
     // Whether %c (lower case) or %C means a wide character, the modifier first.
-    static bool IsWide(bool lowerCase, const Spec& spec) {
-        if (spec.charWidth != 0)
-            return spec.charWidth > 0;
+    static bool IsWide(bool lowerCase, const Conversion& conv) {
+        if (conv.charWidth != 0)
+            return conv.charWidth > 0;
         const bool wideFormat = std::is_same_v<CharT, wchar_t>;
         return lowerCase == wideFormat;
     }
 
     void AppendAscii(const std::string& text) { mOut.append(text.begin(), text.end()); }
 
-    void AppendPadded(const Spec& spec, const String& text) {
-        const std::size_t width = std::size_t(spec.width);
+    void AppendPadded(const Conversion& conv, const String& text) {
+        const std::size_t width = std::size_t(conv.width);
         const std::size_t padding = text.size() < width ? width - text.size() : 0;
-        if (spec.left) {
+        if (conv.left) {
             mOut += text;
             mOut.append(padding, CharT(' '));
         } else {
             // The run-time pads text with zeros too when the 0 flag is given.
-            mOut.append(padding, spec.zero ? CharT('0') : CharT(' '));
+            mOut.append(padding, conv.zero ? CharT('0') : CharT(' '));
             mOut += text;
         }
     }
@@ -419,7 +419,7 @@ private:
             return String(text);
     }
 
-    void AppendChar(const Spec& spec, bool wide, const FormatArg& arg) {
+    void AppendChar(const Conversion& conv, bool wide, const FormatArg& arg) {
         String text;
         if (arg.kind != FormatArg::Kind::Wide && arg.kind != FormatArg::Kind::Narrow) {
             const std::int64_t value = SignedValue(arg);
@@ -433,10 +433,10 @@ private:
                 text = FromWide(std::wstring_view(&c, 1));
             }
         }
-        AppendPadded(spec, text);
+        AppendPadded(conv, text);
     }
 
-    void AppendText(const Spec& spec, const FormatArg& arg) {
+    void AppendText(const Conversion& conv, const FormatArg& arg) {
         String text;
         if (arg.kind == FormatArg::Kind::Wide && arg.text != nullptr) {
             text = FromWide(std::wstring_view(static_cast<const wchar_t*>(arg.text), arg.length));
@@ -446,9 +446,9 @@ private:
             for (const char* p = "(null)"; *p != '\0'; ++p)
                 text.push_back(CharT(*p));
         }
-        if (spec.precision >= 0 && text.size() > std::size_t(spec.precision))
-            text.resize(std::size_t(spec.precision));
-        AppendPadded(spec, text);
+        if (conv.precision >= 0 && text.size() > std::size_t(conv.precision))
+            text.resize(std::size_t(conv.precision));
+        AppendPadded(conv, text);
     }
 
     const FormatArg* mArgs;

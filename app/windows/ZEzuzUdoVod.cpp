@@ -81,17 +81,25 @@ void ZEzuzUdoVod::ShowMainWindow()
         ScheduleScreenshot(frame, wxString::FromUTF8(shot));
 }
 
-// Without a display tools/run asks for a picture of the main window instead of a session.
+// Without a display tools/run asks for a picture of the main window instead of a session. Xvfb has no
+// window manager, so the picture gets a caption strip with the window's title drawn on it.
 void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path)
 {
     auto* timer = new wxTimer();
     timer->Bind(wxEVT_TIMER, [window, path, timer](wxTimerEvent&) {
+        const int caption = 26;
         wxRect rect = window->GetScreenRect();
-        wxBitmap bitmap(rect.width, rect.height);
+        wxBitmap bitmap(rect.width, rect.height + caption);
         {
             wxScreenDC screen;
             wxMemoryDC memory(bitmap);
-            memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+            memory.SetBrush(wxBrush(wxColour(60, 64, 72)));
+            memory.SetPen(*wxTRANSPARENT_PEN);
+            memory.DrawRectangle(0, 0, rect.width, caption);
+            memory.SetTextForeground(*wxWHITE);
+            memory.SetFont(wxFont(wxFontInfo(10).Bold()));
+            memory.DrawText(window->GetLabel(), 8, (caption - memory.GetCharHeight()) / 2);
+            memory.Blit(0, caption, rect.width, rect.height, &screen, rect.x, rect.y);
         }
         bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
         window->Close(true);

@@ -1,5 +1,6 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/windows/FileDialogs.h"
 #include "app/windows/ZEzuzUdoVod.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -76,4 +77,11 @@ TEST(Startup, AProfileNameThatReachesIntoOtherKeysIsRefused)
     ASSERT_EQ(started.app->shown.size(), 1u);
     EXPECT_NE(started.app->shown[0].find(L"..\\..\\x"), std::wstring::npos);
     EXPECT_EQ(started.app->GetTopWindow(), nullptr);
+}
+
+TEST(FileDialogs, FilterListsBecomeWildcards)
+{
+    EXPECT_EQ(FilterListToWildcard(L"Bmp Files (*.bmp)#*.bmp#All Files (*.*)#*.*#"),
+              L"Bmp Files (*.bmp)|*.bmp|All Files (*.*)|*.*");
+    EXPECT_EQ(FilterListToWildcard(L""), L"");
 }
