@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 
 #include <cerrno>
@@ -20,7 +21,7 @@ const unsigned kIdsEmptyPath = 107;
 const unsigned kIdsReadOnly = 1471;
 const unsigned kIdsFailedFile = 10001;
 
-std::string NarrowPath(const std::wstring& path) { return std::filesystem::path(path).string(); }
+std::string NarrowPath(const std::wstring& path) { return vl::WideToUtf8(path); }
 
 bool IsReadOnlyFile(const std::wstring& path)
 {
@@ -186,7 +187,7 @@ std::unique_ptr<std::uint8_t[]> CFileEx::ReadAll(const std::wstring& mode, std::
     Close();
     if (length == -1) {
         std::error_code ec;
-        auto size = std::filesystem::file_size(std::filesystem::path(mPath), ec);
+        auto size = std::filesystem::file_size(vl::WidePath(mPath), ec);
         if (ec) {
             errno = ec.value();
             ReportError(FileOperation::kLength);

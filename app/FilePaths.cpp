@@ -29,9 +29,9 @@ const std::wstring& GetGameFolder() { return GameFolder(); }
 std::wstring MakeGamePath(const std::wstring& name)
 {
     fs::path resolved;
-    if (!vl::ResolveGamePath(fs::path(GameFolder()), name, resolved))
+    if (!vl::ResolveGamePath(vl::WidePath(GameFolder()), name, resolved))
         return {};
-    return resolved.wstring();
+    return vl::PathText(resolved);
 }
 
 std::wstring MakeGameRelativePath(const std::wstring& path)
@@ -64,13 +64,13 @@ std::wstring GetFileNameOfPath(const std::wstring& path, bool withSeparator)
 std::wstring GetCurrentFolder()
 {
     std::error_code ec;
-    return fs::current_path(ec).wstring();
+    return vl::PathText(fs::current_path(ec));
 }
 
 std::wstring GetModuleFilePath()
 {
     std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).wstring();
+    return vl::PathText(fs::read_symlink("/proc/self/exe", ec));
 }
 
 std::wstring GetModuleFolder() { return GetFolderOfPath(GetModuleFilePath(), true); }
@@ -78,7 +78,7 @@ std::wstring GetModuleFolder() { return GetFolderOfPath(GetModuleFilePath(), tru
 long long GetFileLength(const std::wstring& path)
 {
     std::error_code ec;
-    auto size = fs::file_size(fs::path(path), ec);
+    auto size = fs::file_size(vl::WidePath(path), ec);
     return ec ? -1 : static_cast<long long>(size);
 }
 
@@ -90,5 +90,5 @@ void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstrin
     if (made && !made->insert(folder).second)
         return;
     std::error_code ec;
-    fs::create_directories(fs::path(folder), ec);
+    fs::create_directories(vl::WidePath(folder), ec);
 }

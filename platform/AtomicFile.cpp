@@ -18,7 +18,8 @@ std::wstring SystemText(int code) { return Utf8ToWide(std::strerror(code)); }
 
 std::wstring FailureText(const wchar_t* what, const fs::path& path, int code)
 {
-    return std::wstring(L"Failed to ") + what + L" the file '" + path.wstring() + L"': " + SystemText(code);
+    // The path's own wide conversion throws on names that are not UTF-8; ours replaces such bytes.
+    return std::wstring(L"Failed to ") + what + L" the file '" + Utf8ToWide(path.string()) + L"': " + SystemText(code);
 }
 
 fs::path SiblingName(const fs::path& target, const char* tag)

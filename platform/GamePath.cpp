@@ -1,5 +1,7 @@
 #include "platform/GamePath.h"
 
+#include "platform/CodePage.h"
+
 #include <cwctype>
 #include <system_error>
 #include <vector>
@@ -42,8 +44,10 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 
 } // namespace
 
-fs::path WidePath(const std::wstring& text) { return fs::path(text); }
-std::wstring PathText(const fs::path& path) { return path.wstring(); }
+// The standard library's own wide conversions throw on names that are not valid UTF-8, which old game
+// folders may well hold; these replace such bytes instead.
+fs::path WidePath(const std::wstring& text) { return fs::path(WideToUtf8(text)); }
+std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
 
 bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why)
 {
@@ -84,7 +88,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     for (const std::wstring& part : SplitComponents(relative)) {
         if (part == L".")
             continue;
-        fs::path exact = current / part;
+        fs::path exact = current / WidePath(part);
         std::error_code ec;
         if (!existing || fs::exists(exact, ec)) {
             current = exact;
@@ -92,7 +96,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
         }
         fs::path match;
         for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            if (EqualNoCase(it->path().filename().wstring(), part)) {
+            if (EqualNoCase(PathText(it->path().filename()), part)) {
                 match = it->path();
                 break;
             }

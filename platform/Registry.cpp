@@ -150,7 +150,10 @@ bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& c)
 
 std::wstring PathText(const std::filesystem::path& path) { return Utf8ToWide(path.native()); }
 
-std::wstring ErrnoText(int error) { return Utf8ToWide(std::error_code(error, std::generic_category()).message()); }
+std::wstring ErrnoText(int error)
+{
+    return Utf8ToWide(std::error_code(error, std::generic_category()).message());
+}
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -414,7 +417,7 @@ private:
 enum class ReadResult { Missing, Read, Failed };
 
 ReadResult ReadSettingsFile(const std::filesystem::path& path, std::string& bytes, struct stat& info,
-                         std::wstring& error)
+                            std::wstring& error)
 {
     // Non-blocking so that a FIFO put in the file's place cannot hang the editor.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -792,7 +795,8 @@ bool Registry::Change(const std::function<bool(Key& root)>& apply)
     if (mFile.has_parent_path())
         std::filesystem::create_directories(mFile.parent_path(), failure);
     if (failure) {
-        mError = L"cannot create the folder " + PathText(mFile.parent_path()) + L": " + Utf8ToWide(failure.message());
+        mError = L"cannot create the folder " + PathText(mFile.parent_path()) + L": " +
+                 Utf8ToWide(failure.message());
         return false;
     }
     FileLock lock;
@@ -816,11 +820,12 @@ bool Registry::Change(const std::function<bool(Key& root)>& apply)
     // From here on the cache may differ from the file, so a failure makes the next read load it again.
     mLoaded = false;
     if (after.size() > kMaxFileSize) {
-        mError = L"the change would make " + PathText(mFile) + L" larger than " + std::to_wstring(kMaxFileSize) +
-                 L" bytes";
+        mError = L"the change would make " + PathText(mFile) + L" larger than " +
+                 std::to_wstring(kMaxFileSize) + L" bytes";
         return false;
     }
-    if (mSkippedLines > 0 && !WriteFileAtomic(WithSuffix(mFile, ".bad"), original.data(), original.size(), &mError))
+    if (mSkippedLines > 0 &&
+        !WriteFileAtomic(WithSuffix(mFile, ".bad"), original.data(), original.size(), &mError))
         return false;
     if (!WriteFileAtomic(mFile, after.data(), after.size(), &mError))
         return false;

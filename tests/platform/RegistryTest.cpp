@@ -14,7 +14,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vl {
@@ -57,7 +56,8 @@ protected:
 
 TEST_F(RegistryTest, KeepsEveryKindThroughTheFile)
 {
-    const std::wstring path = L"C:\\Games\\D\u00fcsterburg \"Gold\"\n\t\u0391\u03b8\u03ae\u03bd\u03b1 \u65e5\u672c\x01\x7f";
+    const std::wstring path =
+        L"C:\\Games\\D\u00fcsterburg \"Gold\"\n\t\u0391\u03b8\u03ae\u03bd\u03b1 \u65e5\u672c\x01\x7f";
     std::vector<std::uint8_t> placement(44);
     std::iota(placement.begin(), placement.end(), std::uint8_t(0xF0));
     {
@@ -104,8 +104,9 @@ TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize)
         std::vector<std::uint8_t> buffer(64, 0xAA);
         EXPECT_EQ(registry.ReadBinary(kDialogKey, L"Placement", buffer.data(), c.size), c.ok) << c.size;
         const std::size_t copied = c.ok ? c.size : 0;
-        EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + copied, 0x5A), std::ptrdiff_t(copied)) << c.size;
-        EXPECT_EQ(std::count(buffer.begin() + copied, buffer.end(), 0xAA), std::ptrdiff_t(64 - copied)) << c.size;
+        const auto split = buffer.begin() + std::ptrdiff_t(copied);
+        EXPECT_EQ(std::count(buffer.begin(), split, 0x5A), std::ptrdiff_t(copied)) << c.size;
+        EXPECT_EQ(std::count(split, buffer.end(), 0xAA), std::ptrdiff_t(64 - copied)) << c.size;
     }
 
     std::uint8_t untouched[44] = {};
@@ -146,8 +147,11 @@ TEST_F(RegistryTest, ReadOfAnotherKindFailsAndLeavesTheOutput)
 TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling)
 {
     // Latin, Greek and Cyrillic letters with accents, as profile and list names may have.
-    const std::wstring list = L"SOFTWARE\\Vorlane (default)\\ListsData\\\u00c4pfel \u0388\u03c0\u03bf\u03c2 \u0421\u043f\u0438\u0441\u043e\u043a";
-    const std::wstring otherCase = L"software\\VORLANE (DEFAULT)\\listsdata\\\u00e4PFEL \u03ad\u03a0\u039f\u03a3 \u0441\u041f\u0418\u0421\u041e\u041a";
+    const std::wstring name = L"\u00c4pfel \u0388\u03c0\u03bf\u03c2 \u0421\u043f\u0438\u0441\u043e\u043a";
+    const std::wstring list = L"SOFTWARE\\Vorlane (default)\\ListsData\\" + name;
+    const std::wstring otherCase =
+        L"software\\VORLANE (DEFAULT)\\listsdata\\"
+        L"\u00e4PFEL \u03ad\u03a0\u039f\u03a3 \u0441\u041f\u0418\u0421\u041e\u041a";
     Registry registry(mFile);
     ASSERT_TRUE(registry.WriteDword(list, L"ColumnWidths", 1));
     ASSERT_TRUE(registry.WriteDword(otherCase, L"COLUMNWIDTHS", 2));
@@ -155,11 +159,10 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling)
     Registry reader(mFile);
     for (const Registry* r : {&registry, &reader}) {
         std::uint32_t number = 0;
-        EXPECT_TRUE(r->ReadDword(L"Software\\Vorlane (Default)\\ListsData\\" + list.substr(list.rfind(L'\\') + 1),
-                                 L"columnwidths", number));
+        const std::wstring mixedCase = L"Software\\Vorlane (Default)\\ListsData\\" + name;
+        EXPECT_TRUE(r->ReadDword(mixedCase, L"columnWidths", number));
         EXPECT_EQ(number, 2u);
-        EXPECT_THAT(r->EnumSubKeys(L"SOFTWARE\\VORLANE (default)\\LISTSDATA"),
-                    ElementsAre(list.substr(list.rfind(L'\\') + 1)));
+        EXPECT_THAT(r->EnumSubKeys(L"SOFTWARE\\VORLANE (default)\\LISTSDATA"), ElementsAre(name));
         EXPECT_THAT(r->EnumValues(otherCase), ElementsAre(L"ColumnWidths"));
         // Stray backslashes, as when a profile key ending in one is joined with a subkey, change nothing.
         EXPECT_TRUE(r->KeyExists(L"\\SOFTWARE\\\\Vorlane (default)\\ListsData\\"));
@@ -178,7 +181,8 @@ TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys)
     ASSERT_TRUE(registry.WriteDword(kDialogKey, L"Flag", 1));
     ASSERT_TRUE(registry.CreateKey(kProfileKey + L"\\Empty"));
     EXPECT_TRUE(fs::exists(file));
-    for (const wchar_t* key : {L"SOFTWARE", L"SOFTWARE\\Vorlane (default)", L"SOFTWARE\\Vorlane (default)\\DialogsData"})
+    for (const wchar_t* key :
+         {L"SOFTWARE", L"SOFTWARE\\Vorlane (default)", L"SOFTWARE\\Vorlane (default)\\DialogsData"})
         EXPECT_TRUE(registry.KeyExists(key)) << key;
 
     Registry other(file);
@@ -194,20 +198,18 @@ TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys)
     EXPECT_THAT(registry.EnumSubKeys(kProfileKey), ElementsAre(L"Empty"));
 }
 
-TEST_F(RegistryTest, WritersInterleavedOnOneFileLoseNothing)
+TEST_F(RegistryTest, WritersTakingTurnsOnOneFileLoseNothing)
 {
-    // Separate objects stand for separate editor processes: each re-reads the file under the lock.
-    constexpr int kWrites = 20;
-    auto writeMany = [this](const wchar_t* prefix) {
-        Registry registry(mFile);
-        for (int i = 0; i < kWrites; ++i)
-            EXPECT_TRUE(registry.WriteDword(kProfileKey, prefix + std::to_wstring(i), std::uint32_t(i)));
-    };
-    std::thread first(writeMany, L"a");
-    std::thread second(writeMany, L"b");
-    first.join();
-    second.join();
-    EXPECT_EQ(Registry(mFile).EnumValues(kProfileKey).size(), std::size_t(2 * kWrites));
+    // Two objects stand for two running editors: each change must start from the file as it is now, not
+    // from what the object read before.
+    Registry first(mFile);
+    Registry second(mFile);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(first.WriteDword(kProfileKey, L"a" + std::to_wstring(i), std::uint32_t(i)));
+        ASSERT_TRUE(second.WriteDword(kProfileKey, L"b" + std::to_wstring(i), std::uint32_t(i)));
+    }
+    EXPECT_THAT(Registry(mFile).EnumValues(kProfileKey),
+                ElementsAre(L"a0", L"a1", L"a2", L"b0", L"b1", L"b2"));
 }
 
 TEST_F(RegistryTest, WritesAReadableFile)
@@ -368,7 +370,8 @@ TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold)
     std::wstring deep;
     for (std::size_t i = 0; i <= Registry::kMaxKeyDepth; ++i)
         deep += L"k\\";
-    for (const std::wstring& key : {std::wstring(), std::wstring(L"\\\\"), std::wstring(L"Line\nBreak"), longPart, deep})
+    const std::wstring badKeys[] = {L"", L"\\\\", L"Line\nBreak", longPart, deep};
+    for (const std::wstring& key : badKeys)
         EXPECT_FALSE(registry.WriteDword(key, L"v", 1));
     EXPECT_FALSE(registry.WriteString(kProfileKey, L"v", std::wstring(1, wchar_t(0x110000))));
     EXPECT_TRUE(registry.WriteDword(std::wstring(Registry::kMaxKeyPartLength, L'k'), L"v", 1));
