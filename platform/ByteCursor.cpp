@@ -79,85 +79,29 @@ bool ByteCursor::ReadBytes(void* out, std::size_t count)
     return true;
 }
 
-bool ByteCursor::ReadU8(std::uint8_t& value)
+template <typename T, typename Load>
+bool ByteCursor::ReadWith(T& value, Load load, const wchar_t* what)
 {
-    if (!Need(1, L"a byte"))
+    if (!Need(sizeof(T), what))
         return false;
-    value = mData[mOffset++];
+    value = T(load(mData + mOffset));
+    mOffset += sizeof(T);
     return true;
 }
 
-bool ByteCursor::ReadU16(std::uint16_t& value)
-{
-    if (!Need(2, L"a 16-bit value"))
-        return false;
-    value = LoadU16(mData + mOffset);
-    mOffset += 2;
-    return true;
-}
+namespace {
+std::uint8_t LoadU8(const std::uint8_t* p) { return *p; }
+} // namespace
 
-bool ByteCursor::ReadU32(std::uint32_t& value)
-{
-    if (!Need(4, L"a 32-bit value"))
-        return false;
-    value = LoadU32(mData + mOffset);
-    mOffset += 4;
-    return true;
-}
-
-bool ByteCursor::ReadU16BE(std::uint16_t& value)
-{
-    if (!Need(2, L"a 16-bit value"))
-        return false;
-    value = LoadU16BE(mData + mOffset);
-    mOffset += 2;
-    return true;
-}
-
-bool ByteCursor::ReadU32BE(std::uint32_t& value)
-{
-    if (!Need(4, L"a 32-bit value"))
-        return false;
-    value = LoadU32BE(mData + mOffset);
-    mOffset += 4;
-    return true;
-}
-
-bool ByteCursor::ReadI8(std::int8_t& value)
-{
-    std::uint8_t raw;
-    if (!ReadU8(raw))
-        return false;
-    value = std::int8_t(raw);
-    return true;
-}
-
-bool ByteCursor::ReadI16(std::int16_t& value)
-{
-    std::uint16_t raw;
-    if (!ReadU16(raw))
-        return false;
-    value = std::int16_t(raw);
-    return true;
-}
-
-bool ByteCursor::ReadI32(std::int32_t& value)
-{
-    std::uint32_t raw;
-    if (!ReadU32(raw))
-        return false;
-    value = std::int32_t(raw);
-    return true;
-}
-
-bool ByteCursor::ReadF32(float& value)
-{
-    if (!Need(4, L"a float"))
-        return false;
-    value = LoadF32(mData + mOffset);
-    mOffset += 4;
-    return true;
-}
+bool ByteCursor::ReadU8(std::uint8_t& value) { return ReadWith(value, LoadU8, L"a byte"); }
+bool ByteCursor::ReadU16(std::uint16_t& value) { return ReadWith(value, LoadU16, L"a 16-bit value"); }
+bool ByteCursor::ReadU32(std::uint32_t& value) { return ReadWith(value, LoadU32, L"a 32-bit value"); }
+bool ByteCursor::ReadU16BE(std::uint16_t& value) { return ReadWith(value, LoadU16BE, L"a 16-bit value"); }
+bool ByteCursor::ReadU32BE(std::uint32_t& value) { return ReadWith(value, LoadU32BE, L"a 32-bit value"); }
+bool ByteCursor::ReadI8(std::int8_t& value) { return ReadWith(value, LoadU8, L"a byte"); }
+bool ByteCursor::ReadI16(std::int16_t& value) { return ReadWith(value, LoadU16, L"a 16-bit value"); }
+bool ByteCursor::ReadI32(std::int32_t& value) { return ReadWith(value, LoadU32, L"a 32-bit value"); }
+bool ByteCursor::ReadF32(float& value) { return ReadWith(value, LoadF32, L"a float"); }
 
 bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what)
 {

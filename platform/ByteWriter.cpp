@@ -4,40 +4,23 @@
 
 namespace vl {
 
-void ByteWriter::U16(std::uint16_t value)
+namespace {
+
+template <std::size_t N, typename T, typename Store>
+void Put(ByteWriter& writer, T value, Store store)
 {
-    std::uint8_t b[2];
-    StoreU16(b, value);
-    Bytes(b, 2);
+    std::uint8_t b[N];
+    store(b, value);
+    writer.Bytes(b, N);
 }
 
-void ByteWriter::U32(std::uint32_t value)
-{
-    std::uint8_t b[4];
-    StoreU32(b, value);
-    Bytes(b, 4);
-}
+} // namespace
 
-void ByteWriter::U16BE(std::uint16_t value)
-{
-    std::uint8_t b[2];
-    StoreU16BE(b, value);
-    Bytes(b, 2);
-}
-
-void ByteWriter::U32BE(std::uint32_t value)
-{
-    std::uint8_t b[4];
-    StoreU32BE(b, value);
-    Bytes(b, 4);
-}
-
-void ByteWriter::F32(float value)
-{
-    std::uint8_t b[4];
-    StoreF32(b, value);
-    Bytes(b, 4);
-}
+void ByteWriter::U16(std::uint16_t value) { Put<2>(*this, value, StoreU16); }
+void ByteWriter::U32(std::uint32_t value) { Put<4>(*this, value, StoreU32); }
+void ByteWriter::U16BE(std::uint16_t value) { Put<2>(*this, value, StoreU16BE); }
+void ByteWriter::U32BE(std::uint32_t value) { Put<4>(*this, value, StoreU32BE); }
+void ByteWriter::F32(float value) { Put<4>(*this, value, StoreF32); }
 
 void ByteWriter::Bytes(const void* data, std::size_t count)
 {
