@@ -1,0 +1,232 @@
+#include "app/W8DatabaseFile.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256;
+
+// Report subjects: the string-table names of the record kinds; levels use the store's own text.
+constexpr unsigned kSubjectItems = 411;
+constexpr unsigned kSubjectMonsters = 413;
+constexpr unsigned kSubjectLoots = 415;
+constexpr unsigned kSubjectNpcs = 421;
+constexpr unsigned kSubjectSpells = 423;
+constexpr unsigned kSubjectMissiles = 425;
+constexpr unsigned kSubjectEncounterTables = 427;
+constexpr unsigned kSubjectFacts = 429;
+constexpr unsigned kSubjectLocation = 10200;
+
+constexpr W8DatabaseInfo kDatabases[kW8DatabaseCount] = {
+    {W8Database::Items, L"databases\\items.dbs", false, 0, W8RecordSizing::Computed, 0, 269, kSubjectItems},
+    {W8Database::Spells, L"databases\\spelltables.dbs", false, 4, W8RecordSizing::Fixed, 704, 704,
+     kSubjectSpells},
+    {W8Database::Monsters, L"databases\\monsters.dbs", false, 0, W8RecordSizing::Computed, 663, 663,
+     kSubjectMonsters},
+    {W8Database::ItemTables, L"databases\\itemtables.dbs", true, 0, W8RecordSizing::Computed, 0, 473,
+     kSubjectLoots},
+    {W8Database::Missiles, L"databases\\missiletables.dbs", false, 4, W8RecordSizing::Fixed, 742, 742,
+     kSubjectMissiles},
+    {W8Database::Facts, L"databases\\fact.dbs", false, 0, W8RecordSizing::Computed, 472, 472, kSubjectFacts},
+    {W8Database::Levels, L"databases\\levels.dbs", false, 0, W8RecordSizing::Computed, 216, 216,
+     kSubjectLocation},
+    {W8Database::Npcs, L"databases\\npc.dbs", false, 0, W8RecordSizing::Npc, 0, kW8NpcFixedSize,
+     kSubjectNpcs},
+    {W8Database::EncounterTables, L"databases\\encountertables.dbs", true, 0, W8RecordSizing::EncounterTable,
+     0, kW8EncounterFixedSize, kSubjectEncounterTables},
+};
+
+static_assert([] {
+    for (int i = 0; i < kW8DatabaseCount; ++i)
+        if (int(kDatabases[i].id) != i)
+            return false;
+    return true;
+}());
+
+} // namespace
+
+const W8DatabaseInfo& GetW8DatabaseInfo(W8Database id) {
+    return kDatabases[int(id)];
+}
+
+std::size_t GetW8NpcRecordSize(const std::uint8_t* record, std::size_t available) {
+    if (available < kW8NpcFixedSize)
+        return 0;
+    std::int32_t entries = std::int32_t(vl::LoadU32(record + kW8NpcStockCountOffset));
+    if (entries < 0)
+        return 0;
+    return kW8NpcFixedSize + kW8NpcStockEntrySize * std::size_t(entries);
+}
+
+std::size_t GetW8EncounterTableSize(const std::uint8_t* record, std::size_t available) {
+    if (available < kW8EncounterFixedSize)
+        return 0;
+    return kW8EncounterFixedSize + kW8EncounterEntrySize * std::size_t(record[kW8EncounterEntryCountOffset]);
+}
+
+W8DatabaseFile::W8DatabaseFile(W8Database id) : mInfo(&GetW8DatabaseInfo(id)) {}
+
+bool W8DatabaseFile::IsVariable() const {
+    return mInfo->sizing == W8RecordSizing::Npc || mInfo->sizing == W8RecordSizing::EncounterTable;
+}
+
+std::size_t W8DatabaseFile::OwnLength(const std::uint8_t* record, std::size_t available) const {
+    return mInfo->sizing == W8RecordSizing::Npc ? GetW8NpcRecordSize(record, available)
+                                                : GetW8EncounterTableSize(record, available);
+}
+
+void W8DatabaseFile::Reset() {
+    mBytes.clear();
+    mStarts.clear();
+    mDamaged = false;
+    mCount = 0;
+    mStride = 0;
+    mRecordsStart = 0;
+}
+
+bool W8DatabaseFile::Fail(std::wstring& error, std::wstring message) {
+    Reset();
+    mDamaged = true;
+    error = std::wstring(mInfo->name) + L": " + message;
+    return false;
+}
+
+bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) {
+    Reset();
+    const std::size_t length = bytes.size();
+    std::size_t countOffset = 0;
+    if (mInfo->hasBlocks) {
+        if (length < 4)
+            return Fail(error, vl::FormatW(L"the file is %i bytes long, too short for its block count.",
+                                           int(length)));
+        std::int32_t blocks = std::int32_t(vl::LoadU32(bytes.data()));
+        if (blocks < 0 || std::uint64_t(blocks) * kBlockSize > length - 4)
+            return Fail(error, vl::FormatW(L"%i blocks of 256 bytes do not fit in the file of %i bytes.",
+                                           blocks, int(length)));
+        countOffset = 4 + std::size_t(blocks) * kBlockSize;
+    }
+    if (length < countOffset + 4 + mInfo->extraHeader)
+        return Fail(error, vl::FormatW(L"the record count at 0x%X lies past the end of the file at 0x%X.",
+                                       unsigned(countOffset), unsigned(length)));
+    const std::int16_t count = std::int16_t(vl::LoadU16(bytes.data() + countOffset));
+    if (count < 0)
+        return Fail(error, vl::FormatW(L"the record count at 0x%X is negative (%i).", unsigned(countOffset),
+                                       int(count)));
+    const std::size_t start = countOffset + 4 + mInfo->extraHeader;
+    const std::size_t room = length - start;
+
+    std::vector<std::size_t> starts;
+    std::size_t stride = mInfo->recordSize;
+    switch (mInfo->sizing) {
+    case W8RecordSizing::Fixed:
+        if (std::uint64_t(count) * stride > room)
+            return Fail(error,
+                        vl::FormatW(L"%i records of %i bytes from 0x%X end past the end of the file at 0x%X.",
+                                    int(count), int(stride), unsigned(start), unsigned(length)));
+        break;
+    case W8RecordSizing::Computed:
+        if (count > 0) {
+            // The size the game's files imply: what follows the count, shared by the records.
+            stride = (length - countOffset - 4) / std::size_t(count);
+            if (stride < mInfo->minRecordSize)
+                return Fail(error,
+                            vl::FormatW(L"%i records in %i bytes are %i bytes each, fewer than the %i bytes "
+                                        L"of a record.",
+                                        int(count), int(room), int(stride), int(mInfo->minRecordSize)));
+        }
+        break;
+    case W8RecordSizing::Npc:
+    case W8RecordSizing::EncounterTable: {
+        stride = 0;
+        std::size_t at = start;
+        starts.reserve(std::size_t(count) + 1);
+        for (int i = 0; i < count; ++i) {
+            std::size_t own = OwnLength(bytes.data() + at, length - at);
+            if (own == 0 || own > length - at)
+                return Fail(error,
+                            vl::FormatW(L"record %i of %i at 0x%X ends past the end of the file at 0x%X.", i,
+                                        int(count), unsigned(at), unsigned(length)));
+            starts.push_back(at);
+            at += own;
+        }
+        starts.push_back(at);
+        break;
+    }
+    }
+    mBytes = std::move(bytes);
+    mCount = count;
+    mStride = stride;
+    mRecordsStart = start;
+    mStarts = std::move(starts);
+    return true;
+}
+
+std::uint8_t* W8DatabaseFile::Record(int index) {
+    return const_cast<std::uint8_t*>(static_cast<const W8DatabaseFile*>(this)->Record(index));
+}
+
+const std::uint8_t* W8DatabaseFile::Record(int index) const {
+    if (index < 0 || index >= mCount)
+        return nullptr;
+    if (IsVariable())
+        return mBytes.data() + mStarts[std::size_t(index)];
+    return mBytes.data() + mRecordsStart + std::size_t(index) * mStride;
+}
+
+std::size_t W8DatabaseFile::RecordLength(int index) const {
+    if (index < 0 || index >= mCount)
+        return 0;
+    if (IsVariable())
+        return mStarts[std::size_t(index) + 1] - mStarts[std::size_t(index)];
+    return mStride;
+}
+
+int W8DatabaseFile::Append(const std::uint8_t* record, std::size_t size) {
+    if (mBytes.empty() || mDamaged || !record || mCount >= 0x7FFF)
+        return -1;
+    std::size_t end = 0;
+    if (IsVariable()) {
+        if (OwnLength(record, size) != size)
+            return -1;
+        end = mStarts.back();
+    } else {
+        if (mStride == 0 || size != mStride)
+            return -1;
+        end = mRecordsStart + std::size_t(mCount) * mStride;
+    }
+    std::vector<std::uint8_t> copy(record, record + size); // the record may point into this image
+    mBytes.insert(mBytes.begin() + std::ptrdiff_t(end), copy.begin(), copy.end());
+    std::uint8_t* countField = mBytes.data() + CountOffset();
+    vl::StoreU32(countField, vl::LoadU32(countField) + 1);
+    if (IsVariable())
+        mStarts.push_back(end + size);
+    return mCount++;
+}
+
+bool W8DatabaseFile::Replace(int index, const std::uint8_t* record, std::size_t size) {
+    if (index < 0 || index >= mCount || !record || mDamaged)
+        return false;
+    if (!IsVariable()) {
+        if (size != mStride)
+            return false;
+        std::memmove(Record(index), record, size);
+        return true;
+    }
+    if (OwnLength(record, size) != size)
+        return false;
+    const std::size_t at = mStarts[std::size_t(index)];
+    const std::size_t oldSize = mStarts[std::size_t(index) + 1] - at;
+    std::vector<std::uint8_t> copy(record, record + size); // the record may point into this image
+    if (size > oldSize)
+        mBytes.insert(mBytes.begin() + std::ptrdiff_t(at + oldSize), size - oldSize, 0);
+    else if (size < oldSize)
+        mBytes.erase(mBytes.begin() + std::ptrdiff_t(at + size),
+                     mBytes.begin() + std::ptrdiff_t(at + oldSize));
+    std::memcpy(mBytes.data() + at, copy.data(), size);
+    for (std::size_t i = std::size_t(index) + 1; i < mStarts.size(); ++i)
+        mStarts[i] = mStarts[i] + size - oldSize;
+    return true;
+}

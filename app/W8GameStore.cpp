@@ -1,0 +1,634 @@
+#include "app/W8GameStore.h"
+
+#include "app/FilePaths.h"
+#include "app/Log.h"
+#include "app/StringTable.h"
+#include "app/W8FolderScans.h"
+#include "app/W8Records.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kIdMonsterLimitQuestion = 173;
+constexpr unsigned kIdFactLimit = 1112;
+constexpr unsigned kIdDamagedFile = 10201;
+constexpr unsigned kIdNotConfined = 10202;
+constexpr unsigned kIdOverwriteQuestion = 10203;
+constexpr std::size_t kShortNameUnits = 9;
+constexpr unsigned kSubjectItems = 411;
+constexpr unsigned kSubjectSpells = 423;
+constexpr unsigned kSubjectString = 701;
+
+std::wstring FolderOfArchive(const std::wstring& archive) {
+    std::size_t at = archive.find_last_of(L"\\/");
+    return at == std::wstring::npos ? std::wstring() : archive.substr(0, at);
+}
+
+bool IsAbsoluteArchive(const std::wstring& archive) {
+    return !archive.empty() && archive[0] == L'/';
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return text;
+}
+
+bool EndsWithExtension(const std::wstring& lowerName, const std::vector<std::wstring>& extensions) {
+    if (lowerName.size() <= 4)
+        return false;
+    std::wstring tail = lowerName.substr(lowerName.size() - 4);
+    for (const std::wstring& extension : extensions)
+        if (Lower(extension) == tail)
+            return true;
+    return false;
+}
+
+} // namespace
+
+W8StoreSettings LoadW8StoreSettings(const std::wstring& gamePath, const std::wstring& profileKey,
+                                    int gameLanguage, int codePage) {
+    W8StoreSettings settings;
+    settings.gamePath = gamePath;
+    settings.text.gameLanguage = gameLanguage;
+    settings.text.codePage = codePage;
+    settings.text.scrambleKey = LoadW8ScrambleKey(profileKey);
+    return settings;
+}
+
+CW8GameStore::CW8GameStore(W8StoreSettings settings) : mSettings(std::move(settings)) {
+    mDatabases.reserve(kW8DatabaseCount);
+    for (int i = 0; i < kW8DatabaseCount; ++i)
+        mDatabases.emplace_back(W8Database(i));
+}
+
+CW8GameStore::~CW8GameStore() = default;
+
+void CW8GameStore::AddLoadError(const std::wstring& message) {
+    mLoadErrors.push_back(message);
+    LogErr(message);
+    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdDamagedFile), message.c_str()),
+                       vl::kMbOk | vl::kMbIconWarning);
+}
+
+// ---- Archives ----
+
+std::wstring CW8GameStore::GetArchiveFolder(const std::wstring& archive) {
+    std::wstring key = Lower(archive);
+    for (const wchar_t* known : {kDataArchive, kMonstersArchive, kLevelsArchive, kSoundArchive})
+        if (key == known)
+            return FolderOfArchive(key) + L"\\";
+    return {};
+}
+
+std::wstring CW8GameStore::ArchivePath(const std::wstring& archive, bool absolute) const {
+    if (absolute || IsAbsoluteArchive(archive))
+        return archive;
+    fs::path resolved;
+    if (!vl::ResolveGamePath(fs::path(mSettings.gamePath), archive, resolved))
+        return {};
+    return resolved.wstring();
+}
+
+bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bool override, bool absolute) {
+    std::wstring path = ArchivePath(archive, absolute);
+    if (path.empty() || GetFileLength(path) < 0)
+        return false;
+    std::wstring error;
+    std::size_t warningsBefore = index.Warnings().size();
+    if (!index.LoadFile(path, archive, override, error)) {
+        AddLoadError(error);
+        return false;
+    }
+    for (std::size_t i = warningsBefore; i < index.Warnings().size(); ++i)
+        LogErr(index.Warnings()[i]);
+    // Entries are read through the same open file from now on.
+    mArchiveFiles.GetArchiveFile(path);
+    return true;
+}
+
+bool CW8GameStore::OpenW8Files() {
+    if (!LoadSlfIndex(kDataArchive, mDataIndex, false, false))
+        return false;
+    // Only the newest patch archive counts.
+    for (int patch = kMaxPatch; patch >= 1; --patch)
+        if (LoadSlfIndex(vl::FormatW(L"\\patches\\patch.%.3i", patch), mDataIndex, true, false))
+            break;
+    LoadSlfIndex(kMonstersArchive, mMonstersIndex, false, false);
+    LoadSlfIndex(kLevelsArchive, mLevelsIndex, false, false);
+    LoadSlfIndex(kSoundArchive, mSoundIndex, false, false);
+    LoadDatabases();
+    return true;
+}
+
+const SlfEntry* CW8GameStore::FindSlfEntry(const std::wstring& name) const {
+    for (const SlfIndex* index : {&mDataIndex, &mLevelsIndex, &mMonstersIndex, &mSoundIndex})
+        if (const SlfEntry* entry = index->Find(name))
+            return entry;
+    return nullptr;
+}
+
+const SlfIndex* CW8GameStore::IndexOfArchive(const std::wstring& archive) const {
+    std::wstring key = Lower(archive);
+    if (key == kDataArchive)
+        return &mDataIndex;
+    if (key == kMonstersArchive)
+        return &mMonstersIndex;
+    if (key == kLevelsArchive)
+        return &mLevelsIndex;
+    if (key == kSoundArchive)
+        return &mSoundIndex;
+    return nullptr;
+}
+
+std::wstring CW8GameStore::MakeLoosePath(const std::wstring& name, const std::wstring& archive,
+                                         bool withGamePath) const {
+    std::wstring path = archive.empty() ? name : FolderOfArchive(archive) + L"\\" + name;
+    return withGamePath ? mSettings.gamePath + path : path;
+}
+
+bool CW8GameStore::ResolveLoosePath(const std::wstring& name, const std::wstring& archive, fs::path& path,
+                                    std::wstring* why) const {
+    // The name comes from an archive directory or a record: it must stay inside the mirror folder.
+    if (!vl::IsConfinedRelativePath(name, why))
+        return false;
+    if (IsAbsoluteArchive(archive)) {
+        if (why)
+            *why = L"The archive '" + archive + L"' lies outside the game folder.";
+        return false;
+    }
+    return vl::ResolveGamePath(fs::path(mSettings.gamePath), MakeLoosePath(name, archive, false), path, why);
+}
+
+bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& out,
+                                const std::wstring& defaultArchive, int mode, SlfEntry* used) {
+    SlfEntry entry;
+    if (const SlfEntry* found = FindSlfEntry(name)) {
+        entry = *found;
+    } else if (!defaultArchive.empty()) {
+        auto archive = std::make_shared<const std::wstring>(defaultArchive);
+        entry.archive = archive;
+        entry.firstArchive = archive;
+    } else {
+        return false;
+    }
+    if (mode != kW8ReadArchive) {
+        fs::path loose;
+        std::error_code ec;
+        if (ResolveLoosePath(name, entry.FirstArchive(), loose) && fs::is_regular_file(loose, ec) &&
+            vl::ReadWholeFile(loose, out)) {
+            if (used)
+                *used = entry;
+            return true;
+        }
+        if (mode == kW8ReadLoose)
+            return false;
+    }
+    if (entry.offset < 0 || entry.size <= 0)
+        return false;
+    if (!mArchiveFiles.ReadEntry(ArchivePath(entry.Archive(), false), entry.offset, entry.size, out))
+        return false;
+    if (used)
+        *used = entry;
+    return true;
+}
+
+bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& defaultArchive,
+                                 const void* data, std::size_t size, unsigned subjectId) {
+    const SlfEntry* entry = FindSlfEntry(name);
+    std::wstring archive = entry ? entry->FirstArchive() : defaultArchive;
+    if (archive.empty())
+        return false;
+    W8FileReport report;
+    report.subjectId = subjectId;
+    report.path = MakeLoosePath(name, archive, true);
+    fs::path path;
+    std::wstring why;
+    if (!ResolveLoosePath(name, archive, path, &why)) {
+        report.error = vl::FormatW(LoadResString(kIdNotConfined), why.c_str());
+    } else {
+        report.path = path.wstring();
+        CreateDirectoriesForPath(report.path);
+        report.ok = vl::WriteFileAtomic(path, data, size, &report.error);
+    }
+    if (!report.ok)
+        LogErr(report.error);
+    mReports.push_back(report);
+    return report.ok;
+}
+
+bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstring& defaultArchive,
+                                     const std::wstring& text, bool askBeforeOverwrite) {
+    const SlfEntry* entry = FindSlfEntry(name);
+    std::wstring archive = entry ? entry->FirstArchive() : defaultArchive;
+    fs::path path;
+    std::wstring error;
+    if (archive.empty() || !ResolveLoosePath(name, archive, path, &error))
+        return false;
+    CreateDirectoriesForPath(path.wstring());
+    std::error_code ec;
+    if (askBeforeOverwrite && fs::exists(path, ec) &&
+        vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion), vl::kMbYesNo | vl::kMbIconQuestion) !=
+            vl::kIdYes)
+        return false;
+    const std::string bytes = vl::WideToAnsi(text);
+    if (!vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
+        LogErr(error);
+        return false;
+    }
+    return true;
+}
+
+void CW8GameStore::ListArchiveFiles(const std::wstring& archive, const std::wstring& prefix,
+                                    std::set<std::wstring>& out, bool allExtensions, int source,
+                                    const std::vector<std::wstring>& extensions, bool keepPrefix,
+                                    bool keepExtension) const {
+    const std::wstring lowerPrefix = SlfIndex::NormalizeName(prefix);
+    auto cut = [&](std::wstring name) {
+        if (!keepPrefix)
+            name.erase(0, lowerPrefix.size());
+        if (!keepExtension && name.size() >= 4)
+            name.erase(name.size() - 4);
+        return name;
+    };
+    const SlfIndex* index = IndexOfArchive(archive);
+    if (index && source != kW8ListFolder) {
+        for (const auto& [name, entry] : index->Entries()) {
+            if (!allExtensions && !EndsWithExtension(name, extensions))
+                continue;
+            if (name.compare(0, lowerPrefix.size(), lowerPrefix) != 0)
+                continue;
+            out.insert(cut(name));
+        }
+    }
+    std::wstring mirror = GetArchiveFolder(archive);
+    if (mirror.empty() || source == kW8ListIndex)
+        return;
+    fs::path folder;
+    std::error_code ec;
+    if (!vl::ResolveGamePath(fs::path(mSettings.gamePath), mirror + prefix, folder) ||
+        !fs::is_directory(folder, ec))
+        return;
+    // The scan's names start with the folder text; cutting it leaves the part below the prefix.
+    const std::wstring folderText = folder.wstring() + L"/";
+    std::set<std::wstring> found;
+    ScanFolderFiles(folderText.size(), folderText, allExtensions ? std::vector<std::wstring>{} : extensions,
+                    found, keepExtension);
+    for (const std::wstring& name : found)
+        out.insert(keepPrefix ? lowerPrefix + name : name);
+}
+
+// ---- Databases ----
+
+void CW8GameStore::LoadDatabases() {
+    for (W8DatabaseFile& database : mDatabases) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadGameFile(database.Info().name, bytes, {}, kW8ReadLooseFirst)) {
+            database.Reset();
+            continue;
+        }
+        std::wstring error;
+        if (database.Load(std::move(bytes), error))
+            WriteLog("\tDatabase loaded successfully.");
+        else
+            AddLoadError(error);
+    }
+}
+
+bool CW8GameStore::IsDatabaseDirtyFlag(W8DirtyFlag flag, W8Database& id) const {
+    switch (flag) {
+    case W8DirtyFlag::Items:
+        id = W8Database::Items;
+        return true;
+    case W8DirtyFlag::Monsters:
+        id = W8Database::Monsters;
+        return true;
+    case W8DirtyFlag::Loot:
+        id = W8Database::ItemTables;
+        return true;
+    case W8DirtyFlag::Npcs:
+        id = W8Database::Npcs;
+        return true;
+    case W8DirtyFlag::EncounterTables:
+        id = W8Database::EncounterTables;
+        return true;
+    case W8DirtyFlag::Spells:
+        id = W8Database::Spells;
+        return true;
+    case W8DirtyFlag::Missiles:
+        id = W8Database::Missiles;
+        return true;
+    case W8DirtyFlag::Facts:
+        id = W8Database::Facts;
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool FlagOfDatabase(W8Database id, W8DirtyFlag& flag) {
+    switch (id) {
+    case W8Database::Items:
+        flag = W8DirtyFlag::Items;
+        return true;
+    case W8Database::Monsters:
+        flag = W8DirtyFlag::Monsters;
+        return true;
+    case W8Database::ItemTables:
+        flag = W8DirtyFlag::Loot;
+        return true;
+    case W8Database::Npcs:
+        flag = W8DirtyFlag::Npcs;
+        return true;
+    case W8Database::EncounterTables:
+        flag = W8DirtyFlag::EncounterTables;
+        return true;
+    case W8Database::Spells:
+        flag = W8DirtyFlag::Spells;
+        return true;
+    case W8Database::Missiles:
+        flag = W8DirtyFlag::Missiles;
+        return true;
+    case W8Database::Facts:
+        flag = W8DirtyFlag::Facts;
+        return true;
+    case W8Database::Levels:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CW8GameStore::SetDirty(W8DirtyFlag flag) {
+    W8Database id{};
+    if (IsDatabaseDirtyFlag(flag, id) && !Database(id).IsLoaded())
+        return false;
+    for (TextList* list : {&mItemDescriptions, &mSpellDescriptions, &mStrings}) {
+        if (list->flag != flag)
+            continue;
+        LoadTextList(*list);
+        if (list->damaged)
+            return false;
+    }
+    mDirty[std::size_t(flag)] = true;
+    return true;
+}
+
+bool CW8GameStore::HasUnsavedChanges() const {
+    return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
+}
+
+bool CW8GameStore::SetRecord(W8Database id, int index, const std::uint8_t* record, std::size_t size) {
+    W8DirtyFlag flag{};
+    if (!MutableDatabase(id).Replace(index, record, size))
+        return false;
+    if (FlagOfDatabase(id, flag))
+        SetDirty(flag);
+    return true;
+}
+
+int CW8GameStore::AppendRecord(W8Database id) {
+    W8DatabaseFile& database = MutableDatabase(id);
+    if (!database.IsLoaded() || database.IsDamaged() || database.RecordSize() == 0 ||
+        !FindSlfEntry(database.Info().name))
+        return -1;
+    if (id == W8Database::Monsters && database.Count() == kMonsterLimit &&
+        vl::ShowMessageBox(LoadResString(kIdMonsterLimitQuestion),
+                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+        return -1;
+    if (id == W8Database::Facts && database.Count() >= kFactLimit) {
+        vl::ShowMessageBox(LoadResString(kIdFactLimit), vl::kMbOk | vl::kMbIconInformation);
+        return -1;
+    }
+    // Exactly one record of the table's own size, so the size read back from the grown file is the same.
+    std::vector<std::uint8_t> record(database.RecordSize(), 0);
+    return database.Append(record.data(), record.size());
+}
+
+int CW8GameStore::AppendW8EncounterTable(std::size_t size) {
+    W8DatabaseFile& database = MutableDatabase(W8Database::EncounterTables);
+    if (size < kW8EncounterFixedSize || (size - kW8EncounterFixedSize) % kW8EncounterEntrySize != 0 ||
+        (size - kW8EncounterFixedSize) / kW8EncounterEntrySize > 255 || !FindSlfEntry(database.Info().name))
+        return -1;
+    std::vector<std::uint8_t> record(size, 0);
+    record[kW8EncounterEntryCountOffset] =
+        std::uint8_t((size - kW8EncounterFixedSize) / kW8EncounterEntrySize);
+    return database.Append(record.data(), record.size());
+}
+
+bool CW8GameStore::SetW8EncounterTable(int index, const std::uint8_t* record, std::size_t size) {
+    const W8DatabaseFile& database = Database(W8Database::EncounterTables);
+    if (size != database.RecordLength(index) && !FindSlfEntry(database.Info().name))
+        return false;
+    return SetRecord(W8Database::EncounterTables, index, record, size);
+}
+
+bool CW8GameStore::SetW8Npc(int index, const std::uint8_t* record, std::size_t size) {
+    const W8DatabaseFile& database = Database(W8Database::Npcs);
+    if (size != database.RecordLength(index) && !FindSlfEntry(database.Info().name))
+        return false;
+    return SetRecord(W8Database::Npcs, index, record, size);
+}
+
+std::uint8_t* CW8GameStore::AppendW8NpcCopy(int index, const std::string& newName) {
+    W8DatabaseFile& database = MutableDatabase(W8Database::Npcs);
+    const std::uint8_t* source = database.Record(index);
+    if (!source || !FindSlfEntry(database.Info().name))
+        return nullptr;
+    std::vector<std::uint8_t> copy(source, source + database.RecordLength(index));
+    int added = database.Append(copy.data(), copy.size());
+    if (added < 0)
+        return nullptr;
+    std::uint8_t* record = database.Record(added);
+    W8RecordView view(record, database.RecordLength(added));
+    const W8TextSettings& text = mSettings.text;
+    const std::wstring wideName = vl::NarrowToWide(newName, text.codePage);
+    view.SetInt(W8NpcLayout::kId, added);
+    view.SetNarrow(W8NpcLayout::kScript, newName);
+    view.SetText(W8NpcLayout::kName, wideName, text);
+    if (!view.GetText(W8NpcLayout::kLongName, text).empty()) {
+        view.SetText(W8NpcLayout::kLongName, wideName, text);
+        if (!view.GetText(W8NpcLayout::kShortName, text).empty()) {
+            // The short name becomes the first nine units of the long one, the rest of them cleared.
+            std::u16string units = LoadW8Units(record + W8NpcLayout::kLongName.offset, kShortNameUnits);
+            units.resize(std::min(units.find(u'\0'), units.size()));
+            units.resize(kShortNameUnits, u'\0');
+            StoreW8Units(record + W8NpcLayout::kShortName.offset, units);
+        }
+    }
+    SetDirty(W8DirtyFlag::Npcs);
+    return record;
+}
+
+int CW8GameStore::FindLootTableByName(const char* name) const {
+    if (!name)
+        return -1;
+    const W8DatabaseFile& tables = Database(W8Database::ItemTables);
+    const std::wstring wanted = Lower(vl::NarrowToWide(name, mSettings.text.codePage));
+    for (int i = 0; i < tables.Count(); ++i) {
+        W8RecordView view(tables.Record(i), tables.RecordLength(i));
+        if (Lower(vl::NarrowToWide(view.GetNarrow(W8LootTableLayout::kName), mSettings.text.codePage)) ==
+            wanted)
+            return i;
+    }
+    return -1;
+}
+
+bool CW8GameStore::SaveDatabase(W8Database id) {
+    const W8DatabaseFile& database = Database(id);
+    if (!database.IsLoaded() || database.IsDamaged())
+        return false;
+    return WriteGameFile(database.Info().name, {}, database.Bytes().data(), database.Bytes().size(),
+                         database.Info().subjectId);
+}
+
+bool CW8GameStore::WriteW8LevelInfo() {
+    return SaveDatabase(W8Database::Levels);
+}
+
+// ---- Text lists ----
+
+std::vector<std::wstring>& CW8GameStore::LoadTextList(TextList& list) {
+    if (list.loaded)
+        return list.items;
+    list.loaded = true;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadGameFile(list.name, bytes, {}, kW8ReadLooseFirst))
+        return list.items;
+    std::wstring error;
+    bool ok = list.isStrings
+                  ? ParseW8StringDataFile(bytes.data(), bytes.size(), list.items, mSettings.text, error)
+                  : ParseW8DescriptionFile(bytes.data(), bytes.size(), list.items, mSettings.text, error);
+    if (!ok) {
+        list.damaged = true;
+        AddLoadError(std::wstring(list.name) + L": " + error);
+    }
+    return list.items;
+}
+
+std::vector<std::wstring>& CW8GameStore::GetW8ItemDescriptions() {
+    return LoadTextList(mItemDescriptions);
+}
+std::vector<std::wstring>& CW8GameStore::GetW8SpellDescriptions() {
+    return LoadTextList(mSpellDescriptions);
+}
+std::vector<std::wstring>& CW8GameStore::GetW8Strings() {
+    return LoadTextList(mStrings);
+}
+
+bool CW8GameStore::SetTextItem(TextList& list, int index, const std::wstring& text) {
+    std::vector<std::wstring>& items = LoadTextList(list);
+    if (list.damaged || index < 0 || std::size_t(index) >= items.size())
+        return false;
+    if (items[std::size_t(index)] != text) {
+        items[std::size_t(index)] = text;
+        mDirty[std::size_t(list.flag)] = true;
+    }
+    return true;
+}
+
+bool CW8GameStore::SetW8ItemDescription(int index, const std::wstring& text) {
+    return SetTextItem(mItemDescriptions, index, text);
+}
+bool CW8GameStore::SetW8SpellDescription(int index, const std::wstring& text) {
+    return SetTextItem(mSpellDescriptions, index, text);
+}
+bool CW8GameStore::SetW8String(int index, const std::wstring& text) {
+    return SetTextItem(mStrings, index, text);
+}
+
+bool CW8GameStore::SaveTextList(TextList& list, unsigned subjectId) {
+    if (!list.loaded || list.damaged)
+        return false;
+    std::vector<std::uint8_t> bytes = list.isStrings ? BuildW8StringDataFile(list.items, mSettings.text)
+                                                     : BuildW8DescriptionFile(list.items, mSettings.text);
+    return WriteGameFile(list.name, {}, bytes.data(), bytes.size(), subjectId);
+}
+
+bool CW8GameStore::ReadW8MessageFile(const std::wstring& name, std::vector<std::wstring>& list) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadGameFile(name, bytes, kDataArchive, kW8ReadLooseFirst))
+        return false;
+    std::wstring error;
+    if (!ParseW8MessageFile(bytes.data(), bytes.size(), list, mSettings.text, error)) {
+        AddLoadError(name + L": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool CW8GameStore::WriteW8MessageFile(const std::wstring& name, const std::vector<std::wstring>& list,
+                                      unsigned subjectId) {
+    std::vector<std::uint8_t> bytes = BuildW8MessageFile(list, mSettings.text);
+    return WriteGameFile(name, kDataArchive, bytes.data(), bytes.size(), subjectId);
+}
+
+// ---- Saving ----
+
+namespace {
+
+// The order in which the W8 files are saved, with their report subjects.
+struct SaveStep {
+    W8DirtyFlag flag;
+    const wchar_t* name;
+    unsigned subjectId;
+};
+constexpr SaveStep kSaveOrder[] = {
+    {W8DirtyFlag::Items, L"databases\\items.dbs", 411},
+    {W8DirtyFlag::Monsters, L"databases\\monsters.dbs", 413},
+    {W8DirtyFlag::Loot, L"databases\\itemtables.dbs", 415},
+    {W8DirtyFlag::Npcs, L"databases\\npc.dbs", 421},
+    {W8DirtyFlag::ItemDescriptions, L"databases\\itemdesc.dbs", kSubjectItems},
+    {W8DirtyFlag::SpellDescriptions, L"databases\\spelldesc.dbs", kSubjectSpells},
+    {W8DirtyFlag::EncounterTables, L"databases\\encountertables.dbs", 427},
+    {W8DirtyFlag::Strings, L"strings\\stringdata.dat", kSubjectString},
+    {W8DirtyFlag::Spells, L"databases\\spelltables.dbs", 423},
+    {W8DirtyFlag::Missiles, L"databases\\missiletables.dbs", 425},
+    {W8DirtyFlag::Facts, L"databases\\fact.dbs", 429},
+};
+
+} // namespace
+
+std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
+    std::vector<W8FileReport> pending;
+    for (const SaveStep& step : kSaveOrder)
+        if (IsDirty(step.flag))
+            pending.push_back(W8FileReport{true, step.name, step.subjectId, {}});
+    return pending;
+}
+
+bool CW8GameStore::SaveAll() {
+    bool ok = true;
+    for (const SaveStep& step : kSaveOrder) {
+        if (!IsDirty(step.flag))
+            continue;
+        bool written = false;
+        W8Database id{};
+        if (step.flag == W8DirtyFlag::ItemDescriptions)
+            written = SaveTextList(mItemDescriptions, step.subjectId);
+        else if (step.flag == W8DirtyFlag::SpellDescriptions)
+            written = SaveTextList(mSpellDescriptions, step.subjectId);
+        else if (step.flag == W8DirtyFlag::Strings)
+            written = SaveTextList(mStrings, step.subjectId);
+        else if (IsDatabaseDirtyFlag(step.flag, id))
+            written = SaveDatabase(id);
+        // A file that was not written keeps its flag, so the next save tries it again.
+        if (written)
+            mDirty[std::size_t(step.flag)] = false;
+        else
+            ok = false;
+    }
+    return ok;
+}

@@ -1,0 +1,289 @@
+#include "app/W8TextFiles.h"
+
+#include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/Registry.h"
+
+namespace {
+
+constexpr int kLanguageRussian = 2;
+constexpr int kLanguageCzech = 4;
+
+constexpr std::uint8_t kDescriptionHeader[5] = {1, 0, 0, 0, 0};
+constexpr std::uint8_t kMessageHeader[5] = {1, 0, 0, 0, 1};
+constexpr std::uint32_t kDescriptionEntryMark = 0xFFFFFF00u;
+
+std::u16string UnitsOf(vl::ByteCursor& cursor, std::size_t count) {
+    const std::uint8_t* bytes = cursor.Take(count * 2);
+    return bytes ? LoadW8Units(bytes, count) : std::u16string();
+}
+
+void WriteUnits(vl::ByteWriter& out, std::u16string_view units) {
+    for (char16_t unit : units)
+        out.U16(std::uint16_t(unit));
+}
+
+} // namespace
+
+std::uint16_t LoadW8ScrambleKey(const std::wstring& profileKey) {
+    std::uint32_t value = 0;
+    if (!vl::GetRegistry().ReadDword(profileKey, kW8ScrambleKeyValueName, value))
+        return kW8DefaultScrambleKey;
+    return std::uint16_t(value & 0xFFFF);
+}
+
+bool IsNarrowW8TextType(int type, const W8TextSettings& settings) {
+    if (settings.gameLanguage == kLanguageRussian || settings.gameLanguage == kLanguageCzech)
+        return true;
+    switch (type) {
+    case kW8TextNpcName:
+    case kW8TextRecruitName:
+    case kW8TextScriptPhrase:
+    case kW8TextInterface:
+    case kW8TextMessage:
+    case kW8TextDescription:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::u16string LoadW8Units(const std::uint8_t* bytes, std::size_t unitCount) {
+    std::u16string units(unitCount, u'\0');
+    for (std::size_t i = 0; i < unitCount; ++i)
+        units[i] = char16_t(vl::LoadU16(bytes + 2 * i));
+    return units;
+}
+
+void StoreW8Units(std::uint8_t* bytes, std::u16string_view units) {
+    for (std::size_t i = 0; i < units.size(); ++i)
+        vl::StoreU16(bytes + 2 * i, std::uint16_t(units[i]));
+}
+
+std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
+                            const W8TextSettings& settings) {
+    // Everything after the first zero unit is no part of the text, so appending a terminator (0x100)
+    // gives the same text as reading the stored one.
+    std::u16string plain;
+    plain.reserve(units.size());
+    for (char16_t unit : units) {
+        char16_t value = (flags & kW8TextUnscramble)
+                             ? char16_t(W8UnscrambleUnit(std::uint16_t(unit), settings.scrambleKey))
+                             : unit;
+        if (value == 0)
+            break;
+        plain.push_back(value);
+    }
+    if (!IsNarrowW8TextType(type, settings))
+        return vl::Utf16ToWide(plain);
+    std::string bytes(plain.size(), '\0');
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        bytes[i] = char(std::uint8_t(plain[i] & 0xFF));
+    return vl::NarrowToWide(bytes, settings.codePage);
+}
+
+std::u16string StringToW8Text(const std::wstring& text, int type, unsigned flags,
+                              const W8TextSettings& settings) {
+    std::wstring body = text.substr(0, text.find(L'\0'));
+    std::u16string units;
+    if (IsNarrowW8TextType(type, settings)) {
+        std::string bytes;
+        vl::WideToNarrowCp(body, settings.codePage, bytes);
+        units.reserve(bytes.size() + 1);
+        for (char byte : bytes)
+            units.push_back(char16_t(std::uint8_t(byte)));
+    } else {
+        units = vl::WideToUtf16(body);
+    }
+    if (flags & kW8TextWriteTerminator)
+        units.push_back(u'\0');
+    if (flags & kW8TextScramble)
+        for (char16_t& unit : units)
+            unit = char16_t(W8ScrambleUnit(std::uint16_t(unit), settings.scrambleKey));
+    return units;
+}
+
+std::string StringToGameNarrow(const std::wstring& text, int type, const W8TextSettings& settings) {
+    std::wstring body = text.substr(0, text.find(L'\0'));
+    std::string bytes;
+    if (IsNarrowW8TextType(type, settings)) {
+        for (wchar_t c : body)
+            bytes.push_back(char(std::uint8_t(c & 0xFF)));
+    } else {
+        vl::WideToNarrowCp(body, settings.codePage, bytes);
+    }
+    return bytes;
+}
+
+std::wstring ReadW8TextField(const std::uint8_t* field, std::size_t unitCount, int type,
+                             const W8TextSettings& settings) {
+    return W8TextToString(LoadW8Units(field, unitCount), type, 0, settings);
+}
+
+void WriteW8TextField(std::uint8_t* field, std::size_t unitCount, const std::wstring& text, int type,
+                      const W8TextSettings& settings) {
+    if (unitCount == 0)
+        return;
+    std::u16string units = StringToW8Text(text, type, 0, settings);
+    if (units.size() > unitCount - 1)
+        units.resize(unitCount - 1);
+    units.push_back(u'\0');
+    StoreW8Units(field, units);
+}
+
+bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                            const W8TextSettings& settings, std::wstring& error) {
+    list.clear();
+    if (size < 13) {
+        error = vl::FormatW(
+            L"The description list is %i bytes long, shorter than the 13 bytes of an empty one.", int(size));
+        return false;
+    }
+    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    std::size_t tableRoom = size - 8 - 5;
+    if (count < 0 || std::uint64_t(count) * 4 > tableRoom) {
+        error = vl::FormatW(L"The description list claims %i entries, but only %i bytes hold their offsets.",
+                            count, int(tableRoom));
+        return false;
+    }
+    std::size_t tableStart = size - 8 - std::size_t(count) * 4;
+    list.resize(std::size_t(count));
+    bool ok = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
+        vl::ByteCursor entry(data, tableStart, L"description list");
+        std::int32_t mark = 0, flags = 0, units = 0;
+        if (!entry.Seek(offset) || !entry.ReadI32(mark) || !entry.ReadI32(flags) || !entry.ReadI32(units) ||
+            units < 0 || std::uint64_t(units) * 2 > entry.Remaining()) {
+            if (ok)
+                error = vl::FormatW(
+                    L"Entry %i of %i of the description list at 0x%X does not fit before its offset "
+                    L"table at 0x%X.",
+                    int(i), count, offset, unsigned(tableStart));
+            ok = false;
+            continue;
+        }
+        if (units > 1)
+            list[i] = W8TextToString(UnitsOf(entry, std::size_t(units)), kW8TextDescription, 0x22, settings);
+    }
+    return ok;
+}
+
+bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                           const W8TextSettings& settings, std::wstring& error) {
+    list.clear();
+    vl::ByteCursor cursor(data, size, L"interface string file");
+    std::int32_t count = 0;
+    if (!cursor.ReadI32(count) || count < 0 || !cursor.CheckCount(std::uint64_t(count), 4, L"strings")) {
+        error = cursor.Ok() ? vl::FormatW(L"The interface string file claims %i strings.", count)
+                            : cursor.Error();
+        return false;
+    }
+    list.resize(std::size_t(count));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::uint32_t length = 0;
+        std::size_t at = cursor.Offset();
+        if (!cursor.ReadU32(length) || length > cursor.Remaining()) {
+            error = vl::FormatW(
+                L"String %i of %i of the interface string file at 0x%X is %u bytes long, past the "
+                L"end of the file at 0x%X.",
+                int(i), count, unsigned(at), length, unsigned(size));
+            return false;
+        }
+        std::u16string units = LoadW8Units(cursor.Data() + cursor.Offset(), length / 2);
+        cursor.Skip(length);
+        list[i] = W8TextToString(units, kW8TextInterface, 0x21, settings);
+    }
+    return true;
+}
+
+bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                        const W8TextSettings& settings, std::wstring& error) {
+    list.clear();
+    if (size < 17) {
+        error = vl::FormatW(L"The message file is %i bytes long, shorter than the 17 bytes of an empty one.",
+                            int(size));
+        return false;
+    }
+    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    vl::ByteCursor cursor(data, size - 8, L"message file");
+    if (count < 0 || !cursor.Seek(5) || !cursor.CheckCount(std::uint64_t(count), 12, L"messages")) {
+        error = vl::FormatW(L"The message file claims %i messages, more than its %i bytes can hold.", count,
+                            int(size));
+        return false;
+    }
+    list.resize(std::size_t(count));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::size_t at = cursor.Offset();
+        std::int32_t units = 0;
+        if (!cursor.Skip(8) || !cursor.ReadI32(units) || units < 0 ||
+            std::uint64_t(units) * 2 > cursor.Remaining()) {
+            error = vl::FormatW(
+                L"Message %i of %i at 0x%X does not fit in the file of %i bytes; the messages after "
+                L"it are left empty.",
+                int(i), count, unsigned(at), int(size));
+            return false;
+        }
+        list[i] = W8TextToString(UnitsOf(cursor, std::size_t(units)), kW8TextMessage, 0x21, settings);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>& list,
+                                                 const W8TextSettings& settings) {
+    vl::ByteWriter out;
+    out.Bytes(kDescriptionHeader, sizeof kDescriptionHeader);
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(list.size());
+    for (const std::wstring& text : list) {
+        offsets.push_back(std::uint32_t(out.Size()));
+        std::u16string units = StringToW8Text(text, kW8TextDescription, 0x48, settings);
+        out.U32(1);
+        out.U32(kDescriptionEntryMark);
+        out.U32(std::uint32_t(units.size()));
+        WriteUnits(out, units);
+    }
+    for (std::uint32_t offset : offsets)
+        out.U32(offset);
+    out.U32(std::uint32_t(list.size()));
+    out.U32(0);
+    return out.Take();
+}
+
+std::vector<std::uint8_t> BuildW8StringDataFile(const std::vector<std::wstring>& list,
+                                                const W8TextSettings& settings) {
+    vl::ByteWriter out;
+    out.U32(std::uint32_t(list.size()));
+    for (const std::wstring& text : list) {
+        std::u16string units = StringToW8Text(text, kW8TextInterface, 0x44, settings);
+        out.U32(std::uint32_t(units.size() * 2));
+        WriteUnits(out, units);
+    }
+    return out.Take();
+}
+
+std::vector<std::uint8_t> BuildW8MessageFile(const std::vector<std::wstring>& list,
+                                             const W8TextSettings& settings) {
+    vl::ByteWriter out;
+    out.Bytes(kMessageHeader, sizeof kMessageHeader);
+    std::vector<std::uint32_t> offsets;
+    offsets.reserve(list.size());
+    for (const std::wstring& text : list) {
+        offsets.push_back(std::uint32_t(out.Size()));
+        std::u16string units = StringToW8Text(text, kW8TextMessage, 0x44, settings);
+        out.U32(0xFFFFFFFFu);
+        out.U32(0xFFFFFFFFu);
+        out.U32(std::uint32_t(units.size()));
+        WriteUnits(out, units);
+    }
+    std::uint32_t tableOffset = std::uint32_t(out.Size());
+    out.U32(0xFFFFFFFFu);
+    for (std::uint32_t offset : offsets)
+        out.U32(offset);
+    out.U32(std::uint32_t(list.size()));
+    out.U32(tableOffset);
+    return out.Take();
+}
