@@ -1,15 +1,82 @@
 #include "app/GameData.h"
 
+#include "app/FileEx.h"
 #include "app/FilePaths.h"
 #include "app/ProgramVersion.h"
+#include "app/StringTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
-CGameData::~CGameData() = default;
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
 
-bool CGameData::SetProfileName(const std::wstring& profile)
-{
+namespace fs = std::filesystem;
+
+namespace {
+
+const unsigned kIdsLanguageNotDefined = 175;
+const unsigned kIdsNoChangesToSave = 176;
+const unsigned kIdsItems = 411;
+const unsigned kIdsMonsters = 413;
+const unsigned kIdsLoots = 415;
+const unsigned kIdsNpcs = 421;
+const unsigned kIdsSpells = 423;
+const unsigned kIdsMissiles = 425;
+const unsigned kIdsEncounterTables = 427;
+const unsigned kIdsFacts = 429;
+const unsigned kIdsString = 701;
+const unsigned kIdsGamePathNotDefined = 925;
+const unsigned kIdsNotInGameFolder = 1455;
+const unsigned kIdsNoGameFound = 10101;
+const unsigned kIdsAskSaveAtExit = 10104;
+const unsigned kIdsAskSaveNow = 10105;
+
+bool IsRegularFile(const std::wstring& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+}
+
+std::wstring FoldCase(std::wstring text) {
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return text;
+}
+
+// The W8 databases, in the order they are saved and reported.
+struct W8FileEntry {
+    GameDataFlag flag;
+    const wchar_t* file;
+    unsigned subject;
+};
+constexpr W8FileEntry kW8Files[] = {
+    {kDirtyItems, L"databases\\items.dbs", kIdsItems},
+    {kDirtyMonsters, L"databases\\monsters.dbs", kIdsMonsters},
+    {kDirtyLoot, L"databases\\itemtables.dbs", kIdsLoots},
+    {kDirtyNpcs, L"databases\\npc.dbs", kIdsNpcs},
+    {kDirtyItemDescriptions, L"databases\\itemdesc.dbs", kIdsItems},
+    {kDirtySpellDescriptions, L"databases\\spelldesc.dbs", kIdsSpells},
+    {kDirtyEncounterTables, L"databases\\encountertables.dbs", kIdsEncounterTables},
+    {kDirtyStrings, L"strings\\stringdata.dat", kIdsString},
+    {kDirtySpells, L"databases\\spelltables.dbs", kIdsSpells},
+    {kDirtyMissiles, L"databases\\missiletables.dbs", kIdsMissiles},
+    {kDirtyFacts, L"databases\\fact.dbs", kIdsFacts},
+};
+
+} // namespace
+
+CGameData::CGameData() = default;
+
+CGameData::~CGameData() {
+    if (mInitialized)
+        SaveSettings();
+}
+
+bool CGameData::SetProfileName(const std::wstring& profile) {
     // The name becomes one key of the profile store: it may not reach into other keys.
     if (!vl::IsSafeName(profile))
         return false;
@@ -17,20 +84,237 @@ bool CGameData::SetProfileName(const std::wstring& profile)
     return true;
 }
 
-bool CGameData::Initialize()
-{
-    std::wstring path;
-    if (vl::GetRegistry().ReadString(mRegistryKey, L"gamepath", path))
-        mGamePath = path;
-    SetGameFolder(mGamePath);
+void CGameData::LoadSettings() {
+    vl::Registry& registry = vl::GetRegistry();
+    if (!registry.CreateKey(mRegistryKey))
+        return;
+    std::uint32_t number = 0;
+    if (registry.ReadDword(mRegistryKey, L"ifacelang", number))
+        mInterfaceLanguage = std::int32_t(number);
+    // Paths are read whatever their length: a cut-off folder would never be a game and would bring the
+    // first-start dialog back at every start.
+    registry.ReadString(mRegistryKey, L"gamepath", mGamePath);
+    registry.ReadString(mRegistryKey, L"bmpsavepath", mBitmapFolder);
+    registry.ReadString(mRegistryKey, L"gamesavepath", mSaveGameFolder);
+    registry.ReadString(mRegistryKey, L"gamesavelast", mLastSaveGame);
+    registry.ReadString(mRegistryKey, L"gamesaveext", mLastSaveGameExtension);
+    if (registry.ReadDword(mRegistryKey, L"gamelang", number))
+        mGameLanguage = std::int32_t(number);
+    else
+        vl::ShowMessageBox(LoadResString(kIdsLanguageNotDefined), vl::kMbIconInformation);
+    if (registry.ReadDword(mRegistryKey, L"ctrlsflag", number))
+        mCtrlSSaves = number != 0;
+    if (registry.ReadDword(mRegistryKey, L"confirmSaveFlag", number))
+        mConfirmSave = number != 0;
+    if (mGameLanguage < kLanguageOther || mGameLanguage >= kLanguageCount)
+        mGameLanguage = 0;
+    if (mInterfaceLanguage < 0 || mInterfaceLanguage >= kLanguageCount)
+        mInterfaceLanguage = 0;
+    // Game text converts through the code page of the game language; numbers always use a decimal point
+    // (the formatting layer never follows the locale).
+    vl::SetAnsiCodePage(GetGameCodePage());
+}
+
+void CGameData::SaveSettings() const {
+    vl::Registry& registry = vl::GetRegistry();
+    registry.WriteString(mRegistryKey, L"gamepath", mGamePath);
+    registry.WriteString(mRegistryKey, L"bmpsavepath", mBitmapFolder);
+    registry.WriteString(mRegistryKey, L"gamesavepath", mSaveGameFolder);
+    registry.WriteString(mRegistryKey, L"gamesavelast", mLastSaveGame);
+    registry.WriteString(mRegistryKey, L"gamesaveext", mLastSaveGameExtension);
+    registry.WriteDword(mRegistryKey, L"gamelang", std::uint32_t(mGameLanguage));
+    registry.WriteDword(mRegistryKey, L"ifacelang", std::uint32_t(mInterfaceLanguage));
+    registry.WriteDword(mRegistryKey, L"ctrlsflag", mCtrlSSaves ? 1 : 0);
+    registry.WriteDword(mRegistryKey, L"confirmSaveFlag", mConfirmSave ? 1 : 0);
+}
+
+bool CGameData::RunSettingsDialog() {
+    if (!mServices.settingsDialog)
+        return false;
+    return mServices.settingsDialog(*this);
+}
+
+bool CGameData::Initialize() {
+    LoadSettings();
+    if (mGamePath.empty()) {
+        vl::ShowMessageBox(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
+        if (!RunSettingsDialog())
+            return false;
+    }
+    if (!DetectGame()) {
+        if (!RunSettingsDialog() || !DetectGame()) {
+            // Without a recognised game there is nothing to edit; say so rather than ending in silence.
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNoGameFound), mGamePath.c_str()),
+                               vl::kMbIconError);
+            return false;
+        }
+    }
+
+    std::wstring program = GetModuleFolder();
+    bool trailing = !mGamePath.empty() && (mGamePath.back() == L'/' || mGamePath.back() == L'\\');
+    if (!trailing && !program.empty())
+        program.pop_back();
+    if (!program.empty() && FoldCase(program) == FoldCase(mGamePath))
+        vl::ShowMessageBox(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
+
+    SetGameConstants(mGameKind);
+    mSpellCount = GameConstantsFor(mGameKind).spellCount;
+    // The W8 archives and databases are opened by the W8 store, which attaches itself.
+    if (!IsW8())
+        InitW6W7();
     mInitialized = true;
     return true;
 }
 
-std::wstring CGameData::GetWindowTitle() const
-{
+void CGameData::ResetGame() {
+    mGameDetected = false;
+    mGameKind = GameKind::W7Dos;
+    mScenario.Clear();
+    mPaletteCount = 0;
+    mPalette.fill(0);
+    mDirty.fill(false);
+}
+
+bool CGameData::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& bytes, bool report) {
+    std::wstring path = MakeGamePath(name);
+    std::wstring error;
+    if (!path.empty() && vl::ReadWholeFile(vl::WidePath(path), bytes, &error))
+        return true;
+    if (path.empty())
+        error = vl::FormatW(L"The file '%s' is not inside the game folder.", name.c_str());
+    g_strLastFileError = error;
+    if (report)
+        vl::ShowMessageBox(error, vl::kMbIconError);
+    return false;
+}
+
+std::wstring CGameData::ScenarioFileName() const {
+    return IsW7Gold() ? L"\\scenario.gld" : L"\\scenario.dbs";
+}
+std::wstring CGameData::NewGameFileName() const {
+    return IsW7Gold() ? L"\\newgame.gld" : L"\\newgame.dbs";
+}
+
+bool CGameData::DetectGame() {
+    ResetGame();
+    SetGameFolder(mGamePath);
+    if (mGamePath.empty())
+        return false;
+    std::wstring scenarioName;
+    if (IsRegularFile(MakeGamePath(L"\\scenario.dbs"))) {
+        scenarioName = L"\\scenario.dbs";
+        std::error_code ec;
+        std::wstring program = MakeGamePath(L"\\wroot.exe");
+        bool w6 = IsRegularFile(program) && fs::file_size(fs::path(program), ec) > 0 && !ec;
+        mGameKind = w6 ? GameKind::W6 : GameKind::W7Dos;
+    } else if (IsRegularFile(MakeGamePath(L"\\scenario.gld"))) {
+        scenarioName = L"\\scenario.gld";
+        mGameKind = GameKind::W7Gold;
+    } else if (IsRegularFile(MakeGamePath(L"\\data\\data.slf"))) {
+        mGameKind = GameKind::W8;
+        mGameDetected = true;
+        return true;
+    } else {
+        return false;
+    }
+    // A scenario that cannot be read or whose headers do not fit it is not a game to edit.
+    if (!LoadW6W7Scenario(scenarioName)) {
+        mGameKind = GameKind::W7Dos;
+        return false;
+    }
+    mGameDetected = true;
+    return true;
+}
+
+int CGameData::GetGameCodePage() const {
+    return GetLanguageInfo(mGameLanguage).codePage;
+}
+const char* CGameData::GetGameLocaleName() const {
+    return GetLanguageInfo(mGameLanguage).localeName;
+}
+
+std::wstring CGameData::GetGameExeName() {
+    switch (mGameKind) {
+    case GameKind::W6:
+        return L"\\wroot.exe";
+    case GameKind::W7Dos:
+        return mGameLanguage == kLanguageRussian ? L"\\ds.ovr" : L"\\ds.exe";
+    case GameKind::W7Gold:
+        break;
+    case GameKind::W8:
+        return {};
+    }
+    if (IsRegularFile(MakeGamePath(mGoldExeName)))
+        return mGoldExeName;
+    // Releases name their program differently; take the first "wizard*.exe" of the folder.
+    std::vector<std::wstring> found;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mGamePath), ec)) {
+        std::wstring name = entry.path().filename().wstring();
+        std::wstring folded = FoldCase(name);
+        if (folded.size() >= 10 && folded.compare(0, 6, L"wizard") == 0 &&
+            folded.compare(folded.size() - 4, 4, L".exe") == 0 && entry.is_regular_file(ec))
+            found.push_back(name);
+    }
+    if (!found.empty()) {
+        std::sort(found.begin(), found.end());
+        mGoldExeName = L"\\" + found.front();
+    }
+    return mGoldExeName;
+}
+
+std::wstring CGameData::GetWindowTitle() const {
     std::wstring title = L"Vorlane " + g_szProgramVersion;
     if (!mGamePath.empty())
         title += L" - " + mGamePath;
     return title;
+}
+
+bool CGameData::HasUnsavedChanges() const {
+    if (mServices.gameTablesDirty && mServices.gameTablesDirty())
+        return true;
+    return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
+}
+
+void CGameData::ReportW8Pending() {
+    for (const W8FileEntry& entry : kW8Files)
+        if (mDirty[entry.flag])
+            AddDataFileReport(true, kReportActionPending, entry.file, LoadResString(entry.subject));
+}
+
+int CGameData::AskSaveChanges(bool atExit) {
+    if (!atExit && !mConfirmSave)
+        return vl::kIdYes;
+    if (IsW8())
+        ReportW8Pending();
+    else
+        ReportW6W7Pending();
+    std::vector<DataFileReportEntry> entries = TakeDataFileReports();
+    if (entries.empty())
+        return vl::kIdYes;
+    if (mServices.askUnsavedChanges)
+        return mServices.askUnsavedChanges(entries, atExit);
+    std::wstring files;
+    for (const DataFileReportEntry& entry : entries)
+        files += entry.file + L" (" + entry.subject + L")\n";
+    std::wstring text =
+        vl::FormatW(LoadResString(atExit ? kIdsAskSaveAtExit : kIdsAskSaveNow), files.c_str());
+    return vl::ShowMessageBox(text, vl::kMbYesNoCancel | vl::kMbIconQuestion);
+}
+
+bool CGameData::SaveAll() {
+    if (!HasUnsavedChanges()) {
+        vl::ShowMessageBox(LoadResString(kIdsNoChangesToSave), vl::kMbIconInformation);
+        return true;
+    }
+    bool ok;
+    if (IsW8()) {
+        // The W8 databases are written by the W8 store; without one, nothing dirty can be written.
+        ok = !HasUnsavedChanges();
+    } else {
+        ok = SaveW6W7();
+    }
+    if (mServices.showDataFileReports)
+        mServices.showDataFileReports(TakeDataFileReports());
+    return ok;
 }

@@ -1,30 +1,285 @@
 #pragma once
 // The game-data store: settings of the profile, the recognised game and every game file the editor
-// manages, whole in memory, with their dirty flags.
+// manages, whole in memory, with their dirty flags. Editors take a record through a getter (a pointer into
+// the file image, null outside the count), edit a copy and hand it to a setter, which copies it back and
+// raises the flag of its kind. Nothing reaches the disk before SaveAll.
+//
+// The W6/W7 side (scenario, headers, new-game file, palette) lives in GameDataW7.cpp. The W8 side
+// (archives and databases) is a store of its own, CW8GameStore, which this object holds once a W8 game is
+// loaded.
 
+#include "app/DataFileReport.h"
+#include "app/GameConstants.h"
+#include "app/W7ScenarioContainer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+class CGameData;
+class CW8GameStore;
+
+// The dirty flags, one per file or record kind, in the order the settings and reports use.
+enum GameDataFlag : int {
+    kDirtyHeaders = 0,        // W6/W7 master.hdr and disk.hdr: a scenario table grew
+    kDirtyMapsA = 1,          // W7 scenario file, W6 new-game file
+    kDirtyMapsB = 2,          // as maps A
+    kDirtyMapEventStates = 3, // new-game file
+    kDirtyMapBattleMask = 4,  // new-game file
+    kDirtyIncidents = 5,
+    kDirtyPictures = 6,
+    kDirtyScripts = 7,
+    kDirtyTexts = 8, // msg.dbs (msg.gld) and msg.hdr
+    kDirtyClassesExperience = 9,
+    kDirtyItems = 10,
+    kDirtyMonsters = 11,
+    kDirtyLoot = 12,
+    kDirtyNpcs = 13, // W8 from here on
+    kDirtyItemDescriptions = 14,
+    kDirtySpellDescriptions = 15,
+    kDirtyEncounterTables = 16,
+    kDirtyStrings = 17,
+    kDirtySpells = 18,
+    kDirtyMissiles = 19,
+    kDirtyFacts = 20,
+    kDirtyFlagCount = 21,
+};
+
+// Codes of ClearGameData.
+enum ClearGameDataCode : int {
+    kClearItems = 1,
+    kClearMonsters = 2,
+    kClearIncidents = 3,
+    kClearLoot = 4,
+    kClearTexts = 9,
+    kClearMaps = 10
+};
+
+// What other parts of the program lend the store. Each may stay empty: the store then does without it
+// (no settings dialog means no way to choose another folder; a missing report viewer leaves the report
+// entries in the list).
+struct GameDataServices {
+    // The modal settings dialog; true after OK. It changes the settings in memory.
+    std::function<bool(CGameData&)> settingsDialog;
+    // Shows the pending changes and returns kIdYes, kIdNo or kIdCancel.
+    std::function<int(const std::vector<DataFileReportEntry>&, bool atExit)> askUnsavedChanges;
+    // Shows the report after a save.
+    std::function<void(std::vector<DataFileReportEntry>)> showDataFileReports;
+    // The user's names of loot records and maps (the games store none).
+    std::function<void(int index, const std::wstring& name)> setLootName;
+    std::function<void(int index, const std::wstring& name)> setMapName;
+    // Clears one map's monsters, cells and events and stores it back.
+    std::function<void(CGameData&, int map)> clearMap;
+    // Deletes every text group that is not game-internal, from the last to the first.
+    std::function<void(CGameData&)> deleteUserTexts;
+    // Writes the message texts when they are dirty; true when nothing failed.
+    std::function<bool(CGameData&)> writeTexts;
+    // The rule tables inside the game programs: pending state, save, and their pending report entries.
+    std::function<bool()> gameTablesDirty;
+    std::function<bool()> saveGameTables;
+    std::function<void()> reportGameTablesPending;
+    // Applies a game-program patch by number once the files it reads were written.
+    std::function<void(int patch)> applyPatch;
+};
 
 class CGameData {
 public:
-    CGameData() = default;
+    // Game-program patches that follow a save.
+    static constexpr int kPatchItemsSpecialPower = 5;
+    static constexpr int kPatchEntityRemapping = 13;
+
+    CGameData();
     ~CGameData();
+    CGameData(const CGameData&) = delete;
+    CGameData& operator=(const CGameData&) = delete;
+
+    GameDataServices& Services() { return mServices; }
+
+    // ----- Settings and start-up -----
 
     // The whole command line, when not empty, names a settings profile; false when it cannot be one.
     bool SetProfileName(const std::wstring& profile);
     const std::wstring& GetRegistryKey() const { return mRegistryKey; }
+    std::wstring GetProfileKey() const { return mRegistryKey; }
 
-    // Loads the settings of the profile. False ends the start-up.
+    // Loads the settings, asks for a game folder when needed, recognises the game and loads its files.
+    // False ends the start-up.
     bool Initialize();
     bool IsInitialized() const { return mInitialized; }
-    const std::wstring& GetGamePath() const { return mGamePath; }
-    std::wstring GetWindowTitle() const;
+    void LoadSettings();
+    void SaveSettings() const;
 
+    // Recognises the game in the game folder and, for W6/W7, reads and checks the scenario and its
+    // headers. False when no game was recognised or its files cannot be used (said in a message).
+    bool DetectGame();
+    // The W6/W7 files besides the scenario: new-game file and palette.
+    bool InitW6W7();
+
+    const std::wstring& GetGamePath() const { return mGamePath; }
+    void SetGamePath(const std::wstring& path) { mGamePath = path; }
+    int GetGameLanguage() const { return mGameLanguage; }
+    void SetGameLanguage(int index) { mGameLanguage = index; }
+    int GetInterfaceLanguage() const { return mInterfaceLanguage; }
+    void SetInterfaceLanguage(int index) { mInterfaceLanguage = index; }
+    bool GetCtrlSSaves() const { return mCtrlSSaves; }
+    void SetCtrlSSaves(bool on) { mCtrlSSaves = on; }
+    bool GetConfirmSave() const { return mConfirmSave; }
+    void SetConfirmSave(bool on) { mConfirmSave = on; }
+    const std::wstring& GetBitmapFolder() const { return mBitmapFolder; }
+    void SetBitmapFolder(const std::wstring& folder) { mBitmapFolder = folder; }
+    const std::wstring& GetSaveGameFolder() const { return mSaveGameFolder; }
+    void SetSaveGameFolder(const std::wstring& folder) { mSaveGameFolder = folder; }
+    const std::wstring& GetLastSaveGame() const { return mLastSaveGame; }
+    void SetLastSaveGame(const std::wstring& path) { mLastSaveGame = path; }
+    const std::wstring& GetLastSaveGameExtension() const { return mLastSaveGameExtension; }
+    void SetLastSaveGameExtension(const std::wstring& extension) { mLastSaveGameExtension = extension; }
+
+    std::wstring GetWindowTitle() const;
     void RequestRestart() { mRestartRequested = true; }
     bool IsRestartRequested() const { return mRestartRequested; }
 
+    // ----- The recognised game -----
+
+    GameKind GetGameKind() const { return mGameKind; }
+    bool IsGameDetected() const { return mGameDetected; }
+    bool IsW6() const { return mGameKind == GameKind::W6; }
+    bool IsW7Gold() const { return mGameKind == GameKind::W7Gold; }
+    bool IsW8() const { return mGameKind == GameKind::W8; }
+    bool IsW6W7() const { return mGameDetected && !IsW8(); }
+    std::wstring GetGameName() const { return GetGameNameByKind(mGameKind); }
+    std::wstring GetGameShortName() const { return GetGameShortNameByKind(mGameKind); }
+    int GetGameCodePage() const;
+    // Null for "<Other>".
+    const char* GetGameLocaleName() const;
+    // The game's program, relative to the game folder with a leading backslash.
+    std::wstring GetGameExeName();
+    int GetSpellCount() const { return mSpellCount; }
+
+    // The W8 side, once a W8 game is loaded; null otherwise.
+    const std::shared_ptr<CW8GameStore>& GetW8Store() const { return mW8Store; }
+    void SetW8Store(std::shared_ptr<CW8GameStore> store) { mW8Store = std::move(store); }
+
+    // ----- W6/W7 records (GameDataW7.cpp) -----
+
+    CW7ScenarioContainer& GetScenario() { return mScenario; }
+    W7Layout GetW7Layout() const { return IsW6() ? W7Layout::W6 : W7Layout::W7; }
+    int GetItemCount() const { return mScenario.GetCount(W7Table::Items); }
+    int GetMonsterCount() const { return mScenario.GetCount(W7Table::Monsters); }
+    int GetIncidentCount() const { return mScenario.GetCount(W7Table::Incidents); }
+    int GetScriptCount() const { return mScenario.GetCount(W7Table::Scripts); }
+    int GetLootCount() const { return mScenario.GetCount(W7Table::Loot); }
+    int GetPictureCount() const { return mScenario.GetCount(W7Table::Pictures); }
+    int GetMapCount() const { return mScenario.GetCount(W7Table::MapsA); }
+    int GetRecordSize(W7Table table) const { return mScenario.GetRecordSize(table); }
+
+    std::uint8_t* GetItem(int index);
+    std::uint8_t* GetMonster(int index);
+    std::uint8_t* GetIncident(int index);
+    std::uint8_t* GetPictureRecord(int index);
+    std::uint8_t* GetScriptRecord(int block);
+    std::uint8_t* GetLootRecord(int index);
+    std::uint8_t* GetMapRecordA(int map);
+    std::uint8_t* GetMapRecordB(int map);
+    // The 12-byte row k at the start of part A (a monster set); null outside the part.
+    std::uint8_t* GetMapRecordARow(int map, int row);
+    std::uint8_t* GetMapEventIdBits(int map);
+    // W7: the 4-byte appear place i (0 to 25); byte 3 is a map index.
+    std::uint8_t* GetNewGameTableEntry(int index);
+    // 0 for a level outside 2 to 17.
+    std::int32_t GetClassExperience(int playerClass, int level) const;
+    void SetClassExperience(int playerClass, int level, std::int32_t value);
+
+    // Copy a record back (at most the record size, never more than size bytes) and raise the kind's
+    // flag; false for an index outside the table.
+    bool SetItemRecord(int index, const std::uint8_t* data, std::size_t size);
+    bool SetMonsterRecord(int index, const std::uint8_t* data, std::size_t size);
+    bool SetIncidentRecord(int index, const std::uint8_t* data, std::size_t size);
+    bool SetScriptRecord(int block, const std::uint8_t* data, std::size_t size);
+    bool SetLootRecord(int index, const std::uint8_t* data, std::size_t size);
+    bool SetPictureRecord(int index, const std::uint8_t* data, std::size_t size);
+    bool SetMapRecordA(int map, const std::uint8_t* data, std::size_t size);
+    bool SetMapRecordB(int map, const std::uint8_t* data, std::size_t size);
+    bool SetMapEventIdBits(int map, const std::uint8_t* data, std::size_t size);
+
+    // Append one record; the new index, or -1 (W8, or the table is full, said in a message). Every
+    // earlier pointer into the scenario is invalid afterwards.
+    int AppendItemRecord();
+    int AppendMonsterRecord();
+    int AppendLootRecord();
+    int AppendIncidentRecord();
+    int AppendPictureRecord();
+    int AppendScriptRecord();
+
+    void ClearGameData(const std::vector<int>& codes);
+
+    // Palette entries as 0x00BBGGRR.
+    const std::array<std::uint32_t, 256>& GetPalette() const { return mPalette; }
+    int GetPaletteCount() const { return mPaletteCount; }
+
+    // ----- Dirty flags and saving -----
+
+    bool IsDirty(GameDataFlag flag) const { return mDirty[flag]; }
+    void SetDirty(GameDataFlag flag) { mDirty[flag] = true; }
+    bool HasUnsavedChanges() const;
+    // kIdYes, kIdNo or kIdCancel.
+    int AskSaveChanges(bool atExit);
+    // True when every file that had to be written was written.
+    bool SaveAll();
+
 private:
+    void ResetGame();
+    bool RunSettingsDialog();
+    bool ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& bytes, bool report);
+    std::wstring ScenarioFileName() const;
+    std::wstring NewGameFileName() const;
+
+    // GameDataW7.cpp
+    bool LoadW6W7Scenario(const std::wstring& scenarioName);
+    bool LoadNewGame();
+    bool LoadPalette();
+    bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size, GameDataFlag flag);
+    int AppendRecord(W7Table table, GameDataFlag flag, int limit);
+    bool IsScenarioDirty() const;
+    bool IsNewGameDirty() const;
+    std::wstring ScenarioChangeNames() const;
+    std::wstring NewGameChangeNames() const;
+    void ReportScenarioChanges(bool success, int action, const std::wstring& error = {});
+    void ReportNewGameChanges(bool success, int action, const std::wstring& error = {});
+    void ReportW6W7Pending();
+    void CarryBattleMasks();
+    bool WriteScenarioAndHeaders();
+    bool WriteNewGame();
+    bool SaveW6W7();
+    void ReportW8Pending();
+
+    GameDataServices mServices;
     std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
+
     std::wstring mGamePath;
+    int mGameLanguage = 0;
+    int mInterfaceLanguage = 0;
+    bool mCtrlSSaves = true;
+    bool mConfirmSave = true;
+    std::wstring mBitmapFolder;
+    std::wstring mSaveGameFolder;
+    std::wstring mLastSaveGame;
+    std::wstring mLastSaveGameExtension;
+
     bool mInitialized = false;
     bool mRestartRequested = false;
+    bool mGameDetected = false;
+    GameKind mGameKind = GameKind::W7Dos;
+    std::wstring mGoldExeName = L"\\wizard.exe";
+    int mSpellCount = 0;
+
+    std::array<bool, kDirtyFlagCount> mDirty{};
+    CW7ScenarioContainer mScenario;
+    std::array<std::uint32_t, 256> mPalette{};
+    int mPaletteCount = 0;
+
+    // Held by shared ownership so this class can be destroyed without knowing the W8 store's definition.
+    std::shared_ptr<CW8GameStore> mW8Store;
 };

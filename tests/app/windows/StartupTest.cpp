@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7Fixtures.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -59,7 +60,9 @@ struct Started {
 TEST(Startup, AProfileFromTheCommandLineOpensTheMainWindowOfItsGame)
 {
     std::string game = fixtures::MakeTempFolder("startup-game");
+    fixtures::WriteW7Installation(game, fixtures::BuildW7Installation(fixtures::W7Game::W7Dos));
     vl::GetRegistry().WriteString(L"SOFTWARE\\Vorlane (custom)\\dur8", L"gamepath", std::wstring(game.begin(), game.end()));
+    vl::GetRegistry().WriteDword(L"SOFTWARE\\Vorlane (custom)\\dur8", L"gamelang", 0);
     Started started({"vorlane", "dur8"});
     ASSERT_TRUE(started.ok);
     EXPECT_EQ(GetGameData()->GetRegistryKey(), L"SOFTWARE\\Vorlane (custom)\\dur8\\");

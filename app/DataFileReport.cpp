@@ -1,0 +1,40 @@
+#include "app/DataFileReport.h"
+
+#include "app/FileEx.h"
+#include "app/FilePaths.h"
+
+namespace {
+
+std::vector<DataFileReportEntry>& Reports() {
+    static std::vector<DataFileReportEntry> reports;
+    return reports;
+}
+
+} // namespace
+
+DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
+                                            const std::wstring& subject, const std::wstring& error) {
+    DataFileReportEntry entry;
+    entry.status = success ? 1 : 0;
+    entry.action = action;
+    entry.file = MakeGameRelativePath(filePath);
+    entry.subject = subject;
+    if (!success)
+        entry.error = error.empty() ? g_strLastFileError : error;
+    return entry;
+}
+
+void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
+                       const std::wstring& error) {
+    Reports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
+}
+
+const std::vector<DataFileReportEntry>& GetDataFileReports() {
+    return Reports();
+}
+
+std::vector<DataFileReportEntry> TakeDataFileReports() {
+    std::vector<DataFileReportEntry> taken;
+    taken.swap(Reports());
+    return taken;
+}

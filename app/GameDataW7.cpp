@@ -1,0 +1,487 @@
+// The W6/W7 side of the game-data store: the scenario file with its two headers, the new-game file and
+// the palette; their records, growth, Clear Game Data and saving.
+
+#include "app/FileEx.h"
+#include "app/FilePaths.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const unsigned kIdsText = 223;
+const unsigned kIdsItems = 411;
+const unsigned kIdsMonsters = 413;
+const unsigned kIdsLoots = 415;
+const unsigned kIdsIncidents = 417;
+const unsigned kIdsScripts = 446;
+const unsigned kIdsLimitReached = 1432;
+const unsigned kIdsPictures = 1437;
+const unsigned kIdsHeadersSubject = 1462;
+const unsigned kIdsMaps = 1468;
+const unsigned kIdsMapEventStates = 1469;
+const unsigned kIdsMapBattleMask = 1470;
+const unsigned kIdsClassesExperience = 1472;
+const unsigned kIdsKindNames = 10100;
+const unsigned kIdsGameFilesUnusable = 10102;
+
+const wchar_t* const kMasterHeader = L"\\master.hdr";
+const wchar_t* const kDiskHeader = L"\\disk.hdr";
+
+// Positions of a table's singular and plural names in the kind-name list.
+int KindNamePosition(W7Table table) {
+    switch (table) {
+    case W7Table::Monsters:
+        return 0;
+    case W7Table::Incidents:
+        return 2;
+    case W7Table::Loot:
+        return 4;
+    case W7Table::Pictures:
+        return 6;
+    case W7Table::Items:
+        return 8;
+    default:
+        return 10;
+    }
+}
+
+// W6 has a fixed palette of 16 colours (and the see-through colour at 255), as 0x00BBGGRR.
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return std::uint32_t(r | (g << 8) | (b << 16));
+}
+constexpr std::uint32_t kW6Palette[16] = {
+    Rgb(0, 0, 0),     Rgb(252, 252, 252), Rgb(84, 84, 252), Rgb(252, 84, 252),
+    Rgb(252, 84, 84), Rgb(252, 252, 84),  Rgb(84, 252, 84), Rgb(84, 252, 252),
+    Rgb(84, 84, 84),  Rgb(168, 168, 168), Rgb(0, 0, 168),   Rgb(168, 0, 168),
+    Rgb(168, 0, 0),   Rgb(168, 84, 0),    Rgb(0, 168, 0),   Rgb(0, 168, 168)};
+
+std::wstring FileNameOnly(const std::wstring& name) {
+    return name.substr(name.find_first_not_of(L'\\'));
+}
+
+void JoinName(std::wstring& list, unsigned id) {
+    if (!list.empty())
+        list += L", ";
+    list += LoadResString(id);
+}
+
+} // namespace
+
+bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
+    std::vector<std::uint8_t> scenario, master, disk;
+    if (!ReadGameFile(scenarioName, scenario, true) || !ReadGameFile(kMasterHeader, master, true) ||
+        !ReadGameFile(kDiskHeader, disk, true))
+        return false;
+    mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
+    std::wstring error;
+    if (!mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+            vl::kMbIconError);
+        return false;
+    }
+    return true;
+}
+
+bool CGameData::InitW6W7() {
+    bool newGame = LoadNewGame();
+    bool palette = LoadPalette();
+    return newGame && palette;
+}
+
+bool CGameData::LoadNewGame() {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadGameFile(NewGameFileName(), bytes, true))
+        return false;
+    std::wstring error;
+    if (!mScenario.LoadNewGame(std::move(bytes), GameConstantsFor(mGameKind).mapEventIdCount, error)) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+            vl::kMbIconError);
+        return false;
+    }
+    return true;
+}
+
+bool CGameData::LoadPalette() {
+    mPalette.fill(0);
+    if (IsW6()) {
+        std::copy(std::begin(kW6Palette), std::end(kW6Palette), mPalette.begin());
+        mPalette[255] = Rgb(96, 96, 128);
+        mPaletteCount = 16;
+        return true;
+    }
+    mPaletteCount = 0;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadGameFile(L"\\palette.def", bytes, true))
+        return false;
+    // Whole red-green-blue triples of 6-bit values; an incomplete last one is ignored.
+    std::size_t count = std::min<std::size_t>(bytes.size() / 3, mPalette.size());
+    for (std::size_t i = 0; i < count; ++i)
+        mPalette[i] = Rgb(bytes[3 * i] % 64 * 4, bytes[3 * i + 1] % 64 * 4, bytes[3 * i + 2] % 64 * 4);
+    mPaletteCount = int(count);
+    return true;
+}
+
+std::uint8_t* CGameData::GetItem(int index) {
+    return mScenario.GetRecord(W7Table::Items, index);
+}
+std::uint8_t* CGameData::GetMonster(int index) {
+    return mScenario.GetRecord(W7Table::Monsters, index);
+}
+std::uint8_t* CGameData::GetIncident(int index) {
+    return mScenario.GetRecord(W7Table::Incidents, index);
+}
+std::uint8_t* CGameData::GetPictureRecord(int index) {
+    return mScenario.GetRecord(W7Table::Pictures, index);
+}
+std::uint8_t* CGameData::GetScriptRecord(int block) {
+    return mScenario.GetRecord(W7Table::Scripts, block);
+}
+std::uint8_t* CGameData::GetLootRecord(int index) {
+    return mScenario.GetRecord(W7Table::Loot, index);
+}
+std::uint8_t* CGameData::GetMapRecordA(int map) {
+    return mScenario.GetMapPart(false, map);
+}
+std::uint8_t* CGameData::GetMapRecordB(int map) {
+    return mScenario.GetMapPart(true, map);
+}
+std::uint8_t* CGameData::GetMapEventIdBits(int map) {
+    return mScenario.GetMapEventIdBits(map);
+}
+std::uint8_t* CGameData::GetNewGameTableEntry(int index) {
+    return mScenario.GetAppearPlace(index);
+}
+
+std::uint8_t* CGameData::GetMapRecordARow(int map, int row) {
+    constexpr int kRowSize = 12;
+    std::uint8_t* part = GetMapRecordA(map);
+    if (!part || row < 0 || (row + 1) * kRowSize > GetRecordSize(W7Table::MapsA))
+        return nullptr;
+    return part + row * kRowSize;
+}
+
+std::int32_t CGameData::GetClassExperience(int playerClass, int level) const {
+    return mScenario.GetClassExperience(playerClass, level, GameConstantsFor(mGameKind).professionCount);
+}
+
+void CGameData::SetClassExperience(int playerClass, int level, std::int32_t value) {
+    if (mScenario.SetClassExperience(playerClass, level, GameConstantsFor(mGameKind).professionCount, value))
+        SetDirty(kDirtyClassesExperience);
+}
+
+bool CGameData::SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size,
+                          GameDataFlag flag) {
+    std::uint8_t* record = table == W7Table::MapsA   ? GetMapRecordA(index)
+                           : table == W7Table::MapsB ? GetMapRecordB(index)
+                                                     : mScenario.GetRecord(table, index);
+    if (!record || !data)
+        return false;
+    std::memmove(record, data, std::min<std::size_t>(size, std::size_t(GetRecordSize(table))));
+    SetDirty(flag);
+    return true;
+}
+
+bool CGameData::SetItemRecord(int index, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Items, index, data, size, kDirtyItems);
+}
+bool CGameData::SetMonsterRecord(int index, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Monsters, index, data, size, kDirtyMonsters);
+}
+bool CGameData::SetIncidentRecord(int index, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Incidents, index, data, size, kDirtyIncidents);
+}
+bool CGameData::SetScriptRecord(int block, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Scripts, block, data, size, kDirtyScripts);
+}
+bool CGameData::SetLootRecord(int index, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Loot, index, data, size, kDirtyLoot);
+}
+bool CGameData::SetPictureRecord(int index, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::Pictures, index, data, size, kDirtyPictures);
+}
+bool CGameData::SetMapRecordA(int map, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::MapsA, map, data, size, kDirtyMapsA);
+}
+bool CGameData::SetMapRecordB(int map, const std::uint8_t* data, std::size_t size) {
+    return SetRecord(W7Table::MapsB, map, data, size, kDirtyMapsB);
+}
+
+bool CGameData::SetMapEventIdBits(int map, const std::uint8_t* data, std::size_t size) {
+    std::uint8_t* bits = GetMapEventIdBits(map);
+    if (!bits || !data)
+        return false;
+    std::memmove(bits, data, std::min<std::size_t>(size, std::size_t(mScenario.GetMapEventIdBytes())));
+    SetDirty(kDirtyMapEventStates);
+    return true;
+}
+
+int CGameData::AppendRecord(W7Table table, GameDataFlag flag, int limit) {
+    if (IsW8() || !mScenario.IsLoaded())
+        return -1;
+    CW7ScenarioContainer::AppendFailure failure;
+    int index = mScenario.Append(table, &failure);
+    if (index < 0) {
+        if (failure == CW7ScenarioContainer::AppendFailure::Full) {
+            int at = KindNamePosition(table);
+            std::wstring text =
+                vl::FormatW(LoadResString(kIdsLimitReached), LoadResStringPart(kIdsKindNames, at),
+                            LoadResStringPart(kIdsKindNames, at + 1), limit);
+            vl::ShowMessageBox(text, vl::kMbIconError);
+        }
+        return -1;
+    }
+    SetDirty(flag);
+    SetDirty(kDirtyHeaders);
+    return index;
+}
+
+int CGameData::AppendItemRecord() {
+    return AppendRecord(W7Table::Items, kDirtyItems, 32767);
+}
+int CGameData::AppendMonsterRecord() {
+    return AppendRecord(W7Table::Monsters, kDirtyMonsters, 256);
+}
+int CGameData::AppendLootRecord() {
+    return AppendRecord(W7Table::Loot, kDirtyLoot, 256);
+}
+int CGameData::AppendIncidentRecord() {
+    return AppendRecord(W7Table::Incidents, kDirtyIncidents, 256);
+}
+int CGameData::AppendPictureRecord() {
+    return AppendRecord(W7Table::Pictures, kDirtyPictures, 256);
+}
+int CGameData::AppendScriptRecord() {
+    return AppendRecord(W7Table::Scripts, kDirtyScripts, 32767);
+}
+
+void CGameData::ClearGameData(const std::vector<int>& codes) {
+    if (!IsW6W7())
+        return;
+    auto selected = [&](int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); };
+    W7Layout layout = GetW7Layout();
+    auto clear = [&](W7Table table, int first, GameDataFlag flag, auto&& adjust) {
+        std::vector<std::uint8_t> record(std::size_t(GetRecordSize(table)), 0);
+        W7RecordRef ref(record.data(), record.size(), layout);
+        adjust(ref);
+        for (int i = first; i < mScenario.GetCount(table); ++i)
+            SetRecord(table, i, record.data(), record.size(), flag);
+    };
+    auto nothing = [](W7RecordRef&) {};
+    if (selected(kClearItems))
+        clear(W7Table::Items, 1, kDirtyItems, nothing); // item 0 stands for "no item"
+    if (selected(kClearMonsters))
+        clear(W7Table::Monsters, 0, kDirtyMonsters, [](W7RecordRef& ref) {
+            ref.Set(W7Monster::kWanderNpc, -1);
+            ref.Set(W7Monster::kAlliance, -1);
+        });
+    if (selected(kClearIncidents)) {
+        clear(W7Table::Incidents, 0, kDirtyIncidents,
+              [](W7RecordRef& ref) { ref.Set(W7Incident::kWanderNpc, -1); });
+        clear(W7Table::Scripts, 0, kDirtyScripts, nothing);
+    }
+    if (selected(kClearLoot)) {
+        clear(W7Table::Loot, 0, kDirtyLoot, nothing);
+        if (mServices.setLootName)
+            for (int i = 0; i < GetLootCount(); ++i)
+                mServices.setLootName(i, vl::FormatW(L"Loot %.3i", i));
+    }
+    if (selected(kClearMaps)) {
+        // Every event starts active, except those of event ID 0.
+        std::vector<std::uint8_t> bits(std::size_t(mScenario.GetMapEventIdBytes()), 0xFF);
+        if (!bits.empty())
+            bits[0] = 0xFE;
+        for (int map = 0; map < GetMapCount(); ++map) {
+            if (mServices.clearMap)
+                mServices.clearMap(*this, map);
+            SetMapEventIdBits(map, bits.data(), bits.size());
+            if (mServices.setMapName)
+                mServices.setMapName(map, vl::FormatW(L"Map %.2i", map));
+        }
+    }
+    if (selected(kClearTexts) && mServices.deleteUserTexts)
+        mServices.deleteUserTexts(*this);
+}
+
+bool CGameData::IsScenarioDirty() const {
+    for (GameDataFlag flag : {kDirtyIncidents, kDirtyPictures, kDirtyScripts, kDirtyClassesExperience,
+                              kDirtyItems, kDirtyMonsters, kDirtyLoot})
+        if (mDirty[flag])
+            return true;
+    return !IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]);
+}
+
+bool CGameData::IsNewGameDirty() const {
+    return mDirty[kDirtyMapBattleMask] || mDirty[kDirtyMapEventStates] ||
+           (IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]));
+}
+
+std::wstring CGameData::ScenarioChangeNames() const {
+    std::wstring names;
+    const std::pair<GameDataFlag, unsigned> kinds[] = {
+        {kDirtyIncidents, kIdsIncidents}, {kDirtyPictures, kIdsPictures},
+        {kDirtyScripts, kIdsScripts},     {kDirtyClassesExperience, kIdsClassesExperience},
+        {kDirtyItems, kIdsItems},         {kDirtyMonsters, kIdsMonsters},
+        {kDirtyLoot, kIdsLoots}};
+    for (const auto& [flag, id] : kinds)
+        if (mDirty[flag])
+            JoinName(names, id);
+    if (!IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]))
+        JoinName(names, kIdsMaps);
+    return names;
+}
+
+std::wstring CGameData::NewGameChangeNames() const {
+    std::wstring names;
+    if (mDirty[kDirtyMapBattleMask])
+        JoinName(names, kIdsMapBattleMask);
+    if (mDirty[kDirtyMapEventStates])
+        JoinName(names, kIdsMapEventStates);
+    if (IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]))
+        JoinName(names, kIdsMaps);
+    return names;
+}
+
+void CGameData::ReportScenarioChanges(bool success, int action, const std::wstring& error) {
+    std::wstring names = ScenarioChangeNames();
+    if (!names.empty())
+        AddDataFileReport(success, action, MakeGamePath(ScenarioFileName()), names, error);
+}
+
+void CGameData::ReportNewGameChanges(bool success, int action, const std::wstring& error) {
+    std::wstring names = NewGameChangeNames();
+    if (!names.empty())
+        AddDataFileReport(success, action, MakeGamePath(NewGameFileName()), names, error);
+}
+
+void CGameData::ReportW6W7Pending() {
+    if (mServices.reportGameTablesPending)
+        mServices.reportGameTablesPending();
+    if (mDirty[kDirtyHeaders])
+        AddDataFileReport(true, kReportActionPending, MakeGamePath(kDiskHeader),
+                          LoadResString(kIdsHeadersSubject));
+    ReportScenarioChanges(true, kReportActionPending);
+    ReportNewGameChanges(true, kReportActionPending);
+    if (mDirty[kDirtyTexts]) {
+        AddDataFileReport(true, kReportActionPending, MakeGamePath(IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs"),
+                          LoadResString(kIdsText));
+        AddDataFileReport(true, kReportActionPending, MakeGamePath(L"\\msg.hdr"), LoadResString(kIdsText));
+    }
+}
+
+void CGameData::CarryBattleMasks() {
+    // W7 keeps a copy of each map's battle mask in the new-game file; a changed map carries it over.
+    if (IsW6())
+        return;
+    for (int map = 0; map < GetMapCount(); ++map) {
+        const std::uint8_t* part = GetMapRecordA(map);
+        std::uint8_t* copy = mScenario.GetNewGameBattleMask(map);
+        if (!part || !copy)
+            continue;
+        const std::uint8_t* mask = part + CW7ScenarioContainer::kBattleMaskOffset;
+        if (std::memcmp(mask, copy, CW7ScenarioContainer::kBattleMaskSize) != 0) {
+            std::memcpy(copy, mask, CW7ScenarioContainer::kBattleMaskSize);
+            SetDirty(kDirtyMapBattleMask);
+        }
+    }
+}
+
+bool CGameData::WriteScenarioAndHeaders() {
+    bool scenario = IsScenarioDirty();
+    bool headers = mDirty[kDirtyHeaders];
+    if (!scenario && !headers)
+        return true;
+    std::wstring scenarioPath = MakeGamePath(ScenarioFileName());
+    std::wstring masterPath = MakeGamePath(kMasterHeader);
+    std::wstring diskPath = MakeGamePath(kDiskHeader);
+
+    // The scenario and the headers that index it are committed as one set: either all are new or all old.
+    std::wstring error;
+    bool ok = mScenario.IsLoaded();
+    if (!ok) {
+        error = L"The scenario was not loaded; it is not written.";
+    } else {
+        vl::AtomicFileSet set;
+        if (scenario)
+            set.Add(vl::WidePath(scenarioPath), mScenario.ScenarioBytes());
+        if (headers) {
+            set.Add(vl::WidePath(masterPath), mScenario.MasterHeaderBytes());
+            set.Add(vl::WidePath(diskPath), mScenario.DiskHeaderBytes());
+        }
+        ok = set.Commit(&error);
+    }
+    if (!ok) {
+        g_strLastFileError = error;
+        vl::ShowMessageBox(error, vl::kMbIconError);
+    }
+    bool itemsWritten = ok && mDirty[kDirtyItems];
+    if (scenario)
+        ReportScenarioChanges(ok, kReportActionWrite, error);
+    if (headers) {
+        std::wstring subject = LoadResString(kIdsHeadersSubject);
+        AddDataFileReport(ok, kReportActionWrite, masterPath, subject, error);
+        AddDataFileReport(ok, kReportActionWrite, diskPath, subject, error);
+    }
+    if (!ok)
+        return false;
+    for (GameDataFlag flag : {kDirtyIncidents, kDirtyPictures, kDirtyScripts, kDirtyClassesExperience,
+                              kDirtyItems, kDirtyMonsters, kDirtyLoot, kDirtyHeaders})
+        mDirty[flag] = false;
+    if (!IsW6())
+        mDirty[kDirtyMapsA] = mDirty[kDirtyMapsB] = false;
+    // The game programs follow what was written, never what merely sits in memory.
+    if (mServices.applyPatch) {
+        if (itemsWritten)
+            mServices.applyPatch(kPatchItemsSpecialPower);
+        if (headers)
+            mServices.applyPatch(kPatchEntityRemapping);
+    }
+    return true;
+}
+
+bool CGameData::WriteNewGame() {
+    if (!IsNewGameDirty())
+        return true;
+    std::wstring path = MakeGamePath(NewGameFileName());
+    std::wstring error;
+    bool ok = mScenario.IsNewGameLoaded();
+    if (!ok)
+        error = L"The new-game file was not loaded; it is not written.";
+    else
+        ok = vl::WriteFileAtomic(vl::WidePath(path), mScenario.NewGameBytes().data(),
+                                 mScenario.NewGameBytes().size(), &error);
+    if (!ok) {
+        g_strLastFileError = error;
+        vl::ShowMessageBox(error, vl::kMbIconError);
+    }
+    ReportNewGameChanges(ok, kReportActionWrite, error);
+    if (!ok)
+        return false;
+    mDirty[kDirtyMapBattleMask] = mDirty[kDirtyMapEventStates] = false;
+    if (IsW6())
+        mDirty[kDirtyMapsA] = mDirty[kDirtyMapsB] = false;
+    return true;
+}
+
+bool CGameData::SaveW6W7() {
+    bool ok = WriteScenarioAndHeaders();
+    CarryBattleMasks();
+    ok = WriteNewGame() && ok;
+    if (mDirty[kDirtyTexts]) {
+        bool written = mServices.writeTexts && mServices.writeTexts(*this);
+        if (written)
+            mDirty[kDirtyTexts] = false;
+        ok = written && ok;
+    }
+    if (mServices.gameTablesDirty && mServices.gameTablesDirty())
+        ok = mServices.saveGameTables && mServices.saveGameTables() && ok;
+    return ok;
+}

@@ -1,0 +1,92 @@
+#include "app/EditorDataFiles.h"
+
+#include "app/DataFileReport.h"
+#include "app/FilePaths.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "tests/fixtures/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Messages {
+    std::vector<std::wstring> texts;
+    vl::MessageBoxHandler previous =
+        vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+            texts.push_back(text);
+            return vl::kIdOk;
+        });
+    ~Messages() { vl::SetMessageBoxHandler(previous); }
+};
+
+std::vector<std::uint8_t> Table(std::size_t size) {
+    fixtures::ByteBuilder bytes;
+    for (std::size_t i = 0; i < size / 4; ++i)
+        bytes.i32(std::int32_t(i));
+    return bytes.padTo(size).take();
+}
+
+// A program copy beside the test program, removed again at the end.
+struct ProgramCopy {
+    std::filesystem::path path;
+    ProgramCopy(const std::string& name, const std::vector<std::uint8_t>& bytes)
+        : path(std::filesystem::path(vl::WideToUtf8(GetModuleFolder())) / "Data" / name) {
+        fixtures::WriteFile(path.string(), bytes);
+    }
+    ~ProgramCopy() {
+        std::filesystem::remove(path);
+        std::error_code ec;
+        std::filesystem::remove(path.parent_path(), ec); // only when empty
+    }
+};
+
+} // namespace
+
+TEST(EditorDataFiles, AGameCopyOfTheWrongSizeGivesNoDataEvenWithAGoodProgramCopy) {
+    Messages messages;
+    std::string game = fixtures::MakeTempFolder("editor-data-size");
+    SetGameFolder(vl::Utf8ToWide(game));
+    ProgramCopy program("d1-size.vldat", Table(656));
+    fixtures::WriteFile(game + "/Data/d1-size.vldat", Table(655));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(ReadEditorDataFile(L"\\Data\\d1-size.vldat", 656, bytes));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], L"Wrong size of Game Info data:\n" + vl::Utf8ToWide(game) +
+                                     L"/Data/d1-size.vldat\nSize is 655 (should be 656)");
+    EXPECT_TRUE(bytes.empty());
+    SetGameFolder(L"");
+}
+
+TEST(EditorDataFiles, TheProgramCopyServesUntilAnEditIsWrittenToTheGame) {
+    Messages messages;
+    std::string game = fixtures::MakeTempFolder("editor-data-copy");
+    SetGameFolder(vl::Utf8ToWide(game));
+    ProgramCopy program("d1-copy.vldat", Table(656));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadEditorDataFile(L"\\Data\\d1-copy.vldat", 656, bytes));
+    EXPECT_EQ(GetSkillAttr(bytes, 40, SkillAttrsRecord::kAttribute2), 40 * 4 + 3);
+    EXPECT_EQ(GetSkillAttr(bytes, 41, SkillAttrsRecord::kSkillGroup), 0);
+    ASSERT_TRUE(SetSkillAttr(bytes, 2, SkillAttrsRecord::kImportMode, 3));
+
+    // No "Data" folder in the game: the write fails and the report says so.
+    TakeDataFileReports();
+    EXPECT_FALSE(WriteEditorDataFile(L"\\Data\\d1-copy.vldat", bytes.data(), bytes.size(), L"Skills Data"));
+    std::vector<DataFileReportEntry> report = TakeDataFileReports();
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].status, 0);
+    EXPECT_EQ(report[0].file, L"Data/d1-copy.vldat");
+    EXPECT_FALSE(report[0].error.empty());
+    EXPECT_EQ(messages.texts.size(), 1u);
+
+    std::filesystem::create_directories(game + "/Data");
+    EXPECT_TRUE(WriteEditorDataFile(L"\\Data\\d1-copy.vldat", bytes.data(), bytes.size(), L"Skills Data"));
+    EXPECT_EQ(TakeDataFileReports().at(0).status, 1);
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(ReadEditorDataFile(L"\\Data\\d1-copy.vldat", 656, again));
+    EXPECT_EQ(GetSkillAttr(again, 2, SkillAttrsRecord::kImportMode), 3);
+    EXPECT_FALSE(WriteEditorDataFile(L"\\Data\\d1-copy.vldat", nullptr, 0, L"Skills Data"));
+    SetGameFolder(L"");
+}
