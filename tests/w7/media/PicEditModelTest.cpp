@@ -1,0 +1,138 @@
+#include "w7/media/PicEditModel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct Painted {
+    std::vector<std::pair<int, int>> cells;
+    unsigned state = 0;
+};
+
+class PicEditModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mModel.SetPixels(&mPixels);
+        mModel.SetCellChanged([this](int x, int y) { mPainted.cells.emplace_back(x, y); });
+        mModel.SetUndoStateChanged([this](unsigned state) { mPainted.state = state; });
+    }
+    void Stroke(int x, int y, std::uint8_t colour) {
+        mModel.BeginUndoStep();
+        mModel.PaintPixel(x, y, colour);
+        mModel.EndUndoStep();
+    }
+    IndexedImage mPixels{32, 16, 0};
+    PicEditModel mModel;
+    Painted mPainted;
+};
+
+} // namespace
+
+TEST_F(PicEditModelTest, DrawLinePaintsThePixelsOfAQuickMove) {
+    EXPECT_TRUE(mModel.DrawLine(10, 10, 20, 7, 5));
+    const std::vector<std::pair<int, int>> expected = {
+        {10, 10}, {11, 10}, {12, 10}, {13, 9}, {14, 9}, {15, 9}, {16, 8}, {17, 8}, {18, 8}, {19, 7}, {20, 7}};
+    EXPECT_EQ(mPainted.cells, expected);
+    mPainted.cells.clear();
+    EXPECT_FALSE(mModel.DrawLine(3, 3, 4, 4, 5)); // neighbours paint nothing
+    EXPECT_TRUE(mModel.DrawLine(2, 2, 2, 9, 6));  // vertical
+    EXPECT_EQ(mPainted.cells.size(), 8u);
+    mPainted.cells.clear();
+    EXPECT_TRUE(mModel.DrawLine(-5, 1, 100, 1, 7)); // clamped into the picture
+    EXPECT_EQ(mPainted.cells.size(), 32u);
+}
+
+TEST_F(PicEditModelTest, FloodFillPaintsExactlyTheFourConnectedArea) {
+    // A closed box of 3 from (4,4) to (12,10), with a diagonal gap at its corner that must not leak.
+    for (int x = 4; x <= 12; ++x) {
+        mPixels.Set(x, 4, 3);
+        mPixels.Set(x, 10, 3);
+    }
+    for (int y = 4; y <= 10; ++y) {
+        mPixels.Set(4, y, 3);
+        mPixels.Set(12, y, 3);
+    }
+    mPixels.Set(12, 10, 0); // outside touches the inside only diagonally at (11, 9)
+    mModel.FloodFill(6, 6, 9);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x > 4 && x < 12 && y > 4 && y < 10;
+            EXPECT_EQ(mPixels.At(x, y) == 9, inside) << x << "," << y;
+        }
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+    // Filling with the colour already there records no step.
+    mModel.FloodFill(6, 6, 9);
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+    mModel.Undo();
+    EXPECT_EQ(mPixels.At(6, 6), 0);
+    mModel.FloodFill(-1, 0, 9);
+    EXPECT_EQ(mModel.CurrentStep(), 0);
+}
+
+TEST_F(PicEditModelTest, UndoKeepsAHundredStepsAndDropsRedoOnANewStroke) {
+    for (int i = 0; i < 100; ++i)
+        Stroke(i % 32, i / 32, std::uint8_t(1 + i % 200));
+    EXPECT_EQ(mModel.CurrentStep(), 100);
+    Stroke(31, 15, 77); // changes the picture, opens no step
+    EXPECT_EQ(mPixels.At(31, 15), 77);
+    EXPECT_EQ(mModel.CurrentStep(), 100);
+    mModel.Undo(); // undoes the 100th step, not the extra stroke
+    EXPECT_EQ(mPixels.At(99 % 32, 99 / 32), 0);
+    EXPECT_EQ(mPixels.At(31, 15), 77);
+    EXPECT_EQ(mPainted.state, PicEditModel::kCanUndo | PicEditModel::kCanRedo);
+    mModel.Redo();
+    EXPECT_EQ(mPixels.At(99 % 32, 99 / 32), 100);
+    mModel.Undo();
+    Stroke(0, 15, 5);
+    EXPECT_EQ(mPainted.state, unsigned(PicEditModel::kCanUndo));
+    mModel.ResetUndo();
+    EXPECT_EQ(mPainted.state, 0u);
+    EXPECT_EQ(mModel.EntriesUsed(), 0u);
+}
+
+TEST_F(PicEditModelTest, ReplaceAndPasteAreSingleSteps) {
+    mPixels.Set(1, 1, 4);
+    mPixels.Set(2, 2, 4);
+    mModel.ReplaceColor(4, 6);
+    EXPECT_EQ(mPixels.At(1, 1), 6);
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+    mModel.ReplaceColor(4, 6); // nothing left to replace: no step
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+
+    // A block larger than the picture keeps its centre.
+    IndexedImage block(36, 20, 0);
+    block.Set(2, 2, 8);   // lands at (0, 0)
+    block.Set(1, 1, 9);   // outside the picture
+    block.Set(33, 17, 7); // lands at (31, 15)
+    mModel.PasteBlock(block);
+    EXPECT_EQ(mPixels.At(0, 0), 8);
+    EXPECT_EQ(mPixels.At(31, 15), 7);
+    EXPECT_EQ(mPixels.At(1, 1), 0);
+    EXPECT_EQ(mModel.CurrentStep(), 2);
+    mModel.Undo();
+    EXPECT_EQ(mPixels.At(1, 1), 6);
+    EXPECT_EQ(mPixels.At(0, 0), 0);
+    EXPECT_EQ(mModel.GetPixel(32, 0), PicEditModel::kOutside);
+}
+
+TEST(PaletteGridLayout, FitsTheGridIntoTheControl) {
+    PaletteGridLayout layout = LayoutPaletteGrid(130, 130, 256);
+    EXPECT_EQ(layout.cellWidth, 8);
+    EXPECT_EQ(layout.cellHeight, 8);
+    EXPECT_EQ(layout.columns, 16);
+    EXPECT_EQ(layout.rows, 16);
+    EXPECT_EQ(PaletteHitTest(layout, 9, 17), 2 * 16 + 1);
+    EXPECT_EQ(PaletteHitTest(layout, 128, 0), -1); // right of the last column
+    EXPECT_EQ(PaletteHitTest(layout, 0, 128), -1); // below the last row
+
+    layout = LayoutPaletteGrid(62, 22, 16); // 60 x 20 for 16 colours
+    EXPECT_GE(layout.columns * (20 / layout.cellHeight), 16);
+    EXPECT_EQ(PaletteHitTest(layout, 0, 0), 0);
+    layout = LayoutPaletteGrid(5, 5, 256); // even 1x1 cells do not fit
+    EXPECT_EQ(layout.cellWidth, 1);
+    EXPECT_EQ(layout.cellHeight, 1);
+    layout = LayoutPaletteGrid(100, 100, 0);
+    EXPECT_EQ(PaletteHitTest(layout, 0, 0), -1);
+}

@@ -1,0 +1,150 @@
+#include "MediaTestSupport.h"
+
+#include "tests/fixtures/ByteBuilder.h"
+#include "w7/media/StiImage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using fixtures::Bytes;
+using fixtures::MakeFrame;
+using fixtures::PixelFrame;
+using fixtures::StiFixtureFrame;
+
+namespace {
+
+const std::vector<std::uint32_t> kPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+constexpr Colour kBack = MakeColour(96, 96, 128);
+
+StiFixtureFrame Frame(const PixelFrame& pixels, int x = 0, int y = 0) {
+    return StiFixtureFrame{x, y, pixels.width, pixels.height, fixtures::EncodeStiRuns(pixels, 0)};
+}
+
+} // namespace
+
+TEST(StiImage, DecodesTrueColourAndRunLengthFrames) {
+    StiImage image;
+    ASSERT_TRUE(image.Parse(fixtures::BuildStiTrueColour(2, 1, {0xF800, 0x07DF})));
+    RgbImage bitmap = image.FrameToBitmap(0, false, kBack);
+    ASSERT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.At(0, 0), MakeColour(248, 0, 0));
+    EXPECT_EQ(bitmap.At(1, 0), MakeColour(0, 248, 248)); // the lowest green bit is not used
+
+    // Index 0 is skipped by the runs, so the background shows there.
+    const PixelFrame ring =
+        MakeFrame(4, 3, [](int x, int y) { return (x == 1 && y == 1) ? 0 : 1 + (x + y) % 4; });
+    ASSERT_TRUE(image.Parse(fixtures::BuildStiPaletted(kPalette, {Frame(ring)})));
+    bitmap = image.FrameToBitmap(0, false, kBack);
+    ASSERT_EQ(bitmap.Width(), 4);
+    ASSERT_EQ(bitmap.Height(), 3);
+    EXPECT_EQ(bitmap.At(1, 1), kBack);
+    EXPECT_EQ(bitmap.At(0, 0), MakeColour(255, 0, 0));
+    EXPECT_EQ(bitmap.At(3, 2), MakeColour(0, 255, 0)); // index 1 + (3 + 2) % 4 = 2
+}
+
+TEST(StiImage, RunEdgeCases) {
+    const PixelFrame ten = MakeFrame(10, 1, [](int, int) { return 1; });
+    struct Case {
+        const char* what;
+        Bytes data;
+        int drawn;
+    };
+    const std::vector<Case> cases = {
+        {"data starting with 255 draws nothing", Bytes{255, 3, 1, 1, 1}, 0},
+        {"0x85 then 0 skips five and draws none", Bytes{0x85, 0}, 0},
+        {"0x85 then 2 draws two after five", Bytes{0x85, 2, 1, 1}, 2},
+        {"a run longer than its data stops there", Bytes{9, 1, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        StiImage image;
+        ASSERT_TRUE(image.Parse(fixtures::BuildStiPaletted(kPalette, {StiFixtureFrame{0, 0, 10, 1, c.data}})))
+            << c.what;
+        const RgbImage bitmap = image.FrameToBitmap(0, false, kBack);
+        int drawn = 0;
+        for (int x = 0; x < 10; ++x)
+            drawn += !(bitmap.At(x, 0) == kBack);
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
+}
+
+TEST(StiImage, RefusesHeadersAndFramesPastTheEnd) {
+    Bytes file = fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(3, 3, [](int, int) { return 2; }))});
+    StiImage image;
+    for (std::size_t cut : {std::size_t(63), std::size_t(64 + 15), file.size() - 1}) {
+        std::wstring error;
+        EXPECT_FALSE(image.Parse(Bytes(file.begin(), file.begin() + std::ptrdiff_t(cut)), &error)) << cut;
+        EXPECT_FALSE(error.empty());
+    }
+    Bytes hugePalette = file;
+    hugePalette[24] = 0xFF;
+    hugePalette[27] = 0x7F;
+    EXPECT_FALSE(image.Parse(hugePalette));
+    EXPECT_FALSE(image.Parse(fixtures::BuildStiTrueColour(100, 100, {1, 2, 3})));
+}
+
+TEST(StiImage, CentresFramesInABoxWithOffsets) {
+    StiImage image;
+    ASSERT_TRUE(image.Parse(
+        fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(4, 4, [](int, int) { return 4; }), 1, 2)})));
+    const RgbImage bitmap = image.FrameToBitmap(0, true, kBack, 8, 8);
+    // Centred at (2, 2), moved by the offsets (1, 2).
+    EXPECT_EQ(bitmap.At(3, 4), MakeColour(255, 255, 255));
+    EXPECT_EQ(bitmap.At(2, 4), kBack);
+    EXPECT_EQ(bitmap.At(6, 7), MakeColour(255, 255, 255));
+}
+
+TEST(StiImage, FontTextWrapsCentresAndFallsBack) {
+    // Frames 0-91 are 3x5 boxes of colour 1, except frame 90 (colour 2) and no frame past 91.
+    std::vector<StiFixtureFrame> frames;
+    for (int i = 0; i < 92; ++i)
+        frames.push_back(Frame(MakeFrame(3, 5, [&](int, int) { return i == 90 ? 2 : 1; })));
+    const Bytes font = fixtures::BuildStiPaletted(kPalette, frames);
+
+    // Each glyph advances 4: a line of 10 pixels holds two.
+    RgbImage text = RenderW8FontText(font, "AAAAA", 10, kBack);
+    EXPECT_EQ(text.Width(), 10);
+    EXPECT_EQ(text.Height(), 3 * 6);
+    EXPECT_EQ(text.At(1, 0), MakeColour(255, 0, 0)); // (10 - 8) / 2 = 1
+    EXPECT_EQ(text.At(0, 0), kBack);
+    // The space (frame 92) is not in the font: frame 90 stands in.
+    text = RenderW8FontText(font, "A A\n", 20, kBack);
+    EXPECT_EQ(text.Height(), 2 * 6); // a newline at the end adds an empty line
+    EXPECT_EQ(text.At(4 + 4, 0), MakeColour(0, 255, 0));
+    // A glyph wider than the line still takes a line of its own instead of stalling.
+    text = RenderW8FontText(font, "AB", 2, kBack);
+    EXPECT_EQ(text.Height(), 2 * 6);
+
+    // A font without frame 90 draws a blank.
+    const Bytes small =
+        fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(3, 5, [](int, int) { return 1; }))});
+    text = RenderW8FontText(small, "zA", 20, kBack);
+    EXPECT_EQ(text.Height(), 6);
+    EXPECT_EQ(GetW8FontGlyphIndex('z'), 51);
+    EXPECT_EQ(GetW8FontGlyphIndex(230), 224);
+    EXPECT_EQ(GetW8FontGlyphIndex(195), 187);
+    EXPECT_EQ(GetW8FontGlyphIndex(' '), 92);
+    EXPECT_TRUE(RenderW8FontText(Bytes(10), "A", 20, kBack).Empty());
+}
+
+TEST(StiImage, RaceIconsUseTheirFramesIn18PixelCells) {
+    std::vector<StiFixtureFrame> frames;
+    for (int i = 0; i < 31; ++i)
+        frames.push_back(Frame(MakeFrame(10, 10, [&](int, int) { return 1 + i % 4; })));
+    std::map<std::wstring, Bytes> files = {
+        {L"char generation\\cg_icons_race.sti", fixtures::BuildStiPaletted(kPalette, frames)}};
+    const W8FileReader read = [&](const std::wstring& name, Bytes& bytes) {
+        auto it = files.find(name);
+        if (it == files.end())
+            return false;
+        bytes = it->second;
+        return true;
+    };
+    const RgbImage races = BuildW8RaceIcons(16, kBack, read);
+    EXPECT_EQ(races.Width(), 16 * 18);
+    EXPECT_EQ(races.Height(), 18);
+    // Race 1 shows frame 4 (colour 1), centred: the cell's pixel (9, 9) is drawn, (0, 0) is not.
+    EXPECT_EQ(races.At(18 + 9, 9), MakeColour(255, 0, 0));
+    EXPECT_EQ(races.At(18, 0), kBack);
+    EXPECT_TRUE(BuildW8ProfessionIcons(15, kBack, read).Empty());
+}

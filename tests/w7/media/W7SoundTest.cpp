@@ -1,0 +1,132 @@
+#include "MediaTestSupport.h"
+
+#include "tests/fixtures/ByteBuilder.h"
+#include "w7/media/W7Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using fixtures::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes Samples(std::size_t count) {
+    Bytes samples;
+    for (std::size_t i = 0; i < count; ++i)
+        samples.push_back(std::uint8_t(i * 7));
+    return samples;
+}
+
+class W7SoundFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mFolder = fixtures::MakeTempFolder("w7media_sounds");
+        SetSoundSampleRate(kDefaultSoundSampleRate);
+    }
+    void TearDown() override { SetSoundSampleRate(kDefaultSoundSampleRate); }
+    std::string mFolder;
+};
+
+} // namespace
+
+TEST(W7Sound, WrapsASoundOf1002BytesInAWavOf1044) {
+    const Bytes snd = fixtures::BuildSnd(0x12, 0x34, Samples(1000));
+    Bytes wav;
+    ASSERT_TRUE(SndToWav(snd, 8000, wav));
+    EXPECT_EQ(wav, fixtures::BuildWav(1, 8, 8000, Samples(1000)));
+    EXPECT_EQ(wav.size(), 1044u);
+
+    std::wstring error;
+    EXPECT_FALSE(SndToWav(snd, 0, wav, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(SndToWav(Bytes{1}, 8000, wav));
+}
+
+TEST(W7Sound, ImportsWavFilesAndKeepsTheSoundHeader) {
+    const Bytes previous = fixtures::BuildSnd(0xAB, 0xCD, Samples(10));
+    struct Case {
+        const char* what;
+        Bytes wav;
+        Bytes expectedSamples;
+        bool truncated;
+    };
+    Bytes stereo16;
+    fixtures::ByteBuilder s16;
+    s16.i16(-32768).i16(32767).i16(0).i16(256); // frames (-32768, 32767) and (0, 256)
+    const std::vector<Case> cases = {
+        {"8-bit mono", fixtures::BuildWav(1, 8, 11025, Samples(500)), Samples(500), false},
+        {"claimed data past the end", fixtures::BuildWav(1, 8, 8000, Samples(500), 600), Samples(500), true},
+        {"a chunk before the data", fixtures::BuildWav(1, 8, 8000, Samples(20), -1, true), Samples(20),
+         false},
+        {"16-bit stereo averaged to 8-bit mono", fixtures::BuildWav(2, 16, 8000, s16.data()), Bytes{127, 128},
+         false},
+        {"8-bit stereo", fixtures::BuildWav(2, 8, 8000, Bytes{10, 20, 200, 100}), Bytes{15, 150}, false},
+    };
+    for (const Case& c : cases) {
+        Bytes snd;
+        WavImportResult result;
+        std::wstring error;
+        ASSERT_TRUE(WavToSnd(c.wav, previous, snd, result, &error)) << c.what << " " << Narrow(error);
+        EXPECT_EQ(snd, fixtures::BuildSnd(0xAB, 0xCD, c.expectedSamples)) << c.what;
+        EXPECT_EQ(result.dataTruncated, c.truncated) << c.what;
+    }
+    // Without a previous sound the header is the upper half of the sample count.
+    Bytes snd;
+    WavImportResult result;
+    ASSERT_TRUE(WavToSnd(fixtures::BuildWav(1, 8, 8000, Samples(3)), {}, snd, result));
+    EXPECT_EQ(snd, fixtures::BuildSnd(0, 0, Samples(3)));
+}
+
+TEST(W7Sound, RefusesWavFilesItCannotConvert) {
+    Bytes rateZero = fixtures::BuildWav(1, 8, 0, Samples(4));
+    Bytes noFormat =
+        fixtures::ByteBuilder().text("RIFF", 4).u32(12).text("WAVE", 4).text("data", 4).u32(0).take();
+    Bytes compressed = fixtures::BuildWav(1, 8, 8000, Samples(4));
+    compressed[20] = 2;
+    Bytes bits24 = fixtures::BuildWav(1, 24, 8000, Samples(6));
+    Bytes notRiff = Samples(60);
+    for (const auto& [what, wav] : {std::pair{"rate 0", rateZero}, std::pair{"no format chunk", noFormat},
+                                    std::pair{"not PCM", compressed}, std::pair{"24-bit", bits24},
+                                    std::pair{"not a RIFF file", notRiff}}) {
+        Bytes snd;
+        WavImportResult result;
+        std::wstring error;
+        EXPECT_FALSE(WavToSnd(wav, {}, snd, result, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
+TEST_F(W7SoundFiles, ExportsThroughTheProgramsTemporaryFolderAtTheChosenRate) {
+    fixtures::WriteFile(mFolder + "/SOUND07.SND", fixtures::BuildSnd(0, 0, Samples(1000)));
+    SetSoundSampleRate(11025);
+    std::wstring error;
+    const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, mFolder, 7, &error);
+    ASSERT_FALSE(wav.empty()) << Narrow(error);
+    EXPECT_EQ(wav.parent_path(), GetSoundTempFolder());
+    EXPECT_NE(wav.parent_path(), fs::current_path());
+    EXPECT_EQ(fixtures::ReadFile(wav.string()), fixtures::BuildWav(1, 8, 11025, Samples(1000)));
+
+    EXPECT_TRUE(GetSoundWavFile(MediaGame::W7Dos, mFolder, 8).empty());
+    EXPECT_TRUE(GetSoundWavFile(MediaGame::W6, mFolder, 7, &error).empty());
+    EXPECT_EQ(error, L"Durereda 6 sound files are not supported yet!");
+    EXPECT_EQ(GetSoundWavFile(MediaGame::W7Gold, mFolder, 12),
+              fs::path(mFolder) / "RES" / "MEDIA" / "SFX" / "Sound12.wav");
+}
+
+TEST_F(W7SoundFiles, ImportWarnsOfShortDataAndKeepsABackup) {
+    const Bytes original = fixtures::BuildSnd(7, 9, Samples(10));
+    fixtures::WriteFile(mFolder + "/sound03.SND", original);
+    fixtures::WriteFile(mFolder + "/in.wav", fixtures::BuildWav(1, 8, 8000, Samples(500), 600));
+    std::wstring warning, error;
+    ASSERT_TRUE(
+        ImportWavToSound(MediaGame::W7Dos, mFolder, 3, fs::path(mFolder) / "in.wav", &warning, &error))
+        << Narrow(error);
+    EXPECT_NE(warning.find(L"exceeds the actual length"), std::wstring::npos);
+    EXPECT_EQ(fixtures::ReadFile(mFolder + "/sound03.SND"), fixtures::BuildSnd(7, 9, Samples(500)));
+    EXPECT_EQ(fixtures::ReadFile(mFolder + "/sound03.SND.bak"), original);
+
+    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Gold, mFolder, 3, fs::path(mFolder) / "in.wav"));
+    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Dos, mFolder, 100, fs::path(mFolder) / "in.wav"));
+}

@@ -1,0 +1,326 @@
+#include "w7/media/StiImage.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 64;
+constexpr std::size_t kFrameHeaderSize = 16;
+constexpr int kMissingGlyphFrame = 90;
+// Run-length data can claim any frame size; larger frames than any interface picture are refused rather
+// than drawn into a canvas of that size.
+constexpr int kMaxFrameSide = 4096;
+
+int FloorHalf(int value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+Colour TrueColourPixel(std::uint16_t v) {
+    return MakeColour((v >> 11) * 8, ((v >> 6) & 31) * 8, (v & 31) * 8);
+}
+
+} // namespace
+
+bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
+    *this = StiImage{};
+    if (bytes.size() < kHeaderSize)
+        return MediaFail(error, vl::FormatW(L"the image of %i bytes is shorter than its header of %i bytes",
+                                            int(bytes.size()), int(kHeaderSize)));
+    mTrueColour = bytes[16] == 4;
+    if (mTrueColour) {
+        mHeight = vl::LoadU16(bytes.data() + 20);
+        mWidth = vl::LoadU16(bytes.data() + 22);
+        const std::size_t end = kHeaderSize + 2 * std::size_t(mWidth) * std::size_t(mHeight);
+        if (end > bytes.size())
+            return MediaFail(error,
+                             vl::FormatW(L"the %ix%i pixels end at 0x%X, past the end of the image at 0x%X",
+                                         mWidth, mHeight, unsigned(end), unsigned(bytes.size())));
+        mBytes = bytes;
+        return true;
+    }
+    const std::uint32_t paletteCount = vl::LoadU32(bytes.data() + 24);
+    const int frameCount = vl::LoadU16(bytes.data() + 28);
+    if (paletteCount > 256 || kHeaderSize + 3 * std::size_t(paletteCount) > bytes.size())
+        return MediaFail(error, vl::FormatW(L"a palette of %u entries does not fit the image of %i bytes",
+                                            paletteCount, int(bytes.size())));
+    std::vector<Colour> colours;
+    for (std::uint32_t i = 0; i < paletteCount; ++i) {
+        const std::uint8_t* p = bytes.data() + kHeaderSize + 3 * i;
+        colours.push_back(MakeColour(p[0], p[1], p[2]));
+    }
+    mPalette = Palette(std::move(colours));
+    const std::size_t headers = kHeaderSize + 3 * std::size_t(paletteCount);
+    const std::size_t data = headers + kFrameHeaderSize * std::size_t(frameCount);
+    if (data > bytes.size())
+        return MediaFail(error,
+                         vl::FormatW(L"%i frame headers end at 0x%X, past the end of the image at 0x%X",
+                                     frameCount, unsigned(data), unsigned(bytes.size())));
+    for (int i = 0; i < frameCount; ++i) {
+        const std::uint8_t* p = bytes.data() + headers + kFrameHeaderSize * std::size_t(i);
+        StiFrame frame;
+        const std::size_t offset = vl::LoadU32(p), length = vl::LoadU32(p + 4);
+        frame.x = std::int16_t(vl::LoadU16(p + 8));
+        frame.y = std::int16_t(vl::LoadU16(p + 10));
+        frame.height = vl::LoadU16(p + 12);
+        frame.width = vl::LoadU16(p + 14);
+        if (frame.width > kMaxFrameSide || frame.height > kMaxFrameSide)
+            return MediaFail(error,
+                             vl::FormatW(L"frame %i of %i is %ix%i pixels, more than %ix%i", i, frameCount,
+                                         frame.width, frame.height, kMaxFrameSide, kMaxFrameSide));
+        if (offset > bytes.size() - data || length > bytes.size() - data - offset)
+            return MediaFail(error,
+                             vl::FormatW(L"the data of frame %i of %i ends at 0x%llX, past the end of the "
+                                         L"image at 0x%X",
+                                         i, frameCount, (unsigned long long)(data + offset + length),
+                                         unsigned(bytes.size())));
+        frame.dataOffset = data + offset;
+        frame.dataLength = length;
+        mFrames.push_back(frame);
+    }
+    mBytes = bytes;
+    return true;
+}
+
+int StiImage::Width(int frame) const {
+    if (mTrueColour)
+        return mWidth;
+    return frame >= 0 && frame < FrameCount() ? mFrames[std::size_t(frame)].width : 0;
+}
+
+int StiImage::Height(int frame) const {
+    if (mTrueColour)
+        return mHeight;
+    return frame >= 0 && frame < FrameCount() ? mFrames[std::size_t(frame)].height : 0;
+}
+
+void StiImage::DrawFramePixels(RgbImage& target, int left, int top, const StiFrame& frame, int clipX,
+                               int clipY) const {
+    const std::uint8_t* data = mBytes.data() + frame.dataOffset;
+    std::size_t pos = 0;
+    int column = 0, row = 0;
+    auto step = [&]() {
+        if (++column >= frame.width) {
+            column = 0;
+            ++row;
+        }
+    };
+    auto drawRun = [&](int count) {
+        for (int i = 0; i < count && pos < frame.dataLength; ++i) {
+            const int x = left + column, y = top + row;
+            if (x >= clipX && y >= clipY)
+                target.SetClipped(x, y, mPalette.At(data[pos]));
+            ++pos;
+            step();
+        }
+    };
+    while (pos < frame.dataLength && frame.width > 0 && row < frame.height) {
+        const std::uint8_t b = data[pos++];
+        if (b == 255)
+            break;
+        if (b & 0x80) {
+            for (int i = 0; i < (b & 0x7F); ++i)
+                step();
+            if (pos >= frame.dataLength)
+                break;
+            drawRun(data[pos++]);
+        } else {
+            drawRun(b);
+        }
+    }
+}
+
+void StiImage::Draw(RgbImage& target, int x, int y, int frame, bool withOffsets, int boxWidth,
+                    int boxHeight) const {
+    if (frame < 0 || frame >= FrameCount())
+        return;
+    if (mTrueColour) {
+        for (int row = 0; row < mHeight; ++row)
+            for (int column = 0; column < mWidth; ++column)
+                target.SetClipped(x + column, y + row,
+                                  TrueColourPixel(vl::LoadU16(
+                                      mBytes.data() + kHeaderSize +
+                                      2 * (std::size_t(row) * std::size_t(mWidth) + std::size_t(column)))));
+        return;
+    }
+    const StiFrame& f = mFrames[std::size_t(frame)];
+    if (withOffsets) {
+        x += f.x;
+        y += f.y;
+    }
+    if (boxWidth != -1 && boxHeight != -1)
+        DrawFramePixels(target, x - FloorHalf(f.width - boxWidth), y - FloorHalf(f.height - boxHeight), f, x,
+                        y);
+    else
+        DrawFramePixels(target, x, y, f, -0x40000000, -0x40000000);
+}
+
+RgbImage StiImage::FrameToBitmap(int frame, bool withOffsets, Colour background, int width,
+                                 int height) const {
+    if (frame < 0 || frame >= FrameCount())
+        return {};
+    if (width == -1)
+        width = Width(frame);
+    if (height == -1)
+        height = Height(frame);
+    RgbImage image(width, height, background);
+    Draw(image, 0, 0, frame, withOffsets, width, height);
+    return image;
+}
+
+int GetW8FontGlyphIndex(std::uint8_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    switch (c) {
+    case ' ':
+        return 92;
+    case '\'':
+        return 85;
+    case '*':
+        return 69;
+    case ',':
+        return 88;
+    case '-':
+        return 72;
+    case '.':
+        return 89;
+    case 159:
+        return 112;
+    case 168:
+        return 190;
+    case 184:
+        return 223;
+    default:
+        break;
+    }
+    if (c >= 192 && c <= 197)
+        return c - 8;
+    if (c >= 198 && c <= 229)
+        return c - 7;
+    if (c >= 230)
+        return c - 6;
+    return c;
+}
+
+RgbImage RenderW8FontText(const MediaBytes& fontBytes, const std::string& text, int lineWidth,
+                          Colour colour) {
+    StiImage font;
+    if (!font.Parse(fontBytes) || font.FrameCount() == 0 || lineWidth <= 0)
+        return {};
+    // Only the frames the text uses are turned into pictures.
+    std::map<int, RgbImage> glyphs;
+    auto frameBitmap = [&](int frame) -> const RgbImage& {
+        auto it = glyphs.find(frame);
+        if (it == glyphs.end())
+            it = glyphs.emplace(frame, font.FrameToBitmap(frame, true, colour)).first;
+        return it->second;
+    };
+    const RgbImage& first = frameBitmap(0);
+    // A character the font cannot draw is a blank as wide as the first glyph.
+    const RgbImage blank(std::max(first.Width(), 1), first.Height(), colour);
+    auto glyphOf = [&](std::uint8_t c) -> const RgbImage& {
+        int frame = GetW8FontGlyphIndex(c);
+        if (frame >= font.FrameCount())
+            frame = kMissingGlyphFrame;
+        return frame < font.FrameCount() ? frameBitmap(frame) : blank;
+    };
+
+    struct Line {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        int width = 0;
+    };
+    std::vector<Line> lines(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t c = std::uint8_t(text[i]);
+        if (c == '\n') {
+            lines.back().end = i;
+            lines.push_back(Line{i + 1, i + 1, 0});
+            continue;
+        }
+        const int advance = glyphOf(c).Width() + 1;
+        // A line always takes its first character, so an over-wide glyph cannot stall the wrapping.
+        if (lines.back().width + advance > lineWidth && i > lines.back().first) {
+            lines.back().end = i;
+            lines.push_back(Line{i, i, 0});
+        }
+        lines.back().width += advance;
+    }
+    lines.back().end = text.size();
+
+    const int lineHeight = first.Height() + 1;
+    RgbImage canvas(lineWidth, int(lines.size()) * lineHeight, colour);
+    int y = 0;
+    for (const Line& line : lines) {
+        int x = (lineWidth - line.width) / 2;
+        for (std::size_t i = line.first; i < line.end; ++i) {
+            const RgbImage& glyph = glyphOf(std::uint8_t(text[i]));
+            canvas.Blit(glyph, x, y);
+            x += glyph.Width() + 1;
+        }
+        y += lineHeight;
+    }
+    return canvas;
+}
+
+RgbImage BuildW8IconStrip(const std::vector<std::wstring>& names, const std::vector<int>& frames,
+                          int cellWidth, int cellHeight, Colour colour, const W8FileReader& read) {
+    const std::size_t count = std::min(names.size(), frames.size());
+    MediaBytes bytes;
+    StiImage first;
+    if (count == 0 || !read(names[0], bytes) || !first.Parse(bytes))
+        return {};
+    if (cellWidth == -1)
+        cellWidth = first.Width(0);
+    if (cellHeight == -1)
+        cellHeight = first.Height(0);
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return {};
+    RgbImage strip(cellWidth * int(count), cellHeight, colour);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = int(i) * cellWidth;
+        strip.FillRect(x, 0, cellWidth, cellHeight, colour);
+        StiImage image;
+        if (read(names[i], bytes) && image.Parse(bytes))
+            image.Draw(strip, x, 0, frames[i], true, cellWidth, cellHeight);
+    }
+    return strip;
+}
+
+const std::vector<int>& W8RaceIconFrames() {
+    static const std::vector<int> frames = {8, 4, 12, 16, 14, 20, 0, 10, 2, 18, 6, 30, 24, 22, 26, 28};
+    return frames;
+}
+
+const std::vector<int>& W8ProfessionIconFrames() {
+    static const std::vector<int> frames = {10, 24, 8, 2, 16, 20, 12, 28, 6, 0, 18, 22, 4, 14, 26};
+    return frames;
+}
+
+namespace {
+
+RgbImage BuildTableIcons(const wchar_t* file, const std::vector<int>& table, int count, Colour mask,
+                         const W8FileReader& read) {
+    count = std::clamp(count, 0, int(table.size()));
+    std::vector<std::wstring> names(std::size_t(count), file);
+    std::vector<int> frames(table.begin(), table.begin() + count);
+    return BuildW8IconStrip(names, frames, kW8IconCellSize, kW8IconCellSize, mask, read);
+}
+
+} // namespace
+
+RgbImage BuildW8RaceIcons(int raceCount, Colour mask, const W8FileReader& read) {
+    return BuildTableIcons(L"char generation\\cg_icons_race.sti", W8RaceIconFrames(), raceCount, mask, read);
+}
+
+RgbImage BuildW8ProfessionIcons(int classCount, Colour mask, const W8FileReader& read) {
+    return BuildTableIcons(L"char generation\\cg_icons_profession.sti", W8ProfessionIconFrames(), classCount,
+                           mask, read);
+}

@@ -1,0 +1,500 @@
+// Rule-table codecs shared by the W6 and W7 DOS overlays: class level-up magic (through the patch that
+// holds it), race resistances, level hit points, level miss chances, and mana regeneration with the
+// starting spell picks.
+//
+// The level hit points and miss chances are cases of a switch on the character's class:
+//   MOV AX, sides; PUSH AX; CALL random; POP CX; then ADD AX, bonus+1 or a run of INC AX.
+// On the first save the switch is replaced by the editor's dice routine, which looks the class up in two
+// 14-entry tables right behind it:
+//   int16 bonus + count per class, then (sides, count) byte pairs.
+
+#include "w7/programs/W7GameTables.h"
+
+#include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/PatchTables.h"
+#include "w7/programs/ProgramFiles.h"
+#include "w7/programs/SpellCode.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteOrder.h"
+#include "platform/MessageBox.h"
+
+#include <cstring>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kDiceRoutineSize = 51;
+constexpr int kDiceTablesSize = 56;
+constexpr std::uint8_t kMarkerLevelMiss = 0;
+constexpr std::uint8_t kMarkerLevelHPs = 1;
+
+// The dice routine: CALL over the marker, POP BX, then the table look-up through CS:BX, the bonus into the
+// result variable and count calls of the game's random routine with the sides, and a short jump back.
+const std::uint8_t kDiceRoutine[kDiceRoutineSize] = {
+    0xE8, 0x01, 0x00, 0x02, 0x5B, 0x57, 0x06, 0x8C, 0xC9, 0x8E, 0xC1, 0x8B, 0xFB, 0x8B, 0xD8, 0xD1, 0xE3,
+    0x26, 0x8B, 0x49, 0x00, 0x89, 0x4E, 0xFE, 0x26, 0x8B, 0x49, 0x28, 0x07, 0x5F, 0x8A, 0xC5, 0xB5, 0x00,
+    0x51, 0x50, 0x51, 0xE8, 0xF2, 0x6E, 0x59, 0x01, 0x46, 0xFE, 0x58, 0x59, 0x48, 0x75, 0xF1, 0xEB, 0x38};
+
+const std::uint8_t kLevelHPsForm[29] = {0x8B, 0xD8, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0,
+                                        0x2A, 0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0};
+const std::uint8_t kLevelHPsMask[29] = {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0,
+                                        1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
+const std::uint8_t kLevelMissForm[22] = {0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0, 0xC7, 0x46,
+                                         0,    0x00, 0x00, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xEB, 0};
+const std::uint8_t kLevelMissMask[22] = {1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0};
+
+const std::uint8_t kW6ManaForm[18] = {0x80, 0x3E, 0, 0, 0x06, 0x75, 0x03, 0xFF, 0x4E,
+                                      0,    0xA0, 0, 0, 0x2A, 0xE4, 0xE9, 0,    0};
+const std::uint8_t kW6ManaMask[18] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0};
+const std::uint8_t kW7ManaForm[19] = {0x80, 0xBF, 0, 0, 0x06, 0x75, 0x03, 0xFF, 0x4E, 0,
+                                      0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0,    0};
+const std::uint8_t kW7ManaMask[19] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
+
+// The race-resistance routine is found by its opening (a jump over the marker byte 06 and the class row
+// set-up); the two counts are open so that the earlier 13-column form is found as well.
+constexpr int kRaceRoutineSize = 69;
+const std::uint8_t kRaceRoutineStart[15] = {0xEB, 0x01, 0x06, 0xB1, 0x0E, 0xF6, 0xE1, 0x33,
+                                            0xD2, 0x83, 0xFA, 0x0E, 0x0F, 0x8D, 0x00};
+const std::uint8_t kRaceRoutineMask[15] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
+constexpr int kRaceRoutineCountAt = 11;
+
+std::int16_t Word(const std::uint8_t* p) { return std::int16_t(vl::LoadU16(p)); }
+
+std::uint8_t* Begin(Bytes& f) { return f.data(); }
+std::uint8_t* End(Bytes& f) { return f.data() + f.size(); }
+
+bool Inside(const Bytes& f, std::ptrdiff_t at, std::ptrdiff_t count)
+{
+    return at >= 0 && count >= 0 && at + count <= std::ptrdiff_t(f.size());
+}
+
+std::uint8_t* FindDiceRoutine(Bytes& file, std::uint8_t marker)
+{
+    std::uint8_t pattern[20];
+    std::memcpy(pattern, kDiceRoutine, 20);
+    pattern[3] = marker;
+    std::uint8_t* at = FindBytes(Begin(file), End(file), pattern, nullptr, 20, false);
+    if (at && !Inside(file, at - Begin(file), kDiceRoutineSize + kDiceTablesSize))
+        return nullptr;
+    return at;
+}
+
+// The class cases of a switch whose 14 code offsets end 28 bytes... at the dispatch D: case c begins
+// (entry c - entry 0) bytes after case 0, which follows the pattern's jump.
+bool ClassCases(Bytes& file, std::uint8_t* dispatch, std::uint8_t* case0, std::uint8_t* cases[kW7ClassCount])
+{
+    std::ptrdiff_t table = (dispatch - Begin(file)) - 2 * kW7ClassCount;
+    if (!Inside(file, table, 2 * kW7ClassCount))
+        return false;
+    const std::uint8_t* entries = Begin(file) + table;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        std::ptrdiff_t at = (case0 - Begin(file)) + Word(entries + 2 * c) - Word(entries);
+        if (!Inside(file, at, 16))
+            return false;
+        cases[c] = Begin(file) + at;
+    }
+    return true;
+}
+
+std::uint8_t* JumpTarget(Bytes& file, std::uint8_t* jump, bool shortJump)
+{
+    std::ptrdiff_t after = (jump - Begin(file)) + (shortJump ? 2 : 3);
+    std::ptrdiff_t target = after + (shortJump ? std::int8_t(jump[1]) : Word(jump + 1));
+    return Inside(file, target, 1) ? Begin(file) + target : nullptr;
+}
+
+void ReadDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        DiceValue& d = dice[std::size_t(c)];
+        d.sides = tables[28 + 2 * c];
+        d.count = tables[29 + 2 * c];
+        d.bonus = std::int16_t(Word(tables + 2 * c) - d.count);
+    }
+}
+
+void WriteDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const DiceValue& d = dice[std::size_t(c)];
+        vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
+        tables[28 + 2 * c] = d.sides;
+        tables[29 + 2 * c] = d.count;
+    }
+}
+
+// Writes the dice routine at `at`, pointing its call at the game's random routine, and its tables behind
+// it; NOPs fill the old code up to `back`, where the game goes on. False when the place is too small or
+// the call does not reach.
+bool WriteDiceRoutine(Bytes& file, std::uint8_t* at, std::uint8_t marker, std::uint8_t displacement,
+                      std::uint8_t* random, std::uint8_t* back, const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    std::ptrdiff_t start = at - Begin(file);
+    std::ptrdiff_t room = back - at;
+    if (!Inside(file, start, room) || room < kDiceRoutineSize + kDiceTablesSize)
+        return false;
+    std::ptrdiff_t callDistance = random - (at + 40);
+    if (callDistance < -32768 || callDistance > 32767)
+        return false;
+    std::memset(at, 0x90, std::size_t(room));
+    std::memcpy(at, kDiceRoutine, kDiceRoutineSize);
+    at[3] = marker;
+    at[20] = 48;
+    at[23] = displacement;
+    at[27] = 76;
+    vl::StoreU16(at + 38, std::uint16_t(callDistance));
+    at[43] = displacement;
+    // The routine's last jump hops over its tables; the NOPs behind them lead back into the game code.
+    at[50] = std::uint8_t(kDiceTablesSize);
+    WriteDiceTables(at + kDiceRoutineSize, dice);
+    return true;
+}
+
+// Reads the classes' dice out of the game's own cases: sides from MOV AX at offset 1, the bonus from an
+// ADD AX at offset 8 or a run of INC AX there.
+bool ReadDiceCases(std::uint8_t* cases[kW7ClassCount], const std::uint8_t* end, bool allowAdd,
+                   std::array<DiceValue, kW7ClassCount>& dice)
+{
+    std::array<DiceValue, kW7ClassCount> read = dice;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const std::uint8_t* p = cases[c];
+        DiceValue& d = read[std::size_t(c)];
+        d.count = 1;
+        d.sides = p[1];
+        if (allowAdd && p[8] == 0x05) {
+            d.bonus = std::int16_t(p[9] - 1);
+        } else if (p[8] == 0x40) {
+            int run = 0;
+            while (p + 8 + run < end && p[8 + run] == 0x40)
+                ++run;
+            d.bonus = std::int16_t(run - 1);
+        } else {
+            return false;
+        }
+    }
+    dice = read;
+    return true;
+}
+
+} // namespace
+
+void W7GameTables::LoadLevelUpMagic(const std::vector<std::uint8_t>& file)
+{
+    hasClassLevelUpMagic = 0;
+    if (IsPatchApplied(36)) {
+        int offset = GetPatchDataOffset(36);
+        if (offset > 0 && Inside(file, offset + kLevelUpMagicTableOffset, kLevelUpMagicTableSize)) {
+            std::memcpy(classLevelUpMagic.data(), file.data() + offset + kLevelUpMagicTableOffset,
+                        kLevelUpMagicTableSize);
+            hasClassLevelUpMagic = 1;
+        }
+        return;
+    }
+    if (const std::uint8_t* block = GetPatchTableData(36)) {
+        std::memcpy(classLevelUpMagic.data(), block + kLevelUpMagicTableOffset, kLevelUpMagicTableSize);
+        hasClassLevelUpMagic = 1;
+    }
+}
+
+int W7GameTables::SaveLevelUpMagic(std::vector<std::uint8_t>& file)
+{
+    int offset = GetPatchDataOffset(36);
+    if (offset <= 0 || !Inside(file, offset + kLevelUpMagicTableOffset, kLevelUpMagicTableSize))
+        return 0;
+    std::memcpy(file.data() + offset + kLevelUpMagicTableOffset, classLevelUpMagic.data(), kLevelUpMagicTableSize);
+    return 1;
+}
+
+std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file)
+{
+    std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutineStart, kRaceRoutineMask, 15, false);
+    const std::ptrdiff_t tableAt = routine ? (routine - Begin(file)) + kRaceRoutineSize : -1;
+    const bool earlier = routine && routine[kRaceRoutineCountAt] == 13;
+    const int columns = earlier ? 13 : kW7ResistanceCount;
+    if (!routine || !Inside(file, tableAt, kW7RaceCount * columns)) {
+        std::memcpy(raceResistances.data(), kDefaultRaceResistances, sizeof kDefaultRaceResistances);
+        return 0;
+    }
+    const std::uint8_t* table = Begin(file) + tableAt;
+    for (int r = 0; r < kW7RaceCount; ++r)
+        for (int i = 0; i < kW7ResistanceCount; ++i) {
+            // The earlier form had no column for resistance 0.
+            int source = earlier ? i - 1 : i;
+            raceResistances[std::size_t(r * kW7ResistanceCount + i)] =
+                source < 0 ? 0 : std::int8_t(table[r * columns + source]);
+        }
+    locatedTables |= TableBit(kTableRaceResistances);
+    return 0;
+}
+
+int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int)
+{
+    // Only the editor's routine is written; converting the game's own code is not supported here.
+    std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutineStart, kRaceRoutineMask, 15, false);
+    if (!routine || routine[kRaceRoutineCountAt] != kW7ResistanceCount)
+        return 0;
+    std::ptrdiff_t tableAt = (routine - Begin(file)) + kRaceRoutineSize;
+    if (!Inside(file, tableAt, int(raceResistances.size())))
+        return 0;
+    std::memcpy(Begin(file) + tableAt, raceResistances.data(), raceResistances.size());
+    return 1;
+}
+
+std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file)
+{
+    if (std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelHPsForm, kLevelHPsMask, 29, false)) {
+        std::uint8_t* dispatch = JumpTarget(file, match + 26, false);
+        std::uint8_t* cases[kW7ClassCount];
+        if (dispatch && ClassCases(file, dispatch, match + 29, cases) && ReadDiceCases(cases, End(file), true, classLevelHPs))
+            return 0;
+        return TableBit(kTableLevelHPs);
+    }
+    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelHPs)) {
+        ReadDiceTables(routine + kDiceRoutineSize, classLevelHPs);
+        return 0;
+    }
+    return TableBit(kTableLevelHPs);
+}
+
+int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file)
+{
+    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelHPs)) {
+        WriteDiceTables(routine + kDiceRoutineSize, classLevelHPs);
+        return 1;
+    }
+    std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelHPsForm, kLevelHPsMask, 29, false);
+    if (!match || !Inside(file, match - Begin(file), 45))
+        return 0;
+    std::uint8_t* dispatch = JumpTarget(file, match + 26, false);
+    std::uint8_t* random = JumpTarget(file, match + 33, false);
+    if (!dispatch || !random || !Inside(file, dispatch - Begin(file), 13))
+        return 0;
+    std::uint8_t* back = dispatch + 13;
+    std::uint8_t displacement = match[42];
+    if (back <= match + 29)
+        return 0;
+    // Build in a copy so that a refused conversion leaves the file as it was.
+    Bytes copy = file;
+    std::uint8_t* at = copy.data() + (match - Begin(file)) + 29;
+    if (!WriteDiceRoutine(copy, at, kMarkerLevelHPs, displacement, copy.data() + (random - Begin(file)),
+                          copy.data() + (back - Begin(file)), classLevelHPs))
+        return 0;
+    std::memset(at - 3, 0x90, 3);
+    file.swap(copy);
+    return 1;
+}
+
+std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file)
+{
+    if (std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelMissForm, kLevelMissMask, 22, false)) {
+        std::uint8_t* dispatch = JumpTarget(file, match + 20, true);
+        std::uint8_t* cases[kW7ClassCount];
+        if (dispatch && ClassCases(file, dispatch, match + 22, cases) &&
+            ReadDiceCases(cases, End(file), false, classLevelMissChances))
+            return 0;
+        return TableBit(kTableLevelMissChances);
+    }
+    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelMiss)) {
+        ReadDiceTables(routine + kDiceRoutineSize, classLevelMissChances);
+        return 0;
+    }
+    return TableBit(kTableLevelMissChances);
+}
+
+int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file)
+{
+    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelMiss)) {
+        WriteDiceTables(routine + kDiceRoutineSize, classLevelMissChances);
+        return 1;
+    }
+    std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelMissForm, kLevelMissMask, 22, false);
+    if (!match || !Inside(file, match - Begin(file), 36))
+        return 0;
+    std::uint8_t* dispatch = JumpTarget(file, match + 20, true);
+    std::uint8_t* random = JumpTarget(file, match + 26, false);
+    if (!dispatch || !random || !Inside(file, dispatch - Begin(file), 13) || dispatch + 13 <= match + 15)
+        return 0;
+    std::uint8_t displacement = match[34];
+    Bytes copy = file;
+    std::uint8_t* m = copy.data() + (match - Begin(file));
+    // The class load moves over the cleared variable, making room for the routine right after it.
+    std::memmove(m + 9, m + 14, 6);
+    if (!WriteDiceRoutine(copy, m + 15, kMarkerLevelMiss, displacement, copy.data() + (random - Begin(file)),
+                          copy.data() + (dispatch + 13 - Begin(file)), classLevelMissChances))
+        return 0;
+    file.swap(copy);
+    return 1;
+}
+
+namespace {
+
+struct ManaLayout {
+    std::uint8_t* match = nullptr;
+    int length = 0;
+    std::uint8_t* dispatch = nullptr;
+    int spellBase = 0;
+    std::uint8_t displacement = 0;
+};
+
+bool FindManaCode(Bytes& file, bool w6, ManaLayout& layout)
+{
+    layout.length = w6 ? 18 : 19;
+    layout.match = FindBytes(Begin(file), End(file), w6 ? kW6ManaForm : kW7ManaForm, w6 ? kW6ManaMask : kW7ManaMask,
+                             layout.length, false);
+    if (!layout.match)
+        return false;
+    int classAddress = vl::LoadU16(layout.match + (w6 ? 11 : 12));
+    layout.spellBase = classAddress - (w6 ? 135 : 221);
+    layout.displacement = layout.match[9];
+    layout.dispatch = JumpTarget(file, layout.match + layout.length - 3, false);
+    return layout.dispatch != nullptr;
+}
+
+} // namespace
+
+std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, int variant)
+{
+    constexpr std::uint32_t kError = TableBit(kTableManaRegen) | TableBit(kTableStartSpells);
+    const bool w6 = variant == 0;
+    ManaLayout layout;
+    std::uint8_t* cases[kW7ClassCount];
+    if (!FindManaCode(file, w6, layout) || !ClassCases(file, layout.dispatch, layout.match + layout.length, cases))
+        return kError;
+    const std::uint8_t* end = End(file);
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const std::uint8_t* p = cases[c];
+        int v = 0;
+        std::array<std::uint8_t, 6> mana{};
+        std::array<std::uint8_t, 4> spells{};
+        for (int n = 5; n >= 0;) {
+            if (p >= end)
+                return kError;
+            auto need = [&](int count) { return end - p >= count; };
+            switch (*p) {
+            case 0x04: if (!need(2)) return kError; v += p[1]; p += 2; break;
+            case 0x05: if (!need(3)) return kError; v += p[1]; p += 3; break;
+            case 0x2C: if (!need(2)) return kError; v -= p[1]; p += 2; break;
+            case 0x40: ++v; ++p; break;
+            case 0x48: --v; ++p; break;
+            case 0x8B: if (!need(3)) return kError; v = 0; p += 3; break;
+            case 0x50: mana[std::size_t(n--)] = std::uint8_t(v); ++p; break;
+            case 0xB8:
+            case 0xC6:
+                if (*p == 0xB8) {
+                    if (!need(8)) return kError;
+                    p += 8;
+                }
+                // A run of MOV byte [spell base + school], picks.
+                while (end - p >= 5 && p[0] == 0xC6 && p[1] == (w6 ? 0x06 : 0x87)) {
+                    int school = vl::LoadU16(p + 2) - layout.spellBase;
+                    if (school < 0 || school > 3)
+                        return kError;
+                    spells[std::size_t(school)] = p[4];
+                    p += 5;
+                }
+                break;
+            default:
+                return kError;
+            }
+        }
+        std::memcpy(classManaRegen.data() + 6 * c, mana.data(), 6);
+        std::memcpy(classStartSpells.data() + 4 * c, spells.data(), 4);
+    }
+    return 0;
+}
+
+int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant)
+{
+    const bool w6 = variant == 0;
+    ManaLayout layout;
+    if (!FindManaCode(file, w6, layout))
+        return 0;
+    std::uint8_t* dispatch = layout.dispatch;
+    std::ptrdiff_t tableAt = (dispatch - Begin(file)) - 2 * kW7ClassCount;
+    std::uint8_t* start = layout.match + layout.length;
+    if (!Inside(file, tableAt, 2 * kW7ClassCount) || !Inside(file, dispatch - Begin(file), 11) ||
+        Begin(file) + tableAt <= start)
+        return 0;
+    std::uint8_t* table = Begin(file) + tableAt;
+    std::uint8_t* limit = table - (w6 ? 8 : 11);
+    std::uint8_t* continuation = table - (w6 ? 10 : 13);
+    if (limit <= start || continuation < start)
+        return 0;
+    // Code offsets of the switch: entry 0 names the code right after the pattern.
+    const int offsetBase = Word(table) - int(start - Begin(file));
+    std::vector<std::uint8_t> code;
+    std::vector<int> entries;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        entries.push_back(int(code.size()));
+        for (int k = 0; k < 4; ++k) {
+            std::uint8_t picks = classStartSpells[std::size_t(4 * c + k)];
+            if (!picks)
+                continue;
+            std::uint16_t address = std::uint16_t(layout.spellBase + k);
+            code.insert(code.end(), {0xC6, std::uint8_t(w6 ? 0x06 : 0x87), std::uint8_t(address),
+                                     std::uint8_t(address >> 8), picks});
+        }
+        code.insert(code.end(), {0x8B, 0x46, layout.displacement, 0x40});
+        int value = 1;
+        for (int n = 5; n >= 0; --n) {
+            int wanted = classManaRegen[std::size_t(6 * c + n)];
+            int delta = wanted - value;
+            if (delta == 1)
+                code.push_back(0x40);
+            else if (delta > 1)
+                code.insert(code.end(), {0x04, std::uint8_t(delta)});
+            else if (delta == -1)
+                code.push_back(0x48);
+            else if (delta < -1)
+                code.insert(code.end(), {0x2C, std::uint8_t(-delta)});
+            code.push_back(0x50);
+            value = wanted;
+        }
+        std::ptrdiff_t jumpEnd = (start - Begin(file)) + std::ptrdiff_t(code.size()) + 3;
+        std::ptrdiff_t distance = (continuation - Begin(file)) - jumpEnd;
+        code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8)});
+        if (start + code.size() >= limit) {
+            vl::ShowMessageBox(LoadResString(1301), vl::kMbOk | vl::kMbIconError);
+            return 0;
+        }
+    }
+    dispatch[5] = 0x97;
+    dispatch[7] = 0xE7;
+    dispatch[10] = 0xA5;
+    std::memcpy(start, code.data(), code.size());
+    std::memset(start + code.size(), 0x90, std::size_t(limit - (start + code.size())));
+    for (int c = 0; c < kW7ClassCount; ++c)
+        vl::StoreU16(table + 2 * c, std::uint16_t(offsetBase + int(start - Begin(file)) + entries[std::size_t(c)]));
+    return 1;
+}
+
+int W7GameTables::WriteW6LevelHPsFile()
+{
+    std::vector<std::uint8_t> file;
+    if (!LoadGameFile(Game().gameFolder, L"\\wpcvw.ovr", file) || !SaveLevelHPs(file))
+        return 0;
+    return SaveGameFiles(Game().gameFolder, {GameFileWrite{L"\\wpcvw.ovr", std::move(file)}}) ? 1 : 0;
+}
+
+std::uint32_t W7GameTables::LoadSpellCode(std::vector<std::uint8_t>& file, bool read)
+{
+    SpellCodeContext code;
+    code.begin = file.data();
+    code.end = file.data() + file.size();
+    code.w6 = Game().IsW6();
+    std::uint32_t result = ::LoadSpellCode(code, spellEffects.data(), Game().SpellCount(), !read);
+    if (result == 0 && read)
+        locatedTables |= TableBit(kTableSpellEffects);
+    return result == 0 && code.refused ? kSpellCodeMissing : result;
+}
+
+int W7GameTables::SaveSpellCode(std::vector<std::uint8_t>& file)
+{
+    SpellCodeContext code;
+    code.begin = file.data();
+    code.end = file.data() + file.size();
+    code.w6 = Game().IsW6();
+    return ::SaveSpellCode(code, spellEffects.data()) ? 1 : 0;
+}

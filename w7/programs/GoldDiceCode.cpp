@@ -1,0 +1,278 @@
+// Hit points, miss chances, mana and starting spells of the Gold executable: constants in the cases of
+// switches on the character's class. Each switch starts with the class load
+//   MOVSX EAX, word [EBP+d8]; MOV ECX, EAX; LEA EAX, [EAX+EAX*8]; LEA EAX, [ECX+EAX*8]; XOR ECX, ECX;
+//   MOV CL, [EAX*8 + table]; MOV [EBP+d], ECX; JMP rel32
+// and a table of 32-bit case addresses; case c begins (entry c - entry 0) bytes after case 0, which
+// follows the jump. Once the editor has saved such a table, a routine of its own with the marker
+// EB 02 mk 00 0F BF 04 4D stands there, with the dice tables behind it.
+
+#include "w7/programs/W7GameTables.h"
+
+#include "w7/programs/ProgramFiles.h"
+
+#include "platform/ByteOrder.h"
+
+#include <cstring>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kDiceRoutine = 53;
+constexpr int kStartRoutines = 53 + 46;
+
+// The class load of the switches: 0F BF 45 d8 8B C8 8D 04 C0 8D 04 C1 33 C9 8A 0C C5 a32, then the store.
+const std::uint8_t kClassLoad[21] = {0x0F, 0xBF, 0x45, 0, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04,
+                                     0xC1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, 0,    0,    0,    0};
+const std::uint8_t kClassLoadMask[21] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0};
+// MOVZX AX, byte [EAX*8 + a32]; MOV word [EBP+d8], AX
+const std::uint8_t kHead[13] = {0x66, 0x0F, 0xB6, 0x04, 0xC5, 0, 0, 0, 0, 0x66, 0x89, 0x45, 0};
+const std::uint8_t kHeadMask[13] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0};
+
+struct GoldSwitch {
+    std::size_t match = 0;
+    std::size_t case0 = 0;
+    std::vector<std::size_t> cases;
+};
+
+// A pattern of the parts given, searched whole.
+struct Pattern {
+    std::vector<std::uint8_t> bytes, mask;
+    Pattern& add(const std::uint8_t* b, const std::uint8_t* m, int n)
+    {
+        bytes.insert(bytes.end(), b, b + n);
+        mask.insert(mask.end(), m, m + n);
+        return *this;
+    }
+    Pattern& add(std::initializer_list<int> b)
+    {
+        for (int v : b) {
+            bytes.push_back(std::uint8_t(v < 0 ? 0 : v));
+            mask.push_back(v < 0 ? 0 : 1);
+        }
+        return *this;
+    }
+};
+
+bool FindSwitch(const Bytes& file, const Pattern& pattern, std::size_t jumpAt, std::size_t tableDistance, GoldSwitch& sw)
+{
+    const std::uint8_t* begin = file.data();
+    const std::uint8_t* end = begin + file.size();
+    const std::uint8_t* at = FindBytes(begin, end, pattern.bytes.data(), pattern.mask.data(), int(pattern.bytes.size()), false);
+    if (!at)
+        return false;
+    sw.match = std::size_t(at - begin);
+    const std::size_t jump = sw.match + jumpAt;
+    sw.case0 = jump + 5;
+    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(begin + jump + 1));
+    const long long table = target + (long long)tableDistance;
+    if (target < 0 || table < 0 || table + 4 * kW7ClassCount > (long long)file.size())
+        return false;
+    const std::uint32_t first = vl::LoadU32(begin + table);
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const long long at2 = (long long)sw.case0 + std::int32_t(vl::LoadU32(begin + table + 4 * c) - first);
+        if (at2 < 0 || at2 + 24 > (long long)file.size())
+            return false;
+        sw.cases.push_back(std::size_t(at2));
+    }
+    return true;
+}
+
+const std::uint8_t* FindMarker(const Bytes& file, std::uint8_t marker, std::size_t tables)
+{
+    const std::uint8_t pattern[8] = {0xEB, 0x02, marker, 0x00, 0x0F, 0xBF, 0x04, 0x4D};
+    const std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), pattern, nullptr, 8, false);
+    return at && std::size_t(file.data() + file.size() - at) >= tables ? at : nullptr;
+}
+
+void ReadEditorTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        DiceValue& d = dice[std::size_t(c)];
+        d.sides = tables[28 + 2 * c];
+        d.count = tables[29 + 2 * c];
+        d.bonus = std::int16_t(std::int16_t(vl::LoadU16(tables + 2 * c)) - d.count);
+    }
+}
+
+Pattern SwitchPattern(bool missHead, bool longStore)
+{
+    Pattern p;
+    p.add(kHead, kHeadMask, 13);
+    if (missHead)
+        p.add({0x66, 0xC7, 0x45, -1, 0x00, 0x00});
+    p.add(kClassLoad, kClassLoadMask, 21);
+    if (longStore)
+        p.add({0x89, 0x8D, -1, -1, -1, -1});
+    else
+        p.add({0x89, 0x4D, -1});
+    p.add({0xE9, -1, -1, -1, -1});
+    return p;
+}
+
+} // namespace
+
+bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file)
+{
+    if (const std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
+        ReadEditorTables(routine + kDiceRoutine, classLevelHPs);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(false, true);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, 26, sw))
+        return false;
+    auto dice = classLevelHPs;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
+        dice[std::size_t(c)] = DiceValue{std::int16_t(k[15] - 1), 1, k[1]};
+    }
+    classLevelHPs = dice;
+    return true;
+}
+
+bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file)
+{
+    if (const std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
+        ReadEditorTables(routine + kDiceRoutine, classLevelMissChances);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(true, false);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, 20, sw))
+        return false;
+    auto dice = classLevelMissChances;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
+        int bonus;
+        if (k[13] == 0x40)
+            bonus = 0;
+        else if (k[13] == 0x83)
+            bonus = k[15] - 1;
+        else
+            return false;
+        dice[std::size_t(c)] = DiceValue{std::int16_t(bonus), 1, k[1]};
+    }
+    classLevelMissChances = dice;
+    return true;
+}
+
+bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file)
+{
+    if (const std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84)) {
+        const std::uint8_t* tables = routine + kStartRoutines;
+        ReadEditorTables(tables, classStartHPs);
+        for (int c = 0; c < kW7ClassCount; ++c)
+            classStartMissChances[std::size_t(c)] = tables[56 + 2 * c];
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(false, false);
+    p.add({0x6A, 0x05});
+    if (!FindSwitch(file, p, p.bytes.size() - 7, 20, sw))
+        return false;
+    auto dice = classStartHPs;
+    auto miss = classStartMissChances;
+    const std::size_t size = file.size();
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        std::size_t q = sw.cases[std::size_t(c)];
+        DiceValue d{0, 1, file[q + 1]};
+        int bonus = 0;
+        q += 13;
+        while (q < size && file[q] != 0x66) {
+            if (file[q] == 0x6A) {
+                ++d.count;
+                q += 15;
+            } else if (file[q] == 0x83 && q + 3 <= size) {
+                bonus = file[q + 2];
+                q += 3;
+            } else {
+                return false;
+            }
+        }
+        if (q + 18 > size)
+            return false;
+        d.bonus = std::int16_t(bonus - d.count);
+        dice[std::size_t(c)] = d;
+        if (file[q + 17] != 0xE9) {
+            if (q + 23 > size)
+                return false;
+            if (file[q + 20] == 0x48)
+                miss[std::size_t(c)] = 1;
+            else if (file[q + 20] == 0x83)
+                miss[std::size_t(c)] = file[q + 22];
+            else
+                return false;
+        }
+    }
+    classStartHPs = dice;
+    classStartMissChances = miss;
+    return true;
+}
+
+bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file)
+{
+    const std::size_t size = file.size();
+    // Form B, the editor's: the class load with EDX and EBX set up, then the regenerated cases.
+    Pattern formB;
+    formB.add({0x0F, 0xBF, 0x45, -1, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B, 0xD0, 0x33, 0xDB, 0x0F, 0xBF,
+               0x5D, -1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1, -1, -1, -1, 0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1});
+    const std::uint8_t* at = FindBytes(file.data(), file.data() + size, formB.bytes.data(), formB.mask.data(), 37, false);
+    auto mana = classManaRegen;
+    auto spells = classStartSpells;
+    if (at) {
+        const std::uint32_t base = vl::LoadU32(at + 25) - 221;
+        std::size_t q = std::size_t(at - file.data()) + 37;
+        for (int c = 0; c < kW7ClassCount; ++c) {
+            while (q + 8 <= size && file[q] == 0xC6) {
+                std::uint32_t school = vl::LoadU32(file.data() + q + 3) - base;
+                if (school > 3)
+                    return false;
+                spells[std::size_t(4 * c) + school] = file[q + 7];
+                q += 8;
+            }
+            for (int n = 5; n >= 0; --n) {
+                if (q + 5 > size)
+                    return false;
+                mana[std::size_t(6 * c + n)] = file[q + 3];
+                q += 5;
+            }
+            q += 5;
+        }
+        classManaRegen = mana;
+        classStartSpells = spells;
+        return true;
+    }
+    // Form A, the game's own.
+    Pattern formA;
+    formA.add(kClassLoad, kClassLoadMask, 21).add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
+    GoldSwitch sw;
+    if (!FindSwitch(file, formA, 24, 20, sw))
+        return false;
+    const std::uint32_t base = vl::LoadU32(file.data() + sw.match + 17) - 221;
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        std::size_t q = sw.cases[std::size_t(c)];
+        for (int n = 5; n >= 0;) {
+            if (q + 20 > size)
+                return false;
+            if (file[q + 4] == 0x8B) {
+                std::uint32_t school = vl::LoadU32(file.data() + q + 15) - base;
+                if (school > 3)
+                    return false;
+                spells[std::size_t(4 * c) + school] = file[q + 19];
+                q += 20;
+            } else if (file[q + 4] == 0x40) {
+                mana[std::size_t(6 * c + n--)] = 1;
+                q += 6;
+            } else if (file[q + 4] == 0x83) {
+                mana[std::size_t(6 * c + n--)] = file[q + 6];
+                q += 8;
+            } else {
+                return false;
+            }
+        }
+    }
+    classManaRegen = mana;
+    classStartSpells = spells;
+    return true;
+}

@@ -1,0 +1,370 @@
+// Rule tables of the W7 Gold executable. Class data blocks lie behind text signatures; the starting items
+// are operands of pushes and word stores in the game's code; the weapon skill of each picture is a
+// byte-indexed switch. Code addresses found in the executable are turned into file positions through the
+// section table of its own headers (image base and section placement are never assumed).
+
+#include "w7/programs/W7GameTables.h"
+
+#include "w7/programs/ExecutableMap.h"
+#include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/ProgramFiles.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteOrder.h"
+
+#include <cstring>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kGroupA = 0x1000F;
+constexpr std::uint32_t kGroupB = 0x3580;
+constexpr std::uint32_t kGroupC = 0x0A70;
+
+const std::uint8_t kS1[12] = {'V', '.', '$', '$', '$', 0, 0, 0, '%', ' ', 0, 0};
+const std::uint8_t kS2[12] = {'*', '*', '*', 0, 'V', '.', '$', '$', '$', 0, 0, 0};
+const std::uint8_t kS3[20] = {'%', 0, 0, 0, 'P', 'O', 'R', 'T', 'D', 'A', 'T', 'A', '.', 'V', 'G', 'A', 0, 0, 0, 0};
+const char kS4Text[] = "% \0\0PCVWSCRN.VGA\0\0\0\0res\\media\\music\\tyrant.mid\0";
+const std::uint8_t kS5[8] = {0, 0, 0, 0, '%', ' ', 0, 0};
+
+std::uint8_t* After(Bytes& file, const std::uint8_t* signature, int length, std::size_t need)
+{
+    std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), signature, nullptr, length, true);
+    return at && std::size_t(file.data() + file.size() - at) >= need ? at : nullptr;
+}
+
+bool TransferClassBlocks(Bytes& file, W7GameTables& t, bool write)
+{
+    std::uint8_t* skills = After(file, kS1, 12, 616);
+    std::uint8_t* blocks = After(file, kS2, 12, 168 + 132 + 320);
+    if (!skills || !blocks)
+        return false;
+    if (!write) {
+        std::memcpy(t.classSkills.data(), skills, 616);
+        std::memcpy(t.classAttributes.data(), blocks, 168);
+        std::memcpy(t.raceAttributes.data(), blocks + 168, 132);
+        std::memcpy(t.classResistances.data(), blocks + 300, 320);
+        return true;
+    }
+    // Second copies of the attributes and resistances are written too.
+    std::uint8_t s4[48];
+    std::memcpy(s4, kS4Text, 48);
+    std::uint8_t* attributes2 = After(file, kS3, 20, 300);
+    std::uint8_t* resistances2 = After(file, s4, 48, 320);
+    if (!resistances2)
+        resistances2 = After(file, kS5, 8, 320);
+    if (!attributes2 || !resistances2)
+        return false;
+    std::memcpy(skills, t.classSkills.data(), 616);
+    std::memcpy(blocks, t.classAttributes.data(), 168);
+    std::memcpy(blocks + 168, t.raceAttributes.data(), 132);
+    std::memcpy(blocks + 300, t.classResistances.data(), 320);
+    std::memcpy(attributes2, t.classAttributes.data(), 168);
+    std::memcpy(attributes2 + 168, t.raceAttributes.data(), 132);
+    std::memcpy(resistances2, t.classResistances.data(), 320);
+    return true;
+}
+
+// MOV CL, [EAX*8 + table]; CMP ECX, 5; JNE; then race 5's five PUSH imm32.
+const std::uint8_t kPushAnchor[41] = {0x8A, 0x0C, 0xC5, 0, 0, 0, 0, 0x83, 0xF9, 0x05, 0x0F, 0x85, 0, 0, 0, 0,
+                                      0x68, 0,    0,    0, 0, 0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0x68,
+                                      0,    0,    0,    0, 0x68, 0, 0, 0, 0};
+const std::uint8_t kPushAnchorMask[41] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                          1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+
+bool TransferPushes(Bytes& file, W7GameTables& t, bool write)
+{
+    std::uint8_t* end = file.data() + file.size();
+    std::uint8_t* at = FindBytes(file.data(), end, kPushAnchor, kPushAnchorMask, 41, false);
+    if (!at)
+        return false;
+    auto race = t.raceStartItems;
+    auto classes = t.classStartItems;
+    std::uint8_t* p = at + 16;
+    for (int k = 0; k < 5; ++k) {
+        if (write)
+            vl::StoreU32(p + 1, std::uint32_t(race[std::size_t(k)]));
+        else
+            race[std::size_t(k)] = std::int32_t(vl::LoadU32(p + 1));
+        p += 5;
+    }
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const std::uint8_t* sizes = W7GameTables::GetClassStartItemWidths(c);
+        std::uint8_t pattern[25], mask[25];
+        int length = 0;
+        for (int k = 0; k < 5; ++k) {
+            pattern[length] = sizes[k] == 1 ? 0x6A : 0x68;
+            mask[length++] = 1;
+            for (int b = 0; b < sizes[k]; ++b) {
+                pattern[length] = 0;
+                mask[length++] = 0;
+            }
+        }
+        std::uint8_t* q = FindBytes(p, end, pattern, mask, length, false);
+        if (!q)
+            return false;
+        std::int32_t* items = classes.data() + c * kStartingItemsPerBlock;
+        for (int k = 0; k < 5; ++k) {
+            if (sizes[k] == 1) {
+                if (write)
+                    q[1] = std::uint8_t(items[k]);
+                else
+                    items[k] = q[1];
+            } else if (write) {
+                vl::StoreU32(q + 1, std::uint32_t(items[k]));
+            } else {
+                items[k] = std::int32_t(vl::LoadU32(q + 1));
+            }
+            q += 1 + sizes[k];
+        }
+        p = q;
+    }
+    if (!write) {
+        t.raceStartItems = race;
+        t.classStartItems = classes;
+    }
+    return true;
+}
+
+// CALL; ADD ESP, imm8; INC word [EBP+d8]; MOV word [EBP+d8], 0 (twice); XOR EAX, EAX; MOV AL, [m32];
+// MOV [EBP+d8], EAX; JMP; then per class MOV word [EBP+d8], item 5 (and item 6) and a jump.
+const std::uint8_t kFurtherAnchor[39] = {0xE8, 0,    0,    0,    0,    0x83, 0xC4, 0,    0x66, 0xFF, 0x45, 0, 0x66,
+                                         0xC7, 0x45, 0,    0x00, 0x00, 0x66, 0xC7, 0x45, 0,    0x00, 0x00, 0x33, 0xC0,
+                                         0xA0, 0,    0,    0,    0,    0x89, 0x45, 0,    0xE9, 0,    0,    0,    0};
+const std::uint8_t kFurtherMask[39] = {1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1,
+                                       1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0};
+
+bool TransferFurtherItems(Bytes& file, W7GameTables& t, bool write)
+{
+    std::uint8_t* end = file.data() + file.size();
+    std::uint8_t* p = FindBytes(file.data(), end, kFurtherAnchor, kFurtherMask, 39, true);
+    if (!p)
+        return false;
+    auto classes = t.classStartItems;
+    auto race = t.raceStartItems;
+    auto item = [&](std::uint8_t* at, std::int32_t& value) {
+        if (write)
+            vl::StoreU16(at + 4, std::uint16_t(value));
+        else
+            value = vl::LoadU16(at + 4);
+    };
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        std::int32_t* items = classes.data() + c * kStartingItemsPerBlock;
+        if (end - p < 7 || p[0] != 0x66)
+            return false;
+        item(p, items[5]);
+        p += 6;
+        if (p[0] == 0x66) {
+            if (end - p < 7)
+                return false;
+            item(p, items[6]);
+            p += 6;
+        }
+        if (end - p < 5 || p[0] != 0xE9)
+            return false;
+        p += 5;
+    }
+    if (end - p < 103 || p[97] != 0x66)
+        return false;
+    if (write)
+        vl::StoreU16(p + 101, std::uint16_t(race[5]));
+    else
+        race[5] = vl::LoadU16(p + 101);
+    if (!write) {
+        t.classStartItems = classes;
+        t.raceStartItems = race;
+    }
+    return true;
+}
+
+// The picture switch of the game: MOV AL, [EBP+disp32]; MOV [EBP+disp32], EAX; JMP; MOV word [...], 0.
+const std::uint8_t kPictureForm[27] = {0xC0, 0x8A, 0x85, 0, 0, 0, 0, 0x89, 0x85, 0, 0, 0, 0, 0xE9,
+                                       0,    0,    0,    0, 0x66, 0xC7, 0x85, 0, 0, 0, 0, 0x00, 0x00};
+const std::uint8_t kPictureMask[27] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+const std::uint8_t kPictureMarker1[6] = {0xEB, 0x02, 0x05, 0x00, 0x8A, 0x88};
+const std::uint8_t kPictureMarker2[6] = {0xEB, 0x02, 0x04, 0x00, 0x8A, 0x8A};
+
+bool LoadPictureSkills(Bytes& file, W7GameTables& t, const ExecutableMap& map)
+{
+    std::uint8_t* begin = file.data();
+    std::uint8_t* end = begin + file.size();
+    if (std::uint8_t* routine = After(file, kPictureMarker1, 6, 24 - 6 + 128)) {
+        std::memcpy(t.pictureSkills.data(), routine - 6 + 24, 128);
+        return true;
+    }
+    std::uint8_t* match = FindBytes(begin, end, kPictureForm, kPictureMask, 27, false);
+    if (!match)
+        return false;
+    std::ptrdiff_t target = (match - begin) + 18 + std::int32_t(vl::LoadU32(match + 14));
+    if (target < 0 || target + 34 > end - begin)
+        return false;
+    const std::uint8_t* s = begin + target;
+    const int highest = s[6];
+    std::ptrdiff_t index = map.Position(vl::LoadU32(s + 23));
+    if (index < 0 || index + highest + 1 > end - begin)
+        return false;
+    auto skills = t.pictureSkills;
+    for (int p = 0; p <= highest && p < kW7PictureSkillCount; ++p) {
+        int selected = begin[index + p];
+        std::ptrdiff_t entryAt = target + 34 + 4 * std::ptrdiff_t(selected);
+        if (entryAt + 4 > end - begin)
+            return false;
+        std::ptrdiff_t caseAt = map.Position(vl::LoadU32(begin + entryAt));
+        if (caseAt < 0 || caseAt + 8 > end - begin)
+            return false;
+        skills[std::size_t(p)] = begin[caseAt + 7];
+    }
+    t.pictureSkills = skills;
+    return true;
+}
+
+bool SavePictureSkills(Bytes& file, const W7GameTables& t)
+{
+    // Only the editor's routines are written; the game's own switch is not converted by this program.
+    std::uint8_t* site2 = After(file, kPictureMarker2, 6, 24 - 6 + 128);
+    std::uint8_t* site1 = After(file, kPictureMarker1, 6, 24 - 6 + 128);
+    if (!site1 || !site2)
+        return false;
+    std::memcpy(site2 - 6 + 24, t.pictureSkills.data(), 128);
+    std::memcpy(site1 - 6 + 24, t.pictureSkills.data(), 128);
+    return true;
+}
+
+const std::uint8_t kRaceCurrent[2][20] = {
+    {0xEB, 0x01, 0x06, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1, 0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E},
+    {0xEB, 0x01, 0x07, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1, 0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E}};
+const std::uint8_t kRaceEarlier[2][20] = {
+    {0xEB, 0x01, 0x06, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C, 0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D},
+    {0xEB, 0x01, 0x07, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C, 0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D}};
+constexpr int kRaceRoutine = 61;
+
+void LoadRaceResistances(Bytes& file, W7GameTables& t)
+{
+    if (std::uint8_t* r = After(file, kRaceEarlier[0], 20, kRaceRoutine - 20 + 11 * 13)) {
+        const std::uint8_t* table = r - 20 + kRaceRoutine;
+        for (int race = 0; race < kW7RaceCount; ++race)
+            for (int i = 0; i < kW7ResistanceCount; ++i)
+                t.raceResistances[std::size_t(race * 14 + i)] = i == 0 ? 0 : std::int8_t(table[race * 13 + i - 1]);
+        return;
+    }
+    if (std::uint8_t* r = After(file, kRaceCurrent[0], 20, kRaceRoutine - 20 + 154)) {
+        std::memcpy(t.raceResistances.data(), r - 20 + kRaceRoutine, 154);
+        return;
+    }
+    std::memcpy(t.raceResistances.data(), kDefaultRaceResistances, sizeof kDefaultRaceResistances);
+}
+
+bool SaveRaceResistances(Bytes& file, const W7GameTables& t)
+{
+    for (int site = 0; site < 2; ++site) {
+        std::uint8_t* r = After(file, kRaceCurrent[site], 20, kRaceRoutine - 20 + 154);
+        if (!r)
+            return false;
+        std::memcpy(r - 20 + kRaceRoutine, t.raceResistances.data(), 154);
+    }
+    return true;
+}
+
+const std::uint8_t kSkillPointMarker[2][10] = {{0xEB, 0x01, 0x08, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81},
+                                               {0xEB, 0x01, 0x09, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81}};
+
+void LoadSkillPoints(Bytes& file, W7GameTables& t, int which)
+{
+    std::uint8_t* table = which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
+    if (std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42)) {
+        std::memcpy(table, r - 10 + 48, 42);
+        t.skillPointsBuiltIn = 0;
+        return;
+    }
+    std::memcpy(table, which == 0 ? kDefaultStartSkillPoints : kDefaultLevelUpSkillPoints, 42);
+}
+
+bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which)
+{
+    std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42);
+    if (!r)
+        return false;
+    std::memcpy(r - 10 + 48, which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data(), 42);
+    return true;
+}
+
+} // namespace
+
+void W7GameTables::LoadGoldTables()
+{
+    Bytes file;
+    std::uint32_t errors = 0;
+    const bool read = LoadGameFile(Game().gameFolder, Game().exeName, file);
+    ExecutableMap map;
+    if (!read) {
+        errors = kGroupA | kGroupB | kGroupC;
+    } else {
+        const bool mapped = map.Read(file);
+        if (TransferClassBlocks(file, *this, false))
+            locatedTables |= 0xF;
+        else
+            errors |= 0xF;
+        if (!TransferPushes(file, *this, false) || !TransferFurtherItems(file, *this, false))
+            errors |= TableBit(kTableStartingItems);
+        if (!mapped || !LoadPictureSkills(file, *this, map))
+            errors |= TableBit(kTablePictureSkills);
+        if (!LoadGoldStartHPs(file))
+            errors |= TableBit(kTableStartHPs) | TableBit(kTableStartMissChances);
+        if (!LoadGoldManaAndSpells(file))
+            errors |= TableBit(kTableManaRegen) | TableBit(kTableStartSpells);
+        if (!LoadGoldLevelMissChances(file))
+            errors |= TableBit(kTableLevelMissChances);
+        if (!LoadGoldLevelHPs(file))
+            errors |= TableBit(kTableLevelHPs);
+        ::LoadRaceResistances(file, *this);
+        LoadSkillPoints(file, *this, 0);
+        LoadSkillPoints(file, *this, 1);
+    }
+    for (std::uint32_t group : {kGroupA, kGroupB, kGroupC})
+        if (std::uint32_t bits = errors & group)
+            Game().Report(false, ProgramFileReport::kRead, Game().exeName, GetGameTablesErrorText(bits),
+                          read ? LoadResString(1487) : std::wstring());
+}
+
+int W7GameTables::SaveGoldTables()
+{
+    const std::uint32_t dirty = dirtyTables;
+    // The class skills and skill points are kept behind the personal-skills patch, which goes in first.
+    if (dirty & (TableBit(kTableClassSkills) | TableBit(kTableStartSkillPoints) | TableBit(kTableLevelUpSkillPoints)))
+        ApplyPatch(17, kPatchFlagApply);
+    Bytes file;
+    bool ok = LoadGameFile(Game().gameFolder, Game().exeName, file);
+    std::wstring error;
+    if (ok) {
+        if (dirty & 0xF)
+            ok &= TransferClassBlocks(file, *this, true);
+        if (dirty & TableBit(kTableStartingItems))
+            ok &= TransferPushes(file, *this, true) && TransferFurtherItems(file, *this, true);
+        if (dirty & TableBit(kTablePictureSkills))
+            ok &= SavePictureSkills(file, *this);
+        if (dirty & TableBit(kTableRaceResistances))
+            ok &= ::SaveRaceResistances(file, *this);
+        if (dirty & TableBit(kTableStartSkillPoints))
+            ok &= SaveSkillPoints(file, *this, 0);
+        if (dirty & TableBit(kTableLevelUpSkillPoints))
+            ok &= SaveSkillPoints(file, *this, 1);
+        // Hit points, miss chances, mana and starting spells need the editor's routines in the game's
+        // switches, which this program does not write: such a save is refused and stays dirty.
+        if (dirty & (kGroupB | TableBit(kTableLevelHPs)))
+            ok = false;
+        if (ok)
+            ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr, &error);
+    }
+    ListUnsavedGold(ok, ProgramFileReport::kWrite);
+    if (ok)
+        dirtyTables &= TableBit(kTableSpellBaseInfo);
+    return ok ? 1 : 0;
+}
+
+void W7GameTables::ListUnsavedGold(bool success, int action) const
+{
+    for (std::uint32_t group : {kGroupA, kGroupB, kGroupC})
+        if (std::uint32_t bits = dirtyTables & group)
+            Game().Report(success, action, Game().exeName, GetGameTablesErrorText(bits), std::wstring());
+}

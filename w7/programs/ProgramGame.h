@@ -1,0 +1,61 @@
+#pragma once
+// What the game-program code needs to know of the loaded game. The data store fills one of these once the
+// game is recognised and hands it to the patcher and the rule tables; tests build their own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum W7GameKind : int { kGameW6 = 0, kGameW7Dos = 1, kGameW7Gold = 2 };
+
+// One line of the data-file report made by the game-program code.
+struct ProgramFileReport {
+    enum Action : int { kRead = 0, kWrite = 1, kPending = 2 };
+    bool success = false;
+    int action = kRead;
+    std::wstring file;
+    std::wstring subject;
+    std::wstring error;
+};
+
+// The item and monster records the record-data patches change. The data store implements it over its
+// scenario image; the setters mark the records changed like any editor's.
+class W7PatchRecords {
+public:
+    static constexpr std::size_t kItemSize = 72;
+    static constexpr std::size_t kMonsterSize = 232;
+
+    virtual ~W7PatchRecords() = default;
+    virtual int GetItemCount() const = 0;
+    virtual bool GetItemRecord(int index, std::uint8_t* record) const = 0;
+    virtual void SetItemRecord(int index, const std::uint8_t* record) = 0;
+    virtual int GetMonsterCount() const = 0;
+    virtual bool GetMonsterRecord(int index, std::uint8_t* record) const = 0;
+    virtual void SetMonsterRecord(int index, const std::uint8_t* record) = 0;
+};
+
+struct W7ProgramGame {
+    std::wstring gameFolder;
+    int kind = kGameW7Dos;
+    // The game executable relative to the folder with its leading backslash ("\wroot.exe", "\ds.exe", the
+    // found "\wizard*.exe" of the Gold release).
+    std::wstring exeName;
+    W7PatchRecords* records = nullptr;
+    // Where report lines go; may be null.
+    std::vector<ProgramFileReport>* report = nullptr;
+
+    bool IsW6() const { return kind == kGameW6; }
+    bool IsGold() const { return kind == kGameW7Gold; }
+    bool IsDos() const { return kind != kGameW7Gold; }
+    int SpellCount() const { return kind == kGameW6 ? 82 : 102; }
+    int SkillCount() const { return kind == kGameW6 ? 30 : 34; }
+    // Size of one party character record in the DOS games' memory.
+    int CharacterRecordSize() const { return kind == kGameW6 ? 432 : 584; }
+
+    void Report(bool success, int action, const std::wstring& file, const std::wstring& subject,
+                const std::wstring& error) const
+    {
+        if (report)
+            report->push_back(ProgramFileReport{success, action, file, subject, error});
+    }
+};

@@ -1,0 +1,378 @@
+#include "w7/programs/W6W7PatcherBase.h"
+
+#include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/PatchTables.h"
+#include "w7/programs/ProgramFiles.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kItemMonsterTypeOffset = 67;
+constexpr int kMonsterAttackClassOffsets[3] = {85, 103, 121};
+// The games' value for "none" in the double-damage bytes of both W7 releases.
+constexpr std::uint8_t kNoDoubleDamage = 50;
+// Guards the place-by-place loop against a descriptor whose write does not remove its own match.
+constexpr int kMaxPlacesPerRun = 4096;
+
+int GameBit(int kind) { return kind == kGameW6 ? kPatchOnW6 : kind == kGameW7Gold ? kPatchOnGold : kPatchOnW7Dos; }
+
+} // namespace
+
+CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : mGame(game)
+{
+    ResetStatuses();
+    std::fill(std::begin(mDataOffset), std::end(mDataOffset), -1);
+}
+
+void CW6W7PatcherBase::Apply(int patchId, int flags)
+{
+    mCurrentId = patchId;
+    if (patchId == 0)
+        ApplyWeaponsDoubleDamagePatch(flags);
+    else if (patchId == 1)
+        ApplyMonstersDoubleDamagePatch(flags);
+}
+
+const std::uint8_t* CW6W7PatcherBase::GetPatchData(int) { return nullptr; }
+
+void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files)
+{
+    const wchar_t* list = GetPatchCatalogueEntry(patchId).files[mGame.kind];
+    if (!list)
+        return;
+    std::wstring all = list;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t bar = all.find(L'|', start);
+        std::wstring name = all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
+        files.push_back(name == L"exe" ? mGame.exeName : name);
+        if (bar == std::wstring::npos)
+            break;
+        start = bar + 1;
+    }
+}
+
+bool CW6W7PatcherBase::IsReversible(int patchId) const { return GetPatchCatalogueEntry(patchId).reversible; }
+
+bool CW6W7PatcherBase::IsAutomatic(int patchId) const { return GetPatchCatalogueEntry(patchId).automatic; }
+
+void CW6W7PatcherBase::SaveRunState(RunState& state)
+{
+    state.currentId = mCurrentId;
+    state.descriptor = mDescriptor;
+    state.workingName = std::move(mWorkingName);
+    state.working = std::move(mWorking);
+    state.hasWorking = mHasWorking;
+    state.cache = std::move(mCache);
+    mWorkingName.clear();
+    mWorking.clear();
+    mHasWorking = false;
+    mCache.clear();
+    mDescriptor = PatchDescriptor();
+}
+
+void CW6W7PatcherBase::RestoreRunState(RunState& state)
+{
+    mCurrentId = state.currentId;
+    mDescriptor = state.descriptor;
+    mWorkingName = std::move(state.workingName);
+    mWorking = std::move(state.working);
+    mHasWorking = state.hasWorking;
+    mCache = std::move(state.cache);
+}
+
+int CW6W7PatcherBase::RunPatch(int patchId, int flags)
+{
+    if (patchId < 0 || patchId >= kPatchCount)
+        return kPatchUnsupported;
+    RunState outer;
+    const bool nested = mRunDepth > 0;
+    if (nested)
+        SaveRunState(outer);
+    ++mRunDepth;
+    mCurrentId = patchId;
+    Apply(patchId, flags);
+    int status = CommitPatchedFiles(flags);
+    --mRunDepth;
+    if (nested)
+        RestoreRunState(outer);
+    mStatus[patchId] = status;
+    return status;
+}
+
+int CW6W7PatcherBase::GetStatus(int patchId)
+{
+    if (patchId < 0 || patchId >= kPatchCount)
+        return kPatchUnsupported;
+    if (mStatus[patchId] == kPatchUnknown)
+        RunPatch(patchId, kPatchFlagQuery);
+    return mStatus[patchId];
+}
+
+void CW6W7PatcherBase::ResetStatuses() { std::fill(std::begin(mStatus), std::end(mStatus), int(kPatchUnknown)); }
+
+int CW6W7PatcherBase::GetDataOffset(int patchId) const
+{
+    return patchId >= 0 && patchId < kPatchCount ? mDataOffset[patchId] : -1;
+}
+
+void CW6W7PatcherBase::SetDataOffset(int patchId, int offset)
+{
+    if (patchId >= 0 && patchId < kPatchCount)
+        mDataOffset[patchId] = offset;
+}
+
+CW6W7PatcherBase::FileEntry* CW6W7PatcherBase::FindFileEntry(const std::wstring& name)
+{
+    for (FileEntry& entry : mCache)
+        if (entry.fileName == name)
+            return &entry;
+    return nullptr;
+}
+
+int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName)
+{
+    if (mHasWorking && mWorkingName == fileName)
+        return kPatchCanApply;
+    // A buffer checked out of the cache goes back to its entry rather than being lost.
+    if (mHasWorking)
+        if (FileEntry* held = FindFileEntry(mWorkingName); held && held->checkedOut) {
+            held->data = std::move(mWorking);
+            held->checkedOut = false;
+        }
+    FileEntry* entry = FindFileEntry(fileName);
+    mWorking.clear();
+    mHasWorking = false;
+    if (entry) {
+        mWorking = std::move(entry->data);
+        entry->data.clear();
+        entry->checkedOut = true;
+        mWorkingName = fileName;
+        mHasWorking = true;
+        return entry->status;
+    }
+    if (!LoadGameFile(mGame.gameFolder, fileName, mWorking))
+        return kPatchReadError;
+    mWorkingName = fileName;
+    mHasWorking = true;
+    return kPatchCanApply;
+}
+
+int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* start)
+{
+    *position = nullptr;
+    int status = LoadPatchTarget(mDescriptor.fileName);
+    if (IsPatchFailure(status))
+        return status;
+    std::uint8_t* begin = mWorking.data();
+    std::uint8_t* end = begin + mWorking.size();
+    if (!start || start < begin || start > end)
+        start = begin;
+    std::size_t count = std::size_t(end - start);
+    if ((*position = FindMaskedPattern(start, count, mDescriptor)))
+        return kPatchCanApply;
+    mDescriptor.Reverse();
+    if ((*position = FindMaskedPattern(start, count, mDescriptor)))
+        return kPatchAlreadyApplied;
+    return kPatchPatchError;
+}
+
+int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags)
+{
+    int status = kPatchPatchError;
+    for (int i = 0; i < count; ++i) {
+        mDescriptor = list[i];
+        if (flags & kPatchFlagRevert)
+            mDescriptor.Reverse();
+        std::uint8_t* position = nullptr;
+        status = FindPatchState(&position, nullptr);
+        if (position && status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
+            WritePatchBytes(position, mWorking.data() + mWorking.size(), mDescriptor);
+            status = (flags & kPatchFlagRevert) ? kPatchReverted : kPatchApplied;
+        }
+        if (IsPatchFailure(status))
+            break;
+    }
+    return MergeFileStatus(status, flags);
+}
+
+int CW6W7PatcherBase::MergeFileStatus(int status, int flags)
+{
+    if (flags & kPatchFlagQuery) {
+        if (status == kPatchApplied)
+            status = kPatchCanApply;
+        else if (status == kPatchReverted)
+            status = kPatchAlreadyApplied;
+    }
+    const std::wstring& name = mDescriptor.fileName;
+    if (FileEntry* entry = FindFileEntry(name)) {
+        entry->status = std::min(entry->status, status);
+        if (mHasWorking && mWorkingName == name) {
+            entry->data = std::move(mWorking);
+            entry->checkedOut = false;
+        }
+    } else {
+        FileEntry fresh;
+        fresh.fileName = name;
+        fresh.status = status;
+        if (mHasWorking && mWorkingName == name)
+            fresh.data = std::move(mWorking);
+        fresh.placeholder = mHasWorking && mWorkingName == L"\x01placeholder";
+        mCache.push_back(std::move(fresh));
+    }
+    ResetWorkingBuffer();
+    return status;
+}
+
+int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags)
+{
+    // A patch that changes records rather than a file still leaves one cache entry, which carries its
+    // status through the commit and is never written.
+    mDescriptor.fileName = L"\x01placeholder";
+    mWorkingName = mDescriptor.fileName;
+    mWorking.assign(1, 0);
+    mHasWorking = true;
+    return MergeFileStatus(status, flags);
+}
+
+void CW6W7PatcherBase::ResetWorkingBuffer()
+{
+    mWorking.clear();
+    mHasWorking = false;
+    mDescriptor.mask = mDescriptor.search = mDescriptor.codes = mDescriptor.replacement = nullptr;
+    mDescriptor.length = 0;
+    mWorkingName.clear();
+}
+
+void CW6W7PatcherBase::ClearFileCache() { mCache.clear(); }
+
+void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, int flags)
+{
+    if (flags & kPatchFlagQuery)
+        return;
+    std::wstring subject = vl::FormatW(LoadResString(593), GetPatchName(mCurrentId));
+    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, std::wstring());
+}
+
+int CW6W7PatcherBase::CommitPatchedFiles(int flags)
+{
+    if (mHasWorking)
+        ResetWorkingBuffer();
+    if (mCache.empty())
+        return kPatchUnsupported;
+    std::stable_sort(mCache.begin(), mCache.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.status < b.status; });
+    int result = mCache.front().status;
+    if (IsPatchFailure(result)) {
+        ClearFileCache();
+        return result;
+    }
+    std::vector<GameFileWrite> writes;
+    for (FileEntry& entry : mCache)
+        if (!entry.placeholder && !entry.data.empty() &&
+            (entry.status == kPatchApplied || entry.status == kPatchReverted))
+            writes.push_back(GameFileWrite{entry.fileName, std::move(entry.data)});
+    ClearFileCache();
+    if (writes.empty())
+        return result;
+    // All or nothing: a program that cannot be written stops the run before any program changes.
+    std::wstring failed, error;
+    if (!SaveGameFiles(mGame.gameFolder, writes, &failed, &error)) {
+        ReportPatchWriteError(failed, flags);
+        return kPatchWriteError;
+    }
+    for (const GameFileWrite& write : writes)
+        mGame.Report(true, ProgramFileReport::kWrite, write.name,
+                     vl::FormatW(LoadResString(593), GetPatchName(mCurrentId)), std::wstring());
+    return result;
+}
+
+std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const
+{
+    return step.file ? std::wstring(step.file) : mGame.exeName;
+}
+
+bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags)
+{
+    const PatchBodyData* body = FindPatchBody(patchId);
+    if (!body)
+        return false;
+    const int game = GameBit(mGame.kind);
+    // Descriptors of one file are handed to the engine together; files follow their order in the table.
+    std::vector<std::vector<PatchDescriptor>> groups;
+    for (int i = 0; i < body->stepCount; ++i) {
+        const PatchStepData& step = body->steps[i];
+        if (!(step.games & game))
+            continue;
+        PatchDescriptor d;
+        d.Init(step.mask, step.search, step.codes, step.replacement, step.length, ResolveStepFile(step));
+        std::memcpy(d.deltas, step.deltas, sizeof d.deltas);
+        std::memcpy(d.widths, step.widths, sizeof d.widths);
+        if (groups.empty() || groups.back().front().fileName != d.fileName)
+            groups.emplace_back();
+        groups.back().push_back(d);
+    }
+    if (groups.empty())
+        return false;
+    for (const auto& group : groups) {
+        int status = ApplyPatchDescriptors(group.data(), int(group.size()), flags);
+        if (body->repeat == PatchRepeat::EachPlace && !(flags & kPatchFlagQuery)) {
+            for (int n = 0; n < kMaxPlacesPerRun && !IsPatchFailure(status) && status != kPatchAlreadyApplied; ++n)
+                status = ApplyPatchDescriptors(group.data(), int(group.size()), flags);
+        }
+        if (IsPatchFailure(status))
+            break;
+    }
+    return true;
+}
+
+int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags)
+{
+    if (mGame.IsW6() || !mGame.records)
+        return kPatchUnsupported;
+    W7PatchRecords& records = *mGame.records;
+    int counted = 0;
+    std::uint8_t record[W7PatchRecords::kItemSize];
+    for (int i = 0; i < records.GetItemCount(); ++i) {
+        if (!records.GetItemRecord(i, record) || record[kItemMonsterTypeOffset] != 0)
+            continue;
+        ++counted;
+        if (!(flags & kPatchFlagQuery)) {
+            record[kItemMonsterTypeOffset] = kNoDoubleDamage;
+            records.SetItemRecord(i, record);
+        }
+    }
+    int status = counted == 0 ? kPatchAlreadyApplied : (flags & kPatchFlagQuery) ? kPatchCanApply : kPatchApplied;
+    return SetPlaceholderResult(status, flags);
+}
+
+int CW6W7PatcherBase::ApplyMonstersDoubleDamagePatch(int flags)
+{
+    if (mGame.IsW6() || !mGame.records)
+        return kPatchUnsupported;
+    W7PatchRecords& records = *mGame.records;
+    int counted = 0;
+    std::uint8_t record[W7PatchRecords::kMonsterSize];
+    for (int i = 0; i < records.GetMonsterCount(); ++i) {
+        if (!records.GetMonsterRecord(i, record))
+            continue;
+        bool found = false;
+        for (int offset : kMonsterAttackClassOffsets)
+            if (record[offset] == 0) {
+                record[offset] = kNoDoubleDamage;
+                found = true;
+            }
+        if (!found)
+            continue;
+        ++counted;
+        if (!(flags & kPatchFlagQuery))
+            records.SetMonsterRecord(i, record);
+    }
+    int status = counted == 0 ? kPatchAlreadyApplied : (flags & kPatchFlagQuery) ? kPatchCanApply : kPatchApplied;
+    return SetPlaceholderResult(status, flags);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The patcher of the loaded game and its pattern engine. A patch run loads target files into a working
+// buffer, finds descriptors in it, changes bytes in memory and checks each file back into a cache with a
+// merged status; the commit at the end writes every changed file or none.
+//
+// The base handles the two record-data patches (0 and 1) for both W7 releases; the DOS, W6, W7 DOS and
+// Gold patchers add the code patches their game has. A patch whose bytes this program does not carry is
+// not run at all, so its run touches no file and reports Unsupported.
+
+#include "w7/programs/PatchDescriptor.h"
+#include "w7/programs/PatchStatus.h"
+#include "w7/programs/ProgramGame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PatchStepData;
+
+class CW6W7PatcherBase {
+public:
+    explicit CW6W7PatcherBase(const W7ProgramGame& game);
+    virtual ~CW6W7PatcherBase() = default;
+    CW6W7PatcherBase(const CW6W7PatcherBase&) = delete;
+    CW6W7PatcherBase& operator=(const CW6W7PatcherBase&) = delete;
+
+    // Runs the body of the id (the result comes from the commit).
+    virtual void Apply(int patchId, int flags);
+    // The built-in data table of a patch (the level-up magic template of 36), or null.
+    virtual const std::uint8_t* GetPatchData(int patchId);
+    // Appends the relative names of the files the patch touches in this game.
+    virtual void ListFiles(int patchId, std::vector<std::wstring>& files);
+    virtual bool IsReversible(int patchId) const;
+    virtual bool IsAutomatic(int patchId) const;
+
+    // One whole patch run: Apply, then the commit; the result is stored as the id's status. A run started
+    // from inside another run (a body asking whether some other patch is applied) keeps the outer run's
+    // working state and current id.
+    int RunPatch(int patchId, int flags);
+    int GetStatus(int patchId);
+    void ResetStatuses();
+    int GetDataOffset(int patchId) const;
+    const W7ProgramGame& Game() const { return mGame; }
+
+    // The engine, public for the bodies and for tests.
+    int LoadPatchTarget(const std::wstring& fileName);
+    int FindPatchState(std::uint8_t** position, std::uint8_t* start);
+    int ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags);
+    int MergeFileStatus(int status, int flags);
+    int SetPlaceholderResult(int status, int flags);
+    void ResetWorkingBuffer();
+    void ClearFileCache();
+    int CommitPatchedFiles(int flags);
+    PatchDescriptor& CurrentDescriptor() { return mDescriptor; }
+    std::vector<std::uint8_t>& WorkingBuffer() { return mWorking; }
+    int CurrentPatchId() const { return mCurrentId; }
+
+protected:
+    // Runs the descriptor table of the id for this game, if this program carries one; true when it did.
+    bool RunPatchTable(int patchId, int flags);
+    void SetDataOffset(int patchId, int offset);
+
+private:
+    struct FileEntry {
+        std::wstring fileName;
+        int status = kPatchCanApply;
+        std::vector<std::uint8_t> data;
+        bool checkedOut = false;
+        bool placeholder = false;
+    };
+    struct RunState {
+        int currentId = -1;
+        PatchDescriptor descriptor;
+        std::wstring workingName;
+        std::vector<std::uint8_t> working;
+        bool hasWorking = false;
+        std::vector<FileEntry> cache;
+    };
+
+    FileEntry* FindFileEntry(const std::wstring& name);
+    void ReportPatchWriteError(const std::wstring& fileName, int flags);
+    int ApplyWeaponsDoubleDamagePatch(int flags);
+    int ApplyMonstersDoubleDamagePatch(int flags);
+    std::wstring ResolveStepFile(const PatchStepData& step) const;
+    void SaveRunState(RunState& state);
+    void RestoreRunState(RunState& state);
+
+    W7ProgramGame mGame;
+    int mStatus[kPatchCount];
+    int mDataOffset[kPatchCount];
+    int mCurrentId = -1;
+    int mRunDepth = 0;
+    PatchDescriptor mDescriptor;
+    std::wstring mWorkingName;
+    std::vector<std::uint8_t> mWorking;
+    bool mHasWorking = false;
+    std::vector<FileEntry> mCache;
+};
