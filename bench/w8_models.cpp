@@ -1,0 +1,199 @@
+// Speed of the model importers on large inputs: OBJ text, 3DS frame sampling (and reading against
+// lib3ds's own file loader on the same file), MilkShape skinning and the duplicate-vertex weld.
+
+#include "w8/models/MilkShapeModel.h"
+#include "w8/models/ObjModelReader.h"
+#include "w8/models/Reader3ds.h"
+#include "w8/models/W8Model.h"
+
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W8ModelFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <lib3ds/file.h>
+}
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// About a million lines: a grid of vertices, their coordinates and two triangles per cell.
+const std::string& ObjText() {
+    static const std::string text = [] {
+        std::string t;
+        const int side = 500; // 250,000 vertices and coordinates, 498,002 faces: about a million lines
+        t.reserve(40u << 20);
+        char line[96];
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                std::snprintf(line, sizeof line, "v %d.25 %d.5 %d.125\n", x, y, (x * y) % 7);
+                t += line;
+            }
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                std::snprintf(line, sizeof line, "vt %f %f\n", x / double(side), y / double(side));
+                t += line;
+            }
+        for (int y = 0; y + 1 < side; ++y)
+            for (int x = 0; x + 1 < side; ++x) {
+                const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+                std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, b, b, d, d);
+                t += line;
+                std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, d, d, c, c);
+                t += line;
+            }
+        return t;
+    }();
+    return text;
+}
+
+void BM_ObjLoadMillionLines(benchmark::State& state) {
+    const std::string& text = ObjText();
+    for (auto _ : state) {
+        ObjModelReader reader;
+        reader.ParseObjText(text, L"");
+        benchmark::DoNotOptimize(reader.Geometry().faces.size());
+    }
+}
+BENCHMARK(BM_ObjLoadMillionLines)->Unit(benchmark::kMillisecond);
+
+std::vector<std::uint8_t> SceneBytes(int objects, int frames) {
+    std::vector<fixtures::Obj3dsSpec> specs;
+    std::vector<fixtures::Node3dsSpec> nodes;
+    for (int k = 0; k < objects; ++k) {
+        fixtures::Obj3dsSpec o;
+        o.name = "object" + std::to_string(k);
+        for (int v = 0; v < 50; ++v)
+            o.vertices.push_back({float(v), float(k), float(v % 5)});
+        for (int f = 0; f + 2 < 50; ++f)
+            o.faces.push_back({std::uint16_t(f), std::uint16_t(f + 1), std::uint16_t(f + 2)});
+        specs.push_back(o);
+        fixtures::Node3dsSpec n;
+        n.name = o.name;
+        n.id = std::int16_t(k);
+        n.parent = k > 0 ? std::int16_t(k - 1) : std::int16_t(-1);
+        for (int key = 0; key <= frames; key += 50) {
+            n.positions.push_back({float(key), float(key) * 0.1f, 0, 0});
+            n.rotations.push_back({float(key), 0.1f, 0, 0, 1});
+        }
+        nodes.push_back(n);
+    }
+    return fixtures::Bytes3ds(specs, nodes, frames);
+}
+
+void BM_3dsSample100x1000(benchmark::State& state) {
+    const auto bytes = SceneBytes(100, 1000);
+    for (auto _ : state) {
+        Reader3ds reader;
+        reader.Parse(bytes, L"");
+        W8Model model;
+        reader.BuildMeshes().SampleFrames(model, 1000);
+        benchmark::DoNotOptimize(model.positions.data());
+    }
+}
+BENCHMARK(BM_3dsSample100x1000)->Unit(benchmark::kMillisecond);
+
+// Reading the same 3DS file with this reader and with lib3ds's own loader, for the ratio.
+void BM_3dsReadOurs(benchmark::State& state) {
+    const auto bytes = SceneBytes(400, 1000);
+    const std::string path = fixtures::MakeTempFolder("bench3ds") + "/scene.3ds";
+    fixtures::WriteFile(path, bytes);
+    for (auto _ : state) {
+        Reader3ds reader;
+        reader.Open(std::wstring(path.begin(), path.end()));
+        benchmark::DoNotOptimize(reader.Objects().size());
+    }
+}
+BENCHMARK(BM_3dsReadOurs)->Unit(benchmark::kMillisecond);
+
+void BM_3dsReadLib3ds(benchmark::State& state) {
+    const auto bytes = SceneBytes(400, 1000);
+    const std::string path = fixtures::MakeTempFolder("bench3ds_lib") + "/scene.3ds";
+    fixtures::WriteFile(path, bytes);
+    for (auto _ : state) {
+        Lib3dsFile* file = lib3ds_file_load(path.c_str());
+        benchmark::DoNotOptimize(file);
+        if (file)
+            lib3ds_file_free(file);
+    }
+}
+BENCHMARK(BM_3dsReadLib3ds)->Unit(benchmark::kMillisecond);
+
+// 5,000 vertices on two joints with keys over 300 frames.
+std::vector<std::uint8_t> SkinnedMs3d() {
+    fixtures::ByteBuilder b;
+    const int vertices = 5000, frames = 300;
+    b.text("MS3D000000", 10).i32(4).u16(vertices);
+    for (int v = 0; v < vertices; ++v)
+        b.u8(0).f32(float(v % 100)).f32(float(v / 100)).f32(0).u8(v % 2).u8(1);
+    b.u16(0).u16(0).u16(0);
+    b.f32(30).f32(0).i32(frames);
+    b.u16(2);
+    for (int j = 0; j < 2; ++j) {
+        b.u8(0).text(j ? "arm" : "root", 32).text(j ? "root" : "", 32);
+        b.f32(0).f32(0).f32(0).f32(float(j)).f32(0).f32(0).u16(11).u16(11);
+        for (int k = 0; k <= 10; ++k)
+            b.f32(float(k)).f32(0.1f * float(k)).f32(0).f32(0.2f * float(k));
+        for (int k = 0; k <= 10; ++k)
+            b.f32(float(k)).f32(float(k)).f32(float(k % 3)).f32(0);
+    }
+    b.i32(1).i32(0).i32(0).i32(0).i32(0).i32(2);
+    for (int v = 0; v < vertices; ++v)
+        b.u8(1).u8(0xFF).u8(0xFF).u8(60).u8(0).u8(0).u32(0);
+    return b.take();
+}
+
+void BM_SkinMs3d5000x300(benchmark::State& state) {
+    const auto bytes = SkinnedMs3d();
+    for (auto _ : state) {
+        CMilkShapeModel ms;
+        ms.Parse(bytes);
+        W8Model model;
+        ms.ToGeometry(model);
+        benchmark::DoNotOptimize(model.positions.data());
+    }
+}
+BENCHMARK(BM_SkinMs3d5000x300)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveDuplicates20000x100(benchmark::State& state) {
+    W8Model base;
+    const int side = 100, cells = side * side; // 2 faces per cell, 3 own vertices per face: 60,000 vertices
+    (void)cells;
+    const int frames = 100;
+    std::vector<vl::Vec3> frame0;
+    for (int y = 0; y < side / 1.2247; ++y)
+        for (int x = 0; x < side / 1.2247; ++x) {
+            const std::int32_t first = std::int32_t(frame0.size());
+            const vl::Vec3 p[4] = {{float(x), float(y), 0}, {float(x + 1), float(y), 0}, {float(x), float(y + 1), 0},
+                                   {float(x + 1), float(y + 1), 0}};
+            for (int k : {0, 1, 2, 1, 3, 2})
+                frame0.push_back(p[k]);
+            W8MeshFace f;
+            f.v = {first, first + 1, first + 2};
+            base.faces.push_back(f);
+            f.v = {first + 3, first + 4, first + 5};
+            base.faces.push_back(f);
+            if (frame0.size() >= 20000)
+                break;
+        }
+    frame0.resize(20000 / 6 * 6);
+    base.faces.resize(frame0.size() / 3);
+    base.nVertexCount = std::int32_t(frame0.size());
+    base.nFrameCount = frames;
+    for (int f = 0; f < frames; ++f)
+        for (const auto& p : frame0)
+            base.positions.push_back({p.x, p.y, std::sin(float(f) * 0.1f + p.x)});
+    base.materials.resize(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        W8Model model = base;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.RemoveDuplicatedVertices(0.001f));
+    }
+}
+BENCHMARK(BM_RemoveDuplicates20000x100)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "GeomTestUtil.h"
+
+#include "tests/fixtures/W8MeshFixtures.h"
+#include "w8/geometry/MeshFaceReducer.h"
+#include "w8/geometry/VectorHelpers.h"
+#include "w8/geometry/W8LevelMesh.h"
+#include "w8/geometry/W8ModelGeometry.h"
+
+#include <gtest/gtest.h>
+
+using geomtest::MeshFromBytes;
+using geomtest::TotalArea;
+
+namespace {
+
+// A grid of n x n unit cells, optionally bent into a ridge along z = n / 2 (height h).
+W8ModelGeometry Grid(int n, float ridge = 0, std::int32_t material = 1) {
+    W8ModelGeometry g;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const float y = ridge * (1.0f - std::fabs(float(i) - float(n) / 2) / (float(n) / 2));
+            g.positions.push_back({float(j), y, float(i)});
+        }
+    g.nVertexCount = std::int32_t(g.positions.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const std::int32_t c = i * (n + 1) + j;
+            W8MeshFace a, b;
+            a.v = {c, c + n + 1, c + 1};
+            b.v = {c + 1, c + n + 1, c + n + 2};
+            for (int k = 0; k < 3; ++k) {
+                a.uv[std::size_t(k)] = {g.positions[std::size_t(a.v[std::size_t(k)])].x,
+                                        g.positions[std::size_t(a.v[std::size_t(k)])].z};
+                b.uv[std::size_t(k)] = {g.positions[std::size_t(b.v[std::size_t(k)])].x,
+                                        g.positions[std::size_t(b.v[std::size_t(k)])].z};
+            }
+            a.material = b.material = material;
+            g.faces.push_back(a);
+            g.faces.push_back(b);
+        }
+    return g;
+}
+
+float GeometryArea(const W8ModelGeometry& g) {
+    float sum = 0;
+    for (const auto& f : g.faces)
+        sum += TriangleArea(g.positions[std::size_t(f.v[0])], g.positions[std::size_t(f.v[1])],
+                            g.positions[std::size_t(f.v[2])]);
+    return sum;
+}
+
+FaceReductionParams Params(std::int32_t desired, bool keep) {
+    FaceReductionParams p;
+    p.nDesiredFaceCount = desired;
+    p.bKeepGeometry = keep;
+    return p;
+}
+
+} // namespace
+
+TEST(MeshFaceReducer, QuadricOptimumAndSingularBlock) {
+    // Three orthogonal planes through (1, 2, 3) meet in that point.
+    MeshFaceReducer::Quadric q;
+    q += MeshFaceReducer::Quadric::FromPlane({1, 0, 0, -1}, 1);
+    q += MeshFaceReducer::Quadric::FromPlane({0, 1, 0, -2}, 1);
+    q += MeshFaceReducer::Quadric::FromPlane({0, 0, 1, -3}, 1);
+    double p[3];
+    ASSERT_TRUE(q.OptimalPoint(p));
+    EXPECT_NEAR(p[0], 1, 1e-9);
+    EXPECT_NEAR(p[1], 2, 1e-9);
+    EXPECT_NEAR(p[2], 3, 1e-9);
+    EXPECT_NEAR(q.Evaluate({1, 2, 3}), 0, 1e-9);
+    EXPECT_NEAR(q.Evaluate({2, 2, 3}), 1, 1e-9);
+    MeshFaceReducer::Quadric flat = MeshFaceReducer::Quadric::FromPlane({0, 1, 0, 0}, 2);
+    EXPECT_FALSE(flat.OptimalPoint(p));
+}
+
+TEST(MeshFaceReducer, DesiredCountNotBelowFaceCountChangesNothing) {
+    W8ModelGeometry g = Grid(2);
+    const auto before = g.faces.size();
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    EXPECT_EQ(r.Reduce(Params(std::int32_t(before), false)), 0);
+    EXPECT_EQ(g.faces.size(), before);
+}
+
+TEST(MeshFaceReducer, FlatPatchKeepsItsAreaAndBoundary) {
+    W8ModelGeometry g = Grid(8);
+    std::vector<std::int32_t> calls;
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    r.SetProgressCallback(
+        [](std::int32_t removed, void* user) {
+            static_cast<std::vector<std::int32_t>*>(user)->push_back(removed);
+        },
+        &calls);
+    ASSERT_EQ(r.Reduce(Params(2, true)), 1);
+    EXPECT_LT(g.faces.size(), 128u / 4);
+    EXPECT_NEAR(GeometryArea(g), 64.0f, 0.01f);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), 0);
+    // Texture coordinates still follow the flat mapping u = x, v = z.
+    for (const auto& f : g.faces)
+        for (int k = 0; k < 3; ++k) {
+            const vl::Vec3 p = g.positions[std::size_t(f.v[std::size_t(k)])];
+            EXPECT_NEAR(f.uv[std::size_t(k)].x, p.x, 1e-3f);
+            EXPECT_NEAR(f.uv[std::size_t(k)].y, p.z, 1e-3f);
+        }
+    for (const auto& f : g.faces)
+        for (auto c : f.v)
+            EXPECT_LT(c, g.nVertexCount);
+}
+
+TEST(MeshFaceReducer, KeepGeometryRefusesAreaChangesOnACurvedSurface) {
+    W8ModelGeometry kept = Grid(6, 3.0f), free = Grid(6, 3.0f);
+    const float area = GeometryArea(kept);
+    MeshFaceReducer r1, r2;
+    r1.SetMesh(&kept);
+    r1.Reduce(Params(2, true));
+    r2.SetMesh(&free);
+    ASSERT_EQ(r2.Reduce(Params(2, false)), 1);
+    EXPECT_LT(free.faces.size(), kept.faces.size());
+    // Every accepted collapse keeps the area within the error; the flat halves still merge.
+    EXPECT_NEAR(GeometryArea(kept), area, 0.001f * float(72 - kept.faces.size()) + 1e-3f);
+    EXPECT_LT(kept.faces.size(), 72u);
+}
+
+TEST(MeshFaceReducer, AnimatedGeometryKeepsOneTopology) {
+    W8ModelGeometry g = Grid(4);
+    g.nFrameCount = 2;
+    const auto frame0 = g.positions;
+    for (auto p : frame0)
+        g.positions.push_back(p + vl::Vec3{0, 10, 0});
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    ASSERT_EQ(r.Reduce(Params(4, false)), 1);
+    ASSERT_EQ(g.positions.size(), std::size_t(2 * g.nVertexCount));
+    for (std::int32_t v = 0; v < g.nVertexCount; ++v)
+        EXPECT_NEAR(g.positions[std::size_t(g.nVertexCount + v)].y, g.positions[std::size_t(v)].y + 10,
+                    1e-3f);
+}
+
+TEST(MeshFaceReducer, TwoSidedFacesGetVerticesOfTheirOwn) {
+    W8ModelGeometry g;
+    g.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    g.nVertexCount = 3;
+    W8MeshFace front, back;
+    front.v = {0, 1, 2};
+    back.v = {2, 1, 0};
+    g.faces = {front, back};
+    EXPECT_TRUE(g.SeparateOpposedFaces());
+    EXPECT_EQ(g.nVertexCount, 6);
+    EXPECT_EQ(g.faces[1].v, (std::array<std::int32_t, 3>{5, 4, 3}));
+}
+
+TEST(W8LevelMeshReduce, FlatTerrainKeepsAreaAndRebuilds) {
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(fixtures::GridSpec(6, 6, 500)));
+    mesh.Translate({1000, 0, 0});
+    const float area = TotalArea(mesh);
+    FaceReductionParams p = Params(2, true);
+    p.nCurrentFaceCount = mesh.FaceCount();
+    ASSERT_EQ(mesh.ReduceFaceCount(p), 1);
+    EXPECT_LT(mesh.FaceCount(), 72);
+    EXPECT_NEAR(TotalArea(mesh), area, 0.01f);
+    EXPECT_EQ(mesh.GetBlockSize(), std::int32_t(mesh.GetBlock().size()));
+    W8Box box;
+    mesh.GetBounds(box, true);
+    EXPECT_NEAR(box.min.x, 2.0f, 1e-3f); // the placement was kept
+    EXPECT_EQ(mesh.ReduceFaceCount(Params(1000, true)), 0);
+}

@@ -1,0 +1,149 @@
+#include "w8/models/ObjModelReader.h"
+
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "tests/fixtures/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+W8Model Read(const std::string& obj, const std::wstring& folder = L"") {
+    ObjModelReader reader;
+    reader.ParseObjText(obj, folder);
+    return reader.Geometry();
+}
+
+const char* kQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\r\nvt 0.1 0.2\nvt 0.3 0.4\nvt 0.5 0.6\n";
+
+} // namespace
+
+TEST(ObjModelReader, FacesReverseTheirWinding) {
+    W8Model m = Read(std::string(kQuad) + "f 1/1/1 2/2/2 3/3/3\n");
+    ASSERT_EQ(m.faces.size(), 1u);
+    EXPECT_EQ(m.faces[0].v, (std::array<std::int32_t, 3>{0, 2, 1}));
+    EXPECT_EQ(m.faces[0].uv[0], (vl::Vec2{0.1f, 0.2f}));
+    EXPECT_EQ(m.faces[0].uv[1], (vl::Vec2{0.5f, 0.6f}));
+    EXPECT_EQ(m.faces[0].uv[2], (vl::Vec2{0.3f, 0.4f}));
+
+    m = Read(std::string(kQuad) + "f 1 2 3 4\nf 1//2 2//2 3//2\n");
+    ASSERT_EQ(m.faces.size(), 3u);
+    EXPECT_EQ(m.faces[0].v, (std::array<std::int32_t, 3>{0, 3, 2}));
+    EXPECT_EQ(m.faces[1].v, (std::array<std::int32_t, 3>{0, 2, 1}));
+    EXPECT_EQ(m.faces[2].uv[0], (vl::Vec2{0, 0}));
+    EXPECT_EQ(m.nVertexCount, 4);
+    EXPECT_EQ(m.nFrameCount, 1);
+}
+
+TEST(ObjModelReader, FacesThatCannotBeStoredAreLeftOut) {
+    ObjModelReader reader;
+    reader.ParseObjText(std::string(kQuad) + "f 1 2 3 4 1\nf 1 2\nf 1 2 9\nf 0 1 2\nf -1 -2 -3\nf 1/99 2 3\n", L"");
+    const W8Model& m = reader.Geometry();
+    ASSERT_EQ(m.faces.size(), 2u); // the relative face and the one with an unknown coordinate
+    EXPECT_EQ(m.faces[0].v, (std::array<std::int32_t, 3>{3, 1, 2}));
+    EXPECT_EQ(m.faces[1].uv[0], (vl::Vec2{0, 0}));
+    EXPECT_EQ(reader.DroppedFaces(), 2);
+    const std::string longWord(5000, '7');
+    EXPECT_NO_FATAL_FAILURE(Read("v " + longWord + " 1 2\nf " + longWord + " 1 1\nusemtl " + longWord + "\n"));
+}
+
+TEST(ObjModelReader, MaterialsFromUseAndLibrary) {
+    const std::string folder = fixtures::MakeTempFolder("obj_mtl");
+    fixtures::WriteText(folder + "/lib.mtl",
+                        "Kd 9 9 9\nnewmtl stone\nKa 0 0 0\nKd 0.5 0.25\nd 0.5\nTr 0.7\n"
+                        "map_Kd -s 1 1 1 -mm 0 1 rock.tga\nnewmtl other\nmap_Kd ../../secret.tga\n");
+    fixtures::WriteText(folder + "/rock.tga", "x");
+    ObjModelReader reader;
+    reader.ParseObjText(std::string(kQuad) + "usemtl Wood\nf 1 2 3\nmtllib lib.mtl\nusemtl Stone\nf 1 2 3\nusemtl\nf 1 2 3\n"
+                                             "mtllib ../../etc/passwd\n",
+                        vl::Utf8ToWide(folder + "/"));
+    const W8Model& m = reader.Geometry();
+    ASSERT_EQ(m.materials.size(), 4u);
+    EXPECT_EQ(m.materials[0].Bytes()[0], 4);
+    EXPECT_EQ(m.materials[0].GetFloat(W8Material::offAlpha), 0.0f);
+    EXPECT_EQ(m.materials[1].GetText(W8Material::offName), "Wood");
+    EXPECT_EQ(m.materials[1].GetColour(W8Material::offDiffuse), (vl::Vec3{1, 1, 1}));
+    const W8Material& stone = m.materials[2];
+    EXPECT_EQ(stone.GetColour(W8Material::offAmbient), (vl::Vec3{1, 1, 1}));
+    EXPECT_EQ(stone.GetColour(W8Material::offDiffuse), (vl::Vec3{0.5f, 0.25f, 0}));
+    EXPECT_FLOAT_EQ(stone.GetFloat(W8Material::offAlpha), 0.7f);
+    EXPECT_EQ(stone.GetText(W8Material::offTexture1), "rock.tga");
+    EXPECT_EQ(m.materials[3].GetText(W8Material::offTexture1), ""); // outside the folder: never named
+    EXPECT_EQ(m.faces[0].material, 1);
+    EXPECT_EQ(m.faces[1].material, 2);
+    EXPECT_EQ(m.faces[2].material, 0);
+}
+
+TEST(ObjModelReader, NumberedSeriesBecomesFrames) {
+    const std::string folder = fixtures::MakeTempFolder("obj_series");
+    for (int k = 1; k <= 12; ++k)
+        fixtures::WriteText(folder + vl::FormatA("/walk%.2i.obj", k), vl::FormatA("v %i 0 0\nv 0 %i 0\nv 0 0 1\nf 1 2 3\n", k, k));
+    fixtures::WriteText(folder + "/other.obj", "v 0 0 0\n");
+    const std::wstring chosen = vl::Utf8ToWide(folder + "/walk07.obj");
+    const std::set<std::wstring> series = FindObjSequence(chosen);
+    ASSERT_EQ(series.size(), 12u);
+    EXPECT_EQ(*series.begin(), L"walk01.obj");
+    EXPECT_TRUE(FindObjSequence(vl::Utf8ToWide(folder + "/other.obj")).empty());
+
+    ObjModelReader reader;
+    ASSERT_TRUE(reader.ImportObj(chosen, series)) << vl::WideToUtf8(reader.Error());
+    const W8Model& m = reader.Geometry();
+    ASSERT_EQ(m.nFrameCount, 12);
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(m.positions[std::size_t(f) * 3].x, float(f + 1)) << f;
+
+    fixtures::WriteText(folder + "/walk13.obj", "v 1 1 1\n");
+    reader.Reset();
+    EXPECT_FALSE(reader.ImportObj(chosen, FindObjSequence(chosen)));
+    EXPECT_FALSE(reader.Error().empty());
+}
+
+TEST(ObjModelReader, ExportTextIsExact) {
+    W8Model m;
+    m.nVertexCount = 3;
+    m.positions = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    m.faces.resize(2);
+    m.faces[0].v = {0, 1, 2};
+    m.faces[0].uv = {vl::Vec2{0.5f, 0.25f}, vl::Vec2{1, 0}, vl::Vec2{0, 1}};
+    m.faces[0].material = 1;
+    m.faces[1].v = {2, 1, 0};
+    m.faces[1].material = 1;
+    m.materials.resize(3);
+    m.materials[1].SetText(W8Material::offName, "bark");
+    m.materials[1].SetText(W8Material::offTexture1 + 40, "bark.tga");
+    std::string obj, mtl;
+    BuildObjTexts(m, 0, "tree", obj, mtl);
+    EXPECT_EQ(obj,
+              "# Exported from Vorlane\r\n\r\n"
+              "mtllib tree.mtl\r\n\r\n"
+              "v 1.000000 3.000000 2.000000\r\nv 4.000000 6.000000 5.000000\r\nv 7.000000 9.000000 8.000000\r\n"
+              "vn 0.000000 0.000000 0.000000\r\n\r\n\r\n"
+              "g Tri 0001\r\nusemtl bark.0001\r\n\r\n"
+              "vt 0.500000 0.250000\r\nvt 1.000000 0.000000\r\nvt 0.000000 1.000000\r\n"
+              "f 1/1/1 3/3/1 2/2/1\r\n"
+              "vt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\n"
+              "f 3/4/1 1/6/1 2/5/1\r\n\r\n");
+    EXPECT_EQ(mtl,
+              "newmtl bark.0001\r\nKa 0.000000 0.000000 0.000000\r\nKd 0.000000 0.000000 0.000000\r\n"
+              "Ks 0.000000 0.000000 0.000000\r\nKe 0.000000 0.000000 0.000000\r\nd 1.000000\r\nNs 0.000000\r\n"
+              "map_Kd bark.tga\r\n\r\n");
+}
+
+TEST(ObjModelReader, AnimatedExportWritesOneFilePerFrame) {
+    W8Model m;
+    m.nVertexCount = 3;
+    m.nFrameCount = 3;
+    for (float x : {1.0f, 2.0f, 3.0f})
+        m.positions.insert(m.positions.end(), {{x, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    m.faces.resize(1);
+    m.faces[0].v = {0, 1, 2};
+    m.materials.resize(1);
+    const std::string folder = fixtures::MakeTempFolder("obj_export");
+    std::wstring error;
+    ASSERT_TRUE(ExportModelToObj(m, vl::Utf8ToWide(folder + "/tree.obj"), &error)) << vl::WideToUtf8(error);
+    for (const char* name : {"tree.mtl", "tree_000.obj", "tree_001.obj", "tree_002.obj", "tree_003.obj"})
+        EXPECT_FALSE(fixtures::ReadFile(folder + "/" + name).empty()) << name;
+    const auto last = fixtures::ReadFile(folder + "/tree_003.obj");
+    EXPECT_NE(std::string(last.begin(), last.end()).find("v 3.000000 0.000000 0.000000"), std::string::npos);
+    EXPECT_FALSE(WriteObjFiles(m, L"noextension", 0, &error));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A uniform grid over points for finding close neighbours: the cell side is the search radius, so every
+// point within the radius lies in one of the 27 cells around the query. Non-finite points are not
+// stored and find nothing (their distances compare false anyway).
+
+#include "platform/Math3D.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class VertexGrid {
+public:
+    explicit VertexGrid(float radius) : mCell(radius > 0 ? radius : 1.0f) {}
+
+    void Insert(vl::Vec3 p, std::int32_t index);
+    // Calls visit(index) for every stored point in the cells around p (a superset of those in range).
+    template <class Visit> void ForNear(vl::Vec3 p, Visit visit) const {
+        std::int64_t c[3];
+        if (!CellOf(p, c))
+            return;
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = mCells.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (it == mCells.end())
+                        continue;
+                    for (std::int32_t i : it->second)
+                        visit(i);
+                }
+    }
+
+private:
+    bool CellOf(vl::Vec3 p, std::int64_t c[3]) const;
+    static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z);
+
+    float mCell;
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mCells;
+};

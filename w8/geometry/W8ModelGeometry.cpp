@@ -1,0 +1,147 @@
+#include "w8/geometry/W8ModelGeometry.h"
+
+#include "w8/geometry/BitArray.h"
+
+#include <algorithm>
+#include <map>
+
+void W8ModelGeometry::Clear() {
+    *this = W8ModelGeometry{};
+}
+
+void W8ModelGeometry::SetPoints(const vl::Vec3* first, const vl::Vec3* end) {
+    positions.assign(first, end);
+    nVertexCount = std::int32_t(positions.size());
+    nFrameCount = 1;
+}
+
+void W8ModelGeometry::SetVertexMaterials(const std::int32_t* first, const std::int32_t* end) {
+    vertexMaterials.assign(first, end);
+}
+
+namespace {
+
+bool CornersInRange(const W8MeshFace& f, std::int32_t v) {
+    return f.v[0] >= 0 && f.v[0] < v && f.v[1] >= 0 && f.v[1] < v && f.v[2] >= 0 && f.v[2] < v;
+}
+
+} // namespace
+
+bool W8ModelGeometry::SeparateOpposedFaces() {
+    const std::size_t f = faces.size();
+    std::vector<vl::Vec3> normals(f);
+    for (std::size_t i = 0; i < f; ++i) {
+        if (!CornersInRange(faces[i], nVertexCount))
+            continue;
+        const auto& c = faces[i].v;
+        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(
+            positions[std::size_t(c[0])], positions[std::size_t(c[1])], positions[std::size_t(c[2])]));
+        normals[i] = {p.a, p.b, p.c};
+    }
+    // Only faces sharing a vertex with face i can change, so instead of testing every pair the faces
+    // around each vertex are kept up to date as corners move to copies.
+    std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    for (std::size_t i = 0; i < f; ++i)
+        if (CornersInRange(faces[i], nVertexCount))
+            for (auto c : faces[i].v)
+                around[std::size_t(c)].push_back(std::uint32_t(i));
+    const std::int32_t oldCount = nVertexCount;
+    std::vector<std::int32_t> appended; // source vertex of every copy, in order
+    for (std::size_t i = 0; i < f; ++i) {
+        if (!CornersInRange(faces[i], nVertexCount))
+            continue;
+        std::vector<std::uint32_t> candidates;
+        for (auto c : faces[i].v)
+            for (std::uint32_t j : around[std::size_t(c)])
+                if (j > i)
+                    candidates.push_back(j);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        std::map<std::int32_t, std::int32_t> copies; // vertex of face i -> its duplicate
+        for (std::uint32_t j : candidates) {
+            if (vl::Vec3Dot(normals[i], normals[j]) >= -0.984807753012208f)
+                continue;
+            for (std::int32_t v : faces[i].v) {
+                for (auto& corner : faces[j].v) {
+                    if (corner != v)
+                        continue;
+                    auto it = copies.find(v);
+                    if (it == copies.end()) {
+                        it = copies.emplace(v, nVertexCount++).first;
+                        appended.push_back(v);
+                        around.emplace_back();
+                    }
+                    auto& list = around[std::size_t(v)];
+                    list.erase(std::find(list.begin(), list.end(), j));
+                    around[std::size_t(it->second)].push_back(j);
+                    corner = it->second;
+                }
+            }
+        }
+    }
+    if (appended.empty())
+        return false;
+    // Each frame gets the copies appended after its own vertices.
+    std::vector<vl::Vec3> grown;
+    grown.reserve(std::size_t(nFrameCount) * std::size_t(nVertexCount));
+    for (std::int32_t fr = 0; fr < nFrameCount; ++fr) {
+        const auto base = positions.begin() + std::ptrdiff_t(fr) * oldCount;
+        grown.insert(grown.end(), base, base + oldCount);
+        for (std::int32_t v : appended) {
+            // A copy of a copy takes the position its source has by then.
+            const vl::Vec3 p =
+                v < oldCount ? base[v] : grown[std::size_t(fr) * std::size_t(nVertexCount) + std::size_t(v)];
+            grown.push_back(p);
+        }
+    }
+    positions = std::move(grown);
+    if (!vertexMaterials.empty())
+        for (std::int32_t v : appended)
+            vertexMaterials.push_back(vertexMaterials[std::size_t(v)]);
+    return true;
+}
+
+void W8ModelGeometry::RemoveDeadFaces(const BitArray& alive) {
+    fProgress = 0;
+    const float step = faces.empty() ? 0 : 10.0f / float(faces.size());
+    std::vector<W8MeshFace> kept;
+    kept.reserve(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        if (alive.Get(std::int32_t(i)))
+            kept.push_back(faces[i]);
+    faces = std::move(kept);
+    fProgress += step * float(faces.size());
+    if (progress)
+        progress(fProgress, progressUser);
+}
+
+void W8ModelGeometry::RemoveDeadVertices(const BitArray& alive) {
+    std::vector<std::int32_t> newIndex(std::size_t(nVertexCount), -1);
+    std::int32_t next = 0;
+    for (std::int32_t v = 0; v < nVertexCount; ++v)
+        if (alive.Get(v))
+            newIndex[std::size_t(v)] = next++;
+    std::vector<vl::Vec3> kept;
+    kept.reserve(std::size_t(nFrameCount) * std::size_t(next));
+    for (std::int32_t fr = 0; fr < nFrameCount; ++fr)
+        for (std::int32_t v = 0; v < nVertexCount; ++v)
+            if (newIndex[std::size_t(v)] >= 0)
+                kept.push_back(positions[std::size_t(fr) * std::size_t(nVertexCount) + std::size_t(v)]);
+    positions = std::move(kept);
+    if (!vertexMaterials.empty()) {
+        std::vector<std::int32_t> materials;
+        for (std::int32_t v = 0; v < nVertexCount; ++v)
+            if (newIndex[std::size_t(v)] >= 0)
+                materials.push_back(vertexMaterials[std::size_t(v)]);
+        vertexMaterials = std::move(materials);
+    }
+    // A dead vertex is never a corner of a live face, so every corner maps to a kept vertex.
+    for (auto& face : faces)
+        for (auto& c : face.v)
+            if (c >= 0 && c < nVertexCount && newIndex[std::size_t(c)] >= 0)
+                c = newIndex[std::size_t(c)];
+    nVertexCount = next;
+    fProgress = 100;
+    if (progress)
+        progress(fProgress, progressUser);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The 40-byte transform the W8 files store: shift, rotation angle (radians) about an axis, per-axis
+// scale. Applied to points as scale, then rotation, then translation.
+
+#include "platform/Math3D.h"
+
+#include <cstdint>
+
+namespace vl {
+class ByteCursor;
+class ByteWriter;
+} // namespace vl
+
+struct W8Transform {
+    static constexpr std::size_t kSize = 40;
+
+    vl::Vec3 vShift{};
+    float fRAngle = 0;
+    vl::Vec3 vRAxis{};
+    vl::Vec3 vScale{1, 1, 1};
+
+    // The inverse parts (negated shift and angle, reciprocal scale), meant to be applied as translation,
+    // rotation, scale. A transform with a zero scale component has no inverse: false, nothing changes.
+    bool Invert();
+    // Composes a rotation into this transform, turning the shift about the pivot when one is given.
+    void Rotate(vl::Vec3 axis, float angle, const vl::Vec3* pivot);
+
+    bool Read(vl::ByteCursor& cursor);
+    void Write(vl::ByteWriter& writer) const;
+};
+
+// Flags of TransformVertices: which parts of the transform are applied.
+enum : unsigned { kApplyScale = 2, kApplyRotation = 4, kApplyShift = 8 };
+
+// Transforms points in place by the selected parts of the transform, composed scale, rotation, shift.
+void TransformVertices(vl::Vec3* first, vl::Vec3* end, const W8Transform& transform, unsigned flags);

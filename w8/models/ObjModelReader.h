@@ -1,0 +1,64 @@
+#pragma once
+// Wavefront OBJ import (with MTL material libraries) into the neutral model, and OBJ export. A numbered
+// series of OBJ files in one folder (walk01.obj, walk02.obj, ...) can be read as the frames of one
+// animated model. Only the subset the game's models need is handled: positions, texture coordinates,
+// triangles and quads, material names, colours and the diffuse texture.
+//
+// Faces are stored with their winding reversed against the file (the file's a, b, c becomes a, c, b), as
+// the game's coordinate system is mirrored against the exporters'.
+
+#include "w8/models/W8Model.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ObjModelReader {
+public:
+    void Reset();
+    // Reads one OBJ file, or with a series (names in the file's folder, as FindObjSequence gives them)
+    // every file of it as one frame each, in name order. False, with a message, when a file cannot be
+    // read or the files of a series have different vertex counts.
+    bool ImportObj(const std::wstring& path, const std::set<std::wstring>& series = {});
+    // Parses OBJ text read from folder (for MTL and texture look-ups).
+    bool ParseObjText(std::string_view text, const std::wstring& folder);
+    void ParseMtlText(std::string_view text);
+    // Reads an MTL file named by the OBJ file; the name must stay inside the OBJ file's folder.
+    void ParseMtl(const std::string& name);
+
+    W8Model& Geometry() { return mModel; }
+    const W8Model& Geometry() const { return mModel; }
+    const std::wstring& Error() const { return mError; }
+    // Face corners that named no vertex of the file; those faces are left out.
+    std::int32_t DroppedFaces() const { return mDroppedFaces; }
+    void SetProgressCallback(W8ModelGeometry::ProgressCallback callback, void* user) {
+        mModel.progress = callback;
+        mModel.progressUser = user;
+    }
+
+private:
+    void UseMaterial(std::string name);
+    void ParseFace(std::string_view rest);
+
+    W8Model mModel;
+    std::wstring mFolder;
+    std::wstring mError;
+    std::vector<vl::Vec2> mTexCoords;
+    std::int32_t mCurrentMaterial = 0;
+    std::int32_t mDroppedFaces = 0;
+};
+
+// The numbered series the chosen OBJ file belongs to: every "<prefix>*.obj" of its folder, where the
+// prefix is its stem without the trailing digits; lower-cased and sorted. Empty for a file whose stem
+// ends in no digits.
+std::set<std::wstring> FindObjSequence(const std::wstring& path);
+
+// The OBJ and MTL texts of one frame of the model, the MTL library named stem + ".mtl".
+void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& stem, std::string& obj, std::string& mtl);
+// Writes path (and the MTL beside it); a model of two frames or more is written as stem_%03i.obj files,
+// frame -1 and 0 both giving frame 0. Texture files the materials name are copied from the model's
+// folder for frame 0.
+bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t frame, std::wstring* error = nullptr);
+// Every file of the model: one, or frame -1 to frameCount - 1 for an animated model.
+bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error = nullptr);

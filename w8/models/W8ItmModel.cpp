@@ -1,0 +1,400 @@
+#include "w8/models/W8ItmModel.h"
+
+#include "app/W8Resources.h"
+#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/models/MeshFaceBytes.h"
+#include "w8/models/ModelFiles.h"
+#include "w8/models/ModelTextures.h"
+#include "w8/models/W8Model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using vl::LoadF32;
+using vl::LoadU16;
+using vl::LoadU32;
+using vl::StoreF32;
+using vl::StoreU16;
+using vl::StoreU32;
+
+namespace {
+
+bool Fail(std::wstring* error, const std::wstring& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::int16_t ToThousandths(float v) {
+    const float t = std::trunc(v * 1000.0f);
+    return std::int16_t(std::clamp(t, -32768.0f, 32767.0f));
+}
+
+} // namespace
+
+void W8ItmModel::Free() {
+    mBytes.clear();
+    mCompact = false;
+    mVertexCount = mFaceCount = mMaterialCount = 0;
+    mVertices = mFaces = mMaterialCountAt = mMaterials = 0;
+}
+
+std::wstring W8ItmModel::BuildPath(const std::wstring& name) {
+    return L"items3d\\" + name + L".itm";
+}
+
+bool W8ItmModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
+    Free();
+    const std::size_t size = bytes.size();
+    if (size < 13)
+        return Fail(error, L"item model: the header is cut short");
+    const std::uint8_t* d = bytes.data();
+    const bool compact = LoadU32(d + 1) == 3;
+    const std::int32_t v = std::int32_t(LoadU32(d + 5));
+    const std::int32_t f = std::int32_t(LoadU32(d + 9));
+    if (v < 0 || f < 0)
+        return Fail(error, vl::FormatW(L"item model: negative counts (%i vertices, %i faces)", v, f));
+    std::size_t p = compact ? 57 : 13;
+    auto need = [&](std::uint64_t n) { return p <= size && std::uint64_t(size - p) >= n; };
+    if (p > size)
+        return Fail(error, L"item model: the header is cut short");
+    const std::size_t vsize = compact ? 6 : 12, fsize = compact ? 33 : 41;
+    if (!need(std::uint64_t(v) * vsize))
+        return Fail(error, vl::FormatW(L"item model: %i vertices do not fit", v));
+    const std::size_t vertices = p;
+    p += std::size_t(v) * vsize;
+    if (!need(std::uint64_t(f) * fsize))
+        return Fail(error, vl::FormatW(L"item model: %i faces do not fit", f));
+    const std::size_t faces = p;
+    p += std::size_t(f) * fsize;
+    if (!need(2))
+        return Fail(error, L"item model: the material count is missing");
+    const std::size_t countAt = p;
+    const std::int32_t m = std::int16_t(LoadU16(d + p));
+    p += 2;
+    if (m < 0)
+        return Fail(error, vl::FormatW(L"item model: %i materials", m));
+    std::size_t msize = W8Material::kSize;
+    if (m > 0) {
+        if (!need(1))
+            return Fail(error, L"item model: the materials are cut short");
+        msize = d[p] < 4 ? W8Material::kOldSize : W8Material::kSize;
+        if (!need(std::uint64_t(m) * msize))
+            return Fail(error, vl::FormatW(L"item model: %i materials do not fit", m));
+    }
+    const std::size_t materials = p;
+    p += std::size_t(m) * msize;
+    // Whatever follows the last material belongs to nothing.
+    bytes.resize(p);
+    mBytes = std::move(bytes);
+    mCompact = compact;
+    mVertexCount = v;
+    mFaceCount = f;
+    mMaterialCount = m;
+    mVertices = vertices;
+    mFaces = faces;
+    mMaterialCountAt = countAt;
+    mMaterials = materials;
+    mMaterialSize = msize;
+    SortFaces();
+    return true;
+}
+
+void W8ItmModel::SortFaces() {
+    const std::size_t stride = FaceSize();
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        const std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * stride;
+        records.emplace_back(p, p + stride);
+    }
+    const bool compact = mCompact;
+    auto key = [compact](const std::vector<std::uint8_t>& r) {
+        return compact ? std::int32_t(r[30]) : std::int32_t(LoadU32(r.data() + 36));
+    };
+    std::stable_sort(records.begin(), records.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        std::memcpy(mBytes.data() + mFaces + std::size_t(i) * stride, records[std::size_t(i)].data(), stride);
+}
+
+bool W8ItmModel::SaveLoose(const std::wstring& gameFolder, std::wstring* error) const {
+    if (mName.empty() || mBytes.empty())
+        return Fail(error, L"no item model to save");
+    return WriteLooseModelFile(gameFolder, mName, kItemModelKind, mBytes, error);
+}
+
+vl::Vec3 W8ItmModel::GetVertex(std::int32_t i) const {
+    if (i < 0 || i >= mVertexCount)
+        return {};
+    const std::uint8_t* p = mBytes.data() + mVertices + std::size_t(i) * VertexSize();
+    if (mCompact)
+        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+vl::Vec3 W8ItmModel::LoadUnits(std::int32_t i) const {
+    return mCompact ? GetVertex(i) * 0.001f : GetVertex(i);
+}
+
+void W8ItmModel::StoreUnits(std::int32_t i, vl::Vec3 v) {
+    std::uint8_t* p = mBytes.data() + mVertices + std::size_t(i) * VertexSize();
+    if (mCompact) {
+        StoreU16(p, std::uint16_t(ToThousandths(v.x)));
+        StoreU16(p + 2, std::uint16_t(ToThousandths(v.y)));
+        StoreU16(p + 4, std::uint16_t(ToThousandths(v.z)));
+    } else {
+        StoreF32(p, v.x);
+        StoreF32(p + 4, v.y);
+        StoreF32(p + 8, v.z);
+    }
+}
+
+W8MeshFace W8ItmModel::GetFace(std::int32_t i) const {
+    if (i < 0 || i >= mFaceCount)
+        return {};
+    const std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize();
+    return mCompact ? LoadCompactFace(p) : LoadFullFace(p);
+}
+
+std::array<std::int32_t, 3> W8ItmModel::GetFaceVertices(std::int32_t i) const {
+    if (i < 0 || i >= mFaceCount)
+        return {-1, -1, -1};
+    return GetFace(i).v;
+}
+
+bool W8ItmModel::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const {
+    const auto v = GetFaceVertices(i);
+    for (std::int32_t k : v)
+        if (k < 0 || k >= mVertexCount)
+            return false;
+    for (std::size_t k = 0; k < 3; ++k)
+        out[k] = GetVertex(v[k]);
+    return true;
+}
+
+std::int32_t W8ItmModel::GetFaceMaterial(std::int32_t i) const {
+    return i < 0 || i >= mFaceCount ? -1 : GetFace(i).material;
+}
+
+W8Material W8ItmModel::GetMaterial(std::int32_t j) const {
+    W8Material m;
+    if (j < 0 || j >= mMaterialCount)
+        return m;
+    const std::uint8_t* p = mBytes.data() + mMaterials + std::size_t(j) * mMaterialSize;
+    if (mMaterialSize == W8Material::kOldSize)
+        m.Upgrade(p);
+    else
+        std::memcpy(m.Bytes().data(), p, W8Material::kSize);
+    return m;
+}
+
+void W8ItmModel::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
+    if (i < 0 || i >= mFaceCount)
+        return;
+    std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize() + (mCompact ? 6 : 12);
+    const vl::Vec2 uv[3] = {uv0, uv1, uv2};
+    for (int k = 0; k < 3; ++k) {
+        StoreF32(p + 8 * k, uv[k].x);
+        StoreF32(p + 8 * k + 4, uv[k].y);
+    }
+}
+
+W8Box W8ItmModel::GetBounds() const {
+    W8Box box;
+    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+        const vl::Vec3 p = LoadUnits(i);
+        if (i == 0) {
+            box.min = box.max = p;
+        } else {
+            box.min = vl::Vec3Minimize(box.min, p);
+            box.max = vl::Vec3Maximize(box.max, p);
+        }
+    }
+    return box;
+}
+
+void W8ItmModel::CollectTextureNames(std::set<std::string>& names) const {
+    for (std::int32_t j = 1; j < mMaterialCount; ++j)
+        CollectMaterialTextures(GetMaterial(j), names);
+}
+
+bool W8ItmModel::SetMaterial(std::int32_t j, const W8Material& material) {
+    if (j < 0 || j >= mMaterialCount)
+        return false;
+    std::uint8_t* p = mBytes.data() + mMaterials + std::size_t(j) * mMaterialSize;
+    std::memcpy(p, material.Bytes().data(), mMaterialSize);
+    // Every record of a model has the model's record size.
+    if (mMaterialSize == W8Material::kOldSize)
+        p[0] = std::min<std::uint8_t>(p[0], 3);
+    else if (p[0] < 4)
+        p[0] = 4;
+    return true;
+}
+
+std::int32_t W8ItmModel::AddMaterial(const W8Material& material) {
+    if (mBytes.empty() || mMaterialCount >= 32767)
+        return -1;
+    const std::size_t size = mMaterialCount == 0 ? std::size_t(material.GetRecordSize()) : mMaterialSize;
+    std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(size));
+    if (size == W8Material::kOldSize)
+        record[0] = std::min<std::uint8_t>(record[0], 3);
+    else if (record[0] < 4)
+        record[0] = 4;
+    std::vector<std::uint8_t> bytes = mBytes;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    StoreU16(bytes.data() + mMaterialCountAt, std::uint16_t(mMaterialCount + 1));
+    const std::wstring name = mName;
+    if (!Parse(std::move(bytes)))
+        return -1;
+    mName = name;
+    return mMaterialCount - 1;
+}
+
+void W8ItmModel::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m) {
+    for (std::int32_t i : faces) {
+        if (i < 0 || i >= mFaceCount)
+            continue;
+        std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize();
+        if (mCompact)
+            p[30] = std::uint8_t(m);
+        else
+            StoreU32(p + 36, std::uint32_t(m));
+    }
+}
+
+std::size_t W8ItmModel::DeleteFaces(std::vector<std::int32_t> faces) {
+    if (mBytes.empty() || faces.size() > std::size_t(mFaceCount))
+        return 0;
+    std::sort(faces.begin(), faces.end(), std::greater<>());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    if (faces.size() == std::size_t(mFaceCount) && !faces.empty())
+        faces.erase(faces.begin());
+    std::vector<std::uint8_t> bytes = mBytes;
+    std::int32_t f = mFaceCount;
+    std::size_t removed = 0;
+    for (std::int32_t i : faces) {
+        if (i < 0 || i >= mFaceCount)
+            continue;
+        const std::size_t at = mFaces + std::size_t(i) * FaceSize();
+        bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + FaceSize()));
+        --f;
+        removed += FaceSize();
+    }
+    StoreU32(bytes.data() + 9, std::uint32_t(f));
+    const std::wstring name = mName;
+    Parse(std::move(bytes));
+    mName = name;
+    return removed;
+}
+
+void W8ItmModel::FlipFaces(const std::vector<std::int32_t>& faces) {
+    for (std::int32_t i : faces)
+        if (i >= 0 && i < mFaceCount)
+            FlipStoredFace(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact);
+}
+
+void W8ItmModel::ScaleToSize(vl::Vec3 target) {
+    if (mVertexCount == 0)
+        return;
+    const W8Box box = GetBounds();
+    const vl::Vec3 c = box.GetCenter(), e = box.GetSize();
+    auto fit = [](float extent, float size) {
+        if (!(extent > 0.01f) && !(extent < size))
+            return 1.0f;
+        const float f = extent != 0 ? size / extent : 1.0f;
+        return f == 0 ? 0.01f : f;
+    };
+    const vl::Vec3 s{fit(e.x, target.x), fit(e.y, target.y), fit(e.z, target.z)};
+    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+        vl::Vec3 v = LoadUnits(i);
+        if (s.x != 1.0f)
+            v.x = (v.x - c.x) * s.x + c.x * s.x;
+        if (s.y != 1.0f)
+            v.y = (v.y - c.y) * s.y + c.y * s.y;
+        if (s.z != 1.0f)
+            v.z = (v.z - c.z) * s.z + c.z * s.z;
+        StoreUnits(i, v);
+    }
+}
+
+void W8ItmModel::PlaceOnGround() {
+    if (mVertexCount == 0)
+        return;
+    const float low = GetBounds().min.y;
+    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+        vl::Vec3 v = LoadUnits(i);
+        v.y -= low;
+        StoreUnits(i, v);
+    }
+}
+
+bool W8ItmModel::BuildFromGeometry(const std::wstring& name, const W8Model& model, std::int32_t frame) {
+    if (frame < 0 || frame >= model.nFrameCount || !model.IsConsistent() || model.materials.size() > 32767)
+        return false;
+    Free();
+    mName = name;
+    const std::size_t v = std::size_t(model.nVertexCount);
+    vl::ByteWriter w;
+    w.U8(2);
+    w.U32(1);
+    w.U32(std::uint32_t(v));
+    w.U32(std::uint32_t(model.faces.size()));
+    for (std::size_t i = 0; i < v; ++i) {
+        const vl::Vec3 p = model.positions[std::size_t(frame) * v + i];
+        w.F32(p.x);
+        w.F32(p.y);
+        w.F32(p.z);
+    }
+    for (const auto& f : model.faces) {
+        std::uint8_t raw[kFullFaceSize];
+        StoreFullFace(raw, f);
+        w.Bytes(raw, sizeof raw);
+    }
+    w.U16(std::uint16_t(model.materials.size()));
+    for (const auto& m : model.materials)
+        w.Bytes(m.Bytes().data(), W8Material::kSize);
+    // Keeps the faces in the model's order: the game sorts them when it reads the file.
+    std::vector<std::uint8_t> bytes = w.Take();
+    mBytes = std::move(bytes);
+    mCompact = false;
+    mVertexCount = std::int32_t(v);
+    mFaceCount = std::int32_t(model.faces.size());
+    mMaterialCount = std::int32_t(model.materials.size());
+    mVertices = 13;
+    mFaces = 13 + 12 * v;
+    mMaterialCountAt = mFaces + 41 * model.faces.size();
+    mMaterials = mMaterialCountAt + 2;
+    mMaterialSize = W8Material::kSize;
+    return true;
+}
+
+bool W8ItmModel::ToGeometry(W8Model& model) const {
+    if (mBytes.empty())
+        return false;
+    model.Reset();
+    model.nFrameCount = 1;
+    model.nVertexCount = mVertexCount;
+    model.sourceKind = kItemModelKind;
+    for (std::int32_t i = 0; i < mVertexCount; ++i)
+        model.positions.push_back(LoadUnits(i));
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        model.faces.push_back(GetFace(i));
+    for (std::int32_t j = 0; j < mMaterialCount; ++j)
+        model.materials.push_back(GetMaterial(j));
+    return true;
+}
+
+bool W8ItmModel::IsTooLargeForItem() const {
+    const vl::Vec3 s = GetBounds().GetSize();
+    return std::max({s.x, s.y, s.z}) > 4.0f;
+}
+
+void W8ItmModel::ShrinkToItemSize() {
+    const vl::Vec3 s = GetBounds().GetSize();
+    const float largest = std::max({s.x, s.y, s.z});
+    if (largest > 0)
+        ScaleToSize(s * (4.0f / largest));
+}

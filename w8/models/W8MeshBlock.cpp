@@ -1,0 +1,1061 @@
+#include "w8/models/W8MeshBlock.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8Box.h"
+#include "w8/models/MeshFaceBytes.h"
+#include "w8/models/ModelTextures.h"
+#include "w8/models/TransformInterpolation.h"
+#include "w8/models/W8Model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+using vl::LoadF32;
+using vl::LoadU16;
+using vl::LoadU32;
+using vl::StoreF32;
+using vl::StoreU16;
+using vl::StoreU32;
+
+namespace {
+
+bool Fail(std::wstring* error, const std::wstring& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+W8Transform LoadTransform(const std::uint8_t* p) {
+    W8Transform t;
+    t.vShift = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    t.fRAngle = LoadF32(p + 12);
+    t.vRAxis = {LoadF32(p + 16), LoadF32(p + 20), LoadF32(p + 24)};
+    t.vScale = {LoadF32(p + 28), LoadF32(p + 32), LoadF32(p + 36)};
+    return t;
+}
+
+void StoreTransform(std::uint8_t* p, const W8Transform& t) {
+    const float v[10] = {t.vShift.x, t.vShift.y, t.vShift.z, t.fRAngle, t.vRAxis.x,
+                         t.vRAxis.y, t.vRAxis.z, t.vScale.x, t.vScale.y, t.vScale.z};
+    for (int k = 0; k < 10; ++k)
+        StoreF32(p + 4 * k, v[k]);
+}
+
+bool IsInverseRequest(float angle) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &angle, 4);
+    return bits == 0xFFFFFFFFu;
+}
+
+std::int16_t TruncateToI16(float v) {
+    if (!(v > -32768.0f))
+        return -32768;
+    if (v > 32767.0f)
+        return 32767;
+    return std::int16_t(std::trunc(v));
+}
+
+} // namespace
+
+void InitFrameTrackHead(std::uint8_t* head, std::uint8_t kind, std::int32_t count) {
+    head[0] = 0;
+    head[1] = kind;
+    StoreU32(head + 2, 0);
+    SetFrameTrackCount(head, count);
+}
+
+void SetFrameTrackCount(std::uint8_t* head, std::int32_t count) {
+    StoreF32(head + 6, count == 0 ? 1.0f : 1.0f / float(count));
+    StoreU32(head + 10, std::uint32_t(count));
+}
+
+// ---- parsing ----
+
+void W8MeshBlock::Reset() {
+    const bool sorted = mFacesSorted;
+    std::vector<std::uint8_t>* buffer = mBuffer;
+    const std::size_t start = mBufferStart;
+    const MeshBlockLayout layout = mBufferLayout;
+    *this = W8MeshBlock{};
+    mFacesSorted = sorted;
+    mBuffer = buffer;
+    mBufferStart = start;
+    mBufferLayout = layout;
+}
+
+bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, MeshBlockLayout layout,
+                        std::wstring* error) {
+    Reset();
+    mBuffer = &bytes;
+    mBufferStart = start;
+    mBufferLayout = layout;
+    const std::size_t size = bytes.size();
+    std::size_t p = start;
+    auto need = [&](std::size_t n) { return p <= size && size - p >= n; };
+    auto where = [&]() { return vl::FormatW(L"mesh block at %u, offset %u", unsigned(start), unsigned(p)); };
+    if (layout.twoLeadBytes)
+        p += 2;
+    if (layout.leadByte)
+        p += 1;
+    if (!need(12))
+        return Fail(error, where() + L": the block head is cut short");
+    const std::uint8_t* d = bytes.data();
+    const std::int32_t version = std::int32_t(LoadU32(d + p));
+    const std::int32_t v = std::int32_t(LoadU32(d + p + 4));
+    const std::int32_t f = std::int32_t(LoadU32(d + p + 8));
+    if (version < 1 || version > 4)
+        return Fail(error, where() + vl::FormatW(L": unknown version %i", version));
+    if (v < 0 || f < 0)
+        return Fail(error, where() + vl::FormatW(L": negative counts (%i vertices, %i faces)", v, f));
+    p += 12;
+    std::uint8_t flags = 0;
+    if (version >= 3) {
+        if (!need(1))
+            return Fail(error, where() + L": the flags byte is missing");
+        flags = d[p++];
+    }
+    std::size_t placement = kNone, attachCountAt = kNone, attachments = kNone;
+    std::int32_t attachCount = 0;
+    if (version >= 2) {
+        if (!need(40))
+            return Fail(error, where() + L": the placement is cut short");
+        placement = p;
+        p += 40;
+    }
+    if (version >= 4) {
+        if (!need(1))
+            return Fail(error, where() + L": the attachment count is missing");
+        attachCountAt = p;
+        attachCount = d[p++];
+        if (attachCount > 0) {
+            if (!need(std::size_t(attachCount) * 4))
+                return Fail(error, where() + L": the attachments are cut short");
+            attachments = p;
+            p += std::size_t(attachCount) * 4;
+        }
+    }
+    std::size_t encoding = kNone, frameCountAt = kNone, scale = kNone;
+    std::int32_t frames = 1;
+    std::size_t vertexBytes = std::size_t(v) * 12;
+    if (flags & kPackedVertices) {
+        if (!need(3))
+            return Fail(error, where() + L": the vertex encoding is cut short");
+        encoding = p;
+        frameCountAt = p + 1;
+        frames = std::int16_t(LoadU16(d + p + 1));
+        p += 3;
+        if (d[encoding] == 2) {
+            if (!need(4))
+                return Fail(error, where() + L": the vertex scale is missing");
+            scale = p;
+            p += 4;
+        }
+        if (frames < 1)
+            return Fail(error, where() + vl::FormatW(L": %i vertex frames", frames));
+        vertexBytes = std::size_t(frames) * std::size_t(v) * 6;
+    }
+    if (!need(vertexBytes))
+        return Fail(error, where() + vl::FormatW(L": %i vertices do not fit", v));
+    const std::size_t vertices = p;
+    p += vertexBytes;
+    const std::size_t faceSize = (flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize;
+    if (!need(std::size_t(f) * faceSize))
+        return Fail(error, where() + vl::FormatW(L": %i faces do not fit", f));
+    const std::size_t faces = p;
+    p += std::size_t(f) * faceSize;
+    if (!need(2))
+        return Fail(error, where() + L": the material count is missing");
+    const std::size_t materialCountAt = p;
+    const std::int32_t m = std::int16_t(LoadU16(d + p));
+    p += 2;
+    if (m < 0)
+        return Fail(error, where() + vl::FormatW(L": %i materials", m));
+    std::size_t materialSize = W8Material::kSize;
+    if (m > 0) {
+        if (!need(1))
+            return Fail(error, where() + L": the materials are cut short");
+        materialSize = d[p] < 4 ? W8Material::kOldSize : W8Material::kSize;
+        if (!need(std::size_t(m) * materialSize))
+            return Fail(error, where() + vl::FormatW(L": %i materials do not fit", m));
+    }
+    const std::size_t materials = p;
+    p += std::size_t(m) * materialSize;
+    std::size_t trackHead = kNone, track = kNone;
+    std::int32_t trackCount = 0;
+    if (layout.track) {
+        if (!need(kTrackHeadSize))
+            return Fail(error, where() + L": the frame track head is cut short");
+        trackHead = p;
+        trackCount = std::int32_t(LoadU32(d + p + 10));
+        p += kTrackHeadSize;
+        if (trackCount < 0)
+            return Fail(error, where() + vl::FormatW(L": %i track transforms", trackCount));
+        if (trackCount > 0) {
+            if (!need(std::size_t(trackCount) * W8Transform::kSize))
+                return Fail(error, where() + L": the frame track is cut short");
+            track = p;
+            p += std::size_t(trackCount) * W8Transform::kSize;
+        }
+    }
+    mBytes = &bytes;
+    mLayout = layout;
+    mStart = start;
+    mSize = p - start;
+    mVersion = version;
+    mVertexCount = v;
+    mFaceCount = f;
+    mFlags = flags;
+    mStoredFrames = frames;
+    mPlacement = placement;
+    mAttachmentCountAt = attachCountAt;
+    mAttachments = attachments;
+    mAttachmentCount = attachCount;
+    mEncoding = encoding;
+    mFrameCountAt = frameCountAt;
+    mScale = scale;
+    mVertices = vertices;
+    mFaces = faces;
+    mMaterialCountAt = materialCountAt;
+    mMaterialCount = m;
+    mMaterialSize = materialSize;
+    mMaterials = materials;
+    mTrackHead = trackHead;
+    mTrack = track;
+    mTrackCount = trackCount;
+    return true;
+}
+
+bool W8MeshBlock::Reparse(std::wstring* error) {
+    if (!mBuffer)
+        return Fail(error, L"mesh block: nothing parsed");
+    return Parse(*mBuffer, mBufferStart, mBufferLayout, error);
+}
+
+// ---- queries ----
+
+std::size_t W8MeshBlock::FaceStride() const {
+    return CompactFaces() ? kCompactFaceSize : kFullFaceSize;
+}
+
+std::uint8_t W8MeshBlock::VertexEncoding() const {
+    return mEncoding == kNone ? 0 : *At(mEncoding);
+}
+
+float W8MeshBlock::VertexScale() const {
+    return mScale == kNone ? 1.0f : LoadF32(At(mScale));
+}
+
+std::int32_t W8MeshBlock::GetFrameCount() const {
+    if (mStoredFrames == 1 && HasTrack())
+        return std::max(1, mTrackCount);
+    return std::max(1, mStoredFrames);
+}
+
+bool W8MeshBlock::GetTrackTransform(std::int32_t i, W8Transform& out) const {
+    if (!IsParsed() || mTrack == kNone)
+        return false;
+    if (i < 0)
+        i = 0;
+    if (i >= mTrackCount)
+        return false;
+    out = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+    return true;
+}
+
+vl::Vec3 W8MeshBlock::GetTrackScale(std::int32_t i) const {
+    W8Transform t;
+    return GetTrackTransform(i, t) ? t.vScale : vl::Vec3{1, 1, 1};
+}
+
+bool W8MeshBlock::GetPlacement(W8Transform& out) const {
+    if (!IsParsed() || mPlacement == kNone)
+        return false;
+    out = LoadTransform(At(mPlacement));
+    return true;
+}
+
+std::int32_t W8MeshBlock::EditFrames() const {
+    // The editing operations size vertices by bit 1 but the frames that exist come from the layout.
+    if (IntegerVertices() != PackedVertices())
+        return 0;
+    return PackedVertices() ? mStoredFrames : 1;
+}
+
+vl::Vec3 W8MeshBlock::GetExtent() const {
+    if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
+        return {1, 1, 1};
+    W8Box box;
+    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * 12 * std::size_t(EditFrames()), 12);
+    return box.GetSize();
+}
+
+std::size_t W8MeshBlock::GetTailStart() const {
+    return mTrackHead != kNone ? mTrackHead : End();
+}
+
+W8MeshFace W8MeshBlock::GetFace(std::int32_t i) const {
+    if (!IsParsed() || i < 0 || i >= mFaceCount)
+        return {};
+    return CompactFaces() ? LoadCompactFace(At(FaceAt(i))) : LoadFullFace(At(FaceAt(i)));
+}
+
+std::int32_t W8MeshBlock::GetFaceMaterial(std::int32_t i) const {
+    if (!IsParsed() || i < 0 || i >= mFaceCount)
+        return -1;
+    return CompactFaces() ? std::int32_t(*At(FaceAt(i) + 30)) : std::int32_t(LoadU32(At(FaceAt(i) + 36)));
+}
+
+std::array<std::int32_t, 3> W8MeshBlock::GetFaceVertices(std::int32_t i) const {
+    if (!IsParsed() || i < 0 || i >= mFaceCount)
+        return {-1, -1, -1};
+    return GetFace(i).v;
+}
+
+vl::Vec3 W8MeshBlock::GetVertex(std::int32_t i, std::int32_t frame) const {
+    if (!IsParsed() || i < 0 || i >= mVertexCount || frame < 0 || frame >= mStoredFrames)
+        return {};
+    if (PackedVertices()) {
+        const std::uint8_t* p = At(mVertices + (std::size_t(frame) * std::size_t(mVertexCount) + std::size_t(i)) * 6);
+        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
+    }
+    const std::uint8_t* p = At(mVertices + std::size_t(i) * 12);
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+bool W8MeshBlock::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const {
+    const auto v = GetFaceVertices(i);
+    for (std::int32_t k : v)
+        if (k < 0 || k >= mVertexCount)
+            return false;
+    for (int k = 0; k < 3; ++k)
+        out[std::size_t(k)] = GetVertex(v[std::size_t(k)]);
+    return true;
+}
+
+std::pair<std::int32_t, std::int32_t> W8MeshBlock::FindFaceUsingVertex(std::int32_t v) const {
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        const auto c = GetFaceVertices(i);
+        for (int k = 2; k >= 0; --k)
+            if (c[std::size_t(k)] == v)
+                return {i, k};
+    }
+    return {-1, -1};
+}
+
+std::int32_t W8MeshBlock::FindFaceWithMaterial(std::int32_t m) const {
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        if (GetFaceMaterial(i) == m)
+            return i;
+    return -1;
+}
+
+W8Material W8MeshBlock::GetMaterial(std::int32_t j) const {
+    W8Material material;
+    if (!IsParsed() || j < 0 || j >= mMaterialCount)
+        return material;
+    const std::uint8_t* p = At(mMaterials + std::size_t(j) * mMaterialSize);
+    if (mMaterialSize == W8Material::kOldSize)
+        material.Upgrade(p);
+    else
+        std::memcpy(material.Bytes().data(), p, W8Material::kSize);
+    return material;
+}
+
+std::vector<std::pair<std::int16_t, std::int16_t>> W8MeshBlock::GetAttachments() const {
+    std::vector<std::pair<std::int16_t, std::int16_t>> list;
+    if (!IsParsed() || mAttachments == kNone)
+        return list;
+    for (std::int32_t k = 0; k < mAttachmentCount; ++k) {
+        const std::uint8_t* p = At(mAttachments + std::size_t(k) * 4);
+        list.emplace_back(std::int16_t(LoadU16(p)), std::int16_t(LoadU16(p + 2)));
+    }
+    return list;
+}
+
+void W8MeshBlock::CollectTextureNames(std::set<std::string>& names) const {
+    for (std::int32_t j = 1; j < mMaterialCount; ++j)
+        CollectMaterialTextures(GetMaterial(j), names);
+}
+
+bool W8MeshBlock::IsEqual(const W8MeshBlock& other) const {
+    if (!IsParsed() || !other.IsParsed() || mSize != other.mSize)
+        return false;
+    return std::memcmp(At(mStart), other.At(other.mStart), mSize) == 0;
+}
+
+vl::Vec3* W8MeshBlock::ExpandVertices(vl::Vec3* out, std::int32_t frame, std::int32_t frameCount,
+                                      std::int32_t rowWidth, const W8Transform* transforms,
+                                      std::int32_t transformCount, std::uint32_t unitKind, vl::Vec3 offset,
+                                      float factor, unsigned transformFlags) const {
+    if (!IsParsed() || rowWidth < mVertexCount)
+        return out;
+    const std::int32_t v = mVertexCount;
+    if ((mFlags & kCompactFaces) && HasVertexScale() && VertexScale() != 0)
+        factor = 1.0f / VertexScale();
+    const std::int32_t gap = rowWidth - v;
+    std::vector<W8Transform> own;
+    if (!transforms && mTrack != kNone) {
+        for (std::int32_t i = 0; i < mTrackCount; ++i)
+            own.push_back(LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize)));
+        transforms = own.data();
+        transformCount = mTrackCount;
+    }
+    const bool multi = mStoredFrames > 1;
+    std::int32_t startFrame = (frame != -1 && multi) ? frame : 0;
+    auto copyFrame = [&](vl::Vec3* dst, std::int32_t vertexFrame, bool scaled) {
+        const std::int32_t fr = std::clamp(vertexFrame, 0, mStoredFrames - 1);
+        for (std::int32_t i = 0; i < v; ++i) {
+            vl::Vec3 p = GetVertex(i, fr);
+            if (scaled) {
+                if (factor != 1.0f)
+                    p = p * factor;
+                p = p + offset;
+            }
+            dst[i] = p;
+        }
+    };
+    if (transforms && transformCount > 0) {
+        const std::int32_t first = frame == -1 ? 0 : frame;
+        if (first < 0 || first >= transformCount)
+            return out + v;
+        const std::int32_t n = std::min(frameCount, transformCount - first);
+        vl::Vec3* row = out;
+        for (std::int32_t k = 0; k < n; ++k) {
+            copyFrame(row, startFrame, false);
+            if (multi)
+                ++startFrame;
+            W8Transform t = transforms[first + k];
+            ScalePointToEditUnits(t.vShift, unitKind);
+            if (factor != 1.0f)
+                t.vScale = t.vScale * factor;
+            TransformVertices(row, row + v, t, transformFlags);
+            row += rowWidth;
+        }
+        return out + v;
+    }
+    const std::int32_t rows = std::max(1, frameCount);
+    vl::Vec3* row = out;
+    for (std::int32_t k = 0; k < rows; ++k) {
+        copyFrame(row, startFrame, true);
+        row += rowWidth;
+        ++startFrame;
+    }
+    (void)gap;
+    return out + v;
+}
+
+void W8MeshBlock::SortFacesByMaterial() {
+    if (!IsParsed() || mFacesSorted)
+        return;
+    mFacesSorted = true;
+    const std::size_t stride = FaceStride();
+    std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(mFaceCount));
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        records[std::size_t(i)].assign(At(FaceAt(i)), At(FaceAt(i)) + stride);
+    const bool compact = CompactFaces();
+    auto key = [compact](const std::vector<std::uint8_t>& r) {
+        return compact ? std::int32_t(r[30]) : std::int32_t(LoadU32(r.data() + 36));
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        std::memcpy(At(FaceAt(i)), records[std::size_t(i)].data(), stride);
+}
+
+// ---- edits in place ----
+
+void W8MeshBlock::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
+    if (!IsParsed() || i < 0 || i >= mFaceCount)
+        return;
+    std::uint8_t* p = At(FaceAt(i) + (CompactFaces() ? 6 : 12));
+    const vl::Vec2 uv[3] = {uv0, uv1, uv2};
+    for (int k = 0; k < 3; ++k) {
+        StoreF32(p + 8 * k, uv[k].x);
+        StoreF32(p + 8 * k + 4, uv[k].y);
+    }
+}
+
+bool W8MeshBlock::SetMaterial(std::int32_t j, const W8Material& material) {
+    if (!IsParsed() || j < 0 || j >= mMaterialCount)
+        return false;
+    // Records of one block share one size: a record of the other size is converted to the block's.
+    std::memcpy(At(mMaterials + std::size_t(j) * mMaterialSize), material.Bytes().data(), mMaterialSize);
+    if (mMaterialSize == W8Material::kOldSize && material.Bytes()[0] >= 4)
+        *At(mMaterials + std::size_t(j) * mMaterialSize) = 3;
+    else if (mMaterialSize == W8Material::kSize && material.Bytes()[0] < 4)
+        *At(mMaterials + std::size_t(j) * mMaterialSize) = 4;
+    return true;
+}
+
+void W8MeshBlock::SetFaceMaterialAt(std::int32_t i, std::int32_t m) {
+    if (CompactFaces())
+        *At(FaceAt(i) + 30) = std::uint8_t(m);
+    else
+        StoreU32(At(FaceAt(i) + 36), std::uint32_t(m));
+}
+
+void W8MeshBlock::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m) {
+    for (std::int32_t i : faces)
+        if (IsParsed() && i >= 0 && i < mFaceCount)
+            SetFaceMaterialAt(i, m);
+}
+
+void W8MeshBlock::FlipFaces(const std::vector<std::int32_t>& faces) {
+    for (std::int32_t i : faces)
+        if (IsParsed() && i >= 0 && i < mFaceCount)
+            FlipStoredFace(At(FaceAt(i)), CompactFaces());
+}
+
+void W8MeshBlock::ReverseWinding() {
+    for (std::int32_t i = 0; IsParsed() && i < mFaceCount; ++i)
+        FlipStoredFace(At(FaceAt(i)), CompactFaces());
+}
+
+vl::Vec3 W8MeshBlock::LoadEditVertex(std::size_t at) const {
+    const std::uint8_t* p = At(at);
+    if (IntegerVertices())
+        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+void W8MeshBlock::StoreEditVertex(std::size_t at, vl::Vec3 v) const {
+    std::uint8_t* p = At(at);
+    if (IntegerVertices()) {
+        StoreU16(p, std::uint16_t(TruncateToI16(v.x)));
+        StoreU16(p + 2, std::uint16_t(TruncateToI16(v.y)));
+        StoreU16(p + 4, std::uint16_t(TruncateToI16(v.z)));
+    } else {
+        StoreF32(p, v.x);
+        StoreF32(p + 4, v.y);
+        StoreF32(p + 8, v.z);
+    }
+}
+
+namespace {
+
+template <typename F>
+void ForEachVertex(const W8MeshBlock& b, std::int32_t firstFrame, std::int32_t frames, std::size_t vertices,
+                   std::size_t stride, F f) {
+    for (std::int32_t fr = firstFrame; fr < firstFrame + frames; ++fr)
+        for (std::int32_t i = 0; i < b.VertexCount(); ++i)
+            f(vertices + (std::size_t(fr) * std::size_t(b.VertexCount()) + std::size_t(i)) * stride);
+}
+
+} // namespace
+
+void W8MeshBlock::TranslateVertices(vl::Vec3 offset, std::int32_t frame) {
+    const std::int32_t frames = EditFrames();
+    if (!IsParsed() || frames == 0 || frame >= frames)
+        return;
+    const std::int32_t first = frame < 0 ? 0 : frame;
+    const std::int32_t n = frame < 0 ? frames : 1;
+    ForEachVertex(*this, first, n, mVertices, EditVertexStride(),
+                  [&](std::size_t at) { StoreEditVertex(at, LoadEditVertex(at) + offset); });
+}
+
+void W8MeshBlock::RotateVertices(vl::Vec3 axis, float angle, std::int32_t frame) {
+    const std::int32_t frames = EditFrames();
+    if (!IsParsed() || frames == 0 || frame >= frames)
+        return;
+    const vl::Matrix m = vl::MatrixRotationAxis(axis, angle);
+    const float unit = IntegerVertices() ? 0.001f : 1.0f;
+    const std::int32_t first = frame < 0 ? 0 : frame;
+    const std::int32_t n = frame < 0 ? frames : 1;
+    ForEachVertex(*this, first, n, mVertices, EditVertexStride(), [&](std::size_t at) {
+        StoreEditVertex(at, vl::Vec3TransformCoord(LoadEditVertex(at) * unit, m) * (1.0f / unit));
+    });
+}
+
+void W8MeshBlock::Mirror(int axis) {
+    if (!IsParsed() || axis < 1 || axis > 3)
+        return;
+    ForEachVertex(*this, 0, EditFrames(), mVertices, EditVertexStride(), [&](std::size_t at) {
+        vl::Vec3 v = LoadEditVertex(at);
+        float& c = axis == 1 ? v.x : axis == 2 ? v.y : v.z;
+        c = -c;
+        StoreEditVertex(at, v);
+    });
+    ReverseWinding();
+}
+
+void W8MeshBlock::SwapAxes(int pair) {
+    if (!IsParsed() || pair < 1 || pair > 3)
+        return;
+    ForEachVertex(*this, 0, EditFrames(), mVertices, EditVertexStride(), [&](std::size_t at) {
+        vl::Vec3 v = LoadEditVertex(at);
+        if (pair == 1)
+            std::swap(v.x, v.y);
+        else if (pair == 2)
+            std::swap(v.x, v.z);
+        else
+            std::swap(v.y, v.z);
+        StoreEditVertex(at, v);
+    });
+    ReverseWinding();
+}
+
+void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
+    if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
+        return;
+    W8Box box;
+    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * 12 * std::size_t(EditFrames()), 12);
+    const vl::Vec3 extent = box.GetSize(), centre = box.GetCenter();
+    auto fit = [](float e, float s) {
+        if (!(e > 0.01f))
+            return 1.0f;
+        const float f = s / e;
+        return f == 0 ? 0.01f : f;
+    };
+    const vl::Vec3 k{fit(extent.x, size.x), fit(extent.y, size.y), fit(extent.z, size.z)};
+    ForEachVertex(*this, 0, EditFrames(), mVertices, 12, [&](std::size_t at) {
+        vl::Vec3 v = LoadEditVertex(at);
+        if (k.x != 1)
+            v.x = centre.x + (v.x - centre.x) * k.x;
+        if (k.y != 1)
+            v.y = centre.y + (v.y - centre.y) * k.y;
+        if (k.z != 1)
+            v.z = centre.z + (v.z - centre.z) * k.z;
+        StoreEditVertex(at, v);
+    });
+}
+
+void W8MeshBlock::ApplyFrameTransforms(const std::vector<W8Transform>& transforms) {
+    const std::int32_t frames = std::min<std::int32_t>(EditFrames(), std::int32_t(transforms.size()));
+    for (std::int32_t f = 0; IsParsed() && f < frames; ++f) {
+        const W8Transform& t = transforms[std::size_t(f)];
+        const bool noRotation = t.fRAngle == 0 || (t.vRAxis == vl::Vec3{});
+        if (t.vScale == vl::Vec3{1, 1, 1} && t.vShift == vl::Vec3{} && noRotation)
+            continue;
+        std::vector<vl::Vec3> pts(static_cast<std::size_t>(mVertexCount));
+        const std::size_t base = mVertices + std::size_t(f) * std::size_t(mVertexCount) * EditVertexStride();
+        const float unit = IntegerVertices() ? 0.001f : 1.0f;
+        for (std::int32_t i = 0; i < mVertexCount; ++i)
+            pts[std::size_t(i)] = LoadEditVertex(base + std::size_t(i) * EditVertexStride()) * unit;
+        TransformVertices(pts.data(), pts.data() + pts.size(), t, kApplyScale | kApplyRotation | kApplyShift);
+        for (std::int32_t i = 0; i < mVertexCount; ++i)
+            StoreEditVertex(base + std::size_t(i) * EditVertexStride(), pts[std::size_t(i)] * (1.0f / unit));
+    }
+}
+
+bool W8MeshBlock::TranslateTransforms(vl::Vec3 offset, std::int32_t frame) {
+    if (!IsParsed())
+        return false;
+    if (mPlacement != kNone) {
+        W8Transform t = LoadTransform(At(mPlacement));
+        t.vShift += offset;
+        StoreTransform(At(mPlacement), t);
+    }
+    if (mTrack == kNone || frame >= mTrackCount)
+        return false;
+    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+        if (frame >= 0 && i != frame)
+            continue;
+        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        t.vShift += offset;
+        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+    }
+    return true;
+}
+
+bool W8MeshBlock::ScaleTransforms(vl::Vec3 factors, std::int32_t frame) {
+    if (!IsParsed())
+        return false;
+    auto scale = [&](W8Transform& t) {
+        float* s[3] = {&t.vScale.x, &t.vScale.y, &t.vScale.z};
+        const float k[3] = {factors.x, factors.y, factors.z};
+        for (int a = 0; a < 3; ++a)
+            *s[a] = *s[a] == 0 ? k[a] : *s[a] * k[a];
+    };
+    if (mPlacement != kNone) {
+        W8Transform t = LoadTransform(At(mPlacement));
+        scale(t);
+        StoreTransform(At(mPlacement), t);
+    }
+    if (mTrack == kNone || frame >= mTrackCount)
+        return false;
+    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+        if (frame >= 0 && i != frame)
+            continue;
+        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        scale(t);
+        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+    }
+    return true;
+}
+
+bool W8MeshBlock::RotateTransforms(vl::Vec3 axis, float angle, std::int32_t frame, bool usePivot) {
+    if (!IsParsed())
+        return false;
+    W8Transform first;
+    const bool hasTrack = GetTrackTransform(0, first);
+    if (mPlacement != kNone) {
+        W8Transform t = LoadTransform(At(mPlacement));
+        vl::Vec3 a = axis;
+        float an = angle;
+        if (IsInverseRequest(angle)) {
+            const W8Transform& src = hasTrack ? first : t;
+            a = src.vRAxis;
+            an = -src.fRAngle;
+        }
+        t.Rotate(a, an, nullptr);
+        StoreTransform(At(mPlacement), t);
+    }
+    if (!hasTrack || frame >= mTrackCount)
+        return false;
+    if (IsInverseRequest(angle)) {
+        axis = first.vRAxis;
+        angle = -first.fRAngle;
+    }
+    const vl::Vec3 pivot = first.vShift;
+    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+        if (frame >= 0 && i != frame)
+            continue;
+        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        t.Rotate(axis, angle, usePivot ? &pivot : nullptr);
+        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+    }
+    return true;
+}
+
+// ---- size-changing edits ----
+
+void W8MeshBlock::Erase(std::size_t at, std::size_t count) {
+    mBytes->erase(mBytes->begin() + std::ptrdiff_t(at), mBytes->begin() + std::ptrdiff_t(at + count));
+}
+
+void W8MeshBlock::Insert(std::size_t at, const std::uint8_t* data, std::size_t count) {
+    mBytes->insert(mBytes->begin() + std::ptrdiff_t(at), data, data + count);
+}
+
+std::size_t W8MeshBlock::DeleteFaces(std::vector<std::int32_t> faces, std::vector<std::int16_t>* outside) {
+    if (!IsParsed() || faces.size() > std::size_t(mFaceCount))
+        return 0;
+    std::sort(faces.begin(), faces.end(), std::greater<>());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    if (faces.size() == std::size_t(mFaceCount) && !faces.empty())
+        faces.erase(faces.begin());
+    const std::size_t before = mBuffer->size();
+    const std::size_t countAt = mStart + (mLayout.twoLeadBytes ? 2 : 0) + (mLayout.leadByte ? 1 : 0) + 8;
+    for (std::int32_t i : faces) {
+        if (i < 0 || i >= mFaceCount)
+            continue;
+        Erase(FaceAt(i), FaceStride());
+        --mFaceCount;
+        StoreU32(At(countAt), std::uint32_t(mFaceCount));
+    }
+    Reparse();
+    RemoveUnusedVertices(outside);
+    return before - mBuffer->size();
+}
+
+std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside) {
+    if (!IsParsed() || EditFrames() == 0)
+        return 0;
+    std::vector<bool> used(static_cast<std::size_t>(mVertexCount), false);
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        for (std::int32_t v : GetFaceVertices(i))
+            if (v >= 0 && v < mVertexCount)
+                used[std::size_t(v)] = true;
+    const std::size_t before = mBuffer->size();
+    const std::size_t countAt = mStart + (mLayout.twoLeadBytes ? 2 : 0) + (mLayout.leadByte ? 1 : 0) + 4;
+    const std::size_t stride = EditVertexStride();
+    const std::int32_t frames = EditFrames();
+    std::vector<std::int32_t> removed;
+    std::int32_t v = mVertexCount;
+    for (std::int32_t i = mVertexCount - 1; i >= 0; --i) {
+        if (used[std::size_t(i)])
+            continue;
+        for (std::int32_t f = frames - 1; f >= 0; --f)
+            Erase(mVertices + (std::size_t(f) * std::size_t(v) + std::size_t(i)) * stride, stride);
+        --v;
+        removed.push_back(i);
+    }
+    if (removed.empty())
+        return 0;
+    StoreU32(At(countAt), std::uint32_t(v));
+    Reparse();
+    for (std::int32_t r : removed) {
+        for (std::int32_t i = 0; i < mFaceCount; ++i) {
+            W8MeshFace face = GetFace(i);
+            bool changed = false;
+            for (auto& c : face.v)
+                if (c > r) {
+                    --c;
+                    changed = true;
+                }
+            if (!changed)
+                continue;
+            if (CompactFaces())
+                for (int k = 0; k < 3; ++k)
+                    StoreU16(At(FaceAt(i) + 2 * std::size_t(k)), std::uint16_t(face.v[std::size_t(k)]));
+            else
+                for (int k = 0; k < 3; ++k)
+                    StoreU32(At(FaceAt(i) + 4 * std::size_t(k)), std::uint32_t(face.v[std::size_t(k)]));
+        }
+        for (std::int32_t k = 0; mAttachments != kNone && k < mAttachmentCount; ++k) {
+            std::uint8_t* p = At(mAttachments + std::size_t(k) * 4 + 2);
+            const std::int16_t a = std::int16_t(LoadU16(p));
+            if (a == r)
+                StoreU16(p, 0);
+            else if (a > r)
+                StoreU16(p, std::uint16_t(a - 1));
+        }
+        if (outside)
+            for (auto& a : *outside) {
+                if (a == r)
+                    a = 0;
+                else if (a > r)
+                    --a;
+            }
+    }
+    return before - mBuffer->size();
+}
+
+std::size_t W8MeshBlock::RemoveUnusedMaterials() {
+    if (!IsParsed())
+        return 0;
+    const std::size_t before = mBuffer->size();
+    std::int32_t m = mMaterialCount;
+    for (std::int32_t i = 1; i < m;) {
+        if (FindFaceWithMaterial(i) >= 0) {
+            ++i;
+            continue;
+        }
+        Erase(mMaterials + std::size_t(i) * mMaterialSize, mMaterialSize);
+        for (std::int32_t f = 0; f < mFaceCount; ++f) {
+            const std::int32_t fm = GetFaceMaterial(f);
+            if (fm > i)
+                SetFaceMaterialAt(f, fm - 1);
+        }
+        --m;
+        StoreU16(At(mMaterialCountAt), std::uint16_t(m));
+        mMaterialCount = m;
+        if (!Reparse())
+            break;
+    }
+    return before - mBuffer->size();
+}
+
+std::size_t W8MeshBlock::DeleteFrame(std::int32_t frame) {
+    if (!IsParsed() || frame < 0)
+        return 0;
+    const std::size_t before = mBuffer->size();
+    if (mTrack != kNone && frame < mTrackCount) {
+        Erase(mTrack + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
+        SetFrameTrackCount(At(mTrackHead), mTrackCount - 1);
+    }
+    if (PackedVertices() && frame < mStoredFrames && mStoredFrames > 1) {
+        Erase(mVertices + std::size_t(frame) * std::size_t(mVertexCount) * 6, std::size_t(mVertexCount) * 6);
+        StoreU16(At(mFrameCountAt), std::uint16_t(mStoredFrames - 1));
+    }
+    Reparse();
+    return before - mBuffer->size();
+}
+
+std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::int32_t source) {
+    if (!IsParsed() || n <= 0)
+        return 0;
+    const std::size_t before = mBuffer->size();
+    // The track lies behind the vertices: insert there first so the vertex offsets stay valid.
+    if (mTrack != kNone || (mTrackHead != kNone && mTrackCount == 0)) {
+        const std::int32_t count = mTrackCount;
+        std::vector<W8Transform> added;
+        if (count > 0) {
+            if (source >= 0 && source < count) {
+                added.assign(std::size_t(n), LoadTransform(At(mTrack + std::size_t(source) * W8Transform::kSize)));
+            } else {
+                const std::int32_t a = std::clamp(after, 0, count - 1);
+                const std::int32_t b = a + 1 < count ? a + 1 : a;
+                const W8Transform ta = LoadTransform(At(mTrack + std::size_t(a) * W8Transform::kSize));
+                const W8Transform tb = LoadTransform(At(mTrack + std::size_t(b) * W8Transform::kSize));
+                added = InterpolateTransforms(ta, tb, n);
+            }
+        } else {
+            added.assign(std::size_t(n), W8Transform{});
+        }
+        const std::size_t at = mTrackHead + kTrackHeadSize +
+                               std::size_t(std::clamp(after + 1, 0, count)) * W8Transform::kSize;
+        std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
+        for (std::size_t k = 0; k < added.size(); ++k)
+            StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
+        Insert(at, raw.data(), raw.size());
+        SetFrameTrackCount(At(mTrackHead), count + n);
+    }
+    if (PackedVertices()) {
+        const std::int32_t frames = mStoredFrames;
+        const std::size_t v = std::size_t(mVertexCount);
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * v * 6);
+        const std::int32_t s = std::clamp(after, 0, frames - 1);
+        const std::int32_t e = s + 1 < frames ? s + 1 : s;
+        for (std::size_t i = 0; i < v; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                auto value = [&](std::int32_t fr) {
+                    return float(std::int16_t(LoadU16(At(mVertices + (std::size_t(fr) * v + i) * 6 + 2 * std::size_t(c)))));
+                };
+                const float start = value(s);
+                const float step = (value(e) - start) / float(n + 1);
+                float acc = start;
+                for (std::int32_t j = 0; j < n; ++j) {
+                    float x;
+                    if (source >= 0 && source < frames) {
+                        x = value(source);
+                    } else {
+                        acc += step;
+                        x = acc;
+                    }
+                    StoreU16(raw.data() + (std::size_t(j) * v + i) * 6 + 2 * std::size_t(c), std::uint16_t(TruncateToI16(x)));
+                }
+            }
+        }
+        const std::size_t at = mVertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * 6;
+        Insert(at, raw.data(), raw.size());
+        StoreU16(At(mFrameCountAt), std::uint16_t(frames + n));
+    }
+    Reparse();
+    return mBuffer->size() - before;
+}
+
+std::int32_t W8MeshBlock::AddMaterial(const W8Material& material) {
+    if (!IsParsed() || mMaterialCount >= 32767)
+        return -1;
+    // Every record of a block has the block's record size; a record of the other size is converted.
+    std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(mMaterialSize));
+    if (mMaterialCount == 0)
+        record.assign(material.Bytes().begin(), material.Bytes().begin() + material.GetRecordSize());
+    else if (mMaterialSize == W8Material::kOldSize)
+        record[0] = std::min<std::uint8_t>(record[0], 3);
+    else if (record[0] < 4)
+        record[0] = 4;
+    Insert(mMaterials + std::size_t(mMaterialCount) * mMaterialSize, record.data(), record.size());
+    StoreU16(At(mMaterialCountAt), std::uint16_t(mMaterialCount + 1));
+    Reparse();
+    return mMaterialCount - 1;
+}
+
+bool W8MeshBlock::SetVertexScale(float scale) {
+    if (!IsParsed() || mEncoding == kNone)
+        return false;
+    if (*At(mEncoding) != 2) {
+        const std::uint8_t zero[4] = {};
+        Insert(mFrameCountAt + 2, zero, 4);
+        *At(mEncoding) = 2;
+    }
+    StoreF32(At(mFrameCountAt + 2), scale);
+    Reparse();
+    return true;
+}
+
+bool W8MeshBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list) {
+    if (!IsParsed() || mAttachmentCountAt == kNone || list.size() > 255)
+        return false;
+    const std::size_t at = mAttachmentCountAt + 1;
+    Erase(at, std::size_t(mAttachmentCount) * 4);
+    std::vector<std::uint8_t> raw(list.size() * 4);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        StoreU16(raw.data() + 4 * k, std::uint16_t(list[k].first));
+        StoreU16(raw.data() + 4 * k + 2, std::uint16_t(list[k].second));
+    }
+    Insert(at, raw.data(), raw.size());
+    *At(mAttachmentCountAt) = std::uint8_t(list.size());
+    return Reparse();
+}
+
+// ---- builders ----
+
+namespace {
+
+void WriteDefaultTransform(vl::ByteWriter& w) {
+    W8Transform{}.Write(w);
+}
+
+void WriteFaceFull(vl::ByteWriter& w, const W8MeshFace& f) {
+    std::uint8_t raw[kFullFaceSize];
+    StoreFullFace(raw, f);
+    w.Bytes(raw, sizeof raw);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> W8MeshBlock::BuildStatic(bool twoLeadBytes, const std::vector<vl::Vec3>& points,
+                                                   const std::vector<W8MeshFace>& faces,
+                                                   const std::vector<W8Material>& materials) {
+    vl::ByteWriter w;
+    if (twoLeadBytes) {
+        w.U8(2);
+        w.U8(1);
+    }
+    w.U8(0);
+    w.U32(4);
+    w.U32(std::uint32_t(points.size()));
+    w.U32(std::uint32_t(faces.size()));
+    w.U8(0);
+    WriteDefaultTransform(w);
+    w.U8(0);
+    for (const auto& p : points) {
+        w.F32(p.x);
+        w.F32(p.y);
+        w.F32(p.z);
+    }
+    for (const auto& f : faces)
+        WriteFaceFull(w, f);
+    w.U16(std::uint16_t(materials.size()));
+    for (const auto& m : materials)
+        w.Bytes(m.Bytes().data(), W8Material::kSize);
+    std::uint8_t head[kTrackHeadSize];
+    InitFrameTrackHead(head, 2, 1);
+    w.Bytes(head, sizeof head);
+    WriteDefaultTransform(w);
+    return w.Take();
+}
+
+std::vector<std::uint8_t> W8MeshBlock::BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames) {
+    if (!model.IsConsistent() || frames.empty() || frames.size() > 32767 || model.nVertexCount > 32767 ||
+        model.materials.size() > 32767)
+        return {};
+    for (std::int32_t f : frames)
+        if (f < 0 || f >= model.nFrameCount)
+            return {};
+    const std::size_t v = std::size_t(model.nVertexCount);
+    float largest = 0;
+    for (const auto& p : model.positions)
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    float scale = 1000.0f;
+    if (largest * 1000.0f > 32000.0f)
+        scale = 32000.0f / (largest * 1000.0f) * 1000.0f;
+    vl::ByteWriter w;
+    w.U8(0);
+    w.U32(4);
+    w.U32(std::uint32_t(v));
+    w.U32(std::uint32_t(model.faces.size()));
+    w.U8(7);
+    WriteDefaultTransform(w);
+    w.U8(0);
+    const bool stored = scale != 1000.0f;
+    w.U8(stored ? 2 : 1);
+    w.U16(std::uint16_t(frames.size()));
+    if (stored)
+        w.F32(scale);
+    for (std::int32_t f : frames)
+        for (std::size_t i = 0; i < v; ++i) {
+            const vl::Vec3 p = model.positions[std::size_t(f) * v + i];
+            w.U16(std::uint16_t(TruncateToI16(p.x * scale)));
+            w.U16(std::uint16_t(TruncateToI16(p.y * scale)));
+            w.U16(std::uint16_t(TruncateToI16(p.z * scale)));
+        }
+    for (const auto& f : model.faces) {
+        std::uint8_t raw[kCompactFaceSize];
+        StoreCompactFace(raw, f);
+        w.Bytes(raw, sizeof raw);
+    }
+    w.U16(std::uint16_t(model.materials.size()));
+    for (W8Material m : model.materials) {
+        LowerCaseMaterialTextures(m);
+        w.Bytes(m.Bytes().data(), W8Material::kSize);
+    }
+    return w.Take();
+}

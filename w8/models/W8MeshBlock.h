@@ -1,0 +1,172 @@
+#pragma once
+// A view over one mesh block of a W8 model: vertices (one or many frames, float or 16-bit integer),
+// faces, materials and, in some containers, a per-frame transform track. The bytes stay in the
+// container's buffer; the view records where each section lies. Parsing checks every count and offset
+// against the bytes that exist, so the accessors never read outside them.
+//
+// Layout: [2, 1] [0] version, V, F, [flags (v3+)] [placement 40 (v2+)] [attachment count, pairs (v4+)]
+// [encoding, int16 frames, [scale], frames x V x 6 | V x 12] faces (33 or 41 each) int16 m, materials
+// (282 or 298 each, by the first record's version byte) [track head 14, count x 40].
+
+#include "w8/geometry/W8Material.h"
+#include "w8/geometry/W8ModelGeometry.h"
+#include "w8/geometry/W8Transform.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct W8Model;
+
+// Which optional parts the container puts around the block.
+struct MeshBlockLayout {
+    bool twoLeadBytes = false;
+    bool leadByte = false;
+    bool track = false;
+};
+
+constexpr std::size_t kTrackHeadSize = 14;
+
+// Fills a 14-byte frame-track head: reserved 0, kind, reserved int32 0, step 1/count (1 for 0), count.
+void InitFrameTrackHead(std::uint8_t* head, std::uint8_t kind, std::int32_t count);
+void SetFrameTrackCount(std::uint8_t* head, std::int32_t count);
+
+class W8MeshBlock {
+public:
+    enum Flags : std::uint8_t { kPackedVertices = 1, kIntegerVertices = 2, kCompactFaces = 4 };
+
+    // Parses the block that begins at start. False, with a message, when the bytes cannot hold it.
+    bool Parse(std::vector<std::uint8_t>& bytes, std::size_t start, MeshBlockLayout layout,
+               std::wstring* error = nullptr);
+    // The same again at the same start and layout, after the bytes changed.
+    bool Reparse(std::wstring* error = nullptr);
+    bool IsParsed() const { return mBytes != nullptr; }
+    void Reset();
+
+    std::size_t Start() const { return mStart; }
+    std::size_t Size() const { return mSize; }
+    std::size_t End() const { return mStart + mSize; }
+    MeshBlockLayout Layout() const { return mLayout; }
+    std::int32_t Version() const { return mVersion; }
+    std::int32_t VertexCount() const { return mVertexCount; }
+    std::int32_t FaceCount() const { return mFaceCount; }
+    std::uint8_t FlagsByte() const { return mFlags; }
+    bool PackedVertices() const { return mFlags & kPackedVertices; }
+    bool IntegerVertices() const { return mFlags & kIntegerVertices; }
+    bool CompactFaces() const { return mFlags & kCompactFaces; }
+    std::int32_t StoredFrameCount() const { return mStoredFrames; }
+    std::int32_t MaterialCount() const { return mMaterialCount; }
+    std::size_t MaterialRecordSize() const { return mMaterialSize; }
+    bool HasTrack() const { return mTrackHead != kNone; }
+    std::int32_t TrackCount() const { return mTrackCount; }
+    std::uint8_t VertexEncoding() const;
+    bool HasVertexScale() const { return mScale != kNone; }
+    float VertexScale() const;
+    std::int32_t AttachmentCount() const { return mAttachmentCount; }
+    std::size_t FacesOffset() const { return mFaces; }
+    std::size_t MaterialsOffset() const { return mMaterials; }
+    std::size_t TrackHeadOffset() const { return mTrackHead; }
+    std::size_t AttachmentCountOffset() const { return mAttachmentCountAt; }
+
+    // Vertex frames, or with one vertex frame and a track the track's count; never below 1.
+    std::int32_t GetFrameCount() const;
+    bool GetTrackTransform(std::int32_t i, W8Transform& out) const;
+    vl::Vec3 GetTrackScale(std::int32_t i) const;
+    bool GetPlacement(W8Transform& out) const;
+    vl::Vec3 GetExtent() const;
+    // Where a new material goes: the track head, or the end of the block.
+    std::size_t GetTailStart() const;
+    W8MeshFace GetFace(std::int32_t i) const;
+    std::int32_t GetFaceMaterial(std::int32_t i) const;
+    std::array<std::int32_t, 3> GetFaceVertices(std::int32_t i) const;
+    // Vertex i of a frame as stored (integers unscaled); zero outside the block.
+    vl::Vec3 GetVertex(std::int32_t i, std::int32_t frame = 0) const;
+    bool GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const;
+    // First face using the vertex and the last of its corners that does; (-1, -1) when none.
+    std::pair<std::int32_t, std::int32_t> FindFaceUsingVertex(std::int32_t v) const;
+    std::int32_t FindFaceWithMaterial(std::int32_t m) const;
+    W8Material GetMaterial(std::int32_t j) const; // upgraded to 298 bytes
+    std::vector<std::pair<std::int16_t, std::int16_t>> GetAttachments() const;
+    // Texture names of materials 1 .. m-1, lower-cased.
+    void CollectTextureNames(std::set<std::string>& names) const;
+    bool IsEqual(const W8MeshBlock& other) const;
+
+    // Writes frameCount rows of rowWidth points (this block fills the first V of each row) into out,
+    // which has room for frameCount x rowWidth points. Returns the point after this block's first row.
+    vl::Vec3* ExpandVertices(vl::Vec3* out, std::int32_t frame, std::int32_t frameCount, std::int32_t rowWidth,
+                             const W8Transform* transforms, std::int32_t transformCount, std::uint32_t unitKind,
+                             vl::Vec3 offset, float factor, unsigned transformFlags) const;
+    void SortFacesByMaterial();
+
+    // ---- edits in place, same size ----
+    void SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2);
+    bool SetMaterial(std::int32_t j, const W8Material& material);
+    void SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m);
+    void FlipFaces(const std::vector<std::int32_t>& faces);
+    void ReverseWinding();
+    void TranslateVertices(vl::Vec3 offset, std::int32_t frame);
+    void RotateVertices(vl::Vec3 axis, float angle, std::int32_t frame);
+    void Mirror(int axis);
+    void SwapAxes(int pair);
+    void ScaleToExtent(vl::Vec3 size);
+    void ApplyFrameTransforms(const std::vector<W8Transform>& transforms);
+    bool TranslateTransforms(vl::Vec3 offset, std::int32_t frame);
+    bool ScaleTransforms(vl::Vec3 factors, std::int32_t frame);
+    bool RotateTransforms(vl::Vec3 axis, float angle, std::int32_t frame, bool usePivot);
+
+    // ---- edits that change the size: the bytes of the container move with them; each returns the
+    // bytes removed (or added) and leaves the view re-parsed ----
+    std::size_t DeleteFaces(std::vector<std::int32_t> faces, std::vector<std::int16_t>* outside);
+    std::size_t RemoveUnusedVertices(std::vector<std::int16_t>* outside);
+    std::size_t RemoveUnusedMaterials();
+    std::size_t DeleteFrame(std::int32_t frame);
+    std::size_t InsertFrames(std::int32_t after, std::int32_t count, std::int32_t source);
+    // -1 when the block cannot take another material (count limit).
+    std::int32_t AddMaterial(const W8Material& material);
+    // Stores a vertex scale (encoding 2); false without a vertex encoding byte.
+    bool SetVertexScale(float scale);
+    // Replaces the attachment list (version 4 blocks); false otherwise.
+    bool SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list);
+
+    // ---- builders ----
+    static std::vector<std::uint8_t> BuildStatic(bool twoLeadBytes, const std::vector<vl::Vec3>& points,
+                                                 const std::vector<W8MeshFace>& faces,
+                                                 const std::vector<W8Material>& materials);
+    // An integer block of the listed frames of the model (lead byte only). Empty when a frame is not in
+    // the model, the model is inconsistent, or a count does not fit the format.
+    static std::vector<std::uint8_t> BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames);
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
+    std::size_t VertexStride() const { return PackedVertices() ? 6 : 12; }
+    std::size_t EditVertexStride() const { return IntegerVertices() ? 6 : 12; }
+    std::size_t FaceStride() const;
+    std::size_t FaceAt(std::int32_t i) const { return mFaces + std::size_t(i) * FaceStride(); }
+    // Frames whose vertices the editing operations walk (by flags bit 1), limited to what is stored.
+    std::int32_t EditFrames() const;
+    vl::Vec3 LoadEditVertex(std::size_t at) const;
+    void StoreEditVertex(std::size_t at, vl::Vec3 v) const;
+    void SetFaceMaterialAt(std::int32_t i, std::int32_t m);
+    void Erase(std::size_t at, std::size_t count);
+    void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
+
+    std::vector<std::uint8_t>* mBytes = nullptr; // set while parsed
+    std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
+    std::size_t mBufferStart = 0;
+    MeshBlockLayout mBufferLayout;
+    MeshBlockLayout mLayout;
+    std::size_t mStart = 0, mSize = 0;
+    std::int32_t mVersion = 0, mVertexCount = 0, mFaceCount = 0;
+    std::uint8_t mFlags = 0;
+    std::int32_t mStoredFrames = 1;
+    std::size_t mPlacement = kNone, mAttachmentCountAt = kNone, mAttachments = kNone, mEncoding = kNone;
+    std::size_t mFrameCountAt = kNone, mScale = kNone, mVertices = 0, mFaces = 0, mMaterialCountAt = 0;
+    std::size_t mMaterials = 0, mTrackHead = kNone, mTrack = kNone;
+    std::int32_t mAttachmentCount = 0, mMaterialCount = 0, mTrackCount = 0;
+    std::size_t mMaterialSize = W8Material::kSize;
+    bool mFacesSorted = false;
+};

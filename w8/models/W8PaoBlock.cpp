@@ -1,0 +1,792 @@
+#include "w8/models/W8PaoBlock.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/models/MeshFaceBytes.h"
+#include "w8/models/TransformInterpolation.h"
+#include "w8/models/W8Model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using vl::LoadF32;
+using vl::LoadU32;
+using vl::StoreF32;
+using vl::StoreU32;
+
+namespace {
+
+bool Fail(std::wstring* error, const std::wstring& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+W8Transform LoadTransformAt(const std::uint8_t* p) {
+    W8Transform t;
+    t.vShift = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    t.fRAngle = LoadF32(p + 12);
+    t.vRAxis = {LoadF32(p + 16), LoadF32(p + 20), LoadF32(p + 24)};
+    t.vScale = {LoadF32(p + 28), LoadF32(p + 32), LoadF32(p + 36)};
+    return t;
+}
+
+void StoreTransformAt(std::uint8_t* p, const W8Transform& t) {
+    const float v[10] = {t.vShift.x, t.vShift.y, t.vShift.z, t.fRAngle, t.vRAxis.x,
+                         t.vRAxis.y, t.vRAxis.z, t.vScale.x, t.vScale.y, t.vScale.z};
+    for (int k = 0; k < 10; ++k)
+        StoreF32(p + 4 * k, v[k]);
+}
+
+} // namespace
+
+bool IsMonModelKind(std::int32_t kind) {
+    return kind == kMonsterModel || kind == kSpellModel || kind == kMissileModel;
+}
+
+std::size_t LightRecordSize(std::uint8_t version) {
+    switch (version) {
+    case 1: return 33;
+    case 2: return 93;
+    case 3: return 163;
+    default: return 0;
+    }
+}
+
+void W8PaoBlock::Reset() {
+    const std::int32_t kind = mKind;
+    std::vector<std::uint8_t>* buffer = mBuffer;
+    const std::size_t start = mBufferStart;
+    *this = W8PaoBlock(kind);
+    mBuffer = buffer;
+    mBufferStart = start;
+}
+
+bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind, std::wstring* error) {
+    Reset();
+    mKind = kind;
+    mBuffer = &bytes;
+    mBufferStart = start;
+    const std::size_t size = bytes.size();
+    std::size_t p = start;
+    auto need = [&](std::size_t n) { return p <= size && size - p >= n; };
+    auto where = [&]() { return vl::FormatW(L"model block at %u, offset %u", unsigned(start), unsigned(p)); };
+    if (!need(12))
+        return Fail(error, where() + L": the head is cut short");
+    const std::uint8_t* d = bytes.data();
+    const std::uint8_t version = d[p];
+    const std::uint8_t modelCount = d[p + 1];
+    const std::uint8_t flag = d[p + 6];
+    if (version < 1 || version > 11)
+        return Fail(error, where() + vl::FormatW(L": unknown version %i", int(version)));
+    p += 12;
+    if (version >= 11) {
+        if (!need(1))
+            return Fail(error, where() + L": the head is cut short");
+        p += 1;
+    }
+    float pao10 = 1.0f;
+    if (version >= 6) {
+        if (!need(5))
+            return Fail(error, where() + L": the head is cut short");
+        pao10 = LoadF32(d + p + 1);
+        p += 5;
+    }
+    if (!need(50 + std::size_t(modelCount)))
+        return Fail(error, where() + L": the fixed bytes are cut short");
+    p += 50 + modelCount;
+    std::size_t boxCountAt = kNone, boxes = kNone;
+    std::int32_t boxCount = 0;
+    if (version >= 7) {
+        if (!need(1))
+            return Fail(error, where() + L": the box count is missing");
+        boxCountAt = p;
+        boxCount = d[p++];
+        if (boxCount > 0) {
+            if (!need(std::size_t(boxCount) * 24))
+                return Fail(error, where() + L": the frame boxes are cut short");
+            boxes = p;
+            p += std::size_t(boxCount) * 24;
+        }
+    }
+    std::size_t lightCountAt = kNone, lights = kNone, lightSize = 0;
+    std::int32_t lightCount = 0;
+    if (version >= 8) {
+        if (!need(1))
+            return Fail(error, where() + L": the light count is missing");
+        lightCountAt = p;
+        lightCount = d[p++];
+        if (lightCount > 0) {
+            if (!need(1))
+                return Fail(error, where() + L": the light sources are cut short");
+            lightSize = LightRecordSize(d[p]);
+            if (lightSize == 0)
+                return Fail(error, where() + vl::FormatW(L": light source version %i", int(d[p])));
+            if (!need(std::size_t(lightCount) * lightSize))
+                return Fail(error, where() + L": the light sources are cut short");
+            lights = p;
+            p += std::size_t(lightCount) * lightSize;
+        }
+    }
+    const std::size_t lightsEnd = p;
+    std::size_t hasTransformsAt = kNone, transformHead = kNone, transformList = kNone;
+    std::int32_t transformCount = 0;
+    if (version >= 9 && flag == 0) {
+        if (!need(1))
+            return Fail(error, where() + L": the transformation byte is missing");
+        hasTransformsAt = p;
+        if (d[p++] != 0) {
+            if (!need(kTrackHeadSize))
+                return Fail(error, where() + L": the transformation head is cut short");
+            transformHead = p;
+            const std::int32_t count = std::int32_t(LoadU32(d + p + 10));
+            const std::uint8_t trackKind = d[p + 1];
+            p += kTrackHeadSize;
+            if (count < 0)
+                return Fail(error, where() + vl::FormatW(L": %i transformations", count));
+            if (count != 0 && trackKind == 2) {
+                if (!need(std::size_t(count) * W8Transform::kSize))
+                    return Fail(error, where() + L": the transformations are cut short");
+                transformList = p;
+                transformCount = count;
+                p += std::size_t(count) * W8Transform::kSize;
+            }
+        }
+    }
+    const std::size_t transformsEnd = p;
+    if (version >= 10) {
+        if (!need(1))
+            return Fail(error, where() + L": the block is cut short");
+        p += 1;
+    }
+    std::vector<W8MeshBlock> meshes;
+    int layout;
+    std::size_t layoutCountAt = kNone;
+    const std::size_t meshStart = p;
+    auto parseBlock = [&](MeshBlockLayout l) {
+        W8MeshBlock block;
+        std::wstring why;
+        if (!block.Parse(bytes, p, l, &why))
+            return Fail(error, why);
+        p = block.End();
+        meshes.push_back(block);
+        return true;
+    };
+    if (modelCount > 1) {
+        layout = 1;
+        for (int k = 0; k < modelCount; ++k)
+            if (!parseBlock({true, true, false}))
+                return false;
+    } else if (flag != 0) {
+        layout = 2;
+        if (!need(1))
+            return Fail(error, where() + L": the model count is missing");
+        layoutCountAt = p;
+        const int count = d[p++];
+        for (int k = 0; k < count; ++k)
+            if (!parseBlock({true, true, true}))
+                return false;
+    } else {
+        layout = 3;
+        if (!need(2))
+            return Fail(error, where() + L": the frame block count is missing");
+        layoutCountAt = p + 1;
+        const int count = d[p + 1];
+        p += 2;
+        if (!parseBlock({false, true, false}))
+            return false;
+        // A count of 0 or 1, or one equal to the block's own frames, means the single block holds them.
+        if (count > 1 && count != meshes.front().GetFrameCount())
+            for (int k = 1; k < count; ++k)
+                if (!parseBlock({false, true, false}))
+                    return false;
+    }
+    mBytes = &bytes;
+    mStart = start;
+    mSize = p - start;
+    mVersion = version;
+    mModelCount = modelCount;
+    mFlag = flag;
+    mPao10 = pao10;
+    mLayout = layout;
+    mBoxCountAt = boxCountAt;
+    mBoxes = boxes;
+    mBoxCount = boxCount;
+    mLightCountAt = lightCountAt;
+    mLights = lights;
+    mLightCount = lightCount;
+    mLightSize = lightSize;
+    mLightsEnd = lightsEnd;
+    mHasTransformsAt = hasTransformsAt;
+    mTransformHead = transformHead;
+    mTransformList = transformList;
+    mTransformCount = transformCount;
+    mTransformsEnd = transformsEnd;
+    mLayoutCountAt = layoutCountAt;
+    mMeshStart = meshStart;
+    mMeshes = std::move(meshes);
+    return true;
+}
+
+bool W8PaoBlock::Reparse(std::wstring* error) {
+    if (!mBuffer)
+        return Fail(error, L"model block: nothing parsed");
+    std::vector<std::uint8_t>& bytes = *mBuffer;
+    return Parse(bytes, mBufferStart, mKind, error);
+}
+
+float W8PaoBlock::MotionSpeed() const {
+    return IsParsed() ? LoadF32(At(mStart + 7)) : 0.0f;
+}
+
+std::int32_t W8PaoBlock::FrameIntervalMs() const {
+    const float fps = MotionSpeed();
+    if (!(fps > 0.0f) || !std::isfinite(fps))
+        return 0;
+    const float ms = 1000.0f / fps;
+    return ms >= 2147483647.0f ? 0 : std::int32_t(ms);
+}
+
+W8Box W8PaoBlock::GetFrameBox(std::int32_t i) const {
+    W8Box box;
+    if (!IsParsed() || mBoxes == kNone || i < 0 || i >= mBoxCount)
+        return box;
+    const std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+    box.min = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    box.max = {LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20)};
+    return box;
+}
+
+std::int32_t W8PaoBlock::GetFrameCount() const {
+    if (mMeshes.empty())
+        return 1;
+    if (mLayout == 3 && mMeshes.size() > 1)
+        return std::int32_t(mMeshes.size());
+    return mMeshes.front().GetFrameCount();
+}
+
+std::int32_t W8PaoBlock::GetModelCount() const {
+    return mLayout == 3 ? 1 : std::int32_t(mMeshes.size());
+}
+
+std::int32_t W8PaoBlock::GetFaceCount(std::int32_t model) const {
+    return model >= 0 && std::size_t(model) < mMeshes.size() ? mMeshes[std::size_t(model)].FaceCount() : 0;
+}
+
+std::int32_t W8PaoBlock::GetVertexCount(std::int32_t model) const {
+    return model >= 0 && std::size_t(model) < mMeshes.size() ? mMeshes[std::size_t(model)].VertexCount() : 0;
+}
+
+std::int32_t W8PaoBlock::GetFirstFaceOfModel(std::int32_t model) const {
+    if (model < 0 || std::size_t(model) >= mMeshes.size())
+        return -1;
+    std::int32_t sum = 0;
+    for (std::int32_t k = 0; k < model; ++k)
+        sum += mMeshes[std::size_t(k)].FaceCount();
+    return sum;
+}
+
+std::int32_t W8PaoBlock::GetModelOfFace(std::int32_t face) const {
+    for (std::size_t k = 0; k < mMeshes.size() && face >= 0; ++k) {
+        if (face < mMeshes[k].FaceCount())
+            return std::int32_t(k);
+        face -= mMeshes[k].FaceCount();
+    }
+    return -1;
+}
+
+std::int32_t W8PaoBlock::GetFaceMaterial(std::int32_t model, std::int32_t face) const {
+    if (model < 0 || std::size_t(model) >= mMeshes.size())
+        return -1;
+    return mMeshes[std::size_t(model)].GetFaceMaterial(face);
+}
+
+bool W8PaoBlock::GetTransform(std::int32_t model, std::int32_t frame, W8Transform& out) const {
+    if (model < 0 || std::size_t(model) >= mMeshes.size())
+        return false;
+    if (mTransformList != kNone) {
+        const std::int32_t i = frame < 0 ? 0 : frame;
+        if (i >= mTransformCount)
+            return false;
+        out = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+        return true;
+    }
+    return mMeshes[std::size_t(model)].GetTrackTransform(frame, out);
+}
+
+vl::Vec3 W8PaoBlock::GetFrameScale(std::int32_t frame) const {
+    if (mTransformList != kNone) {
+        const std::int32_t i = frame < 0 ? 0 : frame;
+        if (i < mTransformCount)
+            return LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize)).vScale;
+        return {1, 1, 1};
+    }
+    return mMeshes.empty() ? vl::Vec3{1, 1, 1} : mMeshes.front().GetTrackScale(frame);
+}
+
+W8PaoBlock::LightSources W8PaoBlock::GetLightSources() const {
+    if (!IsParsed() || mVersion < 8 || mLights == kNone)
+        return {};
+    return {mLights, mLightCount, mLightSize};
+}
+
+std::vector<std::pair<std::int16_t, std::int16_t>> W8PaoBlock::GetAttachments() const {
+    return mMeshes.empty() ? std::vector<std::pair<std::int16_t, std::int16_t>>{} : mMeshes.front().GetAttachments();
+}
+
+std::pair<std::int32_t, std::int32_t> W8PaoBlock::FindFaceUsingVertex(std::int32_t v) const {
+    return mMeshes.empty() ? std::pair<std::int32_t, std::int32_t>{-1, -1} : mMeshes.front().FindFaceUsingVertex(v);
+}
+
+bool W8PaoBlock::HasSameFrameBoxes(const W8PaoBlock& other) const {
+    if (mBoxCount != other.mBoxCount)
+        return false;
+    if (mBoxes == kNone || other.mBoxes == kNone)
+        return mBoxes == other.mBoxes || mBoxCount == 0;
+    return std::memcmp(At(mBoxes), other.At(other.mBoxes), std::size_t(mBoxCount) * 24) == 0;
+}
+
+void W8PaoBlock::CollectTextureNames(std::set<std::string>& names) const {
+    for (const auto& m : mMeshes)
+        m.CollectTextureNames(names);
+}
+
+bool W8PaoBlock::CanHaveTransforms() const {
+    return IsParsed() && mFlag == 0 && mVersion >= 9 && mMeshes.size() == 1;
+}
+
+std::size_t W8PaoBlock::GetTransformsSize() const {
+    if (!CanHaveTransforms() || mTransformHead != kNone)
+        return 0;
+    return std::size_t(GetFrameCount()) * W8Transform::kSize + kTrackHeadSize;
+}
+
+const W8Transform* W8PaoBlock::TransformsOrNull(std::vector<W8Transform>& storage) const {
+    if (mTransformList == kNone)
+        return nullptr;
+    storage.clear();
+    for (std::int32_t i = 0; i < mTransformCount; ++i)
+        storage.push_back(LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize)));
+    return storage.data();
+}
+
+std::vector<const W8MeshBlock*> W8PaoBlock::TakenBlocks(std::int32_t model) const {
+    std::vector<const W8MeshBlock*> taken;
+    if (mLayout == 1 && mMeshes.size() > 1) {
+        const std::size_t k = model < 0 ? 0 : std::size_t(model);
+        if (k < mMeshes.size())
+            taken.push_back(&mMeshes[k]);
+        return taken;
+    }
+    for (const auto& m : mMeshes)
+        taken.push_back(&m);
+    return taken;
+}
+
+std::vector<vl::Vec3> W8PaoBlock::ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor,
+                                                 std::int32_t frame, std::int32_t model, unsigned transformFlags,
+                                                 std::int32_t& rowWidth) const {
+    rowWidth = 0;
+    const auto taken = TakenBlocks(model);
+    const std::int32_t n = frame == -1 ? GetFrameCount() : 1;
+    for (const auto* b : taken)
+        rowWidth += b->VertexCount();
+    std::vector<vl::Vec3> points(static_cast<std::size_t>(n) * std::size_t(rowWidth));
+    std::vector<W8Transform> storage;
+    const W8Transform* transforms = TransformsOrNull(storage);
+    vl::Vec3* cursor = points.data();
+    for (const auto* b : taken)
+        cursor = b->ExpandVertices(cursor, frame, n, rowWidth, transforms, transforms ? mTransformCount : 0, unitKind,
+                                   offset, factor, transformFlags);
+    return points;
+}
+
+bool W8PaoBlock::ToGeometry(W8Model& model) const {
+    if (mMeshes.empty())
+        return false;
+    const W8MeshBlock& first = mMeshes.front();
+    const std::int32_t frames = GetFrameCount();
+    model.Reset();
+    model.nVertexCount = first.VertexCount();
+    model.nFrameCount = frames;
+    model.sourceKind = mKind;
+    model.positions.assign(std::size_t(frames) * std::size_t(first.VertexCount()), {});
+    std::vector<W8Transform> storage;
+    const W8Transform* transforms = TransformsOrNull(storage);
+    first.ExpandVertices(model.positions.data(), 0, frames, first.VertexCount(), transforms,
+                         transforms ? mTransformCount : 0, 0, {}, 1.0f, kApplyScale | kApplyRotation | kApplyShift);
+    ScalePointsToEditUnits(model.positions.data(), model.positions.data() + model.positions.size(), std::uint32_t(mKind));
+    for (std::int32_t i = 0; i < first.FaceCount(); ++i)
+        model.faces.push_back(first.GetFace(i));
+    for (std::int32_t j = 0; j < first.MaterialCount(); ++j)
+        model.materials.push_back(first.GetMaterial(j));
+    return true;
+}
+
+// ---- builders ----
+
+std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames,
+                                                        std::int32_t kind) {
+    std::vector<std::uint8_t> mesh = W8MeshBlock::BuildFromGeometry(model, frames);
+    if (mesh.empty() || frames.size() > 255)
+        return {};
+    const bool boxes = !IsMonModelKind(kind);
+    vl::ByteWriter w;
+    for (std::uint8_t b : {11, 1, 1, 1, 3, 0, 0})
+        w.U8(b);
+    w.F32(24.0f);
+    w.U8(0); // btPao14
+    w.U8(0); // btPao15
+    w.U8(0); // btPao0C
+    w.F32(1.0f);
+    w.Zeros(50);
+    w.U8(0); // the model byte
+    if (boxes) {
+        w.U8(std::uint8_t(frames.size()));
+        w.Zeros(24 * frames.size());
+    } else {
+        w.U8(0);
+    }
+    w.U8(0); // light sources
+    w.U8(0); // no transformations
+    w.U8(0); // pbt3
+    w.U8(2);
+    w.U8(std::uint8_t(frames.size()));
+    std::vector<std::uint8_t> bytes = w.Take();
+    bytes.insert(bytes.end(), mesh.begin(), mesh.end());
+    if (boxes) {
+        W8PaoBlock view(kind);
+        if (view.Parse(bytes, 0, kind))
+            view.RecomputeFrameBoxes({});
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,
+                                                  const std::vector<W8Material>& materials, std::int32_t kind) {
+    const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildStatic(true, points, faces, materials);
+    const bool boxes = !IsMonModelKind(kind);
+    vl::ByteWriter w;
+    for (std::uint8_t b : {9, 1, 1, 1, 3, 0, 1})
+        w.U8(b);
+    w.F32(15.0f);
+    w.U8(0); // btPao14
+    w.U8(0); // btPao0C
+    w.F32(0.01f);
+    w.Zeros(50);
+    w.U8(0);
+    if (boxes) {
+        w.U8(1);
+        w.Zeros(24);
+    } else {
+        w.U8(0);
+    }
+    w.U8(0); // light sources
+    w.U8(1); // one model
+    w.Bytes(mesh);
+    return w.Take();
+}
+
+// ---- edits ----
+
+void W8PaoBlock::Erase(std::size_t at, std::size_t count) {
+    mBytes->erase(mBytes->begin() + std::ptrdiff_t(at), mBytes->begin() + std::ptrdiff_t(at + count));
+}
+
+void W8PaoBlock::Insert(std::size_t at, const std::uint8_t* data, std::size_t count) {
+    mBytes->insert(mBytes->begin() + std::ptrdiff_t(at), data, data + count);
+}
+
+void W8PaoBlock::TranslateFrameBoxes(vl::Vec3 offset, std::int32_t frame) {
+    if (!IsParsed() || mBoxes == kNone || frame >= mBoxCount)
+        return;
+    for (std::int32_t i = 0; i < mBoxCount; ++i) {
+        if (frame >= 0 && i != frame)
+            continue;
+        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+        const float o[3] = {offset.x, offset.y, offset.z};
+        for (int k = 0; k < 6; ++k)
+            StoreF32(p + 4 * k, LoadF32(p + 4 * k) + o[k % 3]);
+    }
+}
+
+bool W8PaoBlock::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
+    if (!IsParsed())
+        return false;
+    TranslateFrameBoxes(offset, frame);
+    bool changed = false;
+    if (mTransformList != kNone && frame < mTransformCount) {
+        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+            if (frame >= 0 && i != frame)
+                continue;
+            W8Transform t = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            t.vShift += offset;
+            StoreTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+        }
+        changed = true;
+    }
+    bool all = true;
+    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+        if (model < 0 || std::size_t(model) == k)
+            all = mMeshes[k].TranslateTransforms(offset, frame) && all;
+    return changed || all;
+}
+
+bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
+    if (!IsParsed())
+        return false;
+    const vl::Vec3 current = GetFrameScale(frame);
+    const vl::Vec3 rel{current.x != 0 ? target.x / current.x : target.x, current.y != 0 ? target.y / current.y : target.y,
+                       current.z != 0 ? target.z / current.z : target.z};
+    bool changed = false;
+    if (mTransformList != kNone && frame < mTransformCount) {
+        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+            if (frame >= 0 && i != frame)
+                continue;
+            W8Transform t = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            t.vScale.x = t.vScale.x == 0 ? rel.x : t.vScale.x * rel.x;
+            t.vScale.y = t.vScale.y == 0 ? rel.y : t.vScale.y * rel.y;
+            t.vScale.z = t.vScale.z == 0 ? rel.z : t.vScale.z * rel.z;
+            StoreTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+        }
+        changed = true;
+    }
+    bool last = false;
+    for (auto& m : mMeshes)
+        last = m.ScaleTransforms(rel, frame);
+    return changed || last;
+}
+
+void W8PaoBlock::ChangePivotPoint(std::int32_t a, std::int32_t b, float fraction) {
+    if (mMeshes.empty())
+        return;
+    vl::Vec3 p = mMeshes.front().GetVertex(a);
+    if (b >= 0)
+        p = p + (mMeshes.front().GetVertex(b) - p) * fraction;
+    for (auto& m : mMeshes)
+        m.TranslateVertices(-p, -1);
+    TranslateFrameBoxes(-p, -1);
+}
+
+void W8PaoBlock::Mirror(int axis) {
+    if (!IsParsed() || axis < 1 || axis > 3)
+        return;
+    for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount; ++i) {
+        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+        for (int k : {axis - 1, axis + 2})
+            StoreF32(p + 4 * k, -LoadF32(p + 4 * k));
+    }
+    for (auto& m : mMeshes)
+        m.Mirror(axis);
+}
+
+void W8PaoBlock::SwapAxes(int pair) {
+    if (!IsParsed())
+        return;
+    const int a = pair == 3 ? 1 : 0;
+    const int b = pair == 1 ? 1 : 2;
+    for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount && pair >= 1 && pair <= 3; ++i) {
+        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+        for (int base : {0, 3}) {
+            const float x = LoadF32(p + 4 * (base + a));
+            StoreF32(p + 4 * (base + a), LoadF32(p + 4 * (base + b)));
+            StoreF32(p + 4 * (base + b), x);
+        }
+    }
+    for (auto& m : mMeshes)
+        m.SwapAxes(pair);
+}
+
+bool W8PaoBlock::RecomputeFrameBoxes(vl::Vec3 offset) {
+    if (!IsParsed() || mBoxes == kNone || mBoxCount != GetFrameCount())
+        return false;
+    std::int32_t width = 0;
+    const std::vector<vl::Vec3> points =
+        ExpandVertices(0, offset, 1.0f, -1, -1, kApplyScale | kApplyRotation | kApplyShift, width);
+    if (width == 0)
+        return false;
+    for (std::int32_t i = 0; i < mBoxCount; ++i) {
+        W8Box box;
+        const vl::Vec3* row = points.data() + std::size_t(i) * std::size_t(width);
+        box.FromPoints(row, row + width, sizeof(vl::Vec3));
+        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+        const float v[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+        for (int k = 0; k < 6; ++k)
+            StoreF32(p + 4 * k, v[k]);
+    }
+    return true;
+}
+
+std::size_t W8PaoBlock::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
+                                    std::vector<std::int16_t>* outside) {
+    if (model < 0 || std::size_t(model) >= mMeshes.size())
+        return 0;
+    const std::size_t before = mBuffer->size();
+    const std::size_t first = mLayout == 3 ? 0 : std::size_t(model);
+    const std::size_t last = mLayout == 3 ? mMeshes.size() : std::size_t(model) + 1;
+    for (std::size_t k = first; k < last; ++k) {
+        mMeshes[k].DeleteFaces(faces, outside);
+        if (!Reparse())
+            break;
+    }
+    return before - mBuffer->size();
+}
+
+std::size_t W8PaoBlock::RemoveUnusedMaterials() {
+    if (!IsParsed())
+        return 0;
+    const std::size_t before = mBuffer->size();
+    for (std::size_t k = mMeshes.size(); k-- > 0;)
+        mMeshes[k].RemoveUnusedMaterials();
+    Reparse();
+    return before - mBuffer->size();
+}
+
+std::int32_t W8PaoBlock::AddMaterial(std::int32_t model, const W8Material& material) {
+    if (model < 0 || std::size_t(model) >= mMeshes.size())
+        return -1;
+    const std::int32_t index = mMeshes[std::size_t(model)].AddMaterial(material);
+    Reparse();
+    return index;
+}
+
+std::size_t W8PaoBlock::DeleteFrame(std::int32_t frame) {
+    const std::int32_t frames = GetFrameCount();
+    if (!IsParsed() || frame < 0 || frame >= frames || frames == 1 || mLayout == 1 ||
+        (mLayout == 3 && mMeshes.size() > 1))
+        return 0;
+    const std::size_t before = mBuffer->size();
+    for (std::size_t k = mMeshes.size(); k-- > 0;)
+        mMeshes[k].DeleteFrame(frame);
+    // The mesh edits moved the bytes behind them; the head sections before the blocks did not move.
+    if (mLayout == 3 && mLayoutCountAt != kNone && *At(mLayoutCountAt) > 0)
+        *At(mLayoutCountAt) = std::uint8_t(*At(mLayoutCountAt) - 1);
+    if (mTransformList != kNone && mTransformCount >= frames) {
+        Erase(mTransformList + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
+        SetFrameTrackCount(At(mTransformHead), mTransformCount - 1);
+    }
+    if (mBoxes != kNone && mBoxCount >= frames) {
+        Erase(mBoxes + std::size_t(frame) * 24, 24);
+        *At(mBoxCountAt) = std::uint8_t(mBoxCount - 1);
+    }
+    Reparse();
+    return before - mBuffer->size();
+}
+
+std::size_t W8PaoBlock::InsertFrames(std::int32_t after, std::int32_t n, std::int32_t source) {
+    const std::int32_t frames = GetFrameCount();
+    if (!IsParsed() || n <= 0 || after >= frames || mLayout == 1 || (mLayout == 3 && mMeshes.size() > 1) ||
+        frames + n > 32767)
+        return 0;
+    if (mLayout == 3 && frames + n > 255)
+        return 0;
+    const std::size_t before = mBuffer->size();
+    for (std::size_t k = mMeshes.size(); k-- > 0;)
+        mMeshes[k].InsertFrames(after, n, source);
+    // The count byte lies behind the transformations: it changes before they grow.
+    if (mLayout == 3 && mLayoutCountAt != kNone)
+        *At(mLayoutCountAt) = std::uint8_t(*At(mLayoutCountAt) + n);
+    if (mTransformList != kNone) {
+        std::vector<W8Transform> added;
+        if (source >= 0 && source < mTransformCount) {
+            added.assign(std::size_t(n), LoadTransformAt(At(mTransformList + std::size_t(source) * W8Transform::kSize)));
+        } else {
+            const std::int32_t a = std::clamp(after, 0, mTransformCount - 1);
+            const std::int32_t b = a + 1 < mTransformCount ? a + 1 : a;
+            added = InterpolateTransforms(LoadTransformAt(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
+                                          LoadTransformAt(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
+        }
+        std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
+        for (std::size_t k = 0; k < added.size(); ++k)
+            StoreTransformAt(raw.data() + k * W8Transform::kSize, added[k]);
+        Insert(mTransformList + std::size_t(std::clamp(after + 1, 0, mTransformCount)) * W8Transform::kSize, raw.data(),
+               raw.size());
+        SetFrameTrackCount(At(mTransformHead), mTransformCount + n);
+    }
+    Reparse();
+    SyncFrameBoxes();
+    RecomputeFrameBoxes({});
+    return mBuffer->size() - before;
+}
+
+bool W8PaoBlock::SyncFrameBoxes() {
+    if (!IsParsed() || !HasFrameBoxes() || mVersion < 7 || mMeshes.empty())
+        return false;
+    const std::int32_t f = std::min(255, mMeshes.front().GetFrameCount());
+    if (f == mBoxCount)
+        return false;
+    const std::size_t at = mBoxCountAt + 1;
+    if (f > mBoxCount) {
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(f - mBoxCount) * 24, 0);
+        Insert(at, zeros.data(), zeros.size());
+    } else {
+        Erase(at, std::size_t(mBoxCount - f) * 24);
+    }
+    *At(mBoxCountAt) = std::uint8_t(f);
+    Reparse();
+    return true;
+}
+
+std::size_t W8PaoBlock::AddTransformBlock(const W8Transform& transform) {
+    const std::size_t size = GetTransformsSize();
+    if (size == 0)
+        return 0;
+    const std::int32_t frames = GetFrameCount();
+    std::vector<std::uint8_t> raw(size);
+    InitFrameTrackHead(raw.data(), 2, frames);
+    for (std::int32_t i = 0; i < frames; ++i)
+        StoreTransformAt(raw.data() + kTrackHeadSize + std::size_t(i) * W8Transform::kSize, transform);
+    *At(mHasTransformsAt) = 1;
+    Insert(mHasTransformsAt + 1, raw.data(), raw.size());
+    Reparse();
+    return size;
+}
+
+bool W8PaoBlock::SetLightSources(const std::vector<std::uint8_t>& records, std::int32_t count) {
+    if (!IsParsed() || mVersion < 8)
+        return false;
+    ClearLightSources();
+    if (count <= 0 || records.empty() || count > 255)
+        return false;
+    const std::size_t size = LightRecordSize(records[0]);
+    if (size == 0 || records.size() < std::size_t(count) * size)
+        return false;
+    *At(mLightCountAt) = std::uint8_t(count);
+    Insert(mLightCountAt + 1, records.data(), std::size_t(count) * size);
+    return Reparse();
+}
+
+std::size_t W8PaoBlock::ClearLightSources() {
+    if (!IsParsed() || mVersion < 8)
+        return 0;
+    const std::size_t removed = mLightsEnd - (mLightCountAt + 1);
+    *At(mLightCountAt) = 0;
+    Erase(mLightCountAt + 1, removed);
+    Reparse();
+    return removed;
+}
+
+bool W8PaoBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list) {
+    if (mMeshes.empty() || mMeshes.front().AttachmentCountOffset() == SIZE_MAX || list.size() > 255)
+        return false;
+    for (std::size_t k = 0; k < mMeshes.size(); ++k) {
+        if (!mMeshes[k].SetAttachments(list))
+            return false;
+        if (!Reparse())
+            return false;
+    }
+    return true;
+}
+
+bool W8PaoBlock::ReplaceFirstMesh(const std::vector<std::uint8_t>& mesh) {
+    if (mMeshes.empty())
+        return false;
+    const W8MeshBlock& first = mMeshes.front();
+    const std::size_t at = first.Start();
+    Erase(at, first.Size());
+    Insert(at, mesh.data(), mesh.size());
+    return Reparse();
+}

@@ -1,0 +1,138 @@
+#pragma once
+// A view over one PAO block: the model record of W8 monster, spell and missile models and of location
+// objects. A versioned head (frame rate, per-frame boxes, light sources, a transform track) is followed
+// by one or more mesh blocks in one of three layouts:
+//   1  model count > 1: that many blocks (two lead bytes, lead byte, no track);
+//   2  otherwise with the flag set: a count byte, then blocks with two lead bytes, lead byte and track;
+//   3  otherwise: a byte (2), a count byte B, a block with a lead byte; when B differs from that block's
+//      frame count, B blocks in all, one per animation frame.
+// The bytes live in the owner's buffer (a ".mon" file or a standalone copy); edits change that buffer and
+// re-parse.
+
+#include "w8/geometry/W8Box.h"
+#include "w8/models/W8MeshBlock.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+struct W8Model;
+
+enum W8ModelKind : std::int32_t { kMonsterModel = 44, kSpellModel = 45, kMissileModel = 46 };
+bool IsMonModelKind(std::int32_t kind);
+
+// Size of a light-source record by its version byte: 33, 93, 163; 0 for an unknown version.
+std::size_t LightRecordSize(std::uint8_t version);
+
+class W8PaoBlock {
+public:
+    explicit W8PaoBlock(std::int32_t kind = kMonsterModel) : mKind(kind) {}
+
+    bool Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind, std::wstring* error = nullptr);
+    bool Reparse(std::wstring* error = nullptr);
+    void Reset();
+    bool IsParsed() const { return mBytes != nullptr; }
+
+    std::size_t Start() const { return mStart; }
+    std::size_t Size() const { return mSize; }
+    std::size_t End() const { return mStart + mSize; }
+    std::int32_t Kind() const { return mKind; }
+    std::uint8_t Version() const { return mVersion; }
+    int LayoutNumber() const { return mLayout; }
+    std::uint8_t Flag() const { return mFlag; }
+    float MotionSpeed() const;
+    // Milliseconds per animation frame; 0 (static) for a rate of 0 or below or not a number.
+    std::int32_t FrameIntervalMs() const;
+    float Pao10() const { return mPao10; }
+    std::int32_t BoxCount() const { return mBoxCount; }
+    W8Box GetFrameBox(std::int32_t i) const;
+    const std::vector<W8MeshBlock>& Meshes() const { return mMeshes; }
+    std::vector<W8MeshBlock>& Meshes() { return mMeshes; }
+    bool HasTransforms() const { return mTransformList != kNone; }
+    std::int32_t TransformCount() const { return mTransformCount; }
+
+    std::int32_t GetFrameCount() const;
+    std::int32_t GetModelCount() const;
+    std::int32_t GetFaceCount(std::int32_t model) const;
+    std::int32_t GetVertexCount(std::int32_t model) const;
+    std::int32_t GetFirstFaceOfModel(std::int32_t model) const;
+    std::int32_t GetModelOfFace(std::int32_t face) const;
+    std::int32_t GetFaceMaterial(std::int32_t model, std::int32_t face) const;
+    bool GetTransform(std::int32_t model, std::int32_t frame, W8Transform& out) const;
+    vl::Vec3 GetFrameScale(std::int32_t frame) const;
+    // Offset of the first light record, their count and record size; count 0 below version 8.
+    struct LightSources {
+        std::size_t offset = 0;
+        std::int32_t count = 0;
+        std::size_t recordSize = 0;
+    };
+    LightSources GetLightSources() const;
+    std::vector<std::pair<std::int16_t, std::int16_t>> GetAttachments() const;
+    std::pair<std::int32_t, std::int32_t> FindFaceUsingVertex(std::int32_t v) const;
+    bool HasFrameBoxes() const { return !IsMonModelKind(mKind); }
+    bool HasSameFrameBoxes(const W8PaoBlock& other) const;
+    void CollectTextureNames(std::set<std::string>& names) const;
+    bool CanHaveTransforms() const;
+    std::size_t GetTransformsSize() const;
+
+    // Points of the blocks for one frame (or every frame for -1), one row per frame; the row width is
+    // the sum of the blocks' vertex counts (of block model alone in layout 1).
+    std::vector<vl::Vec3> ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor, std::int32_t frame,
+                                         std::int32_t model, unsigned transformFlags, std::int32_t& rowWidth) const;
+    // The first mesh block as a neutral model, in edit units of the kind.
+    bool ToGeometry(W8Model& model) const;
+
+    // ---- builders: the bytes of a new block ----
+    static std::vector<std::uint8_t> BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames,
+                                                       std::int32_t kind);
+    static std::vector<std::uint8_t> BuildStatic(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,
+                                                 const std::vector<W8Material>& materials, std::int32_t kind);
+
+    // ---- edits ----
+    bool TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_t frame);
+    bool ScaleModel(vl::Vec3 target, std::int32_t frame);
+    void ChangePivotPoint(std::int32_t a, std::int32_t b, float fraction);
+    void Mirror(int axis);
+    void SwapAxes(int pair);
+    void TranslateFrameBoxes(vl::Vec3 offset, std::int32_t frame);
+    bool RecomputeFrameBoxes(vl::Vec3 offset);
+    std::size_t DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces, std::vector<std::int16_t>* outside);
+    std::size_t RemoveUnusedMaterials();
+    std::int32_t AddMaterial(std::int32_t model, const W8Material& material);
+    // Bytes removed; 0 when the frame cannot be removed.
+    std::size_t DeleteFrame(std::int32_t frame);
+    // Bytes added; 0 when refused.
+    std::size_t InsertFrames(std::int32_t after, std::int32_t count, std::int32_t source);
+    // Brings the box count to the first block's frame count (new boxes zero). True when it changed.
+    bool SyncFrameBoxes();
+    std::size_t AddTransformBlock(const W8Transform& transform);
+    // False below version 8; records are count x the first record's size.
+    bool SetLightSources(const std::vector<std::uint8_t>& records, std::int32_t count);
+    std::size_t ClearLightSources();
+    bool SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list);
+    bool ReplaceFirstMesh(const std::vector<std::uint8_t>& mesh);
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
+    void Erase(std::size_t at, std::size_t count);
+    void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
+    const W8Transform* TransformsOrNull(std::vector<W8Transform>& storage) const;
+    std::vector<const W8MeshBlock*> TakenBlocks(std::int32_t model) const;
+
+    std::vector<std::uint8_t>* mBytes = nullptr; // set while parsed
+    std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
+    std::size_t mBufferStart = 0;
+    std::int32_t mKind;
+    std::size_t mStart = 0, mSize = 0;
+    std::uint8_t mVersion = 0, mModelCount = 0, mFlag = 0;
+    float mPao10 = 1.0f;
+    int mLayout = 0;
+    std::size_t mBoxCountAt = kNone, mBoxes = kNone, mLightCountAt = kNone, mLights = kNone, mLightsEnd = 0;
+    std::size_t mHasTransformsAt = kNone, mTransformHead = kNone, mTransformList = kNone, mTransformsEnd = 0;
+    std::size_t mLayoutCountAt = kNone, mMeshStart = 0;
+    std::int32_t mBoxCount = 0, mLightCount = 0, mTransformCount = 0;
+    std::size_t mLightSize = 0;
+    std::vector<W8MeshBlock> mMeshes;
+};
