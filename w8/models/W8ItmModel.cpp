@@ -1,3 +1,4 @@
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8ItmModel.h"
 
 #include "app/W8Resources.h"
@@ -23,11 +24,7 @@ using vl::StoreU32;
 
 namespace {
 
-bool Fail(std::wstring* error, const std::wstring& text) {
-    if (error)
-        *error = text;
-    return false;
-}
+using w8model::Fail;
 
 std::int16_t ToThousandths(float v) {
     const float t = std::trunc(v * 1000.0f);

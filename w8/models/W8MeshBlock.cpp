@@ -1,3 +1,4 @@
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8MeshBlock.h"
 
 #include "platform/ByteOrder.h"
@@ -24,27 +25,11 @@ using vl::StoreU32;
 
 namespace {
 
-bool Fail(std::wstring* error, const std::wstring& text) {
-    if (error)
-        *error = text;
-    return false;
-}
+using w8model::Fail;
+using w8model::LoadTransform;
+using w8model::StoreTransform;
 
-W8Transform LoadTransform(const std::uint8_t* p) {
-    W8Transform t;
-    t.vShift = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-    t.fRAngle = LoadF32(p + 12);
-    t.vRAxis = {LoadF32(p + 16), LoadF32(p + 20), LoadF32(p + 24)};
-    t.vScale = {LoadF32(p + 28), LoadF32(p + 32), LoadF32(p + 36)};
-    return t;
-}
 
-void StoreTransform(std::uint8_t* p, const W8Transform& t) {
-    const float v[10] = {t.vShift.x, t.vShift.y, t.vShift.z, t.fRAngle, t.vRAxis.x,
-                         t.vRAxis.y, t.vRAxis.z, t.vScale.x, t.vScale.y, t.vScale.z};
-    for (int k = 0; k < 10; ++k)
-        StoreF32(p + 4 * k, v[k]);
-}
 
 bool IsInverseRequest(float angle) {
     std::uint32_t bits;

@@ -1,3 +1,4 @@
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8MonModel.h"
 
 #include "app/W8Resources.h"
@@ -19,11 +20,7 @@ using vl::StoreU32;
 
 namespace {
 
-bool Fail(std::wstring* error, const std::wstring& text) {
-    if (error)
-        *error = text;
-    return false;
-}
+using w8model::Fail;
 
 constexpr std::size_t kParticlePosition = 65;
 constexpr std::size_t kParticleAttachment = 535;

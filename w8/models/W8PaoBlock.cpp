@@ -1,3 +1,4 @@
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8PaoBlock.h"
 
 #include "platform/ByteOrder.h"
@@ -19,27 +20,9 @@ using vl::StoreU32;
 
 namespace {
 
-bool Fail(std::wstring* error, const std::wstring& text) {
-    if (error)
-        *error = text;
-    return false;
-}
+using w8model::Fail;
 
-W8Transform LoadTransformAt(const std::uint8_t* p) {
-    W8Transform t;
-    t.vShift = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-    t.fRAngle = LoadF32(p + 12);
-    t.vRAxis = {LoadF32(p + 16), LoadF32(p + 20), LoadF32(p + 24)};
-    t.vScale = {LoadF32(p + 28), LoadF32(p + 32), LoadF32(p + 36)};
-    return t;
-}
 
-void StoreTransformAt(std::uint8_t* p, const W8Transform& t) {
-    const float v[10] = {t.vShift.x, t.vShift.y, t.vShift.z, t.fRAngle, t.vRAxis.x,
-                         t.vRAxis.y, t.vRAxis.z, t.vScale.x, t.vScale.y, t.vScale.z};
-    for (int k = 0; k < 10; ++k)
-        StoreF32(p + 4 * k, v[k]);
-}
 
 } // namespace
 
@@ -311,7 +294,7 @@ bool W8PaoBlock::GetTransform(std::int32_t model, std::int32_t frame, W8Transfor
         const std::int32_t i = frame < 0 ? 0 : frame;
         if (i >= mTransformCount)
             return false;
-        out = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+        out = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
         return true;
     }
     return mMeshes[std::size_t(model)].GetTrackTransform(frame, out);
@@ -321,7 +304,7 @@ vl::Vec3 W8PaoBlock::GetFrameScale(std::int32_t frame) const {
     if (mTransformList != kNone) {
         const std::int32_t i = frame < 0 ? 0 : frame;
         if (i < mTransformCount)
-            return LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize)).vScale;
+            return w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize)).vScale;
         return {1, 1, 1};
     }
     return mMeshes.empty() ? vl::Vec3{1, 1, 1} : mMeshes.front().GetTrackScale(frame);
@@ -369,7 +352,7 @@ const W8Transform* W8PaoBlock::TransformsOrNull(std::vector<W8Transform>& storag
         return nullptr;
     storage.clear();
     for (std::int32_t i = 0; i < mTransformCount; ++i)
-        storage.push_back(LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize)));
+        storage.push_back(w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize)));
     return storage.data();
 }
 
@@ -522,9 +505,9 @@ bool W8PaoBlock::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_
         for (std::int32_t i = 0; i < mTransformCount; ++i) {
             if (frame >= 0 && i != frame)
                 continue;
-            W8Transform t = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
             t.vShift += offset;
-            StoreTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
         }
         changed = true;
     }
@@ -546,11 +529,11 @@ bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
         for (std::int32_t i = 0; i < mTransformCount; ++i) {
             if (frame >= 0 && i != frame)
                 continue;
-            W8Transform t = LoadTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
             t.vScale.x = t.vScale.x == 0 ? rel.x : t.vScale.x * rel.x;
             t.vScale.y = t.vScale.y == 0 ? rel.y : t.vScale.y * rel.y;
             t.vScale.z = t.vScale.z == 0 ? rel.z : t.vScale.z * rel.z;
-            StoreTransformAt(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
         }
         changed = true;
     }
@@ -692,16 +675,16 @@ std::size_t W8PaoBlock::InsertFrames(std::int32_t after, std::int32_t n, std::in
     if (mTransformList != kNone) {
         std::vector<W8Transform> added;
         if (source >= 0 && source < mTransformCount) {
-            added.assign(std::size_t(n), LoadTransformAt(At(mTransformList + std::size_t(source) * W8Transform::kSize)));
+            added.assign(std::size_t(n), w8model::LoadTransform(At(mTransformList + std::size_t(source) * W8Transform::kSize)));
         } else {
             const std::int32_t a = std::clamp(after, 0, mTransformCount - 1);
             const std::int32_t b = a + 1 < mTransformCount ? a + 1 : a;
-            added = InterpolateTransforms(LoadTransformAt(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
-                                          LoadTransformAt(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
+            added = InterpolateTransforms(w8model::LoadTransform(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
+                                          w8model::LoadTransform(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
         }
         std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
         for (std::size_t k = 0; k < added.size(); ++k)
-            StoreTransformAt(raw.data() + k * W8Transform::kSize, added[k]);
+            w8model::StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
         Insert(mTransformList + std::size_t(std::clamp(after + 1, 0, mTransformCount)) * W8Transform::kSize, raw.data(),
                raw.size());
         SetFrameTrackCount(At(mTransformHead), mTransformCount + n);
@@ -738,7 +721,7 @@ std::size_t W8PaoBlock::AddTransformBlock(const W8Transform& transform) {
     std::vector<std::uint8_t> raw(size);
     InitFrameTrackHead(raw.data(), 2, frames);
     for (std::int32_t i = 0; i < frames; ++i)
-        StoreTransformAt(raw.data() + kTrackHeadSize + std::size_t(i) * W8Transform::kSize, transform);
+        w8model::StoreTransform(raw.data() + kTrackHeadSize + std::size_t(i) * W8Transform::kSize, transform);
     *At(mHasTransformsAt) = 1;
     Insert(mHasTransformsAt + 1, raw.data(), raw.size());
     Reparse();
