@@ -1,0 +1,753 @@
+#include "app/W7TextStore.h"
+
+#include "app/DataFileReport.h"
+#include "app/StringTable.h"
+#include "app/W7TextLimits.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kIdsTextSubject = 223;
+constexpr unsigned kIdsAddTooLarge = 321;
+constexpr unsigned kIdsInternalWouldMove = 323;
+constexpr unsigned kIdsDeleteUsedText = 332;
+constexpr unsigned kIdsSyncError = 334;
+constexpr unsigned kIdsLastString = 335;
+constexpr unsigned kIdsDeleteUsedString = 337;
+constexpr unsigned kIdsModifyTooLarge = 338;
+constexpr unsigned kIdsReferencesInvalid = 349;
+constexpr unsigned kIdsSaveUnexpected = 908;
+constexpr unsigned kIdsTooManyHeaders = 909;
+constexpr unsigned kIdsBeforeFirst = 927;
+constexpr unsigned kIdsSaveAnyway = 10800;
+constexpr unsigned kIdsCodesOverflow = 10801;
+constexpr unsigned kIdsMoveNoRoom = 10802;
+
+constexpr std::uint32_t kCodeSpace = 65536;
+
+void Say(unsigned id, unsigned style) { vl::ShowMessageBox(LoadResString(id), style); }
+
+// Bytes of `count` whole stored strings from `data`, or -1 when they do not fit in `size`.
+std::ptrdiff_t WalkStrings(const std::uint8_t* data, std::size_t size, std::int64_t count)
+{
+    std::size_t at = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (at >= size)
+            return -1;
+        std::size_t next = at + 1 + data[at];
+        if (next > size)
+            return -1;
+        at = next;
+    }
+    return std::ptrdiff_t(at);
+}
+
+bool MakeBuffer(SharedBuffer& out, const std::uint8_t* data, std::size_t size)
+{
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size ? size : 1));
+    if (!block)
+        return false;
+    if (size)
+        std::memcpy(block, data, size);
+    out.Reset(block);
+    return true;
+}
+
+} // namespace
+
+// ----- W7TextGroup -----
+
+bool W7TextGroup::Assign(const std::uint8_t* stored, std::size_t size)
+{
+    std::size_t at = 0;
+    std::int32_t strings = 0;
+    while (at < size) {
+        at += 1 + std::size_t(stored[at]);
+        ++strings;
+    }
+    if (at != size || strings == 0 || size > 0x7FFFFFFF)
+        return false;
+    if (!MakeBuffer(bytes, stored, size))
+        return false;
+    count = strings;
+    byteSize = std::int32_t(size);
+    return true;
+}
+
+W7TextGroup W7TextGroup::DeepCopy() const
+{
+    W7TextGroup copy;
+    copy.first = first;
+    copy.count = count;
+    copy.byteSize = byteSize;
+    copy.blockOffset = blockOffset;
+    if (!MakeBuffer(copy.bytes, Data(), std::size_t(byteSize)))
+        copy.byteSize = 0, copy.count = 0;
+    return copy;
+}
+
+std::ptrdiff_t W7TextGroup::StringOffset(int index) const
+{
+    if (index < 0 || index > count || !Data())
+        return -1;
+    return WalkStrings(Data(), std::size_t(byteSize), index);
+}
+
+// ----- Loading -----
+
+bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
+                       std::vector<W7MessageHeaderEntry>& entries, std::wstring& error)
+{
+    entries.clear();
+    vl::ByteCursor cursor(bytes.data(), bytes.size(), L"msg.hdr");
+    std::uint16_t count = 0;
+    cursor.ReadU16(count);
+    bool gold = game == GameKind::W7Gold;
+    if (!cursor.CheckCount(count, gold ? 7 : 6, L"index entries")) {
+        error = cursor.Error();
+        return false;
+    }
+    entries.resize(count);
+    for (W7MessageHeaderEntry& entry : entries) {
+        cursor.ReadU16(entry.first);
+        cursor.ReadU16(entry.offset);
+        cursor.ReadU8(entry.further);
+        if (gold) {
+            cursor.ReadU16(entry.block);
+        } else {
+            std::uint8_t block = 0;
+            cursor.ReadU8(block);
+            entry.block = block;
+        }
+    }
+    if (!cursor.Ok()) {
+        error = cursor.Error();
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
+                        const std::vector<std::uint8_t>& strings, std::wstring& error)
+{
+    mGroups.clear();
+    mTotal = 0;
+    mDirty = false;
+    mGame = game;
+    std::vector<W7MessageHeaderEntry> entries;
+    if (!ReadMessageHeader(header, game, entries, error))
+        return false;
+
+    struct Pending {
+        std::uint16_t first;
+        std::int64_t count;
+        std::size_t start;
+        int entry;
+    };
+    std::vector<Pending> pending;
+    std::uint32_t end = 0; // the code after the last group so far
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const W7MessageHeaderEntry& entry = entries[i];
+        if (!pending.empty() && entry.first == pending.back().first + pending.back().count) {
+            pending.back().count += entry.further + 1;
+        } else {
+            if (!pending.empty() && entry.first < end) {
+                error = vl::FormatW(L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i",
+                                    int(i), int(entries.size()), int(entry.first), int(pending.back().first));
+                return false;
+            }
+            std::size_t start = std::size_t(entry.block) * 1024 + entry.offset;
+            pending.push_back({entry.first, std::int64_t(entry.further) + 1, start, int(i)});
+        }
+        end = std::uint32_t(pending.back().first + pending.back().count);
+        if (end > kCodeSpace) {
+            error = vl::FormatW(L"msg.hdr: entry %i of %i takes the text at code %i past code 65535", int(i),
+                                int(entries.size()), int(pending.back().first));
+            return false;
+        }
+    }
+
+    std::vector<W7TextGroup> groups;
+    groups.reserve(pending.size());
+    std::size_t total = 0;
+    for (const Pending& p : pending) {
+        if (p.start > strings.size()) {
+            error = vl::FormatW(L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
+                                p.entry, int(entries.size()), unsigned(p.start), unsigned(strings.size()));
+            return false;
+        }
+        std::ptrdiff_t length = WalkStrings(strings.data() + p.start, strings.size() - p.start, p.count);
+        if (length < 0) {
+            error = vl::FormatW(L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
+                                L"past the end of the string file at 0x%X",
+                                int(p.count), int(p.first), p.entry, int(entries.size()), unsigned(p.start),
+                                unsigned(strings.size()));
+            return false;
+        }
+        W7TextGroup group;
+        group.first = p.first;
+        group.count = std::int32_t(p.count);
+        group.byteSize = std::int32_t(length);
+        group.blockOffset = std::int32_t(p.start % 1024);
+        if (!MakeBuffer(group.bytes, strings.data() + p.start, std::size_t(length))) {
+            error = L"msg.hdr: out of memory";
+            return false;
+        }
+        total += std::size_t(length);
+        groups.push_back(std::move(group));
+    }
+    mGroups = std::move(groups);
+    mTotal = total;
+    return true;
+}
+
+bool CW7TextStore::LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error)
+{
+    return mCodes.Load(miscHeader.data(), miscHeader.size(), error);
+}
+
+void CW7TextStore::Clear()
+{
+    mGroups.clear();
+    mTotal = 0;
+    mDirty = false;
+    mCodes.Clear();
+}
+
+std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32_t& bitLength) const
+{
+    W7CharCode code = mCodes.GetCharCode(character);
+    bitLength = code.length;
+    return code.code;
+}
+
+// ----- Finding -----
+
+const W7TextGroup* CW7TextStore::GetTextBlocks(int& count) const
+{
+    count = int(mGroups.size());
+    return mGroups.empty() ? nullptr : mGroups.data();
+}
+
+const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const
+{
+    if (code == 0)
+        return nullptr;
+    for (const W7TextGroup& group : mGroups)
+        if (group.first <= code && code < std::uint32_t(group.first) + std::uint32_t(group.count))
+            return &group;
+    return nullptr;
+}
+
+const W7TextGroup* CW7TextStore::FindLastTextBlock(std::uint16_t code) const
+{
+    if (code == 0)
+        return nullptr;
+    for (auto it = mGroups.rbegin(); it != mGroups.rend(); ++it)
+        if (it->first <= code && code < std::uint32_t(it->first) + std::uint32_t(it->count))
+            return &*it;
+    return nullptr;
+}
+
+std::size_t CW7TextStore::GetTextSizeLimit() const { return ::GetTextSizeLimit(mGame); }
+int CW7TextStore::GetTextHeaderEntrySize() const { return ::GetTextHeaderEntrySize(mGame); }
+
+int CW7TextStore::IndexOf(const W7TextGroup* group) const
+{
+    if (!group || mGroups.empty() || group < mGroups.data() || group >= mGroups.data() + mGroups.size())
+        return -1;
+    return int(group - mGroups.data());
+}
+
+int CW7TextStore::FindStarting(std::uint16_t first) const
+{
+    for (std::size_t i = 0; i < mGroups.size(); ++i)
+        if (mGroups[i].first == first)
+            return int(i);
+    return -1;
+}
+
+bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report) const
+{
+    std::int64_t excess = std::int64_t(mTotal) + delta - std::int64_t(GetTextSizeLimit());
+    if (excess <= 0)
+        return true;
+    if (report)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(messageId), int(excess)), vl::kMbOk | vl::kMbIconError);
+    return false;
+}
+
+int CW7TextStore::Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount)
+{
+    return mReferences ? mReferences->ApplyTextRule(from, to, kind, amount) : 0;
+}
+
+void CW7TextStore::RecomputeBlockOffsets()
+{
+    std::size_t position = 0;
+    for (W7TextGroup& group : mGroups) {
+        group.blockOffset = std::int32_t(position % 1024);
+        position += std::size_t(group.byteSize);
+    }
+}
+
+void CW7TextStore::Changed()
+{
+    std::size_t total = 0;
+    for (const W7TextGroup& group : mGroups)
+        total += std::size_t(group.byteSize);
+    mTotal = total;
+    RecomputeBlockOffsets();
+    mDirty = true;
+}
+
+// ----- Planning and applying moves -----
+
+bool CW7TextStore::PlanTextCodeMoves(const W7TextGroup& group, int newCount, std::vector<TextCodeMove>& moves,
+                                     bool report)
+{
+    int at = IndexOf(&group);
+    if (at < 0)
+        return false;
+    std::vector<TextCodeMove> planned;
+    std::int64_t shift = std::int64_t(newCount) - group.count;
+    const W7TextGroup* prev = &group;
+    if (std::int64_t(group.first) + newCount > std::int64_t(kCodeSpace)) {
+        if (report)
+            Say(kIdsCodesOverflow, vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    }
+    for (std::size_t i = std::size_t(at) + 1; i < mGroups.size(); ++i) {
+        const W7TextGroup& f = mGroups[i];
+        shift += std::int64_t(prev->first) + prev->count - f.first + 1;
+        if (shift <= 0)
+            break;
+        if (IsGameInternalText(f.first, mGame)) {
+            if (report)
+                Say(kIdsInternalWouldMove, vl::kMbOk | vl::kMbIconWarning);
+            return false;
+        }
+        if (std::int64_t(f.first) + shift + f.count > std::int64_t(kCodeSpace)) {
+            if (report)
+                Say(kIdsCodesOverflow, vl::kMbOk | vl::kMbIconWarning);
+            return false;
+        }
+        planned.push_back({f.first, std::uint16_t(f.first + shift)});
+        prev = &f;
+    }
+    // The last group to move comes first, so applying in list order never lands on codes in use.
+    moves.insert(moves.begin(), planned.rbegin(), planned.rend());
+    return true;
+}
+
+bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves)
+{
+    for (const TextCodeMove& move : moves) {
+        const W7TextGroup* found = FindLastTextBlock(move.oldFirst);
+        if (!found)
+            continue;
+        W7TextGroup& group = mGroups[std::size_t(IndexOf(found))];
+        std::int32_t count = group.count;
+        if (group.first == move.oldFirst)
+            group.first = move.newFirst;
+        Refs(move.oldFirst, std::uint32_t(move.oldFirst) + std::uint32_t(count), kTextRefShift,
+             int(move.newFirst) - int(move.oldFirst));
+        mDirty = true;
+    }
+    return true;
+}
+
+// ----- Texts -----
+
+std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint16_t code,
+                                            std::vector<TextCodeMove>& moves, bool report)
+{
+    if (code == 0 || group.count < 1 || !group.Data() ||
+        WalkStrings(group.Data(), std::size_t(group.byteSize), group.count) != group.byteSize)
+        return 0;
+    int taken = -1;
+    for (std::size_t i = 0; i < mGroups.size(); ++i)
+        if (mGroups[i].first <= code)
+            taken = int(i);
+    if (taken >= 0 && code <= std::uint32_t(mGroups[std::size_t(taken)].first) + mGroups[std::size_t(taken)].count)
+        --taken;
+    if (taken < 0) {
+        if (report)
+            Say(kIdsBeforeFirst, vl::kMbOk | vl::kMbIconWarning);
+        return 0;
+    }
+    if (!CheckSize(group.byteSize, kIdsAddTooLarge, report))
+        return 0;
+    if (std::uint32_t(code) + std::uint32_t(group.count) > kCodeSpace) {
+        if (report)
+            Say(kIdsCodesOverflow, vl::kMbOk | vl::kMbIconWarning);
+        return 0;
+    }
+    W7TextGroup added = group;
+    added.first = code;
+    std::size_t at = std::size_t(taken) + 1;
+    mGroups.insert(mGroups.begin() + std::ptrdiff_t(at), added);
+    std::vector<TextCodeMove> planned;
+    if (!PlanTextCodeMoves(mGroups[at], mGroups[at].count, planned, report)) {
+        mGroups.erase(mGroups.begin() + std::ptrdiff_t(at));
+        return 0;
+    }
+    moves.insert(moves.begin(), planned.begin(), planned.end());
+    Changed();
+    return code;
+}
+
+bool CW7TextStore::ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCodeMove>& moves, bool report)
+{
+    int at = FindStarting(group.first);
+    if (at < 0 || group.count < 1 || !group.Data() ||
+        WalkStrings(group.Data(), std::size_t(group.byteSize), group.count) != group.byteSize) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    W7TextGroup& old = mGroups[std::size_t(at)];
+    if (!CheckSize(std::int64_t(group.byteSize) - old.byteSize, kIdsModifyTooLarge, report))
+        return false;
+    std::vector<TextCodeMove> planned;
+    if (!PlanTextCodeMoves(old, group.count, planned, report))
+        return false;
+    moves.insert(moves.begin(), planned.begin(), planned.end());
+    std::int32_t oldCount = old.count;
+    std::uint16_t first = old.first;
+    old.bytes = group.bytes;
+    old.byteSize = group.byteSize;
+    old.count = group.count;
+    Changed();
+    if (group.count < oldCount) {
+        int changed = Refs(std::uint16_t(first + group.count), std::uint32_t(first) + std::uint32_t(oldCount),
+                           kTextRefSet, kInvalidTextCode);
+        if (changed > 0 && report)
+            Say(kIdsReferencesInvalid, vl::kMbOk | vl::kMbIconInformation);
+    }
+    return true;
+}
+
+bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
+{
+    int at = FindStarting(first);
+    if (at < 0) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    const W7TextGroup& group = mGroups[std::size_t(at)];
+    std::uint32_t end = std::uint32_t(group.first) + std::uint32_t(group.count);
+    if (!force) {
+        bool used = Refs(first, end, kTextRefCollect, 0) > 0;
+        if (used) {
+            if (report && vl::ShowMessageBox(LoadResString(kIdsDeleteUsedText),
+                                             vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
+                return false;
+            Refs(first, end, kTextRefSet, kInvalidTextCode);
+            if (report)
+                Say(kIdsReferencesInvalid, vl::kMbOk | vl::kMbIconInformation);
+        }
+    }
+    mGroups.erase(mGroups.begin() + at);
+    Changed();
+    return true;
+}
+
+std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t newCode, bool report)
+{
+    int at = FindStarting(first);
+    if (at < 0) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return 0;
+    }
+    W7TextGroup original = mGroups[std::size_t(at)];
+    if (IsGameInternalText(original.first, mGame) || (mReferences && !mReferences->CanMoveText(original))) {
+        if (report)
+            Say(kIdsInternalWouldMove, vl::kMbOk | vl::kMbIconWarning);
+        return 0;
+    }
+    const std::size_t savedTotal = mTotal;
+    const bool savedDirty = mDirty;
+    std::vector<W7TextGroup> savedGroups = mGroups; // shares the bytes; cheap
+    auto restore = [&] {
+        mGroups = std::move(savedGroups);
+        mTotal = savedTotal;
+        mDirty = savedDirty;
+    };
+
+    mGroups.erase(mGroups.begin() + at);
+    mTotal -= std::size_t(original.byteSize);
+    std::vector<TextCodeMove> moves;
+    std::uint16_t placed = InsertTextGroup(original, newCode, moves, report);
+    if (placed == 0) {
+        restore();
+        return 0;
+    }
+    // The moved text's references wait in codes no text can hold while the others move: the top of the code
+    // space above every text once the planned moves are applied.
+    std::size_t placedAt = 0;
+    for (std::size_t i = 0; i < mGroups.size(); ++i)
+        if (mGroups[i].first == placed && mGroups[i].Data() == original.Data())
+            placedAt = i;
+    std::uint32_t top = 0;
+    for (std::size_t i = 0; i < mGroups.size(); ++i) {
+        std::uint32_t start = mGroups[i].first;
+        if (i > placedAt)
+            for (const TextCodeMove& move : moves)
+                if (move.oldFirst == mGroups[i].first)
+                    start = move.newFirst;
+        top = std::max(top, start + std::uint32_t(mGroups[i].count));
+    }
+    std::uint32_t scratch = kCodeSpace - std::uint32_t(original.count);
+    // References that already point into the scratch codes (to no text) would be carried along.
+    if (top > scratch || scratch <= kInvalidTextCode || Refs(std::uint16_t(scratch), kCodeSpace, kTextRefCollect, 0) > 0) {
+        restore();
+        if (report)
+            Say(kIdsMoveNoRoom, vl::kMbOk | vl::kMbIconWarning);
+        return 0;
+    }
+    std::uint32_t oldEnd = std::uint32_t(first) + std::uint32_t(original.count);
+    Refs(first, oldEnd, kTextRefShift, int(scratch) - int(first));
+    ApplyTextCodeMoves(moves);
+    Refs(std::uint16_t(scratch), kCodeSpace, kTextRefShift, int(placed) - int(scratch));
+    Changed();
+    return placed;
+}
+
+void CW7TextStore::DeleteUserTexts()
+{
+    for (std::size_t i = mGroups.size(); i-- > 0;)
+        if (!IsGameInternalText(mGroups[i].first, mGame))
+            DeleteTextGroup(mGroups[i].first, true, false);
+}
+
+// ----- Strings -----
+
+bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std::uint8_t* stored, std::size_t size,
+                                    std::vector<TextCodeMove>& moves, bool report)
+{
+    int at = FindStarting(first);
+    if (at < 0 || position < 0 || position > mGroups[std::size_t(at)].count || !stored || size == 0 ||
+        size != std::size_t(stored[0]) + 1) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    if (!CheckSize(std::int64_t(size), kIdsAddTooLarge, report))
+        return false;
+    W7TextGroup& group = mGroups[std::size_t(at)];
+    std::vector<TextCodeMove> planned;
+    if (!PlanTextCodeMoves(group, group.count + 1, planned, report))
+        return false;
+    std::ptrdiff_t offset = group.StringOffset(position);
+    if (offset < 0)
+        return false;
+    std::size_t oldSize = std::size_t(group.byteSize);
+    if (!group.bytes.Reserve(oldSize + size, oldSize))
+        return false;
+    std::uint8_t* data = group.bytes.Data();
+    std::memmove(data + offset + size, data + offset, oldSize - std::size_t(offset));
+    std::memcpy(data + offset, stored, size);
+    group.byteSize = std::int32_t(oldSize + size);
+    group.count += 1;
+    moves.insert(moves.begin(), planned.begin(), planned.end());
+    Refs(std::uint16_t(first + position), std::uint32_t(first) + std::uint32_t(group.count), kTextRefShift, 1);
+    Changed();
+    return true;
+}
+
+bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const std::uint8_t* stored, std::size_t size,
+                                     bool report)
+{
+    int at = FindStarting(first);
+    if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count || !stored || size == 0 ||
+        size != std::size_t(stored[0]) + 1) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    W7TextGroup& group = mGroups[std::size_t(at)];
+    std::ptrdiff_t offset = group.StringOffset(position);
+    if (offset < 0)
+        return false;
+    std::size_t oldLength = std::size_t(group.Data()[offset]) + 1;
+    if (!CheckSize(std::int64_t(size) - std::int64_t(oldLength), kIdsModifyTooLarge, report))
+        return false;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(group.byteSize) - oldLength + size);
+    bytes.insert(bytes.end(), group.Data(), group.Data() + offset);
+    bytes.insert(bytes.end(), stored, stored + size);
+    bytes.insert(bytes.end(), group.Data() + offset + std::ptrdiff_t(oldLength), group.Data() + group.byteSize);
+    SharedBuffer buffer;
+    if (!MakeBuffer(buffer, bytes.data(), bytes.size()))
+        return false;
+    group.bytes = buffer;
+    group.byteSize = std::int32_t(bytes.size());
+    Changed();
+    return true;
+}
+
+bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool report)
+{
+    int at = FindStarting(first);
+    if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count) {
+        if (report)
+            Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    if (mGroups[std::size_t(at)].count == 1) {
+        if (report)
+            Say(kIdsLastString, vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    }
+    std::uint16_t code = std::uint16_t(first + position);
+    std::uint32_t end = std::uint32_t(first) + std::uint32_t(mGroups[std::size_t(at)].count);
+    if (Refs(code, std::uint32_t(code) + 1, kTextRefCollect, 0) > 0) {
+        if (!report || vl::ShowMessageBox(LoadResString(kIdsDeleteUsedString), vl::kMbYesNo | vl::kMbIconQuestion) !=
+                           vl::kIdYes)
+            return false;
+    }
+    Refs(code, std::uint32_t(code) + 1, kTextRefSetEqual, kInvalidTextCode);
+    Refs(std::uint16_t(code + 1), end, kTextRefShift, -1);
+    W7TextGroup& group = mGroups[std::size_t(at)];
+    std::ptrdiff_t offset = group.StringOffset(position);
+    std::size_t length = std::size_t(group.Data()[offset]) + 1;
+    std::vector<std::uint8_t> bytes(group.Data(), group.Data() + offset);
+    bytes.insert(bytes.end(), group.Data() + offset + std::ptrdiff_t(length), group.Data() + group.byteSize);
+    SharedBuffer buffer;
+    if (!MakeBuffer(buffer, bytes.data(), bytes.size()))
+        return false;
+    group.bytes = buffer;
+    group.byteSize = std::int32_t(bytes.size());
+    group.count -= 1;
+    Changed();
+    return true;
+}
+
+// ----- Writing -----
+
+void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries, std::vector<std::uint8_t>* image) const
+{
+    entries.clear();
+    if (image) {
+        image->clear();
+        image->reserve(mTotal);
+    }
+    std::size_t position = 0;
+    std::size_t limit = 1024;
+    for (const W7TextGroup& group : mGroups) {
+        W7MessageHeaderEntry entry{group.first, std::uint16_t(position % 1024), 0, std::uint16_t(position / 1024)};
+        bool holds = false;
+        if (image)
+            image->insert(image->end(), group.Data(), group.Data() + group.byteSize);
+        std::size_t at = 0;
+        for (std::int32_t s = 0; s < group.count; ++s) {
+            std::size_t step = std::size_t(group.Data()[at]) + 1;
+            at += step;
+            if (!holds) {
+                holds = true;
+            } else if (entry.further == 255) {
+                // One entry counts at most 256 strings: the next string opens an entry of its own where it
+                // starts.
+                entries.push_back(entry);
+                entry = {std::uint16_t(entry.first + 256), std::uint16_t(position % 1024), 0,
+                         std::uint16_t(position / 1024)};
+            } else {
+                ++entry.further;
+            }
+            position += step;
+            if (position >= limit) {
+                entries.push_back(entry);
+                entry = {std::uint16_t(entry.first + entry.further + 1), std::uint16_t(position - limit), 0,
+                         std::uint16_t(entry.block + 1)};
+                holds = false;
+                limit += 1024;
+            }
+        }
+        if (holds)
+            entries.push_back(entry);
+    }
+}
+
+bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::vector<std::uint8_t>& header,
+                                     int& entryCount, std::wstring& error) const
+{
+    entryCount = 0;
+    bool gold = IsGold();
+    if (mTotal > GetTextSizeLimit()) {
+        error = vl::FormatW(L"The texts hold %i bytes; the game reads at most %i", int(mTotal), int(GetTextSizeLimit()));
+        return false;
+    }
+    std::vector<W7MessageHeaderEntry> entries;
+    RepackTexts(entries, &strings);
+    if (entries.empty() || strings.empty()) {
+        error = LoadResString(kIdsSaveUnexpected);
+        return false;
+    }
+    if (entries.size() > 0xFFFF) {
+        error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535", int(entries.size()));
+        return false;
+    }
+    vl::ByteWriter writer;
+    writer.U16(std::uint16_t(entries.size()));
+    for (const W7MessageHeaderEntry& entry : entries) {
+        if (!gold && entry.block > 255) {
+            error = vl::FormatW(L"The texts reach block %i; msg.hdr of this game counts at most 256 blocks",
+                                int(entry.block));
+            return false;
+        }
+        writer.U16(entry.first);
+        writer.U16(entry.offset);
+        writer.U8(entry.further);
+        if (gold)
+            writer.U16(entry.block);
+        else
+            writer.U8(std::uint8_t(entry.block));
+    }
+    header = writer.Take();
+    entryCount = int(entries.size());
+    return true;
+}
+
+bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile, const std::filesystem::path& headerFile)
+{
+    if (!mDirty)
+        return true;
+    std::vector<std::uint8_t> strings;
+    std::vector<std::uint8_t> header;
+    int entryCount = 0;
+    std::wstring error;
+    if (!BuildMessageFiles(strings, header, entryCount, error)) {
+        vl::ShowMessageBox(LoadResString(kIdsSaveUnexpected) + L"\n\n" + error, vl::kMbOk | vl::kMbIconError);
+        return false;
+    }
+    int maximum = GetMaxTextIndexEntries(mGame);
+    if (entryCount > maximum) {
+        // The game would lose the last texts: the user decides, and the default keeps the files as they are.
+        std::wstring text = vl::FormatW(LoadResString(kIdsTooManyHeaders), entryCount, maximum, entryCount - maximum) +
+                            L"\n\n" + LoadResString(kIdsSaveAnyway);
+        if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
+            return false;
+    }
+    vl::AtomicFileSet set;
+    set.Add(stringFile, std::move(strings));
+    set.Add(headerFile, std::move(header));
+    bool ok = set.Commit(&error);
+    std::wstring subject = LoadResString(kIdsTextSubject);
+    AddDataFileReport(ok, kReportActionWrite, stringFile.wstring(), subject, error);
+    AddDataFileReport(ok, kReportActionWrite, headerFile.wstring(), subject, error);
+    if (ok)
+        mDirty = false;
+    return ok;
+}

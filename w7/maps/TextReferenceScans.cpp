@@ -1,0 +1,349 @@
+#include "w7/maps/TextReferenceScans.h"
+
+#include "app/StringTable.h"
+#include "app/W7TextLimits.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w7/maps/UsageScans.h"
+#include "w7/maps/W7Map.h"
+
+#include <vector>
+
+namespace {
+
+constexpr unsigned kIdsDependentTextInvalid = 924;
+
+bool Matches(const TextScanContext& c, std::uint32_t v, std::uint16_t from, std::uint32_t to)
+{
+    if (from != 0)
+        return from <= v && v < to;
+    return v != 0 && v <= 0xFFFF && !c.texts.FindTextBlock(std::uint16_t(v));
+}
+
+bool IsW6(const TextScanContext& c) { return c.records.Game() == GameKind::W6; }
+
+} // namespace
+
+std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRefRuleKind kind, int amount)
+{
+    switch (kind) {
+    case kTextRefShift:
+        return value >= from ? std::uint16_t(value + amount) : value;
+    case kTextRefSet:
+        return std::uint16_t(amount);
+    case kTextRefSetEqual:
+        return value == from ? std::uint16_t(amount) : value;
+    case kTextRefCollect:
+        break;
+    }
+    return value;
+}
+
+void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                      TextRefRuleKind kind, int amount)
+{
+    refs.clear();
+    if (!c.records.IsW6W7())
+        return;
+    W7Layout layout = c.records.Layout();
+    int size = c.records.RecordSize(W7Table::Items);
+    for (int i = 0; i < c.records.Count(W7Table::Items); ++i) {
+        const std::uint8_t* data = c.records.Record(W7Table::Items, i);
+        if (!data)
+            continue;
+        W7RecordRef item(data, std::size_t(size), layout);
+        if (item.Get(W7Item::kSpecialUsage) != 2 || !item.Has(W7Item::kTextCode))
+            continue;
+        auto v = std::uint16_t(item.Get(W7Item::kTextCode));
+        if (!Matches(c, v, from, to))
+            continue;
+        refs.push_back(i);
+        std::uint16_t nv = ApplyTextRefChange(v, from, kind, amount);
+        if (nv != v) {
+            std::vector<std::uint8_t> copy(data, data + size);
+            W7RecordRef edit(copy.data(), copy.size(), layout);
+            edit.Set(W7Item::kTextCode, nv);
+            c.records.SetRecord(W7Table::Items, i, copy.data(), copy.size());
+        }
+    }
+}
+
+namespace {
+
+// The texts a W6 "Random Text Displaying" command names: count texts from the one holding the operand.
+bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, std::uint16_t from, std::uint32_t to)
+{
+    const W7TextGroup* t = c.texts.FindTextBlock(operand);
+    if (!t)
+        return false;
+    const auto& groups = c.texts.Groups();
+    std::size_t at = std::size_t(t - groups.data());
+    for (int k = 0; k < std::max(count, 1) && at + std::size_t(k) < groups.size(); ++k)
+        if (from <= groups[at + std::size_t(k)].first && groups[at + std::size_t(k)].first < to)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                        TextRefRuleKind kind, int amount)
+{
+    refs.clear();
+    if (!c.records.IsW6W7())
+        return;
+    bool w6 = IsW6(c);
+    int size = c.records.RecordSize(W7Table::Scripts);
+    for (int block = 0; block < c.records.Count(W7Table::Scripts); ++block) {
+        const std::uint8_t* data = c.records.Record(W7Table::Scripts, block);
+        if (!data || size < 32)
+            continue;
+        std::vector<std::uint8_t> copy(data, data + size);
+        bool changed = false;
+        for (int k = 0; k < 8; ++k) {
+            std::uint8_t* cmd = copy.data() + 4 * k;
+            std::uint16_t operand = std::uint16_t(cmd[0] | (cmd[1] << 8));
+            int type = cmd[3];
+            bool text = type == 1 || type == 6 || (w6 && type == 41);
+            bool random = w6 && type == 35;
+            if (!text && !random)
+                continue;
+            if (random && from != 0) {
+                if (RandomTextHits(c, operand, cmd[2], from, to))
+                    refs.push_back(block * 8 + k); // listed, never renumbered
+                continue;
+            }
+            if (!Matches(c, operand, from, to))
+                continue;
+            refs.push_back(block * 8 + k);
+            std::uint16_t nv = ApplyTextRefChange(operand, from, kind, amount);
+            if (nv != operand) {
+                cmd[0] = std::uint8_t(nv);
+                cmd[1] = std::uint8_t(nv >> 8);
+                changed = true;
+            }
+        }
+        if (changed)
+            c.records.SetRecord(W7Table::Scripts, block, copy.data(), copy.size());
+    }
+}
+
+void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                          TextRefRuleKind kind, int amount)
+{
+    refs.clear();
+    if (!c.records.IsW6W7())
+        return;
+    W7Layout layout = c.records.Layout();
+    bool w6 = layout == W7Layout::W6;
+    W7Map map(layout);
+    int slots = GetMapDims(layout).slots;
+    for (int m = 0; m < c.records.Count(W7Table::MapsA); ++m) {
+        const std::uint8_t* a = c.records.Record(W7Table::MapsA, m);
+        const std::uint8_t* b = c.records.Record(W7Table::MapsB, m);
+        if (!a || !b)
+            continue;
+        map.Load(a, b, m, false);
+        W7EventSlots t = map.Slots();
+        for (int s = GetFirstUsedSlot(map.PartB(), layout); s < slots; ++s) {
+            int k = map.GetEventKind(s);
+            bool hit = false;
+            std::uint16_t d1 = t.Data1(s);
+            bool holdsText = k == kEventLoot || k == kEventNegativeEffect || k == kEventActionFork || k == kEventText ||
+                             k == kEventHiddenThing || (w6 && (k == kEventQuestionOrTimeCheck || k == kEventNoPathAnomalies)) ||
+                             (!w6 && k == kEventDependentText);
+            if (!holdsText)
+                continue;
+            if (Matches(c, d1, from, to)) {
+                hit = true;
+                map.SetEventData1(s, ApplyTextRefChange(d1, from, kind, amount));
+            }
+            if (k == kEventLoot) {
+                std::uint16_t d2 = t.Data2(s);
+                if (Matches(c, d2, from, to)) {
+                    hit = true;
+                    map.SetEventData2(s, ApplyTextRefChange(d2, from, kind, amount));
+                }
+            }
+            if (k == kEventActionFork && Matches(c, std::uint32_t(d1) + t.Extra(s), from, to)) {
+                hit = true;
+                if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
+                    map.SetEventExtra(s, 0);
+            }
+            if (w6 && k == kEventQuestionOrTimeCheck && Matches(c, std::uint32_t(d1) + (t.Param(s) & 0xFF), from, to)) {
+                hit = true;
+                if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
+                    map.SetEventParam(s, 0xFF00);
+            }
+            if (!w6 && k == kEventDependentText && t.Extra(s) != 0) {
+                int count = ((t.Param(s) >> 8) & 0xF) + 1;
+                bool found = false;
+                for (int j = 0; j < count && !found; ++j)
+                    found = Matches(c, std::uint32_t(d1) + std::uint32_t(j) * t.Extra(s), from, to);
+                if (found) {
+                    hit = true;
+                    if (from == 0) {
+                        if (kind == kTextRefSet && amount == kInvalidTextCode)
+                            map.SetEventData1(s, kInvalidTextCode);
+                    } else if (kind != kTextRefCollect) {
+                        std::wstring name = c.mapName ? c.mapName(m) : std::wstring();
+                        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name), vl::kMbOk);
+                        map.SetEventData1(s, kInvalidTextCode);
+                    }
+                }
+            }
+            if (hit)
+                refs.push_back(MakeMapEventRef(map.PartB(), layout, m, s));
+        }
+        if (map.IsModified())
+            c.records.SetRecord(W7Table::MapsB, m, map.PartB(), std::size_t(GetMapDims(layout).partBSize));
+    }
+}
+
+void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, bool exactString,
+                          std::vector<int>& refs, TextRefRuleKind kind, int amount)
+{
+    refs.clear();
+    if (!c.records.IsW6W7())
+        return;
+    W7Layout layout = c.records.Layout();
+    int size = c.records.RecordSize(W7Table::Incidents);
+    static const W7Field* const kFields[] = {&W7Incident::kQuestionsText, &W7Incident::kIntroText,
+                                             &W7Incident::kGreetingText, &W7Incident::kFarewellText,
+                                             &W7Incident::kSpellText};
+    for (int i = 0; i < c.records.Count(W7Table::Incidents); ++i) {
+        const std::uint8_t* data = c.records.Record(W7Table::Incidents, i);
+        if (!data)
+            continue;
+        std::vector<std::uint8_t> copy(data, data + size);
+        W7RecordRef incident(copy.data(), copy.size(), layout);
+        bool hit = false, changed = false;
+        for (int f = 0; f < 5; ++f) {
+            auto v = std::uint16_t(incident.Get(*kFields[f]));
+            bool match = Matches(c, v, from, to);
+            if (match && f >= 2 && from != 0 && exactString)
+                match = v == to - 1;
+            if (!match)
+                continue;
+            hit = true;
+            std::uint16_t nv = ApplyTextRefChange(v, from, kind, amount);
+            if (nv != v) {
+                incident.Set(*kFields[f], nv);
+                changed = true;
+            }
+        }
+        if (hit)
+            refs.push_back(i);
+        if (changed)
+            c.records.SetRecord(W7Table::Incidents, i, copy.data(), copy.size());
+    }
+}
+
+bool CanMoveText(TextScanContext& c, const W7TextGroup& text)
+{
+    std::vector<int> refs;
+    std::uint32_t end = std::uint32_t(text.first) + std::uint32_t(text.count);
+    ScanMapEventTextRefs(c, text.first, end, refs, kTextRefCollect, 0);
+    W7Layout layout = c.records.Layout();
+    bool w6 = layout == W7Layout::W6;
+    for (int ref : refs) {
+        int map = 0, slot = 0;
+        W7MapCellPos cell;
+        DecodeUsageRef(ref, map, slot, cell);
+        const std::uint8_t* b = c.records.Record(W7Table::MapsB, map);
+        int k = b ? GetMapEventKind(b, layout, slot) : kEventNone;
+        if (k == kEventActionFork || (w6 && k == kEventQuestionOrTimeCheck) || (!w6 && k == kEventDependentText))
+            return false;
+    }
+    if (w6) {
+        ScanScriptTextRefs(c, text.first, end, refs, kTextRefCollect, 0);
+        for (int ref : refs) {
+            const std::uint8_t* block = c.records.Record(W7Table::Scripts, ref / 8);
+            if (block && block[4 * (ref % 8) + 3] == 35)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CanInsertTextAtCode(TextScanContext& c, std::uint16_t code)
+{
+    if (!c.records.IsW6W7())
+        return true;
+    W7Layout layout = c.records.Layout();
+    bool w6 = layout == W7Layout::W6;
+    int slots = GetMapDims(layout).slots;
+    for (int m = 0; m < c.records.Count(W7Table::MapsB); ++m) {
+        const std::uint8_t* b = c.records.Record(W7Table::MapsB, m);
+        if (!b)
+            continue;
+        W7EventSlots t{const_cast<std::uint8_t*>(b), layout};
+        for (int s = GetFirstUsedSlot(b, layout); s < slots; ++s) {
+            int k = GetMapEventKind(b, layout, s);
+            std::uint16_t d = t.Data1(s);
+            std::uint16_t last = d;
+            if (k == kEventActionFork)
+                last = std::uint16_t(d + t.Extra(s));
+            else if (w6 && k == kEventQuestionOrTimeCheck)
+                last = std::uint16_t(d + (t.Param(s) & 0xFF));
+            else if (!w6 && k == kEventDependentText)
+                last = std::uint16_t(d + t.Extra(s) * (((t.Param(s) >> 8) & 0xF) + 1));
+            else
+                continue;
+            if (d < code && code <= last)
+                return false;
+        }
+    }
+    if (w6) {
+        const auto& groups = c.texts.Groups();
+        for (int block = 0; block < c.records.Count(W7Table::Scripts); ++block) {
+            const std::uint8_t* data = c.records.Record(W7Table::Scripts, block);
+            if (!data)
+                continue;
+            for (int k = 0; k < 8; ++k) {
+                const std::uint8_t* cmd = data + 4 * k;
+                if (cmd[3] != 35)
+                    continue;
+                const W7TextGroup* t = c.texts.FindTextBlock(std::uint16_t(cmd[0] | (cmd[1] << 8)));
+                if (!t || t->first >= code)
+                    continue;
+                std::size_t at = std::min(std::size_t(t - groups.data()) + cmd[2], groups.size() - 1);
+                const W7TextGroup& last = groups[at];
+                if (code <= std::uint32_t(last.first) + std::uint32_t(last.count))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount)
+{
+    std::vector<int> refs;
+    int found = 0;
+    if (kind == kTextRefCollect) {
+        // Only whether any exist: stop at the first kind of record that has some.
+        ScanItemTextRefs(mContext, from, to, refs, kind, amount);
+        if ((found = int(refs.size())) > 0)
+            return found;
+        ScanIncidentTextRefs(mContext, from, to, false, refs, kind, amount);
+        if ((found = int(refs.size())) > 0)
+            return found;
+        ScanScriptTextRefs(mContext, from, to, refs, kind, amount);
+        if ((found = int(refs.size())) > 0)
+            return found;
+        ScanMapEventTextRefs(mContext, from, to, refs, kind, amount);
+        return int(refs.size());
+    }
+    ScanMapEventTextRefs(mContext, from, to, refs, kind, amount);
+    found += int(refs.size());
+    ScanItemTextRefs(mContext, from, to, refs, kind, amount);
+    found += int(refs.size());
+    ScanScriptTextRefs(mContext, from, to, refs, kind, amount);
+    found += int(refs.size());
+    ScanIncidentTextRefs(mContext, from, to, false, refs, kind, amount);
+    found += int(refs.size());
+    return found;
+}
+
+bool CW7TextReferenceUpdater::CanMoveText(const W7TextGroup& group) { return ::CanMoveText(mContext, group); }
