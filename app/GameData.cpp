@@ -4,6 +4,7 @@
 #include "app/FilePaths.h"
 #include "app/ProgramVersion.h"
 #include "app/StringTable.h"
+#include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -21,20 +22,12 @@ namespace {
 
 const unsigned kIdsLanguageNotDefined = 175;
 const unsigned kIdsNoChangesToSave = 176;
-const unsigned kIdsItems = 411;
-const unsigned kIdsMonsters = 413;
-const unsigned kIdsLoots = 415;
-const unsigned kIdsNpcs = 421;
-const unsigned kIdsSpells = 423;
-const unsigned kIdsMissiles = 425;
-const unsigned kIdsEncounterTables = 427;
-const unsigned kIdsFacts = 429;
-const unsigned kIdsString = 701;
 const unsigned kIdsGamePathNotDefined = 925;
 const unsigned kIdsNotInGameFolder = 1455;
 const unsigned kIdsNoGameFound = 10101;
 const unsigned kIdsAskSaveAtExit = 10104;
 const unsigned kIdsAskSaveNow = 10105;
+const unsigned kIdsWindowTitle = 57355;
 
 bool IsRegularFile(const std::wstring& path) {
     std::error_code ec;
@@ -46,26 +39,6 @@ std::wstring FoldCase(std::wstring text) {
         c = wchar_t(std::towlower(wint_t(c)));
     return text;
 }
-
-// The W8 databases, in the order they are saved and reported.
-struct W8FileEntry {
-    GameDataFlag flag;
-    const wchar_t* file;
-    unsigned subject;
-};
-constexpr W8FileEntry kW8Files[] = {
-    {kDirtyItems, L"databases\\items.dbs", kIdsItems},
-    {kDirtyMonsters, L"databases\\monsters.dbs", kIdsMonsters},
-    {kDirtyLoot, L"databases\\itemtables.dbs", kIdsLoots},
-    {kDirtyNpcs, L"databases\\npc.dbs", kIdsNpcs},
-    {kDirtyItemDescriptions, L"databases\\itemdesc.dbs", kIdsItems},
-    {kDirtySpellDescriptions, L"databases\\spelldesc.dbs", kIdsSpells},
-    {kDirtyEncounterTables, L"databases\\encountertables.dbs", kIdsEncounterTables},
-    {kDirtyStrings, L"strings\\stringdata.dat", kIdsString},
-    {kDirtySpells, L"databases\\spelltables.dbs", kIdsSpells},
-    {kDirtyMissiles, L"databases\\missiletables.dbs", kIdsMissiles},
-    {kDirtyFacts, L"databases\\fact.dbs", kIdsFacts},
-};
 
 } // namespace
 
@@ -158,8 +131,8 @@ bool CGameData::Initialize() {
         vl::ShowMessageBox(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
 
     SetGameConstants(mGameKind);
-    mSpellCount = GameConstantsFor(mGameKind).spellCount;
-    // The W8 archives and databases are opened by the W8 store, which attaches itself.
+    // W8 counts the records of its spell database, opened with the archives while the game was recognised.
+    mSpellCount = IsW8() ? GetW8SpellCount() : GameConstantsFor(mGameKind).spellCount;
     if (!IsW8())
         InitW6W7();
     mInitialized = true;
@@ -173,6 +146,7 @@ void CGameData::ResetGame() {
     mPaletteCount = 0;
     mPalette.fill(0);
     mDirty.fill(false);
+    mW8Store.reset();
 }
 
 bool CGameData::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& bytes, bool report) {
@@ -210,12 +184,15 @@ bool CGameData::DetectGame() {
     } else if (IsRegularFile(MakeGamePath(L"\\scenario.gld"))) {
         scenarioName = L"\\scenario.gld";
         mGameKind = GameKind::W7Gold;
-    } else if (IsRegularFile(MakeGamePath(L"\\data\\data.slf"))) {
+    } else {
+        // Neither scenario file: the game is W8, recognised when its main archive can be indexed.
         mGameKind = GameKind::W8;
+        if (!OpenW8Files()) {
+            mGameKind = GameKind::W7Dos;
+            return false;
+        }
         mGameDetected = true;
         return true;
-    } else {
-        return false;
     }
     // A scenario that cannot be read or whose headers do not fit it is not a game to edit.
     if (!LoadW6W7Scenario(scenarioName)) {
@@ -264,22 +241,26 @@ std::wstring CGameData::GetGameExeName() {
 }
 
 std::wstring CGameData::GetWindowTitle() const {
-    std::wstring title = L"Vorlane " + g_szProgramVersion;
-    if (!mGamePath.empty())
-        title += L" - " + mGamePath;
-    return title;
+    std::wstring format = LoadResString(kIdsWindowTitle);
+    if (format.empty())
+        format = L"Vorlane v %s [%s - %s (%s)]";
+    std::wstring version = g_szProgramVersion.empty() ? L"?.??" : g_szProgramVersion;
+    std::wstring interfaceName = LoadResString(GetLanguageInfo(mInterfaceLanguage).nameStringId);
+    if (interfaceName.empty())
+        interfaceName = L" ";
+    interfaceName[0] = wchar_t(std::towupper(wint_t(interfaceName[0])));
+    std::wstring title =
+        vl::FormatW(format, version.c_str(), GetGameName().c_str(),
+                    LoadResString(GetLanguageInfo(mGameLanguage).nameStringId).c_str(), interfaceName.c_str());
+    return title + vl::FormatW(L"   { %s }", mGamePath.c_str());
 }
 
 bool CGameData::HasUnsavedChanges() const {
     if (mServices.gameTablesDirty && mServices.gameTablesDirty())
         return true;
+    if (mW8Store && mW8Store->HasUnsavedChanges())
+        return true;
     return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
-}
-
-void CGameData::ReportW8Pending() {
-    for (const W8FileEntry& entry : kW8Files)
-        if (mDirty[entry.flag])
-            AddDataFileReport(true, kReportActionPending, entry.file, LoadResString(entry.subject));
 }
 
 int CGameData::AskSaveChanges(bool atExit) {
@@ -307,13 +288,7 @@ bool CGameData::SaveAll() {
         vl::ShowMessageBox(LoadResString(kIdsNoChangesToSave), vl::kMbIconInformation);
         return true;
     }
-    bool ok;
-    if (IsW8()) {
-        // The W8 databases are written by the W8 store; without one, nothing dirty can be written.
-        ok = !HasUnsavedChanges();
-    } else {
-        ok = SaveW6W7();
-    }
+    bool ok = IsW8() ? SaveW8() : SaveW6W7();
     if (mServices.showDataFileReports)
         mServices.showDataFileReports(TakeDataFileReports());
     return ok;

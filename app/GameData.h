@@ -166,11 +166,12 @@ public:
 
     CW7ScenarioContainer& GetScenario() { return mScenario; }
     W7Layout GetW7Layout() const { return IsW6() ? W7Layout::W6 : W7Layout::W7; }
-    int GetItemCount() const { return mScenario.GetCount(W7Table::Items); }
-    int GetMonsterCount() const { return mScenario.GetCount(W7Table::Monsters); }
+    // Items, monsters and loot count the W8 databases when a W8 game is loaded.
+    int GetItemCount() const;
+    int GetMonsterCount() const;
     int GetIncidentCount() const { return mScenario.GetCount(W7Table::Incidents); }
     int GetScriptCount() const { return mScenario.GetCount(W7Table::Scripts); }
-    int GetLootCount() const { return mScenario.GetCount(W7Table::Loot); }
+    int GetLootCount() const;
     int GetPictureCount() const { return mScenario.GetCount(W7Table::Pictures); }
     int GetMapCount() const { return mScenario.GetCount(W7Table::MapsA); }
     int GetRecordSize(W7Table table) const { return mScenario.GetRecordSize(table); }
@@ -219,10 +220,55 @@ public:
     const std::array<std::uint32_t, 256>& GetPalette() const { return mPalette; }
     int GetPaletteCount() const { return mPaletteCount; }
 
+    // ----- W8 records (GameDataW8.cpp); null, -1 or false while no W8 game is loaded -----
+
+    int GetW8SpellCount() const;
+    int GetW8MissileCount() const;
+    int GetW8FactCount() const;
+    int GetW8LevelCount() const;
+    int GetW8NpcCount() const;
+    int GetW8EncounterTableCount() const;
+    std::uint8_t* GetW8LootTable(int index);
+    std::uint8_t* GetW8Spell(int index);
+    std::uint8_t* GetW8Missile(int index);
+    std::uint8_t* GetW8Fact(int index);
+    std::uint8_t* GetW8LevelInfo(int index);
+    std::uint8_t* GetW8Npc(int index);
+    std::uint8_t* GetW8EncounterTable(int index);
+    bool SetW8Spell(int index, const std::uint8_t* data, std::size_t size);
+    bool SetW8Missile(int index, const std::uint8_t* data, std::size_t size);
+    bool SetW8Fact(int index, const std::uint8_t* data, std::size_t size);
+    // Variable records: later records move when the size differs.
+    bool SetW8EncounterTable(int index, const std::uint8_t* data, std::size_t size);
+    bool SetW8Npc(int index, const std::uint8_t* data, std::size_t size);
+    int AppendW8Item();
+    int AppendW8Monster();
+    int AppendW8Spell();
+    int AppendW8LootTable();
+    int AppendW8Missile();
+    int AppendW8Fact();
+    int AppendW8EncounterTable(std::size_t size);
+    std::uint8_t* AppendW8NpcCopy(int index, const std::string& newName);
+    int FindLootTableByName(const char* name) const;
+    // The text lists, read on first use; empty outside W8.
+    std::vector<std::wstring>& GetW8ItemDescriptions();
+    std::vector<std::wstring>& GetW8SpellDescriptions();
+    std::vector<std::wstring>& GetW8Strings();
+    bool SetW8ItemDescription(int index, const std::wstring& text);
+    bool SetW8SpellDescription(int index, const std::wstring& text);
+    bool SetW8String(int index, const std::wstring& text);
+    // Whole game files to their loose paths; writes land in the data-file report.
+    bool WriteGameFile(const std::wstring& name, const std::wstring& defaultArchive, const void* data,
+                       std::size_t size, unsigned subjectId);
+    bool WriteGameTextFile(const std::wstring& name, const std::wstring& defaultArchive,
+                           const std::wstring& text, bool askBeforeOverwrite);
+    bool WriteW8LevelInfo();
+
     // ----- Dirty flags and saving -----
 
-    bool IsDirty(GameDataFlag flag) const { return mDirty[flag]; }
-    void SetDirty(GameDataFlag flag) { mDirty[flag] = true; }
+    // The W8 flags (items onward) are kept by the W8 store while one is loaded.
+    bool IsDirty(GameDataFlag flag) const;
+    void SetDirty(GameDataFlag flag);
     bool HasUnsavedChanges() const;
     // kIdYes, kIdNo or kIdCancel.
     int AskSaveChanges(bool atExit);
@@ -253,7 +299,15 @@ private:
     bool WriteScenarioAndHeaders();
     bool WriteNewGame();
     bool SaveW6W7();
+
+    // GameDataW8.cpp
+    bool OpenW8Files();
+    int W8Count(int database) const;
+    std::uint8_t* W8Record(int database, int index);
+    bool SetW8Record(int database, int index, const std::uint8_t* data, std::size_t size);
+    bool SaveW8();
     void ReportW8Pending();
+    void TakeW8Reports();
 
     GameDataServices mServices;
     std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
@@ -282,4 +336,6 @@ private:
 
     // Held by shared ownership so this class can be destroyed without knowing the W8 store's definition.
     std::shared_ptr<CW8GameStore> mW8Store;
+    // What the W8 text getters hand out while no W8 game is loaded.
+    std::vector<std::wstring> mNoW8Texts;
 };

@@ -5,6 +5,7 @@
 #include "app/FilePaths.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
+#include "app/W8DatabaseFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
@@ -30,6 +31,11 @@ const unsigned kIdsMapBattleMask = 1470;
 const unsigned kIdsClassesExperience = 1472;
 const unsigned kIdsKindNames = 10100;
 const unsigned kIdsGameFilesUnusable = 10102;
+
+// The W8 databases behind the getters both sides share.
+constexpr int kW8Items = int(W8Database::Items);
+constexpr int kW8Monsters = int(W8Database::Monsters);
+constexpr int kW8Loot = int(W8Database::ItemTables);
 
 const wchar_t* const kMasterHeader = L"\\master.hdr";
 const wchar_t* const kDiskHeader = L"\\disk.hdr";
@@ -131,9 +137,13 @@ bool CGameData::LoadPalette() {
 }
 
 std::uint8_t* CGameData::GetItem(int index) {
+    if (IsW8())
+        return W8Record(kW8Items, index);
     return mScenario.GetRecord(W7Table::Items, index);
 }
 std::uint8_t* CGameData::GetMonster(int index) {
+    if (IsW8())
+        return W8Record(kW8Monsters, index);
     return mScenario.GetRecord(W7Table::Monsters, index);
 }
 std::uint8_t* CGameData::GetIncident(int index) {
@@ -146,6 +156,8 @@ std::uint8_t* CGameData::GetScriptRecord(int block) {
     return mScenario.GetRecord(W7Table::Scripts, block);
 }
 std::uint8_t* CGameData::GetLootRecord(int index) {
+    if (IsW8())
+        return W8Record(kW8Loot, index);
     return mScenario.GetRecord(W7Table::Loot, index);
 }
 std::uint8_t* CGameData::GetMapRecordA(int map) {
@@ -191,9 +203,13 @@ bool CGameData::SetRecord(W7Table table, int index, const std::uint8_t* data, st
 }
 
 bool CGameData::SetItemRecord(int index, const std::uint8_t* data, std::size_t size) {
+    if (IsW8())
+        return SetW8Record(kW8Items, index, data, size);
     return SetRecord(W7Table::Items, index, data, size, kDirtyItems);
 }
 bool CGameData::SetMonsterRecord(int index, const std::uint8_t* data, std::size_t size) {
+    if (IsW8())
+        return SetW8Record(kW8Monsters, index, data, size);
     return SetRecord(W7Table::Monsters, index, data, size, kDirtyMonsters);
 }
 bool CGameData::SetIncidentRecord(int index, const std::uint8_t* data, std::size_t size) {
@@ -203,6 +219,8 @@ bool CGameData::SetScriptRecord(int block, const std::uint8_t* data, std::size_t
     return SetRecord(W7Table::Scripts, block, data, size, kDirtyScripts);
 }
 bool CGameData::SetLootRecord(int index, const std::uint8_t* data, std::size_t size) {
+    if (IsW8())
+        return SetW8Record(kW8Loot, index, data, size);
     return SetRecord(W7Table::Loot, index, data, size, kDirtyLoot);
 }
 bool CGameData::SetPictureRecord(int index, const std::uint8_t* data, std::size_t size) {
@@ -242,6 +260,16 @@ int CGameData::AppendRecord(W7Table table, GameDataFlag flag, int limit) {
     SetDirty(flag);
     SetDirty(kDirtyHeaders);
     return index;
+}
+
+int CGameData::GetItemCount() const {
+    return IsW8() ? W8Count(kW8Items) : mScenario.GetCount(W7Table::Items);
+}
+int CGameData::GetMonsterCount() const {
+    return IsW8() ? W8Count(kW8Monsters) : mScenario.GetCount(W7Table::Monsters);
+}
+int CGameData::GetLootCount() const {
+    return IsW8() ? W8Count(kW8Loot) : mScenario.GetCount(W7Table::Loot);
 }
 
 int CGameData::AppendItemRecord() {

@@ -1,18 +1,8 @@
 #include "app/W8GameInfoTables.h"
 
-#include "app/FilePaths.h"
-#include "app/StringTable.h"
-#include "platform/AtomicFile.h"
-#include "platform/FormatW.h"
-#include "platform/GamePath.h"
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
+#include "app/EditorDataFiles.h"
 
 namespace {
-
-constexpr unsigned kIdWrongSize = 258;
 
 constexpr W8GameInfoTable kTables[kW8GameInfoTableCount] = {
     {L"\\Data\\classesattrs.vldat", 420, L"Class Attributes"},
@@ -39,48 +29,10 @@ static_assert(kTables[0].size == 15 * 7 * 4 && kTables[1].size == 34 * 15 * 4 &&
               kTables[9].size == 15 * 6 * 4 && kTables[10].size == 11 * 7 * 4 &&
               kTables[11].size == 16 * 5 * 4 && kTables[12].size == 16 * 6 * 8 &&
               kTables[14].size == 41 * 16);
+static_assert(kTables[14].size == SkillAttrsRecord::kFileSize);
 
 } // namespace
 
 const W8GameInfoTable& GetW8GameInfoTable(W8GameInfo table) {
     return kTables[int(table)];
-}
-
-std::wstring FindGameInfoFile(const std::wstring& gamePath, const std::wstring& programFolder,
-                              const std::wstring& name) {
-    fs::path inGame;
-    std::error_code ec;
-    if (vl::ResolveGamePath(fs::path(gamePath), name, inGame) && fs::is_regular_file(inGame, ec))
-        return inGame.wstring();
-    fs::path beside;
-    if (vl::ResolveGamePath(fs::path(programFolder), name, beside))
-        return beside.wstring();
-    return {};
-}
-
-bool ReadGameInfoFile(const std::wstring& gamePath, const std::wstring& programFolder,
-                      const std::wstring& name, std::size_t expectedSize, std::vector<std::uint8_t>& out,
-                      std::wstring& error) {
-    const std::wstring path = FindGameInfoFile(gamePath, programFolder, name);
-    std::vector<std::uint8_t> bytes;
-    if (path.empty() || !vl::ReadWholeFile(fs::path(path), bytes, &error)) {
-        if (error.empty())
-            error = L"The file '" + name + L"' cannot be found.";
-        return false;
-    }
-    if (bytes.size() != expectedSize) {
-        error = vl::FormatW(LoadResString(kIdWrongSize), path.c_str(), int(bytes.size()), int(expectedSize));
-        return false;
-    }
-    out = std::move(bytes);
-    return true;
-}
-
-bool WriteGameInfoFile(const std::wstring& gamePath, const std::wstring& name,
-                       const std::vector<std::uint8_t>& data, std::wstring& error) {
-    fs::path path;
-    if (!vl::ResolveGamePath(fs::path(gamePath), name, path, &error))
-        return false;
-    CreateDirectoriesForPath(path.wstring());
-    return vl::WriteFileAtomic(path, data.data(), data.size(), &error);
 }

@@ -2,6 +2,7 @@
 
 #include "app/DataFileReport.h"
 #include "app/FilePaths.h"
+#include "app/W8GameInfoTables.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
@@ -88,5 +89,42 @@ TEST(EditorDataFiles, TheProgramCopyServesUntilAnEditIsWrittenToTheGame) {
     ASSERT_TRUE(ReadEditorDataFile(L"\\Data\\d1-copy.vldat", 656, again));
     EXPECT_EQ(GetSkillAttr(again, 2, SkillAttrsRecord::kImportMode), 3);
     EXPECT_FALSE(WriteEditorDataFile(L"\\Data\\d1-copy.vldat", nullptr, 0, L"Skills Data"));
+    SetGameFolder(L"");
+}
+
+// The game information tables go through the same routines with their own names and sizes.
+TEST(EditorDataFiles, GameInfoTablesPreferTheGameCopyAndCheckTheirSize) {
+    Messages messages;
+    std::string game = fixtures::MakeTempFolder("editor-data-info");
+    SetGameFolder(vl::Utf8ToWide(game));
+    const W8GameInfoTable& attrs = GetW8GameInfoTable(W8GameInfo::ClassAttributes);
+    const W8GameInfoTable& skills = GetW8GameInfoTable(W8GameInfo::Skills);
+    const W8GameInfoTable& races = GetW8GameInfoTable(W8GameInfo::RaceAttributes);
+    EXPECT_EQ(skills.size, SkillAttrsRecord::kFileSize);
+    ProgramCopy programAttrs("classesattrs.vldat", std::vector<std::uint8_t>(attrs.size, 1));
+    ProgramCopy programSkills("skillsattrs.vldat", std::vector<std::uint8_t>(skills.size + 1, 3));
+    // The game's folder is matched without regard to letter case.
+    fixtures::WriteFile(game + "/data/classesattrs.vldat", std::vector<std::uint8_t>(attrs.size, 2));
+
+    std::vector<std::uint8_t> table;
+    ASSERT_TRUE(ReadEditorDataFile(attrs.name, attrs.size, table));
+    EXPECT_EQ(table[0], 2);
+    EXPECT_TRUE(messages.texts.empty());
+    table.clear();
+    EXPECT_FALSE(ReadEditorDataFile(skills.name, skills.size, table));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_NE(messages.texts[0].find(L"Size is 657 (should be 656)"), std::wstring::npos);
+    EXPECT_FALSE(ReadEditorDataFile(races.name, races.size, table)); // in neither place
+    EXPECT_EQ(messages.texts.size(), 2u);
+    EXPECT_TRUE(table.empty());
+
+    // Writes go to the game copy; the program's copy stays.
+    TakeDataFileReports();
+    std::vector<std::uint8_t> skillsTable(skills.size, 4);
+    ASSERT_TRUE(WriteEditorDataFile(skills.name, skillsTable.data(), skillsTable.size(), skills.subject));
+    EXPECT_EQ(TakeDataFileReports().at(0).subject, skills.subject);
+    ASSERT_TRUE(ReadEditorDataFile(skills.name, skills.size, table));
+    EXPECT_EQ(table[0], 4);
+    EXPECT_EQ(fixtures::ReadFile(programSkills.path.string()).size(), skills.size + 1);
     SetGameFolder(L"");
 }

@@ -6,6 +6,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W7Fixtures.h"
+#include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -128,10 +129,10 @@ TEST(GameData, EachInstallationIsRecognisedAndSetsItsConstants) {
         {"w8",
          [] {
              std::string folder = fixtures::MakeTempFolder("detect-w8");
-             fixtures::WriteFile(folder + "/DATA/Data.slf", {1, 2, 3, 4});
+             fixtures::WriteW8Game(folder);
              return folder;
          },
-         GameKind::W8, 0, 16, 0},
+         GameKind::W8, 0, 16, 3},
         {"both scenario files",
          [] {
              std::string folder = MakeGame("detect-both", fixtures::BuildW7Installation(W7Game::W7Dos));

@@ -1,6 +1,5 @@
 #include "app/W8Resources.h"
 #include "app/W8FolderScans.h"
-#include "app/W8GameInfoTables.h"
 
 #include "tests/fixtures/ByteBuilder.h"
 
@@ -46,32 +45,6 @@ TEST(W8ResourcesTest, FolderScansCutFoldersAndExtensions) {
     names.clear();
     ScanFolderPattern(text.size(), text, L"*.sTi", names, true);
     EXPECT_EQ(names, (std::set<std::wstring>{L".sti", L"a.sti"}));
-}
-
-TEST(W8ResourcesTest, GameInfoTablesPreferTheGameFolderAndCheckTheirSize) {
-    std::string game = fixtures::MakeTempFolder("W8GameInfoGame");
-    std::string program = fixtures::MakeTempFolder("W8GameInfoProgram");
-    const W8GameInfoTable& attrs = GetW8GameInfoTable(W8GameInfo::ClassAttributes);
-    const W8GameInfoTable& skills = GetW8GameInfoTable(W8GameInfo::Skills);
-    fixtures::WriteFile(program + "/Data/classesattrs.vldat", std::vector<std::uint8_t>(attrs.size, 1));
-    fixtures::WriteFile(game + "/data/classesattrs.vldat", std::vector<std::uint8_t>(attrs.size, 2));
-    fixtures::WriteFile(program + "/Data/skillsattrs.vldat", std::vector<std::uint8_t>(skills.size + 1, 3));
-    const std::wstring gamePath = fs::path(game).wstring(), programPath = fs::path(program).wstring();
-
-    std::vector<std::uint8_t> table;
-    std::wstring error;
-    ASSERT_TRUE(ReadGameInfoFile(gamePath, programPath, attrs.name, attrs.size, table, error)) << error;
-    EXPECT_EQ(table[0], 2);
-    EXPECT_FALSE(ReadGameInfoFile(gamePath, programPath, skills.name, skills.size, table, error));
-    EXPECT_NE(error.find(L"Size is 657 (should be 656)"), std::wstring::npos) << error;
-    EXPECT_FALSE(ReadGameInfoFile(gamePath, programPath, L"\\Data\\racesattrs.vldat", 308, table, error));
-
-    // Writes go to the game folder; the program's copy stays.
-    std::vector<std::uint8_t> skillsTable(skills.size, 4);
-    ASSERT_TRUE(WriteGameInfoFile(gamePath, skills.name, skillsTable, error)) << error;
-    ASSERT_TRUE(ReadGameInfoFile(gamePath, programPath, skills.name, skills.size, table, error)) << error;
-    EXPECT_EQ(table[0], 4);
-    EXPECT_EQ(fixtures::ReadFile(program + "/Data/skillsattrs.vldat").size(), skills.size + 1);
 }
 
 } // namespace

@@ -69,7 +69,8 @@ TEST(Startup, AProfileFromTheCommandLineOpensTheMainWindowOfItsGame)
     auto* frame = dynamic_cast<wxFrame*>(started.app->GetTopWindow());
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetTitle().ToStdWstring(), L"Vorlane 0.10 - " + std::wstring(game.begin(), game.end()));
+    EXPECT_EQ(frame->GetTitle().ToStdWstring(),
+              L"Vorlane v 0.10 [Durereda 7 Dos - English (English)]   { " + std::wstring(game.begin(), game.end()) + L" }");
     EXPECT_TRUE(started.app->shown.empty());
 }
 

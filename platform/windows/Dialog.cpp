@@ -1,0 +1,205 @@
+#include "platform/windows/Dialog.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+namespace vl {
+
+int MenuIdFromCommand(int command) {
+    return command >= 0x7000 ? command - 0x4000 : command;
+}
+
+int CommandFromMenuId(int menuId) {
+    return menuId >= 0x3000 ? menuId + 0x4000 : menuId;
+}
+
+std::intptr_t AppMessageTarget::OnAppMessage(unsigned, std::uintptr_t, std::intptr_t) {
+    return 0;
+}
+
+std::intptr_t SendAppMessage(wxWindow* window, unsigned message, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+    if (auto* target = dynamic_cast<AppMessageTarget*>(window))
+        return target->OnAppMessage(message, wParam, lParam);
+    return 0;
+}
+
+void PostAppMessage(wxWindow* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!window)
+        return;
+    wxWeakRef<wxWindow> ref(window);
+    window->CallAfter([ref, message, wParam, lParam]() {
+        if (ref && !ref->IsBeingDeleted())
+            SendAppMessage(ref.get(), message, wParam, lParam);
+    });
+}
+
+} // namespace vl
+
+CDialog::CDialog(unsigned templateId, wxWindow* parent, bool resizable)
+    : mTemplateId(templateId), mParent(parent), mResizable(resizable) {}
+
+CDialog::~CDialog() = default;
+
+bool CDialog::EnsureCreated() {
+    if (mCreated)
+        return true;
+    long style = wxDEFAULT_DIALOG_STYLE | (mResizable ? wxRESIZE_BORDER : 0);
+    if (!wxDialog::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style))
+        return false;
+    mCreated = true;
+    // Enter and Escape are ours to route, so that a dialog decides what they mean.
+    SetEscapeId(wxID_NONE);
+    Bind(wxEVT_BUTTON, &CDialog::OnButton, this);
+    Bind(wxEVT_CHECKBOX, &CDialog::OnButton, this);
+    Bind(wxEVT_RADIOBUTTON, &CDialog::OnButton, this);
+    Bind(wxEVT_MENU, &CDialog::OnMenu, this);
+    Bind(wxEVT_COMBOBOX, &CDialog::OnComboBox, this);
+    Bind(wxEVT_CHOICE, &CDialog::OnComboBox, this);
+    Bind(wxEVT_TEXT, &CDialog::OnText, this);
+    Bind(wxEVT_CHAR_HOOK, &CDialog::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CDialog::OnClose, this);
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    // The return value says whether the focus was set by the dialog; wx places the focus itself.
+    OnInitDialog();
+    return true;
+}
+
+int CDialog::DoModal() {
+    if (!EnsureCreated())
+        return -1;
+    if (!mFirstShowDone) {
+        mFirstShowDone = true;
+        CentreOnParent();
+        OnFirstShow();
+    }
+    mRunningModal = true;
+    mEnded = false;
+    int shown = ShowModal();
+    mRunningModal = false;
+    // A modal loop that ended other than through EndDialog (the window hidden or closed by the system)
+    // counts as Cancel.
+    if (!mEnded)
+        mResult = shown == wxID_CANCEL ? vl::kIdcCancel : shown;
+    RunDestroyOnce();
+    return mResult;
+}
+
+bool CDialog::CreateModeless() {
+    if (!EnsureCreated())
+        return false;
+    if (!mFirstShowDone) {
+        mFirstShowDone = true;
+        CentreOnParent();
+        OnFirstShow();
+    }
+    Show();
+    return true;
+}
+
+void CDialog::EndDialog(int result) {
+    mResult = result;
+    if (mRunningModal && IsModal())
+        EndModal(result);
+    else
+        Hide();
+}
+
+void CDialog::RunDestroyOnce() {
+    if (mDestroyDone)
+        return;
+    mDestroyDone = true;
+    OnDestroy();
+}
+
+bool CDialog::DestroyWindow() {
+    if (IsBeingDeleted())
+        return true;
+    RunDestroyOnce();
+    return Destroy();
+}
+
+void CDialog::SetTitle(const wxString& title) {
+    mCaption = title;
+    if (mCreated)
+        wxDialog::SetTitle(title);
+}
+
+wxString CDialog::GetTitle() const {
+    return mCreated ? wxDialog::GetTitle() : mCaption;
+}
+
+wxWindow* CDialog::GetDlgItem(int id) const {
+    return FindWindow(id);
+}
+
+bool CDialog::OnCommand(int id, int code) {
+    if (code != vl::kBnClicked)
+        return false;
+    if (id == vl::kIdcOk) {
+        OnOK();
+        return true;
+    }
+    if (id == vl::kIdcCancel) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void CDialog::OnButton(wxCommandEvent& event) {
+    if (!OnCommand(event.GetId(), vl::kBnClicked))
+        event.Skip();
+}
+
+void CDialog::OnMenu(wxCommandEvent& event) {
+    if (!OnCommand(vl::CommandFromMenuId(event.GetId()), vl::kBnClicked))
+        event.Skip();
+}
+
+void CDialog::OnComboBox(wxCommandEvent& event) {
+    if (!OnCommand(event.GetId(), vl::kCbnSelEndOk))
+        event.Skip();
+}
+
+void CDialog::OnText(wxCommandEvent& event) {
+    // Only edits the user can type in report changes; a combo box's text follows its selection.
+    if (!dynamic_cast<wxTextCtrl*>(event.GetEventObject()) || !OnCommand(event.GetId(), vl::kEnChange))
+        event.Skip();
+}
+
+void CDialog::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        OnCommand(vl::kIdcCancel, vl::kBnClicked);
+        return;
+    }
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
+        wxWindow* focus = wxWindow::FindFocus();
+        auto* text = dynamic_cast<wxTextCtrl*>(focus);
+        bool wantsEnter = (text && text->IsMultiLine()) || dynamic_cast<wxButton*>(focus);
+        for (wxWindow* w = focus; w && w != this && !wantsEnter; w = w->GetParent())
+            wantsEnter = dynamic_cast<wxDataViewCtrl*>(w) != nullptr;
+        if (!wantsEnter) {
+            OnCommand(vl::kIdcOk, vl::kBnClicked);
+            return;
+        }
+    }
+    event.Skip();
+}
+
+void CDialog::OnClose(wxCloseEvent& event) {
+    if (!event.CanVeto()) {
+        RunDestroyOnce();
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    OnCommand(vl::kIdcCancel, vl::kBnClicked);
+}

@@ -1,0 +1,84 @@
+#include "browsers/EntityNames.h"
+
+#include "app/DataFileReport.h"
+#include "app/GameData.h"
+#include "app/W7Records.h"
+#include "app/W8GameStore.h"
+#include "app/W8Records.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7Fixtures.h"
+#include "tests/fixtures/W8Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+TEST(EntityNames, W7NamesComeFromTheStore) {
+    std::string folder = fixtures::MakeTempFolder("entity-names-w7");
+    fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(fixtures::W7Game::W7Dos));
+    CGameData data;
+    data.SetGamePath(vl::Utf8ToWide(folder));
+    ASSERT_TRUE(data.DetectGame());
+    data.InitW6W7();
+    TakeDataFileReports();
+
+    auto edit = [&](std::uint8_t* record, W7Table table, const W7Field& field, const char* text) {
+        W7RecordRef ref(record, std::size_t(data.GetRecordSize(table)), data.GetW7Layout());
+        ASSERT_TRUE(ref.SetText(field, text));
+    };
+    edit(data.GetItem(0), W7Table::Items, W7Item::kName, "Staff=Life");
+    edit(data.GetMonster(2), W7Table::Monsters, W7Monster::kNames, "Ghoul");
+    edit(data.GetIncident(1), W7Table::Incidents, W7Incident::kName, "Smith/Trader");
+
+    InstallStoreEntityNames(data);
+    EXPECT_EQ(GetEntityName(0, kEntityItem), L"Staff of Life {id 0}");
+    EXPECT_EQ(GetEntityName(2, kEntityMonster), L"Ghoul {id 2}");
+    EXPECT_EQ(GetEntityName(1, kEntityIncident), L"Smith Trader {id 1}");
+    EXPECT_EQ(GetEntityName(1, kEntityNpc), L"Smith Trader {id 1}");
+    EXPECT_EQ(GetEntityName(0, kEntityLoot), L"");
+    int items = data.GetItemCount();
+    EXPECT_EQ(GetEntityName(items, kEntityItem), L"<Invalid Entity> {id " + std::to_wstring(items) + L"}");
+    EXPECT_EQ(GetEntityName(3, kEntitySpell), L"<Invalid Entity> {id 3}");
+    // The character-set conversion of the text code takes over when given.
+    InstallStoreEntityNames(data,
+                            [](const std::string& stored) { return L"<" + vl::Utf8ToWide(stored) + L">"; });
+    EXPECT_EQ(GetEntityName(2, kEntityMonster), L"<Ghoul> {id 2}");
+    SetEntityNameResolver(nullptr);
+}
+
+TEST(EntityNames, W8NamesComeFromTheStore) {
+    vl::MessageBoxHandler previous = vl::SetMessageBoxHandler(
+        [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+    std::string folder = fixtures::MakeTempFolder("entity-names-w8");
+    fixtures::WriteW8Game(folder);
+    CGameData data;
+    ASSERT_TRUE(data.SetProfileName(L"entity-names-w8"));
+    vl::Registry& registry = vl::GetRegistry();
+    registry.DeleteKey(data.GetRegistryKey());
+    registry.WriteString(data.GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
+    registry.WriteDword(data.GetRegistryKey(), L"gamelang", 0);
+    ASSERT_TRUE(data.Initialize());
+    TakeDataFileReports();
+    CW8GameStore& store = *data.GetW8Store();
+
+    W8RecordView item(store.GetItem(0), store.GetRecordLength(W8Database::Items, 0));
+    ASSERT_TRUE(item.SetText(W8ItemLayout::kName, L"Long Sword", store.Settings().text));
+    W8RecordView fact(store.GetW8Fact(0), store.GetRecordLength(W8Database::Facts, 0));
+    ASSERT_TRUE(fact.SetNarrow(W8FactLayout::kName, "Met the king"));
+    W8RecordView table(store.GetW8LootTable(1), store.GetRecordLength(W8Database::ItemTables, 1));
+    ASSERT_TRUE(table.SetNarrow(W8LootTableLayout::kName, "Chest"));
+
+    InstallStoreEntityNames(data);
+    EXPECT_EQ(GetEntityName(0, kEntityItem), L"Long Sword {id 0}");
+    EXPECT_EQ(GetEntityName(0, kEntityFact), L"Met the king {id 0}");
+    EXPECT_EQ(GetEntityName(1, kEntityLoot), L"Chest {id 1}");
+    int spells = store.GetCount(W8Database::Spells);
+    EXPECT_EQ(GetEntityName(spells, kEntitySpell), L"<Invalid Entity> {id " + std::to_wstring(spells) + L"}");
+    EXPECT_EQ(GetEntityName(0, kEntityIncident), L"<Invalid Entity> {id 0}");
+    SetEntityNameResolver(nullptr);
+    vl::SetMessageBoxHandler(previous);
+}

@@ -1,0 +1,47 @@
+#include "ui/SimpleEditorBase.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+
+bool CSimpleEditorBase::CanClose() {
+    if (!m_bModified)
+        return true;
+    int answer = vl::ShowMessageBox(GetSaveQuestion(), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+    if (answer == vl::kIdYes)
+        return SaveRecord();
+    return answer == vl::kIdNo;
+}
+
+void CSimpleEditorBase::SetModified(bool modified) {
+    m_bModified = modified;
+    OnModifiedChanged(modified);
+}
+
+std::wstring CSimpleEditorBase::GetEntityKindDisplayName() const {
+    return GetEntityKindName(GetEntityKind(), false);
+}
+
+std::wstring CSimpleEditorBase::GetSaveQuestion() const {
+    return vl::FormatW(LoadResString(kIdsSaveQuestion), GetEntityKindDisplayName().c_str());
+}
+
+void CSimpleEditorBase::OnApply() {
+    if (SaveRecord())
+        FocusSelector();
+}
+
+void CSimpleEditorBase::OnDiscard() {
+    SetModified(false);
+    FocusSelector();
+    LoadRecord(true);
+}
+
+bool CSimpleEditorBase::SwitchRecord(int record) {
+    if (record == m_nRecord || !CanClose())
+        return false;
+    m_nRecord = record;
+    LoadRecord(true);
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The protocol every record editor follows: one record at a time from a working copy, modified on every
+// edit, Apply writes it back to the data store, Discard reloads it, a modified record is never left
+// without asking, and the editor tells the rest of the program whether it holds unapplied changes.
+// The window part (the dialog bases) adds the buttons, focus and the open-window list.
+
+#include <cstdint>
+#include <string>
+
+class CSimpleEditorBase {
+public:
+    static constexpr unsigned kIdsSaveQuestion = 133;
+
+    virtual ~CSimpleEditorBase() = default;
+
+    // The kind of the records edited (items 1, monsters 2, ...); 0 for none.
+    virtual int GetEntityKind() const { return 0; }
+    // Apply: copies the working copy into the data store; false keeps the editor modified.
+    virtual bool SaveRecord() { return true; }
+    // Fills the controls; with reload, first copies the stored record m_nRecord into the working copy.
+    virtual void LoadRecord(bool /*reload*/) {}
+    // May the shown record be left? Asks Yes/No/Cancel when modified; Yes applies first.
+    virtual bool CanClose();
+
+    void SetModified(bool modified);
+    bool IsModified() const { return m_bModified; }
+    std::wstring GetSaveQuestion() const;
+    // The answer to the unapplied-changes query.
+    std::intptr_t QueryUnsaved() const { return m_bModified ? 1 : 0; }
+
+    void OnApply();
+    void OnDiscard();
+    // Shows another record when the shown one may be left; false when it stays (same index or refused).
+    bool SwitchRecord(int record);
+
+    int GetRecord() const { return m_nRecord; }
+    void SetRecord(int record) { m_nRecord = record; }
+    bool IsModalEditor() const { return m_bModal; }
+    void SetModalEditor(bool modal) { m_bModal = modal; }
+
+protected:
+    // The window part enables and redraws Apply and Discard here.
+    virtual void OnModifiedChanged(bool /*modified*/) {}
+    // The window part focuses m_nFocusId here.
+    virtual void FocusSelector() {}
+    // Singular display name of GetEntityKind() for the save question.
+    virtual std::wstring GetEntityKindDisplayName() const;
+
+    std::wstring m_strDialogName;
+    bool m_bFirstShowPending = false;
+    int m_nRecord = 0;
+    bool m_bModal = false;
+    bool m_bModified = false;
+    bool m_bLoaded = false;
+    int m_nFocusId = 0;
+    int m_nApplyId = 0;
+    int m_nDiscardId = 0;
+};

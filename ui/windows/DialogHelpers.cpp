@@ -1,0 +1,278 @@
+#include "ui/windows/DialogHelpers.h"
+
+#include "app/ValueHelpers.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/SpinStep.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/ctrlsub.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+namespace {
+
+wxWindow* Item(wxWindow* dialog, int id) {
+    return dialog ? dialog->FindWindow(id) : nullptr;
+}
+
+void* AsClientData(std::int32_t value) {
+    return reinterpret_cast<void*>(std::intptr_t(value));
+}
+
+} // namespace
+
+bool EnableDlgItem(wxWindow* dialog, int id, bool enable) {
+    wxWindow* w = Item(dialog, id);
+    return w && (w->Enable(enable), true);
+}
+
+bool IsDlgItemEnabled(wxWindow* dialog, int id) {
+    wxWindow* w = Item(dialog, id);
+    return w && w->IsThisEnabled();
+}
+
+bool IsDlgItemVisible(wxWindow* dialog, int id) {
+    wxWindow* w = Item(dialog, id);
+    return w && w->IsShown();
+}
+
+bool ShowDlgItem(wxWindow* dialog, int id, bool show) {
+    wxWindow* w = Item(dialog, id);
+    return w && (w->Show(show), true);
+}
+
+bool FocusDlgItem(wxWindow* dialog, int id) {
+    wxWindow* w = Item(dialog, id);
+    return w && (w->SetFocus(), true);
+}
+
+void RedrawDlgItem(wxWindow* dialog, int id) {
+    if (wxWindow* w = Item(dialog, id)) {
+        w->Refresh();
+        w->Update();
+    }
+}
+
+bool IsPointInDlgItem(wxWindow* dialog, int id, wxPoint point) {
+    wxWindow* w = Item(dialog, id);
+    if (!w || !w->IsShown())
+        return false;
+    wxRect r = w->GetRect();
+    return point.x >= r.x && point.y >= r.y && point.x <= r.x + r.width && point.y <= r.y + r.height;
+}
+
+wxPoint MoveDlgItemGroup(wxWindow* dialog, int anchorId, const std::vector<int>& ids, bool hideWhileMoving) {
+    wxWindow* anchor = Item(dialog, anchorId);
+    wxWindow* first = ids.empty() ? nullptr : Item(dialog, ids.front());
+    if (!anchor || !first)
+        return {0, 0};
+    wxPoint offset = anchor->GetPosition() - first->GetPosition();
+    for (int id : ids) {
+        wxWindow* w = Item(dialog, id);
+        if (!w)
+            continue;
+        bool shown = w->IsShown();
+        if (hideWhileMoving)
+            w->Hide();
+        w->Move(w->GetPosition() + offset);
+        if (hideWhileMoving && shown)
+            w->Show();
+    }
+    return offset;
+}
+
+void EnableApplyDiscard(wxWindow* dialog, int applyId, int discardId, bool enable) {
+    EnableDlgItem(dialog, applyId, enable);
+    EnableDlgItem(dialog, discardId, enable);
+    RedrawDlgItem(dialog, applyId);
+    RedrawDlgItem(dialog, discardId);
+}
+
+std::wstring GetDlgItemTextStr(wxWindow* dialog, int id) {
+    wxWindow* w = Item(dialog, id);
+    if (!w)
+        return {};
+    if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+        return text->GetValue().ToStdWstring();
+    if (auto* combo = dynamic_cast<wxComboBox*>(w))
+        return combo->GetValue().ToStdWstring();
+    return w->GetLabel().ToStdWstring();
+}
+
+bool SetDlgItemTextStr(wxWindow* dialog, int id, const std::wstring& text) {
+    wxWindow* w = Item(dialog, id);
+    if (!w)
+        return false;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(w))
+        edit->ChangeValue(text); // a program's own text is no edit by the user
+    else if (auto* combo = dynamic_cast<wxComboBox*>(w))
+        combo->ChangeValue(text);
+    else
+        w->SetLabel(text);
+    return true;
+}
+
+wxItemContainer* GetComboControl(wxWindow* dialog, int id) {
+    wxWindow* w = Item(dialog, id);
+    if (auto* combo = dynamic_cast<wxComboBox*>(w))
+        return combo;
+    if (auto* choice = dynamic_cast<wxChoice*>(w))
+        return choice;
+    return nullptr;
+}
+
+int AddComboItem(wxWindow* dialog, int id, const std::wstring& text, std::int32_t data) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    return combo ? combo->Append(wxString(text), AsClientData(data)) : -1;
+}
+
+std::int32_t GetComboItemData(wxWindow* dialog, int id, int index) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    if (!combo || index < 0 || unsigned(index) >= combo->GetCount() || !combo->HasClientUntypedData())
+        return -1;
+    return std::int32_t(reinterpret_cast<std::intptr_t>(combo->GetClientData(unsigned(index))));
+}
+
+int FindComboItemByData(wxWindow* dialog, int id, std::int32_t value) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    if (!combo)
+        return -1;
+    for (unsigned i = 0; i < combo->GetCount(); ++i)
+        if (GetComboItemData(dialog, id, int(i)) == value)
+            return int(i);
+    return -1;
+}
+
+std::wstring GetComboItemText(wxWindow* dialog, int id, int index) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    if (!combo)
+        return {};
+    if (index == -1)
+        index = combo->GetSelection();
+    if (index < 0 || unsigned(index) >= combo->GetCount())
+        return {};
+    return combo->GetString(unsigned(index)).ToStdWstring();
+}
+
+void ReplaceComboItemText(wxWindow* dialog, int id, std::int32_t key, const std::wstring& text,
+                          bool byItemData) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    if (!combo)
+        return;
+    int index = byItemData ? FindComboItemByData(dialog, id, key) : int(key);
+    if (index < 0 || unsigned(index) >= combo->GetCount())
+        return;
+    bool wasSelected = combo->GetSelection() == index;
+    if (byItemData) {
+        combo->Delete(unsigned(index));
+        index = combo->Append(wxString(text), AsClientData(key));
+    } else {
+        void* data = combo->HasClientUntypedData() ? combo->GetClientData(unsigned(index)) : nullptr;
+        combo->Delete(unsigned(index));
+        index = data ? combo->Insert(wxString(text), unsigned(index), data)
+                     : combo->Insert(wxString(text), unsigned(index));
+    }
+    if (wasSelected)
+        combo->SetSelection(index);
+}
+
+void UpdateRecordNameInCombos(wxWindow* dialog, int indexComboId, int sortedComboId, int record,
+                              const std::wstring& name) {
+    ReplaceComboItemText(dialog, sortedComboId, record, name, true);
+    ReplaceComboItemText(dialog, indexComboId, record, name, false);
+}
+
+std::int32_t GetDlgItemIntSigned(wxWindow* dialog, int id) {
+    return ParseDialogInt(GetDlgItemTextStr(dialog, id));
+}
+
+void SetDlgItemIntOrBlank(wxWindow* dialog, int id, int value, bool withSign) {
+    SetDlgItemTextStr(dialog, id, FormatIntOrBlank(value, withSign));
+}
+
+void SetDlgItemPercent(wxWindow* dialog, int id, int value, bool force) {
+    SetDlgItemTextStr(dialog, id, FormatPercent(value, force));
+}
+
+void SetDlgItemFloat(wxWindow* dialog, int id, float value) {
+    if (!Item(dialog, id))
+        return;
+    if (FloatTextNeedsRewrite(GetDlgItemTextStr(dialog, id), value))
+        SetDlgItemTextStr(dialog, id, FormatDialogFloat(value));
+}
+
+float GetDlgItemFloat(wxWindow* dialog, int id) {
+    return ParseDialogFloat(GetDlgItemTextStr(dialog, id));
+}
+
+void SpinDlgItemInt(wxWindow* dialog, int editId, int delta, int minimum, int maximum, int step) {
+    if (!Item(dialog, editId))
+        return;
+    int value = GetDlgItemIntSigned(dialog, editId);
+    AddClamped(value, minimum, maximum, step * delta);
+    SetDlgItemTextStr(dialog, editId, std::to_wstring(value));
+}
+
+void SpinDlgItemFloat(wxWindow* dialog, int editId, int delta, float minimum, float maximum, float step) {
+    if (!Item(dialog, editId))
+        return;
+    float value = GetDlgItemFloat(dialog, editId);
+    SpinStepFloat(delta, minimum, maximum, value, step);
+    SetDlgItemFloat(dialog, editId, value);
+}
+
+void ClampDlgItemInt(wxWindow* dialog, int editId, int minimum, int maximum) {
+    if (!Item(dialog, editId))
+        return;
+    int value = GetDlgItemIntSigned(dialog, editId);
+    if (value < minimum)
+        SetDlgItemTextStr(dialog, editId, std::to_wstring(minimum));
+    else if (value > maximum)
+        SetDlgItemTextStr(dialog, editId, std::to_wstring(maximum));
+}
+
+vl::PixelBuffer DrawCheckStateImage(int state, int size) {
+    const vl::Rgb magenta{255, 0, 255};
+    vl::PixelBuffer cell(size, size, magenta);
+    if (state <= 0 || state >= 7)
+        return cell;
+    const bool disabled = state >= 4;
+    const int look = disabled ? state - 3 : state; // 1 empty, 2 checked, 3 three-state
+    const int box = 13, x0 = (size - box) / 2, y0 = (size - box) / 2;
+    const vl::Rgb frame = disabled ? vl::Rgb{160, 160, 160} : vl::Rgb{64, 64, 64};
+    const vl::Rgb face = disabled ? vl::Rgb{224, 224, 224} : vl::Rgb{255, 255, 255};
+    const vl::Rgb mark =
+        disabled ? vl::Rgb{160, 160, 160} : (look == 3 ? vl::Rgb{128, 128, 128} : vl::Rgb{0, 0, 0});
+    cell.FillRect(x0, y0, box, box, frame);
+    cell.FillRect(x0 + 1, y0 + 1, box - 2, box - 2, face);
+    if (look >= 2) {
+        // A tick: down from the left, then up to the right, two pixels thick.
+        for (int i = 0; i < 3; ++i)
+            for (int t = 0; t < 2; ++t)
+                cell.Set(x0 + 3 + i, y0 + 5 + i + t, mark);
+        for (int i = 0; i < 5; ++i)
+            for (int t = 0; t < 2; ++t)
+                cell.Set(x0 + 6 + i, y0 + 6 - i + t, mark);
+    }
+    return cell;
+}
+
+bool AddCheckStateImages(CImageList& images, const std::vector<int>& states, int size) {
+    std::vector<int> listed;
+    for (int state : states) {
+        if (state == 7)
+            break;
+        listed.push_back(state);
+    }
+    if (listed.empty() || size <= 0 || !images.Create(size, size))
+        return false;
+    vl::PixelBuffer strip(int(listed.size()) * size, size, {255, 0, 255});
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        vl::PixelBuffer cell = DrawCheckStateImage(listed[i], size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                strip.Set(int(i) * size + x, y, cell.Get(x, y));
+    }
+    return images.AddStrip(strip, {255, 0, 255}) == int(listed.size());
+}

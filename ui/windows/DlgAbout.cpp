@@ -1,0 +1,64 @@
+#include "ui/windows/DlgAbout.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "ui/AboutText.h"
+#include "ui/windows/ImageViewer.h"
+
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+const unsigned kTemplateAbout = 145;
+const unsigned kIdsAboutCaption = 10509;
+const unsigned kIdsOk = 10504;
+const int kGapBelowPicture = 14;
+
+// Until the game's own fonts draw it, the text is drawn in a plain font, light on the dark of a game
+// screen.
+wxBitmap RenderAboutText(const std::wstring& lines) {
+    wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_MODERN).Bold());
+    wxBitmap probe(1, 1);
+    wxMemoryDC measure(probe);
+    measure.SetFont(font);
+    wxCoord w = 0, h = 0;
+    measure.GetMultiLineTextExtent(wxString(lines), &w, &h);
+    wxBitmap bitmap(int(w) + 32, int(h) + 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(16, 16, 40)));
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetTextForeground(wxColour(230, 210, 140));
+    dc.DrawLabel(wxString(lines), wxRect(0, 0, bitmap.GetWidth(), bitmap.GetHeight()), wxALIGN_CENTER);
+    return bitmap;
+}
+} // namespace
+
+CDlgAbout::CDlgAbout(wxWindow* parent, int gameKind, int gameLanguage, const std::wstring& version)
+    : CDialog(kTemplateAbout, parent), mGameKind(gameKind), mGameLanguage(gameLanguage), mVersion(version) {
+    SetTitle(vl::FormatW(LoadResString(kIdsAboutCaption), version.c_str()));
+}
+
+void CDlgAbout::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, kIdPicture, ""), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 8);
+    sizer->AddSpacer(kGapBelowPicture);
+    sizer->Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsOk)), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(sizer);
+}
+
+bool CDlgAbout::OnInitDialog() {
+    CDialog::OnInitDialog();
+    mViewer = CImageViewer::CreateFromPlaceholder(this, kIdPicture);
+    if (mViewer) {
+        mViewer->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
+        std::wstring text = BuildAboutText(mGameKind, mGameLanguage, mVersion);
+        mViewer->SetBitmap(RenderAboutText(AboutTextLines(mGameKind, text)));
+    }
+    GetSizer()->SetSizeHints(this);
+    return true;
+}

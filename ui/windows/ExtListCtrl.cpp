@@ -1,0 +1,783 @@
+#include "ui/windows/ExtListCtrl.h"
+
+#include "platform/FormatW.h"
+#include "platform/windows/Clipboard.h"
+#include "ui/ListColumns.h"
+#include "ui/ListSorting.h"
+
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <numeric>
+
+// The rows of the list as the data view reads them: one virtual row per list row, in display order.
+class CExtListModel : public wxDataViewVirtualListModel {
+public:
+    explicit CExtListModel(CExtListCtrl& owner) : wxDataViewVirtualListModel(0), mOwner(owner) {}
+
+    void GetValueByRow(wxVariant& variant, unsigned row, unsigned column) const override {
+        if (row >= mOwner.mRows.size()) {
+            variant = wxString();
+            return;
+        }
+        const CExtListCtrl::Row& r = mOwner.mRows[row];
+        wxString text = column < r.cells.size() ? wxString(r.cells[column]) : wxString();
+        if (column != 0 || (!mOwner.mCheckBoxes && !mOwner.mImages && !mOwner.mColumn0IconText)) {
+            variant = text;
+            return;
+        }
+        wxBitmapBundle icon;
+        if (r.image >= 0 && std::size_t(r.image) < mOwner.mIcons.size())
+            icon = mOwner.mIcons[std::size_t(r.image)];
+        if (mOwner.mCheckBoxes)
+            variant << wxDataViewCheckIconText(
+                text, icon, r.state == CExtListCtrl::kStateChecked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+        else if (mOwner.mColumn0IconText)
+            variant << wxDataViewCheckIconText(
+                text, icon, mOwner.IsRowMarked(int(row)) ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+        else
+            variant << wxDataViewIconText(text, icon);
+    }
+
+    bool SetValueByRow(const wxVariant& variant, unsigned row, unsigned column) override {
+        if (column != 0 || !mOwner.mCheckBoxes || row >= mOwner.mRows.size())
+            return false;
+        wxDataViewCheckIconText value;
+        value << variant;
+        int state = value.GetCheckedState() == wxCHK_CHECKED ? CExtListCtrl::kStateChecked
+                                                             : CExtListCtrl::kStateUnchecked;
+        // The control calls back from inside its own cell editing: let it finish first.
+        mOwner.CallAfter([owner = &mOwner, row, state]() {
+            if (int(row) < owner->GetItemCount())
+                owner->ChangeCheckState(int(row), state, false);
+        });
+        return true;
+    }
+
+    bool GetAttrByRow(unsigned row, unsigned column, wxDataViewItemAttr& attr) const override {
+        if (row >= mOwner.mRows.size())
+            return false;
+        const auto& colours = mOwner.mRows[row].colours;
+        auto it = colours.find(int(column));
+        if (it == colours.end())
+            return false;
+        if (it->second.text.IsOk())
+            attr.SetColour(it->second.text);
+        if (it->second.background.IsOk())
+            attr.SetBackgroundColour(it->second.background);
+        return true;
+    }
+
+    // The rows are already in the order the list sorted them; the view must never reorder them itself.
+    int Compare(const wxDataViewItem& a, const wxDataViewItem& b, unsigned, bool ascending) const override {
+        int d = int(GetRow(a)) - int(GetRow(b));
+        return ascending ? d : -d;
+    }
+
+private:
+    CExtListCtrl& mOwner;
+};
+
+CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection)
+    : wxDataViewCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                     (singleSelection ? wxDV_SINGLE : wxDV_MULTIPLE) | wxDV_ROW_LINES | wxBORDER_THEME),
+      mModel(new CExtListModel(*this)), mSingleSelection(singleSelection) {
+    AssociateModel(mModel);
+    mModel->DecRef();
+    Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &CExtListCtrl::OnHeaderClick, this);
+    Bind(wxEVT_CHAR_HOOK, &CExtListCtrl::OnCharHook, this);
+}
+
+CExtListCtrl::~CExtListCtrl() {
+    SaveColumnLayout();
+}
+
+// ---- columns ----
+
+wxDataViewColumn* CExtListCtrl::FindViewColumn(int column) const {
+    for (unsigned i = 0; i < wxDataViewCtrl::GetColumnCount(); ++i) {
+        wxDataViewColumn* c = GetColumn(i);
+        if (c && int(c->GetModelColumn()) == column)
+            return c;
+    }
+    return nullptr;
+}
+
+void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
+    for (std::size_t i = 0; i < mColumns.size(); ++i)
+        if (wxDataViewColumn* c = FindViewColumn(int(i)); c && c->GetWidth() > 0)
+            mColumns[i].width = c->GetWidth();
+    ClearColumns();
+    for (int index : order) {
+        const Column& spec = mColumns[std::size_t(index)];
+        wxDataViewRenderer* renderer = CreateColumnRenderer(index);
+        renderer->SetAlignment(spec.align | wxALIGN_CENTER_VERTICAL);
+        auto* column = new wxDataViewColumn(
+            spec.title, renderer, unsigned(index), spec.width, wxAlignment(spec.align),
+            wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
+        AppendColumn(column);
+    }
+    if (m_nSortColumn >= 0 && m_nSortState != kSortNone)
+        ShowSortArrow(-1);
+}
+
+wxDataViewRenderer* CExtListCtrl::CreateColumnRenderer(int column) {
+    if (column == 0 && mCheckBoxes)
+        return new wxDataViewCheckIconTextRenderer();
+    if (column == 0 && (mImages || mColumn0IconText))
+        return new wxDataViewIconTextRenderer();
+    return new wxDataViewTextRenderer();
+}
+
+int CExtListCtrl::FindRowByKey(std::uint64_t key) const {
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].key == key)
+            return int(i);
+    return -1;
+}
+
+int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align, int width) {
+    column = std::clamp(column, 0, GetListColumnCount());
+    std::vector<int> order = GetColumnsOrder();
+    for (int& c : order)
+        if (c >= column)
+            ++c;
+    order.push_back(column);
+    Column spec;
+    spec.title = title;
+    spec.align = align;
+    spec.width = width > 0 ? width : TextWidth(title) + 24;
+    mColumns.insert(mColumns.begin() + column, spec);
+    for (Row& row : mRows)
+        if (std::size_t(column) <= row.cells.size())
+            row.cells.insert(row.cells.begin() + column, std::wstring());
+    RebuildColumns(order);
+    return column;
+}
+
+bool CExtListCtrl::DeleteColumn(int column) {
+    if (!ValidColumn(column))
+        return false;
+    std::vector<int> order;
+    for (int c : GetColumnsOrder())
+        if (c != column)
+            order.push_back(c > column ? c - 1 : c);
+    mColumns.erase(mColumns.begin() + column);
+    for (Row& row : mRows) {
+        if (std::size_t(column) < row.cells.size())
+            row.cells.erase(row.cells.begin() + column);
+        std::map<int, CellColour> moved;
+        for (auto& [c, colour] : row.colours)
+            if (c != column)
+                moved[c > column ? c - 1 : c] = colour;
+        row.colours.swap(moved);
+    }
+    if (m_nSortColumn == column)
+        m_nSortColumn = -1, m_nSortState = kSortNone;
+    else if (m_nSortColumn > column)
+        --m_nSortColumn;
+    RebuildColumns(order);
+    mModel->Reset(unsigned(mRows.size()));
+    return true;
+}
+
+std::wstring CExtListCtrl::GetColumnTitle(int column) const {
+    return ValidColumn(column) ? mColumns[std::size_t(column)].title : std::wstring();
+}
+
+int CExtListCtrl::GetColumnWidth(int column) const {
+    if (!ValidColumn(column))
+        return 0;
+    wxDataViewColumn* c = FindViewColumn(column);
+    int width = c ? c->GetWidth() : 0;
+    return width > 0 ? width : mColumns[std::size_t(column)].width;
+}
+
+bool CExtListCtrl::SetColumnWidth(int column, int width) {
+    if (!ValidColumn(column) || width < 0)
+        return false;
+    mColumns[std::size_t(column)].width = width;
+    if (wxDataViewColumn* c = FindViewColumn(column))
+        c->SetWidth(width);
+    return true;
+}
+
+std::vector<int> CExtListCtrl::GetColumnsOrder() const {
+    std::vector<int> order(mColumns.size(), -1);
+    bool complete = wxDataViewCtrl::GetColumnCount() == mColumns.size();
+    for (unsigned i = 0; complete && i < wxDataViewCtrl::GetColumnCount(); ++i) {
+        wxDataViewColumn* c = GetColumn(i);
+        int position = GetColumnPosition(c);
+        if (position < 0 || std::size_t(position) >= order.size() || order[std::size_t(position)] != -1)
+            complete = false;
+        else
+            order[std::size_t(position)] = int(c->GetModelColumn());
+    }
+    if (!complete)
+        std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+bool CExtListCtrl::SetColumnsOrder(const std::vector<int>& order) {
+    std::vector<std::int32_t> check(order.begin(), order.end());
+    if (order.size() != mColumns.size() || !IsColumnPermutation(check))
+        return false;
+    RebuildColumns(order);
+    return true;
+}
+
+// ---- rows ----
+
+int CExtListCtrl::InsertItem(int row, const std::wstring& text, int image) {
+    row = std::clamp(row, 0, GetItemCount());
+    Row r;
+    r.cells.resize(std::max<std::size_t>(mColumns.size(), 1));
+    r.cells[0] = text;
+    r.image = image;
+    r.key = mNextRowKey++;
+    if (mCheckBoxes)
+        r.state = kStateUnchecked;
+    mRows.insert(mRows.begin() + row, std::move(r));
+    mModel->RowInserted(unsigned(row));
+    return row;
+}
+
+bool CExtListCtrl::DeleteItem(int row) {
+    if (!ValidRow(row))
+        return false;
+    mRows.erase(mRows.begin() + row);
+    mModel->RowDeleted(unsigned(row));
+    return true;
+}
+
+void CExtListCtrl::DeleteAllItems() {
+    mRows.clear();
+    mModel->Reset(0);
+}
+
+void CExtListCtrl::SetRows(const std::vector<std::vector<std::wstring>>& cells,
+                           const std::vector<std::int32_t>& data) {
+    mRows.clear();
+    mRows.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        mRows[i].cells = cells[i];
+        mRows[i].cells.resize(std::max<std::size_t>(mColumns.size(), 1));
+        mRows[i].data = i < data.size() ? data[i] : 0;
+        mRows[i].state = mCheckBoxes ? kStateUnchecked : 0;
+        mRows[i].key = mNextRowKey++;
+    }
+    mModel->Reset(unsigned(mRows.size()));
+}
+
+bool CExtListCtrl::SetItemText(int row, int column, const std::wstring& text) {
+    if (!ValidRow(row) || column < 0 || (column > 0 && !ValidColumn(column)))
+        return false;
+    auto& cells = mRows[std::size_t(row)].cells;
+    if (std::size_t(column) >= cells.size())
+        cells.resize(std::size_t(column) + 1);
+    cells[std::size_t(column)] = text;
+    mModel->RowValueChanged(unsigned(row), unsigned(column));
+    return true;
+}
+
+std::wstring CExtListCtrl::GetItemText(int row, int column) const {
+    if (!ValidRow(row) || column < 0)
+        return {};
+    const auto& cells = mRows[std::size_t(row)].cells;
+    return std::size_t(column) < cells.size() ? cells[std::size_t(column)] : std::wstring();
+}
+
+bool CExtListCtrl::SetItemData(int row, std::int32_t data) {
+    if (!ValidRow(row))
+        return false;
+    mRows[std::size_t(row)].data = data;
+    return true;
+}
+
+std::int32_t CExtListCtrl::GetItemData(int row) const {
+    return ValidRow(row) ? mRows[std::size_t(row)].data : 0;
+}
+
+void CExtListCtrl::SetCellColours(int row, int column, const wxColour& text, const wxColour& background) {
+    if (!ValidRow(row) || !ValidColumn(column))
+        return;
+    if (!text.IsOk() && !background.IsOk())
+        mRows[std::size_t(row)].colours.erase(column);
+    else
+        mRows[std::size_t(row)].colours[column] = {text, background};
+    mModel->RowChanged(unsigned(row));
+}
+
+void CExtListCtrl::SetImageList(wxImageList* images) {
+    bool rebuild = (mImages == nullptr) != (images == nullptr);
+    mImages = images;
+    mIcons.clear();
+    m_nIconWidth = -1;
+    if (images)
+        for (int i = 0; i < images->GetImageCount(); ++i)
+            mIcons.emplace_back(images->GetBitmap(i));
+    if (rebuild)
+        RebuildColumns(GetColumnsOrder());
+    mModel->Reset(unsigned(mRows.size()));
+}
+
+void CExtListCtrl::EnableCheckBoxes(bool enable) {
+    if (mCheckBoxes == enable)
+        return;
+    mCheckBoxes = enable;
+    for (Row& row : mRows)
+        if (enable && row.state == 0)
+            row.state = kStateUnchecked;
+    RebuildColumns(GetColumnsOrder());
+    mModel->Reset(unsigned(mRows.size()));
+}
+
+// ---- persistence ----
+
+void CExtListCtrl::SetListName(const std::wstring& name, bool loadNow) {
+    m_strListName = name;
+    if (loadNow) {
+        LoadColumnOrder();
+        LoadColumnWidths();
+    }
+}
+
+void CExtListCtrl::LoadColumnOrder() {
+    std::vector<std::int32_t> order;
+    if (!LoadListColumnValues(m_strListName, L"ColumnOrder", mColumns.size(), order) ||
+        !IsColumnPermutation(order))
+        return;
+    SetColumnsOrder(std::vector<int>(order.begin(), order.end()));
+}
+
+void CExtListCtrl::LoadColumnWidths() {
+    std::vector<std::int32_t> widths;
+    if (!LoadListColumnValues(m_strListName, L"ColumnWidths", mColumns.size(), widths))
+        return;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        SetColumnWidth(int(i), widths[i] & 0xFFFF);
+    m_bWidthsRestored = true;
+}
+
+void CExtListCtrl::SaveColumnLayout() {
+    if (m_strListName.empty() || mColumns.empty())
+        return;
+    std::vector<int> order = GetColumnsOrder();
+    SaveListColumnValues(m_strListName, L"ColumnOrder",
+                         std::vector<std::int32_t>(order.begin(), order.end()));
+    std::vector<std::int32_t> widths;
+    for (int i = 0; i < GetListColumnCount(); ++i)
+        widths.push_back(GetColumnWidth(i));
+    SaveListColumnValues(m_strListName, L"ColumnWidths", widths);
+}
+
+// ---- widths ----
+
+int CExtListCtrl::TextWidth(const std::wstring& text) const {
+    if (text.empty())
+        return 0;
+    int w = 0, h = 0;
+    GetTextExtent(wxString(text), &w, &h);
+    return w;
+}
+
+int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
+    if (!ValidColumn(column))
+        return 0;
+    int contents = 0;
+    for (const Row& row : mRows)
+        if (std::size_t(column) < row.cells.size())
+            contents = std::max(contents, TextWidth(row.cells[std::size_t(column)]));
+    contents += 12;
+    if (column == 0) {
+        if (mImages && mImages->GetImageCount() > 0)
+            contents += mImages->GetSize().x + 4;
+        if (mCheckBoxes)
+            contents += 24;
+    }
+    int width = std::max(contents, TextWidth(mColumns[std::size_t(column)].title) + 24);
+    if (mode < 0)
+        width = std::max(width, GetColumnWidth(column));
+    return width;
+}
+
+int CExtListCtrl::AutoSizeColumns(int width) {
+    Freeze();
+    for (int i = 0; i < GetListColumnCount(); ++i) {
+        int w = width > 0 ? width : GetAutoColumnWidth(i, width);
+        if (w != GetColumnWidth(i))
+            SetColumnWidth(i, w);
+    }
+    Thaw();
+    return GetListColumnCount();
+}
+
+void CExtListCtrl::FitColumnsToClient(int mode) {
+    std::vector<int> measured;
+    for (int i = 0; i < GetListColumnCount(); ++i)
+        measured.push_back(GetAutoColumnWidth(i, 0));
+    int client = GetClientSize().x;
+    std::vector<int> widths = FitColumnsToClientWidths(measured, client, mode);
+    Freeze();
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        SetColumnWidth(int(i), widths[i]);
+    Thaw();
+}
+
+bool CExtListCtrl::FitColumnsToHeaders() {
+    if (mColumns.empty())
+        return false;
+    for (int i = 0; i < GetListColumnCount(); ++i) {
+        int w = std::max(GetColumnWidth(i), TextWidth(mColumns[std::size_t(i)].title.substr(0, 2047)) + 12);
+        SetColumnWidth(i, w);
+        m_minWidths.push_back(w);
+    }
+    return true;
+}
+
+void CExtListCtrl::SetItemTextGrow(int row, int column, const std::wstring& text) {
+    if (ValidColumn(column) && std::size_t(column) < m_minWidths.size()) {
+        int extra = 12;
+        if (column == 0) {
+            if (m_nIconWidth < 0)
+                m_nIconWidth = (mImages && mImages->GetImageCount() > 0) ? mImages->GetSize().x : 4;
+            extra = m_nIconWidth + 8;
+        }
+        int& minimum = m_minWidths[std::size_t(column)];
+        minimum = std::max(minimum, TextWidth(text) + extra);
+    }
+    SetItemText(row, column, text);
+}
+
+void CExtListCtrl::ApplyMinimumWidths() {
+    Freeze();
+    for (std::size_t i = 0; i < m_minWidths.size() && int(i) < GetListColumnCount(); ++i)
+        if (GetColumnWidth(int(i)) < m_minWidths[i])
+            SetColumnWidth(int(i), m_minWidths[i]);
+    Thaw();
+}
+
+// ---- sorting ----
+
+void CExtListCtrl::SetColumnSortType(int column, int type) {
+    m_sortTypes.emplace(column, type);
+}
+
+void CExtListCtrl::SetCompareCallback(CompareCallback callback, bool allColumns) {
+    m_pfnCompare = std::move(callback);
+    m_bCompareAllColumns = allColumns;
+}
+
+int CExtListCtrl::CompareItems(int rowA, int rowB) const {
+    if (m_nSortState == kSortNone)
+        return 0;
+    const int direction = m_nSortState == kSortAscending ? 1 : 2;
+    if (m_pfnCompare && (m_bCompareAllColumns || m_nSortType == kSortCallback))
+        return m_pfnCompare(rowA, rowB, m_nSortColumn, direction);
+    const Row& a = mRows[std::size_t(rowA)];
+    const Row& b = mRows[std::size_t(rowB)];
+    const std::size_t c = std::size_t(m_nSortColumn);
+    static const std::wstring empty;
+    return CompareListCells(m_nSortType, m_nSortState == kSortAscending,
+                            c < a.cells.size() ? a.cells[c] : empty, c < b.cells.size() ? b.cells[c] : empty,
+                            a.data, b.data);
+}
+
+void CExtListCtrl::DoSort() {
+    std::vector<int> selected = SelectedRows();
+    int current = -1;
+    if (wxDataViewItem item = GetCurrentItem(); item.IsOk())
+        current = int(mModel->GetRow(item));
+    std::vector<int> index(mRows.size());
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [this](int a, int b) { return CompareItems(a, b) < 0; });
+    std::vector<bool> wasSelected(mRows.size(), false);
+    for (int row : selected)
+        wasSelected[std::size_t(row)] = true;
+    std::vector<Row> sorted;
+    sorted.reserve(mRows.size());
+    std::vector<int> newSelection;
+    int newCurrent = -1;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (wasSelected[std::size_t(index[i])])
+            newSelection.push_back(int(i));
+        if (index[i] == current)
+            newCurrent = int(i);
+        sorted.push_back(std::move(mRows[std::size_t(index[i])]));
+    }
+    mRows.swap(sorted);
+    mModel->Reset(unsigned(mRows.size()));
+    wxDataViewItemArray items;
+    for (int row : newSelection)
+        items.push_back(mModel->GetItem(unsigned(row)));
+    SetSelections(items);
+    if (newCurrent >= 0)
+        SetCurrentItem(mModel->GetItem(unsigned(newCurrent)));
+}
+
+void CExtListCtrl::ShowSortArrow(int previousColumn) {
+    if (previousColumn >= 0 && previousColumn != m_nSortColumn)
+        if (wxDataViewColumn* c = FindViewColumn(previousColumn))
+            c->UnsetAsSortKey();
+    if (wxDataViewColumn* c = FindViewColumn(m_nSortColumn))
+        c->SetSortOrder(m_nSortState == kSortAscending);
+}
+
+void CExtListCtrl::SortByColumn(int column) {
+    if (column < 0) {
+        if (m_nSortColumn >= 0 && m_nSortState != kSortNone)
+            DoSort();
+        return;
+    }
+    if (!ValidColumn(column))
+        return;
+    m_nSortState = NextSortState(m_nSortColumn, m_nSortState, column);
+    int previous = m_nSortColumn;
+    m_nSortColumn = column;
+    auto it = m_sortTypes.find(column);
+    m_nSortType = it == m_sortTypes.end() ? kSortText : it->second;
+    DoSort();
+    ShowSortArrow(previous);
+}
+
+void CExtListCtrl::OnHeaderClick(wxDataViewEvent& event) {
+    wxDataViewColumn* column = event.GetDataViewColumn();
+    if (column)
+        SortByColumn(int(column->GetModelColumn()));
+    // The list sorts itself; the owner still hears of the click.
+    event.Veto();
+    wxDataViewEvent copy(event);
+    copy.Allow();
+    copy.SetEventObject(this);
+    if (GetParent())
+        GetParent()->GetEventHandler()->ProcessEvent(copy);
+}
+
+// ---- selection and data ----
+
+std::vector<int> CExtListCtrl::SelectedRows() const {
+    wxDataViewItemArray items;
+    GetSelections(items);
+    std::vector<int> rows;
+    for (const wxDataViewItem& item : items)
+        if (item.IsOk())
+            rows.push_back(int(mModel->GetRow(item)));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CExtListCtrl::GetFirstSelectedItem() const {
+    std::vector<int> rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::int32_t CExtListCtrl::GetSelectedItemData() const {
+    int row = GetFirstSelectedItem();
+    return row < 0 ? -1 : GetItemData(row);
+}
+
+void CExtListCtrl::GetSelectedItems(std::vector<std::int32_t>& rows) const {
+    for (int row : SelectedRows())
+        rows.push_back(row);
+}
+
+void CExtListCtrl::GetSelectedItemsData(std::vector<std::int32_t>& data) const {
+    for (int row : SelectedRows())
+        data.push_back(GetItemData(row));
+}
+
+void CExtListCtrl::GetAllItemsData(std::vector<std::int32_t>& data) const {
+    data.clear();
+    for (const Row& row : mRows)
+        data.push_back(row.data);
+}
+
+bool CExtListCtrl::IsItemSelected(int row) const {
+    return ValidRow(row) && IsSelected(mModel->GetItem(unsigned(row)));
+}
+
+void CExtListCtrl::SelectItem(int row) {
+    if (!ValidRow(row))
+        return;
+    wxDataViewItem item = mModel->GetItem(unsigned(row));
+    if (mSingleSelection)
+        UnselectAll();
+    Select(item);
+    SetCurrentItem(item);
+    EnsureVisible(item);
+}
+
+void CExtListCtrl::DeselectItem(int row) {
+    if (row == -1) {
+        UnselectAll();
+        return;
+    }
+    if (ValidRow(row))
+        Unselect(mModel->GetItem(unsigned(row)));
+}
+
+int CExtListCtrl::FindItemByData(std::int32_t value) const {
+    int selected = GetFirstSelectedItem();
+    if (selected >= 0 && GetItemData(selected) == value)
+        return selected;
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].data == value)
+            return int(i);
+    return -1;
+}
+
+int CExtListCtrl::FindItemByText(const std::wstring& text) const {
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        if (!mRows[i].cells.empty() && mRows[i].cells[0] == text)
+            return int(i);
+    return -1;
+}
+
+void CExtListCtrl::ShiftItemData(std::int32_t threshold, std::int32_t delta) {
+    for (Row& row : mRows)
+        if (row.data > threshold)
+            row.data += delta;
+}
+
+int CExtListCtrl::GetItemImage(int row) const {
+    return ValidRow(row) ? mRows[std::size_t(row)].image : -1;
+}
+
+void CExtListCtrl::SetItemImage(int row, int image) {
+    if (!ValidRow(row))
+        return;
+    mRows[std::size_t(row)].image = image;
+    mModel->RowValueChanged(unsigned(row), 0);
+}
+
+void CExtListCtrl::SetItemInt(int row, int column, int value) {
+    SetItemText(row, column, vl::FormatW(L"%i", value));
+}
+
+void CExtListCtrl::SetItemFloat(int row, int column, float value) {
+    SetItemText(row, column, vl::FormatW(L"%.4f", double(value)));
+}
+
+std::int32_t CExtListCtrl::GetItemInt(int row, int column) const {
+    return ListTextToInt(GetItemText(row, column));
+}
+
+float CExtListCtrl::GetItemFloat(int row, int column) const {
+    return ListTextToFloat(GetItemText(row, column));
+}
+
+// ---- check states ----
+
+void CExtListCtrl::SetCheckHandlers(CheckChangingHandler changing, CheckPropagatedHandler propagated) {
+    mOnCheckChanging = std::move(changing);
+    mOnCheckPropagated = std::move(propagated);
+}
+
+void CExtListCtrl::ChangeCheckState(int row, int state, bool fromProgram) {
+    if (!ValidRow(row) || state < 0 || state > 15)
+        return;
+    int old = mRows[std::size_t(row)].state;
+    if (old == state)
+        return;
+    mRows[std::size_t(row)].state = state;
+    if (mOnCheckChanging) {
+        int answer = mOnCheckChanging(row, old, state);
+        if (answer != state && answer >= 0 && answer <= 15)
+            mRows[std::size_t(row)].state = answer;
+    }
+    mModel->RowValueChanged(unsigned(row), 0);
+    if (fromProgram || !IsItemSelected(row))
+        return;
+    for (int other : SelectedRows()) {
+        if (other == row)
+            continue;
+        if (mRows[std::size_t(other)].state == state) {
+            if (mOnCheckPropagated)
+                mOnCheckPropagated(other, state, state);
+        } else {
+            ChangeCheckState(other, state, true);
+        }
+    }
+}
+
+void CExtListCtrl::SetItemStateSilently(int row, bool checked) {
+    ChangeCheckState(row, checked ? kStateChecked : kStateUnchecked, true);
+}
+
+void CExtListCtrl::SetCheckState(int row, int state) {
+    ChangeCheckState(row, state, true);
+}
+
+int CExtListCtrl::GetCheckState(int row) const {
+    return ValidRow(row) ? mRows[std::size_t(row)].state : 0;
+}
+
+void CExtListCtrl::ToggleCheck(int row) {
+    if (ValidRow(row))
+        ChangeCheckState(row, GetCheckState(row) == kStateChecked ? kStateUnchecked : kStateChecked, false);
+}
+
+// ---- copy and keys ----
+
+std::wstring CExtListCtrl::GetCopyText() const {
+    if (mRows.empty())
+        return {};
+    std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        rows.resize(mRows.size());
+        std::iota(rows.begin(), rows.end(), 0);
+    }
+    std::vector<std::wstring> headers;
+    for (const Column& c : mColumns)
+        headers.push_back(c.title);
+    std::vector<std::vector<std::wstring>> cells;
+    for (int row : rows)
+        cells.push_back(mRows[std::size_t(row)].cells);
+    std::vector<int> order = GetColumnsOrder();
+    // A list without columns still copies its row labels.
+    if (order.empty())
+        order.push_back(0);
+    return BuildListCopyText(headers, cells, order);
+}
+
+void CExtListCtrl::CopySelectionToClipboard() {
+    wxBusyCursor wait;
+    std::wstring text = GetCopyText();
+    if (!text.empty())
+        vl::SetClipboardText(text);
+}
+
+void CExtListCtrl::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (event.RawControlDown() && !event.AltDown() && !event.ShiftDown()) {
+        if (key == 'A') {
+            if (!mSingleSelection)
+                SelectAll();
+            return;
+        }
+        if (key == 'C' || key == WXK_INSERT) {
+            CopySelectionToClipboard();
+            return;
+        }
+        if (key == WXK_SPACE) {
+            wxDataViewItem item = GetCurrentItem();
+            if (item.IsOk()) {
+                if (IsSelected(item))
+                    Unselect(item);
+                else
+                    Select(item);
+            }
+            return;
+        }
+    }
+    if (key == WXK_SPACE && !event.HasAnyModifiers() && mCheckBoxes) {
+        wxDataViewItem item = GetCurrentItem();
+        if (item.IsOk()) {
+            ToggleCheck(int(mModel->GetRow(item)));
+            return;
+        }
+    }
+    event.Skip();
+}

@@ -1,0 +1,134 @@
+#include "ui/windows/FileImport.h"
+
+#include "app/FilePaths.h"
+#include "app/StringTable.h"
+#include "app/windows/FileDialogs.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <set>
+
+namespace {
+
+const unsigned kIdsSameFile = 1227;
+const unsigned kIdsOverwrite = 656;
+const unsigned kIdsCopied = 657;
+const unsigned kIdsCopyFailed = 658;
+const unsigned kIdsListCopied = 1228;
+
+ImportFileChooser& Chooser() {
+    static ImportFileChooser chooser;
+    return chooser;
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return text;
+}
+
+std::size_t LastSeparator(const std::wstring& path) {
+    return path.find_last_of(L"\\/");
+}
+
+// The folder of a path up to and including its last separator; empty without one.
+std::wstring FolderOf(const std::wstring& path) {
+    std::size_t at = LastSeparator(path);
+    return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    std::size_t at = LastSeparator(path);
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+// The copy replaces the target in one step, so a failed import never leaves half a file in the game.
+bool CopyOver(const std::wstring& from, const std::wstring& to) {
+    std::vector<std::uint8_t> bytes;
+    return vl::ReadWholeFile(vl::WidePath(from), bytes) &&
+           vl::WriteFileAtomic(vl::WidePath(to), bytes.data(), bytes.size());
+}
+
+// The texture names of an image file list: its non-empty lines, lower-cased, each once.
+std::set<std::wstring> ReadImageFileList(const std::wstring& path) {
+    std::set<std::wstring> names;
+    std::vector<std::uint8_t> bytes;
+    std::wstring error;
+    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &error))
+        return names;
+    std::string text(bytes.begin(), bytes.end());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            names.insert(Lower(vl::Utf8ToWide(line)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return names;
+}
+
+} // namespace
+
+ImportFileChooser SetImportFileChooser(ImportFileChooser chooser) {
+    ImportFileChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+bool ImportFileToGame(unsigned filterId, unsigned titleId, wxWindow* owner,
+                      const std::wstring& defaultExtension, const std::wstring& initialFolder, bool mustExist,
+                      std::wstring& targetPath) {
+    std::wstring chosen = Chooser()
+                              ? Chooser()()
+                              : BrowseForFileName(owner, LoadResString(titleId), LoadResString(filterId),
+                                                  defaultExtension, initialFolder, false, mustExist);
+    if (chosen.empty())
+        return false;
+    const std::wstring chosenName = NameOf(chosen);
+    for (std::size_t at = targetPath.find(kImportNamePlaceholder); at != std::wstring::npos;
+         at = targetPath.find(kImportNamePlaceholder, at + chosenName.size()))
+        targetPath.replace(at, kImportNamePlaceholder.size(), chosenName);
+
+    if (Lower(targetPath) == Lower(chosen)) {
+        vl::ShowMessageBox(LoadResString(kIdsSameFile), vl::kMbIconInformation);
+        return true;
+    }
+    if (GetFileLength(targetPath) >= 0 &&
+        vl::ShowMessageBox(LoadResString(kIdsOverwrite), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+            vl::kIdYes)
+        return false;
+    bool copied;
+    {
+        wxBusyCursor wait;
+        CreateDirectoriesForPath(targetPath);
+        copied = CopyOver(chosen, targetPath);
+    }
+    vl::ShowMessageBox(LoadResString(copied ? kIdsCopied : kIdsCopyFailed),
+                       copied ? vl::kMbIconInformation : vl::kMbIconError);
+
+    // The extension is compared exactly: a list named in capitals is copied as an ordinary file.
+    if (chosenName.size() >= 4 && chosenName.compare(chosenName.size() - 4, 4, L".ifl") == 0) {
+        std::set<std::wstring> names = ReadImageFileList(chosen);
+        const std::wstring from = FolderOf(chosen), to = FolderOf(targetPath);
+        int done = 0;
+        for (const std::wstring& name : names)
+            // A name from the list is only ever a file beside the list: never a path elsewhere.
+            if (vl::IsSafeName(name) && CopyOver(from + name, to + name))
+                ++done;
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsListCopied), done, int(names.size())),
+                           vl::kMbIconInformation);
+    }
+    return copied;
+}

@@ -1,0 +1,126 @@
+#include "ui/windows/ListComboCtrl.h"
+
+#include <wx/dc.h>
+#include <wx/menu.h>
+#include <wx/renderer.h>
+
+namespace {
+
+const int kArrowWidth = 16;
+
+// Column 0: picture and text as usual, and an arrow at the right end of rows that have a drop-down;
+// a click on such a row's cell opens it.
+class ListComboRenderer : public wxDataViewCustomRenderer {
+public:
+    explicit ListComboRenderer(CListComboCtrl& list)
+        : wxDataViewCustomRenderer("wxDataViewCheckIconText", wxDATAVIEW_CELL_ACTIVATABLE), mList(list) {}
+    bool SetValue(const wxVariant& value) override {
+        mValue << value;
+        return true;
+    }
+    bool GetValue(wxVariant& value) const override {
+        value << mValue;
+        return true;
+    }
+    wxSize GetSize() const override {
+        wxSize text = GetTextExtent(mValue.GetText());
+        return wxSize(text.x + 24 + kArrowWidth, std::max(text.y, 16) + 2);
+    }
+    bool Render(wxRect cell, wxDC* dc, int state) override {
+        int x = 0;
+        wxBitmap icon = mValue.GetBitmapBundle().GetBitmap(wxSize(16, 16));
+        if (icon.IsOk()) {
+            dc->DrawBitmap(icon, cell.x, cell.y + (cell.height - icon.GetHeight()) / 2, true);
+            x = icon.GetWidth() + 4;
+        }
+        RenderText(mValue.GetText(), x, wxRect(cell.x, cell.y, cell.width - kArrowWidth, cell.height), dc,
+                   state);
+        if (mValue.GetCheckedState() == wxCHK_CHECKED)
+            wxRendererNative::Get().DrawComboBoxDropButton(
+                GetView(), *dc, wxRect(cell.GetRight() - kArrowWidth, cell.y, kArrowWidth, cell.height));
+        return true;
+    }
+    bool ActivateCell(const wxRect& cell, wxDataViewModel* model, const wxDataViewItem& item, unsigned,
+                      const wxMouseEvent*) override {
+        const auto* list = dynamic_cast<const wxDataViewListModel*>(model);
+        if (!list)
+            return false;
+        int row = int(list->GetRow(item));
+        if (!mList.HasRowButton(row))
+            return false;
+        mList.CallAfter([list = &mList, row, cell]() { list->OpenRowChoices(row, cell); });
+        return true;
+    }
+
+private:
+    CListComboCtrl& mList;
+    // The list marks rows that have a drop-down as "checked".
+    wxDataViewCheckIconText mValue;
+};
+
+} // namespace
+
+CListComboCtrl::CListComboCtrl(wxWindow* parent, int id) : CExtListCtrl(parent, id, true) {
+    mColumn0IconText = true;
+}
+
+wxDataViewRenderer* CListComboCtrl::CreateColumnRenderer(int column) {
+    if (column == 0)
+        return new ListComboRenderer(*this);
+    return CExtListCtrl::CreateColumnRenderer(column);
+}
+
+bool CListComboCtrl::AddRowButton(int row, const ListComboChoices& choices) {
+    std::uint64_t key = GetRowKey(row);
+    if (key == 0)
+        return false;
+    mChoices.emplace(key, choices);
+    Refresh();
+    return true;
+}
+
+void CListComboCtrl::RemoveRowButtons() {
+    mChoices.clear();
+    Refresh();
+}
+
+bool CListComboCtrl::HasRowButton(int row) const {
+    return GetRowChoices(row) != nullptr;
+}
+
+const ListComboChoices* CListComboCtrl::GetRowChoices(int row) const {
+    auto it = mChoices.find(GetRowKey(row));
+    return it == mChoices.end() ? nullptr : &it->second;
+}
+
+int CListComboCtrl::GetRowValue(int row) const {
+    const ListComboChoices* choices = GetRowChoices(row);
+    return choices ? choices->selected : 0;
+}
+
+bool CListComboCtrl::PickRowChoice(int row, int index) {
+    auto it = mChoices.find(GetRowKey(row));
+    if (it == mChoices.end() || index < 0 || index >= it->second.Count())
+        return false;
+    it->second.selected = index;
+    SetItemText(row, 0, it->second.texts[std::size_t(index)]);
+    SetItemImage(row, it->second.images[std::size_t(index)]);
+    SetFocus();
+    return true;
+}
+
+void CListComboCtrl::OpenRowChoices(int row, const wxRect& cell) {
+    const ListComboChoices* choices = GetRowChoices(row);
+    if (!choices || choices->Count() == 0)
+        return;
+    wxMenu menu;
+    for (int i = 0; i < choices->Count(); ++i) {
+        auto* item = new wxMenuItem(&menu, 1 + i, wxString(choices->texts[std::size_t(i)]), wxEmptyString,
+                                    wxITEM_CHECK);
+        menu.Append(item);
+        item->Check(i == choices->selected);
+    }
+    int picked = GetPopupMenuSelectionFromUser(menu, wxPoint(cell.x, cell.GetBottom()));
+    if (picked >= 1)
+        PickRowChoice(row, picked - 1);
+}
