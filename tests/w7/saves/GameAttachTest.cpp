@@ -1,0 +1,101 @@
+#include "w7/saves/GameAttach.h"
+#include "tests/fixtures/W7SaveFixtures.h"
+#include "w7/saves/W7SaveFile.h"
+
+#include "platform/ByteOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(GameAttach, SignatureSearchReachesTheLastPosition) {
+    const std::uint8_t* sig = saves::GameDataSignature(false);
+    std::vector<std::uint8_t> data(100, 0xB8); // the first byte everywhere: every start is tried
+    EXPECT_EQ(saves::FindSignature(data.data(), data.size(), sig), -1);
+    std::memcpy(data.data() + 84, sig, 16);
+    EXPECT_EQ(saves::FindSignature(data.data(), data.size(), sig), 84);
+    std::memcpy(data.data() + 10, sig, 16);
+    EXPECT_EQ(saves::FindSignature(data.data(), data.size(), sig), 10);
+    EXPECT_EQ(saves::FindSignature(data.data() + 84, 16, sig), 0);
+    EXPECT_EQ(saves::FindSignature(data.data() + 84, 15, sig), -1);
+}
+
+TEST(GameAttach, OnlyDosEmulatorsAreSearched) {
+    const std::pair<const char*, bool> cases[] = {
+        {"dosbox", true},
+        {"/usr/bin/dosbox-x", true},
+        {"DOSBox-Staging", true},
+        {"dosemu.bin", true},
+        {"/usr/bin/firefox", false},
+        {"bash", false},
+        {"/opt/dosbox/evil", false},
+        {"", false},
+    };
+    for (auto [name, expected] : cases)
+        EXPECT_EQ(saves::IsDosEmulatorName(name), expected) << name;
+}
+
+// A child process holds the game's signature and, at the game's distance after it, a W7 data block. It
+// changes the game time when told to and exits when its pipe closes.
+TEST(GameAttach, FollowsAForkedGameUntilItExits) {
+    const auto memory = fixtures::BuildW7GameMemory(2, 1);
+    int command[2], reply[2];
+    ASSERT_EQ(pipe(command), 0);
+    ASSERT_EQ(pipe(reply), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(command[1]);
+        close(reply[0]);
+        const std::size_t distance = saves::kW7ImageDistance;
+        std::vector<std::uint8_t> block(distance + memory.image.size());
+        std::memcpy(block.data(), saves::GameDataSignature(false), saves::kSignatureSize);
+        std::memcpy(block.data() + distance, memory.image.data(), memory.image.size());
+        char c = 'r';
+        if (write(reply[1], &c, 1) != 1)
+            _exit(1);
+        while (read(command[0], &c, 1) == 1) {
+            vl::StoreU32(block.data() + distance + 14554, 4242);
+            if (write(reply[1], &c, 1) != 1)
+                _exit(1);
+        }
+        _exit(0);
+    }
+    close(command[0]);
+    close(reply[1]);
+    char c = 0;
+    ASSERT_EQ(read(reply[0], &c, 1), 1);
+
+    // The child shares the fixture's address from before the fork.
+    if (!saves::ReadProcessBytes(child, std::uint64_t(std::uintptr_t(memory.image.data())), &c, 1)) {
+        close(command[1]);
+        waitpid(child, nullptr, 0);
+        GTEST_SKIP() << "this system does not let a process read its child's memory";
+    }
+    CW7SaveFile save;
+    ASSERT_TRUE(save.AttachToProcess(child));
+    EXPECT_TRUE(save.IsAttached());
+    EXPECT_EQ(save.GetKind(), SaveFileKind::RunningGame);
+    EXPECT_EQ(save.SerializeSave(), memory.expectedSave);
+    const std::uint32_t before = save.GetGameTime();
+
+    c = 'c';
+    ASSERT_EQ(write(command[1], &c, 1), 1);
+    ASSERT_EQ(read(reply[0], &c, 1), 1);
+    ASSERT_TRUE(save.Refresh());
+    EXPECT_EQ(save.GetGameTime(), 4242u);
+    EXPECT_NE(before, 4242u);
+
+    close(command[1]);
+    waitpid(child, nullptr, 0);
+    close(reply[0]);
+    EXPECT_FALSE(save.Refresh());
+    EXPECT_EQ(save.GetKind(), SaveFileKind::None);
+    EXPECT_FALSE(save.IsAttached());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "w7/saves/GameAttach.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#ifdef __linux__
+#include <dirent.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
+
+namespace saves {
+
+namespace {
+
+constexpr std::uint8_t kW6Signature[kSignatureSize] = {0x55, 0x8B, 0xEC, 0x83, 0xC4, 0xFC, 0xC7, 0x46,
+                                                       0xFE, 0x00, 0x00, 0x8B, 0x46, 0x04, 0xE9, 0xA7};
+constexpr std::uint8_t kW7Signature[kSignatureSize] = {0xB8, 0x00, 0x00, 0xE8, 0x4C, 0x44, 0xFF, 0x76,
+                                                       0x06, 0xFF, 0x76, 0x04, 0xE8, 0xC8, 0x43, 0x83};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+struct Region {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
+#ifdef __linux__
+std::string ProcPath(int pid, const char* leaf) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "/proc/%d/%s", pid, leaf);
+    return buffer;
+}
+
+// Private, exactly read-write regions large enough to hold the game's data.
+std::vector<Region> WritableRegions(int pid) {
+    std::vector<Region> regions;
+    std::ifstream maps(ProcPath(pid, "maps"));
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, perms;
+        if (!(fields >> range >> perms) || perms != "rw-p")
+            continue;
+        const std::size_t dash = range.find('-');
+        if (dash == std::string::npos)
+            continue;
+        Region region;
+        try {
+            region.start = std::stoull(range.substr(0, dash), nullptr, 16);
+            region.end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        } catch (...) {
+            continue;
+        }
+        if (region.end > region.start && region.end - region.start >= kMinRegionSize)
+            regions.push_back(region);
+    }
+    return regions;
+}
+#endif
+
+} // namespace
+
+const std::uint8_t* GameDataSignature(bool w6) {
+    return w6 ? kW6Signature : kW7Signature;
+}
+
+std::ptrdiff_t FindSignature(const std::uint8_t* data, std::size_t size, const std::uint8_t* signature) {
+    if (!data || size < kSignatureSize)
+        return -1;
+    for (std::size_t i = 0; i + kSignatureSize <= size; ++i) {
+        if (data[i] == signature[0] && std::memcmp(data + i, signature, kSignatureSize) == 0)
+            return std::ptrdiff_t(i);
+    }
+    return -1;
+}
+
+bool IsDosEmulatorName(const std::string& name) {
+    std::string base = name;
+    const std::size_t slash = base.find_last_of('/');
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    base = Lower(base);
+    return base.rfind("dosbox", 0) == 0 || base.rfind("dosemu", 0) == 0;
+}
+
+std::vector<int> FindEmulatorProcesses() {
+    std::vector<int> pids;
+#ifdef __linux__
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc"), closedir);
+    if (!dir)
+        return pids;
+    while (dirent* entry = readdir(dir.get())) {
+        const char* name = entry->d_name;
+        if (!*name ||
+            !std::all_of(name, name + std::strlen(name), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int pid = std::atoi(name);
+        if (pid <= 0 || pid == getpid())
+            continue;
+        std::string comm;
+        std::ifstream(ProcPath(pid, "comm")) >> comm;
+        char exe[1024] = {};
+        const ssize_t length = readlink(ProcPath(pid, "exe").c_str(), exe, sizeof exe - 1);
+        const std::string exePath = length > 0 ? std::string(exe, std::size_t(length)) : std::string();
+        if (IsDosEmulatorName(comm) || IsDosEmulatorName(exePath))
+            pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+#endif
+    return pids;
+}
+
+bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t size) {
+#ifdef __linux__
+    if (pid <= 0 || !out)
+        return false;
+    auto* target = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < size) {
+        iovec local{target + done, size - done};
+        iovec remote{reinterpret_cast<void*>(std::uintptr_t(address + done)), size - done};
+        const ssize_t read = process_vm_readv(pid, &local, 1, &remote, 1, 0);
+        if (read <= 0)
+            return false;
+        done += std::size_t(read);
+    }
+    return true;
+#else
+    (void)pid;
+    (void)address;
+    (void)out;
+    (void)size;
+    return false;
+#endif
+}
+
+bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found) {
+#ifdef __linux__
+    const std::uint8_t* signature = GameDataSignature(w6);
+    const std::uint64_t distance = w6 ? 78200 : 87458;
+    std::vector<std::uint8_t> buffer;
+    for (int pid : pids) {
+        if (pid <= 0)
+            continue;
+        for (const Region& region : WritableRegions(pid)) {
+            const std::size_t size =
+                std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
+            buffer.resize(size);
+            if (!ReadProcessBytes(pid, region.start, buffer.data(), size))
+                continue;
+            const std::ptrdiff_t at = FindSignature(buffer.data(), size, signature);
+            if (at >= 0) {
+                found.pid = pid;
+                found.address = region.start + std::uint64_t(at) + distance;
+                return true;
+            }
+        }
+    }
+#else
+    (void)w6;
+    (void)pids;
+    (void)found;
+#endif
+    return false;
+}
+
+} // namespace saves

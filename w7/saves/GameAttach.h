@@ -1,0 +1,41 @@
+#pragma once
+// Finding and reading the data block of a W6/W7 game that runs inside a DOS emulator on this machine.
+// Only processes whose program name is a known DOS emulator are searched (or the one process a caller
+// names); memory is read through process_vm_readv and never logged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace saves {
+
+inline constexpr std::size_t kSignatureSize = 16;
+inline constexpr std::size_t kMinRegionSize = 500000;
+inline constexpr std::size_t kMaxRegionRead = 16u * 1024u * 1024u;
+
+// The 16 code bytes that mark the game's program in memory.
+const std::uint8_t* GameDataSignature(bool w6);
+
+// The first position at which the signature starts in the bytes (a match may end at the very last
+// byte); -1 when none.
+std::ptrdiff_t FindSignature(const std::uint8_t* data, std::size_t size, const std::uint8_t* signature);
+
+// Whether a program name (the file name of /proc/<pid>/exe or its comm) is a DOS emulator we search.
+bool IsDosEmulatorName(const std::string& name);
+
+// The process ids of running DOS emulators, lowest first.
+std::vector<int> FindEmulatorProcesses();
+
+struct GameLocation {
+    int pid = 0;
+    std::uint64_t address = 0; // of the game's data block
+};
+
+// Searches the processes (in order) for the game's signature and gives the place of its data block.
+bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found);
+
+// Reads size bytes of another process's memory; false unless all were read.
+bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t size);
+
+} // namespace saves

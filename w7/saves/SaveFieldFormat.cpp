@@ -1,0 +1,241 @@
+#include "w7/saves/SaveFieldFormat.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w7/saves/SaveFormats.h"
+
+#include <algorithm>
+#include <cstring>
+
+using saves::CharacterLayout;
+using saves::SaveCharacterLayout;
+
+namespace {
+
+int S16(const std::uint8_t* record, std::size_t offset) {
+    return std::int16_t(vl::LoadU16(record + offset));
+}
+
+const std::uint8_t* Slot(const std::uint8_t* record, const SaveCharacterLayout& L, int slot) {
+    return record + 64 + std::size_t(slot) * L.inventorySlotSize;
+}
+
+// The last slot (exclusive) of the backpack of a record, kept inside the inventory.
+int BackpackEnd(const std::uint8_t* record, const SaveCharacterLayout& L) {
+    if (L.backpackUsed < 0)
+        return L.inventorySlots;
+    return std::min(10 + int(record[L.backpackUsed]), L.inventorySlots);
+}
+
+} // namespace
+
+bool IsSaveStackType(int type) {
+    return type == 2 || type == 4 || type == 12 || type == 15 || type == 16;
+}
+
+int GetSaveLoadCategory(const std::uint8_t* character, bool) {
+    const int load = S16(character, 32);
+    const int capacity = S16(character, 34);
+    if (capacity <= 0)
+        return load > 0 ? 4 : 0;
+    const int percent = load * 100 / capacity;
+    if (percent >= 91)
+        return 4;
+    if (percent >= 76)
+        return 2;
+    if (percent >= 67)
+        return 1;
+    return 0;
+}
+
+std::wstring FormatSaveLoad(const std::uint8_t* character, bool capacity) {
+    return vl::FormatW(L"%.1f", S16(character, capacity ? 34 : 32) / 10.0);
+}
+
+std::wstring FormatSaveLevel(const std::uint8_t* character) {
+    return vl::FormatW(L"%i", S16(character, 36));
+}
+std::wstring FormatSaveLive(const std::uint8_t* character) {
+    return vl::FormatW(L"%i", S16(character, 38));
+}
+
+std::wstring FormatSaveMaxPreviousLevel(const std::uint8_t* character, bool w6) {
+    const int level = character[CharacterLayout(w6).previousLevel];
+    return level ? vl::FormatW(L"%i", level) : std::wstring();
+}
+
+std::wstring FormatSaveAttackCount(const std::uint8_t* character, bool w6) {
+    return vl::FormatW(L"%i", int(character[CharacterLayout(w6).attacks]));
+}
+
+std::wstring FormatSaveSwingDie(const std::uint8_t* character, bool w6) {
+    const int swings = character[CharacterLayout(w6).swings];
+    return vl::FormatW(swings == 1 ? L"%i" : L"1d%i", swings);
+}
+
+std::int64_t GetSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
+                                          const std::function<std::int32_t(int, int)>& experience) {
+    const int playerClass = character[CharacterLayout(w6).playerClass];
+    const int level = S16(character, 36);
+    std::int64_t next = 0;
+    if (level < 17) {
+        next = experience(playerClass, level + 1);
+    } else {
+        const std::int64_t top = experience(playerClass, 17);
+        next = top + std::int64_t(level - 16) * (top - experience(playerClass, 16));
+    }
+    return next - std::int64_t(vl::LoadU32(character + 12));
+}
+
+int GetBareHandIconIndex(const std::uint8_t* character, bool w6) {
+    if (w6)
+        return 0;
+    switch (character[CharacterLayout(false).race]) {
+    case 5:
+        return 8;
+    case 6:
+        return 4;
+    case 7:
+        return 14;
+    case 8:
+        return 6;
+    case 9:
+        return 12;
+    case 10:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+std::wstring FormatItemCount(int count, bool always, bool stackable) {
+    return count != 0 && (always || stackable) ? vl::FormatW(L"%i", count) : std::wstring();
+}
+
+void GetSaveHandsSummary(const std::uint8_t* character, bool w6, const SaveHandsContext& context,
+                         SaveHandsSummary& s) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    s = SaveHandsSummary{};
+    auto hand = [&](int equipmentIndex, std::int32_t& item, std::int32_t& charges, std::int32_t& flags) {
+        const int slot = std::int8_t(character[L.equipment + equipmentIndex]);
+        charges = -1;
+        flags = 0;
+        // A worn slot outside the inventory is taken as an empty hand.
+        if (slot < 0 || slot >= L.inventorySlots) {
+            item = slot < 0 ? slot : -1;
+            return 0;
+        }
+        const std::uint8_t* entry = Slot(character, L, slot);
+        item = S16(entry, 0);
+        if (IsSaveStackType(entry[4]))
+            charges = entry[6];
+        flags = entry[7];
+        return item > 0 && context.itemGroup ? context.itemGroup(item) : 0;
+    };
+    const int g1 = hand(0, s.primaryItem, s.primaryCharges, s.primaryFlags);
+    const int g2 = hand(1, s.secondaryItem, s.secondaryCharges, s.secondaryFlags);
+
+    const int attacks = character[L.attacks];
+    const int swings = character[L.swings];
+    s.primaryAttacks = attacks < 3 ? 1 : 2;
+    s.secondaryAttacks = attacks / 2;
+    s.primarySwings = swings;
+    s.secondarySwings = s.secondaryAttacks ? swings : 0;
+    if ((g1 != 0 && (g2 == 0 || g2 == 4)) || g2 == 5)
+        s.secondaryAttacks = s.secondarySwings = 0;
+
+    const int playerClass = character[L.playerClass];
+    const bool extra = context.swingsPatch && playerClass == 11;
+    auto adjustSwings = [&](int group, std::int32_t& value) {
+        if (group == 2 || group == 3)
+            value = 1;
+        else if (extra && value != 0)
+            ++value;
+    };
+    adjustSwings(g1, s.primarySwings);
+    adjustSwings(g2, s.secondarySwings);
+
+    if (context.attacksPatch && s.secondaryAttacks == 0) {
+        s.primaryAttacks = attacks;
+        if (playerClass != 0 && g1 != 2 && g1 != 3) {
+            if (s.primaryAttacks == 3)
+                s.primaryAttacks = 2;
+            else if (s.primaryAttacks == 4)
+                s.primaryAttacks = 3;
+        }
+    }
+    if (g1 == 3) {
+        s.primaryFlags |= 0x100;
+        const int recordFlags = context.itemFlags ? context.itemFlags(s.primaryItem) : 0;
+        if (!(recordFlags & 0x20)) {
+            s.secondaryAttacks = s.primaryAttacks;
+            s.secondarySwings = s.primarySwings;
+            s.primaryAttacks = s.primarySwings = 0;
+            if (g2 != 4)
+                s.secondaryAttacks = s.secondarySwings = 0;
+        }
+    }
+    if (g2 == 3)
+        s.secondaryFlags |= 0x100;
+}
+
+int GetSaveHandAttackModes(const std::uint8_t* character, bool w6, int hand, const SaveHandsSummary& s) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    const int own = character[hand == 0 ? L.primaryModes : L.secondaryModes];
+    if (hand == 0) {
+        if ((s.primaryFlags & 0x100) && !(s.primaryFlags & 0x20))
+            return 256;
+        return (s.secondaryFlags & 0x100) ? 256 : own;
+    }
+    return (s.primaryFlags & 0x100) ? 256 : own;
+}
+
+int FindInventoryMatch(const std::uint8_t* a, const std::uint8_t* b, int slot, bool w6,
+                       std::set<int>& matched) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (slot < 0 || slot >= L.inventorySlots)
+        return 31;
+    const std::uint8_t* mine = Slot(a, L, slot);
+    int result = 31;
+    const int end = BackpackEnd(b, L);
+    for (int k = 0; k < end; ++k) {
+        if (matched.count(k))
+            continue;
+        const std::uint8_t* other = Slot(b, L, k);
+        if (vl::LoadU16(mine) != vl::LoadU16(other) || mine[4] != other[4] || mine[5] != other[5] ||
+            (mine[7] & 0xFC) != (other[7] & 0xFC) || (!w6 && std::memcmp(mine + 8, other + 8, 4) != 0))
+            continue;
+        int flags = 0;
+        if (vl::LoadU16(mine + 2) != vl::LoadU16(other + 2))
+            flags |= 4;
+        if (mine[6] != other[6])
+            flags |= 2;
+        if ((mine[7] ^ other[7]) & 2)
+            flags |= 8;
+        if ((mine[7] ^ other[7]) & 1)
+            flags |= 0x10;
+        if (flags == 0) {
+            matched.insert(k);
+            return 0;
+        }
+        result = flags;
+    }
+    return result;
+}
+
+bool InventoryListChanged(const std::uint8_t* a, const std::uint8_t* b, bool backpack, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    int first = 0, end = 10;
+    if (backpack) {
+        first = 10;
+        end = BackpackEnd(a, L);
+    } else if (L.carriedUsed >= 0) {
+        end = std::min(int(a[L.carriedUsed]), 10);
+    }
+    std::set<int> matched;
+    for (int slot = first; slot < end; ++slot) {
+        if (S16(Slot(a, L, slot), 0) > 0 && FindInventoryMatch(a, b, slot, w6, matched) != 0)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A W6 save image: header, the scenario's maps (part A and B each), party block and characters. Amiga
+// saves are turned into the little-endian form while they are parsed.
+
+#include "w7/saves/W6W7SaveFileBase.h"
+
+class CW6SaveFile : public CW6W7SaveFileBase {
+public:
+    // mapCount: the number of maps of the loaded W6 scenario.
+    explicit CW6SaveFile(int mapCount);
+
+    bool IsW6() const override { return true; }
+    int GetMapCount() const { return mMapCount; }
+
+    bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) override;
+    bool WriteFile(const std::wstring& path) override;
+    std::vector<std::uint8_t> SerializeSave() const override;
+    const std::uint8_t* GetCharacter(std::size_t i) const override;
+    bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) override;
+    bool BuildFromGameMemory() override;
+    std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const override;
+
+    const std::uint8_t* GetPositionPair() const override { return mParty; }
+    std::uint32_t GetGameTime() const override;
+    const std::uint8_t* GetPartySpells() const override { return mParty + saves::kW6PartySpellsOffset; }
+    const std::uint8_t* GetHeaderFlags(std::size_t* size) const override;
+
+    const std::uint8_t* GetHeader() const { return mHeader; }
+    const std::uint8_t* GetPartyBlock() const { return mParty; }
+    // Null outside 0 .. map count - 1.
+    const std::uint8_t* GetMapPartA(int map) const;
+    const std::uint8_t* GetMapPartB(int map) const;
+    // Whether the loaded file was big-endian.
+    bool WasBigEndian() const { return mBigEndian; }
+
+protected:
+    void SwapContents(CW6W7SaveFileBase& other) override;
+    int LayoutMapCount() const override { return mMapCount; }
+
+private:
+    void ConvertFromBigEndian();
+
+    int mMapCount = 0;
+    bool mBigEndian = false;
+    std::uint8_t mHeader[saves::kW6HeaderSize] = {};
+    std::vector<std::uint8_t> mMapsA;
+    std::vector<std::uint8_t> mMapsB;
+    std::uint8_t mParty[saves::kW6PartyBlockSize] = {};
+    std::vector<std::uint8_t> mCharacters;
+};

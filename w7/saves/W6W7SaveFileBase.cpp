@@ -1,0 +1,331 @@
+#include "w7/saves/W6W7SaveFileBase.h"
+
+#include "app/AppObjects.h"
+#include "app/FileEx.h"
+#include "app/GameData.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
+#include "w7/saves/GameAttach.h"
+#include "w7/saves/W6SaveFile.h"
+#include "w7/saves/W7SaveFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+using namespace saves;
+
+CW6W7SaveFileBase::~CW6W7SaveFileBase() {
+    Detach();
+}
+
+bool CW6W7SaveFileBase::Load(const std::wstring& path) {
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    mPath = path;
+    mLastError.clear();
+    if (IsAttachFileName(path))
+        return Refresh();
+    Detach();
+    CFileEx file(path, mReportErrors);
+    std::int64_t length = -1; // the whole file
+    std::unique_ptr<std::uint8_t[]> bytes = file.ReadAll(L"rb", length, 0);
+    if (!bytes || length < 0) {
+        mLastError = g_strLastFileError;
+        return false;
+    }
+    return LoadBytes(bytes.get(), std::size_t(length));
+}
+
+bool CW6W7SaveFileBase::LoadBytes(const std::uint8_t* data, std::size_t size) {
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    const SaveFileKind kind = DetectSaveKind(IsW6(), LayoutMapCount(), data, size);
+    if (kind == SaveFileKind::None)
+        return false;
+    if (kind != SaveFileKind::GuildFile)
+        return Parse(kind, data, size, 0);
+
+    vl::ByteCursor cursor(data, size, L"guild file");
+    std::uint16_t recordSize = 0, count = 0;
+    std::uint32_t offset = 0;
+    if (!cursor.ReadU16(recordSize) || !cursor.ReadU16(count) || !cursor.ReadU32(offset))
+        return false;
+    std::vector<std::uint8_t> extra(count);
+    if (!cursor.ReadBytes(extra.data(), extra.size()))
+        return false;
+    if (offset > size)
+        return false;
+    mExtra = std::move(extra);
+    return Parse(kind, data + offset, size - offset, count);
+}
+
+bool CW6W7SaveFileBase::WriteFile(const std::wstring&) {
+    return false;
+}
+
+bool CW6W7SaveFileBase::LoadGameImage(const std::uint8_t* data, std::size_t size) {
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    mImage.assign(data, data + size);
+    return BuildFromGameMemory();
+}
+
+bool CW6W7SaveFileBase::Refresh() {
+    if (!IsAttached())
+        return Attach();
+    if (mImage.size() != mRemoteSize)
+        mImage.assign(mRemoteSize, 0);
+    if (!ReadProcessBytes(mProcess, mRemoteAddress, mImage.data(), mImage.size())) {
+        mKind = SaveFileKind::None;
+        mCount = 0;
+        Detach();
+        return false;
+    }
+    return BuildFromGameMemory();
+}
+
+bool CW6W7SaveFileBase::Attach() {
+    GameLocation found;
+    if (!FindGameInProcesses(IsW6(), FindEmulatorProcesses(), found))
+        return false;
+    mProcess = found.pid;
+    mRemoteAddress = found.address;
+    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
+    mImage.assign(mRemoteSize, 0);
+    return Refresh();
+}
+
+bool CW6W7SaveFileBase::AttachToProcess(int pid) {
+    Detach();
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    GameLocation found;
+    if (!FindGameInProcesses(IsW6(), {pid}, found))
+        return false;
+    mProcess = found.pid;
+    mRemoteAddress = found.address;
+    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
+    mImage.assign(mRemoteSize, 0);
+    return Refresh();
+}
+
+void CW6W7SaveFileBase::Detach() {
+    mProcess = 0;
+    mRemoteAddress = 0;
+    mRemoteSize = 0;
+    mImage.clear();
+    mImage.shrink_to_fit();
+}
+
+bool CW6W7SaveFileBase::Swap(CW6W7SaveFileBase& other) {
+    if (this == &other || typeid(*this) != typeid(other))
+        return false;
+    SwapContents(other);
+    std::swap(mKind, other.mKind);
+    std::swap(mCount, other.mCount);
+    std::swap(mExtra, other.mExtra);
+    std::swap(mPath, other.mPath);
+    // Both keep a buffer big enough for their own attachment's next read.
+    if (mImage.empty() != other.mImage.empty()) {
+        if (mImage.empty())
+            mImage = other.mImage;
+        else
+            other.mImage = mImage;
+    }
+    std::swap(mImage, other.mImage);
+    return true;
+}
+
+std::uint32_t CW6W7SaveFileBase::CompareFiles(const CW6W7SaveFileBase& other) const {
+    const bool mine = HasCharacters(), theirs = other.HasCharacters();
+    if (!mine && !theirs)
+        return 0;
+    if (mine != theirs)
+        return kChangePartyAll;
+    std::uint32_t bits = 0;
+    const bool guildA = mKind == SaveFileKind::GuildFile, guildB = other.mKind == SaveFileKind::GuildFile;
+    if ((guildA || guildB) && !(guildA && guildB && mCount == other.mCount && mExtra == other.mExtra))
+        bits = kChangeGuild;
+    return bits | CompareWith(other);
+}
+
+const std::uint8_t* CW6W7SaveFileBase::FindCharacterByName(const std::uint8_t* name) const {
+    if (!name)
+        return nullptr;
+    for (std::size_t i = 0; i < mCount; ++i) {
+        const std::uint8_t* record = GetCharacter(i);
+        if (!record)
+            break;
+        bool same = true;
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (record[k] != name[k]) {
+                same = false;
+                break;
+            }
+            if (name[k] == 0)
+                break;
+        }
+        if (same)
+            return record;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool Differs(const std::uint8_t* a, const std::uint8_t* b, int offset, std::size_t size) {
+    return offset >= 0 && std::memcmp(a + offset, b + offset, size) != 0;
+}
+
+} // namespace
+
+std::uint32_t CW6W7SaveFileBase::CompareCharacter(std::size_t i, const CW6W7SaveFileBase& other) const {
+    const bool mine = HasCharacters(), theirs = other.HasCharacters();
+    if (!mine && !theirs)
+        return 0;
+    if (mine != theirs || IsW6() != other.IsW6())
+        return 0xFFFFFFFFu;
+    const std::uint8_t* a = GetCharacter(i);
+    if (!a)
+        return 0;
+    const std::uint8_t* b = other.FindCharacterByName(a);
+    if (!b)
+        return 0xFFFFFFFFu;
+    const SaveCharacterLayout& L = CharacterLayout(IsW6());
+    if (std::memcmp(a, b, L.size) == 0)
+        return 0;
+
+    std::uint32_t bits = kCharChanged;
+    if (Differs(a, b, L.resistances, 14) || Differs(a, b, L.baseResistances, 14))
+        bits |= kCharResistances;
+    if (Differs(a, b, L.skillBytes, std::size_t(L.skills)))
+        bits |= kCharSkills;
+    if (Differs(a, b, L.attributes, 8))
+        bits |= kCharAttributes;
+    if (Differs(a, b, L.conditions, 10) || Differs(a, b, L.conditionStrength, 1))
+        bits |= kCharConditions;
+    if (Differs(a, b, L.state, 1))
+        bits |= kCharState;
+    if (Differs(a, b, L.portrait, 1))
+        bits |= kCharPortrait;
+    if (Differs(a, b, L.equipment, 8))
+        bits |= kCharEquipment;
+    if (Differs(a, b, 64, std::size_t(L.inventorySlots) * L.inventorySlotSize))
+        bits |= kCharInventory;
+    if (Differs(a, b, L.armour, 8) || Differs(a, b, 32, 2) || Differs(a, b, 34, 2))
+        bits |= kCharArmour;
+    if (Differs(a, b, 40, 24) || Differs(a, b, L.playerClass, 1) ||
+        Differs(a, b, L.unnamed, std::size_t(L.unnamedSize)))
+        bits |= kCharMana;
+    if (Differs(a, b, L.attitudeBytes, std::size_t(L.attitudes)))
+        bits |= kCharAttitudes;
+    if (Differs(a, b, L.race, 3))
+        bits |= kCharRaceSexClass;
+    if (Differs(a, b, L.hands, std::size_t(L.handsSize)) || Differs(a, b, L.swings, 3) ||
+        Differs(a, b, L.missChance, 1))
+        bits |= kCharHands;
+    return bits;
+}
+
+const std::uint8_t* CW6W7SaveFileBase::GetLiveImage() const {
+    if (mKind != SaveFileKind::RunningGame || IsW6() || mImage.empty())
+        return nullptr;
+    return mImage.data();
+}
+
+const std::uint8_t* CW6W7SaveFileBase::GetLiveCombatGroup(int g, std::size_t recordSize,
+                                                          const std::uint8_t** second) const {
+    if (second)
+        *second = nullptr;
+    const std::uint8_t* image = GetLiveImage();
+    if (!image || g < 0 || g >= kW7CombatGroups)
+        return nullptr;
+    // The table holds data-segment addresses; anything that does not land inside the image is refused.
+    auto place = [&](std::size_t tableOffset) -> const std::uint8_t* {
+        vl::ByteCursor cursor(image, mImage.size(), L"combat table");
+        std::uint16_t address = 0;
+        if (!cursor.Seek(tableOffset + 2 * std::size_t(g)) || !cursor.ReadU16(address))
+            return nullptr;
+        if (address < kW7DataSegmentBase)
+            return nullptr;
+        const std::size_t offset = address - kW7DataSegmentBase;
+        if (offset > mImage.size() || recordSize > mImage.size() - offset)
+            return nullptr;
+        return image + offset;
+    };
+    const std::uint8_t* first = place(kW7CombatTableOffset);
+    if (!first)
+        return nullptr;
+    if (second)
+        *second = place(kW7CombatSecondOffset);
+    return first;
+}
+
+std::uint32_t CW6W7SaveFileBase::CompareSpellSlots(const std::uint8_t* a, const std::uint8_t* b) {
+    for (std::size_t slot = 0; slot < kPartySpellCount; ++slot) {
+        const std::uint8_t* sa = a + 4 * slot;
+        const std::uint8_t* sb = b + 4 * slot;
+        if (vl::LoadU16(sa + 2) != vl::LoadU16(sb + 2))
+            return (vl::LoadU16(sa) != 0 || vl::LoadU16(sb) != 0) ? std::uint32_t(kChangeSpells) : 0u;
+    }
+    return 0;
+}
+
+std::uint32_t CW6W7SaveFileBase::CompareCharacterRecords(const CW6W7SaveFileBase& other) const {
+    if (mCount != other.mCount)
+        return kChangeCharacters;
+    for (std::size_t i = 0; i < mCount; ++i) {
+        const std::uint8_t* a = GetCharacter(i);
+        const std::uint8_t* b = other.GetCharacter(i);
+        if (!a || !b)
+            return (a || b) ? std::uint32_t(kChangeCharacters) : 0u;
+        if (std::memcmp(a, b, CharacterSize()) != 0)
+            return kChangeCharacters;
+    }
+    return 0;
+}
+
+bool CompareMapItems(const std::uint8_t* a, std::size_t countA, const std::uint8_t* b, std::size_t countB,
+                     std::vector<std::uint8_t>& flags) {
+    flags.clear();
+    std::vector<bool> matched(countB, false);
+    bool any = false;
+    for (std::size_t i = 0; i < countA; ++i) {
+        const std::uint8_t* entry = a + i * kW7MapItemSize;
+        const auto item = std::int16_t(vl::LoadU16(entry + 4));
+        std::uint8_t flag = 0;
+        if (item > 0 && std::int8_t(entry[0]) >= 0) {
+            flag = 7;
+            for (std::size_t k = 0; k < countB; ++k) {
+                if (matched[k])
+                    continue;
+                const std::uint8_t* other = b + k * kW7MapItemSize;
+                const auto otherItem = std::int16_t(vl::LoadU16(other + 4));
+                if (otherItem <= 0) {
+                    matched[k] = true;
+                    continue;
+                }
+                if (otherItem != item)
+                    continue;
+                flag = 0;
+                if (entry[0] != other[0] || entry[2] != other[2] || entry[3] != other[3])
+                    flag |= 4;
+                if (entry[6] != other[6])
+                    flag |= 2;
+                matched[k] = true;
+                break;
+            }
+        }
+        any = any || flag != 0;
+        flags.push_back(flag);
+    }
+    return any;
+}
+
+std::unique_ptr<CW6W7SaveFileBase> CreateSaveFileForLoadedGame() {
+    CGameData* data = GetGameData();
+    if (data && data->IsW6())
+        return std::make_unique<CW6SaveFile>(data->GetMapCount());
+    return std::make_unique<CW7SaveFile>();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// One loaded save image of the edited game: a saved game (W6 also in its big-endian Amiga form), the
+// guild file, or an image rebuilt from the data block of a running game. The viewers keep several of
+// these, exchange them with Swap to hold a previous snapshot, and compare them by change bits.
+//
+// All blocks are kept in the file layout (little-endian), so that loading and writing back an unedited
+// save gives the same bytes.
+
+#include "w7/saves/SaveFormats.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CW6W7SaveFileBase {
+public:
+    static constexpr const wchar_t* kAttachFileName = L"W6+W7+Runtime+Attach+File+Name";
+
+    virtual ~CW6W7SaveFileBase();
+    CW6W7SaveFileBase(const CW6W7SaveFileBase&) = delete;
+    CW6W7SaveFileBase& operator=(const CW6W7SaveFileBase&) = delete;
+
+    virtual bool IsW6() const = 0;
+
+    // Reads the file and parses it; the attach pseudo name re-reads the running game instead.
+    bool Load(const std::wstring& path);
+    // Parses bytes already read (the kind comes from DetectSaveKind; guild files pass their records).
+    virtual bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) = 0;
+    // Parses a whole file image as Load does after reading it.
+    bool LoadBytes(const std::uint8_t* data, std::size_t size);
+    // Writes the image in the little-endian form (W6 only).
+    virtual bool WriteFile(const std::wstring& path);
+    // The image as WriteFile writes it; empty when this kind cannot be written.
+    virtual std::vector<std::uint8_t> SerializeSave() const { return {}; }
+
+    virtual const std::uint8_t* GetCharacter(std::size_t i) const = 0;
+    virtual bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) = 0;
+    // Re-reads the running game; attaches first when detached.
+    virtual bool Refresh();
+    // Searches the running DOS emulators for the game; AttachToProcess searches only the one process the
+    // user picked.
+    virtual bool Attach();
+    bool AttachToProcess(int pid);
+    void Detach();
+    // Rebuilds the save image from the held game-memory image.
+    virtual bool BuildFromGameMemory() = 0;
+    // Change bits of the game-specific areas (SaveChangeBits), character records included.
+    virtual std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const = 0;
+
+    // Takes a copy of a game-memory image (as Refresh would read it) and rebuilds from it.
+    bool LoadGameImage(const std::uint8_t* data, std::size_t size);
+
+    SaveFileKind GetKind() const { return mKind; }
+    std::size_t GetCount() const { return mCount; }
+    const std::wstring& GetPath() const { return mPath; }
+    const std::vector<std::uint8_t>& GetExtraBytes() const { return mExtra; }
+    const std::wstring& GetLastError() const { return mLastError; }
+    std::size_t CharacterSize() const { return IsW6() ? saves::kW6CharacterSize : saves::kW7CharacterSize; }
+
+    bool IsLoaded() const { return mKind != SaveFileKind::None; }
+    bool HasCharacters() const { return IsLoaded() && GetCharacter(0) != nullptr; }
+    bool HasParty() const { return HasCharacters() && mKind != SaveFileKind::GuildFile; }
+    bool IsAttached() const { return mProcess != 0; }
+    const std::vector<std::uint8_t>& GetImage() const { return mImage; }
+
+    static bool IsAttachFileName(const std::wstring& name) { return name == kAttachFileName; }
+
+    // Exchanges the whole state with another object of the same game; the attachment stays put.
+    bool Swap(CW6W7SaveFileBase& other);
+    std::uint32_t CompareFiles(const CW6W7SaveFileBase& other) const;
+    // 0 when equal or absent here, 0xFFFFFFFF (-1) when missing on one side, else CharacterChangeBits.
+    std::uint32_t CompareCharacter(std::size_t i, const CW6W7SaveFileBase& other) const;
+    const std::uint8_t* FindCharacterByName(const std::uint8_t* name) const;
+
+    virtual const std::uint8_t* GetPositionPair() const = 0;
+    virtual std::uint32_t GetGameTime() const = 0;
+    virtual const std::uint8_t* GetPartySpells() const = 0;
+    virtual const std::uint8_t* GetHeaderFlags(std::size_t* size = nullptr) const = 0;
+
+    // W7 running game only: the combat data of group g (0..6) and its second block, each checked to hold
+    // recordSize bytes inside the image; null when absent or out of range.
+    const std::uint8_t* GetLiveImage() const;
+    const std::uint8_t* GetLiveCombatGroup(int g, std::size_t recordSize, const std::uint8_t** second) const;
+
+    // Error reports of the file wrapper (messages); tests turn them off.
+    void SetReportErrors(bool on) { mReportErrors = on; }
+
+protected:
+    CW6W7SaveFileBase() = default;
+    virtual void SwapContents(CW6W7SaveFileBase& other) = 0;
+    // The W6 scenario's map count, for the kind test.
+    virtual int LayoutMapCount() const { return 0; }
+    // Bit 0x400 of the six party spell slots; the bit 0x8000 of the character records.
+    static std::uint32_t CompareSpellSlots(const std::uint8_t* a, const std::uint8_t* b);
+    std::uint32_t CompareCharacterRecords(const CW6W7SaveFileBase& other) const;
+    void SetKind(SaveFileKind kind) { mKind = kind; }
+    void SetCount(std::size_t count) { mCount = count; }
+    void SetLastError(std::wstring text) { mLastError = std::move(text); }
+
+    SaveFileKind mKind = SaveFileKind::None;
+    std::size_t mCount = 0;
+    std::wstring mPath;
+    std::wstring mLastError;
+    std::vector<std::uint8_t> mExtra;
+
+    // Attachment to a running game.
+    int mProcess = 0; // process id, 0 when detached
+    std::uint64_t mRemoteAddress = 0;
+    std::size_t mRemoteSize = 0;
+    std::vector<std::uint8_t> mImage;
+    bool mReportErrors = true;
+};
+
+// Change flags of the W7 map items of a against those of b, one per entry of a (0, 2, 4, 6 or 7); true
+// when any is non-zero.
+bool CompareMapItems(const std::uint8_t* a, std::size_t countA, const std::uint8_t* b, std::size_t countB,
+                     std::vector<std::uint8_t>& flags);
+
+// The save object of the loaded game (W6 with its scenario's map count, or W7).
+std::unique_ptr<CW6W7SaveFileBase> CreateSaveFileForLoadedGame();

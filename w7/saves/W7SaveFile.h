@@ -1,0 +1,42 @@
+#pragma once
+// A W7 save image: header, map change and map item tables, world block and characters.
+
+#include "w7/saves/W6W7SaveFileBase.h"
+
+class CW7SaveFile : public CW6W7SaveFileBase {
+public:
+    CW7SaveFile() = default;
+
+    bool IsW6() const override { return false; }
+
+    bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) override;
+    std::vector<std::uint8_t> SerializeSave() const override;
+    const std::uint8_t* GetCharacter(std::size_t i) const override;
+    bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) override;
+    bool BuildFromGameMemory() override;
+    std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const override;
+
+    const std::uint8_t* GetPositionPair() const override { return mWorld + saves::kW7WorldPositionOffset; }
+    std::uint32_t GetGameTime() const override;
+    const std::uint8_t* GetPartySpells() const override { return mWorld + saves::kW7WorldSpellsOffset; }
+    const std::uint8_t* GetHeaderFlags(std::size_t* size) const override;
+
+    const std::uint8_t* GetHeader() const { return mHeader; }
+    const std::uint8_t* GetWorld() const { return mWorld; }
+    std::size_t GetMapChangeCount() const { return mChanges.size() / saves::kW7MapChangeSize; }
+    std::size_t GetMapItemCount() const { return mItems.size() / saves::kW7MapItemSize; }
+    const std::vector<std::uint8_t>& GetMapChanges() const { return mChanges; }
+    const std::vector<std::uint8_t>& GetMapItems() const { return mItems; }
+    // Cell plane 1 or 2 of map m (0..31); null outside.
+    const std::uint8_t* GetCellPlane(int map, int plane) const;
+
+protected:
+    void SwapContents(CW6W7SaveFileBase& other) override;
+
+private:
+    std::uint8_t mHeader[saves::kW7HeaderSize] = {};
+    std::vector<std::uint8_t> mChanges;
+    std::vector<std::uint8_t> mItems;
+    std::uint8_t mWorld[saves::kW7WorldSize] = {};
+    std::vector<std::uint8_t> mCharacters;
+};
