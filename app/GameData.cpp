@@ -42,7 +42,14 @@ std::wstring FoldCase(std::wstring text) {
 
 } // namespace
 
-CGameData::CGameData() = default;
+CGameData::CGameData() {
+    // The text store is the store's own; a test or a window may still put its own action in place.
+    mServices.deleteUserTexts = [](CGameData& data) { data.mTexts.DeleteUserTexts(); };
+    mServices.writeTexts = [](CGameData& data) {
+        return data.mTexts.WriteTexts(vl::WidePath(MakeGamePath(data.IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs")),
+                                      vl::WidePath(MakeGamePath(L"\\msg.hdr")));
+    };
+}
 
 CGameData::~CGameData() {
     if (mInitialized)
@@ -259,6 +266,8 @@ bool CGameData::HasUnsavedChanges() const {
     if (mServices.gameTablesDirty && mServices.gameTablesDirty())
         return true;
     if (mW8Store && mW8Store->HasUnsavedChanges())
+        return true;
+    if (mTexts.IsDirty())
         return true;
     return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
 }

@@ -11,6 +11,7 @@
 #include "app/DataFileReport.h"
 #include "app/GameConstants.h"
 #include "app/W7ScenarioContainer.h"
+#include "app/W7TextStore.h"
 
 #include <array>
 #include <cstdint>
@@ -97,6 +98,9 @@ public:
     CGameData& operator=(const CGameData&) = delete;
 
     GameDataServices& Services() { return mServices; }
+    // The W6/W7 message texts.
+    CW7TextStore& GetTextStore() { return mTexts; }
+    const CW7TextStore& GetTextStore() const { return mTexts; }
 
     // ----- Settings and start-up -----
 
@@ -299,6 +303,7 @@ private:
     bool WriteScenarioAndHeaders();
     bool WriteNewGame();
     bool SaveW6W7();
+    bool LoadTexts();
 
     // GameDataW8.cpp
     bool OpenW8Files();
@@ -310,6 +315,7 @@ private:
     void TakeW8Reports();
 
     GameDataServices mServices;
+    CW7TextStore mTexts;
     std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
 
     std::wstring mGamePath;

@@ -99,7 +99,35 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
 bool CGameData::InitW6W7() {
     bool newGame = LoadNewGame();
     bool palette = LoadPalette();
-    return newGame && palette;
+    bool texts = LoadTexts();
+    return newGame && palette && texts;
+}
+
+// The message texts: "msg.hdr" with "msg.dbs" (Gold: "msg.gld") and the Huffman tree of "misc.hdr". An
+// installation without them has no texts to edit; damaged ones stop the load, so they are never written
+// back over.
+bool CGameData::LoadTexts() {
+    mTexts.Clear();
+    mTexts.SetGame(mGameKind);
+    const wchar_t* stringFile = IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs";
+    if (GetFileLength(MakeGamePath(L"\\msg.hdr")) < 0 || GetFileLength(MakeGamePath(stringFile)) < 0)
+        return true;
+    std::vector<std::uint8_t> header, strings, misc;
+    if (!ReadGameFile(L"\\msg.hdr", header, true) || !ReadGameFile(stringFile, strings, true))
+        return false;
+    std::wstring error;
+    bool ok = mTexts.Load(mGameKind, header, strings, error);
+    if (ok && GetFileLength(MakeGamePath(L"\\misc.hdr")) >= 0)
+        ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
+    if (!ok) {
+        if (!error.empty())
+            vl::ShowMessageBox(
+                vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+                vl::kMbIconError);
+        mTexts.Clear();
+        return false;
+    }
+    return true;
 }
 
 bool CGameData::LoadNewGame() {
@@ -398,7 +426,7 @@ void CGameData::ReportW6W7Pending() {
                           LoadResString(kIdsHeadersSubject));
     ReportScenarioChanges(true, kReportActionPending);
     ReportNewGameChanges(true, kReportActionPending);
-    if (mDirty[kDirtyTexts]) {
+    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
         AddDataFileReport(true, kReportActionPending, MakeGamePath(IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs"),
                           LoadResString(kIdsText));
         AddDataFileReport(true, kReportActionPending, MakeGamePath(L"\\msg.hdr"), LoadResString(kIdsText));
@@ -503,7 +531,7 @@ bool CGameData::SaveW6W7() {
     bool ok = WriteScenarioAndHeaders();
     CarryBattleMasks();
     ok = WriteNewGame() && ok;
-    if (mDirty[kDirtyTexts]) {
+    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
         bool written = mServices.writeTexts && mServices.writeTexts(*this);
         if (written)
             mDirty[kDirtyTexts] = false;

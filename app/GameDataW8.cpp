@@ -198,6 +198,8 @@ bool CGameData::IsDirty(GameDataFlag flag) const {
         return false;
     if (mW8Store && IsW8Flag(flag))
         return mW8Store->IsDirty(W8DirtyFlag(flag));
+    if (flag == kDirtyTexts && mTexts.IsDirty())
+        return true;
     return mDirty[std::size_t(flag)];
 }
 

@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -33,7 +34,21 @@ std::wstring JoinArguments(const std::vector<std::string>& arguments)
 
 } // namespace
 
-void ZEzuzUdoVod::InstallMessageBoxes() { vl::InstallWxMessageBox(); }
+void ZEzuzUdoVod::InstallMessageBoxes()
+{
+    // A run that only takes a picture has nobody to answer a box: its texts go to the error output and
+    // every question gets the answer that changes nothing.
+    if (std::getenv("VORLANE_SCREENSHOT")) {
+        vl::SetMessageBoxHandler([](const std::wstring& text, const std::wstring&, unsigned style) {
+            std::fprintf(stderr, "vorlane: %s\n", vl::WideToUtf8(text).c_str());
+            return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk)
+                   : (style & vl::kMbButtonMask) == vl::kMbYesNo ? int(vl::kIdNo)
+                                                                 : int(vl::kIdCancel);
+        });
+        return;
+    }
+    vl::InstallWxMessageBox();
+}
 
 bool ZEzuzUdoVod::OnInit()
 {
@@ -54,6 +69,7 @@ bool ZEzuzUdoVod::OnInit()
     WriteLog("Calling g_pGameData->Initialize()...");
     if (!GetGameData()->Initialize())
         return false;
+    ConnectStoreServices();
 
     WriteLog("Calling g_pTextHelper->LoadStringArrays()...");
     WriteLog("Passed g_pTextHelper->LoadStringArrays()");

@@ -14,6 +14,8 @@ public:
 protected:
     // The real message box; tests put a recorder in its place.
     virtual void InstallMessageBoxes();
+    // Connects the parts of the program above the data store to it, once the game is loaded.
+    virtual void ConnectStoreServices() {}
 
 private:
     void ShowMainWindow();

@@ -6,6 +6,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W7Fixtures.h"
+#include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -659,4 +660,35 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     EXPECT_EQ(data->AskSaveChanges(true), vl::kIdNo);
     EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)"));
     EXPECT_TRUE(GetDataFileReports().empty());
+}
+
+// The message texts travel with the store: loaded with the game without becoming dirty, written as a pair
+// only when changed, and cleared by Clear Game Data.
+TEST(GameData, MessageTextsLoadSaveAndClearWithTheGame) {
+    for (W7Game game : {W7Game::W6, W7Game::W7Dos, W7Game::W7Gold}) {
+        std::string folder = fixtures::MakeTempFolder("texts-" + std::to_string(int(game)));
+        fixtures::WriteW7DemoInstallationWithTexts(folder, game);
+        const std::string strings = folder + (game == W7Game::W7Gold ? "/msg.gld" : "/msg.dbs");
+        auto before = fixtures::ReadFile(strings);
+        auto headerBefore = fixtures::ReadFile(folder + "/msg.hdr");
+
+        auto data = Open(folder);
+        ASSERT_GT(data->GetTextStore().Groups().size(), 0u);
+        EXPECT_FALSE(data->HasUnsavedChanges());
+
+        data->GetTextStore().SetDirty(true);
+        EXPECT_TRUE(data->IsDirty(kDirtyTexts));
+        ASSERT_TRUE(data->SaveAll());
+        TakeDataFileReports();
+        EXPECT_FALSE(data->HasUnsavedChanges());
+        EXPECT_EQ(fixtures::ReadFile(strings), before);
+        EXPECT_EQ(fixtures::ReadFile(folder + "/msg.hdr"), headerBefore);
+
+        std::size_t groups = data->GetTextStore().Groups().size();
+        data->ClearGameData({kClearTexts});
+        ASSERT_TRUE(data->SaveAll());
+        TakeDataFileReports();
+        auto reopened = Open(folder);
+        EXPECT_LT(reopened->GetTextStore().Groups().size(), groups);
+    }
 }

@@ -1,9 +1,10 @@
-// vlreg set-string KEY NAME VALUE | get-string KEY NAME: the profile store from the command line.
+// vlreg set-string KEY NAME VALUE | set-dword KEY NAME NUMBER | get-string KEY NAME: the profile store from the command line.
 
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -16,6 +17,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vlreg: %s\n", vl::WideToUtf8(registry.LastError()).c_str());
         return 1;
     }
+    if (argc == 5 && std::strcmp(argv[1], "set-dword") == 0) {
+        if (registry.WriteDword(wide(argv[2]), wide(argv[3]), std::uint32_t(std::strtoul(argv[4], nullptr, 0))))
+            return 0;
+        std::fprintf(stderr, "vlreg: %s\n", vl::WideToUtf8(registry.LastError()).c_str());
+        return 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "get-string") == 0) {
         std::wstring value;
         if (!registry.ReadString(wide(argv[2]), wide(argv[3]), value))
@@ -23,6 +30,6 @@ int main(int argc, char** argv)
         std::printf("%s\n", vl::WideToUtf8(value).c_str());
         return 0;
     }
-    std::fprintf(stderr, "usage: vlreg set-string KEY NAME VALUE | get-string KEY NAME\n");
+    std::fprintf(stderr, "usage: vlreg set-string KEY NAME VALUE | set-dword KEY NAME NUMBER | get-string KEY NAME\n");
     return 2;
 }

@@ -1,0 +1,29 @@
+#include "w8/levels/StsTexts.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "w8/levels/W8LevelSTS.h"
+
+namespace {
+constexpr unsigned kIdNeutral = 448;
+constexpr unsigned kIdCubeTypes = 1058;
+constexpr unsigned kIdUnknownCubeType = 1059;
+constexpr float kStoredScale = 500.0f;
+} // namespace
+
+std::wstring GetAttitudeName(int attitude) {
+    return attitude >= 0 && attitude <= 2 ? LoadResString(kIdNeutral + unsigned(attitude)) : std::wstring();
+}
+
+std::wstring GetCubeTypeName(int type) {
+    std::wstring name = LoadResStringValueByKey(kIdCubeTypes, type);
+    return name.empty() ? vl::FormatW(LoadResString(kIdUnknownCubeType), type) : name;
+}
+
+std::wstring GetCubePositionText(const CW8LevelSTS& sts, int cube) {
+    if (sts.IsEmpty() || cube < 0 || cube >= sts.CubeCount())
+        return {};
+    const vl::Vec3 p = sts.ReadVec3(sts.CubeOffset(cube) + W8StsLayout::kCubePos);
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x / kStoredScale), double(p.z / kStoredScale),
+                       double(p.y / kStoredScale));
+}

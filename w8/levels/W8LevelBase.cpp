@@ -1,0 +1,155 @@
+#include "w8/levels/W8LevelBase.h"
+
+#include "app/FilePaths.h"
+#include "app/W8GameStore.h"
+#include "platform/AtomicFile.h"
+#include "w8/levels/LevelCatalogue.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+bool CW8LevelBase::ReadImage(CW8GameStore& store, int levelId, int mode) {
+    Clear();
+    mError.clear();
+    mLevelId = levelId;
+    std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
+    if (stem.empty())
+        return false;
+    mPath = stem + GetExtension();
+    std::vector<std::uint8_t> bytes;
+    bool read = store.ReadGameFile(mPath, bytes, CW8GameStore::kLevelsArchive, mode);
+    int readLevel = levelId;
+    if (!read && mUseSkyName) {
+        // A level without a sky file of its own shows the test level's sky; the object then belongs to
+        // the test level, so a save writes that shared sky and never another level's name.
+        mPath = BuildLevelFilePath(kW8TestLevel, false) + GetExtension();
+        read = store.ReadGameFile(mPath, bytes, CW8GameStore::kLevelsArchive, mode);
+        readLevel = kW8TestLevel;
+    }
+    if (!read)
+        return false;
+    mLevelId = readLevel;
+    mImage = std::move(bytes);
+    mHasImage = true;
+    return true;
+}
+
+bool CW8LevelBase::Load(CW8GameStore& store, int levelId, int mode) {
+    if (!ReadImage(store, levelId, mode))
+        return false;
+    if (!Parse()) {
+        std::wstring why = mError;
+        Clear();
+        mError = mPath + L": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool CW8LevelBase::Attach(std::vector<std::uint8_t> data, int levelId) {
+    Clear();
+    mLevelId = levelId;
+    mImage = std::move(data);
+    mHasImage = true;
+    RebuildPath();
+    return true;
+}
+
+bool CW8LevelBase::SetBuffer(std::vector<std::uint8_t> data) {
+    Attach(std::move(data), mLevelId);
+    mError.clear();
+    if (!Parse()) {
+        std::wstring why = mError;
+        Clear();
+        mError = why;
+        return false;
+    }
+    mModified = true;
+    return true;
+}
+
+void CW8LevelBase::RebuildPath() {
+    std::wstring stem = BuildLevelFilePath(mLevelId, mUseSkyName);
+    mPath = stem.empty() ? std::wstring() : stem + GetExtension();
+}
+
+void CW8LevelBase::Clear() {
+    mImage.clear();
+    mHasImage = false;
+    mModified = false;
+    mSavedToTemp = false;
+}
+
+bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp,
+                               std::wstring& why) const {
+    fs::path resolved;
+    if (mPath.empty()) {
+        why = L"The level has no file path.";
+        return false;
+    }
+    if (!store.ResolveLoosePath(mPath, CW8GameStore::kLevelsArchive, resolved, &why))
+        return false;
+    target = resolved.wstring();
+    temp = target + L".temp";
+    return true;
+}
+
+void CW8LevelBase::AddReport(bool ok, const std::wstring& path, const std::wstring& error) {
+    mReports.push_back({ok, path, error});
+}
+
+bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
+    if (!mModified)
+        return true;
+    std::wstring target, temp, why;
+    if (!TargetPaths(store, target, temp, why)) {
+        mError = why;
+        AddReport(false, mPath, why);
+        return false;
+    }
+    CreateDirectoriesForPath(temp);
+    const std::vector<std::uint8_t> bytes = BuildFileBytes();
+    if (!vl::WriteFileAtomic(fs::path(temp), bytes.data(), bytes.size(), &why)) {
+        mError = why;
+        AddReport(false, temp, why);
+        return false;
+    }
+    mSavedToTemp = true;
+    return commitNow ? Commit(store) : true;
+}
+
+bool CW8LevelBase::Commit(CW8GameStore& store) {
+    if (!mSavedToTemp)
+        return true;
+    std::wstring target, temp, why;
+    bool ok = TargetPaths(store, target, temp, why);
+    if (ok) {
+        // One rename replaces the old file: there is no moment without a target on disk, and a failed
+        // rename leaves the old file as it was and the temporary file for the next save.
+        std::error_code ec;
+        fs::rename(fs::path(temp), fs::path(target), ec);
+        if (ec) {
+            ok = false;
+            why =
+                L"Renaming '" + temp + L"' to '" + target + L"' failed: " + fs::path(ec.message()).wstring();
+        }
+    }
+    if (!ok)
+        mError = why;
+    AddReport(ok, ok ? target : (target.empty() ? mPath : target), ok ? std::wstring() : why);
+    mModified = !ok;
+    mSavedToTemp = false;
+    return ok;
+}
+
+bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+    std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
+    if (stem.empty())
+        return false;
+    mLevelId = levelId;
+    mPath = stem + GetExtension();
+    mModified = true;
+    return SaveToTemp(store, commitNow);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// One level file of one Durereda 8 location held in memory. It is read through the game store (loose
+// file or levels archive) and saved in two steps: SaveToTemp writes "<loose path>.temp" beside the target,
+// Commit renames it over the target in one step, so a failed commit leaves the old file whole and a
+// location's files can all be written before any of them is replaced.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CW8GameStore;
+
+// One line of the data-file report of a level-file write.
+struct W8LevelFileReport {
+    bool ok = false;
+    std::wstring path;
+    std::wstring error;
+};
+
+class CW8LevelBase {
+public:
+    virtual ~CW8LevelBase() = default;
+
+    // Reads the file of a level (mode as CW8GameStore::ReadGameFile) and parses it. A damaged file is
+    // refused with a message in Error() and leaves the object empty.
+    virtual bool Load(CW8GameStore& store, int levelId, int mode);
+    // New contents for the current level; parsed, and the object is marked modified. Refused contents
+    // leave the object empty.
+    bool SetBuffer(std::vector<std::uint8_t> data);
+    // Takes contents for a level without parsing them and without marking the object modified.
+    bool Attach(std::vector<std::uint8_t> data, int levelId);
+    // Writes the temporary file when modified; with commitNow the commit follows.
+    bool SaveToTemp(CW8GameStore& store, bool commitNow);
+    // Moves the object to another level's path and writes it there.
+    virtual bool SaveAs(CW8GameStore& store, int levelId, bool commitNow);
+    // Replaces the target by the temporary file.
+    virtual bool Commit(CW8GameStore& store);
+    virtual bool IsEmpty() const { return !mHasImage; }
+    virtual int GetKind() const = 0;
+    virtual const wchar_t* GetExtension() const = 0;
+    virtual void Clear();
+
+    // The bytes SaveToTemp writes; the image unless the kind writes its own form.
+    virtual std::vector<std::uint8_t> BuildFileBytes() const { return mImage; }
+
+    const std::vector<std::uint8_t>& Image() const { return mImage; }
+    const std::wstring& GetPath() const { return mPath; }
+    int GetLevelId() const { return mLevelId; }
+    bool IsModified() const { return mModified; }
+    bool IsSavedToTemp() const { return mSavedToTemp; }
+    void SetModified() { mModified = true; }
+    const std::wstring& Error() const { return mError; }
+    const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
+
+protected:
+    // The kind's parser over mImage; false with mError set when the bytes are damaged.
+    virtual bool Parse() { return false; }
+    bool ReadImage(CW8GameStore& store, int levelId, int mode);
+    void RebuildPath();
+    bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;
+    void AddReport(bool ok, const std::wstring& path, const std::wstring& error);
+
+    bool mUseSkyName = false;
+    std::vector<std::uint8_t> mImage;
+    bool mHasImage = false;
+    std::wstring mPath;
+    int mLevelId = -1;
+    bool mModified = false;
+    bool mSavedToTemp = false;
+    std::wstring mError;
+    std::vector<W8LevelFileReport> mReports;
+};
+
+enum W8LevelKind : int {
+    kW8LevelOct = 1,
+    kW8LevelPvl = 2,
+    kW8LevelRlk = 3,
+    kW8LevelSts = 4,
+    kW8LevelWpt = 5,
+    kW8LevelLvl = 6,
+};

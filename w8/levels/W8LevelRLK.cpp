@@ -1,0 +1,70 @@
+#include "w8/levels/W8LevelRLK.h"
+
+#include "app/W8GameStore.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
+
+void CW8LevelRLK::Clear() {
+    CW8LevelBase::Clear();
+    mEnabled = false;
+    mValues.clear();
+    mShortValues.clear();
+}
+
+bool CW8LevelRLK::Parse() {
+    vl::ByteCursor in(mImage.data(), mImage.size(), L"RLK file");
+    std::int32_t count = 0;
+    in.ReadI32(count);
+    if (in.Ok() && count < 0)
+        in.Fail(L"The RLK file gives a negative entry count.");
+    if (!in.Ok() || !in.CheckCount(std::uint64_t(count), 6, L"RLK entries")) {
+        mError = in.Error();
+        return false;
+    }
+    std::vector<std::int32_t> values(std::size_t(count), 0);
+    std::vector<std::int16_t> shorts(std::size_t(count), 0);
+    for (auto& v : values)
+        in.ReadI32(v);
+    for (auto& v : shorts)
+        in.ReadI16(v);
+    if (!in.Ok()) {
+        mError = in.Error();
+        return false;
+    }
+    mValues = std::move(values);
+    mShortValues = std::move(shorts);
+    mEnabled = count > 0;
+    mImage.assign(1, 0);
+    return true;
+}
+
+std::vector<std::uint8_t> CW8LevelRLK::BuildFileBytes() const {
+    const std::size_t n = mEnabled ? mValues.size() : 0;
+    std::vector<std::uint8_t> out(4 + 6 * n);
+    vl::StoreU32(out.data(), std::uint32_t(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        vl::StoreU32(out.data() + 4 + 4 * i, std::uint32_t(mValues[i]));
+        vl::StoreU16(out.data() + 4 + 4 * n + 2 * i, std::uint16_t(mShortValues[i]));
+    }
+    return out;
+}
+
+void CW8LevelRLK::Disable() {
+    if (!mEnabled)
+        return;
+    mEnabled = false;
+    SetModified();
+}
+
+void CW8LevelRLK::Enable(CW8GameStore& store) {
+    mEnabled = true;
+    if (mValues.empty()) {
+        const int level = mLevelId;
+        if (!Load(store, level, kW8ReadArchive)) {
+            // Keep the object writing to its level: an empty, switched-off table.
+            Attach(std::vector<std::uint8_t>(1, 0), level);
+            mEnabled = false;
+        }
+    }
+    SetModified();
+}
