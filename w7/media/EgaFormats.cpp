@@ -1,6 +1,7 @@
 #include "w7/media/EgaFormats.h"
 
 #include "platform/FormatW.h"
+#include "w7/media/UnitEdits.h"
 
 #include <algorithm>
 
@@ -24,23 +25,9 @@ bool UnitInFile(const MediaBytes& file, int unit, std::size_t unitSize, const wc
     return true;
 }
 
-bool CheckSize(const IndexedImage& pixels, int width, int height, std::wstring* error) {
-    if (pixels.Width() != width || pixels.Height() != height)
-        return MediaFail(error, vl::FormatW(L"a picture of %ix%i pixels was given where %ix%i are stored",
-                                            pixels.Width(), pixels.Height(), width, height));
-    return true;
-}
+using media_units::CheckSize;
 
-template <class Load, class Save>
-bool SwapUnits(MediaBytes& file, int unit, Load load, Save save, std::wstring* error) {
-    IndexedImage first, second;
-    MediaBytes result = file;
-    if (!load(file, unit, first, error) || !load(file, unit + 1, second, error) ||
-        !save(result, unit, second, error) || !save(result, unit + 1, first, error))
-        return false;
-    file = std::move(result);
-    return true;
-}
+using media_units::SwapUnits;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "w7/media/UnitEdits.h"
 
 #include <algorithm>
 
@@ -17,12 +18,7 @@ bool CheckIndex(int index, int count, const wchar_t* what, std::wstring* error) 
     return true;
 }
 
-bool CheckSize(const IndexedImage& pixels, int width, int height, std::wstring* error) {
-    if (pixels.Width() != width || pixels.Height() != height)
-        return MediaFail(error, vl::FormatW(L"a picture of %ix%i pixels was given where %ix%i are stored",
-                                            pixels.Width(), pixels.Height(), width, height));
-    return true;
-}
+using media_units::CheckSize;
 
 std::size_t GlyphAt(int glyph, const VgaFontHeader& header) {
     return kVgaFontGlyphStart + std::size_t(glyph) * header.glyphSize;
@@ -38,16 +34,7 @@ std::vector<std::uint8_t> PackGlyph(const IndexedImage& pixels, const VgaFontHea
     return packed;
 }
 
-template <class Load, class Save>
-bool SwapUnits(MediaBytes& file, int unit, Load load, Save save, std::wstring* error) {
-    IndexedImage first, second;
-    MediaBytes result = file;
-    if (!load(file, unit, first, error) || !load(file, unit + 1, second, error) ||
-        !save(result, unit, second, error) || !save(result, unit + 1, first, error))
-        return false;
-    file = std::move(result);
-    return true;
-}
+using media_units::SwapUnits;
 
 constexpr int kRampEnds[] = {0,   15,  35,  43,  47,  58,  63,  74,  79,  93,  95,  119, 127, 143, 147,
                              150, 159, 163, 166, 175, 183, 191, 207, 214, 223, 226, 230, 239, 245, 254};
