@@ -111,11 +111,11 @@ void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
             mColumns[i].width = c->GetWidth();
     ClearColumns();
     for (int index : order) {
-        const Column& spec = mColumns[std::size_t(index)];
+        const Column& desc = mColumns[std::size_t(index)];
         wxDataViewRenderer* renderer = CreateColumnRenderer(index);
-        renderer->SetAlignment(spec.align | wxALIGN_CENTER_VERTICAL);
+        renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
         auto* column = new wxDataViewColumn(
-            spec.title, renderer, unsigned(index), spec.width, wxAlignment(spec.align),
+            desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
             wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
         AppendColumn(column);
     }
@@ -145,11 +145,11 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
         if (c >= column)
             ++c;
     order.push_back(column);
-    Column spec;
-    spec.title = title;
-    spec.align = align;
-    spec.width = width > 0 ? width : TextWidth(title) + 24;
-    mColumns.insert(mColumns.begin() + column, spec);
+    Column desc;
+    desc.title = title;
+    desc.align = align;
+    desc.width = width > 0 ? width : TextWidth(title) + 24;
+    mColumns.insert(mColumns.begin() + column, desc);
     for (Row& row : mRows)
         if (std::size_t(column) <= row.cells.size())
             row.cells.insert(row.cells.begin() + column, std::wstring());

@@ -49,10 +49,10 @@ TEST(W8LevelMeshBands, DefaultRulesTextureAFlatSurfaceAsGround) {
 
 TEST(W8LevelMeshBands, SlopeIsCutAtEveryBandHeightWithFreshPlanes) {
     // A ramp from -4.2 to 4.2 edit units about its centre: it crosses every default band height between.
-    auto spec = fixtures::GridSpec(3, 6, 500);
-    for (auto& p : spec.positions)
+    auto desc = fixtures::GridSpec(3, 6, 500);
+    for (auto& p : desc.positions)
         p[1] = (p[0] / 500.0f - 3.0f) * 700.0f + 7.0f;
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     mesh.ComputeFacePlanes();
     const float area = TotalArea(mesh);
     W8TexturingInfo info;
@@ -92,9 +92,9 @@ TEST(W8LevelMeshBands, FaceAcrossABandIsCutIntoFivePieces) {
     info.conditions = {W8TexturingCondition(u"Band", 0, 1, 0, 90, 1, 0)};
     info.bShiftVertices = 0;
     // Corner A above the band, B and C below it: case 1a.
-    auto spec = fixtures::TriangleSpec();
-    spec.positions = {{0, 1500, 0}, {1000, -500, 0}, {0, -600, 1000}};
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::TriangleSpec();
+    desc.positions = {{0, 1500, 0}, {1000, -500, 0}, {0, -600, 1000}};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     PlaceAsIs(mesh);
     EXPECT_EQ(mesh.SplitAtBandHeights(info), 4);
     EXPECT_EQ(mesh.FaceCount(), 5);

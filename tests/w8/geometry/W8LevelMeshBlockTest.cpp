@@ -35,8 +35,8 @@ TEST(W8LevelMeshBlock, RoundTripIsByteIdentical) {
     perVertex.vertexMaterials[5] = 9;
     perVertex.parent = 2;
     perVertex.child = 7;
-    for (const auto& spec : {fixtures::TriangleSpec(), withSun, perVertex}) {
-        const auto bytes = fixtures::MeshBlockBytes(spec);
+    for (const auto& desc : {fixtures::TriangleSpec(), withSun, perVertex}) {
+        const auto bytes = fixtures::MeshBlockBytes(desc);
         W8LevelMesh mesh = MeshFromBytes(bytes);
         EXPECT_EQ(mesh.GetBlockSize(), std::int32_t(bytes.size()));
         EXPECT_EQ(mesh.GetBlock(), bytes);

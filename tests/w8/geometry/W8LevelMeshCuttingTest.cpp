@@ -112,8 +112,8 @@ TEST(W8LevelMeshCutting, AppendReusesSharedBorderAndMergesMaterials) {
 
 TEST(W8LevelMeshCutting, SplitBySizeMovesTheUpperPart) {
     // A strip of 20 cells, 50 edit units each, along x: 1000 x 0 x 50 edit units.
-    auto spec = fixtures::GridSpec(1, 20, 25000);
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::GridSpec(1, 20, 25000);
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     W8Box box;
     mesh.GetBounds(box, true);
     W8LevelMesh out;

@@ -89,9 +89,9 @@ TEST(W8LevelMeshEdit, FindOrAssignMatchesOnlyExistingVertices) {
 }
 
 TEST(W8LevelMeshEdit, CopyFaceIntoEmptyMeshBuildsOneTriangle) {
-    auto spec = fixtures::TriangleSpec();
-    spec.flags = 0x100;
-    W8LevelMesh source = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::TriangleSpec();
+    desc.flags = 0x100;
+    W8LevelMesh source = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     W8LevelMesh target;
     target.CopyFaceFrom(source, 0);
     EXPECT_EQ(target.VertexCount(), 3);

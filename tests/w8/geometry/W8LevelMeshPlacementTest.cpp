@@ -13,9 +13,9 @@ using geomtest::Near;
 namespace {
 
 W8LevelMesh Triangle(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
-    auto spec = fixtures::TriangleSpec();
-    spec.positions = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
-    return MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::TriangleSpec();
+    desc.positions = {{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}};
+    return MeshFromBytes(fixtures::MeshBlockBytes(desc));
 }
 
 } // namespace
@@ -36,10 +36,10 @@ TEST(W8LevelMeshPlacement, DescriptorTakesCentroidAndLongestHorizontalDirection)
 TEST(W8LevelMeshPlacement, NearlyParallelEdgesShareOneDirection) {
     // Many slightly different edge directions along x (within the equivalence tolerance) outweigh one
     // long edge along z; a comparator that is not a strict weak order could split them apart.
-    auto spec = fixtures::GridSpec(1, 40, 100);
-    for (std::size_t i = 0; i < spec.positions.size(); ++i)
-        spec.positions[i][2] += (i % 2) ? 0.001f : 0.0f;
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::GridSpec(1, 40, 100);
+    for (std::size_t i = 0; i < desc.positions.size(); ++i)
+        desc.positions[i][2] += (i % 2) ? 0.001f : 0.0f;
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     const vl::Vec3 d = mesh.GetDescriptor().vDirection;
     EXPECT_NEAR(std::fabs(d.x), 1.0f, 1e-4f);
 }

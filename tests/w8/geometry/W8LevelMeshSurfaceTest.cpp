@@ -13,9 +13,9 @@ namespace {
 
 // The upward triangle (0,0,0), (0,0,2), (2,0,0) in edit units with TCs (0,0), (1,0), (0,1).
 W8LevelMesh TexturedTriangle() {
-    auto spec = fixtures::TriangleSpec();
-    spec.positions = {{0, 0, 0}, {0, 0, 1000}, {1000, 0, 0}};
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::TriangleSpec();
+    desc.positions = {{0, 0, 0}, {0, 0, 1000}, {1000, 0, 0}};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     mesh.sDescriptor.Reset();
     mesh.sDescriptor.localPoints = mesh.positions;
     mesh.sDescriptor.bValid = 1;
@@ -25,11 +25,11 @@ W8LevelMesh TexturedTriangle() {
 } // namespace
 
 TEST(W8LevelMeshSurface, MaterialIndicesFollowTableEdits) {
-    auto spec = fixtures::GridSpec(1, 1, 500);
-    spec.material = -1;
-    spec.vertexMaterials = {4, 7, 3, 2};
-    spec.faceTextures = {-1, 7};
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::GridSpec(1, 1, 500);
+    desc.material = -1;
+    desc.vertexMaterials = {4, 7, 3, 2};
+    desc.faceTextures = {-1, 7};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     mesh.OnMaterialRemoved(3);
     EXPECT_EQ(mesh.vertexMaterials, (std::vector<std::int32_t>{3, 6, 3, 2}));
     mesh.OnMaterialInserted(3);
@@ -66,8 +66,8 @@ TEST(W8LevelMeshSurface, TexCoordScaleAngleAndRotation) {
 }
 
 TEST(W8LevelMeshSurface, SharedTexCoordsMoveOnceAndDetach) {
-    auto spec = fixtures::GridSpec(1, 1, 500); // two faces sharing two TCs
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::GridSpec(1, 1, 500); // two faces sharing two TCs
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     mesh.MoveFaceUVsTo({0, 1}, 10, 20);
     EXPECT_EQ(mesh.texCoords[1], (vl::Vec2{11, 20})); // shared by both faces, moved once
     EXPECT_EQ(mesh.GetSharedTexCoordCorners(0), 2 | 4);
@@ -78,9 +78,9 @@ TEST(W8LevelMeshSurface, SharedTexCoordsMoveOnceAndDetach) {
 }
 
 TEST(W8LevelMeshSurface, PlanesNormalsAndRenderColours) {
-    auto spec = fixtures::TriangleSpec();
-    spec.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto desc = fixtures::TriangleSpec();
+    desc.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(desc));
     mesh.ComputeFacePlanes();
     EXPECT_EQ(mesh.facePlanes[0], (vl::Plane{0, 1, 0, 0}));
     mesh.FlipFace(0);

@@ -213,7 +213,7 @@ TEST(W8LevelSTSTest, CopiesAreIndependent) {
 
 TEST(W8LevelSTSTest, MonsterRecordLengthFollowsItsVersionAndBlocks) {
     struct Case {
-        fixtures::StsMonsterSpec spec;
+        fixtures::StsMonsterSpec desc;
         std::size_t length;
     } cases[] = {{{1}, 1070},
                  {{1, 0, 0, 0, 0, 0, 0, true}, 1146},
@@ -221,9 +221,9 @@ TEST(W8LevelSTSTest, MonsterRecordLengthFollowsItsVersionAndBlocks) {
                  {{7}, 1103},
                  {{7, 0, 0, 0, 0, 0, 0, true, true, 3}, 1103 + 76 + 32 + 36}};
     for (const Case& c : cases) {
-        const Bytes record = fixtures::W8StsMonsterRecord(c.spec);
+        const Bytes record = fixtures::W8StsMonsterRecord(c.desc);
         EXPECT_EQ(record.size(), c.length);
-        EXPECT_EQ(W8StsMonsterLength(record.data(), record.size()), c.length) << c.spec.version;
+        EXPECT_EQ(W8StsMonsterLength(record.data(), record.size()), c.length) << c.desc.version;
         EXPECT_EQ(W8StsMonsterLength(record.data(), record.size() - 1), 0u);
     }
     const Bytes fresh = InitStsMonsterRecord(true);

@@ -28,7 +28,7 @@ ModelMeshSpec IntegerMesh(std::int32_t frames, std::uint8_t flags = 7) {
 TEST(W8MeshBlock, EveryVersionAndLayoutParsesToItsExactLength) {
     struct Case {
         const char* what;
-        ModelMeshSpec spec;
+        ModelMeshSpec desc;
         MeshBlockLayout layout;
     };
     std::vector<Case> cases;
@@ -55,7 +55,7 @@ TEST(W8MeshBlock, EveryVersionAndLayoutParsesToItsExactLength) {
     cases.push_back({"track of 0 transforms", emptyTrack, {true, true, true}});
 
     for (const auto& c : cases) {
-        std::vector<std::uint8_t> bytes = ModelMeshBytes(c.spec);
+        std::vector<std::uint8_t> bytes = ModelMeshBytes(c.desc);
         const std::size_t length = bytes.size();
         bytes.push_back(0xEE); // whatever follows is not part of the block
         W8MeshBlock block;

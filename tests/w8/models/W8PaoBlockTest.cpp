@@ -35,7 +35,7 @@ std::array<float, 10> Shift(float x) {
 TEST(W8PaoBlock, VersionsAndLayoutsParseToTheirExactLength) {
     struct Case {
         const char* what;
-        PaoSpec spec;
+        PaoSpec desc;
         int layout;
         std::int32_t frames;
         std::size_t meshes;
@@ -80,7 +80,7 @@ TEST(W8PaoBlock, VersionsAndLayoutsParseToTheirExactLength) {
     cases.push_back({"version 8 lights", lights, 3, 1, 1});
 
     for (const auto& c : cases) {
-        auto bytes = PaoBytes(c.spec);
+        auto bytes = PaoBytes(c.desc);
         const std::size_t length = bytes.size();
         bytes.push_back(0x77);
         W8PaoBlock pao(44);
