@@ -1,0 +1,92 @@
+#pragma once
+// The record-editor protocol on a dialog, shared by the fixed-size and the resizable editors (Base is
+// CDialog or CDlgResizing). Modeless editors join the open-window list and become its current window when
+// activated; Apply and Discard go to the protocol; Cancel asks first; the window answers the "unapplied
+// changes?" message.
+
+#include "app/AppObjects.h"
+#include "app/OpenWindowList.h"
+#include "ui/SimpleEditorBase.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/icon.h>
+
+template <class Base>
+class CRecordEditorDialog : public Base, public CSimpleEditorBase {
+public:
+    using Base::Base;
+
+    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        if (message == vl::kWmAppQueryUnsaved)
+            return QueryUnsaved();
+        return Base::OnAppMessage(message, wParam, lParam);
+    }
+
+protected:
+    bool OnInitDialog() override
+    {
+        Base::OnInitDialog();
+        if (!this->m_bModal)
+            if (COpenWindowList* list = GetOpenWindowList())
+                list->Add(static_cast<wxWindow*>(this));
+        if (m_hIcon.IsOk())
+            this->SetIcon(m_hIcon);
+        if (m_nRecord < 0)
+            m_nRecord = 0;
+        this->Bind(wxEVT_ACTIVATE, &CRecordEditorDialog::OnActivate, this);
+        return true;
+    }
+
+    bool OnCommand(int id, int code) override
+    {
+        if (code == vl::kBnClicked && id != 0 && id == m_nApplyId) {
+            OnApply();
+            return true;
+        }
+        if (code == vl::kBnClicked && id != 0 && id == m_nDiscardId) {
+            OnDiscard();
+            return true;
+        }
+        return Base::OnCommand(id, code);
+    }
+
+    void OnOK() override {}
+
+    void OnCancel() override
+    {
+        if (!CanClose())
+            return;
+        if (this->m_bModal)
+            this->EndDialog(vl::kIdcCancel);
+        else
+            this->DestroyWindow();
+    }
+
+    // Leaving the open-window list; derived editors add their own steps before calling this.
+    void OnDestroy() override
+    {
+        if (!this->m_bModal)
+            if (COpenWindowList* list = GetOpenWindowList())
+                list->Remove(static_cast<wxWindow*>(this));
+        Base::OnDestroy();
+    }
+
+    void OnModifiedChanged(bool modified) override
+    {
+        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, modified);
+    }
+
+    void FocusSelector() override { FocusDlgItem(this, m_nFocusId); }
+
+    wxIcon m_hIcon;
+
+private:
+    void OnActivate(wxActivateEvent& event)
+    {
+        if (event.GetActive() && !this->m_bModal)
+            if (COpenWindowList* list = GetOpenWindowList())
+                list->SetCurrent(static_cast<wxWindow*>(this));
+        event.Skip();
+    }
+};
