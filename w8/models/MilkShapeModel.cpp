@@ -452,13 +452,15 @@ void CMilkShapeModel::GetVertexBoneWeights(std::size_t vertex, std::array<int, 4
         weights = {v.weights[0], v.weights[1], v.weights[2], 100 - v.weights[0] - v.weights[1] - v.weights[2]};
 }
 
-MsVec CMilkShapeModel::SkinVertex(std::size_t vertex) const {
-    const MsVec& position = mVertices[vertex].position;
+// Blends what each of the vertex's joints (up to four, weights in percent) makes of `value`; a vertex
+// without a valid joint, or a model not posed at a frame, keeps it.
+template <typename Move>
+MsVec CMilkShapeModel::BlendJoints(std::size_t vertex, const MsVec& value, Move move) const {
     std::array<int, 4> joints, weights;
     GetVertexBoneWeights(vertex, joints, weights);
     const int count = int(mJoints.size());
     if (joints[0] < 0 || joints[0] >= count || mCurrentFrame < 0)
-        return position;
+        return value;
     int c = 0;
     while (c < 4 && weights[std::size_t(c)] > 0 && joints[std::size_t(c)] >= 0 && joints[std::size_t(c)] < count)
         ++c;
@@ -471,38 +473,24 @@ MsVec CMilkShapeModel::SkinVertex(std::size_t vertex) const {
     }
     MsVec out{0, 0, 0};
     for (int k = 0; k < c; ++k) {
-        const Joint& j = mJoints[std::size_t(joints[std::size_t(k)])];
-        const MsVec p = TransformPoint(InverseTransformPoint(position, j.absoluteBind), j.absoluteAnimated);
+        const MsVec p = move(mJoints[std::size_t(joints[std::size_t(k)])]);
         for (std::size_t i = 0; i < 3; ++i)
             out[i] += w[std::size_t(k)] * p[i];
     }
     return out;
 }
 
+MsVec CMilkShapeModel::SkinVertex(std::size_t vertex) const {
+    const MsVec& position = mVertices[vertex].position;
+    return BlendJoints(vertex, position, [&](const Joint& j) {
+        return TransformPoint(InverseTransformPoint(position, j.absoluteBind), j.absoluteAnimated);
+    });
+}
+
 MsVec CMilkShapeModel::SkinNormal(std::size_t vertex, const MsVec& normal) const {
-    std::array<int, 4> joints, weights;
-    GetVertexBoneWeights(vertex, joints, weights);
-    const int count = int(mJoints.size());
-    if (joints[0] < 0 || joints[0] >= count || mCurrentFrame < 0)
-        return normal;
-    int c = 0;
-    while (c < 4 && weights[std::size_t(c)] > 0 && joints[std::size_t(c)] >= 0 && joints[std::size_t(c)] < count)
-        ++c;
-    std::array<float, 4> w{};
-    for (std::size_t k = 0; k < 4; ++k)
-        w[k] = float(weights[k]) / 100.0f;
-    if (c == 0) {
-        c = 1;
-        w[0] = 1.0f;
-    }
-    MsVec out{0, 0, 0};
-    for (int k = 0; k < c; ++k) {
-        const Joint& j = mJoints[std::size_t(joints[std::size_t(k)])];
-        const MsVec p = RotateVector(RotateVectorInverse(normal, j.absoluteBind), j.absoluteAnimated);
-        for (std::size_t i = 0; i < 3; ++i)
-            out[i] += w[std::size_t(k)] * p[i];
-    }
-    return out;
+    return BlendJoints(vertex, normal, [&](const Joint& j) {
+        return RotateVector(RotateVectorInverse(normal, j.absoluteBind), j.absoluteAnimated);
+    });
 }
 
 void CMilkShapeModel::ToGeometry(W8Model& model) {

@@ -115,6 +115,8 @@ public:
     static constexpr std::size_t kMaxPoints = 50'000'000;
 
 private:
+    template <typename Move>
+    MsVec BlendJoints(std::size_t vertex, const MsVec& value, Move move) const;
     std::vector<Vertex> mVertices;
     std::vector<Triangle> mTriangles;
     std::vector<Group> mGroups;
