@@ -6,6 +6,7 @@
 #include "w7/programs/W7GameTables.h"
 
 #include "w7/programs/ExecutableMap.h"
+#include "w7/programs/FurtherItemsCode.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/ProgramFiles.h"
 
@@ -135,48 +136,7 @@ const std::uint8_t kFurtherAnchor[39] = {0xE8, 0,    0,    0,    0,    0x83, 0xC
 const std::uint8_t kFurtherMask[39] = {1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1,
                                        1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0};
 
-bool TransferFurtherItems(Bytes& file, W7GameTables& t, bool write)
-{
-    std::uint8_t* end = file.data() + file.size();
-    std::uint8_t* p = FindBytes(file.data(), end, kFurtherAnchor, kFurtherMask, 39, true);
-    if (!p)
-        return false;
-    auto classes = t.classStartItems;
-    auto race = t.raceStartItems;
-    auto item = [&](std::uint8_t* at, std::int32_t& value) {
-        if (write)
-            vl::StoreU16(at + 4, std::uint16_t(value));
-        else
-            value = vl::LoadU16(at + 4);
-    };
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        std::int32_t* items = classes.data() + c * kStartingItemsPerBlock;
-        if (end - p < 7 || p[0] != 0x66)
-            return false;
-        item(p, items[5]);
-        p += 6;
-        if (p[0] == 0x66) {
-            if (end - p < 7)
-                return false;
-            item(p, items[6]);
-            p += 6;
-        }
-        if (end - p < 5 || p[0] != 0xE9)
-            return false;
-        p += 5;
-    }
-    if (end - p < 103 || p[97] != 0x66)
-        return false;
-    if (write)
-        vl::StoreU16(p + 101, std::uint16_t(race[5]));
-    else
-        race[5] = vl::LoadU16(p + 101);
-    if (!write) {
-        t.classStartItems = classes;
-        t.raceStartItems = race;
-    }
-    return true;
-}
+const FurtherItemsForm kFurtherItems = {kFurtherAnchor, kFurtherMask, 39, 0x66, 6, 4, {{0xE9, 5}, {0, 0}}, 97};
 
 // The picture switch of the game: MOV AL, [EBP+disp32]; MOV [EBP+disp32], EAX; JMP; MOV word [...], 0.
 const std::uint8_t kPictureForm[27] = {0xC0, 0x8A, 0x85, 0, 0, 0, 0, 0x89, 0x85, 0, 0, 0, 0, 0xE9,
@@ -305,7 +265,7 @@ void W7GameTables::LoadGoldTables()
             locatedTables |= 0xF;
         else
             errors |= 0xF;
-        if (!TransferPushes(file, *this, false) || !TransferFurtherItems(file, *this, false))
+        if (!TransferPushes(file, *this, false) || !TransferFurtherItems(file, *this, false, kFurtherItems))
             errors |= TableBit(kTableStartingItems);
         if (!mapped || !LoadPictureSkills(file, *this, map))
             errors |= TableBit(kTablePictureSkills);
@@ -340,7 +300,7 @@ int W7GameTables::SaveGoldTables()
         if (dirty & 0xF)
             ok &= TransferClassBlocks(file, *this, true);
         if (dirty & TableBit(kTableStartingItems))
-            ok &= TransferPushes(file, *this, true) && TransferFurtherItems(file, *this, true);
+            ok &= TransferPushes(file, *this, true) && TransferFurtherItems(file, *this, true, kFurtherItems);
         if (dirty & TableBit(kTablePictureSkills))
             ok &= SavePictureSkills(file, *this);
         if (dirty & TableBit(kTableRaceResistances))

@@ -7,6 +7,7 @@
 
 #include "w7/programs/W7GameTables.h"
 
+#include "w7/programs/FurtherItemsCode.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PictureSkillCode.h"
 #include "w7/programs/ProgramFiles.h"
@@ -120,51 +121,7 @@ const std::uint8_t kFurtherAnchor[27] = {0xE8, 0, 0, 0x83, 0xC4, 0x0A, 0xFF, 0x4
                                          0xC7, 0x46, 0, 0x00, 0x00, 0xA0, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0};
 const std::uint8_t kFurtherMask[27] = {1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0};
 
-bool TransferFurtherItems(Bytes& file, W7GameTables& t, bool write)
-{
-    std::uint8_t* end = file.data() + file.size();
-    std::uint8_t* p = FindBytes(file.data(), end, kFurtherAnchor, kFurtherMask, 27, true);
-    if (!p)
-        return false;
-    auto classes = t.classStartItems;
-    auto race = t.raceStartItems;
-    auto item = [&](std::uint8_t* at, std::int32_t& value) {
-        if (write)
-            vl::StoreU16(at + 3, std::uint16_t(value));
-        else
-            value = vl::LoadU16(at + 3);
-    };
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        std::int32_t* items = classes.data() + c * kStartingItemsPerBlock;
-        if (end - p < 6 || p[0] != 0xC7)
-            return false;
-        item(p, items[5]);
-        p += 5;
-        if (p[0] == 0xC7) {
-            if (end - p < 6)
-                return false;
-            item(p, items[6]);
-            p += 5;
-        }
-        if (end - p >= 3 && p[0] == 0xE9)
-            p += 3;
-        else if (end - p >= 2 && p[0] == 0xEB)
-            p += 2;
-        else
-            return false;
-    }
-    if (end - p < 53 || p[48] != 0xC7)
-        return false;
-    if (write)
-        vl::StoreU16(p + 51, std::uint16_t(race[5]));
-    else
-        race[5] = vl::LoadU16(p + 51);
-    if (!write) {
-        t.classStartItems = classes;
-        t.raceStartItems = race;
-    }
-    return true;
-}
+const FurtherItemsForm kFurtherItems = {kFurtherAnchor, kFurtherMask, 27, 0xC7, 5, 3, {{0xE9, 3}, {0xEB, 2}}, 48};
 
 // Start hit points and start miss chances, read from the game's own cases (the editor's routine for them
 // is not written by this program).
@@ -269,7 +226,7 @@ void W7GameTables::LoadW7DosTables()
     LoadLevelUpMagic(file);
 
     read = LoadGameFile(Game().gameFolder, L"\\vbase.ovr", file);
-    bits = read && TransferFurtherItems(file, *this, false) ? 0 : TableBit(kTableStartingItems);
+    bits = read && TransferFurtherItems(file, *this, false, kFurtherItems) ? 0 : TableBit(kTableStartingItems);
     ReportTableLoad(*this, L"\\vbase.ovr", bits, read);
 
     read = LoadGameFile(Game().gameFolder, L"\\vpcvw.ovr", file);
@@ -329,7 +286,7 @@ int W7GameTables::SaveW7DosTables()
                 ok &= LoadSpellCode(file, false) == 0;
         } else if (name == L"\\vbase.ovr") {
             if (has(TableBit(kTableStartingItems)))
-                ok &= TransferFurtherItems(file, *this, true);
+                ok &= TransferFurtherItems(file, *this, true, kFurtherItems);
             if (has(TableBit(kTableManaRegen) | TableBit(kTableStartSpells)))
                 ok &= SaveManaAndSpells(file, 2) != 0;
         } else {
