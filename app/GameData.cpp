@@ -31,7 +31,7 @@ const unsigned kIdsWindowTitle = 57355;
 
 bool IsRegularFile(const std::wstring& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+    return !path.empty() && fs::is_regular_file(vl::WidePath(path), ec);
 }
 
 std::wstring FoldCase(std::wstring text) {
@@ -234,7 +234,7 @@ std::wstring CGameData::GetGameExeName() {
     std::vector<std::wstring> found;
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mGamePath), ec)) {
-        std::wstring name = entry.path().filename().wstring();
+        std::wstring name = vl::PathText(entry.path().filename());
         std::wstring folded = FoldCase(name);
         if (folded.size() >= 10 && folded.compare(0, 6, L"wizard") == 0 &&
             folded.compare(folded.size() - 4, 4, L".exe") == 0 && entry.is_regular_file(ec))

@@ -1,4 +1,5 @@
 #include "app/W7TextStore.h"
+#include "platform/GamePath.h"
 
 #include "app/DataFileReport.h"
 #include "app/StringTable.h"
@@ -745,8 +746,8 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile, const std
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);
     std::wstring subject = LoadResString(kIdsTextSubject);
-    AddDataFileReport(ok, kReportActionWrite, stringFile.wstring(), subject, error);
-    AddDataFileReport(ok, kReportActionWrite, headerFile.wstring(), subject, error);
+    AddDataFileReport(ok, kReportActionWrite, vl::PathText(stringFile), subject, error);
+    AddDataFileReport(ok, kReportActionWrite, vl::PathText(headerFile), subject, error);
     if (ok)
         mDirty = false;
     return ok;

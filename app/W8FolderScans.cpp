@@ -1,5 +1,7 @@
 #include "app/W8FolderScans.h"
 
+#include "platform/GamePath.h"
+
 #include <cwctype>
 #include <filesystem>
 
@@ -49,7 +51,7 @@ void Add(std::size_t cut, const std::wstring& folder, const std::wstring& relati
 
 std::wstring BackslashRelative(const fs::path& path, const fs::path& base) {
     std::error_code ec;
-    std::wstring relative = fs::relative(path, base, ec).wstring();
+    std::wstring relative = vl::PathText(fs::relative(path, base, ec));
     for (wchar_t& c : relative)
         if (c == L'/')
             c = L'\\';
@@ -66,7 +68,7 @@ void ScanFolderFiles(std::size_t cut, const std::wstring& folder, const std::vec
         std::error_code kind;
         if (!it->is_regular_file(kind))
             continue;
-        if (!EndsWithOneOf(Lower(it->path().filename().wstring()), extensions))
+        if (!EndsWithOneOf(Lower(vl::PathText(it->path().filename())), extensions))
             continue;
         std::wstring relative = BackslashRelative(it->path(), base);
         if (!relative.empty())
@@ -78,11 +80,11 @@ void ScanFolderPattern(std::size_t cut, const std::wstring& folder, const std::w
                        std::set<std::wstring>& names, bool keepExtension) {
     const std::wstring lowerPattern = Lower(pattern);
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(vl::WidePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
         if (!it->is_regular_file(kind))
             continue;
-        std::wstring name = it->path().filename().wstring();
+        std::wstring name = vl::PathText(it->path().filename());
         if (Matches(lowerPattern.c_str(), Lower(name).c_str()))
             Add(cut, folder, name, names, keepExtension);
     }

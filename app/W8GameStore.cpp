@@ -96,7 +96,7 @@ std::wstring CW8GameStore::ArchivePath(const std::wstring& archive, bool absolut
     fs::path resolved;
     if (!vl::ResolveGamePath(fs::path(mSettings.gamePath), archive, resolved))
         return {};
-    return resolved.wstring();
+    return vl::PathText(resolved);
 }
 
 bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bool override, bool absolute) {
@@ -216,7 +216,7 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     if (!ResolveLoosePath(name, archive, path, &why)) {
         report.error = vl::FormatW(LoadResString(kIdNotConfined), why.c_str());
     } else {
-        report.path = path.wstring();
+        report.path = vl::PathText(path);
         CreateDirectoriesForPath(report.path);
         report.ok = vl::WriteFileAtomic(path, data, size, &report.error);
     }
@@ -234,7 +234,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     std::wstring error;
     if (archive.empty() || !ResolveLoosePath(name, archive, path, &error))
         return false;
-    CreateDirectoriesForPath(path.wstring());
+    CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
         vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion), vl::kMbYesNo | vl::kMbIconQuestion) !=
@@ -279,7 +279,7 @@ void CW8GameStore::ListArchiveFiles(const std::wstring& archive, const std::wstr
         !fs::is_directory(folder, ec))
         return;
     // The scan's names start with the folder text; cutting it leaves the part below the prefix.
-    const std::wstring folderText = folder.wstring() + L"/";
+    const std::wstring folderText = vl::PathText(folder) + L"/";
     std::set<std::wstring> found;
     ScanFolderFiles(folderText.size(), folderText, allExtensions ? std::vector<std::wstring>{} : extensions,
                     found, keepExtension);

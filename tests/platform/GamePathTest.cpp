@@ -51,3 +51,19 @@ TEST(GamePath, SafeNamesAreOneComponent)
     for (const wchar_t* name : {L"", L"..", L".", L"..\\..\\x", L"a/b", L"c:", L"tab\there"})
         EXPECT_FALSE(vl::IsSafeName(name)) << vl::PathText(name);
 }
+
+// Old game folders may hold names in a DOS or Windows code page, which are not UTF-8 here: resolving
+// beside them must neither throw nor lose them.
+TEST(GamePath, NamesThatAreNotUtf8DoNotBreakResolution)
+{
+    fs::path root = fixtures::MakeTempFolder("not-utf8");
+    fixtures::WriteText((root / std::string("m\xE4p.dat")).string(), "x");
+    fixtures::WriteText((root / "Other.Dat").string(), "y");
+    fs::path resolved;
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"OTHER.DAT", resolved));
+    EXPECT_EQ(resolved, root / "Other.Dat");
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"missing.dat", resolved));
+    EXPECT_EQ(resolved, root / "missing.dat");
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_FALSE(vl::PathText(entry.path()).empty());
+}

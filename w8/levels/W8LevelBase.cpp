@@ -2,6 +2,7 @@
 
 #include "app/FilePaths.h"
 #include "app/W8GameStore.h"
+#include "platform/GamePath.h"
 #include "platform/AtomicFile.h"
 #include "w8/levels/LevelCatalogue.h"
 
@@ -91,7 +92,7 @@ bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::w
     }
     if (!store.ResolveLoosePath(mPath, CW8GameStore::kLevelsArchive, resolved, &why))
         return false;
-    target = resolved.wstring();
+    target = vl::PathText(resolved);
     temp = target + L".temp";
     return true;
 }
@@ -111,7 +112,7 @@ bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
     }
     CreateDirectoriesForPath(temp);
     const std::vector<std::uint8_t> bytes = BuildFileBytes();
-    if (!vl::WriteFileAtomic(fs::path(temp), bytes.data(), bytes.size(), &why)) {
+    if (!vl::WriteFileAtomic(vl::WidePath(temp), bytes.data(), bytes.size(), &why)) {
         mError = why;
         AddReport(false, temp, why);
         return false;
@@ -129,7 +130,7 @@ bool CW8LevelBase::Commit(CW8GameStore& store) {
         // One rename replaces the old file: there is no moment without a target on disk, and a failed
         // rename leaves the old file as it was and the temporary file for the next save.
         std::error_code ec;
-        fs::rename(fs::path(temp), fs::path(target), ec);
+        fs::rename(vl::WidePath(temp), vl::WidePath(target), ec);
         if (ec) {
             ok = false;
             why =
