@@ -6,6 +6,7 @@
 #include "w8/geometry/W8Transform.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace w8model {
@@ -34,6 +35,14 @@ inline void StoreTransform(std::uint8_t* p, const W8Transform& t)
                          t.vRAxis.y, t.vRAxis.z, t.vScale.x, t.vScale.y, t.vScale.z};
     for (int k = 0; k < 10; ++k)
         vl::StoreF32(p + 4 * k, v[k]);
+}
+
+// The editors ask to undo the stored rotation by passing an angle whose 32 bits are all set.
+inline bool IsInverseRequest(float angle)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &angle, 4);
+    return bits == 0xFFFFFFFFu;
 }
 
 } // namespace w8model

@@ -27,15 +27,8 @@ namespace {
 
 using w8model::Fail;
 using w8model::LoadTransform;
+using w8model::IsInverseRequest;
 using w8model::StoreTransform;
-
-
-
-bool IsInverseRequest(float angle) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &angle, 4);
-    return bits == 0xFFFFFFFFu;
-}
 
 std::int16_t TruncateToI16(float v) {
     if (!(v > -32768.0f))

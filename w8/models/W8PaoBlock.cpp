@@ -518,6 +518,64 @@ bool W8PaoBlock::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_
     return changed || all;
 }
 
+bool W8PaoBlock::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame, bool usePivot) {
+    if (!IsParsed())
+        return false;
+    bool changed = false;
+    if (mTransformList != kNone && frame < mTransformCount && mTransformCount > 0) {
+        const W8Transform first = w8model::LoadTransform(At(mTransformList));
+        if (w8model::IsInverseRequest(angle)) {
+            axis = first.vRAxis;
+            angle = -first.fRAngle;
+        }
+        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+            if (frame >= 0 && i != frame)
+                continue;
+            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            t.Rotate(axis, angle, usePivot ? &first.vShift : nullptr);
+            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+        }
+        changed = true;
+    }
+    bool all = true;
+    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+        if (model < 0 || std::size_t(model) == k)
+            all = mMeshes[k].RotateTransforms(axis, angle, frame, usePivot) && all;
+    return changed || all;
+}
+
+void W8PaoBlock::TranslateVertices(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
+    if (!IsParsed())
+        return;
+    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+        if (model < 0 || std::size_t(model) == k)
+            mMeshes[k].TranslateVertices(offset, frame);
+}
+
+void W8PaoBlock::RotateVertices(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame) {
+    if (!IsParsed())
+        return;
+    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+        if (model < 0 || std::size_t(model) == k)
+            mMeshes[k].RotateVertices(axis, angle, frame);
+}
+
+bool W8PaoBlock::SetMaterial(std::int32_t model, std::int32_t j, const W8Material& material) {
+    if (!IsParsed() || model < 0 || std::size_t(model) >= mMeshes.size())
+        return false;
+    return mMeshes[std::size_t(model)].SetMaterial(j, material);
+}
+
+void W8PaoBlock::SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces, std::int32_t m) {
+    if (IsParsed() && model >= 0 && std::size_t(model) < mMeshes.size())
+        mMeshes[std::size_t(model)].SetFacesMaterial(faces, m);
+}
+
+void W8PaoBlock::FlipFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
+    if (IsParsed() && model >= 0 && std::size_t(model) < mMeshes.size())
+        mMeshes[std::size_t(model)].FlipFaces(faces);
+}
+
 bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
     if (!IsParsed())
         return false;

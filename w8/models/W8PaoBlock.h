@@ -91,7 +91,16 @@ public:
 
     // ---- edits ----
     bool TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_t frame);
+    // An angle whose 32 bits are all set undoes the first transformation's rotation.
+    bool RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame, bool usePivot);
     bool ScaleModel(vl::Vec3 target, std::int32_t frame);
+    // The mesh-block vertex edits for block model, or every block for -1.
+    void TranslateVertices(vl::Vec3 offset, std::int32_t model, std::int32_t frame);
+    void RotateVertices(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame);
+    // The mesh-block face and material edits for a valid model; nothing otherwise.
+    bool SetMaterial(std::int32_t model, std::int32_t j, const W8Material& material);
+    void SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces, std::int32_t m);
+    void FlipFaces(std::int32_t model, const std::vector<std::int32_t>& faces);
     void ChangePivotPoint(std::int32_t a, std::int32_t b, float fraction);
     void Mirror(int axis);
     void SwapAxes(int pair);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using fixtures::ModelMeshBytes;
 using fixtures::PaoBytes;
 using fixtures::PaoSpec;
@@ -278,4 +280,53 @@ TEST(W8PaoBlock, TransformBlockAndLightsAndAttachments) {
     auto oldBytes = PaoBytes(old);
     ASSERT_TRUE(pao.Parse(oldBytes, 0, 44));
     EXPECT_EQ(pao.AddTransformBlock(W8Transform{}), 0u);
+}
+
+TEST(W8PaoBlock, RotateModelTurnsTheTransformationsAndCanUndoTheFirst) {
+    PaoSpec s;
+    s.layoutCount = 2;
+    s.hasTransforms = true;
+    s.transformCount = 2;
+    s.transforms = {Shift(1), Shift(2)};
+    s.meshes = {FramesMesh(2, {false, true, false})};
+    auto bytes = PaoBytes(s);
+    W8PaoBlock pao;
+    ASSERT_TRUE(pao.Parse(bytes, 0, 44));
+    const float quarter = 1.5707964f;
+    // About the first shift (1,0,0): the second frame's shift (2,0,0) turns to (1,1,0) about z.
+    EXPECT_TRUE(pao.RotateModel({0, 0, 1}, quarter, -1, -1, true));
+    W8Transform t;
+    ASSERT_TRUE(pao.GetTransform(0, 1, t));
+    EXPECT_NEAR(t.vShift.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(t.vShift.y, 1.0f, 1e-5f);
+    // The all-bits angle undoes the first transformation's stored rotation.
+    float undo;
+    const std::uint32_t allBits = 0xFFFFFFFFu;
+    std::memcpy(&undo, &allBits, 4);
+    EXPECT_TRUE(pao.RotateModel({1, 0, 0}, undo, -1, 0, false));
+    ASSERT_TRUE(pao.GetTransform(0, 0, t));
+    EXPECT_NEAR(t.fRAngle, 0.0f, 1e-5f);
+    // A frame beyond the count changes no transformation.
+    ASSERT_TRUE(pao.GetTransform(0, 1, t));
+    const float before = t.fRAngle;
+    pao.RotateModel({0, 0, 1}, quarter, 5, 7, false);
+    ASSERT_TRUE(pao.GetTransform(0, 1, t));
+    EXPECT_EQ(t.fRAngle, before);
+}
+
+TEST(W8PaoBlock, FaceEditsReachOnlyAValidModel) {
+    PaoSpec s;
+    s.meshes = {FramesMesh(1, {false, true, false})};
+    auto bytes = PaoBytes(s);
+    W8PaoBlock pao;
+    ASSERT_TRUE(pao.Parse(bytes, 0, 44));
+    const auto original = bytes;
+    pao.FlipFaces(1, {0});
+    pao.SetFacesMaterial(-1, {0}, 0);
+    EXPECT_FALSE(pao.SetMaterial(3, 0, W8Material{}));
+    EXPECT_EQ(bytes, original);
+    pao.FlipFaces(0, {0});
+    EXPECT_NE(bytes, original);
+    pao.FlipFaces(0, {0});
+    EXPECT_EQ(bytes, original);
 }
