@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+class CW7TextStore;
+
 // Flags of the conversion the renderer honours.
 inline constexpr unsigned kTextMetaInactive = 0x01; // markers are ignored: meta symbols do not act
 inline constexpr unsigned kTextMetaShown = 0x02;    // meta symbols are drawn (in red) instead of hidden
@@ -45,3 +47,8 @@ int WrapTextRows(const std::uint8_t* bytes, std::size_t length, unsigned flags, 
 // (picture 10, frame 0), or null when it could not be loaded. An empty picture for null bytes.
 RgbImage RenderTextToBitmap(const std::uint8_t* bytes, std::size_t length, unsigned flags,
                             const GameTextStyle& style, const RgbImage* sign);
+
+// The text of a code (and the strings after it in its text, unless flags holds kTextOneString) drawn as the
+// game shows it; an empty picture when no text holds the code.
+RgbImage RenderTextRecord(const CW7TextStore& store, std::uint16_t code, unsigned flags, const GameTextStyle& style,
+                          const RgbImage* sign);

@@ -1,6 +1,8 @@
 #include "MediaTestSupport.h"
 
+#include "app/W7TextStore.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7TextFixtures.h"
 #include "w7/media/TextRender.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +172,19 @@ TEST(GameFont, BuildsStripsOfBothGames) {
     EXPECT_EQ(w7.strip.At(36 * 10 + 3, 7), palette.At(84));
     EXPECT_EQ(w7.strip.At(35 * 10 + 3, 7), Colour{});
     EXPECT_FALSE(BuildW6GameFont(Bytes{}, palette, Colour{}, w6));
+}
+
+TEST_F(TextRenderTest, RecordsAreDrawnFromTheStoreLikeTheirText) {
+    fixtures::HuffmanTree tree = fixtures::BuildHuffmanTreeFor({"Red door", "opens"});
+    for (bool gold : {false, true}) {
+        auto db = fixtures::BuildMessageDatabase({{500, {"Red door", "opens"}}}, gold, &tree);
+        CW7TextStore store;
+        std::wstring error;
+        ASSERT_TRUE(store.Load(gold ? GameKind::W7Gold : GameKind::W7Dos, db.header, db.strings, error)) << error;
+        ASSERT_TRUE(store.LoadCodeTable(tree.MiscHeader(), error)) << error;
+        const Bytes joined = Text("Red door opens");
+        EXPECT_EQ(RenderTextRecord(store, 500, 0, mStyle, nullptr),
+                  RenderTextToBitmap(joined.data(), joined.size(), 0, mStyle, nullptr));
+        EXPECT_TRUE(RenderTextRecord(store, 777, 0, mStyle, nullptr).Empty());
+    }
 }
