@@ -4,6 +4,10 @@
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 
+#include <FreeImage.h>
+
+#include <mutex>
+
 namespace {
 constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
@@ -53,4 +57,40 @@ bool SaveBitmapToBmpFile(const std::filesystem::path& path, const RgbImage& imag
 
 std::wstring MakeFrameExportName(const std::wstring& base, int frame, const std::wstring& extension) {
     return vl::FormatW(L"%s_frm%.2i%s", base.c_str(), frame, extension.c_str());
+}
+
+bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
+    std::vector<std::uint8_t> bytes;
+    if (!vl::ReadWholeFile(path, bytes) || bytes.empty())
+        return false;
+    static std::once_flag init;
+    std::call_once(init, [] { FreeImage_Initialise(FALSE); });
+    FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()));
+    if (!memory)
+        return false;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
+    FIBITMAP* loaded = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
+                           ? FreeImage_LoadFromMemory(format, memory, 0)
+                           : nullptr;
+    FreeImage_CloseMemory(memory);
+    if (!loaded)
+        return false;
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
+    FreeImage_Unload(loaded);
+    if (!rgb)
+        return false;
+    const int width = int(FreeImage_GetWidth(rgb));
+    const int height = int(FreeImage_GetHeight(rgb));
+    const bool ok = width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    if (ok) {
+        image = RgbImage(width, height);
+        for (int y = 0; y < height; ++y) {
+            // FreeImage keeps rows from the bottom, each pixel blue, green, red on little-endian machines.
+            const BYTE* row = FreeImage_GetScanLine(rgb, height - 1 - y);
+            for (int x = 0; x < width; ++x)
+                image.Set(x, y, Colour{row[3 * x + FI_RGBA_RED], row[3 * x + FI_RGBA_GREEN], row[3 * x + FI_RGBA_BLUE]});
+        }
+    }
+    FreeImage_Unload(rgb);
+    return ok;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "w7/media/BmpFile.h"
 #include "w7/media/UnitEdits.h"
 
 #include <algorithm>
@@ -303,6 +305,13 @@ RgbImage GetPortraitBitmap(const IndexedImage& portrait, int zoom, Colour backgr
 
 std::wstring GetGoldPortraitBitmapName(int portrait, int zoom) {
     return vl::FormatW(L"%s\\pc%i.bmp", zoom < 2 ? L"\\RES\\BITS\\PCA" : L"\\RES\\BITS\\PCB", portrait);
+}
+
+bool LoadGoldPortraitBitmap(const std::wstring& gameFolder, int portrait, int zoom, RgbImage& image) {
+    std::filesystem::path path;
+    return portrait >= 0 &&
+           vl::ResolveGamePath(vl::WidePath(gameFolder), GetGoldPortraitBitmapName(portrait, zoom), path) &&
+           LoadBitmapFile(path, image);
 }
 
 bool LoadVgaScreenImage(const MediaBytes& file, IndexedImage& pixels, std::wstring* error) {

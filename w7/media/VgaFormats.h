@@ -87,6 +87,8 @@ void DrawPortraitPixels(RgbImage& target, int x, int y, const IndexedImage& pixe
 RgbImage GetPortraitBitmap(const IndexedImage& portrait, int zoom, Colour background, const Palette& palette);
 // The Windows release keeps portraits as bitmap files: "\RES\BITS\PCA\pc%i.bmp" below zoom 2, else PCB.
 std::wstring GetGoldPortraitBitmapName(int portrait, int zoom);
+// The Windows release's portrait bitmap below the game folder; false when it is missing or unreadable.
+bool LoadGoldPortraitBitmap(const std::wstring& gameFolder, int portrait, int zoom, RgbImage& image);
 
 bool LoadVgaScreenImage(const MediaBytes& file, IndexedImage& pixels, std::wstring* error = nullptr);
 bool SaveVgaScreenImage(MediaBytes& file, const IndexedImage& pixels, std::wstring* error = nullptr);

@@ -1,8 +1,10 @@
 #include "MediaTestSupport.h"
 
+#include "platform/GamePath.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/BmpFile.h"
+#include "w7/media/VgaFormats.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -107,4 +109,19 @@ TEST(BmpFile, ExportedBitmapsOpenInFreeImageWithTheSamePixels) {
     std::wstring error;
     EXPECT_FALSE(SaveBitmapToBmpFile(std::filesystem::path(folder) / "missing" / "x.bmp", image, &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(BmpFile, GoldPortraitBitmapsAreReadFromTheGameFolder) {
+    RgbImage portrait(3, 2, MakeColour(10, 20, 30));
+    portrait.Set(2, 1, MakeColour(200, 100, 50));
+    const std::string game = fixtures::MakeTempFolder("gold-portraits");
+    fixtures::WriteFile(game + "/Res/Bits/PCA/PC4.BMP", EncodeBmp(portrait, 24));
+    fixtures::WriteFile(game + "/Res/Bits/pcb/pc4.bmp", {'B', 'M', 0, 0});
+
+    RgbImage read;
+    ASSERT_TRUE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), 4, 1, read));
+    EXPECT_EQ(read, portrait);
+    EXPECT_FALSE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), 4, 2, read)); // damaged
+    EXPECT_FALSE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), 5, 1, read)); // missing
+    EXPECT_FALSE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), -1, 1, read));
 }
