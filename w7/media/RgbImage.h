@@ -3,6 +3,7 @@
 // three bytes (red, green, blue) each, row after row from the top, so the window layer can hand them to
 // its image class without converting.
 
+#include "platform/PixelBuffer.h"
 #include "w7/media/Palette.h"
 
 #include <cstdint>
@@ -42,6 +43,14 @@ public:
     void BlitRect(const RgbImage& source, int sx, int sy, int width, int height, int x, int y);
 
     const std::vector<std::uint8_t>& Rgb() const { return mRgb; }
+    // The same pixels in the form the window layer turns into bitmaps, image lists and clipboard pictures.
+    vl::PixelBuffer ToPixelBuffer() const {
+        vl::PixelBuffer pixels;
+        pixels.width = mWidth;
+        pixels.height = mHeight;
+        pixels.rgb = mRgb;
+        return pixels;
+    }
 
     bool operator==(const RgbImage&) const = default;
 
