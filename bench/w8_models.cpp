@@ -11,6 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<tiny_obj_loader.h>)
+#define TINYOBJLOADER_IMPLEMENTATION
+#include <tiny_obj_loader.h>
+#endif
+
 extern "C" {
 #include <lib3ds/file.h>
 }
@@ -59,6 +64,21 @@ void BM_ObjLoadMillionLines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ObjLoadMillionLines)->Unit(benchmark::kMillisecond);
+
+// The same text through tinyobjloader, for the ratio (its Debian package is header-only).
+#if __has_include(<tiny_obj_loader.h>)
+void BM_ObjLoadTinyObjLoader(benchmark::State& state) {
+    const std::string& text = ObjText();
+    for (auto _ : state) {
+        tinyobj::ObjReader reader;
+        tinyobj::ObjReaderConfig config;
+        config.triangulate = false;
+        reader.ParseFromString(text, "", config);
+        benchmark::DoNotOptimize(reader.GetShapes().size());
+    }
+}
+BENCHMARK(BM_ObjLoadTinyObjLoader)->Unit(benchmark::kMillisecond);
+#endif
 
 std::vector<std::uint8_t> SceneBytes(int objects, int frames) {
     std::vector<fixtures::Obj3dsSpec> specs;

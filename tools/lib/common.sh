@@ -8,7 +8,7 @@ VORLANE_PACKAGES=(
   libfreeimage-dev lib3ds-dev libmpg123-dev libsdl2-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils locales
-  libmeshoptimizer-dev
+  libmeshoptimizer-dev libtinyobjloader-dev
 )
 
 vorlane_ensure_packages() {
