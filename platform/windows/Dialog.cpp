@@ -105,6 +105,7 @@ bool CDialog::CreateModeless() {
 
 void CDialog::EndDialog(int result) {
     mResult = result;
+    mEnded = true;
     if (mRunningModal && IsModal())
         EndModal(result);
     else

@@ -74,6 +74,8 @@ public:
     bool IsRunningModal() const { return mRunningModal; }
     bool IsWindowCreated() const { return mCreated; }
     int GetResult() const { return mResult; }
+    // True once EndDialog ran in the current modal run (the loop itself ends a moment later).
+    bool HasEnded() const { return mEnded; }
 
     // Before the window exists the caption is kept and given to it when it is built.
     void SetTitle(const wxString& title) override;

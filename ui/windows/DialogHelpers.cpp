@@ -1,10 +1,14 @@
 #include "ui/windows/DialogHelpers.h"
 
+#include "app/StringTable.h"
 #include "app/ValueHelpers.h"
+#include "platform/windows/Dialog.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/SpinStep.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/sizer.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
 #include <wx/textctrl.h>
@@ -275,4 +279,15 @@ bool AddCheckStateImages(CImageList& images, const std::vector<int>& states, int
                 strip.Set(int(i) * size + x, y, cell.Get(x, y));
     }
     return images.AddStrip(strip, {255, 0, 255}) == int(listed.size());
+}
+
+wxSizer* CreateOkCancelRow(wxWindow* dialog) {
+    const unsigned kIdsOk = 10504, kIdsCancel = 10505;
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    auto* ok = new wxButton(dialog, vl::kIdcOk, LoadResString(kIdsOk));
+    ok->SetDefault();
+    row->Add(ok, 0, wxRIGHT, 6);
+    row->Add(new wxButton(dialog, vl::kIdcCancel, LoadResString(kIdsCancel)));
+    return row;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class wxWindow;
+class wxSizer;
 class wxItemContainer;
 class wxSpinEvent;
 class CImageList;
@@ -68,3 +69,6 @@ void ClampDlgItemInt(wxWindow* dialog, int editId, int minimum, int maximum);
 bool AddCheckStateImages(CImageList& images, const std::vector<int>& states, int size);
 // The picture of one check-box state, for the image list and for tests.
 vl::PixelBuffer DrawCheckStateImage(int state, int size);
+
+// The usual row at the foot of a small dialog: "OK" (the default button) and "Cancel", to the right.
+wxSizer* CreateOkCancelRow(wxWindow* dialog);

@@ -1,0 +1,74 @@
+#include "ui/windows/DlgModifyNumber.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+const unsigned kIdsCaption = 11600;
+const unsigned kIdsIntRange = 861;
+const unsigned kIdsFloatRange = 1247;
+const unsigned long kMaxIntDigits = 9;
+} // namespace
+
+CDlgModifyNumber::CDlgModifyNumber(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgModifyNumber::Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum, unsigned captionId) {
+    m_bFloat = false;
+    m_nValue = value;
+    m_nMin = minimum;
+    m_nMax = maximum;
+    m_uCaptionId = captionId;
+}
+
+void CDlgModifyNumber::InitFloat(float value, float minimum, float maximum, unsigned captionId) {
+    m_bFloat = true;
+    m_fValue = value;
+    m_fMin = minimum;
+    m_fMax = maximum;
+    m_uCaptionId = captionId;
+}
+
+void CDlgModifyNumber::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxTextCtrl(this, kIdcValue, ""), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(new wxStaticText(this, kIdcRangeText, ""), 0, wxEXPAND | wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+}
+
+bool CDlgModifyNumber::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (m_uCaptionId)
+        SetTitle(LoadResString(m_uCaptionId));
+    if (m_bFloat) {
+        SetDlgItemFloat(this, kIdcValue, m_fValue);
+        SetDlgItemTextStr(this, kIdcRangeText,
+                          vl::FormatW(LoadResString(kIdsFloatRange).c_str(), double(m_fMin), double(m_fMax)));
+    } else {
+        SetDlgItemTextStr(this, kIdcValue, std::to_wstring(m_nValue));
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(GetDlgItem(kIdcValue)))
+            edit->SetMaxLength(kMaxIntDigits);
+        SetDlgItemTextStr(this, kIdcRangeText, vl::FormatW(LoadResString(kIdsIntRange).c_str(), m_nMin, m_nMax));
+    }
+    GetSizer()->SetSizeHints(this);
+    FocusDlgItem(this, kIdcValue);
+    return true;
+}
+
+void CDlgModifyNumber::OnOK() {
+    if (m_bFloat) {
+        const float value = GetDlgItemFloat(this, kIdcValue);
+        m_fValue = value < m_fMin ? m_fMin : value > m_fMax ? m_fMax : value;
+    } else {
+        const std::int32_t value = GetDlgItemIntSigned(this, kIdcValue);
+        m_nValue = value < m_nMin ? m_nMin : value > m_nMax ? m_nMax : value;
+    }
+    EndDialog(vl::kIdcOk);
+}

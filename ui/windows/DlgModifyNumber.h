@@ -1,0 +1,32 @@
+#pragma once
+// Asks for one number within bounds, whole or with a fraction. Values outside the bounds are clamped on
+// OK, never refused.
+
+#include "platform/windows/Dialog.h"
+
+#include <cstdint>
+
+class CDlgModifyNumber : public CDialog {
+public:
+    enum { kIdd = 156, kIdcValue = 1219, kIdcRangeText = 2097 };
+
+    explicit CDlgModifyNumber(wxWindow* parent = nullptr);
+
+    // captionId 0 keeps the dialog's own caption.
+    void Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum, unsigned captionId = 0);
+    void InitFloat(float value, float minimum, float maximum, unsigned captionId = 0);
+
+    std::int32_t m_nValue = 0;
+    std::int32_t m_nMin = 0;
+    std::int32_t m_nMax = 0;
+    bool m_bFloat = false;
+    float m_fValue = 0;
+    float m_fMin = 0;
+    float m_fMax = 0;
+    unsigned m_uCaptionId = 0;
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+};
