@@ -1,6 +1,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyBitMask.h"
+#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/DlgModifyRange.h"
@@ -183,4 +184,43 @@ TEST(ValueDialogs, PhrasesAreUpperCaseAndNeverEmpty) {
     text.m_strText = L"first";
     EXPECT_EQ(TypeAndConfirm(text, CDlgW8ModifyText::kIdcText, L"line one\nline two"), vl::kIdcOk);
     EXPECT_EQ(text.m_strText, L"line one\nline two");
+}
+
+TEST(ValueDialogs, DieRollsShowTheirRangeAndKeepASignedModifier) {
+    struct Case {
+        DiceValue die;
+        const wchar_t* result;
+    } cases[] = {{{3, 2, 6}, L"2d6+3 (5 to 15)"}, {{4, 0, 0}, L"0d0+4 (4 to 4)"}, {{0, 0, 0}, L""}};
+    for (const Case& c : cases) {
+        DiceValue die = c.die;
+        CDlgModifyDieRoll dialog;
+        dialog.SetDie(&die);
+        std::wstring shown;
+        RunModal(dialog, [&]() {
+            shown = TextOf(&dialog, CDlgModifyDieRoll::kIdcResult);
+            Click(&dialog, vl::kIdcOk);
+        });
+        EXPECT_EQ(shown, c.result);
+        EXPECT_EQ(die, c.die);
+    }
+
+    DiceValue die{-3, 2, 6};
+    CDlgModifyDieRoll dialog;
+    dialog.SetDie(&die);
+    dialog.SetLimits(255, 255, -1);
+    std::wstring clamped;
+    bool modifierEnabled = true, spinEnabled = true;
+    RunModal(dialog, [&]() {
+        modifierEnabled = IsDlgItemEnabled(&dialog, CDlgModifyDieRoll::kIdcModifier);
+        spinEnabled = IsDlgItemEnabled(&dialog, CDlgModifyDieRoll::kIdcModifierSpin);
+        TypeText(&dialog, CDlgModifyDieRoll::kIdcRolls, L"300");
+        clamped = TextOf(&dialog, CDlgModifyDieRoll::kIdcRolls);
+        dialog.Spin(CDlgModifyDieRoll::kIdcRolls, 1); // already at the top
+        dialog.Spin(CDlgModifyDieRoll::kIdcSides, -1);
+        Click(&dialog, vl::kIdcOk);
+    });
+    EXPECT_FALSE(modifierEnabled);
+    EXPECT_FALSE(spinEnabled);
+    EXPECT_EQ(clamped, L"255");
+    EXPECT_EQ(die, (DiceValue{-3, 255, 5}));
 }
