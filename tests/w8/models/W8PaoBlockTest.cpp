@@ -32,6 +32,17 @@ std::array<float, 10> Shift(float x) {
     return {x, 0, 0, 0, 0, 1, 0, 1, 1, 1};
 }
 
+// A two-frame block in layout 3 whose transformations shift by a and by b along x.
+PaoSpec TwoShiftedFrames(float a, float b) {
+    PaoSpec s;
+    s.layoutCount = 2;
+    s.hasTransforms = true;
+    s.transformCount = 2;
+    s.transforms = {Shift(a), Shift(b)};
+    s.meshes = {FramesMesh(2, {false, true, false})};
+    return s;
+}
+
 } // namespace
 
 TEST(W8PaoBlock, VersionsAndLayoutsParseToTheirExactLength) {
@@ -197,13 +208,7 @@ TEST(W8PaoBlock, ToGeometryExpandsEveryFrameInEditUnits) {
 }
 
 TEST(W8PaoBlock, DeleteFrameRemovesTheTransformationToo) {
-    PaoSpec s;
-    s.layoutCount = 2;
-    s.hasTransforms = true;
-    s.transformCount = 2;
-    s.transforms = {Shift(1), Shift(2)};
-    s.meshes = {FramesMesh(2, {false, true, false})};
-    auto bytes = PaoBytes(s);
+    auto bytes = PaoBytes(TwoShiftedFrames(1, 2));
     const std::size_t before = bytes.size();
     W8PaoBlock pao;
     ASSERT_TRUE(pao.Parse(bytes, 0, 44));
@@ -217,13 +222,7 @@ TEST(W8PaoBlock, DeleteFrameRemovesTheTransformationToo) {
 }
 
 TEST(W8PaoBlock, InsertFramesInterpolatesAndGrowsTheCount) {
-    PaoSpec s;
-    s.layoutCount = 2;
-    s.hasTransforms = true;
-    s.transformCount = 2;
-    s.transforms = {Shift(0), Shift(3)};
-    s.meshes = {FramesMesh(2, {false, true, false})};
-    auto bytes = PaoBytes(s);
+    auto bytes = PaoBytes(TwoShiftedFrames(0, 3));
     W8PaoBlock pao;
     ASSERT_TRUE(pao.Parse(bytes, 0, 44));
     EXPECT_EQ(pao.InsertFrames(0, 2, -1), 2u * 40 + 2u * 18);
@@ -283,13 +282,7 @@ TEST(W8PaoBlock, TransformBlockAndLightsAndAttachments) {
 }
 
 TEST(W8PaoBlock, RotateModelTurnsTheTransformationsAndCanUndoTheFirst) {
-    PaoSpec s;
-    s.layoutCount = 2;
-    s.hasTransforms = true;
-    s.transformCount = 2;
-    s.transforms = {Shift(1), Shift(2)};
-    s.meshes = {FramesMesh(2, {false, true, false})};
-    auto bytes = PaoBytes(s);
+    auto bytes = PaoBytes(TwoShiftedFrames(1, 2));
     W8PaoBlock pao;
     ASSERT_TRUE(pao.Parse(bytes, 0, 44));
     const float quarter = 1.5707964f;
