@@ -2,6 +2,7 @@
 // queries over a synthetic game folder.
 
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
 
 #include "tests/fixtures/ByteBuilder.h"
@@ -90,5 +91,52 @@ void BM_AllStatusQueriesOver2MB(benchmark::State& state)
     DeletePatcher();
 }
 BENCHMARK(BM_AllStatusQueriesOver2MB)->Unit(benchmark::kMillisecond);
+
+// The same round with a body for every code patch, each looking for a 64-byte masked pattern that is in
+// none of the files: every query reads its files and searches each for both forms, the most a query does.
+void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state)
+{
+    const std::string folder = fixtures::MakeTempFolder("bench_patch_status_all");
+    const char* files[] = {"ds.exe", "vbase.ovr", "vpcmk.ovr", "vpclv.ovr", "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        fixtures::ProgramImage image(std::uint32_t(i + 1));
+        image.filler(256 * 1024);
+        fixtures::WriteFile(folder + "/" + files[i], image.bytes());
+    }
+    static std::uint8_t search[64], mask[64], patched[64];
+    for (int i = 0; i < 64; ++i) {
+        search[i] = std::uint8_t(0xC0 + i % 7);
+        patched[i] = std::uint8_t(0x90);
+        mask[i] = i % 4 == 3 ? 0 : 1;
+    }
+    static const wchar_t* names[] = {L"\\ds.exe", L"\\vpcmk.ovr", L"\\vpclv.ovr", L"\\vpcvw.ovr", L"\\vmexe.ovr",
+                                     L"\\vpops.ovr", L"\\vmaze.ovr", L"\\vbase.ovr"};
+    static std::vector<PatchStepData> steps[kPatchCount];
+    static PatchBodyData bodies[kPatchCount];
+    for (int id = 2; id < kPatchCount; ++id) {
+        steps[id].clear();
+        // Each patch looks into one file, the next patch into the next.
+        steps[id].push_back(PatchStepData{kPatchOnW7Dos, names[id % std::size(names)], mask, search, mask, patched, 64,
+                                          {}, {}, 0, nullptr});
+        bodies[id] = PatchBodyData{id, PatchRepeat::Once, steps[id].data(), 1, false};
+        SetPatchBodyOverride(id, &bodies[id]);
+    }
+    W7ProgramGame game;
+    game.gameFolder = std::wstring(folder.begin(), folder.end());
+    game.kind = kGameW7Dos;
+    game.exeName = L"\\ds.exe";
+    SetPatcherGame(game);
+    for (auto _ : state) {
+        ResetPatchStatuses();
+        int sum = 0;
+        for (int id = 0; id < kPatchCount; ++id)
+            sum += GetPatchStatus(id);
+        benchmark::DoNotOptimize(sum);
+    }
+    DeletePatcher();
+    for (int id = 0; id < kPatchCount; ++id)
+        SetPatchBodyOverride(id, nullptr);
+}
+BENCHMARK(BM_AllStatusQueriesOver2MBEverySearching)->Unit(benchmark::kMillisecond);
 
 } // namespace

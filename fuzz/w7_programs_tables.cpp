@@ -73,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (map.Read(file))
             for (std::uint32_t address : {0x400000u, 0x401000u, 0xFFFFFFFFu})
                 map.Position(address);
+        std::vector<std::uint8_t> copy = file;
+        gold.SaveGoldStartHPs(copy);
+        gold.SaveGoldLevelHPs(copy);
+        gold.SaveGoldLevelMissChances(copy);
+        // Mana picks stay few enough that no capacity message is shown.
+        gold.SaveGoldManaAndSpells(copy, map);
+        if (copy.size() != file.size())
+            __builtin_trap();
     }
     WriteAll(data, size);
     for (int kind : {kGameW6, kGameW7Dos, kGameW7Gold}) {

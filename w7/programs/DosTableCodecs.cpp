@@ -454,11 +454,20 @@ int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant
         }
         std::ptrdiff_t jumpEnd = (start - Begin(file)) + std::ptrdiff_t(code.size()) + 3;
         std::ptrdiff_t distance = (continuation - Begin(file)) - jumpEnd;
+        // 16-bit code reaches 32 KB either way; a larger overlay is refused rather than written wrong.
+        if (distance < -32768 || distance > 32767)
+            return 0;
         code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8)});
         if (start + code.size() >= limit) {
             vl::ShowMessageBox(LoadResString(1301), vl::kMbOk | vl::kMbIconError);
             return 0;
         }
+    }
+    // The case offsets are offsets in one 64 KB code segment.
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const long offset = long(vl::LoadU16(table)) + entries[std::size_t(c)];
+        if (offset > 0xFFFF)
+            return 0;
     }
     dispatch[5] = 0x97;
     dispatch[7] = 0xE7;

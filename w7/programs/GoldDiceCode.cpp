@@ -8,7 +8,11 @@
 
 #include "w7/programs/W7GameTables.h"
 
+#include "w7/programs/ExecutableMap.h"
 #include "w7/programs/ProgramFiles.h"
+
+#include "app/StringTable.h"
+#include "platform/MessageBox.h"
 
 #include "platform/ByteOrder.h"
 
@@ -274,5 +278,141 @@ bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file)
     }
     classManaRegen = mana;
     classStartSpells = spells;
+    return true;
+}
+
+namespace {
+
+void WriteEditorTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const DiceValue& d = dice[std::size_t(c)];
+        vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
+        tables[28 + 2 * c] = d.sides;
+        tables[29 + 2 * c] = d.count;
+    }
+}
+
+std::uint8_t* FindMarker(Bytes& file, std::uint8_t marker, std::size_t tables)
+{
+    const Bytes& constFile = file;
+    const std::uint8_t* at = FindMarker(constFile, marker, tables);
+    return at ? file.data() + (at - file.data()) : nullptr;
+}
+
+// The position of a 32-bit jump's target, or -1 outside the file.
+long long Rel32Target(const Bytes& file, std::size_t jump)
+{
+    if (jump + 5 > file.size())
+        return -1;
+    long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
+    return target >= 0 && target <= (long long)file.size() ? target : -1;
+}
+
+} // namespace
+
+// The dice tables stand behind the editor's routines; the game's own cases are rewritten into such a
+// routine only by a release of this program that carries the routine's code, so a program still in the
+// game's form refuses the save and the table stays changed.
+bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file) const
+{
+    std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56);
+    if (!routine)
+        return false;
+    WriteEditorTables(routine + kDiceRoutine, classLevelHPs);
+    return true;
+}
+
+bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file) const
+{
+    std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56);
+    if (!routine)
+        return false;
+    WriteEditorTables(routine + kDiceRoutine, classLevelMissChances);
+    return true;
+}
+
+bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file) const
+{
+    std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84);
+    if (!routine)
+        return false;
+    std::uint8_t* tables = routine + kStartRoutines;
+    WriteEditorTables(tables, classStartHPs);
+    for (int c = 0; c < kW7ClassCount; ++c)
+        vl::StoreU16(tables + 56 + 2 * c, classStartMissChances[std::size_t(c)]);
+    return true;
+}
+
+bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
+{
+    constexpr int kFormA = 35, kFormB = 37;
+    // Where the cases of the switch end: the game goes on 47 bytes before the jump table. The new cases
+    // must end there too, or the last jump would land inside them.
+    constexpr int kContinuationBeforeTable = 47;
+    std::uint8_t* begin = file.data();
+    std::uint8_t* end = begin + file.size();
+    Pattern formA;
+    formA.add(kClassLoad, kClassLoadMask, 21).add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
+    Pattern formB;
+    formB.add({0x0F, 0xBF, 0x45, -1, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B, 0xD0, 0x33, 0xDB, 0x0F, 0xBF,
+               0x5D, -1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1, -1, -1, -1, 0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1});
+    std::uint8_t b[kFormB];
+    std::uint8_t* at = FindBytes(begin, end, formB.bytes.data(), formB.mask.data(), kFormB, false);
+    long long target = -1;
+    if (at) {
+        std::memcpy(b, at, kFormB);
+        target = Rel32Target(file, std::size_t(at - begin) + 32);
+    } else {
+        at = FindBytes(begin, end, formA.bytes.data(), formA.mask.data(), kFormA, false);
+        if (!at || at + kFormB > end)
+            return false;
+        target = Rel32Target(file, std::size_t(at - begin) + 24);
+        // Form B from form A: EDX keeps the row, EBX the value the cases start from; the jump moves 8
+        // bytes on and keeps its target.
+        std::memcpy(b, formB.bytes.data(), kFormB);
+        b[3] = at[3];
+        b[19] = at[32];
+        std::memcpy(b + 25, at + 17, 4);
+        b[31] = at[23];
+        vl::StoreU32(b + 33, vl::LoadU32(at + 25) - 8);
+    }
+    const long long tableAt = target < 0 ? -1 : target + 20;
+    const std::size_t start = std::size_t(at - begin) + kFormB;
+    if (tableAt < 0 || tableAt + 4 * kW7ClassCount > (long long)file.size() ||
+        tableAt - kContinuationBeforeTable <= (long long)start)
+        return false;
+    const std::size_t table = std::size_t(tableAt);
+    const std::size_t limit = table - kContinuationBeforeTable;
+    const std::uint32_t base = vl::LoadU32(b + 25) - 221;
+    std::vector<std::uint8_t> code;
+    std::uint32_t entries[kW7ClassCount];
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        entries[c] = map.Address(start + code.size());
+        if (entries[c] == 0)
+            return false;
+        for (int k = 0; k < 4; ++k) {
+            std::uint8_t picks = classStartSpells[std::size_t(4 * c + k)];
+            if (!picks)
+                continue;
+            const std::uint32_t address = base + std::uint32_t(k);
+            code.insert(code.end(), {0xC6, 0x04, 0xD5, std::uint8_t(address), std::uint8_t(address >> 8),
+                                     std::uint8_t(address >> 16), std::uint8_t(address >> 24), picks});
+        }
+        for (int n = 5; n >= 0; --n)
+            code.insert(code.end(), {0x8B, 0xC3, 0x04, classManaRegen[std::size_t(6 * c + n)], 0x50});
+        const long long distance = (long long)limit - (long long)(start + code.size() + 5);
+        code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8),
+                                 std::uint8_t(distance >> 16), std::uint8_t(distance >> 24)});
+        if (start + code.size() > limit) {
+            vl::ShowMessageBox(LoadResString(1301), vl::kMbOk | vl::kMbIconError);
+            return false;
+        }
+    }
+    std::memcpy(at, b, kFormB);
+    std::memcpy(begin + start, code.data(), code.size());
+    std::memset(begin + start + code.size(), 0x90, limit - (start + code.size()));
+    for (int c = 0; c < kW7ClassCount; ++c)
+        vl::StoreU32(begin + table + 4 * c, entries[c]);
     return true;
 }

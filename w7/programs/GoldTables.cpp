@@ -309,10 +309,16 @@ int W7GameTables::SaveGoldTables()
             ok &= SaveSkillPoints(file, *this, 0);
         if (dirty & TableBit(kTableLevelUpSkillPoints))
             ok &= SaveSkillPoints(file, *this, 1);
-        // Hit points, miss chances, mana and starting spells need the editor's routines in the game's
-        // switches, which this program does not write: such a save is refused and stays dirty.
-        if (dirty & (kGroupB | TableBit(kTableLevelHPs)))
-            ok = false;
+        if (dirty & (TableBit(kTableStartHPs) | TableBit(kTableStartMissChances)))
+            ok &= SaveGoldStartHPs(file);
+        if (dirty & TableBit(kTableLevelHPs))
+            ok &= SaveGoldLevelHPs(file);
+        if (dirty & TableBit(kTableLevelMissChances))
+            ok &= SaveGoldLevelMissChances(file);
+        if (dirty & (TableBit(kTableManaRegen) | TableBit(kTableStartSpells))) {
+            ExecutableMap map;
+            ok &= map.Read(file) && SaveGoldManaAndSpells(file, map);
+        }
         if (ok)
             ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr, &error);
     }

@@ -1,5 +1,7 @@
 #include "w7/programs/PatchTables.h"
 
+#include "w7/programs/PatchDescriptor.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -76,22 +78,146 @@ const std::uint8_t kShareCodes[11] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 const std::uint8_t kShareSearch[11] = {0x6A, 0x03, 0x6A, 0x00, 0x6A, 0x00, 0x68, 0x00, 0x00, 0x00, 0x80};
 const std::uint8_t kSharePatched[11] = {0x6A, 0x03, 0x6A, 0x00, 0x6A, 0x01, 0x68, 0x00, 0x00, 0x00, 0x80};
 
+// Entity re-mapping (Gold): the switch over entity kinds, SUB [local],2 / CMP [local],6 / JA rel32, gets
+// NOP + JMP rel32 in place of the JA, so every kind takes the default branch; the displacement stays and
+// the jump keeps its target.
+const std::uint8_t kRemapGoldMask[20] = {1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0};
+const std::uint8_t kRemapGoldSearch[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
+                                           0,    0,    0x06, 0x0F, 0x87, 0, 0, 0, 0};
+const std::uint8_t kRemapGoldPatched[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
+                                            0,    0,    0x06, 0x90, 0xE9, 0, 0, 0, 0};
+// The earlier form of the same patch put a JMP where the JA began and a NOP behind the displacement. It
+// is only recognised (a file patched that way counts as applied), so its codes are the compared bytes
+// of that form.
+const std::uint8_t kRemapGoldEarlierCodes[20] = {1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1};
+const std::uint8_t kRemapGoldEarlierPatched[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
+                                                   0,    0,    0x06, 0xE9, 0, 0, 0, 0, 0x90};
+
 const PatchStepData kIntroSteps[] = {
     {kPatchOnW7Dos, L"\\vbase.ovr", kIntroCodes, kIntroSearch, kIntroCodes, kIntroPatched, 19,
-     {0, 0, 0, 32, 0}, {0, 0, 0, 2, 0}},
+     {0, 0, 0, 32, 0}, {0, 0, 0, 2, 0}, 0, nullptr},
 };
 const PatchStepData kRemapSteps[] = {
-    {kPatchOnW6 | kPatchOnW7Dos, nullptr, kRemapCodes, kRemapSearch, kRemapCodes, kRemapPatched, 8, {}, {}},
+    {kPatchOnW6 | kPatchOnW7Dos, nullptr, kRemapCodes, kRemapSearch, kRemapCodes, kRemapPatched, 8, {}, {}, 0,
+     nullptr},
+    {kPatchOnGold, nullptr, kRemapGoldMask, kRemapGoldSearch, kRemapGoldEarlierCodes, kRemapGoldEarlierPatched, 20,
+     {}, {}, 0, nullptr},
+    {kPatchOnGold, nullptr, kRemapGoldMask, kRemapGoldSearch, kRemapGoldMask, kRemapGoldPatched, 20, {}, {}, 1,
+     nullptr},
 };
 const PatchStepData kShareSteps[] = {
-    {kPatchOnGold, nullptr, kShareCodes, kShareSearch, kShareCodes, kSharePatched, 11, {}, {}},
+    {kPatchOnGold, nullptr, kShareCodes, kShareSearch, kShareCodes, kSharePatched, 11, {}, {}, 0, nullptr},
 };
 
+// The patches whose code this program does not carry yet. Each keeps one entry per step (game, target
+// file, length where known) with null bytes; filling the bytes of a release makes the patch available.
+#define VL_OPEN_STEP(games, file, length) {games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, nullptr}
+#define VL_OPEN_FORM(games, file, length, form) \
+    {games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, form, nullptr}
+constexpr int kW6 = kPatchOnW6;
+constexpr int kDos = kPatchOnW7Dos;
+constexpr int kGold = kPatchOnGold;
+
+const PatchStepData kOpen2[] = {VL_OPEN_STEP(kDos, nullptr, 71), VL_OPEN_STEP(kGold, nullptr, 58)};
+const PatchStepData kOpen3[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 27), VL_OPEN_STEP(kGold, nullptr, 31)};
+const PatchStepData kOpen4[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 35)};
+const PatchStepData kOpen5[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 13), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 26),
+                                VL_OPEN_STEP(kGold, nullptr, 27)};
+const PatchStepData kOpen6[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 82), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 84),
+                                VL_OPEN_STEP(kGold, nullptr, 62)};
+const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42),
+                                VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 37),
+                                VL_OPEN_STEP(kDos, nullptr, 45)};
+const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
+                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
+                                VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+const PatchStepData kOpen9[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42), VL_OPEN_STEP(kW6, L"\\wpops.ovr", 42),
+                                VL_OPEN_STEP(kDos, L"\\vpops.ovr", 42)};
+const PatchStepData kOpen10[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 81), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 81)};
+const PatchStepData kOpen11[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),  VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17),
+                                 VL_OPEN_FORM(kGold, nullptr, 33, 0),    VL_OPEN_FORM(kGold, nullptr, 33, 0),
+                                 VL_OPEN_FORM(kGold, nullptr, 33, 1),    VL_OPEN_FORM(kGold, nullptr, 33, 1)};
+const PatchStepData kOpen15[] = {VL_OPEN_STEP(kW6, L"\\wpcmk.ovr", 48), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 48),
+                                 VL_OPEN_STEP(kGold, nullptr, 90)};
+const PatchStepData kOpen16[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 39),  VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 14),
+                                 VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 13),  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 82),
+                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 14), VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 13),
+                                 VL_OPEN_STEP(kGold, nullptr, 104),      VL_OPEN_STEP(kGold, nullptr, 18),
+                                 VL_OPEN_STEP(kGold, nullptr, 20)};
+const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62),
+                                 VL_OPEN_STEP(kGold, nullptr, 62)};
+const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
+const PatchStepData kOpen20[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+const PatchStepData kOpen21[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+const PatchStepData kOpen22[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+const PatchStepData kOpen23[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
+const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
+const PatchStepData kOpen28[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 33), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 33)};
+const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+const PatchStepData kOpen30[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
+const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
+const PatchStepData kOpen34[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+const PatchStepData kOpen35[] = {VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+// The routine that the level-up magic block replaces; an applied block is recognised by its own head.
+const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};
+#undef VL_OPEN_STEP
+#undef VL_OPEN_FORM
+
+#define VL_BODY(id, steps) {id, PatchRepeat::Once, steps, int(std::size(steps)), false}
 const PatchBodyData kBodies[] = {
-    {12, PatchRepeat::Once, kIntroSteps, int(std::size(kIntroSteps))},
-    {13, PatchRepeat::Once, kRemapSteps, int(std::size(kRemapSteps))},
-    {14, PatchRepeat::EachPlace, kShareSteps, int(std::size(kShareSteps))},
+    VL_BODY(2, kOpen2),
+    VL_BODY(3, kOpen3),
+    VL_BODY(4, kOpen4),
+    VL_BODY(5, kOpen5),
+    VL_BODY(6, kOpen6),
+    VL_BODY(7, kOpen7),
+    VL_BODY(8, kOpen8),
+    VL_BODY(9, kOpen9),
+    VL_BODY(10, kOpen10),
+    VL_BODY(11, kOpen11),
+    VL_BODY(12, kIntroSteps),
+    {13, PatchRepeat::Once, kRemapSteps, int(std::size(kRemapSteps)), true},
+    {14, PatchRepeat::EachPlace, kShareSteps, int(std::size(kShareSteps)), false},
+    VL_BODY(15, kOpen15),
+    VL_BODY(16, kOpen16),
+    VL_BODY(17, kOpen17),
+    VL_BODY(18, kOpen18),
+    VL_BODY(19, kOpen19),
+    VL_BODY(20, kOpen20),
+    VL_BODY(21, kOpen21),
+    VL_BODY(22, kOpen22),
+    VL_BODY(23, kOpen23),
+    VL_BODY(24, kOpen24),
+    VL_BODY(25, kOpen25),
+    VL_BODY(26, kOpen26),
+    VL_BODY(27, kOpen27),
+    VL_BODY(28, kOpen28),
+    VL_BODY(29, kOpen29),
+    VL_BODY(30, kOpen30),
+    VL_BODY(31, kOpen31),
+    VL_BODY(32, kOpen32),
+    VL_BODY(33, kOpen33),
+    VL_BODY(34, kOpen34),
+    VL_BODY(35, kOpen35),
+    VL_BODY(36, kOpen36),
 };
+#undef VL_BODY
+
+const PatchBodyData* g_bodyOverride[37] = {};
 
 // Default rows of the level-up magic table, one byte per class: first level that counts, the school and
 // skill pairs of even and odd steps, the two attributes averaged for mana, and the level step.
@@ -119,10 +245,55 @@ const PatchCatalogueEntry& GetPatchCatalogueEntry(int patchId)
 
 const PatchBodyData* FindPatchBody(int patchId)
 {
+    if (patchId >= 0 && patchId < 37 && g_bodyOverride[patchId])
+        return g_bodyOverride[patchId];
     for (const PatchBodyData& body : kBodies)
         if (body.id == patchId)
             return &body;
     return nullptr;
+}
+
+void SetPatchBodyOverride(int patchId, const PatchBodyData* body)
+{
+    if (patchId >= 0 && patchId < 37)
+        g_bodyOverride[patchId] = body;
+}
+
+bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit)
+{
+    bool any = false;
+    for (int i = 0; i < body.stepCount; ++i) {
+        const PatchStepData& step = body.steps[i];
+        if (!(step.games & gameBit))
+            continue;
+        if (!step.search || step.length <= 0 || (!step.codes && !step.templ))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+int FindUnrevertibleStep(const PatchBodyData& body)
+{
+    for (int i = 0; i < body.stepCount; ++i) {
+        const PatchStepData& step = body.steps[i];
+        if (!step.search || !step.codes)
+            continue;
+        if (step.templ) {
+            if (!step.templ->revertFills)
+                return i;
+            continue;
+        }
+        for (int k = 0; k < step.length; ++k) {
+            std::uint8_t code = step.codes[k];
+            std::uint8_t compared = step.mask ? step.mask[k] : 1;
+            // A replaced byte must be compared on the way there, or the way back cannot restore it;
+            // the call/jump exchange and the fix-ups carry their own way back.
+            if ((code == kPatchWrite || code == kPatchWriteUnchecked) && compared != kPatchWrite)
+                return i;
+        }
+    }
+    return -1;
 }
 
 const std::uint8_t* GetLevelUpMagicTemplate(bool w6)

@@ -14,17 +14,64 @@
 enum PatchGameBits : int { kPatchOnW6 = 1, kPatchOnW7Dos = 2, kPatchOnGold = 4 };
 enum PatchType : int { kPatchBugFix = 0, kPatchEnhancement = 1, kPatchModification = 2, kPatchCheat = 3 };
 
+// A value a template step writes into its template before the template goes over the found code.
+enum class PatchFillSource : int {
+    // The per-game addend alone.
+    Constant,
+    // The unsigned byte, signed 16-bit word or 32-bit value at found + from, plus the addend.
+    FoundByte,
+    FoundWord,
+    FoundDword,
+    // The distance from the end of the template's rel16 operand at `at` to the target of the found
+    // code's rel16 jump or call whose operand lies at found + from (the jump keeps its destination).
+    FoundRel16Target,
+    // The size of one party character record of the game, plus the addend.
+    CharacterRecordSize,
+};
+
+struct PatchFieldFill {
+    int at;
+    int width;
+    PatchFillSource source;
+    int from;
+    // Addend per game: W6, W7 DOS, W7 Gold.
+    int add[3];
+};
+
+// A step that writes a template of its own over the found code instead of the descriptor's write codes.
+// The step's search bytes find the unpatched code; its codes are the mask of the reversed search, whose
+// "search" is the template: that recognises code patched before.
+struct PatchTemplateData {
+    const std::uint8_t* bytes;
+    int length;
+    const PatchFieldFill* fills;
+    int fillCount;
+    // Template bytes [keepFrom, keepTo) are not written (the found code there stays); both 0: none.
+    int keepFrom;
+    int keepTo;
+    // For a reversible step: the values the unpatched code takes back, filled into a copy of the search
+    // bytes from the patched code found. Null: the step cannot be reverted.
+    const PatchFieldFill* revertFills;
+    int revertFillCount;
+};
+
 struct PatchStepData {
     int games;
     // Relative name with its leading backslash; null for the game executable.
     const wchar_t* file;
     const std::uint8_t* mask;
+    // Null while the bytes of this step are not known for the releases this program supports: the patch
+    // is then unsupported for the step's games.
     const std::uint8_t* search;
     const std::uint8_t* codes;
     const std::uint8_t* replacement;
     int length;
     std::int32_t deltas[5];
     std::uint8_t widths[5];
+    // Release form: forms are tried in order while a form finds neither code (Patch Error).
+    int form;
+    // Null for a step written by its codes.
+    const PatchTemplateData* templ;
 };
 
 enum class PatchRepeat {
@@ -40,6 +87,9 @@ struct PatchBodyData {
     PatchRepeat repeat;
     const PatchStepData* steps;
     int stepCount;
+    // Form 0 only recognises code patched by an earlier form of the patch: it runs as a query, Already
+    // Applied ends the patch, anything else is forgotten and the later forms run.
+    bool firstFormRecognisesOnly;
 };
 
 struct PatchCatalogueEntry {
@@ -54,6 +104,14 @@ struct PatchCatalogueEntry {
 const PatchCatalogueEntry& GetPatchCatalogueEntry(int patchId);
 // The body table of the id, or null when this program carries none.
 const PatchBodyData* FindPatchBody(int patchId);
+// Puts a body table in place of the built-in one (null restores it): bodies for further releases, and
+// tests that run the engine on synthetic code.
+void SetPatchBodyOverride(int patchId, const PatchBodyData* body);
+// True when every step of the body that serves the game (kPatchOn... bit) has known bytes.
+bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit);
+// A reversible body must compare every byte it writes, or a revert cannot give the byte back. Returns
+// the first offending step index, or -1.
+int FindUnrevertibleStep(const PatchBodyData& body);
 
 // The Class Level Up Magic block: a jump over the marker and the 8 x 14 table, then the table-driven code.
 constexpr int kLevelUpMagicBlockSize = 276;

@@ -3,6 +3,7 @@
 // game is recognised and hands it to the patcher and the rule tables; tests build their own.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct W7ProgramGame {
     W7PatchRecords* records = nullptr;
     // Where report lines go; may be null.
     std::vector<ProgramFileReport>* report = nullptr;
+    // Receives every report line as well (the data store's report); may be empty.
+    std::function<void(const ProgramFileReport&)> reportSink;
 
     bool IsW6() const { return kind == kGameW6; }
     bool IsGold() const { return kind == kGameW7Gold; }
@@ -55,7 +58,10 @@ struct W7ProgramGame {
     void Report(bool success, int action, const std::wstring& file, const std::wstring& subject,
                 const std::wstring& error) const
     {
+        ProgramFileReport line{success, action, file, subject, error};
+        if (reportSink)
+            reportSink(line);
         if (report)
-            report->push_back(ProgramFileReport{success, action, file, subject, error});
+            report->push_back(std::move(line));
     }
 };

@@ -18,13 +18,16 @@ std::uint32_t SaveTableFiles(W7GameTables& tables, const TableFileGroup* groups,
         if (!dirty)
             continue;
         std::vector<std::uint8_t> file;
-        bool ok = LoadGameFile(game.gameFolder, group.name, file) && writer(group, file);
-        if (ok) {
+        const bool read = LoadGameFile(game.gameFolder, group.name, file);
+        if (read && writer(group, file)) {
             writes.push_back(GameFileWrite{group.name, std::move(file)});
             written.push_back(&group);
         } else {
             failed |= dirty;
-            game.Report(false, ProgramFileReport::kWrite, group.name, GetGameTablesErrorText(dirty), std::wstring());
+            // A file that was read but could not take its tables says why; an unreadable one leaves the
+            // error of the read.
+            game.Report(false, ProgramFileReport::kWrite, group.name, GetGameTablesErrorText(dirty),
+                        read ? LoadResString(1487) : std::wstring());
         }
     }
     std::wstring error;

@@ -5,6 +5,7 @@
 #include "w7/programs/ProgramFiles.h"
 
 #include "app/StringTable.h"
+#include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
 #include <algorithm>
@@ -297,38 +298,198 @@ std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const
     return step.file ? std::wstring(step.file) : mGame.exeName;
 }
 
+bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const
+{
+    const PatchBodyData* body = FindPatchBody(patchId);
+    return body && PatchBodyKnownFor(*body, GameBit(mGame.kind));
+}
+
 bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags)
 {
     const PatchBodyData* body = FindPatchBody(patchId);
-    if (!body)
+    const int game = GameBit(mGame.kind);
+    if (!body || !PatchBodyKnownFor(*body, game))
         return false;
+    std::vector<int> forms;
+    for (int i = 0; i < body->stepCount; ++i)
+        if ((body->steps[i].games & game) &&
+            std::find(forms.begin(), forms.end(), body->steps[i].form) == forms.end())
+            forms.push_back(body->steps[i].form);
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        const bool recogniseOnly = body->firstFormRecognisesOnly && f == 0 && forms.size() > 1;
+        int status = RunPatchForm(*body, forms[f], recogniseOnly ? kPatchFlagQuery : flags);
+        if (recogniseOnly) {
+            if (status == kPatchAlreadyApplied)
+                return true;
+            ClearFileCache();
+            continue;
+        }
+        // A form for another release that finds nothing leaves no trace; the next form is tried.
+        if (status == kPatchPatchError && f + 1 < forms.size()) {
+            ClearFileCache();
+            continue;
+        }
+        return true;
+    }
+    return true;
+}
+
+int CW6W7PatcherBase::RunPatchForm(const PatchBodyData& body, int form, int flags)
+{
     const int game = GameBit(mGame.kind);
     // Descriptors of one file are handed to the engine together; files follow their order in the table.
-    std::vector<std::vector<PatchDescriptor>> groups;
-    for (int i = 0; i < body->stepCount; ++i) {
-        const PatchStepData& step = body->steps[i];
-        if (!(step.games & game))
+    struct Group {
+        std::vector<PatchDescriptor> descriptors;
+        const PatchTemplateData* templ = nullptr;
+    };
+    std::vector<Group> groups;
+    for (int i = 0; i < body.stepCount; ++i) {
+        const PatchStepData& step = body.steps[i];
+        if (!(step.games & game) || step.form != form)
             continue;
         PatchDescriptor d;
         d.Init(step.mask, step.search, step.codes, step.replacement, step.length, ResolveStepFile(step));
         std::memcpy(d.deltas, step.deltas, sizeof d.deltas);
         std::memcpy(d.widths, step.widths, sizeof d.widths);
-        if (groups.empty() || groups.back().front().fileName != d.fileName)
+        if (step.templ || groups.empty() || groups.back().templ ||
+            groups.back().descriptors.front().fileName != d.fileName)
             groups.emplace_back();
-        groups.back().push_back(d);
+        groups.back().descriptors.push_back(d);
+        groups.back().templ = step.templ;
     }
-    if (groups.empty())
-        return false;
-    for (const auto& group : groups) {
-        int status = ApplyPatchDescriptors(group.data(), int(group.size()), flags);
-        if (body->repeat == PatchRepeat::EachPlace && !(flags & kPatchFlagQuery)) {
-            for (int n = 0; n < kMaxPlacesPerRun && !IsPatchFailure(status) && status != kPatchAlreadyApplied; ++n)
-                status = ApplyPatchDescriptors(group.data(), int(group.size()), flags);
+    int status = kPatchPatchError;
+    for (const Group& group : groups) {
+        if (group.templ) {
+            status = RunTemplateStep(group.descriptors.front(), *group.templ, flags);
+        } else {
+            const int count = int(group.descriptors.size());
+            status = ApplyPatchDescriptors(group.descriptors.data(), count, flags);
+            if (body.repeat == PatchRepeat::EachPlace && !(flags & kPatchFlagQuery)) {
+                for (int n = 0; n < kMaxPlacesPerRun && !IsPatchFailure(status) && status != kPatchAlreadyApplied; ++n)
+                    status = ApplyPatchDescriptors(group.descriptors.data(), count, flags);
+            }
         }
         if (IsPatchFailure(status))
             break;
     }
+    return status;
+}
+
+namespace {
+
+// The value a fill takes, read from the found code; false when it would read outside the file.
+bool ComputeFill(const PatchFieldFill& fill, int gameKind, int recordSize, const std::uint8_t* begin,
+                 const std::uint8_t* end, const std::uint8_t* found, std::int64_t& value)
+{
+    const int add = fill.add[gameKind >= 0 && gameKind < 3 ? gameKind : 0];
+    auto readable = [&](int width) {
+        return found + fill.from >= begin && found + fill.from + width <= end;
+    };
+    switch (fill.source) {
+    case PatchFillSource::Constant:
+        value = add;
+        return true;
+    case PatchFillSource::CharacterRecordSize:
+        value = recordSize + add;
+        return true;
+    case PatchFillSource::FoundByte:
+        if (!readable(1))
+            return false;
+        value = found[fill.from] + add;
+        return true;
+    case PatchFillSource::FoundWord:
+        if (!readable(2))
+            return false;
+        value = std::int16_t(vl::LoadU16(found + fill.from)) + add;
+        return true;
+    case PatchFillSource::FoundDword:
+        if (!readable(4))
+            return false;
+        value = std::int64_t(vl::LoadU32(found + fill.from)) + add;
+        return true;
+    case PatchFillSource::FoundRel16Target: {
+        if (!readable(2))
+            return false;
+        std::int64_t target = fill.from + 2 + std::int16_t(vl::LoadU16(found + fill.from));
+        value = target - (fill.at + 2) + add;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int recordSize, const std::uint8_t* begin,
+                const std::uint8_t* end, const std::uint8_t* found, std::vector<std::uint8_t>& out)
+{
+    for (int i = 0; i < count; ++i) {
+        const PatchFieldFill& fill = fills[i];
+        std::int64_t value = 0;
+        if (fill.at < 0 || fill.at + fill.width > int(out.size()) ||
+            !ComputeFill(fill, gameKind, recordSize, begin, end, found, value))
+            return false;
+        std::uint8_t* at = out.data() + fill.at;
+        if (fill.width == 1)
+            at[0] = std::uint8_t(value);
+        else if (fill.width == 2)
+            vl::StoreU16(at, std::uint16_t(value));
+        else if (fill.width == 4)
+            vl::StoreU32(at, std::uint32_t(value));
+        else
+            return false;
+    }
     return true;
+}
+
+} // namespace
+
+int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ, int flags)
+{
+    mDescriptor = descriptor;
+    mDescriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
+    std::uint8_t* found = nullptr;
+    int status = FindPatchState(&found, nullptr);
+    if (!found || (flags & kPatchFlagQuery))
+        return MergeFileStatus(status, flags);
+    std::uint8_t* begin = mWorking.data();
+    std::uint8_t* end = begin + mWorking.size();
+    const bool revert = (flags & kPatchFlagRevert) != 0;
+    const int recordSize = mGame.CharacterRecordSize();
+    auto writeOut = [&](const std::vector<std::uint8_t>& out) {
+        for (int i = 0; i < int(out.size()); ++i)
+            if (i < templ.keepFrom || i >= templ.keepTo)
+                found[i] = out[std::size_t(i)];
+    };
+    if (status == kPatchCanApply && !revert) {
+        // Everything is computed from the found code before any byte of it changes.
+        if (templ.bytes) {
+            std::vector<std::uint8_t> out(templ.bytes, templ.bytes + templ.length);
+            if (found + templ.length > end ||
+                !ApplyFills(templ.fills, templ.fillCount, mGame.kind, recordSize, begin, end, found, out))
+                return MergeFileStatus(kPatchPatchError, flags);
+            writeOut(out);
+        } else {
+            std::vector<std::uint8_t> out(found, found + descriptor.length);
+            std::vector<std::uint8_t> values(out);
+            if (!ApplyFills(templ.fills, templ.fillCount, mGame.kind, recordSize, begin, end, found, values))
+                return MergeFileStatus(kPatchPatchError, flags);
+            WritePatchBytes(found, end, mDescriptor);
+            for (int i = 0; i < templ.fillCount; ++i) {
+                const PatchFieldFill& fill = templ.fills[i];
+                std::memcpy(found + fill.at, values.data() + fill.at, std::size_t(fill.width));
+            }
+        }
+        status = kPatchApplied;
+    } else if (status == kPatchAlreadyApplied && revert && templ.revertFills) {
+        // Only a revert takes the patch back; applying a patched file leaves it as it is.
+        std::vector<std::uint8_t> out(descriptor.search, descriptor.search + descriptor.length);
+        if (!ApplyFills(templ.revertFills, templ.revertFillCount, mGame.kind, recordSize, begin, end, found, out))
+            return MergeFileStatus(kPatchPatchError, flags);
+        writeOut(out);
+        status = kPatchReverted;
+    } else if (status == kPatchCanApply && revert) {
+        status = kPatchAlreadyApplied;
+    }
+    return MergeFileStatus(status, flags);
 }
 
 int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags)

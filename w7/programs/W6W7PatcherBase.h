@@ -16,6 +16,8 @@
 #include <vector>
 
 struct PatchStepData;
+struct PatchBodyData;
+struct PatchTemplateData;
 
 class CW6W7PatcherBase {
 public:
@@ -56,8 +58,10 @@ public:
     int CurrentPatchId() const { return mCurrentId; }
 
 protected:
-    // Runs the descriptor table of the id for this game, if this program carries one; true when it did.
+    // Runs the body table of the id for this game, if this program carries its bytes; true when it did.
     bool RunPatchTable(int patchId, int flags);
+    // Whether RunPatchTable would run (the table of the id has known bytes for this game).
+    bool CanRunPatchTable(int patchId) const;
     void SetDataOffset(int patchId, int offset);
 
 private:
@@ -82,6 +86,8 @@ private:
     int ApplyWeaponsDoubleDamagePatch(int flags);
     int ApplyMonstersDoubleDamagePatch(int flags);
     std::wstring ResolveStepFile(const PatchStepData& step) const;
+    int RunPatchForm(const PatchBodyData& body, int form, int flags);
+    int RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ, int flags);
     void SaveRunState(RunState& state);
     void RestoreRunState(RunState& state);
 

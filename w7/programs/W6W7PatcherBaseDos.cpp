@@ -1,13 +1,22 @@
 #include "w7/programs/W6W7PatcherBaseDos.h"
 
 #include "w7/programs/PatchTables.h"
+#include "w7/programs/ProgramFiles.h"
+
+#include "platform/ByteOrder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
 constexpr int kDosIds[] = {9, 10, 11, 13, 15, 16, 22, 28, 29, 30, 36};
-}
+constexpr int kLevelUpMagicPatch = 36;
+// An applied level-up magic block begins with its jump over the table and two marker bytes.
+constexpr int kLevelUpMagicHeadSize = 5;
+constexpr int kPercentPatternSize = 37;
+constexpr int kPercentSignExtension = 21;
+} // namespace
 
 void CW6W7PatcherBaseDos::Apply(int patchId, int flags)
 {
@@ -15,10 +24,63 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags)
         CW6W7PatcherBase::Apply(patchId, flags);
         return;
     }
+    if (patchId == kLevelUpMagicPatch) {
+        ApplyLevelUpMagicPatch(flags);
+        return;
+    }
     RunPatchTable(patchId, flags);
 }
 
 const std::uint8_t* CW6W7PatcherBaseDos::GetPatchData(int patchId)
 {
-    return patchId == 36 ? GetLevelUpMagicTemplate(Game().IsW6()) : nullptr;
+    return patchId == kLevelUpMagicPatch ? GetLevelUpMagicTemplate(Game().IsW6()) : nullptr;
+}
+
+int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags)
+{
+    // The routine that the block replaces differs between releases and is not carried by this program, so
+    // the patch cannot be applied here; a block already in the file is recognised, and its place recorded
+    // so that the level-up magic table can be read and written there.
+    const std::wstring file = Game().IsW6() ? L"\\wpcvw.ovr" : L"\\vpclv.ovr";
+    CurrentDescriptor().fileName = file;
+    int status = LoadPatchTarget(file);
+    if (IsPatchFailure(status))
+        return MergeFileStatus(status, flags);
+    std::vector<std::uint8_t>& bytes = WorkingBuffer();
+    const std::uint8_t* head = GetLevelUpMagicTemplate(Game().IsW6());
+    const std::uint8_t* found =
+        FindBytes(bytes.data(), bytes.data() + bytes.size(), head, nullptr, kLevelUpMagicHeadSize, false);
+    if (!found || found + kLevelUpMagicBlockSize > bytes.data() + bytes.size()) {
+        ResetWorkingBuffer();
+        return kPatchUnsupported;
+    }
+    SetDataOffset(kLevelUpMagicPatch, int(found - bytes.data()));
+    return MergeFileStatus(kPatchAlreadyApplied, flags);
+}
+
+int CW6W7PatcherBaseDos::ApplyPercentDivisionFix(const std::wstring& file, const std::uint8_t* pattern,
+                                                  const std::uint8_t* mask, int flags)
+{
+    std::uint8_t search[kPercentPatternSize];
+    std::memcpy(search, pattern, sizeof search);
+    vl::StoreU16(search + 1, std::uint16_t(Game().CharacterRecordSize()));
+    search[kPercentSignExtension] = 0x99;
+    CurrentDescriptor().Init(mask, search, mask, search, kPercentPatternSize, file);
+    int status = LoadPatchTarget(file);
+    if (IsPatchFailure(status))
+        return MergeFileStatus(status, flags);
+    std::vector<std::uint8_t>& bytes = WorkingBuffer();
+    std::uint8_t* found = FindMaskedPattern(bytes.data(), bytes.size(), CurrentDescriptor());
+    if (found) {
+        status = kPatchCanApply;
+    } else {
+        search[kPercentSignExtension] = 0x90;
+        status = FindMaskedPattern(bytes.data(), bytes.size(), CurrentDescriptor()) ? kPatchAlreadyApplied
+                                                                                   : kPatchPatchError;
+    }
+    if (found && !(flags & kPatchFlagQuery)) {
+        found[kPercentSignExtension] = 0x90;
+        status = kPatchApplied;
+    }
+    return MergeFileStatus(status, flags);
 }

@@ -15,6 +15,8 @@
 
 #include "app/DiceValue.h"
 
+class ExecutableMap;
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -159,11 +161,17 @@ public:
     int SaveW7DosTables();
     void ListUnsavedW7Dos() const;
 
-    // The hit point, miss chance and mana code of the Gold executable (read only; true when read).
+    // The hit point, miss chance and mana code of the Gold executable (true when read).
     bool LoadGoldStartHPs(const std::vector<std::uint8_t>& file);
     bool LoadGoldLevelHPs(const std::vector<std::uint8_t>& file);
     bool LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file);
     bool LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file);
+    // Their writers: true when the table was placed. The dice tables are written behind the editor's
+    // routines; the mana and starting-spell cases are generated anew on every save.
+    bool SaveGoldStartHPs(std::vector<std::uint8_t>& file) const;
+    bool SaveGoldLevelHPs(std::vector<std::uint8_t>& file) const;
+    bool SaveGoldLevelMissChances(std::vector<std::uint8_t>& file) const;
+    bool SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
 
     // Codecs shared by the DOS overlays: readers return 0 or their error bits, writers 1 or 0.
     void LoadLevelUpMagic(const std::vector<std::uint8_t>& file);

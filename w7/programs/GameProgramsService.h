@@ -1,0 +1,16 @@
+#pragma once
+// Connects the game programs of a W6/W7 game to the data store: the patcher of the game, the rule tables
+// that the store owns (read from the programs once here, written back by the store's save), and the
+// store's hooks for the table save, the automatic patches and the question whether a patch is applied.
+// Report lines of the program code go into the data-file report.
+
+#include "w7/programs/ProgramGame.h"
+
+class CGameData;
+
+// The game as the program code sees it, with the store's records and report attached.
+W7ProgramGame MakeProgramGame(CGameData& data);
+// False (and nothing connected) for a W8 game or before a game is recognised.
+bool ConnectGamePrograms(CGameData& data);
+// Drops the hooks, the tables and the patcher again (at exit, or before another game is connected).
+void DisconnectGamePrograms(CGameData& data);
