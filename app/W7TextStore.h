@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One text: count stored strings with the codes first .. first + count - 1.
@@ -41,6 +42,21 @@ struct W7TextGroup {
     W7TextGroup DeepCopy() const;
     // Byte offset of string index within the group, or -1.
     std::ptrdiff_t StringOffset(int index) const;
+};
+
+// The game's message font as the store keeps it for the text previews: every glyph side by side in one strip
+// of RGB pixels (three bytes each, rows from the top), glyph i at x = i * cellWidth, with the drawn width
+// of each glyph. Built by the media code, which knows the font files; empty until then.
+struct W7TextFont {
+    int stripWidth = 0;
+    int stripHeight = 0;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> widths;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    int count = 0;
+    int bytesPerGlyph = 0;
+    bool Empty() const { return count == 0; }
 };
 
 // One planned renumbering of a group.
@@ -110,6 +126,10 @@ public:
     bool IsDirty() const { return mDirty; }
     void SetDirty(bool dirty) { mDirty = dirty; }
 
+    // The message font; replacing it never touches the texts or their dirty flag.
+    const W7TextFont& Font() const { return mFont; }
+    void SetFont(W7TextFont font) { mFont = std::move(font); }
+
     // ----- Changes (results and messages as the text editors expect them) -----
 
     // Inserts a group (its strings, count and byte size) with first code `code`; the new first code, or 0.
@@ -166,6 +186,7 @@ private:
     std::size_t mTotal = 0;
     bool mDirty = false;
     IW7TextReferences* mReferences = nullptr;
+    W7TextFont mFont;
 };
 
 // Reads "msg.hdr": its entries in the layout of the game; false with a message when it is cut short.

@@ -1,5 +1,8 @@
 #include "w7/maps/UsageScans.h"
 
+#include "w7/maps/BuiltInLists.h"
+#include "w7/maps/EventFieldCodec.h"
+
 #include <algorithm>
 
 namespace {
@@ -197,7 +200,7 @@ void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
         return;
     W7Layout layout = records.Layout();
     int slots = GetMapDims(layout).slots;
-    int tableBit = layout == W7Layout::W6 ? 8 : 1;
+    const std::uint16_t tableBit = GetFightRandomBit(layout);
     for (int m = 0; m < records.Count(W7Table::MapsA); ++m) {
         const std::uint8_t* a = records.Record(W7Table::MapsA, m);
         const std::uint8_t* b = records.Record(W7Table::MapsB, m);
@@ -336,4 +339,53 @@ bool ClearStoredMap(IW7ScenarioRecords& records, int index)
         map.Slots().SetFirstSlot(q, 255);
     bool ok = records.SetRecord(W7Table::MapsA, index, map.PartA(), std::size_t(d.partASize));
     return records.SetRecord(W7Table::MapsB, index, map.PartB(), std::size_t(d.partBSize)) && ok;
+}
+
+void FindItemUsages(const IW7ScenarioRecords& records, const W7StartingItemTables* tables, int item,
+                    std::vector<int>& classes, std::vector<int>& races, std::vector<int>& internal)
+{
+    if (!records.IsW6W7())
+        return;
+    const GameKind game = records.Game();
+    if (item == 0) {
+        for (int c = 0; c < 14; ++c)
+            classes.push_back(c);
+        races.push_back(5);
+        internal.push_back(0);
+        return;
+    }
+    const bool w6 = game == GameKind::W6;
+    if (tables) {
+        const int searched = w6 ? 5 : 7;
+        for (int c = 0; c < 14; ++c) {
+            const auto& items = tables->classes[std::size_t(c)];
+            if (std::find(items.begin(), items.begin() + searched, item) != items.begin() + searched)
+                classes.push_back(c);
+        }
+        if (!w6 && std::find(tables->race.begin(), tables->race.end(), item) != tables->race.end())
+            races.push_back(5);
+    }
+    int length = 0;
+    const std::int32_t* list = GetW7FixedItemList(game, length);
+    if (IsInFixedList(list, length, item))
+        internal.push_back(0);
+}
+
+void FindMonsterUsages(const IW7ScenarioRecords& records, int monster, std::vector<int>& out)
+{
+    if (!records.IsW6W7())
+        return;
+    for (int list = 0; list < 3; ++list) {
+        int length = 0;
+        const std::int32_t* monsters = GetFixedMonsterList(records.Game(), list, length);
+        if (IsInFixedList(monsters, length, monster))
+            out.push_back(GetFixedMonsterListSpell(records.Game(), list));
+    }
+}
+
+bool IsGameInternalMonster(GameKind game, int monster)
+{
+    int length = 0;
+    const std::int32_t* list = GetW7FixedMonsterList(game, length);
+    return IsInFixedList(list, length, monster);
 }

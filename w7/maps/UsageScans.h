@@ -3,7 +3,8 @@
 // to the vector it is given (callers clear it first). Results by scan:
 //   record index (loot, incident, item, monster); ScriptCommandRef = block * 8 + command;
 //   MapEventRef (below); incident action = incident << 16 | action; companion = monster << 16 | chance;
-//   quadrant = map << 16 | quadrant.
+//   quadrant = map << 16 | quadrant; class index 0..13, race marker 5 and internal marker 0 (FindItemUsages);
+//   spell number (FindMonsterUsages).
 // The replacing scans rewrite a reference when newValue > 0 and the item looked for is not 0; item 0
 // matches every non-zero reference.
 //
@@ -12,8 +13,16 @@
 #include "w7/maps/W7Map.h"
 #include "w7/maps/W7ScenarioRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+// The starting items of the rule tables inside the game program: seven item numbers for each of the 14
+// classes and for the one race that has any. The owner of the game tables fills it in.
+struct W7StartingItemTables {
+    std::array<std::array<std::int32_t, 7>, 14> classes{};
+    std::array<std::int32_t, 7> race{};
+};
 
 int MakeMapEventRef(const std::uint8_t* partB, W7Layout layout, int map, int slot);
 void DecodeUsageRef(int ref, int& map, int& slot, W7MapCellPos& cell);
@@ -28,6 +37,17 @@ void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
 void FindCompanionMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out);
 void FindIncidentMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out);
 void FindQuadrantMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out);
+
+// References of an item outside the scenario records: classes whose starting items hold it (W6 looks at
+// the first five, W7 at all seven), the race marker 5 when the race's starting items hold it (W7), and the
+// marker 0 when the W7 program uses the item by itself. Item 0 lists every class, the race and the marker.
+// Without tables only the program's own list is looked at.
+void FindItemUsages(const IW7ScenarioRecords& records, const W7StartingItemTables* tables, int item,
+                    std::vector<int>& classes, std::vector<int>& races, std::vector<int>& internal);
+// The spells whose summon lists hold the monster, in list order.
+void FindMonsterUsages(const IW7ScenarioRecords& records, int monster, std::vector<int>& out);
+// Whether the W7 program places the monster by itself (never in W6 and W8).
+bool IsGameInternalMonster(GameKind game, int monster);
 
 // itemHasSpell tells whether an item record carries a spell at all (the item accessors decide).
 void FindItemSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<int>& out,

@@ -156,4 +156,61 @@ TEST(UsageScans, ClearingAMapLeavesAnEmptySoundTable)
     }
 }
 
+TEST(UsageScans, ItemUsagesOfTheRuleTablesAndTheProgram)
+{
+    W7StartingItemTables tables;
+    tables.classes[2] = {0, 0, 0, 0, 0, 77, 0}; // sixth item: counts in W7 only
+    tables.classes[9] = {77, 77, 0, 0, 0, 0, 0}; // one entry per class
+    tables.race = {0, 0, 0, 0, 0, 0, 77};
+    struct Case {
+        GameKind game;
+        int item;
+        std::vector<int> classes, races, internal;
+    };
+    const Case cases[] = {
+        {GameKind::W6, 77, {9}, {}, {}},
+        {GameKind::W7Dos, 77, {2, 9}, {5}, {}},
+        {GameKind::W7Gold, 411, {}, {}, {0}},
+        {GameKind::W6, 411, {}, {}, {}},
+        {GameKind::W6, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {5}, {0}},
+        {GameKind::W8, 0, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        MemoryScenario s(c.game, 1, 1, 1, 1);
+        std::vector<int> classes, races, internal;
+        FindItemUsages(s, &tables, c.item, classes, races, internal);
+        EXPECT_EQ(classes, c.classes) << int(c.game) << " item " << c.item;
+        EXPECT_EQ(races, c.races) << int(c.game) << " item " << c.item;
+        EXPECT_EQ(internal, c.internal) << int(c.game) << " item " << c.item;
+    }
+    MemoryScenario s(GameKind::W7Dos, 1, 1, 1, 1);
+    std::vector<int> classes, races, internal;
+    FindItemUsages(s, nullptr, 503, classes, races, internal);
+    EXPECT_TRUE(classes.empty());
+    EXPECT_EQ(internal, std::vector<int>{0}) << "without tables the program's own list still counts";
+}
+
+TEST(UsageScans, MonsterUsagesNameTheSummoningSpells)
+{
+    MemoryScenario w6(GameKind::W6, 1, 1, 1, 1);
+    std::vector<int> out;
+    FindMonsterUsages(w6, 210, out);
+    EXPECT_EQ(out, (std::vector<int>{59, 71})) << "W6 monster 210 is in the first and the third list";
+    out.clear();
+    FindMonsterUsages(w6, 199, out);
+    EXPECT_TRUE(out.empty());
+    MemoryScenario w7(GameKind::W7Dos, 1, 1, 1, 1);
+    FindMonsterUsages(w7, 214, out);
+    EXPECT_EQ(out, std::vector<int>{55});
+    out.clear();
+    FindMonsterUsages(w7, 210, out);
+    EXPECT_EQ(out, std::vector<int>{85});
+
+    EXPECT_TRUE(IsGameInternalMonster(GameKind::W7Dos, 105));
+    EXPECT_TRUE(IsGameInternalMonster(GameKind::W7Gold, 60));
+    EXPECT_FALSE(IsGameInternalMonster(GameKind::W7Dos, 65));
+    EXPECT_FALSE(IsGameInternalMonster(GameKind::W6, 60));
+    EXPECT_FALSE(IsGameInternalMonster(GameKind::W8, 60));
+}
+
 } // namespace

@@ -1,0 +1,773 @@
+#include "w7/maps/MapEventDescriber.h"
+
+#include "app/DiceValue.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "w7/maps/CellPictures.h"
+#include "w7/maps/EventFieldCodec.h"
+
+#include <cwctype>
+
+namespace {
+
+enum : unsigned {
+    kIdsQuadrantCell = 43,
+    kIdsActivates = 120,
+    kIdsDeactivates = 121,
+    kIdsMapLong = 122,
+    kIdsMapShort = 125,
+    kIdsCellShort = 126,
+    kIdsTeleporter = 196,
+    kIdsEndingSequence = 197,
+    kIdsLadder = 198,
+    kIdsFightRandom = 199,
+    kIdsFightSpecific = 200,
+    kIdsPartyMover = 201,
+    kIdsEquipCheck = 203,
+    kIdsNegativeEffect = 204,
+    kIdsItemUsage = 206,
+    kIdsFountain = 207,
+    kIdsPortcullis = 208,
+    kIdsTimeCheck = 210,
+    kIdsQuestion = 211,
+    kIdsWallChange = 212,
+    kIdsFeatureChange = 213,
+    kIdsEventManager = 215,
+    kIdsNpcTheft = 216,
+    kIdsSkillTest = 217,
+    kIdsPartyOptions = 218,
+    kIdsCodeInput = 219,
+    kIdsNpcAlive = 220,
+    kIdsPreambleText = 221,
+    kIdsActivationText = 222,
+    kIdsText = 223,
+    kIdsTooFewEventIds = 326,
+    kIdsEmptyText = 327,
+    kIdsNoButtonName = 328,
+    kIdsButtonActivates = 329,
+    kIdsButtonDoesNothing = 330,
+    kIdsWrongClicks = 331,
+    kIdsTeleporterModes = 359,
+    kIdsNone = 394,
+    kIdsAny = 399,
+    kIdsThisMap = 400,
+    kIdsThisCell = 402,
+    kIdsActive = 403,
+    kIdsInactive = 404,
+    kIdsW6Features = 512,
+    kIdsW7Features = 513,
+    kIdsStatue = 514,
+    kIdsEggs = 515,
+    kIdsDisplayKinds = 517,
+    kIdsDisplaySuffix = 518,
+    kIdsTurn = 519,
+    kIdsMove = 520,
+    kIdsEndingSequences = 521,
+    kIdsDirections = 522,
+    kIdsW6WallTypes = 523,
+    kIdsW7WallTypes = 524,
+    kIdsLadderWays = 721,
+    kIdsTrulyHidden = 725,
+    kIdsSpecialFlag = 726,
+    kIdsDeactivateFlag = 727,
+    kIdsUnknownFlag = 728,
+    kIdsInTheChest = 729,
+    kIdsInInventory = 730,
+    kIdsEquipped = 731,
+    kIdsAutoVanish = 732,
+    kIdsMessageFlag = 733,
+    kIdsLastButtonAbort = 734,
+    kIdsRemovePressed = 735,
+    kIdsAtThisCell = 736,
+    kIdsForCells = 750,
+    kIdsAccessibleFacing = 751,
+    kIdsOnSuccess = 752,
+    kIdsOnFailure = 753,
+    kIdsDeliversDamage = 754,
+    kIdsPower = 755,
+    kIdsVisibleFacing = 756,
+    kIdsFacing = 757,
+    kIdsBenefit = 758,
+    kIdsHarm = 759,
+    kIdsCloses = 760,
+    kIdsOpens = 761,
+    kIdsTo = 762,
+    kIdsOnCorrectAnswer = 763,
+    kIdsOnWrongAnswer = 764,
+    kIdsWhenEventIs = 765,
+    kIdsWhenEventsAre = 766,
+    kIdsNpcsActivate = 767,
+    kIdsPartyActivates = 768,
+    kIdsStaticNumber = 769,
+    kIdsInvalidCodeInput = 770,
+    kIdsIfAlive = 771,
+    kIdsIfDead = 772,
+    kIdsOnWall = 773,
+    kIdsOnWalls = 774,
+    kIdsLockpicking = 775,
+    kIdsOrBy = 776,
+    kIdsLockedDoor = 777,
+    kIdsLockedDoors = 778,
+    kIdsInvisibleWall = 779,
+    kIdsIllusionWall = 780,
+    kIdsDependentText = 919,
+    kIdsPlaysSound = 1193,
+    kIdsSilent = 1194,
+    kIdsSkipMusic = 1200,
+    kIdsAnimateOpening = 1201,
+    kIdsChainsSound = 1202,
+    kIdsLootNotAvailable = 1223,
+};
+
+std::wstring S(unsigned id) { return LoadResString(id); }
+std::wstring Part(unsigned id, int n) { return LoadResStringPart(id, n); }
+
+// The text so far gets ", " and the piece.
+void Append(std::wstring& text, const std::wstring& piece)
+{
+    text += L", ";
+    text += piece;
+}
+void AppendIf(std::wstring& text, bool condition, unsigned id)
+{
+    if (condition)
+        Append(text, S(id));
+}
+// A bit whose meaning is not named: "?Flag<n>".
+void AppendFlagIf(std::wstring& text, bool condition, int n)
+{
+    if (condition)
+        Append(text, vl::FormatW(S(kIdsUnknownFlag), n));
+}
+
+std::wstring Act(int event) { return vl::FormatW(S(kIdsActivates), event); }
+std::wstring Deact(int event) { return vl::FormatW(S(kIdsDeactivates), event); }
+
+// "Activates event [e] <how>" when the activations are shown and the event is given.
+void AppendActivation(std::wstring& text, bool activations, int event, unsigned how = 0)
+{
+    if (!activations || event == 0)
+        return;
+    std::wstring piece = Act(event);
+    if (how)
+        piece += L" " + S(how);
+    Append(text, piece);
+}
+
+std::wstring Labelled(unsigned caption, const std::wstring& label)
+{
+    return vl::FormatW(L"%s: '%s'", S(caption), label);
+}
+
+std::wstring Trim(const std::wstring& text)
+{
+    std::size_t first = 0, last = text.size();
+    while (first < last && std::iswspace(text[first]))
+        ++first;
+    while (last > first && std::iswspace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// The two characters read as a decimal number the way the C library reads one: leading blanks, a sign,
+// then digits up to the first other character.
+int ReadTwoDigitNumber(const std::wstring& pair)
+{
+    std::size_t i = 0;
+    while (i < pair.size() && std::iswspace(pair[i]))
+        ++i;
+    bool negative = false;
+    if (i < pair.size() && (pair[i] == L'-' || pair[i] == L'+'))
+        negative = pair[i++] == L'-';
+    int value = 0;
+    for (; i < pair.size() && pair[i] >= L'0' && pair[i] <= L'9'; ++i)
+        value = value * 10 + (pair[i] - L'0');
+    return negative ? -value : value;
+}
+
+struct Describer {
+    const IW7DescriberContext& ctx;
+    const std::uint8_t* partA;
+    const std::uint8_t* partB;
+    int map;
+    int slot;
+    int currentMap;
+    W7MapCellPos currentCell;
+    bool activations;
+
+    W7Layout layout = ctx.Layout();
+    bool w6 = layout == W7Layout::W6;
+    W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
+    W7MapEventRecord e = t.Read(slot);
+    int kind = GetMapEventKind(partB, layout, slot);
+    std::wstring kindName = GetMapEventKindName(kind, layout);
+
+    std::wstring Label(std::uint16_t code) const { return ctx.TextLabel(code, 40); }
+    std::wstring Cell(std::uint16_t code, bool check) const { return FormatCellCode(code, currentCell, check, false); }
+    std::wstring Map(int m) const { return FormatMapName(ctx, m, currentMap, false); }
+    std::wstring Entity(EntityKind k, int index) const { return ctx.EntityName(index, k); }
+
+    std::wstring Sentence() const;
+};
+
+std::wstring Describer::Sentence() const
+{
+    const int p = e.param;
+    std::wstring s;
+    switch (kind) {
+    case kEventTeleporter:
+        if (e.extra == 99)
+            return vl::FormatW(S(kIdsEndingSequence), GetEndingSequenceName(e.data2));
+        s = vl::FormatW(S(kIdsTeleporter), Part(kIdsTeleporterModes, e.data1), Cell(e.param, e.extra == currentMap),
+                        Map(e.extra));
+        AppendIf(s, p & 0x800, kIdsDeactivateFlag);
+        return s;
+    case kEventPartyMover: {
+        std::wstring distance = e.extra ? L" " + vl::FormatW(S(kIdsForCells), p & 0xFF) : std::wstring();
+        s = vl::FormatW(S(kIdsPartyMover), GetPartyMoverActionName(e.extra), FormatDirectionList((p >> 8) & 0xF),
+                        distance, int(e.data2));
+        AppendFlagIf(s, p & 0x1000, 1);
+        AppendFlagIf(s, p & 0x2000, 2);
+        AppendFlagIf(s, p & 0x4000, 3);
+        return s;
+    }
+    case kEventLoot:
+        s = vl::FormatW(L"%s '%s'", kindName, ctx.LootName(e.extra));
+        AppendIf(s, p & 0x100, kIdsInTheChest);
+        AppendIf(s, p & 0x400, kIdsDeactivateFlag);
+        AppendIf(s, p & 0x200, kIdsLootNotAvailable);
+        if (p & 0x4000)
+            Append(s, vl::FormatW(S(kIdsAccessibleFacing), GetDirectionName((p >> 12) & 3)));
+        AppendFlagIf(s, p & 0x800, 2);
+        AppendActivation(s, activations, p & 0xFF);
+        if (e.data1)
+            Append(s, Labelled(kIdsPreambleText, Label(e.data1)));
+        if (e.data2)
+            Append(s, Labelled(kIdsActivationText, Label(e.data2)));
+        return s;
+    case kEventFight: {
+        W7FightFields f = DecodeFightFields(e, layout);
+        s = f.random ? vl::FormatW(S(kIdsFightRandom), f.monsterOrSet)
+                     : vl::FormatW(S(kIdsFightSpecific), Entity(kEntityMonster, f.monsterOrSet));
+        AppendIf(s, f.deactivate, kIdsDeactivateFlag);
+        return s;
+    }
+    case kEventLadder: {
+        std::wstring facing = e.data2 == 0   ? vl::FormatW(L"%s-%s", GetDirectionName(2), GetDirectionName(0))
+                              : e.data2 == 1 ? vl::FormatW(L"%s-%s", GetDirectionName(3), GetDirectionName(1))
+                                             : S(kIdsAny);
+        return vl::FormatW(S(kIdsLadder), facing, Part(kIdsLadderWays, e.data1 ? 1 : 0),
+                           Cell(e.param, e.extra == currentMap), Map(e.extra));
+    }
+    case kEventIncident: {
+        std::wstring facing = p & 4 ? L" " + vl::FormatW(S(kIdsTo), GetDirectionName(p & 3)) : std::wstring();
+        s = vl::FormatW(L"%s '%s'%s", kindName, Entity(kEntityIncident, e.extra), facing);
+        AppendIf(s, p & 8, kIdsSkipMusic);
+        return s;
+    }
+    case kEventItemEquipCheck:
+        s = vl::FormatW(S(kIdsEquipCheck), Entity(kEntityItem, e.data1), S(p & 4 ? kIdsInInventory : kIdsEquipped));
+        AppendActivation(s, activations, e.data2, kIdsOnSuccess);
+        AppendActivation(s, activations, e.extra, kIdsOnFailure);
+        AppendIf(s, p & 1, kIdsDeactivateFlag);
+        AppendFlagIf(s, p & 2, 2);
+        AppendFlagIf(s, p & 8, 3);
+        return s;
+    case kEventNegativeEffect: {
+        int effect = (p >> 8) & 0xF, p1 = (p >> 4) & 0xF, p2 = p & 0xF;
+        std::wstring power = effect ? L", " + vl::FormatW(S(kIdsPower), p1) : std::wstring();
+        std::wstring damage = !(p & 0x8000) && p1 && p2
+                                  ? L", " + vl::FormatW(L"%s %id%i", S(kIdsDeliversDamage), p1, p2)
+                                  : std::wstring();
+        std::wstring resistance;
+        if (e.data2 <= 12)
+            resistance = ctx.ResistanceName(e.data2);
+        else if (!w6 && e.data2 == 13)
+            resistance = ctx.SkillName(11);
+        else if (!w6 && e.data2 == 14)
+            resistance = ctx.SkillName(23);
+        s = vl::FormatW(S(kIdsNegativeEffect), kindName, GetNegativeEffectName(ctx, effect), power, damage,
+                        resistance, int(e.extra));
+        AppendIf(s, p & 0x4000, kIdsDeactivateFlag);
+        AppendFlagIf(s, p & 0x1000, 3);
+        if (e.data1)
+            Append(s, Labelled(kIdsText, Label(e.data1)));
+        return s;
+    }
+    case kEventWallChange: {
+        W7WallChangeFields w = DecodeWallChangeFields(e, layout);
+        s = vl::FormatW(S(kIdsWallChange), Cell(e.param, true), GetWallTypeName(layout, w.north),
+                        GetWallTypeName(layout, w.east), GetWallTypeName(layout, w.south),
+                        GetWallTypeName(layout, w.west));
+        AppendIf(s, p & 0x1000, kIdsDeactivateFlag);
+        AppendFlagIf(s, e.data1 & 1, 1);
+        AppendFlagIf(s, e.data1 & 4, 2);
+        AppendFlagIf(s, e.data1 & 8, 3);
+        AppendFlagIf(s, p & 0x400, 4);
+        return s;
+    }
+    case kEventEventManager: {
+        W7EventManagerFields f = DecodeEventManagerFields(e, layout);
+        std::wstring condition;
+        if (e.data1 != 0 || e.data2 != 0) {
+            std::wstring state = S(p & 0x8000 ? kIdsInactive : kIdsActive);
+            condition = L" " + (e.data1 == e.data2 ? vl::FormatW(S(kIdsWhenEventIs), int(e.data1), state)
+                                                   : vl::FormatW(S(kIdsWhenEventsAre), int(e.data1), int(e.data2), state));
+        }
+        s = vl::FormatW(S(kIdsEventManager), f.deactivates ? Deact(f.targetEvent) : Act(f.targetEvent),
+                        Map(f.targetMap), condition);
+        AppendFlagIf(s, e.extra & 1, 4);
+        AppendFlagIf(s, e.extra & 4, 5);
+        AppendFlagIf(s, e.extra & 8, 6);
+        return s;
+    }
+    case kEventActionFork: {
+        std::wstring preamble = Labelled(kIdsPreambleText, Label(std::uint16_t(e.data1 + e.extra)));
+        if (p & 0x2000) {
+            s = vl::FormatW(S(kIdsPartyOptions), p & 0xF, (p >> 4) & 0xF, preamble);
+        } else {
+            std::wstring caption;
+            std::vector<std::wstring> buttons;
+            if (ReadActionForkCode(ctx, partB, layout, slot, caption, buttons) < 0)
+                return S(kIdsInvalidCodeInput);
+            std::wstring sequence;
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                sequence += (i ? L", " : L"") + buttons[i];
+            s = vl::FormatW(S(kIdsCodeInput), caption, p & 0xF, (p >> 4) & 0xF, sequence);
+            Append(s, preamble);
+        }
+        AppendIf(s, !(p & 0x200), kIdsLastButtonAbort);
+        AppendIf(s, p & 0x4000, kIdsRemovePressed);
+        AppendFlagIf(s, p & 0x100, 1);
+        AppendFlagIf(s, p & 0x400, 3);
+        return s;
+    }
+    case kEventQuestionOrTimeCheck:
+        if (w6) {
+            s = vl::FormatW(S(kIdsQuestion), Label(e.data1));
+            AppendActivation(s, activations, e.data2, kIdsOnCorrectAnswer);
+            AppendActivation(s, activations, e.extra, kIdsOnWrongAnswer);
+        } else {
+            s = vl::FormatW(S(kIdsTimeCheck), p & 0x1F, (p >> 5) & 0x1F);
+            AppendActivation(s, activations, e.data1, kIdsOnSuccess);
+            AppendActivation(s, activations, e.data2, kIdsOnFailure);
+        }
+        AppendIf(s, p & 0x800, kIdsDeactivateFlag);
+        AppendFlagIf(s, p & 0x1000, 2);
+        return s;
+    case kEventNpcTheft: {
+        std::wstring npcs = activations && e.data2 ? L", " + vl::FormatW(S(kIdsNpcsActivate), int(e.data2)) : L"";
+        std::wstring party = activations && e.data1 ? L", " + vl::FormatW(S(kIdsPartyActivates), int(e.data1)) : L"";
+        s = vl::FormatW(S(kIdsNpcTheft), npcs, party, Entity(kEntityItem, e.extra + 400));
+        AppendIf(s, p & 2, kIdsDeactivateFlag);
+        return s;
+    }
+    case kEventText:
+        s = vl::FormatW(L"%s '%s'", kindName, Label(e.data1));
+        AppendIf(s, p & 4, kIdsAutoVanish);
+        AppendIf(s, p & 2, kIdsDeactivateFlag);
+        if (p & 0x40)
+            Append(s, vl::FormatW(S(kIdsVisibleFacing), GetDirectionName((p >> 4) & 3)));
+        return s;
+    case kEventItemUsage: {
+        std::wstring facing = e.data2 ? L" " + vl::FormatW(S(kIdsFacing), FormatDirectionList(e.data2)) : L"";
+        s = vl::FormatW(S(kIdsItemUsage), Entity(kEntityItem, e.data1), facing, int(e.extra));
+        AppendActivation(s, activations, p & 0xFF);
+        if (activations && (p >> 8) != 0)
+            Append(s, Deact(p >> 8));
+        return s;
+    }
+    case kEventManagePortcullis:
+        s = vl::FormatW(S(kIdsPortcullis), S(p & 0x800 ? kIdsCloses : kIdsOpens), GetDirectionName(e.data2 & 0xF),
+                        Cell(e.param, true));
+        Append(s, S(e.extra ? kIdsPlaysSound : kIdsSilent));
+        AppendIf(s, p & 0x400, kIdsChainsSound);
+        AppendIf(s, e.data1 & 0x200, kIdsAnimateOpening);
+        AppendFlagIf(s, e.data1 & 1, 1);
+        AppendFlagIf(s, e.data1 & 2, 2);
+        AppendFlagIf(s, e.data1 & 4, 3);
+        AppendFlagIf(s, e.data1 & 8, 4);
+        AppendFlagIf(s, e.data1 & 0x100, 5);
+        AppendFlagIf(s, e.data1 & 0x400, 7);
+        AppendFlagIf(s, e.data1 & 0x800, 8);
+        AppendFlagIf(s, p & 0x1000, 10);
+        return s;
+    case kEventDisplayFeatureChange:
+        s = vl::FormatW(S(kIdsFeatureChange), GetDisplayFeatureName(layout, e.data1, currentMap),
+                        GetDirectionName(e.extra), Cell(e.param, true), int(e.data2));
+        AppendIf(s, p & 0x400, kIdsMessageFlag);
+        AppendIf(s, p & 0x1000, kIdsDeactivateFlag);
+        return s;
+    case kEventFountain: {
+        DiceValue dice;
+        dice.bonus = std::int16_t(e.data2 >> 4);
+        dice.count = std::uint8_t(e.data2 >> 4);
+        dice.sides = std::uint8_t(e.data2 & 0xF);
+        struct Piece {
+            int bit;
+            const wchar_t* sign;
+            bool pool;
+            int which;
+        };
+        static constexpr Piece kBenefit[] = {{0x01, L"+%s ", true, 0},  {0x02, L"+%s ", true, 1},
+                                             {0x04, L"+%s ", true, 2},  {0x08, L"-%s ", false, 2},
+                                             {0x10, L"-%s ", false, 1}, {0x20, L"-%s ", false, 3},
+                                             {0x40, L"-%s ", false, 0}};
+        static constexpr Piece kHarm[] = {{0x100, L"-%s ", true, 0},   {0x200, L"-%s ", true, 1},
+                                          {0x400, L"-%s ", true, 2},   {0x800, L"+%s ", false, 2},
+                                          {0x1000, L"+%s ", false, 1}, {0x2000, L"+%s ", false, 3},
+                                          {0x4000, L"+%s ", false, 0}};
+        auto pieces = [&](const auto& list, unsigned caption) {
+            std::wstring text = vl::FormatW(L", %s: ", S(caption));
+            for (const Piece& piece : list)
+                if (p & piece.bit)
+                    text += vl::FormatW(piece.sign, piece.pool ? ctx.PoolWord(piece.which) : ctx.ConditionWord(piece.which));
+            return text;
+        };
+        std::wstring benefit = p & 0x7F ? pieces(kBenefit, kIdsBenefit) : L"";
+        std::wstring harm = p & 0x7F00 ? pieces(kHarm, kIdsHarm) : L"";
+        return vl::FormatW(S(kIdsFountain), GetDirectionName(e.extra), FormatDice(dice, false), benefit, harm);
+    }
+    case kEventNoPathAnomalies:
+    case kEventSecretButton:
+    case kEventLockedDoor:
+    case kEventWallInverter:
+        return DescribeMapEventParams(ctx, partA, partB, map, slot, GetRawSevenSides(partB, layout, slot, kind), kind,
+                                      activations);
+    case kEventHiddenThing: {
+        std::wstring facing = p & 0x4000 ? L" " + vl::FormatW(S(kIdsTo), GetDirectionName((p >> 12) & 3)) : L"";
+        s = kindName + facing;
+        AppendActivation(s, activations, p & 0xFF);
+        AppendActivation(s, activations, e.data2);
+        if (e.data1)
+            Append(s, Labelled(kIdsText, Label(e.data1)));
+        AppendIf(s, p & 0x200, kIdsDeactivateFlag);
+        AppendIf(s, e.extra & 4, kIdsSpecialFlag);
+        AppendIf(s, p & 0x800, kIdsTrulyHidden);
+        return s;
+    }
+    case kEventSkillTest: {
+        const GameConstantSet& constants = GameConstantsFor(ctx.Game());
+        std::wstring subject;
+        if (e.extra == 0)
+            subject = ctx.AttributeName((p >> 11) & 7);
+        else if (e.extra == 255)
+            subject = ctx.SkillName(constants.skillGroups[1].first + 1);
+        else if (e.extra == 254)
+            subject = ctx.SkillName(constants.skillGroups[2].first);
+        else
+            subject = vl::FormatW(S(kIdsStaticNumber), int(e.extra));
+        s = vl::FormatW(S(kIdsSkillTest), subject, p & 0xFF);
+        AppendActivation(s, activations, e.data1, kIdsOnSuccess);
+        AppendActivation(s, activations, e.data2, kIdsOnFailure);
+        AppendIf(s, p & 0x400, kIdsDeactivateFlag);
+        AppendFlagIf(s, p & 0x100, 1);
+        return s;
+    }
+    case kEventCheckNpcAlive: {
+        W7NpcAliveFields f = DecodeNpcAliveFields(e, layout);
+        s = vl::FormatW(S(kIdsNpcAlive), Entity(kEntityIncident, f.npc));
+        AppendActivation(s, activations, f.aliveEvent, kIdsIfAlive);
+        AppendActivation(s, activations, f.deadEvent, kIdsIfDead);
+        AppendIf(s, p & 2, kIdsDeactivateFlag);
+        AppendFlagIf(s, p & 4, 2);
+        return s;
+    }
+    case kEventDependentText: {
+        int first = p & 0xFF, count = (p >> 8) & 0xF;
+        s = vl::FormatW(S(kIdsDependentText), kindName, first, first + count - 1, count + 1, int(e.extra),
+                        Label(e.data1));
+        AppendFlagIf(s, p & 0x4000, 1);
+        AppendFlagIf(s, p & 0x8000, 2);
+        return s;
+    }
+    default:
+        return kindName;
+    }
+}
+
+bool ValidSlot(W7Layout layout, int slot) { return slot >= 0 && slot < GetMapDims(layout).slots; }
+
+} // namespace
+
+std::wstring DescribeMapEvent(const IW7DescriberContext& context, const std::uint8_t* partA,
+                              const std::uint8_t* partB, int map, int slot, int currentMap,
+                              const W7MapCellPos& currentCell, bool activations)
+{
+    if (!partA || !partB || !ValidSlot(context.Layout(), slot))
+        return {};
+    Describer d{context, partA, partB, map, slot, currentMap, currentCell, activations};
+    return vl::FormatW(L"[%i] %s", int(d.e.eventId), d.Sentence());
+}
+
+std::wstring DescribeMapEventOfMap(const IW7DescriberContext& context, const W7Map& map, int slot, bool activations)
+{
+    if (!ValidSlot(map.Layout(), slot))
+        return {};
+    return DescribeMapEvent(context, map.PartA(), map.PartB(), map.MapIndex(), slot, map.MapIndex(),
+                            map.Slots().Cell(slot), activations);
+}
+
+std::wstring DescribeMapEventParams(const IW7DescriberContext& context, const std::uint8_t* partA,
+                                    const std::uint8_t* partB, int map, int slot, int sides, int kind,
+                                    bool activations)
+{
+    const W7Layout layout = context.Layout();
+    if (!partA || !partB || !ValidSlot(layout, slot))
+        return {};
+    W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
+    const W7MapEventRecord e = t.Read(slot);
+    const std::wstring kindName = GetMapEventKindName(kind, layout);
+    bool plural = false;
+    std::wstring s;
+    switch (kind) {
+    case kEventNoPathAnomalies:
+        s = vl::FormatW(S(kIdsAtThisCell), kindName);
+        AppendIf(s, e.extra & 0x20, kIdsDeactivateFlag);
+        AppendFlagIf(s, e.extra & 0x40, 1);
+        return s;
+    case kEventSecretButton: {
+        std::wstring directions = FormatDirectionList(sides, &plural);
+        return vl::FormatW(S(plural ? kIdsOnWalls : kIdsOnWall), kindName, directions);
+    }
+    case kEventLockedDoor: {
+        std::wstring lock;
+        if (IsLockedDoorPickable(partB, layout, slot) && e.extra != 0)
+            lock = vl::FormatW(S(kIdsLockpicking), int(e.extra));
+        if (e.data2 != 0) {
+            if (!lock.empty())
+                lock += S(kIdsOrBy);
+            lock += context.EntityName(e.data2, kEntityItem);
+        }
+        std::wstring directions = FormatDirectionList(sides, &plural);
+        s = vl::FormatW(S(plural ? kIdsLockedDoors : kIdsLockedDoor), directions);
+        if (!lock.empty())
+            s += L"; " + lock;
+        AppendActivation(s, activations, e.data1);
+        return s;
+    }
+    case kEventWallInverter: {
+        const W7MapCellPos cell = t.Cell(slot);
+        const W7MapCellWalls walls = GetCellWalls(partA, layout, map, cell.quadrant, cell.x, cell.y);
+        const int bySide[4] = {walls.north, walls.east, walls.south, walls.west};
+        s = vl::FormatW(L"%s: ", kindName);
+        bool first = true;
+        for (int side = 0; side < 4; ++side) {
+            if (!(sides & (1 << side)))
+                continue;
+            if (!first)
+                s += L", ";
+            first = false;
+            const bool open = IsOpenWallPicture(GetWallPicture(layout, map, bySide[side]), layout);
+            const unsigned id = open ? kIdsInvisibleWall : kIdsIllusionWall;
+            s += vl::FormatW(S(id), FormatDirectionList(1 << side));
+        }
+        return s;
+    }
+    default:
+        return s;
+    }
+}
+
+int GetRawSevenSides(const std::uint8_t* partB, W7Layout layout, int slot, int kind)
+{
+    if (!partB || !ValidSlot(layout, slot))
+        return 0;
+    const int param = W7EventSlots{const_cast<std::uint8_t*>(partB), layout}.Param(slot);
+    int sides = 0;
+    switch (kind) {
+    case kEventSecretButton:
+        switch (param >> 8) {
+        case 2: return 1;
+        case 8: return 2;
+        case 32: return 4;
+        case 128: return 8;
+        default: return 0;
+        }
+    case kEventLockedDoor:
+    case kEventWallInverter:
+        for (int side = 0; side < 4; ++side) {
+            int group = (param >> (2 * side)) & 3;
+            if (kind == kEventLockedDoor ? group != 0 : group == 3)
+                sides |= 1 << side;
+        }
+        return sides;
+    default:
+        return 0;
+    }
+}
+
+bool IsLockedDoorPickable(const std::uint8_t* partB, W7Layout layout, int slot)
+{
+    if (!partB || !ValidSlot(layout, slot))
+        return false;
+    return (W7EventSlots{const_cast<std::uint8_t*>(partB), layout}.Param(slot) & 0x55) != 0;
+}
+
+std::wstring FormatDirectionList(int mask, bool* plural)
+{
+    if (plural)
+        *plural = false;
+    if (mask == 0)
+        return GetDirectionName(4);
+    std::wstring text;
+    for (int side = 0; side < 4; ++side) {
+        if (!(mask & (1 << side)))
+            continue;
+        if (!text.empty()) {
+            text += L", ";
+            if (plural)
+                *plural = true;
+        }
+        text += GetDirectionName(side);
+    }
+    return text;
+}
+
+std::wstring GetDirectionName(int direction) { return Part(kIdsDirections, direction & 0xFF); }
+
+std::wstring GetWallTypeName(W7Layout layout, int code)
+{
+    return Part(layout == W7Layout::W6 ? kIdsW6WallTypes : kIdsW7WallTypes, code);
+}
+
+std::wstring GetEndingSequenceName(int sequence)
+{
+    return sequence == 0 ? S(kIdsNone) : Part(kIdsEndingSequences, sequence - 1);
+}
+
+std::wstring GetDisplayFeatureName(W7Layout layout, int code, int map)
+{
+    if (code == 0)
+        return S(kIdsNone);
+    if (layout == W7Layout::W7 && code == 12)
+        return S(map == 22 || map == 25 || map == 28 ? kIdsEggs : kIdsStatue);
+    return Part(layout == W7Layout::W6 ? kIdsW6Features : kIdsW7Features, code);
+}
+
+std::wstring GetPartyMoverActionName(int moves) { return S(moves ? kIdsMove : kIdsTurn); }
+
+std::wstring GetNegativeEffectName(const IW7DescriberContext& context, int effect)
+{
+    if (effect == 0)
+        return S(kIdsNone);
+    if (effect >= 1 && effect <= 3)
+        return context.EffectName(effect + 11);
+    if (effect == 4)
+        return context.EffectName(10);
+    if (effect == 5)
+        return context.EffectName(16);
+    if (effect >= 6 && effect <= 15)
+        return context.EffectName(effect - 6);
+    return {};
+}
+
+std::wstring GetMapKindName(W7Layout layout, int kind)
+{
+    if (kind >= 0 && kind <= 20) {
+        std::wstring name = Part(kIdsDisplayKinds, kind);
+        if (!name.empty())
+            return name + S(kIdsDisplaySuffix);
+    }
+    return GetMapEventKindName(kind, layout);
+}
+
+std::wstring FormatMapName(const IW7DescriberContext& context, int map, int currentMap, bool shortForm)
+{
+    if (map == currentMap)
+        return S(kIdsThisMap);
+    if (shortForm)
+        return vl::FormatW(S(kIdsMapShort), map);
+    return vl::FormatW(S(kIdsMapLong), map, context.MapName(map));
+}
+
+std::wstring FormatCellPosition(int quadrant, int x, int y, const W7MapCellPos& currentCell, bool check,
+                                bool shortForm)
+{
+    if (check && quadrant == currentCell.quadrant && x == currentCell.x && y == currentCell.y)
+        return S(kIdsThisCell);
+    return vl::FormatW(S(shortForm ? kIdsCellShort : kIdsQuadrantCell), quadrant, x, y);
+}
+
+std::wstring FormatCellCode(std::uint16_t code, const W7MapCellPos& currentCell, bool check, bool shortForm)
+{
+    W7MapCellPos cell = DecodeMapCellCode(std::uint16_t(code & 0x3FF));
+    return FormatCellPosition(cell.quadrant, cell.x, cell.y, currentCell, check, shortForm);
+}
+
+int ReadActionForkCode(const IW7DescriberContext& context, const std::uint8_t* partB, W7Layout layout, int slot,
+                       std::wstring& caption, std::vector<std::wstring>& list)
+{
+    list.clear();
+    if (!partB || !ValidSlot(layout, slot))
+        return 0;
+    W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
+    if (t.Param(slot) & 0x2000)
+        return 0;
+    return ParseActionForkCode(context, t.Data1(slot), (t.Param(slot) >> 4) & 0xF, caption, list);
+}
+
+int ParseActionForkCode(const IW7DescriberContext& context, std::uint16_t text, int clicks, std::wstring& caption,
+                        std::vector<std::wstring>& list)
+{
+    list.clear();
+    std::vector<std::wstring> strings;
+    context.TextStrings(text, strings);
+    if (!strings.empty())
+        caption = strings[0];
+    if (strings.size() < 2)
+        return 0;
+    const std::wstring& sequence = strings[1];
+    if (sequence.size() != std::size_t(clicks)) {
+        int length = int(sequence.size());
+        list.push_back(vl::FormatW(S(kIdsWrongClicks), length, clicks, length));
+        return -1;
+    }
+    const std::size_t names = strings.size() - 2;
+    for (wchar_t c : sequence) {
+        std::size_t digit = c >= L'0' && c <= L'9' ? std::size_t(c - L'0') : 0;
+        list.push_back(digit < names ? strings[digit + 2] : S(kIdsNoButtonName));
+    }
+    return int(list.size());
+}
+
+int ReadActionForkOptions(const IW7DescriberContext& context, const std::uint8_t* partB, W7Layout layout, int slot,
+                          std::vector<std::wstring>& list, std::vector<int>& events)
+{
+    list.clear();
+    if (!partB || !ValidSlot(layout, slot))
+        return 0;
+    W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
+    if (!(t.Param(slot) & 0x2000))
+        return 0;
+    return ParseActionForkOptions(context, t.Data1(slot), t.Param(slot) & 0xF, list, events);
+}
+
+int ParseActionForkOptions(const IW7DescriberContext& context, std::uint16_t text, int buttons,
+                           std::vector<std::wstring>& list, std::vector<int>& events)
+{
+    list.clear();
+    std::vector<std::wstring> strings;
+    context.TextStrings(text, strings);
+    if (strings.empty()) {
+        list.push_back(S(kIdsEmptyText));
+        return -1;
+    }
+    const int half = int(strings[0].size() / 2);
+    if (buttons > half) {
+        list.push_back(vl::FormatW(S(kIdsTooFewEventIds), buttons, half, half));
+        return -1;
+    }
+    for (int i = 0; i < buttons; ++i) {
+        const int event = std::uint8_t(ReadTwoDigitNumber(strings[0].substr(std::size_t(2 * i), 2)));
+        events.push_back(event);
+        if (std::size_t(i + 1) < strings.size()) {
+            std::wstring name = Trim(strings[std::size_t(i + 1)]);
+            list.push_back(event ? vl::FormatW(S(kIdsButtonActivates), name, event)
+                                 : vl::FormatW(S(kIdsButtonDoesNothing), name));
+        } else {
+            list.push_back(S(kIdsNoButtonName));
+        }
+    }
+    return buttons < 0 ? 0 : buttons;
+}
