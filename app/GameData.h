@@ -22,6 +22,7 @@
 
 class CGameData;
 class CW8GameStore;
+class W7GameTables;
 
 // The dirty flags, one per file or record kind, in the order the settings and reports use.
 enum GameDataFlag : int {
@@ -78,12 +79,17 @@ struct GameDataServices {
     std::function<void(CGameData&)> deleteUserTexts;
     // Writes the message texts when they are dirty; true when nothing failed.
     std::function<bool(CGameData&)> writeTexts;
+    // Builds the message font the text previews draw with into the text store; false when the game's font
+    // file cannot be read (the store then holds no font).
+    std::function<bool(CGameData&)> reloadTextFonts;
     // The rule tables inside the game programs: pending state, save, and their pending report entries.
     std::function<bool()> gameTablesDirty;
     std::function<bool()> saveGameTables;
     std::function<void()> reportGameTablesPending;
     // Applies a game-program patch by number once the files it reads were written.
     std::function<void(int patch)> applyPatch;
+    // Whether a game-program patch is in the game's files (the record editors show what it enables).
+    std::function<bool(int patch)> isPatchApplied;
 };
 
 class CGameData {
@@ -101,6 +107,9 @@ public:
     // The W6/W7 message texts.
     CW7TextStore& GetTextStore() { return mTexts; }
     const CW7TextStore& GetTextStore() const { return mTexts; }
+    // Rebuilds the message font (at start-up and after a font file was edited); true at once for W8, false
+    // while no font builder is connected.
+    bool ReloadTextFonts() { return IsW8() || (mServices.reloadTextFonts && mServices.reloadTextFonts(*this)); }
 
     // ----- Settings and start-up -----
 
@@ -165,6 +174,12 @@ public:
     // The W8 side, once a W8 game is loaded; null otherwise.
     const std::shared_ptr<CW8GameStore>& GetW8Store() const { return mW8Store; }
     void SetW8Store(std::shared_ptr<CW8GameStore> store) { mW8Store = std::move(store); }
+
+    // The W6/W7 rule tables of the game programs, once the program service has loaded them; null otherwise.
+    W7GameTables* GetGameTables() const { return mGameTables.get(); }
+    void SetGameTables(std::shared_ptr<W7GameTables> tables) { mGameTables = std::move(tables); }
+    // False while no patch service is connected.
+    bool IsPatchApplied(int patch) const { return mServices.isPatchApplied && mServices.isPatchApplied(patch); }
 
     // ----- W6/W7 records (GameDataW7.cpp) -----
 
@@ -342,6 +357,8 @@ private:
 
     // Held by shared ownership so this class can be destroyed without knowing the W8 store's definition.
     std::shared_ptr<CW8GameStore> mW8Store;
+    // Shared for the same reason: the rule tables are defined above this class.
+    std::shared_ptr<W7GameTables> mGameTables;
     // What the W8 text getters hand out while no W8 game is loaded.
     std::vector<std::wstring> mNoW8Texts;
 };

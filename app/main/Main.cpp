@@ -6,6 +6,7 @@
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
+#include "w7/media/TextFontLoader.h"
 #include "platform/FormatW.h"
 
 #include <memory>
@@ -26,6 +27,9 @@ protected:
             *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
         data.GetTextStore().SetReferences(mReferences.get());
         data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
+        // Services connect after the store has loaded, so the font is built here the first time.
+        data.Services().reloadTextFonts = ReloadGameTextFonts;
+        data.ReloadTextFonts();
     }
 
     int OnExit() override

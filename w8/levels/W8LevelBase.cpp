@@ -105,7 +105,7 @@ bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
     if (!mModified)
         return true;
     std::wstring target, temp, why;
-    if (!TargetPaths(store, target, temp, why)) {
+    if (!CanWrite(why) || !TargetPaths(store, target, temp, why)) {
         mError = why;
         AddReport(false, mPath, why);
         return false;

@@ -55,6 +55,11 @@ public:
 protected:
     // The kind's parser over mImage; false with mError set when the bytes are damaged.
     virtual bool Parse() { return false; }
+    // Whether the held contents may be written to their path; false, with the reason, refuses the save.
+    virtual bool CanWrite(std::wstring& why) const {
+        (void)why;
+        return true;
+    }
     bool ReadImage(CW8GameStore& store, int levelId, int mode);
     void RebuildPath();
     bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;

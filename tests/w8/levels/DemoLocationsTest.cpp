@@ -1,0 +1,86 @@
+#include "app/W8GameStore.h"
+#include "platform/MessageBox.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelRLK.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Slashed(std::string name) {
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
+// Both demo locations, every level file kind, read from the archive and then from loose copies.
+TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
+    const std::string root = fixtures::MakeTempFolder("W8DemoLocations");
+    const std::string game = fixtures::WriteDemoGame(root, fixtures::DemoGame::W8);
+    std::map<std::string, Bytes> expected;
+    for (auto& [name, bytes] : fixtures::DemoLocationFiles())
+        expected[Slashed(name)] = bytes;
+    int warnings = 0;
+    auto previous = vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
+        ++warnings;
+        return vl::kIdOk;
+    });
+    W8StoreSettings settings;
+    settings.gamePath = fs::path(game).wstring();
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+
+    const struct {
+        int level;
+        const char* stem;
+        std::size_t lights;
+        std::int32_t triggers;
+    } levels[] = {{0, "arnika/arnika2", 3, 3}, {1, "ascension/ascension", 2, 1}};
+    for (int mode : {kW8ReadArchive, kW8ReadLoose}) {
+        for (const auto& l : levels) {
+            const std::string stem = l.stem;
+            CW8LevelPVL pvl;
+            CW8LevelSTS sts;
+            CW8LevelWPT wpt;
+            CW8LevelRLK rlk;
+            const std::pair<CW8LevelBase*, std::string> files[] = {
+                {&pvl, stem + ".pvl"}, {&sts, stem + ".sts"}, {&wpt, stem + ".wpt"}, {&rlk, stem + ".rlk"}};
+            for (const auto& [file, name] : files) {
+                ASSERT_TRUE(file->Load(store, l.level, mode)) << name << " mode " << mode;
+                file->SetModified();
+                ASSERT_TRUE(file->SaveToTemp(store, true)) << name;
+                EXPECT_EQ(fixtures::ReadFile(game + "/levels/" + name), expected[name])
+                    << name << " mode " << mode;
+            }
+            EXPECT_EQ(pvl.Lights().size(), l.lights);
+            EXPECT_EQ(pvl.Triggers().count, l.triggers);
+            EXPECT_GT(sts.MonsterCount(), 0);
+            EXPECT_GT(sts.ItemCount(), 0);
+            EXPECT_GT(wpt.WayPointCount(), 1);
+        }
+    }
+    EXPECT_EQ(warnings, 0);
+    // The skies are entries of the archive under each level's sky name.
+    Bytes sky;
+    EXPECT_TRUE(
+        store.ReadGameFile(L"arnika\\RapaxSky.lvl", sky, CW8GameStore::kLevelsArchive, kW8ReadArchive));
+    EXPECT_EQ(sky, expected["arnika/RapaxSky.lvl"]);
+    EXPECT_TRUE(
+        store.ReadGameFile(L"ascension\\DefaultSky.lvl", sky, CW8GameStore::kLevelsArchive, kW8ReadArchive));
+    vl::SetMessageBoxHandler(std::move(previous));
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#include "w8/levels/W8LevelPVL.h"
+
+#include "platform/ByteOrder.h"
+#include "platform/MessageBox.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W8MeshFixtures.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Counts the warnings the reader brings up instead of showing them.
+class WarningCounter {
+public:
+    WarningCounter() {
+        mPrevious =
+            vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
+                ++count;
+                lastText = text;
+                lastStyle = style;
+                return vl::kIdOk;
+            });
+    }
+    ~WarningCounter() { vl::SetMessageBoxHandler(std::move(mPrevious)); }
+    int count = 0;
+    std::wstring lastText;
+    unsigned lastStyle = 0;
+
+private:
+    vl::MessageBoxHandler mPrevious;
+};
+
+std::size_t DescriptorBytesOf(const fixtures::PvlFileSpec& spec) {
+    std::size_t total = 8;
+    for (const auto& m : spec.meshes)
+        total += fixtures::PvlDescriptorFor(m).size();
+    return total;
+}
+
+// Offset of the separator behind the lights, where section 7 begins after it.
+std::size_t LightsEnd(const fixtures::PvlFileSpec& spec) {
+    std::size_t at = 10 + 298 * spec.materials.size() + 4;
+    for (const auto& m : spec.meshes)
+        at += fixtures::MeshBlockBytes(m).size();
+    at += 4 + 2;
+    for (const auto& l : spec.lights)
+        at += l.size();
+    return at;
+}
+
+TEST(W8LevelPVL, ReadsEverySectionAndWritesTheSameBytes) {
+    for (bool extension : {false, true}) {
+        auto spec = fixtures::SmallPvlSpec();
+        spec.environmentExtension = extension;
+        const Bytes file = fixtures::PvlFile(spec);
+        WarningCounter warnings;
+        CW8LevelPVL pvl;
+        ASSERT_TRUE(pvl.SetBuffer(file)) << std::string(pvl.Error().begin(), pvl.Error().end());
+        EXPECT_EQ(warnings.count, 0);
+        EXPECT_EQ(pvl.GetMeshCount(), 2);
+        EXPECT_EQ(pvl.GetRootMeshCount(), 1);
+        ASSERT_EQ(pvl.Materials().size(), 3u);
+        EXPECT_EQ(pvl.Materials()[1].GetText(W8Material::offName), "old wall");
+        ASSERT_EQ(pvl.Lights().size(), 3u);
+        EXPECT_EQ(pvl.Lights()[0].Size(), 60u);
+        EXPECT_EQ(pvl.Lights()[1].Size(), 120u);
+        EXPECT_EQ(pvl.Lights()[2].Size(), 218u);
+        EXPECT_EQ(pvl.Objects().count, 2);
+        EXPECT_EQ(pvl.Halos().count, 2);
+        EXPECT_TRUE(pvl.HasDummyHalo());
+        EXPECT_EQ(pvl.GetVisibleHaloCount(), 1);
+        EXPECT_EQ(pvl.Cameras().count, 2);
+        EXPECT_EQ(pvl.Cameras().bytes.size(), 47u * 2 + 56u);
+        EXPECT_EQ(pvl.Triggers().count, 3);
+        EXPECT_EQ(pvl.Triggers().bytes.size(), 1776u + 1796u + 133u + 370u);
+        EXPECT_EQ(pvl.Environment().size(), extension ? 50u : 22u);
+        EXPECT_TRUE(pvl.HasDummyParticle());
+        EXPECT_EQ(pvl.GetVisibleParticleCount(), 1);
+        EXPECT_EQ(pvl.NamedPoints().size(), 2u);
+        EXPECT_EQ(pvl.AutomapNodes(), (std::vector<std::int32_t>{1, 1025, 1 << 21}));
+        EXPECT_FLOAT_EQ(pvl.GetAutomapCellSize(), 2.0f);
+        EXPECT_TRUE(pvl.Meshes()[1].sDescriptor.bValid);
+        EXPECT_EQ(pvl.BuildFileBytes(), file);
+    }
+}
+
+TEST(W8LevelPVL, WritingChangesOnlySeparatorsConstantsAndTheTail) {
+    const auto spec = fixtures::SmallPvlSpec();
+    const Bytes clean = fixtures::PvlFile(spec);
+    Bytes odd = clean;
+    const std::size_t firstSeparator = 10 + 298 * spec.materials.size();
+    vl::StoreU32(odd.data() + firstSeparator, 0x12345678);
+    const std::size_t section7 = LightsEnd(spec) + 4;
+    for (std::size_t i = 0; i < 24; ++i)
+        odd[section7 + i] = std::uint8_t(0xA0 + i);
+    const std::size_t tail = clean.size() - DescriptorBytesOf(spec) - 72;
+    for (std::size_t i = 0; i < 72; ++i)
+        odd[tail + i] = 0x55;
+    ASSERT_NE(odd, clean);
+    WarningCounter warnings;
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.SetBuffer(odd));
+    EXPECT_EQ(warnings.count, 0);
+    EXPECT_EQ(pvl.BuildFileBytes(), clean);
+}
+
+TEST(W8LevelPVL, TailRule) {
+    const auto spec = fixtures::SmallPvlSpec();
+    auto withTail = [&](fixtures::PvlTail tail) {
+        auto s = spec;
+        s.tail = tail;
+        return fixtures::PvlFile(s);
+    };
+    const Bytes full = withTail(fixtures::PvlTail::Full);
+    Bytes longer = full;
+    longer.push_back(0);
+    Bytes shorter = full;
+    shorter.pop_back();
+    // The descriptor of the first mesh gets a wrong tag byte; the sizes still add up.
+    Bytes badTag = full;
+    badTag[full.size() - DescriptorBytesOf(spec) + 4] = 2;
+    // The two meshes' point counts swapped: 9 and 3 become 3 and 9, with the same total.
+    auto swapped = spec;
+    std::swap(swapped.meshes[0].positions, swapped.meshes[1].positions);
+    Bytes swappedFile = fixtures::PvlFile(swapped);
+    Bytes mismatched = full;
+    const std::size_t descStart = full.size() - DescriptorBytesOf(spec) + 4;
+    std::copy(swappedFile.end() - std::ptrdiff_t(DescriptorBytesOf(spec) - 4), swappedFile.end(),
+              mismatched.begin() + std::ptrdiff_t(descStart));
+
+    const struct {
+        const char* what;
+        Bytes file;
+        int warnings;
+        bool descriptorsRead;
+    } cases[] = {{"no tail", withTail(fixtures::PvlTail::None), 1, false},
+                 {"tail without descriptors", withTail(fixtures::PvlTail::TailOnly), 0, false},
+                 {"tail and descriptors", full, 0, true},
+                 {"one byte more", longer, 1, false},
+                 {"one byte less", shorter, 1, false},
+                 {"descriptor tag not 1", badTag, 1, false},
+                 {"descriptors of other meshes", mismatched, 1, false}};
+    for (const auto& c : cases) {
+        WarningCounter warnings;
+        CW8LevelPVL pvl;
+        ASSERT_TRUE(pvl.SetBuffer(c.file)) << c.what;
+        EXPECT_EQ(warnings.count, c.warnings) << c.what;
+        if (c.warnings) {
+            EXPECT_NE(warnings.lastText.find(L"PVL file has been corrupted!"), std::wstring::npos) << c.what;
+            EXPECT_EQ(warnings.lastStyle & vl::kMbIconMask, unsigned(vl::kMbIconWarning)) << c.what;
+        }
+        EXPECT_EQ(pvl.TailWasDamaged(), c.warnings > 0) << c.what;
+        for (const auto& mesh : pvl.Meshes())
+            EXPECT_EQ(bool(mesh.sDescriptor.bValid), c.descriptorsRead) << c.what;
+        // Everything before the tail is read whatever the tail holds, and the writer always completes it.
+        EXPECT_EQ(pvl.Lights().size(), 3u) << c.what;
+        EXPECT_EQ(pvl.AutomapNodes().size(), 3u) << c.what;
+        const Bytes written = pvl.BuildFileBytes();
+        EXPECT_EQ(written.size(), full.size()) << c.what;
+        if (c.descriptorsRead) {
+            EXPECT_EQ(written, full) << c.what;
+        }
+    }
+}
+
+TEST(W8LevelPVL, DummyRecordsAreFoundByTheirWholeNameInAnyCase) {
+    auto spec = fixtures::SmallPvlSpec();
+    // No halos: the flag stays clear whatever the last dynamic object is called.
+    spec.objects.push_back(fixtures::PvlObjectBytes(
+        {9, false, "vl_last_dummy_halo_reserved_hopefully_unique_name", {0, 0, 0}, 0, {}, {}, false}));
+    spec.halos.clear();
+    spec.particles = {fixtures::PvlParticleBytes("VL_LAST_DUMMY_PARTICLE_RESERVED_HOPEFULLY_UNIQUE_NAME")};
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_FALSE(pvl.HasDummyHalo());
+    EXPECT_TRUE(pvl.HasDummyParticle());
+    EXPECT_EQ(pvl.GetVisibleParticleCount(), 0);
+
+    spec.particles = {fixtures::PvlParticleBytes("vl_last_dummy_particle_reserved_hopefully_unique_nam")};
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_FALSE(pvl.HasDummyParticle());
+}
+
+TEST(W8LevelPVL, AFileCutShortBeforeTheTailIsRefusedAtEveryLength) {
+    auto spec = fixtures::SmallPvlSpec();
+    spec.tail = fixtures::PvlTail::None;
+    const Bytes file = fixtures::PvlFile(spec);
+    WarningCounter warnings;
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        CW8LevelPVL pvl;
+        EXPECT_FALSE(pvl.SetBuffer(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)))) << length;
+        EXPECT_TRUE(pvl.IsEmpty()) << length;
+        EXPECT_FALSE(pvl.Error().empty()) << length;
+    }
+    EXPECT_EQ(warnings.count, 0);
+}
+
+TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
+    const auto spec = fixtures::SmallPvlSpec();
+    const Bytes file = fixtures::PvlFile(spec);
+    const std::size_t lightCount = LightsEnd(spec) - 2 - 60 - 120 - 218;
+    const std::size_t firstLight = lightCount + 2;
+    const std::size_t objectCount = LightsEnd(spec) + 4 + 24;
+    const std::size_t firstObject = objectCount + 4;
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"negative mesh count", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"mesh count beyond the file", 0, {0xFF, 0xFF, 0xFF, 0x0F}},
+        {"negative material count", 8, {0x00, 0x80}},
+        {"negative light count", lightCount, {0x00, 0x80}},
+        {"light frames beyond the file", firstLight + 60 + 120 + 130, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"negative frame count", firstLight + 60 + 120 + 130, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"object count beyond the file", objectCount, {0x00, 0x00, 0x00, 0x10}},
+        {"object with an unknown model version", firstObject + 84 + 8, {0xEE}},
+        {"object segment count beyond the file", firstObject + 83, {0xFF}},
+    };
+    for (const auto& c : cases) {
+        Bytes damaged = file;
+        std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + std::ptrdiff_t(c.offset));
+        CW8LevelPVL pvl;
+        EXPECT_FALSE(pvl.SetBuffer(damaged)) << c.what;
+        EXPECT_TRUE(pvl.IsEmpty()) << c.what;
+    }
+    // A trigger of an unknown kind and one with an unknown shape.
+    for (std::uint8_t bad : {std::uint8_t(7), std::uint8_t(9)}) {
+        auto s = spec;
+        s.triggers[0][bad == 7 ? 1 : 1745] = bad;
+        CW8LevelPVL pvl;
+        EXPECT_FALSE(pvl.SetBuffer(fixtures::PvlFile(s))) << int(bad);
+    }
+}
+
+TEST(W8LevelPVL, CameraAndRecordCountsComeFromTheRecordsNotTheirSizeFields) {
+    // The size field inside a camera record is not trusted; the key count decides.
+    auto spec = fixtures::SmallPvlSpec();
+    vl::StoreU32(spec.cameras[0].data() + 4, 0x7FFFFFFF);
+    const Bytes file = fixtures::PvlFile(spec);
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.SetBuffer(file));
+    EXPECT_EQ(pvl.Cameras().offsets, (std::vector<std::size_t>{0, 47 + 56}));
+    EXPECT_EQ(pvl.BuildFileBytes(), file);
+}
+
+} // namespace

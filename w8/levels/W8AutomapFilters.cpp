@@ -1,0 +1,236 @@
+#include "w8/levels/W8AutomapFilters.h"
+
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "w8/levels/FixedTextField.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+namespace {
+
+bool IsLayerLine(const std::string& line) {
+    if (line.size() < 7)
+        return false;
+    static const char kKey[] = "layer=";
+    for (std::size_t i = 0; i < 6; ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != kKey[i])
+            return false;
+    return true;
+}
+
+// The C library's decimal reading: leading blanks skipped, stops at the first character that cannot
+// continue the number, 0 when there is none.
+float ReadHeight(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    double value = 0;
+    const char* first = text.data() + i;
+    const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return 0.0f;
+    return float(negative ? -value : value);
+}
+
+} // namespace
+
+void W8AutomapFilters::Reset() {
+    mSections.clear();
+    mLoaded = false;
+    mModified = false;
+}
+
+bool W8AutomapFilters::Load(CW8GameStore& store, int locationId) {
+    if (mLoaded)
+        return true;
+    mCurrent = locationId;
+    if (!ReadFile(store))
+        return false;
+    mLoaded = true;
+    return true;
+}
+
+bool W8AutomapFilters::Save(CW8GameStore& store, int locationId) {
+    if (!mLoaded || !mModified)
+        return true;
+    if (locationId >= 0 && std::size_t(locationId) < mSections.size()) {
+        std::vector<float>& heights = mSections[std::size_t(locationId)].layerHeights;
+        std::sort(heights.begin(), heights.end());
+    }
+    const bool ok = WriteFile(store);
+    mModified = false;
+    return ok;
+}
+
+bool W8AutomapFilters::ReadFile(CW8GameStore& store) {
+    std::vector<std::uint8_t> bytes;
+    if (!store.ReadGameFile(kFileName, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst))
+        return false;
+    const int count = std::max(0, store.GetCount(W8Database::Levels));
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t(0));
+    ParseText(std::string(bytes.begin(), end), std::size_t(count));
+    return true;
+}
+
+bool W8AutomapFilters::WriteFile(CW8GameStore& store) {
+    const int count = std::max(0, store.GetCount(W8Database::Levels));
+    const std::string text = BuildText(std::size_t(count));
+    return store.WriteGameFile(kFileName, CW8GameStore::kDataArchive, text.data(), text.size(),
+                               kReportSubject);
+}
+
+void W8AutomapFilters::ParseText(const std::string& text, std::size_t sectionCount) {
+    mSections.resize(sectionCount);
+    std::set<std::size_t> targets;
+    std::size_t counter = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        if (line.empty()) {
+            targets.clear();
+        } else if (line[0] == '[') {
+            if (counter >= sectionCount)
+                break;
+            targets.insert(counter++);
+        } else if (IsLayerLine(line)) {
+            const float height = ReadHeight(line.substr(6));
+            for (std::size_t t : targets)
+                mSections[t].layerHeights.push_back(height);
+        } else {
+            const std::wstring exclusion = vl::AnsiToWide(line);
+            for (std::size_t t : targets)
+                mSections[t].exclusions.push_back(exclusion);
+        }
+    }
+}
+
+std::string W8AutomapFilters::BuildText(std::size_t sectionCount) const {
+    std::string text;
+    text.reserve(2048);
+    static const AutomapFilterSection kEmpty;
+    for (std::size_t i = 0; i < sectionCount; ++i) {
+        const AutomapFilterSection& section = i < mSections.size() ? mSections[i] : kEmpty;
+        text += vl::FormatA("[%.2i]\r\n", int(i));
+        for (const std::wstring& exclusion : section.exclusions) {
+            // The game reads at most 1023 bytes a line here; a longer name is cut at a character boundary.
+            std::string narrow;
+            ConvertTextLimited(exclusion, vl::GetAnsiCodePage(), kMaxExclusionBytes, narrow);
+            text += narrow + "\r\n";
+        }
+        for (float height : section.layerHeights)
+            text += vl::FormatA("LAYER=%f\r\n", double(height));
+        text += "\r\n";
+    }
+    return text;
+}
+
+AutomapFilterSection* W8AutomapFilters::Current() {
+    return mCurrent >= 0 && std::size_t(mCurrent) < mSections.size() ? &mSections[std::size_t(mCurrent)]
+                                                                     : nullptr;
+}
+
+const AutomapFilterSection* W8AutomapFilters::Current() const {
+    return mCurrent >= 0 && std::size_t(mCurrent) < mSections.size() ? &mSections[std::size_t(mCurrent)]
+                                                                     : nullptr;
+}
+
+int W8AutomapFilters::GetLayerCount() const {
+    const AutomapFilterSection* s = Current();
+    return s ? int(s->layerHeights.size()) : 0;
+}
+
+float W8AutomapFilters::GetLayerHeight(int i) const {
+    const AutomapFilterSection* s = Current();
+    return s && i >= 0 && std::size_t(i) < s->layerHeights.size() ? s->layerHeights[std::size_t(i)] : 0.0f;
+}
+
+float* W8AutomapFilters::GetLayerHeightRef(int i) {
+    AutomapFilterSection* s = Current();
+    return s && i >= 0 && std::size_t(i) < s->layerHeights.size() ? &s->layerHeights[std::size_t(i)]
+                                                                  : nullptr;
+}
+
+int W8AutomapFilters::GetExclusionCount() const {
+    const AutomapFilterSection* s = Current();
+    return s ? int(s->exclusions.size()) : 0;
+}
+
+std::wstring W8AutomapFilters::GetExclusion(int i) const {
+    const AutomapFilterSection* s = Current();
+    return s && i >= 0 && std::size_t(i) < s->exclusions.size() ? s->exclusions[std::size_t(i)]
+                                                                : std::wstring();
+}
+
+bool W8AutomapFilters::SetLayerHeight(int i, float height) {
+    float* h = GetLayerHeightRef(i);
+    if (!h)
+        return false;
+    *h = height;
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::ShiftLayerHeight(int i, float delta) {
+    float* h = GetLayerHeightRef(i);
+    if (!h)
+        return false;
+    *h += delta;
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::AddLayer(float height) {
+    AutomapFilterSection* s = Current();
+    if (!s)
+        return false;
+    s->layerHeights.push_back(height);
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::InsertLayer(int i, float height) {
+    AutomapFilterSection* s = Current();
+    if (!s || i < 0 || std::size_t(i) > s->layerHeights.size())
+        return false;
+    s->layerHeights.insert(s->layerHeights.begin() + i, height);
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::RemoveLayer(int i) {
+    AutomapFilterSection* s = Current();
+    if (!s || i < 0 || std::size_t(i) >= s->layerHeights.size())
+        return false;
+    s->layerHeights.erase(s->layerHeights.begin() + i);
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::AddExclusion(const std::wstring& text) {
+    AutomapFilterSection* s = Current();
+    if (!s)
+        return false;
+    s->exclusions.push_back(text);
+    mModified = true;
+    return true;
+}
+
+bool W8AutomapFilters::RemoveExclusion(int i) {
+    AutomapFilterSection* s = Current();
+    if (!s || i < 0 || std::size_t(i) >= s->exclusions.size())
+        return false;
+    s->exclusions.erase(s->exclusions.begin() + i);
+    mModified = true;
+    return true;
+}

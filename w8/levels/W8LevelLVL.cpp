@@ -1,0 +1,251 @@
+#include "w8/levels/W8LevelLVL.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w8/levels/LevelCatalogue.h"
+
+using namespace W8LvlLayout;
+
+bool CW8LevelLVL::Load(CW8GameStore& store, int levelId, int mode) {
+    mFallbackFor = -1;
+    if (!CW8LevelBase::Load(store, levelId, mode))
+        return false;
+    if (mLevelId != levelId)
+        mFallbackFor = levelId;
+    return true;
+}
+
+bool CW8LevelLVL::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+    if (BuildLevelFilePath(levelId, true).empty())
+        return false;
+    // Saved under a level's own name, the sky is no longer a stand-in for the shared one.
+    const int fallback = mFallbackFor;
+    mFallbackFor = -1;
+    const bool ok = CW8LevelBase::SaveAs(store, levelId, commitNow);
+    if (!ok && mLevelId != levelId)
+        mFallbackFor = fallback;
+    return ok;
+}
+
+bool CW8LevelLVL::CanWrite(std::wstring& why) const {
+    if (mFallbackFor < 0)
+        return true;
+    why = vl::FormatW(LoadResString(11550).c_str(), mFallbackFor, mPath.c_str());
+    return false;
+}
+
+void CW8LevelLVL::Clear() {
+    CW8LevelBase::Clear();
+    mParsed = false;
+    mFirmament.Reset();
+    mFirmamentEnd = 0;
+    mSkyObjects = {};
+    mBodies = {};
+    mPart9 = mPart10 = mFlag1 = mFlag2 = mEnd = 0;
+}
+
+bool CW8LevelLVL::Parse() {
+    mParsed = false;
+    mSkyObjects = {};
+    mBodies = {};
+    std::wstring why;
+    if (!mFirmament.Parse(mImage, 0, MeshBlockLayout{}, &why)) {
+        mError = L"Firmament: " + why;
+        return false;
+    }
+    const std::size_t size = mImage.size();
+    std::size_t p = mFirmament.End();
+    auto need = [&](std::size_t n, const wchar_t* what) {
+        if (p <= size && size - p >= n)
+            return true;
+        mError = vl::FormatW(L"%s is cut short at offset %u.", what, unsigned(p));
+        return false;
+    };
+    if (!need(kOpaqueAfterFirmament, L"The sky settings"))
+        return false;
+    mFirmamentEnd = p;
+    p += kOpaqueAfterFirmament;
+    for (List* list : {&mSkyObjects, &mBodies}) {
+        if (!need(4, L"An object count"))
+            return false;
+        list->countAt = p;
+        const std::int32_t count = std::int32_t(vl::LoadU32(mImage.data() + p));
+        p += 4;
+        if (count < 0 || std::uint64_t(count) * kMinObjectSize > size - p) {
+            mError = vl::FormatW(L"The object count %i at offset %u does not fit the file.", count,
+                                 unsigned(list->countAt));
+            return false;
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            W8LocationObject view;
+            const std::size_t length = view.Parse(mImage, p, true, true, &why);
+            if (length == 0) {
+                mError = vl::FormatW(L"Sky object %i: ", i) + why;
+                return false;
+            }
+            list->offsets.push_back(p);
+            list->lengths.push_back(length);
+            p += length;
+        }
+    }
+    if (!need(4 + kBlock10Size + 1, L"The sky tail"))
+        return false;
+    mPart9 = p;
+    mPart10 = p + 4;
+    p += 4 + kBlock10Size;
+    mFlag1 = p++;
+    if (mImage[mFlag1] != 0) {
+        if (!need(kFlagBlockSize, L"The first 768-byte block"))
+            return false;
+        p += kFlagBlockSize;
+    }
+    if (!need(1, L"The second flag byte"))
+        return false;
+    mFlag2 = p++;
+    if (mImage[mFlag2] != 0) {
+        if (!need(kFlagBlockSize, L"The second 768-byte block"))
+            return false;
+        p += kFlagBlockSize;
+    }
+    // Bytes behind the last part are kept as they are; the image is written whole.
+    mEnd = p;
+    mParsed = true;
+    return true;
+}
+
+bool CW8LevelLVL::HasFlagBlock(int which) const {
+    if (!mParsed)
+        return false;
+    return mImage[which == 0 ? mFlag1 : mFlag2] != 0;
+}
+
+int CW8LevelLVL::GetObjectCount(int kind) const {
+    return mParsed ? int(ListOf(kind).offsets.size()) : 0;
+}
+
+std::size_t CW8LevelLVL::GetObjectOffset(int kind, int index, std::size_t* length) const {
+    const List& list = ListOf(kind);
+    if (!mParsed || index < 0 || std::size_t(index) >= list.offsets.size())
+        return 0;
+    if (length)
+        *length = list.lengths[std::size_t(index)];
+    return list.offsets[std::size_t(index)];
+}
+
+bool CW8LevelLVL::GetObject(int kind, int index, W8LocationObject& out) const {
+    std::size_t length = 0;
+    const std::size_t at = GetObjectOffset(kind, index, &length);
+    return at != 0 && out.ParseCopy(mImage.data() + at, length, true) != 0;
+}
+
+bool CW8LevelLVL::Splice(int kind, int countDelta, std::size_t at, std::size_t count,
+                         const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> before = mImage;
+    if (countDelta != 0) {
+        const std::size_t countAt = ListOf(kind).countAt;
+        const std::int32_t old = std::int32_t(vl::LoadU32(mImage.data() + countAt));
+        vl::StoreU32(mImage.data() + countAt, std::uint32_t(old + countDelta));
+    }
+    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + count));
+    mImage.insert(mImage.begin() + std::ptrdiff_t(at), bytes.begin(), bytes.end());
+    if (Parse()) {
+        SetModified();
+        return true;
+    }
+    mImage = std::move(before);
+    Parse();
+    return false;
+}
+
+int CW8LevelLVL::InsertObject(int kind, const W8LocationObject& object) {
+    if (!mParsed || object.IsEmpty())
+        return -1;
+    const int index = GetObjectCount(kind);
+    // The list ends at the next list's count, or at part 9 for the celestial bodies.
+    const std::size_t end = kind == kW8KindCelestialBody ? mPart9 : mBodies.countAt;
+    return Splice(kind, 1, end, 0, object.Bytes()) ? index : -1;
+}
+
+bool CW8LevelLVL::DeleteObject(int kind, int index) {
+    std::size_t length = 0;
+    const std::size_t at = GetObjectOffset(kind, index, &length);
+    return at != 0 && Splice(kind, -1, at, length, {});
+}
+
+bool CW8LevelLVL::ReplaceObject(int kind, int index, const W8LocationObject& object) {
+    std::size_t length = 0;
+    const std::size_t at = GetObjectOffset(kind, index, &length);
+    return at != 0 && !object.IsEmpty() && Splice(kind, 0, at, length, object.Bytes());
+}
+
+template <typename Edit> bool CW8LevelLVL::EditObject(int kind, int index, Edit edit) {
+    W8LocationObject view;
+    if (!GetObject(kind, index, view) || !edit(view))
+        return false;
+    return ReplaceObject(kind, index, view);
+}
+
+bool CW8LevelLVL::MoveObject(int kind, int index, vl::Vec3 delta, int frame) {
+    return EditObject(kind, index, [&](W8LocationObject& view) { return view.Move(delta, frame); });
+}
+
+bool CW8LevelLVL::RotateObject(int kind, int index, vl::Vec3 axis, float angle, int frame) {
+    return EditObject(kind, index, [&](W8LocationObject& view) { return view.Rotate(axis, angle, frame); });
+}
+
+bool CW8LevelLVL::ScaleObject(int kind, int index, vl::Vec3 scale, int frame) {
+    return EditObject(kind, index, [&](W8LocationObject& view) { return view.SetScale(scale, frame); });
+}
+
+std::size_t CW8LevelLVL::RemoveUnusedMaterials(int kind) {
+    std::size_t total = 0;
+    for (int i = 0; i < GetObjectCount(kind); ++i) {
+        W8LocationObject view;
+        if (!GetObject(kind, i, view))
+            continue;
+        const std::size_t removed = view.RemoveUnusedMaterials();
+        if (removed > 0 && ReplaceObject(kind, i, view))
+            total += removed;
+    }
+    return total;
+}
+
+std::size_t CW8LevelLVL::RemoveAllUnusedMaterials() {
+    return RemoveUnusedMaterials(kW8KindSkyObject) + RemoveUnusedMaterials(kW8KindCelestialBody);
+}
+
+bool CW8LevelLVL::ReplaceFirmament(const std::vector<std::uint8_t>& block) {
+    if (!mParsed)
+        return false;
+    std::vector<std::uint8_t> probe = block;
+    W8MeshBlock check;
+    if (!check.Parse(probe, 0, MeshBlockLayout{}) || check.Size() != block.size())
+        return false;
+    return Splice(0, 0, 0, mFirmament.Size(), block);
+}
+
+void CW8LevelLVL::ScaleFirmament(vl::Vec3 extent) {
+    if (!mParsed)
+        return;
+    mFirmament.ScaleToExtent(extent);
+    SetModified();
+}
+
+void CW8LevelLVL::CollectFirmamentTextures(std::set<std::string>& names) const {
+    if (mParsed)
+        mFirmament.CollectTextureNames(names);
+}
+
+void CW8LevelLVL::CollectSkyTextures(std::set<std::string>& names) const {
+    if (!mParsed)
+        return;
+    for (int kind : {int(kW8KindSkyObject), int(kW8KindCelestialBody)})
+        for (int i = 0; i < GetObjectCount(kind); ++i) {
+            W8LocationObject view;
+            if (GetObject(kind, i, view)) {
+                view.RemoveUnusedMaterials();
+                view.CollectTextureNames(names);
+            }
+        }
+}

@@ -1,0 +1,348 @@
+#include "w8/levels/W8LevelPVL.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/levels/PvlRecordWalk.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr unsigned kIdFileCorrupted = 1121;
+constexpr std::int32_t kSeparator = -1;
+
+enum RecordKind { kLightRecords, kObjectRecords, kCameraRecords, kTriggerRecords };
+
+} // namespace
+
+bool PvlNameLess::operator()(const std::string& a, const std::string& b) const {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+void CW8LevelPVL::Clear() {
+    CW8LevelBase::Clear();
+    mMeshBounds.clear();
+    mBoundsBuilt = false;
+    mMeshCount = 0;
+    mRootMeshCount = 0;
+    mMaterialCount = 0;
+    mMaterials.clear();
+    mObjects = {};
+    mHalos = {};
+    mCameras = {};
+    mTriggers = {};
+    mEnvironment.clear();
+    mReserved.clear();
+    mUnderwater = 0;
+    mReserved23.fill(0);
+    mAutomapCellSize = 0;
+    mAutomapNodes.clear();
+    mDummyHalo = false;
+    mDummyParticle = false;
+    mTailDamaged = false;
+    mObjectTriggers.clear();
+    mObjectSegments.clear();
+    // The mesh and light lists and the two record arrays are rebuilt by the next read; dropping them
+    // here too keeps an emptied level from showing stale entities.
+    mMeshes.clear();
+    mLights.clear();
+    mParticles.clear();
+    mNamedPoints.clear();
+}
+
+void CW8LevelPVL::WarnCorrupted() {
+    mTailDamaged = true;
+    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"PVL"), vl::kMbIconWarning);
+}
+
+bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what) {
+    block = {};
+    if (!in.ReadI32(block.count))
+        return false;
+    if (block.count < 0)
+        return in.Fail(vl::FormatW(L"The %s count %i is negative.", what, block.count));
+    // Every record has at least two bytes, so the count can be checked before anything is kept.
+    if (!in.CheckCount(std::uint64_t(block.count), 2, what))
+        return false;
+    const std::size_t start = in.Offset();
+    std::size_t at = start;
+    block.offsets.reserve(std::size_t(block.count));
+    for (std::int32_t i = 0; i < block.count; ++i) {
+        std::wstring why;
+        std::size_t size = 0;
+        if (kind == kObjectRecords) {
+            W8LocationObject object;
+            size = object.Parse(mImage, at, true, false, &why);
+            if (size != 0 && &block == &mObjects) {
+                mObjectTriggers.emplace_back(object.HasTrigger() ? object.TriggerOffset() : 0,
+                                             object.HasTrigger() ? object.Trigger().Size() : 0);
+                mObjectSegments.push_back(object.GetSegmentCount());
+            }
+        } else if (kind == kCameraRecords) {
+            size = pvl::MeasureCamera(mImage.data() + at, mImage.size() - at, why);
+        } else {
+            size = W8LocationTrigger::MeasureBlock(mImage.data() + at, mImage.size() - at, &why);
+        }
+        if (size == 0)
+            return in.Fail(vl::FormatW(L"Record %i of the %s at offset %u: %s.", i, what, unsigned(at), why));
+        block.offsets.push_back(at - start);
+        at += size;
+    }
+    const std::uint8_t* bytes = in.Take(at - start);
+    if (!bytes)
+        return false;
+    block.bytes.assign(bytes, bytes + (at - start));
+    return true;
+}
+
+bool CW8LevelPVL::Parse() {
+    // Parse starts from a cleared model; the image is what the base has read.
+    std::vector<std::uint8_t> image = std::move(mImage);
+    const bool hadImage = mHasImage;
+    const std::int32_t level = mLevelId;
+    const std::wstring path = mPath;
+    const bool modified = mModified;
+    Clear();
+    mImage = std::move(image);
+    mHasImage = hadImage;
+    mLevelId = level;
+    mPath = path;
+    mModified = modified;
+
+    vl::ByteCursor in(mImage.data(), mImage.size(), L"PVL file");
+    if (!ParseSections(in)) {
+        mError = in.Error();
+        return false;
+    }
+    mImage.assign(1, 0);
+    return true;
+}
+
+bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
+    auto skip = [&](std::size_t n) { return in.Skip(n); };
+    if (!in.ReadI32(mMeshCount) || !in.ReadI32(mRootMeshCount) || !in.ReadI16(mMaterialCount))
+        return false;
+    if (mMeshCount < 0 || mMaterialCount < 0)
+        return in.Fail(vl::FormatW(L"The header gives %i terrain meshes and %i materials.", mMeshCount,
+                                   int(mMaterialCount)));
+    if (!in.CheckCount(std::uint64_t(mMaterialCount), W8Material::kSize, L"materials"))
+        return false;
+    mMaterials.resize(std::size_t(mMaterialCount));
+    for (auto& m : mMaterials)
+        in.ReadBytes(m.Bytes().data(), W8Material::kSize);
+    skip(4);
+
+    // A mesh block has at least its header and end marker.
+    if (!in.Ok() || !in.CheckCount(std::uint64_t(mMeshCount), 32, L"terrain meshes"))
+        return false;
+    mMeshes.resize(std::size_t(mMeshCount));
+    std::int64_t vertexSum = 0;
+    for (auto& mesh : mMeshes) {
+        if (!mesh.SetFromBlock(in))
+            return in.Ok() ? in.Fail(L"A terrain mesh block is damaged.") : false;
+        vertexSum += mesh.VertexCount();
+    }
+    skip(4);
+
+    std::int16_t lightCount = 0;
+    if (!in.ReadI16(lightCount))
+        return false;
+    if (lightCount < 0)
+        return in.Fail(vl::FormatW(L"The light count %i is negative.", int(lightCount)));
+    if (!in.CheckCount(std::uint64_t(lightCount), W8LightLayout::kPartSize, L"lights"))
+        return false;
+    mLights.resize(std::size_t(lightCount));
+    for (std::size_t i = 0; i < mLights.size(); ++i) {
+        std::wstring why;
+        const std::size_t size = mLights[i].SetFromBlock(mImage.data() + in.Offset(), in.Remaining(), &why);
+        if (size == 0)
+            return in.Fail(vl::FormatW(L"Light %i at offset %u: %s.", int(i), unsigned(in.Offset()), why));
+        in.Skip(size);
+    }
+    skip(4);
+    skip(24);
+
+    if (!in.Ok() || !WalkBlock(in, mObjects, kObjectRecords, L"dynamic objects"))
+        return false;
+    skip(4);
+    if (!in.Ok() || !WalkBlock(in, mHalos, kObjectRecords, L"halos"))
+        return false;
+    skip(4);
+    if (mHalos.count > 0) {
+        const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
+        mDummyHalo = pvl::SameName(pvl::FieldText(last + W8ObjectLayout::kName, W8ObjectLayout::kNameSize),
+                                   kDummyHaloName);
+    }
+    if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
+        return false;
+    skip(4);
+    skip(4);
+
+    if (!in.Ok() || in.Remaining() < kEnvironmentSize)
+        return in.Ok() ? in.Fail(L"The environment settings are cut short.") : false;
+    const std::size_t envSize =
+        kEnvironmentSize + ((in.Data()[in.Offset() + 21] & 0x02) ? kEnvironmentExtension : 0);
+    if (const std::uint8_t* env = in.Take(envSize))
+        mEnvironment.assign(env, env + envSize);
+    if (const std::uint8_t* reserved = in.Take(kReservedSize))
+        mReserved.assign(reserved, reserved + kReservedSize);
+    skip(4);
+
+    if (!in.Ok() || !WalkBlock(in, mTriggers, kTriggerRecords, L"triggers"))
+        return false;
+    skip(4);
+    in.ReadI32(mUnderwater);
+    skip(4);
+    skip(4);
+    in.ReadBytes(mReserved23.data(), mReserved23.size());
+
+    std::int32_t particles = 0;
+    if (!in.ReadI32(particles))
+        return false;
+    if (particles < 0 || !in.CheckCount(std::uint64_t(particles), kParticleSize, L"particle systems"))
+        return in.Ok() ? in.Fail(vl::FormatW(L"The particle system count %i is negative.", particles))
+                       : false;
+    mParticles.resize(std::size_t(particles));
+    for (auto& p : mParticles)
+        in.ReadBytes(p.data(), p.size());
+    if (!mParticles.empty())
+        mDummyParticle =
+            pvl::SameName(pvl::FieldText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
+                          kDummyParticleName);
+    skip(4);
+
+    std::int32_t points = 0;
+    if (!in.ReadI32(points))
+        return false;
+    if (points < 0 || !in.CheckCount(std::uint64_t(points), kNamedPointSize, L"named position points"))
+        return in.Ok() ? in.Fail(vl::FormatW(L"The named point count %i is negative.", points)) : false;
+    mNamedPoints.resize(std::size_t(points));
+    for (auto& p : mNamedPoints)
+        in.ReadBytes(p.data(), p.size());
+    skip(4);
+
+    std::int32_t nodes = 0;
+    if (!in.ReadF32(mAutomapCellSize) || !in.ReadI32(nodes))
+        return false;
+    if (nodes < 0 || !in.CheckCount(std::uint64_t(nodes), 4, L"automap nodes"))
+        return in.Ok() ? in.Fail(vl::FormatW(L"The automap node count %i is negative.", nodes)) : false;
+    mAutomapNodes.resize(std::size_t(nodes));
+    for (auto& n : mAutomapNodes)
+        in.ReadI32(n);
+    skip(4);
+    if (!in.Ok())
+        return false;
+
+    ReadTail(in, vertexSum);
+    return true;
+}
+
+void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
+    if (in.Remaining() < kTailSize) {
+        WarnCorrupted();
+        return;
+    }
+    in.Skip(kTailSize);
+    const std::uint64_t rest = in.Remaining();
+    if (rest == 0)
+        return;
+    const std::uint64_t expected = 12 * std::uint64_t(vertexSum) + 57 * std::uint64_t(mMeshes.size()) + 8;
+    if (rest != expected) {
+        WarnCorrupted();
+        return;
+    }
+    in.Skip(4);
+    // Read into copies first: a damaged descriptor, or one that does not belong to its mesh, leaves every
+    // mesh to compute its own, as a mismatching remainder does.
+    std::vector<W8LevelMeshDescriptor> read(mMeshes.size());
+    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
+        if (!read[i].Read(in) || read[i].localPoints.size() != mMeshes[i].positions.size()) {
+            WarnCorrupted();
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
+        mMeshes[i].sDescriptor = std::move(read[i]);
+        mMeshes[i].sDescriptor.bValid = 1;
+    }
+}
+
+std::vector<std::uint8_t> CW8LevelPVL::BuildFileBytes() const {
+    vl::ByteWriter w;
+    auto sep = [&] { w.U32(std::uint32_t(kSeparator)); };
+    auto block = [&](const W8PvlRecordBlock& b) {
+        w.U32(std::uint32_t(b.count));
+        w.Bytes(b.bytes);
+    };
+    w.U32(std::uint32_t(mMeshCount));
+    w.U32(std::uint32_t(mRootMeshCount));
+    w.U16(std::uint16_t(mMaterialCount));
+    for (const auto& m : mMaterials)
+        w.Bytes(m.Bytes().data(), W8Material::kSize);
+    sep();
+    for (const auto& mesh : mMeshes)
+        mesh.WriteBlock(w);
+    sep();
+    w.U16(std::uint16_t(mLights.size()));
+    for (const auto& light : mLights)
+        w.Bytes(light.Data(), light.Size());
+    sep();
+    for (int i = 0; i < 3; ++i) {
+        w.U32(0);
+        sep();
+    }
+    block(mObjects);
+    sep();
+    block(mHalos);
+    sep();
+    block(mCameras);
+    sep();
+    w.U32(1);
+    w.Bytes(mEnvironment);
+    w.Bytes(mReserved);
+    sep();
+    block(mTriggers);
+    sep();
+    w.U32(std::uint32_t(mUnderwater));
+    w.U32(0);
+    sep();
+    w.Bytes(mReserved23.data(), mReserved23.size());
+    w.U32(std::uint32_t(mParticles.size()));
+    for (const auto& p : mParticles)
+        w.Bytes(p.data(), p.size());
+    sep();
+    w.U32(std::uint32_t(mNamedPoints.size()));
+    for (const auto& p : mNamedPoints)
+        w.Bytes(p.data(), p.size());
+    sep();
+    w.F32(mAutomapCellSize);
+    w.U32(std::uint32_t(mAutomapNodes.size()));
+    for (std::int32_t n : mAutomapNodes)
+        w.U32(std::uint32_t(n));
+    sep();
+    w.Zeros(kTailSize);
+    sep();
+    for (const auto& mesh : mMeshes) {
+        // A mesh whose descriptor was not read computes it on a copy: writing must not change the level.
+        if (mesh.sDescriptor.bValid && mesh.sDescriptor.localPoints.size() == mesh.positions.size()) {
+            mesh.sDescriptor.Write(w);
+        } else {
+            W8LevelMesh copy(mesh);
+            copy.GetDescriptor().Write(w);
+        }
+    }
+    sep();
+    return w.Take();
+}

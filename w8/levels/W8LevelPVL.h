@@ -1,0 +1,226 @@
+#pragma once
+// The ".pvl" file of a Durereda 8 location: everything of the level that is drawn or lit. In file order:
+// a 10-byte header (terrain mesh count, root mesh count, int16 material count), the 298-byte materials,
+// the terrain mesh blocks, the lights, the dynamic objects, the halos, the camera routes, the environment
+// settings, a reserved block, the triggers, the underwater flag, the particle systems, the named position
+// points, the automap nodes, a 72-byte reserved tail and one placement descriptor per terrain mesh.
+// Sections are separated by an int32 -1.
+//
+// The reader checks every count and record against the file: a file that ends inside a section, or
+// whose records do not fit, is refused. Only the tail is forgiving: a missing tail or descriptors that do
+// not match the meshes bring up a warning, and the descriptors are then computed again on writing. An
+// unedited file writes back byte for byte, apart from the separators, constant words and the zero tail.
+
+#include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8LevelMesh.h"
+#include "w8/geometry/W8Material.h"
+#include "w8/levels/W8LevelBase.h"
+#include "w8/levels/W8LocationLight.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+struct W8ModelGeometry;
+struct W8ProgressCallbacks;
+class CW8LevelSTS;
+class W8LocationObject;
+class W8LocationTrigger;
+
+// Orders names without regard to letter case.
+struct PvlNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+using PvlNameSet = std::set<std::string, PvlNameLess>;
+
+// A run of self-sized records kept as one block: the objects, halos, cameras and triggers.
+struct W8PvlRecordBlock {
+    std::int32_t count = 0;
+    std::vector<std::uint8_t> bytes;
+    // Start offset of each record inside bytes, found when the block was walked.
+    std::vector<std::size_t> offsets;
+};
+
+// The name lists of a trigger, as a mask.
+enum : unsigned { kPvlAffectedEntities = 1, kPvlExpectedVariables = 2, kPvlAffectedVariables = 4 };
+
+struct W8PvlReferenceFilter {
+    std::int32_t type = -1; // trigger type, -1 = any
+    unsigned lists = 7;
+};
+
+class CW8LevelPVL : public CW8LevelBase {
+public:
+    static constexpr std::size_t kHeaderSize = 10;
+    static constexpr std::size_t kEnvironmentSize = 22;
+    static constexpr std::size_t kEnvironmentExtension = 28;
+    static constexpr std::size_t kReservedSize = 1538;
+    static constexpr std::size_t kParticleSize = 550;
+    static constexpr std::size_t kNamedPointSize = 157;
+    static constexpr std::size_t kTailSize = 72;
+    static constexpr std::size_t kParticleNameOffset = 1;
+    static constexpr std::size_t kParticleNameSize = 64;
+    static constexpr std::size_t kNamedPointNameOffset = 1;
+    static constexpr std::size_t kNamedPointNameSize = 128;
+    static constexpr std::int32_t kMaxMeshFaces = 10000;
+    static constexpr const char* kDummyHaloName = "vl_last_dummy_halo_reserved_hopefully_unique_name";
+    static constexpr const char* kDummyParticleName = "vl_last_dummy_particle_reserved_hopefully_unique_name";
+
+    using ParticleRecord = std::array<std::uint8_t, kParticleSize>;
+    using NamedPointRecord = std::array<std::uint8_t, kNamedPointSize>;
+
+    CW8LevelPVL() { Clear(); }
+
+    int GetKind() const override { return kW8LevelPvl; }
+    const wchar_t* GetExtension() const override { return L".pvl"; }
+    void Clear() override;
+    std::vector<std::uint8_t> BuildFileBytes() const override;
+
+    // ---- the sections ----
+    std::int32_t GetMeshCount() const { return mMeshCount; }
+    std::int32_t GetRootMeshCount() const { return mRootMeshCount; }
+    std::vector<W8Material>& Materials() { return mMaterials; }
+    const std::vector<W8Material>& Materials() const { return mMaterials; }
+    std::vector<W8LevelMesh>& Meshes() { return mMeshes; }
+    const std::vector<W8LevelMesh>& Meshes() const { return mMeshes; }
+    std::vector<W8LocationLight>& Lights() { return mLights; }
+    const std::vector<W8LocationLight>& Lights() const { return mLights; }
+    const W8PvlRecordBlock& Objects() const { return mObjects; }
+    const W8PvlRecordBlock& Halos() const { return mHalos; }
+    const W8PvlRecordBlock& Cameras() const { return mCameras; }
+    const W8PvlRecordBlock& Triggers() const { return mTriggers; }
+    W8PvlRecordBlock& Triggers() { return mTriggers; }
+    const std::vector<std::uint8_t>& Environment() const { return mEnvironment; }
+    std::int32_t GetUnderwater() const { return mUnderwater; }
+    std::vector<ParticleRecord>& Particles() { return mParticles; }
+    const std::vector<ParticleRecord>& Particles() const { return mParticles; }
+    std::vector<NamedPointRecord>& NamedPoints() { return mNamedPoints; }
+    const std::vector<NamedPointRecord>& NamedPoints() const { return mNamedPoints; }
+    float GetAutomapCellSize() const { return mAutomapCellSize; }
+    const std::vector<std::int32_t>& AutomapNodes() const { return mAutomapNodes; }
+    bool HasDummyHalo() const { return mDummyHalo; }
+    bool HasDummyParticle() const { return mDummyParticle; }
+    // The halo and particle counts the lists show: the dummy records are hidden.
+    std::int32_t GetVisibleHaloCount() const { return mHalos.count - (mDummyHalo ? 1 : 0); }
+    std::int32_t GetVisibleParticleCount() const {
+        return std::int32_t(mParticles.size()) - (mDummyParticle ? 1 : 0);
+    }
+    // Whether the last read found the tail incomplete or the descriptors not matching the meshes.
+    bool TailWasDamaged() const { return mTailDamaged; }
+    // Meshes carry the per-vertex sun values when the first one does.
+    bool HasMeshVertexExtras() const { return !mMeshes.empty() && mMeshes.front().HasSunLight(); }
+
+    // ---- terrain lighting and mesh bounds ----
+    const std::vector<W8Box>& GetMeshBounds();
+    void UpdateMeshBounds(std::int32_t mesh);
+    W8Box GetTerrainBounds();
+    std::int32_t GetMeshChainFaceCount(std::int32_t mesh) const;
+    // Adds or removes one light's contribution; changed receives the meshes touched when mesh < 0.
+    void ApplyLight(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                    std::int32_t mesh);
+    void RelightTerrain(const W8ProgressCallbacks* progress, std::int32_t mesh);
+    void RecalculateSunLight(const W8ProgressCallbacks* progress, std::int32_t mesh);
+    // The same lighting without the spatial index: every candidate face is tested for every vertex.
+    // Kept for checking the index against.
+    void ApplyLightDirect(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                          std::int32_t mesh);
+
+    // ---- names, references and variables ----
+    std::int32_t FindLightByName(const std::string& name) const;
+    std::int32_t FindCameraByName(const std::string& name) const;
+    std::int32_t FindParticleSystemByName(const std::string& name) const;
+    std::int32_t FindNamedPosPointByName(const std::string& name) const;
+    std::int32_t FindMaterialByName(const std::string& name) const;
+    // Dynamic objects, then the visible halos, as one combined index.
+    std::int32_t FindObjectByName(const std::string& name) const;
+    std::int32_t FindTriggerName(const std::string& name, std::int32_t exceptObject,
+                                 std::int32_t exceptTrigger) const;
+    static bool LevelHasNamedPosPoint(CW8GameStore& store, int level, const std::string& name);
+    // Each increments the trailing number of the name until it is free; false when it would outgrow
+    // its field (the name keeps its last value).
+    bool MakeUniqueLightName(std::string& name) const;
+    bool MakeUniqueCameraName(std::string& name) const;
+    bool MakeUniqueParticleSystemName(std::string& name) const;
+    bool MakeUniqueNamedPosPointName(std::string& name) const;
+    bool MakeUniqueTriggerName(std::string& name) const;
+    // The embedded trigger's name first (its own field, 127 characters), then the object's name (63); the
+    // object goes on to its own name even when the trigger's could not be made unique.
+    bool MakeUniqueObjectNames(W8LocationObject& object) const;
+    // Position and kind (19, 17, 22, 21 or 40, 20; 0 when none). A name of another level, by its code,
+    // is looked up in that level's file.
+    std::int32_t FindEntityByName(const std::string& name, int& kind, CW8GameStore* store = nullptr) const;
+    bool ReplaceTriggerReferences(const std::string& oldName, const std::string& newName,
+                                  const W8PvlReferenceFilter* filter = nullptr);
+    // A trigger (or an object's embedded trigger) was replaced: its loot entry in the state file and the
+    // references to its old name follow the new one.
+    void ReplaceTriggerInfo(const W8LocationTrigger& oldTrigger, const W8LocationTrigger& newTrigger,
+                            CW8LevelSTS* sts, CW8GameStore* store);
+    void RenameLevelCodeInTriggers(int newLevel);
+    void CollectVariableNames(PvlNameSet& names) const;
+    std::int32_t MatchVariableName(const std::string& name, int& kind) const;
+    void CollectAffectingTriggers(const std::string& name, PvlNameSet& names) const;
+    void CollectObjectsWithPathConditions(std::vector<std::string>& names) const;
+    std::string GetObjectName(std::int32_t index) const;
+    // Names by combined index (dynamic objects, then visible halos); indices naming no record are skipped.
+    void GetObjectNamesByCombinedIndex(const std::set<std::int32_t>& indices,
+                                       std::vector<std::string>& dynamicNames,
+                                       std::vector<std::string>& haloNames) const;
+    void GetParticleSystemNames(const std::set<std::int32_t>& indices, std::vector<std::string>& names) const;
+    std::string GetHaloName(std::int32_t index) const;
+
+    // ---- textures, export and checks ----
+    void CollectTerrainTextures(std::set<std::string>& names) const;
+    void CollectAllMaterialTextures(std::set<std::string>& names) const;
+    void CollectParticleTextures(std::set<std::string>& names) const;
+    // Each object's textures after its unused model materials are dropped (on a copy).
+    void CollectObjectTextures(std::set<std::string>& names) const;
+    // Meshes of more than 10000 faces, which the game cannot load.
+    void FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const;
+    // All terrain as one model in location units: positions, faces with their texture coordinates and
+    // materials. materials receives the level's table (spaces in names become '_') and one extra
+    // material for each distinct pairing of a face's texture with the surface of its mesh's material.
+    void BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8Material>& materials) const;
+
+protected:
+    bool Parse() override;
+
+private:
+    bool ParseSections(vl::ByteCursor& in);
+    bool WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what);
+    void ReadTail(vl::ByteCursor& in, std::int64_t vertexSum);
+    void WarnCorrupted();
+    // Views over the triggers in place: the level's own, then (with objects) those embedded in dynamic
+    // objects. fn(view, position, embedded) returns false to stop.
+    template <typename Fn> void ForEachTrigger(bool levelTriggers, bool objects, Fn fn) const;
+    void LightMeshes(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                     std::int32_t mesh, bool useIndex);
+
+    std::int32_t mMeshCount = 0;
+    std::int32_t mRootMeshCount = 0;
+    std::int16_t mMaterialCount = 0;
+    std::vector<W8Material> mMaterials;
+    std::vector<W8LevelMesh> mMeshes;
+    std::vector<W8LocationLight> mLights;
+    W8PvlRecordBlock mObjects;
+    W8PvlRecordBlock mHalos;
+    W8PvlRecordBlock mCameras;
+    std::vector<std::uint8_t> mEnvironment;
+    std::vector<std::uint8_t> mReserved;
+    W8PvlRecordBlock mTriggers;
+    std::int32_t mUnderwater = 0;
+    std::array<std::uint8_t, 12> mReserved23{};
+    std::vector<ParticleRecord> mParticles;
+    std::vector<NamedPointRecord> mNamedPoints;
+    float mAutomapCellSize = 0;
+    std::vector<std::int32_t> mAutomapNodes;
+    std::vector<W8Box> mMeshBounds;
+    bool mBoundsBuilt = false;
+    bool mDummyHalo = false;
+    bool mDummyParticle = false;
+    bool mTailDamaged = false;
+    // Embedded trigger of each dynamic object: offset inside the object record and size (0 = none).
+    std::vector<std::pair<std::size_t, std::size_t>> mObjectTriggers;
+    std::vector<std::int32_t> mObjectSegments;
+};

@@ -1,0 +1,287 @@
+// Static terrain lighting of the PVL level file and the cache of mesh bounds it selects meshes with.
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/TriangleTests.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/ShadowRayIndex.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8ProgressCallbacks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kIdResettingLights = 1279;
+constexpr unsigned kIdApplyingLights = 1280;
+constexpr unsigned kIdLookingForSun = 1283;
+constexpr unsigned kIdApplyingSun = 1284;
+constexpr unsigned kIdNoSun = 1285;
+constexpr float kShadowBias = 0.1f;
+
+// Boxes that only touch count as overlapping.
+bool Overlaps(const W8Box& a, const W8Box& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+void AddMeshTriangles(const W8LevelMesh& mesh, std::int32_t index, std::vector<ShadowTriangle>& out) {
+    const std::size_t vertexCount = mesh.positions.size();
+    for (const IndexTriple& f : mesh.faceVertices) {
+        if (std::size_t(f[0]) >= vertexCount || std::size_t(f[1]) >= vertexCount ||
+            std::size_t(f[2]) >= vertexCount)
+            continue;
+        out.push_back(
+            {mesh.positions[f[0]], mesh.positions[f[1]], mesh.positions[f[2]], index, f[0], f[1], f[2]});
+    }
+}
+
+// The direct search: every face of the allowed meshes.
+bool OccludedDirect(const std::vector<W8LevelMesh>& meshes, const std::vector<char>& mask, vl::Vec3 origin,
+                    vl::Vec3 direction, float limit, std::int32_t skipMesh, std::int32_t skipVertex) {
+    if (!(limit > 0))
+        return false;
+    for (std::size_t m = 0; m < meshes.size(); ++m) {
+        if (!mask[m])
+            continue;
+        const W8LevelMesh& mesh = meshes[m];
+        const std::size_t vertexCount = mesh.positions.size();
+        for (const IndexTriple& f : mesh.faceVertices) {
+            if (std::size_t(f[0]) >= vertexCount || std::size_t(f[1]) >= vertexCount ||
+                std::size_t(f[2]) >= vertexCount)
+                continue;
+            if (std::int32_t(m) == skipMesh &&
+                (f[0] == skipVertex || f[1] == skipVertex || f[2] == skipVertex))
+                continue;
+            float distance = 0;
+            if (RayTriangleIntersect(origin, direction, mesh.positions[f[0]], mesh.positions[f[1]],
+                                     mesh.positions[f[2]], 1, distance) &&
+                distance < limit)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<W8Box>& CW8LevelPVL::GetMeshBounds() {
+    if (!mBoundsBuilt || mMeshBounds.size() != mMeshes.size()) {
+        mMeshBounds.assign(mMeshes.size(), W8Box{});
+        for (std::size_t i = 0; i < mMeshes.size(); ++i)
+            mMeshes[i].GetBounds(mMeshBounds[i], true);
+        mBoundsBuilt = true;
+    }
+    return mMeshBounds;
+}
+
+void CW8LevelPVL::UpdateMeshBounds(std::int32_t mesh) {
+    if (mBoundsBuilt && mesh >= 0 && std::size_t(mesh) < mMeshBounds.size() &&
+        std::size_t(mesh) < mMeshes.size())
+        mMeshes[std::size_t(mesh)].GetBounds(mMeshBounds[std::size_t(mesh)], true);
+}
+
+W8Box CW8LevelPVL::GetTerrainBounds() {
+    const auto& boxes = GetMeshBounds();
+    W8Box all;
+    if (boxes.empty())
+        return all;
+    all = boxes.front();
+    for (const W8Box& b : boxes) {
+        all.min = {std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z)};
+        all.max = {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z)};
+    }
+    ScalePointToStoredUnits(all.min, kTerrainMeshKind);
+    ScalePointToStoredUnits(all.max, kTerrainMeshKind);
+    return all;
+}
+
+std::int32_t CW8LevelPVL::GetMeshChainFaceCount(std::int32_t mesh) const {
+    std::int32_t faces = 0;
+    // A chain that loops back stops after every mesh was counted once.
+    std::vector<char> seen(mMeshes.size(), 0);
+    while (mesh >= 0 && std::size_t(mesh) < mMeshes.size() && !seen[std::size_t(mesh)]) {
+        seen[std::size_t(mesh)] = 1;
+        faces += mMeshes[std::size_t(mesh)].FaceCount();
+        mesh = mMeshes[std::size_t(mesh)].header.nChildMesh;
+    }
+    return faces;
+}
+
+void CW8LevelPVL::ApplyLight(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                             std::int32_t mesh) {
+    LightMeshes(light, add, changed, mesh, true);
+}
+
+void CW8LevelPVL::ApplyLightDirect(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                                   std::int32_t mesh) {
+    LightMeshes(light, add, changed, mesh, false);
+}
+
+void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
+                              std::int32_t mesh, bool useIndex) {
+    if (light.IsEmpty() || light.GetDynamic() != 0 || light.IsSunLight())
+        return;
+    const vl::Vec3 position = light.GetFramePosition(0);
+    const float lightRadius = light.GetRadius();
+    const auto& bounds = GetMeshBounds();
+    W8Box lightBox;
+    lightBox.min = {position.x - lightRadius, position.y - lightRadius, position.z - lightRadius};
+    lightBox.max = {position.x + lightRadius, position.y + lightRadius, position.z + lightRadius};
+    std::vector<char> selected(mMeshes.size(), 0);
+    bool any = false;
+    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
+        if ((mesh < 0 || std::size_t(mesh) == i) && Overlaps(bounds[i], lightBox)) {
+            selected[i] = 1;
+            any = true;
+            if (mesh < 0 && changed)
+                changed->insert(std::int32_t(i));
+        }
+    }
+    SetModified();
+    const float scale = GetEntityUnitScale(kTerrainMeshKind);
+    const vl::Vec3 origin = position * scale;
+    const float radius = lightRadius * scale;
+    // A light without reach lights nothing (and would divide by zero below).
+    if (!any || !(radius > 0))
+        return;
+    const vl::Vec3 weight = light.GetColour() * (light.GetIntensity() / (radius * radius));
+
+    ShadowRayIndex index;
+    if (useIndex) {
+        std::vector<ShadowTriangle> triangles;
+        for (std::size_t i = 0; i < mMeshes.size(); ++i)
+            if (selected[i])
+                AddMeshTriangles(mMeshes[i], std::int32_t(i), triangles);
+        index.Build(std::move(triangles));
+    }
+    for (std::size_t m = 0; m < mMeshes.size(); ++m) {
+        if (!selected[m])
+            continue;
+        W8LevelMesh& target = mMeshes[m];
+        const std::size_t count =
+            std::min({target.positions.size(), target.normals.size(), target.vertexLights.size()});
+        for (std::size_t v = 0; v < count; ++v) {
+            const vl::Vec3 diff = target.positions[v] - origin;
+            const float d = vl::Vec3Length(diff);
+            if (d > radius)
+                continue;
+            float c = 1.0f;
+            // At the light itself the direction is undefined: the vertex takes the full light, unshadowed.
+            if (d > 0) {
+                const vl::Vec3 u = diff * (1.0f / d);
+                c = -vl::Vec3Dot(u, target.normals[v]);
+                if (c < 0)
+                    continue;
+                const bool shadow = useIndex ? index.Occluded(origin, u, d - kShadowBias, std::int32_t(m),
+                                                              std::int32_t(v), nullptr)
+                                             : OccludedDirect(mMeshes, selected, origin, u, d - kShadowBias,
+                                                              std::int32_t(m), std::int32_t(v));
+                if (shadow)
+                    continue;
+            }
+            const float falloff = 0.04f * d * d - 1.04f * radius * d + radius * radius;
+            const vl::Vec3 amount = weight * (falloff * c);
+            vl::Vec3& colour = target.vertexLights[v];
+            if (add) {
+                colour = colour + amount;
+            } else {
+                colour = colour - amount;
+                colour.x = std::max(colour.x, 0.0f);
+                colour.y = std::max(colour.y, 0.0f);
+                colour.z = std::max(colour.z, 0.0f);
+            }
+        }
+    }
+}
+
+void CW8LevelPVL::RelightTerrain(const W8ProgressCallbacks* progress, std::int32_t mesh) {
+    if (progress)
+        progress->AddLine(LoadResString(kIdResettingLights));
+    for (std::size_t i = 0; i < mMeshes.size(); ++i)
+        if (mesh < 0 || std::size_t(mesh) == i)
+            std::fill(mMeshes[i].vertexLights.begin(), mMeshes[i].vertexLights.end(), vl::Vec3{});
+    if (progress)
+        progress->AddLine(vl::FormatW(LoadResString(kIdApplyingLights), 0));
+    int reported = 0;
+    std::set<std::int32_t> scratch;
+    for (std::size_t k = 0; k < mLights.size(); ++k) {
+        ApplyLight(mLights[k], true, &scratch, mesh);
+        scratch.clear();
+        const int percent = int(k * 100 / mLights.size());
+        if (percent > reported) {
+            reported = percent;
+            if (progress)
+                progress->SetPercent(percent, kIdApplyingLights);
+        }
+    }
+    if (progress)
+        progress->SetPercent(100, kIdApplyingLights);
+    SetModified();
+}
+
+void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::int32_t mesh) {
+    if (progress)
+        progress->AddLine(LoadResString(kIdLookingForSun));
+    const W8LocationLight* sun = nullptr;
+    for (const auto& light : mLights) {
+        if (!light.IsEmpty() && light.GetDynamic() == 0 && light.IsSunLight()) {
+            sun = &light;
+            break;
+        }
+    }
+    if (!sun) {
+        if (progress)
+            progress->AddLine(LoadResString(kIdNoSun));
+        return;
+    }
+    const float scale = GetEntityUnitScale(kTerrainMeshKind);
+    const vl::Vec3 origin = sun->GetFramePosition(0) * scale;
+    const float radius = sun->GetRadius() * scale;
+    const float intensity = sun->GetIntensity();
+    if (progress)
+        progress->AddLine(vl::FormatW(LoadResString(kIdApplyingSun), 0));
+    // Every terrain mesh can throw the sun's shadow.
+    std::vector<ShadowTriangle> triangles;
+    for (std::size_t i = 0; i < mMeshes.size(); ++i)
+        AddMeshTriangles(mMeshes[i], std::int32_t(i), triangles);
+    ShadowRayIndex index;
+    index.Build(std::move(triangles));
+    int reported = 0;
+    for (std::size_t m = 0; m < mMeshes.size(); ++m) {
+        if (mesh >= 0 && std::size_t(mesh) != m)
+            continue;
+        W8LevelMesh& target = mMeshes[m];
+        // A mesh without the per-vertex sun values has nowhere to keep them: it is left as it is.
+        if (target.HasSunLight() && target.sunLight.size() == target.positions.size()) {
+            const std::size_t count = std::min(target.positions.size(), target.normals.size());
+            for (std::size_t v = 0; v < count; ++v) {
+                float& value = target.sunLight[v];
+                value = 0;
+                const vl::Vec3 diff = target.positions[v] - origin;
+                const float d = vl::Vec3Length(diff);
+                if (d > radius)
+                    continue;
+                float c = 1.0f;
+                if (d > 0) {
+                    const vl::Vec3 u = diff * (1.0f / d);
+                    c = -vl::Vec3Dot(u, target.normals[v]);
+                    if (c < 0 ||
+                        index.Occluded(origin, u, d - kShadowBias, std::int32_t(m), std::int32_t(v), nullptr))
+                        continue;
+                }
+                value = intensity * c;
+            }
+        }
+        const int percent = mMeshes.empty() ? 100 : int(m * 100 / mMeshes.size());
+        if (percent > reported) {
+            reported = percent;
+            if (progress)
+                progress->SetPercent(percent, kIdApplyingSun);
+        }
+    }
+    if (progress)
+        progress->SetPercent(100, kIdApplyingSun);
+    SetModified();
+}

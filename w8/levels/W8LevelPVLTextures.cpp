@@ -1,0 +1,136 @@
+// Texture names, terrain export and terrain checks of the PVL level file.
+
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8ModelGeometry.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationParticleSystem.h"
+#include "w8/models/ModelTextures.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// The surface part of two materials (colours, factors, flags: bytes 201 to 297) agrees: floats within
+// the colour tolerance, the other fields exactly.
+bool HasSameParameters(const W8Material& a, const W8Material& b) {
+    for (std::size_t off = W8Material::offDiffuse; off <= W8Material::offF02; off += 4)
+        if (!(std::fabs(a.GetFloat(off) - b.GetFloat(off)) <= GeomEpsilonSmall()))
+            return false;
+    for (std::size_t off = W8Material::offBt; off < W8Material::kSize; ++off)
+        if (a.Bytes()[off] != b.Bytes()[off])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CW8LevelPVL::CollectTerrainTextures(std::set<std::string>& names) const {
+    if (IsEmpty())
+        return;
+    std::set<std::int32_t> used;
+    for (const auto& mesh : mMeshes)
+        mesh.CollectFaceTextures(used);
+    for (std::int32_t m : used)
+        if (m >= 0 && std::size_t(m) < mMaterials.size())
+            CollectMaterialTextures(mMaterials[std::size_t(m)], names);
+}
+
+void CW8LevelPVL::CollectAllMaterialTextures(std::set<std::string>& names) const {
+    if (IsEmpty())
+        return;
+    for (std::size_t i = 1; i < mMaterials.size(); ++i)
+        CollectMaterialTextures(mMaterials[i], names);
+}
+
+void CW8LevelPVL::CollectParticleTextures(std::set<std::string>& names) const {
+    if (IsEmpty())
+        return;
+    for (const auto& record : mParticles) {
+        ParticleRecord copy = record;
+        W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
+    }
+}
+
+void CW8LevelPVL::CollectObjectTextures(std::set<std::string>& names) const {
+    if (IsEmpty())
+        return;
+    for (const W8PvlRecordBlock* block : {&mObjects, &mHalos}) {
+        for (std::size_t i = 0; i < block->offsets.size(); ++i) {
+            W8LocationObject object;
+            const std::size_t at = block->offsets[i];
+            if (object.ParseCopy(block->bytes.data() + at, block->bytes.size() - at, false) == 0)
+                continue;
+            object.RemoveUnusedMaterials();
+            object.CollectTextureNames(names);
+        }
+    }
+}
+
+void CW8LevelPVL::FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const {
+    for (std::size_t i = 0; i < mMeshes.size(); ++i)
+        if (mMeshes[i].FaceCount() > kMaxMeshFaces)
+            positions.push_back(std::int32_t(i));
+}
+
+void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8Material>& materials) const {
+    geometry.Clear();
+    std::size_t faces = 0, vertices = 0;
+    for (const auto& mesh : mMeshes) {
+        faces += mesh.faceVertices.size();
+        vertices += mesh.positions.size();
+    }
+    geometry.positions.reserve(vertices);
+    geometry.faces.reserve(faces);
+    materials = mMaterials;
+    for (auto& m : materials) {
+        std::string name = m.GetText(W8Material::offName);
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        m.SetText(W8Material::offName, name);
+    }
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> combined;
+    for (const auto& mesh : mMeshes) {
+        const auto base = std::int32_t(geometry.positions.size());
+        geometry.positions.insert(geometry.positions.end(), mesh.positions.begin(), mesh.positions.end());
+        for (std::size_t f = 0; f < mesh.faceVertices.size(); ++f) {
+            W8MeshFace face;
+            for (int k = 0; k < 3; ++k) {
+                face.v[std::size_t(k)] = mesh.faceVertices[f][std::size_t(k)] + base;
+                const std::int32_t tc =
+                    f < mesh.faceTexCoords.size() ? mesh.faceTexCoords[f][std::size_t(k)] : -1;
+                if (tc >= 0 && std::size_t(tc) < mesh.texCoords.size())
+                    face.uv[std::size_t(k)] = mesh.texCoords[std::size_t(tc)];
+            }
+            const std::int32_t m = f < mesh.faceTextures.size() ? mesh.faceTextures[f] : 0;
+            face.material = m;
+            const std::int32_t b = mesh.GetFaceMaterial(std::int32_t(f));
+            const bool known =
+                m >= 0 && b >= 0 && std::size_t(m) < mMaterials.size() && std::size_t(b) < mMaterials.size();
+            if (known && m != b) {
+                auto found = combined.find({b, m});
+                if (found != combined.end()) {
+                    face.material = found->second;
+                } else if (HasSameParameters(mMaterials[std::size_t(m)], mMaterials[std::size_t(b)])) {
+                    combined[{b, m}] = m;
+                } else {
+                    // The face's texture with the surface of its mesh's material, as one new material.
+                    W8Material mix = materials[std::size_t(m)];
+                    std::copy(mMaterials[std::size_t(b)].Bytes().begin() + W8Material::offDiffuse,
+                              mMaterials[std::size_t(b)].Bytes().end(),
+                              mix.Bytes().begin() + W8Material::offDiffuse);
+                    materials.push_back(mix);
+                    face.material = std::int32_t(materials.size() - 1);
+                    combined[{b, m}] = face.material;
+                }
+            }
+            geometry.faces.push_back(face);
+        }
+    }
+    geometry.nVertexCount = std::int32_t(geometry.positions.size());
+    geometry.nFrameCount = 1;
+    ScalePointsToEditUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
+                           kTerrainMeshKind);
+}

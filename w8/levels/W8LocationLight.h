@@ -1,0 +1,138 @@
+#pragma once
+// A view over one light-source block of a location's ".pvl" file. A block has up to three parts:
+//   A  (60 bytes, always): a kept int16, dynamic and initially-active bytes, flags (0x02: part B
+//      follows), position, colour, intensity, radius, a 20-byte name;
+//   B  (60 bytes, at 60): animation flags (0x10: part C follows), f1..f12, n3, n4;
+//   C  (at 120): two bytes, two floats (0 and 1 / frame count), the frame count, then 28-byte frames.
+// The level file keeps one owning view per light; dialogs edit copies. Block sizes follow from the flags
+// and are always checked against the bytes that exist, so a damaged file is refused, never over-read.
+
+#include "platform/Math3D.h"
+#include "w8/geometry/W8Placement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace W8LightLayout {
+inline constexpr std::size_t kPartSize = 60;
+inline constexpr std::size_t kPartB = 60;
+inline constexpr std::size_t kFrameHead = 120;
+inline constexpr std::size_t kFrames = 134;
+inline constexpr std::size_t kFrameSize = 28;
+inline constexpr std::size_t kNameSize = 20;
+// Part A fields.
+inline constexpr std::size_t kKept = 0, kDynamic = 2, kInitiallyActive = 3, kFlags = 4, kPosition = 8,
+                             kColour = 20, kIntensity = 32, kRadius = 36, kName = 40;
+// Part B fields (offsets from the block start).
+inline constexpr std::size_t kAnimFlags = 60, kAnimF1 = 64, kAnimF12 = 108, kAnimN3 = 112, kAnimN4 = 116;
+// Frame header fields.
+inline constexpr std::size_t kFrameStep = 126, kFrameCount = 130;
+inline constexpr std::uint32_t kFlagAnimated = 0x02;
+inline constexpr std::uint32_t kAnimFlagFrames = 0x10;
+// Frame counts above this are refused as damage (a level holds far fewer).
+inline constexpr std::int32_t kMaxFrames = 100000;
+} // namespace W8LightLayout
+
+class W8LocationLight {
+public:
+    W8LocationLight() = default;
+    W8LocationLight(const W8LocationLight& other);
+    W8LocationLight& operator=(const W8LocationLight& other);
+    ~W8LocationLight() = default;
+
+    // The block size the flags at data give, when that many bytes are available; 0 for null, too few
+    // bytes or an impossible frame count.
+    static std::size_t GetBlockSize(const std::uint8_t* data, std::size_t available);
+    // 1-or-0 test of a name holding "sun" in any letter case within its first 20 characters.
+    static bool IsSunLight(const std::uint8_t* data, std::size_t available);
+
+    // Copies the block into an owned buffer. Returns the bytes taken (the block size); 0 for null or a
+    // damaged block, which leaves the view empty (error gets the reason).
+    std::size_t SetFromBlock(const std::uint8_t* data, std::size_t available, std::wstring* error = nullptr);
+    // The same without copying: the view looks into the caller's bytes, which must outlive it. Field edits
+    // write there; the first edit that changes the layout moves the view to an owned copy first.
+    std::size_t AttachBlock(std::uint8_t* data, std::size_t available, std::wstring* error = nullptr);
+    void Assign(const W8LocationLight& other) { *this = other; }
+    void Clear();
+
+    bool IsEmpty() const { return mBlock == nullptr; }
+    bool IsOwned() const { return mOwned; }
+    const std::uint8_t* Data() const { return mBlock; }
+    std::size_t Size() const { return mSize; }
+    std::vector<std::uint8_t> Bytes() const;
+    bool HasAnimation() const { return mPartB != nullptr; }
+    bool HasFrames() const { return mFrameHead != nullptr; }
+    bool IsSunLight() const { return IsSunLight(mBlock, mSize); }
+
+    // Part A fields; zero for an empty view, edits of an empty view do nothing.
+    std::int16_t GetKept() const;
+    std::uint8_t GetDynamic() const;
+    void SetDynamic(std::uint8_t value);
+    std::uint8_t GetInitiallyActive() const;
+    void SetInitiallyActive(std::uint8_t value);
+    std::int32_t GetFlags() const;
+    vl::Vec3 GetPosition() const;
+    vl::Vec3 GetColour() const;
+    void SetColour(vl::Vec3 colour);
+    float GetIntensity() const;
+    void SetIntensity(float value);
+    float GetRadius() const;
+    void SetRadius(float value);
+    // The name bytes up to the first NUL (at most 19).
+    std::string GetName() const;
+    // Converts to the code page and keeps at most 19 bytes, cut at a character boundary.
+    bool SetName(const std::wstring& name, int codePage);
+
+    // Part B fields; zero without part B, edits without it do nothing. index 1..12 for f, the part-B flags.
+    std::int32_t GetAnimFlags() const;
+    void SetAnimFlags(std::int32_t flags); // bit 0x10 is kept as the layout says
+    float GetAnimFloat(int index) const;
+    void SetAnimFloat(int index, float value);
+    std::int32_t GetAnimN3() const;
+    void SetAnimN3(std::int32_t value);
+    std::int32_t GetAnimN4() const;
+    void SetAnimN4(std::int32_t value);
+
+    // Frames; frame numbers below 0 mean frame 0.
+    int GetFrameCount() const; // 1 without frames
+    W8Placement GetFrame(int frame) const;
+    void SetFrame(int frame, const W8Placement& placement);
+    vl::Vec3 GetFramePosition(int frame) const;
+    // "{x, z, y}" of GetFramePosition(-1) in edit units, four decimals.
+    std::wstring FormatPosition() const;
+
+    void Move(vl::Vec3 delta, int frame);
+    void MoveTo(float x, float y, float z);
+    bool AddAnimation();
+    bool RemoveAnimation();
+    bool AddFrames();
+    bool RemoveFrames();
+    // New frames after frame index: copies of frame source, or, for a negative source, interpolated
+    // towards the next frame (or extrapolated at the end).
+    bool InsertFrames(int index, int count, int source);
+    bool RemoveFrame(int index);
+
+    // The entity viewer's columns: titles, and the cells of this light (empty for absent parts).
+    static std::vector<std::wstring> ColumnTitles();
+    std::vector<std::wstring> FormatColumns() const;
+
+private:
+    std::size_t Take(const std::uint8_t* data, std::size_t available, bool copy, std::wstring* error);
+    void Reindex();
+    // Layout changes never touch the caller's bytes of an attached view: they work on a copy.
+    void MakeOwned();
+    // Inserts bytes at an offset of the block, moving the view to an owned buffer.
+    void InsertBytes(std::size_t at, const std::vector<std::uint8_t>& bytes);
+    void SetFrameCountFields(std::int32_t count);
+    std::uint8_t* FrameAt(int frame) const;
+
+    std::vector<std::uint8_t> mOwnedBytes;
+    std::uint8_t* mBlock = nullptr;
+    std::size_t mSize = 0;
+    bool mOwned = false;
+    std::uint8_t* mPartB = nullptr;
+    std::uint8_t* mFrameHead = nullptr;
+    std::uint8_t* mFirstFrame = nullptr;
+};

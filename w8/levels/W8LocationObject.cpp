@@ -1,0 +1,731 @@
+#include "w8/levels/W8LocationObject.h"
+
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/models/TextureFileCopy.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+using namespace W8ObjectLayout;
+using vl::LoadF32;
+using vl::LoadU16;
+using vl::LoadU32;
+using vl::StoreF32;
+using vl::StoreU16;
+using vl::StoreU32;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+vl::Vec3 LoadVec3(const std::uint8_t* p) {
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
+    StoreF32(p, v.x);
+    StoreF32(p + 4, v.y);
+    StoreF32(p + 8, v.z);
+}
+
+std::uint32_t ObjectKind(std::uint8_t haloFlag, bool sky) {
+    if (sky)
+        return haloFlag ? kW8KindCelestialBody : kW8KindSkyObject;
+    return haloFlag ? kW8KindHalo : kW8KindDynamicObject;
+}
+
+bool IncrementNumberedName(std::string& name, std::size_t maxLength) {
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    const std::string stem = name.substr(0, digits);
+    std::string number = name.substr(digits);
+    if (number.empty()) {
+        number = "1";
+    } else {
+        int i = int(number.size()) - 1;
+        while (i >= 0 && number[std::size_t(i)] == '9')
+            number[std::size_t(i--)] = '0';
+        if (i < 0)
+            number.insert(number.begin(), '1');
+        else
+            ++number[std::size_t(i)];
+    }
+    if (stem.size() + number.size() > maxLength)
+        return false;
+    name = stem + number;
+    return true;
+}
+
+// A new block around PAO bytes.
+std::vector<std::uint8_t> NewBlock(const std::vector<std::uint8_t>& pao, std::uint8_t frames,
+                                   std::int32_t flags) {
+    std::vector<std::uint8_t> b(kSegments, 0);
+    b[kVersion] = kNewVersion;
+    b[kFrameCount] = frames;
+    StoreU32(b.data() + kFlags, std::uint32_t(flags));
+    WriteFixedText(b.data() + kName, kNameSize, "<New object>");
+    b[kSegmentCount] = 0;
+    b.insert(b.end(), pao.begin(), pao.end());
+    b.push_back(0); // no trigger
+    b.push_back(0); // footsteps off
+    return b;
+}
+
+// Texture names an object file may carry along: plain names below the folder they are read from.
+std::set<std::string> ConfinedNames(const std::set<std::string>& names) {
+    std::set<std::string> kept;
+    for (const std::string& name : names)
+        if (!name.empty() && vl::IsConfinedRelativePath(vl::AnsiToWide(name)))
+            kept.insert(name);
+    return kept;
+}
+
+} // namespace
+
+W8LocationObject::W8LocationObject(const W8LocationObject& other) {
+    *this = other;
+}
+
+W8LocationObject& W8LocationObject::operator=(const W8LocationObject& other) {
+    if (this == &other)
+        return *this;
+    Clear();
+    if (!other.IsEmpty()) {
+        const std::uint8_t* data = other.Data();
+        ParseCopy(data, other.mSize, other.mSky);
+    }
+    mSunlit = other.mSunlit;
+    mLock = other.mLock;
+    return *this;
+}
+
+void W8LocationObject::Clear() {
+    mOwned.clear();
+    mBuffer = nullptr;
+    mStart = mSize = 0;
+    mModel.Reset();
+    mTrigger.Reset();
+    mPosition = {};
+    mSunlit = 0;
+    mLock.reset();
+    mFootstepsFlagAt = kNone;
+}
+
+std::size_t W8LocationObject::Index(std::wstring* error) {
+    auto fail = [&](const std::wstring& what) -> std::size_t {
+        if (error)
+            *error = vl::FormatW(L"Object block at %u: ", unsigned(mStart)) + what;
+        return 0;
+    };
+    const std::size_t available = mBuffer->size() - mStart;
+    if (available < kSegments)
+        return fail(L"the header is cut short");
+    const std::uint8_t* d = At(0);
+    mKind = ObjectKind(d[kHaloFlag], mSky);
+    const std::size_t segments = d[kSegmentCount];
+    if (available - kSegments < segments * kSegmentSize)
+        return fail(L"the segment list is cut short");
+    mModelAt = kSegments + segments * kSegmentSize;
+    std::wstring why;
+    mModel = W8PaoBlock(std::int32_t(mKind));
+    if (!mModel.Parse(*mBuffer, mStart + mModelAt, std::int32_t(mKind), &why))
+        return fail(why);
+    std::size_t p = mModel.End() - mStart;
+    if (p >= available)
+        return fail(L"the trigger flag is missing");
+    mTriggerFlagAt = p++;
+    mTrigger.Reset();
+    if (*At(mTriggerFlagAt)) {
+        const std::size_t size = mTrigger.Parse(At(p), available - p, true, &why);
+        if (size == 0)
+            return fail(why);
+        p += size;
+    }
+    mFootstepsFlagAt = kNone;
+    if (d[kVersion] >= kFirstFootstepsVersion) {
+        if (p >= available)
+            return fail(L"the footsteps flag is missing");
+        mFootstepsFlagAt = p++;
+        if (*At(mFootstepsFlagAt)) {
+            if (available - p < 2)
+                return fail(L"the footsteps part is cut short");
+            p += 2;
+        }
+    }
+    mSize = p;
+    ComputePosition();
+    return p;
+}
+
+void W8LocationObject::ComputePosition() {
+    const vl::Vec3 header = LoadVec3(At(kPosition));
+    const std::int32_t parts = mModel.GetModelCount();
+    W8Transform t;
+    if (parts == 1) {
+        mPosition = mModel.GetTransform(0, 0, t) ? t.vShift : header;
+        return;
+    }
+    if (parts <= 0) {
+        mPosition = header;
+        return;
+    }
+    vl::Vec3 sum{};
+    for (std::int32_t i = 0; i < parts; ++i)
+        sum += mModel.GetTransform(i, 0, t) ? t.vShift : header;
+    mPosition = sum * (1.0f / float(parts));
+}
+
+std::size_t W8LocationObject::Parse(std::vector<std::uint8_t>& buffer, std::size_t start, bool inPlace,
+                                    bool sky, std::wstring* error) {
+    Clear();
+    if (start > buffer.size())
+        return 0;
+    mBuffer = &buffer;
+    mStart = start;
+    mSky = sky;
+    const std::size_t size = Index(error);
+    if (size == 0) {
+        Clear();
+        return 0;
+    }
+    if (!inPlace) {
+        std::vector<std::uint8_t> copy(buffer.begin() + std::ptrdiff_t(start),
+                                       buffer.begin() + std::ptrdiff_t(start + size));
+        mOwned = std::move(copy);
+        mBuffer = &mOwned;
+        mStart = 0;
+        Index(nullptr);
+    }
+    return size;
+}
+
+std::size_t W8LocationObject::ParseCopy(const std::uint8_t* data, std::size_t available, bool sky,
+                                        std::wstring* error) {
+    Clear();
+    if (!data)
+        return 0;
+    mOwned.assign(data, data + available);
+    mBuffer = &mOwned;
+    mStart = 0;
+    mSky = sky;
+    const std::size_t size = Index(error);
+    if (size == 0) {
+        Clear();
+        return 0;
+    }
+    mOwned.resize(size);
+    Index(nullptr);
+    return size;
+}
+
+void W8LocationObject::MakeOwned() {
+    if (IsEmpty() || IsOwned())
+        return;
+    std::vector<std::uint8_t> copy(At(0), At(0) + mSize);
+    mOwned = std::move(copy);
+    mBuffer = &mOwned;
+    mStart = 0;
+    Index(nullptr);
+}
+
+bool W8LocationObject::Splice(std::size_t offset, std::size_t count, const std::uint8_t* bytes,
+                              std::size_t size) {
+    if (IsEmpty() || offset + count > mSize)
+        return false;
+    MakeOwned();
+    mOwned.resize(mSize);
+    mOwned.erase(mOwned.begin() + std::ptrdiff_t(offset), mOwned.begin() + std::ptrdiff_t(offset + count));
+    mOwned.insert(mOwned.begin() + std::ptrdiff_t(offset), bytes, bytes + size);
+    return Index(nullptr) != 0;
+}
+
+std::vector<std::uint8_t> W8LocationObject::Bytes() const {
+    if (IsEmpty())
+        return {};
+    return std::vector<std::uint8_t>(Data(), Data() + mSize);
+}
+
+std::uint8_t W8LocationObject::GetVersion() const {
+    return IsEmpty() ? 0 : *At(kVersion);
+}
+std::uint8_t W8LocationObject::GetHeaderFrameCount() const {
+    return IsEmpty() ? 0 : *At(kFrameCount);
+}
+std::int32_t W8LocationObject::GetFlags() const {
+    return IsEmpty() ? 0 : std::int32_t(LoadU32(At(kFlags)));
+}
+void W8LocationObject::SetFlags(std::int32_t flags) {
+    if (!IsEmpty())
+        StoreU32(At(kFlags), std::uint32_t(flags));
+}
+vl::Vec3 W8LocationObject::GetHeaderPosition() const {
+    return IsEmpty() ? vl::Vec3{} : LoadVec3(At(kPosition));
+}
+std::string W8LocationObject::GetName() const {
+    return IsEmpty() ? std::string() : ReadFixedText(At(kName), kNameSize);
+}
+bool W8LocationObject::SetName(const std::wstring& name, int codePage) {
+    return !IsEmpty() && WriteFixedTextWide(At(kName), kNameSize, name, codePage);
+}
+bool W8LocationObject::SetNameBytes(const std::string& name) {
+    return !IsEmpty() && WriteFixedText(At(kName), kNameSize, name);
+}
+bool W8LocationObject::IncrementNameNumber() {
+    if (IsEmpty())
+        return false;
+    std::string name = GetName();
+    if (!IncrementNumberedName(name, kNameSize - 1))
+        return false;
+    return SetNameBytes(name);
+}
+
+int W8LocationObject::GetSegmentCount() const {
+    return IsEmpty() ? 0 : *At(kSegmentCount);
+}
+
+std::vector<std::uint16_t> W8LocationObject::GetSegmentFrames() const {
+    std::vector<std::uint16_t> frames;
+    const int count = GetSegmentCount();
+    for (int i = 0; i < count; ++i)
+        frames.push_back(LoadU16(At(kSegments + std::size_t(i) * kSegmentSize)));
+    if (count == 0 && !IsEmpty()) {
+        frames.push_back(0);
+        const std::int32_t modelFrames = mModel.GetFrameCount();
+        if (modelFrames > 1)
+            frames.push_back(std::uint16_t(modelFrames - 1));
+    }
+    return frames;
+}
+
+bool W8LocationObject::SetSegmentFrames(const std::vector<std::uint16_t>& frames) {
+    if (IsEmpty() || frames.size() > 255)
+        return false;
+    std::vector<std::uint8_t> records(frames.size() * kSegmentSize);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        StoreU16(records.data() + i * kSegmentSize, frames[i]);
+        StoreU16(records.data() + i * kSegmentSize + 2, std::uint16_t(i));
+    }
+    const std::size_t old = std::size_t(GetSegmentCount()) * kSegmentSize;
+    MakeOwned();
+    *At(kSegmentCount) = std::uint8_t(frames.size());
+    return Splice(kSegments, old, records.data(), records.size());
+}
+
+std::string W8LocationObject::GetTriggerName() const {
+    return HasTrigger() ? mTrigger.GetName() : std::string();
+}
+std::string W8LocationObject::GetTriggerLootName() const {
+    return HasTrigger() ? mTrigger.GetLootName() : std::string();
+}
+bool W8LocationObject::SetTriggerLootName(const std::string& name) {
+    // The trigger is a view into this block, so the edit lands in the block itself.
+    return HasTrigger() && mTrigger.SetLootName(name);
+}
+std::wstring W8LocationObject::GetTriggerTypeText() const {
+    return HasTrigger() ? mTrigger.GetTypeText() : std::wstring();
+}
+std::wstring W8LocationObject::GetTriggerDescription(const TriggerDescriptionContext& context) const {
+    return HasTrigger() ? mTrigger.GetDescription(context) : std::wstring();
+}
+
+bool W8LocationObject::SetTrigger(const W8LocationTrigger& trigger) {
+    if (IsEmpty() || mKind != kW8KindDynamicObject)
+        return false;
+    const std::size_t oldSize = HasTrigger() ? mTrigger.Size() : 0;
+    const std::vector<std::uint8_t> bytes = trigger.Bytes();
+    MakeOwned();
+    *At(mTriggerFlagAt) = bytes.empty() ? 0 : 1;
+    return Splice(mTriggerFlagAt + 1, oldSize, bytes.data(), bytes.size());
+}
+
+bool W8LocationObject::HasFootsteps() const {
+    return mFootstepsFlagAt != kNone && *At(mFootstepsFlagAt) != 0;
+}
+std::uint8_t W8LocationObject::GetAcousticEnvironment() const {
+    return HasFootsteps() ? *At(mFootstepsFlagAt + 1) : 0;
+}
+std::uint8_t W8LocationObject::GetSurfaceType() const {
+    return HasFootsteps() ? *At(mFootstepsFlagAt + 2) : 0;
+}
+
+bool W8LocationObject::SetFootsteps(bool on) {
+    if (!IsOwned() || mFootstepsFlagAt == kNone)
+        return false;
+    if (on == HasFootsteps())
+        return true;
+    const std::uint8_t zeros[2] = {0, 0};
+    *At(mFootstepsFlagAt) = on ? 1 : 0;
+    return on ? Splice(mFootstepsFlagAt + 1, 0, zeros, 2) : Splice(mFootstepsFlagAt + 1, 2, zeros, 0);
+}
+
+bool W8LocationObject::SetFootstepsBytes(std::uint8_t environment, std::uint8_t surface) {
+    if (!HasFootsteps())
+        return false;
+    *At(mFootstepsFlagAt + 1) = environment;
+    *At(mFootstepsFlagAt + 2) = surface;
+    return true;
+}
+
+void W8LocationObject::SetLockBlock(const std::uint8_t* block) {
+    if (!block) {
+        mLock.reset();
+        return;
+    }
+    std::array<std::uint8_t, kLockBlockSize> copy;
+    std::memcpy(copy.data(), block, kLockBlockSize);
+    mLock = copy;
+}
+
+vl::Vec3 W8LocationObject::GetEditPosition() const {
+    vl::Vec3 p = mPosition;
+    ScalePointToEditUnits(p, mKind);
+    return p;
+}
+
+std::wstring W8LocationObject::FormatPosition() const {
+    const vl::Vec3 p = GetEditPosition();
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y));
+}
+
+std::wstring W8LocationObject::FormatTitle() const {
+    return vl::FormatW(LoadResString(451).c_str(), vl::AnsiToWide(GetName()).c_str(),
+                       FormatPosition().c_str());
+}
+
+W8Transform W8LocationObject::GetFrameTransform(int frame) const {
+    W8Transform t;
+    if (!IsEmpty() && mModel.GetTransform(0, frame, t))
+        return t;
+    W8Transform fallback;
+    fallback.vShift = GetHeaderPosition();
+    return fallback;
+}
+
+vl::Vec3 W8LocationObject::GetFrameScale(int frame) const {
+    return IsEmpty() ? vl::Vec3{1, 1, 1} : mModel.GetFrameScale(frame);
+}
+
+void W8LocationObject::CollectTextureNames(std::set<std::string>& names) const {
+    if (!IsEmpty())
+        mModel.CollectTextureNames(names);
+}
+
+bool W8LocationObject::EnsureTransforms() {
+    if (IsEmpty())
+        return false;
+    MakeOwned();
+    if (mModel.HasTransforms() || !mModel.CanHaveTransforms())
+        return true;
+    W8Transform t;
+    t.vShift = mPosition;
+    mOwned.resize(mSize);
+    if (mModel.AddTransformBlock(t) == 0)
+        return true;
+    return Index(nullptr) != 0;
+}
+
+void W8LocationObject::PlaceModelAtPosition() {
+    const vl::Vec3 wanted = mPosition;
+    ComputePosition();
+    const vl::Vec3 delta = wanted - mPosition;
+    if (delta.x != 0 || delta.y != 0 || delta.z != 0)
+        mModel.TranslateModel(delta, -1, -1);
+    ComputePosition();
+}
+
+bool W8LocationObject::Move(vl::Vec3 delta, int frame) {
+    if (!EnsureTransforms())
+        return false;
+    if (frame == -1)
+        StoreVec3(At(kPosition), GetHeaderPosition() + delta);
+    mModel.TranslateModel(delta, -1, frame);
+    if (HasTrigger())
+        mTrigger.Move(delta.x, delta.y, delta.z);
+    ComputePosition();
+    return true;
+}
+
+bool W8LocationObject::MoveTo(float x, float y, float z) {
+    return Move(vl::Vec3{x, y, z} - mPosition, -1);
+}
+
+bool W8LocationObject::Rotate(vl::Vec3 axis, float angle, int frame) {
+    if (!EnsureTransforms())
+        return false;
+    if (mModel.RotateModel(axis, angle, -1, frame, false))
+        PlaceModelAtPosition();
+    if (HasTrigger())
+        mTrigger.Rotate(axis, angle);
+    return true;
+}
+
+bool W8LocationObject::SetScale(vl::Vec3 scale, int frame) {
+    if (!EnsureTransforms())
+        return false;
+    mModel.ScaleModel(scale, frame);
+    PlaceModelAtPosition();
+    return true;
+}
+
+vl::Vec3 W8LocationObject::GetBoxCenter() const {
+    if (IsEmpty() || mModel.BoxCount() == 0)
+        return mPosition;
+    return mModel.GetFrameBox(0).GetCenter();
+}
+
+bool W8LocationObject::FitToSize(float width, float height, bool turn, vl::Vec3* appliedScale) {
+    if (IsEmpty())
+        return false;
+    MoveTo(0, 0, 0);
+    Rotate(vl::Vec3{}, std::bit_cast<float>(0xFFFFFFFFu), -1);
+    if (mModel.BoxCount() == 0)
+        return false;
+    SetScale({1, 1, 1}, -1);
+
+    // A swinging door turns about its hinge: that axis counts as the longest side.
+    auto biasOf = [](const W8Transform& t, vl::Vec3& bias) {
+        if (t.fRAngle == 0)
+            return false;
+        const vl::Vec3 axis = vl::Vec3Normalize(t.vRAxis);
+        if (std::fabs(axis.y) > 0.98f)
+            bias.y = 100000;
+        else if (std::fabs(axis.x) > 0.98f)
+            bias.x = 100000;
+        else if (std::fabs(axis.z) > 0.98f)
+            bias.z = 100000;
+        else
+            return false;
+        return true;
+    };
+    auto middleFrame = [](std::int32_t count) { return count > 1 ? std::min(count / 2 + 1, count - 1) : 0; };
+    vl::Vec3 bias{};
+    W8Transform t;
+    bool found = false;
+    if (mModel.HasTransforms() && mModel.GetTransform(0, middleFrame(mModel.TransformCount()), t))
+        found = biasOf(t, bias);
+    if (!found && !mModel.Meshes().empty()) {
+        const W8MeshBlock& first = mModel.Meshes().front();
+        if (first.HasTrack() && first.GetTrackTransform(middleFrame(first.TrackCount()), t))
+            biasOf(t, bias);
+    }
+
+    const vl::Vec3 e = mModel.GetFrameBox(0).GetSize();
+    auto ratio = [](float wanted, float size) { return size != 0 ? wanted / size : 1.0f; };
+    const float x = e.x + bias.x, y = e.y + bias.y, z = e.z + bias.z;
+    const float halfTurn = float(M_PI / 2);
+    vl::Vec3 scale{1, 1, 1};
+    if (x > y) {
+        Rotate({0, 0, 1}, halfTurn, -1);
+        if (z > x) {
+            Rotate({0, 1, 0}, halfTurn, -1);
+            scale.z = ratio(height, e.z);
+            scale.x = ratio(width, e.x);
+        } else {
+            scale.x = ratio(height, e.x);
+            if (z > y) {
+                Rotate({1, 0, 0}, halfTurn, -1);
+                scale.z = ratio(width, e.z);
+            } else {
+                scale.y = ratio(width, e.y);
+            }
+        }
+    } else if (z > y) {
+        Rotate({1, 0, 0}, halfTurn, -1);
+        Rotate({0, 1, 0}, halfTurn, -1);
+        scale.z = ratio(height, e.z);
+        scale.y = ratio(width, e.y);
+    } else {
+        scale.y = ratio(height, e.y);
+        if (z > x) {
+            Rotate({0, 1, 0}, halfTurn, -1);
+            scale.z = ratio(width, e.z);
+        } else {
+            scale.x = ratio(width, e.x);
+        }
+    }
+    if (turn)
+        Rotate({0, 0, 1}, float(M_PI), -1);
+    SetScale(scale, -1);
+    if (appliedScale)
+        *appliedScale = scale;
+    return true;
+}
+
+std::size_t W8LocationObject::RemoveUnusedMaterials() {
+    if (IsEmpty())
+        return 0;
+    MakeOwned();
+    mOwned.resize(mSize);
+    const std::size_t removed = mModel.RemoveUnusedMaterials();
+    Index(nullptr);
+    return removed;
+}
+
+bool W8LocationObject::ReplaceModel(const std::vector<std::uint8_t>& paoBytes) {
+    if (IsEmpty())
+        return false;
+    std::vector<std::uint8_t> probe = paoBytes;
+    W8PaoBlock check{std::int32_t(mKind)};
+    if (!check.Parse(probe, 0, std::int32_t(mKind)) || check.Size() != paoBytes.size())
+        return false;
+    const vl::Vec3 position = mPosition;
+    MakeOwned();
+    *At(kFrameCount) = std::uint8_t(std::clamp(check.GetFrameCount(), 1, 255));
+    if (!Splice(mModelAt, mModel.Size(), paoBytes.data(), paoBytes.size()))
+        return false;
+    mPosition = position;
+    PlaceModelAtPosition();
+    return true;
+}
+
+bool W8LocationObject::BuildFromPao(const std::vector<std::uint8_t>& paoBytes, bool sky) {
+    std::vector<std::uint8_t> probe = paoBytes;
+    W8PaoBlock check(sky ? kW8KindSkyObject : kW8KindDynamicObject);
+    if (!check.Parse(probe, 0, check.Kind()) || check.Size() != paoBytes.size())
+        return false;
+    const std::vector<std::uint8_t> block =
+        NewBlock(paoBytes, std::uint8_t(std::clamp(check.GetFrameCount(), 1, 255)), 0);
+    return ParseCopy(block.data(), block.size(), sky) != 0;
+}
+
+bool W8LocationObject::BuildFromGeometry(const std::vector<vl::Vec3>& points,
+                                         const std::vector<W8MeshFace>& faces,
+                                         const std::vector<W8Material>& materials, bool sky) {
+    if (points.empty() || faces.empty() || materials.empty())
+        return false;
+    std::vector<vl::Vec3> stored = points;
+    ScalePointsToStoredUnits(stored.data(), stored.data() + stored.size(), kW8KindDynamicObject);
+    vl::Vec3 centroid{};
+    for (const vl::Vec3& p : stored)
+        centroid += p;
+    centroid = centroid * (1.0f / float(stored.size()));
+    for (vl::Vec3& p : stored)
+        p = p - centroid;
+    const std::vector<std::uint8_t> pao =
+        W8PaoBlock::BuildStatic(stored, faces, materials, sky ? kW8KindSkyObject : kW8KindDynamicObject);
+    if (pao.empty())
+        return false;
+    const std::vector<std::uint8_t> block = NewBlock(pao, 1, kFlagBlocksPassage);
+    W8LocationObject built;
+    if (built.ParseCopy(block.data(), block.size(), sky) == 0)
+        return false;
+    built.Move(centroid, -1);
+    *this = built;
+    return true;
+}
+
+bool W8LocationObject::BuildDefault() {
+    const std::vector<vl::Vec3> points = {
+        {-0.1f, -0.1f, 0}, {-0.1f, 0.1f, 0}, {0.1f, 0.1f, 0}, {0.1f, -0.1f, 0}};
+    std::vector<W8MeshFace> faces(2);
+    faces[0].v = {0, 1, 2};
+    faces[1].v = {0, 2, 3};
+    std::vector<W8Material> materials(2);
+    for (W8Material& m : materials)
+        m.InitVersion3();
+    return BuildFromGeometry(points, faces, materials, false);
+}
+
+std::vector<std::uint8_t> W8LocationObject::BuildFileBytes() const {
+    std::vector<std::uint8_t> out(4);
+    StoreU32(out.data(), 1);
+    const std::vector<std::uint8_t> block = Bytes();
+    out.insert(out.end(), block.begin(), block.end());
+    std::uint8_t word[4];
+    StoreU32(word, IsSunlit() ? 1 : 0);
+    out.insert(out.end(), word, word + 4);
+    StoreU32(word, mLock ? 1 : 0);
+    out.insert(out.end(), word, word + 4);
+    if (mLock)
+        out.insert(out.end(), mLock->begin(), mLock->end());
+    return out;
+}
+
+bool W8LocationObject::ReadFileBytes(const std::vector<std::uint8_t>& bytes, std::wstring* error) {
+    if (bytes.size() < 4) {
+        if (error)
+            *error = L"The object file is too short.";
+        return false;
+    }
+    W8LocationObject read;
+    const std::size_t size = read.ParseCopy(bytes.data() + 4, bytes.size() - 4, false, error);
+    if (size == 0)
+        return false;
+    vl::ByteCursor cursor(bytes.data(), bytes.size(), L"object file");
+    cursor.Seek(4 + size);
+    std::uint32_t sunlit = 0, hasLock = 0;
+    cursor.ReadU32(sunlit);
+    cursor.ReadU32(hasLock);
+    const std::uint8_t* lock = hasLock ? cursor.Take(kLockBlockSize) : nullptr;
+    if (!cursor.Ok()) {
+        if (error)
+            *error = cursor.Error();
+        return false;
+    }
+    read.SetSunlit(sunlit != 0);
+    read.SetLockBlock(lock);
+    *this = read;
+    return true;
+}
+
+bool W8LocationObject::SaveToFile(const std::wstring& path, CW8GameStore* store, int level,
+                                  std::wstring* error) {
+    const std::vector<std::uint8_t> bytes = BuildFileBytes();
+    const bool ok = vl::WriteFileAtomic(vl::WidePath(path), bytes.data(), bytes.size(), error);
+    if (!store || level < 0 || IsEmpty())
+        return ok;
+    std::set<std::string> names;
+    CollectTextureNames(names);
+    const std::wstring bitmaps = BuildLevelBitmapsPath(level);
+    const fs::path folder = vl::WidePath(path).parent_path();
+    for (const std::string& name : ConfinedNames(names)) {
+        const std::wstring wide = vl::AnsiToWide(name);
+        std::vector<std::uint8_t> texture;
+        if (!store->ReadGameFile(bitmaps + wide, texture, CW8GameStore::kLevelsArchive, kW8ReadLooseFirst))
+            continue;
+        fs::path target;
+        if (!vl::ResolveGamePath(folder, wide, target))
+            continue;
+        std::error_code ec;
+        if (!fs::exists(target, ec))
+            vl::WriteFileAtomic(target, texture.data(), texture.size(), nullptr);
+    }
+    return ok;
+}
+
+bool W8LocationObject::LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
+                                    std::wstring* error) {
+    std::vector<std::uint8_t> bytes;
+    if (!vl::ReadWholeFile(vl::WidePath(path), bytes)) {
+        if (error)
+            *error = L"The object file '" + path + L"' cannot be read.";
+        return false;
+    }
+    if (!ReadFileBytes(bytes, error))
+        return false;
+    if (!store || level < 0)
+        return true;
+    std::set<std::string> names;
+    CollectTextureNames(names);
+    const std::set<std::string> confined = ConfinedNames(names);
+    if (!confined.empty())
+        CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(level)},
+                         {0, vl::PathText(vl::WidePath(path).parent_path())}, confined, false, false,
+                         nullptr);
+    return true;
+}

@@ -1,0 +1,190 @@
+#pragma once
+// A view over one object block: the dynamic objects (kind 17) and halos (16) of a location's ".pvl" file
+// and the sky objects (25) and celestial bodies (26) of its ".lvl" file. A block holds a header (version,
+// frame count, halo flag, position, flags, a 64-byte name), the segment list (the model frames where a
+// moving object stops), the model (a PAO block), an optional embedded trigger and, from version 9 on, the
+// footsteps part. The view also carries what the level files keep elsewhere about an object: its sunlit
+// flag and its 161-byte lock block. Single objects are stored as ".vlobj" files.
+//
+// The block lives in a byte buffer: the level file's own (in place) or a private copy (owned). Edits that
+// change the size always leave an owned block.
+
+#include "platform/Math3D.h"
+#include "w8/geometry/W8Transform.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/models/W8PaoBlock.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CW8GameStore;
+
+namespace W8ObjectLayout {
+inline constexpr std::size_t kVersion = 0, kFrameCount = 1, kHaloFlag = 2, kPosition = 3, kFlags = 15,
+                             kName = 19, kSegmentCount = 83, kSegments = 84;
+inline constexpr std::size_t kNameSize = 64;
+inline constexpr std::size_t kSegmentSize = 4;
+inline constexpr std::size_t kLockBlockSize = 161;
+inline constexpr std::uint8_t kNewVersion = 9;
+inline constexpr std::uint8_t kFirstFootstepsVersion = 9;
+inline constexpr std::uint32_t kSunlitKnown = 0x10000000;
+inline constexpr std::int32_t kFlagBlocksPassage = 0x1;
+} // namespace W8ObjectLayout
+
+// The entity kinds of object blocks.
+enum : std::uint32_t {
+    kW8KindHalo = 16,
+    kW8KindDynamicObject = 17,
+    kW8KindSkyObject = 25,
+    kW8KindCelestialBody = 26
+};
+
+class W8LocationObject {
+public:
+    W8LocationObject() = default;
+    W8LocationObject(const W8LocationObject& other);
+    W8LocationObject& operator=(const W8LocationObject& other);
+    ~W8LocationObject() = default;
+
+    // Indexes the object block at buffer[start]: in place (the view then reads and edits the caller's
+    // buffer, which must outlive it and not be resized behind its back) or as an owned copy. Returns the
+    // block size; 0 for a damaged block (the view is then empty, error gets the reason).
+    std::size_t Parse(std::vector<std::uint8_t>& buffer, std::size_t start, bool inPlace, bool sky,
+                      std::wstring* error = nullptr);
+    // An owned copy of the block at data.
+    std::size_t ParseCopy(const std::uint8_t* data, std::size_t available, bool sky,
+                          std::wstring* error = nullptr);
+    // Empties the view; the sunlit flag and lock block go too.
+    void Clear();
+
+    bool IsEmpty() const { return mBuffer == nullptr; }
+    bool IsOwned() const { return mBuffer == &mOwned; }
+    bool IsSky() const { return mSky; }
+    std::uint32_t GetKind() const { return mKind; }
+    std::size_t Size() const { return mSize; }
+    const std::uint8_t* Data() const { return mBuffer ? mBuffer->data() + mStart : nullptr; }
+    std::vector<std::uint8_t> Bytes() const;
+
+    // Header fields; zero for an empty view.
+    std::uint8_t GetVersion() const;
+    std::uint8_t GetHeaderFrameCount() const;
+    std::int32_t GetFlags() const;
+    void SetFlags(std::int32_t flags);
+    vl::Vec3 GetHeaderPosition() const;
+    std::string GetName() const;
+    // Converts to the code page and keeps at most 63 bytes, cut at a character boundary; false when cut.
+    bool SetName(const std::wstring& name, int codePage);
+    bool SetNameBytes(const std::string& name);
+    bool IncrementNameNumber();
+
+    const W8PaoBlock& Model() const { return mModel; }
+    W8PaoBlock& Model() { return mModel; }
+    std::size_t ModelOffset() const { return mModelAt; } // from the block start
+
+    // Segments.
+    int GetSegmentCount() const;
+    std::vector<std::uint16_t> GetSegmentFrames() const;
+    bool SetSegmentFrames(const std::vector<std::uint16_t>& frames);
+
+    // The embedded trigger.
+    bool HasTrigger() const { return !mTrigger.IsEmpty(); }
+    const W8LocationTrigger& Trigger() const { return mTrigger; }
+    std::size_t TriggerOffset() const { return mTriggerFlagAt + 1; }
+    std::string GetTriggerName() const;
+    std::string GetTriggerLootName() const;
+    bool SetTriggerLootName(const std::string& name);
+    std::wstring GetTriggerTypeText() const;
+    std::wstring GetTriggerDescription(const TriggerDescriptionContext& context) const;
+    // Dynamic objects only: a copy of the given trigger's block, or none for an empty view.
+    bool SetTrigger(const W8LocationTrigger& trigger);
+
+    // Footsteps (version 9 and later).
+    bool HasFootstepsPart() const { return mFootstepsFlagAt != kNone; }
+    bool HasFootsteps() const;
+    std::uint8_t GetAcousticEnvironment() const;
+    std::uint8_t GetSurfaceType() const;
+    bool SetFootsteps(bool on);
+    bool SetFootstepsBytes(std::uint8_t environment, std::uint8_t surface);
+
+    // What the level files keep elsewhere.
+    void SetSunlit(bool sunlit) { mSunlit = W8ObjectLayout::kSunlitKnown | (sunlit ? 1u : 0u); }
+    void SetSunlitValue(std::uint32_t value) { mSunlit = value; }
+    bool IsSunlit() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) && (mSunlit & 1); }
+    bool IsSunlitKnown() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) != 0; }
+    void SetLockBlock(const std::uint8_t* block);
+    const std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>>& LockBlock() const {
+        return mLock;
+    }
+
+    // Positions: the cache (stored units), in edit units, and as text "{x, z, y}".
+    vl::Vec3 GetPosition() const { return mPosition; }
+    vl::Vec3 GetEditPosition() const;
+    std::wstring FormatPosition() const;
+    std::wstring FormatTitle() const;
+    W8Transform GetFrameTransform(int frame) const;
+    vl::Vec3 GetFrameScale(int frame) const;
+    void CollectTextureNames(std::set<std::string>& names) const;
+
+    // Edits; each leaves an owned, re-parsed block.
+    bool Move(vl::Vec3 delta, int frame);
+    bool MoveTo(float x, float y, float z);
+    bool Rotate(vl::Vec3 axis, float angle, int frame);
+    bool SetScale(vl::Vec3 scale, int frame);
+    // Stands the model upright at the origin and scales it to width x height, its longest side (a door's
+    // hinge axis counting as longest) becoming the height; turn adds half a turn about z. Returns the
+    // scale applied, or false when the model has no bounding box.
+    bool FitToSize(float width, float height, bool turn, vl::Vec3* appliedScale = nullptr);
+    vl::Vec3 GetBoxCenter() const;
+    std::size_t RemoveUnusedMaterials();
+    bool ReplaceModel(const std::vector<std::uint8_t>& paoBytes);
+
+    // Builders of new owned blocks.
+    bool BuildFromGeometry(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,
+                           const std::vector<W8Material>& materials, bool sky);
+    bool BuildDefault();
+    // A block around a model's PAO bytes: version 9, no segments, no trigger, footsteps off.
+    bool BuildFromPao(const std::vector<std::uint8_t>& paoBytes, bool sky);
+
+    // ".vlobj": int32 1, the block, int32 sunlit, int32 lock flag, the lock block.
+    std::vector<std::uint8_t> BuildFileBytes() const;
+    bool ReadFileBytes(const std::vector<std::uint8_t>& bytes, std::wstring* error = nullptr);
+    // Writes the file and copies the textures of the object from the level's bitmaps folder into the
+    // file's folder (level -1: no copy). Texture names that would lead outside their folder are skipped.
+    bool SaveToFile(const std::wstring& path, CW8GameStore* store, int level, std::wstring* error = nullptr);
+    // Reads a file; on failure the view stays as it was. With a level, the textures named by the object
+    // are copied from the file's folder into that level's bitmaps folder, confined below it.
+    bool LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
+                      std::wstring* error = nullptr);
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t Index(std::wstring* error);
+    std::uint8_t* At(std::size_t offset) const { return mBuffer->data() + mStart + offset; }
+    void MakeOwned();
+    // Replaces count bytes at offset (from the block start) with the given bytes; the view stays owned
+    // and re-parsed.
+    bool Splice(std::size_t offset, std::size_t count, const std::uint8_t* bytes, std::size_t size);
+    bool EnsureTransforms();
+    void PlaceModelAtPosition();
+    void ComputePosition();
+
+    std::vector<std::uint8_t> mOwned;
+    std::vector<std::uint8_t>* mBuffer = nullptr;
+    std::size_t mStart = 0;
+    std::size_t mSize = 0;
+    bool mSky = false;
+    std::uint32_t mKind = kW8KindDynamicObject;
+    std::size_t mModelAt = 0;
+    std::size_t mTriggerFlagAt = 0;
+    std::size_t mFootstepsFlagAt = kNone;
+    W8PaoBlock mModel{kW8KindDynamicObject};
+    W8LocationTrigger mTrigger;
+    vl::Vec3 mPosition{};
+    std::uint32_t mSunlit = 0;
+    std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>> mLock;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The 550-byte particle-system record of a location's ".pvl" file, used in place. The emitter box
+// (vRectDims) is stored as the extent along x, then along z, then the vertical extent; the placement is a
+// W8Transform at offset 65.
+
+#include "platform/Math3D.h"
+#include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8Transform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace W8ParticleLayout {
+inline constexpr std::size_t kSize = 550;
+inline constexpr std::size_t kVersion = 0, kName = 1, kTransform = 65, kMaxPart = 105, kRectDims = 109,
+                             kBirthArea = 177, kMaterial = 237, kVertexBond = 535, kFrameTo = 546;
+inline constexpr std::size_t kNameSize = 64;
+inline constexpr std::int32_t kBoxBirthArea = 2;
+} // namespace W8ParticleLayout
+
+inline constexpr std::uint32_t kW8KindParticleSystem = 20;
+
+class W8LocationParticleSystem {
+public:
+    // record: the 550 bytes of one record, owned by the caller.
+    explicit W8LocationParticleSystem(std::uint8_t* record) : mRecord(record) {}
+
+    std::string GetName() const;
+    W8Transform GetTransform() const;
+    void SetTransform(const W8Transform& transform);
+    // vShift in edit units as "{x, z, y}".
+    std::wstring FormatPosition() const;
+    // The emitter box centred at the origin, or at vShift in edit units when placed.
+    W8Box GetLocalBox(bool placed) const;
+    vl::Vec3 GetEditDimensions() const;
+    void SetEditDimensions(float x, float y, float z);
+    void CollectTextureNames(std::set<std::string>& names) const;
+
+private:
+    std::uint8_t* mRecord;
+};

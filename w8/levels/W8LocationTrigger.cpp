@@ -1,0 +1,772 @@
+#include "w8/levels/W8LocationTrigger.h"
+
+#include "app/DiceValue.h"
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelCatalogue.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstring>
+
+using namespace W8TriggerLayout;
+using vl::LoadF32;
+using vl::LoadU32;
+using vl::StoreF32;
+using vl::StoreU32;
+
+namespace {
+
+constexpr std::uint32_t kCommonTriggerKind = 21;
+constexpr std::size_t kNpcNameLimit = 64;
+
+vl::Vec3 LoadVec3(const std::uint8_t* p) {
+    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+}
+
+void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
+    StoreF32(p, v.x);
+    StoreF32(p + 4, v.y);
+    StoreF32(p + 8, v.z);
+}
+
+W8Placement LoadPlacement(const std::uint8_t* p) {
+    W8Placement placement;
+    placement.vPos = LoadVec3(p);
+    placement.fRAngle = LoadF32(p + 12);
+    placement.vRAxis = LoadVec3(p + 16);
+    return placement;
+}
+
+void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
+    StoreVec3(p, placement.vPos);
+    StoreF32(p + 12, placement.fRAngle);
+    StoreVec3(p + 16, placement.vRAxis);
+}
+
+W8Transform LoadTransform(const std::uint8_t* p) {
+    W8Transform t;
+    t.vShift = LoadVec3(p);
+    t.fRAngle = LoadF32(p + 12);
+    t.vRAxis = LoadVec3(p + 16);
+    t.vScale = LoadVec3(p + 28);
+    return t;
+}
+
+void StoreTransform(std::uint8_t* p, const W8Transform& t) {
+    StoreVec3(p, t.vShift);
+    StoreF32(p + 12, t.fRAngle);
+    StoreVec3(p + 16, t.vRAxis);
+    StoreVec3(p + 28, t.vScale);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsResetAngle(float angle) {
+    return std::bit_cast<std::uint32_t>(angle) == 0xFFFFFFFFu;
+}
+
+// The name with its final run of digits raised by one, keeping at least that many digits.
+bool IncrementNumberedName(std::string& name, std::size_t maxLength) {
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    const std::string stem = name.substr(0, digits);
+    const std::string run = name.substr(digits);
+    std::string number;
+    if (run.empty()) {
+        number = "1";
+    } else {
+        // Decimal increment on the text, so a long run cannot overflow.
+        number = run;
+        int i = int(number.size()) - 1;
+        while (i >= 0 && number[std::size_t(i)] == '9')
+            number[std::size_t(i--)] = '0';
+        if (i < 0)
+            number.insert(number.begin(), '1');
+        else
+            ++number[std::size_t(i)];
+    }
+    if (stem.size() + number.size() > maxLength)
+        return false;
+    name = stem + number;
+    return true;
+}
+
+std::wstring FormatVec(vl::Vec3 v) {
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.z), double(v.y));
+}
+
+} // namespace
+
+bool TriggerTypeUsesParams(std::int32_t type) {
+    return type == 40 || (type >= 80 && type <= 84);
+}
+
+std::set<std::string> ParseNameList(const char* text, std::size_t maxLength) {
+    std::set<std::string> names;
+    if (!text)
+        return names;
+    const char* end = static_cast<const char*>(std::memchr(text, 0, maxLength));
+    const std::string all(text, end ? std::size_t(end - text) : maxLength);
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t comma = all.find(',', start);
+        if (comma == std::string::npos)
+            comma = all.size();
+        if (comma > start)
+            names.insert(all.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+bool WriteNameList(const std::set<std::string>& names, char* text, std::size_t maxLength) {
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty())
+            joined += ',';
+        joined += name;
+    }
+    if (!text || joined.size() + 1 > maxLength)
+        return false;
+    std::memset(text, 0, maxLength);
+    std::memcpy(text, joined.data(), joined.size());
+    return true;
+}
+
+W8LocationTrigger::W8LocationTrigger(const W8LocationTrigger& other) {
+    *this = other;
+}
+
+W8LocationTrigger& W8LocationTrigger::operator=(const W8LocationTrigger& other) {
+    if (this == &other)
+        return *this;
+    Reset();
+    mInPlace = false;
+    if (other.mBlock)
+        ParseCopy(other.mBlock, other.mSize);
+    return *this;
+}
+
+std::size_t W8LocationTrigger::MeasureBlock(const std::uint8_t* data, std::size_t available,
+                                            std::wstring* error) {
+    auto fail = [&](const wchar_t* what) -> std::size_t {
+        if (error)
+            *error = vl::FormatW(L"Trigger block (%u bytes left): %s", unsigned(available), what);
+        return 0;
+    };
+    if (!data || available < 2)
+        return fail(L"cut short");
+    const std::uint8_t kind = data[kKind];
+    if (kind == kSound)
+        return available >= kSoundSize ? kSoundSize : fail(L"the sound trigger is cut short");
+    if (kind != kCommon)
+        return fail(L"unknown trigger kind");
+    if (available < kFixedEnd)
+        return fail(L"the common trigger is cut short");
+    std::size_t p = kFixedEnd;
+    auto need = [&](std::size_t n) { return available - p >= n; };
+    if (!(data[kBehaviour] & kBehaviourNoShape)) {
+        if (!need(1))
+            return fail(L"the shape type is missing");
+        const std::uint8_t shape = data[p++];
+        if (shape == 1 || shape == 2) {
+            const std::size_t n = shape == 1 ? kSphereSize : kPlaneSize;
+            if (!need(n))
+                return fail(L"the shape is cut short");
+            p += n;
+        }
+        if (!need(1))
+            return fail(L"the Unused01 flag is missing");
+        if (data[p++] != 0) {
+            if (!need(kUnused01Size))
+                return fail(L"the Unused01 part is cut short");
+            p += kUnused01Size;
+        }
+    }
+    if (!need(1))
+        return fail(L"the door flag is missing");
+    if (data[p++] != 0) {
+        if (!need(1))
+            return fail(L"the door kind is missing");
+        if (data[p++] == 1) {
+            if (!need(kDoorSize))
+                return fail(L"the door part is cut short");
+            p += kDoorSize;
+        }
+    }
+    return p;
+}
+
+void W8LocationTrigger::Reset() {
+    const bool inPlace = mInPlace;
+    mOwnedBytes.clear();
+    mBlock = nullptr;
+    mSize = 0;
+    mOwned = false;
+    mShapeType = mSphere = mPlane = mUnused01Flag = mUnused01 = mDoorLike = mDoorKind = mDoor = nullptr;
+    mInPlace = inPlace;
+}
+
+std::size_t W8LocationTrigger::Index(std::uint8_t* data, std::size_t available, std::wstring* error) {
+    const std::size_t size = MeasureBlock(data, available, error);
+    if (size == 0)
+        return 0;
+    mBlock = data;
+    mSize = size;
+    if (data[kKind] != kCommon)
+        return size;
+    std::size_t p = kFixedEnd;
+    if (!(data[kBehaviour] & kBehaviourNoShape)) {
+        mShapeType = data + p++;
+        if (*mShapeType == 1) {
+            mSphere = data + p;
+            p += kSphereSize;
+        } else if (*mShapeType == 2) {
+            mPlane = data + p;
+            p += kPlaneSize;
+        }
+        mUnused01Flag = data + p++;
+        if (*mUnused01Flag) {
+            mUnused01 = data + p;
+            p += kUnused01Size;
+        }
+    }
+    mDoorLike = data + p++;
+    if (*mDoorLike) {
+        mDoorKind = data + p++;
+        if (*mDoorKind == 1)
+            mDoor = data + p;
+    }
+    return size;
+}
+
+void W8LocationTrigger::TakeOwned(std::vector<std::uint8_t> bytes) {
+    Reset();
+    mOwnedBytes = std::move(bytes);
+    mOwned = true;
+    Index(mOwnedBytes.data(), mOwnedBytes.size(), nullptr);
+}
+
+std::size_t W8LocationTrigger::Parse(std::uint8_t* data, std::size_t available, bool inPlace,
+                                     std::wstring* error) {
+    if (!inPlace)
+        return ParseCopy(data, available, error);
+    Reset();
+    mInPlace = true;
+    const std::size_t size = Index(data, available, error);
+    if (size == 0)
+        Reset();
+    return size;
+}
+
+std::size_t W8LocationTrigger::ParseCopy(const std::uint8_t* data, std::size_t available,
+                                         std::wstring* error) {
+    Reset();
+    mInPlace = false;
+    const std::size_t size = MeasureBlock(data, available, error);
+    if (size == 0)
+        return 0;
+    TakeOwned(std::vector<std::uint8_t>(data, data + size));
+    return size;
+}
+
+std::size_t W8LocationTrigger::CreateNew(bool noShape, int shapeType, bool doorLike) {
+    std::vector<std::uint8_t> b(kFixedEnd, 0);
+    b[0] = 1;
+    b[kKind] = kCommon;
+    b[kCmnKept2] = 3;
+    const bool withShape = !noShape;
+    b[kBehaviour] = withShape ? 0 : kBehaviourNoShape;
+    StoreU32(b.data() + kParam1, 0xFFFFFFFFu);
+    StoreU32(b.data() + kParam2, 0xFFFFFFFFu);
+    StoreU32(b.data() + kParam3, 0xFFFFFFFFu);
+    StoreF32(b.data() + kKeptFloat1, 1.0f);
+    b[833] = 1;
+    b[834] = 1;
+    StoreF32(b.data() + kSphereRadius, 5.0f);
+    StoreF32(b.data() + kKeptFloat2, 1.0f);
+    if (withShape) {
+        const std::uint8_t shape = shapeType == 2 ? 2 : 1;
+        b.push_back(shape);
+        b.insert(b.end(), shape == 1 ? kSphereSize : kPlaneSize, 0);
+        b.push_back(0); // no Unused01 part
+    }
+    b.push_back(doorLike ? 1 : 0);
+    if (doorLike) {
+        b.push_back(1);
+        std::vector<std::uint8_t> door(kDoorSize, 0);
+        door[10] = 0xFF; // shItemID -1: no item opens the door
+        door[11] = 0xFF;
+        b.insert(b.end(), door.begin(), door.end());
+    }
+    const bool inPlace = mInPlace;
+    TakeOwned(std::move(b));
+    mInPlace = inPlace;
+    return mSize;
+}
+
+std::size_t W8LocationTrigger::CreateNewSound() {
+    std::vector<std::uint8_t> b(kSoundSize, 0);
+    b[0] = 1;
+    b[kKind] = kSound;
+    b[kSndVersion] = 5;
+    for (std::size_t at : {kSndN1, kSndN2, kSndPeriodMin, kSndPeriodMax})
+        StoreU32(b.data() + at, 0xFFFFFFFFu);
+    StoreU32(b.data() + kSndVolumeMin, 60);
+    StoreU32(b.data() + kSndVolumeMax, 60);
+    StoreF32(b.data() + kSndRadius, 10.0f);
+    b[kSndBt2] = 1;
+    const bool inPlace = mInPlace;
+    TakeOwned(std::move(b));
+    mInPlace = inPlace;
+    return mSize;
+}
+
+bool W8LocationTrigger::SetShape(bool noShape, int shapeType, bool doorLike) {
+    if (!mOwned || GetKind() != kCommon)
+        return false;
+    const bool currentNoShape = (mBlock[kBehaviour] & kBehaviourNoShape) != 0;
+    const int currentShape = mShapeType ? *mShapeType : 0;
+    const int wantedShape = shapeType == 2 ? 2 : 1;
+    if (doorLike == IsDoorLike() && noShape == currentNoShape && (noShape || wantedShape == currentShape))
+        return true;
+    std::vector<std::uint8_t> fixed(mBlock + 2, mBlock + kFixedEnd);
+    W8LocationTrigger fresh;
+    fresh.CreateNew(noShape, shapeType, doorLike);
+    std::vector<std::uint8_t> bytes = fresh.Bytes();
+    std::copy(fixed.begin(), fixed.end(), bytes.begin() + 2);
+    // The old Behaviour byte came along with the fixed part; its no-shape bit must describe the new layout,
+    // or the block would be read back with a tail it does not have. The message bit stays the user's.
+    bytes[kBehaviour] =
+        std::uint8_t((bytes[kBehaviour] & ~kBehaviourNoShape) | (noShape ? kBehaviourNoShape : 0));
+    const bool inPlace = mInPlace;
+    TakeOwned(std::move(bytes));
+    mInPlace = inPlace;
+    return true;
+}
+
+std::vector<std::uint8_t> W8LocationTrigger::Bytes() const {
+    return mBlock ? std::vector<std::uint8_t>(mBlock, mBlock + mSize) : std::vector<std::uint8_t>();
+}
+
+int W8LocationTrigger::GetKind() const {
+    return mBlock ? mBlock[kKind] : 0;
+}
+
+std::int32_t W8LocationTrigger::GetType() const {
+    return GetKind() == kCommon ? std::int32_t(LoadU32(mBlock + kType)) : -1;
+}
+
+int W8LocationTrigger::GetEntityKind() const {
+    return GetKind() == kSound ? 40 : 21;
+}
+
+int W8LocationTrigger::GetImageIndex() const {
+    if (!mBlock)
+        return 42;
+    return GetKind() == kSound ? 30 : 16;
+}
+
+int W8LocationTrigger::GetShapeType() const {
+    if (!mBlock)
+        return kTriggerNoShape;
+    if (GetKind() == kSound)
+        return mBlock[kSndRectangle] ? kTriggerSoundBox : kTriggerSoundSphere;
+    if (mSphere)
+        return kTriggerSphere;
+    if (mPlane)
+        return kTriggerPlane;
+    return kTriggerNoShape;
+}
+
+std::wstring W8LocationTrigger::GetShapeText() const {
+    switch (GetShapeType()) {
+    case kTriggerSphere:
+    case kTriggerSoundSphere:
+        return LoadResString(159);
+    case kTriggerPlane:
+        return LoadResString(1130);
+    case kTriggerSoundBox:
+        return LoadResString(722);
+    default:
+        return {};
+    }
+}
+
+std::wstring W8LocationTrigger::GetTypeText() const {
+    if (GetKind() == kSound)
+        return LoadResString(969);
+    const std::int32_t type = GetType();
+    std::wstring text = LoadResStringValueByKey(1031, type);
+    if (text.empty())
+        text = LoadResStringValueByKey(1458, type);
+    if (text.empty())
+        text = vl::FormatW(LoadResString(968).c_str(), type);
+    return text;
+}
+
+std::uint8_t W8LocationTrigger::GetU8(std::size_t offset) const {
+    return Has(offset, 1) ? mBlock[offset] : 0;
+}
+void W8LocationTrigger::SetU8(std::size_t offset, std::uint8_t value) {
+    if (Has(offset, 1))
+        mBlock[offset] = value;
+}
+std::int32_t W8LocationTrigger::GetI32(std::size_t offset) const {
+    return Has(offset, 4) ? std::int32_t(LoadU32(mBlock + offset)) : 0;
+}
+void W8LocationTrigger::SetI32(std::size_t offset, std::int32_t value) {
+    if (Has(offset, 4))
+        StoreU32(mBlock + offset, std::uint32_t(value));
+}
+float W8LocationTrigger::GetF32(std::size_t offset) const {
+    return Has(offset, 4) ? LoadF32(mBlock + offset) : 0.0f;
+}
+void W8LocationTrigger::SetF32(std::size_t offset, float value) {
+    if (Has(offset, 4))
+        StoreF32(mBlock + offset, value);
+}
+vl::Vec3 W8LocationTrigger::GetVec3(std::size_t offset) const {
+    return Has(offset, 12) ? LoadVec3(mBlock + offset) : vl::Vec3{};
+}
+void W8LocationTrigger::SetVec3(std::size_t offset, vl::Vec3 value) {
+    if (Has(offset, 12))
+        StoreVec3(mBlock + offset, value);
+}
+std::string W8LocationTrigger::GetText(std::size_t offset, std::size_t size) const {
+    return Has(offset, size) ? ReadFixedText(mBlock + offset, size) : std::string();
+}
+bool W8LocationTrigger::SetText(std::size_t offset, std::size_t size, const std::string& text) {
+    return Has(offset, size) && WriteFixedText(mBlock + offset, size, text);
+}
+bool W8LocationTrigger::SetTextWide(std::size_t offset, std::size_t size, const std::wstring& text,
+                                    int codePage) {
+    return Has(offset, size) && WriteFixedTextWide(mBlock + offset, size, text, codePage);
+}
+
+W8Placement W8LocationTrigger::GetSphere() const {
+    return mSphere ? LoadPlacement(mSphere) : W8Placement{};
+}
+
+void W8LocationTrigger::SetSphere(const W8Placement& placement) {
+    if (mSphere)
+        StorePlacement(mSphere, placement);
+}
+
+std::string W8LocationTrigger::GetName() const {
+    if (GetKind() == kSound)
+        return GetText(kSndName, kSndNameSize);
+    return GetText(kName, kNameSize);
+}
+
+bool W8LocationTrigger::SetName(const std::string& name) {
+    if (GetKind() == kSound)
+        return SetText(kSndName, kSndNameSize, name);
+    return SetText(kName, kNameSize, name);
+}
+
+bool W8LocationTrigger::IncrementNameNumber() {
+    if (!mBlock)
+        return false;
+    std::string name = GetName();
+    if (!IncrementNumberedName(name, kNameSize - 1))
+        return false;
+    return SetName(name);
+}
+
+std::string W8LocationTrigger::GetLootName() const {
+    return GetKind() == kCommon ? GetText(kLootName, kLootNameSize) : std::string();
+}
+
+bool W8LocationTrigger::SetLootName(const std::string& name) {
+    return GetKind() == kCommon && SetText(kLootName, kLootNameSize, name);
+}
+
+vl::Vec3 W8LocationTrigger::GetPosition() const {
+    if (GetKind() == kSound)
+        return LoadVec3(mBlock + kSndPos);
+    if (mSphere)
+        return LoadVec3(mSphere);
+    if (mPlane) {
+        vl::Vec3 sum{};
+        for (int i = 0; i < 4; ++i)
+            sum += LoadVec3(mPlane + std::size_t(i) * 12);
+        return sum * 0.25f;
+    }
+    return {};
+}
+
+std::wstring W8LocationTrigger::FormatPosition() const {
+    vl::Vec3 p = GetPosition();
+    ScalePointToEditUnits(p, kCommonTriggerKind);
+    return FormatVec(p);
+}
+
+float W8LocationTrigger::GetRadius() const {
+    switch (GetShapeType()) {
+    case kTriggerSoundSphere:
+        return LoadF32(mBlock + kSndRadius);
+    case kTriggerSphere:
+        return LoadF32(mBlock + kSphereRadius);
+    default:
+        return 0.0f;
+    }
+}
+
+bool W8LocationTrigger::SetRadius(float radius) {
+    switch (GetShapeType()) {
+    case kTriggerSoundSphere:
+        StoreF32(mBlock + kSndRadius, radius);
+        return true;
+    case kTriggerSphere:
+        StoreF32(mBlock + kSphereRadius, radius);
+        return true;
+    default:
+        return false;
+    }
+}
+
+vl::Vec3 W8LocationTrigger::GetScale() const {
+    if (GetShapeType() == kTriggerSoundBox)
+        return LoadVec3(mBlock + kSndRotation + 28);
+    const float r = GetRadius();
+    return {r, r, r};
+}
+
+bool W8LocationTrigger::SetScale(vl::Vec3 scale) {
+    if (GetShapeType() == kTriggerSoundBox) {
+        StoreVec3(mBlock + kSndRotation + 28, scale);
+        return true;
+    }
+    return SetRadius(scale.x);
+}
+
+bool W8LocationTrigger::GetPlane(std::array<vl::Vec3, 4>& corners, std::uint32_t kind) const {
+    if (!mPlane)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        corners[std::size_t(i)] = LoadVec3(mPlane + std::size_t(i) * 12);
+    ScalePointsToEditUnits(corners.data(), corners.data() + 4, kCommonTriggerKind);
+    ScalePointsToStoredUnits(corners.data(), corners.data() + 4, kind);
+    return true;
+}
+
+void W8LocationTrigger::Move(float dx, float dy, float dz) {
+    const vl::Vec3 d{dx, dy, dz};
+    switch (GetShapeType()) {
+    case kTriggerSoundBox:
+        StoreVec3(mBlock + kSndRotation, LoadVec3(mBlock + kSndRotation) + d);
+        [[fallthrough]];
+    case kTriggerSoundSphere:
+        StoreVec3(mBlock + kSndPos, LoadVec3(mBlock + kSndPos) + d);
+        break;
+    case kTriggerSphere:
+        StoreVec3(mSphere, LoadVec3(mSphere) + d);
+        break;
+    case kTriggerPlane:
+        for (int i = 0; i < 4; ++i)
+            StoreVec3(mPlane + std::size_t(i) * 12, LoadVec3(mPlane + std::size_t(i) * 12) + d);
+        break;
+    default:
+        break;
+    }
+}
+
+void W8LocationTrigger::MoveTo(float x, float y, float z) {
+    const vl::Vec3 d = vl::Vec3{x, y, z} - GetPosition();
+    Move(d.x, d.y, d.z);
+}
+
+bool W8LocationTrigger::Rotate(vl::Vec3 axis, float angle) {
+    switch (GetShapeType()) {
+    case kTriggerSoundBox: {
+        W8Transform t = LoadTransform(mBlock + kSndRotation);
+        t.Rotate(axis, angle, nullptr);
+        StoreTransform(mBlock + kSndRotation, t);
+        return true;
+    }
+    case kTriggerSphere: {
+        W8Placement p = LoadPlacement(mSphere);
+        p.Rotate(axis, angle, nullptr);
+        StorePlacement(mSphere, p);
+        return true;
+    }
+    case kTriggerPlane: {
+        if (IsResetAngle(angle))
+            return false;
+        const vl::Vec3 centre = GetPosition();
+        const vl::Matrix m = vl::MatrixRotationAxis(axis, angle);
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t* at = mPlane + std::size_t(i) * 12;
+            const vl::Vec3 turned = vl::Vec3TransformCoord(LoadVec3(at) - centre, m);
+            StoreVec3(at, turned + centre);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool W8LocationTrigger::InvokesNpc() const {
+    if (GetKind() != kCommon)
+        return false;
+    const std::string name = GetName();
+    return name.size() > 1 && name[0] == '_';
+}
+
+std::string W8LocationTrigger::GetInvokedNpcName() const {
+    if (!InvokesNpc())
+        return {};
+    std::string rest = GetName().substr(1);
+    const std::string prefix = Lower(rest.substr(0, 4));
+    if (prefix == "npc_" || prefix == "rpc_" || prefix == "voc_")
+        rest = rest.substr(4);
+    return rest;
+}
+
+int W8LocationTrigger::GetInvokedNpc(const std::function<int(const std::string&)>& findNpc) const {
+    if (!findNpc || !InvokesNpc())
+        return -1;
+    return findNpc(GetInvokedNpcName());
+}
+
+void W8LocationTrigger::SetInvokedNpc(const std::wstring* npcName, int codePage) {
+    if (GetKind() != kCommon)
+        return;
+    if (npcName) {
+        std::string bytes;
+        ConvertTextLimited(*npcName, codePage, kNpcNameLimit, bytes);
+        SetText(kName, kNameSize, "_" + bytes);
+        return;
+    }
+    if (InvokesNpc())
+        mBlock[kName] = 'A';
+}
+
+bool W8LocationTrigger::ReplaceNames(const std::string* oldName, const std::string* newName, unsigned lists) {
+    if (GetKind() != kCommon || !oldName)
+        return false;
+    bool found = false;
+    const std::pair<unsigned, std::size_t> fields[] = {{kTriggerAffectedEntities, kAffectedEntities},
+                                                       {kTriggerExpectedVariables, kExpectedVariables},
+                                                       {kTriggerAffectedVariables, kAffectedVariables}};
+    for (const auto& [flag, offset] : fields) {
+        if (!(lists & flag))
+            continue;
+        char* text = reinterpret_cast<char*>(mBlock + offset);
+        std::set<std::string> names = ParseNameList(text, kListSize);
+        if (!names.erase(*oldName))
+            continue;
+        found = true;
+        if (newName && !newName->empty())
+            names.insert(*newName);
+        WriteNameList(names, text, kListSize);
+    }
+    return found;
+}
+
+void W8LocationTrigger::RenameTeleportTarget(const std::string& oldCode, const std::string& newCode) {
+    const std::int32_t type = GetType();
+    if ((type != 51 && type != 52) || newCode.size() < 3)
+        return;
+    std::string name = GetName();
+    name.resize(std::max<std::size_t>(name.size(), 3), ' ');
+    name.replace(0, 3, newCode.substr(0, 3));
+    SetText(kName, kNameSize, name);
+    std::string affected = GetText(kAffectedEntities, kListSize);
+    if (oldCode.size() >= 3 && affected.size() >= 3 &&
+        Lower(affected.substr(0, 3)) == Lower(oldCode.substr(0, 3))) {
+        affected.replace(0, 3, newCode.substr(0, 3));
+        SetText(kAffectedEntities, kListSize, affected);
+    }
+}
+
+std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& context) const {
+    if (GetKind() != kCommon)
+        return {};
+    const std::int32_t type = GetType();
+    const std::int32_t p1 = GetI32(kParam1), p2 = GetI32(kParam2), p3 = GetI32(kParam3);
+    auto entity = [&](int index, int kind) {
+        return context.entityName ? context.entityName(index, kind) : vl::FormatW(L"%i", index);
+    };
+    auto attitude = [&]() { return LoadResString(p3 == 0 ? 448 : p3 == 1 ? 449 : 450); };
+    switch (type) {
+    case 36: {
+        DiceValue dice;
+        dice.bonus = std::int16_t(p3 & 0xFFFF);
+        dice.count = std::uint8_t(p1 & 0xFF);
+        dice.sides = std::uint8_t(p2 & 0xFF);
+        return FormatDice(dice, true);
+    }
+    case 37:
+    case 38:
+    case 39:
+    case 41:
+    case 42:
+    case 43:
+        return vl::FormatW(L"%s %i, %s %i", LoadResString(361).c_str(), p3, LoadResString(242).c_str(), p1);
+    case 40:
+        return vl::FormatW(L"%s, %s %i, %s %i", entity(p2 >> 16, 6).c_str(), LoadResString(361).c_str(), p3,
+                           LoadResString(242).c_str(), p1);
+    case 80:
+        return vl::FormatW(L"%i, %s, %s", p2, entity(p1, 2).c_str(), attitude().c_str());
+    case 81:
+        return vl::FormatW(L"%s, %i, %s", entity(p1, 2).c_str(), p2, attitude().c_str());
+    case 82: {
+        std::uint8_t raw[4];
+        StoreU32(raw, std::uint32_t(p1));
+        return vl::FormatW(L"%s, %s", entity(p2, 8).c_str(),
+                           FormatDice(DiceValue::FromBytes(raw), true).c_str());
+    }
+    case 83:
+        return vl::FormatW(L"%s, %i%%", entity(p1, 1).c_str(), p3 < 0 ? 100 : p3);
+    case 84: {
+        const int kind = p3 != 0 ? 4 : 1;
+        const std::wstring kindName = GetEntityKindName(kind, false);
+        return vl::FormatW(L"%s >> [%s] %s", entity(p1, 1).c_str(), kindName.c_str(),
+                           entity(p2, kind).c_str());
+    }
+    case 52: {
+        const int level = FindLevelByCode(GetText(kAffectedEntities, kListSize).c_str());
+        if (level == kW8NoLevel)
+            return LoadResString(963);
+        return context.levelName ? context.levelName(level) : std::wstring();
+    }
+    default:
+        break;
+    }
+    if (InvokesNpc()) {
+        const int npc = context.findNpc ? context.findNpc(GetInvokedNpcName()) : -1;
+        if (npc >= 0)
+            return vl::FormatW(L"%s: %s", LoadResString(1110).c_str(),
+                               context.npcName ? context.npcName(npc).c_str() : L"");
+    }
+    std::string loot;
+    if (context.stateLootEntry) {
+        if (!context.stateLootEntry(GetName(), loot))
+            loot.clear();
+    } else {
+        loot = GetLootName();
+    }
+    if (!loot.empty() && context.findLootTable) {
+        const int table = context.findLootTable(loot);
+        if (table >= 0)
+            return vl::FormatW(L"%s: %s", LoadResString(548).c_str(),
+                               context.lootTableName ? context.lootTableName(table).c_str() : L"");
+    }
+    if ((mBlock[kBehaviour] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
+        return LoadResString(549);
+    return {};
+}

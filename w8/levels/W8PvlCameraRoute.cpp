@@ -1,0 +1,168 @@
+#include "w8/levels/W8PvlCameraRoute.h"
+
+#include "app/ValueHelpers.h"
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w8/levels/PvlRecordWalk.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kRestSize = 4, kFlag = 8, kFloat = 29, kTrackByte = 33, kTrackKind = 34, kTrackInt = 35,
+                      kTrackStep = 39, kKeyCount = 43;
+
+vl::Quat PlacementQuat(const W8Placement& p) {
+    if (p.vRAxis.x == 0 && p.vRAxis.y == 0 && p.vRAxis.z == 0)
+        return vl::QuaternionIdentity();
+    return vl::QuaternionNormalize(vl::QuaternionRotationAxis(p.vRAxis, p.fRAngle));
+}
+
+void SetRotation(W8Placement& p, vl::Quat q) {
+    q = vl::QuaternionNormalize(q);
+    vl::Vec3 axis;
+    float angle = 0;
+    vl::QuaternionToAxisAngle(q, axis, angle);
+    const float length = vl::Vec3Length(axis);
+    p.vRAxis = length > 0 ? axis * (1.0f / length) : vl::Vec3{};
+    p.fRAngle = angle;
+}
+
+W8Placement LoadPlacement(const std::uint8_t* d) {
+    W8Placement p;
+    p.vPos = {vl::LoadF32(d), vl::LoadF32(d + 4), vl::LoadF32(d + 8)};
+    p.fRAngle = vl::LoadF32(d + 12);
+    p.vRAxis = {vl::LoadF32(d + 16), vl::LoadF32(d + 20), vl::LoadF32(d + 24)};
+    return p;
+}
+
+void StorePlacement(std::uint8_t* d, const W8Placement& p) {
+    const float values[7] = {p.vPos.x, p.vPos.y, p.vPos.z, p.fRAngle, p.vRAxis.x, p.vRAxis.y, p.vRAxis.z};
+    for (int i = 0; i < 7; ++i)
+        vl::StoreF32(d + 4 * i, values[i]);
+}
+
+} // namespace
+
+W8PvlCameraRoute::W8PvlCameraRoute(const std::uint8_t* record, std::size_t available) {
+    CopyFrom(record, available);
+}
+
+bool W8PvlCameraRoute::CopyFrom(const std::uint8_t* record, std::size_t available) {
+    std::wstring why;
+    const std::size_t size = record ? pvl::MeasureCamera(record, available, why) : 0;
+    if (size == 0) {
+        SetDefaults(0);
+        return record == nullptr;
+    }
+    std::memcpy(mHead.data(), record, kHeadSize);
+    mKeys.clear();
+    const std::size_t n = (size - kHeadSize) / kKeySize;
+    for (std::size_t i = 0; i < n; ++i)
+        mKeys.push_back(LoadPlacement(record + kHeadSize + kKeySize * i));
+    return true;
+}
+
+void W8PvlCameraRoute::SetDefaults(int number) {
+    mHead.fill(0);
+    std::memcpy(mHead.data(), "CAME", 4);
+    vl::StoreU32(mHead.data() + kRestSize, 39);
+    mHead[kFlag] = 1;
+    pvl::SetFieldBytes(mHead.data() + kNameOffset, kNameSize, vl::FormatA("new_camera%.2i", number));
+    vl::StoreF32(mHead.data() + kFloat, 15.0f);
+    mKeys.clear();
+    SetKeyCounter(0);
+}
+
+std::vector<std::uint8_t> W8PvlCameraRoute::GetRecord() const {
+    std::vector<std::uint8_t> out(mHead.begin(), mHead.end());
+    out.resize(std::size_t(GetSize()));
+    for (std::size_t i = 0; i < mKeys.size(); ++i)
+        StorePlacement(out.data() + kHeadSize + kKeySize * i, mKeys[i]);
+    return out;
+}
+
+std::string W8PvlCameraRoute::GetName() const {
+    return pvl::FieldText(mHead.data() + kNameOffset, kNameSize);
+}
+
+bool W8PvlCameraRoute::SetName(const std::wstring& name) {
+    return pvl::SetFieldText(mHead.data() + kNameOffset, kNameSize, name);
+}
+
+bool W8PvlCameraRoute::MakeNextName() {
+    char name[kNameSize] = {};
+    const std::string current = GetName();
+    std::memcpy(name, current.data(), std::min(current.size(), kNameSize - 1));
+    if (!MakeNextNumberedName(name, kNameSize))
+        return false;
+    return pvl::SetFieldBytes(mHead.data() + kNameOffset, kNameSize, name);
+}
+
+std::int32_t W8PvlCameraRoute::GetHeadKeyCount() const {
+    return std::int32_t(vl::LoadU32(mHead.data() + kKeyCount));
+}
+float W8PvlCameraRoute::GetHeadKeyStep() const {
+    return vl::LoadF32(mHead.data() + kTrackStep);
+}
+std::int32_t W8PvlCameraRoute::GetRestSize() const {
+    return std::int32_t(vl::LoadU32(mHead.data() + kRestSize));
+}
+
+void W8PvlCameraRoute::SetKeyCounter(std::int32_t count) {
+    mHead[kTrackByte] = 0;
+    mHead[kTrackKind] = 1;
+    vl::StoreU32(mHead.data() + kTrackInt, 0);
+    vl::StoreF32(mHead.data() + kTrackStep, count > 0 ? 1.0f / float(count) : 1.0f);
+    vl::StoreU32(mHead.data() + kKeyCount, std::uint32_t(count));
+}
+
+void W8PvlCameraRoute::AddRestSize(std::int32_t delta) {
+    vl::StoreU32(mHead.data() + kRestSize, std::uint32_t(GetRestSize() + delta));
+}
+
+void W8PvlCameraRoute::InitFromTwoPoints(int keyCount, vl::Vec3 first, vl::Vec3 last) {
+    const auto before = std::int32_t(mKeys.size());
+    mKeys.assign(2, W8Placement{});
+    mKeys[0].vPos = first;
+    mKeys[1].vPos = last;
+    SetKeyCounter(2);
+    // The rest size follows the keys actually held, so a route that had keys before stays consistent.
+    AddRestSize(std::int32_t(kKeySize) * (2 - before));
+    if (keyCount >= 3)
+        InsertKeys(0, keyCount - 2);
+}
+
+void W8PvlCameraRoute::InsertKeys(int after, int count) {
+    const int n = int(mKeys.size());
+    if (after < 0 || after >= n || count <= 0)
+        return;
+    const int other = std::max(after + 1 < n ? after + 1 : after - 1, 0);
+    const W8Placement a = mKeys[std::size_t(after)];
+    std::vector<W8Placement> added(std::size_t(count), a);
+    if (other != after) {
+        const W8Placement& lo = mKeys[std::size_t(std::min(after, other))];
+        const W8Placement& hi = mKeys[std::size_t(std::max(after, other))];
+        const vl::Quat qa = PlacementQuat(lo), qb = PlacementQuat(hi);
+        const float m = float(count + 1);
+        for (int k = 1; k <= count; ++k) {
+            // Between the two keys: count + 1 equal steps. Beyond the last key: the same steps go on.
+            const float t = other > after ? float(k) / m : 1.0f + float(k) / m;
+            W8Placement& p = added[std::size_t(k - 1)];
+            p.vPos = lo.vPos + (hi.vPos - lo.vPos) * t;
+            SetRotation(p, vl::QuaternionSlerp(qa, qb, t));
+        }
+    }
+    mKeys.insert(mKeys.begin() + after + 1, added.begin(), added.end());
+    SetKeyCounter(std::int32_t(mKeys.size()));
+    AddRestSize(std::int32_t(kKeySize) * count);
+}
+
+bool W8PvlCameraRoute::DeleteKey(int index) {
+    if (mKeys.size() == 1 || index < 0 || std::size_t(index) >= mKeys.size())
+        return false;
+    mKeys.erase(mKeys.begin() + index);
+    SetKeyCounter(std::int32_t(mKeys.size()));
+    AddRestSize(-std::int32_t(kKeySize));
+    return true;
+}
