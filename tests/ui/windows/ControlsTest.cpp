@@ -1,3 +1,4 @@
+#include "app/EntityKinds.h"
 #include "platform/CodePage.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Clipboard.h"
@@ -13,6 +14,7 @@
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 
 #include <wx/button.h>
@@ -327,3 +329,22 @@ TEST(ChoiceDialog, ReturnsTheIdOfTheButtonPressed) {
 }
 
 } // namespace
+
+TEST(SharedImageLists, EveryListHasItsCountAndEntityKindsHaveIcons) {
+    CImageList w8, pictures, tools;
+    ASSERT_TRUE(BuildW8ImageList(w8));
+    ASSERT_TRUE(BuildPictureImageList(pictures));
+    ASSERT_TRUE(LoadToolImageList(tools));
+    EXPECT_EQ(w8.GetImageCount(), kW8ImageCount);
+    EXPECT_EQ(pictures.GetImageCount(), kPictureImageCount);
+    EXPECT_EQ(tools.GetImageCount(), kToolImageCount);
+    EXPECT_EQ(w8.GetImageSize(), wxSize(16, 16));
+    for (int kind = 0; kind <= kEntityKindLast; ++kind) {
+        const int icon = GetEntityKindIconIndex(EntityKind(kind));
+        EXPECT_LT(icon, kW8ImageCount) << kind;
+    }
+    // Corners stay transparent; the badge itself is drawn.
+    const vl::PixelBuffer badge = DrawBadgeIcon(L"It", 1);
+    EXPECT_EQ(badge.Get(0, 0), (vl::Rgb{255, 0, 255}));
+    EXPECT_NE(badge.Get(8, 4), (vl::Rgb{255, 0, 255}));
+}

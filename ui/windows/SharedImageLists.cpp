@@ -1,0 +1,79 @@
+#include "ui/windows/SharedImageLists.h"
+
+#include "app/EntityKinds.h"
+
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+
+#include <cwctype>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+const vl::Rgb kMask{255, 0, 255};
+
+// Initials of the words of a name ("Encounter Table" -> "ET"), or its first two letters.
+std::wstring Initials(const std::wstring& name) {
+    std::wstring initials;
+    bool wordStart = true;
+    for (wchar_t c : name) {
+        if (std::iswalnum(c)) {
+            if (wordStart && initials.size() < 2)
+                initials += wchar_t(std::towupper(c));
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    if (initials.size() == 1 && name.size() > 1 && std::iswalpha(name[1]))
+        initials += wchar_t(std::towlower(name[1]));
+    return initials;
+}
+
+bool BuildList(CImageList& list, int count, const std::function<std::wstring(int)>& label) {
+    if (!list.Create(16, 16))
+        return false;
+    for (int i = 0; i < count; ++i)
+        list.AddStrip(DrawBadgeIcon(label(i), i), kMask);
+    return list.GetImageCount() == count;
+}
+
+} // namespace
+
+vl::PixelBuffer DrawBadgeIcon(const std::wstring& label, int index, int size) {
+    static const wxColour kColours[] = {{52, 101, 164}, {78, 154, 6},   {204, 0, 0},    {196, 160, 0},
+                                        {117, 80, 123}, {206, 92, 0},   {6, 152, 154},  {85, 87, 83},
+                                        {143, 89, 2},   {32, 74, 135},  {78, 120, 40},  {164, 0, 0}};
+    wxBitmap bitmap(size, size, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(kMask.r, kMask.g, kMask.b)));
+        dc.Clear();
+        const wxColour& fill = kColours[std::size_t(index < 0 ? 0 : index) % std::size(kColours)];
+        dc.SetPen(wxPen(fill.ChangeLightness(70)));
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawRoundedRectangle(0, 1, size, size - 2, 3);
+        dc.SetFont(wxFont(wxFontInfo(label.size() > 1 ? 6 : 8).Family(wxFONTFAMILY_SWISS).Bold()));
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawLabel(label, wxRect(0, 0, size, size), wxALIGN_CENTER);
+    }
+    return vl::BitmapPixels(bitmap);
+}
+
+bool BuildW8ImageList(CImageList& list) {
+    return BuildList(list, kW8ImageCount, [](int icon) {
+        for (int kind = 0; kind <= kEntityKindLast; ++kind)
+            if (GetEntityKindIconIndex(EntityKind(kind)) == icon)
+                return Initials(GetEntityKindName(EntityKind(kind), false));
+        return std::to_wstring(icon);
+    });
+}
+
+bool BuildPictureImageList(CImageList& list) {
+    return BuildList(list, kPictureImageCount, [](int icon) { return std::to_wstring(icon); });
+}
+
+bool LoadToolImageList(CImageList& list) {
+    return BuildList(list, kToolImageCount, [](int icon) { return std::to_wstring(icon); });
+}
