@@ -94,6 +94,13 @@ public:
     W8PvlRecordBlock& Triggers() { return mTriggers; }
     const std::vector<std::uint8_t>& Environment() const { return mEnvironment; }
     std::int32_t GetUnderwater() const { return mUnderwater; }
+    // Stored as 0 or 1. A change marks the file modified, so it is not lost when nothing else changed.
+    void SetUnderwater(std::int32_t flag) {
+        const std::int32_t value = flag != 0 ? 1 : 0;
+        if (value != mUnderwater)
+            SetModified();
+        mUnderwater = value;
+    }
     std::vector<ParticleRecord>& Particles() { return mParticles; }
     const std::vector<ParticleRecord>& Particles() const { return mParticles; }
     std::vector<NamedPointRecord>& NamedPoints() { return mNamedPoints; }
