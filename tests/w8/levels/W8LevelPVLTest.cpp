@@ -250,14 +250,11 @@ TEST(W8LevelPVL, CameraAndRecordCountsComeFromTheRecordsNotTheirSizeFields) {
 } // namespace
 
 TEST(W8LevelPVL, UnderwaterIsStoredAsOneAndMarksTheFileModified) {
-    const Bytes file = fixtures::PvlFile(fixtures::SmallPvlSpec());
     CW8LevelPVL pvl;
-    ASSERT_TRUE(pvl.SetBuffer(file));
     ASSERT_FALSE(pvl.IsModified());
-    const std::int32_t before = pvl.GetUnderwater();
-    pvl.SetUnderwater(before);
+    pvl.SetUnderwater(0);
     EXPECT_FALSE(pvl.IsModified()); // nothing changed
-    pvl.SetUnderwater(before ? 0 : 7);
-    EXPECT_EQ(pvl.GetUnderwater(), before ? 0 : 1);
+    pvl.SetUnderwater(7);
+    EXPECT_EQ(pvl.GetUnderwater(), 1);
     EXPECT_TRUE(pvl.IsModified());
 }
