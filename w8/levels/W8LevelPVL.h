@@ -16,6 +16,7 @@
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/W8LevelBase.h"
 #include "w8/levels/W8LocationLight.h"
+#include "w8/models/TextureFileCopy.h"
 
 #include <array>
 #include <cstdint>
@@ -183,6 +184,10 @@ public:
     void CollectParticleTextures(std::set<std::string>& names) const;
     // Each object's textures after its unused model materials are dropped (on a copy).
     void CollectObjectTextures(std::set<std::string>& names) const;
+    // Copies the named textures the location's bitmaps folder lacks from the source into it; the number of
+    // files written (see CopyTextureFiles).
+    int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source, const std::set<std::string>& names,
+                         bool copyAll, bool showMessage, std::set<std::string>* converted) const;
     // Meshes of more than 10000 faces, which the game cannot load.
     void FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const;
     // All terrain as one model in location units: positions, faces with their texture coordinates and

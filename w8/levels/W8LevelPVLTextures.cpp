@@ -2,6 +2,7 @@
 
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8ModelGeometry.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationParticleSystem.h"
@@ -133,4 +134,13 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
     geometry.nFrameCount = 1;
     ScalePointsToEditUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
                            kTerrainMeshKind);
+}
+
+int CW8LevelPVL::CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,
+                                  const std::set<std::string>& names, bool copyAll, bool showMessage,
+                                  std::set<std::string>* converted) const {
+    const std::wstring folder = BuildLevelBitmapsPath(GetLevelId());
+    if (folder.empty())
+        return 0;
+    return ::CopyTextureFiles(store, {10, folder}, source, names, copyAll, showMessage, converted);
 }

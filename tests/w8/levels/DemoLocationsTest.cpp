@@ -84,3 +84,20 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
 }
 
 } // namespace
+
+// A location takes textures into its own bitmaps folder, as loose files of the level archive.
+TEST(W8DemoLocations, TexturesAreCopiedIntoTheLocationsBitmapsFolder) {
+    const std::string root = fixtures::MakeTempFolder("W8DemoLocationTextures");
+    const std::string game = fixtures::WriteDemoGame(root, fixtures::DemoGame::W8);
+    const std::string source = fixtures::MakeTempFolder("W8DemoLocationTextureSource");
+    fixtures::WriteFile(source + "/moss.tga", {'t', 'g', 'a'});
+    W8StoreSettings settings;
+    settings.gamePath = fs::path(game).wstring();
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Load(store, 0, kW8ReadArchive));
+    EXPECT_EQ(pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 1);
+    EXPECT_EQ(fixtures::ReadFile(game + "/levels/arnika/bitmaps/moss.tga"), (Bytes{'t', 'g', 'a'}));
+    EXPECT_EQ(pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 0);
+}
