@@ -269,6 +269,8 @@ bool CGameData::HasUnsavedChanges() const {
         return true;
     if (mTexts.IsDirty())
         return true;
+    if (mServices.userFilesDirty && mServices.userFilesDirty())
+        return true;
     return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
 }
 
@@ -298,6 +300,8 @@ bool CGameData::SaveAll() {
         return true;
     }
     bool ok = IsW8() ? SaveW8() : SaveW6W7();
+    if (mServices.userFilesDirty && mServices.userFilesDirty() && mServices.saveUserFiles)
+        ok = mServices.saveUserFiles() && ok;
     if (mServices.showDataFileReports)
         mServices.showDataFileReports(TakeDataFileReports());
     return ok;

@@ -23,6 +23,7 @@
 class CGameData;
 class CW8GameStore;
 class W7GameTables;
+class IW7GameTexts;
 
 // The dirty flags, one per file or record kind, in the order the settings and reports use.
 enum GameDataFlag : int {
@@ -90,6 +91,13 @@ struct GameDataServices {
     std::function<void(int patch)> applyPatch;
     // Whether a game-program patch is in the game's files (the record editors show what it enables).
     std::function<bool(int patch)> isPatchApplied;
+    // The W6/W7 message texts and stored names as display text, lent by the text code (the game
+    // vocabulary reads its lists through it).
+    std::shared_ptr<IW7GameTexts> gameTexts;
+    // The editor's own files that go with the game (the user's loot and map names, the W8 string roles):
+    // whether they changed, and writing them; SaveAll writes them with the game files.
+    std::function<bool()> userFilesDirty;
+    std::function<bool()> saveUserFiles;
 };
 
 class CGameData {

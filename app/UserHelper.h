@@ -1,8 +1,14 @@
 #pragma once
-// Shared image lists, name files and the data-file report list; the window framework fills it in.
+// What many windows share but no game file defines: here, the names the games do not store (the W6/W7
+// loot and map names, the W8 string roles), read when the game is loaded and written with it.
+
+#include "app/RecordNameFiles.h"
 
 class CUserHelper {
 public:
-    CUserHelper() = default;
-    ~CUserHelper() = default;
+    CRecordNameFiles& Names() { return mNames; }
+    const CRecordNameFiles& Names() const { return mNames; }
+
+private:
+    CRecordNameFiles mNames;
 };

@@ -387,7 +387,13 @@ bool CW8GameStore::SetDirty(W8DirtyFlag flag) {
 }
 
 bool CW8GameStore::HasUnsavedChanges() const {
+    if (mLootRenameApplier && !mPendingLootRenames.empty())
+        return true;
     return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
+}
+
+void CW8GameStore::AddPendingLootRename(const std::string& from, const std::string& to) {
+    mPendingLootRenames.push_back({from, to});
 }
 
 bool CW8GameStore::SetRecord(W8Database id, int index, const std::uint8_t* record, std::size_t size) {
@@ -627,6 +633,13 @@ bool CW8GameStore::SaveAll() {
         // A file that was not written keeps its flag, so the next save tries it again.
         if (written)
             mDirty[std::size_t(step.flag)] = false;
+        else
+            ok = false;
+    }
+    // The levels are told the new names only once the loot tables holding them are on disk.
+    if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
+        if (mLootRenameApplier(*this, mPendingLootRenames, mReports))
+            mPendingLootRenames.clear();
         else
             ok = false;
     }

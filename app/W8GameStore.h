@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,6 +57,18 @@ struct W8FileReport {
 };
 
 enum W8ReadMode : int { kW8ReadArchive = 0, kW8ReadLoose = 1, kW8ReadLooseFirst = 2 };
+
+// A loot table renamed in the editor: the level files that name it follow when the game is saved.
+struct W8LootRename {
+    std::string from;
+    std::string to;
+};
+
+class CW8GameStore;
+// Rewrites the loot references of the level files for the renames, in order; adds a report line per file
+// written. False when a level file could not be written.
+using W8LootRenameApplier =
+    std::function<bool(CW8GameStore&, const std::vector<W8LootRename>&, std::vector<W8FileReport>&)>;
 enum W8ListSource : int { kW8ListIndex = 0, kW8ListFolder = 1, kW8ListBoth = 2 };
 
 class CW8GameStore {
@@ -148,6 +161,12 @@ public:
     // Writes "databases\levels.dbs" now (the location editor's monster generators change it).
     bool WriteW8LevelInfo();
 
+    // Loot tables renamed since the last save. The level files follow at the next SaveAll, after the loot
+    // tables were written, through the applier the level code installs; without one they stay pending.
+    void AddPendingLootRename(const std::string& from, const std::string& to);
+    const std::vector<W8LootRename>& PendingLootRenames() const { return mPendingLootRenames; }
+    void SetLootRenameApplier(W8LootRenameApplier applier) { mLootRenameApplier = std::move(applier); }
+
     // Text lists, read on first use. A list that could not be read whole stays damaged and is not saved.
     std::vector<std::wstring>& GetW8ItemDescriptions();
     std::vector<std::wstring>& GetW8SpellDescriptions();
@@ -211,4 +230,6 @@ private:
     std::array<bool, 21> mDirty{};
     std::vector<W8FileReport> mReports;
     std::vector<std::wstring> mLoadErrors;
+    std::vector<W8LootRename> mPendingLootRenames;
+    W8LootRenameApplier mLootRenameApplier;
 };

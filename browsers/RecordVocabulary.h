@@ -29,3 +29,8 @@ using VocabularyLookup = std::function<std::wstring(VocabularyList list, int ind
 
 void SetRecordVocabulary(VocabularyLookup lookup);
 std::wstring VocabularyWord(VocabularyList list, int index);
+
+class CTextHelper;
+// Makes the record texts read their words from the game vocabulary, which must outlive the lookup (or
+// be replaced first).
+void InstallTextHelperVocabulary(const CTextHelper& text);

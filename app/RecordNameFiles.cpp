@@ -1,0 +1,214 @@
+#include "app/RecordNameFiles.h"
+
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8StringRoles.h"
+#include "platform/AtomicFile.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/Registry.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kIdLootPattern = 189;
+constexpr unsigned kIdMapPattern = 623;
+constexpr const char* kRolesFile = "w8stringroles.usr";
+
+std::string LootFile(bool w6) {
+    return w6 ? "LootUnicodeNamesW6.txt" : "LootUnicodeNamesW7.txt";
+}
+std::string MapFile(bool w6) {
+    return w6 ? "MapUnicodeNamesW6.txt" : "MapUnicodeNamesW7.txt";
+}
+
+// The configuration folder's copy first; a copy in the game folder is read when there is none.
+bool ReadFromFolders(const CGameData& data, const std::string& name, std::vector<std::uint8_t>& bytes) {
+    if (vl::ReadWholeFile(CRecordNameFiles::Folder() / name, bytes))
+        return true;
+    fs::path inGame;
+    return !data.GetGamePath().empty() &&
+           vl::ResolveGamePath(fs::path(data.GetGamePath()), std::wstring(name.begin(), name.end()),
+                               inGame) &&
+           vl::ReadWholeFile(inGame, bytes);
+}
+
+void LoadNames(const CGameData& data, const std::string& file, std::size_t count, unsigned pattern,
+               std::vector<std::wstring>& names) {
+    std::vector<std::uint8_t> bytes;
+    names = ReadFromFolders(data, file, bytes) ? CRecordNameFiles::ParseNameFile(bytes)
+                                               : std::vector<std::wstring>();
+    while (names.size() < count)
+        names.push_back(vl::FormatW(LoadResString(pattern), int(names.size())));
+}
+
+bool WriteToFolder(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    // Without a configuration folder nothing is written (never into the current folder).
+    if (CRecordNameFiles::Folder().empty())
+        return false;
+    std::error_code ec;
+    fs::create_directories(CRecordNameFiles::Folder(), ec);
+    return vl::WriteFileAtomic(CRecordNameFiles::Folder() / name, bytes.data(), bytes.size());
+}
+
+std::vector<std::int32_t> CurrentRoles() {
+    const W8StringRoleTable& roles = W8StringRoleStarts();
+    return std::vector<std::int32_t>(roles.begin(), roles.end());
+}
+
+} // namespace
+
+fs::path CRecordNameFiles::Folder() {
+    return vl::Registry::DefaultFile().parent_path();
+}
+
+std::vector<std::wstring> CRecordNameFiles::ParseNameFile(const std::vector<std::uint8_t>& bytes) {
+    // The first two bytes are the byte-order mark; a line ends at CR and the LF after it is skipped.
+    std::vector<std::wstring> names;
+    std::size_t units = bytes.size() / 2;
+    std::wstring line;
+    bool open = false;
+    for (std::size_t i = 1; i < units; ++i) {
+        wchar_t c = wchar_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+            wchar_t low = wchar_t(bytes[2 * i + 2] | (bytes[2 * i + 3] << 8));
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = wchar_t(0x10000 + ((std::uint32_t(c) - 0xD800) << 10) + (std::uint32_t(low) - 0xDC00));
+                ++i;
+            }
+        }
+        if (c == L'\r') {
+            names.push_back(line);
+            line.clear();
+            open = false;
+            ++i; // the LF
+            continue;
+        }
+        line.push_back(c);
+        open = true;
+    }
+    if (open)
+        names.push_back(line);
+    return names;
+}
+
+std::vector<std::uint8_t> CRecordNameFiles::BuildNameFile(const std::vector<std::wstring>& names,
+                                                          std::size_t count) {
+    std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
+    auto unit = [&](char16_t c) {
+        bytes.push_back(std::uint8_t(c & 0xFF));
+        bytes.push_back(std::uint8_t(c >> 8));
+    };
+    for (std::size_t n = 0; n < count && n < names.size(); ++n) {
+        for (wchar_t c : names[n]) {
+            if (std::uint32_t(c) > 0xFFFF) { // outside the basic plane: a surrogate pair
+                std::uint32_t v = std::uint32_t(c) - 0x10000;
+                unit(char16_t(0xD800 + (v >> 10)));
+                unit(char16_t(0xDC00 + (v & 0x3FF)));
+            } else {
+                unit(char16_t(c));
+            }
+        }
+        unit(u'\r');
+        unit(u'\n');
+    }
+    return bytes;
+}
+
+void CRecordNameFiles::Load(const CGameData& data) {
+    mW8 = data.IsW8();
+    mW6 = data.IsW6();
+    mLootDirty = mMapsDirty = false;
+    mLootNames.clear();
+    mMapNames.clear();
+    if (mW8) {
+        std::vector<std::uint8_t> bytes;
+        if (vl::ReadWholeFile(Folder() / kRolesFile, bytes))
+            ParseW8StringRoles(bytes, W8StringRoleStarts());
+        mSavedRoles = CurrentRoles();
+        return;
+    }
+    LoadNames(data, LootFile(mW6), std::size_t(std::max(data.GetLootCount(), 0)), kIdLootPattern, mLootNames);
+    LoadNames(data, MapFile(mW6), std::size_t(std::max(data.GetMapCount(), 0)), kIdMapPattern, mMapNames);
+}
+
+void CRecordNameFiles::Connect(CGameData& data) {
+    GameDataServices& services = data.Services();
+    services.setLootName = [this](int index, const std::wstring& name) { SetLootName(index, name); };
+    services.setMapName = [this](int index, const std::wstring& name) { SetMapName(index, name); };
+    services.userFilesDirty = [this] { return IsDirty(); };
+    services.saveUserFiles = [this, &data] { return Save(data); };
+}
+
+bool CRecordNameFiles::IsDirty() const {
+    return mW8 ? CurrentRoles() != mSavedRoles : (mLootDirty || mMapsDirty);
+}
+
+bool CRecordNameFiles::Save(const CGameData& data) {
+    bool ok = true;
+    if (mW8) {
+        if (CurrentRoles() != mSavedRoles) {
+            if (WriteToFolder(kRolesFile, BuildW8StringRolesFile(W8StringRoleStarts())))
+                mSavedRoles = CurrentRoles();
+            else
+                ok = false;
+        }
+        return ok;
+    }
+    // A file holds as many names as the game has records; the lists are padded to that at load.
+    if (mLootDirty) {
+        std::size_t count = std::size_t(std::max(data.GetLootCount(), 0));
+        while (mLootNames.size() < count)
+            mLootNames.push_back(vl::FormatW(LoadResString(kIdLootPattern), int(mLootNames.size())));
+        mLootDirty = !WriteToFolder(LootFile(mW6), BuildNameFile(mLootNames, count));
+        ok = !mLootDirty && ok;
+    }
+    if (mMapsDirty) {
+        std::size_t count = std::size_t(std::max(data.GetMapCount(), 0));
+        while (mMapNames.size() < count)
+            mMapNames.push_back(vl::FormatW(LoadResString(kIdMapPattern), int(mMapNames.size())));
+        mMapsDirty = !WriteToFolder(MapFile(mW6), BuildNameFile(mMapNames, count));
+        ok = !mMapsDirty && ok;
+    }
+    return ok;
+}
+
+std::wstring CRecordNameFiles::GetLootName(int index) const {
+    return index >= 0 && std::size_t(index) < mLootNames.size() ? mLootNames[std::size_t(index)]
+                                                                : std::wstring();
+}
+
+void CRecordNameFiles::SetLootName(int index, const std::wstring& name) {
+    if (index < 0)
+        return;
+    if (std::size_t(index) >= mLootNames.size())
+        mLootNames.resize(std::size_t(index) + 1);
+    if (mLootNames[std::size_t(index)] != name) {
+        mLootNames[std::size_t(index)] = name;
+        mLootDirty = true;
+    }
+}
+
+void CRecordNameFiles::AddLootName(const std::wstring& name) {
+    mLootNames.push_back(name);
+    mLootDirty = true;
+}
+
+std::wstring CRecordNameFiles::GetMapName(int index) const {
+    return index >= 0 && std::size_t(index) < mMapNames.size() ? mMapNames[std::size_t(index)]
+                                                               : std::wstring();
+}
+
+void CRecordNameFiles::SetMapName(int index, const std::wstring& name) {
+    if (index < 0)
+        return;
+    if (std::size_t(index) >= mMapNames.size())
+        mMapNames.resize(std::size_t(index) + 1);
+    if (mMapNames[std::size_t(index)] != name) {
+        mMapNames[std::size_t(index)] = name;
+        mMapsDirty = true;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Carries renamed loot tables into the level files: every location's ".sts" that names an old table is
+// rewritten with the new name when the game is saved.
+
+#include "app/W8GameStore.h"
+
+#include <vector>
+
+// Applies the renames, in order, to the ".sts" file of every location and writes each changed file (with
+// its report line). False when a changed file could not be written.
+bool ApplyLootRenamesToLevels(CW8GameStore& store, const std::vector<W8LootRename>& renames,
+                              std::vector<W8FileReport>& reports);
+// Makes the store's save carry its pending loot renames into the level files.
+void InstallLevelLootRenames(CW8GameStore& store);
