@@ -1,7 +1,13 @@
 #include "w7/saves/SaveFieldFormat.h"
 
+#include "app/TextHelper.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "ui/TextFormatters.h"
+#include "w7/media/EgaFormats.h"
+#include "w7/media/Palette.h"
+#include "w7/media/RgbImage.h"
+#include "w7/media/VgaFormats.h"
 #include "w7/saves/SaveFormats.h"
 
 #include <algorithm>
@@ -238,4 +244,215 @@ bool InventoryListChanged(const std::uint8_t* a, const std::uint8_t* b, bool bac
             return true;
     }
     return false;
+}
+
+// ----- Lists, names and items -----
+
+SaveListRows FormatSaveResistanceRows(const std::uint8_t* character, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    SaveListRows rows;
+    for (int r = 0; r < 14; ++r) {
+        std::vector<std::wstring> row;
+        if (L.baseResistances != saves::kNoField)
+            row.push_back(vl::FormatW(L"%i%%", int(character[L.baseResistances + r])));
+        row.push_back(vl::FormatW(L"%i%%", int(character[L.resistances + r])));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+SaveListRows FormatSaveSkillRows(const std::uint8_t* character, bool w6, int first, int count) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    SaveListRows rows;
+    for (int r = 0; r < count; ++r) {
+        const int skill = first + r;
+        if (skill < 0 || skill >= L.skills)
+            rows.push_back({std::wstring()});
+        else
+            rows.push_back({vl::FormatW(L"%i", int(character[L.skillBytes + skill]))});
+    }
+    return rows;
+}
+
+SaveListRows FormatSaveAttributeRows(const std::uint8_t* character, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    SaveListRows rows;
+    for (int r = 0; r < 8; ++r)
+        rows.push_back({vl::FormatW(L"%i", int(character[L.attributes + r]))});
+    return rows;
+}
+
+std::wstring GetSaveRaceName(const std::uint8_t* character, bool w6, const CTextHelper& text) {
+    return text.GetRaceName(character[CharacterLayout(w6).race]);
+}
+std::wstring GetSaveSexName(const std::uint8_t* character, bool w6, const CTextHelper& text) {
+    return text.GetSexName(character[CharacterLayout(w6).sex]);
+}
+std::wstring GetSaveClassName(const std::uint8_t* character, bool w6, const CTextHelper& text) {
+    return text.GetClassName(character[CharacterLayout(w6).playerClass]);
+}
+
+std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6, const std::vector<std::wstring>& titles) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    const std::size_t entry = std::size_t(character[L.playerClass]) * 10 + character[L.rank];
+    return entry < titles.size() ? titles[entry] : std::wstring();
+}
+
+std::wstring FormatAttackModes(int bits, const std::function<std::wstring(int)>& modeName) {
+    std::wstring text;
+    for (int mode = 0; mode <= 8; ++mode) {
+        if (!(bits & (1 << mode)))
+            continue;
+        if (!text.empty())
+            text += L' ';
+        text += modeName ? modeName(mode) : std::wstring();
+    }
+    return text;
+}
+
+std::wstring FormatSaveExperience(const std::uint8_t* character) {
+    // The viewer shows whole numbers of the 32-bit field; values past the signed range wrap as the game's do.
+    return FormatIntWithSpaces(std::int32_t(vl::LoadU32(character + 12)));
+}
+
+std::wstring FormatSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
+                                             const std::function<std::int32_t(int, int)>& experience) {
+    const std::int64_t needed = GetSaveExperienceToNextLevel(character, w6, experience);
+    const std::int64_t clamped = std::clamp<std::int64_t>(needed, INT32_MIN, INT32_MAX);
+    return FormatIntWithSpaces(std::int32_t(clamped));
+}
+
+bool IsInventorySlotIdentified(const std::uint8_t* character, int slot, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (w6)
+        return true;
+    if (slot < 0 || slot >= L.inventorySlots)
+        return false;
+    return Slot(character, L, slot)[7] & 0x80;
+}
+
+namespace {
+
+std::wstring ItemName(int item, int count, int slotType, bool identified, bool withCount,
+                      const SaveItemLookup& items) {
+    if (item < 0)
+        return {};
+    const SaveItemInfo info = items ? items(item) : SaveItemInfo{};
+    std::wstring name = info.hasRecord && !identified ? info.unidentifiedName : info.name;
+    const int type = info.hasRecord ? info.type : slotType;
+    if (withCount && IsSaveStackType(type))
+        name = vl::FormatW(L"%s (%i)", name, count);
+    return name;
+}
+
+} // namespace
+
+std::wstring FormatInventorySlotName(const std::uint8_t* character, int slot, bool withCount, bool w6,
+                                     const SaveItemLookup& items) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (slot < 0 || slot >= L.inventorySlots)
+        return {};
+    const std::uint8_t* entry = Slot(character, L, slot);
+    return ItemName(S16(entry, 0), entry[6], entry[4], IsInventorySlotIdentified(character, slot, w6), withCount,
+                    items);
+}
+
+std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, bool withCount, bool w6,
+                                    const SaveItemLookup& items) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (slot < 0 || slot >= L.inventorySlots || S16(Slot(character, L, slot), 0) <= 0)
+        return {};
+    std::wstring tip = FormatInventorySlotName(character, slot, withCount, w6, items);
+    if (!IsInventorySlotIdentified(character, slot, w6) || !items)
+        return tip;
+    const SaveItemInfo info = items(S16(Slot(character, L, slot), 0));
+    if (!info.hasRecord)
+        return tip;
+    if (info.armourBonus)
+        tip += vl::FormatW(L"\n%+i AC", -info.armourBonus);
+    if (info.toHitBonus)
+        tip += vl::FormatW(L"\n%+i to hit", info.toHitBonus);
+    if (!w6 && info.initiativeBonus)
+        tip += vl::FormatW(L"\n%+i initiative", info.initiativeBonus);
+    if (!info.resistances.empty())
+        tip += L"\n" + info.resistances;
+    if (info.regeneration)
+        tip += vl::FormatW(L"\n%+i Regen", info.regeneration);
+    return tip;
+}
+
+bool IsMapItemIdentified(const std::uint8_t* entry, bool w6) {
+    return w6 || (entry[1] & 0x80);
+}
+
+std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6, const SaveItemLookup& items) {
+    return ItemName(S16(entry, 4), entry[6], -1, IsMapItemIdentified(entry, w6), withCount, items);
+}
+
+int GetSlotForIcon(int icon, int bothHandsItem) {
+    if (icon == 8)
+        return 1;
+    if (icon == 1)
+        return bothHandsItem >= 0 ? 0 : 1;
+    return icon >= 0 && icon < 8 ? icon : -1;
+}
+
+int GetEquippedItem(const std::uint8_t* character, bool w6, int equipmentSlot) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (equipmentSlot < 0 || equipmentSlot >= 8)
+        return -1;
+    const int slot = std::int8_t(character[L.equipment + equipmentSlot]);
+    if (slot < 0 || slot >= L.inventorySlots)
+        return -1;
+    return S16(Slot(character, L, slot), 0);
+}
+
+int GetEquippedItemType(const std::uint8_t* character, bool w6, int equipmentSlot) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (equipmentSlot < 0 || equipmentSlot >= 8)
+        return -1;
+    const int slot = std::int8_t(character[L.equipment + equipmentSlot]);
+    if (slot < 0 || slot >= L.inventorySlots)
+        return -1;
+    return Slot(character, L, slot)[4];
+}
+
+int GetBothHandsItem(const std::uint8_t* character, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    const int slot = std::int8_t(character[L.equipment]);
+    if (slot < 0 || slot >= L.inventorySlots)
+        return -1;
+    const std::uint8_t* entry = Slot(character, L, slot);
+    return (entry[7] & 0x08) ? S16(entry, 0) : -1;
+}
+
+bool CreateSavePortraitBitmap(const std::uint8_t* character, bool w6, int scale, const SavePortraitFiles& files,
+                              const Palette& palette, RgbImage& out) {
+    out = RgbImage();
+    int number = character[CharacterLayout(w6).portrait];
+    scale = std::clamp(scale, 1, 8);
+    IndexedImage pixels;
+    if (!w6) {
+        VgaPortraitSize size;
+        if (!GetPortraitCount(files.w7Header, files.w7Portraits.size(), size) ||
+            !LoadPortraitFile(files.w7Portraits, size, number, pixels))
+            return false;
+        out = GetPortraitBitmap(pixels, scale, Colour{}, palette);
+        return !out.Empty();
+    }
+    int file = 0;
+    while (file < 2) {
+        const int count = int(files.w6Files[file].size() / kEgaPortraitBytes);
+        if (number < count)
+            break;
+        number -= count;
+        ++file;
+    }
+    if (!LoadEgaPortrait(files.w6Files[file], number, pixels))
+        return false;
+    out = RgbImage(pixels.Width() * scale, pixels.Height() * scale);
+    for (int y = 0; y < pixels.Height(); ++y)
+        for (int x = 0; x < pixels.Width(); ++x)
+            out.FillRect(x * scale, y * scale, scale, scale, palette.At(pixels.At(x, y)));
+    return true;
 }

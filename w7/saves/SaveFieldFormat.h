@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 // The combat summary of the two hands of one character.
 struct SaveHandsSummary {
@@ -58,3 +59,74 @@ int FindInventoryMatch(const std::uint8_t* a, const std::uint8_t* b, int slot, b
                        std::set<int>& matched);
 // Whether a used slot of a's carried list (or backpack) has no unchanged counterpart in b.
 bool InventoryListChanged(const std::uint8_t* a, const std::uint8_t* b, bool backpack, bool w6);
+
+// ----- Lists, names and items of the character page -----
+
+class CTextHelper;
+
+// The value columns (after the name column) of the rows of one list of the character page.
+using SaveListRows = std::vector<std::vector<std::wstring>>;
+// 14 rows: W6 "%i%%" of the resistance; W7 the base value and the final value.
+SaveListRows FormatSaveResistanceRows(const std::uint8_t* character, bool w6);
+// count rows of "%i" of skill first + row; rows past the game's skills stay empty.
+SaveListRows FormatSaveSkillRows(const std::uint8_t* character, bool w6, int first, int count);
+SaveListRows FormatSaveAttributeRows(const std::uint8_t* character, bool w6);
+
+std::wstring GetSaveRaceName(const std::uint8_t* character, bool w6, const CTextHelper& text);
+std::wstring GetSaveSexName(const std::uint8_t* character, bool w6, const CTextHelper& text);
+std::wstring GetSaveClassName(const std::uint8_t* character, bool w6, const CTextHelper& text);
+// Entry class * 10 + rank of the rank-title list; empty outside it.
+std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6, const std::vector<std::wstring>& titles);
+// Names of the attack modes 0..8 whose bit is set, one blank between them.
+std::wstring FormatAttackModes(int bits, const std::function<std::wstring(int mode)>& modeName);
+// Experience and experience still needed, digits grouped by blanks.
+std::wstring FormatSaveExperience(const std::uint8_t* character);
+std::wstring FormatSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
+                                             const std::function<std::int32_t(int, int)>& experience);
+
+// What the item texts need of an item record of the data store.
+struct SaveItemInfo {
+    bool hasRecord = false;
+    std::wstring name;             // the record's display name, or the entity text without a record
+    std::wstring unidentifiedName; // the unidentified name of the item's picture (W7)
+    int type = 0;
+    int armourBonus = 0; // signed, as stored
+    int toHitBonus = 0;
+    int initiativeBonus = 0; // W7
+    int regeneration = 0;
+    std::wstring resistances; // the item's resistances text, empty for none
+};
+using SaveItemLookup = std::function<SaveItemInfo(int item)>;
+
+bool IsInventorySlotIdentified(const std::uint8_t* character, int slot, bool w6);
+// Empty for a slot outside the inventory or without an item.
+std::wstring FormatInventorySlotName(const std::uint8_t* character, int slot, bool withCount, bool w6,
+                                     const SaveItemLookup& items);
+std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, bool withCount, bool w6,
+                                    const SaveItemLookup& items);
+// A W7 map item entry (8 bytes: map, flags, cell, quadrant, item s16, count, picture).
+bool IsMapItemIdentified(const std::uint8_t* entry, bool w6);
+std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6, const SaveItemLookup& items);
+
+// The equipment icon of the character page that a test or picture concerns: icons 0 and 2..7 show
+// equipment slots 0 and 2..7, icon 8 slot 1 (for shields only), icon 1 slot 1, or slot 0 when the
+// primary item is held in both hands.
+int GetSlotForIcon(int icon, int bothHandsItem);
+// The primary hand's item when its entry is wielded with both hands (flag bit 3), else -1.
+int GetBothHandsItem(const std::uint8_t* character, bool w6);
+// The item number in the inventory slot worn in an equipment slot, -1 when none.
+int GetEquippedItem(const std::uint8_t* character, bool w6, int equipmentSlot);
+// The type byte of that inventory entry, -1 when none.
+int GetEquippedItemType(const std::uint8_t* character, bool w6, int equipmentSlot);
+
+// The portrait of a character: W7 through the portrait file of the game, W6 from "wport1.ega" ..
+// "wport3.ega" in that order, each holding file length / 288 portraits. Empty when the portrait is missing.
+struct SavePortraitFiles {
+    std::vector<std::uint8_t> w6Files[3];
+    std::vector<std::uint8_t> w7Header;    // "vcport0.vga"
+    std::vector<std::uint8_t> w7Portraits; // "portdata.vga"
+};
+class Palette;
+class RgbImage;
+bool CreateSavePortraitBitmap(const std::uint8_t* character, bool w6, int scale, const SavePortraitFiles& files,
+                              const Palette& palette, RgbImage& out);

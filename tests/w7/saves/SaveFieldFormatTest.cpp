@@ -2,6 +2,9 @@
 #include "tests/fixtures/W7SaveFixtures.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w7/media/Palette.h"
+#include "w7/media/RgbImage.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,139 @@ TEST(SaveFieldFormat, BareHandPictureByRace) {
         EXPECT_EQ(GetBareHandIconIndex(c.data(), false), index) << race;
     }
     EXPECT_EQ(GetBareHandIconIndex(c.data(), true), 0);
+}
+
+TEST(SaveFieldFormat, ListRowsAndNames) {
+    for (bool w6 : {true, false}) {
+        auto c = Character(w6);
+        const std::size_t resistances = w6 ? 338 : 424, skills = w6 ? 308 : 376, attributes = w6 ? 300 : 368;
+        c[resistances + 13] = 45;
+        if (!w6)
+            c[410 + 13] = 30;
+        c[skills + 29] = 7;
+        c[attributes + 7] = 18;
+        const SaveListRows res = FormatSaveResistanceRows(c.data(), w6);
+        ASSERT_EQ(res.size(), 14u);
+        const std::vector<std::wstring> expected =
+            w6 ? std::vector<std::wstring>{L"45%"} : std::vector<std::wstring>{L"30%", L"45%"};
+        EXPECT_EQ(res[13], expected);
+        const SaveListRows sk = FormatSaveSkillRows(c.data(), w6, 24, 8);
+        ASSERT_EQ(sk.size(), 8u);
+        EXPECT_EQ(sk[5][0], L"7");
+        // W6 has 30 skills: rows past them stay empty instead of reading the resistances.
+        EXPECT_EQ(sk[7][0], w6 ? L"" : vl::FormatW(L"%i", int(c[skills + 31])));
+        EXPECT_EQ(FormatSaveAttributeRows(c.data(), w6)[7][0], L"18");
+
+        c[w6 ? 415 : 569] = 2;
+        c[w6 ? 416 : 570] = 3;
+        std::vector<std::wstring> titles(30);
+        titles[23] = L"Warden";
+        EXPECT_EQ(GetSaveRankTitle(c.data(), w6, titles), L"Warden");
+        titles.resize(23);
+        EXPECT_EQ(GetSaveRankTitle(c.data(), w6, titles), L"");
+    }
+    auto name = [](int mode) { return std::wstring(1, wchar_t(L'A' + mode)); };
+    EXPECT_EQ(FormatAttackModes(0x05, name), L"A C");
+    EXPECT_EQ(FormatAttackModes(256, name), L"I");
+    EXPECT_EQ(FormatAttackModes(0, name), L"");
+
+    auto c = Character(false);
+    vl::StoreU32(c.data() + 12, 1234567);
+    EXPECT_EQ(FormatSaveExperience(c.data()), L"1 234 567");
+    vl::StoreU16(c.data() + 36, 2);
+    EXPECT_EQ(FormatSaveExperienceToNextLevel(c.data(), false, [](int, int) { return 1000; }), L"-1 233 567");
+}
+
+TEST(SaveFieldFormat, ItemNamesAndTips) {
+    auto items = [](int item) {
+        SaveItemInfo info;
+        if (item >= 100) {
+            info.name = L"Item " + std::to_wstring(item); // the entity text of a number past the items
+            return info;
+        }
+        info.hasRecord = true;
+        info.name = L"Moss Potion";
+        info.unidentifiedName = L"Flask";
+        info.type = item == 5 ? 2 : 0;
+        info.armourBonus = item == 6 ? -2 : 0;
+        info.toHitBonus = item == 6 ? 1 : 0;
+        info.initiativeBonus = item == 6 ? 3 : 0;
+        info.resistances = item == 6 ? L"Fire 10%" : L"";
+        return info;
+    };
+    for (bool w6 : {true, false}) {
+        auto c = Character(w6);
+        PutItem(c, w6, 0, 5, 2, 3, 0);        // stackable, unidentified in W7
+        PutItem(c, w6, 1, 6, 0, 1, 0x80);     // identified
+        PutItem(c, w6, 2, 150, 0, 0, 0x80);   // no record
+        EXPECT_EQ(FormatInventorySlotName(c.data(), 0, false, w6, items), w6 ? L"Moss Potion" : L"Flask");
+        EXPECT_EQ(FormatInventorySlotName(c.data(), 0, true, w6, items),
+                  w6 ? L"Moss Potion (3)" : L"Flask (3)");
+        EXPECT_EQ(FormatInventorySlotName(c.data(), 1, true, w6, items), L"Moss Potion");
+        EXPECT_EQ(FormatInventorySlotName(c.data(), 2, false, w6, items), L"Item 150");
+        EXPECT_EQ(FormatInventorySlotName(c.data(), -1, false, w6, items), L"");
+        EXPECT_EQ(FormatInventorySlotTip(c.data(), 1, false, w6, items),
+                  w6 ? L"Moss Potion\n+2 AC\n+1 to hit\nFire 10%" : L"Moss Potion\n+2 AC\n+1 to hit\n+3 initiative\nFire 10%");
+        EXPECT_EQ(FormatInventorySlotTip(c.data(), 0, false, w6, items), w6 ? L"Moss Potion" : L"Flask");
+        EXPECT_EQ(FormatInventorySlotTip(c.data(), 5, false, w6, items), L"");
+    }
+    const std::uint8_t entry[8] = {1, 0x80, 0x34, 2, 5, 0, 4, 9};
+    EXPECT_EQ(FormatMapItemName(entry, true, false, items), L"Moss Potion (4)");
+    const std::uint8_t hidden[8] = {1, 0x00, 0x34, 2, 5, 0, 4, 9};
+    EXPECT_EQ(FormatMapItemName(hidden, false, false, items), L"Flask");
+    EXPECT_TRUE(IsMapItemIdentified(hidden, true));
+    const std::uint8_t none[8] = {1, 0x80, 0x34, 2, 0xFF, 0xFF, 4, 9};
+    EXPECT_EQ(FormatMapItemName(none, false, false, items), L"");
+}
+
+TEST(SaveFieldFormat, EquipmentIconsAndBothHands) {
+    for (bool w6 : {true, false}) {
+        auto c = Character(w6);
+        const std::size_t equipment = w6 ? 272 : 340;
+        PutItem(c, w6, 4, 33, 11, 0, 0x01);
+        c[equipment] = 4;
+        EXPECT_EQ(GetBothHandsItem(c.data(), w6), -1);
+        PutItem(c, w6, 4, 33, 11, 0, 0x09);
+        EXPECT_EQ(GetBothHandsItem(c.data(), w6), 33);
+        EXPECT_EQ(GetEquippedItem(c.data(), w6, 0), 33);
+        EXPECT_EQ(GetEquippedItemType(c.data(), w6, 0), 11);
+        EXPECT_EQ(GetEquippedItem(c.data(), w6, 1), -1);
+        c[equipment + 2] = 99; // names no inventory slot
+        EXPECT_EQ(GetEquippedItem(c.data(), w6, 2), -1);
+    }
+    EXPECT_EQ(GetSlotForIcon(1, 33), 0);
+    EXPECT_EQ(GetSlotForIcon(1, -1), 1);
+    EXPECT_EQ(GetSlotForIcon(8, -1), 1);
+    EXPECT_EQ(GetSlotForIcon(5, -1), 5);
+    EXPECT_EQ(GetSlotForIcon(9, -1), -1);
+}
+
+TEST(SaveFieldFormat, W6PortraitNumbersRunOnIntoTheNextFile) {
+    SavePortraitFiles files;
+    for (int f = 0; f < 3; ++f) {
+        files.w6Files[f].assign(288 * std::size_t(f + 2), 0);
+        for (std::size_t i = 0; i < files.w6Files[f].size(); ++i)
+            files.w6Files[f][i] = std::uint8_t(i * 7 + f * 31);
+    }
+    std::vector<Colour> colours;
+    for (int i = 0; i < 16; ++i)
+        colours.push_back(MakeColour(i * 16, 255 - i * 16, i));
+    const Palette palette(colours);
+    auto c = Character(true);
+    c[412] = 2; // the first file holds two
+    RgbImage fromFirstFiles;
+    ASSERT_TRUE(CreateSavePortraitBitmap(c.data(), true, 2, files, palette, fromFirstFiles));
+    SavePortraitFiles alone;
+    alone.w6Files[0] = files.w6Files[1];
+    c[412] = 0;
+    RgbImage expected;
+    ASSERT_TRUE(CreateSavePortraitBitmap(c.data(), true, 2, alone, palette, expected));
+    EXPECT_EQ(fromFirstFiles, expected);
+    EXPECT_EQ(expected.Width() % 2, 0);
+    c[412] = 2 + 3 + 4; // past all three files
+    EXPECT_FALSE(CreateSavePortraitBitmap(c.data(), true, 2, files, palette, expected));
+    EXPECT_TRUE(expected.Empty());
+    EXPECT_FALSE(CreateSavePortraitBitmap(c.data(), false, 1, files, palette, expected));
 }
 
 } // namespace
