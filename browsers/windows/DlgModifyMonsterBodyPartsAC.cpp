@@ -1,0 +1,153 @@
+#include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/ValueHelpers.h"
+#include "app/W8Records.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+const unsigned kIdsCaption = 11660;
+const unsigned kIdsBodyParts = 11661;
+const unsigned kIdsChances = 11662;
+const unsigned kIdsArmorClasses = 11663;
+const unsigned kIdsSumNot100 = 858;
+const int kMaxChance = 100;
+} // namespace
+
+const int CDlgModifyMonsterBodyPartsAC::kLabelIds[kPartCount] = {1483, 1486, 1489, 1492, 1495, 1498, 1501};
+const int CDlgModifyMonsterBodyPartsAC::kChanceIds[kPartCount] = {1148, 1149, 1150, 1151, 1152, 1153, 1154};
+const int CDlgModifyMonsterBodyPartsAC::kArmorClassIds[kPartCount] = {1155, 1156, 1157, 1162,
+                                                                      1163, 1164, 1165};
+
+CDlgModifyMonsterBodyPartsAC::CDlgModifyMonsterBodyPartsAC(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgModifyMonsterBodyPartsAC::SetGame(GameKind game, std::size_t recordSize) {
+    m_bGameSet = true;
+    m_game = game;
+    m_nRecordSize = recordSize;
+}
+
+CDlgModifyMonsterBodyPartsAC::Offsets CDlgModifyMonsterBodyPartsAC::FieldOffsets() const {
+    switch (m_game) {
+    case GameKind::W8:
+        return {350, 351, 358};
+    case GameKind::W6:
+        return {208, 175, 191};
+    default:
+        return {214, 181, 197};
+    }
+}
+
+void CDlgModifyMonsterBodyPartsAC::CreateControls() {
+    auto* grid = new wxFlexGridSizer(3, 4, 10);
+    for (unsigned title : {kIdsBodyParts, kIdsChances, kIdsArmorClasses})
+        grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(title)), 0, wxALIGN_CENTER_VERTICAL);
+    for (int p = 0; p < kPartCount; ++p) {
+        grid->Add(new wxStaticText(this, kLabelIds[p], "", wxDefaultPosition, wxSize(140, -1)), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, kChanceIds[p], "", wxDefaultPosition, wxSize(60, -1)), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, kArmorClassIds[p], "", wxDefaultPosition, wxSize(60, -1)), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 0, wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+}
+
+bool CDlgModifyMonsterBodyPartsAC::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_pText)
+        m_pText = GetTextHelper();
+    if (!m_bGameSet)
+        if (CGameData* data = GetGameData(); data && data->IsGameDetected()) {
+            m_game = data->GetGameKind();
+            m_nRecordSize = data->IsW8() ? W8MonsterLayout::kSize
+                                         : std::size_t(std::max(0, data->GetRecordSize(W7Table::Monsters)));
+        }
+    const Offsets at = FieldOffsets();
+    std::size_t needed = std::max({at.bodyType + 1, at.chances + kPartCount, at.armorClasses + kPartCount});
+    // Without a whole record there is nothing to show, and OK hands nothing back.
+    if (!m_pMonster || m_nRecordSize < needed) {
+        m_pMonster = nullptr;
+        return true;
+    }
+    m_workingCopy.assign(m_pMonster, m_pMonster + m_nRecordSize);
+    int bodyType = m_workingCopy[at.bodyType];
+    for (int p = 0; p < kPartCount; ++p) {
+        std::wstring name = m_pText ? m_pText->GetMonsterBodyPartName(bodyType, p) : std::wstring();
+        SetDlgItemTextStr(this, kLabelIds[p], name + L": ");
+        SetDlgItemTextStr(this, kChanceIds[p], std::to_wstring(m_workingCopy[at.chances + std::size_t(p)]));
+        int armorClass = std::int8_t(m_workingCopy[at.armorClasses + std::size_t(p)]);
+        SetDlgItemTextStr(this, kArmorClassIds[p], FormatSignedValue(armorClass, kValueShowZero));
+        ColourArmorClass(kArmorClassIds[p]);
+    }
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+void CDlgModifyMonsterBodyPartsAC::ColourArmorClass(int editId) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(editId));
+    if (!edit)
+        return;
+    int value = GetDlgItemIntSigned(this, editId);
+    wxColour text = value < 0   ? wxColour(0, 120, 0)
+                    : value > 0 ? wxColour(200, 0, 0)
+                                : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    edit->SetForegroundColour(text);
+    edit->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    edit->Refresh();
+}
+
+bool CDlgModifyMonsterBodyPartsAC::OnCommand(int id, int code) {
+    if (code == vl::kEnChange) {
+        for (int acId : kArmorClassIds)
+            if (acId == id) {
+                ColourArmorClass(id);
+                return true;
+            }
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgModifyMonsterBodyPartsAC::OnOK() {
+    if (!m_pMonster) {
+        EndDialog(vl::kIdcOk);
+        return;
+    }
+    const Offsets at = FieldOffsets();
+    const ValueRange armorBounds = GameConstantsFor(m_game).monsterEditorLimits.evasionAC;
+    int sum = 0;
+    for (int p = 0; p < kPartCount; ++p) {
+        ClampDlgItemInt(this, kChanceIds[p], 0, kMaxChance);
+        int chance = std::clamp(GetDlgItemIntSigned(this, kChanceIds[p]), 0, kMaxChance);
+        m_workingCopy[at.chances + std::size_t(p)] = std::uint8_t(chance);
+        sum += chance;
+        ClampDlgItemInt(this, kArmorClassIds[p], armorBounds.low, armorBounds.high);
+        int armorClass =
+            std::clamp(GetDlgItemIntSigned(this, kArmorClassIds[p]), armorBounds.low, armorBounds.high);
+        m_workingCopy[at.armorClasses + std::size_t(p)] = std::uint8_t(std::int8_t(armorClass));
+    }
+    if (sum != kMaxChance) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSumNot100).c_str(), sum),
+                           vl::kMbOk | vl::kMbIconInformation);
+        return;
+    }
+    std::copy(m_workingCopy.begin(), m_workingCopy.end(), m_pMonster);
+    EndDialog(vl::kIdcOk);
+}

@@ -1,0 +1,168 @@
+#include "browsers/windows/DlgW8NPCList.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/OpenWindowList.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "platform/FormatW.h"
+#include "ui/windows/ExtListCtrl.h"
+
+#include <wx/imaglist.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+namespace {
+const unsigned kIdsCaption = 11750;
+// Shared with the monster list, so that all the record browsers open where the user last put one.
+const wchar_t kDialogName[] = L"GameMonsterList";
+
+CDlgW8NPCList::EditorOpener& NpcOpener() {
+    static CDlgW8NPCList::EditorOpener opener;
+    return opener;
+}
+} // namespace
+
+CDlgW8NPCList::CDlgW8NPCList(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {
+    // The status bar brings its own grip.
+    m_bSizeGrip = false;
+}
+
+CDlgW8NPCList::~CDlgW8NPCList() = default;
+
+void CDlgW8NPCList::SetEditorOpener(EditorOpener opener) {
+    NpcOpener() = std::move(opener);
+}
+
+const CDlgW8NPCList::EditorOpener& CDlgW8NPCList::Opener() const {
+    return NpcOpener();
+}
+
+int CDlgW8NPCList::Kind() const {
+    return kEntityNpc;
+}
+
+std::vector<std::wstring> CDlgW8NPCList::Headers() const {
+    return W8NpcListHeaders(*GetTextHelper());
+}
+
+std::vector<int> CDlgW8NPCList::SortTypes() const {
+    return W8NpcListSortTypes();
+}
+
+std::vector<W8BrowserRow> CDlgW8NPCList::BuildRows() const {
+    return BuildW8NpcListRows(*GetGameData(), *GetTextHelper());
+}
+
+void CDlgW8NPCList::InstallCompare() {
+    // No NPC column compares by anything but its cells.
+    m_pList->SetCompareCallback({}, false);
+}
+
+void CDlgW8NPCList::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_pList = new CExtListCtrl(this, kIdcList);
+    m_pList->SetMinSize(wxSize(560, 300));
+    sizer->Add(m_pList, 1, wxEXPAND);
+    m_pStatusBar = new wxStatusBar(this, kIdcStatusBar, wxSTB_SIZEGRIP);
+    sizer->Add(m_pStatusBar, 0, wxEXPAND);
+    SetSizerAndFit(sizer);
+}
+
+bool CDlgW8NPCList::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Add(this);
+    SetTitle(vl::FormatW(LoadResString(kIdsCaption), GetEntityKindName(Kind(), false)));
+
+    m_pImages.reset(RowImages());
+    m_pList->SetImageList(m_pImages.get());
+    InstallCompare();
+
+    const std::vector<std::wstring> headers = Headers();
+    for (std::size_t c = 0; c < headers.size(); ++c)
+        m_pList->InsertColumn(int(c), headers[c], wxALIGN_LEFT);
+    const std::vector<int> types = SortTypes();
+    for (std::size_t c = 0; c < types.size(); ++c)
+        m_pList->SetColumnSortType(int(c), types[c]);
+
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8NPCList::OnActivated, this, kIdcList);
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW8NPCList::OnSelectionChanged, this, kIdcList);
+    Bind(wxEVT_ACTIVATE, &CDlgW8NPCList::OnActivate, this);
+
+    CGameData* data = GetGameData();
+    m_pList->SetListName((data ? data->GetGameShortName() : std::wstring()) + ListNameSuffix(), true);
+    FillRows();
+    return true;
+}
+
+void CDlgW8NPCList::FillRows() {
+    m_pList->DeleteAllItems();
+    std::vector<W8BrowserRow> rows = BuildRows();
+    std::vector<std::vector<std::wstring>> cells;
+    std::vector<std::int32_t> data;
+    cells.reserve(rows.size());
+    data.reserve(rows.size());
+    for (W8BrowserRow& row : rows) {
+        cells.push_back(std::move(row.cells));
+        data.push_back(row.index);
+    }
+    m_pList->SetRows(cells, data);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        m_pList->SetItemImage(int(i), rows[i].image);
+    if (!m_pList->WidthsRestored() && !m_bAutoSized) {
+        m_pList->Freeze();
+        m_pList->AutoSizeColumns(0);
+        m_pList->Thaw();
+        m_bAutoSized = true;
+    }
+    m_pList->SortByColumn(-1);
+    UpdateStatusText();
+}
+
+std::wstring CDlgW8NPCList::GetStatusText() const {
+    return m_pStatusBar ? m_pStatusBar->GetStatusText(0).ToStdWstring() : std::wstring();
+}
+
+void CDlgW8NPCList::UpdateStatusText() {
+    if (!m_pStatusBar || !m_pList)
+        return;
+    const int first = m_pList->GetFirstSelectedItem();
+    std::wstring label;
+    if (first >= 0)
+        label = m_pList->GetItemText(first, 0);
+    m_pStatusBar->SetStatusText(
+        W8BrowserStatusText(m_pList->GetItemCount(), Kind(), first >= 0 ? &label : nullptr), 0);
+}
+
+void CDlgW8NPCList::OpenRow(int row) {
+    if (row < 0 || row >= m_pList->GetItemCount())
+        return;
+    const int index = m_pList->GetItemData(row);
+    if (const EditorOpener& opener = Opener())
+        opener(this, index);
+}
+
+void CDlgW8NPCList::OnActivated(wxDataViewEvent& event) {
+    if (event.GetItem().IsOk())
+        OpenRow(m_pList->GetFirstSelectedItem());
+}
+
+void CDlgW8NPCList::OnSelectionChanged(wxDataViewEvent& event) {
+    UpdateStatusText();
+    event.Skip();
+}
+
+void CDlgW8NPCList::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
+            windows->SetCurrent(this);
+    event.Skip();
+}
+
+void CDlgW8NPCList::OnDestroy() {
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Remove(this);
+    CDlgResizing::OnDestroy();
+}

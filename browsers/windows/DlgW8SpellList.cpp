@@ -1,0 +1,53 @@
+#include "browsers/windows/DlgW8SpellList.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/TextHelper.h"
+#include "ui/windows/ExtListCtrl.h"
+
+namespace {
+CDlgW8NPCList::EditorOpener& SpellOpener() {
+    static CDlgW8NPCList::EditorOpener opener;
+    return opener;
+}
+} // namespace
+
+void CDlgW8SpellList::SetEditorOpener(EditorOpener opener) {
+    SpellOpener() = std::move(opener);
+}
+
+const CDlgW8NPCList::EditorOpener& CDlgW8SpellList::Opener() const {
+    return SpellOpener();
+}
+
+int CDlgW8SpellList::Kind() const {
+    return kEntitySpell;
+}
+
+std::vector<std::wstring> CDlgW8SpellList::Headers() const {
+    return W8SpellListHeaders(*GetTextHelper());
+}
+
+std::vector<int> CDlgW8SpellList::SortTypes() const {
+    return W8SpellListSortTypes();
+}
+
+std::vector<W8BrowserRow> CDlgW8SpellList::BuildRows() const {
+    return BuildW8SpellListRows(*GetGameData(), *GetTextHelper());
+}
+
+void CDlgW8SpellList::InstallCompare() {
+    // Only the columns whose sort type asks for it come here (damage and duration).
+    m_pList->SetCompareCallback(
+        [this](int rowA, int rowB, int column, int direction) {
+            return CompareW8SpellRows(*GetGameData(), m_pList->GetItemData(rowA), m_pList->GetItemData(rowB),
+                                      column, direction);
+        },
+        false);
+}
+
+wxImageList* CDlgW8SpellList::RowImages() {
+    // The realm pictures are not drawn yet; rows keep their realm as image index for when they are.
+    return nullptr;
+}
