@@ -2,11 +2,24 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/TextHelper.h"
+#include "app/UserHelper.h"
+#include "app/main/windows/FakeMainDlg.h"
+#include "app/main/windows/MainWindowBase.h"
+#include "app/main/windows/ShellReports.h"
 #include "app/windows/ZEzuzUdoVod.h"
+#include "browsers/EntityNames.h"
+#include "browsers/MonsterRecords.h"
+#include "browsers/RecordVocabulary.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
+#include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
+#include "w7/media/W7GameTextSource.h"
+#include "w7/programs/GameProgramsService.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelLootRenames.h"
 #include "platform/FormatW.h"
 
 #include <memory>
@@ -20,8 +33,18 @@ protected:
     void ConnectStoreServices() override
     {
         CGameData& data = *GetGameData();
-        if (data.IsW8())
+        InstallReportServices(data);
+        // The names the games do not store, then the vocabulary every editor shows.
+        GetUserHelper()->Names().Load(data);
+        GetUserHelper()->Names().Connect(data);
+        if (data.IsW8()) {
+            InstallLevelLootRenames(*data.GetW8Store());
+            GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
+            ConnectVocabulary(data);
             return;
+        }
+        InstallW7GameTextSource(data);
+        ConnectVocabulary(data);
         mRecords = std::make_unique<CGameDataScenarioRecords>(data);
         mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
             *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
@@ -30,12 +53,35 @@ protected:
         // Services connect after the store has loaded, so the font is built here the first time.
         data.Services().reloadTextFonts = ReloadGameTextFonts;
         data.ReloadTextFonts();
+        // The rule tables and patches of the game programs; the record texts ask them what is patched.
+        ConnectGamePrograms(data);
+        SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
+    }
+
+    static void ConnectVocabulary(CGameData& data)
+    {
+        GetTextHelper()->LoadStringArrays(data);
+        InstallTextHelperVocabulary(*GetTextHelper());
+        const int language = data.GetGameLanguage();
+        InstallStoreEntityNames(data, [language](const std::string& stored) {
+            return GameStringToText(stored, language);
+        });
+    }
+
+    // The hidden owner makes the main window of the loaded game and ends the program with it.
+    wxWindow* CreateMainWindow() override
+    {
+        auto* owner = new CFakeMainDlg();
+        return owner->CreateMainWindow();
     }
 
     int OnExit() override
     {
-        if (GetGameData())
+        if (GetGameData()) {
             GetGameData()->GetTextStore().SetReferences(nullptr);
+            SetPatchAppliedLookup(nullptr);
+            DisconnectGamePrograms(*GetGameData());
+        }
         int result = ZEzuzUdoVod::OnExit();
         mReferences.reset();
         mRecords.reset();

@@ -2,14 +2,18 @@
 
 #include "app/AppObjects.h"
 #include "app/FilePaths.h"
+#include "app/GameConstants.h"
 #include "app/GameData.h"
 #include "app/Log.h"
 #include "app/ProgramVersion.h"
 #include "app/Restart.h"
+#include "app/SoundPlayback.h"
 #include "app/StringTable.h"
+#include "app/windows/DlgSettings.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/windows/WxMessageBox.h"
 
 #include <wx/dcscreen.h>
@@ -65,6 +69,16 @@ bool ZEzuzUdoVod::OnInit()
     }
     WriteLog("Regkey now is:");
     LogErr(GetGameData()->GetRegistryKey());
+    ApplyInterfaceLanguage();
+    // Asked for when the profile has no game folder or none with a game in it; Cancel ends the start
+    // without a window and without writing the settings.
+    GetGameData()->Services().settingsDialog = [this](CGameData& data) {
+        // A run that only takes a picture has nobody to choose a folder.
+        if (std::getenv("VORLANE_SCREENSHOT"))
+            return false;
+        CDlgSettings dialog(data, mLanguages, nullptr);
+        return dialog.DoModal() == vl::kIdcOk;
+    };
 
     WriteLog("Calling g_pGameData->Initialize()...");
     if (!GetGameData()->Initialize())
@@ -80,21 +94,44 @@ bool ZEzuzUdoVod::OnInit()
     LogErr(GetModuleFolder());
     WriteLog("Passed g_pUserHelper->Initialize");
 
-    wxInitAllImageHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
     WriteLog("Creating Fake Main Dlg...");
-    ShowMainWindow();
+    if (!ShowMainWindow())
+        return false;
     WriteLog("Quitting InitInstance");
     return true;
 }
 
-void ZEzuzUdoVod::ShowMainWindow()
+wxWindow* ZEzuzUdoVod::CreateMainWindow()
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, GetGameData()->GetWindowTitle(), wxDefaultPosition, wxSize(640, 420));
     frame->Centre();
     frame->Show();
-    SetTopWindow(frame);
+    return frame;
+}
+
+// Every window is built from the texts of the profile's interface language, so it is loaded before the
+// first one; a change in the settings takes effect at the next start.
+void ZEzuzUdoVod::ApplyInterfaceLanguage()
+{
+    std::uint32_t index = 0;
+    vl::GetRegistry().ReadDword(GetGameData()->GetRegistryKey(), L"ifacelang", index);
+    int language = std::int32_t(index);
+    if (language < 0 || language >= kLanguageCount)
+        language = 0;
+    mLanguages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage));
+}
+
+bool ZEzuzUdoVod::ShowMainWindow()
+{
+    wxWindow* window = CreateMainWindow();
+    if (!window)
+        return false;
+    SetTopWindow(window);
     if (const char* shot = std::getenv("VORLANE_SCREENSHOT"))
-        ScheduleScreenshot(frame, wxString::FromUTF8(shot));
+        ScheduleScreenshot(window, wxString::FromUTF8(shot));
+    return true;
 }
 
 // Without a display tools/run asks for a picture of the main window instead of a session. Xvfb has no
@@ -124,10 +161,16 @@ void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path)
     timer->StartOnce(1500);
 }
 
+void ZEzuzUdoVod::StartAgain(const std::vector<std::string>& arguments)
+{
+    RestartProgram(arguments);
+}
+
 int ZEzuzUdoVod::OnExit()
 {
     WriteLog("Entering ExitInstance");
+    ShutdownSound();
     if (DeleteAppObjects())
-        RestartProgram(mArguments);
+        StartAgain(mArguments);
     return wxApp::OnExit();
 }

@@ -1,0 +1,117 @@
+#include "app/SoundPlayback.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/W8GameStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+
+#include <SDL.h>
+
+#include <climits>
+
+namespace {
+
+struct AudioState {
+    bool initialised = false;
+    SDL_AudioDeviceID device = 0;
+};
+
+AudioState& Audio() {
+    static AudioState state;
+    return state;
+}
+
+bool Fail(std::wstring* error, const std::string& reason) {
+    if (error)
+        *error = vl::Utf8ToWide(reason);
+    return false;
+}
+
+bool InitAudio(std::wstring* error) {
+    AudioState& audio = Audio();
+    if (audio.initialised)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return Fail(error, std::string("No sound output: ") + SDL_GetError());
+    audio.initialised = true;
+    return true;
+}
+
+} // namespace
+
+bool PlayWavBytes(const std::vector<std::uint8_t>& wav, std::wstring* error) {
+    if (wav.empty() || wav.size() > kMaxSoundFileSize || wav.size() > std::size_t(INT_MAX))
+        return Fail(error, "The sound file is empty or too large.");
+    if (!InitAudio(error))
+        return false;
+    StopSound();
+
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length))
+        return Fail(error, std::string("The sound is no WAV file that can be played: ") + SDL_GetError());
+
+    AudioState& audio = Audio();
+    // SDL converts to what the device takes; the sound keeps its own format. A short buffer lets a stop
+    // take effect at once.
+    spec.samples = 512;
+    audio.device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (audio.device == 0) {
+        SDL_FreeWAV(samples);
+        return Fail(error, std::string("The sound output cannot be opened: ") + SDL_GetError());
+    }
+    int queued = SDL_QueueAudio(audio.device, samples, length);
+    SDL_FreeWAV(samples);
+    if (queued != 0) {
+        StopSound();
+        return Fail(error, std::string("The sound cannot be played: ") + SDL_GetError());
+    }
+    SDL_PauseAudioDevice(audio.device, 0);
+    return true;
+}
+
+bool PlayWavFile(const std::filesystem::path& path, std::wstring* error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxSoundFileSize)
+        return Fail(error, "The sound file cannot be read or is too large.");
+    std::vector<std::uint8_t> bytes;
+    if (!vl::ReadWholeFile(path, bytes, error))
+        return false;
+    return PlayWavBytes(bytes, error);
+}
+
+void StopSound() {
+    AudioState& audio = Audio();
+    if (audio.device == 0)
+        return;
+    SDL_ClearQueuedAudio(audio.device);
+    SDL_CloseAudioDevice(audio.device);
+    audio.device = 0;
+}
+
+bool IsSoundPlaying() {
+    AudioState& audio = Audio();
+    return audio.device != 0 && SDL_GetQueuedAudioSize(audio.device) > 0;
+}
+
+void ShutdownSound() {
+    StopSound();
+    AudioState& audio = Audio();
+    if (audio.initialised)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio.initialised = false;
+}
+
+bool PlayGameSound(const std::wstring& name, const std::wstring& defaultArchive) {
+    CGameData* data = GetGameData();
+    if (!data || !data->GetW8Store())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!data->GetW8Store()->ReadGameFile(name, bytes, defaultArchive, kW8ReadLooseFirst))
+        return false;
+    return PlayWavBytes(bytes);
+}

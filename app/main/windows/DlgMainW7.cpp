@@ -1,0 +1,127 @@
+#include "app/main/windows/DlgMainW7.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/main/windows/MainWindowPictures.h"
+#include "ui/ImageViewerLayout.h"
+#include "ui/windows/ImageViewer.h"
+#include "ui/windows/SXButton.h"
+
+#include <wx/gbsizer.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+
+namespace {
+
+int Pick(vl::MsvcRand& rand, std::initializer_list<int> choices) {
+    return *(choices.begin() + rand.Next() % int(choices.size()));
+}
+
+void SetPicture(wxWindow* window, int id, const wxBitmap& bitmap) {
+    auto* button = dynamic_cast<CSXButton*>(window->FindWindow(id));
+    if (button && bitmap.IsOk())
+        button->SetImageBitmap(bitmap, bitmap.GetWidth(), bitmap.GetHeight());
+}
+
+} // namespace
+
+CDlgMainW7::CDlgMainW7()
+    : CMainWindowBase(L"VLMainW7", BuildW7MainMenu(GetGameData() ? GetGameData()->GetGameKind() : GameKind::W7Dos)) {
+    CreateMenuBar();
+    CreateControls();
+}
+
+void CDlgMainW7::CreateControls() {
+    using namespace MainCommand;
+    auto* panel = new wxPanel(this);
+    const wxSize cell = panel->ConvertDialogToPixels(wxSize(96, 38));
+    const int gap = panel->ConvertDialogToPixels(wxSize(4, 4)).x;
+    auto* grid = new wxGridBagSizer(gap, gap);
+
+    mPicture = new CImageViewer(panel, kIdPicture);
+    mPicture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
+    mPicture->SetMinSize(wxSize(3 * cell.x + 2 * gap, 2 * cell.y + gap));
+    grid->Add(mPicture, wxGBPosition(0, 0), wxGBSpan(1, 3), wxALIGN_CENTER);
+
+    auto add = [&](int id, const wxString& caption, int command, int row, int column, int rows = 1) {
+        CSXButton* button = AddButton(panel, id, caption, command);
+        button->SetMinSize(rows == 1 ? cell : wxSize(cell.x, 2 * cell.y + gap));
+        grid->Add(button, wxGBPosition(row, column), wxGBSpan(rows, 1), wxEXPAND);
+        return button;
+    };
+    add(kIdMonsterEditor, L"&Monster Editor", kMonsterEditor, 0, 3);
+    add(kIdItemEditor, L"&Item Editor", kItemEditor, 1, 0);
+    add(kIdMapEditor, L"Ma&p Editor", kMapEditor, 1, 1);
+    add(kIdItemList, L"It&em List", kItemList, 1, 2);
+    add(kIdAbout, wxString(), kAbout, 1, 3);
+    add(kIdTextEditor, L"&Text Editor", kTextEditor, 2, 0);
+    add(kIdIncidentEditor, L"I&ncident Editor", kIncidentEditor, 2, 1);
+    add(kIdMonsterList, L"Monste&r List", kMonsterList, 2, 2);
+    add(kIdSpellList, L"Spell List", kSpellList, 2, 3);
+    add(kIdLootEditor, L"&Loot Editor", kLootEditor, 3, 0, 2);
+    add(kIdSpellEditor, L"Spell Edit&or", kW7SpellEditor, 3, 1, 2);
+    add(kIdSave, L"&Save", kIdSave, 3, 2, 2);
+    add(kIdSavedFilesViewer, L"Saved &Files Viewer", kSaveFilesViewer, 3, 3);
+    add(kIdPicEditor, L"Pi&c Editor", kPictureEditor, 4, 3);
+
+    // The picture sits as far from the buttons as from the top of the window.
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 1, wxALL, 2 * gap);
+    panel->SetSizer(outer);
+    SetButtonPictures();
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(panel, 1, wxEXPAND);
+    SetSizerAndFit(frameSizer);
+}
+
+void CDlgMainW7::SetButtonPictures() {
+    CGameData* data = GetGameData();
+    if (!data)
+        return;
+    CW7PictureSource pictures(*data);
+    vl::MsvcRand rand(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const Colour face = ButtonFaceColour();
+    const bool w6 = data->IsW6();
+    const bool gold = data->IsW7Gold();
+
+    wxBitmap game = w6 ? pictures.W6TitleScreen() : pictures.Picture(63, 0, 2, kPictureBackground);
+    if (game.IsOk())
+        mPicture->SetBitmap(game);
+
+    wxWindow* panel = mPicture->GetParent();
+    SetPicture(panel, kIdItemList, w6 ? pictures.Picture(7, Pick(rand, {3, 4}), 1, face) : pictures.Picture(4, 2, 1, face));
+    SetPicture(panel, kIdLootEditor,
+               w6 ? pictures.Picture(7, Pick(rand, {0, 1, 2}), 1, face) : pictures.LootChest(Pick(rand, {1, 2, 3}), face));
+    SetPicture(panel, kIdSpellEditor,
+               w6 ? pictures.Picture(4, Pick(rand, {1, 2, 4, 5, 10, 11}), 1, face)
+                  : pictures.Picture(9, Pick(rand, {2, 3, 37, 38, 39, 42, 46, 55}), 1, face));
+    SetPicture(panel, kIdSave,
+               w6     ? pictures.Picture(55, Pick(rand, {0, 1, 2, 3}), 1, face)
+               : gold ? pictures.Picture(55, 0, 1, face)
+                      : pictures.Composite(70, {0, 4}, face));
+    SetPicture(panel, kIdIncidentEditor,
+               w6 ? pictures.Picture(53, 17, 1, face) : pictures.Picture(68, Pick(rand, {0, 1, 2}), 1, face));
+    SetPicture(panel, kIdPicEditor,
+               w6     ? pictures.Picture(2, 1, 1, face)
+               : gold ? pictures.Picture(7, 1, 2, face)
+                      : pictures.PictureFile(L"video10.pic", 4, 1, face));
+    SetPicture(panel, kIdSavedFilesViewer, w6 ? pictures.Picture(1, 2, 1, face) : pictures.Picture(11, 1, 1, face));
+    SetPicture(panel, kIdMonsterEditor, pictures.RandomMonster(rand, face));
+    // The About button carries a picture only; the program's own help sign stands in for the game's.
+    if (auto* about = dynamic_cast<CSXButton*>(panel->FindWindow(kIdAbout)))
+        about->SetImageBitmap(MakeShellIcon(ShellIcon::Help), 32, 32);
+}
+
+bool CDlgMainW7::IsCommandAvailable(int id) const {
+    return id == MainCommand::kW7CheckAndFix || CMainWindowBase::IsCommandAvailable(id);
+}
+
+bool CDlgMainW7::OnCommand(int id) {
+    if (id == MainCommand::kW7CheckAndFix) {
+        RunCheckAndFix();
+        return true;
+    }
+    return CMainWindowBase::OnCommand(id);
+}

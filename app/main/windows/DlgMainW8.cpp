@@ -1,0 +1,185 @@
+#include "app/main/windows/DlgMainW8.h"
+
+#include "app/AppObjects.h"
+#include "app/FilePaths.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/UnusedTextures.h"
+#include "app/main/windows/MainWindowPictures.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "ui/ImageViewerLayout.h"
+#include "ui/windows/ImageViewer.h"
+#include "ui/windows/SXButton.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/models/ModelTextures.h"
+#include "w8/models/TextureFileCopy.h"
+#include "w8/models/W8ItmModel.h"
+
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwctype>
+#include <filesystem>
+
+namespace {
+
+const unsigned kIdsLevelMessagesItem = 458;
+const unsigned kIdsCannotOpenFile = 1071;
+const unsigned kIdsPersonality = 11100;
+const wchar_t* const kTutorialName = L"Vorlane Tutorial.html";
+
+std::vector<std::wstring> PersonalityNames() {
+    std::vector<std::wstring> names;
+    for (int p = 1; p <= 9; ++p)
+        names.push_back(vl::FormatW(LoadResString(kIdsPersonality), p));
+    return names;
+}
+
+void SetPicture(wxWindow* window, int id, const wxBitmap& bitmap) {
+    auto* button = dynamic_cast<CSXButton*>(window->FindWindow(id));
+    if (button && bitmap.IsOk())
+        button->SetImageBitmap(bitmap, bitmap.GetWidth(), bitmap.GetHeight());
+}
+
+void CollectItemModelTextures(const std::vector<std::uint8_t>& bytes, std::set<std::string>& names) {
+    W8ItmModel model;
+    if (!model.Parse(bytes))
+        return;
+    for (std::int32_t m = 0; m < model.MaterialCount(); ++m)
+        CollectMaterialTextures(model.GetMaterial(m), names);
+}
+
+} // namespace
+
+std::vector<std::wstring> W8LevelMessageMenuTexts() {
+    std::vector<std::wstring> texts;
+    for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst; ++level) {
+        const wchar_t* folder = GetLevelFolderName(level);
+        std::wstring name = folder ? folder : L"";
+        if (!name.empty())
+            name[0] = wchar_t(std::towupper(wint_t(name[0])));
+        texts.push_back(name.empty() ? std::wstring() : vl::FormatW(LoadResString(kIdsLevelMessagesItem), name.c_str()));
+    }
+    return texts;
+}
+
+CDlgMainW8::CDlgMainW8() : CMainWindowBase(L"VLMainW8", BuildW8MainMenu(W8LevelMessageMenuTexts(), PersonalityNames())) {
+    CreateMenuBar();
+    CreateControls();
+}
+
+void CDlgMainW8::CreateControls() {
+    using namespace MainCommand;
+    CGameData* data = GetGameData();
+    vl::MsvcRand rand(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    wxBitmap background;
+    if (data) {
+        // A loading screen at random; when the game lacks that one, the next one it has.
+        const auto& names = W8LoadingScreenNames();
+        const std::size_t first = std::size_t(rand.Next()) % names.size();
+        for (std::size_t i = 0; i < names.size() && !background.IsOk(); ++i)
+            background = CW8PictureSource(*data).Sti(L"level load\\" + names[(first + i) % names.size()], 0,
+                                                      ButtonFaceColour());
+    }
+
+    mPicture = new CImageViewer(this, kIdPicture);
+    mPicture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT | IVF_NOHITTEST;
+    mPicture->SetBackgroundColour(wxColour(kPictureBackground.r, kPictureBackground.g, kPictureBackground.b));
+
+    // The buttons lie over the picture in two columns, evenly spread over its height.
+    const wxSize button = ConvertDialogToPixels(wxSize(88, 24));
+    const int margin = ConvertDialogToPixels(wxSize(7, 7)).y;
+    const int minimumGap = margin / 2;
+    wxSize area = background.IsOk() ? background.GetSize() : ConvertDialogToPixels(wxSize(348, 212));
+    area.y = std::max(area.y, 2 * margin + 5 * button.y + 4 * minimumGap);
+    area.x = std::max(area.x, 2 * margin + 3 * button.x);
+    const int gap = (area.y - 2 * margin - 5 * button.y) / 4;
+    auto rowY = [&](int row) { return margin + row * (button.y + gap); };
+    auto place = [&](int id, const wxString& caption, int command, int x, int row, wxSize size) {
+        CSXButton* b = AddButton(mPicture, id, caption, command);
+        b->SetSize(x, rowY(row), size.x, size.y);
+        return b;
+    };
+    const int right = area.x - margin - button.x;
+    place(kIdItemEditor, L"&Item Editor", kItemEditor, margin, 0, button);
+    place(kIdMonsterEditor, L"&Monster Editor", kMonsterEditor, margin, 1, button);
+    place(kIdLootEditor, L"&Loot Editor", kLootEditor, margin, 2, button);
+    place(kIdLocationEditor, L"Lo&cation Editor", kLocationEditor, margin, 3, button);
+    place(kIdNpcEditor, L"&NPC Editor", kNpcEditor, margin, 4, button);
+    place(kIdSpellEditor, L"&Spell Editor", kW8SpellEditor, right, 0, button);
+    place(kIdEncounterTableEditor, L"Encounter &Table Editor", kEncounterTableEditor, right, 1, button);
+    place(kIdMissileEditor, L"Missil&e Editor", kMissileEditor, right, 2, button);
+    place(kIdFactEditor, L"&Fact Editor", kFactEditor, right, 3, button);
+    const wxSize square(button.y, button.y);
+    place(kIdAbout, wxString(), kAbout, right, 4, square);
+    place(kIdTutorial, wxString(), kTutorial, area.x - margin - square.x, 4, square);
+    place(kIdSave, L"Save changes", kIdSave, (area.x - button.x) / 2, 4, button);
+    CSXButton* changer = place(kIdImageChanger, L"Img. Changer", 0, (area.x - button.x) / 2, 2, button);
+    changer->Hide();
+    changer->Disable();
+
+    // A picture smaller than the buttons need is shown centred on the window instead of sizing it.
+    if (background.IsOk() && (background.GetWidth() < area.x || background.GetHeight() < area.y))
+        mPicture->m_uFlags = IVF_NOHITTEST | IVF_CENTER;
+    if (background.IsOk())
+        mPicture->SetBitmap(background);
+    mPicture->SetSize(area);
+    mPicture->SetMinSize(area);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(mPicture, 0);
+    SetSizerAndFit(sizer);
+
+    if (data) {
+        CW8PictureSource pictures(*data);
+        const Colour face = ButtonFaceColour();
+        SetPicture(this, kIdLocationEditor, pictures.Sti(L"main interface\\search2h.sti", 0, face));
+        SetPicture(this, kIdNpcEditor, pictures.Sti(L"main interface\\item_inventorypool.sti", 1, face));
+        SetPicture(this, kIdSpellEditor, pictures.Sti(L"review\\nonequipablefilteron.sti", 0, face));
+        SetPicture(this, kIdEncounterTableEditor, pictures.Sti(L"review\\swaph.sti", 0, face));
+        SetPicture(this, kIdSave, pictures.Sti(L"main interface\\options_disk.sti", 0, face));
+    }
+    for (auto [id, icon] : {std::pair{kIdAbout, ShellIcon::Help}, std::pair{kIdTutorial, ShellIcon::Book}})
+        if (auto* b = dynamic_cast<CSXButton*>(FindWindow(id)))
+            b->SetImageBitmap(MakeShellIcon(icon), 24, 24);
+}
+
+bool CDlgMainW8::IsCommandAvailable(int id) const {
+    return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
+           id == MainCommand::kFindUnusedTextures || CMainWindowBase::IsCommandAvailable(id);
+}
+
+bool CDlgMainW8::OnCommand(int id) {
+    switch (id) {
+    case MainCommand::kW8CheckAndFix:
+        RunCheckAndFix();
+        return true;
+    case MainCommand::kTutorial:
+        OpenTutorial();
+        return true;
+    case MainCommand::kFindUnusedTextures:
+        if (CGameData* data = GetGameData()) {
+            wxBusyCursor busy;
+            RunFindUnusedItemTextures(*data, CollectItemModelTextures,
+                                      [](const std::vector<std::uint8_t>& list) { return ParseIflList(list, false); });
+        }
+        return true;
+    default:
+        return CMainWindowBase::OnCommand(id);
+    }
+}
+
+std::wstring CDlgMainW8::TutorialPath() {
+    return vl::PathText(vl::WidePath(GetModuleFolder()) / L"Tutorials" / kTutorialName);
+}
+
+void CDlgMainW8::OpenTutorial() {
+    const std::wstring path = TutorialPath();
+    std::error_code error;
+    // The document is opened by the desktop's own viewer for its kind, never run.
+    if (!std::filesystem::is_regular_file(vl::WidePath(path), error) || !wxLaunchDefaultApplication(path))
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCannotOpenFile), path.c_str()), vl::kMbIconError);
+}

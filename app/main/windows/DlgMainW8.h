@@ -1,0 +1,41 @@
+#pragma once
+// The main window for Durereda 8: a loading screen of one of the game's locations fills the window, the
+// picture buttons lie over it, and the menu opens the W8 editors, lists, viewers, importers and tools.
+
+#include "app/main/windows/MainWindowBase.h"
+
+#include <string>
+#include <vector>
+
+class CDlgMainW8 : public CMainWindowBase {
+public:
+    static constexpr int kIdPicture = 1933;
+    static constexpr int kIdItemEditor = 2098;
+    static constexpr int kIdMonsterEditor = 2099;
+    static constexpr int kIdLootEditor = 2100;
+    static constexpr int kIdLocationEditor = 1171;
+    static constexpr int kIdNpcEditor = 1868;
+    static constexpr int kIdSpellEditor = 1173;
+    static constexpr int kIdEncounterTableEditor = 1223;
+    static constexpr int kIdMissileEditor = 1224;
+    static constexpr int kIdFactEditor = 1225;
+    static constexpr int kIdTutorial = 1226;
+    static constexpr int kIdImageChanger = 1908;
+
+    CDlgMainW8();
+
+    // The tutorial document beside the program.
+    static std::wstring TutorialPath();
+
+protected:
+    bool IsCommandAvailable(int id) const override;
+    bool OnCommand(int id) override;
+
+private:
+    void CreateControls();
+    void OpenTutorial();
+    CImageViewer* mPicture = nullptr;
+};
+
+// The texts of the Level Messages items, by level number (empty: the level has no messages).
+std::vector<std::wstring> W8LevelMessageMenuTexts();

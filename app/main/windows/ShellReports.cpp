@@ -1,0 +1,25 @@
+#include "app/main/windows/ShellReports.h"
+
+#include "app/GameData.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DlgViewDataFileReports.h"
+
+int ShowDataFileReportDialog(const std::vector<DataFileReportEntry>& entries, int mode) {
+    if (entries.empty())
+        return vl::kIdYes;
+    // The report is modal, so an earlier one is always closed before the next is shown.
+    auto* dialog = new CDlgViewDataFileReports(mode, nullptr);
+    dialog->m_entries = entries;
+    const int answer = dialog->DoModal();
+    dialog->Destroy();
+    return answer;
+}
+
+void InstallReportServices(CGameData& data) {
+    data.Services().showDataFileReports = [](std::vector<DataFileReportEntry> entries) {
+        ShowDataFileReportDialog(entries, 0);
+    };
+    data.Services().askUnsavedChanges = [](const std::vector<DataFileReportEntry>& entries, bool atExit) {
+        return ShowDataFileReportDialog(entries, atExit ? 1 : 2);
+    };
+}

@@ -1,0 +1,201 @@
+#include "app/windows/DlgSettings.h"
+
+#include "app/GameConstants.h"
+#include "app/GameData.h"
+#include "app/LanguageManager.h"
+#include "app/StringTable.h"
+#include "platform/MessageBox.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dirdlg.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+const unsigned kIdsSelectGamePath = 174;
+const unsigned kIdsCancel = 10505;
+const unsigned kIdsSettingsCaption = 11200;
+const unsigned kIdsGamePathLabel = 11201;
+const unsigned kIdsBrowse = 11202;
+const unsigned kIdsGamePathRestart = 11203;
+const unsigned kIdsGameLanguageLabel = 11204;
+const unsigned kIdsInterfaceLanguageLabel = 11205;
+const unsigned kIdsGameLanguageIgnored = 11206;
+const unsigned kIdsCtrlSSaves = 11207;
+const unsigned kIdsConfirmSave = 11208;
+const unsigned kIdsProfilesFirst = 11209; // four paragraphs, 11209 to 11212
+const unsigned kIdsSave = 11213;
+
+const int kParagraphWidth = 470;
+
+CDlgSettings::FolderPicker& Picker() {
+    static CDlgSettings::FolderPicker picker = [](wxWindow* owner, const std::wstring& title,
+                                                  std::wstring& folder) {
+        wxDirDialog dialog(owner, title, folder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        folder = dialog.GetPath().ToStdWstring();
+        return true;
+    };
+    return picker;
+}
+
+wxStaticText* Paragraph(wxWindow* parent, unsigned id) {
+    auto* text = new wxStaticText(parent, wxID_ANY, LoadResString(id));
+    text->Wrap(kParagraphWidth);
+    return text;
+}
+
+} // namespace
+
+CDlgSettings::FolderPicker CDlgSettings::SetFolderPicker(FolderPicker picker) {
+    FolderPicker previous = Picker();
+    Picker() = std::move(picker);
+    return previous;
+}
+
+CDlgSettings::CDlgSettings(CGameData& data, CLanguageManager& languages, wxWindow* parent)
+    : CDialog(kTemplateId, parent), mData(data), mLanguages(languages) {
+    SetTitle(LoadResString(kIdsSettingsCaption));
+}
+
+void CDlgSettings::CreateControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    const int border = 8;
+
+    top->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsGamePathLabel)), 0, wxLEFT | wxRIGHT | wxTOP,
+             border);
+    auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    pathRow->Add(
+        new wxTextCtrl(this, kIdcGamePath, wxEmptyString, wxDefaultPosition, wxSize(360, -1), wxTE_READONLY),
+        1, wxALIGN_CENTER_VERTICAL);
+    pathRow->Add(new wxButton(this, kIdcBrowse, LoadResString(kIdsBrowse)), 0,
+                 wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+    top->Add(pathRow, 0, wxEXPAND | wxALL, border);
+    top->Add(Paragraph(this, kIdsGamePathRestart), 0, wxLEFT | wxRIGHT | wxBOTTOM, border);
+
+    auto* languages = new wxFlexGridSizer(2, border, border);
+    languages->AddGrowableCol(1);
+    languages->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsGameLanguageLabel)), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    languages->Add(new wxComboBox(this, kIdcGameLanguage, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                  nullptr, wxCB_READONLY | wxCB_DROPDOWN),
+                   1, wxEXPAND);
+    languages->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsInterfaceLanguageLabel)), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    languages->Add(new wxComboBox(this, kIdcInterfaceLanguage, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, 0, nullptr, wxCB_READONLY | wxCB_DROPDOWN),
+                   1, wxEXPAND);
+    top->Add(languages, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    top->Add(Paragraph(this, kIdsGameLanguageIgnored), 0, wxALL, border);
+
+    top->Add(new wxCheckBox(this, kIdcCtrlSSaves, LoadResString(kIdsCtrlSSaves)), 0, wxLEFT | wxRIGHT,
+             border);
+    top->Add(new wxCheckBox(this, kIdcConfirmSave, LoadResString(kIdsConfirmSave)), 0, wxALL, border);
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    for (unsigned id = kIdsProfilesFirst; id < kIdsProfilesFirst + 4; ++id)
+        top->Add(Paragraph(this, id), 0, wxLEFT | wxRIGHT | wxTOP, border);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* save = new wxButton(this, vl::kIdcOk, LoadResString(kIdsSave));
+    save->SetDefault();
+    buttons->Add(save);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(kIdsCancel)), 0, wxLEFT, border);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, border);
+    SetSizer(top);
+}
+
+bool CDlgSettings::OnInitDialog() {
+    static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->SetValue(mData.GetCtrlSSaves());
+    static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->SetValue(mData.GetConfirmSave());
+
+    auto* game = static_cast<wxComboBox*>(FindWindow(kIdcGameLanguage));
+    mGameLanguageIndexes.clear();
+    for (int index = 0; index <= kLanguageCount; ++index) {
+        int language = index < kLanguageCount ? index : kLanguageOther;
+        game->Append(LoadResString(GetLanguageInfo(language).nameStringId));
+        mGameLanguageIndexes.push_back(language);
+        if (language == mData.GetGameLanguage())
+            game->SetSelection(int(mGameLanguageIndexes.size()) - 1);
+    }
+
+    auto* ui = static_cast<wxComboBox*>(FindWindow(kIdcInterfaceLanguage));
+    mInterfaceLanguageIndexes.clear();
+    for (unsigned languageId : mLanguages.GetLanguages().Languages()) {
+        int index = LanguageIndexFromId(languageId);
+        ui->Append(index >= 0 ? LoadResString(GetLanguageInfo(index).nameStringId)
+                              : LoadResString(GetLanguageInfo(kLanguageOther).nameStringId));
+        mInterfaceLanguageIndexes.push_back(index);
+        if (index == mData.GetInterfaceLanguage())
+            ui->SetSelection(int(mInterfaceLanguageIndexes.size()) - 1);
+    }
+
+    mOriginalPath = mData.GetGamePath();
+    static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(mOriginalPath);
+    return true;
+}
+
+bool CDlgSettings::OnCommand(int id, int code) {
+    if (id == kIdcBrowse && code == vl::kBnClicked) {
+        OnBrowse();
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgSettings::OnBrowse() {
+    std::wstring folder = mData.GetGamePath();
+    if (!Picker() || !Picker()(this, LoadResString(kIdsSelectGamePath), folder) || folder.empty())
+        return;
+    mData.SetGamePath(folder);
+    static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(folder);
+}
+
+bool CDlgSettings::SelectedIndex(wxComboBox* combo, const std::vector<int>& indexes, int& index) {
+    int selection = combo->GetSelection();
+    if (selection < 0 || selection >= int(indexes.size()))
+        return false;
+    index = indexes[std::size_t(selection)];
+    return true;
+}
+
+void CDlgSettings::OnOK() {
+    std::wstring path = static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->GetValue().ToStdWstring();
+    if (path.empty()) {
+        vl::ShowMessageBox(LoadResString(kIdsSelectGamePath), vl::kMbOk);
+        return;
+    }
+    int gameLanguage = 0;
+    int interfaceLanguage = 0;
+    // Nothing changes before both languages are chosen: a refused Save leaves the settings as they were.
+    if (!SelectedIndex(static_cast<wxComboBox*>(FindWindow(kIdcGameLanguage)), mGameLanguageIndexes,
+                       gameLanguage) ||
+        !SelectedIndex(static_cast<wxComboBox*>(FindWindow(kIdcInterfaceLanguage)), mInterfaceLanguageIndexes,
+                       interfaceLanguage))
+        return;
+    if (path != mOriginalPath)
+        mRestartNeeded = true;
+    mData.SetGamePath(path);
+    if (gameLanguage != mData.GetGameLanguage()) {
+        mRestartNeeded = true;
+        mData.SetGameLanguage(gameLanguage);
+    }
+    if (interfaceLanguage != mData.GetInterfaceLanguage()) {
+        mRestartNeeded = true;
+        mData.SetInterfaceLanguage(interfaceLanguage);
+    }
+    mData.SetCtrlSSaves(static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->GetValue());
+    mData.SetConfirmSave(static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->GetValue());
+    EndDialog(vl::kIdcOk);
+}
+
+void CDlgSettings::OnCancel() {
+    // Browse changed the store's folder at once; Cancel takes that back.
+    mData.SetGamePath(mOriginalPath);
+    EndDialog(vl::kIdcCancel);
+}

@@ -1,0 +1,278 @@
+#include "app/AppObjects.h"
+#include "app/DataFileReport.h"
+#include "app/GameData.h"
+#include "app/OpenWindowList.h"
+#include "app/W7Records.h"
+#include "app/main/windows/DlgMainW7.h"
+#include "app/main/windows/DlgMainW8.h"
+#include "app/main/windows/FakeMainDlg.h"
+#include "app/main/windows/ShellReports.h"
+#include "app/windows/SettingsCommand.h"
+#include "platform/CodePage.h"
+#include "platform/Registry.h"
+#include "ui/windows/DlgViewDataFileReports.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ImageViewer.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+
+namespace {
+
+using fixtures::DemoGame;
+using fixtures::MessageBoxScript;
+using fixtures::PressKey;
+using fixtures::PumpEvents;
+using namespace MainCommand;
+
+// The program's objects with a demo game loaded, and the owner with its main window, as start-up leaves
+// them.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void Start(DemoGame game) {
+        static int run = 0;
+        const std::string name = "main-window-" + std::to_string(run++);
+        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        CreateAppObjects();
+        CGameData& data = *GetGameData();
+        ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
+        vl::GetRegistry().DeleteKey(data.GetRegistryKey());
+        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
+        vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
+        ASSERT_TRUE(data.Initialize());
+        TakeDataFileReports();
+        owner = new CFakeMainDlg();
+        ownerRef = owner;
+        main = owner->CreateMainWindow();
+        mainRef = main;
+        PumpEvents(50);
+    }
+
+    void TearDown() override {
+        for (wxFrame* editor : editors)
+            if (editor)
+                editor->Destroy();
+        if (mainRef)
+            mainRef->Close(true);
+        PumpEvents(50);
+        EXPECT_FALSE(ownerRef) << "the owner goes with the main window";
+        DeleteAppObjects();
+    }
+
+    // A modeless editor as the editors register themselves.
+    wxFrame* OpenEditor(const wxString& title) {
+        auto* editor = new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(200, 100));
+        GetOpenWindowList()->Add(editor);
+        editor->Bind(wxEVT_DESTROY, [editor](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == editor && GetOpenWindowList())
+                GetOpenWindowList()->Remove(editor);
+            event.Skip();
+        });
+        editor->Show();
+        editors.push_back(editor);
+        return editor;
+    }
+
+    void ChangeMonster() {
+        CGameData& data = *GetGameData();
+        const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Monsters));
+        std::vector<std::uint8_t> record(data.GetMonster(0), data.GetMonster(0) + size);
+        record[0] ^= 1;
+        ASSERT_TRUE(data.SetMonsterRecord(0, record.data(), record.size()));
+        ASSERT_TRUE(data.HasUnsavedChanges());
+    }
+
+    wxWindow* Current() const {
+        return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow());
+    }
+
+    CFakeMainDlg* owner = nullptr;
+    CMainWindowBase* main = nullptr;
+    wxWeakRef<wxWindow> ownerRef, mainRef;
+    std::vector<wxWeakRef<wxFrame>> editors;
+};
+
+TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
+    Start(DemoGame::W7Dos);
+    ASSERT_NE(dynamic_cast<CDlgMainW7*>(main), nullptr);
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_EQ(main->GetTitle(), GetGameData()->GetWindowTitle());
+    EXPECT_EQ(GetOpenWindowList()->GetMainWindow(), static_cast<wxWindow*>(main));
+    for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix})
+        EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
+    // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
+    for (int id : {kItemEditor, kMonsterEditor, kMapEditor, kSaveFilesViewer, kClearGameData, kPatches, 32805})
+        EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
+    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdSave)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
+    EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
+    EXPECT_EQ(main->GetMenuBar()->GetMenuLabel(0), L"E&ditors");
+    EXPECT_FALSE(main->RunCommand(kItemEditor)) << "a disabled command does not run";
+    EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
+}
+
+TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
+    Start(DemoGame::W8);
+    ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
+    for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
+        EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
+    for (int id : {kLocationEditor, kNpcEditor, kShrinkPvls, kImport3ds, k3DSettings, kEntityViewer})
+        EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    wxMenuItem* level = main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst));
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->GetItemLabelText(), L".");
+    EXPECT_NE(level->GetItemLabelText().Find(L"Level Group Messages"), wxNOT_FOUND);
+    auto* picture = fixtures::FindControl<CImageViewer>(main, CDlgMainW8::kIdPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasPicture()) << "the demo has loading screens";
+    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW8::kIdImageChanger)->IsShown());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW8::kIdTutorial)->IsEnabled());
+
+    // The tutorial is not installed with the demo: said, nothing opened.
+    MessageBoxScript boxes;
+    EXPECT_TRUE(main->RunCommand(kTutorial));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"Cannot open file"), std::wstring::npos);
+    EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w8").empty());
+}
+
+TEST_F(MainWindowTest, CtrlTabCyclesTheEditorsAndCtrlMBringsTheMainWindow) {
+    Start(DemoGame::W7Dos);
+    PressKey(main, WXK_TAB, true);
+    EXPECT_EQ(Current(), main) << "alone, the main window stays";
+    wxFrame* a = OpenEditor(L"A");
+    wxFrame* b = OpenEditor(L"B");
+    GetOpenWindowList()->SetCurrent(a);
+    PressKey(a, WXK_TAB, true);
+    EXPECT_EQ(Current(), b);
+    PressKey(b, WXK_TAB, true);
+    EXPECT_EQ(Current(), a) << "the main window is skipped";
+    PressKey(a, WXK_TAB, true, true);
+    EXPECT_EQ(Current(), b) << "Ctrl+Shift+Tab wraps past the main window";
+    PressKey(b, 'M', true);
+    EXPECT_EQ(Current(), main);
+    PressKey(main, WXK_TAB, true);
+    EXPECT_EQ(Current(), a);
+}
+
+TEST_F(MainWindowTest, CtrlSSavesWithAndWithoutConfirmation) {
+    Start(DemoGame::W7Dos);
+    ChangeMonster();
+    {
+        MessageBoxScript boxes({vl::kIdNo});
+        PressKey(main, 'S', true);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(GetGameData()->HasUnsavedChanges());
+        boxes.Answer(vl::kIdYes);
+        PressKey(main, 'S', true);
+        EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+    }
+    GetGameData()->SetConfirmSave(false);
+    ChangeMonster();
+    MessageBoxScript boxes;
+    PressKey(main, 'S', true);
+    EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+    EXPECT_TRUE(boxes.shown.empty());
+    PressKey(main, 'S', true);
+    EXPECT_TRUE(boxes.shown.empty()) << "nothing to save: no message";
+}
+
+// The open report dialog of the given mode, once it is up.
+CDlgViewDataFileReports* OpenReport(int mode) {
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* report = dynamic_cast<CDlgViewDataFileReports*>(top); report && report->IsModal() && report->GetMode() == mode)
+            return report;
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAreListedInTheReportDialog) {
+    Start(DemoGame::W7Dos);
+    InstallReportServices(*GetGameData());
+    ChangeMonster();
+    int rows = -1;
+    // Ctrl+S asks with the list of pending files (mode 2); "do not save" keeps everything.
+    wxTheApp->CallAfter([&] {
+        if (CDlgViewDataFileReports* report = OpenReport(2)) {
+            rows = report->GetList()->GetItemCount();
+            report->SendCommand(CDlgViewDataFileReports::kIdDoNotSave);
+        }
+    });
+    PressKey(main, 'S', true);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(GetGameData()->HasUnsavedChanges());
+
+    // Closing asks in the exit wording (mode 1); Cancel keeps the window.
+    rows = -1;
+    wxTheApp->CallAfter([&] {
+        if (CDlgViewDataFileReports* report = OpenReport(1)) {
+            rows = report->GetList()->GetItemCount();
+            report->SendCommand(vl::kIdcCancel);
+        }
+    });
+    EXPECT_FALSE(main->Close());
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(mainRef);
+    EXPECT_EQ(ShowDataFileReportDialog({}, 1), vl::kIdYes) << "nothing to report counts as Yes";
+}
+
+TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
+    Start(DemoGame::W7Dos);
+    ChangeMonster();
+    MessageBoxScript boxes({vl::kIdCancel});
+    EXPECT_FALSE(main->Close());
+    PumpEvents(20);
+    ASSERT_TRUE(mainRef);
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].style & vl::kMbYesNoCancel, 0u);
+
+    // An editor open: the close goes on only when it agrees; then Yes saves and everything goes.
+    wxFrame* editor = OpenEditor(L"Editor");
+    boxes.Answer(vl::kIdYes);
+    PressKey(main, WXK_ESCAPE);
+    PumpEvents(50);
+    EXPECT_FALSE(mainRef);
+    EXPECT_FALSE(ownerRef);
+    EXPECT_FALSE(editors.back()) << editor;
+    EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+}
+
+TEST_F(MainWindowTest, RestartAfterSettingsGoesThroughTheNormalClose) {
+    Start(DemoGame::W7Dos);
+    ChangeMonster();
+    MessageBoxScript boxes({vl::kIdCancel});
+    EXPECT_FALSE(RestartAfterSettingsChange(main));
+    EXPECT_TRUE(mainRef);
+    EXPECT_FALSE(GetGameData()->IsRestartRequested());
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the unsaved changes were asked about";
+
+    boxes.Answer(vl::kIdNo);
+    EXPECT_TRUE(RestartAfterSettingsChange(main));
+    PumpEvents(50);
+    EXPECT_FALSE(mainRef);
+    EXPECT_TRUE(GetGameData()->IsRestartRequested());
+    EXPECT_TRUE(GetGameData()->HasUnsavedChanges()) << "No: nothing saved";
+}
+
+TEST_F(MainWindowTest, CheckAndFixFromTheMenuReportsCleanData) {
+    Start(DemoGame::W8);
+    MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+    ASSERT_TRUE(main->RunCommand(kW8CheckAndFix));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_NE(boxes.shown[1].text.find(L"Have you closed all editor windows?"), std::wstring::npos);
+    EXPECT_EQ(boxes.shown[2].style & vl::kMbIconMask, unsigned(vl::kMbIconInformation));
+
+    MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
+    main->RunCommand(kW8CheckAndFix);
+    EXPECT_EQ(refused.shown.size(), 2u) << "No ends the command before any fix";
+}
+
+} // namespace
