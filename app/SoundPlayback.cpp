@@ -47,18 +47,18 @@ bool PlayWavBytes(const std::vector<std::uint8_t>& wav, std::wstring* error) {
         return false;
     StopSound();
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    if (!stream || !SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length))
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &format, &samples, &length))
         return Fail(error, std::string("The sound is no WAV file that can be played: ") + SDL_GetError());
 
     AudioState& audio = Audio();
     // SDL converts to what the device takes; the sound keeps its own format. A short buffer lets a stop
     // take effect at once.
-    spec.samples = 512;
-    audio.device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    format.samples = 512;
+    audio.device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (audio.device == 0) {
         SDL_FreeWAV(samples);
         return Fail(error, std::string("The sound output cannot be opened: ") + SDL_GetError());

@@ -15,8 +15,8 @@ namespace {
 
 const std::vector<std::uint8_t>& LargeLevel() {
     static const std::vector<std::uint8_t> file = [] {
-        fixtures::PvlFileSpec spec;
-        spec.materials = {"base", "ground"};
+        fixtures::PvlFileSpec desc;
+        desc.materials = {"base", "ground"};
         std::mt19937 random(11);
         std::uniform_real_distribution<float> bump(-60.0f, 60.0f);
         for (int tile = 0; tile < 20; ++tile) {
@@ -31,11 +31,11 @@ const std::vector<std::uint8_t>& LargeLevel() {
             mesh.normals.assign(mesh.positions.size(), {0, 1, 0});
             mesh.lights.assign(mesh.positions.size(), {0, 0, 0});
             mesh.material = 1;
-            spec.meshes.push_back(std::move(mesh));
+            desc.meshes.push_back(std::move(mesh));
         }
         std::uniform_real_distribution<float> x(0.0f, 80.0f), z(0.0f, 50.0f);
         for (int i = 0; i < 100; ++i)
-            spec.lights.push_back(fixtures::PvlLightBytes({2,
+            desc.lights.push_back(fixtures::PvlLightBytes({2,
                                                            0,
                                                            {x(random), 1.5f, z(random)},
                                                            {1, 0.9f, 0.8f},
@@ -44,7 +44,7 @@ const std::vector<std::uint8_t>& LargeLevel() {
                                                            "lamp" + std::to_string(i),
                                                            false,
                                                            -1}));
-        return fixtures::PvlFile(spec);
+        return fixtures::PvlFile(desc);
     }();
     return file;
 }

@@ -32,9 +32,9 @@ fixtures::PvlBytes Light(const std::string& name, std::array<float, 3> at, float
     return fixtures::PvlLightBytes({2, dynamic, at, {1, 0.5f, 0.25f}, 2.0f, radius, name, false, -1});
 }
 
-CW8LevelPVL Level(const fixtures::PvlFileSpec& spec) {
+CW8LevelPVL Level(const fixtures::PvlFileSpec& desc) {
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     return pvl;
 }
 
@@ -65,9 +65,9 @@ TEST(W8LevelPVLLighting, TheSpatialIndexGivesTheSameColoursAsTheDirectSearch) {
     for (int i = 0; i < 6; ++i)
         lights.push_back(Light("lamp" + std::to_string(i), {spot(random) / 500, 2.0f, spot(random) / 500},
                                1.5f + float(i)));
-    auto spec = Scene(meshes, lights);
+    auto desc = Scene(meshes, lights);
 
-    CW8LevelPVL indexed = Level(spec), direct = Level(spec), open = Level(spec);
+    CW8LevelPVL indexed = Level(desc), direct = Level(desc), open = Level(desc);
     std::set<std::int32_t> changedIndexed, changedDirect;
     for (const auto& light : indexed.Lights()) {
         indexed.ApplyLight(light, true, &changedIndexed, -1);
@@ -98,8 +98,8 @@ TEST(W8LevelPVLLighting, FalloffFacingAndRemoval) {
     // A wall of vertices at x = 1000 facing the light at the origin (radius 2 = 1000 terrain units).
     MeshBlockSpec wall = OneTriangle({1000, 0, 0}, {999, 0, 0}, {1000, 0, 400});
     wall = Facing(wall, {-1, 0, 0}, 0.01f);
-    auto spec = Scene({wall}, {Light("lamp", {0, 0, 0}, 2.0f), Light("flicker", {0, 0, 0}, 2.0f, 1)});
-    CW8LevelPVL pvl = Level(spec);
+    auto desc = Scene({wall}, {Light("lamp", {0, 0, 0}, 2.0f), Light("flicker", {0, 0, 0}, 2.0f, 1)});
+    CW8LevelPVL pvl = Level(desc);
     const auto before = pvl.Meshes()[0].vertexLights;
     std::set<std::int32_t> changed;
     pvl.ApplyLight(pvl.Lights()[0], true, &changed, -1);
@@ -125,8 +125,8 @@ TEST(W8LevelPVLLighting, FalloffFacingAndRemoval) {
 TEST(W8LevelPVLLighting, MeshesWhoseBoxOnlyTouchesTheLightBoxAreSelected) {
     MeshBlockSpec near = OneTriangle({0, 0, 0}, {1000, 0, 0}, {0, 0, 1000}); // x up to 2 location units
     MeshBlockSpec far = OneTriangle({3000, 0, 0}, {4000, 0, 0}, {3000, 0, 1000});
-    auto spec = Scene({near, far}, {Light("lamp", {3, 0, 0}, 1.0f)}); // light box from x = 2
-    CW8LevelPVL pvl = Level(spec);
+    auto desc = Scene({near, far}, {Light("lamp", {3, 0, 0}, 1.0f)}); // light box from x = 2
+    CW8LevelPVL pvl = Level(desc);
     std::set<std::int32_t> changed;
     pvl.ApplyLight(pvl.Lights()[0], true, &changed, -1);
     EXPECT_EQ(changed, (std::set<std::int32_t>{0}));

@@ -16,9 +16,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-CW8LevelPVL Small(fixtures::PvlFileSpec spec = fixtures::SmallPvlSpec()) {
+CW8LevelPVL Small(fixtures::PvlFileSpec desc = fixtures::SmallPvlSpec()) {
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     return pvl;
 }
 
@@ -28,9 +28,9 @@ std::string TriggerList(const CW8LevelPVL& pvl, std::size_t trigger, std::size_t
 }
 
 TEST(W8LevelPVLNames, LookupsIgnoreCaseAndLaterKindsWin) {
-    auto spec = fixtures::SmallPvlSpec();
-    spec.particles.insert(spec.particles.begin(), fixtures::PvlParticleBytes("Lamp1", 2)); // also a light
-    CW8LevelPVL pvl = Small(spec);
+    auto desc = fixtures::SmallPvlSpec();
+    desc.particles.insert(desc.particles.begin(), fixtures::PvlParticleBytes("Lamp1", 2)); // also a light
+    CW8LevelPVL pvl = Small(desc);
     EXPECT_EQ(pvl.FindLightByName("FLICKER"), 1);
     EXPECT_EQ(pvl.FindCameraByName("Empty"), 1);
     EXPECT_EQ(pvl.FindMaterialByName("OLD WALL"), 1);
@@ -75,12 +75,12 @@ TEST_F(CrossLevel, ANameWithAnotherLevelsCodeIsLookedUpInThatLevel) {
 }
 
 TEST(W8LevelPVLNames, UniqueNamesKeepTheirDigitsAndFitTheirField) {
-    auto spec = fixtures::SmallPvlSpec();
-    spec.lights.push_back(fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "lamp19", false, -1}));
-    spec.lights.push_back(fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "lamp20", false, -1}));
-    spec.lights.push_back(
+    auto desc = fixtures::SmallPvlSpec();
+    desc.lights.push_back(fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "lamp19", false, -1}));
+    desc.lights.push_back(fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "lamp20", false, -1}));
+    desc.lights.push_back(
         fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "abcdefghijklmnopqr9", false, -1}));
-    CW8LevelPVL pvl = Small(spec);
+    CW8LevelPVL pvl = Small(desc);
     std::string name = "lamp19";
     EXPECT_TRUE(pvl.MakeUniqueLightName(name));
     EXPECT_EQ(name, "lamp21");
@@ -144,11 +144,11 @@ TEST(W8LevelPVLNames, ReferencesVariablesAndLevelCodes) {
 }
 
 TEST(W8LevelPVLNames, ObjectNamesAndNameLists) {
-    auto spec = fixtures::SmallPvlSpec();
-    CW8LevelPVL pvl = Small(spec);
+    auto desc = fixtures::SmallPvlSpec();
+    CW8LevelPVL pvl = Small(desc);
     // A copy of the door: its embedded trigger's name and its own name are both taken.
     W8LocationObject door;
-    ASSERT_GT(door.ParseCopy(spec.objects[0].data(), spec.objects[0].size(), false), 0u);
+    ASSERT_GT(door.ParseCopy(desc.objects[0].data(), desc.objects[0].size(), false), 0u);
     EXPECT_TRUE(pvl.MakeUniqueObjectNames(door));
     EXPECT_EQ(door.GetName(), "door1");
     EXPECT_EQ(door.GetTriggerName(), "door_trigger1");
@@ -226,14 +226,14 @@ TEST(W8PvlCameraRoute, DefaultsKeysAndNames) {
 }
 
 TEST(W8LevelPVLTextures, ExportChecksAndTextureNames) {
-    auto spec = fixtures::SmallPvlSpec();
-    spec.materials.push_back("ember");
+    auto desc = fixtures::SmallPvlSpec();
+    desc.materials.push_back("ember");
     // Both meshes carry material 2 ("grass") and a face of texture 3 ("ember") with other parameters.
-    spec.meshes[0].faceTextures.assign(spec.meshes[0].faceVertices.size(), 2);
-    spec.meshes[0].faceTextures[1] = 3;
-    spec.meshes[1].material = 2;
-    spec.meshes[1].faceTextures = {3};
-    Bytes file = fixtures::PvlFile(spec);
+    desc.meshes[0].faceTextures.assign(desc.meshes[0].faceVertices.size(), 2);
+    desc.meshes[0].faceTextures[1] = 3;
+    desc.meshes[1].material = 2;
+    desc.meshes[1].faceTextures = {3};
+    Bytes file = fixtures::PvlFile(desc);
     // Material 3 gets another diffuse red (byte 201 of its record).
     vl::StoreF32(file.data() + 10 + 3 * 298 + 201, 0.75f);
     CW8LevelPVL pvl;

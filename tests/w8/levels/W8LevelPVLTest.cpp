@@ -33,29 +33,29 @@ private:
     vl::MessageBoxHandler mPrevious;
 };
 
-std::size_t DescriptorBytesOf(const fixtures::PvlFileSpec& spec) {
+std::size_t DescriptorBytesOf(const fixtures::PvlFileSpec& desc) {
     std::size_t total = 8;
-    for (const auto& m : spec.meshes)
+    for (const auto& m : desc.meshes)
         total += fixtures::PvlDescriptorFor(m).size();
     return total;
 }
 
 // Offset of the separator behind the lights, where section 7 begins after it.
-std::size_t LightsEnd(const fixtures::PvlFileSpec& spec) {
-    std::size_t at = 10 + 298 * spec.materials.size() + 4;
-    for (const auto& m : spec.meshes)
+std::size_t LightsEnd(const fixtures::PvlFileSpec& desc) {
+    std::size_t at = 10 + 298 * desc.materials.size() + 4;
+    for (const auto& m : desc.meshes)
         at += fixtures::MeshBlockBytes(m).size();
     at += 4 + 2;
-    for (const auto& l : spec.lights)
+    for (const auto& l : desc.lights)
         at += l.size();
     return at;
 }
 
 TEST(W8LevelPVL, ReadsEverySectionAndWritesTheSameBytes) {
     for (bool extension : {false, true}) {
-        auto spec = fixtures::SmallPvlSpec();
-        spec.environmentExtension = extension;
-        const Bytes file = fixtures::PvlFile(spec);
+        auto desc = fixtures::SmallPvlSpec();
+        desc.environmentExtension = extension;
+        const Bytes file = fixtures::PvlFile(desc);
         WarningCounter warnings;
         CW8LevelPVL pvl;
         ASSERT_TRUE(pvl.SetBuffer(file)) << std::string(pvl.Error().begin(), pvl.Error().end());
@@ -88,15 +88,15 @@ TEST(W8LevelPVL, ReadsEverySectionAndWritesTheSameBytes) {
 }
 
 TEST(W8LevelPVL, WritingChangesOnlySeparatorsConstantsAndTheTail) {
-    const auto spec = fixtures::SmallPvlSpec();
-    const Bytes clean = fixtures::PvlFile(spec);
+    const auto desc = fixtures::SmallPvlSpec();
+    const Bytes clean = fixtures::PvlFile(desc);
     Bytes odd = clean;
-    const std::size_t firstSeparator = 10 + 298 * spec.materials.size();
+    const std::size_t firstSeparator = 10 + 298 * desc.materials.size();
     vl::StoreU32(odd.data() + firstSeparator, 0x12345678);
-    const std::size_t section7 = LightsEnd(spec) + 4;
+    const std::size_t section7 = LightsEnd(desc) + 4;
     for (std::size_t i = 0; i < 24; ++i)
         odd[section7 + i] = std::uint8_t(0xA0 + i);
-    const std::size_t tail = clean.size() - DescriptorBytesOf(spec) - 72;
+    const std::size_t tail = clean.size() - DescriptorBytesOf(desc) - 72;
     for (std::size_t i = 0; i < 72; ++i)
         odd[tail + i] = 0x55;
     ASSERT_NE(odd, clean);
@@ -108,9 +108,9 @@ TEST(W8LevelPVL, WritingChangesOnlySeparatorsConstantsAndTheTail) {
 }
 
 TEST(W8LevelPVL, TailRule) {
-    const auto spec = fixtures::SmallPvlSpec();
+    const auto desc = fixtures::SmallPvlSpec();
     auto withTail = [&](fixtures::PvlTail tail) {
-        auto s = spec;
+        auto s = desc;
         s.tail = tail;
         return fixtures::PvlFile(s);
     };
@@ -121,14 +121,14 @@ TEST(W8LevelPVL, TailRule) {
     shorter.pop_back();
     // The descriptor of the first mesh gets a wrong tag byte; the sizes still add up.
     Bytes badTag = full;
-    badTag[full.size() - DescriptorBytesOf(spec) + 4] = 2;
+    badTag[full.size() - DescriptorBytesOf(desc) + 4] = 2;
     // The two meshes' point counts swapped: 9 and 3 become 3 and 9, with the same total.
-    auto swapped = spec;
+    auto swapped = desc;
     std::swap(swapped.meshes[0].positions, swapped.meshes[1].positions);
     Bytes swappedFile = fixtures::PvlFile(swapped);
     Bytes mismatched = full;
-    const std::size_t descStart = full.size() - DescriptorBytesOf(spec) + 4;
-    std::copy(swappedFile.end() - std::ptrdiff_t(DescriptorBytesOf(spec) - 4), swappedFile.end(),
+    const std::size_t descStart = full.size() - DescriptorBytesOf(desc) + 4;
+    std::copy(swappedFile.end() - std::ptrdiff_t(DescriptorBytesOf(desc) - 4), swappedFile.end(),
               mismatched.begin() + std::ptrdiff_t(descStart));
 
     const struct {
@@ -167,27 +167,27 @@ TEST(W8LevelPVL, TailRule) {
 }
 
 TEST(W8LevelPVL, DummyRecordsAreFoundByTheirWholeNameInAnyCase) {
-    auto spec = fixtures::SmallPvlSpec();
+    auto desc = fixtures::SmallPvlSpec();
     // No halos: the flag stays clear whatever the last dynamic object is called.
-    spec.objects.push_back(fixtures::PvlObjectBytes(
+    desc.objects.push_back(fixtures::PvlObjectBytes(
         {9, false, "vl_last_dummy_halo_reserved_hopefully_unique_name", {0, 0, 0}, 0, {}, {}, false}));
-    spec.halos.clear();
-    spec.particles = {fixtures::PvlParticleBytes("VL_LAST_DUMMY_PARTICLE_RESERVED_HOPEFULLY_UNIQUE_NAME")};
+    desc.halos.clear();
+    desc.particles = {fixtures::PvlParticleBytes("VL_LAST_DUMMY_PARTICLE_RESERVED_HOPEFULLY_UNIQUE_NAME")};
     CW8LevelPVL pvl;
-    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     EXPECT_FALSE(pvl.HasDummyHalo());
     EXPECT_TRUE(pvl.HasDummyParticle());
     EXPECT_EQ(pvl.GetVisibleParticleCount(), 0);
 
-    spec.particles = {fixtures::PvlParticleBytes("vl_last_dummy_particle_reserved_hopefully_unique_nam")};
-    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    desc.particles = {fixtures::PvlParticleBytes("vl_last_dummy_particle_reserved_hopefully_unique_nam")};
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     EXPECT_FALSE(pvl.HasDummyParticle());
 }
 
 TEST(W8LevelPVL, AFileCutShortBeforeTheTailIsRefusedAtEveryLength) {
-    auto spec = fixtures::SmallPvlSpec();
-    spec.tail = fixtures::PvlTail::None;
-    const Bytes file = fixtures::PvlFile(spec);
+    auto desc = fixtures::SmallPvlSpec();
+    desc.tail = fixtures::PvlTail::None;
+    const Bytes file = fixtures::PvlFile(desc);
     WarningCounter warnings;
     for (std::size_t length = 0; length < file.size(); ++length) {
         CW8LevelPVL pvl;
@@ -199,11 +199,11 @@ TEST(W8LevelPVL, AFileCutShortBeforeTheTailIsRefusedAtEveryLength) {
 }
 
 TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
-    const auto spec = fixtures::SmallPvlSpec();
-    const Bytes file = fixtures::PvlFile(spec);
-    const std::size_t lightCount = LightsEnd(spec) - 2 - 60 - 120 - 218;
+    const auto desc = fixtures::SmallPvlSpec();
+    const Bytes file = fixtures::PvlFile(desc);
+    const std::size_t lightCount = LightsEnd(desc) - 2 - 60 - 120 - 218;
     const std::size_t firstLight = lightCount + 2;
-    const std::size_t objectCount = LightsEnd(spec) + 4 + 24;
+    const std::size_t objectCount = LightsEnd(desc) + 4 + 24;
     const std::size_t firstObject = objectCount + 4;
     const struct {
         const char* what;
@@ -229,7 +229,7 @@ TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
     }
     // A trigger of an unknown kind and one with an unknown shape.
     for (std::uint8_t bad : {std::uint8_t(7), std::uint8_t(9)}) {
-        auto s = spec;
+        auto s = desc;
         s.triggers[0][bad == 7 ? 1 : 1745] = bad;
         CW8LevelPVL pvl;
         EXPECT_FALSE(pvl.SetBuffer(fixtures::PvlFile(s))) << int(bad);
@@ -238,9 +238,9 @@ TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
 
 TEST(W8LevelPVL, CameraAndRecordCountsComeFromTheRecordsNotTheirSizeFields) {
     // The size field inside a camera record is not trusted; the key count decides.
-    auto spec = fixtures::SmallPvlSpec();
-    vl::StoreU32(spec.cameras[0].data() + 4, 0x7FFFFFFF);
-    const Bytes file = fixtures::PvlFile(spec);
+    auto desc = fixtures::SmallPvlSpec();
+    vl::StoreU32(desc.cameras[0].data() + 4, 0x7FFFFFFF);
+    const Bytes file = fixtures::PvlFile(desc);
     CW8LevelPVL pvl;
     ASSERT_TRUE(pvl.SetBuffer(file));
     EXPECT_EQ(pvl.Cameras().offsets, (std::vector<std::size_t>{0, 47 + 56}));

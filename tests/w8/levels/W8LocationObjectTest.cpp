@@ -47,8 +47,8 @@ TEST(W8LocationObjectTest, BlocksParseWithTheirPartsAndKinds) {
         {halo, false, kW8KindHalo},
         {ObjectBlockSpec{}, true, kW8KindSkyObject},
         {halo, true, kW8KindCelestialBody}};
-    for (const auto& [spec, sky, kind] : cases) {
-        const Bytes bytes = fixtures::W8ObjectBlock(spec);
+    for (const auto& [desc, sky, kind] : cases) {
+        const Bytes bytes = fixtures::W8ObjectBlock(desc);
         Bytes file = bytes;
         file.push_back(0x5A); // the next record
         W8LocationObject o;
