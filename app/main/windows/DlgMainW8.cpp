@@ -6,6 +6,8 @@
 #include "app/StringTable.h"
 #include "app/UnusedTextures.h"
 #include "app/main/windows/MainWindowPictures.h"
+#include "browsers/windows/DlgW8NPCList.h"
+#include "browsers/windows/DlgW8SpellList.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
@@ -149,7 +151,8 @@ void CDlgMainW8::CreateControls() {
 
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
-           id == MainCommand::kFindUnusedTextures || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList || id == MainCommand::kSpellList ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -159,6 +162,13 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kTutorial:
         OpenTutorial();
+        return true;
+    case MainCommand::kNpcList:
+        // The browsers are modeless and delete themselves when closed.
+        (new CDlgW8NPCList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kSpellList:
+        (new CDlgW8SpellList(nullptr))->CreateModeless();
         return true;
     case MainCommand::kFindUnusedTextures:
         if (CGameData* data = GetGameData()) {

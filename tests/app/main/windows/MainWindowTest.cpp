@@ -142,6 +142,13 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(L"Cannot open file"), std::wstring::npos);
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w8").empty());
+
+    // The record browsers open from the Lists menu and join the open windows.
+    const std::size_t before = GetOpenWindowList()->GetWindows().size();
+    EXPECT_TRUE(main->RunCommand(kNpcList));
+    EXPECT_TRUE(main->RunCommand(kSpellList));
+    fixtures::PumpEvents();
+    EXPECT_EQ(GetOpenWindowList()->GetWindows().size(), before + 2);
 }
 
 TEST_F(MainWindowTest, CtrlTabCyclesTheEditorsAndCtrlMBringsTheMainWindow) {
