@@ -12,7 +12,9 @@
 #include "ui/windows/DlgContainer.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -347,4 +349,35 @@ TEST(SharedImageLists, EveryListHasItsCountAndEntityKindsHaveIcons) {
     const vl::PixelBuffer badge = DrawBadgeIcon(L"It", 1);
     EXPECT_EQ(badge.Get(0, 0), (vl::Rgb{255, 0, 255}));
     EXPECT_NE(badge.Get(8, 4), (vl::Rgb{255, 0, 255}));
+}
+
+TEST(ListHelpers, DeletingKeepsARowSelectedAndColumnsComeFromAString) {
+    Frame f;
+    auto* list = new CExtListCtrl(f.frame, wxID_ANY);
+    InitListColumnsFromString(*list, 1463); // "Status#Action#File#Subject#Error#"
+    EXPECT_EQ(list->GetListColumnCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        list->InsertItem(row, std::to_wstring(row));
+    list->SelectItem(4);
+    DeleteListItem(*list, 4); // the last of five
+    EXPECT_EQ(list->GetFirstSelectedItem(), 3);
+    SelectNearListItem(*list, 9);
+    EXPECT_EQ(list->GetFirstSelectedItem(), 3);
+
+    auto* single = new CExtListCtrl(f.frame, wxID_ANY);
+    InitSingleColumnList(*single, true);
+    EXPECT_EQ(single->GetListColumnCount(), 1);
+    SelectNearListItem(*single, 0); // empty: nothing happens
+    EXPECT_EQ(single->GetFirstSelectedItem(), -1);
+}
+
+TEST(ListHelpers, EntityMenuDropsTheEntryCommandsWithoutASelection) {
+    wxMenu none, some;
+    for (wxMenu* menu : {&none, &some})
+        for (int command : {32999, kIdRecreateEntry, kIdModifyEntry, kIdDeleteEntry})
+            menu->Append(vl::MenuIdFromCommand(command), std::to_wstring(command));
+    PrepareEntityContextMenu(none, -1);
+    PrepareEntityContextMenu(some, 2);
+    EXPECT_EQ(none.GetMenuItemCount(), 1u);
+    EXPECT_EQ(some.GetMenuItemCount(), 4u);
 }

@@ -1,0 +1,65 @@
+#include "ui/windows/ListHelpers.h"
+
+#include "app/StringTable.h"
+#include "platform/windows/Bitmaps.h"
+#include "platform/windows/Dialog.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+
+#include <wx/menu.h>
+
+#include <vector>
+
+void InitSingleColumnList(CExtListCtrl& list, bool checkBoxes) {
+    if (list.GetListColumnCount() == 0)
+        list.InsertColumn(0, L"");
+    if (checkBoxes)
+        list.EnableCheckBoxes(true);
+    list.FitColumnsToClient(0);
+}
+
+void InitListColumnsFromString(CExtListCtrl& list, unsigned stringId) {
+    std::vector<std::wstring> titles;
+    LoadResStringList(stringId, titles);
+    for (const std::wstring& title : titles)
+        list.InsertColumn(list.GetListColumnCount(), title, wxALIGN_LEFT);
+    list.AutoSizeColumns();
+}
+
+void SelectNearListItem(CExtListCtrl& list, int row) {
+    const int count = list.GetItemCount();
+    if (count == 0)
+        return;
+    list.SelectItem(row < 0 ? 0 : row >= count ? count - 1 : row);
+}
+
+void DeleteListItem(CExtListCtrl& list, int row) {
+    list.DeleteItem(row);
+    if (list.GetFirstSelectedItem() < 0)
+        SelectNearListItem(list, row);
+}
+
+bool LoadBitmapImageList(CImageList& list, const vl::PixelBuffer& strip, int count, int width, int height,
+                         vl::Rgb mask) {
+    if (count <= 0 || strip.height < height || !list.Create(width, height))
+        return false;
+    return list.AddStrip(strip, mask) >= count;
+}
+
+void PrepareEntityContextMenu(wxMenu& menu, int selectedIndex) {
+    if (selectedIndex >= 0)
+        return;
+    for (int command : {kIdRecreateEntry, kIdModifyEntry, kIdDeleteEntry}) {
+        const int id = vl::MenuIdFromCommand(command);
+        if (menu.FindItem(id))
+            menu.Destroy(id);
+    }
+}
+
+int ShowEntityContextMenu(int selectedIndex, wxMenu& menu, wxWindow* window) {
+    wxMenu* popup = menu.GetMenuItemCount() > 0 && menu.FindItemByPosition(0)->IsSubMenu()
+                        ? menu.FindItemByPosition(0)->GetSubMenu()
+                        : &menu;
+    PrepareEntityContextMenu(*popup, selectedIndex);
+    return TrackPopupMenuAt(window, *popup);
+}
