@@ -1,0 +1,17 @@
+#include "w7/media/windows/SoundSampleRate.h"
+
+#include "ui/windows/DlgModifyNumber.h"
+#include "w7/media/W7Sound.h"
+
+namespace {
+const unsigned kIdsSpecifySampleRate = 1231;
+} // namespace
+
+bool AskSoundSampleRate(wxWindow* parent) {
+    CDlgModifyNumber dialog(parent);
+    dialog.Init(GetSoundSampleRate(), 1, kMaxSoundSampleRate, kIdsSpecifySampleRate);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    SetSoundSampleRate(dialog.m_nValue);
+    return true;
+}
