@@ -1,5 +1,6 @@
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
 
 #include "app/DataFileReport.h"
@@ -80,6 +81,21 @@ TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEve
     EXPECT_EQ(data->GetGameTables(), nullptr);
     EXPECT_FALSE(data->IsPatchApplied(12));
     EXPECT_FALSE(data->Services().saveGameTables);
+}
+
+TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables)
+{
+    EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), -1) << "no tables yet";
+    ASSERT_TRUE(ConnectGamePrograms(*data));
+    W7GameTables& tables = *data->GetGameTables();
+    std::uint8_t entry[6] = {2, 0, 0, 0, 0, 0};
+    tables.SetSpellEntry(3, entry);
+    EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), 11); // the first W7 picture of the third realm
+    entry[0] = 9;
+    tables.SetSpellEntry(3, entry);
+    EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), -1) << "no such realm";
+    EXPECT_EQ(GetSpellRealmImageIndex(*data, -1), -1);
+    EXPECT_EQ(GetSpellRealmImageIndex(*data, 100000), -1);
 }
 
 TEST(GameProgramsServiceW8, NothingIsConnectedWithoutAW6OrW7Game)
