@@ -634,6 +634,8 @@ std::wstring CTextHelper::GetSpellDescription(int n) const {
     }
     while (!note.empty() && note.back() == L'"')
         note.pop_back();
+    if (note.empty() && mSpellCategory)
+        return mSpellCategory(n);
     return note;
 }
 

@@ -103,6 +103,9 @@ public:
     // The W8 level number among the location names; the level catalogue installs it (without it every
     // level is unknown and has no name).
     void SetLevelNumberLookup(std::function<int(int level)> lookup) { mLevelNumber = std::move(lookup); }
+    // The category of a W6/W7 spell's effect, which stands in for a spell without notes (the effect
+    // records live in the game programs).
+    void SetSpellCategoryLookup(std::function<std::wstring(int spell)> lookup) { mSpellCategory = std::move(lookup); }
 
     GameKind Game() const { return mGame; }
     const std::wstring& GetWord(int word) const;
@@ -190,6 +193,7 @@ private:
     std::array<std::wstring, kWordCount> mWords;
     std::array<std::vector<std::wstring>, std::size_t(VocabList::Count)> mLists;
     std::function<int(int)> mLevelNumber;
+    std::function<std::wstring(int)> mSpellCategory;
 };
 
 // Entry index of the list when it has one; else string 87 "<String %i is Missing>" with the index when

@@ -18,6 +18,7 @@
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/GameProgramsService.h"
+#include "w7/programs/SpellRealms.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "platform/FormatW.h"
@@ -56,6 +57,8 @@ protected:
         // The rule tables and patches of the game programs; the record texts ask them what is patched.
         ConnectGamePrograms(data);
         SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
+        GetTextHelper()->SetSpellCategoryLookup(
+            [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
     }
 
     static void ConnectVocabulary(CGameData& data)

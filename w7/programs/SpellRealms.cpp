@@ -4,6 +4,7 @@
 #include "app/W8GameStore.h"
 #include "platform/ByteOrder.h"
 #include "w7/programs/W7GameTables.h"
+#include "w7/programs/W7SpellEffect.h"
 
 #include <array>
 
@@ -31,4 +32,10 @@ int GetSpellRealmImageIndex(const CGameData& data, int spell) {
     if (!entry || entry[0] >= kW6RealmImages.size())
         return -1;
     return data.IsW6() ? kW6RealmImages[entry[0]] : kW7RealmImages[entry[0]];
+}
+
+std::wstring GetSpellEffectCategoryName(const CGameData& data, int spell) {
+    const W7GameTables* tables = data.IsW8() ? nullptr : data.GetGameTables();
+    const W7SpellEffect* effect = tables ? tables->GetSpellEffectRecord(spell) : nullptr;
+    return effect ? effect->GetCategoryName() : std::wstring();
 }

@@ -96,6 +96,8 @@ TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables)
     EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), -1) << "no such realm";
     EXPECT_EQ(GetSpellRealmImageIndex(*data, -1), -1);
     EXPECT_EQ(GetSpellRealmImageIndex(*data, 100000), -1);
+    EXPECT_EQ(GetSpellEffectCategoryName(*data, 3), tables.GetSpellEffectRecord(3)->GetCategoryName());
+    EXPECT_EQ(GetSpellEffectCategoryName(*data, 100000), L"");
 }
 
 TEST(GameProgramsServiceW8, NothingIsConnectedWithoutAW6OrW7Game)
