@@ -21,6 +21,12 @@ bool WriteFixedText(std::uint8_t* field, std::size_t size, const std::string& te
     return n == text.size();
 }
 
+bool WriteFixedTextWhole(std::uint8_t* field, std::size_t size, const std::string& text) {
+    if (text.size() >= size)
+        return false;
+    return WriteFixedText(field, size, text);
+}
+
 bool ConvertTextLimited(const std::wstring& text, int codePage, std::size_t maxBytes, std::string& out) {
     out.clear();
     bool whole = true;

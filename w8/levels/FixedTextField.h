@@ -11,6 +11,8 @@
 std::string ReadFixedText(const std::uint8_t* field, std::size_t size);
 // Writes at most size - 1 bytes and a terminator, zeroing the rest of the field. False when cut.
 bool WriteFixedText(std::uint8_t* field, std::size_t size, const std::string& text);
+// All of text with its terminator, zero-padded; false (field unchanged) when it does not fit whole.
+bool WriteFixedTextWhole(std::uint8_t* field, std::size_t size, const std::string& text);
 // Converts to the code page first and cuts whole characters only. False when cut or not convertible.
 bool WriteFixedTextWide(std::uint8_t* field, std::size_t size, const std::wstring& text, int codePage);
 // The code page bytes of text, cut at a character boundary to at most maxBytes. False when cut or not

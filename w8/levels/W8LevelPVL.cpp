@@ -5,6 +5,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/levels/FixedTextField.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -182,7 +183,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     skip(4);
     if (mHalos.count > 0) {
         const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
-        mDummyHalo = pvl::SameName(pvl::FieldText(last + W8ObjectLayout::kName, W8ObjectLayout::kNameSize),
+        mDummyHalo = pvl::SameName(ReadFixedText(last + W8ObjectLayout::kName, W8ObjectLayout::kNameSize),
                                    kDummyHaloName);
     }
     if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
@@ -219,7 +220,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         in.ReadBytes(p.data(), p.size());
     if (!mParticles.empty())
         mDummyParticle =
-            pvl::SameName(pvl::FieldText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
+            pvl::SameName(ReadFixedText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
                           kDummyParticleName);
     skip(4);
 

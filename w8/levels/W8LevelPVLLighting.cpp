@@ -64,6 +64,26 @@ bool OccludedDirect(const std::vector<W8LevelMesh>& meshes, const std::vector<ch
     return false;
 }
 
+// Whether a vertex takes light from origin, and how squarely it faces it (c) at which distance (d): not when
+// it is out of reach, turned away or shadowed (occluded(direction, length) tells). At the light itself the
+// direction is undefined: the vertex takes the full light, unshadowed.
+template <typename Occluded>
+bool VertexFacesLight(vl::Vec3 position, vl::Vec3 normal, vl::Vec3 origin, float radius, Occluded occluded,
+                      float& d, float& c) {
+    const vl::Vec3 diff = position - origin;
+    d = vl::Vec3Length(diff);
+    if (d > radius)
+        return false;
+    c = 1.0f;
+    if (d > 0) {
+        const vl::Vec3 u = diff * (1.0f / d);
+        c = -vl::Vec3Dot(u, normal);
+        if (c < 0 || occluded(u, d - kShadowBias))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const std::vector<W8Box>& CW8LevelPVL::GetMeshBounds() {
@@ -163,24 +183,14 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
         const std::size_t count =
             std::min({target.positions.size(), target.normals.size(), target.vertexLights.size()});
         for (std::size_t v = 0; v < count; ++v) {
-            const vl::Vec3 diff = target.positions[v] - origin;
-            const float d = vl::Vec3Length(diff);
-            if (d > radius)
+            const auto occluded = [&](vl::Vec3 u, float length) {
+                return useIndex ? index.Occluded(origin, u, length, std::int32_t(m), std::int32_t(v), nullptr)
+                                : OccludedDirect(mMeshes, selected, origin, u, length, std::int32_t(m),
+                                                 std::int32_t(v));
+            };
+            float d = 0, c = 0;
+            if (!VertexFacesLight(target.positions[v], target.normals[v], origin, radius, occluded, d, c))
                 continue;
-            float c = 1.0f;
-            // At the light itself the direction is undefined: the vertex takes the full light, unshadowed.
-            if (d > 0) {
-                const vl::Vec3 u = diff * (1.0f / d);
-                c = -vl::Vec3Dot(u, target.normals[v]);
-                if (c < 0)
-                    continue;
-                const bool shadow = useIndex ? index.Occluded(origin, u, d - kShadowBias, std::int32_t(m),
-                                                              std::int32_t(v), nullptr)
-                                             : OccludedDirect(mMeshes, selected, origin, u, d - kShadowBias,
-                                                              std::int32_t(m), std::int32_t(v));
-                if (shadow)
-                    continue;
-            }
             const float falloff = 0.04f * d * d - 1.04f * radius * d + radius * radius;
             const vl::Vec3 amount = weight * (falloff * c);
             vl::Vec3& colour = target.vertexLights[v];
@@ -259,19 +269,12 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
             for (std::size_t v = 0; v < count; ++v) {
                 float& value = target.sunLight[v];
                 value = 0;
-                const vl::Vec3 diff = target.positions[v] - origin;
-                const float d = vl::Vec3Length(diff);
-                if (d > radius)
-                    continue;
-                float c = 1.0f;
-                if (d > 0) {
-                    const vl::Vec3 u = diff * (1.0f / d);
-                    c = -vl::Vec3Dot(u, target.normals[v]);
-                    if (c < 0 ||
-                        index.Occluded(origin, u, d - kShadowBias, std::int32_t(m), std::int32_t(v), nullptr))
-                        continue;
-                }
-                value = intensity * c;
+                const auto occluded = [&](vl::Vec3 u, float length) {
+                    return index.Occluded(origin, u, length, std::int32_t(m), std::int32_t(v), nullptr);
+                };
+                float d = 0, c = 0;
+                if (VertexFacesLight(target.positions[v], target.normals[v], origin, radius, occluded, d, c))
+                    value = intensity * c;
             }
         }
         const int percent = mMeshes.empty() ? 100 : int(m * 100 / mMeshes.size());

@@ -4,6 +4,7 @@
 #include "app/ValueHelpers.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -28,7 +29,7 @@ constexpr int kKindVariable = 42;
 // The comma-separated names of a list field, as a case-insensitive set.
 PvlNameSet ReadList(const std::uint8_t* field) {
     PvlNameSet names;
-    const std::string text = pvl::FieldText(field, kListSize);
+    const std::string text = ReadFixedText(field, kListSize);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t comma = text.find(',', start);
@@ -53,7 +54,7 @@ bool WriteList(std::uint8_t* field, const PvlNameSet& names) {
             text += ',';
         text += n;
     }
-    return pvl::SetFieldBytes(field, kListSize, text);
+    return WriteFixedTextWhole(field, kListSize, text);
 }
 
 bool NextName(std::string& name, std::size_t maxLength) {
@@ -65,6 +66,14 @@ bool NextName(std::string& name, std::size_t maxLength) {
         return false;
     name = buffer.data();
     return true;
+}
+
+// Index of the first of count entries whose name (nameOf(i)) matches case-insensitively, or -1.
+template <typename NameOf> std::int32_t FindNamed(std::size_t count, const std::string& name, NameOf nameOf) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (pvl::SameName(nameOf(i), name))
+            return std::int32_t(i);
+    return -1;
 }
 
 template <typename Find> bool MakeUnique(std::string& name, std::size_t maxLength, Find find) {
@@ -105,57 +114,45 @@ template <typename Fn> void CW8LevelPVL::ForEachTrigger(bool levelTriggers, bool
 }
 
 std::int32_t CW8LevelPVL::FindLightByName(const std::string& name) const {
-    for (std::size_t i = 0; i < mLights.size(); ++i)
-        if (pvl::SameName(mLights[i].GetName(), name))
-            return std::int32_t(i);
-    return -1;
+    return FindNamed(mLights.size(), name, [&](std::size_t i) { return mLights[i].GetName(); });
 }
 
 std::int32_t CW8LevelPVL::FindCameraByName(const std::string& name) const {
-    for (std::size_t i = 0; i < mCameras.offsets.size(); ++i) {
+    return FindNamed(mCameras.offsets.size(), name, [&](std::size_t i) {
         const std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[i];
-        if (pvl::SameName(pvl::FieldText(record + pvl::kCameraNameOffset, pvl::kCameraNameSize), name))
-            return std::int32_t(i);
-    }
-    return -1;
+        return ReadFixedText(record + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+    });
 }
 
 std::int32_t CW8LevelPVL::FindParticleSystemByName(const std::string& name) const {
-    for (std::size_t i = 0; i < mParticles.size(); ++i)
-        if (pvl::SameName(pvl::FieldText(mParticles[i].data() + kParticleNameOffset, kParticleNameSize),
-                          name))
-            return std::int32_t(i);
-    return -1;
+    return FindNamed(mParticles.size(), name, [&](std::size_t i) {
+        return ReadFixedText(mParticles[i].data() + kParticleNameOffset, kParticleNameSize);
+    });
 }
 
 std::int32_t CW8LevelPVL::FindNamedPosPointByName(const std::string& name) const {
-    for (std::size_t i = 0; i < mNamedPoints.size(); ++i)
-        if (pvl::SameName(pvl::FieldText(mNamedPoints[i].data() + kNamedPointNameOffset, kNamedPointNameSize),
-                          name))
-            return std::int32_t(i);
-    return -1;
+    return FindNamed(mNamedPoints.size(), name, [&](std::size_t i) {
+        return ReadFixedText(mNamedPoints[i].data() + kNamedPointNameOffset, kNamedPointNameSize);
+    });
 }
 
 std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
-    for (std::size_t i = 0; i < mMaterials.size(); ++i)
-        if (pvl::SameName(mMaterials[i].GetText(W8Material::offName), name))
-            return std::int32_t(i);
-    return -1;
+    return FindNamed(mMaterials.size(), name,
+                     [&](std::size_t i) { return mMaterials[i].GetText(W8Material::offName); });
 }
 
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mObjects.offsets.size())
         return {};
-    return pvl::FieldText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] +
-                              W8ObjectLayout::kName,
-                          W8ObjectLayout::kNameSize);
+    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+                         W8ObjectLayout::kNameSize);
 }
 
 std::string CW8LevelPVL::GetHaloName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mHalos.offsets.size())
         return {};
-    return pvl::FieldText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] + W8ObjectLayout::kName,
-                          W8ObjectLayout::kNameSize);
+    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+                         W8ObjectLayout::kNameSize);
 }
 
 std::int32_t CW8LevelPVL::FindObjectByName(const std::string& name) const {
@@ -396,5 +393,5 @@ void CW8LevelPVL::GetParticleSystemNames(const std::set<std::int32_t>& indices,
     for (std::int32_t i : indices)
         if (i >= 0 && i < GetVisibleParticleCount())
             names.push_back(
-                pvl::FieldText(mParticles[std::size_t(i)].data() + kParticleNameOffset, kParticleNameSize));
+                ReadFixedText(mParticles[std::size_t(i)].data() + kParticleNameOffset, kParticleNameSize));
 }

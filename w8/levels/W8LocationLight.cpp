@@ -4,6 +4,7 @@
 #include "platform/FormatW.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,34 +15,15 @@ using vl::LoadF32;
 using vl::LoadU32;
 using vl::StoreF32;
 using vl::StoreU32;
+using w8rec::FormatVec;
+using w8rec::LoadPlacement;
+using w8rec::LoadVec3;
+using w8rec::StorePlacement;
+using w8rec::StoreVec3;
 
 namespace {
 
 constexpr std::uint32_t kLightEntityKind = 19;
-
-vl::Vec3 LoadVec3(const std::uint8_t* p) {
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-}
-
-void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
-    StoreF32(p, v.x);
-    StoreF32(p + 4, v.y);
-    StoreF32(p + 8, v.z);
-}
-
-W8Placement LoadPlacement(const std::uint8_t* p) {
-    W8Placement placement;
-    placement.vPos = LoadVec3(p);
-    placement.fRAngle = LoadF32(p + 12);
-    placement.vRAxis = LoadVec3(p + 16);
-    return placement;
-}
-
-void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
-    StoreVec3(p, placement.vPos);
-    StoreF32(p + 12, placement.fRAngle);
-    StoreVec3(p + 16, placement.vRAxis);
-}
 
 vl::Quat PlacementQuat(const W8Placement& p) {
     return vl::QuaternionNormalize(vl::QuaternionRotationAxis(p.vRAxis, p.fRAngle));
@@ -68,10 +50,6 @@ std::vector<std::uint8_t> DefaultAnimationPart() {
     StoreU32(part.data() + 52, 0);             // n3
     StoreU32(part.data() + 56, 10);            // n4
     return part;
-}
-
-std::wstring FormatVec(vl::Vec3 v) {
-    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.z), double(v.y));
 }
 
 } // namespace

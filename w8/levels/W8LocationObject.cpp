@@ -11,6 +11,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelRecordBytes.h"
 #include "w8/models/TextureFileCopy.h"
 
 #include <algorithm>
@@ -27,48 +28,18 @@ using vl::LoadU32;
 using vl::StoreF32;
 using vl::StoreU16;
 using vl::StoreU32;
+using w8rec::IncrementNumberedName;
+using w8rec::LoadVec3;
+using w8rec::StoreVec3;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-vl::Vec3 LoadVec3(const std::uint8_t* p) {
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-}
-
-void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
-    StoreF32(p, v.x);
-    StoreF32(p + 4, v.y);
-    StoreF32(p + 8, v.z);
-}
-
 std::uint32_t ObjectKind(std::uint8_t haloFlag, bool sky) {
     if (sky)
         return haloFlag ? kW8KindCelestialBody : kW8KindSkyObject;
     return haloFlag ? kW8KindHalo : kW8KindDynamicObject;
-}
-
-bool IncrementNumberedName(std::string& name, std::size_t maxLength) {
-    std::size_t digits = name.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
-        --digits;
-    const std::string stem = name.substr(0, digits);
-    std::string number = name.substr(digits);
-    if (number.empty()) {
-        number = "1";
-    } else {
-        int i = int(number.size()) - 1;
-        while (i >= 0 && number[std::size_t(i)] == '9')
-            number[std::size_t(i--)] = '0';
-        if (i < 0)
-            number.insert(number.begin(), '1');
-        else
-            ++number[std::size_t(i)];
-    }
-    if (stem.size() + number.size() > maxLength)
-        return false;
-    name = stem + number;
-    return true;
 }
 
 // A new block around PAO bytes.

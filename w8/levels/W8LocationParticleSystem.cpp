@@ -5,53 +5,32 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 using namespace W8ParticleLayout;
-using vl::LoadF32;
-using vl::StoreF32;
-
-namespace {
-
-vl::Vec3 LoadVec3(const std::uint8_t* p) {
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-}
-
-void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
-    StoreF32(p, v.x);
-    StoreF32(p + 4, v.y);
-    StoreF32(p + 8, v.z);
-}
-
-} // namespace
+using w8rec::LoadVec3;
+using w8rec::StoreVec3;
 
 std::string W8LocationParticleSystem::GetName() const {
     return ReadFixedText(mRecord + kName, kNameSize);
 }
 
 W8Transform W8LocationParticleSystem::GetTransform() const {
-    W8Transform t;
-    t.vShift = LoadVec3(mRecord + kTransform);
-    t.fRAngle = LoadF32(mRecord + kTransform + 12);
-    t.vRAxis = LoadVec3(mRecord + kTransform + 16);
-    t.vScale = LoadVec3(mRecord + kTransform + 28);
-    return t;
+    return w8rec::LoadTransform(mRecord + kTransform);
 }
 
 void W8LocationParticleSystem::SetTransform(const W8Transform& t) {
-    StoreVec3(mRecord + kTransform, t.vShift);
-    StoreF32(mRecord + kTransform + 12, t.fRAngle);
-    StoreVec3(mRecord + kTransform + 16, t.vRAxis);
-    StoreVec3(mRecord + kTransform + 28, t.vScale);
+    w8rec::StoreTransform(mRecord + kTransform, t);
 }
 
 std::wstring W8LocationParticleSystem::FormatPosition() const {
     vl::Vec3 p = LoadVec3(mRecord + kTransform);
     ScalePointToEditUnits(p, kW8KindParticleSystem);
-    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y));
+    return w8rec::FormatVec(p);
 }
 
 W8Box W8LocationParticleSystem::GetLocalBox(bool placed) const {

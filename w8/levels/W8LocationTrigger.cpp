@@ -8,6 +8,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,51 +20,19 @@ using vl::LoadF32;
 using vl::LoadU32;
 using vl::StoreF32;
 using vl::StoreU32;
+using w8rec::FormatVec;
+using w8rec::IncrementNumberedName;
+using w8rec::LoadPlacement;
+using w8rec::LoadTransform;
+using w8rec::LoadVec3;
+using w8rec::StorePlacement;
+using w8rec::StoreTransform;
+using w8rec::StoreVec3;
 
 namespace {
 
 constexpr std::uint32_t kCommonTriggerKind = 21;
 constexpr std::size_t kNpcNameLimit = 64;
-
-vl::Vec3 LoadVec3(const std::uint8_t* p) {
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-}
-
-void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
-    StoreF32(p, v.x);
-    StoreF32(p + 4, v.y);
-    StoreF32(p + 8, v.z);
-}
-
-W8Placement LoadPlacement(const std::uint8_t* p) {
-    W8Placement placement;
-    placement.vPos = LoadVec3(p);
-    placement.fRAngle = LoadF32(p + 12);
-    placement.vRAxis = LoadVec3(p + 16);
-    return placement;
-}
-
-void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
-    StoreVec3(p, placement.vPos);
-    StoreF32(p + 12, placement.fRAngle);
-    StoreVec3(p + 16, placement.vRAxis);
-}
-
-W8Transform LoadTransform(const std::uint8_t* p) {
-    W8Transform t;
-    t.vShift = LoadVec3(p);
-    t.fRAngle = LoadF32(p + 12);
-    t.vRAxis = LoadVec3(p + 16);
-    t.vScale = LoadVec3(p + 28);
-    return t;
-}
-
-void StoreTransform(std::uint8_t* p, const W8Transform& t) {
-    StoreVec3(p, t.vShift);
-    StoreF32(p + 12, t.fRAngle);
-    StoreVec3(p + 16, t.vRAxis);
-    StoreVec3(p + 28, t.vScale);
-}
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -73,37 +42,6 @@ std::string Lower(std::string text) {
 
 bool IsResetAngle(float angle) {
     return std::bit_cast<std::uint32_t>(angle) == 0xFFFFFFFFu;
-}
-
-// The name with its final run of digits raised by one, keeping at least that many digits.
-bool IncrementNumberedName(std::string& name, std::size_t maxLength) {
-    std::size_t digits = name.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
-        --digits;
-    const std::string stem = name.substr(0, digits);
-    const std::string run = name.substr(digits);
-    std::string number;
-    if (run.empty()) {
-        number = "1";
-    } else {
-        // Decimal increment on the text, so a long run cannot overflow.
-        number = run;
-        int i = int(number.size()) - 1;
-        while (i >= 0 && number[std::size_t(i)] == '9')
-            number[std::size_t(i--)] = '0';
-        if (i < 0)
-            number.insert(number.begin(), '1');
-        else
-            ++number[std::size_t(i)];
-    }
-    if (stem.size() + number.size() > maxLength)
-        return false;
-    name = stem + number;
-    return true;
-}
-
-std::wstring FormatVec(vl::Vec3 v) {
-    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.z), double(v.y));
 }
 
 } // namespace

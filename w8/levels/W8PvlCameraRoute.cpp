@@ -2,10 +2,16 @@
 
 #include "app/ValueHelpers.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
 
 #include <cstring>
+
+using w8rec::LoadPlacement;
+using w8rec::StorePlacement;
 
 namespace {
 
@@ -26,20 +32,6 @@ void SetRotation(W8Placement& p, vl::Quat q) {
     const float length = vl::Vec3Length(axis);
     p.vRAxis = length > 0 ? axis * (1.0f / length) : vl::Vec3{};
     p.fRAngle = angle;
-}
-
-W8Placement LoadPlacement(const std::uint8_t* d) {
-    W8Placement p;
-    p.vPos = {vl::LoadF32(d), vl::LoadF32(d + 4), vl::LoadF32(d + 8)};
-    p.fRAngle = vl::LoadF32(d + 12);
-    p.vRAxis = {vl::LoadF32(d + 16), vl::LoadF32(d + 20), vl::LoadF32(d + 24)};
-    return p;
-}
-
-void StorePlacement(std::uint8_t* d, const W8Placement& p) {
-    const float values[7] = {p.vPos.x, p.vPos.y, p.vPos.z, p.fRAngle, p.vRAxis.x, p.vRAxis.y, p.vRAxis.z};
-    for (int i = 0; i < 7; ++i)
-        vl::StoreF32(d + 4 * i, values[i]);
 }
 
 } // namespace
@@ -68,7 +60,7 @@ void W8PvlCameraRoute::SetDefaults(int number) {
     std::memcpy(mHead.data(), "CAME", 4);
     vl::StoreU32(mHead.data() + kRestSize, 39);
     mHead[kFlag] = 1;
-    pvl::SetFieldBytes(mHead.data() + kNameOffset, kNameSize, vl::FormatA("new_camera%.2i", number));
+    WriteFixedTextWhole(mHead.data() + kNameOffset, kNameSize, vl::FormatA("new_camera%.2i", number));
     vl::StoreF32(mHead.data() + kFloat, 15.0f);
     mKeys.clear();
     SetKeyCounter(0);
@@ -83,11 +75,11 @@ std::vector<std::uint8_t> W8PvlCameraRoute::GetRecord() const {
 }
 
 std::string W8PvlCameraRoute::GetName() const {
-    return pvl::FieldText(mHead.data() + kNameOffset, kNameSize);
+    return ReadFixedText(mHead.data() + kNameOffset, kNameSize);
 }
 
 bool W8PvlCameraRoute::SetName(const std::wstring& name) {
-    return pvl::SetFieldText(mHead.data() + kNameOffset, kNameSize, name);
+    return WriteFixedTextWide(mHead.data() + kNameOffset, kNameSize, name, vl::GetAnsiCodePage());
 }
 
 bool W8PvlCameraRoute::MakeNextName() {
@@ -96,7 +88,7 @@ bool W8PvlCameraRoute::MakeNextName() {
     std::memcpy(name, current.data(), std::min(current.size(), kNameSize - 1));
     if (!MakeNextNumberedName(name, kNameSize))
         return false;
-    return pvl::SetFieldBytes(mHead.data() + kNameOffset, kNameSize, name);
+    return WriteFixedTextWhole(mHead.data() + kNameOffset, kNameSize, name);
 }
 
 std::int32_t W8PvlCameraRoute::GetHeadKeyCount() const {

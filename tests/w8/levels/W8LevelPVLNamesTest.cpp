@@ -1,4 +1,4 @@
-#include "w8/levels/PvlRecordWalk.h"
+#include "w8/levels/FixedTextField.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -24,7 +26,7 @@ CW8LevelPVL Small(fixtures::PvlFileSpec desc = fixtures::SmallPvlSpec()) {
 
 std::string TriggerList(const CW8LevelPVL& pvl, std::size_t trigger, std::size_t offset) {
     const auto& block = pvl.Triggers();
-    return pvl::FieldText(block.bytes.data() + block.offsets[trigger] + offset, 256);
+    return ReadFixedText(block.bytes.data() + block.offsets[trigger] + offset, 256);
 }
 
 TEST(W8LevelPVLNames, LookupsIgnoreCaseAndLaterKindsWin) {
@@ -80,22 +82,21 @@ TEST(W8LevelPVLNames, UniqueNamesKeepTheirDigitsAndFitTheirField) {
     desc.lights.push_back(fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "lamp20", false, -1}));
     desc.lights.push_back(
         fixtures::PvlLightBytes({2, 0, {}, {1, 1, 1}, 1, 1, "abcdefghijklmnopqr9", false, -1}));
-    CW8LevelPVL pvl = Small(desc);
-    std::string name = "lamp19";
-    EXPECT_TRUE(pvl.MakeUniqueLightName(name));
-    EXPECT_EQ(name, "lamp21");
-    name = "abcdefghijklmnopqr9";
-    EXPECT_FALSE(pvl.MakeUniqueLightName(name));
-    EXPECT_EQ(name, "abcdefghijklmnopqr9");
-    name = "fresh";
-    EXPECT_TRUE(pvl.MakeUniqueLightName(name));
-    EXPECT_EQ(name, "fresh");
-    name = "ALARM";
-    EXPECT_TRUE(pvl.MakeUniqueTriggerName(name));
-    EXPECT_EQ(name, "ALARM1");
-    name = "intro";
-    EXPECT_TRUE(pvl.MakeUniqueCameraName(name));
-    EXPECT_EQ(name, "intro1");
+    const CW8LevelPVL pvl = Small(desc);
+    using MakeUnique = bool (CW8LevelPVL::*)(std::string&) const;
+    const MakeUnique light = &CW8LevelPVL::MakeUniqueLightName;
+    const std::tuple<MakeUnique, std::string, bool, std::string> cases[] = {
+        {light, "lamp19", true, "lamp21"},
+        // Raising the number would run over the field: the name stays.
+        {light, "abcdefghijklmnopqr9", false, "abcdefghijklmnopqr9"},
+        {light, "fresh", true, "fresh"},
+        {&CW8LevelPVL::MakeUniqueTriggerName, "ALARM", true, "ALARM1"},
+        {&CW8LevelPVL::MakeUniqueCameraName, "intro", true, "intro1"}};
+    for (const auto& [make, start, ok, expected] : cases) {
+        std::string name = start;
+        EXPECT_EQ((pvl.*make)(name), ok) << start;
+        EXPECT_EQ(name, expected) << start;
+    }
 }
 
 TEST(W8LevelPVLNames, ReferencesVariablesAndLevelCodes) {
