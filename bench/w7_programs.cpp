@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,15 +68,22 @@ void BM_FindBytesMaskedAtEndOf4MB(benchmark::State& state)
 }
 BENCHMARK(BM_FindBytesMaskedAtEndOf4MB)->Unit(benchmark::kMillisecond);
 
-void BM_AllStatusQueriesOver2MB(benchmark::State& state)
+// A game folder with the program and its seven overlays, 256 KB of filler each (2 MB in all).
+std::string MakeProgramFolder(const char* name)
 {
-    const std::string folder = fixtures::MakeTempFolder("bench_patch_status");
+    const std::string folder = fixtures::MakeTempFolder(name);
     const char* files[] = {"ds.exe", "vbase.ovr", "vpcmk.ovr", "vpclv.ovr", "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         fixtures::ProgramImage image(std::uint32_t(i + 1));
         image.filler(256 * 1024);
         fixtures::WriteFile(folder + "/" + files[i], image.bytes());
     }
+    return folder;
+}
+
+// Every patch status queried afresh each round, with the folder as the patcher's game.
+void QueryAllStatuses(benchmark::State& state, const std::string& folder)
+{
     W7ProgramGame game;
     game.gameFolder = std::wstring(folder.begin(), folder.end());
     game.kind = kGameW7Dos;
@@ -90,19 +98,18 @@ void BM_AllStatusQueriesOver2MB(benchmark::State& state)
     }
     DeletePatcher();
 }
+
+void BM_AllStatusQueriesOver2MB(benchmark::State& state)
+{
+    QueryAllStatuses(state, MakeProgramFolder("bench_patch_status"));
+}
 BENCHMARK(BM_AllStatusQueriesOver2MB)->Unit(benchmark::kMillisecond);
 
 // The same round with a body for every code patch, each looking for a 64-byte masked pattern that is in
 // none of the files: every query reads its files and searches each for both forms, the most a query does.
 void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state)
 {
-    const std::string folder = fixtures::MakeTempFolder("bench_patch_status_all");
-    const char* files[] = {"ds.exe", "vbase.ovr", "vpcmk.ovr", "vpclv.ovr", "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
-    for (std::size_t i = 0; i < std::size(files); ++i) {
-        fixtures::ProgramImage image(std::uint32_t(i + 1));
-        image.filler(256 * 1024);
-        fixtures::WriteFile(folder + "/" + files[i], image.bytes());
-    }
+    const std::string folder = MakeProgramFolder("bench_patch_status_all");
     static std::uint8_t search[64], mask[64], patched[64];
     for (int i = 0; i < 64; ++i) {
         search[i] = std::uint8_t(0xC0 + i % 7);
@@ -121,19 +128,7 @@ void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state)
         bodies[id] = PatchBodyData{id, PatchRepeat::Once, steps[id].data(), 1, false};
         SetPatchBodyOverride(id, &bodies[id]);
     }
-    W7ProgramGame game;
-    game.gameFolder = std::wstring(folder.begin(), folder.end());
-    game.kind = kGameW7Dos;
-    game.exeName = L"\\ds.exe";
-    SetPatcherGame(game);
-    for (auto _ : state) {
-        ResetPatchStatuses();
-        int sum = 0;
-        for (int id = 0; id < kPatchCount; ++id)
-            sum += GetPatchStatus(id);
-        benchmark::DoNotOptimize(sum);
-    }
-    DeletePatcher();
+    QueryAllStatuses(state, folder);
     for (int id = 0; id < kPatchCount; ++id)
         SetPatchBodyOverride(id, nullptr);
 }

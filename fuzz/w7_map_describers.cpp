@@ -3,6 +3,7 @@
 // Question texts are parsed from them). Nothing may read outside the map parts or the texts.
 
 #include "platform/FormatW.h"
+#include "tests/w7/maps/DescriberTestContext.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/MapEventEffects.h"
@@ -17,43 +18,21 @@
 
 namespace {
 
-// Texts 1..n hold the input's strings, one group of up to four strings per code block of eight.
-class FuzzContext : public IW7DescriberContext {
+// Texts 1..n hold the input's strings, one group of up to four strings per code block of eight; the text
+// groups are kept and found as in the describer tests, the names are short so that more input reaches them.
+class FuzzContext : public DescriberTestContext {
 public:
-    FuzzContext(GameKind game, std::map<std::uint16_t, std::vector<std::wstring>> texts)
-        : mGame(game), mTexts(std::move(texts))
+    FuzzContext(GameKind game, std::map<std::uint16_t, std::vector<std::wstring>> texts) : DescriberTestContext(game)
     {
+        for (auto& [first, strings] : texts)
+            AddText(first, std::move(strings));
     }
-    GameKind Game() const override { return mGame; }
     std::wstring TextLabel(std::uint16_t code, int limit) const override
     {
         std::vector<std::wstring> strings;
         if (!TextStrings(code, strings) || strings.empty())
             return L"<none>";
         return strings[0].substr(0, std::size_t(limit));
-    }
-    bool TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const override
-    {
-        strings.clear();
-        std::uint16_t first = 0;
-        int count = 0;
-        if (!FindTextGroup(code, first, count))
-            return false;
-        const auto& all = mTexts.at(first);
-        strings.assign(all.begin() + (code - first), all.end());
-        return true;
-    }
-    bool FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const override
-    {
-        auto it = mTexts.upper_bound(code);
-        if (code == 0 || it == mTexts.begin())
-            return false;
-        --it;
-        if (code >= it->first + it->second.size())
-            return false;
-        first = it->first;
-        count = int(it->second.size());
-        return true;
     }
     std::wstring EntityName(int index, EntityKind kind) const override { return vl::FormatW(L"%i:%i", kind, index); }
     std::wstring MapName(int map) const override { return vl::FormatW(L"m%i", map); }
@@ -65,10 +44,6 @@ public:
     std::wstring EffectName(int entry) const override { return vl::FormatW(L"e%i", entry); }
     std::wstring PoolWord(int which) const override { return vl::FormatW(L"p%i", which); }
     std::wstring NpcPlaceName(int index) const override { return vl::FormatW(L"n%i", index); }
-
-private:
-    GameKind mGame;
-    std::map<std::uint16_t, std::vector<std::wstring>> mTexts;
 };
 
 std::size_t Sink(const std::wstring& text) { return text.size(); }

@@ -176,6 +176,21 @@ bool W7MapPainter::IsCellExplored(int q, int x, int y) const
     return at < exploredCells.size() && ((exploredCells[at] >> x) & 1);
 }
 
+// A wall shows once the cell on either side of it is explored.
+bool W7MapPainter::IsWallSeen(int q, int x, int y, int direction) const
+{
+    if (IsCellExplored(q, x, y))
+        return true;
+    const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, direction);
+    return n.quadrant >= 0 && IsCellExplored(n.quadrant, n.x, n.y);
+}
+
+void W7MapPainter::GetDrawnQuadrants(int& first, int& end) const
+{
+    first = std::max(mFirstQuadrant, 0);
+    end = std::min(mEndQuadrant, mMap->Dims().quadrants);
+}
+
 W7MapPainter::Rect W7MapPainter::SymbolRect(int qx, int qy, int H, int k, int j) const
 {
     return {(qx + k) * S(2) - S(10), (H - qy - 1 - j) * S(3) - S(7), S(0), S(1)};
@@ -201,8 +216,8 @@ bool W7MapPainter::Render(RgbImage& out)
     mTarget = &out;
 
     DrawCells(H);
-    DrawHorizontalWalls(H);
-    DrawVerticalWalls(H);
+    DrawWalls(H, false);
+    DrawWalls(H, true);
 
     if (selectedQuadrant >= 0 && selectedQuadrant < mMap->Dims().quadrants) {
         int qx = 0, qy = 0;
@@ -228,8 +243,8 @@ bool W7MapPainter::Render(RgbImage& out)
 
 void W7MapPainter::DrawCells(int H)
 {
-    const int quadrants = mMap->Dims().quadrants;
-    const int first = std::max(mFirstQuadrant, 0), end = std::min(mEndQuadrant, quadrants);
+    int first = 0, end = 0;
+    GetDrawnQuadrants(first, end);
     const int base = mMap->Layout() == W7Layout::W6 ? 9 : 31;
     for (int q = first; q < end; ++q) {
         int qx = 0, qy = 0;
@@ -529,65 +544,41 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r)
     DrawSymbol(symbol, r);
 }
 
-void W7MapPainter::DrawHorizontalWalls(int H)
+// The wall north of cell (k, j) of a quadrant drawn at (qx, qy), or east of it when vertical; k or j of -1
+// stands for the quadrant's west column or south row edge.
+W7MapPainter::Rect W7MapPainter::WallRect(int qx, int qy, int H, int k, int j, bool vertical) const
 {
-    const int quadrants = mMap->Dims().quadrants;
-    const int first = std::max(mFirstQuadrant, 0), end = std::min(mEndQuadrant, quadrants);
-    const std::uint8_t* a = mMap->PartA();
-    const W7Layout layout = mMap->Layout();
-    auto neighbourExplored = [&](int q, int x, int y, int direction) {
-        const W7MapCellPos n = GetNeighbourCell(a, layout, q, x, y, direction);
-        return n.quadrant >= 0 && IsCellExplored(n.quadrant, n.x, n.y);
-    };
-    for (int q = first; q < end; ++q) {
-        int qx = 0, qy = 0;
-        GetQuadrantDrawPosition(q, qx, qy);
-        for (int k = 0; k < 8; ++k) {
-            if (!IsCellExplored(q, k, 0) && !neighbourExplored(q, k, 0, 2))
-                continue;
-            int code = GetCellWalls(a, layout, mMapIndex, q, k, 0).south;
-            code = ApplyWallChanges(q, k, 0, 2, code);
-            DrawWall(code, false, {(qx + k) * S(2) + S(6) - S(10), (H - qy) * S(3), S(4), S(5)});
-        }
-        for (int j = 0; j < 8; ++j) {
-            for (int k = 0; k < 8; ++k) {
-                if (!IsCellExplored(q, k, j) && !neighbourExplored(q, k, j, 0))
-                    continue;
-                int code = GetCellWallCode(a, layout, q, k, j, true);
-                code = ApplyWallChanges(q, k, j, 0, code);
-                DrawWall(code, false, {(qx + k) * S(2) + S(6) - S(10), (H - qy - 1 - j) * S(3), S(4), S(5)});
-            }
-        }
-    }
+    if (vertical)
+        return {(qx + 1 + k) * S(2), (H - qy - 1 - j) * S(3) + S(11) - S(7), S(8), S(9)};
+    return {(qx + k) * S(2) + S(6) - S(10), (H - qy - 1 - j) * S(3), S(4), S(5)};
 }
 
-void W7MapPainter::DrawVerticalWalls(int H)
+// One kind of walls of every drawn quadrant: first the outer edge (the south walls of its first row, or the
+// west walls of its first column), then the north (or east) wall of each cell.
+void W7MapPainter::DrawWalls(int H, bool vertical)
 {
-    const int quadrants = mMap->Dims().quadrants;
-    const int first = std::max(mFirstQuadrant, 0), end = std::min(mEndQuadrant, quadrants);
+    int first = 0, end = 0;
+    GetDrawnQuadrants(first, end);
     const std::uint8_t* a = mMap->PartA();
     const W7Layout layout = mMap->Layout();
-    auto neighbourExplored = [&](int q, int x, int y, int direction) {
-        const W7MapCellPos n = GetNeighbourCell(a, layout, q, x, y, direction);
-        return n.quadrant >= 0 && IsCellExplored(n.quadrant, n.x, n.y);
-    };
+    const int edgeSide = vertical ? 3 : 2, cellSide = vertical ? 1 : 0;
     for (int q = first; q < end; ++q) {
         int qx = 0, qy = 0;
         GetQuadrantDrawPosition(q, qx, qy);
-        for (int j = 0; j < 8; ++j) {
-            if (!IsCellExplored(q, 0, j) && !neighbourExplored(q, 0, j, 3))
+        for (int i = 0; i < 8; ++i) {
+            const int x = vertical ? 0 : i, y = vertical ? i : 0;
+            if (!IsWallSeen(q, x, y, edgeSide))
                 continue;
-            int code = GetCellWalls(a, layout, mMapIndex, q, 0, j).west;
-            code = ApplyWallChanges(q, 0, j, 3, code);
-            DrawWall(code, true, {qx * S(2), (H - qy - 1 - j) * S(3) + S(11) - S(7), S(8), S(9)});
+            const W7MapCellWalls walls = GetCellWalls(a, layout, mMapIndex, q, x, y);
+            const int code = ApplyWallChanges(q, x, y, edgeSide, vertical ? walls.west : walls.south);
+            DrawWall(code, vertical, WallRect(qx, qy, H, x - int(vertical), y - int(!vertical), vertical));
         }
         for (int j = 0; j < 8; ++j) {
             for (int k = 0; k < 8; ++k) {
-                if (!IsCellExplored(q, k, j) && !neighbourExplored(q, k, j, 1))
+                if (!IsWallSeen(q, k, j, cellSide))
                     continue;
-                int code = GetCellWallCode(a, layout, q, k, j, false);
-                code = ApplyWallChanges(q, k, j, 1, code);
-                DrawWall(code, true, {(qx + 1 + k) * S(2), (H - qy - 1 - j) * S(3) + S(11) - S(7), S(8), S(9)});
+                const int code = ApplyWallChanges(q, k, j, cellSide, GetCellWallCode(a, layout, q, k, j, !vertical));
+                DrawWall(code, vertical, WallRect(qx, qy, H, k, j, vertical));
             }
         }
     }

@@ -95,12 +95,14 @@ private:
     int Symbol(int k) const;
     int S(int i) const { return mSizes[std::size_t(i)]; }
     bool IsCellExplored(int q, int x, int y) const;
+    bool IsWallSeen(int q, int x, int y, int direction) const;
+    void GetDrawnQuadrants(int& first, int& end) const;
     Rect SymbolRect(int qx, int qy, int H, int k, int j) const;
 
     void DrawCells(int H);
     void DrawCell(int q, int k, int j, const Rect& r);
-    void DrawHorizontalWalls(int H);
-    void DrawVerticalWalls(int H);
+    Rect WallRect(int qx, int qy, int H, int k, int j, bool vertical) const;
+    void DrawWalls(int H, bool vertical);
     void DrawWall(int code, bool vertical, const Rect& r);
     void DrawTile(int tile, const Rect& r);
     void DrawSymbol(int tile, const Rect& r);

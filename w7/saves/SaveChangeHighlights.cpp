@@ -166,36 +166,35 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     mark(hp.primarySwings != hc.primarySwings, 1124);
     mark(hp.secondaryAttacks != hc.secondaryAttacks, 1297);
     mark(hp.secondarySwings != hc.secondarySwings, 1125);
-    const HandOffsets h0 = Hand(w6, 0), h1 = Hand(w6, 1);
-    mark(AttackFlagsDiffer(hp.primaryAttacks, hc.primaryAttacks, p + h0.description, c + h0.description), 1258);
-    mark(hp.primaryItem != hc.primaryItem || hp.primaryCharges != hc.primaryCharges, 1279);
-    mark(HandValuesDiffer(hp.primaryAttacks, hc.primaryAttacks, U32(p, h0.dice), U32(c, h0.dice)), 1271);
-    mark(HandValuesDiffer(hp.primaryAttacks, hc.primaryAttacks, GetSaveHandAttackModes(p, w6, 0, hp),
-                          GetSaveHandAttackModes(c, w6, 0, hc)),
-         1273);
+    // Both hands compare the same fields, each under its own ids; a value counts only where the hand attacks.
+    struct HandIds {
+        int flags, item, dice, modes, miss, slay, initiative;
+    };
+    auto markHand = [&](int hand, int attacksP, int attacksC, bool itemChanged, int missAttacksP, int missAttacksC,
+                        const HandIds& id) {
+        const HandOffsets h = Hand(w6, hand);
+        mark(AttackFlagsDiffer(attacksP, attacksC, p + h.description, c + h.description), id.flags);
+        mark(itemChanged, id.item);
+        mark(HandValuesDiffer(attacksP, attacksC, U32(p, h.dice), U32(c, h.dice)), id.dice);
+        mark(HandValuesDiffer(attacksP, attacksC, GetSaveHandAttackModes(p, w6, hand, hp),
+                              GetSaveHandAttackModes(c, w6, hand, hc)),
+             id.modes);
+        mark(HandValuesDiffer(missAttacksP, missAttacksC, S8(p, h.miss), S8(c, h.miss)), id.miss);
+        if (!w6) {
+            mark(HandValuesDiffer(attacksP, attacksC, NormalizeSlay(p[h.slay]), NormalizeSlay(c[h.slay])), id.slay);
+            mark(HandValuesDiffer(attacksP, attacksC, S8(p, h.initiative), S8(c, h.initiative)), id.initiative);
+        }
+    };
+    // The primary hand's miss chance shows for a ranged weapon as though it made one attack.
     auto rangedOr = [](const SaveHandsSummary& s) {
         return (s.primaryFlags & 0x100) && !(s.primaryFlags & 0x20) ? 1 : s.primaryAttacks;
     };
-    mark(HandValuesDiffer(rangedOr(hp), rangedOr(hc), S8(p, h0.miss), S8(c, h0.miss)), 1275);
-    if (!w6) {
-        mark(HandValuesDiffer(hp.primaryAttacks, hc.primaryAttacks, NormalizeSlay(p[h0.slay]), NormalizeSlay(c[h0.slay])),
-             1299);
-        mark(HandValuesDiffer(hp.primaryAttacks, hc.primaryAttacks, S8(p, h0.initiative), S8(c, h0.initiative)), 1277);
-    }
-    mark(AttackFlagsDiffer(hp.secondaryAttacks, hc.secondaryAttacks, p + h1.description, c + h1.description), 1260);
-    mark(hp.secondaryItem != hc.secondaryItem || hp.secondaryCharges != hc.secondaryCharges, 1280);
-    mark(HandValuesDiffer(hp.secondaryAttacks, hc.secondaryAttacks, U32(p, h1.dice), U32(c, h1.dice)), 1272);
-    mark(HandValuesDiffer(hp.secondaryAttacks, hc.secondaryAttacks, GetSaveHandAttackModes(p, w6, 1, hp),
-                          GetSaveHandAttackModes(c, w6, 1, hc)),
-         1274);
-    mark(HandValuesDiffer(hp.secondaryAttacks, hc.secondaryAttacks, S8(p, h1.miss), S8(c, h1.miss)), 1276);
-    if (!w6) {
-        mark(HandValuesDiffer(hp.secondaryAttacks, hc.secondaryAttacks, NormalizeSlay(p[h1.slay]),
-                              NormalizeSlay(c[h1.slay])),
-             1308);
-        mark(HandValuesDiffer(hp.secondaryAttacks, hc.secondaryAttacks, S8(p, h1.initiative), S8(c, h1.initiative)),
-             1278);
-    }
+    markHand(0, hp.primaryAttacks, hc.primaryAttacks,
+             hp.primaryItem != hc.primaryItem || hp.primaryCharges != hc.primaryCharges, rangedOr(hp), rangedOr(hc),
+             {1258, 1279, 1271, 1273, 1275, 1299, 1277});
+    markHand(1, hp.secondaryAttacks, hc.secondaryAttacks,
+             hp.secondaryItem != hc.secondaryItem || hp.secondaryCharges != hc.secondaryCharges, hp.secondaryAttacks,
+             hc.secondaryAttacks, {1260, 1280, 1272, 1274, 1276, 1308, 1278});
     if (ids.size() > before)
         out.pages |= kPageCombatInfo;
 

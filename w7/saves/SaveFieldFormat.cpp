@@ -397,24 +397,29 @@ int GetSlotForIcon(int icon, int bothHandsItem) {
     return icon >= 0 && icon < 8 ? icon : -1;
 }
 
-int GetEquippedItem(const std::uint8_t* character, bool w6, int equipmentSlot) {
+namespace {
+
+// The inventory slot an equipment slot points at, or null where either index is out of range.
+const std::uint8_t* EquippedSlot(const std::uint8_t* character, bool w6, int equipmentSlot) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     if (equipmentSlot < 0 || equipmentSlot >= 8)
-        return -1;
+        return nullptr;
     const int slot = std::int8_t(character[L.equipment + equipmentSlot]);
     if (slot < 0 || slot >= L.inventorySlots)
-        return -1;
-    return S16(Slot(character, L, slot), 0);
+        return nullptr;
+    return Slot(character, L, slot);
+}
+
+} // namespace
+
+int GetEquippedItem(const std::uint8_t* character, bool w6, int equipmentSlot) {
+    const std::uint8_t* slot = EquippedSlot(character, w6, equipmentSlot);
+    return slot ? S16(slot, 0) : -1;
 }
 
 int GetEquippedItemType(const std::uint8_t* character, bool w6, int equipmentSlot) {
-    const SaveCharacterLayout& L = CharacterLayout(w6);
-    if (equipmentSlot < 0 || equipmentSlot >= 8)
-        return -1;
-    const int slot = std::int8_t(character[L.equipment + equipmentSlot]);
-    if (slot < 0 || slot >= L.inventorySlots)
-        return -1;
-    return Slot(character, L, slot)[4];
+    const std::uint8_t* slot = EquippedSlot(character, w6, equipmentSlot);
+    return slot ? slot[4] : -1;
 }
 
 int GetBothHandsItem(const std::uint8_t* character, bool w6) {

@@ -2,6 +2,7 @@
 
 #include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/SaveChangeHighlights.h"
+#include "w7/saves/SaveFormats.h"
 
 #include "platform/ByteOrder.h"
 
@@ -99,6 +100,34 @@ TEST(SaveChangeHighlights, ChangedValuesAndMarkedPages)
         EXPECT_TRUE(Has(changes, 1118));
         EXPECT_TRUE(Has(changes, 1292));
         EXPECT_EQ(changes.pages, kPageCombatInfo | kPageNpcAttitudes);
+    }
+}
+
+// Each hand's fields are told apart by their own ids: dice, miss chance and, in W7, slain type and initiative.
+TEST(SaveChangeHighlights, EachHandFieldUnderItsOwnId)
+{
+    struct Case {
+        int hand, offset; // offset within the hand block
+        bool w7Only;
+        int id;
+    };
+    const Case cases[] = {
+        {0, 0, false, 1271}, {0, 14, false, 1275}, {0, 17, true, 1299}, {0, 16, true, 1277},
+        {1, 0, false, 1272}, {1, 14, false, 1276}, {1, 17, true, 1308}, {1, 16, true, 1278},
+    };
+    for (bool w6 : {true, false}) {
+        const saves::SaveCharacterLayout& L = saves::CharacterLayout(w6);
+        auto before = Plain(w6);
+        before[std::size_t(L.attacks)] = 4; // two attacks in each hand
+        for (const Case& c : cases) {
+            if (w6 && c.w7Only)
+                continue;
+            auto after = before;
+            after[std::size_t(L.hands + c.hand * (L.handsSize / 2) + c.offset)] ^= 3;
+            const SaveChanges changes = ComputeSaveChanges(before.data(), after.data(), w6, SaveChangeContext{});
+            EXPECT_EQ(changes.ids, std::vector<int>{c.id}) << w6 << " hand " << c.hand << " offset " << c.offset;
+            EXPECT_EQ(changes.pages, kPageCombatInfo);
+        }
     }
 }
 
