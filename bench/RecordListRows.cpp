@@ -126,14 +126,20 @@ LargeGame& Game() {
     return game;
 }
 
-void BM_ItemListRows(benchmark::State& state) {
+// Building every row of a list model over the large game.
+template <class Model>
+void MeasureListRows(benchmark::State& state) {
     LargeGame& game = Game();
-    CItemListModel model(*game.data, game.text);
+    Model model(*game.data, game.text);
     std::size_t rows = 0;
     for (auto _ : state)
         rows = model.BuildRows().size();
     state.counters["rows"] = double(rows);
     state.counters["columns"] = double(model.Columns().size());
+}
+
+void BM_ItemListRows(benchmark::State& state) {
+    MeasureListRows<CItemListModel>(state);
 }
 BENCHMARK(BM_ItemListRows)->Unit(benchmark::kMillisecond);
 
@@ -163,13 +169,7 @@ void BM_ItemListSortEveryColumn(benchmark::State& state) {
 BENCHMARK(BM_ItemListSortEveryColumn)->Unit(benchmark::kMillisecond);
 
 void BM_MonsterListRows(benchmark::State& state) {
-    LargeGame& game = Game();
-    CMonsterListModel model(*game.data, game.text);
-    std::size_t rows = 0;
-    for (auto _ : state)
-        rows = model.BuildRows().size();
-    state.counters["rows"] = double(rows);
-    state.counters["columns"] = double(model.Columns().size());
+    MeasureListRows<CMonsterListModel>(state);
 }
 BENCHMARK(BM_MonsterListRows)->Unit(benchmark::kMillisecond);
 

@@ -341,13 +341,6 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
 }
 
 std::vector<RecordListRow> CItemListModel::BuildRows() const {
-    std::vector<RecordListRow> rows;
-    int count = mData.GetItemCount();
-    rows.reserve(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        RecordListRow row;
-        if (BuildRow(i, row))
-            rows.push_back(std::move(row));
-    }
-    return rows;
+    return CollectRecordRows(mData.GetItemCount(),
+                             [this](int i, RecordListRow& row) { return BuildRow(i, row); });
 }

@@ -505,13 +505,6 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
 }
 
 std::vector<RecordListRow> CMonsterListModel::BuildRows() const {
-    std::vector<RecordListRow> rows;
-    int count = mData.GetMonsterCount();
-    rows.reserve(std::size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        RecordListRow row;
-        if (BuildRow(i, row))
-            rows.push_back(std::move(row));
-    }
-    return rows;
+    return CollectRecordRows(mData.GetMonsterCount(),
+                             [this](int i, RecordListRow& row) { return BuildRow(i, row); });
 }

@@ -5,8 +5,10 @@
 // callback (ui/ListSorting.h gives the direction values). Sort keys are computed once with the row, so a
 // sort costs no record reads.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The order a column sorts by, after its presence rule.
@@ -68,3 +70,17 @@ private:
 
 // The position of each column id in the columns (-1 for an id the game leaves out).
 std::vector<int> MapColumnPositions(const std::vector<RecordListColumn>& columns, int idCount);
+
+// The rows of records 0..count-1 in index order, built by buildRow(index, row); a record it declines
+// (returns false for) is not listed.
+template <class BuildRow>
+std::vector<RecordListRow> CollectRecordRows(int count, BuildRow buildRow) {
+    std::vector<RecordListRow> rows;
+    rows.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        RecordListRow row;
+        if (buildRow(i, row))
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}

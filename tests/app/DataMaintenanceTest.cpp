@@ -8,23 +8,19 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7Fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<CGameData> OpenW7(const std::string& folder) {
-    auto data = std::make_unique<CGameData>();
-    data->SetGamePath(vl::Utf8ToWide(folder));
-    EXPECT_TRUE(data->DetectGame());
-    data->InitW6W7();
+    auto data = fixtures::OpenW7Folder(folder);
     TakeDataFileReports();
     return data;
 }
@@ -36,14 +32,7 @@ std::string MakeW7Game(const std::string& name, fixtures::W7Game game) {
 }
 
 std::unique_ptr<CGameData> StartDemo(const std::string& name, fixtures::DemoGame game) {
-    std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
-    auto data = std::make_unique<CGameData>();
-    EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-    EXPECT_TRUE(data->Initialize());
+    auto data = fixtures::OpenDemoGameStore(name, game);
     TakeDataFileReports();
     return data;
 }

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +41,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 }
 
 // A store started the way the program starts: profile, detection, constants and load.
-std::unique_ptr<CGameData> Start(const std::string& folder, const std::wstring& profile) {
-    auto data = std::make_unique<CGameData>();
-    EXPECT_TRUE(data->SetProfileName(profile));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", fs::path(folder).wstring());
-    registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-    EXPECT_TRUE(data->Initialize());
+std::unique_ptr<CGameData> Start(const std::string& folder, const std::string& profile) {
+    auto data = fixtures::OpenGameProfile(profile, folder);
     TakeDataFileReports();
     return data;
 }
@@ -87,7 +82,7 @@ protected:
 } // namespace
 
 TEST_F(GameDataW8Test, TheDemoGameIsRecognisedAsW8AndLoads) {
-    auto data = Start(folder, L"w8-demo");
+    auto data = Start(folder, "w8-demo");
     EXPECT_TRUE(messages.texts.empty());
     ASSERT_TRUE(data->IsW8());
     ASSERT_NE(data->GetW8Store(), nullptr);
@@ -162,7 +157,7 @@ TEST_F(GameDataW8Test, AnEditedItemIsSavedToItsLooseFileAndTheArchiveStaysUnchan
     const fs::path archive = fs::path(folder) / "data" / "data.slf";
     const std::vector<std::uint8_t> archiveBefore = ReadBytes(archive);
     {
-        auto data = Start(folder, L"w8-save");
+        auto data = Start(folder, "w8-save");
         SetPrice(*data, 2, 4321);
         EXPECT_TRUE(data->IsDirty(kDirtyItems));
         EXPECT_TRUE(data->HasUnsavedChanges());
@@ -179,14 +174,14 @@ TEST_F(GameDataW8Test, AnEditedItemIsSavedToItsLooseFileAndTheArchiveStaysUnchan
     EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "data" / "databases" / "items.dbs"));
 
     // A new start reads the loose file before the archive entry.
-    auto again = Start(folder, L"w8-save");
+    auto again = Start(folder, "w8-save");
     ASSERT_NE(again->GetItem(2), nullptr);
     EXPECT_EQ(vl::LoadU32(again->GetItem(2) + kItemPriceOffset), 4321u);
     EXPECT_EQ(again->GetItemCount(), contents.items);
 }
 
 TEST_F(GameDataW8Test, PendingChangesAreListedInSaveOrderWithTheirSubjects) {
-    auto data = Start(folder, L"w8-pending");
+    auto data = Start(folder, "w8-pending");
     data->SetDirty(kDirtyFacts);
     data->SetDirty(kDirtyStrings);
     data->SetDirty(kDirtyItems);
@@ -210,7 +205,7 @@ TEST_F(GameDataW8Test, PendingChangesAreListedInSaveOrderWithTheirSubjects) {
 }
 
 TEST_F(GameDataW8Test, AFailedWriteKeepsItsFlagWhileTheOthersAreWritten) {
-    auto data = Start(folder, L"w8-fail");
+    auto data = Start(folder, "w8-fail");
     // A folder where the items file would go makes its write fail.
     const fs::path blocker = fs::path(folder) / "data" / "databases" / "items.dbs";
     fs::create_directories(blocker / "in-the-way");

@@ -6,15 +6,14 @@
 #include "app/W7GameTexts.h"
 #include "app/W8StringRoles.h"
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/VocabularyFixtures.h"
 #include "tests/fixtures/W7Fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -60,34 +59,13 @@ std::vector<std::wstring> Numbered(const std::wstring& stem, int count) {
     return words;
 }
 
-std::unique_ptr<CGameData> OpenW7(const std::string& name, fixtures::W7Game game) {
-    std::string folder = fixtures::MakeTempFolder(name);
-    fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(game));
-    auto data = std::make_unique<CGameData>();
-    data->SetGamePath(vl::Utf8ToWide(folder));
-    EXPECT_TRUE(data->DetectGame());
-    data->InitW6W7();
-    return data;
-}
-
-std::unique_ptr<CGameData> OpenDemo(const std::string& name, fixtures::DemoGame game) {
-    std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
-    auto data = std::make_unique<CGameData>();
-    EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-    EXPECT_TRUE(data->Initialize());
-    return data;
-}
-
 struct W7Vocabulary {
     std::unique_ptr<CGameData> data;
     std::shared_ptr<FakeTexts> texts = std::make_shared<FakeTexts>();
     CTextHelper helper;
 
-    W7Vocabulary(const std::string& name, fixtures::W7Game game) : data(OpenW7(name, game)) {
+    W7Vocabulary(const std::string& name, fixtures::W7Game game)
+        : data(fixtures::OpenW7FixtureStore(name, game)) {
         data->Services().gameTexts = texts;
     }
     void Load() { helper.LoadStringArrays(*data); }
@@ -251,7 +229,7 @@ TEST(TextHelper, ListEntriesAndTheirFallBacks) {
 }
 
 TEST(TextHelper, W8ReadsEveryListAtItsStringRole) {
-    auto data = OpenDemo("vocab-w8", fixtures::DemoGame::W8);
+    auto data = fixtures::OpenDemoGameStore("vocab-w8", fixtures::DemoGame::W8);
     std::vector<std::string> strings = fixtures::W8DemoVocabularyStrings();
     auto at = [&](int index) { return vl::Utf8ToWide(strings[std::size_t(index)]); };
     CTextHelper t;

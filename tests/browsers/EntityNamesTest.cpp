@@ -7,14 +7,13 @@
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 TEST(EntityNames, W7NamesComeFromTheStore) {
@@ -53,16 +52,10 @@ TEST(EntityNames, W7NamesComeFromTheStore) {
 TEST(EntityNames, W8NamesComeFromTheStore) {
     vl::MessageBoxHandler previous = vl::SetMessageBoxHandler(
         [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
-    std::string folder = fixtures::MakeTempFolder("entity-names-w8");
-    fixtures::WriteW8Game(folder);
-    CGameData data;
-    ASSERT_TRUE(data.SetProfileName(L"entity-names-w8"));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data.GetRegistryKey());
-    registry.WriteString(data.GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    registry.WriteDword(data.GetRegistryKey(), L"gamelang", 0);
-    ASSERT_TRUE(data.Initialize());
+    auto opened = fixtures::OpenW8FixtureStore("entity-names-w8");
+    ASSERT_TRUE(opened->IsInitialized());
     TakeDataFileReports();
+    CGameData& data = *opened;
     CW8GameStore& store = *data.GetW8Store();
 
     W8RecordView item(store.GetItem(0), store.GetRecordLength(W8Database::Items, 0));

@@ -6,15 +6,14 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -34,26 +33,13 @@ struct MessageCounter {
 
 std::unique_ptr<CGameData> OpenW7(const std::string& name, fixtures::W7Game game,
                                   fixtures::W7Counts counts = {}) {
-    std::string folder = fixtures::MakeTempFolder(name);
-    fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(game, counts));
-    auto data = std::make_unique<CGameData>();
-    data->SetGamePath(vl::Utf8ToWide(folder));
-    EXPECT_TRUE(data->DetectGame());
-    data->InitW6W7();
+    auto data = fixtures::OpenW7FixtureStore(name, game, counts);
     TakeDataFileReports();
     return data;
 }
 
 std::unique_ptr<CGameData> OpenW8(const std::string& name) {
-    std::string folder = fixtures::MakeTempFolder(name);
-    fixtures::WriteW8Game(folder);
-    auto data = std::make_unique<CGameData>();
-    EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-    EXPECT_TRUE(data->Initialize());
+    auto data = fixtures::OpenW8FixtureStore(name);
     TakeDataFileReports();
     return data;
 }

@@ -12,7 +12,7 @@
 #include "browsers/MonsterListModel.h"
 #include "browsers/RecordVocabulary.h"
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
+#include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "ui/ListSorting.h"
@@ -20,14 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 
 namespace {
 
 // Just the name lists the letter columns read; every other list stays empty.
-class NameTexts : public IW7GameTexts {
+class NameTexts : public browser_tests::ListOnlyTexts {
 public:
     bool ReadTextList(std::uint16_t code, GameTextForm, std::vector<std::wstring>& list) const override {
         static const std::map<int, std::vector<std::wstring>> kTexts = {
@@ -41,35 +40,12 @@ public:
         list.insert(list.end(), it->second.begin(), it->second.end());
         return true;
     }
-    bool ReadTextString(std::uint16_t, std::wstring&) const override { return false; }
-    bool WriteTextString(std::uint16_t, const std::wstring&) override { return false; }
-    std::wstring StoredNameToText(const std::string& stored) const override { return vl::Utf8ToWide(stored); }
-    std::string TextToStoredName(const std::wstring& text) const override { return vl::WideToUtf8(text); }
 };
 
-struct OpenGame {
-    std::unique_ptr<CGameData> data = std::make_unique<CGameData>();
-    CTextHelper text;
-
-    explicit OpenGame(fixtures::DemoGame game) {
-        std::string name = std::string("lists-") + fixtures::DemoGameFolderName(game);
-        std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
-        EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-        vl::Registry& registry = vl::GetRegistry();
-        registry.DeleteKey(data->GetRegistryKey());
-        registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-        registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-        EXPECT_TRUE(data->Initialize());
-        data->Services().gameTexts = std::make_shared<NameTexts>();
-        text.LoadStringArrays(*data);
-        InstallTextHelperVocabulary(text);
-        InstallStoreEntityNames(*data);
-    }
-    ~OpenGame() {
-        SetRecordVocabulary(nullptr);
-        SetEntityNameResolver(nullptr);
-    }
-    GameKind Game() const { return data->GetGameKind(); }
+struct OpenGame : browser_tests::VocabularyGame {
+    explicit OpenGame(fixtures::DemoGame game)
+        : VocabularyGame(std::string("lists-") + fixtures::DemoGameFolderName(game), game,
+                         std::make_shared<NameTexts>()) {}
     W7RecordRef W7Item(int i) {
         return W7RecordRef(data->GetItem(i), std::size_t(data->GetRecordSize(W7Table::Items)),
                            data->GetW7Layout());

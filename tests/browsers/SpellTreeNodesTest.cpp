@@ -8,14 +8,13 @@
 #include "browsers/VocabularyTexts.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -108,15 +107,9 @@ TEST(SpellTreeNodes, CharacterDecidesKnownSpellsClassAndMana) {
 }
 
 TEST(SpellTreeNodes, W8TreeSkipsEmptySpellsAndKeepsToTheRealm) {
-    auto data = std::make_unique<CGameData>();
+    auto data = fixtures::OpenDemoGameStore("w8-spell-tree", fixtures::DemoGame::W8);
+    ASSERT_TRUE(data->IsInitialized());
     CTextHelper text;
-    std::string name = "w8-spell-tree";
-    std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-    ASSERT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    ASSERT_TRUE(data->Initialize());
     text.LoadStringArrays(*data);
 
     auto spell = [&](int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); };

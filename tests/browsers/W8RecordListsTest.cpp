@@ -11,40 +11,19 @@
 #include "browsers/W8RecordLists.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
-#include "platform/Registry.h"
+#include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "ui/ListSorting.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-struct W8Game {
-    std::unique_ptr<CGameData> data = std::make_unique<CGameData>();
-    CTextHelper text;
-
-    W8Game() {
-        std::string name = "w8-browser-rows";
-        std::string folder =
-            fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-        EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-        vl::Registry& registry = vl::GetRegistry();
-        registry.DeleteKey(data->GetRegistryKey());
-        registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-        registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-        EXPECT_TRUE(data->Initialize());
-        text.LoadStringArrays(*data);
-        InstallTextHelperVocabulary(text);
-        InstallStoreEntityNames(*data);
-    }
-    ~W8Game() {
-        SetRecordVocabulary(nullptr);
-        SetEntityNameResolver(nullptr);
-    }
+struct W8Game : browser_tests::VocabularyGame {
+    W8Game() : VocabularyGame("w8-browser-rows", fixtures::DemoGame::W8) {}
     W8RecordView Npc(int i) { return W8RecordView(data->GetW8Npc(i), W8NpcLayout::kFixedSize); }
     W8RecordView Spell(int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
     W8BrowserRow NpcRow(int i) {

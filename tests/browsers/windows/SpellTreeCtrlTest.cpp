@@ -6,15 +6,14 @@
 #include "browsers/windows/SpellTreeCtrl.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include <array>
-#include <filesystem>
 
 namespace {
 
@@ -73,14 +72,8 @@ TEST(SpellTreeCtrl, RefillKeepsRealmNodesAndTheirExpansion) {
 }
 
 TEST(SpellTreeCtrl, W8TreeOfOneRealmIsExpanded) {
-    auto data = std::make_unique<CGameData>();
-    std::string name = "w8-spell-tree-ctrl";
-    std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-    ASSERT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-    vl::Registry& registry = vl::GetRegistry();
-    registry.DeleteKey(data->GetRegistryKey());
-    registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-    ASSERT_TRUE(data->Initialize());
+    auto data = fixtures::OpenDemoGameStore("w8-spell-tree-ctrl", fixtures::DemoGame::W8);
+    ASSERT_TRUE(data->IsInitialized());
 
     TreeFrame t;
     t.text.LoadStringArrays(*data);

@@ -12,7 +12,7 @@
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
 #include "platform/CodePage.h"
-#include "platform/Registry.h"
+#include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -20,30 +20,15 @@
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
 // The demo W8 game as the application's data store and text helper, with an open-window list.
-struct W8App {
-    std::unique_ptr<CGameData> data = std::make_unique<CGameData>();
-    CTextHelper text;
+struct W8App : browser_tests::VocabularyGame {
     COpenWindowList windows;
 
-    W8App() {
-        std::string name = "w8-browsers";
-        std::string folder =
-            fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-        EXPECT_TRUE(data->SetProfileName(vl::Utf8ToWide(name)));
-        vl::Registry& registry = vl::GetRegistry();
-        registry.DeleteKey(data->GetRegistryKey());
-        registry.WriteString(data->GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
-        registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
-        EXPECT_TRUE(data->Initialize());
-        text.LoadStringArrays(*data);
-        InstallTextHelperVocabulary(text);
-        InstallStoreEntityNames(*data);
+    W8App() : VocabularyGame("w8-browsers", fixtures::DemoGame::W8) {
         g_pGameData = data.get();
         g_pTextHelper = &text;
         g_pOpenWindowList = &windows;
@@ -52,8 +37,6 @@ struct W8App {
         g_pGameData = nullptr;
         g_pTextHelper = nullptr;
         g_pOpenWindowList = nullptr;
-        SetRecordVocabulary(nullptr);
-        SetEntityNameResolver(nullptr);
     }
     W8RecordView Spell(int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
 };
