@@ -662,20 +662,10 @@ bool W8LocationObject::SaveToFile(const std::wstring& path, CW8GameStore* store,
         return ok;
     std::set<std::string> names;
     CollectTextureNames(names);
-    const std::wstring bitmaps = BuildLevelBitmapsPath(level);
-    const fs::path folder = vl::WidePath(path).parent_path();
-    for (const std::string& name : ConfinedNames(names)) {
-        const std::wstring wide = vl::AnsiToWide(name);
-        std::vector<std::uint8_t> texture;
-        if (!store->ReadGameFile(bitmaps + wide, texture, CW8GameStore::kLevelsArchive, kW8ReadLooseFirst))
-            continue;
-        fs::path target;
-        if (!vl::ResolveGamePath(folder, wide, target))
-            continue;
-        std::error_code ec;
-        if (!fs::exists(target, ec))
-            vl::WriteFileAtomic(target, texture.data(), texture.size(), nullptr);
-    }
+    const std::set<std::string> confined = ConfinedNames(names);
+    if (!confined.empty())
+        CopyTextureFiles(*store, {0, vl::PathText(vl::WidePath(path).parent_path())},
+                         {10, BuildLevelBitmapsPath(level)}, confined, false, false, nullptr);
     return ok;
 }
 

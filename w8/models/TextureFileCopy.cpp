@@ -91,6 +91,7 @@ struct CopyContext {
     std::wstring sourceFolder;
     std::set<std::wstring> listing; // names the target has, without extension
     std::set<std::string> visited;  // guards ".ifl" lists that name each other
+    bool copyAll = false;
 };
 
 bool ReadSource(CopyContext& c, const std::wstring& name, std::vector<std::uint8_t>& bytes) {
@@ -102,10 +103,17 @@ bool ReadSource(CopyContext& c, const std::wstring& name, std::vector<std::uint8
     return vl::ResolveGamePath(vl::WidePath(c.sourceFolder), name, path) && vl::ReadWholeFile(path, bytes);
 }
 
+// Where a name lands: below the archive's mirror folder, or below the target folder on disk (kind 0).
+bool TargetPath(CopyContext& c, const std::wstring& name, fs::path& path, std::wstring* why) {
+    if (c.targetArchive)
+        return c.store.ResolveLoosePath(c.targetFolder + name, c.targetArchive, path, why);
+    return vl::ResolveGamePath(vl::WidePath(c.targetFolder), name, path, why);
+}
+
 bool WriteTarget(CopyContext& c, const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
     fs::path path;
     std::wstring why;
-    if (!c.targetArchive || !c.store.ResolveLoosePath(c.targetFolder + name, c.targetArchive, path, &why)) {
+    if (!TargetPath(c, name, path, &why)) {
         LogErr(L"Texture not copied: " + name + L" " + why);
         return false;
     }
@@ -138,7 +146,12 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
             }
         }
         const bool convertible = extension != ".ifl" && extension != ".tga";
-        if (c.listing.count(WithoutExtension(wide))) {
+        fs::path onDisk;
+        std::error_code ec;
+        const bool present = c.listing.count(WithoutExtension(wide)) ||
+                             (!c.targetArchive && !c.copyAll && TargetPath(c, wide, onDisk, nullptr) &&
+                              fs::exists(onDisk, ec));
+        if (present) {
             if (converted && convertible)
                 converted->insert(name);
             continue;
@@ -198,11 +211,15 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
                      std::set<std::string>* converted, const std::set<std::wstring>* listing) {
     CopyContext c{store,
                   GetW8ResourceArchive(target.kind),
-                  FolderWithSeparator(target.folder.empty() ? GetModelTextureFolder(target.kind) : target.folder),
+                  target.folder.empty() ? GetModelTextureFolder(target.kind) : target.folder,
                   GetW8ResourceArchive(source.kind),
                   source.folder.empty() ? GetModelTextureFolder(source.kind) : source.folder,
                   {},
-                  {}};
+                  {},
+                  copyAll};
+    // Folders inside an archive's mirror are joined to names as text; folders on disk are joined as paths.
+    if (c.targetArchive)
+        c.targetFolder = FolderWithSeparator(c.targetFolder);
     if (c.sourceArchive)
         c.sourceFolder = FolderWithSeparator(c.sourceFolder);
     if (!copyAll) {
