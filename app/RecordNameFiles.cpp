@@ -176,20 +176,32 @@ bool CRecordNameFiles::Save(const CGameData& data) {
     return ok;
 }
 
+namespace {
+
+std::wstring ListName(const std::vector<std::wstring>& names, int index) {
+    return index >= 0 && std::size_t(index) < names.size() ? names[std::size_t(index)] : std::wstring();
+}
+
+// A name past the end grows the list; only a real change marks it for saving.
+void SetListName(std::vector<std::wstring>& names, int index, const std::wstring& name, bool& dirty) {
+    if (index < 0)
+        return;
+    if (std::size_t(index) >= names.size())
+        names.resize(std::size_t(index) + 1);
+    if (names[std::size_t(index)] != name) {
+        names[std::size_t(index)] = name;
+        dirty = true;
+    }
+}
+
+} // namespace
+
 std::wstring CRecordNameFiles::GetLootName(int index) const {
-    return index >= 0 && std::size_t(index) < mLootNames.size() ? mLootNames[std::size_t(index)]
-                                                                : std::wstring();
+    return ListName(mLootNames, index);
 }
 
 void CRecordNameFiles::SetLootName(int index, const std::wstring& name) {
-    if (index < 0)
-        return;
-    if (std::size_t(index) >= mLootNames.size())
-        mLootNames.resize(std::size_t(index) + 1);
-    if (mLootNames[std::size_t(index)] != name) {
-        mLootNames[std::size_t(index)] = name;
-        mLootDirty = true;
-    }
+    SetListName(mLootNames, index, name, mLootDirty);
 }
 
 void CRecordNameFiles::AddLootName(const std::wstring& name) {
@@ -198,17 +210,9 @@ void CRecordNameFiles::AddLootName(const std::wstring& name) {
 }
 
 std::wstring CRecordNameFiles::GetMapName(int index) const {
-    return index >= 0 && std::size_t(index) < mMapNames.size() ? mMapNames[std::size_t(index)]
-                                                               : std::wstring();
+    return ListName(mMapNames, index);
 }
 
 void CRecordNameFiles::SetMapName(int index, const std::wstring& name) {
-    if (index < 0)
-        return;
-    if (std::size_t(index) >= mMapNames.size())
-        mMapNames.resize(std::size_t(index) + 1);
-    if (mMapNames[std::size_t(index)] != name) {
-        mMapNames[std::size_t(index)] = name;
-        mMapsDirty = true;
-    }
+    SetListName(mMapNames, index, name, mMapsDirty);
 }
