@@ -1,0 +1,58 @@
+#pragma once
+// The ways any window jumps to a related record: one opener per editor (each runs its editor modally over
+// the parent and returns when it closes), the entity and skill pickers, and the one rename dialog of all
+// editors. The editors live above this library, so each opener calls an editor the application installed
+// at start-up; an opener without an installed editor does nothing, and HasEditorOpener tells callers
+// whether to offer the command at all.
+
+#include "app/EntityKinds.h"
+
+#include <functional>
+#include <vector>
+
+class wxWindow;
+
+// Index first, parent second; the two extra values mean what each opener below says (-1: none).
+using EditorOpener = std::function<void(int index, wxWindow* parent, int startValue, int startMode)>;
+
+// Keys of the openers that are not one entity kind.
+enum : int {
+    kOpenerW7MapAtEvent = 1000,
+    kOpenerW7MapAtCell = 1001,
+};
+
+void SetEditorOpener(int key, EditorOpener opener);
+bool HasEditorOpener(int key);
+
+void OpenItemEditorModal(int item, wxWindow* parent);
+// startValue/startMode pick the W8 attack entry shown first (mode 1 an item, 4 a spell).
+void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue = -1, int startMode = -1);
+// startValue: an item to select (W8), or -1.
+void OpenLootEditorModal(int loot, wxWindow* parent, int startValue = -1);
+// startRow: the row (modulo 8) of the incident's action list selected at start, or -1.
+void OpenIncidentEditorModal(int incident, wxWindow* parent, int startRow = -1);
+void OpenPictureEditorModal(int picture, wxWindow* parent);
+void OpenW7SpellEditorModal(int spell, wxWindow* parent);
+void OpenW7MapEditorModal(int map, wxWindow* parent, int startEvent = -1);
+// cell: the packed cell (quadrant << 16 | x << 8 | y).
+void OpenW7MapEditorAtCellModal(int map, wxWindow* parent, int cell);
+
+// The modal entity picker: true with the chosen index (-1 for "None") on OK; false and the index
+// unchanged on Cancel. cloneTitle formats the title once more into string titleId (0: "%s to clone").
+bool SelectEntity(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle = false,
+                  int titleId = 0);
+
+// The skill picker on the given skills (empty: every skill of the game); true only when the user
+// confirmed a skill other than the one given.
+bool SelectSkill(wxWindow* parent, int& skill, const std::vector<int>& skills = {}, int option = 0);
+
+// What the buffer given to ModifyName holds.
+enum class NameForm {
+    kGameString = 0, // narrow: W6/W7 game characters, W8 ANSI
+    kW8GameText = 1, // 16-bit W8 game text
+    kWide = 2,       // wchar_t text
+};
+// Renames through the name dialog: true with the new text (terminated) in the buffer on OK, false and
+// the buffer unchanged otherwise. The buffer holds maxLength characters plus the terminator.
+bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, int w8TextType = 0,
+                bool digitsOnly = false, const wchar_t* title = nullptr);
