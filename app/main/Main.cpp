@@ -2,74 +2,16 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
-#include "app/TextHelper.h"
-#include "app/UserHelper.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
-#include "app/main/windows/ShellReports.h"
+#include "app/main/windows/StoreConnections.h"
 #include "app/windows/ZEzuzUdoVod.h"
-#include "browsers/EntityNames.h"
-#include "browsers/MonsterRecords.h"
-#include "browsers/RecordVocabulary.h"
-#include "w7/maps/TextReferenceScans.h"
-#include "w7/maps/UsageScans.h"
-#include "w7/maps/W7ScenarioRecords.h"
-#include "w7/media/CharacterTables.h"
-#include "w7/media/TextFontLoader.h"
-#include "w7/media/W7GameTextSource.h"
-#include "w7/programs/GameProgramsService.h"
-#include "w7/programs/SpellRealms.h"
-#include "w8/levels/LevelCatalogue.h"
-#include "w8/levels/LevelLootRenames.h"
-#include "platform/FormatW.h"
-
-#include <memory>
 
 namespace {
 
 class CVorlaneApp : public ZEzuzUdoVod {
 protected:
-    // Moving a text shifts every reference to it in items, incidents, scripts and map events; clearing a
-    // map goes through the map model. Both live below the windows but above the store.
-    void ConnectStoreServices() override
-    {
-        CGameData& data = *GetGameData();
-        InstallReportServices(data);
-        // The names the games do not store, then the vocabulary every editor shows.
-        GetUserHelper()->Names().Load(data);
-        GetUserHelper()->Names().Connect(data);
-        if (data.IsW8()) {
-            InstallLevelLootRenames(*data.GetW8Store());
-            GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
-            ConnectVocabulary(data);
-            return;
-        }
-        InstallW7GameTextSource(data);
-        ConnectVocabulary(data);
-        mRecords = std::make_unique<CGameDataScenarioRecords>(data);
-        mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
-            *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
-        data.GetTextStore().SetReferences(mReferences.get());
-        data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
-        // Services connect after the store has loaded, so the font is built here the first time.
-        data.Services().reloadTextFonts = ReloadGameTextFonts;
-        data.ReloadTextFonts();
-        // The rule tables and patches of the game programs; the record texts ask them what is patched.
-        ConnectGamePrograms(data);
-        SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
-        GetTextHelper()->SetSpellCategoryLookup(
-            [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
-    }
-
-    static void ConnectVocabulary(CGameData& data)
-    {
-        GetTextHelper()->LoadStringArrays(data);
-        InstallTextHelperVocabulary(*GetTextHelper());
-        const int language = data.GetGameLanguage();
-        InstallStoreEntityNames(data, [language](const std::string& stored) {
-            return GameStringToText(stored, language);
-        });
-    }
+    void ConnectStoreServices() override { mConnections.Connect(*GetGameData()); }
 
     // The hidden owner makes the main window of the loaded game and ends the program with it.
     wxWindow* CreateMainWindow() override
@@ -80,20 +22,12 @@ protected:
 
     int OnExit() override
     {
-        if (GetGameData()) {
-            GetGameData()->GetTextStore().SetReferences(nullptr);
-            SetPatchAppliedLookup(nullptr);
-            DisconnectGamePrograms(*GetGameData());
-        }
-        int result = ZEzuzUdoVod::OnExit();
-        mReferences.reset();
-        mRecords.reset();
-        return result;
+        mConnections.Disconnect(GetGameData());
+        return ZEzuzUdoVod::OnExit();
     }
 
 private:
-    std::unique_ptr<CGameDataScenarioRecords> mRecords;
-    std::unique_ptr<CW7TextReferenceUpdater> mReferences;
+    CStoreConnections mConnections;
 };
 
 } // namespace

@@ -1,0 +1,79 @@
+#include "app/main/windows/StoreConnections.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/TextHelper.h"
+#include "app/UserHelper.h"
+#include "app/main/windows/ShellReports.h"
+#include "browsers/EntityNames.h"
+#include "browsers/MonsterRecords.h"
+#include "browsers/RecordVocabulary.h"
+#include "platform/FormatW.h"
+#include "w7/maps/TextReferenceScans.h"
+#include "w7/maps/UsageScans.h"
+#include "w7/maps/W7ScenarioRecords.h"
+#include "w7/media/CharacterTables.h"
+#include "w7/media/TextFontLoader.h"
+#include "w7/media/W7GameTextSource.h"
+#include "w7/programs/GameProgramsService.h"
+#include "w7/programs/SpellRealms.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelLootRenames.h"
+
+namespace {
+
+void ConnectVocabulary(CGameData& data)
+{
+    GetTextHelper()->LoadStringArrays(data);
+    InstallTextHelperVocabulary(*GetTextHelper());
+    const int language = data.GetGameLanguage();
+    InstallStoreEntityNames(data, [language](const std::string& stored) { return GameStringToText(stored, language); });
+}
+
+} // namespace
+
+CStoreConnections::CStoreConnections() = default;
+CStoreConnections::~CStoreConnections() = default;
+
+// Moving a text shifts every reference to it in items, incidents, scripts and map events; clearing a map
+// goes through the map model. Both live below the windows but above the store.
+void CStoreConnections::Connect(CGameData& data)
+{
+    InstallReportServices(data);
+    // The names the games do not store, then the vocabulary every editor shows.
+    GetUserHelper()->Names().Load(data);
+    GetUserHelper()->Names().Connect(data);
+    if (data.IsW8()) {
+        InstallLevelLootRenames(*data.GetW8Store());
+        GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
+        ConnectVocabulary(data);
+        return;
+    }
+    InstallW7GameTextSource(data);
+    ConnectVocabulary(data);
+    mRecords = std::make_unique<CGameDataScenarioRecords>(data);
+    mReferences = std::make_unique<CW7TextReferenceUpdater>(
+        TextScanContext{*mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
+    data.GetTextStore().SetReferences(mReferences.get());
+    data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
+    // Services connect after the store has loaded, so the font is built here the first time.
+    data.Services().reloadTextFonts = ReloadGameTextFonts;
+    data.ReloadTextFonts();
+    // The rule tables and patches of the game programs; the record texts ask them what is patched.
+    ConnectGamePrograms(data);
+    SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
+    GetTextHelper()->SetSpellCategoryLookup(
+        [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
+}
+
+void CStoreConnections::Disconnect(CGameData* data)
+{
+    if (data) {
+        data->GetTextStore().SetReferences(nullptr);
+        data->Services().clearMap = nullptr;
+        SetPatchAppliedLookup(nullptr);
+        DisconnectGamePrograms(*data);
+    }
+    mReferences.reset();
+    mRecords.reset();
+}
