@@ -8,6 +8,7 @@
 #include "app/EntityKinds.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class wxWindow;
@@ -19,6 +20,12 @@ using EditorOpener = std::function<void(int index, wxWindow* parent, int startVa
 enum : int {
     kOpenerW7MapAtEvent = 1000,
     kOpenerW7MapAtCell = 1001,
+    kOpenerW8Npc = 1002,
+    kOpenerW8EncounterTable = 1003,
+    kOpenerW8Location = 1004,
+    kOpenerW8Missile = 1005,
+    kOpenerW8Spell = 1006,
+    kOpenerW8Fact = 1007,
 };
 
 void SetEditorOpener(int key, EditorOpener opener);
@@ -36,6 +43,15 @@ void OpenW7SpellEditorModal(int spell, wxWindow* parent);
 void OpenW7MapEditorModal(int map, wxWindow* parent, int startEvent = -1);
 // cell: the packed cell (quadrant << 16 | x << 8 | y).
 void OpenW7MapEditorAtCellModal(int map, wxWindow* parent, int cell);
+// startMode 0 opens plainly; 1, 3, 4, 5 and 6 name the list in which startValue is selected.
+void OpenW8NpcEditorModal(int npc, wxWindow* parent, int startMode = 0, int startValue = -1);
+// startValue: the entry to select, or -1.
+void OpenW8EncounterTableEditorModal(int table, wxWindow* parent, int startValue = -1);
+// startKind: an EntityKind of the object to select (-1 none), startIndex its index.
+void OpenW8LocationEditorModal(int location, wxWindow* parent, int startKind = -1, int startIndex = -1);
+void OpenW8MissileEditorModal(int missile, wxWindow* parent);
+void OpenW8SpellEditorModal(int spell, wxWindow* parent);
+void OpenW8FactEditorModal(int fact, wxWindow* parent);
 
 // The modal entity picker: true with the chosen index (-1 for "None") on OK; false and the index
 // unchanged on Cancel. cloneTitle formats the title once more into string titleId (0: "%s to clone").
@@ -56,3 +72,12 @@ enum class NameForm {
 // the buffer unchanged otherwise. The buffer holds maxLength characters plus the terminator.
 bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, int w8TextType = 0,
                 bool digitsOnly = false, const wchar_t* title = nullptr);
+
+// How ModifyName shows a W6/W7 game string and stores the edited text back: through the character table
+// of the game language, which the text code lends (InstallW7PickerSources). Without one the game's code
+// page stands in.
+struct GameStringCodec {
+    std::function<std::wstring(const std::string& stored)> toText;
+    std::function<std::string(const std::wstring& text)> toStored;
+};
+void SetGameStringCodec(GameStringCodec codec);

@@ -16,3 +16,8 @@ int NpcFromLootHolderData(std::int32_t data);
 // "Name   (chance%)" for each monster (not standing in for an NPC) whose possessions draw on the table
 // with a chance, the highest chance shown; then each NPC whose loot is the table.
 void FillLootHoldersList(CExtListCtrl* list, CGameData& data, int loot);
+
+// The W8 records that hand out an item: "Name   (chance%)" for each monster (not standing in for an NPC)
+// whose possessions hold the item with a chance (data: the monster); each NPC that trades it (data: the
+// NPC); each NPC that carries it in its inventory or equipment, as "Name (RPC's inventory)" (data: the NPC).
+void FillItemHoldersList(CExtListCtrl* list, CGameData& data, int item);

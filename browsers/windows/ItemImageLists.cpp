@@ -1,5 +1,59 @@
 #include "browsers/windows/ItemImageLists.h"
 
-// Placeholder until the lists are built from the icon font.
-CImageList* GetItemImageList(int) { return nullptr; }
-void UpdateItemImageLists() {}
+#include "platform/windows/Bitmaps.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct ItemImageLists {
+    ItemIconStripSource source;
+    std::array<std::unique_ptr<CImageList>, 2> lists;
+    std::array<bool, 2> tried{};
+};
+
+ItemImageLists& Lists() {
+    static ItemImageLists lists;
+    return lists;
+}
+
+std::unique_ptr<CImageList> BuildList(int zoom) {
+    ItemIconStrip strip;
+    if (!Lists().source || !Lists().source(zoom, strip) || strip.iconWidth <= 0 || strip.iconHeight <= 0)
+        return nullptr;
+    auto list = std::make_unique<CImageList>();
+    if (!list->Create(strip.iconWidth, strip.iconHeight) || list->AddStrip(strip.pixels, strip.mask) <= 0)
+        return nullptr;
+    return list;
+}
+
+} // namespace
+
+CImageList* GetItemImageList(int size) {
+    // Any size but the natural one is the doubled list.
+    const std::size_t slot = size == 0 ? 0 : 1;
+    ItemImageLists& lists = Lists();
+    if (!lists.tried[slot]) {
+        lists.tried[slot] = true;
+        lists.lists[slot] = BuildList(int(slot) + 1);
+    }
+    return lists.lists[slot].get();
+}
+
+void UpdateItemImageLists() {
+    ItemImageLists& lists = Lists();
+    for (std::size_t slot = 0; slot < lists.lists.size(); ++slot) {
+        lists.lists[slot] = BuildList(int(slot) + 1);
+        lists.tried[slot] = true;
+    }
+}
+
+void SetItemIconStripSource(ItemIconStripSource source) {
+    ItemImageLists& lists = Lists();
+    lists.source = std::move(source);
+    for (std::size_t slot = 0; slot < lists.lists.size(); ++slot) {
+        lists.lists[slot].reset();
+        lists.tried[slot] = false;
+    }
+}
