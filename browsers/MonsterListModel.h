@@ -23,6 +23,10 @@ struct MonsterListSources {
     std::function<std::wstring(int monster)> internalUsage;
 };
 
+// The "Game Internal Usage" text used when a list is not given its own; the W6/W7 usage scans live above
+// this library, so the application installs it once the game has loaded (null removes it).
+void SetMonsterInternalUsageSource(std::function<std::wstring(int monster)> source);
+
 class CMonsterListModel {
 public:
     CMonsterListModel(CGameData& data, const CTextHelper& text, MonsterListSources sources = {});

@@ -3,6 +3,8 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/main/windows/MainWindowPictures.h"
+#include "browsers/windows/DlgItemList.h"
+#include "browsers/windows/DlgMonsterList.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
@@ -115,13 +117,24 @@ void CDlgMainW7::SetButtonPictures() {
 }
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
-    return id == MainCommand::kW7CheckAndFix || CMainWindowBase::IsCommandAvailable(id);
+    return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemList ||
+           id == MainCommand::kMonsterList || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
-    if (id == MainCommand::kW7CheckAndFix) {
+    switch (id) {
+    case MainCommand::kW7CheckAndFix:
         RunCheckAndFix();
         return true;
+    case MainCommand::kItemList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgItemList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kMonsterList:
+        (new CDlgMonsterList(nullptr))->CreateModeless();
+        return true;
+    default:
+        break;
     }
     return CMainWindowBase::OnCommand(id);
 }

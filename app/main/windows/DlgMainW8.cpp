@@ -6,6 +6,8 @@
 #include "app/StringTable.h"
 #include "app/UnusedTextures.h"
 #include "app/main/windows/MainWindowPictures.h"
+#include "browsers/windows/DlgItemList.h"
+#include "browsers/windows/DlgMonsterList.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
 #include "platform/FormatW.h"
@@ -151,7 +153,8 @@ void CDlgMainW8::CreateControls() {
 
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
-           id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList || id == MainCommand::kSpellList ||
+           id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList ||
+           id == MainCommand::kSpellList || id == MainCommand::kItemList || id == MainCommand::kMonsterList ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -169,6 +172,12 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kItemList:
+        (new CDlgItemList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kMonsterList:
+        (new CDlgMonsterList(nullptr))->CreateModeless();
         return true;
     case MainCommand::kFindUnusedTextures:
         if (CGameData* data = GetGameData()) {

@@ -3,9 +3,11 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
+#include "app/StringTable.h"
 #include "app/UserHelper.h"
 #include "app/main/windows/ShellReports.h"
 #include "browsers/EntityNames.h"
+#include "browsers/MonsterListModel.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordVocabulary.h"
 #include "platform/FormatW.h"
@@ -15,6 +17,7 @@
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
+#include "w7/editors/windows/W7PickerSources.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -22,12 +25,16 @@
 
 namespace {
 
+constexpr unsigned kIdsHardcodedCompanion = 1538;
+
 void ConnectVocabulary(CGameData& data)
 {
     GetTextHelper()->LoadStringArrays(data);
     InstallTextHelperVocabulary(*GetTextHelper());
     const int language = data.GetGameLanguage();
     InstallStoreEntityNames(data, [language](const std::string& stored) { return GameStringToText(stored, language); });
+    // Item pictures for lists and pickers, and the game-string conversion of the rename dialog.
+    InstallW7PickerSources(data);
 }
 
 } // namespace
@@ -62,12 +69,26 @@ void CStoreConnections::Connect(CGameData& data)
     // The rule tables and patches of the game programs; the record texts ask them what is patched.
     ConnectGamePrograms(data);
     SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
+    // The monster list's "Game Internal Usage": a companion the program places itself, else the first
+    // spell that summons the monster.
+    SetMonsterInternalUsageSource([this](int monster) {
+        CGameData* store = GetGameData();
+        if (!store || !mRecords)
+            return std::wstring();
+        if (IsGameInternalMonster(store->GetGameKind(), monster))
+            return LoadResString(kIdsHardcodedCompanion);
+        std::vector<int> spells;
+        FindMonsterUsages(*mRecords, monster, spells);
+        return spells.empty() ? std::wstring() : GetTextHelper()->GetSpellName(spells.front());
+    });
     GetTextHelper()->SetSpellCategoryLookup(
         [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
 }
 
 void CStoreConnections::Disconnect(CGameData* data)
 {
+    UninstallW7PickerSources();
+    SetMonsterInternalUsageSource(nullptr);
     if (data) {
         data->GetTextStore().SetReferences(nullptr);
         data->Services().clearMap = nullptr;

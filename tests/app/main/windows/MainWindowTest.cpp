@@ -1,18 +1,25 @@
 #include "app/AppObjects.h"
 #include "app/DataFileReport.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/OpenWindowList.h"
+#include "app/TextHelper.h"
 #include "app/W7Records.h"
 #include "app/main/windows/DlgMainW7.h"
 #include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/ShellReports.h"
 #include "app/windows/SettingsCommand.h"
+#include "browsers/EntityNames.h"
+#include "browsers/RecordVocabulary.h"
+#include "browsers/windows/DlgItemList.h"
+#include "browsers/windows/DlgMonsterList.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "w7/media/W7GameTextSource.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 
@@ -119,6 +126,58 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
+// The open top-level windows of one kind.
+template <class Window> std::vector<Window*> OpenWindowsOf() {
+    std::vector<Window*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
+            found.push_back(typed);
+    return found;
+}
+
+template <class Window> void CloseAllOf() {
+    for (Window* window : OpenWindowsOf<Window>())
+        window->DestroyWindow();
+    PumpEvents(20);
+}
+
+TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
+    Start(DemoGame::W7Dos);
+    // The game's own words, as the program connects them, so the lists show what a user sees.
+    CGameData& data = *GetGameData();
+    InstallW7GameTextSource(data);
+    GetTextHelper()->LoadStringArrays(data);
+    InstallTextHelperVocabulary(*GetTextHelper());
+    InstallStoreEntityNames(data);
+
+    for (int id : {kItemList, kMonsterList})
+        EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
+    for (int id : {CDlgMainW7::kIdItemList, CDlgMainW7::kIdMonsterList})
+        EXPECT_TRUE(fixtures::FindControl(main, id)->IsEnabled()) << id;
+
+    // Each use opens another list.
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdItemList));
+    EXPECT_TRUE(main->RunCommand(kItemList));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdMonsterList));
+    PumpEvents(20);
+    const std::vector<CDlgItemList*> items = OpenWindowsOf<CDlgItemList>();
+    const std::vector<CDlgMonsterList*> monsters = OpenWindowsOf<CDlgMonsterList>();
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(monsters.size(), 1u);
+    const std::vector<CDlgRecordList*> lists{items[0], items[1], monsters[0]};
+    for (CDlgRecordList* list : lists) {
+        EXPECT_TRUE(GetOpenWindowList()->Contains(list));
+        EXPECT_GT(list->GetList()->GetItemCount(), 0);
+    }
+    EXPECT_FALSE(fixtures::SaveScreenshot(items[0], "item-list-w7").empty());
+    EXPECT_FALSE(fixtures::SaveScreenshot(monsters[0], "monster-list-w7").empty());
+
+    CloseAllOf<CDlgItemList>();
+    CloseAllOf<CDlgMonsterList>();
+    SetRecordVocabulary(nullptr);
+    SetEntityNameResolver(nullptr);
+}
+
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     Start(DemoGame::W8);
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
@@ -147,8 +206,14 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     const std::size_t before = GetOpenWindowList()->GetWindows().size();
     EXPECT_TRUE(main->RunCommand(kNpcList));
     EXPECT_TRUE(main->RunCommand(kSpellList));
+    EXPECT_TRUE(main->RunCommand(kItemList));
+    EXPECT_TRUE(main->RunCommand(kMonsterList));
     fixtures::PumpEvents();
-    EXPECT_EQ(GetOpenWindowList()->GetWindows().size(), before + 2);
+    EXPECT_EQ(GetOpenWindowList()->GetWindows().size(), before + 4);
+    EXPECT_EQ(OpenWindowsOf<CDlgItemList>().size(), 1u);
+    EXPECT_EQ(OpenWindowsOf<CDlgMonsterList>().size(), 1u);
+    CloseAllOf<CDlgItemList>();
+    CloseAllOf<CDlgMonsterList>();
 }
 
 TEST_F(MainWindowTest, CtrlTabCyclesTheEditorsAndCtrlMBringsTheMainWindow) {

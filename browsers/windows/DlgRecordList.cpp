@@ -1,0 +1,150 @@
+#include "browsers/windows/DlgRecordList.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/OpenWindowList.h"
+#include "browsers/W8RecordLists.h"
+#include "ui/ListSorting.h"
+#include "ui/windows/ExtListCtrl.h"
+
+#include <wx/statusbr.h>
+
+CDlgRecordList::CDlgRecordList(unsigned templateId, const std::wstring& dialogName, wxWindow* parent)
+    : CDlgResizing(templateId, dialogName, parent) {
+    // The status bar brings its own grip.
+    m_bSizeGrip = false;
+}
+
+CDlgRecordList::~CDlgRecordList() = default;
+
+void CDlgRecordList::CreateListAndStatusBar(wxWindow* parent) {
+    m_pList = new CExtListCtrl(parent, kIdcList);
+    m_pStatusBar = new wxStatusBar(parent, kIdcStatusBar, wxSTB_SIZEGRIP);
+}
+
+bool CDlgRecordList::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Add(this);
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgRecordList::OnActivated, this, kIdcList);
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgRecordList::OnSelectionChanged, this, kIdcList);
+    Bind(wxEVT_ACTIVATE, &CDlgRecordList::OnActivate, this);
+    return true;
+}
+
+void CDlgRecordList::SetUpColumns(const std::vector<RecordListColumn>& columns,
+                                  const std::wstring& listNameSuffix) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        m_pList->InsertColumn(int(c), columns[c].header,
+                              columns[c].alignRight ? wxALIGN_RIGHT : wxALIGN_LEFT);
+        if (columns[c].integerSort)
+            m_pList->SetColumnSortType(int(c), kSortInt);
+    }
+    // Columns keep the index they were inserted with, so the column given to the comparer is the
+    // model's position whatever order the user dragged them into.
+    m_pList->SetCompareCallback(
+        [this](int rowA, int rowB, int column, int direction) {
+            const RecordListRow* a = RowOfListRow(rowA);
+            const RecordListRow* b = RowOfListRow(rowB);
+            return a && b ? CompareRows(*a, *b, column, direction) : 0;
+        },
+        true);
+    CGameData* data = GetGameData();
+    m_pList->SetListName((data ? data->GetGameShortName() : std::wstring()) + listNameSuffix, true);
+}
+
+const RecordListRow* CDlgRecordList::RowOfListRow(int listRow) const {
+    auto found = mRowOfRecord.find(m_pList->GetItemData(listRow));
+    return found == mRowOfRecord.end() ? nullptr : &mRows[found->second];
+}
+
+void CDlgRecordList::ShowRows(std::vector<RecordListRow> rows) {
+    mRows = std::move(rows);
+    mRowOfRecord.clear();
+    std::vector<std::vector<std::wstring>> cells;
+    std::vector<std::int32_t> data;
+    cells.reserve(mRows.size());
+    data.reserve(mRows.size());
+    for (std::size_t i = 0; i < mRows.size(); ++i) {
+        mRowOfRecord[mRows[i].index] = i;
+        cells.push_back(mRows[i].texts);
+        data.push_back(mRows[i].index);
+    }
+    m_pList->SetRows(cells, data);
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        m_pList->SetItemImage(int(i), mRows[i].image);
+    if (!m_pList->WidthsRestored() && !m_bAutoSized) {
+        m_pList->Freeze();
+        m_pList->AutoSizeColumns(0);
+        m_pList->Thaw();
+        // Later refreshes keep the widths the user may have set since.
+        m_pList->SetWidthsRestored(true);
+        m_bAutoSized = true;
+    }
+    m_pList->SortByColumn(-1);
+    UpdateStatusText();
+}
+
+void CDlgRecordList::RefreshRecordRow(int index, bool listed, RecordListRow row) {
+    const int listRow = m_pList->FindItemByData(index);
+    auto found = mRowOfRecord.find(index);
+    if (listRow < 0 || found == mRowOfRecord.end())
+        return;
+    if (!listed) {
+        // The model row stays behind unused; nothing maps to it any more.
+        mRowOfRecord.erase(found);
+        m_pList->DeleteItem(listRow);
+        UpdateStatusText();
+        return;
+    }
+    RecordListRow& kept = mRows[found->second];
+    kept = std::move(row);
+    for (std::size_t c = 0; c < kept.texts.size(); ++c)
+        m_pList->SetItemText(listRow, int(c), kept.texts[c]);
+    m_pList->SetItemImage(listRow, kept.image);
+    UpdateStatusText();
+}
+
+std::wstring CDlgRecordList::GetStatusText() const {
+    return m_pStatusBar ? m_pStatusBar->GetStatusText(0).ToStdWstring() : std::wstring();
+}
+
+void CDlgRecordList::UpdateStatusText() {
+    if (!m_pStatusBar || !m_pList)
+        return;
+    const int first = m_pList->GetFirstSelectedItem();
+    std::wstring label;
+    if (first >= 0)
+        label = m_pList->GetItemText(first, 0);
+    m_pStatusBar->SetStatusText(
+        W8BrowserStatusText(m_pList->GetItemCount(), Kind(), first >= 0 ? &label : nullptr), 0);
+}
+
+void CDlgRecordList::OpenRow(int row) {
+    if (row < 0 || row >= m_pList->GetItemCount())
+        return;
+    OpenRecord(m_pList->GetItemData(row));
+}
+
+void CDlgRecordList::OnActivated(wxDataViewEvent& event) {
+    if (event.GetItem().IsOk())
+        OpenRow(m_pList->GetFirstSelectedItem());
+}
+
+void CDlgRecordList::OnSelectionChanged(wxDataViewEvent& event) {
+    UpdateStatusText();
+    event.Skip();
+}
+
+void CDlgRecordList::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
+            windows->SetCurrent(this);
+    event.Skip();
+}
+
+void CDlgRecordList::OnDestroy() {
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Remove(this);
+    CDlgResizing::OnDestroy();
+}
