@@ -1,0 +1,89 @@
+#include "browsers/windows/DlgW8W6ModifyItemResistance.h"
+
+#include "app/AppObjects.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+const unsigned kIdsCaption = 11810;
+} // namespace
+
+CDlgW8W6ModifyItemResistance::CDlgW8W6ModifyItemResistance(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8W6ModifyItemResistance::CreateControls() {
+    auto* grid = new wxFlexGridSizer(3, 4, 8);
+    for (int k = 0; k < kRows; ++k) {
+        grid->Add(new wxStaticText(this, kIdcFirstLabel + k, "", wxDefaultPosition, wxSize(150, -1),
+                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE),
+                  0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, kIdcFirstValue + k, "", wxDefaultPosition, wxSize(60, -1)), 0,
+                  wxEXPAND);
+        grid->Add(new wxSpinButton(this, kIdcFirstSpin + k, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL),
+                  0, wxALIGN_CENTER_VERTICAL);
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 0, wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxALL, 10);
+    SetSizer(sizer);
+    Bind(wxEVT_SPIN_UP, &CDlgW8W6ModifyItemResistance::OnSpinEvent, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW8W6ModifyItemResistance::OnSpinEvent, this);
+}
+
+bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const CTextHelper* text = m_pText ? m_pText : GetTextHelper();
+    for (int k = 0; k < kRows; ++k) {
+        SetDlgItemTextStr(this, kIdcFirstLabel + k,
+                          (text ? text->GetResistanceName(k) : std::wstring()) + L": ");
+        const std::size_t at = std::size_t(kFirstOffset + k);
+        const int value = m_pItem && at < m_nSize ? int(std::int8_t(m_pItem[at])) : 0;
+        SetDlgItemTextStr(this, kIdcFirstValue + k, std::to_wstring(value));
+        UpdateLabelState(k);
+    }
+    return true;
+}
+
+void CDlgW8W6ModifyItemResistance::UpdateLabelState(int row) {
+    EnableDlgItem(this, kIdcFirstLabel + row, GetDlgItemIntSigned(this, kIdcFirstValue + row) != 0);
+}
+
+void CDlgW8W6ModifyItemResistance::Spin(int row, int delta) {
+    SpinDlgItemInt(this, kIdcFirstValue + row, delta, 0, kMaximum, 1);
+}
+
+void CDlgW8W6ModifyItemResistance::OnSpinEvent(wxSpinEvent& event) {
+    const int row = event.GetId() - kIdcFirstSpin;
+    if (row >= 0 && row < kRows)
+        Spin(row, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
+    event.Veto(); // the edit holds the value, not the spin button
+}
+
+bool CDlgW8W6ModifyItemResistance::OnCommand(int id, int code) {
+    const int row = id - kIdcFirstValue;
+    if (row >= 0 && row < kRows && code == vl::kEnChange) {
+        UpdateLabelState(row);
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8W6ModifyItemResistance::OnOK() {
+    for (int k = 0; k < kRows; ++k) {
+        const std::size_t at = std::size_t(kFirstOffset + k);
+        // A typed value outside the range is clamped: a signed byte cannot hold more than 127.
+        const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), 0, kMaximum);
+        if (m_pItem && at < m_nSize)
+            m_pItem[at] = std::uint8_t(value);
+    }
+    EndDialog(vl::kIdcOk);
+}

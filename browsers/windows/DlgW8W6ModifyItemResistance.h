@@ -1,0 +1,50 @@
+#pragma once
+// Edits the fourteen resistance percentages of a W6 item, one row per resistance of the game vocabulary:
+// a label, an edit and a spin (one percent a step). Each value is one signed byte of the caller's working
+// copy; OK writes them all, clamped to 0 to 125, and Cancel writes nothing.
+
+#include "platform/windows/Dialog.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CTextHelper;
+class wxSpinEvent;
+
+class CDlgW8W6ModifyItemResistance : public CDialog {
+public:
+    enum {
+        kIdd = 207,
+        kIdcFirstValue = 1147, // row k: value 1147 + k, spin 1317 + k, label 1829 + k
+        kIdcFirstSpin = 1317,
+        kIdcFirstLabel = 1829,
+    };
+    static constexpr int kRows = 14;
+    static constexpr int kFirstOffset = 32;
+    static constexpr int kMaximum = 125;
+
+    explicit CDlgW8W6ModifyItemResistance(wxWindow* parent = nullptr);
+
+    // The caller's W6 item record, set before DoModal.
+    void SetItem(std::uint8_t* item, std::size_t size) {
+        m_pItem = item;
+        m_nSize = size;
+    }
+    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
+    // One spin step of row k (delta +1 or -1).
+    void Spin(int row, int delta);
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+
+private:
+    void OnSpinEvent(wxSpinEvent& event);
+    void UpdateLabelState(int row);
+
+    std::uint8_t* m_pItem = nullptr;
+    std::size_t m_nSize = 0;
+    const CTextHelper* m_pText = nullptr;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Edits the two resistance slots of a W7 item: for each slot a resistance (or "<none>") and a percentage,
+// stored as tens. OK writes both slot bytes of the caller's working copy, moving a used second slot into
+// an empty first one; the same resistance in both slots is refused. Cancel writes nothing.
+
+#include "platform/windows/Dialog.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CTextHelper;
+class wxSpinEvent;
+
+class CDlgW7ModifyItemResist : public CDialog {
+public:
+    enum {
+        kIdd = 157,
+        kIdcPercent1 = 1147,
+        kIdcPercent2 = 1148,
+        kIdcResistance1 = 1315,
+        kIdcResistance2 = 1316,
+        kIdcSpin1 = 1317,
+        kIdcSpin2 = 1318,
+    };
+
+    explicit CDlgW7ModifyItemResist(wxWindow* parent = nullptr);
+
+    // The caller's W7 item record, set before DoModal.
+    void SetItem(std::uint8_t* item, std::size_t size) {
+        m_pItem = item;
+        m_nSize = size;
+    }
+    // The vocabulary naming the resistances; the application's when not set.
+    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
+    // One spin step of a percentage edit (delta +1 or -1): ten percent, within 0 to 120.
+    void Spin(int editId, int delta);
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+
+private:
+    void OnSpinEvent(wxSpinEvent& event);
+    void UpdateEnabling();
+    int SelectedEntry(int listId) const;
+
+    std::uint8_t* m_pItem = nullptr;
+    std::size_t m_nSize = 0;
+    const CTextHelper* m_pText = nullptr;
+};
