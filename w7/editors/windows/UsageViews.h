@@ -12,3 +12,6 @@ void ShowMonsterUsageView(int monster, wxWindow* parent);
 void ShowSpellUsageView(int spell, wxWindow* parent);
 // kind: kEntityItem, kEntityMonster or 3 for texts.
 void ShowUnusedEntitiesView(EntityKind kind, wxWindow* parent);
+// The records using the text that holds code (its whole text, or with singleString the text up to that
+// string, the string fields matching the string itself); code 0 lists references to codes no text holds.
+void ShowTextUsageView(int code, bool singleString, wxWindow* parent);

@@ -1,0 +1,144 @@
+#include "w7/editors/windows/DlgW7UsageListsBase.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "ui/windows/ExtListCtrl.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace {
+const unsigned kIdsClose = 11965;
+const wxSize kListSize(640, 90);
+} // namespace
+
+CDlgW7UsageListsBase::CDlgW7UsageListsBase(unsigned templateId, wxWindow* parent, StackRule rule)
+    : CDialog(templateId, parent, true), mRule(rule) {}
+
+CDlgW7UsageListsBase::~CDlgW7UsageListsBase() = default;
+
+void CDlgW7UsageListsBase::AddGroup(int level, int captionId, int listId, const std::wstring& caption,
+                                    RowOpener opener) {
+    mGroups.push_back({level, captionId, listId, caption, std::move(opener)});
+}
+
+void CDlgW7UsageListsBase::AddFootLine(int id, const std::wstring& text) {
+    mFootLines.push_back({id, text});
+}
+
+CExtListCtrl* CDlgW7UsageListsBase::GetList(int listId) const {
+    for (const Group& group : mGroups)
+        if (group.listId == listId)
+            return group.list;
+    return nullptr;
+}
+
+std::wstring CDlgW7UsageListsBase::GetCaptionText(int captionId) const {
+    for (const Group& group : mGroups)
+        if (group.captionId == captionId && group.label)
+            return group.label->GetLabel().ToStdWstring();
+    return {};
+}
+
+bool CDlgW7UsageListsBase::IsListShown(int listId) const {
+    for (const Group& group : mGroups)
+        if (group.listId == listId)
+            return group.list && group.list->IsShown();
+    return false;
+}
+
+CDlgW7UsageListsBase::RowOpener CDlgW7UsageListsBase::ForSelectedRecord(std::function<void(int index)> open) {
+    return [open = std::move(open)](const CExtListCtrl& list) {
+        const int index = list.GetSelectedItemData();
+        if (index >= 0)
+            open(index);
+    };
+}
+
+bool CDlgW7UsageListsBase::IsNoUsagesShown() const {
+    return mNoUsages && mNoUsages->IsShown();
+}
+
+void CDlgW7UsageListsBase::CreateControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    mStack = new wxBoxSizer(wxVERTICAL);
+    int previousLevel = -1;
+    for (Group& group : mGroups) {
+        if (mLevels.empty() || group.level != previousLevel) {
+            auto* level = new wxBoxSizer(wxHORIZONTAL);
+            mLevels.push_back(level);
+            mStack->Add(level, 1, wxEXPAND);
+            previousLevel = group.level;
+        }
+        group.box = new wxBoxSizer(wxVERTICAL);
+        group.label = new wxStaticText(this, group.captionId, group.caption);
+        group.list = new CExtListCtrl(this, group.listId, true);
+        group.list->SetMinSize(wxSize(kListSize.x / 3, kListSize.y));
+        group.box->Add(group.label, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+        group.box->Add(group.list, 1, wxEXPAND | wxALL, 4);
+        mLevels.back()->Add(group.box, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    }
+    top->Add(mStack, 1, wxEXPAND);
+    if (!mNoUsagesText.empty()) {
+        mNoUsages = new wxStaticText(this, kIdcNoUsages, mNoUsagesText);
+        top->Add(mNoUsages, 0, wxALL, 8);
+    }
+    auto* foot = new wxBoxSizer(wxHORIZONTAL);
+    auto* lines = new wxBoxSizer(wxVERTICAL);
+    for (const FootLine& line : mFootLines)
+        lines->Add(new wxStaticText(this, line.id, line.text), 0, wxBOTTOM, 2);
+    foot->Add(lines, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    foot->Add(new wxButton(this, kIdcClose, LoadResString(kIdsClose)), 0, wxALL, 6);
+    top->Add(foot, 0, wxEXPAND);
+    top->SetMinSize(wxSize(kListSize.x, -1));
+    SetSizerAndFit(top);
+}
+
+bool CDlgW7UsageListsBase::OnInitDialog() {
+    CDialog::OnInitDialog();
+    FillLists();
+    for (Group& group : mGroups)
+        if (group.caption.find(L"%i") != std::wstring::npos)
+            group.label->SetLabel(vl::FormatW(group.caption, group.list->GetItemCount()));
+    ArrangeGroups();
+    for (Group& group : mGroups)
+        group.list->AutoSizeColumns();
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7UsageListsBase::OnRowActivated, this);
+    return true;
+}
+
+void CDlgW7UsageListsBase::ArrangeGroups() {
+    bool any = false;
+    for (std::size_t level = 0; level < mLevels.size(); ++level) {
+        int rows = 0;
+        bool shown = false;
+        for (Group& group : mGroups) {
+            if (mLevels[level]->GetItem(group.box) == nullptr)
+                continue;
+            const int count = group.list->GetItemCount();
+            const bool show = mRule == kShowAll || count > 0;
+            mLevels[level]->Show(group.box, show, true);
+            rows = std::max(rows, count);
+            shown = shown || show;
+        }
+        // A level whose groups are all hidden counts as hidden itself and takes no room.
+        if (mRule == kHideEmptyByRows)
+            mStack->GetItem(mLevels[level])->SetProportion(std::max(rows, 1));
+        any = any || shown;
+    }
+    if (mNoUsages)
+        mNoUsages->Show(!any);
+    Layout();
+}
+
+void CDlgW7UsageListsBase::OnRowActivated(wxDataViewEvent& event) {
+    for (const Group& group : mGroups)
+        if (group.listId == event.GetId() && group.opener) {
+            group.opener(*group.list);
+            return;
+        }
+    event.Skip();
+}

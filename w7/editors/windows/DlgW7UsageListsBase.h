@@ -1,0 +1,85 @@
+#pragma once
+// The frame the usage views share: lists of referring records in groups, each group a caption above its
+// list, stacked from the top in a fixed order, with a line for "nothing found" and a Close button. A
+// caption holding "%i" shows the number of rows of its list. A double-click on a row runs the group's
+// opener on the list (the opener reads the first selected row).
+//
+// How the stack treats empty lists:
+//   kHideEmpty    empty groups are hidden and the shown lists share the height equally; several groups
+//                 on one stack level sit side by side, each keeping its place when another one is hidden;
+//   kHideEmptyByRows  empty groups are hidden and each shown list gets room in proportion to its rows;
+//   kShowAll      every group stays, whatever it holds.
+
+#include "platform/windows/Dialog.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CExtListCtrl;
+class wxBoxSizer;
+class wxDataViewEvent;
+class wxStaticText;
+
+class CDlgW7UsageListsBase : public CDialog {
+public:
+    enum {
+        kIdcClose = 2,
+        kIdcNoUsages = 2152,
+    };
+    enum StackRule { kHideEmpty, kHideEmptyByRows, kShowAll };
+    using RowOpener = std::function<void(const CExtListCtrl& list)>;
+
+    CExtListCtrl* GetList(int listId) const;
+    // The caption as shown (its count filled in).
+    std::wstring GetCaptionText(int captionId) const;
+    // Whether the group of the list, or the nothing-found line, is shown.
+    bool IsListShown(int listId) const;
+    bool IsNoUsagesShown() const;
+
+    // An opener for lists whose rows hold record indexes: runs open on the first selected row's index.
+    static RowOpener ForSelectedRecord(std::function<void(int index)> open);
+
+protected:
+    CDlgW7UsageListsBase(unsigned templateId, wxWindow* parent, StackRule rule);
+    ~CDlgW7UsageListsBase() override;
+
+    // Declared by the derived constructor, in stack order; groups of one level share it side by side.
+    void AddGroup(int level, int captionId, int listId, const std::wstring& caption, RowOpener opener = {});
+    // The text of the nothing-found line (none without one) and lines shown under the lists.
+    void SetNoUsagesText(const std::wstring& text) { mNoUsagesText = text; }
+    void AddFootLine(int id, const std::wstring& text);
+
+    // Fills the lists; runs inside OnInitDialog before the captions, visibility and widths are set.
+    virtual void FillLists() = 0;
+
+    void CreateControls() override;
+    bool OnInitDialog() override;
+
+private:
+    struct Group {
+        int level;
+        int captionId;
+        int listId;
+        std::wstring caption;
+        RowOpener opener;
+        CExtListCtrl* list = nullptr;
+        wxStaticText* label = nullptr;
+        wxBoxSizer* box = nullptr;
+    };
+    struct FootLine {
+        int id;
+        std::wstring text;
+    };
+
+    void ArrangeGroups();
+    void OnRowActivated(wxDataViewEvent& event);
+
+    StackRule mRule;
+    std::vector<Group> mGroups;
+    std::vector<FootLine> mFootLines;
+    std::wstring mNoUsagesText;
+    wxBoxSizer* mStack = nullptr;
+    std::vector<wxBoxSizer*> mLevels;
+    wxStaticText* mNoUsages = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "w7/editors/windows/DlgW7ViewMonsterUsage.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "browsers/MonsterRecords.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/FormatW.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListHelpers.h"
+#include "w7/editors/windows/UsageListFillers.h"
+#include "w7/maps/UsageScans.h"
+
+namespace {
+const unsigned kIdsMapNumber = 42;
+const unsigned kIdsChance = 436;
+const unsigned kIdsMap = 893;
+const unsigned kIdsQuadrant = 898;
+const unsigned kIdsMonsterCaption = 900;
+const unsigned kIdsHardcodedCompanion = 1538;
+const unsigned kIdsQuadrants = 11956;
+const unsigned kIdsMapEvents = 11957;
+const unsigned kIdsScripts = 11958;
+const unsigned kIdsIncidents = 11959;
+const unsigned kIdsCallers = 11960;
+const unsigned kIdsInternal = 11961;
+const unsigned kIdsNoUsages = 11962;
+
+} // namespace
+
+CDlgW7ViewMonsterUsage::CDlgW7ViewMonsterUsage(wxWindow* parent)
+    : CDlgW7UsageListsBase(kIdd, parent, kHideEmpty) {
+    AddGroup(1, kIdcQuadrantsCaption, kIdcQuadrants, LoadResString(kIdsQuadrants),
+             ForSelectedRecord([this](int index) { OpenW7MapEditorModal(index, this, -1); }));
+    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsMapEvents),
+             [this](const CExtListCtrl& list) { OpenMapEventUsageRow(list, this); });
+    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsScripts),
+             [this](const CExtListCtrl& list) { OpenScriptCommandUsageRow(list, this); });
+    AddGroup(4, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsIncidents),
+             ForSelectedRecord([this](int index) { OpenIncidentEditorModal(index, this, -1); }));
+    AddGroup(4, kIdcCallersCaption, kIdcCallers, LoadResString(kIdsCallers),
+             ForSelectedRecord([this](int index) { OpenMonsterEditorModal(index, this, -1, 1); }));
+    AddGroup(4, kIdcInternalCaption, kIdcInternal, LoadResString(kIdsInternal));
+    SetNoUsagesText(LoadResString(kIdsNoUsages));
+}
+
+void CDlgW7ViewMonsterUsage::FillLists() {
+    SetTitle(vl::FormatW(LoadResString(kIdsMonsterCaption), GetEntityName(m_nMonster, kEntityMonster)));
+    CGameData* data = GetGameData();
+    if (!data || !data->IsW6W7())
+        return;
+    CGameDataScenarioRecords records(*data);
+    std::vector<int> refs;
+    FindQuadrantMonsterRefs(records, m_nMonster, refs);
+    FillQuadrants(refs);
+    refs.clear();
+    FindMapEventMonsterRefs(records, m_nMonster, refs);
+    FillMapEventUsageList(*GetList(kIdcMapEvents), refs, true);
+    refs.clear();
+    FindScriptMonsterRefs(records, m_nMonster, refs);
+    FillScriptCommandUsageList(*GetList(kIdcScripts), refs, true);
+    refs.clear();
+    FindIncidentMonsterRefs(records, m_nMonster, refs);
+    FillIncidentList(*GetList(kIdcIncidents), refs, true);
+    refs.clear();
+    FindCompanionMonsterRefs(records, m_nMonster, refs);
+    FillCallers(refs);
+    refs.clear();
+    FindMonsterUsages(records, m_nMonster, refs);
+    FillInternalUses(refs, IsGameInternalMonster(data->GetGameKind(), m_nMonster));
+}
+
+void CDlgW7ViewMonsterUsage::FillQuadrants(const std::vector<int>& refs) {
+    CExtListCtrl& list = *GetList(kIdcQuadrants);
+    list.InsertColumn(0, LoadResString(kIdsMap));
+    list.InsertColumn(1, LoadResString(kIdsQuadrant));
+    for (int ref : refs) {
+        const int map = ref >> 16;
+        const int row = list.InsertItem(list.GetItemCount(),
+                                        vl::FormatW(LoadResString(kIdsMapNumber), map, GetUserMapName(map)));
+        list.SetItemText(row, 1, vl::FormatW(L"%i", ref & 0xFFFF));
+        list.SetItemData(row, map);
+    }
+}
+
+void CDlgW7ViewMonsterUsage::FillCallers(const std::vector<int>& refs) {
+    CExtListCtrl& list = *GetList(kIdcCallers);
+    list.InsertColumn(0, GetEntityKindName(kEntityMonster, false));
+    list.InsertColumn(1, LoadResString(kIdsChance));
+    CGameData& data = *GetGameData();
+    for (int ref : refs) {
+        const int monster = ref >> 16;
+        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(monster, kEntityMonster),
+                                        GetMonsterPictureIndex(data.GetGameKind(), data.GetMonster(monster)));
+        list.SetItemText(row, 1, vl::FormatW(L"%i%%", ref & 0xFFFF));
+        list.SetItemData(row, monster);
+    }
+}
+
+void CDlgW7ViewMonsterUsage::FillInternalUses(const std::vector<int>& spells, bool hardcoded) {
+    CExtListCtrl& list = *GetList(kIdcInternal);
+    InitSingleColumnList(list, false);
+    const CTextHelper* text = GetTextHelper();
+    for (int spell : spells) {
+        const std::wstring name = text ? text->GetSpellName(spell) : std::wstring();
+        const int row = list.InsertItem(
+            list.GetItemCount(), vl::FormatW(L"%s '%s'", GetEntityKindName(kEntitySpell, false), name));
+        list.SetItemData(row, spell);
+    }
+    if (hardcoded)
+        list.InsertItem(list.GetItemCount(), LoadResString(kIdsHardcodedCompanion));
+}
