@@ -5,6 +5,7 @@
 #include "app/main/windows/MainWindowPictures.h"
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
@@ -117,7 +118,7 @@ void CDlgMainW7::SetButtonPictures() {
 }
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
-    return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemList ||
+    return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor || id == MainCommand::kItemList ||
            id == MainCommand::kMonsterList || CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -125,6 +126,10 @@ bool CDlgMainW7::OnCommand(int id) {
     switch (id) {
     case MainCommand::kW7CheckAndFix:
         RunCheckAndFix();
+        return true;
+    case MainCommand::kItemEditor:
+        // Each use opens another editor on item 0; it deletes itself when closed.
+        OpenItemEditor(nullptr);
         return true;
     case MainCommand::kItemList:
         // Every use opens another list; each deletes itself when closed.

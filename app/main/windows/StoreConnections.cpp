@@ -7,6 +7,7 @@
 #include "app/UserHelper.h"
 #include "app/main/windows/ShellReports.h"
 #include "browsers/EntityNames.h"
+#include "browsers/ItemAccessors.h"
 #include "browsers/MonsterListModel.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordVocabulary.h"
@@ -17,9 +18,12 @@
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
+#include "w7/programs/W7GameTables.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 
@@ -58,6 +62,8 @@ void CStoreConnections::Connect(CGameData& data)
     }
     InstallW7GameTextSource(data);
     ConnectVocabulary(data);
+    // The editors other windows open over themselves (usage lists, pickers, lists).
+    SetEditorOpener(kEntityItem, [](int item, wxWindow* parent, int, int) { RunItemEditorModal(item, parent); });
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(
         TextScanContext{*mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
@@ -69,6 +75,11 @@ void CStoreConnections::Connect(CGameData& data)
     // The rule tables and patches of the game programs; the record texts ask them what is patched.
     ConnectGamePrograms(data);
     SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
+    // The weapon skill an item picture stands for comes from the program's own table.
+    SetPictureWeaponSkillLookup([](GameKind, int picture) {
+        const W7GameTables* tables = GetGameData() ? GetGameData()->GetGameTables() : nullptr;
+        return tables ? tables->GetPictureWeaponSkill(picture) : -1;
+    });
     // The monster list's "Game Internal Usage": a companion the program places itself, else the first
     // spell that summons the monster.
     SetMonsterInternalUsageSource([this](int monster) {
@@ -88,11 +99,13 @@ void CStoreConnections::Connect(CGameData& data)
 void CStoreConnections::Disconnect(CGameData* data)
 {
     UninstallW7PickerSources();
+    SetEditorOpener(kEntityItem, nullptr);
     SetMonsterInternalUsageSource(nullptr);
     if (data) {
         data->GetTextStore().SetReferences(nullptr);
         data->Services().clearMap = nullptr;
         SetPatchAppliedLookup(nullptr);
+        SetPictureWeaponSkillLookup(nullptr);
         DisconnectGamePrograms(*data);
     }
     mReferences.reset();

@@ -9,11 +9,18 @@
 #include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/ShellReports.h"
+#include "app/main/windows/StoreConnections.h"
 #include "app/windows/SettingsCommand.h"
 #include "browsers/EntityNames.h"
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/DlgItemList.h"
+#include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "ui/windows/DlgModifyDieRoll.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/DlgModifyNumber.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "ui/windows/DlgViewDataFileReports.h"
@@ -21,14 +28,18 @@
 #include "ui/windows/ImageViewer.h"
 #include "w7/media/W7GameTextSource.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
+#include <wx/checklst.h>
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -46,6 +57,7 @@ protected:
         static int run = 0;
         const std::string name = "main-window-" + std::to_string(run++);
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        gameFolder = folder;
         CreateAppObjects();
         CGameData& data = *GetGameData();
         ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
@@ -99,6 +111,7 @@ protected:
         return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow());
     }
 
+    std::string gameFolder;
     CFakeMainDlg* owner = nullptr;
     CMainWindowBase* main = nullptr;
     wxWeakRef<wxWindow> ownerRef, mainRef;
@@ -114,15 +127,16 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kItemEditor, kMonsterEditor, kMapEditor, kSaveFilesViewer, kClearGameData, kPatches, 32805})
+    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, kClearGameData, kPatches, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
-    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
+    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdSave)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
     EXPECT_EQ(main->GetMenuBar()->GetMenuLabel(0), L"E&ditors");
-    EXPECT_FALSE(main->RunCommand(kItemEditor)) << "a disabled command does not run";
+    EXPECT_FALSE(main->RunCommand(kMonsterEditor)) << "a disabled command does not run";
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
@@ -348,3 +362,198 @@ TEST_F(MainWindowTest, CheckAndFixFromTheMenuReportsCleanData) {
 }
 
 } // namespace
+
+// Every file of a folder tree with its bytes, by path below the folder.
+std::map<std::string, std::vector<std::uint8_t>> ReadFolder(const std::string& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = fixtures::ReadFile(entry.path().string());
+    return files;
+}
+
+TEST_F(MainWindowTest, W7ItemRoadFromTheListThroughTheEditorIntoTheScenarioFile) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    const auto filesBefore = ReadFolder(gameFolder);
+    const int item = 2;
+    const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Items));
+    const std::vector<std::uint8_t> original(data.GetItem(item), data.GetItem(item) + size);
+    auto itemRef = [&](const std::uint8_t* record) { return W7RecordRef(record, size, data.GetW7Layout()); };
+
+    // The list, sorted by price from the dearest, then narrowed to the item's type.
+    ASSERT_TRUE(main->RunCommand(kItemList));
+    PumpEvents(20);
+    ASSERT_EQ(OpenWindowsOf<CDlgItemList>().size(), 1u);
+    CDlgItemList* list = OpenWindowsOf<CDlgItemList>()[0];
+    CExtListCtrl* rows = list->GetList();
+    const int allRows = rows->GetItemCount();
+    CItemListModel model(data, *GetTextHelper());
+    rows->SortByColumn(model.PositionOf(7));
+    rows->SortByColumn(model.PositionOf(7));
+    for (int r = 1; r < rows->GetItemCount(); ++r)
+        EXPECT_GE(itemRef(data.GetItem(rows->GetItemData(r - 1))).Get(W7Item::kPrice),
+                  itemRef(data.GetItem(rows->GetItemData(r))).Get(W7Item::kPrice));
+    RecordListRow itemRow;
+    ASSERT_TRUE(model.BuildRow(item, itemRow));
+    const std::wstring typeName = itemRow.texts[std::size_t(model.PositionOf(3))];
+    ASSERT_TRUE(fixtures::Choose(list, CDlgItemList::kIdcTypeMode, kFilterAnyOf));
+    auto* types = fixtures::FindControl<CExtListCtrl>(list, CDlgItemList::kIdcTypes);
+    ASSERT_GE(types->FindItemByText(typeName), 0);
+    types->SetCheckState(types->FindItemByText(typeName), CExtListCtrl::kStateChecked);
+    ASSERT_TRUE(fixtures::Click(list, CDlgItemList::kIdcRefresh));
+    EXPECT_LT(rows->GetItemCount(), allRows);
+    const int row = rows->FindItemByData(item);
+    ASSERT_GE(row, 0);
+
+    // A double click opens the editor on the item; every change goes through its own dialog.
+    bool edited = false;
+    auto editor = fixtures::WhenModal<CDlgW7EditItem>([&](CDlgW7EditItem& e) {
+        using E = CDlgW7EditItem;
+        EXPECT_EQ(e.GetRecord(), item);
+        auto rename = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& d) {
+            fixtures::TypeText(&d, CDlgModifyName::kIdcName, L"Road Flute");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcRename));
+        auto price = fixtures::WhenModal<CDlgModifyNumber>([](CDlgModifyNumber& d) {
+            fixtures::TypeText(&d, CDlgModifyNumber::kIdcValue, L"777");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcEditPrice));
+        auto dice = fixtures::WhenModal<CDlgModifyDieRoll>([](CDlgModifyDieRoll& d) {
+            fixtures::TypeText(&d, CDlgModifyDieRoll::kIdcRolls, L"2");
+            fixtures::TypeText(&d, CDlgModifyDieRoll::kIdcSides, L"8");
+            fixtures::TypeText(&d, CDlgModifyDieRoll::kIdcModifier, L"-3");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcEditDamage));
+        auto resist = fixtures::WhenModal<CDlgW7ModifyItemResist>([](CDlgW7ModifyItemResist& d) {
+            fixtures::Choose(&d, CDlgW7ModifyItemResist::kIdcResistance1, 3);
+            fixtures::TypeText(&d, CDlgW7ModifyItemResist::kIdcPercent1, L"30");
+            fixtures::Choose(&d, CDlgW7ModifyItemResist::kIdcResistance2, 0);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcEditResistances));
+        auto* races = fixtures::FindControl<wxCheckListBox>(&e, E::kIdcRaces);
+        races->Check(1, !races->IsChecked(1));
+        wxCommandEvent checked(wxEVT_CHECKLISTBOX, E::kIdcRaces);
+        checked.SetEventObject(races);
+        checked.SetInt(1);
+        races->GetEventHandler()->ProcessEvent(checked);
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcCritical));
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcCannotBeStolen));
+        EXPECT_TRUE(e.IsModified());
+        EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(item), data.GetItem(item) + size), original)
+            << "nothing reaches the store before Apply";
+        EXPECT_TRUE(fixtures::Click(&e, E::kIdcApply));
+        EXPECT_FALSE(e.IsModified());
+        EXPECT_FALSE(fixtures::FindControl(&e, E::kIdcApply)->IsEnabled());
+        edited = true;
+        fixtures::Click(&e, vl::kIdcCancel); // nothing unapplied: closes without a question
+    });
+    {
+        MessageBoxScript boxes;
+        rows->SelectItem(row);
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, rows, rows->GetSelection());
+        rows->GetEventHandler()->ProcessEvent(activated);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    ASSERT_TRUE(edited);
+
+    // The store holds exactly the edited fields.
+    std::vector<std::uint8_t> expected = original;
+    W7RecordRef want(expected.data(), size, data.GetW7Layout());
+    want.SetText(W7Item::kName, "Road Flute");
+    want.Set(W7Item::kPrice, 777);
+    want.SetDice(W7Item::kDamageDice, DiceValue{-3, 2, 8});
+    want.Set(W7Item::kResistanceSlots, 3 | (2 << 4), 0);
+    want.Set(W7Item::kResistanceSlots, 0, 1);
+    want.Set(W7Item::kRaceMask, want.Get(W7Item::kRaceMask) ^ 0x02);
+    want.Set(W7Item::kFlags, want.Get(W7Item::kFlags) ^ 0x42);
+    ASSERT_EQ(std::vector<std::uint8_t>(data.GetItem(item), data.GetItem(item) + size), expected);
+
+    // Ctrl+S writes the scenario file, and in it only the item's record changed.
+    EXPECT_TRUE(data.HasUnsavedChanges());
+    std::vector<DataFileReportEntry> written;
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>([&](CDlgViewDataFileReports& d) {
+            for (const DataFileReportEntry& entry : d.m_entries)
+                if (entry.action == kReportActionWrite)
+                    written.push_back(entry);
+            d.SendCommand(vl::kIdcCancel);
+        });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    ASSERT_EQ(written.size(), 1u) << "the save report lists the one written file";
+    EXPECT_EQ(written[0].action, kReportActionWrite);
+    EXPECT_NE(written[0].status, 0);
+    const auto filesAfter = ReadFolder(gameFolder);
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : filesAfter)
+        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
+            changed.push_back(path);
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
+    std::vector<std::uint8_t> after = filesAfter.at(changed[0]);
+    ASSERT_EQ(after.size(), before.size());
+    const auto at = std::search(before.begin(), before.end(), original.begin(), original.end());
+    ASSERT_NE(at, before.end());
+    const std::size_t offset = std::size_t(at - before.begin());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), after.begin() + std::ptrdiff_t(offset)));
+    std::copy(original.begin(), original.end(), after.begin() + std::ptrdiff_t(offset));
+    EXPECT_TRUE(after == before) << "bytes outside the item's record changed";
+    CloseAllOf<CDlgItemList>();
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W7ItemEditorDiscardsAndAsksBeforeClosingWithUnappliedChanges) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    ASSERT_TRUE(main->IsCommandEnabled(kItemEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdItemEditor));
+    PumpEvents(20);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditItem>().size(), 1u);
+    CDlgW7EditItem* editor = OpenWindowsOf<CDlgW7EditItem>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(editor->GetRecord(), 0);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(editor));
+    const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Items));
+    const std::vector<std::uint8_t> stored(data.GetItem(0), data.GetItem(0) + size);
+
+    using E = CDlgW7EditItem;
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcCritical));
+    EXPECT_TRUE(fixtures::FindControl(editor, E::kIdcDiscard)->IsEnabled());
+    EXPECT_EQ(vl::SendAppMessage(editor, vl::kWmAppQueryUnsaved), 1) << "the window owns up to unapplied changes";
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcDiscard));
+    EXPECT_FALSE(editor->IsModified());
+    EXPECT_EQ(editor->GetWorkingCopy(), stored);
+    EXPECT_FALSE(fixtures::FindControl(editor, E::kIdcApply)->IsEnabled());
+
+    // Closing with a change asks: Cancel keeps the window, No closes it without storing.
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcCritical));
+    {
+        MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Click(editor, vl::kIdcCancel);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        PumpEvents(20);
+        EXPECT_TRUE(editorRef);
+        EXPECT_TRUE(editor->IsModified());
+    }
+    {
+        MessageBoxScript boxes({vl::kIdNo});
+        fixtures::Click(editor, vl::kIdcCancel);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        PumpEvents(50);
+        EXPECT_FALSE(editorRef);
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(0), data.GetItem(0) + size), stored);
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    connections.Disconnect(&data);
+}
