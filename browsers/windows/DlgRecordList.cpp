@@ -2,35 +2,13 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
-#include "app/OpenWindowList.h"
-#include "browsers/W8RecordLists.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/ExtListCtrl.h"
 
-#include <wx/statusbr.h>
-
 CDlgRecordList::CDlgRecordList(unsigned templateId, const std::wstring& dialogName, wxWindow* parent)
-    : CDlgResizing(templateId, dialogName, parent) {
-    // The status bar brings its own grip.
-    m_bSizeGrip = false;
-}
+    : CDlgBrowserFrame(templateId, dialogName, parent) {}
 
 CDlgRecordList::~CDlgRecordList() = default;
-
-void CDlgRecordList::CreateListAndStatusBar(wxWindow* parent) {
-    m_pList = new CExtListCtrl(parent, kIdcList);
-    m_pStatusBar = new wxStatusBar(parent, kIdcStatusBar, wxSTB_SIZEGRIP);
-}
-
-bool CDlgRecordList::OnInitDialog() {
-    CDlgResizing::OnInitDialog();
-    if (COpenWindowList* windows = GetOpenWindowList())
-        windows->Add(this);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgRecordList::OnActivated, this, kIdcList);
-    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgRecordList::OnSelectionChanged, this, kIdcList);
-    Bind(wxEVT_ACTIVATE, &CDlgRecordList::OnActivate, this);
-    return true;
-}
 
 void CDlgRecordList::SetUpColumns(const std::vector<RecordListColumn>& columns,
                                   const std::wstring& listNameSuffix) {
@@ -103,48 +81,4 @@ void CDlgRecordList::RefreshRecordRow(int index, bool listed, RecordListRow row)
         m_pList->SetItemText(listRow, int(c), kept.texts[c]);
     m_pList->SetItemImage(listRow, kept.image);
     UpdateStatusText();
-}
-
-std::wstring CDlgRecordList::GetStatusText() const {
-    return m_pStatusBar ? m_pStatusBar->GetStatusText(0).ToStdWstring() : std::wstring();
-}
-
-void CDlgRecordList::UpdateStatusText() {
-    if (!m_pStatusBar || !m_pList)
-        return;
-    const int first = m_pList->GetFirstSelectedItem();
-    std::wstring label;
-    if (first >= 0)
-        label = m_pList->GetItemText(first, 0);
-    m_pStatusBar->SetStatusText(
-        W8BrowserStatusText(m_pList->GetItemCount(), Kind(), first >= 0 ? &label : nullptr), 0);
-}
-
-void CDlgRecordList::OpenRow(int row) {
-    if (row < 0 || row >= m_pList->GetItemCount())
-        return;
-    OpenRecord(m_pList->GetItemData(row));
-}
-
-void CDlgRecordList::OnActivated(wxDataViewEvent& event) {
-    if (event.GetItem().IsOk())
-        OpenRow(m_pList->GetFirstSelectedItem());
-}
-
-void CDlgRecordList::OnSelectionChanged(wxDataViewEvent& event) {
-    UpdateStatusText();
-    event.Skip();
-}
-
-void CDlgRecordList::OnActivate(wxActivateEvent& event) {
-    if (event.GetActive())
-        if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
-            windows->SetCurrent(this);
-    event.Skip();
-}
-
-void CDlgRecordList::OnDestroy() {
-    if (COpenWindowList* windows = GetOpenWindowList())
-        windows->Remove(this);
-    CDlgResizing::OnDestroy();
 }

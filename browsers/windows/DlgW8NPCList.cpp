@@ -3,7 +3,6 @@
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
-#include "app/OpenWindowList.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
@@ -24,10 +23,7 @@ CDlgW8NPCList::EditorOpener& NpcOpener() {
 }
 } // namespace
 
-CDlgW8NPCList::CDlgW8NPCList(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {
-    // The status bar brings its own grip.
-    m_bSizeGrip = false;
-}
+CDlgW8NPCList::CDlgW8NPCList(wxWindow* parent) : CDlgBrowserFrame(kIdd, kDialogName, parent) {}
 
 CDlgW8NPCList::~CDlgW8NPCList() = default;
 
@@ -62,18 +58,15 @@ void CDlgW8NPCList::InstallCompare() {
 
 void CDlgW8NPCList::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_pList = new CExtListCtrl(this, kIdcList);
+    CreateListAndStatusBar(this);
     m_pList->SetMinSize(wxSize(560, 300));
     sizer->Add(m_pList, 1, wxEXPAND);
-    m_pStatusBar = new wxStatusBar(this, kIdcStatusBar, wxSTB_SIZEGRIP);
     sizer->Add(m_pStatusBar, 0, wxEXPAND);
     SetSizerAndFit(sizer);
 }
 
 bool CDlgW8NPCList::OnInitDialog() {
-    CDlgResizing::OnInitDialog();
-    if (COpenWindowList* windows = GetOpenWindowList())
-        windows->Add(this);
+    CDlgBrowserFrame::OnInitDialog();
     SetTitle(vl::FormatW(LoadResString(kIdsCaption), GetEntityKindName(Kind(), false)));
 
     m_pImages.reset(RowImages());
@@ -86,10 +79,6 @@ bool CDlgW8NPCList::OnInitDialog() {
     const std::vector<int> types = SortTypes();
     for (std::size_t c = 0; c < types.size(); ++c)
         m_pList->SetColumnSortType(int(c), types[c]);
-
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8NPCList::OnActivated, this, kIdcList);
-    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW8NPCList::OnSelectionChanged, this, kIdcList);
-    Bind(wxEVT_ACTIVATE, &CDlgW8NPCList::OnActivate, this);
 
     CGameData* data = GetGameData();
     m_pList->SetListName((data ? data->GetGameShortName() : std::wstring()) + ListNameSuffix(), true);
@@ -121,48 +110,7 @@ void CDlgW8NPCList::FillRows() {
     UpdateStatusText();
 }
 
-std::wstring CDlgW8NPCList::GetStatusText() const {
-    return m_pStatusBar ? m_pStatusBar->GetStatusText(0).ToStdWstring() : std::wstring();
-}
-
-void CDlgW8NPCList::UpdateStatusText() {
-    if (!m_pStatusBar || !m_pList)
-        return;
-    const int first = m_pList->GetFirstSelectedItem();
-    std::wstring label;
-    if (first >= 0)
-        label = m_pList->GetItemText(first, 0);
-    m_pStatusBar->SetStatusText(
-        W8BrowserStatusText(m_pList->GetItemCount(), Kind(), first >= 0 ? &label : nullptr), 0);
-}
-
-void CDlgW8NPCList::OpenRow(int row) {
-    if (row < 0 || row >= m_pList->GetItemCount())
-        return;
-    const int index = m_pList->GetItemData(row);
+void CDlgW8NPCList::OpenRecord(int index) {
     if (const EditorOpener& opener = Opener())
         opener(this, index);
-}
-
-void CDlgW8NPCList::OnActivated(wxDataViewEvent& event) {
-    if (event.GetItem().IsOk())
-        OpenRow(m_pList->GetFirstSelectedItem());
-}
-
-void CDlgW8NPCList::OnSelectionChanged(wxDataViewEvent& event) {
-    UpdateStatusText();
-    event.Skip();
-}
-
-void CDlgW8NPCList::OnActivate(wxActivateEvent& event) {
-    if (event.GetActive())
-        if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
-            windows->SetCurrent(this);
-    event.Skip();
-}
-
-void CDlgW8NPCList::OnDestroy() {
-    if (COpenWindowList* windows = GetOpenWindowList())
-        windows->Remove(this);
-    CDlgResizing::OnDestroy();
 }

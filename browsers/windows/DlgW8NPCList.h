@@ -4,22 +4,17 @@
 // browser uses the same frame.
 
 #include "browsers/W8RecordLists.h"
-#include "ui/windows/DlgResizing.h"
+#include "browsers/windows/DlgBrowserFrame.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class CExtListCtrl;
-class CGameData;
-class CTextHelper;
-class wxDataViewEvent;
 class wxImageList;
-class wxStatusBar;
 
-class CDlgW8NPCList : public CDlgResizing {
+class CDlgW8NPCList : public CDlgBrowserFrame {
 public:
-    enum { kIdd = 360, kIdcList = 1116, kIdcStatusBar = 1 };
+    enum { kIdd = 360 };
     // Opens the record's editor modally over parent.
     using EditorOpener = std::function<void(wxWindow* parent, int index)>;
 
@@ -29,19 +24,12 @@ public:
     // The opener of the NPC editor; the editor's owner installs it.
     static void SetEditorOpener(EditorOpener opener);
 
-    CExtListCtrl* GetList() const { return m_pList; }
-    wxStatusBar* GetStatusBar() const { return m_pStatusBar; }
-    std::wstring GetStatusText() const;
     // Rebuilds the rows from the records.
     void FillRows();
-    // What a double-click on a row does.
-    void OpenRow(int row);
-    // True when the column widths were fitted to the rows (no stored widths were found).
-    bool HasAutoSized() const { return m_bAutoSized; }
 
 protected:
     // The parts that differ between the NPC and the spell browser.
-    virtual int Kind() const;
+    int Kind() const override;
     virtual std::wstring ListNameSuffix() const { return L"NPCList"; }
     virtual std::vector<std::wstring> Headers() const;
     virtual std::vector<int> SortTypes() const;
@@ -50,20 +38,9 @@ protected:
     virtual wxImageList* RowImages() { return nullptr; }
     virtual const EditorOpener& Opener() const;
 
+    void OpenRecord(int index) override;
     void CreateControls() override;
     bool OnInitDialog() override;
-    void OnOK() override {} // Enter does not close the browser
-    void OnCancel() override { DestroyWindow(); }
-    void OnDestroy() override;
 
-    CExtListCtrl* m_pList = nullptr;
     std::unique_ptr<wxImageList> m_pImages;
-    wxStatusBar* m_pStatusBar = nullptr;
-    bool m_bAutoSized = false;
-
-private:
-    void UpdateStatusText();
-    void OnActivated(wxDataViewEvent& event);
-    void OnSelectionChanged(wxDataViewEvent& event);
-    void OnActivate(wxActivateEvent& event);
 };

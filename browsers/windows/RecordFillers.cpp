@@ -16,13 +16,6 @@
 namespace {
 const unsigned kIdsMapName = 42;
 const int kLootImage = 3;
-
-wxItemContainer* Reset(wxWindow* dialog, int id) {
-    wxItemContainer* combo = GetComboControl(dialog, id);
-    if (combo)
-        combo->Clear();
-    return combo;
-}
 } // namespace
 
 std::wstring GetLootRecordName(CGameData& data, const CRecordNameFiles& names, int index) {
@@ -34,7 +27,7 @@ std::wstring GetLootRecordName(CGameData& data, const CRecordNameFiles& names, i
 }
 
 void FillMapCombo(wxWindow* dialog, int id, CGameData& data, const CRecordNameFiles& names) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo || data.IsW8())
         return;
     for (int map = 0; map < data.GetMapCount(); ++map)
@@ -43,8 +36,8 @@ void FillMapCombo(wxWindow* dialog, int id, CGameData& data, const CRecordNameFi
 
 void FillLootCombos(wxWindow* dialog, int byPositionId, int byNameId, CGameData& data,
                     const CRecordNameFiles& names) {
-    wxItemContainer* byPosition = Reset(dialog, byPositionId);
-    Reset(dialog, byNameId);
+    wxItemContainer* byPosition = ClearComboControl(dialog, byPositionId);
+    ClearComboControl(dialog, byNameId);
     for (int loot = 0; loot < data.GetLootCount(); ++loot) {
         const std::wstring name = GetLootRecordName(data, names, loot);
         if (byPosition)

@@ -22,14 +22,6 @@ void* AsData(std::int32_t data) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(data));
 }
 
-// Empties the control; null when the dialog has no combo of that id.
-wxItemContainer* Reset(wxWindow* dialog, int id) {
-    wxItemContainer* combo = GetComboControl(dialog, id);
-    if (combo)
-        combo->Clear();
-    return combo;
-}
-
 // An entry at its own position, so the game order stands. A sorted control takes no positions: there
 // the entry is sorted in like an added one.
 void Insert(wxItemContainer* combo, const std::wstring& text) {
@@ -63,17 +55,17 @@ void AddIndexed(wxItemContainer* combo, int first, int last, const std::function
 } // namespace
 
 void FillCombatBehaviourCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         AddIndexed(combo, 0, 3, [&](int i) { return text.GetCombatBehaviourName(i); });
 }
 
 void FillCombatMoraleCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         AddIndexed(combo, 0, 3, [&](int i) { return text.GetCombatMoraleName(i); });
 }
 
 void FillMonsterTypeCombo(wxWindow* dialog, int id, const CTextHelper& text, bool withNone) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     const bool w8 = text.Game() == GameKind::W8;
@@ -86,7 +78,7 @@ void FillMonsterTypeCombo(wxWindow* dialog, int id, const CTextHelper& text, boo
 }
 
 void FillFactionCombo(wxWindow* dialog, int id, const CTextHelper& text, std::int32_t noneData) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     if (text.Game() == GameKind::W8) {
@@ -100,7 +92,7 @@ void FillFactionCombo(wxWindow* dialog, int id, const CTextHelper& text, std::in
 }
 
 void FillSexCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id)) {
+    if (wxItemContainer* combo = ClearComboControl(dialog, id)) {
         Insert(combo, text.GetSexName(0));
         Insert(combo, text.GetSexName(1));
         Insert(combo, text.GetWord(kWordNone));
@@ -108,7 +100,7 @@ void FillSexCombo(wxWindow* dialog, int id, const CTextHelper& text) {
 }
 
 void FillSpecialAttackCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     Add(combo, text.GetWord(kWordNone));
@@ -117,19 +109,19 @@ void FillSpecialAttackCombo(wxWindow* dialog, int id, const CTextHelper& text) {
 }
 
 void FillMonsterKindCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int i = 0; i <= 5; ++i)
             Add(combo, text.GetMonsterKindName(i));
 }
 
 void FillAttackRangeCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int i = 0; i <= 3; ++i)
             Insert(combo, text.GetAttackRangeName(i));
 }
 
 void FillArmorWeightClassCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id)) {
+    if (wxItemContainer* combo = ClearComboControl(dialog, id)) {
         Insert(combo, text.GetWord(kWordNone));
         for (int i = 1; i <= 5; ++i)
             Insert(combo, text.GetArmorWeightClassName(i));
@@ -137,19 +129,19 @@ void FillArmorWeightClassCombo(wxWindow* dialog, int id, const CTextHelper& text
 }
 
 void FillItemTypeCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int i = 0; i < Constants(text).itemTypeCount; ++i)
             Insert(combo, text.GetItemTypeName(i));
 }
 
 void FillInventoryActionCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int i = 0; i <= 8; ++i)
             Insert(combo, text.GetInventoryActionName(i));
 }
 
 void FillAttributeCombo(wxWindow* dialog, int id, const CTextHelper& text, bool noRandom, bool withNone) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     if (withNone)
@@ -161,7 +153,7 @@ void FillAttributeCombo(wxWindow* dialog, int id, const CTextHelper& text, bool 
 }
 
 void FillSkillCombo(wxWindow* dialog, int id, const CTextHelper& text, bool withNone, std::int32_t noneData) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     if (withNone)
@@ -171,7 +163,7 @@ void FillSkillCombo(wxWindow* dialog, int id, const CTextHelper& text, bool with
 
 void FillAbilityCombo(wxWindow* dialog, int id, const CTextHelper& text, bool withNone,
                       std::int32_t noneData) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     if (withNone)
@@ -180,26 +172,26 @@ void FillAbilityCombo(wxWindow* dialog, int id, const CTextHelper& text, bool wi
 }
 
 void FillMaterialCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id)) {
+    if (wxItemContainer* combo = ClearComboControl(dialog, id)) {
         Add(combo, text.GetWord(kWordNone), -1);
         AddIndexed(combo, 0, 11, [&](int i) { return text.GetMaterialName(i); });
     }
 }
 
 void FillWeaponMatterCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id)) {
+    if (wxItemContainer* combo = ClearComboControl(dialog, id)) {
         Add(combo, text.GetWord(kWordNone), -1);
         AddIndexed(combo, 0, 37, [&](int i) { return text.GetWeaponMatterName(i); });
     }
 }
 
 void FillAppearPlaceCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         AddIndexed(combo, 0, 26, [&](int i) { return text.GetAppearPlaceName(i); });
 }
 
 void FillIncidentActionCombo(wxWindow* dialog, int id, const CTextHelper& text, bool withNone) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     if (withNone)
@@ -212,7 +204,7 @@ void FillIncidentActionCombo(wxWindow* dialog, int id, const CTextHelper& text, 
 }
 
 void FillEventIdCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     Add(combo, text.GetWord(kWordNone));
@@ -221,25 +213,25 @@ void FillEventIdCombo(wxWindow* dialog, int id, const CTextHelper& text) {
 }
 
 void FillValueOperationCombo(wxWindow* dialog, int id) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int part = 0; part <= 6; ++part)
             Add(combo, LoadResStringPart(kIdsValueOperations, part));
 }
 
 void FillConditionTestCombo(wxWindow* dialog, int id) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int part = 0; part <= 7; ++part)
             Add(combo, LoadResStringPart(kIdsConditionTests, part));
 }
 
 void FillLadderDirectionCombo(wxWindow* dialog, int id) {
-    if (wxItemContainer* combo = Reset(dialog, id))
+    if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int part = 0; part <= 1; ++part)
             Add(combo, LoadResStringPart(kIdsLadderDirections, part));
 }
 
 void FillLadderFacingCombo(wxWindow* dialog, int id, const CTextHelper& text) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     auto direction = [](int part) { return LoadResStringPart(kIdsDirections, part); };

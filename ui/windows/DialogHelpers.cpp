@@ -126,6 +126,13 @@ wxItemContainer* GetComboControl(wxWindow* dialog, int id) {
     return nullptr;
 }
 
+wxItemContainer* ClearComboControl(wxWindow* dialog, int id) {
+    wxItemContainer* combo = GetComboControl(dialog, id);
+    if (combo)
+        combo->Clear();
+    return combo;
+}
+
 int AddComboItem(wxWindow* dialog, int id, const std::wstring& text, std::int32_t data) {
     wxItemContainer* combo = GetComboControl(dialog, id);
     return combo ? combo->Append(wxString(text), AsClientData(data)) : -1;

@@ -37,6 +37,8 @@ bool SetDlgItemTextStr(wxWindow* dialog, int id, const std::wstring& text);
 
 // Combo boxes and choices.
 wxItemContainer* GetComboControl(wxWindow* dialog, int id);
+// Empties the combo of that id; null when the dialog has none.
+wxItemContainer* ClearComboControl(wxWindow* dialog, int id);
 int AddComboItem(wxWindow* dialog, int id, const std::wstring& text, std::int32_t data);
 std::int32_t GetComboItemData(wxWindow* dialog, int id, int index);
 int FindComboItemByData(wxWindow* dialog, int id, std::int32_t value);

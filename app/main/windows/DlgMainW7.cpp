@@ -3,8 +3,6 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/main/windows/MainWindowPictures.h"
-#include "browsers/windows/DlgItemList.h"
-#include "browsers/windows/DlgMonsterList.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
@@ -118,8 +116,8 @@ void CDlgMainW7::SetButtonPictures() {
 }
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
-    return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor || id == MainCommand::kItemList ||
-           id == MainCommand::kMonsterList || CMainWindowBase::IsCommandAvailable(id);
+    return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -130,13 +128,6 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenItemEditor(nullptr);
-        return true;
-    case MainCommand::kItemList:
-        // Every use opens another list; each deletes itself when closed.
-        (new CDlgItemList(nullptr))->CreateModeless();
-        return true;
-    case MainCommand::kMonsterList:
-        (new CDlgMonsterList(nullptr))->CreateModeless();
         return true;
     default:
         break;

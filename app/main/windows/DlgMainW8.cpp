@@ -6,8 +6,6 @@
 #include "app/StringTable.h"
 #include "app/UnusedTextures.h"
 #include "app/main/windows/MainWindowPictures.h"
-#include "browsers/windows/DlgItemList.h"
-#include "browsers/windows/DlgMonsterList.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
 #include "platform/FormatW.h"
@@ -154,7 +152,7 @@ void CDlgMainW8::CreateControls() {
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
            id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList ||
-           id == MainCommand::kSpellList || id == MainCommand::kItemList || id == MainCommand::kMonsterList ||
+           id == MainCommand::kSpellList ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -172,12 +170,6 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
-        return true;
-    case MainCommand::kItemList:
-        (new CDlgItemList(nullptr))->CreateModeless();
-        return true;
-    case MainCommand::kMonsterList:
-        (new CDlgMonsterList(nullptr))->CreateModeless();
         return true;
     case MainCommand::kFindUnusedTextures:
         if (CGameData* data = GetGameData()) {

@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DlgAbout.h"
 #include "app/windows/NewVersionCheck.h"
+#include "browsers/windows/DlgItemList.h"
+#include "browsers/windows/DlgMonsterList.h"
 #include "app/windows/SettingsCommand.h"
 #include "ui/windows/SXButton.h"
 
@@ -130,6 +132,8 @@ bool CMainWindowBase::IsCommandAvailable(int id) const {
     case kAbout:
     case kSettings:
     case kCheckForUpdate:
+    case kItemList:
+    case kMonsterList:
         return true;
     default:
         return false;
@@ -171,6 +175,13 @@ bool CMainWindowBase::OnCommand(int id) {
     switch (id) {
     case kIdSave:
         RunSave();
+        return true;
+    case kItemList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgItemList(nullptr))->CreateModeless();
+        return true;
+    case kMonsterList:
+        (new CDlgMonsterList(nullptr))->CreateModeless();
         return true;
     case kAbout:
         RunAbout();

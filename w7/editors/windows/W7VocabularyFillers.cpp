@@ -6,24 +6,15 @@
 
 #include <wx/ctrlsub.h>
 
-namespace {
-wxItemContainer* Reset(wxWindow* dialog, int id) {
-    wxItemContainer* combo = GetComboControl(dialog, id);
-    if (combo)
-        combo->Clear();
-    return combo;
-}
-} // namespace
-
 void FillScriptCommandCombo(wxWindow* dialog, int id, const IW7DescriberContext& context) {
-    if (!Reset(dialog, id))
+    if (!ClearComboControl(dialog, id))
         return;
     for (int code = 0; code < GetScriptCommandCount(context); ++code)
         AddComboItem(dialog, id, GetScriptCommandName(context, code), code);
 }
 
 void FillWallTypeCombo(wxWindow* dialog, int id, GameKind game) {
-    wxItemContainer* combo = Reset(dialog, id);
+    wxItemContainer* combo = ClearComboControl(dialog, id);
     if (!combo)
         return;
     const W7Layout layout = game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7;

@@ -1,0 +1,75 @@
+#include "browsers/windows/DlgBrowserFrame.h"
+
+#include "app/AppObjects.h"
+#include "app/OpenWindowList.h"
+#include "browsers/W8RecordLists.h"
+#include "ui/windows/ExtListCtrl.h"
+
+#include <wx/statusbr.h>
+
+CDlgBrowserFrame::CDlgBrowserFrame(unsigned templateId, const std::wstring& dialogName, wxWindow* parent)
+    : CDlgResizing(templateId, dialogName, parent) {
+    // The status bar brings its own grip.
+    m_bSizeGrip = false;
+}
+
+CDlgBrowserFrame::~CDlgBrowserFrame() = default;
+
+void CDlgBrowserFrame::CreateListAndStatusBar(wxWindow* parent) {
+    m_pList = new CExtListCtrl(parent, kIdcList);
+    m_pStatusBar = new wxStatusBar(parent, kIdcStatusBar, wxSTB_SIZEGRIP);
+}
+
+bool CDlgBrowserFrame::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Add(this);
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgBrowserFrame::OnActivated, this, kIdcList);
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgBrowserFrame::OnSelectionChanged, this, kIdcList);
+    Bind(wxEVT_ACTIVATE, &CDlgBrowserFrame::OnActivate, this);
+    return true;
+}
+
+std::wstring CDlgBrowserFrame::GetStatusText() const {
+    return m_pStatusBar ? m_pStatusBar->GetStatusText(0).ToStdWstring() : std::wstring();
+}
+
+void CDlgBrowserFrame::UpdateStatusText() {
+    if (!m_pStatusBar || !m_pList)
+        return;
+    const int first = m_pList->GetFirstSelectedItem();
+    std::wstring label;
+    if (first >= 0)
+        label = m_pList->GetItemText(first, 0);
+    m_pStatusBar->SetStatusText(
+        W8BrowserStatusText(m_pList->GetItemCount(), Kind(), first >= 0 ? &label : nullptr), 0);
+}
+
+void CDlgBrowserFrame::OpenRow(int row) {
+    if (!m_pList || row < 0 || row >= m_pList->GetItemCount())
+        return;
+    OpenRecord(m_pList->GetItemData(row));
+}
+
+void CDlgBrowserFrame::OnActivated(wxDataViewEvent& event) {
+    if (event.GetItem().IsOk())
+        OpenRow(m_pList->GetFirstSelectedItem());
+}
+
+void CDlgBrowserFrame::OnSelectionChanged(wxDataViewEvent& event) {
+    UpdateStatusText();
+    event.Skip();
+}
+
+void CDlgBrowserFrame::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive())
+        if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
+            windows->SetCurrent(this);
+    event.Skip();
+}
+
+void CDlgBrowserFrame::OnDestroy() {
+    if (COpenWindowList* windows = GetOpenWindowList())
+        windows->Remove(this);
+    CDlgResizing::OnDestroy();
+}
