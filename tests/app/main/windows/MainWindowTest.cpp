@@ -450,6 +450,7 @@ TEST_F(MainWindowTest, W7ItemRoadFromTheListThroughTheEditorIntoTheScenarioFile)
         EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(item), data.GetItem(item) + size), original)
             << "nothing reaches the store before Apply";
         EXPECT_TRUE(fixtures::Click(&e, E::kIdcApply));
+        EXPECT_FALSE(fixtures::SaveScreenshot(&e, "item-editor-w7-app").empty());
         EXPECT_FALSE(e.IsModified());
         EXPECT_FALSE(fixtures::FindControl(&e, E::kIdcApply)->IsEnabled());
         edited = true;
