@@ -443,8 +443,8 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     AddTo(row, SmallButton(this, kIdcHelpInitiative, kHelpIcon));
 
     row = AddRow(this, grid, Label(kLabelHands));
-    AddTo(row, new wxChoice(this, kIdcHands, wxDefaultPosition, wxSize(110, -1)));
-    AddTo(row, new wxChoice(this, kIdcHandLetters, wxDefaultPosition, wxSize(90, -1)));
+    AddTo(row, new wxChoice(this, kIdcHands, wxDefaultPosition, wxSize(140, -1)));
+    AddTo(row, new wxChoice(this, kIdcHandLetters, wxDefaultPosition, wxSize(80, -1)));
     AddTo(row, new wxStaticText(this, wxID_ANY, Label(kLabelRange)));
     AddTo(row, new wxChoice(this, kIdcRange, wxDefaultPosition, wxSize(100, -1)), 1);
 
