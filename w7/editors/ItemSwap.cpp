@@ -32,6 +32,17 @@ bool IsNpcTheft(IW7ScenarioRecords& records, int ref) {
     return map.GetEventKind(slot) == kEventNpcTheft;
 }
 
+// A W6 command 42 keeps its second item in one byte: it must not name a or b when the other is too large.
+bool IsUnfitScript(IW7ScenarioRecords& records, int ref, int a, int b) {
+    if (records.Game() != GameKind::W6 || records.RecordSize(W7Table::Scripts) < 32)
+        return false;
+    const std::uint8_t* data = records.Record(W7Table::Scripts, ref / 8);
+    if (!data)
+        return false;
+    const std::uint8_t* cmd = data + 4 * (ref % 8);
+    return cmd[3] == 42 && ((cmd[2] == a && b > 0xFF) || (cmd[2] == b && a > 0xFF));
+}
+
 void SwapInScripts(IW7ScenarioRecords& records, const std::vector<int>& refs, int a, int b) {
     std::map<int, std::set<int>> commandsByBlock;
     for (int ref : refs)
@@ -130,6 +141,9 @@ ItemSwapReferences CollectItemSwapReferences(IW7ScenarioRecords& records, int a,
         FindLootItemRefs(records, item, found);
         AppendUnique(refs.loot, found);
     }
+    for (int ref : refs.scripts)
+        if (IsUnfitScript(records, ref, a, b))
+            refs.unfitScripts.push_back(ref);
     return refs;
 }
 
@@ -137,6 +151,8 @@ bool SwapItemReferences(IW7ScenarioRecords& records, int a, int b) {
     if (a == 0 || b == 0 || a == b || !records.IsW6W7())
         return false;
     const ItemSwapReferences refs = CollectItemSwapReferences(records, a, b);
+    if (!refs.unfitScripts.empty())
+        return false;
     SwapInScripts(records, refs.scripts, a, b);
     SwapInMapEvents(records, refs.mapEvents, a, b);
     SwapInIncidents(records, refs.incidents, a, b);

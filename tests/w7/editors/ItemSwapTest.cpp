@@ -48,6 +48,39 @@ TEST(ItemSwap, ScriptAndIncidentReferencesGoToTheOtherItemBothWays) {
     EXPECT_EQ(IncidentItem(s, 1, 3), 7);
 }
 
+TEST(ItemSwap, AW6CommandWhoseItemByteCannotHoldTheOtherItemRefusesTheWholeSwap) {
+    struct Case {
+        int operand, parameter; // of a W6 command 42 in block 1
+        int a, b;
+        bool swapped;
+        int operandAfter, parameterAfter;
+    };
+    const Case cases[] = {
+        {7, 7, 7, 255, true, 255, 255},  // the byte holds 255
+        {7, 7, 7, 256, false, 7, 7},     // but not 256
+        {300, 7, 300, 7, false, 300, 7}, // either way round
+        {7, 9, 7, 300, true, 300, 9},    // the byte names neither item
+        {20, 255, 255, 20, true, 255, 20},
+    };
+    for (const Case& c : cases) {
+        MemoryScenario s(GameKind::W6, 400, 1, 2, 1);
+        s.SetCommand(0, 0, c.a, 0, 9); // another reference, rewritten only with the rest
+        s.SetCommand(1, 3, c.operand, c.parameter, 42);
+        SetIncidentAction(s, 0, 0, 1, c.b);
+        const ItemSwapReferences refs = CollectItemSwapReferences(s, c.a, c.b);
+        EXPECT_EQ(refs.unfitScripts.empty(), c.swapped) << c.a << " " << c.b;
+        EXPECT_EQ(SwapItemReferences(s, c.a, c.b), c.swapped) << c.a << " " << c.b;
+        EXPECT_EQ(s.Operand(1, 3), c.operandAfter) << c.a << " " << c.b;
+        EXPECT_EQ(s.Raw(W7Table::Scripts, 1)[14], c.parameterAfter) << c.a << " " << c.b;
+        EXPECT_EQ(s.Operand(0, 0), c.swapped ? c.b : c.a);
+        EXPECT_EQ(IncidentItem(s, 0, 0), c.swapped ? c.a : c.b);
+        if (!c.swapped) {
+            EXPECT_EQ(refs.unfitScripts, (std::vector<int>{8 + 3}));
+            EXPECT_EQ(s.writes, 0) << "nothing is written";
+        }
+    }
+}
+
 TEST(ItemSwap, MapEventsSwapAndTheftsAndLootAreOnlyReported) {
     MemoryScenario s(GameKind::W7Dos, 500, 1, 1, 2);
     s.SetEvents(1, {{0, 0, 0, 6, 405}, {0, 0, 1, 14, 0, 0, 0, 0, 5}, {0, 0, 2, 7, 0, 406, 0x0021}});

@@ -69,6 +69,7 @@ const unsigned kIdsLabels = 11801;
 const unsigned kIdsSwapQuestion = 11802;
 const unsigned kIdsSelectById = 11803;
 const unsigned kIdsSwapLeavesLoot = 11804;
+const unsigned kIdsSwapDoesNotFit = 11813;
 const unsigned kIdsInitiative = 11805;
 const unsigned kIdsToHit = 11806;
 const unsigned kIdsSlaying = 11807;
@@ -1210,9 +1211,14 @@ void CDlgW7EditItem::CreateNew() {
     const int created = NewItemFrom(*m_pData, source);
     if (created < 0)
         return;
-    m_names.push_back(StoredNameOf(created));
-    AddComboItem(this, kIdcSelector, m_names.back(), created);
-    AddComboItem(this, kIdcSortedSelector, m_names.back(), created);
+    // Another editor (a modal one opened from a view of this window) may have added items since the
+    // selectors were filled: each item up to the new one gets its entry, so names stay indexed by item.
+    while (int(m_names.size()) <= created) {
+        const int item = int(m_names.size());
+        m_names.push_back(StoredNameOf(item));
+        AddComboItem(this, kIdcSelector, m_names.back(), item);
+        AddComboItem(this, kIdcSortedSelector, m_names.back(), item);
+    }
     m_nRecord = created;
     LoadRecord(true);
     Rename();
@@ -1244,11 +1250,19 @@ void CDlgW7EditItem::Swap() {
     // with itself, is refused.
     if (b == 0 || b == a || b >= int(m_names.size()))
         return;
+    CGameDataScenarioRecords records(*m_pData);
+    // A reference that cannot hold the other item would be cut to another item's number: the swap is
+    // refused before either record moves.
+    const ItemSwapReferences refs = CollectItemSwapReferences(records, a, b);
+    if (!refs.unfitScripts.empty()) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSwapDoesNotFit), std::max(a, b)),
+                           vl::kMbOk | vl::kMbIconWarning);
+        return;
+    }
     const std::wstring question =
         vl::FormatW(LoadResString(kIdsSwapQuestion), m_names[std::size_t(a)], a, m_names[std::size_t(b)], b);
     if (vl::ShowMessageBox(question, vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    CGameDataScenarioRecords records(*m_pData);
     if (!IsW6()) {
         W7StartingItemTables starting;
         const bool haveTables = GetStartingItemTables(*m_pData, starting);
@@ -1257,10 +1271,12 @@ void CDlgW7EditItem::Swap() {
                 vl::kIdYes)
             return;
     }
-    const ItemSwapReferences refs = CollectItemSwapReferences(records, a, b);
     if (!SwapItemRecords(*m_pData, a, b))
         return;
-    SwapItemReferences(records, a, b);
+    if (!SwapItemReferences(records, a, b)) {
+        SwapItemRecords(*m_pData, a, b); // the records go back: no half-done swap
+        return;
+    }
 
     std::swap(m_names[std::size_t(a)], m_names[std::size_t(b)]);
     UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, a, m_names[std::size_t(a)]);
@@ -1393,6 +1409,8 @@ bool CDlgW7EditItem::OnCommand(int id, int code) {
         Swap();
         return true;
     case kIdcPickId: {
+        if (m_names.empty()) // a game without items: no number to pick
+            return true;
         int value = m_nRecord;
         if (m_pickers.number(this, value, 0, int(m_names.size()) - 1, kIdsSelectById))
             SwitchTo(std::clamp(value, 0, int(m_names.size()) - 1));

@@ -64,9 +64,10 @@ bool CDlgW7ModifyItemResist::OnInitDialog() {
         for (int k = 0; k < kResistanceCount; ++k)
             AddComboItem(this, slot.list, text ? text->GetResistanceName(k) : std::wstring(), k + 1);
         int entry = 0, percent = 0;
-        DecodeResistanceSlot(std::uint8_t(record.Get(W7Item::kResistanceSlots, slot.label)), entry, percent);
+        m_stored[slot.label] = std::uint8_t(record.Get(W7Item::kResistanceSlots, slot.label));
+        DecodeResistanceSlot(m_stored[slot.label], entry, percent);
         if (auto* list = dynamic_cast<wxChoice*>(FindWindow(slot.list)))
-            list->SetSelection(entry);
+            list->SetSelection(entry <= kResistanceCount ? entry : wxNOT_FOUND);
         SetDlgItemTextStr(this, slot.edit, std::to_wstring(percent));
     }
     UpdateEnabling();
@@ -113,8 +114,15 @@ void CDlgW7ModifyItemResist::OnOK() {
         return;
     }
     // A typed percentage beyond what four bits of tens hold is clamped, never wrapped into another value.
-    const std::uint8_t d = EncodeResistanceSlot(first, GetDlgItemIntSigned(this, kIdcPercent1));
-    const std::uint8_t f = EncodeResistanceSlot(second, GetDlgItemIntSigned(this, kIdcPercent2));
+    // A slot left without an entry (its resistance is not in the list) keeps the byte it had.
+    auto encode = [this](const Slot& slot, int entry) {
+        auto* list = dynamic_cast<wxChoice*>(FindWindow(slot.list));
+        if (list && list->GetSelection() == wxNOT_FOUND)
+            return m_stored[slot.label];
+        return EncodeResistanceSlot(entry, GetDlgItemIntSigned(this, slot.edit));
+    };
+    const std::uint8_t d = encode(kSlots[0], first);
+    const std::uint8_t f = encode(kSlots[1], second);
     std::uint8_t slots[2];
     StoreResistanceSlots(slots, d, f);
     W7RecordRef record(m_pItem, m_nSize, W7Layout::W7);

@@ -1,7 +1,9 @@
 #pragma once
 // Edits the two resistance slots of a W7 item: for each slot a resistance (or "<none>") and a percentage,
 // stored as tens. OK writes both slot bytes of the caller's working copy, moving a used second slot into
-// an empty first one; the same resistance in both slots is refused. Cancel writes nothing.
+// an empty first one; the same resistance in both slots is refused. Cancel writes nothing. A slot whose
+// byte names a resistance beyond the list (high nibble 14 or 15) opens with no entry chosen and keeps its
+// byte until the user picks an entry for it.
 
 #include "platform/windows/Dialog.h"
 
@@ -48,5 +50,6 @@ private:
 
     std::uint8_t* m_pItem = nullptr;
     std::size_t m_nSize = 0;
+    std::uint8_t m_stored[2] = {0, 0}; // the slot bytes as opened
     const CTextHelper* m_pText = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/ItemAccessors.h"
+#include "browsers/RecordCreation.h"
 #include "browsers/RecordSetters.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/DlgSelectImage.h"
@@ -447,6 +448,64 @@ TEST(ItemEditor, SwapExchangesRecordsAndReferencesAfterTheQuestions) {
                   loot[std::size_t(i)])
             << "loot " << i;
     EXPECT_EQ(tables->GetClassStartingItems(0)[0], b) << "the programs' tables are left alone";
+}
+
+TEST(ItemEditor, AW6SwapThatAOneByteItemCannotHoldMovesNothing) {
+    ItemEditorGame g("item-editor-swap-unfit", fixtures::DemoGame::W6);
+    CGameData& data = g.Data();
+    while (data.GetItemCount() <= 256)
+        ASSERT_GE(NewItemFrom(data, 1), 0);
+    const int a = 2, b = 256;
+    ASSERT_GT(data.GetScriptCount(), 0);
+    // W6 command 42 keeps its second item in one byte: item b cannot go there.
+    const std::uint32_t command = 5u | (std::uint32_t(a) << 16) | (42u << 24);
+    ASSERT_TRUE(SetScriptCommandAt(data, 0, 0, command));
+    ASSERT_TRUE(SetScriptCommandAt(data, 0, 1, std::uint32_t(b) | (9u << 24)));
+    const std::vector<std::uint8_t> recordA = g.Stored(a), recordB = g.Stored(b);
+    const std::vector<std::uint8_t> script(data.GetScriptRecord(0),
+                                           data.GetScriptRecord(0) + data.GetRecordSize(W7Table::Scripts));
+    fixtures::MessageBoxScript boxes({vl::kIdYes, vl::kIdYes, vl::kIdOk});
+    RunEditor(
+        g, a,
+        [&](Editor& e) {
+            Click(&e, Editor::kIdcSwap);
+            EXPECT_EQ(e.GetRecord(), a);
+        },
+        EntityPicker(b));
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the refusal is said before any swap question";
+    EXPECT_NE(boxes.shown[0].text.find(std::to_wstring(b)), std::wstring::npos);
+    EXPECT_EQ(g.Stored(a), recordA);
+    EXPECT_EQ(g.Stored(b), recordB);
+    EXPECT_EQ(std::vector<std::uint8_t>(data.GetScriptRecord(0), data.GetScriptRecord(0) + script.size()),
+              script);
+}
+
+TEST(ItemEditor, CreateNewAfterAnotherEditorAddedAnItemKeepsTheSelectorsByItem) {
+    ItemEditorGame g("item-editor-create-after-other", fixtures::DemoGame::W7Dos);
+    const int count = g.Data().GetItemCount();
+    Editor::Pickers pickers = EntityPicker(1);
+    pickers.name = [](wxWindow*, std::string& name, int) {
+        name = "Latest";
+        return true;
+    };
+    RunEditor(
+        g, 2,
+        [&](Editor& e) {
+            // Another item editor (run from a view of this one) adds an item this window has not listed.
+            ASSERT_EQ(NewItemFrom(g.Data(), 3), count);
+            Click(&e, Editor::kIdcCreateNew);
+            ASSERT_EQ(g.Data().GetItemCount(), count + 2);
+            EXPECT_EQ(e.GetRecord(), count + 1);
+            auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
+            ASSERT_EQ(selector->GetCount(), unsigned(count + 2));
+            EXPECT_EQ(Selection(&e, Editor::kIdcSelector), count + 1);
+            Click(&e, Editor::kIdcApply);
+            EXPECT_EQ(selector->GetString(unsigned(count + 1)), L"Latest");
+            EXPECT_EQ(W7RecordRef(g.Data().GetItem(count + 1), g.Size(), g.Layout()).GetText(W7Item::kName),
+                      "Latest");
+            EXPECT_EQ(g.Stored(count), g.Stored(3)) << "the other editor's item is left as it was";
+        },
+        pickers);
 }
 
 TEST(ItemEditor, WeaponSkillBelongsToThePicture) {

@@ -135,6 +135,37 @@ TEST(ItemResistanceSlots, EqualResistancesAreRefusedAndCancelWritesNothing) {
     EXPECT_EQ(run.second, 0);
 }
 
+TEST(ItemResistanceSlots, AResistanceBeyondTheListStaysUnlessTheUserReplacesIt) {
+    struct Case {
+        std::uint8_t first, second;
+        int pickFirst, pickSecond; // -1 leaves the list alone
+        std::uint8_t storedFirst, storedSecond;
+    };
+    const Case cases[] = {
+        {0xE3, 0x24, -1, -1, 0xE3, 0x24}, // resistance 15 at 30 percent: OK keeps it
+        {0xF5, 0x24, -1, 4, 0xF5, 0x34},  // the other slot changes, this one stays
+        {0x00, 0xE3, -1, -1, 0xE3, 0x00}, // an empty first slot still takes it over
+        {0xE3, 0x24, 2, -1, 0x13, 0x24},  // a picked entry replaces it, at its shown percentage
+        {0xE3, 0x24, 0, -1, 0x24, 0x00},  // and "<none>" clears it
+    };
+    for (const Case& c : cases) {
+        SlotRun run = RunSlots(c.first, c.second, [&](Resist& d) {
+            if (c.first >= 0xE0) {
+                EXPECT_EQ(ChoiceOf(&d, Resist::kIdcResistance1), wxNOT_FOUND);
+                EXPECT_FALSE(IsDlgItemEnabled(&d, Resist::kIdcPercent1));
+            }
+            if (c.pickFirst >= 0)
+                fixtures::Choose(&d, Resist::kIdcResistance1, c.pickFirst);
+            if (c.pickSecond >= 0)
+                fixtures::Choose(&d, Resist::kIdcResistance2, c.pickSecond);
+            Click(&d, vl::kIdcOk);
+        });
+        EXPECT_EQ(run.result, vl::kIdcOk);
+        EXPECT_EQ(run.first, c.storedFirst) << int(c.first) << " " << int(c.second);
+        EXPECT_EQ(run.second, c.storedSecond) << int(c.first) << " " << int(c.second);
+    }
+}
+
 // Runs the special power dialog on a code; returns the code after OK (or the given one after Cancel).
 int RunPower(GameKind game, int code, const std::function<void(Power&)>& script,
              Power::SkillPicker picker = {}) {
