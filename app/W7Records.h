@@ -303,6 +303,12 @@ inline constexpr W7Field kFields[] = {kItem, kUnknown, kType, kScriptSlot};
 static_assert(W7FieldsFit(kFields, kSize));
 } // namespace W7IncidentAction
 
+// The two parts of a map record: part A the walls and quadrant layout, part B the event table.
+namespace W7MapRecord {
+inline constexpr int kPartASize[2] = {1346, 2768};
+inline constexpr int kPartBSize[2] = {1740, 2896};
+} // namespace W7MapRecord
+
 // W7ScriptRecord: a block of eight 4-byte commands.
 namespace W7Script {
 inline constexpr int kSize[2] = {32, 32};

@@ -53,10 +53,11 @@ int CW7ScenarioContainer::MinimumRecordSize(W7Table table, W7Layout layout) {
     case W7Table::Items:
         return W7Item::kSize[g];
     case W7Table::MapsA:
-        // The save carries the battle mask at the end of W7's part A into the new-game file.
-        return layout == W7Layout::W7 ? kBattleMaskOffset + kBattleMaskSize : 1;
+        // The map model reads whole parts; W7's part A also carries the battle mask the save copies.
+        static_assert(kBattleMaskOffset + kBattleMaskSize <= W7MapRecord::kPartASize[1]);
+        return W7MapRecord::kPartASize[g];
     case W7Table::MapsB:
-        return 1;
+        return W7MapRecord::kPartBSize[g];
     case W7Table::Monsters:
         return W7Monster::kSize[g];
     case W7Table::Incidents:

@@ -156,6 +156,11 @@ TEST(W7ScenarioContainer, RefusesHeadersThatDoNotFitTheScenario) {
         {"short master.hdr", [](Files& f) { f.masterHeader.resize(37); }, L"master.hdr"},
         {"monster record smaller than the layout", [](Files& f) { Put16(f.masterHeader, 8, 229); },
          L"master.hdr: the monster records are 229"},
+        // The map model reads whole parts, so a shorter map record would be read past its end.
+        {"map part A shorter than a map", [](Files& f) { Put16(f.masterHeader, 4, 2767); },
+         L"master.hdr: the map part A records are 2767"},
+        {"map part B shorter than an event table", [](Files& f) { Put16(f.masterHeader, 6, 1); },
+         L"master.hdr: the map part B records are 1"},
         {"negative loot count", [](Files& f) { Put16(f.masterHeader, 34, 0xFFFF); },
          L"master.hdr: the loot count is -1"},
         {"pictures past the end", [](Files& f) { f.scenario.resize(f.offsets[10] - 1); },

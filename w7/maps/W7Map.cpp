@@ -1,6 +1,7 @@
 #include "w7/maps/W7Map.h"
 
 #include "app/StringTable.h"
+#include "app/W7Records.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -10,8 +11,8 @@
 namespace {
 
 constexpr W7MapDims kDims[2] = {
-    {12, 144, 8, 80, 1346, 1740},
-    {16, 240, 12, 128, 2768, 2896},
+    {12, 144, 8, 80, W7MapRecord::kPartASize[0], W7MapRecord::kPartBSize[0]},
+    {16, 240, 12, 128, W7MapRecord::kPartASize[1], W7MapRecord::kPartBSize[1]},
 };
 
 constexpr unsigned kIdsEventKindNames = 710;

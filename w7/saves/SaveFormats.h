@@ -3,6 +3,8 @@
 // test that tells them apart. Which game's layouts apply is never read from the data: it is the game the
 // editor has loaded, handed in by the caller.
 
+#include "app/W7Records.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,8 +18,8 @@ inline constexpr int kMaxPartySize = 6;
 
 // W6 saved game.
 inline constexpr std::size_t kW6HeaderSize = 414;
-inline constexpr std::size_t kW6MapPartASize = 1346;
-inline constexpr std::size_t kW6MapPartBSize = 1740;
+inline constexpr std::size_t kW6MapPartASize = std::size_t(W7MapRecord::kPartASize[0]);
+inline constexpr std::size_t kW6MapPartBSize = std::size_t(W7MapRecord::kPartBSize[0]);
 inline constexpr std::size_t kW6MapSize = kW6MapPartASize + kW6MapPartBSize;
 inline constexpr std::size_t kW6PartyBlockSize = 66;
 inline constexpr std::size_t kW6PartyCountOffset = 64;
