@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,9 @@ struct ItemImageLists {
     ItemIconStripSource source;
     std::array<std::unique_ptr<CImageList>, 2> lists;
     std::array<bool, 2> tried{};
+    // Lists replaced by a rebuild. Windows that were handed one (an open item list, a picker under the
+    // item editor that changed the font) keep drawing from it, so it lives on for the rest of the run.
+    std::vector<std::unique_ptr<CImageList>> retired;
 };
 
 ItemImageLists& Lists() {
@@ -26,6 +30,13 @@ std::unique_ptr<CImageList> BuildList(int zoom) {
     if (!list->Create(strip.iconWidth, strip.iconHeight) || list->AddStrip(strip.pixels, strip.mask) <= 0)
         return nullptr;
     return list;
+}
+
+void Replace(std::size_t slot, std::unique_ptr<CImageList> list) {
+    ItemImageLists& lists = Lists();
+    if (lists.lists[slot])
+        lists.retired.push_back(std::move(lists.lists[slot]));
+    lists.lists[slot] = std::move(list);
 }
 
 } // namespace
@@ -44,7 +55,7 @@ CImageList* GetItemImageList(int size) {
 void UpdateItemImageLists() {
     ItemImageLists& lists = Lists();
     for (std::size_t slot = 0; slot < lists.lists.size(); ++slot) {
-        lists.lists[slot] = BuildList(int(slot) + 1);
+        Replace(slot, BuildList(int(slot) + 1));
         lists.tried[slot] = true;
     }
 }
@@ -53,7 +64,7 @@ void SetItemIconStripSource(ItemIconStripSource source) {
     ItemImageLists& lists = Lists();
     lists.source = std::move(source);
     for (std::size_t slot = 0; slot < lists.lists.size(); ++slot) {
-        lists.lists[slot].reset();
+        Replace(slot, nullptr);
         lists.tried[slot] = false;
     }
 }

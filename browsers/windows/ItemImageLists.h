@@ -10,7 +10,8 @@
 
 class CImageList;
 
-// Null when the game has no icon font (or it cannot be read).
+// Null when the game has no icon font (or it cannot be read). A list once handed out stays valid for the
+// rest of the run, also after a rebuild (which hands out new lists), as windows keep showing it.
 CImageList* GetItemImageList(int size);
 void UpdateItemImageLists();
 
