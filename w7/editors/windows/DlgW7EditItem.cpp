@@ -560,6 +560,7 @@ void CDlgW7EditItem::CreateControls() {
     Bind(wxEVT_CHECKLISTBOX, &CDlgW7EditItem::OnCheckList, this);
     Bind(wxEVT_LISTBOX_DCLICK, &CDlgW7EditItem::OnLootDoubleClick, this);
     Bind(wxEVT_CHAR_HOOK, &CDlgW7EditItem::OnKeyDown, this);
+    Bind(wxEVT_ACTIVATE, &CDlgW7EditItem::OnActivateWindow, this);
     m_pIcon->Bind(wxEVT_LEFT_DOWN, &CDlgW7EditItem::OnIconClick, this);
 }
 
@@ -626,6 +627,38 @@ void CDlgW7EditItem::FillSelectors() {
         AddComboItem(this, kIdcSelector, m_names.back(), i);
         AddComboItem(this, kIdcSortedSelector, m_names.back(), i);
     }
+}
+
+void CDlgW7EditItem::CatchUpWithStore() {
+    if (!m_pData || !m_bLoaded)
+        return;
+    const int count = m_pData->GetItemCount();
+    for (int item = 0; item < count; ++item) {
+        if (item == m_nRecord && IsModified())
+            continue; // the user's unapplied name stays
+        std::wstring name = StoredNameOf(item);
+        if (item >= int(m_names.size())) {
+            m_names.push_back(name);
+            AddComboItem(this, kIdcSelector, name, item);
+            AddComboItem(this, kIdcSortedSelector, name, item);
+        } else if (m_names[std::size_t(item)] != name) {
+            m_names[std::size_t(item)] = name;
+            UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, item, name);
+        }
+    }
+    if (IsModified())
+        return;
+    const std::uint8_t* stored = m_pData->GetItem(m_nRecord);
+    if (stored && !std::equal(m_record.begin(), m_record.end(), stored))
+        LoadRecord(true);
+    else
+        ShowUsedInLoot();
+}
+
+void CDlgW7EditItem::OnActivateWindow(wxActivateEvent& event) {
+    if (event.GetActive())
+        CatchUpWithStore();
+    event.Skip();
 }
 
 void CDlgW7EditItem::RegisterHelpTips() {
@@ -971,7 +1004,7 @@ void CDlgW7EditItem::OpenLootOfRow(int row) {
     if (!IsLootOpenerOffered() || row < 0 || row >= int(m_pLoot->GetCount()))
         return;
     OpenLootEditorModal(int(reinterpret_cast<std::intptr_t>(m_pLoot->GetClientData(unsigned(row)))), this);
-    ShowUsedInLoot();
+    CatchUpWithStore();
 }
 
 void CDlgW7EditItem::OnKeyDown(wxKeyEvent& event) {
@@ -1211,14 +1244,9 @@ void CDlgW7EditItem::CreateNew() {
     const int created = NewItemFrom(*m_pData, source);
     if (created < 0)
         return;
-    // Another editor (a modal one opened from a view of this window) may have added items since the
-    // selectors were filled: each item up to the new one gets its entry, so names stay indexed by item.
-    while (int(m_names.size()) <= created) {
-        const int item = int(m_names.size());
-        m_names.push_back(StoredNameOf(item));
-        AddComboItem(this, kIdcSelector, m_names.back(), item);
-        AddComboItem(this, kIdcSortedSelector, m_names.back(), item);
-    }
+    // Another editor may have added items since the selectors were filled: each item up to the new one
+    // gets its entry, so names stay indexed by item.
+    CatchUpWithStore();
     m_nRecord = created;
     LoadRecord(true);
     Rename();
@@ -1457,9 +1485,11 @@ bool CDlgW7EditItem::OnCommand(int id, int code) {
         return true;
     case kIdcViewUsage:
         ShowItemUsageView(m_nRecord, this);
+        CatchUpWithStore();
         return true;
     case kIdcViewUnused:
         ShowUnusedEntitiesView(kEntityItem, this);
+        CatchUpWithStore();
         return true;
     default:
         return CDlgSimpleEditor::OnCommand(id, code);

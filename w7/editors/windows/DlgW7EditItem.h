@@ -183,6 +183,11 @@ private:
     wxSizer* CreateTextPanel();
     void FillLists();
     void FillSelectors();
+    // Editors opened from this window's views (or other windows) may have changed, added or swapped items:
+    // the selectors take the stored names, and an unmodified record is shown as stored, so a later Apply
+    // never writes back an older copy.
+    void CatchUpWithStore();
+    void OnActivateWindow(wxActivateEvent& event);
     void RegisterHelpTips();
     void HideOtherGameControls();
 

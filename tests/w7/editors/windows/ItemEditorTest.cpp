@@ -22,6 +22,7 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7ViewItemUsage.h"
+#include "w7/editors/windows/DlgW7ViewUnusedEntities.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
 #include "w7/media/TextDatabase.h"
@@ -506,6 +507,39 @@ TEST(ItemEditor, CreateNewAfterAnotherEditorAddedAnItemKeepsTheSelectorsByItem) 
             EXPECT_EQ(g.Stored(count), g.Stored(3)) << "the other editor's item is left as it was";
         },
         pickers);
+}
+
+// Editors opened from the editor's views change the store behind it: back in the editor, an unmodified
+// record and every selector name show what is stored, so a later Apply never writes an older copy back;
+// unapplied changes of the user stay.
+TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
+    ItemEditorGame g("item-editor-catch-up", fixtures::DemoGame::W7Dos);
+    auto renameStored = [&](int item, const char* name) {
+        std::vector<std::uint8_t> record = g.Stored(item);
+        W7RecordRef(record.data(), record.size(), g.Layout()).SetText(W7Item::kName, name);
+        g.Data().SetItemRecord(item, record.data(), record.size());
+    };
+    RunEditor(g, 2, [&](Editor& e) {
+        auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
+        for (const bool modified : {false, true}) {
+            SCOPED_TRACE(modified ? "with unapplied changes" : "unmodified");
+            if (modified)
+                Click(&e, Editor::kIdcCritical);
+            const std::vector<std::uint8_t> working = e.GetWorkingCopy();
+            // What an editor run from the unused-items view would store.
+            g.SetField(2, W7Item::kPrice, g.Field(g.Stored(2), W7Item::kPrice) + 11);
+            renameStored(3, modified ? "Other Twice" : "Other Once");
+            auto view = fixtures::WhenModal<CDlgW7ViewUnusedEntities>(
+                [](CDlgW7ViewUnusedEntities& d) { fixtures::Click(&d, CDlgW7ViewUnusedEntities::kIdcClose); });
+            Click(&e, Editor::kIdcViewUnused);
+            EXPECT_EQ(selector->GetString(3), modified ? L"Other Twice" : L"Other Once");
+            EXPECT_EQ(e.IsModified(), modified);
+            if (modified)
+                EXPECT_EQ(e.GetWorkingCopy(), working);
+            else
+                EXPECT_EQ(e.GetWorkingCopy(), g.Stored(2));
+        }
+    });
 }
 
 TEST(ItemEditor, WeaponSkillBelongsToThePicture) {
