@@ -47,7 +47,8 @@ bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
                           (text ? text->GetResistanceName(k) : std::wstring()) + L": ");
         const std::size_t at = std::size_t(kFirstOffset + k);
         const int value = m_pItem && at < m_nSize ? int(std::int8_t(m_pItem[at])) : 0;
-        SetDlgItemTextStr(this, kIdcFirstValue + k, std::to_wstring(value));
+        m_shown[std::size_t(k)] = std::to_wstring(value);
+        SetDlgItemTextStr(this, kIdcFirstValue + k, m_shown[std::size_t(k)]);
         UpdateLabelState(k);
     }
     return true;
@@ -80,6 +81,8 @@ bool CDlgW8W6ModifyItemResistance::OnCommand(int id, int code) {
 void CDlgW8W6ModifyItemResistance::OnOK() {
     for (int k = 0; k < kRows; ++k) {
         const std::size_t at = std::size_t(kFirstOffset + k);
+        if (GetDlgItemTextStr(this, kIdcFirstValue + k) == m_shown[std::size_t(k)])
+            continue;
         // A typed value outside the range is clamped: a signed byte cannot hold more than 127.
         const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), 0, kMaximum);
         if (m_pItem && at < m_nSize)

@@ -1,12 +1,15 @@
 #pragma once
 // Edits the fourteen resistance percentages of a W6 item, one row per resistance of the game vocabulary:
 // a label, an edit and a spin (one percent a step). Each value is one signed byte of the caller's working
-// copy; OK writes them all, clamped to 0 to 125, and Cancel writes nothing.
+// copy; OK writes every row the user changed, clamped to 0 to 125 (an untouched row keeps its byte, even
+// one outside that range), and Cancel writes nothing.
 
 #include "platform/windows/Dialog.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CTextHelper;
 class wxSpinEvent;
@@ -46,5 +49,6 @@ private:
 
     std::uint8_t* m_pItem = nullptr;
     std::size_t m_nSize = 0;
+    std::array<std::wstring, kRows> m_shown; // each row's value as opened
     const CTextHelper* m_pText = nullptr;
 };

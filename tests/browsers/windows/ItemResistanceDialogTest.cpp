@@ -19,6 +19,8 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
     std::vector<std::uint8_t> item(std::size_t(W7Item::kSize[0]), 0);
     item[32] = 10;
     item[45] = 125;
+    item[40] = std::uint8_t(-10); // outside the dialog's range: kept while untouched
+    item[41] = 127;
     using Dialog = CDlgW8W6ModifyItemResistance;
     auto run = [&](const std::function<void(Dialog&)>& script) {
         Dialog dialog;
@@ -48,6 +50,16 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
     EXPECT_EQ(item[36], 0);
     EXPECT_EQ(item[37], 60);
     EXPECT_EQ(item[32], 10);
+    EXPECT_EQ(item[40], std::uint8_t(-10)) << "an untouched row keeps its byte";
+    EXPECT_EQ(item[41], 127);
+    run([&](Dialog& d) {
+        EXPECT_EQ(TextOf(&d, Dialog::kIdcFirstValue + 8), L"-10");
+        d.Spin(8, 1);
+        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 9, L"130");
+        Click(&d, vl::kIdcOk);
+    });
+    EXPECT_EQ(item[40], 0) << "a spun row comes into the range";
+    EXPECT_EQ(item[41], 125) << "a typed row is clamped";
 }
 
 } // namespace
