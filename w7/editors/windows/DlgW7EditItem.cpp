@@ -34,7 +34,7 @@
 #include "w7/editors/ItemSwap.h"
 #include "w7/editors/StartingItemTables.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
-#include "w7/editors/windows/DlgW7SelectSpecialPower.h"
+#include "w7/editors/windows/DlgW7SelectItemPower.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/editors/windows/GameTextPicture.h"
 #include "w7/editors/windows/UsageViews.h"

@@ -7,7 +7,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
-#include "w7/editors/windows/DlgW7SelectSpecialPower.h"
+#include "w7/editors/windows/DlgW7SelectItemPower.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

@@ -1,4 +1,4 @@
-#include "w7/editors/windows/DlgW7SelectSpecialPower.h"
+#include "w7/editors/windows/DlgW7SelectItemPower.h"
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
