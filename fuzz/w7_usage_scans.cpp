@@ -6,58 +6,16 @@
 // 1-6 the counts of items (times 8, so W6 can pass 255), incidents, script blocks, maps, monsters and loot;
 // bytes 7-8 the two items to swap; the rest fills every record in turn.
 
+#include "tests/w7/maps/MemoryRecords.h"
 #include "w7/editors/ItemSwap.h"
 #include "w7/editors/UnusedEntities.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7Map.h"
-#include "w7/maps/W7ScenarioRecords.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
-
-namespace {
-
-class FuzzRecords : public IW7ScenarioRecords {
-public:
-    explicit FuzzRecords(GameKind game) : mGame(game) {}
-    GameKind Game() const override { return mGame; }
-    int Count(W7Table table) const override
-    {
-        auto it = mTables.find(table);
-        return it == mTables.end() ? 0 : int(it->second.size());
-    }
-    int RecordSize(W7Table table) const override { return mSizes.count(table) ? mSizes.at(table) : 0; }
-    const std::uint8_t* Record(W7Table table, int index) const override
-    {
-        if (index < 0 || index >= Count(table))
-            return nullptr;
-        return mTables.at(table)[std::size_t(index)].data();
-    }
-    bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size) override
-    {
-        if (index < 0 || index >= Count(table))
-            return false;
-        auto& record = mTables[table][std::size_t(index)];
-        std::copy(data, data + std::min(size, record.size()), record.begin());
-        return true;
-    }
-    void Add(W7Table table, int count, int size)
-    {
-        mTables[table].assign(std::size_t(count), std::vector<std::uint8_t>(std::size_t(size), 0));
-        mSizes[table] = size;
-    }
-    std::map<W7Table, std::vector<std::vector<std::uint8_t>>>& Tables() { return mTables; }
-
-private:
-    GameKind mGame;
-    std::map<W7Table, std::vector<std::vector<std::uint8_t>>> mTables;
-    std::map<W7Table, int> mSizes;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -66,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool w6 = data[0] & 1;
     const int g = w6 ? 0 : 1;
     const W7MapDims& dims = GetMapDims(w6 ? W7Layout::W6 : W7Layout::W7);
-    FuzzRecords records(w6 ? GameKind::W6 : GameKind::W7Dos);
-    records.Add(W7Table::Items, 1 + (data[1] % 40) * 8, W7Item::kSize[g]);
-    records.Add(W7Table::Incidents, data[2] % 12, W7Incident::kSize[g]);
-    records.Add(W7Table::Scripts, data[3] % 12, W7Script::kSize[g]);
-    records.Add(W7Table::MapsA, data[4] % 3, dims.partASize);
-    records.Add(W7Table::MapsB, data[4] % 3, dims.partBSize);
-    records.Add(W7Table::Monsters, data[5] % 12, W7Monster::kSize[g]);
-    records.Add(W7Table::Loot, data[6] % 12, W7Loot::kSize[g]);
+    MemoryRecords records(w6 ? GameKind::W6 : GameKind::W7Dos);
+    records.Resize(W7Table::Items, 1 + (data[1] % 40) * 8, W7Item::kSize[g]);
+    records.Resize(W7Table::Incidents, data[2] % 12, W7Incident::kSize[g]);
+    records.Resize(W7Table::Scripts, data[3] % 12, W7Script::kSize[g]);
+    records.Resize(W7Table::MapsA, data[4] % 3, dims.partASize);
+    records.Resize(W7Table::MapsB, data[4] % 3, dims.partBSize);
+    records.Resize(W7Table::Monsters, data[5] % 12, W7Monster::kSize[g]);
+    records.Resize(W7Table::Loot, data[6] % 12, W7Loot::kSize[g]);
     const int items = records.Count(W7Table::Items);
     const int a = data[7] % items, b = data[8] % items;
 

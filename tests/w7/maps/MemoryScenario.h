@@ -2,16 +2,15 @@
 // Scenario records held in memory for the scans: every table at the layout's record size, zero-filled.
 
 #include "tests/fixtures/W7TextFixtures.h"
+#include "tests/w7/maps/MemoryRecords.h"
 #include "w7/maps/W7Map.h"
-#include "w7/maps/W7ScenarioRecords.h"
 
-#include <map>
 #include <vector>
 
-class MemoryScenario : public IW7ScenarioRecords {
+class MemoryScenario : public MemoryRecords {
 public:
     MemoryScenario(GameKind game, int items, int incidents, int scripts, int maps, int monsters = 4, int loot = 4)
-        : mGame(game)
+        : MemoryRecords(game)
     {
         bool w6 = game == GameKind::W6;
         int g = w6 ? 0 : 1;
@@ -23,31 +22,8 @@ public:
         Resize(W7Table::MapsA, maps, GetMapDims(w6 ? W7Layout::W6 : W7Layout::W7).partASize);
         Resize(W7Table::MapsB, maps, GetMapDims(w6 ? W7Layout::W6 : W7Layout::W7).partBSize);
         for (int m = 0; m < maps; ++m)
-            mTables[W7Table::MapsB][std::size_t(m)] = fixtures::BuildMapPartB(w6, {});
+            Raw(W7Table::MapsB, m) = fixtures::BuildMapPartB(w6, {});
     }
-    GameKind Game() const override { return mGame; }
-    int Count(W7Table table) const override
-    {
-        auto it = mTables.find(table);
-        return it == mTables.end() ? 0 : int(it->second.size());
-    }
-    int RecordSize(W7Table table) const override { return mSizes.count(table) ? mSizes.at(table) : 0; }
-    const std::uint8_t* Record(W7Table table, int index) const override
-    {
-        if (index < 0 || index >= Count(table))
-            return nullptr;
-        return mTables.at(table)[std::size_t(index)].data();
-    }
-    bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size) override
-    {
-        if (index < 0 || index >= Count(table))
-            return false;
-        auto& record = mTables[table][std::size_t(index)];
-        std::copy(data, data + std::min(size, record.size()), record.begin());
-        ++writes;
-        return true;
-    }
-    std::vector<std::uint8_t>& Raw(W7Table table, int index) { return mTables[table][std::size_t(index)]; }
     W7RecordRef Ref(W7Table table, int index)
     {
         auto& r = Raw(table, index);
@@ -55,7 +31,7 @@ public:
     }
     void SetEvents(int map, const std::vector<fixtures::FixtureEvent>& events)
     {
-        Raw(W7Table::MapsB, map) = fixtures::BuildMapPartB(mGame == GameKind::W6, events);
+        Raw(W7Table::MapsB, map) = fixtures::BuildMapPartB(Game() == GameKind::W6, events);
     }
     void SetCommand(int block, int position, int operand, int parameter, int type)
     {
@@ -70,15 +46,4 @@ public:
         auto& r = Raw(W7Table::Scripts, block);
         return r[std::size_t(4 * position)] | (r[std::size_t(4 * position + 1)] << 8);
     }
-    int writes = 0;
-
-private:
-    void Resize(W7Table table, int count, int size)
-    {
-        mTables[table].assign(std::size_t(count), std::vector<std::uint8_t>(std::size_t(size), 0));
-        mSizes[table] = size;
-    }
-    GameKind mGame;
-    std::map<W7Table, std::vector<std::vector<std::uint8_t>>> mTables;
-    std::map<W7Table, int> mSizes;
 };
