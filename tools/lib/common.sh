@@ -47,6 +47,9 @@ vorlane_jobs() { nproc 2>/dev/null || echo 2; }
 vorlane_build() {
   local dir=$1
   shift
-  cmake -S "$VORLANE_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  local launcher=()
+  # A compiler cache, where the machine has one, keeps rebuilds of several checkouts cheap.
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$VORLANE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j "$(vorlane_jobs)"
 }
