@@ -78,6 +78,13 @@ void JoinName(std::wstring& list, unsigned id) {
     list += LoadResString(id);
 }
 
+// The report lines of the message-text files (W7 Gold keeps its strings in "msg.gld").
+void ReportTextFiles(bool gold, bool success, int action, const std::wstring& error = {}) {
+    const std::wstring subject = LoadResString(kIdsText);
+    AddDataFileReport(success, action, MakeGamePath(gold ? L"\\msg.gld" : L"\\msg.dbs"), subject, error);
+    AddDataFileReport(success, action, MakeGamePath(L"\\msg.hdr"), subject, error);
+}
+
 } // namespace
 
 bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
@@ -426,11 +433,8 @@ void CGameData::ReportW6W7Pending() {
                           LoadResString(kIdsHeadersSubject));
     ReportScenarioChanges(true, kReportActionPending);
     ReportNewGameChanges(true, kReportActionPending);
-    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
-        AddDataFileReport(true, kReportActionPending, MakeGamePath(IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs"),
-                          LoadResString(kIdsText));
-        AddDataFileReport(true, kReportActionPending, MakeGamePath(L"\\msg.hdr"), LoadResString(kIdsText));
-    }
+    if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+        ReportTextFiles(IsW7Gold(), true, kReportActionPending);
 }
 
 void CGameData::CarryBattleMasks() {
@@ -528,10 +532,21 @@ bool CGameData::WriteNewGame() {
 }
 
 bool CGameData::SaveW6W7() {
-    bool ok = WriteScenarioAndHeaders();
-    CarryBattleMasks();
-    ok = WriteNewGame() && ok;
-    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
+    const bool scenarioWritten = WriteScenarioAndHeaders();
+    bool ok = scenarioWritten;
+    if (!scenarioWritten) {
+        // The new-game file and the texts refer to the records and maps of the scenario set; written
+        // without it they would disagree with the files on disk, so they wait for the next save.
+        const std::wstring notWritten =
+            L"Not written, because the scenario files it belongs with could not be saved.";
+        ReportNewGameChanges(false, kReportActionWrite, notWritten);
+        if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+            ReportTextFiles(IsW7Gold(), false, kReportActionWrite, notWritten);
+    } else {
+        CarryBattleMasks();
+        ok = WriteNewGame();
+    }
+    if (scenarioWritten && (mDirty[kDirtyTexts] || mTexts.IsDirty())) {
         bool written = mServices.writeTexts && mServices.writeTexts(*this);
         if (written)
             mDirty[kDirtyTexts] = false;
