@@ -95,6 +95,16 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
     mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
     std::wstring error;
     if (!mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
+        // Files that disagree may be what a save that could not be undone left; its backups hold the
+        // earlier contents.
+        std::wstring kept;
+        for (const std::wstring& name : {scenarioName, std::wstring(kMasterHeader), std::wstring(kDiskHeader)})
+            for (const auto& backup : vl::FindKeptBackups(vl::WidePath(MakeGamePath(name))))
+                kept += L"\n'" + vl::PathText(backup) + L"' (the earlier " + FileNameOnly(name) + L")";
+        if (!kept.empty())
+            error += L"\nAn unfinished save kept these copies of the files as they were before it; put them "
+                     L"back under their own names to return to that state:" +
+                     kept;
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
             vl::kMbIconError);

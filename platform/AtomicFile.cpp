@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -261,6 +262,27 @@ bool AtomicFileSet::Commit(std::wstring* error)
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
+}
+
+std::vector<fs::path> FindKeptBackups(const fs::path& target)
+{
+    const std::string prefix = SiblingName(target, ".vlbak").filename().string();
+    const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    std::error_code ec;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+            name.find_first_not_of("0123456789", stem.size()) == std::string::npos &&
+            entry.is_regular_file(ec))
+            found.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> paths;
+    for (auto& [time, path] : found)
+        paths.push_back(std::move(path));
+    return paths;
 }
 
 bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error)

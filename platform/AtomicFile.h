@@ -58,6 +58,9 @@ private:
     std::vector<File> mFiles;
 };
 
+// The backups a set left beside target when it could not put target back (see Commit), oldest first.
+std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& target);
+
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
                      std::wstring* error = nullptr);
 

@@ -583,6 +583,22 @@ TEST(GameData, AFailedScenarioSetStopsTheFilesThatDependOnIt) {
     EXPECT_EQ(fixtures::ReadFile(folder + "/newgame.dbs")[844 + 2 * 256 + 5], part[2608 + 5]);
 }
 
+// A scenario that disagrees with its headers is refused at load; when an unfinished save kept backups,
+// the message names them.
+TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
+    MessageRecorder messages;
+    fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
+    std::string folder = MakeGame("kept-backups", files);
+    // The headers are new and describe one more item than the old scenario holds.
+    std::vector<std::uint8_t> shorter(files.scenario.begin(), files.scenario.end() - 72);
+    fixtures::WriteFile(folder + "/scenario.dbs", shorter);
+    fixtures::WriteFile(folder + "/.scenario.dbs.vlbak4242", files.scenario);
+    CGameData data;
+    data.SetGamePath(Wide(folder));
+    EXPECT_FALSE(data.DetectGame());
+    EXPECT_TRUE(messages.Saw(L".scenario.dbs.vlbak4242' (the earlier scenario.dbs)"));
+}
+
 TEST(GameData, TheTwoHundredFiftySeventhRecordOfAByteIndexedKindIsRefused) {
     fixtures::W7Counts counts;
     counts.monsters = counts.loots = counts.incidents = counts.pictures = counts.items = counts.scripts = 256;
