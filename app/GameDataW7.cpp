@@ -98,7 +98,8 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
         // Files that disagree may be what a save that could not be undone left; its backups hold the
         // earlier contents.
         std::wstring kept;
-        for (const std::wstring& name : {scenarioName, std::wstring(kMasterHeader), std::wstring(kDiskHeader)})
+        const std::wstring names[] = {scenarioName, kMasterHeader, kDiskHeader};
+        for (const std::wstring& name : names)
             for (const auto& backup : vl::FindKeptBackups(vl::WidePath(MakeGamePath(name))))
                 kept += L"\n'" + vl::PathText(backup) + L"' (the earlier " + FileNameOnly(name) + L")";
         if (!kept.empty())

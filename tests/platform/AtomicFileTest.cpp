@@ -149,7 +149,8 @@ TEST(AtomicFile, RefusedHardLinksFallBackToCopies)
 
     // Without a link and without room for a copy the set is not started at all.
     FaultedSet refused("atomic-no-copies");
-    refused.Fail({{vl::AtomicFileStep::LinkBackup, "*"}, {vl::AtomicFileStep::CopyBackup, "master.hdr"}}, ENOSPC);
+    refused.Fail({{vl::AtomicFileStep::LinkBackup, "*"}, {vl::AtomicFileStep::CopyBackup, "master.hdr"}},
+                 ENOSPC);
     EXPECT_FALSE(refused.Commit());
     EXPECT_NE(refused.error.find(L"No file was changed"), std::wstring::npos);
     EXPECT_TRUE(refused.OldFilesWhole());

@@ -71,7 +71,8 @@ bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const 
     const std::uint64_t distance = w6 ? 78200 : 87458;
     std::vector<std::uint8_t> buffer;
     for (const MemoryRegion& region : regions) {
-        const std::size_t size = std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
+        const std::size_t size =
+            std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
         buffer.resize(size);
         if (!read(region.start, buffer.data(), size))
             continue;
