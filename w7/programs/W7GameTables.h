@@ -186,6 +186,14 @@ public:
     int SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant);
     int WriteW6LevelHPsFile();
 
+    // Tables only the W7 DOS overlays hold in this form: start hit points with the start miss chances
+    // (0 or their error bits), and the start or level-up skill points (built-in defaults when the
+    // editor's routine is not there yet).
+    std::uint32_t LoadDosStartHPs(std::vector<std::uint8_t>& file);
+    int SaveDosStartHPs(std::vector<std::uint8_t>& file);
+    void LoadDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp);
+    int SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp) const;
+
     // The spell code of the DOS overlays.
     std::uint32_t LoadSpellCode(std::vector<std::uint8_t>& file, bool read);
     int SaveSpellCode(std::vector<std::uint8_t>& file);

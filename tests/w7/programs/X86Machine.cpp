@@ -2,6 +2,7 @@
 
 #include <unicorn/unicorn.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -28,7 +29,7 @@ int UcRegister(X86Machine::Register r, int bits)
     case X86Machine::kDS: return UC_X86_REG_DS;
     case X86Machine::kES: return UC_X86_REG_ES;
     case X86Machine::kSS: return UC_X86_REG_SS;
-    case X86Machine::kIP: return wide ? UC_X86_REG_EIP : UC_X86_REG_IP;
+    case X86Machine::kIP: return UC_X86_REG_EIP;
     }
     return UC_X86_REG_INVALID;
 }
@@ -107,27 +108,26 @@ std::uint32_t X86Machine::Stack(int n) const
 
 void X86Machine::Stub(std::uint32_t address, std::function<std::uint32_t(X86Machine&)> routine)
 {
+    // The routine's first instruction becomes a near RET; the hook answers before it runs.
+    Write(address, {0xC3});
     mStubs[address] = std::move(routine);
 }
 
-void X86Machine::OnCode(uc_struct* uc, std::uint64_t address, std::uint32_t, void* self)
+void X86Machine::OnCode(uc_struct*, std::uint64_t address, std::uint32_t, void* self)
 {
     auto* machine = static_cast<X86Machine*>(self);
     auto stub = machine->mStubs.find(std::uint32_t(address));
     if (stub == machine->mStubs.end())
         return;
     const std::uint32_t result = stub->second(*machine);
-    // Near RET: the caller removes the arguments.
-    const std::uint32_t back = machine->Stack(0);
-    machine->Set(kSP, machine->Get(kSP) + std::uint32_t(machine->mBits / 8));
     machine->Set(kAX, machine->mBits == 16 ? (result & 0xFFFF) : result);
-    machine->Set(kIP, back);
-    (void)uc;
 }
 
 bool X86Machine::Run(std::uint32_t from, std::uint32_t until, std::size_t maxSteps)
 {
-    if (uc_emu_start(mEngine, from, until, 0, maxSteps) != UC_ERR_OK)
-        return false;
-    return Get(kIP) == until;
+    const uc_err error = uc_emu_start(mEngine, from, until, 0, maxSteps);
+    char where[64];
+    std::snprintf(where, sizeof where, " at %X", Get(kIP));
+    mStopped = std::string(error == UC_ERR_OK ? "stopped" : uc_strerror(error)) + where;
+    return error == UC_ERR_OK && Get(kIP) == until;
 }

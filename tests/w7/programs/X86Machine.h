@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 struct uc_struct;
@@ -39,7 +40,8 @@ public:
     // The word or dword n slots above SS:SP (0 = top of the stack).
     std::uint32_t Stack(int n) const;
 
-    // Code at `address` is not run: the stub's result goes to AX/EAX and control returns to the caller.
+    // The routine at `address` is replaced: the stub's result goes to AX/EAX and a near RET returns to
+    // the caller (who removes the arguments). Set the stubs after writing the code.
     void Stub(std::uint32_t address, std::function<std::uint32_t(X86Machine&)> routine);
 
     // Runs from `from` until control reaches `until` (true), or fails on a fault or after maxSteps
@@ -47,11 +49,14 @@ public:
     bool Run(std::uint32_t from, std::uint32_t until, std::size_t maxSteps = 100000);
 
     std::uint32_t SegmentBase(Register segment) const;
+    // Why the last Run stopped where it did, for test messages.
+    const std::string& Stopped() const { return mStopped; }
 
 private:
     static void OnCode(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
 
     uc_struct* mEngine = nullptr;
     int mBits;
+    std::string mStopped;
     std::map<std::uint32_t, std::function<std::uint32_t(X86Machine&)>> mStubs;
 };
