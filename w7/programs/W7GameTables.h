@@ -168,9 +168,9 @@ public:
     bool LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file);
     // Their writers: true when the table was placed. The dice tables are written behind the editor's
     // routines; the mana and starting-spell cases are generated anew on every save.
-    bool SaveGoldStartHPs(std::vector<std::uint8_t>& file) const;
-    bool SaveGoldLevelHPs(std::vector<std::uint8_t>& file) const;
-    bool SaveGoldLevelMissChances(std::vector<std::uint8_t>& file) const;
+    bool SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
+    bool SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
+    bool SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
     bool SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
 
     // Codecs shared by the DOS overlays: readers return 0 or their error bits, writers 1 or 0.

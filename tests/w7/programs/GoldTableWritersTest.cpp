@@ -176,9 +176,10 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     Bytes level = WithDiceRoutine(1, 53, 56);
     Bytes miss = WithDiceRoutine(0, 53, 56);
     Bytes start = WithDiceRoutine(2, 99, 84);
-    ASSERT_TRUE(t.SaveGoldLevelHPs(level));
-    ASSERT_TRUE(t.SaveGoldLevelMissChances(miss));
-    ASSERT_TRUE(t.SaveGoldStartHPs(start));
+    const ExecutableMap none;  // the routines are there: no addresses are needed
+    ASSERT_TRUE(t.SaveGoldLevelHPs(level, none));
+    ASSERT_TRUE(t.SaveGoldLevelMissChances(miss, none));
+    ASSERT_TRUE(t.SaveGoldStartHPs(start, none));
     W7GameTables reread = GoldTables();
     ASSERT_TRUE(reread.LoadGoldLevelHPs(level));
     ASSERT_TRUE(reread.LoadGoldLevelMissChances(miss));
@@ -192,21 +193,20 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     // A routine too close to the end of the file, or none at all: nothing is written.
     Bytes cut(level.begin(), level.begin() + 64 + 53 + 40);
     const Bytes before = cut;
-    EXPECT_FALSE(t.SaveGoldLevelHPs(cut));
+    EXPECT_FALSE(t.SaveGoldLevelHPs(cut, none));
     EXPECT_EQ(cut, before);
-    Bytes none(200, 0xCC);
-    EXPECT_FALSE(t.SaveGoldLevelMissChances(none));
+    Bytes nothing(200, 0xCC);
+    EXPECT_FALSE(t.SaveGoldLevelMissChances(nothing, none));
 }
 
-// The game's own switch needs the editor's routine first; this program does not carry it, so such a save
-// fails, says so, and keeps the table changed for a later try.
+// A save that cannot place a table writes nothing, says so, and keeps the table changed for a later try.
 TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
 {
     std::string folder = fixtures::MakeTempFolder("gold_dice_refused");
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
         dice.push_back({4 + c, 2});
-    Bytes exe = fixtures::BuildGoldLevelHPsCode(dice);
+    Bytes exe = fixtures::BuildGoldDiceProgram(dice, dice, {}, {}).image;
     fixtures::WriteFile(folder + "/wizardry.exe", exe);
     std::vector<ProgramFileReport> report;
     W7GameTables t;
@@ -216,7 +216,9 @@ TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
     game.exeName = L"\\wizardry.exe";
     game.report = &report;
     t.SetGame(game);
+    t.Load();
     t.SetClassLevelHitPoints(0, DiceValue{5, 1, 12});
+    t.SetClassStartHitPoints(0, DiceValue{5, 1, 12});  // the program has no start hit point switch
     EXPECT_EQ(t.Save(), 0);
     EXPECT_EQ(t.dirtyTables & TableBit(kTableLevelHPs), TableBit(kTableLevelHPs));
     EXPECT_EQ(fixtures::ReadFile(folder + "/wizardry.exe"), exe);
