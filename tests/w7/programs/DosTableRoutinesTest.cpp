@@ -4,6 +4,7 @@
 #include "w7/programs/W7GameTables.h"
 
 #include "platform/ByteOrder.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 #include "tests/w7/programs/X86Machine.h"
 
@@ -276,6 +277,140 @@ TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
             changed += file[i] != second[i];
         EXPECT_EQ(changed, 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// W6 keeps its start hit points in the game's own cases; the editor changes their operands in place.
+std::vector<fixtures::W6StartCase> W6Cases(bool singleIncrement)
+{
+    std::vector<fixtures::W6StartCase> cases;
+    for (int c = 0; c < 14; ++c) {
+        fixtures::W6StartCase k;
+        k.sides = 4 + c;
+        k.form = c == 0 ? 5 : (c == 4 || c == 11) ? 0x50 : c % 3 == 1 ? 0x40 : c % 3 == 2 ? 4 : 5;
+        k.plus = k.form == 0x40 ? 2 + c % 2 : 1 + c;
+        if (c == 7 && singleIncrement) {
+            k.form = 0x40;
+            k.plus = 1;
+        }
+        cases.push_back(k);
+    }
+    return cases;
+}
+
+struct W6Folder {
+    std::string folder;
+    std::vector<ProgramFileReport> report;
+    fixtures::PlantedTables planted = fixtures::MakePlantedTables(34, 9, 30, 82);
+
+    W6Folder(const std::string& name, bool singleIncrement)
+    {
+        folder = fixtures::MakeTempFolder(name);
+        fixtures::WriteFile(folder + "/wpcmk.ovr", fixtures::BuildW6MakeOverlay(planted, W6Cases(singleIncrement)));
+    }
+    W7GameTables Load()
+    {
+        W7GameTables t;
+        W7ProgramGame game;
+        game.kind = kGameW6;
+        game.gameFolder = std::wstring(folder.begin(), folder.end());
+        game.exeName = L"\\wroot.exe";
+        game.report = &report;
+        t.SetGame(game);
+        t.Load();
+        return t;
+    }
+    Bytes Overlay() const { return fixtures::ReadFile(folder + "/wpcmk.ovr"); }
+};
+
+TEST(W6StartTables, StartingItemsAndHitPointsAreReadFromTheGamesCode)
+{
+    W6Folder game("w6_start_read", false);
+    W7GameTables t = game.Load();
+    for (int c = 0; c < 14; ++c)
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(t.GetClassStartingItems(c)[std::size_t(k)], game.planted.classItems[std::size_t(c)][std::size_t(k)]);
+    const auto cases = W6Cases(false);
+    for (int c = 0; c < 14; ++c) {
+        const auto& k = cases[std::size_t(c)];
+        const int count = (c == 4 || c == 11) ? 2 : 1;
+        const int bonus = k.plus - 1;  // every form adds bonus + 1 to the 0-based roll
+        EXPECT_EQ(t.classStartHPs[std::size_t(c)], (DiceValue{std::int16_t(bonus), std::uint8_t(count), std::uint8_t(k.sides)}))
+            << c;
+    }
+
+    // Starting items go back into the pushes' operands (their low 16 bits).
+    t.SetClassStartingItems(9, {70000, 2, 3, 4, 5, 0, 0});
+    ASSERT_EQ(t.Save(), 1);
+    W7GameTables again = game.Load();
+    EXPECT_EQ(again.GetClassStartingItems(9)[0], 70000 & 0xFFFF);
+    EXPECT_EQ(again.GetClassStartingItems(9)[4], 5);
+    EXPECT_EQ(again.GetClassStartingItems(8), t.GetClassStartingItems(8));
+}
+
+TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays)
+{
+    W6Folder game("w6_start_write", false);
+    W7GameTables t = game.Load();
+    for (int c = 0; c < 14; ++c)
+        t.SetClassStartHitPoints(c, DiceValue{std::int16_t(c % 5), std::uint8_t(c == 4 ? 3 : 1), std::uint8_t(3 + 2 * c)});
+    t.SetClassStartHitPoints(1, DiceValue{5, 1, 8});  // a run of three INC AX
+    ASSERT_EQ(t.Save(), 1);
+    const Bytes file = game.Overlay();
+    // The run of three INC AX became ADD AL, 6 and one NOP.
+    const std::size_t case1 = Find(file, {0xB8, 8, 0x00, 0x50, 0xE8});
+    EXPECT_EQ(Bytes(file.begin() + std::ptrdiff_t(case1 + 8), file.begin() + std::ptrdiff_t(case1 + 11)),
+              (Bytes{0x04, 0x06, 0x90}));
+
+    W7GameTables again = game.Load();
+    for (int c = 0; c < 14; ++c) {
+        DiceValue d = t.classStartHPs[std::size_t(c)];
+        d.count = (c == 4 || c == 11) ? 2 : 1;  // the game's code fixes the number of dice
+        EXPECT_EQ(again.classStartHPs[std::size_t(c)], d) << c;
+    }
+
+    // Each class's case, run as the game runs it, rolls what the table says.
+    const std::uint32_t random = std::uint32_t(Find(file, {0x55, 0x8B, 0xEC, 0x8B, 0x46, 0x04}));
+    const std::size_t end = Find(file, {0x8B, 0x46, 0xEE, 0xC3});
+    std::size_t from = Find(file, {0x90, 0xC3});
+    for (int c = 0; c < 14; ++c) {
+        const DiceValue d = again.classStartHPs[std::size_t(c)];
+        const Bytes head = {0xB8, d.sides, 0x00, 0x50, 0xE8};
+        const std::size_t at = std::size_t(std::search(file.begin() + std::ptrdiff_t(from), file.end(), head.begin(), head.end()) -
+                                           file.begin());
+        ASSERT_LT(at, file.size()) << c;
+        DosRun run(file, random);
+        ASSERT_TRUE(run.m.Run(std::uint32_t(at), std::uint32_t(end))) << c << run.m.Stopped();
+        EXPECT_EQ(run.sides, std::vector<std::uint32_t>(d.count, d.sides)) << c;
+        EXPECT_EQ(run.Result(0xEE), run.Expected(d)) << c;
+        from = at + 8;
+    }
+}
+
+TEST(W6StartTables, ASingleIncrementKeepsItsBonusOrRefusesTheSave)
+{
+    W6Folder game("w6_start_single", true);
+    W7GameTables t = game.Load();
+    EXPECT_EQ(t.classStartHPs[7], (DiceValue{0, 1, 11}));
+    // Another class changes: the single INC AX keeps the bonus it adds, the save goes through.
+    t.SetClassStartHitPoints(2, DiceValue{9, 1, 6});
+    ASSERT_EQ(t.Save(), 1);
+    EXPECT_EQ(game.Load().classStartHPs[2], (DiceValue{9, 1, 6}));
+
+    // Class 7's bonus changes: one byte has no room for it, nothing is written, the table stays dirty.
+    const Bytes before = game.Overlay();
+    game.report.clear();
+    t.SetClassStartHitPoints(7, DiceValue{3, 1, 11});
+    EXPECT_EQ(t.Save(), 0);
+    EXPECT_EQ(game.Overlay(), before);
+    EXPECT_TRUE(t.dirtyTables & TableBit(kTableStartHPs));
+    bool reported = false;
+    for (const ProgramFileReport& r : game.report)
+        reported |= !r.success && r.file == L"\\wpcmk.ovr" && r.subject == L"Class Start HPs";
+    EXPECT_TRUE(reported);
 }
 
 } // namespace
