@@ -414,3 +414,69 @@ TEST(W6StartTables, ASingleIncrementKeepsItsBonusOrRefusesTheSave)
 }
 
 } // namespace
+
+#include "w7/programs/PictureSkillCode.h"
+
+namespace {
+
+TEST(DosTableRoutines, PictureRoutineGivesEachPicturesSkill)
+{
+    const Bytes game = fixtures::BuildW7PictureOverlay({{7, 0}, {1, 3}, {2, 4}, {40, 8}, {127, 18}});
+    std::array<std::uint8_t, 128> skills;
+    for (std::size_t p = 0; p < skills.size(); ++p)
+        skills[p] = std::uint8_t((p * 7 + 3) % 40);
+    Bytes file = game;
+    ASSERT_TRUE(SaveDosPictureSkills(file, false, 5, skills));
+    const std::size_t match = Find(game, {0x2A, 0xE4, 0xEB});
+    const std::size_t end = Find(game, {0x8B, 0x46, 0xF0, 0xC3});
+    for (int picture = 0; picture < 128; ++picture) {
+        DosRun run(file, 0xFFFF);
+        run.m.Set(X86Machine::kAX, 0xAB00u | std::uint32_t(picture));  // SUB AH, AH clears the high byte
+        run.m.Set(X86Machine::kDI, 0x4321);
+        ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end))) << picture << run.m.Stopped();
+        EXPECT_EQ(run.Result(0xF0), skills[std::size_t(picture)]) << picture;
+        EXPECT_EQ(run.m.Get(X86Machine::kDI), 0x4321u);
+        EXPECT_EQ(run.m.Get(X86Machine::kSP), kSp);
+    }
+}
+
+// The regenerated mana cases push the six realm values (5 first) on top of the game's variable plus one,
+// and store the starting spell picks; each is run from its entry in the case table.
+TEST(DosTableRoutines, ManaCasesPushTheTablesValuesAndStoreThePicks)
+{
+    for (bool w6 : {true, false}) {
+        std::vector<std::vector<int>> mana(14, std::vector<int>{1, 2, 3, 2, 1, 0});
+        const Bytes game = fixtures::BuildManaOverlay(w6, mana);
+        W7GameTables t = TablesFor(w6 ? kGameW6 : kGameW7Dos);
+        Bytes file = game;
+        ASSERT_EQ(t.LoadManaAndSpells(file, w6 ? 0 : 1), 0u);
+        for (int c = 0; c < 14; ++c) {
+            t.SetClassManaRegeneration(c, {std::uint8_t(c), std::uint8_t(c + 1), std::uint8_t(3 * c % 7), 0,
+                                           std::uint8_t(200 - c), 1});
+            t.SetClassStartSpells(c, c % 3 ? std::uint32_t(0x01020304 >> (8 * (c % 4))) : 0);
+        }
+        ASSERT_EQ(t.SaveManaAndSpells(file, w6 ? 0 : 1), 1);
+        const std::size_t dispatch = Find(game, {0x3D, 0x0E, 0x00, 0x73, 0x08});
+        const std::size_t table = dispatch - 28;
+        const std::size_t start = Find(game, {0x2A, 0xE4, 0xE9}) + 5;
+        const std::size_t continuation = table - (w6 ? 10 : 13);
+        const int spellBase = 0x0500 - (w6 ? 135 : 221);
+        const std::uint32_t record = w6 ? 0 : 3 * 584;  // W7 stores through BX, W6 to the address itself
+        for (int c = 0; c < 14; ++c) {
+            DosRun run(file, 0xFFFF);
+            const std::size_t at = start + vl::LoadU16(file.data() + table + 2 * c) - vl::LoadU16(file.data() + table);
+            run.m.Write(run.Local(0xF8), {0, 0});
+            run.m.Set(X86Machine::kBX, record);
+            ASSERT_TRUE(run.m.Run(std::uint32_t(at), std::uint32_t(continuation))) << w6 << c << run.m.Stopped();
+            ASSERT_EQ(run.m.Get(X86Machine::kSP), kSp - 12);
+            const auto values = t.GetClassManaRegeneration(c);
+            for (int n = 0; n < 6; ++n)
+                EXPECT_EQ(run.m.Stack(n) & 0xFF, values[std::size_t(n)]) << w6 << " " << c << " " << n;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(run.m.Byte(kData + record + std::uint32_t(spellBase + k)), t.classStartSpells[std::size_t(4 * c + k)])
+                    << w6 << " " << c << " " << k;
+        }
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
+#include "tests/w7/programs/X86Machine.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,29 @@ TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
     EXPECT_EQ(saved[gold.match + 32], 0xE9);
     // The case of class 0 starts right behind the editor's form.
     EXPECT_EQ(vl::LoadU32(saved.data() + gold.table), map.Address(gold.match + 37));
+
+    // Each class's new case, run from its table entry: the six values (5 first) on top of the game's
+    // variable, and the picks stored into the character's record.
+    const std::size_t continuation = gold.table - 47;
+    for (int c = 0; c < 14; ++c) {
+        X86Machine m(32, 0x800000);
+        m.Write(kImageBase + kRva - kFileOffset, saved);
+        m.Set(X86Machine::kSP, 0x70F000);
+        const std::uint32_t index = 2 * 73;  // character 2, the record's index in qwords
+        m.Set(X86Machine::kDX, index);
+        m.Set(X86Machine::kBX, 10);  // the variable the values count from
+        const std::ptrdiff_t at = map.Position(vl::LoadU32(saved.data() + gold.table + 4 * std::size_t(c)));
+        ASSERT_GT(at, 0);
+        ASSERT_TRUE(m.Run(kImageBase + kRva - kFileOffset + std::uint32_t(at),
+                          kImageBase + kRva - kFileOffset + std::uint32_t(continuation)))
+            << c << m.Stopped();
+        ASSERT_EQ(m.Get(X86Machine::kSP), 0x70F000u - 24);
+        for (int n = 0; n < 6; ++n)
+            EXPECT_EQ(m.Stack(n), 10u + t.classManaRegen[std::size_t(6 * c + n)]) << c << " " << n;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(m.Byte(kSpellBase + index * 8 + std::uint32_t(k)), t.classStartSpells[std::size_t(4 * c + k)])
+                << c << " " << k;
+    }
 
     W7GameTables reread = GoldTables();
     ASSERT_TRUE(reread.LoadGoldManaAndSpells(saved));
