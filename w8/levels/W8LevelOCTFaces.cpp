@@ -144,14 +144,22 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
         outIndices->assign(n, -1);
     const bool assign = first->I32(PF::kIndex) == -1;
     const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
+    // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
+    // of the same batch inserted after them, and their links are restored once all of them stand.
+    std::vector<std::int32_t> restored;
     for (std::size_t k = 0; k < n; ++k) {
         W8OctPhysFace face = first[k];
         std::int32_t p = assign ? start + std::int32_t(k) : face.I32(PF::kIndex);
         p = std::clamp(p, 0, PhysFaceCount());
         if (p < PhysFaceCount()) {
-            for (W8OctPhysFace& f : mFaces) {
+            for (std::int32_t& r : restored)
+                r += r >= p ? 1 : 0;
+            for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
+                W8OctPhysFace& f = mFaces[std::size_t(i)];
                 if (f.I32(PF::kIndex) >= p)
                     f.SetI32(PF::kIndex, f.I32(PF::kIndex) + 1);
+                if (std::find(restored.begin(), restored.end(), i + (i >= p ? 1 : 0)) != restored.end())
+                    continue;
                 for (int e = 0; e < 3; ++e)
                     if (f.I32(PF::kNeighbours, e) >= p)
                         f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + 1, e);
@@ -178,9 +186,11 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             RegisterPhysFace(p);
             LinkNeighbours(p);
         } else {
-            RestoreNeighbourLinks(mFaces[std::size_t(p)]);
+            restored.push_back(p);
         }
     }
+    for (std::int32_t p : restored)
+        RestoreNeighbourLinks(mFaces[std::size_t(p)]);
     if (assign)
         mPhysChanged = true;
     SetModified();
