@@ -197,6 +197,7 @@ private:
     void CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo, std::array<std::int32_t, 3>& hi) const;
     // The cells a triangle touches (CollectPolygonCells with its plane and its three edges).
     void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane, std::set<std::int32_t>& out);
+    bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const W8Field& field, std::int32_t delta);
     void InvalidateEdges() { mEdgesValid = false; }

@@ -183,7 +183,7 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             ComputeFacePlane(p);
             ComputeFaceSlope(p);
             ClassifyFaceFacing(p);
-            RegisterPhysFace(p);
+            RegisterPhysFaceLeaves(p, true);
             LinkNeighbours(p);
         } else {
             restored.push_back(p);
@@ -333,7 +333,9 @@ bool CW8LevelOCT::ClassifyFaceFacing(std::int32_t i) {
     return flags != old;
 }
 
-bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) {
+bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) { return RegisterPhysFaceLeaves(i, false); }
+
+bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     if (i < 0 || i >= PhysFaceCount() || mGrid.empty())
         return false;
     const W8OctPhysFace& f = mFaces[std::size_t(i)];
@@ -343,6 +345,12 @@ bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) {
     TriangleCells(c[0], c[1], c[2], GetPlane(f), cells);
     CellsToLeaves(cells, leaves);
     leaves.erase(0);
+    if (fresh) {
+        // A face just inserted stands in no leaf: no need to look for it in every leaf first.
+        mLeaves.AddNewPhysFace(i, leaves);
+        SetModified();
+        return !leaves.empty();
+    }
     const bool changed = mLeaves.SetPhysFaceLeaves(i, leaves);
     if (changed)
         SetModified();
