@@ -301,12 +301,14 @@ constexpr int kRaceTable = kW7RaceCount * kW7ResistanceCount;
 // The game's race switch: the class-table load of the mana switch (here it loads the race), its jump,
 // then race 0's first resistance, PUSH 20; PUSH 11, and on: MOVSX EAX, word [EBP+d8]; PUSH EAX; CALL;
 // ADD ESP, 12; JMP to the end of the switch.
-const std::uint8_t kRaceForm[50] = {0x0F, 0xBF, 0x45, 0,    0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x33,
-                                    0xC9, 0x8A, 0x0C, 0xC5, 0,    0,    0,    0,    0x89, 0x4D, 0,    0xE9, 0,
-                                    0,    0,    0,    0x6A, 0x14, 0x6A, 0x0B, 0x0F, 0xBF, 0x45, 0,    0x50, 0xE8,
-                                    0,    0,    0,    0,    0x83, 0xC4, 0x0C, 0xE9, 0,    0,    0};
-const std::uint8_t kRaceFormMask[50] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1,
-                                        0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+constexpr int kRaceFormSize = 51;
+const std::uint8_t kRaceForm[kRaceFormSize] = {
+    0x0F, 0xBF, 0x45, 0,    0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5,
+    0,    0,    0,    0,    0x89, 0x4D, 0,    0xE9, 0,    0,    0,    0,    0x6A, 0x14, 0x6A, 0x0B, 0x0F,
+    0xBF, 0x45, 0,    0x50, 0xE8, 0,    0,    0,    0,    0x83, 0xC4, 0x0C, 0xE9, 0,    0,    0,    0};
+const std::uint8_t kRaceFormMask[kRaceFormSize] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                   0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+                                                   1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
 
 // Writes the current routine at `at` for `site` (0 or 1) with its fields: the end of the game's switch,
 // the game's resistance routine (file positions) and the character's frame displacement. False, nothing
@@ -346,7 +348,7 @@ bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap
                 return false;
             continue;
         }
-        std::uint8_t* match = FindBytes(begin, begin + file.size(), kRaceForm, kRaceFormMask, 50, false);
+        std::uint8_t* match = FindBytes(begin, begin + file.size(), kRaceForm, kRaceFormMask, kRaceFormSize, false);
         if (!match)
             return false;
         const std::size_t m = std::size_t(match - begin);

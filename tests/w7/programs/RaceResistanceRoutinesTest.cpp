@@ -282,6 +282,22 @@ TEST_F(GoldRaceFolder, GameSwitchesAtBothSitesBecomeTheRoutineForEveryRace)
     EXPECT_EQ(changed, 2u);
 }
 
+TEST_F(GoldRaceFolder, SwitchesThatDoNotFitAreRefusedAndTheExecutableStaysAsItWas)
+{
+    const fixtures::GoldRaceProgram p = fixtures::BuildGoldRaceProgram();
+    // Site 2's first race leaves its switch too early for the routine and its table.
+    Bytes image = p.image;
+    const std::size_t close = p.cases[1] + 4 + 4 + 1 + 5 + 3;  // race 0's JMP to the end of the switch
+    ASSERT_EQ(image[close], 0xE9);
+    vl::StoreU32(image.data() + close + 1, 100);
+    fixtures::WriteFile(folder + "/wizardry.exe", image);
+    W7GameTables t = Tables();
+    Edit(t, EditedTable());
+    EXPECT_EQ(t.Save(), 0);
+    EXPECT_EQ(Exe(), image);
+    EXPECT_TRUE(t.IsModified());
+}
+
 TEST_F(GoldRaceFolder, EarlierThirteenColumnRoutinesAreConverted)
 {
     const fixtures::GoldRaceProgram p = fixtures::BuildGoldRaceProgram();
