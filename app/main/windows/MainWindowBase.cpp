@@ -17,6 +17,8 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 const unsigned kIdsRestart = 525;
@@ -38,6 +40,15 @@ CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
     Bind(wxEVT_ACTIVATE, &CMainWindowBase::OnActivate, this);
     Bind(wxEVT_MENU, &CMainWindowBase::OnMenu, this);
     Bind(wxEVT_BUTTON, &CMainWindowBase::OnButton, this);
+    // While a menu is open its keys are the menu's: Escape closes the menu, not the window.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        ++mOpenMenus;
+        event.Skip();
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        mOpenMenus = std::max(mOpenMenus - 1, 0);
+        event.Skip();
+    });
     // The main window is always the first of the open windows.
     if (COpenWindowList* list = GetOpenWindowList()) {
         list->Add(static_cast<wxWindow*>(this));
@@ -288,7 +299,7 @@ void CMainWindowBase::OnClose(wxCloseEvent& event) {
 }
 
 void CMainWindowBase::OnCharHook(wxKeyEvent& event) {
-    if (!event.HasAnyModifiers()) {
+    if (!event.HasAnyModifiers() && mOpenMenus == 0) {
         switch (event.GetKeyCode()) {
         case WXK_ESCAPE:
             RequestClose();

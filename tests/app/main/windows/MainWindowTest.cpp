@@ -558,3 +558,39 @@ TEST_F(MainWindowTest, W7ItemEditorDiscardsAndAsksBeforeClosingWithUnappliedChan
     EXPECT_FALSE(data.HasUnsavedChanges());
     connections.Disconnect(&data);
 }
+
+// Driven through the X server on a screen of its own.
+using MainWindowOn1366 = MainWindowTest;
+
+TEST_F(MainWindowOn1366, EscapeClosesAMenuOpenedWithTheMouseAndNotTheEditor) {
+    Start(DemoGame::W7Dos);
+    wxMenuBar* bar = main->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    main->Raise();
+    PumpEvents(100);
+    int opened = 0, closed = 0;
+    main->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    });
+    main->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++closed;
+        event.Skip();
+    });
+    // The first menu title sits at the left end of the menu bar.
+    const wxRect r = bar->GetScreenRect();
+    fixtures::SimulatedClickAt(wxPoint(r.x + 25, r.y + r.height / 2));
+    EXPECT_GT(opened, 0) << "the click opens the menu";
+    wxUIActionSimulator input;
+    input.Char(WXK_ESCAPE);
+    PumpEvents(300);
+    ASSERT_TRUE(mainRef) << "Escape only closes the menu";
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_GT(closed, 0);
+    // With no menu open Escape is the window's again: it quits, asking first while an editor is open.
+    OpenEditor("editor");
+    MessageBoxScript boxes({vl::kIdNo});
+    PressKey(main, WXK_ESCAPE);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(mainRef);
+}

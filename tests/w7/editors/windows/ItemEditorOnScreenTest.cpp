@@ -1,0 +1,52 @@
+// The item editor on a 1366 x 768 screen, driven through the X server: it fits the screen, and its spin
+// buttons step both ways from the mouse and from the keyboard.
+
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+
+#include <iostream>
+
+using Editor = CDlgW7EditItem;
+using fixtures::FindControl;
+using fixtures::SimulatedKey;
+using fixtures::SimulatedSpinClick;
+using fixtures::TextOf;
+using item_editor_tests::ItemEditorGame;
+
+TEST(ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepBothWays) {
+    ItemEditorGame g("item-editor-1366", fixtures::DemoGame::W7Dos);
+    Editor editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(1);
+    editor.SetModalEditor(true);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
+    wxRect rect;
+    std::vector<std::wstring> shown;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        rect = editor.GetScreenRect();
+        // The selectors at the top are on the screen.
+        EXPECT_TRUE(screen.Contains(FindControl(&editor, Editor::kIdcNameMask)->GetScreenRect()));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&editor, "item-editor-1366x768") << "\n";
+        for (int spin : {Editor::kIdcRegenSpin, Editor::kIdcArmorClassSpin, Editor::kIdcToHitSpin,
+                         Editor::kIdcInitiativeSpin}) {
+            wxWindow* button = FindControl(&editor, spin);
+            SimulatedSpinClick(button, false);
+            SimulatedSpinClick(button, false);
+        }
+        for (int edit : {Editor::kIdcRegen, Editor::kIdcArmorClass, Editor::kIdcToHit, Editor::kIdcInitiative})
+            shown.push_back(TextOf(&editor, edit));
+        SimulatedKey(FindControl(&editor, Editor::kIdcToHit), WXK_UP);
+        shown.push_back(TextOf(&editor, Editor::kIdcToHit));
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    // The demo item starts at 0 everywhere; armor class is shown the other way round from how it is stored.
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"-2", L"+2", L"-2", L"-2", L"-1"}));
+}
