@@ -732,6 +732,12 @@ bool CDlgW7EditItem::OnInitDialog() {
     return true;
 }
 
+void CDlgW7EditItem::OnOK() {
+    wxWindow* mask = FindWindow(kIdcNameMask);
+    if (mask && wxWindow::FindFocus() == mask)
+        OnCommand(kIdcFind, vl::kBnClicked);
+}
+
 void CDlgW7EditItem::OnDestroy() {
     if (m_pToolTips)
         m_pToolTips->HideTrackingTip();

@@ -168,6 +168,8 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
+    // Enter in the name mask runs Find; elsewhere it does nothing.
+    void OnOK() override;
     void OnDestroy() override;
 
 private:

@@ -50,3 +50,28 @@ TEST(ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepBothWays) {
     // The demo item starts at 0 everywhere; armor class is shown the other way round from how it is stored.
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"-2", L"+2", L"-2", L"-2", L"-1"}));
 }
+
+TEST(ItemEditorOn1366, EnterInTheNameMaskRunsFind) {
+    ItemEditorGame g("item-editor-enter", fixtures::DemoGame::W7Dos);
+    Editor editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(3);
+    editor.SetModalEditor(true);
+    int found = -1;
+    bool stillOpen = false;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        wxWindow* mask = FindControl(&editor, Editor::kIdcNameMask);
+        fixtures::SimulatedClick(mask);
+        wxUIActionSimulator input;
+        input.Text("oak");
+        fixtures::PumpEvents(100);
+        SimulatedKey(mask, WXK_RETURN);
+        found = editor.GetRecord();
+        stillOpen = !editor.HasEnded();
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(found, 1) << "the demo's first item with \"oak\" in its name";
+    EXPECT_TRUE(stillOpen);
+}
