@@ -84,7 +84,11 @@ void CMainWindowBase::AppendMenuItems(wxMenu& menu, const MenuNode& node) {
         case MenuNode::Kind::Popup: {
             auto* sub = new wxMenu;
             AppendMenuItems(*sub, item);
-            menu.AppendSubMenu(sub, item.text);
+            // A submenu with nothing to choose in it is greyed itself, so it does not open onto a dead end.
+            bool anyEnabled = false;
+            for (const wxMenuItem* entry : sub->GetMenuItems())
+                anyEnabled = anyEnabled || (!entry->IsSeparator() && entry->IsEnabled());
+            menu.AppendSubMenu(sub, item.text)->Enable(anyEnabled);
             break;
         }
         case MenuNode::Kind::Command: {

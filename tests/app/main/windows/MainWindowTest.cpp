@@ -140,6 +140,28 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
+TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
+    Start(DemoGame::W7Dos);
+    int greyed = 0;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            wxMenu* sub = item->GetSubMenu();
+            if (!sub)
+                continue;
+            bool anyEnabled = false;
+            for (wxMenuItem* entry : sub->GetMenuItems())
+                anyEnabled = anyEnabled || (!entry->IsSeparator() && entry->IsEnabled());
+            EXPECT_EQ(item->IsEnabled(), anyEnabled) << item->GetItemLabelText();
+            greyed += anyEnabled ? 0 : 1;
+            walk(sub);
+        }
+    };
+    wxMenuBar* bar = main->GetMenuBar();
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        walk(bar->GetMenu(i));
+    EXPECT_GT(greyed, 0) << "the demo has submenus of tools not built yet";
+}
+
 // The open top-level windows of one kind.
 template <class Window> std::vector<Window*> OpenWindowsOf() {
     std::vector<Window*> found;
