@@ -1,9 +1,11 @@
 // The item editor on a 1366 x 768 screen, driven through the X server: it fits the screen, and its spin
 // buttons step both ways from the mouse and from the keyboard.
 
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7SelectItemPower.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -74,4 +76,25 @@ TEST(ItemEditorOn1366, EnterInTheNameMaskRunsFind) {
     });
     EXPECT_EQ(found, 1) << "the demo's first item with \"oak\" in its name";
     EXPECT_TRUE(stillOpen);
+}
+
+TEST(ItemEditorOn1366, TheSpecialPowerPickerShowsItsChoosersWhole) {
+    ItemEditorGame g("item-power-1366", fixtures::DemoGame::W7Dos);
+    CDlgW7SelectSpecialPower dialog;
+    dialog.SetGame(GameKind::W7Dos);
+    dialog.SetTextHelper(&g.game.text);
+    dialog.SetCode(0);
+    std::vector<std::string> problems;
+    fixtures::RunModal(dialog, [&]() {
+        fixtures::PumpEvents(200);
+        for (int radio : {CDlgW7SelectSpecialPower::kIdcAttribute, CDlgW7SelectSpecialPower::kIdcSkill,
+                          CDlgW7SelectSpecialPower::kIdcCombat, CDlgW7SelectSpecialPower::kIdcMisc}) {
+            fixtures::SimulatedClick(FindControl(&dialog, radio), 0.1, 0.5);
+            for (const std::string& problem : fixtures::LayoutProblems(&dialog))
+                problems.push_back(std::to_string(radio) + ": " + problem);
+        }
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "special-power-picker") << "\n";
+        dialog.SendCommand(vl::kIdcCancel);
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
