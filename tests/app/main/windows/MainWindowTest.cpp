@@ -16,6 +16,7 @@
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/DlgModifyNumber.h"
@@ -29,6 +30,7 @@
 #include "w7/media/W7GameTextSource.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +38,12 @@
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <map>
 
 namespace {
@@ -615,4 +620,97 @@ TEST_F(MainWindowOn1366, EscapeClosesAMenuOpenedWithTheMouseAndNotTheEditor) {
     PressKey(main, WXK_ESCAPE);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(mainRef);
+}
+
+namespace {
+
+// Opens what a command opens, checks the layout of every window that appears (modal ones while they run)
+// and closes them again.
+class DialogWalk {
+public:
+    DialogWalk() {
+        mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckModal(); });
+        mTimer.Start(40);
+    }
+
+    void Check(wxTopLevelWindow* window) {
+        PumpEvents(150);
+        const std::string title(window->GetTitle().utf8_str());
+        seen.push_back(title);
+        for (const std::string& problem : fixtures::LayoutProblems(window))
+            problems.push_back(title + ": " + problem);
+    }
+
+    // Runs `open`; a window it leaves open is checked and closed.
+    void Open(const std::function<void()>& open) {
+        std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        open();
+        PumpEvents(100);
+        std::vector<wxWindow*> opened;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted())
+                opened.push_back(window);
+        for (wxWindow* window : opened) {
+            if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))
+                Check(top);
+            if (auto* dialog = dynamic_cast<CDialog*>(window))
+                dialog->DestroyWindow();
+            else
+                window->Destroy();
+        }
+        PumpEvents(50);
+    }
+
+    std::vector<std::string> seen, problems;
+
+private:
+    void CheckModal() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && dialog->IsRunningModal() &&
+                                                                !dialog->HasEnded()) {
+                mTimer.Stop();
+                Check(dialog);
+                dialog->EndDialog(vl::kIdcCancel);
+                mTimer.Start(40);
+                return;
+            }
+    }
+
+    wxTimer mTimer;
+};
+
+} // namespace
+
+TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W7Dos);
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    walk.Check(main);
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix})
+        if (main->IsCommandEnabled(command))
+            walk.Open([&]() { main->RunCommand(command); });
+    // The item editor and everything it opens.
+    walk.Open([&]() {
+        main->RunCommand(kItemEditor);
+        PumpEvents(100);
+        CDlgW7EditItem* editor = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CDlgW7EditItem*>(window))
+                editor = found;
+        ASSERT_NE(editor, nullptr);
+        using E = CDlgW7EditItem;
+        for (int button : {E::kIdcEditDamage, E::kIdcEditPrice, E::kIdcEditWeight, E::kIdcEditResistances,
+                           E::kIdcEditQuantity, E::kIdcEditAttackModes, E::kIdcRename, E::kIdcChangePicture,
+                           E::kIdcChangeEffects, E::kIdcPickSpell, E::kIdcPickSkill, E::kIdcEditReload,
+                           E::kIdcEditSpecialPower, E::kIdcPickId, E::kIdcPickText, E::kIdcViewUsage,
+                           E::kIdcViewUnused})
+            if (IsDlgItemEnabled(editor, button) && IsDlgItemVisible(editor, button))
+                walk.Open([&]() { editor->SendCommand(button); });
+        editor->SetModified(false);
+    });
+    for (const std::string& title : walk.seen)
+        std::cout << "checked: " << title << "\n";
+    EXPECT_GE(walk.seen.size(), 8u);
+    EXPECT_EQ(walk.problems, std::vector<std::string>{});
 }
