@@ -253,6 +253,14 @@ CDlgW7EditItem::Pickers DefaultPickers() {
         value = dialog.m_nValue;
         return true;
     };
+    pickers.weight = [](wxWindow* parent, int& tenths, int minimum, int maximum) {
+        CDlgModifyNumber dialog(parent);
+        dialog.InitTenths(tenths, minimum, maximum);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        tenths = dialog.m_nValue;
+        return true;
+    };
     return pickers;
 }
 
@@ -312,6 +320,7 @@ void CDlgW7EditItem::SetPickers(Pickers pickers) {
     m_pickers.name = pickers.name ? pickers.name : defaults.name;
     m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
     m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.weight = pickers.weight ? pickers.weight : defaults.weight;
 }
 
 namespace {
@@ -1062,7 +1071,9 @@ void CDlgW7EditItem::EditNumberField(int id) {
                                                   : W7Item::kReloadCount;
     const int maximum = id == kIdcEditPrice ? 4000000 : id == kIdcEditWeight ? 2500 : 50;
     int value = std::clamp(item.Get(field), 0, maximum);
-    if (!m_pickers.number(this, value, 0, maximum, 0))
+    const bool chosen = id == kIdcEditWeight ? m_pickers.weight(this, value, 0, maximum)
+                                             : m_pickers.number(this, value, 0, maximum, 0);
+    if (!chosen)
         return;
     item.Set(field, std::clamp(value, 0, maximum));
     Touch();

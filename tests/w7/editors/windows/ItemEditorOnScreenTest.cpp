@@ -1,9 +1,11 @@
 // The item editor on a 1366 x 768 screen, driven through the X server: it fits the screen, and its spin
 // buttons step both ways from the mouse and from the keyboard.
 
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "ui/windows/DlgModifyNumber.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7SelectItemPower.h"
 
@@ -97,4 +99,44 @@ TEST(ItemEditorOn1366, TheSpecialPowerPickerShowsItsChoosersWhole) {
         dialog.SendCommand(vl::kIdcCancel);
     });
     EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST(ItemEditorOn1366, TheWeightIsTypedInPoundsAndWhatCannotBeStoredIsRefused) {
+    ItemEditorGame g("item-weight-1366", fixtures::DemoGame::W7Dos);
+    Editor editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(1);
+    editor.SetModalEditor(true);
+    fixtures::MessageBoxScript boxes;
+    std::wstring offered, shownAfter;
+    bool refusedStaysOpen = false;
+    auto typeAndEnter = [](CDlgModifyNumber& d, const char* text) {
+        auto* edit = FindControl<wxTextCtrl>(&d, CDlgModifyNumber::kIdcValue);
+        edit->SetFocus();
+        edit->SelectAll();
+        wxUIActionSimulator input;
+        input.Text(text);
+        fixtures::PumpEvents(100);
+        SimulatedKey(edit, WXK_RETURN);
+    };
+    auto watch = fixtures::WhenModal<CDlgModifyNumber>([&](CDlgModifyNumber& d) {
+        fixtures::PumpEvents(200);
+        offered = TextOf(&d, CDlgModifyNumber::kIdcValue);
+        typeAndEnter(d, "1.55");
+        refusedStaysOpen = !d.HasEnded();
+        typeAndEnter(d, "1.5");
+    });
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        fixtures::SimulatedClick(FindControl(&editor, Editor::kIdcEditWeight));
+        fixtures::PumpEvents(300);
+        shownAfter = TextOf(&editor, Editor::kIdcWeight);
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(offered, L"0.8");
+    EXPECT_TRUE(refusedStaysOpen);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"1.55"), std::wstring::npos);
+    EXPECT_EQ(shownAfter, L"1.5 lbs");
 }
