@@ -240,12 +240,65 @@ void LoadSkillPoints(Bytes& file, W7GameTables& t, int which)
     std::memcpy(table, which == 0 ? kDefaultStartSkillPoints : kDefaultLevelUpSkillPoints, 42);
 }
 
-bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which)
+// The editor's skill-point routine; ECX holds the class, as the game's class load leaves it.
+//    0  EB 01 mk              jump over the marker (8 start, 9 level-up)
+//    3  8D 0C 49 33 C0        ECX = class * 3; EAX = 0
+//    8  8A 81 t32 50 41       PUSH the row's first byte, on to the next (16, 24 the same)
+//   31  8B 45 d8 50           PUSH the game's argument
+//   35  E8 r32 83 C4 10       the game's call; ADD ESP, 16
+//   43  E9 r32                to the end of the switch
+constexpr int kSkillRoutine = 48;
+const std::uint8_t kGoldSkillRoutine[kSkillRoutine] = {
+    0xEB, 0x01, 0x00, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x41,
+    0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x41, 0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x8B,
+    0x45, 0x00, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x10, 0xE9, 0x00, 0x00, 0x00, 0x00};
+
+// MOV CL, [EAX*8 + a32]; MOV [EBP+d8], ECX; JMP; PUSH 3; PUSH 6; PUSH 10 (start) or 8 (level-up), then
+// the game goes on with MOV EAX, [EBP+d8]; PUSH EAX; CALL; ADD ESP, 16; JMP to the end of the switch.
+const std::uint8_t kSkillForm[38] = {0x8A, 0x0C, 0xC5, 0,    0,    0, 0, 0x89, 0x4D, 0,    0xE9, 0,    0,
+                                     0,    0,    0x6A, 0x03, 0x6A, 6, 0x6A, 0x0A, 0x8B, 0x45, 0,    0x50, 0xE8,
+                                     0,    0,    0,    0,    0x83, 0xC4, 0x10, 0xE9, 0, 0, 0, 0};
+const std::uint8_t kSkillFormMask[38] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1,
+                                         1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+
+long long Rel32At(const Bytes& file, std::size_t jump)
 {
-    std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42);
-    if (!r)
+    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
+    return target >= 0 && target <= (long long)file.size() ? target : -1;
+}
+
+bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const ExecutableMap& map)
+{
+    const std::uint8_t* table = which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
+    if (std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42)) {
+        std::memcpy(r - 10 + 48, table, 42);
+        return true;
+    }
+    std::uint8_t form[38];
+    std::memcpy(form, kSkillForm, sizeof form);
+    form[20] = which == 0 ? 10 : 8;
+    std::uint8_t* begin = file.data();
+    std::uint8_t* match = FindBytes(begin, begin + file.size(), form, kSkillFormMask, 38, false);
+    if (!match)
         return false;
-    std::memcpy(r - 10 + 48, which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data(), 42);
+    const std::size_t m = std::size_t(match - begin);
+    const std::size_t at = m + 15;
+    const long long called = Rel32At(file, m + 25);
+    const long long back = Rel32At(file, m + 33);
+    const std::uint32_t tableAddress = map.Address(at + kSkillRoutine);
+    if (called < 0 || back < (long long)(at + kSkillRoutine + 42) || tableAddress == 0)
+        return false;
+    const std::uint8_t variable = match[23];
+    std::memset(match + 10, 0x90, std::size_t(back) - (m + 10));
+    std::uint8_t* r = begin + at;
+    std::memcpy(r, kGoldSkillRoutine, kSkillRoutine);
+    r[2] = std::uint8_t(8 + which);
+    for (int field : {10, 18, 26})
+        vl::StoreU32(r + field, tableAddress);
+    r[33] = variable;
+    vl::StoreU32(r + 36, std::uint32_t(std::int32_t(called - (long long)(at + 40))));
+    vl::StoreU32(r + 44, std::uint32_t(std::int32_t(back - (long long)(at + kSkillRoutine))));
+    std::memcpy(r + kSkillRoutine, table, 42);
     return true;
 }
 
@@ -305,20 +358,20 @@ int W7GameTables::SaveGoldTables()
             ok &= SavePictureSkills(file, *this);
         if (dirty & TableBit(kTableRaceResistances))
             ok &= ::SaveRaceResistances(file, *this);
+        ExecutableMap map;
+        const bool mapped = map.Read(file);
         if (dirty & TableBit(kTableStartSkillPoints))
-            ok &= SaveSkillPoints(file, *this, 0);
+            ok &= mapped && SaveSkillPoints(file, *this, 0, map);
         if (dirty & TableBit(kTableLevelUpSkillPoints))
-            ok &= SaveSkillPoints(file, *this, 1);
+            ok &= mapped && SaveSkillPoints(file, *this, 1, map);
         if (dirty & (TableBit(kTableStartHPs) | TableBit(kTableStartMissChances)))
-            ok &= SaveGoldStartHPs(file);
+            ok &= mapped && SaveGoldStartHPs(file, map);
         if (dirty & TableBit(kTableLevelHPs))
-            ok &= SaveGoldLevelHPs(file);
+            ok &= mapped && SaveGoldLevelHPs(file, map);
         if (dirty & TableBit(kTableLevelMissChances))
-            ok &= SaveGoldLevelMissChances(file);
-        if (dirty & (TableBit(kTableManaRegen) | TableBit(kTableStartSpells))) {
-            ExecutableMap map;
-            ok &= map.Read(file) && SaveGoldManaAndSpells(file, map);
-        }
+            ok &= mapped && SaveGoldLevelMissChances(file, map);
+        if (dirty & (TableBit(kTableManaRegen) | TableBit(kTableStartSpells)))
+            ok &= mapped && SaveGoldManaAndSpells(file, map);
         if (ok)
             ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr, &error);
     }
