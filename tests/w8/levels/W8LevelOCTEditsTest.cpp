@@ -35,6 +35,17 @@ W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable
     return f;
 }
 
+// The file written and read again, as the next session would see it.
+CW8LevelOCT Reread(const CW8LevelOCT& oct) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked));
+    CW8LevelOCT read;
+    EXPECT_TRUE(read.SetBuffer(bytes));
+    return read;
+}
+
 std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
     return {f.I32(PF::kPoints, 0), f.I32(PF::kPoints, 1), f.I32(PF::kPoints, 2)};
 }
@@ -434,30 +445,15 @@ TEST(W8LevelOCTObjects, ObjectsKeepTheirIndexEntryAndHiddenBit) {
     EXPECT_EQ(oct.OnObjectDeleted(1, "DOOR"), 1);
     EXPECT_EQ(oct.OnObjectDeleted(0, "none"), 0);
     EXPECT_EQ(oct.Header().U8(H::kObjectBitsPresent), 0);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT back;
-    ASSERT_TRUE(back.SetBuffer(bytes));
-    EXPECT_FALSE(back.NeedsRebuild());
+    EXPECT_FALSE(Reread(oct).NeedsRebuild());
 }
-
-} // namespace
-
-namespace {
 
 TEST(W8LevelOCTPoints, MovingRotatingAndScalingPoints) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> faces;
     AddStrip(oct, 1, true, faces);
     oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT read;
-    ASSERT_TRUE(read.SetBuffer(bytes));
+    CW8LevelOCT read = Reread(oct);
     const std::vector<vl::Vec3> before = read.PhysPoints();
     float none;
     const std::uint32_t allOnes = 0xFFFFFFFFu;
