@@ -128,12 +128,18 @@ public:
     void OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::int32_t oldPrevious, std::int32_t newPrevious,
                         const CW8LevelPVL& pvl);
     // First fault of the submesh records as text; empty when they are sound.
-    std::wstring ValidateSubmeshes() const;
+    std::wstring FindSubmeshFault() const;
+    // The same check as the location editor runs it before saving: the first fault in an error box.
+    bool ValidateSubmeshes() const;
 
     // ---- entity indexes and object bits ----
     bool OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden);
     std::int32_t OnObjectDeleted(std::int32_t combined, const std::string& name);
     bool OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes);
+    // The same for an entity the PVL holds already (kind 16 halo or 17 dynamic object; 20 particle
+    // system), placed in the meshes its boxes reach.
+    bool OnObjectInserted(int kind, std::int32_t index, bool hidden, const CW8LevelPVL& pvl);
+    bool OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl);
     void OnParticleDeleted(std::int32_t index);
     bool SetObjectHidden(std::int32_t combined, bool hidden);
     // The root meshes whose leaves an entity's boxes reach (kind 16 halo, 17 dynamic object, 20 particle

@@ -5,6 +5,7 @@
 #include "w8/levels/W8LevelOCT.h"
 
 #include "platform/FormatW.h"
+#include "platform/MessageBox.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -143,7 +144,7 @@ void CW8LevelOCT::OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlag
     SetModified();
 }
 
-std::wstring CW8LevelOCT::ValidateSubmeshes() const {
+std::wstring CW8LevelOCT::FindSubmeshFault() const {
     const std::int32_t count = TerrainMeshCount();
     for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < mSubmeshes.size(); ++i) {
         const W8OctSubmesh& s = mSubmeshes[std::size_t(i) + 1];
@@ -161,6 +162,13 @@ std::wstring CW8LevelOCT::ValidateSubmeshes() const {
                                index);
     }
     return {};
+}
+
+bool CW8LevelOCT::ValidateSubmeshes() const {
+    const std::wstring fault = FindSubmeshFault();
+    if (!fault.empty())
+        vl::ShowMessageBox(fault, vl::kMbIconError);
+    return fault.empty();
 }
 
 // ---- entity indexes and object bits ----
@@ -192,6 +200,18 @@ std::int32_t CW8LevelOCT::OnObjectDeleted(std::int32_t combined, const std::stri
     SetObjectCountFlag();
     SetModified();
     return mPathConditions.Delete(name, -1, -1) ? 1 : 0;
+}
+
+bool CW8LevelOCT::OnObjectInserted(int kind, std::int32_t index, bool hidden, const CW8LevelPVL& pvl) {
+    std::vector<std::int32_t> meshes;
+    CollectEntityMeshes(kind, index, meshes, pvl);
+    return OnObjectInserted(kind == kW8KindHalo ? pvl.Objects().count + index : index, meshes, hidden);
+}
+
+bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl) {
+    std::vector<std::int32_t> meshes;
+    CollectEntityMeshes(kParticleKind, index, meshes, pvl);
+    return OnParticleInserted(index, meshes);
 }
 
 bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes) {

@@ -341,7 +341,7 @@ TEST(W8LevelOCTTerrain, RebuildFromTerrainRegistersEveryFaceInBatches) {
     ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
     EXPECT_EQ(oct.TerrainMeshCount(), 2);
     EXPECT_EQ(oct.RootMeshCount(), 1);
-    EXPECT_EQ(oct.ValidateSubmeshes(), L"");
+    EXPECT_EQ(oct.FindSubmeshFault(), L"");
     EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 2);
     EXPECT_FALSE(oct.MeshBits().Test(0));
     std::int64_t refs = 0;
@@ -427,7 +427,7 @@ TEST(W8LevelOCTTerrain, SubmeshChecksReportTheFirstFault) {
         s.SetI32(SM::kMeshIndex, c.index);
         s.SetI32(SM::kNextMesh, c.next);
         s.SetI32(SM::kFaceCount, c.faces);
-        EXPECT_EQ(oct.ValidateSubmeshes(), c.message);
+        EXPECT_EQ(oct.FindSubmeshFault(), c.message);
     }
 }
 
@@ -503,13 +503,15 @@ TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
     ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
     CW8LevelOCT oct;
     ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
-    ASSERT_TRUE(oct.OnParticleInserted(0, {}));
+    ASSERT_TRUE(oct.OnParticleInserted(0, std::vector<std::int32_t>{}));
     std::vector<std::int32_t> meshes;
     oct.CollectEntityMeshes(20, 0, meshes, pvl);
     EXPECT_EQ(meshes, std::vector<std::int32_t>{0});
     EXPECT_TRUE(oct.UpdateParticleEntry(0, pvl));
     EXPECT_EQ(oct.ParticleIndex().Sets()[0], std::set<std::uint16_t>{1});
     EXPECT_FALSE(oct.UpdateParticleEntry(0, pvl));
+    ASSERT_TRUE(oct.OnParticleInserted(0, pvl)); // placed at once
+    EXPECT_EQ(oct.ParticleIndex().Sets()[0], (std::set<std::uint16_t>{1, 2}));
 }
 
 } // namespace
