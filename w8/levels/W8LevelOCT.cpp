@@ -311,8 +311,12 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mMeshBits.Clear();
         mMeshBits.Insert(0, false);
     }
-    const std::int32_t objects = std::max(mHeader.I32(H::kObjectCount), 0);
-    const std::int32_t particles = std::max(mHeader.I32(H::kParticleCount), 0);
+    // A count no index can hold (entity numbers are 16-bit) is damage too: it becomes 0.
+    auto entities = [&](const W8Field& f) {
+        const std::int32_t n = mHeader.I32(f);
+        return n >= 0 && n <= W8OctEntityIndex::kMaxEntities ? n : 0;
+    };
+    const std::int32_t objects = entities(H::kObjectCount), particles = entities(H::kParticleCount);
     if (step < kReadObjectBits && mHeader.U8(H::kObjectBitsPresent) != 0) {
         mObjectBits.Clear();
         mObjectBits.Resize(objects);
@@ -325,10 +329,14 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mHeader.SetI16(words, index.GetDataWordCount());
         index.ClearChanged();
     };
-    if (step < kReadObjects)
+    if (step < kReadObjects) {
+        mHeader.SetI32(H::kObjectCount, objects);
         defaultIndex(mObjectIndex, objects, H::kObjectIndexWords);
-    if (step < kReadParticles)
+    }
+    if (step < kReadParticles) {
+        mHeader.SetI32(H::kParticleCount, particles);
         defaultIndex(mParticleIndex, particles, H::kParticleIndexWords);
+    }
     if (step < kReadPaths) {
         mHeader.SetI32(H::kPathNodeCount, 1);
         mPathNodes.assign(1, W8OctPathNode{});
@@ -366,7 +374,7 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
     }
     const std::int32_t particles = mHeader.I32(H::kParticleCount), objects = mHeader.I32(H::kObjectCount);
     const std::int32_t roots = mHeader.I32(H::kRootMeshCount);
-    if (std::max(particles, 0) != mParticleIndex.EntityCount() || std::max(objects, 0) != mObjectIndex.EntityCount() ||
+    if (particles != mParticleIndex.EntityCount() || objects != mObjectIndex.EntityCount() ||
         std::int64_t(mPathNodes.size()) != std::max(mHeader.I32(H::kPathNodeCount), 0) ||
         std::int64_t(mSubmeshes.size()) != std::int64_t(mHeader.I32(H::kMeshCount)) + 1 ||
         std::int64_t(mMeshParts.size()) != mHeader.I16(H::kMeshPartCount) ||
