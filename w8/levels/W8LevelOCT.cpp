@@ -111,7 +111,9 @@ bool CW8LevelOCT::Parse() {
     if (!ReadSections(in, why)) {
         mNeedsRebuild = true;
         mError = why.empty() ? in.Error() : why;
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT"), vl::kMbIconWarning);
+        // The warning the game's editor shows, then which file and which section were found damaged.
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" + mError,
+                           vl::kMbIconWarning);
     }
     FinishRead();
     return true;

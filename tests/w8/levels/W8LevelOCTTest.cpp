@@ -138,6 +138,7 @@ TEST(W8LevelOCT, TruncationLoadsRepairedAndWaitsForARebuild) {
         EXPECT_TRUE(oct.NeedsRebuild()) << size;
         EXPECT_EQ(messages.count, 1) << size;
         EXPECT_NE(messages.last.find(L"OCT file has been corrupted"), std::wstring::npos);
+        EXPECT_NE(messages.last.find(L" at 0x"), std::wstring::npos) << size; // where the file ends
         std::wstring why;
         EXPECT_FALSE(oct.CanWrite(why)) << size;
         EXPECT_NE(why.find(L"Rebuild OCTree"), std::wstring::npos);
@@ -217,6 +218,7 @@ TEST(W8LevelOCT, DamagedValuesLoadRepaired) {
         ASSERT_TRUE(oct.SetBuffer(file)) << c.what;
         EXPECT_TRUE(oct.NeedsRebuild()) << c.what;
         EXPECT_EQ(messages.count, 1) << c.what;
+        EXPECT_NE(messages.last.find(L"\n\n"), std::wstring::npos) << c.what; // the details follow
         std::wstring why;
         EXPECT_FALSE(oct.CanWrite(why)) << c.what;
     }
