@@ -401,7 +401,8 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
     head.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
 
     vl::ByteWriter w;
-    const std::uint32_t separator = mHeader.bytes.size() ? vl::LoadU32(mHeader.At(H::kSeparator, 0)) : 0;
+    // Every separator is written as the header's own value, whatever the file read held there.
+    const std::uint32_t separator = vl::LoadU32(mHeader.At(H::kSeparator, 0));
     auto i32s = [&](const auto& values) {
         for (auto v : values)
             w.U32(std::uint32_t(v));

@@ -107,6 +107,20 @@ TEST(W8LevelOCT, ReadsEverySection) {
     EXPECT_EQ(messages.count, 0);
 }
 
+TEST(W8LevelOCT, SeparatorsAreWrittenFromTheHeader) {
+    fixtures::OctFileSpec spec;
+    spec.legacy = false;
+    fixtures::OctSectionStarts starts;
+    const Bytes expected = fixtures::OctFile(spec, &starts);
+    Bytes file = expected;
+    for (const auto& [name, at] : starts.starts)
+        if (name == "submeshes" || name == "physical head" || name == "end")
+            vl::StoreU32(file.data() + at - 4, 0x12345678u); // the separator before each of these
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.SetBuffer(file));
+    EXPECT_EQ(Rewrite(oct), expected);
+}
+
 TEST(W8LevelOCT, CubeOf64000GivesTheFixedPointScaleAndPathStep) {
     Bytes file = fixtures::OctFile({});
     vl::StoreF32(file.data() + 2, 64000.0f);
