@@ -292,7 +292,12 @@ bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size,
     return set.Commit(error);
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::wstring* error)
+namespace {
+
+// Reads the whole file into a byte container sized from the file's length, in one read where the system
+// allows it; a file that grows while it is read, or has no length (a pipe), is read to its end all the same.
+template <typename Container>
+bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -300,11 +305,18 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::
             *error = FailureText(L"open", path, errno);
         return false;
     }
-    std::vector<std::uint8_t> data;
-    std::uint8_t chunk[65536];
+    struct stat info;
+    std::size_t expected = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        expected = std::size_t(info.st_size);
+    Container data;
+    data.resize(expected + 1); // one byte more shows the end without another call
+    std::size_t size = 0;
     int code = 0;
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (size == data.size())
+            data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
+        ssize_t n = ::read(fd, &data[size], data.size() - size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -313,7 +325,7 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::
         }
         if (n == 0)
             break;
-        data.insert(data.end(), chunk, chunk + n);
+        size += std::size_t(n);
     }
     ::close(fd);
     if (code) {
@@ -321,8 +333,21 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::
             *error = FailureText(L"read from", path, code);
         return false;
     }
-    bytes = std::move(data);
+    data.resize(size);
+    out = std::move(data);
     return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::wstring* error)
+{
+    return ReadWholeFileInto(path, bytes, error);
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text, std::wstring* error)
+{
+    return ReadWholeFileInto(path, text, error);
 }
 
 } // namespace vl

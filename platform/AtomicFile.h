@@ -67,5 +67,6 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
 // Reads a whole file; false with a message when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                    std::wstring* error = nullptr);
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::wstring* error = nullptr);
 
 } // namespace vl
