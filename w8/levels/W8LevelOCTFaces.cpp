@@ -169,8 +169,7 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             mLeaves.OnPhysFaceInserted(p);
             InvalidateEdges();
         }
-        if (assign)
-            face.SetI32(PF::kIndex, p);
+        face.SetI32(PF::kIndex, p); // a restored index past the end becomes the last position
         mFaces.insert(mFaces.begin() + p, face);
         mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
         SetHeadCount(PH::kFaceCount, 1);
