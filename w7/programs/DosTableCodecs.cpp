@@ -501,7 +501,8 @@ std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, i
             case 0x8B: if (!need(3)) return kError; v = 0; p += 3; break;
             case 0x50: mana[std::size_t(n--)] = std::uint8_t(v); ++p; break;
             case 0xB8:
-            case 0xC6:
+            case 0xC6: {
+                const std::uint8_t* from = p;
                 if (*p == 0xB8) {
                     if (!need(8)) return kError;
                     p += 8;
@@ -514,7 +515,11 @@ std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, i
                     spells[std::size_t(school)] = p[4];
                     p += 5;
                 }
+                // A byte 0xC6 that starts no such move is not the game's code (and would be read forever).
+                if (p == from)
+                    return kError;
                 break;
+            }
             default:
                 return kError;
             }
