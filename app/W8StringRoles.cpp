@@ -22,6 +22,17 @@ W8StringRoleTable& W8StringRoleStarts() {
     return starts;
 }
 
+std::int64_t W8StringRoleLength(const W8StringRoleTable& starts, int role, std::int64_t listSize) {
+    if (role < 0 || role >= kW8StringRoleCount)
+        return 0;
+    const std::int64_t start = starts[std::size_t(role)];
+    std::int64_t end = listSize;
+    for (std::int32_t other : starts)
+        if (other > start && other < end)
+            end = other;
+    return end > start ? end - start : 0;
+}
+
 std::wstring GetW8StringRoleName(int role) {
     return LoadResStringPart(kIdRoleNames, role);
 }
