@@ -79,4 +79,5 @@ private:
     std::map<int, int> mButtonCommands; // button id -> command id
     std::function<void()> mOnDestroyed;
     bool mDestroying = false;
+    int mOpenMenus = 0;
 };

@@ -254,3 +254,54 @@ TEST_F(GoldFolder, SkillPointRoutinesPushTheClassRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GoldFolder, PictureRoutinesGiveEachPicturesSkillAtBothSites)
+{
+    std::vector<int> game(128);
+    for (int p = 0; p < 128; ++p)
+        game[std::size_t(p)] = p % 9 == 0 ? 0 : 1 + p % 6;
+    const fixtures::GoldPictureProgram program = fixtures::BuildGoldPictureProgram(game);
+    fixtures::WriteFile(folder + "/wizardry.exe", program.image);
+    W7GameTables t;
+    t.SetGame(Game());
+    t.Load();
+    for (int p = 0; p < 128; ++p)
+        EXPECT_EQ(t.GetPictureWeaponSkill(p), game[std::size_t(p)]) << p;
+
+    for (int p = 0; p < 128; ++p)
+        t.SetPictureWeaponSkill(p, (p * 5 + 2) % 11);
+    ASSERT_EQ(t.Save(), 1);
+    const Bytes file = fixtures::ReadFile(folder + "/wizardry.exe");
+    ASSERT_EQ(file.size(), program.image.size());
+    for (int site : {1, 2}) {
+        for (int p = 0; p < 128; ++p) {
+            GoldRun run(file, 0);
+            run.m.Set(X86Machine::kAX, site == 1 ? 0xFFFFFF00u : 0);  // site 1 clears EAX itself
+            run.m.Set(X86Machine::kCX, 0);
+            run.m.Set(X86Machine::kDX, 0);
+            run.m.Write(kEbp - 0x30, {std::uint8_t(p)});
+            run.m.Write(fixtures::kGoldPicturePlace, {std::uint8_t(p)});
+            const std::size_t from = site == 1 ? program.site1 - 2 : program.site2;
+            ASSERT_TRUE(run.Run(from, site == 1 ? program.site1End : program.site2End)) << site << " " << p
+                                                                                          << run.m.Stopped();
+            EXPECT_EQ(run.m.Word(kEbp - 0x38), t.pictureSkills[std::size_t(p)]) << site << " " << p;
+            EXPECT_EQ(run.m.Get(X86Machine::kSP), kEsp);
+        }
+    }
+    W7GameTables again;
+    again.SetGame(Game());
+    again.Load();
+    EXPECT_EQ(again.pictureSkills, t.pictureSkills);
+    // The second save finds both routines and writes only their tables.
+    again.SetPictureWeaponSkill(3, again.GetPictureWeaponSkill(3) == 1 ? 2 : 1);
+    ASSERT_EQ(again.Save(), 1);
+    const Bytes second = fixtures::ReadFile(folder + "/wizardry.exe");
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < file.size(); ++i)
+        changed += file[i] != second[i];
+    EXPECT_EQ(changed, 2u);
+}
+
+} // namespace
