@@ -133,11 +133,11 @@ float* W83DGizmos::BuildGizmoRing(float* out, int k, int m, float Rr, float rt) 
         const vl::Vec3 m0 = vl::Vec3TransformNormal(n0, step), m1 = vl::Vec3TransformNormal(n1, step);
         // Wound so that the normal points out of the tube.
         out = Vertex(out, p0, n0);
-        out = Vertex(out, q0, m0);
-        out = Vertex(out, p1, n1);
         out = Vertex(out, p1, n1);
         out = Vertex(out, q0, m0);
+        out = Vertex(out, p1, n1);
         out = Vertex(out, q1, m1);
+        out = Vertex(out, q0, m0);
     }
     const int perStep = 6 * k;
     for (int j = 1; j < m; ++j) {
