@@ -14,6 +14,8 @@ struct FreeImageBitmap::Image {
 
 namespace {
 
+constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
+
 void InitLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -72,7 +74,17 @@ FIBITMAP* Decode(const std::uint8_t* bytes, std::size_t size, const std::wstring
     else if (format == FIF_TARGA && byName != FIF_TARGA && !hint.empty())
         format = FIF_UNKNOWN;
     FIBITMAP* bitmap = nullptr;
-    if (IsAllowed(format)) {
+    bool sizeOk = IsAllowed(format);
+    // Where the decoder can read the header alone, a picture too big to hold is refused before its
+    // pixels are allocated.
+    if (sizeOk && FreeImage_FIFSupportsNoPixels(format)) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        FIBITMAP* header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
+        sizeOk = header && std::uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header) <= kMaxPixels;
+        if (header)
+            FreeImage_Unload(header);
+    }
+    if (sizeOk) {
         FreeImage_SeekMemory(stream, 0, SEEK_SET);
         bitmap = FreeImage_LoadFromMemory(format, stream, 0);
     }
