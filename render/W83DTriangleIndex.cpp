@@ -35,29 +35,61 @@ bool RayHitsBox(vl::Vec3 o, vl::Vec3 inv, vl::Vec3 lo, vl::Vec3 hi, float maxT) 
 
 } // namespace
 
+namespace {
+
+inline vl::Vec3 Min3(vl::Vec3 a, vl::Vec3 b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+
+inline vl::Vec3 Max3(vl::Vec3 a, vl::Vec3 b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+
+} // namespace
+
 void W83DTriangleIndex::Build(std::vector<Triangle> triangles) {
     mTriangles = std::move(triangles);
     mNodes.clear();
-    if (!mTriangles.empty()) {
-        mNodes.reserve(2 * mTriangles.size() / kLeafSize + 2);
-        BuildNode(0, std::int32_t(mTriangles.size()), 0);
+    if (mTriangles.empty())
+        return;
+    // Work on an order of indices with each triangle's box and centre, then put the triangles in it.
+    const std::size_t n = mTriangles.size();
+    mOrder.resize(n);
+    mLo.resize(n);
+    mHi.resize(n);
+    mCentre.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Triangle& t = mTriangles[i];
+        mOrder[i] = std::int32_t(i);
+        mLo[i] = Min3(Min3(t.v[0], t.v[1]), t.v[2]);
+        mHi[i] = Max3(Max3(t.v[0], t.v[1]), t.v[2]);
+        mCentre[i] = (mLo[i] + mHi[i]) * 0.5f;
     }
+    mNodes.reserve(2 * n / kLeafSize + 2);
+    BuildNode(0, std::int32_t(n), 0);
+    std::vector<Triangle> ordered(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ordered[i] = mTriangles[std::size_t(mOrder[i])];
+    mTriangles = std::move(ordered);
+    mOrder.clear();
+    mOrder.shrink_to_fit();
+    mLo = {};
+    mHi = {};
+    mCentre = {};
 }
 
 std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count, int depth) {
     Node node;
-    node.lo = node.hi = mTriangles[std::size_t(first)].v[0];
-    vl::Vec3 clo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    vl::Vec3 chi = -clo;
+    const std::int32_t f0 = mOrder[std::size_t(first)];
+    node.lo = mLo[std::size_t(f0)];
+    node.hi = mHi[std::size_t(f0)];
+    vl::Vec3 clo = mCentre[std::size_t(f0)], chi = clo;
     for (std::int32_t i = first; i < first + count; ++i) {
-        const Triangle& t = mTriangles[std::size_t(i)];
-        for (const vl::Vec3& v : t.v) {
-            node.lo = vl::Vec3Minimize(node.lo, v);
-            node.hi = vl::Vec3Maximize(node.hi, v);
-        }
-        const vl::Vec3 c = (t.v[0] + t.v[1] + t.v[2]) / 3.0f;
-        clo = vl::Vec3Minimize(clo, c);
-        chi = vl::Vec3Maximize(chi, c);
+        const std::size_t t = std::size_t(mOrder[std::size_t(i)]);
+        node.lo = Min3(node.lo, mLo[t]);
+        node.hi = Max3(node.hi, mHi[t]);
+        clo = Min3(clo, mCentre[t]);
+        chi = Max3(chi, mCentre[t]);
     }
     const std::int32_t at = std::int32_t(mNodes.size());
     mNodes.push_back(node);
@@ -68,13 +100,14 @@ std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count
     }
     const vl::Vec3 ext = chi - clo;
     const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
-    auto key = [axis](const Triangle& t) {
-        const vl::Vec3 c = t.v[0] + t.v[1] + t.v[2];
-        return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-    };
     const std::int32_t half = count / 2;
-    std::nth_element(mTriangles.begin() + first, mTriangles.begin() + first + half, mTriangles.begin() + first + count,
-                     [&](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
+    const vl::Vec3* centres = mCentre.data();
+    auto less = [centres, axis](std::int32_t a, std::int32_t b) {
+        const vl::Vec3& ca = centres[a];
+        const vl::Vec3& cb = centres[b];
+        return axis == 0 ? ca.x < cb.x : axis == 1 ? ca.y < cb.y : ca.z < cb.z;
+    };
+    std::nth_element(mOrder.begin() + first, mOrder.begin() + first + half, mOrder.begin() + first + count, less);
     const std::int32_t left = BuildNode(first, half, depth + 1);
     const std::int32_t right = BuildNode(first + half, count - half, depth + 1);
     mNodes[std::size_t(at)].left = left;

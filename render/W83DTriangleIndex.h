@@ -38,4 +38,7 @@ private:
 
     std::vector<Triangle> mTriangles;
     std::vector<Node> mNodes;
+    // Scratch of Build.
+    std::vector<std::int32_t> mOrder;
+    std::vector<vl::Vec3> mLo, mHi, mCentre;
 };
