@@ -78,6 +78,13 @@ void JoinName(std::wstring& list, unsigned id) {
     list += LoadResString(id);
 }
 
+// The report lines of the message-text files (W7 Gold keeps its strings in "msg.gld").
+void ReportTextFiles(bool gold, bool success, int action, const std::wstring& error = {}) {
+    const std::wstring subject = LoadResString(kIdsText);
+    AddDataFileReport(success, action, MakeGamePath(gold ? L"\\msg.gld" : L"\\msg.dbs"), subject, error);
+    AddDataFileReport(success, action, MakeGamePath(L"\\msg.hdr"), subject, error);
+}
+
 } // namespace
 
 bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
@@ -88,6 +95,17 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
     mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
     std::wstring error;
     if (!mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
+        // Files that disagree may be what a save that could not be undone left; its backups hold the
+        // earlier contents.
+        std::wstring kept;
+        const std::wstring names[] = {scenarioName, kMasterHeader, kDiskHeader};
+        for (const std::wstring& name : names)
+            for (const auto& backup : vl::FindKeptBackups(vl::WidePath(MakeGamePath(name))))
+                kept += L"\n'" + vl::PathText(backup) + L"' (the earlier " + FileNameOnly(name) + L")";
+        if (!kept.empty())
+            error += L"\nAn unfinished save kept these copies of the files as they were before it; put them "
+                     L"back under their own names to return to that state:" +
+                     kept;
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
             vl::kMbIconError);
@@ -426,11 +444,8 @@ void CGameData::ReportW6W7Pending() {
                           LoadResString(kIdsHeadersSubject));
     ReportScenarioChanges(true, kReportActionPending);
     ReportNewGameChanges(true, kReportActionPending);
-    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
-        AddDataFileReport(true, kReportActionPending, MakeGamePath(IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs"),
-                          LoadResString(kIdsText));
-        AddDataFileReport(true, kReportActionPending, MakeGamePath(L"\\msg.hdr"), LoadResString(kIdsText));
-    }
+    if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+        ReportTextFiles(IsW7Gold(), true, kReportActionPending);
 }
 
 void CGameData::CarryBattleMasks() {
@@ -528,10 +543,21 @@ bool CGameData::WriteNewGame() {
 }
 
 bool CGameData::SaveW6W7() {
-    bool ok = WriteScenarioAndHeaders();
-    CarryBattleMasks();
-    ok = WriteNewGame() && ok;
-    if (mDirty[kDirtyTexts] || mTexts.IsDirty()) {
+    const bool scenarioWritten = WriteScenarioAndHeaders();
+    bool ok = scenarioWritten;
+    if (!scenarioWritten) {
+        // The new-game file and the texts refer to the records and maps of the scenario set; written
+        // without it they would disagree with the files on disk, so they wait for the next save.
+        const std::wstring notWritten =
+            L"Not written, because the scenario files it belongs with could not be saved.";
+        ReportNewGameChanges(false, kReportActionWrite, notWritten);
+        if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+            ReportTextFiles(IsW7Gold(), false, kReportActionWrite, notWritten);
+    } else {
+        CarryBattleMasks();
+        ok = WriteNewGame();
+    }
+    if (scenarioWritten && (mDirty[kDirtyTexts] || mTexts.IsDirty())) {
         bool written = mServices.writeTexts && mServices.writeTexts(*this);
         if (written)
             mDirty[kDirtyTexts] = false;

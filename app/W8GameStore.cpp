@@ -193,7 +193,7 @@ bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8
         if (mode == kW8ReadLoose)
             return false;
     }
-    if (entry.offset < 0 || entry.size <= 0)
+    if (entry.offset < 0 || entry.size < 0) // an empty entry reads as an empty file
         return false;
     if (!mArchiveFiles.ReadEntry(ArchivePath(entry.Archive(), false), entry.offset, entry.size, out))
         return false;

@@ -1,15 +1,19 @@
-// Face-count reduction of a bumpy height field: 20,000 faces to 2,000 and 100,000 to 10,000, and the
-// same 20,000-face reduction by the plain quadric simplifier of libmeshoptimizer (loaded at run time when
-// installed) for comparison of time and remaining error. The error counters are the largest and mean
-// vertical distance of the original vertices from the reduced surface.
+// Face-count reduction of a bumpy height field to a tenth (10,082, 20,000 and 100,352 faces), by ours and by
+// the quadric simplifier of libmeshoptimizer (loaded at run time when installed) on the same input, with
+// the ratio of their CPU times. The error counters are the largest and mean vertical distance of the
+// original vertices from the reduced surface, and how many original vertices no reduced face covers.
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
 
+#include "PeerRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -43,14 +47,23 @@ W8ModelGeometry BumpyGrid(int n) {
     return g;
 }
 
+struct SurfaceError {
+    double worst = 0, mean = 0;
+    int outside = 0; // original vertices no reduced face covers: the footprint shrank there
+};
+
 // Vertical distance of every original vertex from the reduced surface (a height field stays one).
-void ReportError(benchmark::State& state, const std::vector<vl::Vec3>& original,
-                 const std::vector<vl::Vec3>& points, const std::vector<std::uint32_t>& indices) {
-    double worst = 0, sum = 0;
+SurfaceError MeasureError(const std::vector<vl::Vec3>& original, const std::vector<vl::Vec3>& points,
+                          const std::vector<std::uint32_t>& indices) {
+    SurfaceError e;
+    double sum = 0;
     for (const vl::Vec3& q : original) {
         double best = -1;
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             const vl::Vec3 a = points[indices[t]], b = points[indices[t + 1]], c = points[indices[t + 2]];
+            if (q.x < std::min({a.x, b.x, c.x}) - 1e-3f || q.x > std::max({a.x, b.x, c.x}) + 1e-3f ||
+                q.z < std::min({a.z, b.z, c.z}) - 1e-3f || q.z > std::max({a.z, b.z, c.z}) + 1e-3f)
+                continue;
             const double d = double(b.x - a.x) * (c.z - a.z) - double(c.x - a.x) * (b.z - a.z);
             if (std::fabs(d) < 1e-12)
                 continue;
@@ -61,45 +74,28 @@ void ReportError(benchmark::State& state, const std::vector<vl::Vec3>& original,
             best = std::fabs(a.y + s * (b.y - a.y) + r * (c.y - a.y) - q.y);
             break;
         }
-        if (best >= 0) {
-            worst = std::max(worst, best);
-            sum += best;
+        if (best < 0) {
+            ++e.outside;
+            continue;
         }
+        e.worst = std::max(e.worst, best);
+        sum += best;
     }
-    state.counters["max_error"] = worst;
-    state.counters["mean_error"] = sum / double(original.size());
+    e.mean = sum / double(original.size());
+    return e;
 }
 
-void BM_ReduceFaceCount(benchmark::State& state) {
-    const int n = int(state.range(0));
-    const W8ModelGeometry source = BumpyGrid(n);
-    FaceReductionParams params;
-    params.nDesiredFaceCount = std::int32_t(source.faces.size() / 10);
-    params.bKeepGeometry = 0;
-    params.bTwoSided = 1;
-    W8ModelGeometry g;
-    for (auto _ : state) {
-        state.PauseTiming();
-        g = source;
-        state.ResumeTiming();
-        MeshFaceReducer reducer;
-        reducer.SetMesh(&g);
-        benchmark::DoNotOptimize(reducer.Reduce(params));
-    }
-    state.counters["faces_in"] = double(source.faces.size());
-    state.counters["faces_out"] = double(g.faces.size());
-    std::vector<std::uint32_t> indices;
-    for (const auto& f : g.faces)
-        for (auto c : f.v)
-            indices.push_back(std::uint32_t(c));
-    ReportError(state, source.positions, g.positions, indices);
+void PutError(benchmark::State& state, const char* who, const SurfaceError& e) {
+    state.counters[std::string(who) + "_mean_error"] = e.mean;
+    state.counters[std::string(who) + "_max_error"] = e.worst;
+    state.counters[std::string(who) + "_outside"] = e.outside;
 }
-BENCHMARK(BM_ReduceFaceCount)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 using SimplifyFn = std::size_t (*)(unsigned int*, const unsigned int*, std::size_t, const float*, std::size_t,
                                    std::size_t, std::size_t, float, unsigned int, float*);
 
-void BM_MeshoptSimplify(benchmark::State& state) {
+// 10:1 reduction of an n x n cell height field by ours and by meshoptimizer's simplifier, same input.
+void BM_ReduceVsMeshopt(benchmark::State& state) {
     static void* library = dlopen("libmeshoptimizer.so", RTLD_NOW);
     const auto simplify =
         library ? reinterpret_cast<SimplifyFn>(dlsym(library, "meshopt_simplify")) : nullptr;
@@ -109,23 +105,44 @@ void BM_MeshoptSimplify(benchmark::State& state) {
     }
     const int n = int(state.range(0));
     const W8ModelGeometry source = BumpyGrid(n);
+    FaceReductionParams params;
+    params.nDesiredFaceCount = std::int32_t(source.faces.size() / 10);
+    params.bKeepGeometry = 0;
+    params.bTwoSided = 1;
     std::vector<unsigned int> indices;
     for (const auto& f : source.faces)
         for (auto c : f.v)
             indices.push_back(unsigned(c));
     std::vector<unsigned int> out(indices.size());
     std::size_t count = 0;
+    W8ModelGeometry g;
+    bench::PeerTimes times;
     for (auto _ : state) {
-        count = simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
-                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
-        benchmark::DoNotOptimize(count);
+        g = source;
+        const double ours = bench::CpuTime([&] {
+            MeshFaceReducer reducer;
+            reducer.SetMesh(&g);
+            benchmark::DoNotOptimize(reducer.Reduce(params));
+        });
+        const double peer = bench::CpuTime([&] {
+            count = simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
+                             source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
+            benchmark::DoNotOptimize(count);
+        });
+        times.Add(ours, peer);
     }
-    out.resize(count);
+    times.Report(state);
     state.counters["faces_in"] = double(source.faces.size());
-    state.counters["faces_out"] = double(count / 3);
-    ReportError(state, source.positions, source.positions,
-                std::vector<std::uint32_t>(out.begin(), out.end()));
+    state.counters["ours_faces"] = double(g.faces.size());
+    state.counters["peer_faces"] = double(count / 3);
+    std::vector<std::uint32_t> reduced;
+    for (const auto& f : g.faces)
+        for (auto c : f.v)
+            reduced.push_back(std::uint32_t(c));
+    PutError(state, "ours", MeasureError(source.positions, g.positions, reduced));
+    PutError(state, "peer", MeasureError(source.positions, source.positions,
+                                         std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
 }
-BENCHMARK(BM_MeshoptSimplify)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

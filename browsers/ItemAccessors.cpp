@@ -5,6 +5,7 @@
 #include "app/W8Records.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <utility>
 
 namespace {
@@ -356,9 +357,26 @@ int GetItemFlags(GameKind game, const std::uint8_t* item) {
     return ItemField(game, item, W8ItemLayout::kFlags, W7Item::kFlags);
 }
 
+namespace {
+W8ItemPictureLookup& PictureLookup() {
+    static W8ItemPictureLookup lookup;
+    return lookup;
+}
+} // namespace
+
+void SetW8ItemPictureLookup(W8ItemPictureLookup lookup) {
+    PictureLookup() = std::move(lookup);
+}
+
 int GetItemIconIndex(GameKind game, const std::uint8_t* item) {
-    if (game == GameKind::W8)
-        return -1;
+    if (game == GameKind::W8) {
+        if (!PictureLookup())
+            return -1;
+        std::wstring name = GetW8ItemModelFile(item);
+        for (wchar_t& c : name)
+            c = wchar_t(std::towlower(c));
+        return PictureLookup()(name);
+    }
     if (!item)
         return 0;
     int stored = W7View(game, item).Get(W7Item::kPicture);

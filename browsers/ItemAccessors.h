@@ -14,9 +14,12 @@ inline constexpr int kW8ModelCount = 145;
 
 int GetItemType(GameKind game, const std::uint8_t* item);  // 255 for a null item
 int GetItemFlags(GameKind game, const std::uint8_t* item); // 0 for a null item
-// W6/W7 picture index (W6 stores it minus 1); 0 for a null item, and -1 for W8, whose pictures follow
-// the model file (see GetW8ItemModelFile).
+// W6/W7 picture index (W6 stores it minus 1); 0 for a null item. W8 pictures follow the model file (see
+// GetW8ItemModelFile): the index the picture lookup gives for its lower-case name, -1 without one.
 int GetItemIconIndex(GameKind game, const std::uint8_t* item);
+// Installed by the owner of the W8 item picture list: the image index of a lower-case picture name, or -1.
+using W8ItemPictureLookup = std::function<int(const std::wstring& name)>;
+void SetW8ItemPictureLookup(W8ItemPictureLookup lookup);
 // False (nothing stored) for a picture the byte cannot hold.
 bool SetItemIconIndex(GameKind game, std::uint8_t* item, int index);
 // W6/W7: positive regeneration or negative drain; 0 for W8 and a null item.

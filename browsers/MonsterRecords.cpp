@@ -281,6 +281,12 @@ int GetMonsterPictureIndex(GameKind game, const std::uint8_t* monster) {
     return picture > 49 ? picture - 17 - 14 : picture - 17;
 }
 
+int GetMonsterPictureOfImage(GameKind game, int image) {
+    if (game == GameKind::W6)
+        return image + 9;
+    return image < 33 ? image + 17 : image + 31;
+}
+
 std::vector<MonsterSpellChance> GetMonsterSpellChances(GameKind game, const std::uint8_t* monster) {
     static constexpr int kW7Chances[kSpellSlots] = {5, 5, 5, 10, 10, 10, 10, 15, 15, 15};
     std::vector<MonsterSpellChance> spells;

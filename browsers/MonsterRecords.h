@@ -52,6 +52,9 @@ std::wstring GetMonsterSpecialAttackText(GameKind game, const std::uint8_t* mons
 std::wstring GetMonsterResistanceText(GameKind game, const std::uint8_t* monster, int resistance);
 // W6/W7: the place of the monster's picture in the monster image list.
 int GetMonsterPictureIndex(GameKind game, const std::uint8_t* monster);
+// The other way: the picture number (MON%.2i.PIC) that image of the monster picture list shows. The
+// lists start at picture 9 (W6) and 17 (W7); W7 leaves out pictures 50 to 63, which show no monster.
+int GetMonsterPictureOfImage(GameKind game, int image);
 
 struct MonsterSpellChance {
     int spell;

@@ -52,7 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t.LoadLevelMissChances(file);
         t.LoadManaAndSpells(file, variant);
         t.LoadRaceResistances(file);
+        t.LoadDosStartHPs(file);
+        t.LoadDosSkillPoints(file, false);
+        t.LoadDosSkillPoints(file, true);
         std::vector<std::uint8_t> copy = file;
+        t.SaveDosStartHPs(copy);
+        t.SaveDosSkillPoints(copy, false);
+        t.SaveDosSkillPoints(copy, true);
         t.SaveLevelHPs(copy);
         t.SaveLevelMissChances(copy);
         t.SaveManaAndSpells(copy, variant);
@@ -74,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::uint32_t address : {0x400000u, 0x401000u, 0xFFFFFFFFu})
                 map.Position(address);
         std::vector<std::uint8_t> copy = file;
-        gold.SaveGoldStartHPs(copy);
-        gold.SaveGoldLevelHPs(copy);
-        gold.SaveGoldLevelMissChances(copy);
+        gold.SaveGoldStartHPs(copy, map);
+        gold.SaveGoldLevelHPs(copy, map);
+        gold.SaveGoldLevelMissChances(copy, map);
         // Mana picks stay few enough that no capacity message is shown.
         gold.SaveGoldManaAndSpells(copy, map);
         if (copy.size() != file.size())

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,42 +29,114 @@ fs::path SiblingName(const fs::path& target, const char* tag)
     return target.parent_path() / name;
 }
 
-bool WriteTemp(const fs::path& temp, const fs::path& target, const std::vector<std::uint8_t>& bytes,
-               std::wstring* error)
+AtomicFileFault& FaultHook()
 {
-    mode_t mode = 0644;
-    struct stat info;
-    if (::stat(target.c_str(), &info) == 0)
-        mode = info.st_mode & 07777;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-        if (error)
-            *error = FailureText(L"write to", target, errno);
-        return false;
-    }
+    static AtomicFileFault hook;
+    return hook;
+}
+
+int InjectedFault(AtomicFileStep step, const fs::path& target)
+{
+    return FaultHook() ? FaultHook()(step, target) : 0;
+}
+
+int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
     std::size_t done = 0;
-    int code = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            code = n < 0 ? errno : EIO;
-            break;
-        }
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
         done += std::size_t(n);
     }
+    return 0;
+}
+
+// Makes a file of our own beside a target: any earlier file of that name (ours from a crashed run, or a
+// link someone planted) is removed, and the new one is created exclusively, so a write never goes
+// through a link. Returns the descriptor, or -1 with errno set.
+int CreateOwnFile(const fs::path& path, mode_t mode)
+{
+    ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
+// error (code, if already set).
+int FinishOwnFile(int fd, const fs::path& path, int code)
+{
     if (!code && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && !code)
         code = errno;
-    if (code) {
-        ::unlink(temp.c_str());
-        if (error)
-            *error = FailureText(L"write to", target, code);
-        return false;
+    if (code)
+        ::unlink(path.c_str());
+    return code;
+}
+
+mode_t ModeOf(const fs::path& target)
+{
+    struct stat info;
+    return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+}
+
+int WriteTemp(const fs::path& temp, const fs::path& target, const std::vector<std::uint8_t>& bytes)
+{
+    if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
+        return code;
+    int fd = CreateOwnFile(temp, ModeOf(target));
+    if (fd < 0)
+        return errno;
+    return FinishOwnFile(fd, temp, WriteAll(fd, bytes.data(), bytes.size()));
+}
+
+// A copy of target as backup, for file systems that refuse hard links.
+int CopyBackup(const fs::path& target, const fs::path& backup)
+{
+    if (int code = InjectedFault(AtomicFileStep::CopyBackup, target))
+        return code;
+    int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    int out = CreateOwnFile(backup, ModeOf(target));
+    if (out < 0) {
+        int code = errno;
+        ::close(in);
+        return code;
     }
-    return true;
+    std::uint8_t chunk[65536];
+    int code = 0;
+    for (;;) {
+        ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            code = n < 0 ? errno : 0;
+            break;
+        }
+        if ((code = WriteAll(out, chunk, std::size_t(n))) != 0)
+            break;
+    }
+    ::close(in);
+    return FinishOwnFile(out, backup, code);
+}
+
+int KeepBackup(const fs::path& target, const fs::path& backup)
+{
+    ::unlink(backup.c_str());
+    int code = InjectedFault(AtomicFileStep::LinkBackup, target);
+    if (!code && ::link(target.c_str(), backup.c_str()) != 0)
+        code = errno;
+    return code ? CopyBackup(target, backup) : 0;
+}
+
+int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from, const fs::path& to)
+{
+    if (int code = InjectedFault(step, target))
+        return code;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void SyncFolder(const fs::path& folder)
@@ -75,7 +148,11 @@ void SyncFolder(const fs::path& folder)
     }
 }
 
+std::wstring Quoted(const fs::path& path) { return L"'" + Utf8ToWide(path.string()) + L"'"; }
+
 } // namespace
+
+void SetAtomicFileFaultForTesting(AtomicFileFault fault) { FaultHook() = std::move(fault); }
 
 void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes)
 {
@@ -88,61 +165,124 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
     Add(target, std::vector<std::uint8_t>(p, p + size));
 }
 
-bool AtomicFileSet::Commit(std::wstring* error)
+bool AtomicFileSet::WriteTemporaries(std::wstring* error)
 {
-    // First every temporary: nothing has changed until all of them are on disk.
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
         file.temp = SiblingName(file.target, ".vltmp");
-        if (!WriteTemp(file.temp, file.target, file.bytes, error)) {
+        if (int code = WriteTemp(file.temp, file.target, file.bytes)) {
+            if (error)
+                *error = FailureText(L"write to", file.target, code);
             for (std::size_t j = 0; j < i; ++j)
                 ::unlink(mFiles[j].temp.c_str());
             return false;
         }
     }
-    // Then the renames. A hard link keeps each old file until the whole set is in place.
-    std::size_t renamed = 0;
-    int code = 0;
-    for (; renamed < mFiles.size(); ++renamed) {
-        File& file = mFiles[renamed];
+    return true;
+}
+
+bool AtomicFileSet::KeepBackups(std::wstring* error)
+{
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        File& file = mFiles[i];
         std::error_code ec;
         file.existed = fs::exists(file.target, ec);
-        if (file.existed) {
-            file.backup = SiblingName(file.target, ".vlbak");
-            ::unlink(file.backup.c_str());
-            if (::link(file.target.c_str(), file.backup.c_str()) != 0)
-                file.backup.clear();
-        }
-        if (::rename(file.temp.c_str(), file.target.c_str()) != 0) {
-            code = errno;
-            break;
+        if (!file.existed)
+            continue;
+        file.backup = SiblingName(file.target, ".vlbak");
+        if (int code = KeepBackup(file.target, file.backup)) {
+            // Without a way back the set is not started: nothing has changed yet.
+            if (error)
+                *error = FailureText(L"keep a copy of", file.target, code) +
+                         L"\nNo file was changed, because a failure later on could not be undone.";
+            file.backup.clear();
+            RemoveLeftovers(0);
+            return false;
         }
     }
+    return true;
+}
+
+std::wstring AtomicFileSet::RollBack(std::size_t renamed)
+{
+    std::wstring left;
+    for (std::size_t j = 0; j < renamed; ++j) {
+        File& file = mFiles[j];
+        if (file.existed) {
+            if (RenameStep(AtomicFileStep::Restore, file.target, file.backup, file.target) == 0) {
+                file.backup.clear();
+                continue;
+            }
+            left += L"\n" + Quoted(file.target) + L" is new; its earlier contents are kept in " +
+                    Quoted(file.backup) + L".";
+            file.backup.clear(); // kept for the user: not removed with the leftovers
+        } else if (::unlink(file.target.c_str()) != 0) {
+            left += L"\n" + Quoted(file.target) + L" is new; there was no earlier file.";
+        }
+    }
+    return left;
+}
+
+void AtomicFileSet::RemoveLeftovers(std::size_t from)
+{
+    for (std::size_t j = from; j < mFiles.size(); ++j)
+        ::unlink(mFiles[j].temp.c_str());
+    for (File& file : mFiles)
+        if (!file.backup.empty()) {
+            ::unlink(file.backup.c_str());
+            file.backup.clear();
+        }
+}
+
+bool AtomicFileSet::Commit(std::wstring* error)
+{
+    // First every temporary and every backup: nothing has changed until all of them are on disk.
+    if (!WriteTemporaries(error) || !KeepBackups(error))
+        return false;
+    std::size_t renamed = 0;
+    int code = 0;
+    for (; renamed < mFiles.size() && !code; ++renamed)
+        code = RenameStep(AtomicFileStep::Rename, mFiles[renamed].target, mFiles[renamed].temp,
+                          mFiles[renamed].target);
     if (code) {
-        const File& failed = mFiles[renamed];
+        --renamed;
+        std::wstring message = FailureText(L"write to", mFiles[renamed].target, code);
+        std::wstring left = RollBack(renamed);
+        if (!left.empty())
+            message += L"\nThe files saved with it could not all be put back, so these files no longer "
+                       L"match each other:" +
+                       left;
         if (error)
-            *error = FailureText(L"write to", failed.target, code);
-        for (std::size_t j = 0; j < renamed; ++j) {
-            const File& file = mFiles[j];
-            if (!file.backup.empty())
-                ::rename(file.backup.c_str(), file.target.c_str());
-            else if (!file.existed)
-                ::unlink(file.target.c_str());
-        }
-        for (std::size_t j = renamed; j < mFiles.size(); ++j) {
-            ::unlink(mFiles[j].temp.c_str());
-            if (!mFiles[j].backup.empty())
-                ::unlink(mFiles[j].backup.c_str());
-        }
+            *error = message;
+        RemoveLeftovers(renamed);
         return false;
     }
-    for (const File& file : mFiles) {
-        if (!file.backup.empty())
-            ::unlink(file.backup.c_str());
+    for (const File& file : mFiles)
         SyncFolder(file.target.parent_path());
-    }
+    RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
+}
+
+std::vector<fs::path> FindKeptBackups(const fs::path& target)
+{
+    const std::string prefix = SiblingName(target, ".vlbak").filename().string();
+    const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    std::error_code ec;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+            name.find_first_not_of("0123456789", stem.size()) == std::string::npos &&
+            entry.is_regular_file(ec))
+            found.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> paths;
+    for (auto& [time, path] : found)
+        paths.push_back(std::move(path));
+    return paths;
 }
 
 bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error)

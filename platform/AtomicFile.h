@@ -2,15 +2,34 @@
 // Saving without ever leaving a half-written game file. Each file is written to a temporary file beside
 // it, flushed to disk and renamed over the original. Files that belong together (a scenario with its
 // headers, a text database with its index) are committed as one set: all temporaries are written first,
-// and only then renamed; should a rename fail, the files already replaced are put back, so the set is
-// either all new or all old.
+// then every old file is kept aside (a hard link, or a copy where the file system refuses links), and only
+// then are the temporaries renamed; should a rename fail, the files already replaced are put back, so the
+// set is either all new or all old. Should even that fail, the error names every file left new and where
+// its old contents were kept.
+//
+// Temporaries and backups are created exclusively and never through a symbolic link.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vl {
+
+// The steps of a commit a test can make fail, to check that a save breaking off anywhere keeps the old
+// files whole or says exactly which are not.
+enum class AtomicFileStep {
+    WriteTemp,  // writing a temporary beside its target
+    LinkBackup, // keeping the old file aside by a hard link
+    CopyBackup, // keeping the old file aside by a copy (after a refused link)
+    Rename,     // renaming a temporary over its target
+    Restore,    // putting a kept file back after a failed rename
+};
+// Returns the system error to pretend (0: let the step run). target is the file of the set concerned.
+using AtomicFileFault = std::function<int(AtomicFileStep step, const std::filesystem::path& target)>;
+// Installs a fault hook for every later commit (empty: none). For tests only.
+void SetAtomicFileFaultForTesting(AtomicFileFault fault);
 
 class AtomicFileSet {
 public:
@@ -19,7 +38,8 @@ public:
     bool Empty() const { return mFiles.empty(); }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
-    // error names the file and the system's reason.
+    // error names the file and the system's reason; in the one case where the old files could not be put
+    // back, error says so and names each file left new and the backup that holds its old contents.
     bool Commit(std::wstring* error = nullptr);
 
 private:
@@ -30,8 +50,16 @@ private:
         std::filesystem::path backup;
         bool existed = false;
     };
+    bool WriteTemporaries(std::wstring* error);
+    bool KeepBackups(std::wstring* error);
+    std::wstring RollBack(std::size_t renamed);
+    void RemoveLeftovers(std::size_t from);
+
     std::vector<File> mFiles;
 };
+
+// The backups a set left beside target when it could not put target back (see Commit), oldest first.
+std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& target);
 
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
                      std::wstring* error = nullptr);

@@ -11,6 +11,7 @@
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "ui/windows/SharedImageLists.h"
 
 #include <wx/icon.h>
@@ -52,9 +53,12 @@ bool CDlgMonsterList::OnInitDialog() {
     }
     CGameData* data = GetGameData();
     CTextHelper* text = GetTextHelper();
-    // W6/W7 rows keep their monster picture numbers for when the picture list exists.
+    // W6/W7 rows show the monster's own picture; W8 rows the monster kind's icon.
     if (data && data->IsW8() && mKindImages->IsCreated())
         m_pList->SetImageList(mKindImages->Get());
+    else if (data && !data->IsW8())
+        if (CImageList* pictures = GetMonsterPictureList(data->IsW6()))
+            m_pList->SetImageList(pictures->Get());
 
     if (data && text) {
         MonsterListSources sources;

@@ -9,6 +9,7 @@
 #include "app/W8Resources.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
@@ -29,19 +30,6 @@ const unsigned kIdsHint = 11853;
 const unsigned kIdsCloneTitle = 553;
 const unsigned kIdsMakeSelection = 556;
 const unsigned kIdsSelectTitle = 1000;
-const vl::Rgb kMonsterPictureMask{96, 96, 128};
-const int kW6MonsterPictures = 50;
-const int kW7MonsterPictures = 54;
-
-// The W6/W7 monster pictures as the monster lists show them: one numbered badge per picture.
-bool BuildMonsterPictureList(CImageList& list, bool w6) {
-    const int count = w6 ? kW6MonsterPictures : kW7MonsterPictures;
-    if (!list.Create(16, 16))
-        return false;
-    for (int i = 0; i < count; ++i)
-        list.AddStrip(DrawBadgeIcon(std::to_wstring(i), i), kMonsterPictureMask);
-    return list.GetImageCount() == count;
-}
 } // namespace
 
 CDlgSelectEntity::CDlgSelectEntity(wxWindow* parent, bool allowNone)

@@ -1,5 +1,6 @@
 #include "app/GameData.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -549,6 +551,52 @@ TEST(GameData, AFailedSaveLeavesTheOldFilesAndKeepsTheFlags) {
     std::vector<std::uint8_t> disk = fixtures::ReadFile(folder + "/disk.hdr");
     EXPECT_EQ(std::vector<std::uint8_t>(disk.begin() + 44, disk.end()),
               std::vector<std::uint8_t>(files.diskHeader.begin() + 44, files.diskHeader.end()));
+}
+
+// When the scenario set cannot be written, the new-game file and the texts that belong with it are not
+// written either, and the report says so for each of them.
+TEST(GameData, AFailedScenarioSetStopsTheFilesThatDependOnIt) {
+    MessageRecorder messages;
+    fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
+    std::string folder = MakeGame("failed-set", files);
+    auto data = Open(folder);
+    data->SetItemRecord(1, Changed(data->GetItem(1), 72).data(), 72);
+    std::vector<std::uint8_t> part = Changed(data->GetMapRecordA(2), 2768, 2608 + 5);
+    data->SetMapRecordA(2, part.data(), part.size());
+    data->SetMapEventIdBits(1, Changed(data->GetMapEventIdBits(1), 16).data(), 16);
+    vl::SetAtomicFileFaultForTesting([](vl::AtomicFileStep step, const fs::path& target) {
+        return step == vl::AtomicFileStep::Rename && target.filename() == "scenario.dbs" ? EIO : 0;
+    });
+    FileSnapshot before(folder);
+    EXPECT_FALSE(data->SaveAll());
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_TRUE(before.Replaced(folder).empty());
+    std::vector<DataFileReportEntry> report = TakeDataFileReports();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0].file, L"scenario.dbs");
+    EXPECT_EQ(report[1].file, L"newgame.dbs");
+    EXPECT_EQ(report[1].status, 0);
+    EXPECT_NE(report[1].error.find(L"Not written"), std::wstring::npos);
+
+    EXPECT_TRUE(data->SaveAll());
+    EXPECT_EQ(before.Replaced(folder), (std::vector<std::string>{"newgame.dbs", "scenario.dbs"}));
+    EXPECT_EQ(fixtures::ReadFile(folder + "/newgame.dbs")[844 + 2 * 256 + 5], part[2608 + 5]);
+}
+
+// A scenario that disagrees with its headers is refused at load; when an unfinished save kept backups,
+// the message names them.
+TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
+    MessageRecorder messages;
+    fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
+    std::string folder = MakeGame("kept-backups", files);
+    // The headers are new and describe one more item than the old scenario holds.
+    std::vector<std::uint8_t> shorter(files.scenario.begin(), files.scenario.end() - 72);
+    fixtures::WriteFile(folder + "/scenario.dbs", shorter);
+    fixtures::WriteFile(folder + "/.scenario.dbs.vlbak4242", files.scenario);
+    CGameData data;
+    data.SetGamePath(Wide(folder));
+    EXPECT_FALSE(data.DetectGame());
+    EXPECT_TRUE(messages.Saw(L".scenario.dbs.vlbak4242' (the earlier scenario.dbs)"));
 }
 
 TEST(GameData, TheTwoHundredFiftySeventhRecordOfAByteIndexedKindIsRefused) {

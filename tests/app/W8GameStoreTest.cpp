@@ -126,6 +126,16 @@ TEST_F(W8GameStoreTest, ReadsLooseFilesArchiveEntriesAndPatchesByMode) {
     EXPECT_EQ(Read(*store, L"new.mon", kW8ReadLooseFirst, CW8GameStore::kMonstersArchive), Bytes{9});
 }
 
+TEST_F(W8GameStoreTest, AnEmptyArchiveEntryReadsAsAnEmptyFile) {
+    fixtures::WriteFile(folder + "/data/sound/sound.slf",
+                        fixtures::BuildSlf({{"misc\\silence.wav", {}}, {"misc\\bell.wav", Bytes(16, 4)}}));
+    auto store = Open();
+    Bytes read{1, 2, 3};
+    EXPECT_TRUE(store->ReadGameFile(L"misc\\silence.wav", read, {}, kW8ReadArchive));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(Read(*store, L"misc\\bell.wav", kW8ReadArchive), Bytes(16, 4));
+}
+
 TEST_F(W8GameStoreTest, ListsTheMergedIndexAndLooseFiles) {
     auto store = Open();
     std::set<std::wstring> names;

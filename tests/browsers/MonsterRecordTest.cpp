@@ -193,6 +193,15 @@ TEST_F(MonsterRecordTest, SimpleFields) {
         r[c.game == GameKind::W6 ? 209 : 215] = std::uint8_t(c.stored);
         EXPECT_EQ(GetMonsterPictureIndex(c.game, r.data()), c.index) << c.stored;
     }
+    // The pictures the list images show: W7 skips the pictures 50 to 63.
+    EXPECT_EQ(GetMonsterPictureOfImage(GameKind::W7Dos, 32), 49);
+    EXPECT_EQ(GetMonsterPictureOfImage(GameKind::W7Gold, 33), 64);
+    EXPECT_EQ(GetMonsterPictureOfImage(GameKind::W6, 3), 12);
+    for (int image : {0, 20, 33, 53}) {
+        auto r = Record(GameKind::W7Dos);
+        r[215] = std::uint8_t(GetMonsterPictureOfImage(GameKind::W7Dos, image));
+        EXPECT_EQ(GetMonsterPictureIndex(GameKind::W7Dos, r.data()), image);
+    }
 }
 
 TEST_F(MonsterRecordTest, SpecialAttacksAndResistances) {

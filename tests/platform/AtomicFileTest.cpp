@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +70,122 @@ TEST(AtomicFile, InterruptedPairedCommitLeavesBothOldFilesIntact)
         EXPECT_EQ(fixtures::ReadFile((folder / "master.hdr").string()), Bytes("old header"));
         EXPECT_EQ(FolderNames(folder), before) << "temporaries or backups were left behind";
     }
+}
+
+namespace {
+
+// A set of three files of which the first two exist, with a fault hook that fails the chosen step of the
+// chosen file, and removes itself at the end of the test.
+struct FaultedSet {
+    explicit FaultedSet(const std::string& name) : folder(fixtures::MakeTempFolder(name))
+    {
+        fixtures::WriteText((folder / "scenario.dbs").string(), "old scenario");
+        fixtures::WriteText((folder / "master.hdr").string(), "old master");
+        before = FolderNames(folder);
+    }
+    ~FaultedSet() { vl::SetAtomicFileFaultForTesting({}); }
+    void Fail(std::vector<std::pair<vl::AtomicFileStep, std::string>> faults, int code = EIO)
+    {
+        vl::SetAtomicFileFaultForTesting([faults, code](vl::AtomicFileStep step, const fs::path& target) {
+            for (const auto& [s, name] : faults)
+                if (s == step && (name == "*" || target.filename() == name))
+                    return s == vl::AtomicFileStep::LinkBackup ? EPERM : code;
+            return 0;
+        });
+    }
+    bool Commit()
+    {
+        vl::AtomicFileSet set;
+        set.Add(folder / "scenario.dbs", Bytes("new scenario"));
+        set.Add(folder / "master.hdr", Bytes("new master"));
+        set.Add(folder / "disk.hdr", Bytes("new disk"));
+        return set.Commit(&error);
+    }
+    std::string Read(const char* name) const
+    {
+        auto bytes = fixtures::ReadFile((folder / name).string());
+        return {bytes.begin(), bytes.end()};
+    }
+    bool OldFilesWhole() const
+    {
+        return Read("scenario.dbs") == "old scenario" && Read("master.hdr") == "old master" &&
+               FolderNames(folder) == before;
+    }
+    fs::path folder;
+    std::vector<std::string> before;
+    std::wstring error;
+};
+
+} // namespace
+
+// A set broken off at any step, with or without hard links, leaves the old files whole and nothing else.
+TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole)
+{
+    using Step = vl::AtomicFileStep;
+    for (bool linksRefused : {false, true})
+        for (Step step : {Step::WriteTemp, Step::Rename})
+            for (const char* file : {"scenario.dbs", "master.hdr", "disk.hdr"}) {
+                FaultedSet set(std::string("atomic-fault-") + file);
+                std::vector<std::pair<Step, std::string>> faults{{step, file}};
+                if (linksRefused)
+                    faults.push_back({Step::LinkBackup, "*"});
+                set.Fail(faults);
+                SCOPED_TRACE(std::string(file) + (step == Step::Rename ? " rename" : " write") +
+                             (linksRefused ? ", no hard links" : ""));
+                EXPECT_FALSE(set.Commit());
+                EXPECT_NE(set.error.find(vl::Utf8ToWide(file)), std::wstring::npos);
+                EXPECT_TRUE(set.OldFilesWhole());
+            }
+}
+
+TEST(AtomicFile, RefusedHardLinksFallBackToCopies)
+{
+    FaultedSet set("atomic-no-links");
+    set.Fail({{vl::AtomicFileStep::LinkBackup, "*"}});
+    ASSERT_TRUE(set.Commit());
+    EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
+    EXPECT_EQ(set.Read("disk.hdr"), "new disk");
+    EXPECT_EQ(FolderNames(set.folder), (std::vector<std::string>{"disk.hdr", "master.hdr", "scenario.dbs"}));
+
+    // Without a link and without room for a copy the set is not started at all.
+    FaultedSet refused("atomic-no-copies");
+    refused.Fail({{vl::AtomicFileStep::LinkBackup, "*"}, {vl::AtomicFileStep::CopyBackup, "master.hdr"}},
+                 ENOSPC);
+    EXPECT_FALSE(refused.Commit());
+    EXPECT_NE(refused.error.find(L"No file was changed"), std::wstring::npos);
+    EXPECT_TRUE(refused.OldFilesWhole());
+}
+
+// The last rename fails and the first file cannot be put back: the error says which file is new and
+// where its old contents are; the second file is back as it was.
+TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups)
+{
+    FaultedSet set("atomic-rollback");
+    set.Fail({{vl::AtomicFileStep::LinkBackup, "*"}, {vl::AtomicFileStep::Rename, "disk.hdr"},
+              {vl::AtomicFileStep::Restore, "scenario.dbs"}});
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
+    EXPECT_EQ(set.Read("master.hdr"), "old master");
+    EXPECT_FALSE(fs::exists(set.folder / "disk.hdr"));
+    const std::string backup = ".scenario.dbs.vlbak" + std::to_string(::getpid());
+    EXPECT_EQ(set.Read(backup.c_str()), "old scenario");
+    EXPECT_NE(set.error.find(L"no longer match"), std::wstring::npos);
+    EXPECT_NE(set.error.find(L"'" + vl::Utf8ToWide((set.folder / "scenario.dbs").string()) + L"' is new"),
+              std::wstring::npos);
+    EXPECT_NE(set.error.find(vl::Utf8ToWide(backup)), std::wstring::npos);
+    EXPECT_EQ(set.error.find(L"master.hdr' is new"), std::wstring::npos);
+}
+
+// A link planted where the commit puts its temporary is replaced, not followed.
+TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed)
+{
+    fs::path folder = fixtures::MakeTempFolder("atomic-planted-link");
+    fixtures::WriteText((folder / "victim").string(), "keep me");
+    fs::create_symlink(folder / "victim", folder / (".settings.vltmp" + std::to_string(::getpid())));
+    ASSERT_TRUE(vl::WriteFileAtomic(folder / "settings", "new", 3));
+    EXPECT_EQ(fixtures::ReadFile((folder / "victim").string()), Bytes("keep me"));
+    EXPECT_EQ(fixtures::ReadFile((folder / "settings").string()), Bytes("new"));
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"settings", "victim"}));
 }
 
 TEST(AtomicFile, ReadWholeFileReportsAMissingFile)

@@ -9,6 +9,7 @@ VORLANE_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils locales
   libmeshoptimizer-dev libtinyobjloader-dev
+  libunicorn-dev
 )
 
 vorlane_ensure_packages() {

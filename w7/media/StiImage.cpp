@@ -118,9 +118,8 @@ void StiImage::DrawFramePixels(RgbImage& target, int left, int top, const StiFra
         }
     };
     while (pos < frame.dataLength && frame.width > 0 && row < frame.height) {
+        // 255 is a skip of 127 pixels like any other skip byte: the frame ends with its rows or its data.
         const std::uint8_t b = data[pos++];
-        if (b == 255)
-            break;
         if (b & 0x80) {
             for (int i = 0; i < (b & 0x7F); ++i)
                 step();

@@ -63,6 +63,13 @@ private:
             --mState.pending;
         }
     }
+    // A frame's cell mask takes one bit per cell, and the densest coding of a mask, a run, spends two bytes
+    // of the file on at most 128 mask bytes. A header asking for more cells than that describes no frame
+    // the file holds, and decoding it would only fill a large empty picture.
+    bool FitsTheFile() const {
+        const std::int64_t cells = std::int64_t(mHeader.width) * mHeader.height;
+        return cells <= mIn.Size() / 2 * 128 * 8;
+    }
     W6HeaderResult Done() {
         if (mIn.Overrun()) {
             MediaFail(mError,
@@ -135,6 +142,13 @@ W6HeaderResult HeaderParser::Parse() {
         mHeader.plainMaskLength = std::uint8_t(length - 4);
     }
     mHeader.plainMask = p + 5;
+    if (!FitsTheFile()) {
+        MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX asks for %ix%i cells, more than a file of "
+                                      L"%lld bytes can describe",
+                                      (long long)mStart, int(mHeader.width), int(mHeader.height),
+                                      (long long)mIn.Size()));
+        return W6HeaderResult::Damaged;
+    }
     const int plain = std::max(length - 4, 0);
     need -= plain;
     if (need < 0) {

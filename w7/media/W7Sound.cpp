@@ -8,6 +8,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -155,31 +156,69 @@ std::wstring GetW7SoundFileName(MediaGame game, int sound) {
     return vl::FormatW(L"\\sound%.2i.SND", sound);
 }
 
+namespace {
+
+// The program's own temporary folder: made by mkdtemp (a fresh name only this user can enter), so no one
+// can plant a link where a sound is written, and removed with everything in it when the program ends.
+class PrivateTempFolder {
+public:
+    ~PrivateTempFolder() {
+        std::error_code ec;
+        if (!mPath.empty())
+            fs::remove_all(mPath, ec);
+    }
+    const fs::path& Path() {
+        if (mPath.empty()) {
+            std::error_code ec;
+            fs::path base = fs::temp_directory_path(ec);
+            std::string pattern = ((ec ? fs::path("/tmp") : base) / "vorlane-XXXXXX").string();
+            if (::mkdtemp(pattern.data()))
+                mPath = pattern;
+        }
+        return mPath;
+    }
+
+private:
+    fs::path mPath;
+};
+
+} // namespace
+
 fs::path GetSoundTempFolder() {
-    std::error_code ec;
-    fs::path folder = fs::temp_directory_path(ec);
-    if (ec)
-        folder = "/tmp";
-    return folder / ("vorlane-" + std::to_string(::getpid()));
+    static PrivateTempFolder folder;
+    return folder.Path();
 }
 
-fs::path GetSoundWavFile(MediaGame game, const fs::path& gameFolder, int sound, std::wstring* error) {
-    if (game == MediaGame::W6) {
-        MediaFail(error, LoadResString(kW6SoundsUnsupported));
-        return {};
-    }
+bool GetSoundWavBytes(MediaGame game, const fs::path& gameFolder, int sound, MediaBytes& wav,
+                      std::wstring* error) {
+    if (game == MediaGame::W6)
+        return MediaFail(error, LoadResString(kW6SoundsUnsupported));
     fs::path path;
     if (sound < 1 || sound > 99 ||
         !vl::ResolveGamePath(gameFolder, GetW7SoundFileName(game, sound), path, error))
-        return {};
+        return false;
     if (game == MediaGame::W7Gold)
+        return ReadMediaFile(path, wav, error);
+    MediaBytes snd;
+    return ReadMediaFile(path, snd, error) && SndToWav(snd, GetSoundSampleRate(), wav, error);
+}
+
+fs::path GetSoundWavFile(MediaGame game, const fs::path& gameFolder, int sound, std::wstring* error) {
+    if (game == MediaGame::W7Gold) {
+        fs::path path;
+        if (sound < 1 || sound > 99 ||
+            !vl::ResolveGamePath(gameFolder, GetW7SoundFileName(game, sound), path, error))
+            return {};
         return path;
-    MediaBytes snd, wav;
-    if (!ReadMediaFile(path, snd, error) || !SndToWav(snd, GetSoundSampleRate(), wav, error))
+    }
+    MediaBytes wav;
+    if (!GetSoundWavBytes(game, gameFolder, sound, wav, error))
         return {};
-    std::error_code ec;
     const fs::path folder = GetSoundTempFolder();
-    fs::create_directories(folder, ec);
+    if (folder.empty()) {
+        MediaFail(error, L"no private temporary folder could be made for the sound");
+        return {};
+    }
     const fs::path temp = folder / "tmp_sound.wav";
     if (!vl::WriteFileAtomic(temp, wav.data(), wav.size(), error))
         return {};

@@ -38,14 +38,18 @@ bool WavToSnd(const MediaBytes& wav, const MediaBytes& previousSnd, MediaBytes& 
 std::wstring GetW7SoundFileName(MediaGame game, int sound);
 
 // A WAV file holding the sound: the Windows release's own file, or for DOS a temporary file in the
-// program's own temporary folder (never the current folder). Empty on failure, with a message in error
-// (W6 gives string 1195).
+// program's own private temporary folder (never the current folder). Empty on failure, with a message in
+// error (W6 gives string 1195).
 std::filesystem::path GetSoundWavFile(MediaGame game, const std::filesystem::path& gameFolder, int sound,
                                       std::wstring* error = nullptr);
+// The sound as WAV bytes in memory, for playing without any temporary file.
+bool GetSoundWavBytes(MediaGame game, const std::filesystem::path& gameFolder, int sound, MediaBytes& wav,
+                      std::wstring* error = nullptr);
 // Replaces a DOS sound from a WAV file, in place with a backup. warning receives string 1224 when the WAV
 // file held less data than its header claimed.
 bool ImportWavToSound(MediaGame game, const std::filesystem::path& gameFolder, int sound,
                       const std::filesystem::path& wavPath, std::wstring* warning = nullptr,
                       std::wstring* error = nullptr);
-// The folder the conversions write their temporary file to.
+// The folder the conversions write their temporary file to: made with a fresh private name on first use
+// and removed at exit; empty when it cannot be made.
 std::filesystem::path GetSoundTempFolder();

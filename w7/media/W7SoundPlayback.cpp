@@ -6,6 +6,6 @@
 bool PlayW7Sound(MediaGame game, const std::filesystem::path& gameFolder, int sound, std::wstring* error) {
     if (sound == 0)
         return false;
-    std::filesystem::path wav = GetSoundWavFile(game, gameFolder, sound, error);
-    return !wav.empty() && PlayWavFile(wav, error);
+    MediaBytes wav;
+    return GetSoundWavBytes(game, gameFolder, sound, wav, error) && PlayWavBytes(wav, error);
 }

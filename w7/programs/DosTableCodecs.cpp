@@ -10,6 +10,8 @@
 
 #include "w7/programs/W7GameTables.h"
 
+#include "w7/programs/DosDiceCode.h"
+
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
@@ -25,14 +27,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kDiceRoutineSize = 51;
-constexpr int kDiceTablesSize = 56;
 constexpr std::uint8_t kMarkerLevelMiss = 0;
 constexpr std::uint8_t kMarkerLevelHPs = 1;
 
 // The dice routine: CALL over the marker, POP BX, then the table look-up through CS:BX, the bonus into the
 // result variable and count calls of the game's random routine with the sides, and a short jump back.
-const std::uint8_t kDiceRoutine[kDiceRoutineSize] = {
+const std::uint8_t kDiceRoutine[kDosDiceRoutineSize] = {
     0xE8, 0x01, 0x00, 0x02, 0x5B, 0x57, 0x06, 0x8C, 0xC9, 0x8E, 0xC1, 0x8B, 0xFB, 0x8B, 0xD8, 0xD1, 0xE3,
     0x26, 0x8B, 0x49, 0x00, 0x89, 0x4E, 0xFE, 0x26, 0x8B, 0x49, 0x28, 0x07, 0x5F, 0x8A, 0xC5, 0xB5, 0x00,
     0x51, 0x50, 0x51, 0xE8, 0xF2, 0x6E, 0x59, 0x01, 0x46, 0xFE, 0x58, 0x59, 0x48, 0x75, 0xF1, 0xEB, 0x38};
@@ -70,17 +70,6 @@ bool Inside(const Bytes& f, std::ptrdiff_t at, std::ptrdiff_t count)
     return at >= 0 && count >= 0 && at + count <= std::ptrdiff_t(f.size());
 }
 
-std::uint8_t* FindDiceRoutine(Bytes& file, std::uint8_t marker)
-{
-    std::uint8_t pattern[20];
-    std::memcpy(pattern, kDiceRoutine, 20);
-    pattern[3] = marker;
-    std::uint8_t* at = FindBytes(Begin(file), End(file), pattern, nullptr, 20, false);
-    if (at && !Inside(file, at - Begin(file), kDiceRoutineSize + kDiceTablesSize))
-        return nullptr;
-    return at;
-}
-
 // The class cases of a switch whose 14 code offsets end 28 bytes... at the dispatch D: case c begins
 // (entry c - entry 0) bytes after case 0, which follows the pattern's jump.
 bool ClassCases(Bytes& file, std::uint8_t* dispatch, std::uint8_t* case0, std::uint8_t* cases[kW7ClassCount])
@@ -103,53 +92,6 @@ std::uint8_t* JumpTarget(Bytes& file, std::uint8_t* jump, bool shortJump)
     std::ptrdiff_t after = (jump - Begin(file)) + (shortJump ? 2 : 3);
     std::ptrdiff_t target = after + (shortJump ? std::int8_t(jump[1]) : Word(jump + 1));
     return Inside(file, target, 1) ? Begin(file) + target : nullptr;
-}
-
-void ReadDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
-{
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        DiceValue& d = dice[std::size_t(c)];
-        d.sides = tables[28 + 2 * c];
-        d.count = tables[29 + 2 * c];
-        d.bonus = std::int16_t(Word(tables + 2 * c) - d.count);
-    }
-}
-
-void WriteDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
-{
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        const DiceValue& d = dice[std::size_t(c)];
-        vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
-        tables[28 + 2 * c] = d.sides;
-        tables[29 + 2 * c] = d.count;
-    }
-}
-
-// Writes the dice routine at `at`, pointing its call at the game's random routine, and its tables behind
-// it; NOPs fill the old code up to `back`, where the game goes on. False when the place is too small or
-// the call does not reach.
-bool WriteDiceRoutine(Bytes& file, std::uint8_t* at, std::uint8_t marker, std::uint8_t displacement,
-                      std::uint8_t* random, std::uint8_t* back, const std::array<DiceValue, kW7ClassCount>& dice)
-{
-    std::ptrdiff_t start = at - Begin(file);
-    std::ptrdiff_t room = back - at;
-    if (!Inside(file, start, room) || room < kDiceRoutineSize + kDiceTablesSize)
-        return false;
-    std::ptrdiff_t callDistance = random - (at + 40);
-    if (callDistance < -32768 || callDistance > 32767)
-        return false;
-    std::memset(at, 0x90, std::size_t(room));
-    std::memcpy(at, kDiceRoutine, kDiceRoutineSize);
-    at[3] = marker;
-    at[20] = 48;
-    at[23] = displacement;
-    at[27] = 76;
-    vl::StoreU16(at + 38, std::uint16_t(callDistance));
-    at[43] = displacement;
-    // The routine's last jump hops over its tables; the NOPs behind them lead back into the game code.
-    at[50] = std::uint8_t(kDiceTablesSize);
-    WriteDiceTables(at + kDiceRoutineSize, dice);
-    return true;
 }
 
 // Reads the classes' dice out of the game's own cases: sides from MOV AX at offset 1, the bonus from an
@@ -178,7 +120,94 @@ bool ReadDiceCases(std::uint8_t* cases[kW7ClassCount], const std::uint8_t* end, 
     return true;
 }
 
+// The frame displacement of the variable a case of the game's dice switch stores its roll in: after
+// MOV AX, sides; PUSH AX; CALL random; POP CX and the bonus (ADD AX, n or a run of INC AX) comes
+// MOV [BP+d8], AX.
+bool RollVariable(const Bytes& file, const std::uint8_t* kase, std::uint8_t& displacement)
+{
+    const std::uint8_t* end = file.data() + file.size();
+    if (end - kase < 12)
+        return false;
+    const std::uint8_t* p = kase + 8;
+    if (*p == 0x05)
+        p += 3;
+    else
+        while (p < end && *p == 0x40)
+            ++p;
+    if (end - p < 3 || p[0] != 0x89 || p[1] != 0x46)
+        return false;
+    displacement = p[2];
+    return true;
+}
+
 } // namespace
+
+std::uint8_t* FindDosDiceRoutine(Bytes& file, std::uint8_t marker)
+{
+    std::uint8_t pattern[20];
+    std::memcpy(pattern, kDiceRoutine, 20);
+    pattern[3] = marker;
+    std::uint8_t* at = FindBytes(Begin(file), End(file), pattern, nullptr, 20, false);
+    if (at && !Inside(file, at - Begin(file), kDosDiceRoutineSize + kDosDiceTablesSize))
+        return nullptr;
+    return at;
+}
+
+void ReadDosDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        DiceValue& d = dice[std::size_t(c)];
+        d.sides = tables[28 + 2 * c];
+        d.count = tables[29 + 2 * c];
+        d.bonus = std::int16_t(Word(tables + 2 * c) - d.count);
+    }
+}
+
+void WriteDosDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (int c = 0; c < kW7ClassCount; ++c) {
+        const DiceValue& d = dice[std::size_t(c)];
+        vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
+        tables[28 + 2 * c] = d.sides;
+        tables[29 + 2 * c] = d.count;
+    }
+}
+
+bool DiceRollable(const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    for (const DiceValue& d : dice)
+        if (d.count == 0 || d.sides == 0)
+            return false;
+    return true;
+}
+
+// Writes the dice routine at `at`, pointing its call at the game's random routine, and its tables behind
+// it; NOPs fill the old code up to `back`, where the game goes on. False when the place is too small or
+// the call does not reach.
+bool WriteDosDiceRoutine(Bytes& file, std::uint8_t* at, std::uint8_t marker, std::uint8_t displacement,
+                         const std::uint8_t* random, const std::uint8_t* back,
+                         const std::array<DiceValue, kW7ClassCount>& dice)
+{
+    std::ptrdiff_t start = at - Begin(file);
+    std::ptrdiff_t room = back - at;
+    if (!Inside(file, start, room) || room < kDosDiceRoutineSize + kDosDiceTablesSize || !DiceRollable(dice))
+        return false;
+    std::ptrdiff_t callDistance = random - (at + 40);
+    if (callDistance < -32768 || callDistance > 32767)
+        return false;
+    std::memset(at, 0x90, std::size_t(room));
+    std::memcpy(at, kDiceRoutine, kDosDiceRoutineSize);
+    at[3] = marker;
+    at[20] = 48;
+    at[23] = displacement;
+    at[27] = 76;
+    vl::StoreU16(at + 38, std::uint16_t(callDistance));
+    at[43] = displacement;
+    // The routine's last jump hops over its tables; the NOPs behind them lead back into the game code.
+    at[50] = std::uint8_t(kDosDiceTablesSize);
+    WriteDosDiceTables(at + kDosDiceRoutineSize, dice);
+    return true;
+}
 
 void W7GameTables::LoadLevelUpMagic(const std::vector<std::uint8_t>& file)
 {
@@ -251,8 +280,8 @@ std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file)
             return 0;
         return TableBit(kTableLevelHPs);
     }
-    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelHPs)) {
-        ReadDiceTables(routine + kDiceRoutineSize, classLevelHPs);
+    if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelHPs)) {
+        ReadDosDiceTables(routine + kDosDiceRoutineSize, classLevelHPs);
         return 0;
     }
     return TableBit(kTableLevelHPs);
@@ -260,8 +289,10 @@ std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file)
 
 int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file)
 {
-    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelHPs)) {
-        WriteDiceTables(routine + kDiceRoutineSize, classLevelHPs);
+    if (!DiceRollable(classLevelHPs))
+        return 0;
+    if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelHPs)) {
+        WriteDosDiceTables(routine + kDosDiceRoutineSize, classLevelHPs);
         return 1;
     }
     std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelHPsForm, kLevelHPsMask, 29, false);
@@ -272,13 +303,13 @@ int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file)
     if (!dispatch || !random || !Inside(file, dispatch - Begin(file), 13))
         return 0;
     std::uint8_t* back = dispatch + 13;
-    std::uint8_t displacement = match[42];
-    if (back <= match + 29)
+    std::uint8_t displacement = 0;
+    if (back <= match + 29 || !RollVariable(file, match + 29, displacement))
         return 0;
     // Build in a copy so that a refused conversion leaves the file as it was.
     Bytes copy = file;
     std::uint8_t* at = copy.data() + (match - Begin(file)) + 29;
-    if (!WriteDiceRoutine(copy, at, kMarkerLevelHPs, displacement, copy.data() + (random - Begin(file)),
+    if (!WriteDosDiceRoutine(copy, at, kMarkerLevelHPs, displacement, copy.data() + (random - Begin(file)),
                           copy.data() + (back - Begin(file)), classLevelHPs))
         return 0;
     std::memset(at - 3, 0x90, 3);
@@ -296,8 +327,8 @@ std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file
             return 0;
         return TableBit(kTableLevelMissChances);
     }
-    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelMiss)) {
-        ReadDiceTables(routine + kDiceRoutineSize, classLevelMissChances);
+    if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelMiss)) {
+        ReadDosDiceTables(routine + kDosDiceRoutineSize, classLevelMissChances);
         return 0;
     }
     return TableBit(kTableLevelMissChances);
@@ -305,8 +336,10 @@ std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file
 
 int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file)
 {
-    if (std::uint8_t* routine = FindDiceRoutine(file, kMarkerLevelMiss)) {
-        WriteDiceTables(routine + kDiceRoutineSize, classLevelMissChances);
+    if (!DiceRollable(classLevelMissChances))
+        return 0;
+    if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelMiss)) {
+        WriteDosDiceTables(routine + kDosDiceRoutineSize, classLevelMissChances);
         return 1;
     }
     std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelMissForm, kLevelMissMask, 22, false);
@@ -316,12 +349,14 @@ int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file)
     std::uint8_t* random = JumpTarget(file, match + 26, false);
     if (!dispatch || !random || !Inside(file, dispatch - Begin(file), 13) || dispatch + 13 <= match + 15)
         return 0;
-    std::uint8_t displacement = match[34];
+    std::uint8_t displacement = 0;
+    if (!RollVariable(file, match + 22, displacement))
+        return 0;
     Bytes copy = file;
     std::uint8_t* m = copy.data() + (match - Begin(file));
     // The class load moves over the cleared variable, making room for the routine right after it.
     std::memmove(m + 9, m + 14, 6);
-    if (!WriteDiceRoutine(copy, m + 15, kMarkerLevelMiss, displacement, copy.data() + (random - Begin(file)),
+    if (!WriteDosDiceRoutine(copy, m + 15, kMarkerLevelMiss, displacement, copy.data() + (random - Begin(file)),
                           copy.data() + (dispatch + 13 - Begin(file)), classLevelMissChances))
         return 0;
     file.swap(copy);

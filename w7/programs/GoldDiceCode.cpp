@@ -199,12 +199,13 @@ bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file)
         d.bonus = std::int16_t(bonus - d.count);
         dice[std::size_t(c)] = d;
         if (file[q + 17] != 0xE9) {
-            if (q + 23 > size)
+            // The character's miss-chance byte is loaded (20 bytes), then DEC EAX or SUB EAX, n.
+            if (q + 40 > size)
                 return false;
-            if (file[q + 20] == 0x48)
+            if (file[q + 37] == 0x48)
                 miss[std::size_t(c)] = 1;
-            else if (file[q + 20] == 0x83)
-                miss[std::size_t(c)] = file[q + 22];
+            else if (file[q + 37] == 0x83)
+                miss[std::size_t(c)] = file[q + 39];
             else
                 return false;
         }
@@ -311,37 +312,231 @@ long long Rel32Target(const Bytes& file, std::size_t jump)
 
 } // namespace
 
-// The dice tables stand behind the editor's routines; the game's own cases are rewritten into such a
-// routine only by a release of this program that carries the routine's code, so a program still in the
-// game's form refuses the save and the table stays changed.
-bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file) const
+namespace {
+
+// The editor's dice routine; ECX holds the class, as the game's class load leaves it.
+//    0  EB 02 mk 00           jump over the marker
+//    4  0F BF 04 4D t1        MOVSX EAX, word [ECX*2 + t1]    bonus + count
+//   12  66 89 45 d8           MOV word [EBP+d8], AX
+//   16  0F B7 04 4D t2        MOVZX EAX, word [ECX*2 + t2]    sides, count
+//   24  53 8B D8              PUSH EBX; MOV EBX, EAX
+//   27  0F B6 C3 50           roll: PUSH sides
+//   31  E8 r32 83 C4 04       CALL random; ADD ESP, 4
+//   39  66 01 45 d8           ADD word [EBP+d8], AX
+//   43  FE CF 75 EC 5B        DEC BH; JNZ roll; POP EBX
+//   48  E9 r32                to the end of the switch (the start routine: on to the miss routine)
+const std::uint8_t kGoldDiceRoutine[kDiceRoutine] = {
+    0xEB, 0x02, 0x00, 0x00, 0x0F, 0xBF, 0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x66, 0x89, 0x45, 0x00, 0x0F, 0xB7,
+    0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x53, 0x8B, 0xD8, 0x0F, 0xB6, 0xC3, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00,
+    0x83, 0xC4, 0x04, 0x66, 0x01, 0x45, 0x00, 0xFE, 0xCF, 0x75, 0xEC, 0x5B, 0xE9, 0x00, 0x00, 0x00, 0x00};
+
+// The start-miss routine behind it; the class is on the stack.
+//    0  0F BF 45 d8 50        PUSH the character number
+//    5  E8 r32 83 C4 04       the game's call with the character
+//   13  0F BF 45 d8 8B C8 8D 04 C0 8D 04 C1   EAX = character * 73 (the record's index, in qwords)
+//   25  59 90                 POP ECX (the class)
+//   27  8A 14 4D t3           MOV DL, [ECX*2 + t3]
+//   34  28 14 C5 a32          SUB [EAX*8 + a32], DL           the character's miss-chance byte
+//   41  E9 r32                to the end of the switch
+constexpr int kStartMissRoutine = 46;
+const std::uint8_t kGoldStartMissRoutine[kStartMissRoutine] = {
+    0x0F, 0xBF, 0x45, 0x00, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x04, 0x0F, 0xBF, 0x45,
+    0x00, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x59, 0x90, 0x8A, 0x14, 0x4D, 0x00, 0x00,
+    0x00, 0x00, 0x28, 0x14, 0xC5, 0x00, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00};
+constexpr int kDiceTables = 56;
+constexpr int kStartTables = kDiceTables + 28;
+// The character's miss-chance byte lies this far behind the byte the switch's head loads.
+constexpr std::uint32_t kMissChanceFromHead = 214;
+
+bool GoldDiceRollable(const std::array<DiceValue, kW7ClassCount>& dice)
 {
-    std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56);
-    if (!routine)
-        return false;
-    WriteEditorTables(routine + kDiceRoutine, classLevelHPs);
+    for (const DiceValue& d : dice)
+        if (d.count == 0 || d.sides == 0)
+            return false;
     return true;
 }
 
-bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file) const
+void StoreRel32(std::uint8_t* field, long long distance) { vl::StoreU32(field, std::uint32_t(std::int32_t(distance))); }
+
+// A case of the game's dice switches begins PUSH sides; CALL random; ADD ESP, 4; the random routine.
+long long CaseRandom(const Bytes& file, std::size_t kase)
 {
-    std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56);
-    if (!routine)
+    const std::uint8_t* k = file.data() + kase;
+    if (k[0] != 0x6A || k[2] != 0xE8 || k[7] != 0x83 || k[8] != 0xC4 || k[9] != 0x04)
+        return -1;
+    return Rel32Target(file, kase + 2);
+}
+
+// Where the cases store their roll (MOV word [EBP+d8], AX at `store`) and where they go on from there
+// (the JMP at `store` + `jumpFrom`): the result variable and the end of the switch.
+bool StoreAndEnd(const Bytes& file, std::size_t store, std::size_t jumpFrom, std::uint8_t& variable,
+                 long long& back)
+{
+    if (store + jumpFrom + 5 > file.size())
         return false;
-    WriteEditorTables(routine + kDiceRoutine, classLevelMissChances);
+    const std::uint8_t* p = file.data() + store;
+    if (p[0] != 0x66 || p[1] != 0x89 || p[2] != 0x45 || p[jumpFrom] != 0xE9)
+        return false;
+    variable = p[3];
+    back = Rel32Target(file, store + jumpFrom);
+    return back >= 0;
+}
+
+struct GoldConversion {
+    std::size_t jump = 0;         // the game's jump to its dispatch
+    std::uint8_t marker = 0;
+    std::uint8_t result = 0;      // the result variable
+    long long random = -1;        // the game's random routine
+    long long back = -1;          // the end of the switch
+    // The start routine only: the character variable, the routine the game calls with the character and
+    // the address of the character's miss-chance byte.
+    bool start = false;
+    std::uint8_t character = 0;
+    long long called = -1;
+    std::uint32_t missChance = 0;
+};
+
+// Replaces the game's switch by the editor's routine(s) and their tables; false (the file untouched)
+// when something does not fit or a table address has no place in the executable.
+bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversion& g,
+                       const std::array<DiceValue, kW7ClassCount>& dice,
+                       const std::array<std::uint8_t, kW7ClassCount>* miss)
+{
+    const std::size_t at = g.jump + 5;
+    const std::size_t code = g.start ? kStartRoutines : kDiceRoutine;
+    const std::size_t need = code + (g.start ? kStartTables : kDiceTables);
+    if (g.random < 0 || g.back < 0 || std::size_t(g.back) < at + need || std::size_t(g.back) > file.size())
+        return false;
+    if (g.start && g.called < 0)
+        return false;
+    const std::uint32_t tables = map.Address(at + code);
+    if (tables == 0 || map.Address(at) == 0)
+        return false;
+    std::uint8_t* begin = file.data();
+    std::memset(begin + g.jump, 0x90, std::size_t(g.back) - g.jump);
+    if (g.start)
+        begin[g.jump + 4] = 0x51;  // PUSH ECX: the class, for the miss routine
+    std::uint8_t* r = begin + at;
+    std::memcpy(r, kGoldDiceRoutine, kDiceRoutine);
+    r[2] = g.marker;
+    vl::StoreU32(r + 8, tables);
+    r[15] = g.result;
+    vl::StoreU32(r + 20, tables + 28);
+    StoreRel32(r + 32, g.random - (long long)(at + 36));
+    r[42] = g.result;
+    StoreRel32(r + 49, g.start ? 0 : g.back - (long long)(at + kDiceRoutine));
+    if (g.start) {
+        std::uint8_t* m = r + kDiceRoutine;
+        const std::size_t mAt = at + kDiceRoutine;
+        std::memcpy(m, kGoldStartMissRoutine, kStartMissRoutine);
+        m[3] = g.character;
+        StoreRel32(m + 6, g.called - (long long)(mAt + 10));
+        m[16] = g.character;
+        vl::StoreU32(m + 30, tables + 56);
+        vl::StoreU32(m + 37, g.missChance);
+        StoreRel32(m + 42, g.back - (long long)(mAt + kStartMissRoutine));
+    }
+    WriteEditorTables(r + code, dice);
+    if (miss)
+        for (int c = 0; c < kW7ClassCount; ++c)
+            vl::StoreU16(r + code + 56 + 2 * c, (*miss)[std::size_t(c)]);
     return true;
 }
 
-bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file) const
+} // namespace
+
+// The dice tables stand behind the editor's routines. The first save replaces the game's switch: its
+// jump becomes NOPs, the routine and its tables follow, NOPs fill the old cases up to the end of the
+// switch. What the routine needs of the game (its random routine, the result variable, the end of the
+// switch) comes from the case of class 0.
+bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
 {
-    std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84);
-    if (!routine)
+    if (!GoldDiceRollable(classLevelHPs))
         return false;
-    std::uint8_t* tables = routine + kStartRoutines;
-    WriteEditorTables(tables, classStartHPs);
-    for (int c = 0; c < kW7ClassCount; ++c)
-        vl::StoreU16(tables + 56 + 2 * c, classStartMissChances[std::size_t(c)]);
-    return true;
+    if (std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
+        WriteEditorTables(routine + kDiceRoutine, classLevelHPs);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(false, true);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, 26, sw))
+        return false;
+    GoldConversion g;
+    g.jump = sw.match + p.bytes.size() - 5;
+    g.marker = 1;
+    g.random = CaseRandom(file, sw.case0);
+    // ... MOV ECX, EAX; NOP; ADD EAX, n; MOV word [EBP+d8], AX; JMP
+    if (file[sw.case0 + 13] != 0x83 || !StoreAndEnd(file, sw.case0 + 16, 4, g.result, g.back))
+        return false;
+    return ConvertGoldSwitch(file, map, g, classLevelHPs, nullptr);
+}
+
+bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
+{
+    if (!GoldDiceRollable(classLevelMissChances))
+        return false;
+    if (std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
+        WriteEditorTables(routine + kDiceRoutine, classLevelMissChances);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(true, false);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, 20, sw))
+        return false;
+    GoldConversion g;
+    g.jump = sw.match + p.bytes.size() - 5;
+    g.marker = 0;
+    g.random = CaseRandom(file, sw.case0);
+    const std::uint8_t op = file[sw.case0 + 13];
+    if ((op != 0x40 && op != 0x83) || !StoreAndEnd(file, sw.case0 + (op == 0x40 ? 14 : 16), 4, g.result, g.back))
+        return false;
+    return ConvertGoldSwitch(file, map, g, classLevelMissChances, nullptr);
+}
+
+bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
+{
+    if (!GoldDiceRollable(classStartHPs))
+        return false;
+    if (std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84)) {
+        std::uint8_t* tables = routine + kStartRoutines;
+        WriteEditorTables(tables, classStartHPs);
+        for (int c = 0; c < kW7ClassCount; ++c)
+            vl::StoreU16(tables + 56 + 2 * c, classStartMissChances[std::size_t(c)]);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(false, false);
+    p.add({0x6A, 0x05});
+    if (!FindSwitch(file, p, p.bytes.size() - 7, 20, sw))
+        return false;
+    GoldConversion g;
+    g.jump = sw.match + p.bytes.size() - 7;
+    g.marker = 2;
+    g.start = true;
+    g.random = CaseRandom(file, sw.case0);
+    g.character = file[sw.match + 16];
+    g.missChance = vl::LoadU32(file.data() + sw.match + 5) + kMissChanceFromHead;
+    // The cases store the roll, call a game routine with the character and jump to the end of the switch
+    // unless they take a miss chance off first: the end comes from the first case that does not.
+    for (int c = 0; c < kW7ClassCount && g.back < 0; ++c) {
+        std::size_t q = sw.cases[std::size_t(c)] + 13;
+        while (q + 3 <= file.size() && file[q] != 0x66) {
+            if (file[q] != 0x6A && file[q] != 0x83)
+                return false;
+            q += file[q] == 0x6A ? 15 : 3;
+        }
+        if (q + 22 > file.size())
+            return false;
+        const std::uint8_t* stop = file.data() + q;
+        // MOV word [EBP+d8], AX; MOVSX EAX, word [EBP+d8]; PUSH EAX; CALL; ADD ESP, 4
+        if (stop[4] != 0x0F || stop[5] != 0xBF || stop[6] != 0x45 || stop[8] != 0x50 || stop[9] != 0xE8 ||
+            stop[14] != 0x83 || stop[15] != 0xC4 || stop[16] != 0x04)
+            return false;
+        g.called = Rel32Target(file, q + 9);
+        if (stop[17] == 0xE9 && !StoreAndEnd(file, q, 17, g.result, g.back))
+            return false;
+    }
+    return ConvertGoldSwitch(file, map, g, classStartHPs, &classStartMissChances);
 }
 
 bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const

@@ -179,15 +179,71 @@ bool LoadPictureSkills(Bytes& file, W7GameTables& t, const ExecutableMap& map)
     return true;
 }
 
-bool SavePictureSkills(Bytes& file, const W7GameTables& t)
+// The second site's switch: MOV DL, [ECX + EAX*4 + disp32]; MOV [EBP+disp32], EDX; JMP; MOV word
+// [EBP+disp32], 0.
+const std::uint8_t kPictureForm2[27] = {0x8A, 0x94, 0x81, 0, 0, 0, 0, 0x89, 0x95, 0, 0, 0, 0, 0xE9,
+                                        0,    0,    0,    0, 0x66, 0xC7, 0x85, 0, 0, 0, 0, 0x00, 0x00};
+
+// The editor's picture routine, written behind the game's jump; the index register holds the picture.
+//    0  EB 02 mk 00           jump over the marker (5 site 1, 4 site 2)
+//    4  8A 88/8A t32          MOV CL, [EAX/EDX + table]
+//   10  B5 00                 MOV CH, 0
+//   12  66 89 8D d32          MOV word [EBP+d32], CX       the game's variable
+//   19  E9 r32                to the end of the old index table
+constexpr int kPictureRoutine = 24;
+const std::uint8_t kGoldPictureRoutine[kPictureRoutine] = {0xEB, 0x02, 0x00, 0x00, 0x8A, 0x88, 0x00, 0x00,
+                                                           0x00, 0x00, 0xB5, 0x00, 0x66, 0x89, 0x8D, 0x00,
+                                                           0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x00};
+
+// Converts one site's game switch: the jump becomes NOPs, the routine and the 128 bytes follow it, NOPs
+// fill up to the end of the old index table, where the routine returns. False (nothing written) when the
+// switch is not whole or has no room.
+bool ConvertPictureSite(Bytes& file, std::size_t match, std::size_t jump, int site, const W7GameTables& t,
+                        const ExecutableMap& map)
 {
-    // Only the editor's routines are written; the game's own switch is not converted by this program.
-    std::uint8_t* site2 = After(file, kPictureMarker2, 6, 24 - 6 + 128);
-    std::uint8_t* site1 = After(file, kPictureMarker1, 6, 24 - 6 + 128);
-    if (!site1 || !site2)
+    const std::size_t size = file.size();
+    const std::uint8_t* begin = file.data();
+    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(begin + jump + 1));
+    if (target < 0 || target + 34 > (long long)size)
         return false;
-    std::memcpy(site2 - 6 + 24, t.pictureSkills.data(), 128);
-    std::memcpy(site1 - 6 + 24, t.pictureSkills.data(), 128);
+    const int highest = begin[target + 6];
+    const std::ptrdiff_t index = map.Position(vl::LoadU32(begin + target + 23));
+    if (index < 0)
+        return false;
+    const std::size_t back = std::size_t(index) + std::size_t(highest) + 1;
+    const std::size_t at = jump + 5;
+    const std::uint32_t table = map.Address(at + kPictureRoutine);
+    if (back > size || back < at + kPictureRoutine + 128 || table == 0)
+        return false;
+    const std::uint32_t variable = vl::LoadU32(begin + match + 21);
+    std::memset(file.data() + jump, 0x90, back - jump);
+    std::uint8_t* r = file.data() + at;
+    std::memcpy(r, kGoldPictureRoutine, kPictureRoutine);
+    r[2] = site == 1 ? 5 : 4;
+    r[5] = site == 1 ? 0x88 : 0x8A;
+    vl::StoreU32(r + 6, table);
+    vl::StoreU32(r + 15, variable);
+    vl::StoreU32(r + 20, std::uint32_t(std::int32_t((long long)back - (long long)(at + kPictureRoutine))));
+    std::memcpy(r + kPictureRoutine, t.pictureSkills.data(), 128);
+    return true;
+}
+
+// Site 2, then site 1: behind the editor's routine when it is there, else the game's switch is converted.
+// Either site failing leaves the buffer unwritten by the caller.
+bool SavePictureSkills(Bytes& file, const W7GameTables& t, const ExecutableMap& map)
+{
+    for (int site : {2, 1}) {
+        const std::uint8_t* marker = site == 1 ? kPictureMarker1 : kPictureMarker2;
+        if (std::uint8_t* r = After(file, marker, 6, 24 - 6 + 128)) {
+            std::memcpy(r - 6 + 24, t.pictureSkills.data(), 128);
+            continue;
+        }
+        std::uint8_t* begin = file.data();
+        std::uint8_t* match = site == 1 ? FindBytes(begin, begin + file.size(), kPictureForm, kPictureMask, 27, false)
+                                        : FindBytes(begin, begin + file.size(), kPictureForm2, kPictureMask, 27, false);
+        if (!match || !ConvertPictureSite(file, std::size_t(match - begin), std::size_t(match - begin) + 13, site, t, map))
+            return false;
+    }
     return true;
 }
 
@@ -240,12 +296,65 @@ void LoadSkillPoints(Bytes& file, W7GameTables& t, int which)
     std::memcpy(table, which == 0 ? kDefaultStartSkillPoints : kDefaultLevelUpSkillPoints, 42);
 }
 
-bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which)
+// The editor's skill-point routine; ECX holds the class, as the game's class load leaves it.
+//    0  EB 01 mk              jump over the marker (8 start, 9 level-up)
+//    3  8D 0C 49 33 C0        ECX = class * 3; EAX = 0
+//    8  8A 81 t32 50 41       PUSH the row's first byte, on to the next (16, 24 the same)
+//   31  8B 45 d8 50           PUSH the game's argument
+//   35  E8 r32 83 C4 10       the game's call; ADD ESP, 16
+//   43  E9 r32                to the end of the switch
+constexpr int kSkillRoutine = 48;
+const std::uint8_t kGoldSkillRoutine[kSkillRoutine] = {
+    0xEB, 0x01, 0x00, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x41,
+    0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x41, 0x8A, 0x81, 0x00, 0x00, 0x00, 0x00, 0x50, 0x8B,
+    0x45, 0x00, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x10, 0xE9, 0x00, 0x00, 0x00, 0x00};
+
+// MOV CL, [EAX*8 + a32]; MOV [EBP+d8], ECX; JMP; PUSH 3; PUSH 6; PUSH 10 (start) or 8 (level-up), then
+// the game goes on with MOV EAX, [EBP+d8]; PUSH EAX; CALL; ADD ESP, 16; JMP to the end of the switch.
+const std::uint8_t kSkillForm[38] = {0x8A, 0x0C, 0xC5, 0,    0,    0, 0, 0x89, 0x4D, 0,    0xE9, 0,    0,
+                                     0,    0,    0x6A, 0x03, 0x6A, 6, 0x6A, 0x0A, 0x8B, 0x45, 0,    0x50, 0xE8,
+                                     0,    0,    0,    0,    0x83, 0xC4, 0x10, 0xE9, 0, 0, 0, 0};
+const std::uint8_t kSkillFormMask[38] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1,
+                                         1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+
+long long Rel32At(const Bytes& file, std::size_t jump)
 {
-    std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42);
-    if (!r)
+    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
+    return target >= 0 && target <= (long long)file.size() ? target : -1;
+}
+
+bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const ExecutableMap& map)
+{
+    const std::uint8_t* table = which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
+    if (std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42)) {
+        std::memcpy(r - 10 + 48, table, 42);
+        return true;
+    }
+    std::uint8_t form[38];
+    std::memcpy(form, kSkillForm, sizeof form);
+    form[20] = which == 0 ? 10 : 8;
+    std::uint8_t* begin = file.data();
+    std::uint8_t* match = FindBytes(begin, begin + file.size(), form, kSkillFormMask, 38, false);
+    if (!match)
         return false;
-    std::memcpy(r - 10 + 48, which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data(), 42);
+    const std::size_t m = std::size_t(match - begin);
+    const std::size_t at = m + 15;
+    const long long called = Rel32At(file, m + 25);
+    const long long back = Rel32At(file, m + 33);
+    const std::uint32_t tableAddress = map.Address(at + kSkillRoutine);
+    if (called < 0 || back < (long long)(at + kSkillRoutine + 42) || tableAddress == 0)
+        return false;
+    const std::uint8_t variable = match[23];
+    std::memset(match + 10, 0x90, std::size_t(back) - (m + 10));
+    std::uint8_t* r = begin + at;
+    std::memcpy(r, kGoldSkillRoutine, kSkillRoutine);
+    r[2] = std::uint8_t(8 + which);
+    for (int field : {10, 18, 26})
+        vl::StoreU32(r + field, tableAddress);
+    r[33] = variable;
+    vl::StoreU32(r + 36, std::uint32_t(std::int32_t(called - (long long)(at + 40))));
+    vl::StoreU32(r + 44, std::uint32_t(std::int32_t(back - (long long)(at + kSkillRoutine))));
+    std::memcpy(r + kSkillRoutine, table, 42);
     return true;
 }
 
@@ -297,28 +406,29 @@ int W7GameTables::SaveGoldTables()
     bool ok = LoadGameFile(Game().gameFolder, Game().exeName, file);
     std::wstring error;
     if (ok) {
+        // The code writers find their places through the executable's own section table.
+        ExecutableMap map;
+        const bool mapped = map.Read(file);
         if (dirty & 0xF)
             ok &= TransferClassBlocks(file, *this, true);
         if (dirty & TableBit(kTableStartingItems))
             ok &= TransferPushes(file, *this, true) && TransferFurtherItems(file, *this, true, kFurtherItems);
+        if (dirty & (TableBit(kTableStartHPs) | TableBit(kTableStartMissChances)))
+            ok &= mapped && SaveGoldStartHPs(file, map);
         if (dirty & TableBit(kTablePictureSkills))
-            ok &= SavePictureSkills(file, *this);
+            ok &= mapped && SavePictureSkills(file, *this, map);
+        if (dirty & (TableBit(kTableManaRegen) | TableBit(kTableStartSpells)))
+            ok &= mapped && SaveGoldManaAndSpells(file, map);
+        if (dirty & TableBit(kTableLevelMissChances))
+            ok &= mapped && SaveGoldLevelMissChances(file, map);
+        if (dirty & TableBit(kTableLevelHPs))
+            ok &= mapped && SaveGoldLevelHPs(file, map);
         if (dirty & TableBit(kTableRaceResistances))
             ok &= ::SaveRaceResistances(file, *this);
         if (dirty & TableBit(kTableStartSkillPoints))
-            ok &= SaveSkillPoints(file, *this, 0);
+            ok &= mapped && SaveSkillPoints(file, *this, 0, map);
         if (dirty & TableBit(kTableLevelUpSkillPoints))
-            ok &= SaveSkillPoints(file, *this, 1);
-        if (dirty & (TableBit(kTableStartHPs) | TableBit(kTableStartMissChances)))
-            ok &= SaveGoldStartHPs(file);
-        if (dirty & TableBit(kTableLevelHPs))
-            ok &= SaveGoldLevelHPs(file);
-        if (dirty & TableBit(kTableLevelMissChances))
-            ok &= SaveGoldLevelMissChances(file);
-        if (dirty & (TableBit(kTableManaRegen) | TableBit(kTableStartSpells))) {
-            ExecutableMap map;
-            ok &= map.Read(file) && SaveGoldManaAndSpells(file, map);
-        }
+            ok &= mapped && SaveSkillPoints(file, *this, 1, map);
         if (ok)
             ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr, &error);
     }

@@ -162,24 +162,38 @@ bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write)
             d.count = std::uint8_t(count);
             d.sides = at[1];
         }
+        // The byte forms hold bonus + 1 as an unsigned byte; a value outside it cannot be written there.
+        if (write && d.sides == 0)
+            return false;
+        const int plus = d.bonus + 1;
+        const bool fitsByte = plus >= 0 && plus <= 255;
         switch (at[8]) {
         case 0x04:
-        case 0x05:
+            if (write && !fitsByte)
+                return false;
             if (write)
-                at[9] = std::uint8_t(d.bonus + 1);
+                at[9] = std::uint8_t(plus);
             else
                 d.bonus = std::int16_t(at[9] - 1);
+            break;
+        case 0x05:
+            if (write)
+                vl::StoreU16(at + 9, std::uint16_t(plus));
+            else
+                d.bonus = std::int16_t(std::int16_t(vl::LoadU16(at + 9)) - 1);
             break;
         case 0x40: {
             int run = 0;
             while (at + 8 + run < end && at[8 + run] == 0x40)
                 ++run;
             if (write) {
-                // A single INC AX has no room for ADD AL, n: the table cannot be written there.
-                if (run < 2)
+                // A single INC AX has no room for ADD AL, n: only the bonus it already adds can stay.
+                if (run < 2 && plus == 1)
+                    break;
+                if (run < 2 || !fitsByte)
                     return false;
                 at[8] = 0x04;
-                at[9] = std::uint8_t(d.bonus + 1);
+                at[9] = std::uint8_t(plus);
                 std::memset(at + 10, 0x90, std::size_t(run - 2));
             } else {
                 d.bonus = std::int16_t(run - 1);
@@ -187,9 +201,11 @@ bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write)
             break;
         }
         case 0x50:
+            if (write && !fitsByte)
+                return false;
             if (write) {
                 at[10] = d.sides;
-                at[23] = std::uint8_t(d.bonus + 1);
+                at[23] = std::uint8_t(plus);
             } else {
                 d.bonus = std::int16_t(at[23] - 1);
             }

@@ -168,9 +168,9 @@ public:
     bool LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file);
     // Their writers: true when the table was placed. The dice tables are written behind the editor's
     // routines; the mana and starting-spell cases are generated anew on every save.
-    bool SaveGoldStartHPs(std::vector<std::uint8_t>& file) const;
-    bool SaveGoldLevelHPs(std::vector<std::uint8_t>& file) const;
-    bool SaveGoldLevelMissChances(std::vector<std::uint8_t>& file) const;
+    bool SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
+    bool SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
+    bool SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
     bool SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const;
 
     // Codecs shared by the DOS overlays: readers return 0 or their error bits, writers 1 or 0.
@@ -185,6 +185,14 @@ public:
     std::uint32_t LoadManaAndSpells(std::vector<std::uint8_t>& file, int variant);
     int SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant);
     int WriteW6LevelHPsFile();
+
+    // Tables only the W7 DOS overlays hold in this form: start hit points with the start miss chances
+    // (0 or their error bits), and the start or level-up skill points (built-in defaults when the
+    // editor's routine is not there yet).
+    std::uint32_t LoadDosStartHPs(std::vector<std::uint8_t>& file);
+    int SaveDosStartHPs(std::vector<std::uint8_t>& file);
+    void LoadDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp);
+    int SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp) const;
 
     // The spell code of the DOS overlays.
     std::uint32_t LoadSpellCode(std::vector<std::uint8_t>& file, bool read);

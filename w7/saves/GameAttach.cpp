@@ -30,22 +30,19 @@ std::string Lower(std::string text) {
     return text;
 }
 
-struct Region {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-};
-
 #ifdef __linux__
 std::string ProcPath(int pid, const char* leaf) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "/proc/%d/%s", pid, leaf);
     return buffer;
 }
+#endif
 
-// Private, exactly read-write regions large enough to hold the game's data.
-std::vector<Region> WritableRegions(int pid) {
-    std::vector<Region> regions;
-    std::ifstream maps(ProcPath(pid, "maps"));
+} // namespace
+
+std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText) {
+    std::vector<MemoryRegion> regions;
+    std::istringstream maps(mapsText);
     std::string line;
     while (std::getline(maps, line)) {
         std::istringstream fields(line);
@@ -55,7 +52,7 @@ std::vector<Region> WritableRegions(int pid) {
         const std::size_t dash = range.find('-');
         if (dash == std::string::npos)
             continue;
-        Region region;
+        MemoryRegion region;
         try {
             region.start = std::stoull(range.substr(0, dash), nullptr, 16);
             region.end = std::stoull(range.substr(dash + 1), nullptr, 16);
@@ -67,9 +64,26 @@ std::vector<Region> WritableRegions(int pid) {
     }
     return regions;
 }
-#endif
 
-} // namespace
+bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const MemoryReader& read,
+                       std::uint64_t& address) {
+    const std::uint8_t* signature = GameDataSignature(w6);
+    const std::uint64_t distance = w6 ? 78200 : 87458;
+    std::vector<std::uint8_t> buffer;
+    for (const MemoryRegion& region : regions) {
+        const std::size_t size =
+            std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
+        buffer.resize(size);
+        if (!read(region.start, buffer.data(), size))
+            continue;
+        const std::ptrdiff_t at = FindSignature(buffer.data(), size, signature);
+        if (at >= 0) {
+            address = region.start + std::uint64_t(at) + distance;
+            return true;
+        }
+    }
+    return false;
+}
 
 const std::uint8_t* GameDataSignature(bool w6) {
     return w6 ? kW6Signature : kW7Signature;
@@ -147,24 +161,18 @@ bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t siz
 
 bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found) {
 #ifdef __linux__
-    const std::uint8_t* signature = GameDataSignature(w6);
-    const std::uint64_t distance = w6 ? 78200 : 87458;
-    std::vector<std::uint8_t> buffer;
     for (int pid : pids) {
         if (pid <= 0)
             continue;
-        for (const Region& region : WritableRegions(pid)) {
-            const std::size_t size =
-                std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
-            buffer.resize(size);
-            if (!ReadProcessBytes(pid, region.start, buffer.data(), size))
-                continue;
-            const std::ptrdiff_t at = FindSignature(buffer.data(), size, signature);
-            if (at >= 0) {
-                found.pid = pid;
-                found.address = region.start + std::uint64_t(at) + distance;
-                return true;
-            }
+        std::ifstream maps(ProcPath(pid, "maps"));
+        std::ostringstream text;
+        text << maps.rdbuf();
+        const auto read = [pid](std::uint64_t address, void* out, std::size_t size) {
+            return ReadProcessBytes(pid, address, out, size);
+        };
+        if (FindGameInRegions(w6, ParseWritableRegions(text.str()), read, found.address)) {
+            found.pid = pid;
+            return true;
         }
     }
 #else

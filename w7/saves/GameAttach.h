@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,21 @@ struct GameLocation {
     int pid = 0;
     std::uint64_t address = 0; // of the game's data block
 };
+
+// A private, exactly read-write region of a process's memory.
+struct MemoryRegion {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+// The regions of a memory map text (as "/proc/<pid>/maps" gives it) that are private and read-write and
+// large enough to hold the game's data; lines that do not parse are skipped.
+std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText);
+// Reads size bytes at an address of the memory searched; false unless all were read.
+using MemoryReader = std::function<bool(std::uint64_t address, void* out, std::size_t size)>;
+// Searches the regions (in order, at most kMaxRegionRead bytes of each) for the game's signature and gives
+// the address of its data block.
+bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const MemoryReader& read,
+                       std::uint64_t& address);
 
 // Searches the processes (in order) for the game's signature and gives the place of its data block.
 bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found);

@@ -431,9 +431,11 @@ int GetBothHandsItem(const std::uint8_t* character, bool w6) {
     return (entry[7] & 0x08) ? S16(entry, 0) : -1;
 }
 
-bool CreateSavePortraitBitmap(const std::uint8_t* character, bool w6, int scale, const SavePortraitFiles& files,
-                              const Palette& palette, RgbImage& out) {
+bool CreateSavePortraitBitmap(std::span<const std::uint8_t> character, bool w6, int scale,
+                              const SavePortraitFiles& files, const Palette& palette, RgbImage& out) {
     out = RgbImage();
+    if (character.size() < (w6 ? saves::kW6CharacterSize : saves::kW7CharacterSize))
+        return false;
     int number = character[CharacterLayout(w6).portrait];
     scale = std::clamp(scale, 1, 8);
     IndexedImage pixels;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,5 +129,6 @@ struct SavePortraitFiles {
 };
 class Palette;
 class RgbImage;
-bool CreateSavePortraitBitmap(const std::uint8_t* character, bool w6, int scale, const SavePortraitFiles& files,
-                              const Palette& palette, RgbImage& out);
+// character is the whole character record; one too short for the game's layout is refused.
+bool CreateSavePortraitBitmap(std::span<const std::uint8_t> character, bool w6, int scale,
+                              const SavePortraitFiles& files, const Palette& palette, RgbImage& out);

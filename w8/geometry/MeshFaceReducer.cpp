@@ -23,10 +23,64 @@ bool HaveCommonElement(const std::vector<std::int32_t>& a, const std::vector<std
     return false;
 }
 
-void EraseFirstOccurrence(std::vector<std::int32_t>& list, std::int32_t value) {
-    auto it = std::find(list.begin(), list.end(), value);
-    if (it != list.end())
+void EraseSorted(std::vector<std::int32_t>& list, std::int32_t value) {
+    auto it = std::lower_bound(list.begin(), list.end(), value);
+    if (it != list.end() && *it == value)
         list.erase(it);
+}
+
+inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline float Dot(vl::Vec3 a, vl::Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline vl::Vec3 Sub(vl::Vec3 a, vl::Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// A four-way heap of candidates, cheapest on top: half the depth of a binary heap, and the four
+// children of an entry sit side by side in memory.
+template <typename T>
+void SiftUp(std::vector<T>& heap, std::size_t i) {
+    const T item = heap[i];
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 4;
+        if (!(item < heap[parent]))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = item;
+}
+
+template <typename T>
+void SiftDown(std::vector<T>& heap, std::size_t i) {
+    const std::size_t n = heap.size();
+    const T item = heap[i];
+    for (;;) {
+        const std::size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        std::size_t best = first;
+        const std::size_t last = std::min(first + 4, n);
+        for (std::size_t c = first + 1; c < last; ++c)
+            if (heap[c] < heap[best])
+                best = c;
+        if (!(heap[best] < item))
+            break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = item;
+}
+
+std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
 } // namespace
@@ -78,12 +132,6 @@ bool MeshFaceReducer::Quadric::OptimalPoint(double out[3]) const {
 
 // ---- set-up ----
 
-std::uint64_t MeshFaceReducer::EdgeKey(std::int32_t a, std::int32_t b) {
-    if (a > b)
-        std::swap(a, b);
-    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
-}
-
 void MeshFaceReducer::SetMesh(W8ModelGeometry* geometry) {
     mGeometry = geometry;
     mFaceCount = geometry ? std::int32_t(geometry->faces.size()) : 0;
@@ -106,90 +154,82 @@ std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
         g.SeparateOpposedFaces();
     mFaceCount = std::int32_t(g.faces.size());
     mFacesRemoved = 0;
-    mFaceQuadrics.assign(std::size_t(mFaceCount), Quadric{});
-    mVertices.assign(std::size_t(g.nVertexCount), ReducerVertex{});
-    for (auto& v : mVertices)
-        v.faces.reserve(5);
     return Run();
 }
 
-const vl::Vec3* MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
+void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
     const auto& face = mGeometry->faces[std::size_t(f)];
     for (int k = 0; k < 3; ++k)
         out[k] = P(face.v[std::size_t(k)]);
-    return out;
-}
-
-vl::Plane MeshFaceReducer::FacePlane(std::int32_t f) const {
-    vl::Vec3 c[3];
-    Corners(f, c);
-    return vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2]));
 }
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
     vl::Vec3 c[3];
     Corners(f, c);
     const float area = TriangleArea(c[0], c[1], c[2], true);
-    return Quadric::FromPlane(FacePlane(f), double(area) / 3.0);
+    return Quadric::FromPlane(vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2])), double(area) / 3.0);
 }
 
-vl::Plane MeshFaceReducer::ConstraintPlaneThroughEdge(std::int32_t f, std::int32_t a, std::int32_t b) const {
-    vl::Vec3 c[3];
-    Corners(f, c);
-    const vl::Plane p = vl::PlaneFromPoints(c[0], c[1], c[2]);
-    const vl::Vec3 n = vl::Vec3Normalize({p.a, p.b, p.c});
-    return vl::PlaneNormalize(vl::PlaneFromPoints(P(a), P(b), P(a) + n * 1024.0f));
-}
-
-MeshFaceReducer::Quadric MeshFaceReducer::ComputeEdgeConstraint(std::int32_t a, std::int32_t b) const {
-    Quadric q;
-    const auto& fa = mVertices[std::size_t(a)].faces;
-    const auto& fb = mVertices[std::size_t(b)].faces;
-    std::vector<std::int32_t> common;
+bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
+    const auto& fa = mVertexFaces[std::size_t(a)];
+    const auto& fb = mVertexFaces[std::size_t(b)];
+    common.clear();
     std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
     if (common.empty())
-        return q;
-    bool constrained = common.size() == 1;
-    if (!constrained) {
-        const std::int32_t m0 = mGeometry->faces[std::size_t(common[0])].material;
-        for (std::int32_t f : common)
-            constrained = constrained || mGeometry->faces[std::size_t(f)].material != m0;
-    }
-    if (!constrained) {
-        std::vector<vl::Vec3> normals;
-        for (std::int32_t f : common) {
-            const vl::Plane p = FacePlane(f);
-            normals.push_back({p.a, p.b, p.c});
-        }
-        for (std::size_t i = 0; i < normals.size() && !constrained; ++i)
-            for (std::size_t j = i + 1; j < normals.size() && !constrained; ++j)
-                constrained = vl::Vec3Dot(normals[i], normals[j]) < -0.8660254037844386;
-    }
-    if (!constrained)
-        return q;
+        return false;
+    if (common.size() == 1)
+        return true; // a boundary
+    const auto& faces = mGeometry->faces;
+    const std::int32_t m0 = faces[std::size_t(common[0])].material;
+    for (std::int32_t f : common)
+        if (faces[std::size_t(f)].material != m0)
+            return true; // a material seam
+    // Faces of one material folded back on each other by more than 150 degrees.
+    auto normal = [&](std::int32_t f) {
+        vl::Vec3 c[3];
+        Corners(f, c);
+        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2]));
+        return vl::Vec3{p.a, p.b, p.c};
+    };
+    for (std::size_t i = 0; i < common.size(); ++i)
+        for (std::size_t j = i + 1; j < common.size(); ++j)
+            if (vl::Vec3Dot(normal(common[i]), normal(common[j])) < -0.8660254037844386)
+                return true;
+    return false;
+}
+
+// Planes through the edge, upright on each face that holds it, weighted by the edge's squared length.
+MeshFaceReducer::Quadric MeshFaceReducer::EdgeConstraint(std::int32_t a, std::int32_t b,
+                                                         const std::vector<std::int32_t>& common) const {
+    Quadric q;
     const vl::Vec3 d = P(a) - P(b);
     const float w = d.x * d.x + d.y * d.y + d.z * d.z;
-    for (std::int32_t f : common)
-        q += Quadric::FromPlane(ConstraintPlaneThroughEdge(f, a, b), w);
+    for (std::int32_t f : common) {
+        vl::Vec3 c[3];
+        Corners(f, c);
+        const vl::Plane p = vl::PlaneFromPoints(c[0], c[1], c[2]);
+        const vl::Vec3 n = vl::Vec3Normalize({p.a, p.b, p.c});
+        q += Quadric::FromPlane(vl::PlaneNormalize(vl::PlaneFromPoints(P(a), P(b), P(a) + n * 1024.0f)), w);
+    }
     return q;
 }
 
-void MeshFaceReducer::AccumulateVertexQuadric(std::int32_t v, Quadric& q) const {
-    const ReducerVertex& rv = mVertices[std::size_t(v)];
-    for (std::int32_t f : rv.faces)
-        q += mFaceQuadrics[std::size_t(f)];
-    for (std::int32_t u : rv.neighbours) {
-        auto it = mEdges.find(EdgeKey(v, u));
-        if (it != mEdges.end())
-            q += it->second;
-    }
+// A vertex on a boundary, seam or fold keeps its place or slides along its constrained edges, so the
+// outline of the model never moves inwards.
+MeshFaceReducer::Freedom MeshFaceReducer::CollapseFreedom(std::int32_t e1, std::int32_t e2) {
+    const bool c1 = mConstrained[std::size_t(e1)] != 0, c2 = mConstrained[std::size_t(e2)] != 0;
+    if (!c1 && !c2)
+        return Freedom::Free;
+    if (c1 != c2)
+        return c1 ? Freedom::OnE1 : Freedom::OnE2;
+    return IsConstrainedEdge(e1, e2, mCommon) ? Freedom::OnEnds : Freedom::Never;
 }
 
 bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const {
     auto isEnd = [e1, e2](std::int32_t v) { return v == e1 || v == e2; };
     for (std::int32_t vk : {e1, e2}) {
         const vl::Vec3 o = P(vk);
-        for (std::int32_t f : mVertices[std::size_t(vk)].faces) {
+        for (std::int32_t f : mVertexFaces[std::size_t(vk)]) {
             const auto& c = mGeometry->faces[std::size_t(f)].v;
             std::int32_t s0, s1;
             if (isEnd(c[0])) {
@@ -203,8 +243,11 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
             } else {
                 s0 = c[0], s1 = c[1];
             }
-            const vl::Plane p = ConstraintPlaneThroughEdge(f, std::min(s0, s1), std::max(s0, s1));
-            const float dOld = vl::PlaneDotCoord(p, o), dNew = vl::PlaneDotCoord(p, x);
+            // The plane through the far side, upright on the face: the kept vertex must stay on its side.
+            const vl::Vec3 n = mNormalsCurrent ? mFaceNormals[std::size_t(f)] : FaceNormal(f);
+            const vl::Vec3 a = P(s0);
+            const vl::Vec3 m = Cross(Sub(P(s1), a), n);
+            const float dOld = Dot(m, Sub(o, a)), dNew = Dot(m, Sub(x, a));
             if ((dOld < 0 && dNew > 0) || (dOld > 0 && dNew < 0))
                 return false;
         }
@@ -212,34 +255,52 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
     return true;
 }
 
-double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, const Quadric& q, vl::Vec3& x) const {
+double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
+                                      vl::Vec3& x, bool checked) const {
+    // Unchecked, the best place is taken as if no face could turn over: its cost is never above the
+    // checked one, so the heap still yields the cheapest collapse once the place is checked when popped.
+    auto valid = [&](vl::Vec3 p) { return !checked || IsPlacementValid(e1, e2, p); };
     double cost = -1;
-    double opt[3];
-    if (q.OptimalPoint(opt)) {
-        x = {float(opt[0]), float(opt[1]), float(opt[2])};
-        cost = q.Evaluate(x);
-        if (!IsPlacementValid(e1, e2, x))
-            cost = -1;
-    }
-    for (std::int32_t e : {e1, e2}) {
-        const double r = q.Evaluate(P(e));
-        if ((r <= cost || cost == -1) && IsPlacementValid(e1, e2, P(e))) {
-            cost = r;
-            x = P(e);
+    if (freedom == Freedom::OnE1 || freedom == Freedom::OnE2) {
+        x = P(freedom == Freedom::OnE1 ? e1 : e2);
+        cost = valid(x) ? q.Evaluate(x) : -1;
+    } else if (freedom == Freedom::OnEnds) {
+        x = P(e2);
+        for (std::int32_t e : {e1, e2}) {
+            const double r = q.Evaluate(P(e));
+            if ((r <= cost || cost == -1) && valid(P(e))) {
+                cost = r;
+                x = P(e);
+            }
         }
-    }
-    if (cost < 0) {
-        x = (P(e1) + P(e2)) * 0.5f;
-        cost = q.Evaluate(x);
-        if (!IsPlacementValid(e1, e2, x)) {
-            cost = -1;
-            const vl::Vec3 d = P(e2) - P(e1);
-            for (float t = 0.1f; t <= 1.0f; t += 0.1f) {
-                x = P(e1) + d * t;
-                cost = q.Evaluate(x);
-                if (IsPlacementValid(e1, e2, x))
-                    break;
+    } else {
+        double opt[3];
+        if (q.OptimalPoint(opt)) {
+            x = {float(opt[0]), float(opt[1]), float(opt[2])};
+            cost = q.Evaluate(x);
+            if (!valid(x))
                 cost = -1;
+        }
+        for (std::int32_t e : {e1, e2}) {
+            const double r = q.Evaluate(P(e));
+            if ((r <= cost || cost == -1) && valid(P(e))) {
+                cost = r;
+                x = P(e);
+            }
+        }
+        if (cost < 0) {
+            x = (P(e1) + P(e2)) * 0.5f;
+            cost = q.Evaluate(x);
+            if (!valid(x)) {
+                cost = -1;
+                const vl::Vec3 d = P(e2) - P(e1);
+                for (float t = 0.1f; t <= 1.0f; t += 0.1f) {
+                    x = P(e1) + d * t;
+                    cost = q.Evaluate(x);
+                    if (valid(x))
+                        break;
+                    cost = -1;
+                }
             }
         }
     }
@@ -249,29 +310,46 @@ double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, const Qu
     return cost;
 }
 
-void MeshFaceReducer::InsertQueue(const CollapseKey& key, vl::Vec3 x) {
-    const std::uint64_t edge = EdgeKey(key.e1, key.e2);
-    EraseQueueEntryForEdge(edge); // an edge has one entry at most
-    mQueueIndex[edge] = mQueue.emplace(key, x).first;
+vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
+    const auto& c = mGeometry->faces[std::size_t(f)].v;
+    const vl::Vec3 p0 = P(c[0]);
+    return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
 
-void MeshFaceReducer::EraseQueueEntryForEdge(std::uint64_t edge) {
-    auto it = mQueueIndex.find(edge);
-    if (it == mQueueIndex.end())
-        return;
-    mQueue.erase(it->second);
-    mQueueIndex.erase(it);
+void MeshFaceReducer::Push(double cost, std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
+    mHeap.push_back({cost, e1, e2, mStamps[std::size_t(e1)] + mStamps[std::size_t(e2)], x});
+    SiftUp(mHeap, mHeap.size() - 1);
 }
 
-void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2) {
+void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked) {
     if (e1 > e2)
         std::swap(e1, e2);
-    Quadric q;
-    AccumulateVertexQuadric(e1, q);
-    AccumulateVertexQuadric(e2, q);
+    const Freedom freedom = CollapseFreedom(e1, e2);
+    if (freedom == Freedom::Never)
+        return;
+    Quadric q = mVertexQuadrics[std::size_t(e1)];
+    q += mVertexQuadrics[std::size_t(e2)];
     vl::Vec3 x;
-    const double cost = PlaceCollapse(e1, e2, q, x);
-    InsertQueue({cost, e1, e2}, x);
+    const double cost = PlaceCollapse(e1, e2, freedom, q, x, checked);
+    Push(cost, e1, e2, x);
+}
+
+// An entry is stale once either end was collapsed since, or when the ends share no face any more.
+bool MeshFaceReducer::IsCurrent(const Candidate& c) const {
+    // Stamps only grow, so an unchanged sum means neither end changed.
+    return mVertexAlive.Get(c.e1) && mVertexAlive.Get(c.e2) &&
+           mStamps[std::size_t(c.e1)] + mStamps[std::size_t(c.e2)] == c.stamps &&
+           HaveCommonElement(mVertexFaces[std::size_t(c.e1)], mVertexFaces[std::size_t(c.e2)]);
+}
+
+void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
+    mNeighbours.clear();
+    for (std::int32_t f : mVertexFaces[std::size_t(v)])
+        for (std::int32_t c : mGeometry->faces[std::size_t(f)].v)
+            if (c != v)
+                mNeighbours.push_back(c);
+    std::sort(mNeighbours.begin(), mNeighbours.end());
+    mNeighbours.erase(std::unique(mNeighbours.begin(), mNeighbours.end()), mNeighbours.end());
 }
 
 // ---- the run ----
@@ -280,65 +358,113 @@ std::int32_t MeshFaceReducer::Run() {
     W8ModelGeometry& g = *mGeometry;
     if (mParams.nDesiredFaceCount >= mFaceCount)
         return 0;
-    mEdges.clear();
-    mQueue.clear();
-    mQueueIndex.clear();
+    const std::size_t vertexCount = std::size_t(g.nVertexCount);
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
-    for (auto& v : mVertices) {
-        v.faces.clear();
-        v.neighbours.clear();
-    }
+    mVertexFaces.resize(vertexCount);
+    for (auto& list : mVertexFaces)
+        list.clear();
+    mVertexQuadrics.assign(vertexCount, Quadric{});
+    mStamps.assign(vertexCount, 0);
+    mConstrained.assign(vertexCount, 0);
+    mHeap.clear();
     mPositions = g.positions.data();
+    mFaceNormals.resize(std::size_t(mFaceCount));
+    for (std::int32_t i = 0; i < mFaceCount; ++i)
+        mFaceNormals[std::size_t(i)] = FaceNormal(i);
+    mNormalsCurrent = true;
 
+    std::vector<std::uint64_t> edges;
+    edges.reserve(std::size_t(mFaceCount) * 3);
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        mFaceQuadrics[std::size_t(i)] = FaceQuadric(i);
+        const Quadric q = FaceQuadric(i);
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
-            ReducerVertex& rv = mVertices[std::size_t(c[std::size_t(k)])];
-            if (rv.faces.empty() || rv.faces.back() != i)
-                rv.faces.push_back(i);
-            rv.neighbours.insert(c[std::size_t((k + 1) % 3)]);
-            rv.neighbours.insert(c[std::size_t((k + 2) % 3)]);
-            rv.neighbours.erase(c[std::size_t(k)]);
-            mEdges.emplace(EdgeKey(c[std::size_t(k)], c[std::size_t((k + 1) % 3)]), Quadric{});
+            const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
+            auto& list = mVertexFaces[std::size_t(v)];
+            if (list.empty() || list.back() != i) {
+                list.push_back(i);
+                mVertexQuadrics[std::size_t(v)] += q;
+            }
+            if (v != next)
+                edges.push_back(EdgeKey(v, next));
         }
     }
-    for (auto& [key, q] : mEdges)
-        q = ComputeEdgeConstraint(std::int32_t(key >> 32), std::int32_t(key & 0xFFFFFFFFu));
-    for (const auto& [key, q] : mEdges)
-        QueueCandidate(std::int32_t(key >> 32), std::int32_t(key & 0xFFFFFFFFu));
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (std::uint64_t edge : edges) {
+        const std::int32_t a = std::int32_t(edge >> 32), b = std::int32_t(edge & 0xFFFFFFFFu);
+        if (!IsConstrainedEdge(a, b, mCommon))
+            continue;
+        const Quadric q = EdgeConstraint(a, b, mCommon);
+        mVertexQuadrics[std::size_t(a)] += q;
+        mVertexQuadrics[std::size_t(b)] += q;
+        mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
+    }
+    mHeap.reserve(edges.size() * 2);
+    for (std::uint64_t edge : edges)
+        QueueCandidate(std::int32_t(edge >> 32), std::int32_t(edge & 0xFFFFFFFFu));
 
-    std::uint64_t lastPopped = std::numeric_limits<std::uint64_t>::max();
+    std::int32_t lastE1 = -1, lastE2 = -2;
     for (;;) {
         if (mProgress)
             mProgress(mFacesRemoved, mProgressUser);
-        if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount || mQueue.empty())
+        if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
             break;
-        const auto first = mQueue.begin();
-        const std::int32_t e1 = first->first.e1, e2 = first->first.e2;
-        const vl::Vec3 x = first->second;
-        const std::uint64_t edge = EdgeKey(e1, e2);
-        if (edge == lastPopped)
-            break;
-        lastPopped = edge;
-        EraseQueueEntryForEdge(edge);
-        ClassifyAffectedFaces(e1, e2, x);
-        if (!mParams.bKeepGeometry || CheckAreaChange()) {
-            mEdges.erase(edge);
-            ApplyCollapse(e1, e2, x);
-            mFacesRemoved += mAffectedRemoved;
-            mPositions[e1] = x;
-            UpdateAfterCollapse(e1, e2);
-            mVertexAlive.Set(e2, false);
-            for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
-                mPositions = g.positions.data() + std::size_t(frame) * std::size_t(g.nVertexCount);
-                RecomputeInFrame(e1, e2);
+        bool found = false;
+        Candidate c{};
+        while (!mHeap.empty()) {
+            c = mHeap.front();
+            mHeap.front() = mHeap.back();
+            mHeap.pop_back();
+            if (!mHeap.empty())
+                SiftDown(mHeap, 0);
+            if (!IsCurrent(c))
+                continue;
+            // A place that would turn a face over (unchecked, or made so by collapses around it since) is
+            // chosen anew among the places that turn none.
+            if (c.cost < kUnplaceableCost && !IsPlacementValid(c.e1, c.e2, c.x)) {
+                QueueCandidate(c.e1, c.e2, true);
+                continue;
             }
-            mPositions = g.positions.data();
-        } else {
-            InsertQueue({kRefusedCost, e1, e2}, x);
+            found = true;
+            break;
         }
+        if (!found)
+            break;
+        const std::int32_t e1 = c.e1, e2 = c.e2;
+        const vl::Vec3 x = c.x;
+        // A collapse refused twice in a row ends the run.
+        if (e1 == lastE1 && e2 == lastE2)
+            break;
+        lastE1 = e1, lastE2 = e2;
+        const Freedom freedom = CollapseFreedom(e1, e2);
+        ClassifyAffectedFaces(e1, e2, x);
+        if (mParams.bKeepGeometry && !CheckAreaChange()) {
+            Push(kRefusedCost, e1, e2, x);
+            continue;
+        }
+        const vl::Vec3 old1 = P(e1), old2 = P(e2);
+        ApplyCollapse(e1, e2, x);
+        mFacesRemoved += mAffectedRemoved;
+        mPositions[e1] = x;
+        mVertexQuadrics[std::size_t(e1)] += mVertexQuadrics[std::size_t(e2)];
+        mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
+        ++mStamps[std::size_t(e1)];
+        ++mStamps[std::size_t(e2)];
+        mVertexAlive.Set(e2, false);
+        for (std::int32_t f : mVertexFaces[std::size_t(e1)])
+            mFaceNormals[std::size_t(f)] = FaceNormal(f);
+        mNormalsCurrent = false; // the cached normals are those of frame 0
+        for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
+            mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
+            RecomputeInFrame(e1, e2, freedom, old1, old2, x);
+        }
+        mPositions = g.positions.data();
+        mNormalsCurrent = true;
+        CollectNeighbours(e1);
+        for (std::size_t k = 0; k < mNeighbours.size(); ++k)
+            QueueCandidate(e1, mNeighbours[k]);
     }
     g.RemoveDeadFaces(mFaceAlive);
     g.RemoveDeadVertices(mVertexAlive);
@@ -362,9 +488,8 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     mAffected.clear();
     mAffectedRemoved = 0;
-    const auto& a = mVertices[std::size_t(e1)].faces;
-    const auto& b = mVertices[std::size_t(e2)].faces;
-    mAffected.reserve(a.size() + b.size());
+    const auto& a = mVertexFaces[std::size_t(e1)];
+    const auto& b = mVertexFaces[std::size_t(e2)];
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
@@ -372,9 +497,13 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
         if (fa == fb) {
-            if (mParams.bUniformTexCoords)
-                mUniformTexCoords.emplace(mGeometry->faces[std::size_t(fa)].material,
-                                          TexCoordAtPointOfFace(fa, e1, e2, x));
+            if (mParams.bUniformTexCoords) {
+                // The first vanishing face of a material gives the coordinates for all of that material.
+                const std::int32_t material = mGeometry->faces[std::size_t(fa)].material;
+                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                                 [material](const auto& e) { return e.first == material; }))
+                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
+            }
             mAffected.push_back({fa, true, 0});
             ++i, ++j;
             continue;
@@ -394,41 +523,42 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         mAffectedRemoved += e.removed ? 1 : 0;
 }
 
-bool MeshFaceReducer::CheckAreaChange() const {
-    std::map<std::int32_t, std::pair<float, float>> areas; // material -> before, after
+bool MeshFaceReducer::CheckAreaChange() {
+    mAreas.clear(); // material, area before, area after
     for (const auto& e : mAffected) {
         vl::Vec3 c[3];
         Corners(e.face, c);
-        auto& [before, after] = areas[mGeometry->faces[std::size_t(e.face)].material];
-        before += TriangleArea(c[0], c[1], c[2], true);
-        after += e.removed ? 0.0f : e.area;
+        const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
+        auto it = std::find_if(mAreas.begin(), mAreas.end(), [material](const auto& a) { return a.material == material; });
+        if (it == mAreas.end())
+            it = mAreas.insert(mAreas.end(), {material, 0.0f, 0.0f});
+        it->before += TriangleArea(c[0], c[1], c[2], true);
+        it->after += e.removed ? 0.0f : e.area;
     }
-    for (const auto& [material, ba] : areas)
-        if (std::fabs(ba.first - ba.second) > mParams.fMaxError)
+    for (const auto& a : mAreas)
+        if (std::fabs(a.before - a.after) > mParams.fMaxError)
             return false;
     return true;
 }
 
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    auto& faces1 = mVertices[std::size_t(e1)].faces;
+    auto& faces1 = mVertexFaces[std::size_t(e1)];
     faces1.clear();
-    mVertices[std::size_t(e2)].faces.clear();
-    mRemovedVertices.clear();
+    mVertexFaces[std::size_t(e2)].clear();
     for (const auto& e : mAffected) {
         W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
-            for (auto c : face.v) {
-                mRemovedVertices.insert(c);
+            for (auto c : face.v)
                 if (c != e1 && c != e2)
-                    EraseFirstOccurrence(mVertices[std::size_t(c)].faces, e.face);
-            }
+                    EraseSorted(mVertexFaces[std::size_t(c)], e.face);
             continue;
         }
         faces1.push_back(e.face);
         vl::Vec2 uv;
-        auto it = mParams.bUniformTexCoords ? mUniformTexCoords.find(face.material) : mUniformTexCoords.end();
-        if (it != mUniformTexCoords.end())
+        auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                               [&face](const auto& u) { return u.first == face.material; });
+        if (mParams.bUniformTexCoords && it != mUniformTexCoords.end())
             uv = it->second;
         else
             uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
@@ -445,84 +575,24 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
     }
 }
 
-void MeshFaceReducer::RemoveEdge(std::int32_t a, std::int32_t b) {
-    const std::uint64_t edge = EdgeKey(a, b);
-    mEdges.erase(edge);
-    EraseQueueEntryForEdge(edge);
-    mVertices[std::size_t(b)].neighbours.erase(a);
-}
-
-void MeshFaceReducer::PruneVertexEdges(std::int32_t v) {
-    ReducerVertex& rv = mVertices[std::size_t(v)];
-    if (rv.faces.empty()) {
-        for (std::int32_t u : rv.neighbours)
-            RemoveEdge(v, u);
-        rv.neighbours.clear();
+// The kept vertex in another animation frame: on the end it took in frame 0, or, when it moved freely,
+// at the best place for this frame's own surface around it.
+void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
+                                       vl::Vec3 frame0Old2, vl::Vec3 frame0X) {
+    if (freedom == Freedom::OnE1 || (freedom != Freedom::OnE2 && frame0X == frame0Old1))
+        return;
+    if (freedom == Freedom::OnE2 || frame0X == frame0Old2) {
+        mPositions[e1] = mPositions[e2];
         return;
     }
-    for (auto it = rv.neighbours.begin(); it != rv.neighbours.end();) {
-        const std::int32_t u = *it;
-        if (HaveCommonElement(rv.faces, mVertices[std::size_t(u)].faces)) {
-            ++it;
-            continue;
-        }
-        RemoveEdge(v, u);
-        it = rv.neighbours.erase(it);
-    }
-}
-
-void MeshFaceReducer::UpdateAfterCollapse(std::int32_t e1, std::int32_t e2) {
-    ReducerVertex& v1 = mVertices[std::size_t(e1)];
-    ReducerVertex& v2 = mVertices[std::size_t(e2)];
-    v1.neighbours.erase(e2);
-    v2.neighbours.erase(e1);
-    std::vector<std::uint64_t> edgesOfE2;
-    for (std::int32_t u : v2.neighbours) {
-        const std::uint64_t old = EdgeKey(e2, u);
-        edgesOfE2.push_back(old);
-        mEdges.erase(old);
-        mEdges.emplace(EdgeKey(e1, u), Quadric{});
-        auto& nu = mVertices[std::size_t(u)].neighbours;
-        nu.erase(e2);
-        nu.insert(e1);
-        v1.neighbours.insert(u);
-    }
-    v2.neighbours.clear();
-    std::set<std::uint64_t> affected;
-    for (std::int32_t u : v1.neighbours)
-        for (std::int32_t w : mVertices[std::size_t(u)].neighbours)
-            affected.insert(EdgeKey(u, w));
-    for (std::int32_t v : mRemovedVertices)
-        PruneVertexEdges(v);
-    for (std::int32_t f : v1.faces)
-        mFaceQuadrics[std::size_t(f)] = FaceQuadric(f);
-    for (std::uint64_t edge : edgesOfE2)
-        EraseQueueEntryForEdge(edge);
-    for (std::uint64_t edge : affected)
-        EraseQueueEntryForEdge(edge);
-    for (auto it = affected.begin(); it != affected.end();) {
-        auto e = mEdges.find(*it);
-        if (e == mEdges.end()) {
-            it = affected.erase(it);
-            continue;
-        }
-        e->second = ComputeEdgeConstraint(std::int32_t(*it >> 32), std::int32_t(*it & 0xFFFFFFFFu));
-        ++it;
-    }
-    for (std::uint64_t edge : affected)
-        QueueCandidate(std::int32_t(edge >> 32), std::int32_t(edge & 0xFFFFFFFFu));
-}
-
-void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2) {
     Quadric q;
-    for (std::int32_t v : {e1, e2}) {
-        const ReducerVertex& rv = mVertices[std::size_t(v)];
-        for (std::int32_t f : rv.faces)
-            q += FaceQuadric(f);
-        for (std::int32_t u : rv.neighbours)
-            q += ComputeEdgeConstraint(v, u);
-    }
+    for (std::int32_t f : mVertexFaces[std::size_t(e1)])
+        q += FaceQuadric(f);
+    CollectNeighbours(e1);
+    for (std::int32_t u : mNeighbours)
+        if (IsConstrainedEdge(e1, u, mCommon))
+            q += EdgeConstraint(e1, u, mCommon);
     vl::Vec3 x;
-    PlaceCollapse(e1, e2, q, x);
+    PlaceCollapse(e1, e2, Freedom::Free, q, x, true);
     mPositions[e1] = x;
 }

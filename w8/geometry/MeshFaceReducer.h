@@ -5,16 +5,17 @@
 // changes any material's surface area by more than the allowed error is refused. Collapses are applied to
 // every animation frame, and dead faces and vertices are removed at the end.
 //
-// The candidate queue is ordered by cost, then by edge; each edge has at most one entry, which an index
-// by edge finds directly instead of sweeping the queue.
+// Each vertex carries one error quadric: the planes of its faces and of the constrained edges through it,
+// summed into the kept vertex on every collapse, so the error is measured against the original surface.
+// Vertices on a boundary, seam or fold stay where they are, or slide along their constrained edges onto
+// a neighbour, so the outline of the model is kept. Candidates sit in a binary heap; an entry carries the
+// change stamps of its two vertices and is dropped when either has changed since.
 
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct W8ModelGeometry;
@@ -51,20 +52,19 @@ public:
     std::int32_t Reduce(const FaceReductionParams& params);
 
 private:
-    struct CollapseKey {
+    // Where a collapse may put the kept vertex: anywhere, only on one end, or on either end.
+    enum class Freedom : std::uint8_t { Free, OnE1, OnE2, OnEnds, Never };
+    struct Candidate { // 32 bytes: two to a cache line
         double cost;
         std::int32_t e1, e2;
-        bool operator<(const CollapseKey& o) const {
-            if (cost < o.cost)
-                return true;
-            if (o.cost < cost)
-                return false;
+        std::uint32_t stamps; // the change stamps of both ends, summed
+        vl::Vec3 x;
+        // Cheapest first; equal costs in edge order.
+        bool operator<(const Candidate& o) const {
+            if (cost != o.cost)
+                return cost < o.cost;
             return e1 != o.e1 ? e1 < o.e1 : e2 < o.e2;
         }
-    };
-    struct ReducerVertex {
-        std::vector<std::int32_t> faces; // ascending
-        std::set<std::int32_t> neighbours;
     };
     struct AffectedFace {
         std::int32_t face;
@@ -72,27 +72,28 @@ private:
         float area;
     };
 
-    static std::uint64_t EdgeKey(std::int32_t a, std::int32_t b);
     std::int32_t Run();
     vl::Vec3 P(std::int32_t v) const { return mPositions[v]; }
-    const vl::Vec3* Corners(std::int32_t f, vl::Vec3 out[3]) const;
-    vl::Plane FacePlane(std::int32_t f) const;
+    void Corners(std::int32_t f, vl::Vec3 out[3]) const;
+    vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
     Quadric FaceQuadric(std::int32_t f) const;
-    vl::Plane ConstraintPlaneThroughEdge(std::int32_t f, std::int32_t a, std::int32_t b) const;
-    Quadric ComputeEdgeConstraint(std::int32_t a, std::int32_t b) const;
-    void AccumulateVertexQuadric(std::int32_t v, Quadric& q) const;
-    double PlaceCollapse(std::int32_t e1, std::int32_t e2, const Quadric& q, vl::Vec3& x) const;
+    // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
+    bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
+    Quadric EdgeConstraint(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& common) const;
+    Freedom CollapseFreedom(std::int32_t e1, std::int32_t e2);
+    // The kept vertex's place and its cost; only places that turn no face over when checked.
+    double PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q, vl::Vec3& x,
+                         bool checked) const;
     bool IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
-    void QueueCandidate(std::int32_t e1, std::int32_t e2);
-    void InsertQueue(const CollapseKey& key, vl::Vec3 x);
-    void EraseQueueEntryForEdge(std::uint64_t edge);
+    void QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked = false);
+    void Push(double cost, std::int32_t e1, std::int32_t e2, vl::Vec3 x);
+    bool IsCurrent(const Candidate& c) const;
     void ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
-    bool CheckAreaChange() const;
+    bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
-    void UpdateAfterCollapse(std::int32_t e1, std::int32_t e2);
-    void PruneVertexEdges(std::int32_t v);
-    void RemoveEdge(std::int32_t a, std::int32_t b);
-    void RecomputeInFrame(std::int32_t e1, std::int32_t e2);
+    void CollectNeighbours(std::int32_t v);
+    void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1, vl::Vec3 frame0Old2,
+                          vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
 
     W8ModelGeometry* mGeometry = nullptr;
@@ -100,16 +101,23 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    std::vector<Quadric> mFaceQuadrics;
-    std::vector<ReducerVertex> mVertices;
-    std::unordered_map<std::uint64_t, Quadric> mEdges;
-    using Queue = std::map<CollapseKey, vl::Vec3>;
-    Queue mQueue;
-    std::unordered_map<std::uint64_t, Queue::iterator> mQueueIndex; // the entry of each queued edge
-    std::map<std::int32_t, vl::Vec2> mUniformTexCoords;
+    std::vector<std::vector<std::int32_t>> mVertexFaces; // live faces of each vertex, ascending
+    std::vector<Quadric> mVertexQuadrics;
+    std::vector<std::uint32_t> mStamps;
+    std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
+    std::vector<Candidate> mHeap;
+    std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test
+    bool mNormalsCurrent = false;
+    std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
+    struct MaterialArea {
+        std::int32_t material;
+        float before, after;
+    };
+    std::vector<MaterialArea> mAreas; // scratch
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
-    std::set<std::int32_t> mRemovedVertices;
+    std::vector<std::int32_t> mNeighbours; // scratch
+    mutable std::vector<std::int32_t> mCommon; // scratch
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;
     ProgressCallback mProgress = nullptr;

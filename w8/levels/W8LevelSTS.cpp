@@ -8,6 +8,7 @@
 #include "w8/levels/LevelCatalogue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using namespace W8StsLayout;
@@ -326,8 +327,7 @@ bool CW8LevelSTS::Parse() {
         mError = in.Error();
         return false;
     }
-    RenumberIds();
-    return true;
+    return RenumberIds();
 }
 
 bool CW8LevelSTS::RepairLootChunk() {
@@ -341,15 +341,27 @@ bool CW8LevelSTS::RepairLootChunk() {
     return true;
 }
 
-void CW8LevelSTS::RenumberIds() {
+bool CW8LevelSTS::RenumberIds() {
+    // Every id is worked out in 64 bits: a file whose counters and ids do not renumber within 32 bits is
+    // refused rather than given wrapped numbers.
+    bool fits = true;
+    auto put = [&](std::size_t at, std::int64_t v) {
+        if (v < INT32_MIN || v > INT32_MAX)
+            fits = false;
+        else
+            PutI32(at, std::int32_t(v));
+    };
+    auto shift = [&](std::size_t at, std::int64_t delta) { put(at, std::int64_t(ReadI32(at)) + delta); };
+    const std::vector<std::uint8_t> original = mImage;
+
     const std::size_t c1 = ChunkOffset(1);
     const int items = ItemCount(), groups = GroupCount();
     for (int k = 0; k < items; ++k)
         PutI32(ItemOffset(k), k + 1);
-    PutI32(c1 + 22, items + 1);
+    put(c1 + 22, std::int64_t(items) + 1);
 
-    const std::int32_t n = ReadI32(c1 + 14);
-    const std::int32_t m = ReadI32(c1 + 18);
+    const std::int64_t n = ReadI32(c1 + 14);
+    const std::int64_t m = ReadI32(c1 + 18);
     auto links = [&](auto f) {
         for (int g = 0; g < groups; ++g) {
             const std::size_t o = GroupOffset(g);
@@ -358,21 +370,21 @@ void CW8LevelSTS::RenumberIds() {
                 f(o + kGroupSubs + 4 * std::size_t(s));
         }
     };
-    std::int32_t expected = n;
-    for (int g = 0; g < groups; ++g, ++expected) {
+    std::int64_t expected = n;
+    for (int g = 0; g < groups && fits; ++g, ++expected) {
         const std::size_t o = GroupOffset(g);
         const std::int32_t old = ReadI32(o + kGroupId);
         if (old == expected)
             continue;
         links([&](std::size_t at) {
             if (ReadI32(at) == old)
-                PutI32(at, expected);
+                put(at, expected);
         });
         ForEachMonster([&](int, std::size_t mo, std::size_t) {
             if (ReadI32(mo + kMonsterGroup) == old)
-                PutI32(mo + kMonsterGroup, expected);
+                put(mo + kMonsterGroup, expected);
         });
-        PutI32(o + kGroupId, expected);
+        put(o + kGroupId, expected);
     }
     expected = m;
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
@@ -380,28 +392,34 @@ void CW8LevelSTS::RenumberIds() {
         if (old != expected) {
             if (const std::size_t g = FindMonsterGroup(ReadI32(mo + kMonsterGroup)))
                 if (ReadI32(g + kGroupLeader) == old)
-                    PutI32(g + kGroupLeader, expected);
-            PutI32(mo + kMonsterId, expected);
+                    put(g + kGroupLeader, expected);
+            put(mo + kMonsterId, expected);
         }
         ++expected;
     });
-    const std::int32_t groupShift = n - 1, monsterShift = m - 1;
+    const std::int64_t groupShift = n - 1, monsterShift = m - 1;
     for (int g = 0; g < groups; ++g)
         if (ReadI32(GroupOffset(g) + kGroupId) >= n)
-            AddI32(GroupOffset(g) + kGroupId, -groupShift);
+            shift(GroupOffset(g) + kGroupId, -groupShift);
     links([&](std::size_t at) {
         if (ReadI32(at) >= n)
-            AddI32(at, -groupShift);
+            shift(at, -groupShift);
     });
     for (int g = 0; g < groups; ++g)
         if (ReadI32(GroupOffset(g) + kGroupLeader) >= m)
-            AddI32(GroupOffset(g) + kGroupLeader, -monsterShift);
+            shift(GroupOffset(g) + kGroupLeader, -monsterShift);
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
         if (ReadI32(mo + kMonsterGroup) >= n)
-            AddI32(mo + kMonsterGroup, -groupShift);
+            shift(mo + kMonsterGroup, -groupShift);
         if (ReadI32(mo + kMonsterId) >= m)
-            AddI32(mo + kMonsterId, -monsterShift);
+            shift(mo + kMonsterId, -monsterShift);
     });
+    if (!fits) {
+        mImage = original;
+        mError = L"The STS id counters (chunk 1) and the monster group and monster ids (chunk 2) cannot be "
+                 L"renumbered within 32 bits.";
+        return false;
+    }
     PutI32(c1 + 14, groups + 1);
     PutI32(c1 + 18, MonsterCount() + 1);
     for (int g = 0; g < groups; ++g) {
@@ -413,6 +431,7 @@ void CW8LevelSTS::RenumberIds() {
         PutI32(o + kGroupCount1, members);
         PutI32(o + kGroupCount2, members);
     }
+    return true;
 }
 
 // ---- object-level operations ----

@@ -150,7 +150,7 @@ private:
     bool FitsName(const std::uint8_t* field, std::size_t fieldSize, const std::string& name) const;
     void WriteName(std::size_t offset, std::size_t fieldSize, const std::string& name);
     std::string ReadName(std::size_t offset, std::size_t fieldSize) const;
-    void RenumberIds();
+    bool RenumberIds();
     void ShiftGroupIds(int fromPosition, int minimumId, int delta);
     void ShiftMonsterIds(int minimumId, int delta, int skipGroupId);
     std::size_t MonsterEnd() const;

@@ -81,6 +81,7 @@ W8LocationObject& W8LocationObject::operator=(const W8LocationObject& other) {
         ParseCopy(data, other.mSize, other.mSky);
     }
     mSunlit = other.mSunlit;
+    mHidden = other.mHidden;
     mLock = other.mLock;
     return *this;
 }
@@ -93,6 +94,7 @@ void W8LocationObject::Clear() {
     mTrigger.Reset();
     mPosition = {};
     mSunlit = 0;
+    mHidden = 0;
     mLock.reset();
     mFootstepsFlagAt = kNone;
 }

@@ -33,6 +33,7 @@ inline constexpr std::size_t kLockBlockSize = 161;
 inline constexpr std::uint8_t kNewVersion = 9;
 inline constexpr std::uint8_t kFirstFootstepsVersion = 9;
 inline constexpr std::uint32_t kSunlitKnown = 0x10000000;
+inline constexpr std::uint32_t kHiddenKnown = 0x10000000;
 inline constexpr std::int32_t kFlagBlocksPassage = 0x1;
 } // namespace W8ObjectLayout
 
@@ -116,6 +117,11 @@ public:
     void SetSunlitValue(std::uint32_t value) { mSunlit = value; }
     bool IsSunlit() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) && (mSunlit & 1); }
     bool IsSunlitKnown() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) != 0; }
+    // The hidden flag, with a bit saying it was set; the OCT file keeps it as the object's bit in its
+    // object bit set.
+    void SetHidden(bool hidden) { mHidden = W8ObjectLayout::kHiddenKnown | (hidden ? 1u : 0u); }
+    bool IsHidden() const { return (mHidden & W8ObjectLayout::kHiddenKnown) && (mHidden & 1); }
+    bool IsHiddenKnown() const { return (mHidden & W8ObjectLayout::kHiddenKnown) != 0; }
     void SetLockBlock(const std::uint8_t* block);
     const std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>>& LockBlock() const {
         return mLock;
@@ -186,5 +192,6 @@ private:
     W8LocationTrigger mTrigger;
     vl::Vec3 mPosition{};
     std::uint32_t mSunlit = 0;
+    std::uint32_t mHidden = 0;
     std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>> mLock;
 };

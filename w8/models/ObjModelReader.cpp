@@ -127,6 +127,20 @@ void ObjModelReader::Reset() {
     mTexCoords.clear();
     mCurrentMaterial = 0;
     mDroppedFaces = 0;
+    mLargePolygons = 0;
+}
+
+std::wstring ObjModelReader::ImportReport() const {
+    if (DroppedFaces() == 0)
+        return {};
+    std::wstring text = vl::FormatW(L"%i faces of the file were left out:", int(DroppedFaces()));
+    if (mLargePolygons > 0)
+        text += vl::FormatW(L" %i with more than four corners", int(mLargePolygons));
+    if (mLargePolygons > 0 && mDroppedFaces > 0)
+        text += L",";
+    if (mDroppedFaces > 0)
+        text += vl::FormatW(L" %i naming a vertex the file does not have", int(mDroppedFaces));
+    return text + L".";
 }
 
 void ObjModelReader::UseMaterial(std::string name) {
@@ -191,6 +205,8 @@ void ObjModelReader::ParseFace(std::string_view rest) {
     } else if (count == 4) {
         add(corners[0], corners[3], corners[2]);
         add(corners[0], corners[2], corners[1]);
+    } else if (count > 4) {
+        ++mLargePolygons; // the game's models take triangles and quads only
     }
 }
 

@@ -30,8 +30,12 @@ public:
     W8Model& Geometry() { return mModel; }
     const W8Model& Geometry() const { return mModel; }
     const std::wstring& Error() const { return mError; }
-    // Face corners that named no vertex of the file; those faces are left out.
-    std::int32_t DroppedFaces() const { return mDroppedFaces; }
+    // Faces left out: polygons of more than four corners, and faces with a corner that names no vertex
+    // of the file.
+    std::int32_t DroppedFaces() const { return mDroppedFaces + mLargePolygons; }
+    std::int32_t LargePolygons() const { return mLargePolygons; }
+    // What the import left out, for the user; empty when every face was read.
+    std::wstring ImportReport() const;
     void SetProgressCallback(W8ModelGeometry::ProgressCallback callback, void* user) {
         mModel.progress = callback;
         mModel.progressUser = user;
@@ -47,6 +51,7 @@ private:
     std::vector<vl::Vec2> mTexCoords;
     std::int32_t mCurrentMaterial = 0;
     std::int32_t mDroppedFaces = 0;
+    std::int32_t mLargePolygons = 0;
 };
 
 // The numbered series the chosen OBJ file belongs to: every "<prefix>*.obj" of its folder, where the

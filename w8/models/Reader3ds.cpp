@@ -140,6 +140,11 @@ bool Reader3ds::Open(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &mError))
         return false;
+    // An empty file is no model at all; walking it would give an empty scene that still samples frames.
+    if (bytes.empty()) {
+        mError = vl::FormatW(L"The file '%ls' is empty: it holds no 3DS model.", path.c_str());
+        return false;
+    }
     const std::size_t cut = path.find_last_of(L"\\/");
     Parse(bytes, cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1));
     mFileName = cut == std::wstring::npos ? path : path.substr(cut + 1);

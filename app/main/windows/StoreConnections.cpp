@@ -5,6 +5,7 @@
 #include "app/TextHelper.h"
 #include "app/StringTable.h"
 #include "app/UserHelper.h"
+#include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/ShellReports.h"
 #include "browsers/EntityNames.h"
 #include "browsers/ItemAccessors.h"
@@ -39,6 +40,8 @@ void ConnectVocabulary(CGameData& data)
     InstallStoreEntityNames(data, [language](const std::string& stored) { return GameStringToText(stored, language); });
     // Item pictures for lists and pickers, and the game-string conversion of the rename dialog.
     InstallW7PickerSources(data);
+    // The game's icons, item and monster pictures in the image lists of every window.
+    InstallGameImageLists(data);
 }
 
 } // namespace
@@ -98,6 +101,7 @@ void CStoreConnections::Connect(CGameData& data)
 
 void CStoreConnections::Disconnect(CGameData* data)
 {
+    UninstallGameImageLists();
     UninstallW7PickerSources();
     SetEditorOpener(kEntityItem, nullptr);
     SetMonsterInternalUsageSource(nullptr);

@@ -68,6 +68,24 @@ TEST(StiImage, RunEdgeCases) {
     }
 }
 
+TEST(StiImage, LongTransparentRunsDoNotEndTheFrame) {
+    // A 200-pixel row with a 130-pixel gap (skip bytes 255 and then 0x83) and a row with a gap of exactly
+    // 127 (the byte 255 alone): the pixels after either gap are drawn.
+    const PixelFrame frame = MakeFrame(200, 2, [](int x, int y) {
+        const int gapEnd = y == 0 ? 140 : 137;
+        return x >= 10 && x < gapEnd ? 0 : 1 + x % 3;
+    });
+    StiImage image;
+    ASSERT_TRUE(image.Parse(fixtures::BuildStiPaletted(kPalette, {Frame(frame)})));
+    const RgbImage bitmap = image.FrameToBitmap(0, false, kBack);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int rgb = int(kPalette[frame.at(x, y)]);
+            EXPECT_EQ(bitmap.At(x, y), frame.at(x, y) == 0 ? kBack : MakeColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF))
+                << x << ", " << y;
+        }
+}
+
 TEST(StiImage, RefusesHeadersAndFramesPastTheEnd) {
     Bytes file = fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(3, 3, [](int, int) { return 2; }))});
     StiImage image;

@@ -86,6 +86,17 @@ TEST(W6PicFormat, RefusesMoreThan32MaskRunsAndTruncatedData) {
     }
 }
 
+// Six bytes whose square header asks for 255x255 cells (a 2040x2040 picture): more than six bytes can
+// describe, so no frame, and no time spent filling an empty picture.
+TEST(W6PicFormat, RefusesAFrameLargerThanTheFileCanDescribe) {
+    const Bytes tiny = {0x01, 0x10, 0x02, 0xFF, 0x00, 0x00};
+    std::wstring error;
+    IndexedImage pixels;
+    EXPECT_FALSE(DecodeW6PicFrame(tiny, 0, pixels, &error));
+    EXPECT_NE(error.find(L"255x255 cells"), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(CountW6PicFrames(tiny), 0);
+}
+
 TEST(W6PicFormat, RendersEveryPixelCentredInTheLargestFrame) {
     const Palette palette = TestPalette();
     const Bytes file = fixtures::BuildW6PicFile({kFrame0, kFrame1, kFrame2});

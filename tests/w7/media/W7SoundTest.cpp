@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 using fixtures::Bytes;
 namespace fs = std::filesystem;
@@ -113,6 +115,47 @@ TEST_F(W7SoundFiles, ExportsThroughTheProgramsTemporaryFolderAtTheChosenRate) {
     EXPECT_EQ(error, L"Durereda 6 sound files are not supported yet!");
     EXPECT_EQ(GetSoundWavFile(MediaGame::W7Gold, mFolder, 12),
               fs::path(mFolder) / "RES" / "MEDIA" / "SFX" / "Sound12.wav");
+}
+
+// The conversion writes nothing where another user could have planted a link: not at the name an
+// earlier version used (a folder named after the process), and the folder it does use is private and
+// gone once the program ends.
+TEST_F(W7SoundFiles, TheTemporaryWavIsPrivateFollowsNoPlantedLinkAndGoesAtExit) {
+    fixtures::WriteFile(mFolder + "/sound07.SND", fixtures::BuildSnd(0, 0, Samples(100)));
+    const fs::path victim = fs::path(mFolder) / "victim.txt";
+    fixtures::WriteText(victim.string(), "keep me");
+    std::error_code ec;
+    const fs::path guessed = fs::temp_directory_path() / ("vorlane-" + std::to_string(::getpid()));
+    const bool planted = fs::create_directory(guessed, ec);
+    if (planted)
+        fs::create_symlink(victim, guessed / "tmp_sound.wav", ec);
+
+    const fs::path record = fs::path(mFolder) / "folder.txt";
+    // A fresh process, so the folder is made and removed by the child alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, mFolder, 7);
+            fixtures::WriteText(record.string(), wav.parent_path().string());
+            const auto perms = fs::status(wav.parent_path()).permissions();
+            std::exit(!wav.empty() && (perms & (fs::perms::group_all | fs::perms::others_all)) ==
+                                          fs::perms::none
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const Bytes used = fixtures::ReadFile(record.string());
+    const fs::path folder(std::string(used.begin(), used.end()));
+    EXPECT_NE(folder, guessed);
+    EXPECT_FALSE(fs::exists(folder)) << "the temporary folder outlived the program";
+    EXPECT_EQ(fixtures::ReadFile(victim.string()), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    if (planted)
+        fs::remove_all(guessed, ec);
+
+    // Playing needs no file at all.
+    Bytes wav;
+    ASSERT_TRUE(GetSoundWavBytes(MediaGame::W7Dos, mFolder, 7, wav));
+    EXPECT_EQ(wav, fixtures::BuildWav(1, 8, 8000, Samples(100)));
 }
 
 TEST_F(W7SoundFiles, ImportWarnsOfShortDataAndKeepsABackup) {

@@ -3,6 +3,7 @@
 
 #include "platform/ByteOrder.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/w7/programs/X86Machine.h"
 
 #include <gtest/gtest.h>
 
@@ -87,67 +88,18 @@ TEST(CodePatchRoutines, LocateOverlayRoutineReadsTheFileOnce)
     EXPECT_EQ(fresh, 0);
 }
 
-// Runs the cap block on a tiny 16-bit machine that knows exactly the instructions the block uses.
-struct Machine {
-    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0x100;
-    Bytes memory = Bytes(0x4000, 0);
+// The block runs at CS:0x1000 with the character records in a data segment of their own and BP framing
+// the game's variables on the stack.
+constexpr std::uint32_t kCode = 0x1000, kData = 0x10000, kStack = 0x20000, kFrame = 0x100;
 
-    bool Run(const Bytes& code)
-    {
-        std::size_t ip = 0;
-        for (int steps = 0; ip < code.size(); ++steps) {
-            if (steps > 10000)
-                return false;
-            const std::uint8_t* p = code.data() + ip;
-            auto imm16 = [&](int at) { return std::uint16_t(p[at] | (p[at + 1] << 8)); };
-            auto ah = [&] { return std::int8_t(ax >> 8); };
-            switch (p[0]) {
-            case 0xB8: ax = imm16(1); ip += 3; break;
-            case 0xF7: {  // MUL word [BP+d8]
-                std::uint32_t product = std::uint32_t(ax) * (memory[bp + p[2]] | (memory[bp + p[2] + 1] << 8));
-                ax = std::uint16_t(product);
-                dx = std::uint16_t(product >> 16);
-                ip += 3;
-                break;
-            }
-            case 0x8B: bx = ax; ip += 2; break;
-            case 0xB4: ax = std::uint16_t((ax & 0xFF) | (p[1] << 8)); ip += 2; break;
-            case 0x33: cx = 0; ip += 2; break;
-            case 0x90: ip += 1; break;
-            case 0x41: ++cx; ip += 1; break;
-            case 0x43: ++bx; ip += 1; break;
-            case 0x38: {  // CMP [BX+d16], AH then the JLE behind it
-                std::int8_t value = std::int8_t(memory[std::uint16_t(bx + imm16(2))]);
-                ip += 4;
-                if (code[ip] != 0x7E)
-                    return false;
-                ip += 2 + ((value <= ah()) ? code[ip + 1] : 0);
-                break;
-            }
-            case 0x88: memory[std::uint16_t(bx + imm16(2))] = std::uint8_t(ah()); ip += 4; break;
-            case 0x83: {
-                if (p[1] == 0xF9) {  // CMP CX, imm8 then JL
-                    bool less = std::int16_t(cx) < std::int8_t(p[2]);
-                    ip += 3;
-                    if (code[ip] != 0x7C)
-                        return false;
-                    ip += 2;
-                    if (less)
-                        ip = std::size_t(std::ptrdiff_t(ip) + std::int8_t(code[ip - 1]));
-                } else if (p[1] == 0xEB) {
-                    bx = std::uint16_t(bx - p[2]);
-                    ip += 3;
-                } else {
-                    return false;
-                }
-                break;
-            }
-            default: return false;
-            }
-        }
-        return ip == code.size();
-    }
-};
+void LoadCapBlock(X86Machine& m, const Bytes& block)
+{
+    m.Write(kCode, block);
+    m.Set(X86Machine::kDS, kData / 16);
+    m.Set(X86Machine::kSS, kStack / 16);
+    m.Set(X86Machine::kSP, 0xFFF0);
+    m.Set(X86Machine::kBP, kFrame);
+}
 
 TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter)
 {
@@ -160,33 +112,37 @@ TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter
     ASSERT_TRUE(EmitStatCapCode(cursor, out.data() + out.size(), 0, true, layout));
     EXPECT_EQ(cursor, out.data() + kStatCapBlockSize);
 
-    Machine m;
-    m.memory[0x100 + 0xFA] = 2;  // character 2
-    const int record = 2 * 584 + 0x170;
+    X86Machine m(16, 0x30000);
+    LoadCapBlock(m, out);
+    m.Write(kStack + kFrame - 6, {2, 0});  // character 2 in [BP-6]
+    const std::uint32_t record = kData + 2 * 584 + 0x170;
     const std::int8_t values[] = {25, 20, 18, -5, 100, 21, 7, 19,       // attributes
                                   101, 100, 50, 127, -100, 0, 99, 120};  // the first skills
     for (int i = 0; i < 16; ++i)
-        m.memory[std::size_t(record + i)] = std::uint8_t(values[i]);
-    m.memory[std::size_t(record + 42)] = 120;  // the byte after the last skill is not touched
-    m.memory[std::size_t(record - 1)] = 120;
-    ASSERT_TRUE(m.Run(out));
+        m.Write(record + std::uint32_t(i), {std::uint8_t(values[i])});
+    m.Write(record + 41, {120});  // the last skill
+    m.Write(record + 42, {120});  // the byte after the last skill is not touched
+    m.Write(record - 1, {120});
+    ASSERT_TRUE(m.Run(kCode, kCode + kStatCapBlockSize));
     const std::int8_t capped[] = {20, 20, 18, -5, 20, 20, 7, 19, 100, 100, 50, 100, -100, 0, 99, 100};
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(std::int8_t(m.memory[std::size_t(record + i)]), capped[i]) << i;
-    EXPECT_EQ(m.memory[std::size_t(record + 42)], 120);
-    EXPECT_EQ(m.memory[std::size_t(record - 1)], 120);
-    EXPECT_EQ(m.bx, 2 * 584);
+        EXPECT_EQ(std::int8_t(m.Byte(record + std::uint32_t(i))), capped[i]) << i;
+    EXPECT_EQ(m.Byte(record + 41), 100);
+    EXPECT_EQ(m.Byte(record + 42), 120);
+    EXPECT_EQ(m.Byte(record - 1), 120);
+    EXPECT_EQ(m.Get(X86Machine::kBX), 2u * 584);
 
     // Without the index load BX must address the record already.
     Bytes shorter(44);
     cursor = shorter.data();
     ASSERT_TRUE(EmitStatCapCode(cursor, shorter.data() + 44, 0, false, layout));
-    Machine n;
-    n.bx = 584;
-    n.memory[std::size_t(584 + 0x170)] = 30;
-    ASSERT_TRUE(n.Run(shorter));
-    EXPECT_EQ(n.memory[std::size_t(584 + 0x170)], 20);
-    EXPECT_EQ(n.bx, 584);
+    X86Machine n(16, 0x30000);
+    LoadCapBlock(n, shorter);
+    n.Set(X86Machine::kBX, 584);
+    n.Write(kData + 584 + 0x170, {30});
+    ASSERT_TRUE(n.Run(kCode, kCode + 44));
+    EXPECT_EQ(n.Byte(kData + 584 + 0x170), 20);
+    EXPECT_EQ(n.Get(X86Machine::kBX), 584u);
 }
 
 TEST(CodePatchRoutines, StatCapBlockNeedsItsRoomBeforeTheReserve)

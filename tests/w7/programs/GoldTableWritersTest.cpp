@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
+#include "tests/w7/programs/X86Machine.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,29 @@ TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
     // The case of class 0 starts right behind the editor's form.
     EXPECT_EQ(vl::LoadU32(saved.data() + gold.table), map.Address(gold.match + 37));
 
+    // Each class's new case, run from its table entry: the six values (5 first) on top of the game's
+    // variable, and the picks stored into the character's record.
+    const std::size_t continuation = gold.table - 47;
+    for (int c = 0; c < 14; ++c) {
+        X86Machine m(32, 0x800000);
+        m.Write(kImageBase + kRva - kFileOffset, saved);
+        m.Set(X86Machine::kSP, 0x70F000);
+        const std::uint32_t index = 2 * 73;  // character 2, the record's index in qwords
+        m.Set(X86Machine::kDX, index);
+        m.Set(X86Machine::kBX, 10);  // the variable the values count from
+        const std::ptrdiff_t at = map.Position(vl::LoadU32(saved.data() + gold.table + 4 * std::size_t(c)));
+        ASSERT_GT(at, 0);
+        ASSERT_TRUE(m.Run(kImageBase + kRva - kFileOffset + std::uint32_t(at),
+                          kImageBase + kRva - kFileOffset + std::uint32_t(continuation)))
+            << c << m.Stopped();
+        ASSERT_EQ(m.Get(X86Machine::kSP), 0x70F000u - 24);
+        for (int n = 0; n < 6; ++n)
+            EXPECT_EQ(m.Stack(n), 10u + t.classManaRegen[std::size_t(6 * c + n)]) << c << " " << n;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(m.Byte(kSpellBase + index * 8 + std::uint32_t(k)), t.classStartSpells[std::size_t(4 * c + k)])
+                << c << " " << k;
+    }
+
     W7GameTables reread = GoldTables();
     ASSERT_TRUE(reread.LoadGoldManaAndSpells(saved));
     EXPECT_EQ(reread.classManaRegen, t.classManaRegen);
@@ -176,9 +200,10 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     Bytes level = WithDiceRoutine(1, 53, 56);
     Bytes miss = WithDiceRoutine(0, 53, 56);
     Bytes start = WithDiceRoutine(2, 99, 84);
-    ASSERT_TRUE(t.SaveGoldLevelHPs(level));
-    ASSERT_TRUE(t.SaveGoldLevelMissChances(miss));
-    ASSERT_TRUE(t.SaveGoldStartHPs(start));
+    const ExecutableMap none;  // the routines are there: no addresses are needed
+    ASSERT_TRUE(t.SaveGoldLevelHPs(level, none));
+    ASSERT_TRUE(t.SaveGoldLevelMissChances(miss, none));
+    ASSERT_TRUE(t.SaveGoldStartHPs(start, none));
     W7GameTables reread = GoldTables();
     ASSERT_TRUE(reread.LoadGoldLevelHPs(level));
     ASSERT_TRUE(reread.LoadGoldLevelMissChances(miss));
@@ -192,21 +217,20 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     // A routine too close to the end of the file, or none at all: nothing is written.
     Bytes cut(level.begin(), level.begin() + 64 + 53 + 40);
     const Bytes before = cut;
-    EXPECT_FALSE(t.SaveGoldLevelHPs(cut));
+    EXPECT_FALSE(t.SaveGoldLevelHPs(cut, none));
     EXPECT_EQ(cut, before);
-    Bytes none(200, 0xCC);
-    EXPECT_FALSE(t.SaveGoldLevelMissChances(none));
+    Bytes nothing(200, 0xCC);
+    EXPECT_FALSE(t.SaveGoldLevelMissChances(nothing, none));
 }
 
-// The game's own switch needs the editor's routine first; this program does not carry it, so such a save
-// fails, says so, and keeps the table changed for a later try.
+// A save that cannot place a table writes nothing, says so, and keeps the table changed for a later try.
 TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
 {
     std::string folder = fixtures::MakeTempFolder("gold_dice_refused");
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
         dice.push_back({4 + c, 2});
-    Bytes exe = fixtures::BuildGoldLevelHPsCode(dice);
+    Bytes exe = fixtures::BuildGoldDiceProgram(dice, dice, {}, {}).image;
     fixtures::WriteFile(folder + "/wizardry.exe", exe);
     std::vector<ProgramFileReport> report;
     W7GameTables t;
@@ -216,7 +240,9 @@ TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
     game.exeName = L"\\wizardry.exe";
     game.report = &report;
     t.SetGame(game);
+    t.Load();
     t.SetClassLevelHitPoints(0, DiceValue{5, 1, 12});
+    t.SetClassStartHitPoints(0, DiceValue{5, 1, 12});  // the program has no start hit point switch
     EXPECT_EQ(t.Save(), 0);
     EXPECT_EQ(t.dirtyTables & TableBit(kTableLevelHPs), TableBit(kTableLevelHPs));
     EXPECT_EQ(fixtures::ReadFile(folder + "/wizardry.exe"), exe);

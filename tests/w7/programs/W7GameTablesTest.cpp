@@ -383,19 +383,18 @@ TEST(ExecutableMapTest, MapsAddressesThroughTheHeadersNotAnAssumedBase)
 
 namespace {
 
-TEST(GoldDiceCode, LevelHitPointsReadFromTheGamesCases)
+TEST(GoldDiceCode, LevelHitPointsOfACutProgramAreRefused)
 {
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
         dice.push_back({4 + c, c % 3});
-    Bytes file = fixtures::BuildGoldLevelHPsCode(dice);
-    W7GameTables t = TablesFor(kGameW7Gold);
-    ASSERT_TRUE(t.LoadGoldLevelHPs(file));
-    for (int c = 0; c < 14; ++c)
-        EXPECT_EQ(t.classLevelHPs[std::size_t(c)], (DiceValue{std::int16_t(c % 3), 1, std::uint8_t(4 + c)})) << c;
-    // The same bytes cut before the last case table entry: refused, table unchanged.
+    const fixtures::GoldDiceProgram program = fixtures::BuildGoldDiceProgram(dice, {}, {}, {});
+    W7GameTables whole = TablesFor(kGameW7Gold);
+    EXPECT_TRUE(whole.LoadGoldLevelHPs(program.image));
+    // The same bytes cut inside the case address table (behind the switch's end and its dispatch).
     W7GameTables cut = TablesFor(kGameW7Gold);
-    Bytes shortFile(file.begin(), file.end() - 20);
+    const std::size_t table = program.levelHPsEnd + 5 + 26;
+    Bytes shortFile(program.image.begin(), program.image.begin() + std::ptrdiff_t(table + 40));
     EXPECT_FALSE(cut.LoadGoldLevelHPs(shortFile));
     EXPECT_EQ(cut.classLevelHPs[0], DiceValue{});
 }

@@ -98,4 +98,33 @@ TEST(GameAttach, FollowsAForkedGameUntilItExits) {
     EXPECT_FALSE(save.IsAttached());
 }
 
+// Runs after the forked game above: the signature copies this test leaves in freed memory would be
+// inherited by that child and found before its real block.
+// The memory map text decides which regions are searched: only private read-write ones big enough for the
+// game; damaged lines are skipped. The block lies a fixed distance behind the signature.
+TEST(GameAttach, SearchesThePrivateWritableRegionsOfAMemoryMap) {
+    const std::string maps = "00400000-00500000 r-xp 00000000 08:01 1 /usr/bin/dosbox\n"
+                             "zz-yy rw-p 0 0 0\n"
+                             "01000000-01001000 rw-p 00000000 00:00 0\n"
+                             "02000000-02100000 rw-p 00000000 00:00 0 [heap]\n"
+                             "03000000-03100000 rw-s 00000000 00:00 0\n";
+    const std::vector<saves::MemoryRegion> regions = saves::ParseWritableRegions(maps);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].start, 0x02000000u);
+    EXPECT_EQ(regions[0].end, 0x02100000u);
+
+    std::vector<std::uint8_t> memory(0x100000, 0);
+    std::memcpy(memory.data() + 0x1234, saves::GameDataSignature(false), 16);
+    const auto read = [&](std::uint64_t address, void* out, std::size_t size) {
+        if (address < 0x02000000u || address - 0x02000000u + size > memory.size())
+            return false;
+        std::memcpy(out, memory.data() + (address - 0x02000000u), size);
+        return true;
+    };
+    std::uint64_t address = 0;
+    ASSERT_TRUE(saves::FindGameInRegions(false, regions, read, address));
+    EXPECT_EQ(address, 0x02000000u + 0x1234u + 87458u);
+    EXPECT_FALSE(saves::FindGameInRegions(true, regions, read, address));
+}
+
 } // namespace

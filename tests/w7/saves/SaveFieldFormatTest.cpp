@@ -282,18 +282,21 @@ TEST(SaveFieldFormat, W6PortraitNumbersRunOnIntoTheNextFile) {
     auto c = Character(true);
     c[412] = 2; // the first file holds two
     RgbImage fromFirstFiles;
-    ASSERT_TRUE(CreateSavePortraitBitmap(c.data(), true, 2, files, palette, fromFirstFiles));
+    ASSERT_TRUE(CreateSavePortraitBitmap(c, true, 2, files, palette, fromFirstFiles));
     SavePortraitFiles alone;
     alone.w6Files[0] = files.w6Files[1];
     c[412] = 0;
     RgbImage expected;
-    ASSERT_TRUE(CreateSavePortraitBitmap(c.data(), true, 2, alone, palette, expected));
+    ASSERT_TRUE(CreateSavePortraitBitmap(c, true, 2, alone, palette, expected));
     EXPECT_EQ(fromFirstFiles, expected);
     EXPECT_EQ(expected.Width() % 2, 0);
     c[412] = 2 + 3 + 4; // past all three files
-    EXPECT_FALSE(CreateSavePortraitBitmap(c.data(), true, 2, files, palette, expected));
+    EXPECT_FALSE(CreateSavePortraitBitmap(c, true, 2, files, palette, expected));
     EXPECT_TRUE(expected.Empty());
-    EXPECT_FALSE(CreateSavePortraitBitmap(c.data(), false, 1, files, palette, expected));
+    // A W6 record of 432 bytes is too short for the W7 layout, and a cut record for its own.
+    EXPECT_FALSE(CreateSavePortraitBitmap(c, false, 1, files, palette, expected));
+    c[412] = 0;
+    EXPECT_FALSE(CreateSavePortraitBitmap(std::span(c).first(412), true, 1, files, palette, expected));
 }
 
 } // namespace

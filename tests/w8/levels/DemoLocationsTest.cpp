@@ -3,6 +3,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelRLK.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -56,8 +57,10 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
             CW8LevelSTS sts;
             CW8LevelWPT wpt;
             CW8LevelRLK rlk;
-            const std::pair<CW8LevelBase*, std::string> files[] = {
-                {&pvl, stem + ".pvl"}, {&sts, stem + ".sts"}, {&wpt, stem + ".wpt"}, {&rlk, stem + ".rlk"}};
+            CW8LevelOCT oct;
+            const std::pair<CW8LevelBase*, std::string> files[] = {{&pvl, stem + ".pvl"}, {&sts, stem + ".sts"},
+                                                                   {&wpt, stem + ".wpt"}, {&rlk, stem + ".rlk"},
+                                                                   {&oct, stem + ".oct"}};
             for (const auto& [file, name] : files) {
                 ASSERT_TRUE(file->Load(store, l.level, mode)) << name << " mode " << mode;
                 file->SetModified();
@@ -70,6 +73,12 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
             EXPECT_GT(sts.MonsterCount(), 0);
             EXPECT_GT(sts.ItemCount(), 0);
             EXPECT_GT(wpt.WayPointCount(), 1);
+            // The octree holds the terrain's faces and a walkable collision face for each floor face.
+            EXPECT_FALSE(oct.NeedsRebuild());
+            EXPECT_GT(oct.Tree().LeafCount(), 1);
+            EXPECT_GT(oct.PhysHead().I32(W8OctPhysHeadLayout::kWalkableCount), 0);
+            EXPECT_EQ(oct.TerrainMeshCount(), pvl.GetMeshCount());
+            EXPECT_EQ(oct.ValidateSubmeshes(), L"");
         }
     }
     EXPECT_EQ(warnings, 0);

@@ -72,6 +72,27 @@ TEST(W8LevelSTSTest, ParsingRenumbersItemsGroupsAndMonstersKeepingEveryReference
     EXPECT_EQ(b.count1, 1);
 }
 
+// Counters at the ends of the 32-bit range would renumber to wrapped ids; such files are refused.
+TEST(W8LevelSTSTest, IdsThatDoNotRenumberWithin32BitsAreRefused) {
+    struct Case {
+        std::int32_t nextGroup, nextMonster, groupId, monsterId;
+    } cases[] = {{INT32_MAX, 2, 5, 1},          // the second group would be numbered past the top
+                 {2, INT32_MAX, 1, 5},          // so would the second monster
+                 {INT32_MIN, 2, INT32_MAX, 1},  // shifting down by the counter overflows
+                 {1, INT32_MIN, 1, INT32_MAX}};
+    for (const Case& c : cases) {
+        StsFileSpec s;
+        s.nextGroup = c.nextGroup;
+        s.nextMonster = c.nextMonster;
+        s.groups = {{c.groupId, 1, 0, 0, 0, c.monsterId, 0, {}}, {c.groupId, 1, 0, 0, 0, 0, 0, {}}};
+        s.monsters = {{7, c.monsterId, c.groupId}, {7, c.monsterId, c.groupId}};
+        CW8LevelSTS sts;
+        sts.Attach({}, 0);
+        EXPECT_FALSE(sts.SetBuffer(fixtures::W8StsFile(s))) << c.nextGroup << " " << c.nextMonster;
+        EXPECT_NE(sts.Error().find(L"chunk 1"), std::wstring::npos);
+    }
+}
+
 TEST(W8LevelSTSTest, DamagedFilesAreRefusedAndAnOlderFileGetsAnEmptyLootChunk) {
     StsFileSpec s = SmallSts();
     const Bytes good = fixtures::W8StsFile(s);

@@ -42,7 +42,13 @@ TEST(ObjModelReader, FacesThatCannotBeStoredAreLeftOut) {
     ASSERT_EQ(m.faces.size(), 2u); // the relative face and the one with an unknown coordinate
     EXPECT_EQ(m.faces[0].v, (std::array<std::int32_t, 3>{3, 1, 2}));
     EXPECT_EQ(m.faces[1].uv[0], (vl::Vec2{0, 0}));
-    EXPECT_EQ(reader.DroppedFaces(), 2);
+    EXPECT_EQ(reader.DroppedFaces(), 3); // with the five-corner polygon
+    EXPECT_EQ(reader.LargePolygons(), 1);
+    EXPECT_EQ(reader.ImportReport(),
+              L"3 faces of the file were left out: 1 with more than four corners, 2 naming a vertex the file does not have.");
+    reader.Reset();
+    reader.ParseObjText(std::string(kQuad) + "f 1 2 3\n", L"");
+    EXPECT_EQ(reader.ImportReport(), L"");
     const std::string longWord(5000, '7');
     EXPECT_NO_FATAL_FAILURE(Read("v " + longWord + " 1 2\nf " + longWord + " 1 1\nusemtl " + longWord + "\n"));
 }

@@ -60,6 +60,20 @@ TEST(Reader3ds, ReadsObjectsMaterialsAndNodes) {
     EXPECT_EQ(scene.nodes[0].faces[0].uv[2], (vl::Vec2{0, 0})); // vertex 2 has no mapping coordinate
 }
 
+TEST(Reader3ds, OpenRefusesMissingAndEmptyFiles) {
+    const std::string folder = fixtures::MakeTempFolder("reader3ds_open");
+    fixtures::WriteFile(folder + "/empty.3ds", {});
+    fixtures::WriteFile(folder + "/box.3ds", fixtures::Bytes3ds({Box("box")}, {}, 0));
+    for (const char* name : {"empty.3ds", "missing.3ds"}) {
+        Reader3ds reader;
+        EXPECT_FALSE(reader.Open(vl::Utf8ToWide(folder + "/" + name))) << name;
+        EXPECT_NE(reader.Error().find(vl::Utf8ToWide(name)), std::wstring::npos) << name;
+    }
+    Reader3ds reader;
+    ASSERT_TRUE(reader.Open(vl::Utf8ToWide(folder + "/box.3ds")));
+    EXPECT_EQ(reader.Objects().size(), 1u);
+}
+
 TEST(Reader3ds, WithoutKeyFramerTwoEqualFrames) {
     auto box = Box("box");
     box.local = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0}; // the object's frame sits at x = 5

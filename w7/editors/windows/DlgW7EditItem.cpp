@@ -210,7 +210,7 @@ bool PickItemPicture(wxWindow* parent, int& picture) {
     if (!pictures)
         return false;
     CDlgSelectImage dialog(parent);
-    dialog.SetImageSource(pictures, picture, true);
+    dialog.SetImageSource(pictures, picture, false);
     if (dialog.DoModal() != vl::kIdcOk || dialog.m_nResult < 0)
         return false;
     picture = dialog.m_nResult;

@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -87,6 +88,8 @@ void CDlgW7ViewMonsterUsage::FillQuadrants(const std::vector<int>& refs) {
 
 void CDlgW7ViewMonsterUsage::FillCallers(const std::vector<int>& refs) {
     CExtListCtrl& list = *GetList(kIdcCallers);
+    if (CImageList* pictures = GetMonsterPictureList(GetGameData()->IsW6()))
+        list.SetImageList(pictures->Get());
     list.InsertColumn(0, GetEntityKindName(kEntityMonster, false));
     list.InsertColumn(1, LoadResString(kIdsChance));
     CGameData& data = *GetGameData();

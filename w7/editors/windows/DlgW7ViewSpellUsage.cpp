@@ -10,6 +10,7 @@
 #include "browsers/MonsterRecords.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -78,6 +79,8 @@ void CDlgW7ViewSpellUsage::FillItems(const std::vector<int>& items) {
 
 void CDlgW7ViewSpellUsage::FillMonsters(const std::vector<int>& monsters) {
     CExtListCtrl& list = *GetList(kIdcMonsters);
+    if (CImageList* pictures = GetMonsterPictureList(GetGameData()->IsW6()))
+        list.SetImageList(pictures->Get());
     list.InsertColumn(0, GetEntityKindName(kEntityMonster, false));
     list.InsertColumn(1, LoadResString(kIdsLevel));
     list.InsertColumn(2, LoadResString(kIdsChance));

@@ -9,6 +9,7 @@
 #include "browsers/MonsterRecords.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -67,9 +68,13 @@ bool CDlgW7ViewUnusedEntities::OnInitDialog() {
         m_pList->InsertColumn(1, LoadResString(kIdsId));
         m_pList->InsertColumn(2, LoadResString(kIdsType));
     }
+    CImageList* images = nullptr;
     if (m_nKind != kEntityMonster)
-        if (CImageList* images = GetItemImageList(0))
-            m_pList->SetImageList(images->Get());
+        images = GetItemImageList(0);
+    else if (GetGameData())
+        images = GetMonsterPictureList(GetGameData()->IsW6());
+    if (images)
+        m_pList->SetImageList(images->Get());
     {
         wxBusyCursor wait;
         CGameData* data = GetGameData();

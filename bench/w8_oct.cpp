@@ -1,0 +1,160 @@
+// The OCT level file at the size of a large location: the grid rebuilt over 200,000 terrain faces (20
+// meshes of 10,000) and every face registered, a file of those face references and 50,000 physical faces
+// read and written, and physical faces appended one call at a time, each registered and linked to its
+// neighbours. Parse and write report their time as a ratio to a plain copy of the same bytes
+// ("x_copy"); the targets are under 1 s for parse and write, 60 s for the rebuild and 10 s for 20,000
+// appended faces.
+
+#include "platform/MessageBox.h"
+#include "tests/fixtures/W8MeshFixtures.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+namespace PF = W8OctPhysFaceLayout;
+using Clock = std::chrono::steady_clock;
+
+void Quiet() {
+    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+}
+
+CW8LevelPVL& LargeTerrain() {
+    static CW8LevelPVL pvl = [] {
+        fixtures::PvlFileSpec desc;
+        desc.materials = {"base"};
+        desc.rootMeshes = 20;
+        for (int tile = 0; tile < 20; ++tile) {
+            fixtures::MeshBlockSpec mesh = fixtures::GridSpec(50, 100, 100.0f);
+            const float ox = float(tile % 4) * 10000.0f, oz = float(tile / 4) * 5000.0f;
+            for (auto& p : mesh.positions) {
+                p[0] += ox;
+                p[2] += oz;
+                p[1] = 800.0f * std::sin(p[0] * 0.0002f) * std::cos(p[2] * 0.0003f);
+            }
+            desc.meshes.push_back(std::move(mesh));
+        }
+        CW8LevelPVL level;
+        level.SetBuffer(fixtures::PvlFile(desc));
+        return level;
+    }();
+    return pvl;
+}
+
+// A floor of quads of 150 units in rows of 160, as the physical faces of a level.
+std::vector<W8OctPhysFace> FloorFaces(CW8LevelOCT& oct, int count) {
+    std::vector<W8OctPhysFace> faces;
+    const int columns = 160;
+    const float side = 150.0f;
+    for (int q = 0; int(faces.size()) < count; ++q) {
+        const float x = float(q % columns) * side, z = float(q / columns) * side;
+        const std::int32_t a = oct.AddPhysPoint({x, 0, z}, false), b = oct.AddPhysPoint({x, 0, z + side}, false);
+        const std::int32_t c = oct.AddPhysPoint({x + side, 0, z}, false);
+        const std::int32_t d = oct.AddPhysPoint({x + side, 0, z + side}, false);
+        for (const auto& t : {std::array<std::int32_t, 3>{a, b, c}, std::array<std::int32_t, 3>{c, b, d}}) {
+            W8OctPhysFace f = MakeNewPhysFace();
+            f.SetI32(PF::kFlags, PF::kWalkable);
+            for (int k = 0; k < 3; ++k)
+                f.SetI32(PF::kPoints, t[std::size_t(k)], k);
+            faces.push_back(f);
+        }
+    }
+    faces.resize(std::size_t(count));
+    return faces;
+}
+
+const std::vector<std::uint8_t>& LargeOctFile() {
+    static const std::vector<std::uint8_t> file = [] {
+        Quiet();
+        CW8LevelOCT oct;
+        oct.RebuildFromTerrain(LargeTerrain());
+        const std::vector<W8OctPhysFace> faces = FloorFaces(oct, 50000);
+        oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+        return oct.BuildFileBytes();
+    }();
+    return file;
+}
+
+double CopySeconds(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> copy(bytes.size());
+    const auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / 20;
+}
+
+void BM_RebuildGridAndRegister200kFaces(benchmark::State& state) {
+    Quiet();
+    CW8LevelPVL& pvl = LargeTerrain();
+    for (auto _ : state) {
+        CW8LevelOCT oct;
+        if (!oct.RebuildFromTerrain(pvl))
+            state.SkipWithError("rebuild failed");
+        benchmark::DoNotOptimize(oct.Tree().LeafCount());
+        state.counters["leaves"] = oct.Tree().LeafCount();
+    }
+}
+BENCHMARK(BM_RebuildGridAndRegister200kFaces)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ParseOct(benchmark::State& state) {
+    Quiet();
+    const auto& file = LargeOctFile();
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        CW8LevelOCT oct;
+        if (!oct.SetBuffer(file) || oct.NeedsRebuild())
+            state.SkipWithError("parse failed");
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(oct.PhysFaceCount());
+    }
+    state.counters["x_copy"] = seconds / double(state.iterations()) / CopySeconds(file);
+    state.counters["MB"] = double(file.size()) / 1e6;
+}
+BENCHMARK(BM_ParseOct)->Unit(benchmark::kMillisecond);
+
+void BM_WriteOct(benchmark::State& state) {
+    Quiet();
+    const auto& file = LargeOctFile();
+    CW8LevelOCT oct;
+    oct.SetBuffer(file);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::vector<std::uint8_t> bytes = oct.BuildFileBytes();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (bytes != file)
+            state.SkipWithError("the file did not write back unchanged");
+    }
+    state.counters["x_copy"] = seconds / double(state.iterations()) / CopySeconds(file);
+}
+BENCHMARK(BM_WriteOct)->Unit(benchmark::kMillisecond);
+
+// Each face is appended by a call of its own, registered in the octree and linked to its neighbours.
+void BM_AppendLinkedPhysFaces(benchmark::State& state) {
+    Quiet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CW8LevelOCT oct;
+        W8Box box;
+        box.max = {50000, 1000, 50000};
+        oct.RebuildGrid(box);
+        const std::vector<W8OctPhysFace> faces = FloorFaces(oct, int(state.range(0)));
+        state.ResumeTiming();
+        for (const W8OctPhysFace& f : faces)
+            oct.AppendPhysFaces(&f, &f + 1, nullptr);
+        benchmark::DoNotOptimize(oct.PhysFaceCount());
+    }
+}
+BENCHMARK(BM_AppendLinkedPhysFaces)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace

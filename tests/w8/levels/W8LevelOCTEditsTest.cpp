@@ -1,0 +1,445 @@
+#include "platform/MessageBox.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/levels/W8ProgressCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+namespace H = W8OctHeaderLayout;
+namespace PF = W8OctPhysFaceLayout;
+namespace PH = W8OctPhysHeadLayout;
+namespace SM = W8OctSubmeshLayout;
+
+CW8LevelOCT GridOct() {
+    CW8LevelOCT oct;
+    W8Box box;
+    box.max = {10000, 2000, 10000};
+    oct.RebuildGrid(box);
+    return oct;
+}
+
+W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable, std::int32_t owner = 0) {
+    W8OctPhysFace f = MakeNewPhysFace();
+    f.SetI32(PF::kPoints, a, 0);
+    f.SetI32(PF::kPoints, b, 1);
+    f.SetI32(PF::kPoints, c, 2);
+    f.SetI32(PF::kFlags, walkable ? PF::kWalkable : 0);
+    f.SetI32(PF::kOwner, owner);
+    return f;
+}
+
+std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
+    return {f.I32(PF::kPoints, 0), f.I32(PF::kPoints, 1), f.I32(PF::kPoints, 2)};
+}
+
+std::array<std::int32_t, 3> Neighbours(const W8OctPhysFace& f) {
+    return {f.I32(PF::kNeighbours, 0), f.I32(PF::kNeighbours, 1), f.I32(PF::kNeighbours, 2)};
+}
+
+// A strip of points along x at y 0 and z 0 / 500, and its triangles (a, b, c), (c, b, d) sharing edges.
+void AddStrip(CW8LevelOCT& oct, int quads, bool walkable, std::vector<W8OctPhysFace>& faces) {
+    const std::int32_t base = std::int32_t(oct.PhysPoints().size());
+    for (int i = 0; i <= quads; ++i) {
+        oct.AddPhysPoint({float(i) * 500.0f + 100.0f, 100.0f, 100.0f}, false);
+        oct.AddPhysPoint({float(i) * 500.0f + 100.0f, 100.0f, 600.0f}, false);
+    }
+    for (int i = 0; i < quads; ++i) {
+        const std::int32_t a = base + 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        faces.push_back(Face(a, b, c, walkable));
+        faces.push_back(Face(c, b, d, walkable));
+    }
+}
+
+TEST(W8LevelOCTFaces, NeighboursLinkAcrossSharedEdges) {
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 1, true, faces);
+    std::vector<std::int32_t> indices;
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), &indices);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(Neighbours(oct.GetPhysFaces()[0]), (std::array<std::int32_t, 3>{-1, 1, -1}));
+    EXPECT_EQ(Neighbours(oct.GetPhysFaces()[1]), (std::array<std::int32_t, 3>{0, -1, -1}));
+    EXPECT_TRUE(oct.IsPhysDataChanged());
+    EXPECT_EQ(oct.PhysHead().I32(PH::kWalkableCount), 2);
+    // Reversing a face twice gives back its points, neighbours and plane.
+    const W8OctPhysFace before = oct.GetPhysFaces()[0];
+    oct.ReversePhysFaces({0});
+    oct.ReversePhysFaces({0});
+    EXPECT_EQ(oct.GetPhysFaces()[0], before);
+}
+
+// The edge index finds the neighbours a pass over every face finds.
+TEST(W8LevelOCTFaces, EdgeIndexLinksLikeAPassOverAllFaces) {
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 12, false, faces);
+    // A few faces twice and reversed, so that several faces compete for one edge.
+    faces.push_back(Face(2, 3, 4, false));
+    faces.push_back(Face(4, 3, 2, false));
+    std::vector<std::array<std::int32_t, 3>> expected(faces.size(), {-1, -1, -1});
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const auto p = Points(faces[i]);
+        for (std::size_t f = 0; f < i; ++f) {
+            const auto q = Points(faces[f]);
+            for (int e = 0; e < 3; ++e) {
+                if (expected[i][std::size_t(e)] != -1)
+                    continue;
+                const std::int32_t a = p[std::size_t(e)], b = p[std::size_t((e + 1) % 3)];
+                int match = a == q[1] && b == q[0] ? 0 : a == q[2] && b == q[1] ? 1 : a == q[0] && b == q[2] ? 2 : -1;
+                if (match < 0)
+                    continue;
+                expected[i][std::size_t(e)] = std::int32_t(f);
+                expected[f][std::size_t(match)] = std::int32_t(i);
+                break;
+            }
+        }
+    }
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        EXPECT_EQ(Neighbours(oct.GetPhysFaces()[i]), expected[i]) << i;
+}
+
+TEST(W8LevelOCTFaces, WalkableFacesStayInFront) {
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> walkable, walls;
+    AddStrip(oct, 2, true, walkable);
+    walkable.pop_back();
+    AddStrip(oct, 3, false, walls);
+    walls.pop_back();
+    oct.AppendPhysFaces(walkable.data(), walkable.data() + 3, nullptr);
+    oct.AppendPhysFaces(walls.data(), walls.data() + 5, nullptr);
+    const std::vector<W8OctPhysFace> before = oct.GetPhysFaces();
+    std::vector<W8OctPhysFace> one;
+    AddStrip(oct, 1, true, one);
+    std::vector<std::int32_t> at;
+    oct.AppendPhysFaces(one.data(), one.data() + 1, &at);
+    ASSERT_EQ(at, std::vector<std::int32_t>{3});
+    EXPECT_EQ(oct.PhysHead().I32(PH::kWalkableCount), 4);
+    EXPECT_EQ(oct.Header().I32(H::kPhysFaceCount), 9);
+    for (std::int32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(oct.GetPhysFaces()[std::size_t(i)].I32(PF::kIndex), i);
+    for (std::size_t i = 3; i < 8; ++i) {
+        EXPECT_EQ(Points(oct.GetPhysFaces()[i + 1]), Points(before[i]));
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t old = before[i].I32(PF::kNeighbours, e);
+            EXPECT_EQ(oct.GetPhysFaces()[i + 1].I32(PF::kNeighbours, e), old >= 3 ? old + 1 : old);
+        }
+    }
+    // Clearing the walkable flag of face 0 exchanges it with the last walkable face.
+    W8OctPhysFace edit = oct.GetPhysFaces()[0];
+    edit.SetI32(PF::kFlags, 0);
+    edit.SetF32(PF::kSlope, 3.0f);
+    const auto moved = Points(edit);
+    EXPECT_EQ(oct.SetPhysFace(0, edit), 3);
+    EXPECT_EQ(Points(oct.GetPhysFaces()[3]), moved);
+    EXPECT_EQ(oct.GetPhysFaces()[3].F32(PF::kSlope), 1.0f);
+    EXPECT_EQ(oct.PhysHead().I32(PH::kWalkableCount), 3);
+    // Deleting 7 then 3 removes exactly those faces; the copies come back ascending.
+    const auto f3 = Points(oct.GetPhysFaces()[3]), f7 = Points(oct.GetPhysFaces()[7]);
+    std::vector<W8OctPhysFace> removed;
+    oct.DeletePhysFaces({7, 3}, &removed);
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(Points(removed[0]), f3);
+    EXPECT_EQ(Points(removed[1]), f7);
+    EXPECT_EQ(oct.PhysFaceCount(), 7);
+    for (const W8OctPhysFace& f : oct.GetPhysFaces())
+        for (int e = 0; e < 3; ++e)
+            EXPECT_LT(f.I32(PF::kNeighbours, e), 7);
+}
+
+TEST(W8LevelOCTFaces, FacingFlagsFollowTheNormal) {
+    const struct {
+        vl::Vec3 u, v;
+        std::int32_t flags;
+    } cases[] = {
+        {{1, 0, 0}, {0, 0.6f, -0.8f}, PF::kHorizontal}, // normal (0, 0.8, 0.6)
+        {{0, 1, 0}, {0.8f, 0, -0.6f}, PF::kFacingZ},    // normal (0.6, 0, 0.8)
+        {{0, 1, 0}, {0.6f, 0, -0.8f}, 0},               // normal (0.8, 0, 0.6)
+    };
+    for (const auto& c : cases) {
+        CW8LevelOCT oct = GridOct();
+        const vl::Vec3 o{3000, 1000, 3000};
+        oct.AddPhysPoint(o, false);
+        oct.AddPhysPoint(o + c.u * 400.0f, false);
+        oct.AddPhysPoint(o + c.v * 400.0f, false);
+        W8OctPhysFace f = Face(0, 1, 2, false);
+        oct.AppendPhysFaces(&f, &f + 1, nullptr);
+        EXPECT_EQ(oct.GetPhysFaces()[0].I32(PF::kFlags) & 3, c.flags);
+    }
+}
+
+TEST(W8LevelOCTFaces, BatchedLeavesMatchOneByOne) {
+    // One by one: every appended face makes its leaves as it is registered.
+    CW8LevelOCT single = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(single, 15, true, faces);
+    single.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    // Batched: the grid is rebuilt and the check makes every leaf at once before registering.
+    CW8LevelOCT batch = GridOct();
+    std::vector<W8OctPhysFace> same;
+    AddStrip(batch, 15, true, same);
+    batch.AppendPhysFaces(same.data(), same.data() + same.size(), nullptr);
+    W8Box box;
+    box.max = {10000, 2000, 10000};
+    batch.RebuildGrid(box);
+    std::int32_t outside = 0, newLeaves = 0, fixes = 0, facing = 0;
+    std::vector<int> percents;
+    W8ProgressCallbacks progress;
+    progress.setPercent = [&](int p, unsigned id) {
+        EXPECT_EQ(id, CW8LevelOCT::kIdCheckingPhysFaces);
+        percents.push_back(p);
+    };
+    batch.CheckPhysFaces(outside, newLeaves, fixes, facing, &progress);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(newLeaves, single.Tree().LeafCount() - 1);
+    EXPECT_EQ(fixes, std::int32_t(faces.size()));
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(batch.Grid(), single.Grid());
+    EXPECT_EQ(batch.Tree().Nodes(), single.Tree().Nodes());
+    EXPECT_EQ(batch.Leaves().Leaves(), single.Leaves().Leaves());
+}
+
+TEST(W8LevelOCTPoints, ReuseAndPendingPoints) {
+    CW8LevelOCT oct = GridOct();
+    for (int i = 0; i < 10; ++i)
+        oct.AddPhysPoint({float(i) * 10, 0, 0}, false);
+    EXPECT_EQ(oct.AddPhysPoint({70.4f, 0, 0}, true), 7);
+    EXPECT_EQ(oct.AddPhysPoint({70.5f, 0, 0}, true), 10);
+    oct.RemoveUnusedPoints(); // no face uses any
+    EXPECT_TRUE(oct.PhysPoints().empty());
+    for (int i = 0; i < 10; ++i)
+        oct.AddPhysPoint({float(i) * 10, 0, 0}, false);
+    oct.ReservePendingPoints(4);
+    for (std::int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(oct.AddPendingPoint({500, 500, float(k)}, true), 10 + k);
+    EXPECT_EQ(oct.AddPendingPoint({500, 500, 0}, true), 14); // pending points are not searched
+    EXPECT_EQ(oct.AddPendingPoint({600, 500, 0}, false), 15); // past the reservation: it grows
+    oct.CommitPendingPoints();
+    EXPECT_EQ(oct.PhysPoints().size(), 16u);
+    EXPECT_EQ(oct.PhysHead().I32(PH::kPointCount), 16);
+}
+
+TEST(W8LevelOCTPoints, RemovingUnusedPointsRenumbersTheFaces) {
+    CW8LevelOCT oct = GridOct();
+    for (int i = 0; i < 6; ++i)
+        oct.AddPhysPoint({float(i) * 100 + 100, 100, float(i % 2) * 300 + 100}, false);
+    W8OctPhysFace f = Face(1, 3, 5, false);
+    oct.AppendPhysFaces(&f, &f + 1, nullptr);
+    EXPECT_EQ(oct.RemoveUnusedPoints(), 3);
+    EXPECT_EQ(Points(oct.GetPhysFaces()[0]), (std::array<std::int32_t, 3>{0, 1, 2}));
+}
+
+W8LocationTrigger PlaneTrigger(float x) {
+    W8LocationTrigger t;
+    t.CreateNew(false, kTriggerPlane, false);
+    for (int k = 0; k < 4; ++k)
+        t.SetVec3(std::size_t(t.PlanePart() - t.MutableData()) + std::size_t(k) * 12,
+                  {x + float(k & 1), 0.2f + float(k >> 1), 1.0f});
+    return t;
+}
+
+TEST(W8LevelOCTTriggers, PlaneOwnersShiftAndComeBack) {
+    CW8LevelOCT oct = GridOct();
+    for (int owner = 0; owner < 4; ++owner)
+        oct.AddPlanarTriggerFaces(PlaneTrigger(float(owner) + 1), owner);
+    EXPECT_EQ(oct.PhysHead().I32(PH::kTriggerPairCount), 4);
+    oct.AddPlanarTriggerFaces(PlaneTrigger(9), 2);
+    std::int32_t first = -1, second = -1;
+    oct.FindTriggerFacePair(4, first, second);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x, 4 * 500.0f);
+    const std::vector<W8OctPhysFace> before = oct.GetPhysFaces();
+    std::vector<W8OctPhysFace> removed;
+    oct.RemoveEntityFaces(2, &removed);
+    oct.FindTriggerFacePair(3, first, second);
+    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x, 4 * 500.0f);
+    ASSERT_EQ(removed.size(), 2u);
+    oct.InsertPhysFace(removed.data());
+    EXPECT_EQ(oct.GetPhysFaces(), before);
+    EXPECT_EQ(oct.PhysHead().I32(PH::kTriggerFaceCount), 10);
+    // Moving a plane marks the physical data changed, so the bounds are refreshed on writing.
+    CW8LevelOCT moved = GridOct();
+    moved.AddPlanarTriggerFaces(PlaneTrigger(1), 0);
+    ASSERT_TRUE(moved.UpdatePlanarTriggerFaces(PlaneTrigger(5), 0));
+    EXPECT_TRUE(moved.IsPhysDataChanged());
+    // A trigger without a plane has none to update.
+    W8LocationTrigger sphere;
+    sphere.CreateNew(false, kTriggerSphere, false);
+    EXPECT_FALSE(moved.UpdatePlanarTriggerFaces(sphere, 0));
+}
+
+TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
+    CW8LevelOCT oct;
+    oct.Attach({0}, 0); // an OCT that holds a file
+    oct.RebuildGrid([] {
+        W8Box b;
+        b.max = {10000, 2000, 10000};
+        return b;
+    }());
+    for (int i = 0; i < 3; ++i)
+        oct.AddPhysPoint({float(i) * 400 + 100, 100, float(i % 2) * 400 + 100}, false);
+    W8OctPhysFace magic = Face(0, 1, 2, true), unknown = Face(2, 1, 0, true), wall = Face(0, 2, 1, false);
+    magic.SetU8(PF::kSubstance, 17);
+    unknown.SetU8(PF::kSubstance, 200);
+    oct.AppendPhysFaces(&magic, &magic + 1, nullptr);
+    oct.AppendPhysFaces(&unknown, &unknown + 1, nullptr);
+    oct.AppendPhysFaces(&wall, &wall + 1, nullptr);
+    W8RenderMesh mesh;
+    std::vector<W8Material> materials;
+    oct.BuildPhysFacesMesh(mesh, materials);
+    ASSERT_EQ(materials.size(), 20u);
+    ASSERT_EQ(mesh.attributes.size(), 3u);
+    EXPECT_EQ(materials[mesh.attributes[0][0]].GetText(W8Material::offTexture1), "sm_sky3.tga");
+    EXPECT_EQ(materials[mesh.attributes[1][0]].GetText(W8Material::offTexture1), "checker 128.tga");
+    EXPECT_EQ(materials[mesh.attributes[2][0]].GetText(W8Material::offTexture1), "s_stucco1.tga");
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 0.2f);
+    W8RenderMesh box;
+    oct.BuildWorldBoxMesh(box, materials);
+    EXPECT_EQ(box.vertices.size(), 36u);
+    EXPECT_FLOAT_EQ(box.bounds.min.x, -1.0f);
+    EXPECT_EQ(materials[1].GetText(W8Material::offTexture1), "itemsglass.tga");
+}
+
+// ---- terrain mesh records and mesh parts ----
+
+CW8LevelPVL TerrainPvl() {
+    fixtures::PvlFileSpec spec;
+    spec.rootMeshes = 1;
+    spec.materials = {"base"};
+    fixtures::MeshBlockSpec floor = fixtures::GridSpec(4, 4, 500.0f);
+    floor.child = 1;
+    fixtures::MeshBlockSpec second = fixtures::GridSpec(2, 2, 500.0f);
+    second.parent = 0;
+    second.flags = 1;
+    spec.meshes = {floor, second};
+    CW8LevelPVL pvl;
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    return pvl;
+}
+
+TEST(W8LevelOCTTerrain, RebuildFromTerrainRegistersEveryFaceInBatches) {
+    CW8LevelPVL pvl = TerrainPvl();
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+    EXPECT_EQ(oct.TerrainMeshCount(), 2);
+    EXPECT_EQ(oct.RootMeshCount(), 1);
+    EXPECT_EQ(oct.ValidateSubmeshes(), L"");
+    EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 2);
+    EXPECT_FALSE(oct.MeshBits().Test(0));
+    std::int64_t refs = 0;
+    for (const W8OctLeaf& leaf : oct.Leaves().Leaves())
+        refs += std::int64_t(leaf.faceRefs.size());
+    EXPECT_GE(refs, 32 + 8);
+    // One-by-one leaves for the same meshes give the same grid and octree.
+    CW8LevelOCT single;
+    single.RebuildGrid(pvl.GetTerrainBounds());
+    for (const W8LevelMesh& mesh : pvl.Meshes()) {
+        std::set<std::int32_t> cells;
+        single.CollectMeshCells(mesh, cells);
+    }
+    EXPECT_EQ(single.Grid(), oct.Grid());
+    std::vector<W8OctTreeNode> nodes = oct.Tree().Nodes();
+    for (W8OctTreeNode& n : nodes)
+        n.part = n.root = 0;
+    EXPECT_EQ(single.Tree().Nodes(), nodes);
+}
+
+TEST(W8LevelOCTTerrain, MeshRecordsFollowInsertsAndDeletes) {
+    CW8LevelPVL pvl = TerrainPvl();
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+    W8LevelMesh extra = pvl.Meshes()[1];
+    extra.header.nFlags = 0;
+    ASSERT_TRUE(oct.OnMeshInserted(1, extra, false));
+    EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 3);
+    EXPECT_EQ(oct.Submeshes()[2].I32(SM::kMeshIndex), 1);
+    EXPECT_EQ(oct.Submeshes()[2].I32(SM::kFaceCount), extra.FaceCount());
+    EXPECT_EQ(oct.Submeshes()[3].I32(SM::kMeshIndex), 2);
+    // Deleting the inserted mesh gives back the records it had.
+    oct.OnMeshDeleted(1, extra, 0);
+    EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 2);
+    EXPECT_EQ(oct.TerrainMeshCount(), 2);
+    const std::int32_t plain = oct.Header().I32(H::kPlainMeshCount), flag0 = oct.Header().I32(H::kFlag0MeshCount);
+    oct.OnMeshFlagsChanged(1, 3);
+    EXPECT_EQ(oct.Header().I32(H::kPlainMeshCount), plain);
+    EXPECT_EQ(oct.Header().I32(H::kFlag0MeshCount), flag0);
+}
+
+TEST(W8LevelOCTTerrain, MeshPartsAndTheirPlaceholder) {
+    CW8LevelPVL pvl = TerrainPvl();
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+    while (!oct.GetMeshParts().empty())
+        oct.DeleteMeshPart(std::int32_t(oct.GetMeshParts().size()) - 1);
+    const std::int32_t total = oct.Header().I16(H::kPartTotal);
+    ASSERT_TRUE(oct.AddMeshParts(0, {6, 6}, pvl));
+    ASSERT_EQ(oct.GetMeshParts().size(), 3u);
+    EXPECT_EQ(oct.Header().I16(H::kMeshPartCount), 3);
+    for (std::int32_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(oct.GetMeshPart(i)->I32(W8OctMeshPartLayout::kIndex), i);
+        EXPECT_EQ(oct.GetMeshPart(i)->I32(W8OctMeshPartLayout::kRootMesh), 1);
+    }
+    EXPECT_FALSE(oct.DeleteMeshPart(0));
+    ASSERT_TRUE(oct.DeleteMeshPart(2));
+    ASSERT_TRUE(oct.DeleteMeshPart(1));
+    EXPECT_TRUE(oct.GetMeshParts().empty());
+    // The placeholder counts when it goes, not when it comes.
+    EXPECT_EQ(oct.Header().I16(H::kPartTotal), total - 1);
+}
+
+TEST(W8LevelOCTTerrain, SubmeshChecksReportTheFirstFault) {
+    const struct {
+        std::size_t record;
+        std::int32_t index, next, faces;
+        const wchar_t* message;
+    } cases[] = {
+        {1, 0, 2, 5, L""},
+        {1, 1, 0, 5, L"OCT::Submesh 0 has wrong nMeshIndex=1"},
+        {1, 0, 2, 5, L""},
+        {1, 0, 3, 5, L"OCT::Submesh 0 has too big n1BasedChildMeshIndex=3 (>2)"},
+        {1, 0, -1, 5, L"OCT::Submesh 0 has wrong n1BasedChildMeshIndex=-1 (<0)"},
+        {1, 0, 0, -1, L"OCT::Submesh 0 has wrong nFaceCount=-1 (<0)"},
+        {2, 1, 1, 5, L"OCT::Submesh 1 has n1BasedChildMeshIndex=1 less than nMeshIndex=1"},
+    };
+    CW8LevelPVL pvl = TerrainPvl();
+    for (const auto& c : cases) {
+        CW8LevelOCT oct;
+        ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+        W8OctSubmesh& s = const_cast<W8OctSubmesh&>(oct.Submeshes()[c.record]);
+        s.SetI32(SM::kMeshIndex, c.index);
+        s.SetI32(SM::kNextMesh, c.next);
+        s.SetI32(SM::kFaceCount, c.faces);
+        EXPECT_EQ(oct.ValidateSubmeshes(), c.message);
+    }
+}
+
+TEST(W8LevelOCTObjects, ObjectsKeepTheirIndexEntryAndHiddenBit) {
+    CW8LevelPVL pvl = TerrainPvl();
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+    ASSERT_TRUE(oct.OnObjectInserted(0, {0}, true));
+    ASSERT_TRUE(oct.OnObjectInserted(0, {}, false));
+    EXPECT_EQ(oct.Header().U8(H::kObjectBitsPresent), 1);
+    EXPECT_TRUE(oct.IsObjectHidden(1));
+    EXPECT_FALSE(oct.IsObjectHidden(0));
+    EXPECT_EQ(oct.ObjectIndex().Sets()[0], std::set<std::uint16_t>{2});
+    oct.PathConditions().Copy("", "door");
+    EXPECT_EQ(oct.OnObjectDeleted(1, "DOOR"), 1);
+    EXPECT_EQ(oct.OnObjectDeleted(0, "none"), 0);
+    EXPECT_EQ(oct.Header().U8(H::kObjectBitsPresent), 0);
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    ASSERT_TRUE(oct.Write(bytes, why, repacked));
+    CW8LevelOCT back;
+    ASSERT_TRUE(back.SetBuffer(bytes));
+    EXPECT_FALSE(back.NeedsRebuild());
+}
+
+} // namespace

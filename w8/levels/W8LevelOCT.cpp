@@ -1,0 +1,473 @@
+#include "w8/levels/W8LevelOCT.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+namespace H = W8OctHeaderLayout;
+namespace PH = W8OctPhysHeadLayout;
+namespace PF = W8OctPhysFaceLayout;
+
+constexpr std::uint32_t kPathNodeKind = 30;
+
+// The trailer a repaired file gets: (offset, int32 or float bits).
+void DefaultTrailer(W8OctTrailer& t) {
+    t = {};
+    const std::pair<std::size_t, float> floats[] = {{20, -187.5f}, {28, 0.05f}, {32, 1.0f},  {48, 1000.0f},
+                                                    {52, 1500.0f}, {56, 112.5f}, {60, 0.3f}, {64, 1.0f}};
+    vl::StoreU32(t.bytes.data() + 12, 0xFFFFFFFFu);
+    for (auto [offset, value] : floats)
+        vl::StoreF32(t.bytes.data() + offset, value);
+}
+
+// Reader steps, in file order; a repair gives defaults to every section whose step was not reached.
+enum ReadStep : int {
+    kReadNothing,
+    kReadTree,      // octree, grid and leaves
+    kReadParts,     // legacy array and mesh parts
+    kReadSubmeshes,
+    kReadMeshBits,
+    kReadParticles,
+    kReadObjects,
+    kReadPaths,
+    kReadObjectBits,
+    kReadPhysical,  // head, points, faces, trailer
+};
+
+} // namespace
+
+W8OctPhysFace MakeNewPhysFace() {
+    W8OctPhysFace face;
+    face.SetI32(PF::kIndex, -1);
+    for (int e = 0; e < 3; ++e)
+        face.SetI32(PF::kNeighbours, -1, e);
+    face.SetF32(PF::kFf1, 500.0f);
+    return face;
+}
+
+void CW8LevelOCT::Clear() {
+    CW8LevelBase::Clear();
+    mHeader = {};
+    mTree.Clear();
+    mGrid.clear();
+    mLeaves.Clear();
+    mMeshParts.clear();
+    mSubmeshes.clear();
+    mMeshBits.Clear();
+    mParticleIndex.Clear();
+    mObjectIndex.Clear();
+    mPathNodes.clear();
+    mPathConditions.Clear();
+    mObjectBits.Clear();
+    mPhysHead = {};
+    mPoints.clear();
+    mFaces.clear();
+    mTrailer = {};
+    mPhysChanged = false;
+    mCellCount = mPlaneCellCount = 0;
+    mFixedPointScale = 0;
+    mPathStep = 0;
+    mNeedsRebuild = false;
+    mEdges.clear();
+    mEdgesValid = false;
+    mBuilt.reset();
+}
+
+void CW8LevelOCT::SetCellCounts() {
+    const std::int64_t ny = mHeader.I32(H::kGridCells, 1), nz = mHeader.I32(H::kGridCells, 2);
+    mPlaneCellCount = std::int32_t(ny * nz);
+    mCellCount = std::int32_t(mGrid.size());
+}
+
+bool CW8LevelOCT::Parse() {
+    // Parse starts from a cleared object; the image is what the base has read.
+    std::vector<std::uint8_t> image = std::move(mImage);
+    const bool hadImage = mHasImage;
+    const std::int32_t level = mLevelId;
+    const std::wstring path = mPath;
+    const bool modified = mModified;
+    Clear();
+    mImage = std::move(image);
+    mHasImage = hadImage;
+    mLevelId = level;
+    mPath = path;
+    mModified = modified;
+
+    if (mImage.size() < H::kSize) {
+        mError = vl::FormatW(L"OCT file: the file has %u bytes, fewer than its %u-byte header.",
+                             unsigned(mImage.size()), unsigned(H::kSize));
+        return false;
+    }
+    vl::ByteCursor in(mImage.data(), mImage.size(), L"OCT file");
+    std::wstring why;
+    if (!ReadSections(in, why)) {
+        mNeedsRebuild = true;
+        mError = why.empty() ? in.Error() : why;
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT"), vl::kMbIconWarning);
+    }
+    FinishRead();
+    return true;
+}
+
+bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
+    int step = kReadNothing;
+    struct Repair {
+        CW8LevelOCT& oct;
+        int& step;
+        ~Repair() { oct.RepairUnreadSections(step); }
+    } repair{*this, step};
+
+    in.ReadBytes(mHeader.bytes.data(), H::kSize);
+    W8Box cube;
+    cube.min = mHeader.Vec(H::kCubeMin);
+    cube.max = mHeader.Vec(H::kCubeMax);
+    mTree.SetRootCountAndBox(mHeader.I32(H::kRootMeshCount), cube);
+
+    // Sections 2 to 8, all sized by the header; their total is checked before anything is read.
+    const std::int64_t nodes = mHeader.I32(H::kNodeCount), leaves = mHeader.I32(H::kLeafCount);
+    const std::int64_t a = mHeader.I32(H::kFaceRefPoolSize), t = mHeader.I32(H::kFaceRefTableSize);
+    const std::int64_t p = mHeader.I32(H::kMeshPartPoolSize), d = mHeader.I32(H::kPhysFacePoolSize);
+    const std::int64_t nx = mHeader.I32(H::kGridCells, 0), ny = mHeader.I32(H::kGridCells, 1),
+                       nz = mHeader.I32(H::kGridCells, 2);
+    if (nodes < 0 || leaves < 0 || a < 0 || t < 0 || p < 0 || d < 0 || nx < 0 || ny < 0 || nz < 0 ||
+        nx * ny > std::numeric_limits<std::int32_t>::max() ||
+        nx * ny * nz > std::numeric_limits<std::int32_t>::max()) {
+        why = vl::FormatW(L"OCT file: the header gives %lli nodes, %lli leaves, pools of %lli, %lli, %lli and %lli "
+                          L"entries and a grid of %lli x %lli x %lli cells.",
+                          (long long)nodes, (long long)leaves, (long long)a, (long long)t, (long long)p,
+                          (long long)d, (long long)nx, (long long)ny, (long long)nz);
+        return false;
+    }
+    const std::int64_t cells = nx * ny * nz;
+    const std::uint64_t end8 = std::uint64_t(nodes) * W8OctNodeLayout::kSize +
+                               std::uint64_t(leaves) * W8OctLeafLayout::kSize +
+                               std::uint64_t(a + cells + t + d) * 4 + std::uint64_t(p) * 2;
+    if (!in.CheckCount(end8 + 4, 1, L"octree, grid and leaf pools"))
+        return false;
+    if (!mTree.Read(in, std::int32_t(nodes), std::int32_t(leaves), why)) {
+        mTree.Clear();
+        why = L"OCT file: " + why + L".";
+        return false;
+    }
+    W8OctLeafArrays arrays;
+    arrays.leafCount = std::int32_t(leaves);
+    arrays.records = in.Take(std::size_t(leaves) * W8OctLeafLayout::kSize);
+    arrays.a = std::int32_t(a);
+    arrays.faceRefLists = in.Take(std::size_t(a) * 4);
+    const std::uint8_t* grid = in.Take(std::size_t(cells) * 4);
+    arrays.t = std::int32_t(t);
+    arrays.faceRefTable = in.Take(std::size_t(t) * 4);
+    arrays.p = std::int32_t(p);
+    arrays.meshPartLists = in.Take(std::size_t(p) * 2);
+    arrays.d = std::int32_t(d);
+    arrays.physFaceLists = in.Take(std::size_t(d) * 4);
+    std::vector<std::int32_t> cellLeaves(static_cast<std::size_t>(cells));
+    for (std::size_t c = 0; c < cellLeaves.size(); ++c) {
+        cellLeaves[c] = std::int32_t(vl::LoadU32(grid + 4 * c));
+        if (cellLeaves[c] < 0 || cellLeaves[c] >= leaves) {
+            why = vl::FormatW(L"OCT file: grid cell %u holds leaf %i of %lli.", unsigned(c), cellLeaves[c],
+                              (long long)leaves);
+            mTree.Clear();
+            return false;
+        }
+    }
+    if (!mLeaves.Load(arrays, why)) {
+        mTree.Clear();
+        mLeaves.Clear();
+        why = L"OCT file: " + why + L".";
+        return false;
+    }
+    mGrid = std::move(cellLeaves);
+    SetCellCounts();
+    step = kReadTree;
+
+    const std::int64_t legacy = mHeader.I32(H::kLegacyCount);
+    if (legacy > 0 && !in.Skip(std::size_t(legacy) * 2))
+        return false;
+    const std::int32_t parts = mHeader.I16(H::kMeshPartCount);
+    if (parts < 0)
+        return in.Fail(vl::FormatW(L"The OCT header gives %i mesh parts.", parts));
+    if (!in.CheckCount(std::uint64_t(parts), W8OctMeshPartLayout::kSize, L"mesh parts"))
+        return false;
+    mMeshParts.resize(std::size_t(parts));
+    for (W8OctMeshPart& part : mMeshParts)
+        in.ReadBytes(part.bytes.data(), part.kSize);
+    if (!in.Skip(4))
+        return false;
+    step = kReadParts;
+
+    const std::int64_t meshes = mHeader.I32(H::kMeshCount), roots = mHeader.I32(H::kRootMeshCount);
+    if (meshes < 0 || roots < 0 || roots > meshes || meshes >= kMax16)
+        return in.Fail(vl::FormatW(L"The OCT header gives %lli terrain meshes and %lli root meshes.",
+                                   (long long)meshes, (long long)roots));
+    if (!in.CheckCount(std::uint64_t(meshes) + 1, W8OctSubmeshLayout::kSize, L"submesh records"))
+        return false;
+    mSubmeshes.resize(std::size_t(meshes) + 1);
+    for (W8OctSubmesh& s : mSubmeshes)
+        in.ReadBytes(s.bytes.data(), s.kSize);
+    step = kReadSubmeshes;
+
+    if (!in.CheckCount(4, 1, L"root mesh bits") || !mMeshBits.Read(in, std::int32_t(roots), true))
+        return false;
+    step = kReadMeshBits;
+    if (!in.CheckCount(4, 1, L"particle index") ||
+        !mParticleIndex.Load(in, std::int32_t(roots), mHeader.I32(H::kParticleCount),
+                             mHeader.U16(H::kParticleIndexWords)))
+        return false;
+    step = kReadParticles;
+    if (!in.CheckCount(4, 1, L"object index") ||
+        !mObjectIndex.Load(in, std::int32_t(roots), mHeader.I32(H::kObjectCount), mHeader.U16(H::kObjectIndexWords)) ||
+        !in.Skip(4))
+        return false;
+    step = kReadObjects;
+
+    const std::int64_t pathNodes = mHeader.I32(H::kPathNodeCount);
+    if (pathNodes < 0)
+        return in.Fail(vl::FormatW(L"The OCT header gives %lli path nodes.", (long long)pathNodes));
+    if (pathNodes > 0) {
+        if (!in.CheckCount(std::uint64_t(pathNodes), W8OctPathNodeLayout::kSize, L"path nodes"))
+            return false;
+        mPathNodes.resize(std::size_t(pathNodes));
+        for (W8OctPathNode& n : mPathNodes)
+            in.ReadBytes(n.bytes.data(), n.kSize);
+        std::uint64_t tables = 0;
+        if (!in.CheckCount(W8OctPathConditionLayout::kHeadSize, 1, L"path-condition head") ||
+            !W8OctPathConditions::MeasureTables(in, tables)) {
+            mPathNodes.clear();
+            return false;
+        }
+        if (!in.CheckCount(tables + 4, 1, L"path-condition tables") || !mPathConditions.Load(in)) {
+            mPathNodes.clear();
+            mPathConditions.Clear();
+            return false;
+        }
+    }
+    step = kReadPaths;
+
+    if (!in.CheckCount(4, 1, L"object bits") ||
+        !mObjectBits.Read(in, mHeader.I32(H::kObjectCount), mHeader.U8(H::kObjectBitsPresent) != 0) || !in.Skip(4))
+        return false;
+    step = kReadObjectBits;
+
+    W8OctPhysHead head;
+    if (!in.ReadBytes(head.bytes.data(), head.kSize))
+        return false;
+    const std::int64_t points = head.I32(PH::kPointCount), faces = head.I32(PH::kFaceCount);
+    const std::int64_t walkable = head.I32(PH::kWalkableCount), other = head.I32(PH::kOtherCount);
+    if (points < 0 || faces < 0 || walkable < 0 || walkable > faces || other != faces - walkable)
+        return in.Fail(vl::FormatW(L"The physical head gives %lli points and %lli faces (%lli walkable, %lli "
+                                   L"others).",
+                                   (long long)points, (long long)faces, (long long)walkable, (long long)other));
+    if (!in.CheckCount(std::uint64_t(points) * 12 + std::uint64_t(faces) * PF::kSize + W8OctTrailerLayout::kSize, 1,
+                       L"physical points, faces and trailer"))
+        return false;
+    std::vector<vl::Vec3> pointList(static_cast<std::size_t>(points));
+    for (vl::Vec3& v : pointList)
+        in.ReadF32(v.x), in.ReadF32(v.y), in.ReadF32(v.z);
+    std::vector<W8OctPhysFace> faceList(static_cast<std::size_t>(faces));
+    for (std::size_t f = 0; f < faceList.size(); ++f) {
+        in.ReadBytes(faceList[f].bytes.data(), PF::kSize);
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t pt = faceList[f].I32(PF::kPoints, e), nb = faceList[f].I32(PF::kNeighbours, e);
+            if (pt < 0 || pt >= points || nb < -1 || nb >= faces)
+                return in.Fail(vl::FormatW(L"Physical face %u names point %lli of %lli and neighbour %lli of %lli.",
+                                           unsigned(f), (long long)pt, (long long)points, (long long)nb,
+                                           (long long)faces));
+        }
+    }
+    in.ReadBytes(mTrailer.bytes.data(), mTrailer.kSize);
+    mPhysHead = head;
+    mPoints = std::move(pointList);
+    mFaces = std::move(faceList);
+    step = kReadPhysical;
+    return true;
+}
+
+void CW8LevelOCT::RepairUnreadSections(int step) {
+    if (step >= kReadPhysical)
+        return;
+    if (step < kReadParts) {
+        mMeshParts.clear();
+        mHeader.SetI16(H::kMeshPartCount, 0);
+        mHeader.SetI16(H::kPartTotal, 1);
+    }
+    if (step < kReadSubmeshes) {
+        mHeader.SetI32(H::kRootMeshCount, 1);
+        mHeader.SetI32(H::kMeshCount, 1);
+        mHeader.SetI32(H::kFlag0MeshCount, 0);
+        mHeader.SetI32(H::kPlainMeshCount, 1);
+        mSubmeshes.assign(2, W8OctSubmesh{});
+        mTree.SetRootCountAndBox(1, mTree.RootBox());
+    }
+    if (step < kReadMeshBits) {
+        mMeshBits.Clear();
+        mMeshBits.Insert(0, false);
+    }
+    const std::int32_t objects = std::max(mHeader.I32(H::kObjectCount), 0);
+    const std::int32_t particles = std::max(mHeader.I32(H::kParticleCount), 0);
+    if (step < kReadObjectBits && mHeader.U8(H::kObjectBitsPresent) != 0) {
+        mObjectBits.Clear();
+        mObjectBits.Resize(objects);
+    }
+    auto defaultIndex = [&](W8OctEntityIndex& index, std::int32_t entities, const W8Field& words) {
+        index.Clear();
+        index.InsertMeshSet(0);
+        for (std::int32_t e = 0; e < entities; ++e)
+            index.InsertEntity(e, {});
+        mHeader.SetI16(words, index.GetDataWordCount());
+        index.ClearChanged();
+    };
+    if (step < kReadObjects)
+        defaultIndex(mObjectIndex, objects, H::kObjectIndexWords);
+    if (step < kReadParticles)
+        defaultIndex(mParticleIndex, particles, H::kParticleIndexWords);
+    if (step < kReadPaths) {
+        mHeader.SetI32(H::kPathNodeCount, 1);
+        mPathNodes.assign(1, W8OctPathNode{});
+        mPathNodes[0].SetU8(W8OctPathNodeLayout::kFlags, 1);
+        mPathConditions.Clear();
+    }
+    mHeader.SetI32(H::kPhysFaceCount, 0);
+    mPhysHead = {};
+    mPhysHead.SetI32(PH::kKept0, 1);
+    mPhysHead.SetI32(PH::kKept64, 1);
+    mPoints.clear();
+    mFaces.clear();
+    DefaultTrailer(mTrailer);
+}
+
+void CW8LevelOCT::FinishRead() {
+    const float cube = mHeader.F32(H::kCubeSize);
+    mFixedPointScale = 65536.0f / cube;
+    const float step = mFixedPointScale * GetEntityUnitScale(kPathNodeKind);
+    mPathStep = std::isfinite(step) && step >= 0 && step < 65536.0f ? std::uint16_t(step) : 0;
+    mImage.assign(1, 0);
+    mEdgesValid = false;
+}
+
+bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, bool& repacked) const {
+    W8OctHeader header = mHeader;
+    header.SetI16(H::kPartTotal, mTree.CountNumberedNodes(mHeader.I16(H::kMeshPartCount)));
+    header.SetI32(H::kNodeCount, mTree.NodeCount());
+    W8OctPhysHead head = mPhysHead;
+    if (mPhysChanged && !mPoints.empty()) {
+        W8Box box;
+        box.FromPoints(mPoints.data(), mPoints.data() + mPoints.size(), sizeof(vl::Vec3));
+        head.SetVec(PH::kBounds, box.min, 0);
+        head.SetVec(PH::kBounds, box.max, 1);
+    }
+    const std::int32_t particles = mHeader.I32(H::kParticleCount), objects = mHeader.I32(H::kObjectCount);
+    const std::int32_t roots = mHeader.I32(H::kRootMeshCount);
+    if (std::max(particles, 0) != mParticleIndex.EntityCount() || std::max(objects, 0) != mObjectIndex.EntityCount() ||
+        std::int64_t(mPathNodes.size()) != std::max(mHeader.I32(H::kPathNodeCount), 0) ||
+        std::int64_t(mSubmeshes.size()) != std::int64_t(mHeader.I32(H::kMeshCount)) + 1 ||
+        std::int64_t(mMeshParts.size()) != mHeader.I16(H::kMeshPartCount) ||
+        std::int64_t(mGrid.size()) != std::int64_t(mHeader.I32(H::kGridCells, 0)) * mHeader.I32(H::kGridCells, 1) *
+                                          mHeader.I32(H::kGridCells, 2) ||
+        mTree.LeafCount() != mLeaves.LeafCount() || mTree.NodeCount() < 2) {
+        why = L"The octree file's sections do not agree with its header; it is not written.";
+        return false;
+    }
+    header.SetI16(H::kParticleIndexWords, mParticleIndex.GetDataWordCount());
+    header.SetI16(H::kObjectIndexWords, mObjectIndex.GetDataWordCount());
+    header.SetI32(H::kLeafCount, mTree.LeafCount());
+    const W8OctLeafPools pools = mLeaves.BuildPools();
+    header.SetI32(H::kFaceRefPoolSize, std::int32_t(pools.faceRefLists.size()));
+    header.SetI32(H::kFaceRefTableSize, std::int32_t(pools.faceRefTable.size()));
+    header.SetI32(H::kPhysFacePoolSize, std::int32_t(pools.physFaceLists.size()));
+    header.SetI32(H::kMeshPartPoolSize, std::int32_t(pools.meshPartLists.size()));
+    // The legacy array is not kept, so the count says there is none and the file reads back aligned.
+    header.SetI32(H::kLegacyCount, 0);
+    header.SetI32(H::kPhysFaceCount, std::int32_t(mFaces.size()));
+    head.SetI32(PH::kFaceCount, std::int32_t(mFaces.size()));
+    head.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
+
+    vl::ByteWriter w;
+    const std::uint32_t separator = mHeader.bytes.size() ? vl::LoadU32(mHeader.At(H::kSeparator, 0)) : 0;
+    auto i32s = [&](const auto& values) {
+        for (auto v : values)
+            w.U32(std::uint32_t(v));
+    };
+    w.Bytes(header.bytes.data(), header.kSize);
+    mTree.Write(w);
+    w.Bytes(pools.records);
+    i32s(pools.faceRefLists);
+    i32s(mGrid);
+    i32s(pools.faceRefTable);
+    for (std::int16_t v : pools.meshPartLists)
+        w.U16(std::uint16_t(v));
+    i32s(pools.physFaceLists);
+    for (const W8OctMeshPart& part : mMeshParts)
+        w.Bytes(part.bytes.data(), part.kSize);
+    w.U32(separator);
+    for (const W8OctSubmesh& s : mSubmeshes)
+        w.Bytes(s.bytes.data(), s.kSize);
+    if (!mMeshBits.Write(w, roots, why, repacked))
+        return false;
+    if (particles > 0)
+        mParticleIndex.Write(w, roots);
+    if (objects > 0)
+        mObjectIndex.Write(w, roots);
+    w.U32(separator);
+    for (const W8OctPathNode& n : mPathNodes)
+        w.Bytes(n.bytes.data(), n.kSize);
+    if (!mPathNodes.empty())
+        mPathConditions.Write(w);
+    if (mHeader.U8(H::kObjectBitsPresent) != 0 && !mObjectBits.Write(w, objects, why, repacked))
+        return false;
+    w.U32(separator);
+    w.Bytes(head.bytes.data(), head.kSize);
+    for (const vl::Vec3& p : mPoints)
+        w.F32(p.x), w.F32(p.y), w.F32(p.z);
+    for (const W8OctPhysFace& f : mFaces)
+        w.Bytes(f.bytes.data(), f.kSize);
+    w.Bytes(mTrailer.bytes.data(), mTrailer.kSize);
+    w.U32(separator);
+    bytes = w.Take();
+    return true;
+}
+
+bool CW8LevelOCT::CanWrite(std::wstring& why) const {
+    mBuilt.reset();
+    if (mNeedsRebuild) {
+        why = vl::FormatW(L"'%s' was damaged and has been read with defaults; it is not saved before 'Build' -> "
+                          L"'Rebuild OCTree' has been run.",
+                          mPath.c_str());
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    bool repacked = false;
+    if (!Write(bytes, why, repacked)) {
+        why = vl::FormatW(L"'%s': %s", mPath.c_str(), why.c_str());
+        return false;
+    }
+    if (repacked)
+        vl::ShowMessageBox(vl::FormatW(L"'%s': the game packs the bit sets of this file with a coder of its own. "
+                                       L"The editor has written the changed sets in its own packing, which the "
+                                       L"game may not read.",
+                                       mPath.c_str()),
+                           vl::kMbIconWarning);
+    mBuilt = std::move(bytes);
+    return true;
+}
+
+std::vector<std::uint8_t> CW8LevelOCT::BuildFileBytes() const {
+    if (mBuilt) {
+        std::vector<std::uint8_t> bytes = std::move(*mBuilt);
+        mBuilt.reset();
+        return bytes;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    Write(bytes, why, repacked);
+    return bytes;
+}

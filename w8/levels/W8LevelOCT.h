@@ -1,0 +1,242 @@
+#pragma once
+// The ".oct" file of a Durereda 8 location: its spatial database. A 249-byte header (W8OctHeaderLayout)
+// and then, in this order: the octree nodes, the leaf records, pool A, the grid (nx ny nz int32 leaf
+// numbers), table T, pool P, pool D, the legacy int16 array (only when header 138 is above 0; read past),
+// the mesh parts, a separator, the submesh records, packed bit set 1 (root meshes), the particle index and
+// the object index, a separator, the path node records, the path-condition tables (only with path
+// nodes), packed bit set 2 (objects), a separator, the physical head, points and faces, the 68-byte
+// trailer and a last separator. Every separator is written as the header's value at offset 245; bytes
+// after the last one are ignored.
+//
+// Reading checks every count, offset and size against the file in 64 bits. A file shorter than its
+// header is refused. A file that ends early, or whose sections do not hold together, loads with what was
+// read before the fault and defaults for the rest, after the warning that asks for "Rebuild OCTree"; such
+// an object refuses to be saved until its grid was rebuilt, so the damaged original is never replaced by
+// defaults. Writing recomputes the part total, the node count, the pool sizes and the index word counts,
+// writes no legacy array and header 138 as 0, and refreshes the physical bounds when the points changed.
+
+#include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8LevelMesh.h"
+#include "w8/geometry/W8Material.h"
+#include "w8/levels/W8LevelBase.h"
+#include "w8/levels/W8OctEntityIndex.h"
+#include "w8/levels/W8OctLayouts.h"
+#include "w8/levels/W8OctLeafStore.h"
+#include "w8/levels/W8OctPackedBits.h"
+#include "w8/levels/W8OctPathConditions.h"
+#include "w8/levels/W8OctTree.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CW8LevelPVL;
+class W8LocationTrigger;
+struct W8ProgressCallbacks;
+
+class CW8LevelOCT : public CW8LevelBase {
+public:
+    static constexpr std::int32_t kMax16 = 32767;
+    static constexpr unsigned kIdFileCorrupted = 1121;
+    static constexpr unsigned kIdCheckingPhysFaces = 1261;
+
+    CW8LevelOCT() { Clear(); }
+
+    int GetKind() const override { return kW8LevelOct; }
+    const wchar_t* GetExtension() const override { return L".oct"; }
+    void Clear() override;
+    std::vector<std::uint8_t> BuildFileBytes() const override;
+    // The whole file; false, with the reason, when a section cannot be written (the save then fails and
+    // the old file stays). repacked is set when a bit set read in another packing is written in ours.
+    bool Write(std::vector<std::uint8_t>& out, std::wstring& why, bool& repacked) const;
+    // Whether the last read had to repair the file; cleared by RebuildGrid.
+    bool NeedsRebuild() const { return mNeedsRebuild; }
+
+    // ---- sections ----
+    const W8OctHeader& Header() const { return mHeader; }
+    const W8OctTree& Tree() const { return mTree; }
+    const std::vector<std::int32_t>& Grid() const { return mGrid; }
+    const W8OctLeafStore& Leaves() const { return mLeaves; }
+    const std::vector<W8OctSubmesh>& Submeshes() const { return mSubmeshes; }
+    W8OctPackedBits& MeshBits() { return mMeshBits; }
+    const W8OctPackedBits& MeshBits() const { return mMeshBits; }
+    W8OctPackedBits& ObjectBits() { return mObjectBits; }
+    const W8OctPackedBits& ObjectBits() const { return mObjectBits; }
+    W8OctEntityIndex& ParticleIndex() { return mParticleIndex; }
+    W8OctEntityIndex& ObjectIndex() { return mObjectIndex; }
+    const W8OctEntityIndex& ParticleIndex() const { return mParticleIndex; }
+    const W8OctEntityIndex& ObjectIndex() const { return mObjectIndex; }
+    const std::vector<W8OctPathNode>& PathNodes() const { return mPathNodes; }
+    W8OctPathConditions& PathConditions() { return mPathConditions; }
+    const W8OctPhysHead& PhysHead() const { return mPhysHead; }
+    const std::vector<vl::Vec3>& PhysPoints() const { return mPoints; }
+    const W8OctTrailer& Trailer() const { return mTrailer; }
+    float GetFixedPointScale() const { return mFixedPointScale; }
+    std::uint16_t GetPathStep() const { return mPathStep; }
+    bool IsPhysDataChanged() const { return mPhysChanged; }
+    std::int32_t RootMeshCount() const { return mHeader.I32(W8OctHeaderLayout::kRootMeshCount); }
+    std::int32_t TerrainMeshCount() const { return mHeader.I32(W8OctHeaderLayout::kMeshCount); }
+
+    // ---- grid, cells and mesh parts ----
+    bool RebuildGrid(const W8Box& levelBox);
+    void CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::int32_t& j, std::int32_t& k) const;
+    W8Box GetCellBox(std::int32_t i, std::int32_t j, std::int32_t k) const;
+    W8Box GetCellBoxByIndex(std::int32_t position) const;
+    // Cells whose boxes a convex polygon touches; cells without a leaf get one.
+    void CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
+                             std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
+                             std::set<std::int32_t>& outCells);
+    void CollectLeavesInBox(const W8Box& box, std::set<std::int32_t>& outLeaves) const;
+    // The leaf of a cell, created when missing; 0 when the octree cannot grow.
+    std::int32_t EnsureCellLeaf(std::int32_t position);
+    // Leaves for many cells at once, with the same result as EnsureCellLeaf on each in turn.
+    bool EnsureCellLeaves(const std::set<std::int32_t>& cells);
+    void CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_t>& outCells);
+    void CellsToLeaves(const std::set<std::int32_t>& cells, std::set<std::int32_t>& outLeaves) const;
+    void FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& outCells) const;
+    // Registers every face of terrain mesh m in the leaves of the cells it touches (leaves for new cells
+    // are made in one batch first). False when a face or the octree outgrows the file's 16-bit fields.
+    bool RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh);
+    const std::vector<W8OctMeshPart>& GetMeshParts() const { return mMeshParts; }
+    const W8OctMeshPart* GetMeshPart(std::int32_t i) const;
+    bool AddMeshParts(std::int32_t root, const std::vector<std::int32_t>& nodes, CW8LevelPVL& pvl);
+    bool DeleteMeshPart(std::int32_t i);
+    void LinkRootNode(std::int32_t root);
+    std::vector<W8Box> GetNodeBoxesAtDepth(int depth) const { return mTree.CollectNodeBoxes(depth); }
+    void CollectNodesOfLeaves(const std::set<std::int32_t>& leaves, std::vector<std::int32_t>& outNodes) const;
+    void AttachMeshNodes(std::int32_t root, std::vector<std::int32_t>& nodes);
+    void ClearTerrainLinks();
+    // Registers a PVL's whole terrain as a fresh grid does it: grid rebuilt around the terrain, every mesh's
+    // faces registered, each root mesh given the depth-6 nodes of its chain's leaves as mesh parts, and the
+    // mesh bit set taken from the root meshes' material kinds.
+    bool RebuildFromTerrain(CW8LevelPVL& pvl);
+    // Bit set 1 from the material kinds of the PVL's root meshes (a bit is set for kinds other than 0).
+    void RebuildMeshBits(const CW8LevelPVL& pvl);
+
+    // ---- terrain mesh records ----
+    bool OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot);
+    void OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::int32_t root);
+    void OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces, const CW8LevelPVL& pvl);
+    void OnMeshFacesAdded(std::int32_t m, std::int32_t n, const CW8LevelPVL& pvl);
+    void OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlags);
+    // First fault of the submesh records as text; empty when they are sound.
+    std::wstring ValidateSubmeshes() const;
+
+    // ---- entity indexes and object bits ----
+    bool OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden);
+    std::int32_t OnObjectDeleted(std::int32_t combined, const std::string& name);
+    bool OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes);
+    void OnParticleDeleted(std::int32_t index);
+    bool SetObjectHidden(std::int32_t combined, bool hidden);
+    bool IsObjectHidden(std::int32_t combined) const { return mObjectBits.Test(combined); }
+
+    // ---- physical faces ----
+    std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
+    const std::vector<W8OctPhysFace>& GetPhysFaces() const { return mFaces; }
+    void AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFace* last, std::vector<std::int32_t>* outIndices);
+    void DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces);
+    std::int32_t SetPhysFace(std::int32_t i, const W8OctPhysFace& face);
+    void SwapPhysFaces(std::int32_t i, std::int32_t j);
+    void ReversePhysFaces(const std::vector<std::int32_t>& indices);
+    void LinkNeighbours(std::int32_t i);
+    void RestoreNeighbourLinks(const W8OctPhysFace& face);
+    void ComputeFacePlane(std::int32_t i);
+    void ComputeFaceSlope(std::int32_t i);
+    bool ClassifyFaceFacing(std::int32_t i);
+    bool RegisterPhysFace(std::int32_t i);
+    bool IsFaceOutsideWorld(std::int32_t i) const;
+    void CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
+                        std::int32_t& facingFixes, const W8ProgressCallbacks* progress);
+    void ClearPhysicalData();
+    W8Box GetFaceBox(std::int32_t i) const;
+    std::int32_t FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const;
+
+    // ---- physical points ----
+    std::int32_t FindPhysPoint(vl::Vec3 position) const;
+    std::int32_t AddPhysPoint(vl::Vec3 position, bool reuse);
+    void SetPhysPoint(std::int32_t i, vl::Vec3 position);
+    void ReservePendingPoints(std::int32_t n);
+    std::int32_t AddPendingPoint(vl::Vec3 position, bool reuse);
+    void CommitPendingPoints();
+    std::int32_t RemoveUnusedPoints();
+
+    // ---- trigger-plane faces and the display ----
+    void AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    bool UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    void RemoveEntityFaces(std::int32_t owner, std::vector<W8OctPhysFace>* outFaces);
+    void InsertPhysFace(const W8OctPhysFace* pair);
+    void FindTriggerFacePair(std::int32_t owner, std::int32_t& first, std::int32_t& second) const;
+    void BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const;
+    void BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const;
+
+    // ---- path nodes ----
+    std::int32_t PathNodeCount() const { return std::int32_t(mPathNodes.size()); }
+    vl::Vec3 PathNodeToWorld(const W8OctPathNode& node) const;
+    W8OctPathNode WorldToPathNode(vl::Vec3 point) const;
+    bool SetPathNode(std::int32_t i, const W8OctPathNode& node);
+    bool DeletePathNode(std::int32_t i);
+    std::int32_t AddPathNode(const W8OctPathNode& node);
+    // Colour (r, g, b, a) of the marker of path node i; position and texture are set for real nodes.
+    std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const;
+
+protected:
+    bool Parse() override;
+    bool CanWrite(std::wstring& why) const override;
+
+private:
+    // Reads the sections; false at the first fault, with the reason in why and everything before it kept.
+    bool ReadSections(vl::ByteCursor& in, std::wstring& why);
+    void RepairUnreadSections(int readSteps);
+    void FinishRead();
+    void SetCellCounts();
+    W8Box ExpandedBox() const;
+    void CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo, std::array<std::int32_t, 3>& hi) const;
+    // The cells a triangle touches (CollectPolygonCells with its plane and its three edges).
+    void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane, std::set<std::int32_t>& out);
+    bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
+    void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
+    void SetHeadCount(const W8Field& field, std::int32_t delta);
+    void InvalidateEdges() { mEdgesValid = false; }
+    void IndexFaceEdges(std::int32_t face);
+    void BuildEdgeIndex();
+    std::int32_t RootOf(std::int32_t m, const CW8LevelPVL& pvl) const;
+    void AddToChainFaceCount(std::int32_t root, std::int32_t delta);
+    void SetObjectCountFlag();
+    void ShiftTriggerOwners(std::int32_t from, std::int32_t delta);
+
+    W8OctHeader mHeader;
+    W8OctTree mTree;
+    std::vector<std::int32_t> mGrid;
+    W8OctLeafStore mLeaves;
+    std::vector<W8OctMeshPart> mMeshParts;
+    std::vector<W8OctSubmesh> mSubmeshes;
+    W8OctPackedBits mMeshBits;
+    W8OctEntityIndex mParticleIndex;
+    W8OctEntityIndex mObjectIndex;
+    std::vector<W8OctPathNode> mPathNodes;
+    W8OctPathConditions mPathConditions;
+    W8OctPackedBits mObjectBits;
+    W8OctPhysHead mPhysHead;
+    std::vector<vl::Vec3> mPoints;
+    std::vector<W8OctPhysFace> mFaces;
+    W8OctTrailer mTrailer;
+    bool mPhysChanged = false;
+    std::int32_t mCellCount = 0;
+    std::int32_t mPlaneCellCount = 0;
+    float mFixedPointScale = 0;
+    std::uint16_t mPathStep = 0;
+    std::vector<vl::Vec3> mPending;
+    std::int32_t mPendingCapacity = 0;
+    bool mNeedsRebuild = false;
+    // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
+    bool mCollectOnly = false;
+    // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mEdges;
+    bool mEdgesValid = false;
+    // The bytes CanWrite built, handed to the save that follows it.
+    mutable std::optional<std::vector<std::uint8_t>> mBuilt;
+};

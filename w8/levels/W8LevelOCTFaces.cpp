@@ -1,0 +1,647 @@
+// The physical (collision) faces of an OCT level, their points, the face pairs of plane-shaped triggers
+// and the display of the faces. Walkable faces stand before all others; every face knows the faces across
+// its edges, found through an index of the faces by their directed edges.
+
+#include "w8/levels/W8LevelOCT.h"
+
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/levels/W8ProgressCallbacks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace H = W8OctHeaderLayout;
+namespace PH = W8OctPhysHeadLayout;
+namespace PF = W8OctPhysFaceLayout;
+
+constexpr std::uint32_t kPhysWallKind = 18;
+constexpr float kCos45 = 0.70710677f;
+
+std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+
+std::int32_t Point(const W8OctPhysFace& f, int corner) { return f.I32(PF::kPoints, corner); }
+
+bool IsWalkable(const W8OctPhysFace& f) { return (f.I32(PF::kFlags) & PF::kWalkable) != 0; }
+bool IsTriggerPlane(const W8OctPhysFace& f) { return (f.I32(PF::kFlags) & PF::kTriggerPlane) != 0; }
+
+vl::Plane GetPlane(const W8OctPhysFace& f) {
+    return {f.F32(PF::kPlane, 0), f.F32(PF::kPlane, 1), f.F32(PF::kPlane, 2), f.F32(PF::kPlane, 3)};
+}
+
+void SetPlane(W8OctPhysFace& f, const vl::Plane& p) {
+    f.SetF32(PF::kPlane, p.a, 0);
+    f.SetF32(PF::kPlane, p.b, 1);
+    f.SetF32(PF::kPlane, p.c, 2);
+    f.SetF32(PF::kPlane, p.d, 3);
+}
+
+} // namespace
+
+void CW8LevelOCT::SetHeadCount(const W8Field& field, std::int32_t delta) {
+    mPhysHead.SetI32(field, mPhysHead.I32(field) + delta);
+    if (&field == &PH::kTriggerFaceCount)
+        mPhysHead.SetI32(PH::kTriggerPairCount, mPhysHead.I32(PH::kTriggerFaceCount) / 2);
+}
+
+// ---- edge index ----
+
+void CW8LevelOCT::IndexFaceEdges(std::int32_t face) {
+    const W8OctPhysFace& f = mFaces[std::size_t(face)];
+    for (int e = 0; e < 3; ++e)
+        mEdges[EdgeKey(Point(f, e), Point(f, (e + 1) % 3))].push_back(face);
+}
+
+void CW8LevelOCT::BuildEdgeIndex() {
+    mEdges.clear();
+    for (std::int32_t f = 0; f < PhysFaceCount(); ++f)
+        IndexFaceEdges(f);
+    mEdgesValid = true;
+}
+
+void CW8LevelOCT::LinkNeighbours(std::int32_t i) {
+    if (i < 0 || i >= PhysFaceCount())
+        return;
+    if (!mEdgesValid)
+        BuildEdgeIndex();
+    W8OctPhysFace& face = mFaces[std::size_t(i)];
+    for (int e = 0; e < 3; ++e) {
+        const std::int32_t n = face.I32(PF::kNeighbours, e);
+        if (n < 0 || n >= PhysFaceCount())
+            continue;
+        for (int k = 0; k < 3; ++k)
+            if (mFaces[std::size_t(n)].I32(PF::kNeighbours, k) == i)
+                mFaces[std::size_t(n)].SetI32(PF::kNeighbours, -1, k);
+    }
+    for (int e = 0; e < 3; ++e)
+        face.SetI32(PF::kNeighbours, -1, e);
+    // Only faces that run one of this face's edges the other way can match; they are tried in array order,
+    // as a pass over every face would meet them.
+    std::vector<std::int32_t> candidates;
+    for (int e = 0; e < 3; ++e) {
+        const auto it = mEdges.find(EdgeKey(Point(face, (e + 1) % 3), Point(face, e)));
+        if (it != mEdges.end())
+            candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (std::int32_t fi : candidates) {
+        if (fi == i)
+            continue;
+        W8OctPhysFace& f = mFaces[std::size_t(fi)];
+        for (int e = 0; e < 3; ++e) {
+            if (face.I32(PF::kNeighbours, e) != -1)
+                continue;
+            const std::int32_t a = Point(face, e), b = Point(face, (e + 1) % 3);
+            int match = -1;
+            if (a == Point(f, 1) && b == Point(f, 0))
+                match = 0;
+            else if (a == Point(f, 2) && b == Point(f, 1))
+                match = 1;
+            else if (a == Point(f, 0) && b == Point(f, 2))
+                match = 2;
+            if (match < 0)
+                continue;
+            face.SetI32(PF::kNeighbours, fi, e);
+            f.SetI32(PF::kNeighbours, i, match);
+            break;
+        }
+    }
+}
+
+void CW8LevelOCT::RestoreNeighbourLinks(const W8OctPhysFace& face) {
+    const std::int32_t index = face.I32(PF::kIndex);
+    const std::pair<std::int32_t, std::int32_t> opposite[3] = {
+        {Point(face, 0), Point(face, 2)}, {Point(face, 2), Point(face, 1)}, {Point(face, 1), Point(face, 0)}};
+    for (int e = 0; e < 3; ++e) {
+        const std::int32_t g = face.I32(PF::kNeighbours, e);
+        if (g < 0 || g >= PhysFaceCount())
+            continue;
+        W8OctPhysFace& other = mFaces[std::size_t(g)];
+        for (int k = 0; k < 3; ++k) {
+            const std::pair<std::int32_t, std::int32_t> edge{Point(other, k), Point(other, (k + 1) % 3)};
+            if (std::find(std::begin(opposite), std::end(opposite), edge) == std::end(opposite))
+                continue;
+            if (other.I32(PF::kNeighbours, k) < 0)
+                other.SetI32(PF::kNeighbours, index, k);
+            break;
+        }
+    }
+}
+
+// ---- append, delete, set, swap, reverse ----
+
+void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFace* last,
+                                  std::vector<std::int32_t>* outIndices) {
+    if (!first || last <= first)
+        return;
+    const std::size_t n = std::size_t(last - first);
+    if (outIndices)
+        outIndices->assign(n, -1);
+    const bool assign = first->I32(PF::kIndex) == -1;
+    const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
+    // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
+    // of the same batch inserted after them, and their links are restored once all of them stand.
+    std::vector<std::int32_t> restored;
+    for (std::size_t k = 0; k < n; ++k) {
+        W8OctPhysFace face = first[k];
+        std::int32_t p = assign ? start + std::int32_t(k) : face.I32(PF::kIndex);
+        p = std::clamp(p, 0, PhysFaceCount());
+        if (p < PhysFaceCount()) {
+            for (std::int32_t& r : restored)
+                r += r >= p ? 1 : 0;
+            for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
+                W8OctPhysFace& f = mFaces[std::size_t(i)];
+                if (f.I32(PF::kIndex) >= p)
+                    f.SetI32(PF::kIndex, f.I32(PF::kIndex) + 1);
+                if (std::find(restored.begin(), restored.end(), i + (i >= p ? 1 : 0)) != restored.end())
+                    continue;
+                for (int e = 0; e < 3; ++e)
+                    if (f.I32(PF::kNeighbours, e) >= p)
+                        f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + 1, e);
+            }
+            mLeaves.OnPhysFaceInserted(p);
+            InvalidateEdges();
+        }
+        if (assign)
+            face.SetI32(PF::kIndex, p);
+        mFaces.insert(mFaces.begin() + p, face);
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
+        SetHeadCount(PH::kFaceCount, 1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, 1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, 1);
+        if (mEdgesValid)
+            IndexFaceEdges(p);
+        if (assign) {
+            if (outIndices)
+                (*outIndices)[k] = p;
+            ComputeFacePlane(p);
+            ComputeFaceSlope(p);
+            ClassifyFaceFacing(p);
+            RegisterPhysFaceLeaves(p, true);
+            LinkNeighbours(p);
+        } else {
+            restored.push_back(p);
+        }
+    }
+    for (std::int32_t p : restored)
+        RestoreNeighbourLinks(mFaces[std::size_t(p)]);
+    if (assign)
+        mPhysChanged = true;
+    SetModified();
+}
+
+void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces) {
+    std::vector<W8OctPhysFace> removed;
+    for (std::int32_t i : indices) {
+        if (i < 0 || i >= PhysFaceCount())
+            continue;
+        mLeaves.RemovePhysFace(i);
+        removed.push_back(mFaces[std::size_t(i)]);
+        const W8OctPhysFace& face = mFaces[std::size_t(i)];
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
+        SetHeadCount(PH::kFaceCount, -1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, -1);
+        mFaces.erase(mFaces.begin() + i);
+        for (W8OctPhysFace& f : mFaces) {
+            if (f.I32(PF::kIndex) > i)
+                f.SetI32(PF::kIndex, f.I32(PF::kIndex) - 1);
+            for (int e = 0; e < 3; ++e) {
+                const std::int32_t nb = f.I32(PF::kNeighbours, e);
+                if (nb == i)
+                    f.SetI32(PF::kNeighbours, -1, e);
+                else if (nb > i)
+                    f.SetI32(PF::kNeighbours, nb - 1, e);
+            }
+        }
+        InvalidateEdges();
+        SetModified();
+    }
+    if (outFaces) {
+        // Last deleted first: faces deleted in descending order come back in ascending order.
+        std::reverse(removed.begin(), removed.end());
+        *outFaces = std::move(removed);
+    }
+}
+
+std::int32_t CW8LevelOCT::SetPhysFace(std::int32_t i, const W8OctPhysFace& face) {
+    if (i < 0 || i >= PhysFaceCount())
+        return -1;
+    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    const std::int32_t oldFlags = f.I32(PF::kFlags), newFlags = face.I32(PF::kFlags);
+    for (const W8Field* field : {&PF::kFlags, &PF::kOwner, &PF::kN1, &PF::kKept56, &PF::kFf1, &PF::kFf2})
+        f.SetI32(*field, face.I32(*field));
+    f.SetU8(PF::kEnvironment, face.U8(PF::kEnvironment));
+    f.SetU8(PF::kSubstance, face.U8(PF::kSubstance));
+    f.SetI16(PF::kSh2, face.I16(PF::kSh2));
+    const float slope = face.F32(PF::kSlope);
+    f.SetF32(PF::kSlope, std::isnan(slope) ? 0.0f : std::clamp(slope, -1.0f, 1.0f));
+    mPhysChanged = true;
+    SetModified();
+    if ((oldFlags ^ newFlags) & PF::kTriggerPlane)
+        SetHeadCount(PH::kTriggerFaceCount, (newFlags & PF::kTriggerPlane) ? 1 : -1);
+    if (!((oldFlags ^ newFlags) & PF::kWalkable))
+        return -1;
+    const std::int32_t walkable = mPhysHead.I32(PH::kWalkableCount);
+    std::int32_t partner = -1;
+    if (newFlags & PF::kWalkable) {
+        partner = i > walkable ? walkable : -1;
+        SetHeadCount(PH::kWalkableCount, 1);
+        SetHeadCount(PH::kOtherCount, -1);
+    } else {
+        SetHeadCount(PH::kWalkableCount, -1);
+        SetHeadCount(PH::kOtherCount, 1);
+        partner = i < walkable - 1 ? walkable - 1 : -1;
+    }
+    if (partner >= 0)
+        SwapPhysFaces(i, partner);
+    return partner;
+}
+
+void CW8LevelOCT::SwapPhysFaces(std::int32_t i, std::int32_t j) {
+    if (i < 0 || j < 0 || i >= PhysFaceCount() || j >= PhysFaceCount())
+        return;
+    std::swap(mFaces[std::size_t(i)], mFaces[std::size_t(j)]);
+    mFaces[std::size_t(i)].SetI32(PF::kIndex, i);
+    mFaces[std::size_t(j)].SetI32(PF::kIndex, j);
+    mLeaves.SwapPhysFaces(i, j);
+    for (W8OctPhysFace& f : mFaces)
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t nb = f.I32(PF::kNeighbours, e);
+            if (nb == i || nb == j)
+                f.SetI32(PF::kNeighbours, nb == i ? j : i, e);
+        }
+    InvalidateEdges();
+    SetModified();
+}
+
+void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {
+    for (std::int32_t i : indices) {
+        if (i < 0 || i >= PhysFaceCount())
+            continue;
+        W8OctPhysFace& f = mFaces[std::size_t(i)];
+        const std::int32_t a = Point(f, 0);
+        f.SetI32(PF::kPoints, Point(f, 2), 0);
+        f.SetI32(PF::kPoints, a, 2);
+        InvalidateEdges();
+        LinkNeighbours(i);
+        const vl::Plane p = GetPlane(f);
+        SetPlane(f, {-p.a, -p.b, -p.c, -p.d});
+        f.SetF32(PF::kSlope, -f.F32(PF::kSlope));
+    }
+    SetModified();
+}
+
+// ---- plane, facing, octree ----
+
+void CW8LevelOCT::FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const {
+    // Callers pass faces whose points exist; a point that does not reads as the origin.
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t p = Point(f, k);
+        corners[k] = p >= 0 && p < std::int32_t(mPoints.size()) ? mPoints[std::size_t(p)] : vl::Vec3{};
+    }
+}
+
+void CW8LevelOCT::ComputeFacePlane(std::int32_t i) {
+    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    vl::Vec3 c[3];
+    FaceCorners(f, c);
+    SetPlane(f, vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2])));
+}
+
+void CW8LevelOCT::ComputeFaceSlope(std::int32_t i) {
+    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    f.SetF32(PF::kSlope, f.F32(PF::kPlane, 1));
+}
+
+bool CW8LevelOCT::ClassifyFaceFacing(std::int32_t i) {
+    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    const std::int32_t old = f.I32(PF::kFlags);
+    std::int32_t flags = old & ~(PF::kHorizontal | PF::kFacingZ);
+    if (std::fabs(f.F32(PF::kPlane, 1)) > kCos45)
+        flags |= PF::kHorizontal;
+    else if (std::fabs(f.F32(PF::kPlane, 2)) > kCos45)
+        flags |= PF::kFacingZ;
+    f.SetI32(PF::kFlags, flags);
+    return flags != old;
+}
+
+bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) { return RegisterPhysFaceLeaves(i, false); }
+
+bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
+    if (i < 0 || i >= PhysFaceCount() || mGrid.empty())
+        return false;
+    const W8OctPhysFace& f = mFaces[std::size_t(i)];
+    vl::Vec3 c[3];
+    FaceCorners(f, c);
+    std::set<std::int32_t> cells, leaves;
+    TriangleCells(c[0], c[1], c[2], GetPlane(f), cells);
+    CellsToLeaves(cells, leaves);
+    leaves.erase(0);
+    if (fresh) {
+        // A face just inserted stands in no leaf: no need to look for it in every leaf first.
+        mLeaves.AddNewPhysFace(i, leaves);
+        SetModified();
+        return !leaves.empty();
+    }
+    const bool changed = mLeaves.SetPhysFaceLeaves(i, leaves);
+    if (changed)
+        SetModified();
+    return changed;
+}
+
+W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {
+    W8Box box;
+    if (i < 0 || i >= PhysFaceCount())
+        return box;
+    vl::Vec3 c[3];
+    FaceCorners(mFaces[std::size_t(i)], c);
+    box.FromTriangle(c[0], c[1], c[2]);
+    return box;
+}
+
+bool CW8LevelOCT::IsFaceOutsideWorld(std::int32_t i) const {
+    if (i < 0 || i >= PhysFaceCount() || IsTriggerPlane(mFaces[std::size_t(i)]))
+        return false;
+    return !ExpandedBox().Contains(GetFaceBox(i));
+}
+
+void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
+                                 std::int32_t& facingFixes, const W8ProgressCallbacks* progress) {
+    outside = newLeaves = inconsistencies = facingFixes = 0;
+    const std::int32_t leavesBefore = mTree.LeafCount();
+    const std::int32_t count = PhysFaceCount();
+    // The leaves of every touched cell in one batch first; registering the faces then finds them.
+    std::set<std::int32_t> cells;
+    mCollectOnly = true;
+    for (std::int32_t i = 0; i < count; ++i) {
+        vl::Vec3 c[3];
+        FaceCorners(mFaces[std::size_t(i)], c);
+        TriangleCells(c[0], c[1], c[2], GetPlane(mFaces[std::size_t(i)]), cells);
+    }
+    mCollectOnly = false;
+    EnsureCellLeaves(cells);
+    int reported = -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        outside += IsFaceOutsideWorld(i) ? 1 : 0;
+        facingFixes += ClassifyFaceFacing(i) ? 1 : 0;
+        inconsistencies += RegisterPhysFace(i) ? 1 : 0;
+        const int percent = int(std::int64_t(i) * 100 / count);
+        if (percent > reported && progress) {
+            progress->SetPercent(percent, kIdCheckingPhysFaces);
+            reported = percent;
+        }
+    }
+    if (progress)
+        progress->SetPercent(100, kIdCheckingPhysFaces);
+    newLeaves = mTree.LeafCount() - leavesBefore;
+    if (newLeaves != 0 || inconsistencies != 0)
+        SetModified();
+}
+
+void CW8LevelOCT::ClearPhysicalData() {
+    mHeader.SetI32(H::kPhysFaceCount, 0);
+    for (const W8Field* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount, &PH::kTriggerFaceCount,
+                             &PH::kTriggerPairCount, &PH::kPointCount})
+        mPhysHead.SetI32(*f, 0);
+    for (std::int32_t i = PhysFaceCount() - 1; i >= 0; --i)
+        mLeaves.RemovePhysFace(i); // the leaves would otherwise name faces that no longer exist
+    mPoints.clear();
+    mFaces.clear();
+    InvalidateEdges();
+    mPhysChanged = true;
+    SetModified();
+}
+
+std::int32_t CW8LevelOCT::FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const {
+    for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
+        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        if (Point(f, 0) == a && Point(f, 1) == b && Point(f, 2) == c)
+            return i;
+    }
+    return -1;
+}
+
+// ---- points ----
+
+std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    for (std::size_t i = 0; i < mPoints.size(); ++i)
+        if (vl::Vec3Length(mPoints[i] - position) < tolerance)
+            return std::int32_t(i);
+    return -1;
+}
+
+std::int32_t CW8LevelOCT::AddPhysPoint(vl::Vec3 position, bool reuse) {
+    if (reuse)
+        if (const std::int32_t found = FindPhysPoint(position); found >= 0)
+            return found;
+    mPoints.push_back(position);
+    mPhysHead.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
+    mPhysChanged = true;
+    SetModified();
+    return std::int32_t(mPoints.size()) - 1;
+}
+
+void CW8LevelOCT::SetPhysPoint(std::int32_t i, vl::Vec3 position) {
+    if (i < 0 || i >= std::int32_t(mPoints.size()))
+        return;
+    mPoints[std::size_t(i)] = position;
+    mPhysChanged = true;
+    SetModified();
+}
+
+void CW8LevelOCT::ReservePendingPoints(std::int32_t n) {
+    if (mPendingCapacity < n) {
+        mPending.reserve(std::size_t(n));
+        mPendingCapacity = n;
+    }
+}
+
+std::int32_t CW8LevelOCT::AddPendingPoint(vl::Vec3 position, bool reuse) {
+    if (reuse)
+        if (const std::int32_t found = FindPhysPoint(position); found >= 0)
+            return found;
+    // More points than were reserved grow the reservation rather than writing past it.
+    if (std::int32_t(mPending.size()) >= mPendingCapacity)
+        ReservePendingPoints(std::max(1, mPendingCapacity * 2));
+    mPending.push_back(position);
+    return std::int32_t(mPoints.size() + mPending.size()) - 1;
+}
+
+void CW8LevelOCT::CommitPendingPoints() {
+    if (!mPending.empty()) {
+        mPoints.insert(mPoints.end(), mPending.begin(), mPending.end());
+        mPhysHead.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
+        mPhysChanged = true;
+        SetModified();
+    }
+    mPending = {};
+    mPendingCapacity = 0;
+}
+
+std::int32_t CW8LevelOCT::RemoveUnusedPoints() {
+    std::vector<std::int32_t> newIndex(mPoints.size(), -1);
+    for (const W8OctPhysFace& f : mFaces)
+        for (int k = 0; k < 3; ++k)
+            if (Point(f, k) >= 0 && std::size_t(Point(f, k)) < newIndex.size())
+                newIndex[std::size_t(Point(f, k))] = 0;
+    std::int32_t kept = 0;
+    for (std::size_t p = 0; p < mPoints.size(); ++p)
+        if (newIndex[p] == 0) {
+            newIndex[p] = kept;
+            mPoints[std::size_t(kept++)] = mPoints[p];
+        }
+    const std::int32_t removed = std::int32_t(mPoints.size()) - kept;
+    if (removed == 0)
+        return 0;
+    mPoints.resize(std::size_t(kept));
+    for (W8OctPhysFace& f : mFaces)
+        for (int k = 0; k < 3; ++k)
+            if (Point(f, k) >= 0 && std::size_t(Point(f, k)) < newIndex.size())
+                f.SetI32(PF::kPoints, newIndex[std::size_t(Point(f, k))], k);
+    mPhysHead.SetI32(PH::kPointCount, kept);
+    InvalidateEdges();
+    mPhysChanged = true;
+    SetModified();
+    return removed;
+}
+
+// ---- trigger planes ----
+
+void CW8LevelOCT::ShiftTriggerOwners(std::int32_t from, std::int32_t delta) {
+    for (W8OctPhysFace& f : mFaces)
+        if (IsTriggerPlane(f) && f.I32(PF::kOwner) >= from)
+            f.SetI32(PF::kOwner, f.I32(PF::kOwner) + delta);
+}
+
+void CW8LevelOCT::FindTriggerFacePair(std::int32_t owner, std::int32_t& first, std::int32_t& second) const {
+    first = second = -1;
+    for (std::int32_t i = 0; i < PhysFaceCount() && second < 0; ++i) {
+        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        if (!IsTriggerPlane(f) || f.I32(PF::kOwner) != owner)
+            continue;
+        (first < 0 ? first : second) = i;
+    }
+}
+
+void CW8LevelOCT::AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
+    std::array<vl::Vec3, 4> corners{};
+    if (trigger.GetShapeType() != kTriggerPlane || !trigger.GetPlane(corners, kPhysWallKind))
+        return;
+    std::int32_t p[4];
+    for (int k = 0; k < 4; ++k)
+        p[k] = AddPhysPoint(corners[std::size_t(k)], false);
+    ShiftTriggerOwners(owner, 1);
+    W8OctPhysFace pair[2] = {MakeNewPhysFace(), MakeNewPhysFace()};
+    const std::int32_t order[2][3] = {{p[0], p[1], p[2]}, {p[2], p[3], p[0]}};
+    for (int f = 0; f < 2; ++f) {
+        pair[f].SetI32(PF::kFlags, PF::kTriggerPlane | PF::kWalkable);
+        pair[f].SetI32(PF::kOwner, owner);
+        for (int k = 0; k < 3; ++k)
+            pair[f].SetI32(PF::kPoints, order[f][k], k);
+    }
+    AppendPhysFaces(pair, pair + 2, nullptr);
+}
+
+bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
+    std::array<vl::Vec3, 4> corners{};
+    if (!trigger.GetPlane(corners, kPhysWallKind))
+        return false;
+    std::int32_t first = -1, second = -1;
+    FindTriggerFacePair(owner, first, second);
+    if (first < 0 || second < 0)
+        return false;
+    const int order[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    const std::int32_t faces[2] = {first, second};
+    for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k)
+            SetPhysPoint(Point(mFaces[std::size_t(faces[f])], k), corners[std::size_t(order[f][k])]);
+    for (std::int32_t f : faces) {
+        ComputeFacePlane(f);
+        ComputeFaceSlope(f);
+        ClassifyFaceFacing(f);
+        RegisterPhysFace(f);
+    }
+    LinkNeighbours(first);
+    LinkNeighbours(second);
+    // The moved points change the bounds the writer keeps in the physical head.
+    mPhysChanged = true;
+    SetModified();
+    return true;
+}
+
+void CW8LevelOCT::RemoveEntityFaces(std::int32_t owner, std::vector<W8OctPhysFace>* outFaces) {
+    if (owner < 0)
+        return;
+    std::int32_t first = -1, second = -1;
+    FindTriggerFacePair(owner, first, second);
+    std::vector<std::int32_t> list;
+    for (std::int32_t f : {std::max(first, second), std::min(first, second)})
+        if (f >= 0)
+            list.push_back(f);
+    DeletePhysFaces(list, outFaces);
+    ShiftTriggerOwners(owner + 1, -1);
+}
+
+void CW8LevelOCT::InsertPhysFace(const W8OctPhysFace* pair) {
+    if (!pair)
+        return;
+    ShiftTriggerOwners(pair[0].I32(PF::kOwner), 1);
+    AppendPhysFaces(pair, pair + 2, nullptr);
+}
+
+// ---- display ----
+
+void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const {
+    static constexpr const char* kTextures[] = {
+        "s_stucco1.tga", "checker 128.tga", "gritty.tga",     "grass.tga",    "stone.tga",
+        "shallowwater.tga", "creakywood.tga", "solidwood.tga", "hollowwood.tga", "metal.tga",
+        "gravel.tga",    "roughstone.tga", "marble.tga",      "mud.tga",      "sand.tga",
+        "leaves.tga",    "snow.tga",       "carpet.tga",      "sm_sky3.tga"};
+    if (IsEmpty())
+        return;
+    mesh = {};
+    materials.assign(1, W8Material{});
+    for (const char* texture : kTextures) {
+        W8Material m;
+        m.SetText(W8Material::offTexture1, texture);
+        m.SetColour(W8Material::offDiffuse, {1, 1, 1});
+        m.SetColour(W8Material::offAmbient, {1, 1, 1});
+        materials.push_back(m);
+    }
+    std::vector<vl::Vec3> points(mPoints);
+    ScalePointsToEditUnits(points.data(), points.data() + points.size(), kPhysWallKind);
+    static constexpr float kWallUV[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const W8OctPhysFace& f : mFaces) {
+        const bool walkable = IsWalkable(f);
+        const std::uint8_t substance = f.U8(PF::kSubstance);
+        const std::uint16_t material = !walkable ? 1 : substance < 18 ? std::uint16_t(substance + 2) : 2;
+        for (int k = 0; k < 3; ++k) {
+            W8RenderVertex v;
+            v.colour = 0xFFFFFFFFu;
+            const std::int32_t p = Point(f, k);
+            if (!IsTriggerPlane(f) && p >= 0 && std::size_t(p) < points.size()) {
+                v.position = points[std::size_t(p)];
+                v.u = walkable ? v.position.x / 4.0f : kWallUV[k][0];
+                v.v = walkable ? -v.position.z / 4.0f : kWallUV[k][1];
+            }
+            mesh.vertices.push_back(v);
+        }
+        mesh.attributes.push_back({material, material});
+    }
+    W8Box bounds;
+    bounds.min = mPhysHead.Vec(PH::kBounds, 0);
+    bounds.max = mPhysHead.Vec(PH::kBounds, 1);
+    ScalePointToEditUnits(bounds.min, kPhysWallKind);
+    ScalePointToEditUnits(bounds.max, kPhysWallKind);
+    mesh.bounds = bounds;
+    mesh.position = bounds.GetCenter();
+}

@@ -1,0 +1,214 @@
+// The terrain mesh records of an OCT level (one submesh record per PVL terrain mesh and the mesh counters
+// of the header) and the per-root entries of the entity indexes and the object bits, kept in step with the
+// PVL as meshes, objects and particle systems come and go.
+
+#include "w8/levels/W8LevelOCT.h"
+
+#include "platform/FormatW.h"
+#include "w8/levels/W8LevelPVL.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace H = W8OctHeaderLayout;
+namespace MP = W8OctMeshPartLayout;
+namespace SM = W8OctSubmeshLayout;
+
+std::int32_t MaterialKind(std::int32_t flags) { return flags & 3; }
+
+} // namespace
+
+std::int32_t CW8LevelOCT::RootOf(std::int32_t m, const CW8LevelPVL& pvl) const {
+    const auto& meshes = pvl.Meshes();
+    // Up the chain through the parent links; a chain that loops gives up after every mesh was seen.
+    for (std::size_t steps = 0; m >= RootMeshCount() && std::size_t(m) < meshes.size() && steps <= meshes.size();
+         ++steps)
+        m = meshes[std::size_t(m)].header.nParentMesh;
+    return m >= 0 && m < RootMeshCount() ? m : -1;
+}
+
+void CW8LevelOCT::AddToChainFaceCount(std::int32_t root, std::int32_t delta) {
+    if (root < 0 || std::size_t(root) + 1 >= mMeshParts.size())
+        return;
+    W8OctMeshPart& part = mMeshParts[std::size_t(root) + 1];
+    part.SetI32(MP::kChainFaceCount, part.I32(MP::kChainFaceCount) + delta);
+}
+
+bool CW8LevelOCT::OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot) {
+    const std::int32_t count = TerrainMeshCount();
+    if (m < 0 || m > count || count + 1 >= kMax16 || (isRoot && RootMeshCount() + 1 > kMax16) ||
+        std::int32_t(mSubmeshes.size()) != count + 1)
+        return false;
+    if (isRoot && !mTree.OnRootInserted(m))
+        return false;
+    mLeaves.OnMeshInserted(m);
+    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
+        W8OctSubmesh& s = mSubmeshes[r];
+        if (s.I32(SM::kMeshIndex) >= m)
+            s.SetI32(SM::kMeshIndex, s.I32(SM::kMeshIndex) + 1);
+        if (s.I32(SM::kNextMesh) >= m + 1)
+            s.SetI32(SM::kNextMesh, s.I32(SM::kNextMesh) + 1);
+    }
+    W8OctSubmesh record;
+    record.SetI32(SM::kMeshIndex, m);
+    record.SetI32(SM::kFaceCount, mesh.FaceCount());
+    mSubmeshes.insert(mSubmeshes.begin() + m + 1, record);
+    mHeader.SetI32(H::kMeshCount, count + 1);
+    const std::int32_t flags = mesh.header.nFlags;
+    if (isRoot)
+        mHeader.SetI32(H::kRootMeshCount, RootMeshCount() + 1);
+    if (flags & 1)
+        mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) + 1);
+    if (MaterialKind(flags) == 0)
+        mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) + 1);
+    if (isRoot) {
+        mMeshBits.Insert(m, MaterialKind(flags) != 0);
+        mParticleIndex.InsertMeshSet(m);
+        mObjectIndex.InsertMeshSet(m);
+    }
+    SetModified();
+    return true;
+}
+
+void CW8LevelOCT::OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::int32_t root) {
+    const std::int32_t count = TerrainMeshCount();
+    if (m < 0 || m >= count || std::int32_t(mSubmeshes.size()) != count + 1)
+        return;
+    mLeaves.RemoveMesh(m);
+    std::int32_t next = mesh.header.nChildMesh;
+    if (next >= 0)
+        --next;
+    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
+        W8OctSubmesh& s = mSubmeshes[r];
+        if (s.I32(SM::kMeshIndex) > m)
+            s.SetI32(SM::kMeshIndex, s.I32(SM::kMeshIndex) - 1);
+        const std::int32_t child = s.I32(SM::kNextMesh);
+        if (child > m + 1)
+            s.SetI32(SM::kNextMesh, child - 1);
+        else if (child == m + 1)
+            s.SetI32(SM::kNextMesh, next + 1);
+    }
+    mSubmeshes.erase(mSubmeshes.begin() + m + 1);
+    mHeader.SetI32(H::kMeshCount, count - 1);
+    const std::int32_t flags = mesh.header.nFlags;
+    if (flags & 1)
+        mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) - 1);
+    if (MaterialKind(flags) == 0)
+        mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) - 1);
+    if (m < RootMeshCount()) {
+        mTree.OnRootDeleted(m);
+        mMeshBits.Remove(m);
+        mParticleIndex.RemoveMeshSet(m);
+        mObjectIndex.RemoveMeshSet(m);
+        mHeader.SetI32(H::kRootMeshCount, RootMeshCount() - 1);
+    }
+    AddToChainFaceCount(root, -mesh.FaceCount());
+    DeleteMeshPart(m + 1);
+    SetModified();
+}
+
+void CW8LevelOCT::OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces, const CW8LevelPVL& pvl) {
+    if (m < 0 || m >= TerrainMeshCount() || faces.empty() || std::size_t(m) + 1 >= mSubmeshes.size())
+        return;
+    mLeaves.RemoveMeshFaces(m, faces);
+    W8OctSubmesh& s = mSubmeshes[std::size_t(m) + 1];
+    s.SetI32(SM::kFaceCount, s.I32(SM::kFaceCount) - std::int32_t(faces.size()));
+    AddToChainFaceCount(RootOf(m, pvl), -std::int32_t(faces.size()));
+    SetModified();
+}
+
+void CW8LevelOCT::OnMeshFacesAdded(std::int32_t m, std::int32_t n, const CW8LevelPVL& pvl) {
+    if (n == 0 || m < 0 || std::size_t(m) + 1 >= mSubmeshes.size())
+        return;
+    W8OctSubmesh& s = mSubmeshes[std::size_t(m) + 1];
+    s.SetI32(SM::kFaceCount, s.I32(SM::kFaceCount) + n);
+    AddToChainFaceCount(RootOf(m, pvl), n);
+    SetModified();
+}
+
+void CW8LevelOCT::OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlags) {
+    if (MaterialKind(oldFlags) == MaterialKind(newFlags))
+        return;
+    const std::int32_t plain = (MaterialKind(newFlags) == 0 ? 1 : 0) - (MaterialKind(oldFlags) == 0 ? 1 : 0);
+    const std::int32_t flag0 = (newFlags & 1) - (oldFlags & 1);
+    mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) + plain);
+    mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) + flag0);
+    SetModified();
+}
+
+std::wstring CW8LevelOCT::ValidateSubmeshes() const {
+    const std::int32_t count = TerrainMeshCount();
+    for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < mSubmeshes.size(); ++i) {
+        const W8OctSubmesh& s = mSubmeshes[std::size_t(i) + 1];
+        const std::int32_t index = s.I32(SM::kMeshIndex), next = s.I32(SM::kNextMesh), faces = s.I32(SM::kFaceCount);
+        if (index != i)
+            return vl::FormatW(L"OCT::Submesh %i has wrong nMeshIndex=%i", i, index);
+        if (next > count)
+            return vl::FormatW(L"OCT::Submesh %i has too big n1BasedChildMeshIndex=%i (>%i)", i, next, count);
+        if (next < 0)
+            return vl::FormatW(L"OCT::Submesh %i has wrong n1BasedChildMeshIndex=%i (<0)", i, next);
+        if (faces < 0)
+            return vl::FormatW(L"OCT::Submesh %i has wrong nFaceCount=%i (<0)", i, faces);
+        if (next != 0 && next <= index)
+            return vl::FormatW(L"OCT::Submesh %i has n1BasedChildMeshIndex=%i less than nMeshIndex=%i", i, next,
+                               index);
+    }
+    return {};
+}
+
+// ---- entity indexes and object bits ----
+
+void CW8LevelOCT::SetObjectCountFlag() {
+    mHeader.SetU8(H::kObjectBitsPresent, mHeader.I32(H::kObjectCount) > 0 ? 1 : 0);
+}
+
+bool CW8LevelOCT::OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden) {
+    const std::int32_t objects = mHeader.I32(H::kObjectCount);
+    if (combined < 0 || combined > objects || !mObjectIndex.InsertEntity(combined, meshes))
+        return false;
+    mHeader.SetI32(H::kObjectCount, objects + 1);
+    if (mObjectBits.BitCount() != objects)
+        mObjectBits.Resize(objects);
+    mObjectBits.Insert(combined, hidden);
+    SetObjectCountFlag();
+    SetModified();
+    return true;
+}
+
+std::int32_t CW8LevelOCT::OnObjectDeleted(std::int32_t combined, const std::string& name) {
+    const std::int32_t objects = mHeader.I32(H::kObjectCount);
+    if (combined < 0 || combined >= objects)
+        return 0;
+    mHeader.SetI32(H::kObjectCount, objects - 1);
+    mObjectIndex.RemoveEntity(combined);
+    mObjectBits.Remove(combined);
+    SetObjectCountFlag();
+    SetModified();
+    return mPathConditions.Delete(name, -1, -1) ? 1 : 0;
+}
+
+bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes) {
+    const std::int32_t particles = mHeader.I32(H::kParticleCount);
+    if (index < 0 || index > particles || !mParticleIndex.InsertEntity(index, meshes))
+        return false;
+    mHeader.SetI32(H::kParticleCount, particles + 1);
+    SetModified();
+    return true;
+}
+
+void CW8LevelOCT::OnParticleDeleted(std::int32_t index) {
+    const std::int32_t particles = mHeader.I32(H::kParticleCount);
+    if (index < 0 || index >= particles)
+        return;
+    mHeader.SetI32(H::kParticleCount, particles - 1);
+    mParticleIndex.RemoveEntity(index);
+    SetModified();
+}
+
+bool CW8LevelOCT::SetObjectHidden(std::int32_t combined, bool hidden) {
+    if (!mObjectBits.Set(combined, hidden))
+        return false;
+    SetModified();
+    return true;
+}
