@@ -28,7 +28,26 @@ function(vorlane_test name)
   if(ARG_LABEL STREQUAL "window")
     target_precompile_headers(${name} PRIVATE <wx/wx.h> <gtest/gtest.h>)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(filter "")
+  if(ARG_LABEL STREQUAL "window")
+    # Tests whose suite name holds "On1366" drive the windows through the X server (pointer and keys) on a
+    # 1366 x 768 screen: they run apart, on a display of their own, so no other window test disturbs them.
+    set(has_own_screen OFF)
+    foreach(source IN LISTS ARG_SOURCES)
+      file(READ ${source} text)
+      if(text MATCHES "On1366")
+        set(has_own_screen ON)
+      endif()
+    endforeach()
+    if(has_own_screen)
+      set(filter --gtest_filter=-*On1366*)
+      add_test(NAME ${name}_on1366 COMMAND ${PROJECT_SOURCE_DIR}/tools/lib/on-screen 1366x768
+               $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=*On1366*)
+      set_tests_properties(${name}_on1366 PROPERTIES LABELS ${ARG_LABEL}
+        ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366;VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366/config")
+    endif()
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
     ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}/config")
 endfunction()

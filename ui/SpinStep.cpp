@@ -62,6 +62,37 @@ bool FloatTextNeedsRewrite(const std::wstring& current, float value) {
     return ParseDialogFloat(current) != value;
 }
 
+bool ParseTenths(const std::wstring& text, std::int32_t& tenths) {
+    std::size_t at = text.find_first_not_of(L" \t");
+    const std::size_t end = text.find_last_not_of(L" \t");
+    if (at == std::wstring::npos)
+        return false;
+    long long whole = 0;
+    int digits = 0;
+    for (; at <= end && text[at] >= L'0' && text[at] <= L'9'; ++at, ++digits) {
+        whole = whole * 10 + (text[at] - L'0');
+        if (whole > INT32_MAX / 10)
+            return false;
+    }
+    int tenth = 0;
+    if (at <= end && (text[at] == L'.' || text[at] == L',')) {
+        ++at;
+        if (at <= end && text[at] >= L'0' && text[at] <= L'9') {
+            tenth = text[at] - L'0';
+            ++at;
+            ++digits;
+        }
+    }
+    if (at <= end || digits == 0)
+        return false;
+    tenths = std::int32_t(whole * 10 + tenth);
+    return true;
+}
+
+std::wstring FormatTenths(std::int32_t tenths) {
+    return vl::FormatW(L"%.1f", double(tenths) / 10.0);
+}
+
 std::wstring FormatDialogFloat(float value) {
     return vl::FormatW(L"%.6f", double(value));
 }

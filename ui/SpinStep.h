@@ -19,6 +19,11 @@ float ParseDialogFloat(const std::wstring& text);
 // as 0 and is not empty), so the caret and the user's own spelling survive a refresh.
 bool FloatTextNeedsRewrite(const std::wstring& current, float value);
 std::wstring FormatDialogFloat(float value);
+// A count of tenths typed as a number with at most one decimal ("1.5" or "1,5" is 15, "2" is 20); false
+// for any other text, so nothing is ever rounded.
+bool ParseTenths(const std::wstring& text, std::int32_t& tenths);
+// "%.1f" of the tenths: 15 is "1.5".
+std::wstring FormatTenths(std::int32_t tenths);
 // "%+i" or "%i"; empty for 0.
 std::wstring FormatIntOrBlank(int value, bool withSign);
 // "%i%%" when above 0 or forced; otherwise empty.

@@ -7,6 +7,7 @@
 #include "browsers/VocabularyTexts.h"
 #include "browsers/windows/GameIcons.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ImageHolder.h"
 
 #include <wx/combobox.h>
@@ -151,6 +152,10 @@ bool CDlgModifyAttackEffects::OnInitDialog() {
         for (int id : {int(kIdcStrengthLabel), int(kIdcStrength), int(kIdcStrengthSpin)})
             ShowDlgItem(this, id, false);
     m_bFilling = false;
+    for (int i = 0; i < m_nCount; ++i)
+        LinkSpinToEdit(this, Rows()[std::size_t(i)].spin, Rows()[std::size_t(i)].edit, 0, kMaxChance);
+    if (m_nCount > kStrengthRow)
+        LinkSpinToEdit(this, kIdcStrengthSpin, kIdcStrength, 0, MaximumOf(kIdcStrength));
 
     for (int i = 0; i < m_nCount; ++i) {
         m_holders[std::size_t(i)] =
@@ -214,6 +219,8 @@ void CDlgModifyAttackEffects::Spin(int editId, int delta) {
     if (editId != kIdcStrength && RowOfEdit(editId) < 0)
         return;
     SpinDlgItemInt(this, editId, delta, 0, MaximumOf(editId), 1);
+    if (editId != kIdcStrength)
+        UpdateEnabling();
 }
 
 void CDlgModifyAttackEffects::OnSpinEvent(wxSpinEvent& event) {
@@ -223,7 +230,6 @@ void CDlgModifyAttackEffects::OnSpinEvent(wxSpinEvent& event) {
     for (int i = 0; i < m_nCount; ++i)
         if (Rows()[std::size_t(i)].spin == event.GetId())
             Spin(Rows()[std::size_t(i)].edit, delta);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 bool CDlgModifyAttackEffects::OnCommand(int id, int code) {

@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/SpellTreeCtrl.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -78,14 +79,8 @@ void CDlgSelectSpell::CreateControls() {
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
     m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CDlgSelectSpell::OnTreeActivated, this);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) {
-        SpinDlgItemInt(this, kIdcPower, 1, 0, MaxPower(), 1);
-        event.Veto();
-    });
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) {
-        SpinDlgItemInt(this, kIdcPower, -1, 0, MaxPower(), 1);
-        event.Veto();
-    });
+    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { SpinDlgItemInt(this, kIdcPower, 1, 0, MaxPower(), 1); });
+    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { SpinDlgItemInt(this, kIdcPower, -1, 0, MaxPower(), 1); });
 }
 
 bool CDlgSelectSpell::OnInitDialog() {
@@ -98,6 +93,7 @@ bool CDlgSelectSpell::OnInitDialog() {
                                     m_bWithSpell100);
     }
     SetDlgItemTextStr(this, kIdcPower, std::to_wstring(m_nPower));
+    LinkSpinToEdit(this, kIdcPowerSpin, kIdcPower, 0, MaxPower());
     const bool withPower = m_nPower >= 0;
     for (int id : {int(kIdcPower), int(kIdcPowerLabel), int(kIdcPowerSpin), int(kIdcNone)})
         ShowDlgItem(this, id, withPower);

@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -78,14 +79,8 @@ void CDlgW7ModifyIncidentAction::CreateControls() {
     sizer->Add(grid, 0, wxALL, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) {
-        Spin(1);
-        event.Veto();
-    });
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) {
-        Spin(-1);
-        event.Veto();
-    });
+    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { Spin(1); });
+    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { Spin(-1); });
 }
 
 bool CDlgW7ModifyIncidentAction::OnInitDialog() {
@@ -98,6 +93,7 @@ bool CDlgW7ModifyIncidentAction::OnInitDialog() {
     if (auto* action = dynamic_cast<wxChoice*>(FindWindow(kIdcAction)))
         action->SetSelection(FindComboItemByData(this, kIdcAction, m_action[4]));
     SetDlgItemTextStr(this, kIdcSlot, std::to_wstring(m_action[5]));
+    LinkSpinToEdit(this, kIdcSlotSpin, kIdcSlot, 0, kMaxSlot);
     m_bFilling = false;
     ShowItemName();
     OnActionChanged();

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -49,6 +50,7 @@ bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
         const int value = m_pItem && at < m_nSize ? int(std::int8_t(m_pItem[at])) : 0;
         m_shown[std::size_t(k)] = std::to_wstring(value);
         SetDlgItemTextStr(this, kIdcFirstValue + k, m_shown[std::size_t(k)]);
+        LinkSpinToEdit(this, kIdcFirstSpin + k, kIdcFirstValue + k, 0, kMaximum);
         UpdateLabelState(k);
     }
     return true;
@@ -60,13 +62,13 @@ void CDlgW8W6ModifyItemResistance::UpdateLabelState(int row) {
 
 void CDlgW8W6ModifyItemResistance::Spin(int row, int delta) {
     SpinDlgItemInt(this, kIdcFirstValue + row, delta, 0, kMaximum, 1);
+    UpdateLabelState(row);
 }
 
 void CDlgW8W6ModifyItemResistance::OnSpinEvent(wxSpinEvent& event) {
     const int row = event.GetId() - kIdcFirstSpin;
     if (row >= 0 && row < kRows)
         Spin(row, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 bool CDlgW8W6ModifyItemResistance::OnCommand(int id, int code) {

@@ -1,11 +1,27 @@
 #include "platform/windows/Dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+
+namespace {
+
+wxSize AtMost(wxSize size, wxSize limit) {
+    return wxSize(std::min(size.x, limit.x), std::min(size.y, limit.y));
+}
+
+wxSize AtLeast(wxSize size, wxSize limit) {
+    return wxSize(std::max(size.x, limit.x), std::max(size.y, limit.y));
+}
+
+} // namespace
 
 namespace vl {
 
@@ -71,14 +87,98 @@ bool CDialog::EnsureCreated() {
     return true;
 }
 
+void CDialog::ShowFirstTime() {
+    if (mFirstShowDone)
+        return;
+    mFirstShowDone = true;
+    FitInsideWorkArea();
+    CentreOnParent();
+    OnFirstShow();
+    // A restored placement from a larger screen, or a parent near the edge, must not put it off screen.
+    FitInsideWorkArea();
+}
+
+wxRect CDialog::GetWorkArea() const {
+    int index = wxDisplay::GetFromWindow(mParent ? mParent : this);
+    if (index == wxNOT_FOUND && mCreated)
+        index = wxDisplay::GetFromWindow(this);
+    wxRect area = wxDisplay(unsigned(index == wxNOT_FOUND ? 0 : index)).GetClientArea();
+    return area.IsEmpty() ? wxRect(0, 0, 1024, 768) : area;
+}
+
+void CDialog::WrapInScroller() {
+    wxSizer* content = GetSizer();
+    SetSizer(nullptr, false);
+    auto* scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+    const wxWindowList children = GetChildren();
+    for (wxWindow* child : children)
+        if (child != scroller && !child->IsTopLevel())
+            child->Reparent(scroller);
+    scroller->SetSizer(content);
+    scroller->SetScrollRate(10, 10);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(scroller, 1, wxEXPAND);
+    SetSizer(outer);
+    mScroller = scroller;
+}
+
+void CDialog::FitInsideWorkArea() {
+    if (!mCreated)
+        return;
+    const wxRect area = GetWorkArea();
+    const wxSize frame = GetSize() - GetClientSize();
+    const wxSize room(area.width - frame.x, area.height - frame.y);
+    wxSizer* content = mScroller ? mScroller->GetSizer() : GetSizer();
+    if (content) {
+        const wxSize need = content->GetMinSize();
+        if (!mScroller && (need.x > room.x || need.y > room.y)) {
+            WrapInScroller();
+            content = mScroller->GetSizer();
+        }
+        if (mScroller) {
+            // Room for the scroll bar of the direction that scrolls, then no larger than the screen.
+            const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+            wxSize client(need.x + (need.y > room.y ? bar : 0), need.y + (need.x > room.x ? bar : 0));
+            mScroller->SetMinSize(AtMost(client, room));
+            mScroller->FitInside();
+        }
+    }
+    wxSize minimum = GetMinSize();
+    if (minimum.x > area.width || minimum.y > area.height)
+        SetMinSize(AtMost(minimum, area.GetSize()));
+    wxRect rect = GetRect();
+    if (mScroller) {
+        const wxSize fit = ClientToWindowSize(mScroller->GetMinSize());
+        rect.SetSize(mResizable ? AtLeast(fit, rect.GetSize()) : fit);
+    }
+    rect.SetSize(AtMost(rect.GetSize(), area.GetSize()));
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    if (rect != GetRect())
+        SetSize(rect);
+    if (mScroller)
+        Layout();
+}
+
+void CDialog::RefitToContent() {
+    if (!mCreated)
+        return;
+    if (mScroller) {
+        mScroller->GetSizer()->Layout();
+    } else if (GetSizer()) {
+        const wxSize best = ClientToWindowSize(GetSizer()->GetMinSize());
+        SetMinSize(best);
+        SetSize(mResizable ? AtLeast(best, GetSize()) : best);
+        Layout();
+    }
+    FitInsideWorkArea();
+}
+
 int CDialog::DoModal() {
     if (!EnsureCreated())
         return -1;
-    if (!mFirstShowDone) {
-        mFirstShowDone = true;
-        CentreOnParent();
-        OnFirstShow();
-    }
+    ShowFirstTime();
     mRunningModal = true;
     mEnded = false;
     int shown = ShowModal();
@@ -94,11 +194,7 @@ int CDialog::DoModal() {
 bool CDialog::CreateModeless() {
     if (!EnsureCreated())
         return false;
-    if (!mFirstShowDone) {
-        mFirstShowDone = true;
-        CentreOnParent();
-        OnFirstShow();
-    }
+    ShowFirstTime();
     Show();
     return true;
 }

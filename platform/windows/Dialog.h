@@ -84,6 +84,16 @@ public:
     // Routes a command as a click or notification of control `id` would (tests and menus use it).
     bool SendCommand(int id, int code = vl::kBnClicked) { return OnCommand(id, code); }
 
+    // Lays the dialog out again after controls appeared or were hidden or labels changed: it takes the
+    // size its content needs (a resizable dialog never shrinks below what the user gave it), within the
+    // work area of its screen.
+    void RefitToContent();
+    // The usable part of the screen the dialog (or its parent) is on.
+    wxRect GetWorkArea() const;
+    // The window that holds the controls when the content is taller or wider than the screen and scrolls
+    // inside the dialog; null while the content fits.
+    wxWindow* GetScroller() const { return mScroller; }
+
 protected:
     // Creates the controls and the sizers. The caption is set by the derived constructor or here.
     virtual void CreateControls() {}
@@ -99,6 +109,10 @@ protected:
 
 private:
     bool EnsureCreated();
+    void ShowFirstTime();
+    // Keeps the whole window on the work area: content too big for it scrolls, the window moves inside.
+    void FitInsideWorkArea();
+    void WrapInScroller();
     void RunDestroyOnce();
     void OnButton(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
@@ -117,4 +131,5 @@ private:
     int mResult = 0;
     bool mEnded = false;
     wxString mCaption;
+    wxWindow* mScroller = nullptr;
 };

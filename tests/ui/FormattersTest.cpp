@@ -71,6 +71,25 @@ TEST(SpinStep, StepsAreClampedAndFieldTextsKept) {
     EXPECT_EQ(FormatPercent(0, true), L"0%");
 }
 
+TEST(SpinStep, TenthsAreTakenOnlyWithOneDecimalAtMost) {
+    struct Case {
+        const wchar_t* text;
+        bool taken;
+        std::int32_t tenths;
+    } cases[] = {{L"1.5", true, 15}, {L" 2 ", true, 20}, {L"0,7", true, 7}, {L".5", true, 5}, {L"3.", true, 30},
+                 {L"1.55", false, 0}, {L"-1", false, 0}, {L"", false, 0}, {L"abc", false, 0},
+                 {L"1.5lbs", false, 0}, {L"99999999999", false, 0}};
+    for (const Case& c : cases) {
+        std::int32_t tenths = -1;
+        EXPECT_EQ(ParseTenths(c.text, tenths), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(tenths, c.tenths) << c.text;
+        }
+    }
+    EXPECT_EQ(FormatTenths(15), L"1.5");
+    EXPECT_EQ(FormatTenths(2500), L"250.0");
+}
+
 TEST(ColorValues, FloatComponentsTruncateAndWrap) {
     ColorRef c = ColorFromFloats(1.0f, 0.5f, 0.0f);
     EXPECT_EQ(ColorRed(c), 255);

@@ -44,13 +44,20 @@ vorlane_ensure_locale() {
 
 vorlane_jobs() { nproc 2>/dev/null || echo 2; }
 
-# vorlane_build BUILD_DIR [cmake options...]
+# vorlane_build BUILD_DIR [cmake options...] [-- TARGET...]: configures and builds the targets, or everything.
 vorlane_build() {
   local dir=$1
   shift
+  local options=() targets=()
+  while (($#)) && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  (($#)) && shift && targets=("$@")
   local launcher=()
   # A compiler cache, where the machine has one, keeps rebuilds of several checkouts cheap.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S "$VORLANE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$(vorlane_jobs)"
+  cmake -S "$VORLANE_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "${options[@]}" >/dev/null
+  if ((${#targets[@]})); then
+    cmake --build "$dir" -j "$(vorlane_jobs)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j "$(vorlane_jobs)"
+  fi
 }

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -73,24 +74,26 @@ bool CDlgModifyDieRoll::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcRolls, std::to_wstring(m_pDie->count));
     SetDlgItemTextStr(this, kIdcSides, std::to_wstring(m_pDie->sides));
     m_bFilling = false;
-    for (const Field& field : kFields)
+    for (const Field& field : kFields) {
+        LinkSpinToEdit(this, field.spin, field.edit, MinimumOf(field.edit), std::max(MaximumOf(field.edit), 0));
         if (MaximumOf(field.edit) < 0) {
             EnableDlgItem(this, field.edit, false);
             EnableDlgItem(this, field.spin, false);
         }
+    }
     UpdateResult();
     return true;
 }
 
 void CDlgModifyDieRoll::Spin(int editId, int delta) {
     SpinDlgItemInt(this, editId, delta, MinimumOf(editId), std::max(MaximumOf(editId), 0), 1);
+    UpdateResult();
 }
 
 void CDlgModifyDieRoll::OnSpinEvent(wxSpinEvent& event) {
     for (const Field& field : kFields)
         if (field.spin == event.GetId())
             Spin(field.edit, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 bool CDlgModifyDieRoll::OnCommand(int id, int code) {

@@ -2,6 +2,8 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/SpinStep.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
@@ -12,6 +14,8 @@ namespace {
 const unsigned kIdsCaption = 11600;
 const unsigned kIdsIntRange = 861;
 const unsigned kIdsFloatRange = 1247;
+const unsigned kIdsTenthsRange = 11627;
+const unsigned kIdsTenthsRefused = 11628;
 const unsigned long kMaxIntDigits = 9;
 } // namespace
 
@@ -21,14 +25,22 @@ CDlgModifyNumber::CDlgModifyNumber(wxWindow* parent) : CDialog(kIdd, parent) {
 
 void CDlgModifyNumber::Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum, unsigned captionId) {
     m_bFloat = false;
+    m_bTenths = false;
     m_nValue = value;
     m_nMin = minimum;
     m_nMax = maximum;
     m_uCaptionId = captionId;
 }
 
+void CDlgModifyNumber::InitTenths(std::int32_t tenths, std::int32_t minimum, std::int32_t maximum,
+                                  unsigned captionId) {
+    Init(tenths, minimum, maximum, captionId);
+    m_bTenths = true;
+}
+
 void CDlgModifyNumber::InitFloat(float value, float minimum, float maximum, unsigned captionId) {
     m_bFloat = true;
+    m_bTenths = false;
     m_fValue = value;
     m_fMin = minimum;
     m_fMax = maximum;
@@ -51,6 +63,10 @@ bool CDlgModifyNumber::OnInitDialog() {
         SetDlgItemFloat(this, kIdcValue, m_fValue);
         SetDlgItemTextStr(this, kIdcRangeText,
                           vl::FormatW(LoadResString(kIdsFloatRange).c_str(), double(m_fMin), double(m_fMax)));
+    } else if (m_bTenths) {
+        SetDlgItemTextStr(this, kIdcValue, FormatTenths(m_nValue));
+        SetDlgItemTextStr(this, kIdcRangeText, vl::FormatW(LoadResString(kIdsTenthsRange).c_str(),
+                                                           FormatTenths(m_nMin).c_str(), FormatTenths(m_nMax).c_str()));
     } else {
         SetDlgItemTextStr(this, kIdcValue, std::to_wstring(m_nValue));
         if (auto* edit = dynamic_cast<wxTextCtrl*>(GetDlgItem(kIdcValue)))
@@ -63,7 +79,18 @@ bool CDlgModifyNumber::OnInitDialog() {
 }
 
 void CDlgModifyNumber::OnOK() {
-    if (m_bFloat) {
+    if (m_bTenths) {
+        const std::wstring text = GetDlgItemTextStr(this, kIdcValue);
+        std::int32_t tenths = 0;
+        if (!ParseTenths(text, tenths) || tenths < m_nMin || tenths > m_nMax) {
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTenthsRefused).c_str(), text.c_str(),
+                                           FormatTenths(m_nMin).c_str(), FormatTenths(m_nMax).c_str()),
+                               vl::kMbIconWarning);
+            FocusDlgItem(this, kIdcValue);
+            return;
+        }
+        m_nValue = tenths;
+    } else if (m_bFloat) {
         const float value = GetDlgItemFloat(this, kIdcValue);
         m_fValue = value < m_fMin ? m_fMin : value > m_fMax ? m_fMax : value;
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 // Asks for one number within bounds, whole or with a fraction. Values outside the bounds are clamped on
-// OK, never refused.
+// OK, never refused; only a count of tenths (a weight in pounds) refuses what it cannot store exactly.
 
 #include "platform/windows/Dialog.h"
 
@@ -15,11 +15,15 @@ public:
     // captionId 0 keeps the dialog's own caption.
     void Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum, unsigned captionId = 0);
     void InitFloat(float value, float minimum, float maximum, unsigned captionId = 0);
+    // A count of tenths shown and typed with one decimal ("1.5" is 15). A text with more decimals, no
+    // number or one outside the bounds is refused with a message and the dialog stays open.
+    void InitTenths(std::int32_t tenths, std::int32_t minimum, std::int32_t maximum, unsigned captionId = 0);
 
     std::int32_t m_nValue = 0;
     std::int32_t m_nMin = 0;
     std::int32_t m_nMax = 0;
     bool m_bFloat = false;
+    bool m_bTenths = false;
     float m_fValue = 0;
     float m_fMin = 0;
     float m_fMax = 0;

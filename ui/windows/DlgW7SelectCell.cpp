@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -85,6 +86,8 @@ bool CDlgW7SelectCell::OnInitDialog() {
         {kIdcTargetQuadrant, m_nSourceQuadrant}, {kIdcTargetX, m_nSourceX}, {kIdcTargetY, m_nSourceY}};
     for (const auto& [id, value] : shown)
         SetDlgItemTextStr(this, id, std::to_wstring(value));
+    for (const auto& spin : kSpins)
+        LinkSpinToEdit(this, spin.spin, spin.edit, 0, MaximumOf(spin.edit));
     GetSizer()->SetSizeHints(this);
     return true;
 }
@@ -105,7 +108,6 @@ void CDlgW7SelectCell::OnSpinEvent(wxSpinEvent& event) {
     for (const auto& spin : kSpins)
         if (spin.spin == event.GetId())
             Spin(spin.edit, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 void CDlgW7SelectCell::OnOK() {

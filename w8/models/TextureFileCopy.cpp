@@ -49,11 +49,6 @@ std::wstring FolderWithSeparator(std::wstring folder) {
     return folder;
 }
 
-// Decodes a picture and encodes it as Targa; false when it cannot be read as a picture.
-bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, const std::wstring& name, std::vector<std::uint8_t>& out) {
-    FreeImageBitmap bitmap;
-    return bitmap.LoadFromMemory(bytes, name) && bitmap.SaveToMemory(out, FreeImageBitmap::kSaveTarga);
-}
 
 struct CopyContext {
     CW8GameStore& store;
@@ -133,7 +128,7 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
             continue;
         if (converted && convertible) {
             std::vector<std::uint8_t> targa;
-            if (ConvertToTarga(bytes, wide, targa) && WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
+            if (ConvertToTarga(bytes, targa, wide) && WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
                 converted->insert(name);
                 ++count;
                 continue;
@@ -145,6 +140,11 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
 }
 
 } // namespace
+
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out, const std::wstring& nameHint) {
+    FreeImageBitmap bitmap;
+    return bitmap.LoadFromMemory(bytes, nameHint) && bitmap.SaveToMemory(out, FreeImageBitmap::kSaveTarga);
+}
 
 std::wstring GetModelTextureFolder(int kind) {
     switch (kind) {

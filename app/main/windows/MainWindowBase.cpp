@@ -17,11 +17,14 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 const unsigned kIdsRestart = 525;
 const unsigned kIdsCheckAndFixIntro = 526;
 const unsigned kIdsCloseEditorsFirst = 527;
+const unsigned kIdsNothingDetected = 530;
 
 } // namespace
 
@@ -38,6 +41,15 @@ CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
     Bind(wxEVT_ACTIVATE, &CMainWindowBase::OnActivate, this);
     Bind(wxEVT_MENU, &CMainWindowBase::OnMenu, this);
     Bind(wxEVT_BUTTON, &CMainWindowBase::OnButton, this);
+    // While a menu is open its keys are the menu's: Escape closes the menu, not the window.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        ++mOpenMenus;
+        event.Skip();
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        mOpenMenus = std::max(mOpenMenus - 1, 0);
+        event.Skip();
+    });
     // The main window is always the first of the open windows.
     if (COpenWindowList* list = GetOpenWindowList()) {
         list->Add(static_cast<wxWindow*>(this));
@@ -73,7 +85,11 @@ void CMainWindowBase::AppendMenuItems(wxMenu& menu, const MenuNode& node) {
         case MenuNode::Kind::Popup: {
             auto* sub = new wxMenu;
             AppendMenuItems(*sub, item);
-            menu.AppendSubMenu(sub, item.text);
+            // A submenu with nothing to choose in it is greyed itself, so it does not open onto a dead end.
+            bool anyEnabled = false;
+            for (const wxMenuItem* entry : sub->GetMenuItems())
+                anyEnabled = anyEnabled || (!entry->IsSeparator() && entry->IsEnabled());
+            menu.AppendSubMenu(sub, item.text)->Enable(anyEnabled);
             break;
         }
         case MenuNode::Kind::Command: {
@@ -237,12 +253,15 @@ void CMainWindowBase::RunCheckAndFix() {
     vl::ShowMessageBox(LoadResString(kIdsCheckAndFixIntro), vl::kMbIconInformation);
     if (vl::ShowMessageBox(LoadResString(kIdsCloseEditorsFirst), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    std::wstring report;
+    std::wstring report, notes;
     {
         wxBusyCursor busy;
-        report = CheckAndFixReport(*data);
+        report = data->IsW8() ? CheckAndFixW8Data(*data) : CheckAndFixW7Data(*data);
+        CheckAndFixMore(*data, report, notes);
     }
-    vl::ShowMessageBox(report, vl::kMbIconInformation);
+    if (report.empty())
+        report = LoadResString(kIdsNothingDetected);
+    vl::ShowMessageBox(report + notes, vl::kMbIconInformation);
 }
 
 void CMainWindowBase::RunSettings() {
@@ -288,7 +307,7 @@ void CMainWindowBase::OnClose(wxCloseEvent& event) {
 }
 
 void CMainWindowBase::OnCharHook(wxKeyEvent& event) {
-    if (!event.HasAnyModifiers()) {
+    if (!event.HasAnyModifiers() && mOpenMenus == 0) {
         switch (event.GetKeyCode()) {
         case WXK_ESCAPE:
             RequestClose();

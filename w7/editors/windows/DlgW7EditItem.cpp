@@ -29,6 +29,7 @@
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/ItemEditRules.h"
 #include "w7/editors/ItemSwap.h"
@@ -64,6 +65,16 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditItem";
+
+// The values the spin buttons step through, as stored in the record.
+struct SpinRange {
+    int low, high;
+};
+constexpr SpinRange kRegenRange{-5, 5};
+constexpr SpinRange kArmorClassRange{-20, 20};
+constexpr SpinRange kToHitRange{-10, 10};
+constexpr SpinRange kInitiativeRange{-20, 20};
+constexpr SpinRange kCurioRange{0, 20};
 const unsigned kIdsCaption = 11800;
 const unsigned kIdsLabels = 11801;
 const unsigned kIdsSwapQuestion = 11802;
@@ -242,6 +253,14 @@ CDlgW7EditItem::Pickers DefaultPickers() {
         value = dialog.m_nValue;
         return true;
     };
+    pickers.weight = [](wxWindow* parent, int& tenths, int minimum, int maximum) {
+        CDlgModifyNumber dialog(parent);
+        dialog.InitTenths(tenths, minimum, maximum);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        tenths = dialog.m_nValue;
+        return true;
+    };
     return pickers;
 }
 
@@ -301,6 +320,7 @@ void CDlgW7EditItem::SetPickers(Pickers pickers) {
     m_pickers.name = pickers.name ? pickers.name : defaults.name;
     m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
     m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.weight = pickers.weight ? pickers.weight : defaults.weight;
 }
 
 namespace {
@@ -706,6 +726,10 @@ bool CDlgW7EditItem::OnInitDialog() {
         SetIcon(m_hIcon);
     }
     HideOtherGameControls();
+    for (auto [spin, edit] : {std::pair{kIdcRegenSpin, kIdcRegen}, {kIdcArmorClassSpin, kIdcArmorClass},
+                              {kIdcToHitSpin, kIdcToHit}, {kIdcInitiativeSpin, kIdcInitiative},
+                              {kIdcCurioSpin, kIdcCurio}})
+        LinkSpinKeys(this, spin, edit);
     FillLists();
     RegisterHelpTips();
     FillSelectors();
@@ -715,6 +739,12 @@ bool CDlgW7EditItem::OnInitDialog() {
     GetSizer()->SetSizeHints(this);
     Fit();
     return true;
+}
+
+void CDlgW7EditItem::OnOK() {
+    wxWindow* mask = FindWindow(kIdcNameMask);
+    if (mask && wxWindow::FindFocus() == mask)
+        OnCommand(kIdcFind, vl::kBnClicked);
 }
 
 void CDlgW7EditItem::OnDestroy() {
@@ -813,7 +843,14 @@ void CDlgW7EditItem::ShowNumberFields() {
         SetDlgItemIntOrBlank(this, kIdcInitiative, initiative, true);
         ColourNumber(this, kIdcInitiative, initiative > 0);
         SetDlgItemTextStr(this, kIdcCurio, std::to_wstring(item.Get(W7Item::kCurio)));
+        SetSpinButton(this, kIdcInitiativeSpin, kInitiativeRange.low, kInitiativeRange.high, initiative);
+        SetSpinButton(this, kIdcCurioSpin, kCurioRange.low, kCurioRange.high, item.Get(W7Item::kCurio));
     }
+    // The armor class is stored the other way round from how it is shown: the up arrow raises the stored
+    // value, as the game's own tables count it.
+    SetSpinButton(this, kIdcToHitSpin, kToHitRange.low, kToHitRange.high, toHit);
+    SetSpinButton(this, kIdcRegenSpin, kRegenRange.low, kRegenRange.high, regen);
+    SetSpinButton(this, kIdcArmorClassSpin, kArmorClassRange.low, kArmorClassRange.high, -shownAC);
 }
 
 void CDlgW7EditItem::ShowWeaponPart() {
@@ -920,8 +957,7 @@ void CDlgW7EditItem::ShowTextPanel() {
     if (shown != m_bTextPanel) {
         m_bTextPanel = shown;
         m_pMainRow->Show(m_pTextPanel, shown);
-        GetSizer()->SetSizeHints(this);
-        Fit();
+        RefitToContent();
     }
 }
 
@@ -946,7 +982,7 @@ void CDlgW7EditItem::Spin(int spinId, int delta) {
     switch (spinId) {
     case kIdcRegenSpin: {
         const int old = GetItemRegeneration(m_game, m_record.data());
-        const int value = std::clamp(old + delta, -5, 5);
+        const int value = std::clamp(old + delta, kRegenRange.low, kRegenRange.high);
         if (value != old) {
             SetItemRegeneration(m_game, m_record.data(), value);
             Touch();
@@ -954,16 +990,16 @@ void CDlgW7EditItem::Spin(int spinId, int delta) {
         break;
     }
     case kIdcArmorClassSpin:
-        step(W7Item::kArmorClass, -20, 20);
+        step(W7Item::kArmorClass, kArmorClassRange.low, kArmorClassRange.high);
         break;
     case kIdcToHitSpin:
-        step(W7Item::kToHit, -10, 10);
+        step(W7Item::kToHit, kToHitRange.low, kToHitRange.high);
         break;
     case kIdcInitiativeSpin:
-        step(W7Item::kInitiative, -20, 20);
+        step(W7Item::kInitiative, kInitiativeRange.low, kInitiativeRange.high);
         break;
     case kIdcCurioSpin:
-        step(W7Item::kCurio, 0, 20);
+        step(W7Item::kCurio, kCurioRange.low, kCurioRange.high);
         ShowCurioText();
         break;
     default:
@@ -974,7 +1010,6 @@ void CDlgW7EditItem::Spin(int spinId, int delta) {
 
 void CDlgW7EditItem::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 void CDlgW7EditItem::OnCheckList(wxCommandEvent& event) {
@@ -1036,7 +1071,9 @@ void CDlgW7EditItem::EditNumberField(int id) {
                                                   : W7Item::kReloadCount;
     const int maximum = id == kIdcEditPrice ? 4000000 : id == kIdcEditWeight ? 2500 : 50;
     int value = std::clamp(item.Get(field), 0, maximum);
-    if (!m_pickers.number(this, value, 0, maximum, 0))
+    const bool chosen = id == kIdcEditWeight ? m_pickers.weight(this, value, 0, maximum)
+                                             : m_pickers.number(this, value, 0, maximum, 0);
+    if (!chosen)
         return;
     item.Set(field, std::clamp(value, 0, maximum));
     Touch();

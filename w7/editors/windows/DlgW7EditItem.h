@@ -135,6 +135,8 @@ public:
         // A whole number within bounds (the number dialog); captionId 0 keeps its caption.
         std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
             number;
+        // A weight in tenths of a pound within bounds, typed in pounds with one decimal.
+        std::function<bool(wxWindow* parent, int& tenths, int minimum, int maximum)> weight;
     };
 
     // Opens the image-file editor on the game's icon font at a picture (file, file kind, picture, scale);
@@ -168,6 +170,8 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
+    // Enter in the name mask runs Find; elsewhere it does nothing.
+    void OnOK() override;
     void OnDestroy() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "app/W7Records.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/editors/ItemEditRules.h"
 
 #include <wx/choice.h>
@@ -69,6 +70,7 @@ bool CDlgW7ModifyItemResist::OnInitDialog() {
         if (auto* list = dynamic_cast<wxChoice*>(FindWindow(slot.list)))
             list->SetSelection(entry <= kResistanceCount ? entry : wxNOT_FOUND);
         SetDlgItemTextStr(this, slot.edit, std::to_wstring(percent));
+        LinkSpinToEdit(this, slot.spin, slot.edit, 0, kSpinMaximum);
     }
     UpdateEnabling();
     return true;
@@ -95,7 +97,6 @@ void CDlgW7ModifyItemResist::OnSpinEvent(wxSpinEvent& event) {
     for (const Slot& slot : kSlots)
         if (slot.spin == event.GetId())
             Spin(slot.edit, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
-    event.Veto(); // the edit holds the value, not the spin button
 }
 
 bool CDlgW7ModifyItemResist::OnCommand(int id, int code) {

@@ -128,7 +128,7 @@ void CDlgW7SelectSpecialPower::ShowChosenControls() {
     ShowDlgItem(this, kIdcPickSkill, radio == kIdcSkill);
     ShowDlgItem(this, kIdcCombatList, radio == kIdcCombat);
     ShowDlgItem(this, kIdcMiscList, radio == kIdcMisc);
-    Layout();
+    RefitToContent();
 }
 
 void CDlgW7SelectSpecialPower::ShowSkillName() {

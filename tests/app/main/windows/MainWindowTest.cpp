@@ -16,12 +16,14 @@
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "platform/CodePage.h"
+#include "platform/FormatW.h"
 #include "platform/Registry.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -29,6 +31,7 @@
 #include "w7/media/W7GameTextSource.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +39,12 @@
 #include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <map>
 
 namespace {
@@ -140,6 +146,28 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
+TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
+    Start(DemoGame::W7Dos);
+    int greyed = 0;
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            wxMenu* sub = item->GetSubMenu();
+            if (!sub)
+                continue;
+            bool anyEnabled = false;
+            for (wxMenuItem* entry : sub->GetMenuItems())
+                anyEnabled = anyEnabled || (!entry->IsSeparator() && entry->IsEnabled());
+            EXPECT_EQ(item->IsEnabled(), anyEnabled) << item->GetItemLabelText();
+            greyed += anyEnabled ? 0 : 1;
+            walk(sub);
+        }
+    };
+    wxMenuBar* bar = main->GetMenuBar();
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        walk(bar->GetMenu(i));
+    EXPECT_GT(greyed, 0) << "the demo has submenus of tools not built yet";
+}
+
 // The open top-level windows of one kind.
 template <class Window> std::vector<Window*> OpenWindowsOf() {
     std::vector<Window*> found;
@@ -197,7 +225,7 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kShrinkPvls, kImport3ds, k3DSettings, kEntityViewer})
+    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, k3DSettings, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     wxMenuItem* level = main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst));
     ASSERT_NE(level, nullptr);
@@ -348,17 +376,58 @@ TEST_F(MainWindowTest, RestartAfterSettingsGoesThroughTheNormalClose) {
     EXPECT_TRUE(GetGameData()->HasUnsavedChanges()) << "No: nothing saved";
 }
 
-TEST_F(MainWindowTest, CheckAndFixFromTheMenuReportsCleanData) {
+TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsCleanData) {
     Start(DemoGame::W8);
     MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
     ASSERT_TRUE(main->RunCommand(kW8CheckAndFix));
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_NE(boxes.shown[1].text.find(L"Have you closed all editor windows?"), std::wstring::npos);
     EXPECT_EQ(boxes.shown[2].style & vl::kMbIconMask, unsigned(vl::kMbIconInformation));
+    // The demo's loose tower hall has one named point without its leading 1; the file is mended at once.
+    EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
+        << vl::WideToUtf8(boxes.shown[2].text);
+    EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    {
+        MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+        main->RunCommand(kW8CheckAndFix);
+        ASSERT_EQ(again.shown.size(), 3u);
+        EXPECT_EQ(again.shown[2].text.find(L"No inconsistent data has been detected."), 0u)
+            << "the mended file is clean now";
+    }
 
     MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
     main->RunCommand(kW8CheckAndFix);
     EXPECT_EQ(refused.shown.size(), 2u) << "No ends the command before any fix";
+}
+
+TEST_F(MainWindowTest, ShrinkPvlsRewritesTheLooseFilesAndReportsTheirSizes) {
+    Start(DemoGame::W8);
+    EXPECT_TRUE(main->IsCommandEnabled(kShrinkPvls));
+    const std::string loose = gameFolder + "/levels/ascension/ascension.pvl";
+    const auto before = fixtures::ReadFile(loose);
+    {
+        MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
+        main->RunCommand(kShrinkPvls);
+        ASSERT_EQ(refused.shown.size(), 2u);
+        EXPECT_NE(refused.shown[1].text.find(L"Have you closed all location editor dialogs?"), std::wstring::npos);
+    }
+    MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+    ASSERT_TRUE(main->RunCommand(kShrinkPvls));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    const std::wstring& report = boxes.shown[2].text;
+    EXPECT_NE(report.find(L"ascension.pvl' has not been changed."), std::wstring::npos) << vl::WideToUtf8(report);
+    EXPECT_NE(report.find(vl::FormatW(L"(%i bytes before, %i bytes after)", int(before.size()), int(before.size()))),
+              std::wstring::npos)
+        << vl::WideToUtf8(report);
+    EXPECT_EQ(report.find(L"arnika2"), std::wstring::npos) << "only the loose files";
+    EXPECT_EQ(fixtures::ReadFile(loose), before) << "nothing to leave out: the file stays as it was";
+
+    // Without loose files there is nothing to shrink.
+    std::filesystem::remove(loose);
+    MessageBoxScript none({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+    main->RunCommand(kShrinkPvls);
+    ASSERT_EQ(none.shown.size(), 3u);
+    EXPECT_EQ(none.shown[2].text, L"No external PVL files were found.");
 }
 
 } // namespace
@@ -557,4 +626,133 @@ TEST_F(MainWindowTest, W7ItemEditorDiscardsAndAsksBeforeClosingWithUnappliedChan
     EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(0), data.GetItem(0) + size), stored);
     EXPECT_FALSE(data.HasUnsavedChanges());
     connections.Disconnect(&data);
+}
+
+// Driven through the X server on a screen of its own.
+using MainWindowOn1366 = MainWindowTest;
+
+TEST_F(MainWindowOn1366, EscapeClosesAMenuOpenedWithTheMouseAndNotTheEditor) {
+    Start(DemoGame::W7Dos);
+    wxMenuBar* bar = main->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    main->Raise();
+    PumpEvents(100);
+    int opened = 0, closed = 0;
+    main->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    });
+    main->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++closed;
+        event.Skip();
+    });
+    // The first menu title sits at the left end of the menu bar.
+    const wxRect r = bar->GetScreenRect();
+    fixtures::SimulatedClickAt(wxPoint(r.x + 25, r.y + r.height / 2));
+    EXPECT_GT(opened, 0) << "the click opens the menu";
+    wxUIActionSimulator input;
+    input.Char(WXK_ESCAPE);
+    PumpEvents(300);
+    ASSERT_TRUE(mainRef) << "Escape only closes the menu";
+    EXPECT_TRUE(main->IsShown());
+    EXPECT_GT(closed, 0);
+    // With no menu open Escape is the window's again: it quits, asking first while an editor is open.
+    OpenEditor("editor");
+    MessageBoxScript boxes({vl::kIdNo});
+    PressKey(main, WXK_ESCAPE);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(mainRef);
+}
+
+namespace {
+
+// Opens what a command opens, checks the layout of every window that appears (modal ones while they run)
+// and closes them again.
+class DialogWalk {
+public:
+    DialogWalk() {
+        mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckModal(); });
+        mTimer.Start(40);
+    }
+
+    void Check(wxTopLevelWindow* window) {
+        PumpEvents(150);
+        const std::string title(window->GetTitle().utf8_str());
+        seen.push_back(title);
+        for (const std::string& problem : fixtures::LayoutProblems(window))
+            problems.push_back(title + ": " + problem);
+    }
+
+    // Runs `open`; a window it leaves open is checked and closed.
+    void Open(const std::function<void()>& open) {
+        std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        open();
+        PumpEvents(100);
+        std::vector<wxWindow*> opened;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted())
+                opened.push_back(window);
+        for (wxWindow* window : opened) {
+            if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))
+                Check(top);
+            if (auto* dialog = dynamic_cast<CDialog*>(window))
+                dialog->DestroyWindow();
+            else
+                window->Destroy();
+        }
+        PumpEvents(50);
+    }
+
+    std::vector<std::string> seen, problems;
+
+private:
+    void CheckModal() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && dialog->IsRunningModal() &&
+                                                                !dialog->HasEnded()) {
+                mTimer.Stop();
+                Check(dialog);
+                dialog->EndDialog(vl::kIdcCancel);
+                mTimer.Start(40);
+                return;
+            }
+    }
+
+    wxTimer mTimer;
+};
+
+} // namespace
+
+TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W7Dos);
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    walk.Check(main);
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix})
+        if (main->IsCommandEnabled(command))
+            walk.Open([&]() { main->RunCommand(command); });
+    // The item editor and everything it opens.
+    walk.Open([&]() {
+        main->RunCommand(kItemEditor);
+        PumpEvents(100);
+        CDlgW7EditItem* editor = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CDlgW7EditItem*>(window))
+                editor = found;
+        ASSERT_NE(editor, nullptr);
+        using E = CDlgW7EditItem;
+        for (int button : {E::kIdcEditDamage, E::kIdcEditPrice, E::kIdcEditWeight, E::kIdcEditResistances,
+                           E::kIdcEditQuantity, E::kIdcEditAttackModes, E::kIdcRename, E::kIdcChangePicture,
+                           E::kIdcChangeEffects, E::kIdcPickSpell, E::kIdcPickSkill, E::kIdcEditReload,
+                           E::kIdcEditSpecialPower, E::kIdcPickId, E::kIdcPickText, E::kIdcViewUsage,
+                           E::kIdcViewUnused})
+            if (IsDlgItemEnabled(editor, button) && IsDlgItemVisible(editor, button))
+                walk.Open([&]() { editor->SendCommand(button); });
+        editor->SetModified(false);
+    });
+    for (const std::string& title : walk.seen)
+        std::cout << "checked: " << title << "\n";
+    EXPECT_GE(walk.seen.size(), 8u);
+    EXPECT_EQ(walk.problems, std::vector<std::string>{});
 }
