@@ -27,11 +27,6 @@ const unsigned kIdsMapEventColumns = 879;
 const int kIncidentPicture = 27;
 const int kLootImage = 3;
 
-std::wstring LootName(int loot) {
-    const CUserHelper* user = GetUserHelper();
-    return user ? user->Names().GetLootName(loot) : std::wstring();
-}
-
 // The first incident whose script slots hold the block; -1 when none does.
 int FindIncidentOfBlock(CGameData& data, int block) {
     // Block 0 marks an unused script slot, so no incident runs it.
@@ -50,6 +45,11 @@ int FindIncidentOfBlock(CGameData& data, int block) {
 
 } // namespace
 
+std::wstring GetUserLootName(int loot) {
+    const CUserHelper* user = GetUserHelper();
+    return user ? user->Names().GetLootName(loot) : std::wstring();
+}
+
 std::wstring GetUserMapName(int map) {
     const CUserHelper* user = GetUserHelper();
     return user ? user->Names().GetMapName(map) : std::wstring();
@@ -58,7 +58,7 @@ std::wstring GetUserMapName(int map) {
 std::unique_ptr<IW7DescriberContext> MakeStoreDescriberContext(CGameData& data) {
     W7DescriberNames names;
     names.map = GetUserMapName;
-    names.loot = LootName;
+    names.loot = GetUserLootName;
     names.resistance = [](int n) {
         return GetTextHelper() ? GetTextHelper()->GetResistanceName(n) : std::wstring();
     };
@@ -152,7 +152,7 @@ void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, boo
 void FillLootList(CExtListCtrl& list, const std::vector<int>& loots) {
     list.DeleteAllItems();
     for (int loot : loots) {
-        const int row = list.InsertItem(list.GetItemCount(), LootName(loot), kLootImage);
+        const int row = list.InsertItem(list.GetItemCount(), GetUserLootName(loot), kLootImage);
         list.SetItemData(row, loot);
     }
     list.AutoSizeColumns();

@@ -37,6 +37,7 @@
 #include <wx/checklst.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -713,4 +714,22 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
         std::cout << "checked: " << title << "\n";
     EXPECT_GE(walk.seen.size(), 8u);
     EXPECT_EQ(walk.problems, std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
+    Start(DemoGame::W7Dos);
+    ASSERT_TRUE(main->RunCommand(kItemEditor));
+    PumpEvents(100);
+    CDlgW7EditItem* editor = OpenWindowsOf<CDlgW7EditItem>().front();
+    auto* loot = fixtures::FindControl<wxListBox>(editor, CDlgW7EditItem::kIdcUsedInLoot);
+    ASSERT_NE(loot, nullptr);
+    int rows = 0;
+    for (int item = 0; item < GetGameData()->GetItemCount(); ++item) {
+        fixtures::Choose(editor, CDlgW7EditItem::kIdcSelector, item);
+        for (unsigned row = 0; row < loot->GetCount(); ++row, ++rows)
+            EXPECT_FALSE(loot->GetString(row).empty()) << "item " << item << " row " << row;
+    }
+    EXPECT_GT(rows, 0) << "the demo puts items into loot";
+    editor->SetModified(false);
+    editor->DestroyWindow();
 }
