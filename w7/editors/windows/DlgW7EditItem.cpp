@@ -925,11 +925,8 @@ void CDlgW7EditItem::ShowUsedInLoot() {
     std::vector<int> loot;
     FindLootItemRefs(records, m_nRecord, loot);
     // A W6/W7 loot has no name in the game; the user's list names it, as the usage views do.
-    for (int index : loot) {
-        std::wstring name = GetUserLootName(index);
-        m_pLoot->Append(name.empty() ? GetEntityName(index, kEntityLoot) : name,
-                        reinterpret_cast<void*>(std::intptr_t(index)));
-    }
+    for (int index : loot)
+        m_pLoot->Append(GetUserLootName(index), reinterpret_cast<void*>(std::intptr_t(index)));
 }
 
 void CDlgW7EditItem::ShowTextPanel() {

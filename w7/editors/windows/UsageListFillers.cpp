@@ -19,6 +19,7 @@
 
 namespace {
 const unsigned kIdsMapNumber = 42;
+const unsigned kIdsLootPattern = 189;
 const unsigned kIdsQuadrantCell = 43;
 const unsigned kIdsUnknown = 435;
 const unsigned kIdsCommand = 716;
@@ -47,7 +48,9 @@ int FindIncidentOfBlock(CGameData& data, int block) {
 
 std::wstring GetUserLootName(int loot) {
     const CUserHelper* user = GetUserHelper();
-    return user ? user->Names().GetLootName(loot) : std::wstring();
+    std::wstring name = user ? user->Names().GetLootName(loot) : std::wstring();
+    // A loot the user's list does not reach yet has the name the list would give it.
+    return name.empty() ? vl::FormatW(LoadResString(kIdsLootPattern), loot) : name;
 }
 
 std::wstring GetUserMapName(int map) {

@@ -213,6 +213,17 @@ TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
     }
     EXPECT_FALSE(fixtures::SaveScreenshot(items[0], "item-list-w7").empty());
     EXPECT_FALSE(fixtures::SaveScreenshot(monsters[0], "monster-list-w7").empty());
+    // Each opens showing twenty rows and its columns, as many as the screen's width allows.
+    for (CDlgRecordList* list : lists) {
+        CExtListCtrl* rows = list->GetList();
+        const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+        ASSERT_GT(first.height, 0);
+        EXPECT_GE(rows->GetClientSize().y, 21 * first.height) << list->GetTitle();
+        int columns = 0;
+        for (int column = 0; column < rows->GetListColumnCount(); ++column)
+            columns += rows->GetColumnWidth(column);
+        EXPECT_GE(list->GetSize().x, std::min(columns, list->GetWorkArea().width)) << list->GetTitle();
+    }
 
     CloseAllOf<CDlgItemList>();
     CloseAllOf<CDlgMonsterList>();
@@ -732,4 +743,23 @@ TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
     EXPECT_GT(rows, 0) << "the demo puts items into loot";
     editor->SetModified(false);
     editor->DestroyWindow();
+}
+
+TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
+    Start(DemoGame::W7Dos);
+    ASSERT_FALSE(main->IsCommandEnabled(kMonsterEditor));
+    ASSERT_TRUE(main->RunCommand(kMonsterList));
+    PumpEvents(200);
+    CDlgMonsterList* list = OpenWindowsOf<CDlgMonsterList>().front();
+    CExtListCtrl* rows = list->GetList();
+    ASSERT_GT(rows->GetItemCount(), 0);
+    const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+    const wxPoint at = rows->GetMainWindow()->ClientToScreen(first.GetPosition() + wxPoint(20, first.height / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(at);
+    PumpEvents(60);
+    input.MouseDblClick();
+    PumpEvents(200);
+    EXPECT_EQ(list->GetStatusText(), L"These records have no editor in this version yet.");
+    CloseAllOf<CDlgMonsterList>();
 }
