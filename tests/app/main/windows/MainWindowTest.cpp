@@ -43,6 +43,7 @@
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <map>
@@ -248,11 +249,21 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW8::kIdImageChanger)->IsShown());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW8::kIdTutorial)->IsEnabled());
 
-    // The tutorial is not installed with the demo: said, nothing opened.
+    // The tutorial is installed beside the program and opened in the desktop's viewer.
     MessageBoxScript boxes;
+    std::vector<std::wstring> viewed;
+    auto previous = CDlgMainW8::SetDocumentViewer([&](const std::wstring& path) {
+        viewed.push_back(path);
+        return true;
+    });
     EXPECT_TRUE(main->RunCommand(kTutorial));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].text.find(L"Cannot open file"), std::wstring::npos);
+    CDlgMainW8::SetDocumentViewer(previous);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0], CDlgMainW8::TutorialPath());
+    std::ifstream page(vl::WideToUtf8(viewed[0]));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<h1>Vorlane: a first tour</h1>"), std::string::npos);
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w8").empty());
 
     // The record browsers open from the Lists menu and join the open windows.
