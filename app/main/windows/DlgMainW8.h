@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-
 #include <vector>
 
 class CDlgMainW8 : public CMainWindowBase {
