@@ -7,6 +7,8 @@
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLanguageRussian = 2;
@@ -22,8 +24,8 @@ std::u16string UnitsOf(vl::ByteCursor& cursor, std::size_t count) {
 }
 
 void WriteUnits(vl::ByteWriter& out, std::u16string_view units) {
-    for (char16_t unit : units)
-        out.U16(std::uint16_t(unit));
+    static_assert(sizeof(char16_t) == sizeof(std::uint16_t));
+    out.U16Array(reinterpret_cast<const std::uint16_t*>(units.data()), units.size());
 }
 
 } // namespace
@@ -67,6 +69,27 @@ std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
                             const W8TextSettings& settings) {
     // Everything after the first zero unit is no part of the text, so appending a terminator (0x100)
     // gives the same text as reading the stored one.
+    const bool narrow = IsNarrowW8TextType(type, settings);
+    if (!narrow || vl::IsAsciiCompatibleCodePage(settings.codePage)) {
+        // Plain ASCII (most game text) is the same in every form: no conversion needed.
+        std::wstring text;
+        text.reserve(units.size());
+        bool ascii = true;
+        for (char16_t unit : units) {
+            const std::uint16_t value = (flags & kW8TextUnscramble)
+                                            ? W8UnscrambleUnit(std::uint16_t(unit), settings.scrambleKey)
+                                            : std::uint16_t(unit);
+            if (value == 0)
+                break;
+            if (value >= 0x80) {
+                ascii = false;
+                break;
+            }
+            text.push_back(wchar_t(value));
+        }
+        if (ascii)
+            return text;
+    }
     std::u16string plain;
     plain.reserve(units.size());
     for (char16_t unit : units) {
@@ -77,7 +100,7 @@ std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
             break;
         plain.push_back(value);
     }
-    if (!IsNarrowW8TextType(type, settings))
+    if (!narrow)
         return vl::Utf16ToWide(plain);
     std::string bytes(plain.size(), '\0');
     for (std::size_t i = 0; i < plain.size(); ++i)
@@ -87,9 +110,16 @@ std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
 
 std::u16string StringToW8Text(const std::wstring& text, int type, unsigned flags,
                               const W8TextSettings& settings) {
-    std::wstring body = text.substr(0, text.find(L'\0'));
+    const std::wstring_view body(text.data(), std::min(text.find(L'\0'), text.size()));
     std::u16string units;
-    if (IsNarrowW8TextType(type, settings)) {
+    const bool narrow = IsNarrowW8TextType(type, settings);
+    if ((!narrow || vl::IsAsciiCompatibleCodePage(settings.codePage)) &&
+        std::all_of(body.begin(), body.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        // Plain ASCII (most game text) is the same in every form: no conversion needed.
+        units.reserve(body.size() + 1);
+        for (wchar_t c : body)
+            units.push_back(char16_t(c));
+    } else if (narrow) {
         std::string bytes;
         vl::WideToNarrowCp(body, settings.codePage, bytes);
         units.reserve(bytes.size() + 1);

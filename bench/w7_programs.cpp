@@ -1,4 +1,5 @@
-// The masked byte search against a plain memmem of the same bytes, and a round of all 37 patch status
+// The masked byte search against a plain memmem of the same bytes (pattern shapes on code-like, zero-run
+// and random bytes, three sizes), and a round of all 37 patch status
 // queries over a synthetic game folder.
 
 #include "w7/programs/PatchCatalogue.h"
@@ -10,63 +11,100 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include "PeerRatio.h"
+
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
 
-struct SearchData {
-    std::vector<std::uint8_t> image;
+// Bytes like 16-bit program code: few values, the commonest opcodes and operands (0x00, 0x83, 0x8B, 0xFF)
+// often, so a search anchored on a frequent byte stops everywhere; with zeroRuns, long runs of zeros as
+// in data segments and padding.
+std::vector<std::uint8_t> CodeLikeBytes(std::size_t size, bool zeroRuns, std::uint32_t seed)
+{
+    static const std::uint8_t kCode[] = {0x00, 0x00, 0x00, 0x83, 0x83, 0x8B, 0x8B, 0xFF, 0xFF, 0x89, 0x46, 0x06,
+                                         0x04, 0x02, 0x74, 0x75, 0x50, 0x26, 0xC4, 0x5E, 0xE8, 0x01, 0x7E, 0x56};
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size;) {
+        if (zeroRuns && random() % 64 == 0) {
+            const std::size_t run = std::min<std::size_t>(16 + random() % 240, size - i);
+            std::fill_n(bytes.begin() + long(i), run, 0);
+            i += run;
+            continue;
+        }
+        bytes[i++] = kCode[random() % std::size(kCode)];
+    }
+    return bytes;
+}
+
+struct Shape {
+    const char* name;
     std::vector<std::uint8_t> pattern;
-    std::vector<std::uint8_t> mask;
+    std::vector<std::uint8_t> mask; // empty: every byte compared
+    bool zeroRuns, randomBytes;
 };
 
-const SearchData& Data()
-{
-    static const SearchData data = [] {
-        SearchData d;
-        fixtures::ProgramImage image(1234);
-        image.filler(4 * 1024 * 1024 - 64);
-        fixtures::ProgramImage patternSource(99);
-        patternSource.filler(64);
-        d.pattern = patternSource.bytes();
-        for (int i = 0; i < 64; ++i)
-            d.mask.push_back(i % 4 == 3 ? 0 : 1);
-        image.plant(d.pattern, d.mask);
-        d.image = image.bytes();
-        return d;
-    }();
-    return data;
-}
+const Shape kShapes[] = {
+    {"0x83-led", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83}, {},
+     false, false},
+    {"zero-led", {0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x04, 0x8B, 0x46, 0x06, 0x00, 0x00, 0xFF, 0x76, 0x04, 0x9A}, {},
+     true, false},
+    {"masked", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0xC3},
+     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1}, false, false},
+    {"masked-common", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83},
+     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1}, false, false},
+    {"masked-isolated", {0xFF, 0x00, 0x83, 0x00, 0x8B, 0x00, 0x9A, 0x00}, {1, 0, 1, 0, 1, 0, 1, 0}, true, false},
+    {"random", {0x3D, 0xA7, 0x19, 0xF2, 0x6B, 0x0E, 0xC1, 0x58, 0x94, 0x2A, 0xE3, 0x77, 0x05, 0xBC, 0x61, 0xD8}, {},
+     false, true},
+};
 
-// 4 MB searched for a 64-byte masked pattern at its very end; the counter gives the time of the
-// masked search over the time of a plain memmem of the unmasked pattern bytes found the same way.
-void BM_FindBytesMaskedAtEndOf4MB(benchmark::State& state)
+// The pattern planted at the very end of code-like (or random) bytes, found by FindBytes with its mask and
+// by a plain memmem of the planted bytes, in the same buffer.
+void BM_FindBytesVsMemmem(benchmark::State& state)
 {
-    const SearchData& d = Data();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration masked{}, plain{};
-    // memmem needs the exact bytes: plant them again unmasked at the same place in a copy.
-    std::vector<std::uint8_t> exact = d.image;
-    std::memcpy(exact.data() + exact.size() - 64, d.pattern.data(), 64);
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        const std::uint8_t* found = FindBytes(d.image.data(), d.image.data() + d.image.size(), d.pattern.data(),
-                                              d.mask.data(), 64, false);
-        auto t1 = Clock::now();
-        void* hit = ::memmem(exact.data(), exact.size(), d.pattern.data(), 64);
-        auto t2 = Clock::now();
-        benchmark::DoNotOptimize(found);
-        benchmark::DoNotOptimize(hit);
-        masked += t1 - t0;
-        plain += t2 - t1;
+    const Shape& shape = kShapes[state.range(0)];
+    const std::size_t size = std::size_t(state.range(1)) * 1024;
+    std::vector<std::uint8_t> bytes;
+    if (shape.randomBytes) {
+        fixtures::ProgramImage image(1234);
+        image.filler(size);
+        bytes = image.bytes();
+    } else {
+        bytes = CodeLikeBytes(size, shape.zeroRuns, 1234);
     }
-    state.counters["masked_ms"] =
-        benchmark::Counter(std::chrono::duration<double, std::milli>(masked).count() / double(state.iterations()));
-    state.counters["ratio_to_memmem"] = double(masked.count()) / double(plain.count() ? plain.count() : 1);
+    const std::size_t length = shape.pattern.size();
+    std::copy(shape.pattern.begin(), shape.pattern.end(), bytes.end() - long(length));
+    const std::uint8_t* mask = shape.mask.empty() ? nullptr : shape.mask.data();
+    bench::PeerTimes times;
+    bool same = true;
+    for (auto _ : state) {
+        const std::uint8_t* found = nullptr;
+        const void* hit = nullptr;
+        const double ours = bench::CpuTime([&] {
+            found = FindBytes(bytes.data(), bytes.data() + bytes.size(), shape.pattern.data(), mask, int(length), false);
+            benchmark::DoNotOptimize(found);
+        });
+        const double peer = bench::CpuTime([&] {
+            hit = ::memmem(bytes.data(), bytes.size(), shape.pattern.data(), length);
+            benchmark::DoNotOptimize(hit);
+        });
+        // A masked pattern may match earlier than the exact bytes; the planted place is the peer's answer.
+        same = same && (mask ? found && found <= hit : found == hit);
+        times.Add(ours, peer);
+    }
+    times.Report(state);
+    if (!same)
+        state.SkipWithError("FindBytes and memmem disagree");
+    state.SetLabel(shape.name);
 }
-BENCHMARK(BM_FindBytesMaskedAtEndOf4MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBytesVsMemmem)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {64, 1024, 16384}})
+    ->ArgNames({"shape", "kb"})
+    ->Unit(benchmark::kMillisecond);
 
 // A game folder with the program and its seven overlays, 256 KB of filler each (2 MB in all).
 std::string MakeProgramFolder(const char* name)

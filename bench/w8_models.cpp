@@ -1,4 +1,4 @@
-// Speed of the model importers on large inputs: OBJ text, 3DS frame sampling (and reading against
+// Speed of the model importers on large inputs: OBJ files (against tinyobjloader, file to file), 3DS frame sampling (and reading against
 // lib3ds's own file loader on the same file), MilkShape skinning and the duplicate-vertex weld.
 
 #include "w8/models/MilkShapeModel.h"
@@ -8,6 +8,9 @@
 
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8ModelFixtures.h"
+
+#include "PeerRatio.h"
+#include "platform/CodePage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,63 +24,71 @@ extern "C" {
 }
 
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
 
-// About a million lines: a grid of vertices, their coordinates and two triangles per cell.
-const std::string& ObjText() {
-    static const std::string text = [] {
-        std::string t;
-        const int side = 500; // 250,000 vertices and coordinates, 498,002 faces: about a million lines
-        t.reserve(40u << 20);
-        char line[96];
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                std::snprintf(line, sizeof line, "v %d.25 %d.5 %d.125\n", x, y, (x * y) % 7);
-                t += line;
-            }
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                std::snprintf(line, sizeof line, "vt %f %f\n", x / double(side), y / double(side));
-                t += line;
-            }
-        for (int y = 0; y + 1 < side; ++y)
-            for (int x = 0; x + 1 < side; ++x) {
-                const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
-                std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, b, b, d, d);
-                t += line;
-                std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, d, d, c, c);
-                t += line;
-            }
-        return t;
-    }();
-    return text;
+// An OBJ file of a side x side grid: its vertices, coordinates and two triangles per cell. Side 500 gives
+// about a million lines (32 MB).
+const std::string& ObjFile(int side) {
+    static std::map<int, std::string> files;
+    auto& path = files[side];
+    if (!path.empty())
+        return path;
+    std::string t;
+    t.reserve(std::size_t(side) * std::size_t(side) * 64);
+    char line[96];
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "v %d.25 %d.5 %d.125\n", x, y, (x * y) % 7);
+            t += line;
+        }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::snprintf(line, sizeof line, "vt %f %f\n", x / double(side), y / double(side));
+            t += line;
+        }
+    for (int y = 0; y + 1 < side; ++y)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, b, b, d, d);
+            t += line;
+            std::snprintf(line, sizeof line, "f %d/%d %d/%d %d/%d\n", a, a, d, d, c, c);
+            t += line;
+        }
+    path = fixtures::MakeTempFolder("bench_obj") + "/grid" + std::to_string(side) + ".obj";
+    fixtures::WriteText(path, t);
+    return path;
 }
 
-void BM_ObjLoadMillionLines(benchmark::State& state) {
-    const std::string& text = ObjText();
-    for (auto _ : state) {
-        ObjModelReader reader;
-        reader.ParseObjText(text, L"");
-        benchmark::DoNotOptimize(reader.Geometry().faces.size());
-    }
-}
-BENCHMARK(BM_ObjLoadMillionLines)->Unit(benchmark::kMillisecond);
-
-// The same text through tinyobjloader, for the ratio (its Debian package is header-only).
+// Loading the same OBJ file, file to file: our importer against tinyobjloader's ParseFromFile.
 #if __has_include(<tiny_obj_loader.h>)
-void BM_ObjLoadTinyObjLoader(benchmark::State& state) {
-    const std::string& text = ObjText();
+void BM_ObjFileVsTinyObjLoader(benchmark::State& state) {
+    const std::string& path = ObjFile(int(state.range(0)));
+    const std::wstring wide = vl::Utf8ToWide(path);
+    bench::PeerTimes times;
+    std::size_t ourFaces = 0, peerFaces = 0;
     for (auto _ : state) {
-        tinyobj::ObjReader reader;
-        tinyobj::ObjReaderConfig config;
-        config.triangulate = false;
-        reader.ParseFromString(text, "", config);
-        benchmark::DoNotOptimize(reader.GetShapes().size());
+        const double ours = bench::CpuTime([&] {
+            ObjModelReader reader;
+            reader.ImportObj(wide);
+            ourFaces = reader.Geometry().faces.size();
+        });
+        const double peer = bench::CpuTime([&] {
+            tinyobj::ObjReader reader;
+            tinyobj::ObjReaderConfig config;
+            config.triangulate = false;
+            reader.ParseFromFile(path, config);
+            peerFaces = reader.GetShapes().empty() ? 0 : reader.GetShapes()[0].mesh.num_face_vertices.size();
+        });
+        times.Add(ours, peer);
     }
+    times.Report(state);
+    state.counters["ours_faces"] = double(ourFaces);
+    state.counters["peer_faces"] = double(peerFaces);
 }
-BENCHMARK(BM_ObjLoadTinyObjLoader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjFileVsTinyObjLoader)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 #endif
 
 std::vector<std::uint8_t> SceneBytes(int objects, int frames) {

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::wstring> strings;
         const int count = 1 + data[at++] % 5;
         for (int s = 0; s < count && at < size; ++s) {
-            std::size_t length = std::min<std::size_t>(data[at++] % 24, size - at);
+            const std::size_t wanted = data[at++] % 24;
+            const std::size_t length = std::min(wanted, size - at);
             strings.emplace_back(data + at, data + at + length);
             at += length;
         }

@@ -2,6 +2,7 @@
 // their writers on a copy), and the per-game loaders with the bytes as every game program of a
 // temporary game folder.
 
+#include "fuzz/FuzzTempFolder.h"
 #include "w7/programs/ExecutableMap.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/W7GameTables.h"
@@ -11,18 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("vl_fuzz_tables_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    return fuzz::TempFolder();
 }
 
 void WriteAll(const std::uint8_t* data, std::size_t size)

@@ -4,6 +4,7 @@
 
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/StsMonsterRecord.h"
+#include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelRLK.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
@@ -19,6 +20,10 @@ void FuzzSts(const std::vector<std::uint8_t>& bytes, std::uint8_t seed) {
     sts.Attach({}, 0);
     if (!sts.SetBuffer(bytes))
         return;
+    for (int cube = -1; cube <= sts.CubeCount(); ++cube)
+        GetCubePositionText(sts, cube);
+    GetAttitudeName(seed % 5 - 1);
+    GetCubeTypeName(seed - 2);
     const int k = seed % 8;
     std::vector<std::uint8_t> removed;
     std::vector<int> changed;

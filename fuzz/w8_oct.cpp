@@ -37,17 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (!oct.NeedsRebuild())
         WriteOrAbort(oct);
-    // Edits: the last bytes of the input pick them.
+    // Edits: the last bytes of the input pick them. Registering faces costs time in proportion to the
+    // grid, so large inputs are only read and written.
     const std::uint8_t* pick = data + (size > 16 ? size - 16 : 0);
-    const std::size_t picks = size > 16 ? 16 : size;
+    const std::size_t picks = size > 65536 ? 0 : size > 16 ? 16 : size;
     for (std::size_t k = 0; k < picks; ++k) {
         const std::uint8_t b = pick[k];
         const std::int32_t faces = oct.PhysFaceCount();
         switch (b % 8) {
         case 0: {
             W8Box box;
+            // A long thin level keeps the grid small: 65 x 17 x 18 cells.
             box.min = {float(b) * 10, 0, 0};
-            box.max = {float(b) * 10 + 3000, 1500, 2500};
+            box.max = {float(b) * 10 + 3000, 10, 100};
             oct.RebuildGrid(box);
             break;
         }

@@ -3,10 +3,10 @@
 
 #include "app/SlfIndex.h"
 #include "app/W8GameStore.h"
+#include "fuzz/FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,11 +15,8 @@ namespace {
 
 const std::string& GameFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/vorlane-fuzz-slf-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        std::string path = made ? made : "/tmp/vorlane-fuzz-slf";
-        std::filesystem::create_directories(path + "/data");
-        return path;
+        std::filesystem::create_directories(fuzz::TempFolder() / "data");
+        return fuzz::TempFolder().string();
     }();
     return folder;
 }

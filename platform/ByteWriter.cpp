@@ -2,6 +2,8 @@
 
 #include "platform/ByteOrder.h"
 
+#include <cstring>
+
 namespace vl {
 
 namespace {
@@ -25,8 +27,21 @@ void ByteWriter::F32(float value) { Put<4>(*this, value, StoreF32); }
 void ByteWriter::Bytes(const void* data, std::size_t count)
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
-    if (count)
-        mBytes.insert(mBytes.end(), p, p + count);
+    if (count == 1) {
+        mBytes.push_back(*p); // amortised growth without a range insert
+    } else if (count) {
+        const std::size_t at = mBytes.size();
+        mBytes.resize(at + count); // grows the buffer geometrically, unlike a range insert at the end
+        std::memcpy(mBytes.data() + at, p, count);
+    }
+}
+
+void ByteWriter::U16Array(const std::uint16_t* values, std::size_t count)
+{
+    const std::size_t at = mBytes.size();
+    mBytes.resize(at + 2 * count);
+    for (std::size_t i = 0; i < count; ++i)
+        StoreU16(mBytes.data() + at + 2 * i, values[i]);
 }
 
 void ByteWriter::FixedText(const std::string& text, std::size_t fieldSize)

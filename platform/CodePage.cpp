@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -158,9 +159,17 @@ bool IsCodePageSupported(int codePage) {
            Cache().Get(codePage, false) != IconvCache::kInvalid;
 }
 
+bool IsAsciiCompatibleCodePage(int codePage) {
+    return (codePage >= 1250 && codePage <= 1258) || codePage == 437 || codePage == 850 || codePage == 852 ||
+           codePage == 866 || codePage == 874 || codePage == 28591;
+}
+
 std::wstring NarrowToWide(std::string_view text, int codePage) {
     if (codePage == kCodePageUtf8)
         return Utf8ToWide(text);
+    if (IsAsciiCompatibleCodePage(codePage) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::wstring(text.begin(), text.end());
     iconv_t cd = Cache().Get(codePage, true);
     if (cd == IconvCache::kInvalid)
         return AsciiToWide(text);
@@ -199,6 +208,11 @@ bool WideToNarrowCp(std::wstring_view text, int codePage, std::string& out) {
     out.clear();
     if (codePage == kCodePageUtf8)
         return WideToUtf8Checked(text, out);
+    if (IsAsciiCompatibleCodePage(codePage) &&
+        std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        out.assign(text.begin(), text.end());
+        return true;
+    }
     iconv_t cd = Cache().Get(codePage, false);
     if (cd == IconvCache::kInvalid) {
         WideToAscii(text, out);

@@ -24,6 +24,9 @@ bool IsCodePageSupported(int codePage);
 // Bytes in the code page to wide text. Invalid or incomplete sequences become U+FFFD; an unsupported
 // code page converts as ASCII.
 std::wstring NarrowToWide(std::string_view text, int codePage);
+// True for the single-byte code pages whose bytes below 0x80 are ASCII: all-ASCII text is the same
+// in them as in Unicode, and needs no conversion.
+bool IsAsciiCompatibleCodePage(int codePage);
 // Wide text to bytes in the code page. Returns false when some character could not be represented (it
 // is written as '?') or the code page is not supported (the text is then written as ASCII).
 bool WideToNarrowCp(std::wstring_view text, int codePage, std::string& out);

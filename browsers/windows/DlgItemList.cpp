@@ -12,6 +12,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/RealmImageList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/RegistryBinary.h"
@@ -283,8 +284,19 @@ void CDlgItemList::FillCheckLists() {
     FillCheckList(kIdcEffects,
                   names(constants.attackEffectCount, [&](int i) { return text->GetWeaponEffectName(i); }),
                   effectImages);
+    // The resistance rows show the picture of their realm.
+    std::vector<int> realmImages;
+    if (CImageList* realms = GetSpellRealmImageList()) {
+        const int count = realms->GetImageCount();
+        for (int i = 0; i < constants.resistanceCount; ++i) {
+            const int image = GetResistanceRealmImageIndex(game, i, count - 1);
+            realmImages.push_back(image >= 0 && image < count ? image : -1);
+        }
+        dynamic_cast<CExtListCtrl*>(FindWindow(kIdcResistances))->SetImageList(realms->Get());
+    }
     FillCheckList(kIdcResistances,
-                  names(constants.resistanceCount, [&](int i) { return text->GetResistanceName(i); }));
+                  names(constants.resistanceCount, [&](int i) { return text->GetResistanceName(i); }),
+                  realmImages);
     FillCheckList(kIdcProperties,
                   {Capitals(text->GetCursedWord()), Capitals(text->GetCommonWord(18)),
                    LoadResString(kIdsSpell), Capitals(text->GetCommonWord(game == GameKind::W6 ? 19 : 20)),

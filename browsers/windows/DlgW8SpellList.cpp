@@ -1,5 +1,7 @@
 #include "browsers/windows/DlgW8SpellList.h"
 
+#include "browsers/windows/RealmImageList.h"
+
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
@@ -48,6 +50,7 @@ void CDlgW8SpellList::InstallCompare() {
 }
 
 wxImageList* CDlgW8SpellList::RowImages() {
-    // The realm pictures are not drawn yet; rows keep their realm as image index for when they are.
-    return nullptr;
+    // Rows keep their realm as image index.
+    CImageList* realms = GetSpellRealmImageList();
+    return realms ? realms->Get() : nullptr;
 }

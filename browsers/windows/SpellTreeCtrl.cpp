@@ -1,5 +1,7 @@
 #include "browsers/windows/SpellTreeCtrl.h"
 
+#include "browsers/windows/RealmImageList.h"
+
 #include "app/TextHelper.h"
 
 namespace {
@@ -17,6 +19,9 @@ CSpellTreeCtrl::CSpellTreeCtrl(wxWindow* parent, int id, const CTextHelper& text
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
       mText(text) {
     AddRoot(L"");
+    // The realm and spell nodes carry realm picture numbers; the pictures come from the loaded game.
+    if (CImageList* realms = GetSpellRealmImageList())
+        SetImageList(realms->Get());
 }
 
 int CSpellTreeCtrl::GetNodeData(const wxTreeItemId& item) const {

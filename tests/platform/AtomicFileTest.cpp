@@ -196,3 +196,24 @@ TEST(AtomicFile, ReadWholeFileReportsAMissingFile)
     EXPECT_EQ(bytes.size(), 2u);
     EXPECT_NE(error.find(L"file"), std::wstring::npos);
 }
+
+TEST(AtomicFile, ReadWholeFileReadsEveryByte)
+{
+    const fs::path folder = fixtures::MakeTempFolder("read-whole");
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(65536), std::size_t(200001)}) {
+        std::vector<std::uint8_t> data(size);
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] = std::uint8_t(i * 7 + i / 251);
+        ASSERT_TRUE(vl::WriteFileAtomic(folder / "f.bin", data.data(), data.size()));
+        std::vector<std::uint8_t> bytes{9};
+        std::string text = "x";
+        ASSERT_TRUE(vl::ReadWholeFile(folder / "f.bin", bytes)) << size;
+        ASSERT_TRUE(vl::ReadWholeFile(folder / "f.bin", text)) << size;
+        EXPECT_EQ(bytes, data) << size;
+        EXPECT_EQ(text, std::string(data.begin(), data.end())) << size;
+    }
+    // A file whose length the system does not give is read to its end.
+    std::string status;
+    ASSERT_TRUE(vl::ReadWholeFile("/proc/self/status", status));
+    EXPECT_NE(status.find("Name:"), std::string::npos);
+}

@@ -1,6 +1,7 @@
 #include "ui/windows/FileImport.h"
 
 #include "app/FilePaths.h"
+#include "app/ImageFileList.h"
 #include "app/StringTable.h"
 #include "app/windows/FileDialogs.h"
 #include "platform/AtomicFile.h"
@@ -56,27 +57,12 @@ bool CopyOver(const std::wstring& from, const std::wstring& to) {
            vl::WriteFileAtomic(vl::WidePath(to), bytes.data(), bytes.size());
 }
 
-// The texture names of an image file list: its non-empty lines, lower-cased, each once.
+// The texture names of an image file list; none when it cannot be read.
 std::set<std::wstring> ReadImageFileList(const std::wstring& path) {
-    std::set<std::wstring> names;
     std::vector<std::uint8_t> bytes;
-    std::wstring error;
-    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &error))
-        return names;
-    std::string text(bytes.begin(), bytes.end());
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            names.insert(Lower(vl::Utf8ToWide(line)));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return names;
+    if (!vl::ReadWholeFile(vl::WidePath(path), bytes))
+        return {};
+    return ParseImageFileList(bytes);
 }
 
 } // namespace

@@ -52,13 +52,53 @@ const std::uint8_t kW7ManaForm[19] = {0x80, 0xBF, 0, 0, 0x06, 0x75, 0x03, 0xFF, 
                                       0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0,    0};
 const std::uint8_t kW7ManaMask[19] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
 
-// The race-resistance routine is found by its opening (a jump over the marker byte 06 and the class row
-// set-up); the two counts are open so that the earlier 13-column form is found as well.
+// The editor's race-resistance routine. AL holds the race on entry, as the game's race load leaves it;
+// the game's resistance routine gets (value, resistance) pushed, and in W7 also SI and the character.
+//    0  EB 01 06              jump over the marker
+//    3  B1 0E F6 E1           AX = race * 14
+//    7  33 D2                 DX = 0, the resistance
+//    9  83 FA 0E              CMP DX, 14
+//   12  66 0F 8D r32          all done: on to the end of the game's switch
+//   19  E8 00 00 5B           BX = the routine's own address (22)
+//   23  50 52 03 D8 03 DA     keep AX and DX; BX += row + resistance
+//   33  2E 8A 47 2F 98        AX = the signed table byte (the table is CS:BX + 47)
+//   38  50 52                 PUSH value, PUSH resistance
+//   53  56 FF 76 d8           PUSH SI, PUSH the character
+//   57  E8 r16 83 C4 08       the game's resistance routine; ADD SP, 8
+//   63  5A 58 42 EB C5        restore DX and AX, next resistance, back to 9
+// The routine is found by its first 15 bytes with the two counts open, so that the earlier 13-column
+// form is found as well.
 constexpr int kRaceRoutineSize = 69;
-const std::uint8_t kRaceRoutineStart[15] = {0xEB, 0x01, 0x06, 0xB1, 0x0E, 0xF6, 0xE1, 0x33,
-                                            0xD2, 0x83, 0xFA, 0x0E, 0x0F, 0x8D, 0x00};
-const std::uint8_t kRaceRoutineMask[15] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0};
+constexpr int kRaceTableSize = kW7RaceCount * kW7ResistanceCount;
+const std::uint8_t kRaceRoutine[kRaceRoutineSize] = {
+    0xEB, 0x01, 0x06, 0xB1, 0x0E, 0xF6, 0xE1, 0x33, 0xD2, 0x83, 0xFA, 0x0E, 0x66, 0x0F, 0x8D, 0x00, 0x00, 0x00,
+    0x00, 0xE8, 0x00, 0x00, 0x5B, 0x50, 0x52, 0x03, 0xD8, 0x03, 0xDA, 0x90, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x47,
+    0x2F, 0x98, 0x50, 0x52, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x56,
+    0xFF, 0x76, 0x00, 0xE8, 0x00, 0x00, 0x83, 0xC4, 0x08, 0x5A, 0x58, 0x42, 0xEB, 0xC5, 0x90};
+const std::uint8_t kRaceRoutineMask[15] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
 constexpr int kRaceRoutineCountAt = 11;
+
+// The game's race switch: the race load and the jump to its dispatch, then race 0's first resistance,
+// MOV AX, 20; PUSH AX; MOV AX, 11; PUSH AX. W6 character making loads the race from a global, the
+// other overlays through the character's record.
+const std::uint8_t kRaceFormGlobal[16] = {0xA0, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0, 0xB8, 0x14, 0x00, 0x50, 0xB8, 0x0B, 0x00, 0x50};
+const std::uint8_t kRaceFormGlobalMask[16] = {1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::uint8_t kRaceFormRecord[22] = {0xF7, 0x6E, 0, 0x8B, 0xD8, 0x8A, 0x87, 0, 0, 0x2A, 0xE4,
+                                          0xE9, 0,    0, 0xB8, 0x14, 0x00, 0x50, 0xB8, 0x0B, 0x00, 0x50};
+const std::uint8_t kRaceFormRecordMask[22] = {1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+
+// The W6 overlays call the resistance routine with fewer arguments: character making with none but the
+// value and the resistance, the character view with the character as well.
+void AdaptRaceRoutine(std::uint8_t* routine, int variant)
+{
+    if (variant == 0) {
+        std::memset(routine + 53, 0x90, 4);
+        routine[62] = 4;
+    } else if (variant == 1) {
+        routine[53] = 0x90;
+        routine[62] = 6;
+    }
+}
 
 std::int16_t Word(const std::uint8_t* p) { return std::int16_t(vl::LoadU16(p)); }
 
@@ -238,7 +278,7 @@ int W7GameTables::SaveLevelUpMagic(std::vector<std::uint8_t>& file)
 
 std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file)
 {
-    std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutineStart, kRaceRoutineMask, 15, false);
+    std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutine, kRaceRoutineMask, 15, false);
     const std::ptrdiff_t tableAt = routine ? (routine - Begin(file)) + kRaceRoutineSize : -1;
     const bool earlier = routine && routine[kRaceRoutineCountAt] == 13;
     const int columns = earlier ? 13 : kW7ResistanceCount;
@@ -258,16 +298,61 @@ std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file)
     return 0;
 }
 
-int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int)
+int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int variant)
 {
-    // Only the editor's routine is written; converting the game's own code is not supported here.
-    std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutineStart, kRaceRoutineMask, 15, false);
-    if (!routine || routine[kRaceRoutineCountAt] != kW7ResistanceCount)
+    if (std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutine, kRaceRoutineMask, 15, false)) {
+        const std::ptrdiff_t at = routine - Begin(file);
+        const int count = routine[kRaceRoutineCountAt];
+        if ((count != 13 && count != kW7ResistanceCount) || !Inside(file, at, kRaceRoutineSize + kRaceTableSize))
+            return 0;
+        if (count == 13) {
+            // The earlier 13-column routine is renewed in place. Its table grows by a column per race,
+            // which must still end before the place the routine goes on at.
+            const long long exit = at + 19 + std::int32_t(vl::LoadU32(routine + 15));
+            if (exit < at + kRaceRoutineSize + kRaceTableSize || exit > (long long)file.size())
+                return 0;
+            std::uint8_t renewed[kRaceRoutineSize];
+            std::memcpy(renewed, kRaceRoutine, kRaceRoutineSize);
+            std::memcpy(renewed + 15, routine + 15, 4);
+            renewed[36] = routine[36];
+            renewed[56] = routine[56];
+            // The old call returned two bytes later.
+            vl::StoreU16(renewed + 58, std::uint16_t(vl::LoadU16(routine + 60) + 2));
+            AdaptRaceRoutine(renewed, variant);
+            std::memcpy(routine, renewed, kRaceRoutineSize);
+        }
+        std::memcpy(routine + kRaceRoutineSize, raceResistances.data(), kRaceTableSize);
+        return 1;
+    }
+    // The game's own switch: the routine and its table take the place of the race cases, from right after
+    // the jump to the end of the switch, 13 bytes past its dispatch.
+    const bool global = variant == 0;
+    const int length = global ? 16 : 22;
+    std::uint8_t* match = FindBytes(Begin(file), End(file), global ? kRaceFormGlobal : kRaceFormRecord,
+                                    global ? kRaceFormGlobalMask : kRaceFormRecordMask, length, false);
+    if (!match)
         return 0;
-    std::ptrdiff_t tableAt = (routine - Begin(file)) + kRaceRoutineSize;
-    if (!Inside(file, tableAt, int(raceResistances.size())))
+    const std::ptrdiff_t at = (match - Begin(file)) + length - 8;
+    const std::uint8_t* dispatch = JumpTarget(file, Begin(file) + at - 3, false);
+    const std::ptrdiff_t callAt = at + (variant == 0 ? 9 : variant == 1 ? 12 : 16);
+    if (!dispatch || !Inside(file, callAt, 3) || file[std::size_t(callAt)] != 0xE8)
         return 0;
-    std::memcpy(Begin(file) + tableAt, raceResistances.data(), raceResistances.size());
+    const std::ptrdiff_t exit = (dispatch - Begin(file)) + 13;
+    const std::ptrdiff_t called = callAt + 3 + Word(Begin(file) + callAt + 1);
+    const std::ptrdiff_t callDistance = called - (at + 60);
+    if (exit > std::ptrdiff_t(file.size()) || exit < at + kRaceRoutineSize + kRaceTableSize ||
+        callDistance < -32768 || callDistance > 32767)
+        return 0;
+    std::uint8_t* r = Begin(file) + at;
+    const std::uint8_t displacement = match[2];
+    std::memset(r - 3, 0x90, std::size_t(exit - at + 3));
+    std::memcpy(r, kRaceRoutine, kRaceRoutineSize);
+    vl::StoreU32(r + 15, std::uint32_t(std::int32_t(exit - (at + 19))));
+    r[36] = kRaceRoutineSize - 22;
+    r[56] = displacement;
+    vl::StoreU16(r + 58, std::uint16_t(callDistance));
+    AdaptRaceRoutine(r, variant);
+    std::memcpy(r + kRaceRoutineSize, raceResistances.data(), kRaceTableSize);
     return 1;
 }
 

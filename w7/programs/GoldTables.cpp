@@ -255,6 +255,12 @@ const std::uint8_t kRaceEarlier[2][20] = {
     {0xEB, 0x01, 0x07, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C, 0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D}};
 constexpr int kRaceRoutine = 61;
 
+long long Rel32At(const Bytes& file, std::size_t jump)
+{
+    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
+    return target >= 0 && target <= (long long)file.size() ? target : -1;
+}
+
 void LoadRaceResistances(Bytes& file, W7GameTables& t)
 {
     if (std::uint8_t* r = After(file, kRaceEarlier[0], 20, kRaceRoutine - 20 + 11 * 13)) {
@@ -271,13 +277,87 @@ void LoadRaceResistances(Bytes& file, W7GameTables& t)
     std::memcpy(t.raceResistances.data(), kDefaultRaceResistances, sizeof kDefaultRaceResistances);
 }
 
-bool SaveRaceResistances(Bytes& file, const W7GameTables& t)
+// The editor's race-resistance routine; CX holds the race, as the game's race load leaves it.
+//    0  EB 01 mk              jump over the marker (6 site 1, 7 site 2)
+//    3  66 B8 0E 00 66 F7 E1  AX = 14 * race
+//   10  66 8B C8 33 D2 33 C0  ECX = the race's row; EDX = 0, the resistance; EAX = 0
+//   17  80 FA 0E 0F 8D r32    all done: on to the end of the game's switch
+//   26  8D 81 t32             EAX = the row in the table
+//   32  0F BE 04 10           EAX = the signed byte of the resistance
+//   36  51 52 50 52           keep ECX and EDX; PUSH value, PUSH resistance
+//   42  0F BF 45 d8 50        PUSH the character
+//   47  E8 r32 83 C4 0C       the game's resistance routine; ADD ESP, 12
+//   55  5A 59 42 EB D5        restore, next resistance, back to 17
+// The earlier editor routine is the same loop two bytes shorter at the front (a row of 13), so its
+// fields lie two bytes earlier: exit distance at 20, table address at 26, displacement at 43, call
+// distance at 46.
+const std::uint8_t kGoldRaceRoutine[kRaceRoutine] = {
+    0xEB, 0x01, 0x06, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1, 0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33,
+    0xC0, 0x80, 0xFA, 0x0E, 0x0F, 0x8D, 0x00, 0x00, 0x00, 0x00, 0x8D, 0x81, 0x00, 0x00, 0x00, 0x00,
+    0x0F, 0xBE, 0x04, 0x10, 0x51, 0x52, 0x50, 0x52, 0x90, 0x90, 0x0F, 0xBF, 0x45, 0x00, 0x50, 0xE8,
+    0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x0C, 0x5A, 0x59, 0x42, 0xEB, 0xD5, 0x90};
+constexpr int kRaceTable = kW7RaceCount * kW7ResistanceCount;
+
+// The game's race switch: the class-table load of the mana switch (here it loads the race), its jump,
+// then race 0's first resistance, PUSH 20; PUSH 11, and on: MOVSX EAX, word [EBP+d8]; PUSH EAX; CALL;
+// ADD ESP, 12; JMP to the end of the switch.
+constexpr int kRaceFormSize = 51;
+const std::uint8_t kRaceForm[kRaceFormSize] = {
+    0x0F, 0xBF, 0x45, 0,    0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5,
+    0,    0,    0,    0,    0x89, 0x4D, 0,    0xE9, 0,    0,    0,    0,    0x6A, 0x14, 0x6A, 0x0B, 0x0F,
+    0xBF, 0x45, 0,    0x50, 0xE8, 0,    0,    0,    0,    0x83, 0xC4, 0x0C, 0xE9, 0,    0,    0,    0};
+const std::uint8_t kRaceFormMask[kRaceFormSize] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                   0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+                                                   1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
+
+// Writes the current routine at `at` for `site` (0 or 1) with its fields: the end of the game's switch,
+// the game's resistance routine (file positions) and the character's frame displacement. False, nothing
+// written, when the table would not end before the place the routine goes on at.
+bool WriteRaceRoutine(Bytes& file, std::size_t at, int site, long long exit, long long called, std::uint8_t variable,
+                      std::uint32_t table, const W7GameTables& t)
+{
+    if (exit < (long long)(at + kRaceRoutine + kRaceTable) || exit > (long long)file.size() || called < 0 || table == 0)
+        return false;
+    std::uint8_t* r = file.data() + at;
+    std::memcpy(r, kGoldRaceRoutine, kRaceRoutine);
+    r[2] = std::uint8_t(6 + site);
+    vl::StoreU32(r + 22, std::uint32_t(std::int32_t(exit - (long long)(at + 26))));
+    vl::StoreU32(r + 28, table);
+    r[45] = variable;
+    vl::StoreU32(r + 48, std::uint32_t(std::int32_t(called - (long long)(at + 52))));
+    std::memcpy(r + kRaceRoutine, t.raceResistances.data(), kRaceTable);
+    return true;
+}
+
+// Site 1, then site 2: the table behind the editor's routine (an earlier 13-column routine is renewed),
+// else the game's switch is converted: its jump becomes NOPs, the routine and the table follow it and
+// NOPs fill up to the end of the switch.
+bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap& map)
 {
     for (int site = 0; site < 2; ++site) {
-        std::uint8_t* r = After(file, kRaceCurrent[site], 20, kRaceRoutine - 20 + 154);
-        if (!r)
+        if (std::uint8_t* r = After(file, kRaceCurrent[site], 20, kRaceRoutine - 20 + kRaceTable)) {
+            std::memcpy(r - 20 + kRaceRoutine, t.raceResistances.data(), kRaceTable);
+            continue;
+        }
+        std::uint8_t* begin = file.data();
+        if (std::uint8_t* r = After(file, kRaceEarlier[site], 20, kRaceRoutine - 20 + kRaceTable)) {
+            const std::size_t at = std::size_t(r - 20 - begin);
+            const long long exit = (long long)(at + 24) + std::int32_t(vl::LoadU32(begin + at + 20));
+            const long long called = (long long)(at + 50) + std::int32_t(vl::LoadU32(begin + at + 46));
+            if (!WriteRaceRoutine(file, at, site, exit, called, begin[at + 43], vl::LoadU32(begin + at + 26), t))
+                return false;
+            continue;
+        }
+        std::uint8_t* match = FindBytes(begin, begin + file.size(), kRaceForm, kRaceFormMask, kRaceFormSize, false);
+        if (!match)
             return false;
-        std::memcpy(r - 20 + kRaceRoutine, t.raceResistances.data(), 154);
+        const std::size_t m = std::size_t(match - begin);
+        const std::size_t at = m + 29;
+        const long long exit = Rel32At(file, m + 46);
+        if (!WriteRaceRoutine(file, at, site, exit, Rel32At(file, m + 38), match[36], map.Address(at + kRaceRoutine), t))
+            return false;
+        std::memset(begin + m + 24, 0x90, 5);
+        std::memset(begin + at + kRaceRoutine + kRaceTable, 0x90, std::size_t(exit) - (at + kRaceRoutine + kRaceTable));
     }
     return true;
 }
@@ -317,11 +397,6 @@ const std::uint8_t kSkillForm[38] = {0x8A, 0x0C, 0xC5, 0,    0,    0, 0, 0x89, 0
 const std::uint8_t kSkillFormMask[38] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1,
                                          1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
 
-long long Rel32At(const Bytes& file, std::size_t jump)
-{
-    const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
-    return target >= 0 && target <= (long long)file.size() ? target : -1;
-}
 
 bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const ExecutableMap& map)
 {
@@ -424,7 +499,7 @@ int W7GameTables::SaveGoldTables()
         if (dirty & TableBit(kTableLevelHPs))
             ok &= mapped && SaveGoldLevelHPs(file, map);
         if (dirty & TableBit(kTableRaceResistances))
-            ok &= ::SaveRaceResistances(file, *this);
+            ok &= mapped && ::SaveRaceResistances(file, *this, map);
         if (dirty & TableBit(kTableStartSkillPoints))
             ok &= mapped && SaveSkillPoints(file, *this, 0, map);
         if (dirty & TableBit(kTableLevelUpSkillPoints))

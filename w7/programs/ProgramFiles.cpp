@@ -8,6 +8,10 @@
 #include "platform/GamePath.h"
 
 #include <cstring>
+#include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 
 namespace {
@@ -90,33 +94,108 @@ bool SaveGameFiles(const std::wstring& gameFolder, const std::vector<GameFileWri
     return true;
 }
 
+namespace {
+
+// About how often a byte turns up in 16-bit program code: the commonest opcodes and operands (0x00, 0xFF,
+// 0x8B, 0x83) very often, the other frequent ones often, the rest about as often as in random bytes.
+double ByteFrequency(std::uint8_t b)
+{
+    static const std::uint8_t kCommon[] = {0x01, 0xE8, 0x46, 0x06, 0x04, 0x02, 0x74, 0x75, 0x50, 0x26,
+                                           0xC4, 0x5E, 0x7E, 0x56, 0x8E, 0x89, 0xC7, 0xEB, 0x0E, 0xB8,
+                                           0x80, 0x03, 0xFE, 0x08, 0x76, 0x10};
+    if (b == 0x00 || b == 0xFF || b == 0x8B || b == 0x83)
+        return 1.0 / 12;
+    for (std::uint8_t c : kCommon)
+        if (c == b)
+            return 1.0 / 40;
+    return 1.0 / 256;
+}
+
+} // namespace
+
 const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* pattern,
                               const std::uint8_t* mask, int length, bool after)
 {
     if (!begin || !end || !pattern || length < 1 || end < begin || end - begin < length)
         return nullptr;
-    // The first compared byte is looked for with memchr; the rest is compared at each hit.
-    int first = 0;
-    if (mask)
-        while (first < length && mask[first] == 0)
-            ++first;
-    const std::uint8_t* last = end - length;
-    if (first == length)
-        return after ? begin + length : begin;
-    const std::uint8_t* p = begin;
-    while (p <= last) {
-        const void* hit = std::memchr(p + first, pattern[first], std::size_t(last - p) + 1);
-        if (!hit)
-            return nullptr;
-        p = static_cast<const std::uint8_t*>(hit) - first;
-        int i = first + 1;
-        for (; i < length; ++i)
-            if ((!mask || mask[i]) && p[i] != pattern[i])
-                break;
-        if (i == length)
-            return after ? p + length : p;
-        ++p;
+    auto fixed = [mask](int i) { return !mask || mask[i] != 0; };
+    // The search is anchored on what is least likely to turn up in program code: a run of three or more
+    // compared bytes (found with memmem), a single rare compared byte (found with memchr), or the two
+    // rarest compared bytes, looked for together sixteen places at a time. The other compared bytes are
+    // checked at each hit.
+    int run = -1, runLength = 0, rare = -1, rare2 = -1;
+    double runOdds = 2;
+    for (int i = 0; i < length;) {
+        if (!fixed(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        double odds = 1;
+        for (; j < length && fixed(j); ++j) {
+            odds *= ByteFrequency(pattern[j]);
+            if (rare < 0 || ByteFrequency(pattern[j]) < ByteFrequency(pattern[rare]))
+                rare2 = rare, rare = j;
+            else if (rare2 < 0 || ByteFrequency(pattern[j]) < ByteFrequency(pattern[rare2]))
+                rare2 = j;
+        }
+        // memmem scans two-byte needles a byte at a time: a run needs three bytes to be worth it.
+        if (j - i >= 3 && (odds < runOdds || (odds == runOdds && j - i > runLength)))
+            runOdds = odds, run = i, runLength = j - i;
+        i = j;
     }
+    if (rare < 0) // nothing compared: matches at once
+        return after ? begin + length : begin;
+    auto matches = [&](const std::uint8_t* p) {
+        for (int i = 0; i < length; ++i)
+            if (fixed(i) && p[i] != pattern[i])
+                return false;
+        return true;
+    };
+    const std::uint8_t* last = end - length; // the last place a match may start
+    const double rareOdds = ByteFrequency(pattern[rare]);
+    const double pairOdds = rare2 < 0 ? 2 : rareOdds * ByteFrequency(pattern[rare2]);
+    if (run >= 0 && runOdds <= pairOdds) {
+        for (const std::uint8_t *from = begin + run, *limit = last + run + runLength; from < limit;) {
+            const void* hit = ::memmem(from, std::size_t(limit - from), pattern + run, std::size_t(runLength));
+            if (!hit)
+                return nullptr;
+            const std::uint8_t* p = static_cast<const std::uint8_t*>(hit) - run;
+            if (matches(p))
+                return after ? p + length : p;
+            from = static_cast<const std::uint8_t*>(hit) + 1;
+        }
+        return nullptr;
+    }
+    if (rare2 < 0 || rareOdds < 1.0 / 200) {
+        for (const std::uint8_t *from = begin + rare, *limit = last + rare + 1; from < limit;) {
+            const void* hit = std::memchr(from, pattern[rare], std::size_t(limit - from));
+            if (!hit)
+                return nullptr;
+            const std::uint8_t* p = static_cast<const std::uint8_t*>(hit) - rare;
+            if (matches(p))
+                return after ? p + length : p;
+            from = static_cast<const std::uint8_t*>(hit) + 1;
+        }
+        return nullptr;
+    }
+    const std::uint8_t* p = begin;
+#if defined(__SSE2__)
+    const __m128i want1 = _mm_set1_epi8(char(pattern[rare])), want2 = _mm_set1_epi8(char(pattern[rare2]));
+    for (; last - p >= 15; p += 16) { // sixteen starts p .. p + 15, all at or before last
+        const __m128i at1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare));
+        const __m128i at2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare2));
+        unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at1, want1), _mm_cmpeq_epi8(at2, want2))));
+        for (; hits; hits &= hits - 1) {
+            const std::uint8_t* q = p + __builtin_ctz(hits);
+            if (matches(q))
+                return after ? q + length : q;
+        }
+    }
+#endif
+    for (; p <= last; ++p)
+        if (p[rare] == pattern[rare] && p[rare2] == pattern[rare2] && matches(p))
+            return after ? p + length : p;
     return nullptr;
 }
 

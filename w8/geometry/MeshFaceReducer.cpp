@@ -41,40 +41,9 @@ inline vl::Vec3 Sub(vl::Vec3 a, vl::Vec3 b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-// A four-way heap of candidates, cheapest on top: half the depth of a binary heap, and the four
-// children of an entry sit side by side in memory.
-template <typename T>
-void SiftUp(std::vector<T>& heap, std::size_t i) {
-    const T item = heap[i];
-    while (i > 0) {
-        const std::size_t parent = (i - 1) / 4;
-        if (!(item < heap[parent]))
-            break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = item;
-}
-
-template <typename T>
-void SiftDown(std::vector<T>& heap, std::size_t i) {
-    const std::size_t n = heap.size();
-    const T item = heap[i];
-    for (;;) {
-        const std::size_t first = 4 * i + 1;
-        if (first >= n)
-            break;
-        std::size_t best = first;
-        const std::size_t last = std::min(first + 4, n);
-        for (std::size_t c = first + 1; c < last; ++c)
-            if (heap[c] < heap[best])
-                best = c;
-        if (!(heap[best] < item))
-            break;
-        heap[i] = heap[best];
-        i = best;
-    }
-    heap[i] = item;
+inline float Area(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
+    const vl::Vec3 n = Cross(Sub(b, a), Sub(c, a));
+    return 0.5f * std::sqrt(Dot(n, n));
 }
 
 std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
@@ -164,10 +133,14 @@ void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
 }
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
-    vl::Vec3 c[3];
-    Corners(f, c);
-    const float area = TriangleArea(c[0], c[1], c[2], true);
-    return Quadric::FromPlane(vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2])), double(area) / 3.0);
+    // The face's plane from its (unnormalised) normal, weighted by a third of its area.
+    const vl::Vec3 n = FaceNormal(f);
+    const float length = std::sqrt(Dot(n, n));
+    if (!(length > 0))
+        return Quadric{};
+    const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
+    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mGeometry->faces[std::size_t(f)].v[0]))};
+    return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
 }
 
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
@@ -186,6 +159,8 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vec
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
     auto normal = [&](std::int32_t f) {
+        if (mNormalsCurrent)
+            return vl::Vec3Normalize(mFaceNormals[std::size_t(f)]);
         vl::Vec3 c[3];
         Corners(f, c);
         const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2]));
@@ -193,7 +168,7 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vec
     };
     for (std::size_t i = 0; i < common.size(); ++i)
         for (std::size_t j = i + 1; j < common.size(); ++j)
-            if (vl::Vec3Dot(normal(common[i]), normal(common[j])) < -0.8660254037844386)
+            if (Dot(normal(common[i]), normal(common[j])) < -0.8660254037844386)
                 return true;
     return false;
 }
@@ -229,6 +204,8 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
     auto isEnd = [e1, e2](std::int32_t v) { return v == e1 || v == e2; };
     for (std::int32_t vk : {e1, e2}) {
         const vl::Vec3 o = P(vk);
+        if (o == x)
+            continue; // the faces of an end that stays where it is do not move
         for (std::int32_t f : mVertexFaces[std::size_t(vk)]) {
             const auto& c = mGeometry->faces[std::size_t(f)].v;
             std::int32_t s0, s1;
@@ -316,11 +293,6 @@ vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
     return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
 
-void MeshFaceReducer::Push(double cost, std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    mHeap.push_back({cost, e1, e2, mStamps[std::size_t(e1)] + mStamps[std::size_t(e2)], x});
-    SiftUp(mHeap, mHeap.size() - 1);
-}
-
 void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked) {
     if (e1 > e2)
         std::swap(e1, e2);
@@ -331,25 +303,15 @@ void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool chec
     q += mVertexQuadrics[std::size_t(e2)];
     vl::Vec3 x;
     const double cost = PlaceCollapse(e1, e2, freedom, q, x, checked);
-    Push(cost, e1, e2, x);
-}
-
-// An entry is stale once either end was collapsed since, or when the ends share no face any more.
-bool MeshFaceReducer::IsCurrent(const Candidate& c) const {
-    // Stamps only grow, so an unchanged sum means neither end changed.
-    return mVertexAlive.Get(c.e1) && mVertexAlive.Get(c.e2) &&
-           mStamps[std::size_t(c.e1)] + mStamps[std::size_t(c.e2)] == c.stamps &&
-           HaveCommonElement(mVertexFaces[std::size_t(c.e1)], mVertexFaces[std::size_t(c.e2)]);
+    mCandidates.push_back({cost, e1, e2, x});
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
     for (std::int32_t f : mVertexFaces[std::size_t(v)])
         for (std::int32_t c : mGeometry->faces[std::size_t(f)].v)
-            if (c != v)
-                mNeighbours.push_back(c);
-    std::sort(mNeighbours.begin(), mNeighbours.end());
-    mNeighbours.erase(std::unique(mNeighbours.begin(), mNeighbours.end()), mNeighbours.end());
+            if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
+                mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
 // ---- the run ----
@@ -365,9 +327,10 @@ std::int32_t MeshFaceReducer::Run() {
     for (auto& list : mVertexFaces)
         list.clear();
     mVertexQuadrics.assign(vertexCount, Quadric{});
-    mStamps.assign(vertexCount, 0);
+    mEdgeQuadrics.assign(vertexCount, Quadric{});
+    mFaceQuadrics.resize(std::size_t(mFaceCount));
     mConstrained.assign(vertexCount, 0);
-    mHeap.clear();
+    mCandidates.clear();
     mPositions = g.positions.data();
     mFaceNormals.resize(std::size_t(mFaceCount));
     for (std::int32_t i = 0; i < mFaceCount; ++i)
@@ -378,6 +341,7 @@ std::int32_t MeshFaceReducer::Run() {
     edges.reserve(std::size_t(mFaceCount) * 3);
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
         const Quadric q = FaceQuadric(i);
+        mFaceQuadrics[std::size_t(i)] = q;
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
@@ -397,74 +361,114 @@ std::int32_t MeshFaceReducer::Run() {
         if (!IsConstrainedEdge(a, b, mCommon))
             continue;
         const Quadric q = EdgeConstraint(a, b, mCommon);
+        mEdgeQuadrics[std::size_t(a)] += q;
+        mEdgeQuadrics[std::size_t(b)] += q;
         mVertexQuadrics[std::size_t(a)] += q;
         mVertexQuadrics[std::size_t(b)] += q;
         mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
     }
-    mHeap.reserve(edges.size() * 2);
-    for (std::uint64_t edge : edges)
-        QueueCandidate(std::int32_t(edge >> 32), std::int32_t(edge & 0xFFFFFFFFu));
-
-    std::int32_t lastE1 = -1, lastE2 = -2;
+    // Collapses go in passes over the candidates sorted by cost. Within a pass a vertex that was kept by a
+    // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
+    // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
+    // anew.
+    std::vector<std::uint8_t> locked(vertexCount);
+    bool firstPass = true;
     for (;;) {
-        if (mProgress)
-            mProgress(mFacesRemoved, mProgressUser);
-        if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
-            break;
-        bool found = false;
-        Candidate c{};
-        while (!mHeap.empty()) {
-            c = mHeap.front();
-            mHeap.front() = mHeap.back();
-            mHeap.pop_back();
-            if (!mHeap.empty())
-                SiftDown(mHeap, 0);
-            if (!IsCurrent(c))
-                continue;
-            // A place that would turn a face over (unchecked, or made so by collapses around it since) is
-            // chosen anew among the places that turn none.
-            if (c.cost < kUnplaceableCost && !IsPlacementValid(c.e1, c.e2, c.x)) {
-                QueueCandidate(c.e1, c.e2, true);
-                continue;
+        mCandidates.clear();
+        if (firstPass) {
+            mCandidates.reserve(edges.size());
+            for (std::uint64_t edge : edges)
+                QueueCandidate(std::int32_t(edge >> 32), std::int32_t(edge & 0xFFFFFFFFu));
+            std::vector<std::uint64_t>().swap(edges);
+            firstPass = false;
+        } else {
+            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
+                if (!mVertexAlive.Get(v) || mVertexFaces[std::size_t(v)].empty())
+                    continue;
+                // The surface as it is now, and the outline and seams as they were.
+                Quadric& q = mVertexQuadrics[std::size_t(v)];
+                q = mEdgeQuadrics[std::size_t(v)];
+                for (std::int32_t f : mVertexFaces[std::size_t(v)])
+                    q += mFaceQuadrics[std::size_t(f)];
             }
-            found = true;
-            break;
+            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
+                if (!mVertexAlive.Get(v) || mVertexFaces[std::size_t(v)].empty())
+                    continue;
+                CollectNeighbours(v);
+                for (std::int32_t u : mNeighbours)
+                    if (u > v)
+                        QueueCandidate(v, u);
+            }
         }
-        if (!found)
+        if (mCandidates.empty())
             break;
-        const std::int32_t e1 = c.e1, e2 = c.e2;
-        const vl::Vec3 x = c.x;
-        // A collapse refused twice in a row ends the run.
-        if (e1 == lastE1 && e2 == lastE2)
+        // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
+        const std::size_t needed =
+            std::size_t(std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
+        const auto nth = mCandidates.begin() + std::ptrdiff_t(std::min(needed, mCandidates.size()) - 1);
+        std::nth_element(mCandidates.begin(), nth, mCandidates.end());
+        const double threshold = nth->cost * 1.5;
+        // Only the candidates under the bar are walked, so only they are sorted.
+        const auto end =
+            std::partition(nth + 1, mCandidates.end(), [threshold](const Candidate& c) { return c.cost <= threshold; });
+        std::sort(mCandidates.begin(), end);
+        mCandidates.erase(end, mCandidates.end());
+        std::fill(locked.begin(), locked.end(), 0);
+        std::int32_t collapsed = 0;
+        bool done = false;
+        for (const Candidate& c : mCandidates) {
+            if (mProgress)
+                mProgress(mFacesRemoved, mProgressUser);
+            if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
+                done = true;
+                break;
+            }
+            if (collapsed > 0 && c.cost > threshold)
+                break;
+            const std::int32_t e1 = c.e1, e2 = c.e2;
+            if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
+                !HaveCommonElement(mVertexFaces[std::size_t(e1)], mVertexFaces[std::size_t(e2)]))
+                continue;
+            const Freedom freedom = CollapseFreedom(e1, e2);
+            if (freedom == Freedom::Never)
+                continue;
+            vl::Vec3 x = c.x;
+            // The place was priced without the face-flip test, or collapses around it have changed the faces
+            // since: when it turns a face over, it is chosen anew among the places that turn none.
+            if (c.cost < kUnplaceableCost && !IsPlacementValid(e1, e2, x)) {
+                Quadric q = mVertexQuadrics[std::size_t(e1)];
+                q += mVertexQuadrics[std::size_t(e2)];
+                const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
+                if (collapsed > 0 && cost > threshold)
+                    continue;
+            }
+            ClassifyAffectedFaces(e1, e2, x);
+            if (mParams.bKeepGeometry && !CheckAreaChange())
+                continue;
+            const vl::Vec3 old1 = P(e1), old2 = P(e2);
+            ApplyCollapse(e1, e2, x);
+            mFacesRemoved += mAffectedRemoved;
+            mPositions[e1] = x;
+            mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
+            mVertexAlive.Set(e2, false);
+            locked[std::size_t(e1)] = 1;
+            ++collapsed;
+            mEdgeQuadrics[std::size_t(e1)] += mEdgeQuadrics[std::size_t(e2)];
+            for (std::int32_t f : mVertexFaces[std::size_t(e1)]) {
+                mFaceNormals[std::size_t(f)] = FaceNormal(f);
+                mFaceQuadrics[std::size_t(f)] = FaceQuadric(f);
+            }
+            mNormalsCurrent = false; // the cached normals are those of frame 0
+            for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
+                mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
+                RecomputeInFrame(e1, e2, freedom, old1, old2, x);
+            }
+            mPositions = g.positions.data();
+            mNormalsCurrent = true;
+        }
+        // A pass in which every candidate was refused ends the run.
+        if (done || collapsed == 0)
             break;
-        lastE1 = e1, lastE2 = e2;
-        const Freedom freedom = CollapseFreedom(e1, e2);
-        ClassifyAffectedFaces(e1, e2, x);
-        if (mParams.bKeepGeometry && !CheckAreaChange()) {
-            Push(kRefusedCost, e1, e2, x);
-            continue;
-        }
-        const vl::Vec3 old1 = P(e1), old2 = P(e2);
-        ApplyCollapse(e1, e2, x);
-        mFacesRemoved += mAffectedRemoved;
-        mPositions[e1] = x;
-        mVertexQuadrics[std::size_t(e1)] += mVertexQuadrics[std::size_t(e2)];
-        mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
-        ++mStamps[std::size_t(e1)];
-        ++mStamps[std::size_t(e2)];
-        mVertexAlive.Set(e2, false);
-        for (std::int32_t f : mVertexFaces[std::size_t(e1)])
-            mFaceNormals[std::size_t(f)] = FaceNormal(f);
-        mNormalsCurrent = false; // the cached normals are those of frame 0
-        for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
-            mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
-            RecomputeInFrame(e1, e2, freedom, old1, old2, x);
-        }
-        mPositions = g.positions.data();
-        mNormalsCurrent = true;
-        CollectNeighbours(e1);
-        for (std::size_t k = 0; k < mNeighbours.size(); ++k)
-            QueueCandidate(e1, mNeighbours[k]);
     }
     g.RemoveDeadFaces(mFaceAlive);
     g.RemoveDeadVertices(mVertexAlive);
@@ -516,7 +520,7 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         for (int k = 0; k < 3; ++k)
             if (v[std::size_t(k)] == e1 || v[std::size_t(k)] == e2)
                 c[k] = x;
-        const float area = TriangleArea(c[0], c[1], c[2], true);
+        const float area = Area(c[0], c[1], c[2]);
         mAffected.push_back({f, area < 1e-9f, area});
     }
     for (const auto& e : mAffected)
@@ -532,7 +536,7 @@ bool MeshFaceReducer::CheckAreaChange() {
         auto it = std::find_if(mAreas.begin(), mAreas.end(), [material](const auto& a) { return a.material == material; });
         if (it == mAreas.end())
             it = mAreas.insert(mAreas.end(), {material, 0.0f, 0.0f});
-        it->before += TriangleArea(c[0], c[1], c[2], true);
+        it->before += Area(c[0], c[1], c[2]);
         it->after += e.removed ? 0.0f : e.area;
     }
     for (const auto& a : mAreas)

@@ -5,11 +5,11 @@
 // changes any material's surface area by more than the allowed error is refused. Collapses are applied to
 // every animation frame, and dead faces and vertices are removed at the end.
 //
-// Each vertex carries one error quadric: the planes of its faces and of the constrained edges through it,
-// summed into the kept vertex on every collapse, so the error is measured against the original surface.
-// Vertices on a boundary, seam or fold stay where they are, or slide along their constrained edges onto
-// a neighbour, so the outline of the model is kept. Candidates sit in a binary heap; an entry carries the
-// change stamps of its two vertices and is dropped when either has changed since.
+// The cost of a collapse is the error quadric of both ends: the planes of the faces around them as they
+// are now, plus the planes of the boundary, seam and fold edges they had (summed into the kept vertex on
+// every collapse). Vertices on such edges stay where they are, or slide along them onto a neighbour, so
+// the outline of the model is kept. Collapses go in passes over the candidates sorted by cost; a vertex
+// changed by a collapse waits for the next pass, which prices every edge anew.
 
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
@@ -54,10 +54,9 @@ public:
 private:
     // Where a collapse may put the kept vertex: anywhere, only on one end, or on either end.
     enum class Freedom : std::uint8_t { Free, OnE1, OnE2, OnEnds, Never };
-    struct Candidate { // 32 bytes: two to a cache line
+    struct Candidate {
         double cost;
         std::int32_t e1, e2;
-        std::uint32_t stamps; // the change stamps of both ends, summed
         vl::Vec3 x;
         // Cheapest first; equal costs in edge order.
         bool operator<(const Candidate& o) const {
@@ -86,8 +85,6 @@ private:
                          bool checked) const;
     bool IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
     void QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked = false);
-    void Push(double cost, std::int32_t e1, std::int32_t e2, vl::Vec3 x);
-    bool IsCurrent(const Candidate& c) const;
     void ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
@@ -103,9 +100,10 @@ private:
     BitArray mFaceAlive;
     std::vector<std::vector<std::int32_t>> mVertexFaces; // live faces of each vertex, ascending
     std::vector<Quadric> mVertexQuadrics;
-    std::vector<std::uint32_t> mStamps;
+    std::vector<Quadric> mEdgeQuadrics;
+    std::vector<Quadric> mFaceQuadrics;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
-    std::vector<Candidate> mHeap;
+    std::vector<Candidate> mCandidates;
     std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place

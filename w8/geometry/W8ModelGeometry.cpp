@@ -41,26 +41,36 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
     // Only faces sharing a vertex with face i can change, so instead of testing every pair the faces
     // around each vertex are kept up to date as corners move to copies.
     std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    {
+        std::vector<std::uint32_t> count(static_cast<std::size_t>(nVertexCount));
+        for (std::size_t i = 0; i < f; ++i)
+            if (CornersInRange(faces[i], nVertexCount))
+                for (auto c : faces[i].v)
+                    ++count[std::size_t(c)];
+        for (std::size_t v = 0; v < count.size(); ++v)
+            around[v].reserve(count[v]);
+    }
     for (std::size_t i = 0; i < f; ++i)
         if (CornersInRange(faces[i], nVertexCount))
             for (auto c : faces[i].v)
                 around[std::size_t(c)].push_back(std::uint32_t(i));
     const std::int32_t oldCount = nVertexCount;
     std::vector<std::int32_t> appended; // source vertex of every copy, in order
+    std::vector<std::uint32_t> candidates;
     for (std::size_t i = 0; i < f; ++i) {
         if (!CornersInRange(faces[i], nVertexCount))
             continue;
-        std::vector<std::uint32_t> candidates;
+        candidates.clear();
         for (auto c : faces[i].v)
             for (std::uint32_t j : around[std::size_t(c)])
-                if (j > i)
+                if (j > i && vl::Vec3Dot(normals[i], normals[j]) < -0.984807753012208f)
                     candidates.push_back(j);
+        if (candidates.empty())
+            continue;
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         std::map<std::int32_t, std::int32_t> copies; // vertex of face i -> its duplicate
         for (std::uint32_t j : candidates) {
-            if (vl::Vec3Dot(normals[i], normals[j]) >= -0.984807753012208f)
-                continue;
             for (std::int32_t v : faces[i].v) {
                 for (auto& corner : faces[j].v) {
                     if (corner != v)

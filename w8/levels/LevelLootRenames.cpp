@@ -1,34 +1,55 @@
 #include "w8/levels/LevelLootRenames.h"
 
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelStates.h"
 #include "w8/levels/W8LevelSTS.h"
+
+#include <memory>
 
 namespace {
 
 constexpr unsigned kIdLocation = 10200;
 
+// The store's loot-rename applier owns the states; they go with the store.
+std::weak_ptr<CW8LevelStates>& States() {
+    static std::weak_ptr<CW8LevelStates> states;
+    return states;
+}
+
 } // namespace
 
-bool ApplyLootRenamesToLevels(CW8GameStore& store, const std::vector<W8LootRename>& renames,
-                              std::vector<W8FileReport>& reports) {
+bool ApplyLootRenamesToLevels(CW8LevelStates& states, CW8GameStore& store,
+                              const std::vector<W8LootRename>& renames, std::vector<W8FileReport>& reports) {
     bool ok = true;
-    for (int level = 0; level < kW8LevelCount; ++level) {
-        CW8LevelSTS sts;
-        if (!sts.Load(store, level, kW8ReadLooseFirst))
+    for (int level = 0; level < states.Count(); ++level) {
+        CW8LevelSTS* sts = states.GetLevelSts(level);
+        if (!sts || sts->IsEmpty())
             continue; // no such file, or one too damaged to touch
         bool changed = false;
         for (const W8LootRename& rename : renames)
-            changed = sts.RenameLootTable(rename.from, rename.to) || changed;
+            changed = sts->RenameLootTable(rename.from, rename.to) || changed;
         if (!changed)
             continue;
-        bool written = sts.SaveToTemp(store, true);
-        for (const W8LevelFileReport& report : sts.Reports())
+        const std::size_t reported = sts->Reports().size();
+        bool written = sts->SaveToTemp(store, true);
+        for (std::size_t i = reported; i < sts->Reports().size(); ++i) {
+            const W8LevelFileReport& report = sts->Reports()[i];
             reports.push_back({report.ok, report.path, kIdLocation, report.error});
+        }
         ok = written && ok;
     }
     return ok;
 }
 
 void InstallLevelLootRenames(CW8GameStore& store) {
-    store.SetLootRenameApplier(ApplyLootRenamesToLevels);
+    auto states = std::make_shared<CW8LevelStates>(store);
+    States() = states;
+    store.SetLootRenameApplier(
+        [states](CW8GameStore& target, const std::vector<W8LootRename>& renames, std::vector<W8FileReport>& reports) {
+            return ApplyLootRenamesToLevels(*states, target, renames, reports);
+        });
+}
+
+CW8LevelStates* GetW8LevelStates() {
+    return States().lock().get();
 }

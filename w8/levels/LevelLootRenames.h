@@ -6,9 +6,14 @@
 
 #include <vector>
 
-// Applies the renames, in order, to the ".sts" file of every location and writes each changed file (with
+class CW8LevelStates;
+
+// Applies the renames, in order, to the ".sts" file of every level and writes each changed file (with
 // its report line). False when a changed file could not be written.
-bool ApplyLootRenamesToLevels(CW8GameStore& store, const std::vector<W8LootRename>& renames,
-                              std::vector<W8FileReport>& reports);
-// Makes the store's save carry its pending loot renames into the level files.
+bool ApplyLootRenamesToLevels(CW8LevelStates& states, CW8GameStore& store,
+                              const std::vector<W8LootRename>& renames, std::vector<W8FileReport>& reports);
+// Makes the store's save carry its pending loot renames into the level files, through the level states of
+// the store (GetW8LevelStates), which this also sets up.
 void InstallLevelLootRenames(CW8GameStore& store);
+// The level states of the store of the last InstallLevelLootRenames; null before.
+CW8LevelStates* GetW8LevelStates();

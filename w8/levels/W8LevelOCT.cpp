@@ -111,7 +111,9 @@ bool CW8LevelOCT::Parse() {
     if (!ReadSections(in, why)) {
         mNeedsRebuild = true;
         mError = why.empty() ? in.Error() : why;
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT"), vl::kMbIconWarning);
+        // The warning the game's editor shows, then which file and which section were found damaged.
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" + mError,
+                           vl::kMbIconWarning);
     }
     FinishRead();
     return true;
@@ -311,8 +313,12 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mMeshBits.Clear();
         mMeshBits.Insert(0, false);
     }
-    const std::int32_t objects = std::max(mHeader.I32(H::kObjectCount), 0);
-    const std::int32_t particles = std::max(mHeader.I32(H::kParticleCount), 0);
+    // A count no index can hold (entity numbers are 16-bit) is damage too: it becomes 0.
+    auto entities = [&](const W8Field& f) {
+        const std::int32_t n = mHeader.I32(f);
+        return n >= 0 && n <= W8OctEntityIndex::kMaxEntities ? n : 0;
+    };
+    const std::int32_t objects = entities(H::kObjectCount), particles = entities(H::kParticleCount);
     if (step < kReadObjectBits && mHeader.U8(H::kObjectBitsPresent) != 0) {
         mObjectBits.Clear();
         mObjectBits.Resize(objects);
@@ -325,10 +331,14 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mHeader.SetI16(words, index.GetDataWordCount());
         index.ClearChanged();
     };
-    if (step < kReadObjects)
+    if (step < kReadObjects) {
+        mHeader.SetI32(H::kObjectCount, objects);
         defaultIndex(mObjectIndex, objects, H::kObjectIndexWords);
-    if (step < kReadParticles)
+    }
+    if (step < kReadParticles) {
+        mHeader.SetI32(H::kParticleCount, particles);
         defaultIndex(mParticleIndex, particles, H::kParticleIndexWords);
+    }
     if (step < kReadPaths) {
         mHeader.SetI32(H::kPathNodeCount, 1);
         mPathNodes.assign(1, W8OctPathNode{});
@@ -366,7 +376,7 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
     }
     const std::int32_t particles = mHeader.I32(H::kParticleCount), objects = mHeader.I32(H::kObjectCount);
     const std::int32_t roots = mHeader.I32(H::kRootMeshCount);
-    if (std::max(particles, 0) != mParticleIndex.EntityCount() || std::max(objects, 0) != mObjectIndex.EntityCount() ||
+    if (particles != mParticleIndex.EntityCount() || objects != mObjectIndex.EntityCount() ||
         std::int64_t(mPathNodes.size()) != std::max(mHeader.I32(H::kPathNodeCount), 0) ||
         std::int64_t(mSubmeshes.size()) != std::int64_t(mHeader.I32(H::kMeshCount)) + 1 ||
         std::int64_t(mMeshParts.size()) != mHeader.I16(H::kMeshPartCount) ||
@@ -391,7 +401,8 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
     head.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
 
     vl::ByteWriter w;
-    const std::uint32_t separator = mHeader.bytes.size() ? vl::LoadU32(mHeader.At(H::kSeparator, 0)) : 0;
+    // Every separator is written as the header's own value, whatever the file read held there.
+    const std::uint32_t separator = vl::LoadU32(mHeader.At(H::kSeparator, 0));
     auto i32s = [&](const auto& values) {
         for (auto v : values)
             w.U32(std::uint32_t(v));

@@ -123,15 +123,34 @@ public:
     void OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces, const CW8LevelPVL& pvl);
     void OnMeshFacesAdded(std::int32_t m, std::int32_t n, const CW8LevelPVL& pvl);
     void OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlags);
+    // Mesh m moves from behind oldPrevious to behind newPrevious (below m); roots are taken from the PVL
+    // before it changes its own links.
+    void OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::int32_t oldPrevious, std::int32_t newPrevious,
+                        const CW8LevelPVL& pvl);
     // First fault of the submesh records as text; empty when they are sound.
-    std::wstring ValidateSubmeshes() const;
+    std::wstring FindSubmeshFault() const;
+    // The same check as the location editor runs it before saving: the first fault in an error box.
+    bool ValidateSubmeshes() const;
 
     // ---- entity indexes and object bits ----
     bool OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden);
     std::int32_t OnObjectDeleted(std::int32_t combined, const std::string& name);
     bool OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes);
+    // The same for an entity the PVL holds already (kind 16 halo or 17 dynamic object; 20 particle
+    // system), placed in the meshes its boxes reach.
+    bool OnObjectInserted(int kind, std::int32_t index, bool hidden, const CW8LevelPVL& pvl);
+    bool OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl);
     void OnParticleDeleted(std::int32_t index);
     bool SetObjectHidden(std::int32_t combined, bool hidden);
+    // The root meshes whose leaves an entity's boxes reach (kind 16 halo, 17 dynamic object, 20 particle
+    // system; index within its PVL list), ascending.
+    void CollectEntityMeshes(int kind, std::int32_t index, std::vector<std::int32_t>& outMeshes,
+                             const CW8LevelPVL& pvl) const;
+    bool UpdateObjectEntry(int kind, std::int32_t index, const std::string* oldName, const std::string* newName,
+                           bool hidden, bool doMeshes, bool doBit, const CW8LevelPVL& pvl);
+    bool UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl);
+    // Every object and particle system placed anew in the indexes; the number of stale object entries.
+    std::int32_t RebuildEntityIndexes(const CW8LevelPVL& pvl);
     bool IsObjectHidden(std::int32_t combined) const { return mObjectBits.Test(combined); }
 
     // ---- physical faces ----
@@ -154,6 +173,13 @@ public:
     void ClearPhysicalData();
     W8Box GetFaceBox(std::int32_t i) const;
     std::int32_t FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    std::int32_t FindFaceByPositions(vl::Vec3 p0, vl::Vec3 p1, vl::Vec3 p2) const;
+    void FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>>& triangles,
+                              std::vector<std::int32_t>& outFaces) const;
+    void SelectFaceSiblings(std::vector<std::int32_t>& indices) const;
+    void CollectFacePoints(const std::vector<std::int32_t>& faces, std::vector<std::int32_t>& outPoints) const;
+    void CollectFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces) const;
+    void RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces);
 
     // ---- physical points ----
     std::int32_t FindPhysPoint(vl::Vec3 position) const;
@@ -163,6 +189,10 @@ public:
     std::int32_t AddPendingPoint(vl::Vec3 position, bool reuse);
     void CommitPendingPoints();
     std::int32_t RemoveUnusedPoints();
+    void MovePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 offset);
+    void RotatePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 centre, vl::Vec3 axis, float angle);
+    void ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin, vl::Vec3 targetSize);
+    W8Box GetPointsBox(const std::vector<std::int32_t>& indices) const;
 
     // ---- trigger-plane faces and the display ----
     void AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
@@ -170,6 +200,7 @@ public:
     void RemoveEntityFaces(std::int32_t owner, std::vector<W8OctPhysFace>* outFaces);
     void InsertPhysFace(const W8OctPhysFace* pair);
     void FindTriggerFacePair(std::int32_t owner, std::int32_t& first, std::int32_t& second) const;
+    void CopyTriggerFaces(std::int32_t owner, std::vector<W8OctPhysFace>& outFaces) const;
     void BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const;
     void BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const;
 
@@ -180,6 +211,25 @@ public:
     bool SetPathNode(std::int32_t i, const W8OctPathNode& node);
     bool DeletePathNode(std::int32_t i);
     std::int32_t AddPathNode(const W8OctPathNode& node);
+    vl::Vec3 GetPathGridOrigin() const { return ExpandedBox().min; }
+    static W8Box GetPathNodeBodyBox(vl::Vec3 point);
+    // The path conditions through the file: each change marks it modified.
+    bool ExportPathCondition(const std::string& name, std::vector<std::uint8_t>& block) const {
+        return mPathConditions.Export(name, block);
+    }
+    bool ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block);
+    bool DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node);
+    std::int32_t CopyPathCondition(const std::string& source, const std::string& name);
+    bool RenamePathCondition(const std::string& name, const std::string& newName);
+    bool HasPathCondition(const std::string& name) const { return mPathConditions.Find(name) >= 0; }
+    std::int32_t AddPathConditionFrame(const std::string& name, std::int32_t copyFrom);
+    std::int32_t AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
+    bool SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
+    bool SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t position,
+                              std::int32_t state);
+    std::int32_t GetPathConditionNodeSerial(const std::string& name, std::int32_t frame, std::int32_t node) const {
+        return mPathConditions.GetNodeSerial(name, frame, node);
+    }
     // Colour (r, g, b, a) of the marker of path node i; position and texture are set for real nodes.
     std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const;
 

@@ -5,11 +5,13 @@
 #include "w8/levels/W8LevelOCT.h"
 
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8ProgressCallbacks.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -167,8 +169,7 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             mLeaves.OnPhysFaceInserted(p);
             InvalidateEdges();
         }
-        if (assign)
-            face.SetI32(PF::kIndex, p);
+        face.SetI32(PF::kIndex, p); // a restored index past the end becomes the last position
         mFaces.insert(mFaces.begin() + p, face);
         mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
         SetHeadCount(PH::kFaceCount, 1);
@@ -429,6 +430,69 @@ std::int32_t CW8LevelOCT::FindFaceByPoints(std::int32_t a, std::int32_t b, std::
     return -1;
 }
 
+std::int32_t CW8LevelOCT::FindFaceByPositions(vl::Vec3 p0, vl::Vec3 p1, vl::Vec3 p2) const {
+    const std::int32_t a = FindPhysPoint(p0), b = FindPhysPoint(p1), c = FindPhysPoint(p2);
+    if (a < 0 || b < 0 || c < 0)
+        return -1;
+    for (const auto& [x, y, z] : {std::array<std::int32_t, 3>{a, b, c}, {c, a, b}, {b, c, a}})
+        if (const std::int32_t f = FindFaceByPoints(x, y, z); f >= 0)
+            return f;
+    return -1;
+}
+
+void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>>& triangles,
+                                       std::vector<std::int32_t>& outFaces) const {
+    for (const auto& t : triangles) {
+        const std::int32_t f = FindFaceByPositions(t[0], t[1], t[2]);
+        if (f >= 0 && !IsTriggerPlane(mFaces[std::size_t(f)]))
+            outFaces.push_back(f);
+    }
+}
+
+void CW8LevelOCT::SelectFaceSiblings(std::vector<std::int32_t>& indices) const {
+    std::sort(indices.begin(), indices.end());
+    std::set<std::int32_t> siblings;
+    for (std::int32_t i : indices)
+        if (i >= 0 && i < PhysFaceCount())
+            for (int e = 0; e < 3; ++e) {
+                const std::int32_t n = mFaces[std::size_t(i)].I32(PF::kNeighbours, e);
+                if (n >= 0 && !std::binary_search(indices.begin(), indices.end(), n))
+                    siblings.insert(n);
+            }
+    indices.insert(indices.end(), siblings.begin(), siblings.end());
+}
+
+void CW8LevelOCT::CollectFacePoints(const std::vector<std::int32_t>& faces, std::vector<std::int32_t>& outPoints) const {
+    std::set<std::int32_t> points;
+    for (std::int32_t i : faces)
+        if (i >= 0 && i < PhysFaceCount())
+            for (int k = 0; k < 3; ++k)
+                points.insert(Point(mFaces[std::size_t(i)], k));
+    outPoints.assign(points.begin(), points.end());
+}
+
+void CW8LevelOCT::CollectFacesOfPoints(const std::vector<std::int32_t>& points,
+                                       std::vector<std::int32_t>& outFaces) const {
+    const std::set<std::int32_t> wanted(points.begin(), points.end());
+    for (std::int32_t i = 0; i < PhysFaceCount(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (wanted.count(Point(mFaces[std::size_t(i)], k))) {
+                outFaces.push_back(i);
+                break;
+            }
+}
+
+void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces) {
+    outFaces.clear();
+    CollectFacesOfPoints(points, outFaces);
+    for (std::int32_t f : outFaces) {
+        ComputeFacePlane(f);
+        ComputeFaceSlope(f);
+        ClassifyFaceFacing(f);
+        RegisterPhysFace(f);
+    }
+}
+
 // ---- points ----
 
 std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
@@ -514,6 +578,65 @@ std::int32_t CW8LevelOCT::RemoveUnusedPoints() {
     return removed;
 }
 
+void CW8LevelOCT::MovePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 offset) {
+    for (std::int32_t i : indices)
+        if (i >= 0 && i < std::int32_t(mPoints.size()))
+            SetPhysPoint(i, mPoints[std::size_t(i)] + offset);
+}
+
+void CW8LevelOCT::RotatePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 centre, vl::Vec3 axis,
+                                   float angle) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &angle, 4);
+    if (bits == 0xFFFFFFFFu)
+        return; // no angle given
+    W8Transform t;
+    t.vShift = centre;
+    t.fRAngle = angle;
+    t.vRAxis = axis;
+    for (std::int32_t i : indices)
+        if (i >= 0 && i < std::int32_t(mPoints.size())) {
+            vl::Vec3 p = mPoints[std::size_t(i)] - centre;
+            TransformVertices(&p, &p + 1, t, kApplyRotation | kApplyShift);
+            SetPhysPoint(i, p);
+        }
+}
+
+W8Box CW8LevelOCT::GetPointsBox(const std::vector<std::int32_t>& indices) const {
+    W8Box box;
+    bool first = true;
+    for (std::int32_t i : indices)
+        if (i >= 0 && i < std::int32_t(mPoints.size())) {
+            box = first ? W8Box{mPoints[std::size_t(i)], mPoints[std::size_t(i)]} : box.ExpandedToPoint(mPoints[std::size_t(i)]);
+            first = false;
+        }
+    return box;
+}
+
+void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin, vl::Vec3 targetSize) {
+    W8Box box = GetPointsBox(indices);
+    ScalePointToEditUnits(box.min, kPhysWallKind);
+    ScalePointToEditUnits(box.max, kPhysWallKind);
+    const vl::Vec3 size = box.GetSize();
+    // Per axis the target over the size; a flat axis keeps its size unless the target is larger.
+    auto fit = [](float target, float extent) {
+        float scale = extent <= 0.01f ? (target > extent && extent > 0 ? target / extent : 1.0f) : target / extent;
+        return scale == 0.0f ? 0.01f : scale;
+    };
+    const float scale[3] = {fit(targetSize.x, size.x), fit(targetSize.y, size.y), fit(targetSize.z, size.z)};
+    for (std::int32_t i : indices) {
+        if (i < 0 || i >= std::int32_t(mPoints.size()))
+            continue;
+        vl::Vec3 p = mPoints[std::size_t(i)];
+        float* axes[3] = {&p.x, &p.y, &p.z};
+        const float o[3] = {origin.x, origin.y, origin.z};
+        for (int a = 0; a < 3; ++a)
+            if (scale[a] != 1.0f)
+                *axes[a] = o[a] + (*axes[a] - o[a]) * scale[a];
+        SetPhysPoint(i, p);
+    }
+}
+
 // ---- trigger planes ----
 
 void CW8LevelOCT::ShiftTriggerOwners(std::int32_t from, std::int32_t delta) {
@@ -530,6 +653,16 @@ void CW8LevelOCT::FindTriggerFacePair(std::int32_t owner, std::int32_t& first, s
             continue;
         (first < 0 ? first : second) = i;
     }
+}
+
+void CW8LevelOCT::CopyTriggerFaces(std::int32_t owner, std::vector<W8OctPhysFace>& outFaces) const {
+    if (owner < 0)
+        return;
+    std::int32_t first = -1, second = -1;
+    FindTriggerFacePair(owner, first, second);
+    for (std::int32_t f : {first, second})
+        if (f >= 0)
+            outFaces.push_back(mFaces[std::size_t(f)]);
 }
 
 void CW8LevelOCT::AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {

@@ -94,6 +94,9 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     while (!mMeshParts.empty())
         DeleteMeshPart(std::int32_t(mMeshParts.size()) - 1);
     mHeader.SetI16(H::kPartTotal, 0);
+    // An octree made from nothing still has the leading submesh record the file always holds.
+    if (mSubmeshes.empty())
+        mSubmeshes.assign(std::size_t(std::max(TerrainMeshCount(), 0)) + 1, W8OctSubmesh{});
     mNeedsRebuild = false;
     return true;
 }
@@ -516,6 +519,68 @@ std::int32_t CW8LevelOCT::AddPathNode(const W8OctPathNode& node) {
     mHeader.SetI32(H::kPathNodeCount, PathNodeCount());
     SetModified();
     return PathNodeCount() - 2;
+}
+
+W8Box CW8LevelOCT::GetPathNodeBodyBox(vl::Vec3 p) {
+    W8Box box;
+    box.min = {p.x - 250.0f, p.y + 500.0f, p.z - 250.0f};
+    box.max = {p.x + 250.0f, p.y + 1000.0f, p.z + 250.0f};
+    return box;
+}
+
+bool CW8LevelOCT::ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block) {
+    SetModified();
+    return mPathConditions.Import(name, block);
+}
+
+bool CW8LevelOCT::DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node) {
+    const bool changed = mPathConditions.Delete(name, frame, node);
+    if (changed)
+        SetModified();
+    return changed;
+}
+
+std::int32_t CW8LevelOCT::CopyPathCondition(const std::string& source, const std::string& name) {
+    SetModified();
+    return mPathConditions.Copy(source, name);
+}
+
+bool CW8LevelOCT::RenamePathCondition(const std::string& name, const std::string& newName) {
+    const bool changed = mPathConditions.Rename(name, newName);
+    if (changed)
+        SetModified();
+    return changed;
+}
+
+std::int32_t CW8LevelOCT::AddPathConditionFrame(const std::string& name, std::int32_t copyFrom) {
+    const W8PathConditionFrame* source = mPathConditions.GetFrame(name, copyFrom);
+    const std::int32_t added = mPathConditions.AddFrame(name, source ? *source : W8PathConditionFrame{});
+    if (added >= 0)
+        SetModified();
+    return added;
+}
+
+std::int32_t CW8LevelOCT::AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom) {
+    const std::int32_t added = mPathConditions.AddFrameNode(name, frame, copyFrom);
+    if (added >= 0)
+        SetModified();
+    return added;
+}
+
+bool CW8LevelOCT::SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value) {
+    const bool changed = mPathConditions.SetFrameValue(name, frame, value);
+    if (changed)
+        SetModified();
+    return changed;
+}
+
+bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
+                                       std::int32_t position, std::int32_t state) {
+    const bool a = mPathConditions.SetNodePosition(name, frame, node, position);
+    const bool b = mPathConditions.SetNodeState(name, frame, node, state);
+    if (a || b)
+        SetModified();
+    return a || b;
 }
 
 std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const {

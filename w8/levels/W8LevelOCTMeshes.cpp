@@ -5,7 +5,12 @@
 #include "w8/levels/W8LevelOCT.h"
 
 #include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationParticleSystem.h"
 
 #include <algorithm>
 
@@ -14,6 +19,8 @@ namespace {
 namespace H = W8OctHeaderLayout;
 namespace MP = W8OctMeshPartLayout;
 namespace SM = W8OctSubmeshLayout;
+
+constexpr int kParticleKind = 20;
 
 std::int32_t MaterialKind(std::int32_t flags) { return flags & 3; }
 
@@ -137,7 +144,7 @@ void CW8LevelOCT::OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlag
     SetModified();
 }
 
-std::wstring CW8LevelOCT::ValidateSubmeshes() const {
+std::wstring CW8LevelOCT::FindSubmeshFault() const {
     const std::int32_t count = TerrainMeshCount();
     for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < mSubmeshes.size(); ++i) {
         const W8OctSubmesh& s = mSubmeshes[std::size_t(i) + 1];
@@ -155,6 +162,13 @@ std::wstring CW8LevelOCT::ValidateSubmeshes() const {
                                index);
     }
     return {};
+}
+
+bool CW8LevelOCT::ValidateSubmeshes() const {
+    const std::wstring fault = FindSubmeshFault();
+    if (!fault.empty())
+        vl::ShowMessageBox(fault, vl::kMbIconError);
+    return fault.empty();
 }
 
 // ---- entity indexes and object bits ----
@@ -188,6 +202,18 @@ std::int32_t CW8LevelOCT::OnObjectDeleted(std::int32_t combined, const std::stri
     return mPathConditions.Delete(name, -1, -1) ? 1 : 0;
 }
 
+bool CW8LevelOCT::OnObjectInserted(int kind, std::int32_t index, bool hidden, const CW8LevelPVL& pvl) {
+    std::vector<std::int32_t> meshes;
+    CollectEntityMeshes(kind, index, meshes, pvl);
+    return OnObjectInserted(kind == kW8KindHalo ? pvl.Objects().count + index : index, meshes, hidden);
+}
+
+bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl) {
+    std::vector<std::int32_t> meshes;
+    CollectEntityMeshes(kParticleKind, index, meshes, pvl);
+    return OnParticleInserted(index, meshes);
+}
+
 bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes) {
     const std::int32_t particles = mHeader.I32(H::kParticleCount);
     if (index < 0 || index > particles || !mParticleIndex.InsertEntity(index, meshes))
@@ -211,4 +237,108 @@ bool CW8LevelOCT::SetObjectHidden(std::int32_t combined, bool hidden) {
         return false;
     SetModified();
     return true;
+}
+
+void CW8LevelOCT::OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::int32_t oldPrevious,
+                                 std::int32_t newPrevious, const CW8LevelPVL& pvl) {
+    if (oldPrevious == newPrevious)
+        return;
+    const std::int32_t oldRoot = oldPrevious >= 0 ? RootOf(oldPrevious, pvl) : -1;
+    const std::int32_t newRoot = newPrevious >= 0 ? RootOf(newPrevious, pvl) : -1;
+    // newPrevious lies below m, so its record comes first and saved then holds its old next mesh.
+    std::int32_t saved = 0;
+    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
+        W8OctSubmesh& s = mSubmeshes[r];
+        const std::int32_t k = std::int32_t(r) - 1;
+        if (k == m) {
+            s.SetI32(SM::kNextMesh, saved);
+        } else if (k == oldPrevious) {
+            s.SetI32(SM::kNextMesh, mesh.header.nChildMesh + 1);
+        } else if (k == newPrevious) {
+            saved = s.I32(SM::kNextMesh);
+            s.SetI32(SM::kNextMesh, m + 1);
+        }
+    }
+    if (oldPrevious >= 0)
+        AddToChainFaceCount(oldRoot, -mesh.FaceCount());
+    if (newPrevious >= 0)
+        AddToChainFaceCount(newRoot, mesh.FaceCount());
+    SetModified();
+}
+
+void CW8LevelOCT::CollectEntityMeshes(int kind, std::int32_t index, std::vector<std::int32_t>& outMeshes,
+                                      const CW8LevelPVL& pvl) const {
+    std::vector<W8Box> boxes;
+    if (kind == kParticleKind) {
+        if (index < 0 || index >= std::int32_t(pvl.Particles().size()))
+            return;
+        CW8LevelPVL::ParticleRecord record = pvl.Particles()[std::size_t(index)];
+        boxes.push_back(W8LocationParticleSystem(record.data()).GetLocalBox(true));
+    } else {
+        const W8PvlRecordBlock& block = kind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
+        if (index < 0 || std::size_t(index) >= block.offsets.size())
+            return;
+        const std::size_t start = block.offsets[std::size_t(index)];
+        W8LocationObject object;
+        if (object.ParseCopy(block.bytes.data() + start, block.bytes.size() - start, false) == 0)
+            return;
+        for (std::int32_t f = 0; f < object.Model().BoxCount(); ++f)
+            boxes.push_back(object.Model().GetFrameBox(f));
+        for (W8Box& b : boxes) {
+            ScalePointToEditUnits(b.min, std::uint32_t(kind));
+            ScalePointToEditUnits(b.max, std::uint32_t(kind));
+        }
+    }
+    std::set<std::int32_t> leaves, meshes, roots;
+    for (W8Box& b : boxes) {
+        ScalePointToStoredUnits(b.min, kTerrainMeshKind);
+        ScalePointToStoredUnits(b.max, kTerrainMeshKind);
+        CollectLeavesInBox(b, leaves);
+    }
+    mLeaves.CollectMeshes(leaves, meshes);
+    for (std::int32_t mesh : meshes) {
+        const std::int32_t root = mesh < RootMeshCount() ? mesh : RootOf(mesh, pvl);
+        if (root >= 0)
+            roots.insert(root);
+    }
+    outMeshes.assign(roots.begin(), roots.end());
+}
+
+bool CW8LevelOCT::UpdateObjectEntry(int kind, std::int32_t index, const std::string* oldName,
+                                    const std::string* newName, bool hidden, bool doMeshes, bool doBit,
+                                    const CW8LevelPVL& pvl) {
+    const std::int32_t combined = kind == kW8KindHalo ? pvl.Objects().count + index : index;
+    bool result = false;
+    if (doMeshes) {
+        std::vector<std::int32_t> meshes;
+        CollectEntityMeshes(kind, index, meshes, pvl);
+        result |= mObjectIndex.SetEntityMeshes(combined, meshes);
+    }
+    if (doBit)
+        result |= mObjectBits.Set(combined, hidden);
+    if (oldName && newName && !pvl::SameName(*oldName, *newName) && mPathConditions.Rename(*oldName, *newName))
+        result = true;
+    if (result || mObjectIndex.IsChanged() || mObjectBits.IsChanged())
+        SetModified();
+    return result;
+}
+
+bool CW8LevelOCT::UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl) {
+    std::vector<std::int32_t> meshes;
+    CollectEntityMeshes(kParticleKind, index, meshes, pvl);
+    const bool changed = mParticleIndex.SetEntityMeshes(index, meshes);
+    if (mParticleIndex.IsChanged())
+        SetModified();
+    return changed;
+}
+
+std::int32_t CW8LevelOCT::RebuildEntityIndexes(const CW8LevelPVL& pvl) {
+    for (std::int32_t i = 0; i < pvl.Objects().count; ++i)
+        UpdateObjectEntry(kW8KindDynamicObject, i, nullptr, nullptr, false, true, false, pvl);
+    for (std::int32_t i = 0; i < pvl.GetVisibleHaloCount(); ++i)
+        UpdateObjectEntry(kW8KindHalo, i, nullptr, nullptr, false, true, false, pvl);
+    for (std::int32_t i = 0; i < pvl.GetVisibleParticleCount(); ++i)
+        UpdateParticleEntry(i, pvl);
+    mParticleIndex.DropStaleEntities();
+    return mObjectIndex.DropStaleEntities();
 }

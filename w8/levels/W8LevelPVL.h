@@ -106,6 +106,8 @@ public:
     const std::vector<ParticleRecord>& Particles() const { return mParticles; }
     std::vector<NamedPointRecord>& NamedPoints() { return mNamedPoints; }
     const std::vector<NamedPointRecord>& NamedPoints() const { return mNamedPoints; }
+    // Gives every named point whose first byte is not 1 the 1 the game expects; the number changed.
+    int FixNamedPoints();
     float GetAutomapCellSize() const { return mAutomapCellSize; }
     const std::vector<std::int32_t>& AutomapNodes() const { return mAutomapNodes; }
     bool HasDummyHalo() const { return mDummyHalo; }

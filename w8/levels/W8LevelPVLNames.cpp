@@ -395,3 +395,15 @@ void CW8LevelPVL::GetParticleSystemNames(const std::set<std::int32_t>& indices,
             names.push_back(
                 ReadFixedText(mParticles[std::size_t(i)].data() + kParticleNameOffset, kParticleNameSize));
 }
+
+int CW8LevelPVL::FixNamedPoints() {
+    int fixed = 0;
+    for (NamedPointRecord& point : mNamedPoints)
+        if (point[0] != 1) {
+            point[0] = 1;
+            ++fixed;
+        }
+    if (fixed > 0)
+        SetModified();
+    return fixed;
+}

@@ -18,7 +18,7 @@ bool W8OctEntityIndex::Load(vl::ByteCursor& in, std::int32_t meshCount, std::int
                             std::int32_t dataWords) {
     Clear();
     mEntityCount = entityCount;
-    if (meshCount < 0 || entityCount < 0)
+    if (meshCount < 0 || entityCount < 0 || entityCount > kMaxEntities)
         return in.Fail(vl::FormatW(L"An entity index is given %i meshes and %i entities.", meshCount, entityCount));
     if (entityCount == 0) {
         mSets.assign(std::size_t(meshCount), {});
@@ -106,7 +106,7 @@ bool W8OctEntityIndex::InsertEntity(std::int32_t e, const std::vector<std::int32
             ++added;
             lists += mSets[std::size_t(m)].empty() ? 1 : 0;
         }
-    if (e < 0 || mEntityCount + 1 >= 0xFFFF || DataWordsWith(added, lists) > kMaxDataWords)
+    if (e < 0 || mEntityCount + 1 > kMaxEntities || DataWordsWith(added, lists) > kMaxDataWords)
         return false;
     if (e < mEntityCount) {
         for (auto& set : mSets) {

@@ -22,6 +22,8 @@ class ByteWriter;
 class W8OctEntityIndex {
 public:
     static constexpr std::int32_t kMaxDataWords = 32767;
+    // Entity e is stored as the 16-bit value e + 1.
+    static constexpr std::int32_t kMaxEntities = 0xFFFE;
 
     void Clear();
     // Reads the block for meshCount sets of entityCount entities; nothing when entityCount is 0. Refuses

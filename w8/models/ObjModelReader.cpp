@@ -106,14 +106,6 @@ std::string Cut39(std::string_view name) {
     return std::string(name.substr(0, std::min<std::size_t>(name.size(), 39)));
 }
 
-bool ReadFileBytes(const fs::path& path, std::string& text, std::wstring* error) {
-    std::vector<std::uint8_t> bytes;
-    if (!vl::ReadWholeFile(path, bytes, error))
-        return false;
-    text.assign(bytes.begin(), bytes.end());
-    return true;
-}
-
 } // namespace
 
 void ObjModelReader::Reset() {
@@ -262,7 +254,7 @@ void ObjModelReader::ParseMtl(const std::string& name) {
     if (!vl::IsConfinedRelativePath(wide) || !vl::ResolveGamePath(vl::WidePath(mFolder), wide, path))
         return;
     std::string text;
-    if (!ReadFileBytes(path, text, nullptr))
+    if (!vl::ReadWholeFile(path, text, nullptr))
         return;
     ParseMtlText(text);
 }
@@ -338,7 +330,7 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
         }
     }
     std::string text;
-    if (!ReadFileBytes(files[0], text, &mError))
+    if (!vl::ReadWholeFile(files[0], text, &mError))
         return false;
     mModel.ReportProgress(0);
     ParseObjText(text, folder);
@@ -349,7 +341,7 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
         const std::size_t v = std::size_t(mModel.nVertexCount);
         mModel.positions.reserve(v * std::size_t(n));
         for (std::int32_t k = 1; k < n; ++k) {
-            if (!ReadFileBytes(files[std::size_t(k)], text, &mError))
+            if (!vl::ReadWholeFile(files[std::size_t(k)], text, &mError))
                 return false;
             std::size_t read = 0;
             ForEachLine(text, [&](std::string_view line) {

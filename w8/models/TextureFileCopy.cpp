@@ -51,37 +51,6 @@ std::wstring FolderWithSeparator(std::wstring folder) {
     return folder;
 }
 
-// Decodes a picture and encodes it as Targa; false when FreeImage cannot read it.
-bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out) {
-    static std::once_flag init;
-    std::call_once(init, [] { FreeImage_Initialise(FALSE); });
-    if (bytes.empty())
-        return false;
-    FIMEMORY* in = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
-    if (!in)
-        return false;
-    bool ok = false;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(in, 0);
-    FIBITMAP* image = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
-                          ? FreeImage_LoadFromMemory(format, in, 0)
-                          : nullptr;
-    if (image) {
-        FIMEMORY* written = FreeImage_OpenMemory(nullptr, 0);
-        if (written && FreeImage_SaveToMemory(FIF_TARGA, image, written, TARGA_DEFAULT)) {
-            BYTE* data = nullptr;
-            DWORD size = 0;
-            if (FreeImage_AcquireMemory(written, &data, &size) && size > 0) {
-                out.assign(data, data + size);
-                ok = true;
-            }
-        }
-        if (written)
-            FreeImage_CloseMemory(written);
-        FreeImage_Unload(image);
-    }
-    FreeImage_CloseMemory(in);
-    return ok;
-}
 
 struct CopyContext {
     CW8GameStore& store;
@@ -173,6 +142,37 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
 }
 
 } // namespace
+
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out) {
+    static std::once_flag init;
+    std::call_once(init, [] { FreeImage_Initialise(FALSE); });
+    if (bytes.empty())
+        return false;
+    FIMEMORY* in = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+    if (!in)
+        return false;
+    bool ok = false;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(in, 0);
+    FIBITMAP* image = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
+                          ? FreeImage_LoadFromMemory(format, in, 0)
+                          : nullptr;
+    if (image) {
+        FIMEMORY* written = FreeImage_OpenMemory(nullptr, 0);
+        if (written && FreeImage_SaveToMemory(FIF_TARGA, image, written, TARGA_DEFAULT)) {
+            BYTE* data = nullptr;
+            DWORD size = 0;
+            if (FreeImage_AcquireMemory(written, &data, &size) && size > 0) {
+                out.assign(data, data + size);
+                ok = true;
+            }
+        }
+        if (written)
+            FreeImage_CloseMemory(written);
+        FreeImage_Unload(image);
+    }
+    FreeImage_CloseMemory(in);
+    return ok;
+}
 
 std::wstring GetModelTextureFolder(int kind) {
     switch (kind) {

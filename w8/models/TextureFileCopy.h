@@ -19,6 +19,9 @@ std::wstring GetModelTextureFolder(int kind);
 // the first line, even when empty.
 std::vector<std::string> ParseIflList(const std::vector<std::uint8_t>& bytes, bool firstOnly);
 
+// Decodes a picture (any format FreeImage reads) and encodes it as Targa; false when it cannot be read.
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out);
+
 // One side of a copy. kind names the resource archive (0: none, the folder is a folder on disk); folder
 // is the folder inside the archive's mirror folder (or on disk), empty for the model texture folder of
 // the kind.

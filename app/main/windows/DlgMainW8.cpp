@@ -14,7 +14,9 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "app/W8GameStore.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelMaintenance.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
@@ -31,6 +33,9 @@ namespace {
 
 const unsigned kIdsLevelMessagesItem = 458;
 const unsigned kIdsCannotOpenFile = 1071;
+const unsigned kIdsShrinkIntro = 531;
+const unsigned kIdsCloseLocationEditors = 532;
+const unsigned kIdsNpcScriptsNotChecked = 1152;
 const unsigned kIdsPersonality = 11100;
 const wchar_t* const kTutorialName = L"Vorlane Tutorial.html";
 
@@ -150,7 +155,7 @@ void CDlgMainW8::CreateControls() {
 }
 
 bool CDlgMainW8::IsCommandAvailable(int id) const {
-    return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
+    return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial || id == MainCommand::kShrinkPvls ||
            id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList ||
            id == MainCommand::kSpellList ||
            CMainWindowBase::IsCommandAvailable(id);
@@ -163,6 +168,9 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kTutorial:
         OpenTutorial();
+        return true;
+    case MainCommand::kShrinkPvls:
+        RunShrinkPvls();
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
@@ -181,6 +189,30 @@ bool CDlgMainW8::OnCommand(int id) {
     default:
         return CMainWindowBase::OnCommand(id);
     }
+}
+
+void CDlgMainW8::CheckAndFixMore(CGameData& data, std::wstring& report, std::wstring& notes) {
+    if (CW8GameStore* store = data.GetW8Store().get())
+        report += FixLevelNamedPoints(*store);
+    // The NPC scripts are checked once the program reads and writes them.
+    notes += LoadResString(kIdsNpcScriptsNotChecked);
+}
+
+void CDlgMainW8::RunShrinkPvls() {
+    CGameData* data = GetGameData();
+    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
+    if (!store)
+        return;
+    vl::ShowMessageBox(LoadResString(kIdsShrinkIntro), vl::kMbIconInformation);
+    if (vl::ShowMessageBox(LoadResString(kIdsCloseLocationEditors), vl::kMbYesNo | vl::kMbIconQuestion) !=
+        vl::kIdYes)
+        return;
+    std::wstring report;
+    {
+        wxBusyCursor busy;
+        report = ShrinkModifiedPvls(*store);
+    }
+    vl::ShowMessageBox(report, vl::kMbIconInformation);
 }
 
 std::wstring CDlgMainW8::TutorialPath() {

@@ -34,10 +34,12 @@ public:
 protected:
     bool IsCommandAvailable(int id) const override;
     bool OnCommand(int id) override;
+    void CheckAndFixMore(CGameData& data, std::wstring& report, std::wstring& notes) override;
 
 private:
     void CreateControls();
     void OpenTutorial();
+    void RunShrinkPvls();
     CImageViewer* mPicture = nullptr;
 };
 

@@ -11,9 +11,13 @@
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/MonsterPictureList.h"
+#include "browsers/windows/RealmImageList.h"
+#include "browsers/VocabularyTexts.h"
 #include "platform/GamePath.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w7/media/BitmapHelpers.h"
+#include "w7/media/EgaFormats.h"
 #include "w7/media/MediaFiles.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
@@ -253,6 +257,103 @@ void InstallMonsterThumbnails(CGameData& data) {
     });
 }
 
+// Pastes a numbered badge into a cell of the strip for a picture that cannot be shown.
+void PasteBadge(RgbImage& strip, int x, int y, int size, int number) {
+    const vl::PixelBuffer badge = DrawBadgeIcon(std::to_wstring(number), number, size);
+    for (int by = 0; by < size; ++by)
+        for (int bx = 0; bx < size; ++bx)
+            if (badge.Get(bx, by) != vl::Rgb{255, 0, 255})
+                strip.SetClipped(x + bx, y + by, ToColour(badge.Get(bx, by)));
+}
+
+// W8: the six realm pictures at their natural size, centred in cells of the largest.
+bool BuildW8RealmImages(const CGameData& data, RealmImageStrip& out) {
+    const std::vector<W8RealmPicture>& files = GetW8RealmPictures();
+    std::vector<StiImage> pictures(files.size());
+    std::vector<bool> ok(files.size(), false);
+    int width = 0, height = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        MediaBytes bytes;
+        std::wstring why;
+        ok[i] = ReadW8File(data, files[i].file, bytes) && pictures[i].Parse(bytes, &why) &&
+                files[i].frame < pictures[i].FrameCount();
+        if (!ok[i]) {
+            LogMissingPicture(files[i].file, why);
+            continue;
+        }
+        width = std::max(width, pictures[i].Width(files[i].frame));
+        height = std::max(height, pictures[i].Height(files[i].frame));
+    }
+    if (width <= 0 || height <= 0)
+        width = height = 16;
+    RgbImage strip(width * int(files.size()), height, ToColour(kW8Mask));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (ok[i])
+            pictures[i].Draw(strip, int(i) * width, 0, files[i].frame, false, width, height);
+        else
+            PasteBadge(strip, int(i) * width, 0, std::min(width, height), int(i));
+    }
+    out = {ToPixels(strip), width, height, kW8Mask};
+    return true;
+}
+
+// W6/W7: realm pictures of 20 x 19 on the window colour, then the item picture that stands for "none".
+bool BuildW7RealmImages(const CGameData& data, RealmImageStrip& out) {
+    constexpr int kWidth = 20, kHeight = 19;
+    const wxColour system = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const vl::Rgb mask{system.Red(), system.Green(), system.Blue()};
+    const Colour window = ToColour(mask);
+    const Palette palette = StorePalette(data);
+    const bool w6 = data.IsW6();
+    const int realms = w6 ? 6 : int(GetW7RealmImageCuts().size());
+    RgbImage strip(kWidth * (realms + 1), kHeight, window);
+    MediaBytes file;
+    std::wstring why;
+    if (w6) {
+        const bool read = ReadGameFolderFile(data, L"wfont2.ega", file, &why);
+        for (int i = 0; i < realms; ++i) {
+            IndexedImage glyph;
+            if (read && LoadEgaFontGlyph(file, kW6FirstRealmGlyph + i, false, glyph))
+                DrawIndexedPixels(strip, i * kWidth + 2, 2, glyph, 1,
+                                  IndexedDrawing{palette, kW6TransparentIndex, false});
+            else {
+                LogMissingPicture(L"wfont2.ega", why);
+                PasteBadge(strip, i * kWidth + 2, 2, 16, i);
+            }
+        }
+    } else {
+        const std::wstring name = GetPictureFileName(3);
+        std::vector<RgbImage> frames;
+        if (ReadGameFolderFile(data, name, file, &why))
+            RenderPicFileFrames(file, MediaGameOf(data), frames, 1, 0, realms, window, palette);
+        for (int i = 0; i < realms; ++i) {
+            if (std::size_t(i) >= frames.size()) {
+                LogMissingPicture(name, why.empty() ? L"fewer than 29 frames" : why);
+                PasteBadge(strip, i * kWidth + 2, 1, 16, i);
+                continue;
+            }
+            const RealmImageCut cut = GetW7RealmImageCuts()[std::size_t(i)];
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (frames[std::size_t(i)].Contains(cut.x + x, cut.y + y))
+                        strip.Set(i * kWidth + x, y, frames[std::size_t(i)].At(cut.x + x, cut.y + y));
+        }
+    }
+    // The "none" picture: an item picture on the window colour.
+    if (CImageList* items = GetItemImageList(0)) {
+        const int picture = w6 ? 121 : 127;
+        if (picture < items->GetImageCount()) {
+            const vl::PixelBuffer icon = vl::BitmapPixels(items->GetBitmap(picture));
+            for (int y = 0; y < std::min(icon.height, kHeight); ++y)
+                for (int x = 0; x < std::min(icon.width, kWidth); ++x)
+                    if (icon.Get(x, y) != vl::Rgb{255, 128, 64})
+                        strip.Set(realms * kWidth + x, y, ToColour(icon.Get(x, y)));
+        }
+    }
+    out = {ToPixels(strip), kWidth, kHeight, mask};
+    return true;
+}
+
 } // namespace
 
 const std::vector<std::wstring>& W8ConditionIconNames() {
@@ -327,12 +428,16 @@ void InstallGameImageLists(CGameData& data) {
             });
     }
     SetGameIconSource(GameIcon);
+    SetSpellRealmImageSource([&data](RealmImageStrip& strip) {
+        return data.IsW8() ? BuildW8RealmImages(data, strip) : BuildW7RealmImages(data, strip);
+    });
 }
 
 void UninstallGameImageLists() {
     SetGameIconSource(nullptr);
     SetItemPictureNameSource(nullptr);
     SetMonsterThumbnailSource(nullptr);
+    SetSpellRealmImageSource(nullptr);
     SetW8ItemPictureLookup(nullptr);
     if (ItemPictures()) {
         SetItemIconStripSource(nullptr);

@@ -24,6 +24,7 @@ namespace {
 const unsigned kIdsRestart = 525;
 const unsigned kIdsCheckAndFixIntro = 526;
 const unsigned kIdsCloseEditorsFirst = 527;
+const unsigned kIdsNothingDetected = 530;
 
 } // namespace
 
@@ -252,12 +253,15 @@ void CMainWindowBase::RunCheckAndFix() {
     vl::ShowMessageBox(LoadResString(kIdsCheckAndFixIntro), vl::kMbIconInformation);
     if (vl::ShowMessageBox(LoadResString(kIdsCloseEditorsFirst), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    std::wstring report;
+    std::wstring report, notes;
     {
         wxBusyCursor busy;
-        report = CheckAndFixReport(*data);
+        report = data->IsW8() ? CheckAndFixW8Data(*data) : CheckAndFixW7Data(*data);
+        CheckAndFixMore(*data, report, notes);
     }
-    vl::ShowMessageBox(report, vl::kMbIconInformation);
+    if (report.empty())
+        report = LoadResString(kIdsNothingDetected);
+    vl::ShowMessageBox(report + notes, vl::kMbIconInformation);
 }
 
 void CMainWindowBase::RunSettings() {

@@ -19,6 +19,8 @@ class CSXButton;
 class CImageViewer;
 class wxMenu;
 
+class CGameData;
+
 class CMainWindowBase : public wxFrame, public vl::AppMessageTarget {
 public:
     static constexpr int kIdSave = 1169;
@@ -53,6 +55,13 @@ protected:
     void RunAbout();
     void RunSettings();
     void RunCheckAndFix();
+    // Check And Fix steps of one game beyond the store's records: report lines are added to report,
+    // remarks that are shown whatever was fixed to notes.
+    virtual void CheckAndFixMore(CGameData& data, std::wstring& report, std::wstring& notes) {
+        (void)data;
+        (void)report;
+        (void)notes;
+    }
     void RunSave();
     // The window goes without asking (a restart, or the program is ending).
     void DestroyNow();

@@ -124,33 +124,34 @@ TEST_F(W7SoundFiles, TheTemporaryWavIsPrivateFollowsNoPlantedLinkAndGoesAtExit) 
     fixtures::WriteFile(mFolder + "/sound07.SND", fixtures::BuildSnd(0, 0, Samples(100)));
     const fs::path victim = fs::path(mFolder) / "victim.txt";
     fixtures::WriteText(victim.string(), "keep me");
-    std::error_code ec;
-    const fs::path guessed = fs::temp_directory_path() / ("vorlane-" + std::to_string(::getpid()));
-    const bool planted = fs::create_directory(guessed, ec);
-    if (planted)
-        fs::create_symlink(victim, guessed / "tmp_sound.wav", ec);
-
     const fs::path record = fs::path(mFolder) / "folder.txt";
-    // A fresh process, so the folder is made and removed by the child alone.
+    // A fresh process, so the folder is made and removed by the child alone. The child plants the link at
+    // the name an earlier version wrote to (a folder named after the process) and removes it again.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            std::error_code ec;
+            const fs::path guessed = fs::temp_directory_path() / ("vorlane-" + std::to_string(::getpid()));
+            const bool planted = fs::create_directory(guessed, ec);
+            if (planted)
+                fs::create_symlink(victim, guessed / "tmp_sound.wav", ec);
             const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, mFolder, 7);
             fixtures::WriteText(record.string(), wav.parent_path().string());
             const auto perms = fs::status(wav.parent_path()).permissions();
-            std::exit(!wav.empty() && (perms & (fs::perms::group_all | fs::perms::others_all)) ==
-                                          fs::perms::none
-                          ? 0
-                          : 1);
+            const bool ok = !wav.empty() && wav.parent_path() != guessed &&
+                            (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none;
+            if (planted)
+                fs::remove_all(guessed, ec);
+            std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
     const Bytes used = fixtures::ReadFile(record.string());
     const fs::path folder(std::string(used.begin(), used.end()));
-    EXPECT_NE(folder, guessed);
+    EXPECT_FALSE(folder.empty());
     EXPECT_FALSE(fs::exists(folder)) << "the temporary folder outlived the program";
     EXPECT_EQ(fixtures::ReadFile(victim.string()), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
-    if (planted)
-        fs::remove_all(guessed, ec);
 
     // Playing needs no file at all.
     Bytes wav;

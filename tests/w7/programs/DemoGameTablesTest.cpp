@@ -72,4 +72,37 @@ TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack)
     }
 }
 
+TEST(DemoGameTables, RaceResistancesSaveAndReadBack)
+{
+    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+        const int kind = int(game);
+        const std::string name = "demo_races_" + std::to_string(kind);
+        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        Opened first = Open(name, folder);
+        ASSERT_NE(first.tables, nullptr);
+        W7GameTables& t = *first.tables;
+        // The game's own switches hold the program's values.
+        EXPECT_EQ(t.GetRaceResistances(5)[4], 25) << kind;
+        EXPECT_EQ(t.GetRaceResistances(6)[3], -20) << kind;
+        for (int r = 0; r < 11; ++r)
+            for (int i = 0; i < 14; ++i)
+                t.SetRaceResistance(r, i, (r * 14 + i) % 41 - 20);
+        t.SetRaceResistance(0, 0, -128);
+        t.SetRaceResistance(10, 13, 127);
+        const W7GameTables saved = t;
+        TakeDataFileReports();
+        ASSERT_TRUE(first.data->SaveAll()) << kind;
+        EXPECT_FALSE(t.IsModified()) << kind;
+        for (const DataFileReportEntry& entry : TakeDataFileReports())
+            EXPECT_NE(entry.status, 0) << kind << " " << vl::WideToUtf8(entry.file);
+        DisconnectGamePrograms(*first.data);
+
+        Opened second = Open(name + "_again", folder);
+        ASSERT_NE(second.tables, nullptr);
+        EXPECT_EQ(second.tables->raceResistances, saved.raceResistances) << kind;
+        DisconnectGamePrograms(*second.data);
+        ResetPatchStatuses();
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -48,6 +49,38 @@ TEST(FindBytes, FindsAPlantedMaskedPatternAmongRandomBytes)
     const std::uint8_t* found = FindBytes(bytes.data(), bytes.data() + bytes.size(), pattern.data(), mask.data(), 7, false);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::size_t(found - bytes.data()), at);
+}
+
+TEST(FindBytes, AgreesWithAPlainScanForEveryPatternShape)
+{
+    // Code-like bytes (few values, many zeros and 0x83) so that anchors hit often and most hits fail.
+    std::mt19937 random(7);
+    const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x83, 0x83, 0x8B, 0xFF, 0x46, 0xC4, 0x75};
+    Bytes data(4000);
+    for (auto& b : data)
+        b = alphabet[random() % std::size(alphabet)];
+    auto reference = [&](const Bytes& pattern, const Bytes& mask) {
+        for (std::size_t p = 0; p + pattern.size() <= data.size(); ++p) {
+            std::size_t i = 0;
+            while (i < pattern.size() && (!mask[i] || data[p + i] == pattern[i]))
+                ++i;
+            if (i == pattern.size())
+                return int(p);
+        }
+        return -1;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t length = 1 + random() % 8;
+        const std::size_t at = random() % (data.size() - length);
+        Bytes pattern(data.begin() + long(at), data.begin() + long(at + length)), mask(length);
+        for (auto& m : mask)
+            m = random() % 3 != 0;
+        if (round % 4 == 0)
+            pattern[random() % length] ^= 0x5A; // often found nowhere
+        const std::uint8_t* found =
+            FindBytes(data.data(), data.data() + data.size(), pattern.data(), mask.data(), int(length), false);
+        ASSERT_EQ(found ? int(found - data.data()) : -1, reference(pattern, mask)) << "round " << round;
+    }
 }
 
 // A near jump to a dispatch: the N table words end at D, the table's own offset sits before D+5+R.

@@ -125,6 +125,33 @@ TEST(MeshFaceReducer, KeepGeometryRefusesAreaChangesOnACurvedSurface) {
     EXPECT_LT(kept.faces.size(), 72u);
 }
 
+TEST(MeshFaceReducer, TheOutlineIsKept) {
+    // A bumpy height field reduced to a tenth: seen from above, every original vertex (the outline's
+    // corners and sides among them) is still covered by a reduced face.
+    W8ModelGeometry g = Grid(16);
+    for (auto& p : g.positions)
+        p.y = 2.0f * std::sin(p.x * 0.7f) * std::cos(p.z * 0.5f);
+    const auto original = g.positions;
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    ASSERT_EQ(r.Reduce(Params(51, false)), 1);
+    EXPECT_LE(g.faces.size(), 51u);
+    for (const vl::Vec3& q : original) {
+        bool covered = false;
+        for (const auto& f : g.faces) {
+            const vl::Vec3 a = g.positions[std::size_t(f.v[0])], b = g.positions[std::size_t(f.v[1])],
+                           c = g.positions[std::size_t(f.v[2])];
+            const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+            if (std::fabs(d) < 1e-9f)
+                continue;
+            const float s = ((q.x - a.x) * (c.z - a.z) - (c.x - a.x) * (q.z - a.z)) / d;
+            const float t = ((b.x - a.x) * (q.z - a.z) - (q.x - a.x) * (b.z - a.z)) / d;
+            covered = covered || (s >= -1e-4f && t >= -1e-4f && s + t <= 1 + 1e-4f);
+        }
+        EXPECT_TRUE(covered) << q.x << ", " << q.z;
+    }
+}
+
 TEST(MeshFaceReducer, AnimatedGeometryKeepsOneTopology) {
     W8ModelGeometry g = Grid(4);
     g.nFrameCount = 2;

@@ -78,7 +78,7 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
             EXPECT_GT(oct.Tree().LeafCount(), 1);
             EXPECT_GT(oct.PhysHead().I32(W8OctPhysHeadLayout::kWalkableCount), 0);
             EXPECT_EQ(oct.TerrainMeshCount(), pvl.GetMeshCount());
-            EXPECT_EQ(oct.ValidateSubmeshes(), L"");
+            EXPECT_EQ(oct.FindSubmeshFault(), L"");
         }
     }
     EXPECT_EQ(warnings, 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -32,6 +33,17 @@ W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable
     f.SetI32(PF::kFlags, walkable ? PF::kWalkable : 0);
     f.SetI32(PF::kOwner, owner);
     return f;
+}
+
+// The file written and read again, as the next session would see it.
+CW8LevelOCT Reread(const CW8LevelOCT& oct) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked));
+    CW8LevelOCT read;
+    EXPECT_TRUE(read.SetBuffer(bytes));
+    return read;
 }
 
 std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
@@ -329,7 +341,7 @@ TEST(W8LevelOCTTerrain, RebuildFromTerrainRegistersEveryFaceInBatches) {
     ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
     EXPECT_EQ(oct.TerrainMeshCount(), 2);
     EXPECT_EQ(oct.RootMeshCount(), 1);
-    EXPECT_EQ(oct.ValidateSubmeshes(), L"");
+    EXPECT_EQ(oct.FindSubmeshFault(), L"");
     EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 2);
     EXPECT_FALSE(oct.MeshBits().Test(0));
     std::int64_t refs = 0;
@@ -415,7 +427,7 @@ TEST(W8LevelOCTTerrain, SubmeshChecksReportTheFirstFault) {
         s.SetI32(SM::kMeshIndex, c.index);
         s.SetI32(SM::kNextMesh, c.next);
         s.SetI32(SM::kFaceCount, c.faces);
-        EXPECT_EQ(oct.ValidateSubmeshes(), c.message);
+        EXPECT_EQ(oct.FindSubmeshFault(), c.message);
     }
 }
 
@@ -433,13 +445,73 @@ TEST(W8LevelOCTObjects, ObjectsKeepTheirIndexEntryAndHiddenBit) {
     EXPECT_EQ(oct.OnObjectDeleted(1, "DOOR"), 1);
     EXPECT_EQ(oct.OnObjectDeleted(0, "none"), 0);
     EXPECT_EQ(oct.Header().U8(H::kObjectBitsPresent), 0);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT back;
-    ASSERT_TRUE(back.SetBuffer(bytes));
-    EXPECT_FALSE(back.NeedsRebuild());
+    EXPECT_FALSE(Reread(oct).NeedsRebuild());
+}
+
+TEST(W8LevelOCTPoints, MovingRotatingAndScalingPoints) {
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 1, true, faces);
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    CW8LevelOCT read = Reread(oct);
+    const std::vector<vl::Vec3> before = read.PhysPoints();
+    float none;
+    const std::uint32_t allOnes = 0xFFFFFFFFu;
+    std::memcpy(&none, &allOnes, 4);
+    read.RotatePhysPoints({0, 1, 2, 3}, {0, 0, 0}, {0, 1, 0}, none);
+    EXPECT_FALSE(read.IsPhysDataChanged());
+    read.RotatePhysPoints({1}, before[0], {0, 1, 0}, 3.14159265f / 2);
+    EXPECT_NEAR(read.PhysPoints()[1].x, before[0].x + 500.0f, 0.01f);
+    EXPECT_NEAR(read.PhysPoints()[1].z, before[0].z, 0.01f);
+    EXPECT_TRUE(read.IsPhysDataChanged());
+    read.MovePhysPoints({0}, {1, 2, 3});
+    EXPECT_EQ(read.PhysPoints()[0].y, before[0].y + 2);
+    // Points 0 and 2 span 499 stored units along x (0.998 edited): scaled to 4 about the origin, along x
+    // only, as the other axes are flat and their target is not larger.
+    read.ScalePhysPoints({0, 2}, {0, 0, 0}, {4, 0, 0});
+    EXPECT_NEAR(read.PhysPoints()[2].x, 600.0f * 4.0f / 0.998f, 0.5f);
+    EXPECT_EQ(read.PhysPoints()[2].y, before[2].y);
+    std::vector<std::int32_t> moved;
+    read.RefreshFacesOfPoints({2}, moved);
+    EXPECT_EQ(moved, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 3, false, faces);
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    std::vector<std::int32_t> picked{2};
+    oct.SelectFaceSiblings(picked);
+    EXPECT_EQ(picked, (std::vector<std::int32_t>{2, 1, 3}));
+    const auto& p = oct.PhysPoints();
+    EXPECT_EQ(oct.FindFaceByPositions(p[4], p[5], p[6]), 4);
+    EXPECT_EQ(oct.FindFaceByPositions(p[5], p[6], p[4]), 4); // rotated order
+    EXPECT_EQ(oct.FindFaceByPositions(p[4], p[6], p[5]), -1);
+    std::vector<std::int32_t> points;
+    oct.CollectFacePoints({0, 1}, points);
+    EXPECT_EQ(points, (std::vector<std::int32_t>{0, 1, 2, 3}));
+}
+
+TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
+    fixtures::PvlFileSpec spec;
+    spec.rootMeshes = 1;
+    spec.materials = {"base"};
+    spec.meshes = {fixtures::GridSpec(4, 4, 500.0f)};
+    spec.particles = {fixtures::PvlParticleBytes("smoke", 4)};
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
+    ASSERT_TRUE(oct.OnParticleInserted(0, std::vector<std::int32_t>{}));
+    std::vector<std::int32_t> meshes;
+    oct.CollectEntityMeshes(20, 0, meshes, pvl);
+    EXPECT_EQ(meshes, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(oct.UpdateParticleEntry(0, pvl));
+    EXPECT_EQ(oct.ParticleIndex().Sets()[0], std::set<std::uint16_t>{1});
+    EXPECT_FALSE(oct.UpdateParticleEntry(0, pvl));
+    ASSERT_TRUE(oct.OnParticleInserted(0, pvl)); // placed at once
+    EXPECT_EQ(oct.ParticleIndex().Sets()[0], (std::set<std::uint16_t>{1, 2}));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ Bytes Rewrite(const CW8LevelOCT& oct) {
 
 struct RoundTripCase {
     const char* name;
-    fixtures::OctFileSpec spec;
+    fixtures::OctFileShape shape;
 };
 
 class OctRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -48,12 +48,12 @@ class OctRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 // The file written back is the one read, without the legacy array and with header 138 = 0.
 TEST_P(OctRoundTrip, WritesBackWhatItReadButTheLegacyArray) {
     Messages messages;
-    fixtures::OctFileSpec spec = GetParam().spec;
+    fixtures::OctFileShape shape = GetParam().shape;
     TestOct oct;
-    ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile(spec)));
+    ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile(shape)));
     EXPECT_FALSE(oct.NeedsRebuild()) << std::string(oct.Error().begin(), oct.Error().end());
-    spec.legacy = false;
-    const Bytes expected = fixtures::OctFile(spec);
+    shape.legacy = false;
+    const Bytes expected = fixtures::OctFile(shape);
     EXPECT_EQ(Rewrite(oct), expected);
     std::wstring why;
     EXPECT_TRUE(oct.CanWrite(why));
@@ -107,6 +107,20 @@ TEST(W8LevelOCT, ReadsEverySection) {
     EXPECT_EQ(messages.count, 0);
 }
 
+TEST(W8LevelOCT, SeparatorsAreWrittenFromTheHeader) {
+    fixtures::OctFileShape shape;
+    shape.legacy = false;
+    fixtures::OctSectionStarts starts;
+    const Bytes expected = fixtures::OctFile(shape, &starts);
+    Bytes file = expected;
+    for (const auto& [name, at] : starts.starts)
+        if (name == "submeshes" || name == "physical head" || name == "end")
+            vl::StoreU32(file.data() + at - 4, 0x12345678u); // the separator before each of these
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.SetBuffer(file));
+    EXPECT_EQ(Rewrite(oct), expected);
+}
+
 TEST(W8LevelOCT, CubeOf64000GivesTheFixedPointScaleAndPathStep) {
     Bytes file = fixtures::OctFile({});
     vl::StoreF32(file.data() + 2, 64000.0f);
@@ -138,6 +152,7 @@ TEST(W8LevelOCT, TruncationLoadsRepairedAndWaitsForARebuild) {
         EXPECT_TRUE(oct.NeedsRebuild()) << size;
         EXPECT_EQ(messages.count, 1) << size;
         EXPECT_NE(messages.last.find(L"OCT file has been corrupted"), std::wstring::npos);
+        EXPECT_NE(messages.last.find(L" at 0x"), std::wstring::npos) << size; // where the file ends
         std::wstring why;
         EXPECT_FALSE(oct.CanWrite(why)) << size;
         EXPECT_NE(why.find(L"Rebuild OCTree"), std::wstring::npos);
@@ -217,6 +232,7 @@ TEST(W8LevelOCT, DamagedValuesLoadRepaired) {
         ASSERT_TRUE(oct.SetBuffer(file)) << c.what;
         EXPECT_TRUE(oct.NeedsRebuild()) << c.what;
         EXPECT_EQ(messages.count, 1) << c.what;
+        EXPECT_NE(messages.last.find(L"\n\n"), std::wstring::npos) << c.what; // the details follow
         std::wstring why;
         EXPECT_FALSE(oct.CanWrite(why)) << c.what;
     }

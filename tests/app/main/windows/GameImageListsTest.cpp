@@ -10,6 +10,7 @@
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/MonsterPictureList.h"
+#include "browsers/windows/RealmImageList.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
@@ -26,6 +27,8 @@
 #include <wx/checkbox.h>
 
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -127,8 +130,22 @@ TEST_F(GameImageListsTest, W7ShowsItsEffectIconsMonsterPicturesAndPictureNames) 
     ASSERT_FALSE(pickerRows.empty());
     EXPECT_EQ(pickerRows[0].find(L"[000]"), std::wstring::npos) << "W7 rows carry the game's picture names";
 
+    // The realm pictures: 29 cut from picture 3, then the "none" picture; the resistance filter shows them.
+    CImageList* realms = GetSpellRealmImageList();
+    ASSERT_NE(realms, nullptr);
+    EXPECT_EQ(realms->GetImageCount(), 30);
+    EXPECT_EQ(realms->GetImageSize(), wxSize(20, 19));
+    const vl::PixelBuffer fire = vl::BitmapPixels(realms->GetBitmap(0));
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < fire.height; ++y)
+        for (int x = 0; x < fire.width; ++x)
+            colours.insert({fire.Get(x, y).r, fire.Get(x, y).g, fire.Get(x, y).b});
+    EXPECT_GE(colours.size(), 2u) << "a gem on the window colour";
+
     auto* items = OpenList<CDlgItemList>();
     EXPECT_NE(items->GetList()->GetItemCount(), 0);
+    auto* resistances = fixtures::FindControl<CExtListCtrl>(items, CDlgItemList::kIdcResistances);
+    EXPECT_EQ(resistances->GetItemImage(3), 6) << "the third W7 resistance shows the water realm";
     auto* effects = fixtures::FindControl<CExtListCtrl>(items, CDlgItemList::kIdcEffects);
     EXPECT_GE(effects->GetItemImage(0), 0) << "the effect filter rows have icons";
     EXPECT_FALSE(fixtures::SaveScreenshot(items, "item-list-w7-icons").empty());
@@ -180,6 +197,11 @@ TEST_F(GameImageListsTest, W8ShowsConditionIconsItemPicturesAndTheirNames) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[std::size_t(dagger)], L"dagger");
     EXPECT_NE(std::find(rows.begin(), rows.end(), L"rapax\\rapaxchestfull"), rows.end());
+
+    CImageList* realms = GetSpellRealmImageList();
+    ASSERT_NE(realms, nullptr);
+    EXPECT_EQ(realms->GetImageCount(), 6);
+    EXPECT_EQ(realms->GetImageSize(), wxSize(20, 20));
 
     auto* items = OpenList<CDlgItemList>();
     auto* small = fixtures::FindControl<wxCheckBox>(items, CDlgItemList::kIdcSmallIcons);

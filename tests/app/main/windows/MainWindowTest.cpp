@@ -23,6 +23,7 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "platform/CodePage.h"
+#include "platform/FormatW.h"
 #include "platform/Registry.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kShrinkPvls, kImport3ds, k3DSettings, kEntityViewer})
+    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, k3DSettings, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     wxMenuItem* level = main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst));
     ASSERT_NE(level, nullptr);
@@ -398,17 +399,58 @@ TEST_F(MainWindowTest, RestartAfterSettingsGoesThroughTheNormalClose) {
     EXPECT_TRUE(GetGameData()->HasUnsavedChanges()) << "No: nothing saved";
 }
 
-TEST_F(MainWindowTest, CheckAndFixFromTheMenuReportsCleanData) {
+TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsCleanData) {
     Start(DemoGame::W8);
     MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
     ASSERT_TRUE(main->RunCommand(kW8CheckAndFix));
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_NE(boxes.shown[1].text.find(L"Have you closed all editor windows?"), std::wstring::npos);
     EXPECT_EQ(boxes.shown[2].style & vl::kMbIconMask, unsigned(vl::kMbIconInformation));
+    // The demo's loose tower hall has one named point without its leading 1; the file is mended at once.
+    EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
+        << vl::WideToUtf8(boxes.shown[2].text);
+    EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    {
+        MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+        main->RunCommand(kW8CheckAndFix);
+        ASSERT_EQ(again.shown.size(), 3u);
+        EXPECT_EQ(again.shown[2].text.find(L"No inconsistent data has been detected."), 0u)
+            << "the mended file is clean now";
+    }
 
     MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
     main->RunCommand(kW8CheckAndFix);
     EXPECT_EQ(refused.shown.size(), 2u) << "No ends the command before any fix";
+}
+
+TEST_F(MainWindowTest, ShrinkPvlsRewritesTheLooseFilesAndReportsTheirSizes) {
+    Start(DemoGame::W8);
+    EXPECT_TRUE(main->IsCommandEnabled(kShrinkPvls));
+    const std::string loose = gameFolder + "/levels/ascension/ascension.pvl";
+    const auto before = fixtures::ReadFile(loose);
+    {
+        MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
+        main->RunCommand(kShrinkPvls);
+        ASSERT_EQ(refused.shown.size(), 2u);
+        EXPECT_NE(refused.shown[1].text.find(L"Have you closed all location editor dialogs?"), std::wstring::npos);
+    }
+    MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+    ASSERT_TRUE(main->RunCommand(kShrinkPvls));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    const std::wstring& report = boxes.shown[2].text;
+    EXPECT_NE(report.find(L"ascension.pvl' has not been changed."), std::wstring::npos) << vl::WideToUtf8(report);
+    EXPECT_NE(report.find(vl::FormatW(L"(%i bytes before, %i bytes after)", int(before.size()), int(before.size()))),
+              std::wstring::npos)
+        << vl::WideToUtf8(report);
+    EXPECT_EQ(report.find(L"arnika2"), std::wstring::npos) << "only the loose files";
+    EXPECT_EQ(fixtures::ReadFile(loose), before) << "nothing to leave out: the file stays as it was";
+
+    // Without loose files there is nothing to shrink.
+    std::filesystem::remove(loose);
+    MessageBoxScript none({vl::kIdOk, vl::kIdYes, vl::kIdOk});
+    main->RunCommand(kShrinkPvls);
+    ASSERT_EQ(none.shown.size(), 3u);
+    EXPECT_EQ(none.shown[2].text, L"No external PVL files were found.");
 }
 
 } // namespace

@@ -1,0 +1,291 @@
+// Loading and saving the game stores against plain file I/O of the same bytes, in one process, at three
+// sizes each: the W6 and W7 scenarios with their headers, the W7 message texts, and the W8 databases with
+// the W8 texts (interface strings and descriptions). Plain I/O is one read of each file the store loads,
+// and one write plus fsync of each file the store saves. The counters are CPU times and their ratios:
+// load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
+// together).
+
+#include "app/GameData.h"
+#include "app/W7TextStore.h"
+#include "app/DataFileReport.h"
+#include "app/W8GameStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7Fixtures.h"
+#include "tests/fixtures/W7TextFixtures.h"
+#include "tests/fixtures/W8Fixtures.h"
+
+#include "PeerRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// One read of each file, sized from its length.
+std::vector<Bytes> PlainRead(const std::vector<std::string>& paths) {
+    std::vector<Bytes> all;
+    for (const std::string& path : paths) {
+        Bytes bytes;
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0) {
+            bytes.resize(std::size_t(info.st_size));
+            if (::read(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                bytes.clear();
+        }
+        if (fd >= 0)
+            ::close(fd);
+        all.push_back(std::move(bytes));
+    }
+    return all;
+}
+
+// Each file written beside the original (as "plain-" + name) and flushed to disk.
+void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<Bytes>& all) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const fs::path path(paths[i]);
+        const std::string target = (path.parent_path() / ("plain-" + path.filename().string())).string();
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            continue;
+        if (::write(fd, all[i].data(), all[i].size()) == ssize_t(all[i].size()))
+            ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The four times of one round, summed over the rounds.
+struct StoreTimes {
+    double load = 0, save = 0, read = 0, write = 0;
+    void Report(benchmark::State& state) const {
+        const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+        state.counters["load_ms"] = load * 1e3 / n;
+        state.counters["save_ms"] = save * 1e3 / n;
+        state.counters["read_ms"] = read * 1e3 / n;
+        state.counters["write_sync_ms"] = write * 1e3 / n;
+        state.counters["load_ratio"] = read > 0 ? load / read : 0;
+        state.counters["save_ratio"] = write > 0 ? save / write : 0;
+        state.counters["ratio"] = read + write > 0 ? (load + save) / (read + write) : 0;
+    }
+    // Plain I/O of the same files, timed the same way.
+    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved) {
+        std::vector<Bytes> bytes;
+        read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
+        std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
+        write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
+    }
+};
+
+// No window: questions are answered Yes (the larger text databases hold more index entries than the
+// game reads, and are saved anyway).
+void QuietMessageBoxes() {
+    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdYes; });
+}
+
+// ---- W6 and W7 scenarios ----
+
+// A scenario of about scale x 250 KB: range(0) 0 for W6, 1 for W7.
+void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
+    QuietMessageBoxes();
+    const fixtures::W7Game game = state.range(0) == 0 ? fixtures::W7Game::W6 : fixtures::W7Game::W7Dos;
+    const int scale = int(state.range(1));
+    fixtures::W7Counts counts;
+    counts.items = counts.scripts = 500 * scale;
+    counts.monsters = counts.incidents = counts.loots = counts.pictures = 16 * scale;
+    counts.maps = 2 * scale;
+    const std::string folder = fixtures::MakeTempFolder("bench-store-w" + std::to_string(state.range(0)) + "-" +
+                                                        std::to_string(scale));
+    fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(game, counts));
+    // The files the store reads, the scenario and its headers first: those are the ones it saves.
+    std::vector<std::string> loaded, saved;
+    for (const char* name : {fixtures::W7ScenarioFileName(game), "master.hdr", "disk.hdr",
+                             fixtures::W7NewGameFileName(game), "palette.def"})
+        if (fs::exists(folder + "/" + name))
+            loaded.push_back(folder + "/" + name);
+    saved.assign(loaded.begin(), loaded.begin() + 3);
+    StoreTimes times;
+    for (auto _ : state) {
+        auto data = std::make_unique<CGameData>();
+        bool ok = true;
+        times.load += bench::CpuTime([&] {
+            data->SetGamePath(vl::Utf8ToWide(folder));
+            ok = data->DetectGame() && data->InitW6W7();
+        });
+        // An item edit and a grown table: the scenario and both headers are written as one set.
+        times.save += bench::CpuTime([&] {
+            ok = ok && data->SetItemRecord(1, data->GetItem(1), std::size_t(data->GetRecordSize(W7Table::Items)));
+            data->SetDirty(kDirtyHeaders);
+            ok = ok && data->SaveAll();
+        });
+        TakeDataFileReports();
+        if (!ok)
+            state.SkipWithError("the store did not load or save");
+        times.AddPlain(loaded, saved);
+    }
+    times.Report(state);
+}
+BENCHMARK(BM_W6W7ScenarioLoadSave)
+    ->ArgsProduct({{0, 1}, {1, 4, 16}})
+    ->ArgNames({"w7", "scale"})
+    ->Unit(benchmark::kMillisecond);
+
+// ---- W7 message texts ----
+
+void BM_W7TextsLoadSave(benchmark::State& state) {
+    QuietMessageBoxes();
+    const int count = int(state.range(0));
+    std::mt19937 random(5);
+    const char* words[] = {"the", "sword", "of", "a", "dragon", "king", "gold", "door", "you", "see", "dark", "cave"};
+    std::vector<fixtures::FixtureText> texts;
+    std::vector<std::string> all;
+    for (int t = 0; t < count; ++t) {
+        fixtures::FixtureText text{std::uint16_t(20000 + t * 2), {}};
+        std::string line;
+        while (line.size() < 100)
+            line += std::string(words[random() % 12]) + " ";
+        text.strings.push_back(line);
+        all.push_back(line);
+        texts.push_back(text);
+    }
+    const fixtures::HuffmanTree tree = fixtures::BuildHuffmanTreeFor(all);
+    const fixtures::MessageDatabase db = fixtures::BuildMessageDatabase(texts, false, &tree);
+    const std::string folder = fixtures::MakeTempFolder("bench-store-texts-" + std::to_string(count));
+    const std::string strings = folder + "/msg.dbs", header = folder + "/msg.hdr";
+    fixtures::WriteFile(strings, db.strings);
+    fixtures::WriteFile(header, db.header);
+    StoreTimes times;
+    for (auto _ : state) {
+        CW7TextStore store;
+        bool ok = true;
+        times.load += bench::CpuTime([&] {
+            Bytes s, h;
+            std::wstring error;
+            ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
+                 store.Load(GameKind::W7Dos, h, s, error);
+        });
+        times.save += bench::CpuTime([&] {
+            store.SetDirty(true);
+            ok = ok && store.WriteTexts(strings, header);
+        });
+        if (!ok)
+            state.SkipWithError("the texts did not load or save");
+        times.AddPlain({strings, header}, {strings, header});
+    }
+    times.Report(state);
+    state.counters["bytes"] = double(db.strings.size() + db.header.size());
+}
+BENCHMARK(BM_W7TextsLoadSave)->Arg(250)->Arg(1000)->Arg(4000)->ArgName("texts")->Unit(benchmark::kMillisecond);
+
+// ---- W8 databases and texts ----
+
+constexpr std::uint16_t kKey = 0x2B17;
+
+// A game of scale x (500 items, 250 monsters, 125 NPCs, 40 of each other table, 1,000 strings and 500
+// descriptions of each kind).
+std::string MakeW8Game(int scale) {
+    const std::string folder = fixtures::MakeTempFolder("bench-store-w8-" + std::to_string(scale));
+    std::vector<Bytes> items, monsters, npcs, spells, missiles, loot, facts, levels, encounters;
+    for (int i = 0; i < 500 * scale; ++i)
+        items.push_back(fixtures::W8ItemRecord("Item " + std::to_string(i), i % 26, i));
+    for (int i = 0; i < 250 * scale; ++i)
+        monsters.push_back(fixtures::W8MonsterRecord("Monster " + std::to_string(i), i));
+    for (int i = 0; i < 125 * scale; ++i)
+        npcs.push_back(fixtures::W8NpcRecord(i, "Npc " + std::to_string(i), "NPC" + std::to_string(i),
+                                             std::vector<std::pair<int, int>>(std::size_t(i % 12), {1, 1})));
+    for (int i = 0; i < 40 * scale; ++i) {
+        spells.push_back(fixtures::W8SpellRecord("Spell", 1, 1));
+        missiles.push_back(fixtures::W8MissileRecord("Missile", 1.0f));
+        loot.push_back(fixtures::W8LootTableRecord("Loot" + std::to_string(i), {{0, 1}}));
+        facts.push_back(fixtures::W8FactRecord(i, "FACT"));
+        levels.push_back(fixtures::W8LevelRecord("level"));
+        encounters.push_back(fixtures::W8EncounterTableRecord("E", {{1, 70, 1, "a.msf"}, {2, 30, 2, ""}}));
+    }
+    std::vector<std::string> strings, descriptions;
+    for (int i = 0; i < 1000 * scale; ++i)
+        strings.push_back("Interface string number " + std::to_string(i));
+    for (int i = 0; i < 500 * scale; ++i)
+        descriptions.push_back("A description of thing " + std::to_string(i) + ", long enough to be read.");
+    fixtures::WriteFile(
+        folder + "/data/data.slf",
+        fixtures::BuildSlf({{"databases\\items.dbs", fixtures::W8Database(items)},
+                            {"databases\\spelltables.dbs", fixtures::W8Database(spells, -1, true)},
+                            {"databases\\monsters.dbs", fixtures::W8Database(monsters)},
+                            {"databases\\itemtables.dbs", fixtures::W8Database(loot, 4)},
+                            {"databases\\missiletables.dbs", fixtures::W8Database(missiles, -1, true)},
+                            {"databases\\fact.dbs", fixtures::W8Database(facts)},
+                            {"databases\\levels.dbs", fixtures::W8Database(levels)},
+                            {"databases\\npc.dbs", fixtures::W8Database(npcs)},
+                            {"databases\\encountertables.dbs", fixtures::W8Database(encounters, 0)},
+                            {"databases\\itemdesc.dbs", fixtures::W8DescriptionFile(descriptions)},
+                            {"databases\\spelldesc.dbs", fixtures::W8DescriptionFile(descriptions)},
+                            {"strings\\stringdata.dat", fixtures::W8StringDataFile(strings, kKey)}}));
+    return folder;
+}
+
+const W8DirtyFlag kW8Flags[] = {W8DirtyFlag::Items,    W8DirtyFlag::Monsters,          W8DirtyFlag::Loot,
+                                W8DirtyFlag::Npcs,     W8DirtyFlag::ItemDescriptions,  W8DirtyFlag::SpellDescriptions,
+                                W8DirtyFlag::EncounterTables, W8DirtyFlag::Strings,    W8DirtyFlag::Spells,
+                                W8DirtyFlag::Missiles, W8DirtyFlag::Facts};
+
+bool LoadW8(CW8GameStore& store) {
+    const bool ok = store.OpenW8Files();
+    return ok && !store.GetW8Strings().empty() && !store.GetW8ItemDescriptions().empty() &&
+           !store.GetW8SpellDescriptions().empty();
+}
+
+bool SaveW8(CW8GameStore& store) {
+    for (W8DirtyFlag flag : kW8Flags)
+        store.SetDirty(flag);
+    return store.SaveAll();
+}
+
+void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
+    QuietMessageBoxes();
+    const std::string folder = MakeW8Game(int(state.range(0)));
+    W8StoreSettings settings;
+    settings.gamePath = fs::path(folder).wstring();
+    settings.text.scrambleKey = kKey;
+    // One save first: from then on the store loads the loose files it writes, which plain I/O reads too.
+    std::vector<std::string> files;
+    {
+        CW8GameStore store(settings);
+        if (!LoadW8(store) || !SaveW8(store)) {
+            state.SkipWithError("the W8 store did not load or save");
+            return;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder + "/data"))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind("plain-", 0) != 0 &&
+                entry.path().extension() != ".slf")
+                files.push_back(entry.path().string());
+    }
+    StoreTimes times;
+    for (auto _ : state) {
+        auto store = std::make_unique<CW8GameStore>(settings);
+        bool ok = true;
+        times.load += bench::CpuTime([&] { ok = LoadW8(*store); });
+        times.save += bench::CpuTime([&] { ok = ok && SaveW8(*store); });
+        if (!ok)
+            state.SkipWithError("the W8 store did not load or save");
+        times.AddPlain(files, files);
+    }
+    times.Report(state);
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_W8DatabasesAndTextsLoadSave)->Arg(1)->Arg(4)->Arg(16)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "w8/levels/LevelMaintenance.h"
+
+#include "app/DataMaintenance.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/FormatW.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr EntityKind kEntityNamedPoint = 14;
+constexpr unsigned kIdsBecameSmaller = 533;
+constexpr unsigned kIdsNotChanged = 534;
+constexpr unsigned kIdsNoLoosePvls = 535;
+constexpr unsigned kIdsSizes = 1153;
+
+} // namespace
+
+std::wstring FixLevelNamedPoints(CW8GameStore& store) {
+    int fixed = 0;
+    for (int level = 0; level < kW8LevelCount; ++level) {
+        CW8LevelPVL pvl;
+        if (!pvl.Load(store, level, kW8ReadLoose))
+            continue; // no loose file, or one too damaged to touch
+        const int count = pvl.FixNamedPoints();
+        if (count > 0 && pvl.SaveToTemp(store, true))
+            fixed += count;
+    }
+    return FormatFixedCount(fixed, kEntityNamedPoint);
+}
+
+std::wstring ShrinkModifiedPvls(CW8GameStore& store) {
+    std::wstring report;
+    for (int level = 0; level < kW8LevelCount; ++level) {
+        CW8LevelPVL pvl;
+        if (!pvl.Load(store, level, kW8ReadLoose))
+            continue;
+        // The parsed file keeps no copy of its bytes: the size is the file's own.
+        std::filesystem::path path;
+        std::error_code error;
+        if (!store.ResolveLoosePath(pvl.GetPath(), CW8GameStore::kLevelsArchive, path))
+            continue;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error)
+            continue;
+        const long long before = static_cast<long long>(size);
+        const long long rewritten = static_cast<long long>(pvl.BuildFileBytes().size());
+        long long after = before;
+        if (rewritten < before) {
+            pvl.SetModified();
+            if (pvl.SaveToTemp(store, true))
+                after = rewritten;
+        }
+        const std::wstring& name = pvl.GetPath();
+        report += before - after < 1 ? vl::FormatW(LoadResString(kIdsNotChanged), name.c_str())
+                                     : vl::FormatW(LoadResString(kIdsBecameSmaller), name.c_str(),
+                                                   int(before - after));
+        report += vl::FormatW(LoadResString(kIdsSizes), int(before), int(after));
+    }
+    return report.empty() ? LoadResString(kIdsNoLoosePvls) : report;
+}
