@@ -50,6 +50,19 @@ TEST(W8LevelWPTTest, AddLinkChainsAtTheEndAndStopsAtTenLinks) {
     EXPECT_EQ(wpt.Image().back(), 0xEE);
 }
 
+TEST(W8LevelWPTTest, LinkPairsChainEachWayAtTheEndOfItsStartPoint) {
+    CW8LevelWPT wpt = Attach(Graph());
+    ASSERT_TRUE(wpt.AddLinkPairs({{0, 1, 4, 0, 0}, {0, 2, 4, 0, 0}}));
+    EXPECT_EQ(wpt.LinkCount(), 9);
+    EXPECT_EQ(Chain(wpt, 1), (std::vector<int>{4, 1, 5}));
+    EXPECT_EQ(Chain(wpt, 2), (std::vector<int>{3, 7}));
+    EXPECT_EQ(Chain(wpt, 4), (std::vector<int>{6, 8}));
+    EXPECT_EQ(wpt.GetLink(6).to, 1);
+    EXPECT_FLOAT_EQ(wpt.GetLink(6).length, 3000.0f);
+    EXPECT_FALSE(wpt.AddLinkPairs({{0, 1, 9, 0, 0}})); // no such way point
+    EXPECT_EQ(wpt.LinkCount(), 9);
+}
+
 TEST(W8LevelWPTTest, DeletingALinkJoinsItsChainAndInsertingItBackRestoresTheFile) {
     CW8LevelWPT wpt = Attach(Graph());
     const Bytes before = wpt.Image();
