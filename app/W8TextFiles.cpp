@@ -7,6 +7,8 @@
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLanguageRussian = 2;
@@ -108,9 +110,16 @@ std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
 
 std::u16string StringToW8Text(const std::wstring& text, int type, unsigned flags,
                               const W8TextSettings& settings) {
-    std::wstring body = text.substr(0, text.find(L'\0'));
+    const std::wstring_view body(text.data(), std::min(text.find(L'\0'), text.size()));
     std::u16string units;
-    if (IsNarrowW8TextType(type, settings)) {
+    const bool narrow = IsNarrowW8TextType(type, settings);
+    if ((!narrow || vl::IsAsciiCompatibleCodePage(settings.codePage)) &&
+        std::all_of(body.begin(), body.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        // Plain ASCII (most game text) is the same in every form: no conversion needed.
+        units.reserve(body.size() + 1);
+        for (wchar_t c : body)
+            units.push_back(char16_t(c));
+    } else if (narrow) {
         std::string bytes;
         vl::WideToNarrowCp(body, settings.codePage, bytes);
         units.reserve(bytes.size() + 1);

@@ -91,8 +91,10 @@ struct StoreTimes {
     }
 };
 
+// No window: questions are answered Yes (the larger text databases hold more index entries than the
+// game reads, and are saved anyway).
 void QuietMessageBoxes() {
-    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdYes; });
 }
 
 // ---- W6 and W7 scenarios ----
@@ -187,7 +189,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     times.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
 }
-BENCHMARK(BM_W7TextsLoadSave)->Arg(1000)->Arg(4000)->Arg(16000)->ArgName("texts")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W7TextsLoadSave)->Arg(250)->Arg(1000)->Arg(4000)->ArgName("texts")->Unit(benchmark::kMillisecond);
 
 // ---- W8 databases and texts ----
 

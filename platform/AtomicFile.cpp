@@ -82,14 +82,14 @@ mode_t ModeOf(const fs::path& target)
     return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
 }
 
-int WriteTemp(const fs::path& temp, const fs::path& target, const std::vector<std::uint8_t>& bytes)
+int WriteTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size)
 {
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
     int fd = CreateOwnFile(temp, ModeOf(target));
     if (fd < 0)
         return errno;
-    return FinishOwnFile(fd, temp, WriteAll(fd, bytes.data(), bytes.size()));
+    return FinishOwnFile(fd, temp, WriteAll(fd, data, size));
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
@@ -157,6 +157,15 @@ void SetAtomicFileFaultForTesting(AtomicFileFault fault) { FaultHook() = std::mo
 void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes)
 {
     mFiles.push_back(File{target, std::move(bytes), {}, {}, false});
+    mFiles.back().data = mFiles.back().bytes.data(); // moving the vector later keeps its buffer
+    mFiles.back().size = mFiles.back().bytes.size();
+}
+
+void AtomicFileSet::AddBorrowed(const fs::path& target, const void* data, std::size_t size)
+{
+    mFiles.push_back(File{target, {}, {}, {}, false});
+    mFiles.back().data = static_cast<const std::uint8_t*>(data);
+    mFiles.back().size = size;
 }
 
 void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t size)
@@ -170,7 +179,7 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error)
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
         file.temp = SiblingName(file.target, ".vltmp");
-        if (int code = WriteTemp(file.temp, file.target, file.bytes)) {
+        if (int code = WriteTemp(file.temp, file.target, file.data, file.size)) {
             if (error)
                 *error = FailureText(L"write to", file.target, code);
             for (std::size_t j = 0; j < i; ++j)
@@ -257,8 +266,13 @@ bool AtomicFileSet::Commit(std::wstring* error)
         RemoveLeftovers(renamed);
         return false;
     }
+    // Each folder once: files of a set usually share one.
+    std::vector<fs::path> synced;
     for (const File& file : mFiles)
-        SyncFolder(file.target.parent_path());
+        if (std::find(synced.begin(), synced.end(), file.target.parent_path()) == synced.end()) {
+            synced.push_back(file.target.parent_path());
+            SyncFolder(synced.back());
+        }
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
@@ -288,7 +302,7 @@ std::vector<fs::path> FindKeptBackups(const fs::path& target)
 bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error)
 {
     AtomicFileSet set;
-    set.Add(target, data, size);
+    set.AddBorrowed(target, data, size); // committed at once: no copy of the bytes needed
     return set.Commit(error);
 }
 

@@ -35,6 +35,8 @@ class AtomicFileSet {
 public:
     void Add(const std::filesystem::path& target, std::vector<std::uint8_t> bytes);
     void Add(const std::filesystem::path& target, const void* data, std::size_t size);
+    // Without a copy: the bytes must stay as they are until Commit returns.
+    void AddBorrowed(const std::filesystem::path& target, const void* data, std::size_t size);
     bool Empty() const { return mFiles.empty(); }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
@@ -49,6 +51,8 @@ private:
         std::filesystem::path temp;
         std::filesystem::path backup;
         bool existed = false;
+        const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
+        std::size_t size = 0;
     };
     bool WriteTemporaries(std::wstring* error);
     bool KeepBackups(std::wstring* error);

@@ -40,7 +40,7 @@ Bytes Rewrite(const CW8LevelOCT& oct) {
 
 struct RoundTripCase {
     const char* name;
-    fixtures::OctFileSpec spec;
+    fixtures::OctFileShape shape;
 };
 
 class OctRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -48,12 +48,12 @@ class OctRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 // The file written back is the one read, without the legacy array and with header 138 = 0.
 TEST_P(OctRoundTrip, WritesBackWhatItReadButTheLegacyArray) {
     Messages messages;
-    fixtures::OctFileSpec spec = GetParam().spec;
+    fixtures::OctFileShape shape = GetParam().shape;
     TestOct oct;
-    ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile(spec)));
+    ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile(shape)));
     EXPECT_FALSE(oct.NeedsRebuild()) << std::string(oct.Error().begin(), oct.Error().end());
-    spec.legacy = false;
-    const Bytes expected = fixtures::OctFile(spec);
+    shape.legacy = false;
+    const Bytes expected = fixtures::OctFile(shape);
     EXPECT_EQ(Rewrite(oct), expected);
     std::wstring why;
     EXPECT_TRUE(oct.CanWrite(why));
@@ -108,10 +108,10 @@ TEST(W8LevelOCT, ReadsEverySection) {
 }
 
 TEST(W8LevelOCT, SeparatorsAreWrittenFromTheHeader) {
-    fixtures::OctFileSpec spec;
-    spec.legacy = false;
+    fixtures::OctFileShape shape;
+    shape.legacy = false;
     fixtures::OctSectionStarts starts;
-    const Bytes expected = fixtures::OctFile(spec, &starts);
+    const Bytes expected = fixtures::OctFile(shape, &starts);
     Bytes file = expected;
     for (const auto& [name, at] : starts.starts)
         if (name == "submeshes" || name == "physical head" || name == "end")

@@ -25,6 +25,8 @@ void FillMapEventUsageList(CExtListCtrl& list, const std::vector<int>& refs, boo
 // ScriptCommandRef (block * 8 + command): the first incident whose script slots run the block ("Unknown"
 // and data -1 when none does), the command's sentence and the reference.
 void FillScriptCommandUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp);
+// The same with one row for every incident that runs the block, and with setUp the picture list too.
+void FillScriptUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp);
 // With setUp one untitled column first. One row per incident: its entity name with the incident picture.
 void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, bool setUp);
 // One row per loot record: its name (the user's loot name) with the loot icon.
