@@ -146,6 +146,14 @@ TEST(W8LevelWPTTest, CircularOrOutOfRangeChainsDoNotHangOrOverrun) {
     EXPECT_FALSE(wpt.ComputeLinkLength(2));
     EXPECT_FLOAT_EQ(wpt.GetLink(2).length, 7.0f);
     EXPECT_TRUE(wpt.BuildLinkLines().empty());
+
+    // A chain whose last link names the slot a new pair takes: the new link ends the chain, it does not
+    // name itself.
+    CW8LevelWPT ahead =
+        Attach(fixtures::W8WptFile({{0, 0, 0}, {1000, 0, 0, 1}}, {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 2}}));
+    ASSERT_TRUE(ahead.AddLinkPairs({{0, 1, 0, 0, 0}}));
+    EXPECT_EQ(Chain(ahead, 1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ahead.GetLink(2).next, 0);
 }
 
 } // namespace
