@@ -44,6 +44,8 @@ function(vorlane_test name)
     # 1366 x 768 screen: they run apart, on a display of their own, so no other window test disturbs them.
     set(has_own_screen OFF)
     foreach(source IN LISTS ARG_SOURCES)
+      # Configured again when a source changes, so a new test of that kind is never left out.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
       file(READ ${source} text)
       if(text MATCHES "On1366")
         set(has_own_screen ON)

@@ -20,6 +20,7 @@
 
 namespace {
 const unsigned kIdsMapNumber = 42;
+const unsigned kIdsLootPattern = 189;
 const unsigned kIdsQuadrantCell = 43;
 const unsigned kIdsUnknown = 435;
 const unsigned kIdsCommand = 716;
@@ -27,11 +28,6 @@ const unsigned kIdsCommandDescription = 878;
 const unsigned kIdsMapEventColumns = 879;
 const int kIncidentPicture = 27;
 const int kLootImage = 3;
-
-std::wstring LootName(int loot) {
-    const CUserHelper* user = GetUserHelper();
-    return user ? user->Names().GetLootName(loot) : std::wstring();
-}
 
 // The incidents whose script slots hold the block, in order; only the first when firstOnly is set.
 std::vector<int> FindIncidentsOfBlock(CGameData& data, int block, bool firstOnly) {
@@ -91,6 +87,13 @@ void FillScriptRows(CExtListCtrl& list, const std::vector<int>& refs, bool setUp
 
 } // namespace
 
+std::wstring GetUserLootName(int loot) {
+    const CUserHelper* user = GetUserHelper();
+    std::wstring name = user ? user->Names().GetLootName(loot) : std::wstring();
+    // A loot the user's list does not reach yet has the name the list would give it.
+    return name.empty() ? vl::FormatW(LoadResString(kIdsLootPattern), loot) : name;
+}
+
 std::wstring GetUserMapName(int map) {
     const CUserHelper* user = GetUserHelper();
     return user ? user->Names().GetMapName(map) : std::wstring();
@@ -99,7 +102,7 @@ std::wstring GetUserMapName(int map) {
 std::unique_ptr<IW7DescriberContext> MakeStoreDescriberContext(CGameData& data) {
     W7DescriberNames names;
     names.map = GetUserMapName;
-    names.loot = LootName;
+    names.loot = GetUserLootName;
     names.resistance = [](int n) {
         return GetTextHelper() ? GetTextHelper()->GetResistanceName(n) : std::wstring();
     };
@@ -181,7 +184,7 @@ void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, boo
 void FillLootList(CExtListCtrl& list, const std::vector<int>& loots) {
     list.DeleteAllItems();
     for (int loot : loots) {
-        const int row = list.InsertItem(list.GetItemCount(), LootName(loot), kLootImage);
+        const int row = list.InsertItem(list.GetItemCount(), GetUserLootName(loot), kLootImage);
         list.SetItemData(row, loot);
     }
     list.AutoSizeColumns();

@@ -14,6 +14,8 @@ class wxWindow;
 
 // The user's name of a W6/W7 map; empty while no user helper exists.
 std::wstring GetUserMapName(int map);
+// The user's name of a W6/W7 loot ("12th loot entry" until the user names it).
+std::wstring GetUserLootName(int loot);
 
 // Describes events and commands with the loaded game's texts, map and loot names and vocabulary.
 std::unique_ptr<IW7DescriberContext> MakeStoreDescriberContext(CGameData& data);
