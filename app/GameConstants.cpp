@@ -60,7 +60,7 @@ GameConstantSet MakeW6W7Common() {
     c.monsterTypeNone = 50;
     c.randomIconFallback = 97;
     c.regenWordIndex = 18;
-    c.wordIndex19 = 19;
+    c.cursedWordIndex = 19;
     c.oneHandWordIndex = 7;
     c.twoHandWordIndex = 8;
     c.psWordIndex = 1;
@@ -173,7 +173,7 @@ GameConstantSet MakeW8() {
     c.monsterTypeNone = 255;
     c.specialPowerWordIndex = 20;
     c.regenWordIndex = 18;
-    c.wordIndex19 = 19;
+    c.cursedWordIndex = 19;
     c.oneHandWordIndex = 7;
     c.twoHandWordIndex = 8;
     c.psWordIndex = 1;

@@ -111,7 +111,7 @@ struct GameConstantSet {
     // Positions in the common word list of the vocabulary.
     int specialPowerWordIndex = 0;
     int regenWordIndex = 0;
-    int wordIndex19 = 0;
+    int cursedWordIndex = 0; // W7's word for "cursed" (W6 takes it from its condition words)
     int oneHandWordIndex = 0;
     int twoHandWordIndex = 0;
     int psWordIndex = 0;

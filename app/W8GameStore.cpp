@@ -305,72 +305,43 @@ void CW8GameStore::LoadDatabases() {
     }
 }
 
-bool CW8GameStore::IsDatabaseDirtyFlag(W8DirtyFlag flag, W8Database& id) const {
-    switch (flag) {
-    case W8DirtyFlag::Items:
-        id = W8Database::Items;
-        return true;
-    case W8DirtyFlag::Monsters:
-        id = W8Database::Monsters;
-        return true;
-    case W8DirtyFlag::Loot:
-        id = W8Database::ItemTables;
-        return true;
-    case W8DirtyFlag::Npcs:
-        id = W8Database::Npcs;
-        return true;
-    case W8DirtyFlag::EncounterTables:
-        id = W8Database::EncounterTables;
-        return true;
-    case W8DirtyFlag::Spells:
-        id = W8Database::Spells;
-        return true;
-    case W8DirtyFlag::Missiles:
-        id = W8Database::Missiles;
-        return true;
-    case W8DirtyFlag::Facts:
-        id = W8Database::Facts;
-        return true;
-    default:
-        return false;
-    }
-}
-
 namespace {
 
+// The databases that have a dirty flag of their own (the level database has none).
+struct DatabaseFlag {
+    W8Database id;
+    W8DirtyFlag flag;
+};
+constexpr DatabaseFlag kDatabaseFlags[] = {
+    {W8Database::Items, W8DirtyFlag::Items},
+    {W8Database::Monsters, W8DirtyFlag::Monsters},
+    {W8Database::ItemTables, W8DirtyFlag::Loot},
+    {W8Database::Npcs, W8DirtyFlag::Npcs},
+    {W8Database::EncounterTables, W8DirtyFlag::EncounterTables},
+    {W8Database::Spells, W8DirtyFlag::Spells},
+    {W8Database::Missiles, W8DirtyFlag::Missiles},
+    {W8Database::Facts, W8DirtyFlag::Facts},
+};
+
 bool FlagOfDatabase(W8Database id, W8DirtyFlag& flag) {
-    switch (id) {
-    case W8Database::Items:
-        flag = W8DirtyFlag::Items;
-        return true;
-    case W8Database::Monsters:
-        flag = W8DirtyFlag::Monsters;
-        return true;
-    case W8Database::ItemTables:
-        flag = W8DirtyFlag::Loot;
-        return true;
-    case W8Database::Npcs:
-        flag = W8DirtyFlag::Npcs;
-        return true;
-    case W8Database::EncounterTables:
-        flag = W8DirtyFlag::EncounterTables;
-        return true;
-    case W8Database::Spells:
-        flag = W8DirtyFlag::Spells;
-        return true;
-    case W8Database::Missiles:
-        flag = W8DirtyFlag::Missiles;
-        return true;
-    case W8Database::Facts:
-        flag = W8DirtyFlag::Facts;
-        return true;
-    case W8Database::Levels:
-        return false;
-    }
+    for (const DatabaseFlag& entry : kDatabaseFlags)
+        if (entry.id == id) {
+            flag = entry.flag;
+            return true;
+        }
     return false;
 }
 
 } // namespace
+
+bool CW8GameStore::IsDatabaseDirtyFlag(W8DirtyFlag flag, W8Database& id) const {
+    for (const DatabaseFlag& entry : kDatabaseFlags)
+        if (entry.flag == flag) {
+            id = entry.id;
+            return true;
+        }
+    return false;
+}
 
 bool CW8GameStore::SetDirty(W8DirtyFlag flag) {
     W8Database id{};

@@ -62,8 +62,8 @@ W8WayPoint CW8LevelWPT::GetWayPoint(int index) const {
     if (!ValidPoint(index))
         return p;
     const std::uint8_t* b = mImage.data() + PointOffset(index);
-    p.b0 = b[0];
-    p.b1 = b[1];
+    p.flags = b[0];
+    p.moreFlags = b[1];
     p.firstLink = vl::LoadU16(b + 2);
     p.pos = {GetF(b + 4), GetF(b + 8), GetF(b + 12)};
     return p;
@@ -84,8 +84,8 @@ W8WayLink CW8LevelWPT::GetLink(int index) const {
 
 void CW8LevelWPT::PutWayPoint(std::size_t offset, const W8WayPoint& p) {
     std::uint8_t* b = mImage.data() + offset;
-    b[0] = p.b0;
-    b[1] = p.b1;
+    b[0] = p.flags;
+    b[1] = p.moreFlags;
     vl::StoreU16(b + 2, p.firstLink);
     PutF(b + 4, p.pos.x);
     PutF(b + 8, p.pos.y);
@@ -265,30 +265,37 @@ bool CW8LevelWPT::DeleteWayPoint(int position, std::vector<int>& links, std::vec
     return true;
 }
 
-int CW8LevelWPT::AddLink(const W8WayLink& record) {
+std::vector<int> CW8LevelWPT::LinkChain(int wayPoint) const {
+    std::vector<int> chain;
     const int links = LinkCount();
-    if (!ValidPoint(record.from) || !ValidPoint(record.to) || links >= kMaxEntries)
-        return -1;
-    // Walk the start point's chain; the step limit guards against a damaged, circular chain.
-    int last = -1, inChain = 0;
-    for (int link = GetWayPoint(record.from).firstLink; link != 0 && ValidLink(link) && inChain <= links;
-         link = GetLink(link).next) {
-        last = link;
-        ++inChain;
-    }
-    if (inChain >= kMaxLinksPerPoint)
-        return -1;
+    for (int link = GetWayPoint(wayPoint).firstLink;
+         link != 0 && ValidLink(link) && int(chain.size()) <= links; link = GetLink(link).next)
+        chain.push_back(link);
+    return chain;
+}
+
+int CW8LevelWPT::AppendLink(const W8WayLink& record) {
+    const int links = LinkCount();
+    const std::vector<int> chain = LinkChain(record.from);
     const std::size_t at = LinkOffset(links);
     mImage.insert(mImage.begin() + std::ptrdiff_t(at), 14, 0);
     PutLink(at, record);
     SetCounts(WayPointCount(), links + 1);
-    if (last < 0)
+    if (chain.empty())
         SetFirstLink(record.from, std::uint16_t(links));
     else
-        SetNext(last, std::uint16_t(links));
+        SetNext(chain.back(), std::uint16_t(links));
     ComputeLinkLength(links);
-    SetModified();
     return links;
+}
+
+int CW8LevelWPT::AddLink(const W8WayLink& record) {
+    if (!ValidPoint(record.from) || !ValidPoint(record.to) || LinkCount() >= kMaxEntries ||
+        LinkChain(record.from).size() >= std::size_t(kMaxLinksPerPoint))
+        return -1;
+    const int link = AppendLink(record);
+    SetModified();
+    return link;
 }
 
 bool CW8LevelWPT::AddLinkPairs(const std::vector<W8WayLink>& records) {
@@ -297,27 +304,11 @@ bool CW8LevelWPT::AddLinkPairs(const std::vector<W8WayLink>& records) {
     for (const W8WayLink& r : records)
         if (!ValidPoint(r.from) || !ValidPoint(r.to))
             return false;
-    auto append = [this](const W8WayLink& record) {
-        const int links = LinkCount();
-        const std::size_t at = LinkOffset(links);
-        mImage.insert(mImage.begin() + std::ptrdiff_t(at), 14, 0);
-        PutLink(at, record);
-        SetCounts(WayPointCount(), links + 1);
-        int last = -1, steps = 0;
-        for (int link = GetWayPoint(record.from).firstLink; link != 0 && ValidLink(link) && steps <= links;
-             link = GetLink(link).next, ++steps)
-            last = link;
-        if (last < 0)
-            SetFirstLink(record.from, std::uint16_t(links));
-        else
-            SetNext(last, std::uint16_t(links));
-        ComputeLinkLength(links);
-    };
     for (const W8WayLink& r : records) {
-        append(r);
+        AppendLink(r);
         W8WayLink back = r;
         std::swap(back.from, back.to);
-        append(back);
+        AppendLink(back);
     }
     SetModified();
     return true;
@@ -348,9 +339,7 @@ int CW8LevelWPT::InsertLink(int position, const W8WayLink& record) {
     if (GetWayPoint(record.from).firstLink == successor) {
         SetFirstLink(record.from, std::uint16_t(position));
     } else {
-        int steps = 0;
-        for (int link = GetWayPoint(record.from).firstLink;
-             link != 0 && ValidLink(link) && steps <= links + 1; link = GetLink(link).next, ++steps) {
+        for (int link : LinkChain(record.from)) {
             if (link != position && GetLink(link).next == successor) {
                 SetNext(link, std::uint16_t(position));
                 break;

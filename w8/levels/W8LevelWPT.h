@@ -7,8 +7,8 @@
 #include "w8/levels/W8LevelBase.h"
 
 struct W8WayPoint {
-    std::uint8_t b0 = 0;
-    std::uint8_t b1 = 0;
+    std::uint8_t flags = 0;     // "Flag 1" 0x01, "Flag 2" 0x02, "Flag 5" 0x10, "Flag 7" 0x40
+    std::uint8_t moreFlags = 0; // the "More flags" 0x10, 0x20 and 0x40
     std::uint16_t firstLink = 0;
     vl::Vec3 pos;
 };
@@ -78,4 +78,9 @@ private:
     void SetNext(int link, std::uint16_t next);
     bool ValidPoint(int index) const { return index >= 0 && index < WayPointCount(); }
     bool ValidLink(int index) const { return index >= 0 && index < LinkCount(); }
+    // The links that start at the way point, in chain order; a damaged, circular chain is cut after as
+    // many steps as there are links.
+    std::vector<int> LinkChain(int wayPoint) const;
+    // Appends the link and hooks it to the end of its start point's chain.
+    int AppendLink(const W8WayLink& record);
 };

@@ -50,6 +50,19 @@ TEST(W8LevelWPTTest, AddLinkChainsAtTheEndAndStopsAtTenLinks) {
     EXPECT_EQ(wpt.Image().back(), 0xEE);
 }
 
+TEST(W8LevelWPTTest, LinkPairsChainEachWayAtTheEndOfItsStartPoint) {
+    CW8LevelWPT wpt = Attach(Graph());
+    ASSERT_TRUE(wpt.AddLinkPairs({{0, 1, 4, 0, 0}, {0, 2, 4, 0, 0}}));
+    EXPECT_EQ(wpt.LinkCount(), 9);
+    EXPECT_EQ(Chain(wpt, 1), (std::vector<int>{4, 1, 5}));
+    EXPECT_EQ(Chain(wpt, 2), (std::vector<int>{3, 7}));
+    EXPECT_EQ(Chain(wpt, 4), (std::vector<int>{6, 8}));
+    EXPECT_EQ(wpt.GetLink(6).to, 1);
+    EXPECT_FLOAT_EQ(wpt.GetLink(6).length, 3000.0f);
+    EXPECT_FALSE(wpt.AddLinkPairs({{0, 1, 9, 0, 0}})); // no such way point
+    EXPECT_EQ(wpt.LinkCount(), 9);
+}
+
 TEST(W8LevelWPTTest, DeletingALinkJoinsItsChainAndInsertingItBackRestoresTheFile) {
     CW8LevelWPT wpt = Attach(Graph());
     const Bytes before = wpt.Image();
@@ -133,6 +146,14 @@ TEST(W8LevelWPTTest, CircularOrOutOfRangeChainsDoNotHangOrOverrun) {
     EXPECT_FALSE(wpt.ComputeLinkLength(2));
     EXPECT_FLOAT_EQ(wpt.GetLink(2).length, 7.0f);
     EXPECT_TRUE(wpt.BuildLinkLines().empty());
+
+    // A chain whose last link names the slot a new pair takes: the new link ends the chain, it does not
+    // name itself.
+    CW8LevelWPT ahead =
+        Attach(fixtures::W8WptFile({{0, 0, 0}, {1000, 0, 0, 1}}, {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 2}}));
+    ASSERT_TRUE(ahead.AddLinkPairs({{0, 1, 0, 0, 0}}));
+    EXPECT_EQ(Chain(ahead, 1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ahead.GetLink(2).next, 0);
 }
 
 } // namespace
