@@ -1,11 +1,10 @@
 #include "w8/geometry/W8GeometricFigure.h"
 
-#include <FreeImage.h>
+#include "w8/geometry/FreeImageBitmap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 
 namespace {
 
@@ -258,8 +257,6 @@ void Box(FigureWriter& w) {
     }
 }
 
-std::once_flag gFreeImageInit;
-
 } // namespace
 
 void W8GeometricFigure::GetCounts(std::int32_t& p, std::int32_t& t, std::int32_t& c, std::int32_t& f) const {
@@ -370,33 +367,16 @@ void W8GeometricFigure::LoadHeightBitmap(W8FigureArrays& a) const {
 
 bool LoadHeightMapRed(const std::wstring& path, std::vector<std::uint8_t>& red, std::int32_t& width,
                       std::int32_t& height) {
-    std::call_once(gFreeImageInit, [] { FreeImage_Initialise(FALSE); });
-    const std::string file = std::filesystem::path(path).string();
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(file.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(file.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+    // Through the editor's picture wrapper, which refuses kinds the game never uses and pictures whose
+    // header asks for more pixels than the editor will hold, before any pixel is decoded.
+    FreeImageBitmap picture;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!picture.Load(std::filesystem::path(path)) || !picture.GetRgba(w, h, rgba) || w <= 0 || h <= 0)
         return false;
-    FIBITMAP* loaded = FreeImage_Load(format, file.c_str(), 0);
-    if (!loaded)
-        return false;
-    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
-    FreeImage_Unload(loaded);
-    if (!rgb)
-        return false;
-    const auto w = std::int32_t(FreeImage_GetWidth(rgb)), h = std::int32_t(FreeImage_GetHeight(rgb));
-    if (w <= 0 || h <= 0) {
-        FreeImage_Unload(rgb);
-        return false;
-    }
     red.assign(std::size_t(w) * std::size_t(h), 0);
-    for (std::int32_t row = 0; row < h; ++row) {
-        // FreeImage keeps scan lines bottom-up; height maps are read top-down.
-        const BYTE* line = FreeImage_GetScanLine(rgb, h - 1 - row);
-        for (std::int32_t col = 0; col < w; ++col)
-            red[std::size_t(row) * std::size_t(w) + std::size_t(col)] = line[col * 3 + FI_RGBA_RED];
-    }
-    FreeImage_Unload(rgb);
+    for (std::size_t i = 0; i < red.size(); ++i)
+        red[i] = rgba[i * 4];
     width = w;
     height = h;
     return true;

@@ -114,10 +114,19 @@ TEST(W8GeometricFigure, SurfaceHeightsComeFromTheRedChannel) {
     EXPECT_NEAR(a.positions[2].y, 12.7f, 1e-5f);
     EXPECT_EQ(a.positions[2].x, 4.0f); // two cells of side 2
 
-    surface.strHeightMap = L"/no/such/map.bmp"; // a map that does not load gives a flat surface
-    ASSERT_TRUE(surface.Generate(a));
-    for (const auto& p : a.positions)
-        EXPECT_EQ(p.y, 0);
+    // A map that does not load gives a flat surface: a missing file, or a short file whose header asks for
+    // a picture of 60000 x 60000 pixels (refused before its pixels are allocated).
+    const std::string huge = folder + "/huge.bmp";
+    fixtures::ByteBuilder header;
+    header.u8('B').u8('M').u32(0).u32(0).u32(54);
+    header.u32(40).i32(60000).i32(60000).u16(1).u16(24).u32(0).u32(0).u32(2835).u32(2835).u32(0).u32(0);
+    fixtures::WriteFile(huge, header.take());
+    for (const std::string& missing : {std::string("/no/such/map.bmp"), huge}) {
+        surface.strHeightMap = std::wstring(missing.begin(), missing.end());
+        ASSERT_TRUE(surface.Generate(a));
+        for (const auto& p : a.positions)
+            EXPECT_EQ(p.y, 0);
+    }
 
     W8LevelMesh mesh;
     ASSERT_EQ(mesh.BuildFromGeometricFigure(surface, false), 1);
