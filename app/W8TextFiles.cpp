@@ -71,16 +71,15 @@ bool AsciiW8Text(UnitAt unitAt, std::size_t count, int type, unsigned flags, con
         return false;
     // Everything after the first zero unit is no part of the text.
     const std::uint16_t key = (flags & kW8TextUnscramble) ? settings.scrambleKey : 0;
-    text.clear();
-    text.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t value = W8UnscrambleUnit(unitAt(i), key);
-        if (value == 0)
-            break;
-        if (value >= 0x80)
-            return false;
-        text.push_back(wchar_t(value));
-    }
+    // One pass finds the end and checks the units (value - 1 wraps for 0), a second copies them.
+    std::size_t length = 0;
+    while (length < count && std::uint16_t(W8UnscrambleUnit(unitAt(length), key) - 1) < 0x7F)
+        ++length;
+    if (length < count && W8UnscrambleUnit(unitAt(length), key) != 0)
+        return false;
+    text.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = wchar_t(W8UnscrambleUnit(unitAt(i), key));
     return true;
 }
 
