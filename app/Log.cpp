@@ -3,7 +3,9 @@
 #include "platform/CodePage.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 bool g_bLogEnabled = false;
 
@@ -26,9 +28,14 @@ void WriteLog(const std::string& text)
 {
     if (!g_bLogEnabled)
         return;
-    FILE* file = std::fopen(kLogFile, "a");
-    if (!file)
+    // Appended to only as the regular file the user made: a link in its place is not followed.
+    const int fd = ::open(kLogFile, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     std::fputs(text.c_str(), file);
     std::fputc('\n', file);
     std::fclose(file);

@@ -344,8 +344,11 @@ const std::wstring& CTextHelper::Entry(VocabList list, int index) const {
 std::wstring CTextHelper::RoleString(int role, int n) const {
     if (!mData || n < 0 || role < 0 || role >= kW8StringRoleCount)
         return {};
-    std::int64_t index = std::int64_t(W8StringRoleStarts()[std::size_t(role)]) + n;
     const std::vector<std::wstring>& strings = mData->GetW8Strings();
+    // A number past the role's own strings has no word: the strings behind it belong to the next role.
+    if (n >= W8StringRoleLength(W8StringRoleStarts(), role, std::int64_t(strings.size())))
+        return {};
+    std::int64_t index = std::int64_t(W8StringRoleStarts()[std::size_t(role)]) + n;
     return index >= 0 && std::uint64_t(index) < strings.size() ? strings[std::size_t(index)] : std::wstring();
 }
 

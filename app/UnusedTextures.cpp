@@ -39,7 +39,9 @@ std::wstring NormalName(const std::string& name) {
     return wide;
 }
 
-std::wstring JoinNames(const std::vector<std::wstring>& names) {
+} // namespace
+
+std::wstring JoinUnusedTextureNames(const std::vector<std::wstring>& names) {
     std::wstring text;
     for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
         text += (i ? L"\n" : L"") + names[i];
@@ -47,8 +49,6 @@ std::wstring JoinNames(const std::vector<std::wstring>& names) {
         text += L"\n\n" + LoadResString(kIdsMoreNotShown);
     return text;
 }
-
-} // namespace
 
 std::set<std::string> CollectModelTextures(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
                                            const std::wstring& extension, const ModelTextureCollector& collect) {
@@ -110,7 +110,7 @@ void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& col
         vl::ShowMessageBox(LoadResString(kIdsNoUnused), vl::kMbIconInformation);
         return;
     }
-    const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()), JoinNames(unused).c_str()) +
+    const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()), JoinUnusedTextureNames(unused).c_str()) +
                                   L"\n\n" + LoadResString(kIdsAskDelete);
     if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;

@@ -25,6 +25,8 @@ std::set<std::string> CollectModelTextures(CW8GameStore& store, const std::wstri
 std::vector<std::wstring> FindUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive,
                                                  const std::wstring& folder, const std::set<std::string>& used,
                                                  const IflListReader& readIfl);
+// The names of the question, one a line: the first 20, then "<More not shown...>" when more follow.
+std::wstring JoinUnusedTextureNames(const std::vector<std::wstring>& names);
 // Deletes the loose files; returns how many went.
 int DeleteTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
                        const std::vector<std::wstring>& names);

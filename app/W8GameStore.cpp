@@ -241,7 +241,8 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
-        vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion), vl::kMbYesNo | vl::kMbIconQuestion) !=
+        vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion),
+                           vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) !=
             vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);

@@ -1,5 +1,7 @@
 #include "app/W8StringRoles.h"
 
+#include <algorithm>
+
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 
@@ -20,6 +22,22 @@ const W8StringRoleTable& DefaultW8StringRoleStarts() {
 W8StringRoleTable& W8StringRoleStarts() {
     static W8StringRoleTable starts = kDefaultStarts;
     return starts;
+}
+
+std::int64_t W8StringRoleLength(const W8StringRoleTable& starts, int role, std::int64_t listSize) {
+    if (role < 0 || role >= kW8StringRoleCount)
+        return 0;
+    const std::int64_t start = starts[std::size_t(role)];
+    std::int64_t end = listSize;
+    // Roles may lie inside others (the magic spheres are skills too), so the role that follows in the
+    // table bounds it; only where that one starts lower does the nearest start above count.
+    if (role + 1 < kW8StringRoleCount && starts[std::size_t(role) + 1] > start)
+        end = std::min<std::int64_t>(end, starts[std::size_t(role) + 1]);
+    else
+        for (std::int32_t other : starts)
+            if (other > start && other < end)
+                end = other;
+    return end > start ? end - start : 0;
 }
 
 std::wstring GetW8StringRoleName(int role) {

@@ -55,6 +55,10 @@ using W8StringRoleTable = std::array<std::int32_t, kW8StringRoleCount>;
 const W8StringRoleTable& DefaultW8StringRoleStarts();
 // The starts in use now (the built-in ones until changed).
 W8StringRoleTable& W8StringRoleStarts();
+// How many strings a role holds: up to the start of the role after it in the table, or, where that one
+// starts lower, up to the nearest start of another role above its own (the end of a list of listSize
+// strings when none follows). 0 outside the roles.
+std::int64_t W8StringRoleLength(const W8StringRoleTable& starts, int role, std::int64_t listSize);
 // The role names, from the string table.
 std::wstring GetW8StringRoleName(int role);
 

@@ -10,6 +10,7 @@ function(vorlane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_compile_definitions(${name} PRIVATE VORLANE_WINDOWLESS=1)
   set_property(GLOBAL APPEND PROPERTY VORLANE_CORE_LIBS ${name})
+  vorlane_place_in_order(${name} "")
 endfunction()
 
 function(vorlane_window_library name)
@@ -18,6 +19,15 @@ function(vorlane_window_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} vorlane_wx)
   target_precompile_headers(${name} REUSE_FROM vorlane_wx_pch)
+  vorlane_place_in_order(${name} /windows)
+endfunction()
+
+# Records which place of the build order (cmake/BuildOrder.cmake) a library takes: its folder, plus
+# "/windows" for a window library.
+function(vorlane_place_in_order name suffix)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(TARGET ${name} PROPERTY VORLANE_ORDER_UNIT ${folder}${suffix})
+  set_property(GLOBAL APPEND PROPERTY VORLANE_ORDERED_LIBS ${name})
 endfunction()
 
 # One GoogleTest program per subsystem folder, labelled core or window.
@@ -34,6 +44,8 @@ function(vorlane_test name)
     # 1366 x 768 screen: they run apart, on a display of their own, so no other window test disturbs them.
     set(has_own_screen OFF)
     foreach(source IN LISTS ARG_SOURCES)
+      # Configured again when a source changes, so a new test of that kind is never left out.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
       file(READ ${source} text)
       if(text MATCHES "On1366")
         set(has_own_screen ON)

@@ -9,8 +9,7 @@
 #include "app/FilePaths.h"
 #include "app/GameData.h"
 #include "app/W8GameStore.h"
-#include "fuzz/FuzzTempFolder.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzSupport.h"
 #include "tests/fixtures/DemoGames.h"
 #include "w8/levels/LevelLootRenames.h"
 
@@ -33,7 +32,7 @@ struct DemoFolder {
 };
 
 std::vector<DemoFolder> MakeFolders() {
-    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+    fuzz::SilenceMessageBoxes();
     std::vector<DemoFolder> folders;
     using fixtures::DemoGame;
     for (DemoGame game : {DemoGame::W6, DemoGame::W7Dos, DemoGame::W7Gold, DemoGame::W8}) {

@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the picture readers that go through FreeImage: the bitmap reader and the
 // height-map reader (from a file, as the editor opens them), the Targa conversion of the texture copy,
-// and the ".ifl" picture list. The first byte picks the file name extension, which FreeImage falls back
-// on when the bytes do not tell the format.
+// and the ".ifl" picture lists of the texture copy and of the file import. The first byte picks the file
+// name extension, which FreeImage falls back on when the bytes do not tell the format.
 
-#include "fuzz/FuzzTempFolder.h"
+#include "app/ImageFileList.h"
+#include "fuzz/FuzzSupport.h"
 #include "w7/media/BmpFile.h"
 #include "w7/media/RgbImage.h"
 #include "w8/geometry/W8GeometricFigure.h"
@@ -38,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConvertToTarga(bytes, targa);
     for (bool firstOnly : {false, true})
         ParseIflList(bytes, firstOnly);
+    ParseImageFileList(bytes);
     return 0;
 }

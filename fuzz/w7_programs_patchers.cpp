@@ -2,8 +2,7 @@
 // patch and applies the one the first byte picks (files of a private temporary game folder). A patcher
 // must refuse what it does not recognise without reading outside the program image.
 
-#include "fuzz/FuzzTempFolder.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzSupport.h"
 #include "w7/programs/PatchStatus.h"
 #include "w7/programs/W6Patcher.h"
 #include "w7/programs/W7PatcherDos.h"
@@ -46,12 +45,7 @@ void WriteAs(const std::wstring& relative, const std::uint8_t* data, std::size_t
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vl::SetMessageBoxHandler(
-            [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
-        return true;
-    }();
-    (void)quiet;
+    fuzz::SilenceMessageBoxes();
     if (size < 1)
         return 0;
     const int picked = data[0] % kPatchCount;

@@ -2,7 +2,7 @@
 // their writers on a copy), and the per-game loaders with the bytes as every game program of a
 // temporary game folder.
 
-#include "fuzz/FuzzTempFolder.h"
+#include "fuzz/FuzzSupport.h"
 #include "w7/programs/ExecutableMap.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/W7GameTables.h"

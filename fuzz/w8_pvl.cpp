@@ -2,7 +2,7 @@
 // reads must write back to bytes it reads again to the same image, and the name services and the
 // lighting must cope with whatever records it accepted.
 
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzSupport.h"
 #include "w8/levels/W8LevelPVL.h"
 
 #include <cstdint>
@@ -10,12 +10,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vl::SetMessageBoxHandler(
-            [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
-        return true;
-    }();
-    (void)quiet;
+    fuzz::SilenceMessageBoxes();
     CW8LevelPVL pvl;
     if (!pvl.SetBuffer(std::vector<std::uint8_t>(data, data + size)))
         return 0;

@@ -3,7 +3,7 @@
 
 #include "app/SlfIndex.h"
 #include "app/W8GameStore.h"
-#include "fuzz/FuzzTempFolder.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -40,4 +40,19 @@ int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring&
     return DefaultAnswer(style);
 }
 
+int PreselectedAnswer(unsigned style)
+{
+    const unsigned second = style & kMbDefButtonMask;
+    switch (style & kMbButtonMask) {
+    case kMbYesNo:
+        return second == kMbDefButton2 ? kIdNo : kIdYes;
+    case kMbYesNoCancel:
+        return second == kMbDefButton2 ? kIdNo : second == kMbDefButton3 ? kIdCancel : kIdYes;
+    case kMbOkCancel:
+        return second == kMbDefButton2 ? kIdCancel : kIdOk;
+    default:
+        return kIdOk;
+    }
+}
+
 } // namespace vl

@@ -16,8 +16,12 @@ enum MessageBoxStyle : unsigned {
     kMbIconQuestion = 0x20,
     kMbIconWarning = 0x30,
     kMbIconInformation = 0x40,
+    // The button that has the focus at first: the first one unless one of these says otherwise.
+    kMbDefButton2 = 0x100,
+    kMbDefButton3 = 0x200,
     kMbButtonMask = 0x0F,
     kMbIconMask = 0xF0,
+    kMbDefButtonMask = 0xF00,
 };
 
 enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
@@ -29,5 +33,8 @@ using MessageBoxHandler =
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 int ShowMessageBox(const std::wstring& text, unsigned style = kMbOk, const std::wstring& caption = {});
+
+// The answer of the button that has the focus when the box opens (Enter picks it).
+int PreselectedAnswer(unsigned style);
 
 } // namespace vl

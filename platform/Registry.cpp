@@ -396,7 +396,8 @@ class FileLock {
 public:
     bool Acquire(const std::filesystem::path& path, std::wstring& error)
     {
-        mFile.emplace(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+        // A link planted in place of the lock file is not followed.
+        mFile.emplace(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
         if (mFile->Get() < 0) {
             error = L"cannot open the lock file " + PathText(path) + L": " + ErrnoText(errno);
             return false;

@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
@@ -83,14 +84,11 @@ void CDlgSettings::CreateControls() {
     languages->AddGrowableCol(1);
     languages->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsGameLanguageLabel)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    languages->Add(new wxComboBox(this, kIdcGameLanguage, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                  nullptr, wxCB_READONLY | wxCB_DROPDOWN),
-                   1, wxEXPAND);
+    // The languages are picked from their lists, never typed.
+    languages->Add(new wxChoice(this, kIdcGameLanguage), 1, wxEXPAND);
     languages->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsInterfaceLanguageLabel)), 0,
                    wxALIGN_CENTER_VERTICAL);
-    languages->Add(new wxComboBox(this, kIdcInterfaceLanguage, wxEmptyString, wxDefaultPosition,
-                                  wxDefaultSize, 0, nullptr, wxCB_READONLY | wxCB_DROPDOWN),
-                   1, wxEXPAND);
+    languages->Add(new wxChoice(this, kIdcInterfaceLanguage), 1, wxEXPAND);
     top->Add(languages, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
     top->Add(Paragraph(this, kIdsGameLanguageIgnored), 0, wxALL, border);
 
@@ -114,7 +112,7 @@ bool CDlgSettings::OnInitDialog() {
     static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->SetValue(mData.GetCtrlSSaves());
     static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->SetValue(mData.GetConfirmSave());
 
-    auto* game = static_cast<wxComboBox*>(FindWindow(kIdcGameLanguage));
+    auto* game = static_cast<wxChoice*>(FindWindow(kIdcGameLanguage));
     mGameLanguageIndexes.clear();
     for (int index = 0; index <= kLanguageCount; ++index) {
         int language = index < kLanguageCount ? index : kLanguageOther;
@@ -124,7 +122,7 @@ bool CDlgSettings::OnInitDialog() {
             game->SetSelection(int(mGameLanguageIndexes.size()) - 1);
     }
 
-    auto* ui = static_cast<wxComboBox*>(FindWindow(kIdcInterfaceLanguage));
+    auto* ui = static_cast<wxChoice*>(FindWindow(kIdcInterfaceLanguage));
     mInterfaceLanguageIndexes.clear();
     for (unsigned languageId : mLanguages.GetLanguages().Languages()) {
         int index = LanguageIndexFromId(languageId);
@@ -156,7 +154,7 @@ void CDlgSettings::OnBrowse() {
     static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(folder);
 }
 
-bool CDlgSettings::SelectedIndex(wxComboBox* combo, const std::vector<int>& indexes, int& index) {
+bool CDlgSettings::SelectedIndex(wxChoice* combo, const std::vector<int>& indexes, int& index) {
     int selection = combo->GetSelection();
     if (selection < 0 || selection >= int(indexes.size()))
         return false;
@@ -173,9 +171,9 @@ void CDlgSettings::OnOK() {
     int gameLanguage = 0;
     int interfaceLanguage = 0;
     // Nothing changes before both languages are chosen: a refused Save leaves the settings as they were.
-    if (!SelectedIndex(static_cast<wxComboBox*>(FindWindow(kIdcGameLanguage)), mGameLanguageIndexes,
+    if (!SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcGameLanguage)), mGameLanguageIndexes,
                        gameLanguage) ||
-        !SelectedIndex(static_cast<wxComboBox*>(FindWindow(kIdcInterfaceLanguage)), mInterfaceLanguageIndexes,
+        !SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcInterfaceLanguage)), mInterfaceLanguageIndexes,
                        interfaceLanguage))
         return;
     if (path != mOriginalPath)

@@ -11,7 +11,7 @@
 
 class CGameData;
 class CLanguageManager;
-class wxComboBox;
+class wxChoice;
 
 class CDlgSettings : public CDialog {
 public:
@@ -46,7 +46,7 @@ protected:
 private:
     void OnBrowse();
     // The list index of the chosen entry, or false when none is chosen.
-    static bool SelectedIndex(wxComboBox* combo, const std::vector<int>& indexes, int& index);
+    static bool SelectedIndex(wxChoice* combo, const std::vector<int>& indexes, int& index);
 
     CGameData& mData;
     CLanguageManager& mLanguages;

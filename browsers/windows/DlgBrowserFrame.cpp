@@ -5,7 +5,16 @@
 #include "browsers/W8RecordLists.h"
 #include "ui/windows/ExtListCtrl.h"
 
+#include "app/StringTable.h"
+
 #include <wx/statusbr.h>
+
+#include <algorithm>
+
+namespace {
+const unsigned kIdsNoEditorYet = 11626;
+constexpr int kRowsShown = 20;
+} // namespace
 
 CDlgBrowserFrame::CDlgBrowserFrame(unsigned templateId, const std::wstring& dialogName, wxWindow* parent)
     : CDlgResizing(templateId, dialogName, parent) {
@@ -48,7 +57,28 @@ void CDlgBrowserFrame::UpdateStatusText() {
 void CDlgBrowserFrame::OpenRow(int row) {
     if (!m_pList || row < 0 || row >= m_pList->GetItemCount())
         return;
+    if (!CanOpenRecord()) {
+        if (m_pStatusBar)
+            m_pStatusBar->SetStatusText(LoadResString(kIdsNoEditorYet), 0);
+        return;
+    }
     OpenRecord(m_pList->GetItemData(row));
+}
+
+void CDlgBrowserFrame::OnFirstShow() {
+    if (m_pList) {
+        int columns = 0;
+        for (int column = 0; column < m_pList->GetListColumnCount(); ++column)
+            columns += std::max(m_pList->GetColumnWidth(column), 0);
+        const int row = m_pList->GetCharHeight() + 10;
+        const wxSize wanted(columns + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4,
+                            (kRowsShown + 1) * row + 8);
+        const wxSize now = m_pList->GetSize();
+        const wxSize grow(std::max(wanted.x - now.x, 0), std::max(wanted.y - now.y, 0));
+        const wxSize area = GetWorkArea().GetSize();
+        SetSize(std::min(GetSize().x + grow.x, area.x), std::min(GetSize().y + grow.y, area.y));
+    }
+    CDlgResizing::OnFirstShow();
 }
 
 void CDlgBrowserFrame::OnActivated(wxDataViewEvent& event) {

@@ -3,6 +3,7 @@
 // the first selected one, the record's editor on a double-clicked row, and a place in the open-window
 // list while the browser is open. Enter does not close a browser; Escape does.
 
+#include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DlgResizing.h"
 
 #include <string>
@@ -32,12 +33,17 @@ protected:
     virtual int Kind() const = 0;
     // Opens the record's editor modally over this window.
     virtual void OpenRecord(int index) = 0;
+    // False while the records' editor is not part of the program: a double-click then says so in the
+    // status line.
+    virtual bool CanOpenRecord() const { return HasEditorOpener(Kind()); }
 
     // The list and the status bar, for CreateControls; the caller places them in its sizer.
     void CreateListAndStatusBar(wxWindow* parent);
     void UpdateStatusText();
 
     bool OnInitDialog() override;
+    // Opens large enough to show the list's columns and twenty rows (a stored placement still wins).
+    void OnFirstShow() override;
     void OnOK() override {}
     void OnCancel() override { DestroyWindow(); }
     void OnDestroy() override;

@@ -30,6 +30,7 @@ public:
 protected:
     // The parts that differ between the NPC and the spell browser.
     int Kind() const override;
+    bool CanOpenRecord() const override { return bool(Opener()); }
     virtual std::wstring ListNameSuffix() const { return L"NPCList"; }
     virtual std::vector<std::wstring> Headers() const;
     virtual std::vector<int> SortTypes() const;

@@ -6,6 +6,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextFiles.h"
 #include "browsers/windows/DlgSelectEntity.h"
+#include "ui/windows/ListComboCtrl.h"
 #include "browsers/windows/DlgSelectSkill.h"
 #include "platform/CodePage.h"
 #include "ui/windows/DlgModifyName.h"
@@ -73,6 +74,17 @@ bool HasEditorOpener(int key)
 }
 
 void OpenItemEditorModal(int item, wxWindow* parent) { Open(kEntityItem, item, parent, -1, -1); }
+
+bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row)
+{
+    if (row < 0 || row >= list.GetItemCount())
+        return false;
+    const int data = int(list.GetItemData(row));
+    if (data == kNoItemRow || !HasEditorOpener(kEntityItem))
+        return false;
+    OpenItemEditorModal(data + list.GetRowValue(row), parent);
+    return true;
+}
 void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue, int startMode)
 {
     Open(kEntityMonster, monster, parent, startValue, startMode);

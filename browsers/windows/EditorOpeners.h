@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CListComboCtrl;
 class wxWindow;
 
 // Index first, parent second; the two extra values mean what each opener below says (-1: none).
@@ -32,6 +33,11 @@ void SetEditorOpener(int key, EditorOpener opener);
 bool HasEditorOpener(int key);
 
 void OpenItemEditorModal(int item, wxWindow* parent);
+// A double click on a row of a list with drop-down rows: opens the item editor on the item the row
+// stands for, its item data plus the alternative chosen in the row. Rows whose item data is
+// kNoItemRow stand for no item. False when nothing was opened.
+inline constexpr int kNoItemRow = 5000;
+bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row);
 // startValue/startMode pick the W8 attack entry shown first (mode 1 an item, 4 a spell).
 void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue = -1, int startMode = -1);
 // startValue: an item to select (W8), or -1.

@@ -8,7 +8,9 @@ namespace vl {
 
 namespace {
 
-long WxStyle(unsigned style)
+} // namespace
+
+long WxMessageBoxStyle(unsigned style)
 {
     long wx = 0;
     switch (style & kMbButtonMask) {
@@ -41,8 +43,20 @@ long WxStyle(unsigned style)
     default:
         break;
     }
+    switch (PreselectedAnswer(style)) {
+    case kIdNo:
+        wx |= wxNO_DEFAULT;
+        break;
+    case kIdCancel:
+        wx |= wxCANCEL_DEFAULT;
+        break;
+    default:
+        break;
+    }
     return wx;
 }
+
+namespace {
 
 int Answer(int wxAnswer)
 {
@@ -63,7 +77,7 @@ int Answer(int wxAnswer)
 void InstallWxMessageBox()
 {
     SetMessageBoxHandler([](const std::wstring& text, const std::wstring& caption, unsigned style) {
-        return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption), WxStyle(style)));
+        return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption), WxMessageBoxStyle(style)));
     });
 }
 

@@ -3,4 +3,6 @@
 
 namespace vl {
 void InstallWxMessageBox();
+// The wx style flags of a message box style: buttons, icon and the preselected button.
+long WxMessageBoxStyle(unsigned style);
 }

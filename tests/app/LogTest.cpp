@@ -53,6 +53,18 @@ TEST_F(LogTest, AnExistingFileSwitchesLoggingOnAndLinesAreAppended)
     EXPECT_EQ(LogText(), "earlier\nStarting log file...\none\ntwo\n");
 }
 
+// The log is written to the current folder, which need not be the user's own: a link standing in for the
+// log file is not followed.
+TEST_F(LogTest, ALinkInPlaceOfTheLogIsNotFollowed)
+{
+    fixtures::WriteText("victim", "keep");
+    fs::create_symlink(fs::current_path() / "victim", "vl.log");
+    InitLog();
+    WriteLog("one");
+    auto bytes = fixtures::ReadFile("victim");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "keep");
+}
+
 TEST_F(LogTest, LongWideTextsFollowThe4096Rule)
 {
     fixtures::WriteText("vl.log", "");

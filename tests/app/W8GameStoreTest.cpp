@@ -33,14 +33,16 @@ W8StoreSettings SettingsFor(const std::string& folder) {
 struct MessageBoxes {
     explicit MessageBoxes(int answer = vl::kIdNo) {
         previous =
-            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
+            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned style) {
                 texts.push_back(text);
+                styles.push_back(style);
                 return answer;
             });
     }
     ~MessageBoxes() { vl::SetMessageBoxHandler(std::move(previous)); }
     vl::MessageBoxHandler previous;
     std::vector<std::wstring> texts;
+    std::vector<unsigned> styles;
 };
 
 class W8GameStoreTest : public ::testing::Test {
@@ -258,7 +260,8 @@ TEST_F(W8GameStoreTest, TextFilesAskBeforeReplacingAnExistingFile) {
     EXPECT_EQ(first, (Bytes{'c', 'a', 'f', 0xE9}));
     EXPECT_FALSE(store->WriteGameTextFile(name, CW8GameStore::kDataArchive, L"second", true)); // answered No
     EXPECT_EQ(fixtures::ReadFile(folder + "/data/scripts/notes.txt"), first);
-    EXPECT_EQ(boxes.texts.size(), 1u);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(vl::PreselectedAnswer(boxes.styles[0]), vl::kIdNo) << "Enter keeps the file";
     EXPECT_TRUE(store->WriteGameTextFile(name, CW8GameStore::kDataArchive, L"second", false));
     EXPECT_EQ(fixtures::ReadFile(folder + "/data/scripts/notes.txt").size(), 6u);
     EXPECT_TRUE(store->Reports().empty());

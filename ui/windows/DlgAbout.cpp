@@ -16,8 +16,12 @@ const unsigned kIdsAboutCaption = 10509;
 const unsigned kIdsOk = 10504;
 const int kGapBelowPicture = 14;
 
-// Until the game's own fonts draw it, the text is drawn in a plain font, light on the dark of a game
-// screen.
+AboutTextRenderer& Renderer() {
+    static AboutTextRenderer renderer;
+    return renderer;
+}
+
+// Without the game's own font the text is drawn in a plain font, light on the dark of a game screen.
 wxBitmap RenderAboutText(const std::wstring& lines) {
     wxFont font(wxFontInfo(13).Family(wxFONTFAMILY_MODERN).Bold());
     wxBitmap probe(1, 1);
@@ -35,6 +39,10 @@ wxBitmap RenderAboutText(const std::wstring& lines) {
     return bitmap;
 }
 } // namespace
+
+void SetAboutTextRenderer(AboutTextRenderer renderer) {
+    Renderer() = std::move(renderer);
+}
 
 CDlgAbout::CDlgAbout(wxWindow* parent, int gameKind, int gameLanguage, const std::wstring& version)
     : CDialog(kTemplateAbout, parent), mGameKind(gameKind), mGameLanguage(gameLanguage), mVersion(version) {
@@ -57,7 +65,8 @@ bool CDlgAbout::OnInitDialog() {
     if (mViewer) {
         mViewer->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
         std::wstring text = BuildAboutText(mGameKind, mGameLanguage, mVersion);
-        mViewer->SetBitmap(RenderAboutText(AboutTextLines(mGameKind, text)));
+        wxBitmap picture = Renderer() ? Renderer()(mGameKind, text) : wxBitmap();
+        mViewer->SetBitmap(picture.IsOk() ? picture : RenderAboutText(AboutTextLines(mGameKind, text)));
     }
     GetSizer()->SetSizeHints(this);
     return true;

@@ -3,7 +3,16 @@
 
 #include "platform/windows/Dialog.h"
 
+#include <wx/bitmap.h>
+
+#include <functional>
+
 class CImageViewer;
+
+// Draws the About text in the loaded game's own font; installed by the code that knows the game's fonts.
+// An invalid bitmap (no font, or none installed) leaves the plain font.
+using AboutTextRenderer = std::function<wxBitmap(int gameKind, const std::wstring& text)>;
+void SetAboutTextRenderer(AboutTextRenderer renderer);
 
 class CDlgAbout : public CDialog {
 public:

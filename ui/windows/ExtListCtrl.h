@@ -62,6 +62,7 @@ public:
 
     // The small images of column 0 (not owned) and the check boxes of column 0.
     void SetImageList(wxImageList* images);
+    wxImageList* GetImageList() const { return mImages; }
     void EnableCheckBoxes(bool enable = true);
     bool HasCheckBoxes() const { return mCheckBoxes; }
 

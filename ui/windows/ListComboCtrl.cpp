@@ -1,6 +1,7 @@
 #include "ui/windows/ListComboCtrl.h"
 
 #include <wx/dc.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
 
@@ -109,17 +110,28 @@ bool CListComboCtrl::PickRowChoice(int row, int index) {
     return true;
 }
 
+void CListComboCtrl::BuildRowChoicesMenu(const ListComboChoices& choices, wxMenu& menu) const {
+    wxImageList* images = GetImageList();
+    for (int i = 0; i < choices.Count(); ++i) {
+        const int image = std::size_t(i) < choices.images.size() ? choices.images[std::size_t(i)] : -1;
+        const bool withPicture = images && image >= 0 && image < images->GetImageCount();
+        // Menus draw a picture or a check mark, not both: the pictured entries show their picture.
+        auto* item = new wxMenuItem(&menu, 1 + i, wxString(choices.texts[std::size_t(i)]), wxEmptyString,
+                                    withPicture ? wxITEM_NORMAL : wxITEM_CHECK);
+        if (withPicture)
+            item->SetBitmap(images->GetBitmap(image));
+        menu.Append(item);
+        if (!withPicture)
+            item->Check(i == choices.selected);
+    }
+}
+
 void CListComboCtrl::OpenRowChoices(int row, const wxRect& cell) {
     const ListComboChoices* choices = GetRowChoices(row);
     if (!choices || choices->Count() == 0)
         return;
     wxMenu menu;
-    for (int i = 0; i < choices->Count(); ++i) {
-        auto* item = new wxMenuItem(&menu, 1 + i, wxString(choices->texts[std::size_t(i)]), wxEmptyString,
-                                    wxITEM_CHECK);
-        menu.Append(item);
-        item->Check(i == choices->selected);
-    }
+    BuildRowChoicesMenu(*choices, menu);
     int picked = GetPopupMenuSelectionFromUser(menu, wxPoint(cell.x, cell.GetBottom()));
     if (picked >= 1)
         PickRowChoice(row, picked - 1);

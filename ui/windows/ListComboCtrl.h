@@ -9,6 +9,8 @@
 
 #include <map>
 
+class wxMenu;
+
 class CListComboCtrl : public CExtListCtrl {
 public:
     CListComboCtrl(wxWindow* parent, int id);
@@ -22,6 +24,9 @@ public:
     const ListComboChoices* GetRowChoices(int row) const;
     // What picking alternative `index` in the drop-down of `row` does; false when out of range.
     bool PickRowChoice(int row, int index);
+    // The drop-down of a row: one entry per alternative (id 1 + its index) with its picture from the
+    // list's image list; the picked one is checked where it has no picture.
+    void BuildRowChoicesMenu(const ListComboChoices& choices, wxMenu& menu) const;
     // Opens the drop-down of a row at the given place of the list.
     virtual void OpenRowChoices(int row, const wxRect& cell);
 

@@ -63,12 +63,14 @@ private:
             --mState.pending;
         }
     }
-    // A frame's cell mask takes one bit per cell, and the densest coding of a mask, a run, spends two bytes
-    // of the file on at most 128 mask bytes. A header asking for more cells than that describes no frame
-    // the file holds, and decoding it would only fill a large empty picture.
+    // A frame's cell mask takes one bit per cell. Its bytes are the file's own, plain or literal, or come
+    // from at most kMaxMaskRuns runs that spend two bytes of the file on up to 128 repeated bytes each. A
+    // header asking for more cells than that describes no frame the file holds, and decoding it would only
+    // fill a large empty picture.
     bool FitsTheFile() const {
-        const std::int64_t cells = std::int64_t(mHeader.width) * mHeader.height;
-        return cells <= mIn.Size() / 2 * 128 * 8;
+        const std::int64_t size = mIn.Size();
+        const std::int64_t runs = std::min<std::int64_t>(W6FrameHeader::kMaxMaskRuns, size / 2);
+        return std::int64_t(mHeader.width) * mHeader.height <= (size + 128 * runs) * 8;
     }
     W6HeaderResult Done() {
         if (mIn.Overrun()) {

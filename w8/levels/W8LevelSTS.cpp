@@ -177,19 +177,19 @@ std::size_t CW8LevelSTS::ChunkOffset(int chunk) const {
 }
 
 int CW8LevelSTS::GroupCount() const {
-    return ReadI32(ChunkOffset(2) + 10);
+    return FixedCount(kGroupChunk);
 }
 int CW8LevelSTS::MonsterCount() const {
     return ReadI32(ChunkOffset(2) + 14);
 }
 int CW8LevelSTS::ItemCount() const {
-    return ReadI32(ChunkOffset(3) + 10);
+    return FixedCount(kItemChunk);
 }
 int CW8LevelSTS::CubeCount() const {
-    return ReadI32(ChunkOffset(4) + 18);
+    return FixedCount(kCubeChunk);
 }
 int CW8LevelSTS::MongenCount() const {
-    return ReadI32(ChunkOffset(5) + 33);
+    return FixedCount(kMongenChunk);
 }
 int CW8LevelSTS::ObjectRecordCount() const {
     return ReadI32(ChunkOffset(6) + 14);
@@ -199,19 +199,19 @@ int CW8LevelSTS::ObjectEntryCount() const {
 }
 
 std::size_t CW8LevelSTS::GroupOffset(int index) const {
-    return ChunkOffset(2) + 18 + kGroupSize * std::size_t(index);
+    return FixedOffset(kGroupChunk, index);
 }
 std::size_t CW8LevelSTS::ItemOffset(int index) const {
-    return ChunkOffset(3) + 14 + kItemSize * std::size_t(index);
+    return FixedOffset(kItemChunk, index);
 }
 std::size_t CW8LevelSTS::CubeOffset(int index) const {
-    return ChunkOffset(4) + 22 + kCubeSize * std::size_t(index);
+    return FixedOffset(kCubeChunk, index);
 }
 std::size_t CW8LevelSTS::CubeExtraOffset(int index) const {
     return CubeOffset(CubeCount()) + 8 + kCubeExtraSize * std::size_t(index);
 }
 std::size_t CW8LevelSTS::MongenOffset(int index) const {
-    return ChunkOffset(5) + kMongenSettingsSize + kMongenSize * std::size_t(index);
+    return FixedOffset(kMongenChunk, index);
 }
 
 std::size_t CW8LevelSTS::MonsterEnd() const {
@@ -469,32 +469,68 @@ bool CW8LevelSTS::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
 
 // ---- fixed-size records ----
 
-bool CW8LevelSTS::InsertFixed(int chunk, int countOffset, std::size_t recordSize, std::size_t firstOffset,
-                              int position, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || record.size() != recordSize)
+int CW8LevelSTS::FixedCount(const FixedChunk& chunk) const {
+    return ReadI32(ChunkOffset(chunk.chunk) + chunk.countOffset);
+}
+
+std::size_t CW8LevelSTS::FixedOffset(const FixedChunk& chunk, int index) const {
+    return ChunkOffset(chunk.chunk) + chunk.firstOffset + chunk.recordSize * std::size_t(index);
+}
+
+bool CW8LevelSTS::HasFixed(const FixedChunk& chunk, int position) const {
+    return !IsEmpty() && position >= 0 && position < FixedCount(chunk);
+}
+
+bool CW8LevelSTS::InsertFixed(const FixedChunk& chunk, int position,
+                              const std::vector<std::uint8_t>& record) {
+    if (IsEmpty() || record.size() != chunk.recordSize)
         return false;
-    const std::size_t c = ChunkOffset(chunk);
-    const std::int32_t count = ReadI32(c + std::size_t(countOffset));
+    const std::int32_t count = FixedCount(chunk);
     if (position < 0 || position > count || count >= kMaxRecords)
         return false;
-    InsertBytes(c + firstOffset + recordSize * std::size_t(position), record.data(), recordSize);
-    PutI32(c + std::size_t(countOffset), count + 1);
-    AddPayload(chunk, std::int64_t(recordSize));
+    InsertBytes(FixedOffset(chunk, position), record.data(), chunk.recordSize);
+    PutI32(ChunkOffset(chunk.chunk) + chunk.countOffset, count + 1);
+    AddPayload(chunk.chunk, std::int64_t(chunk.recordSize));
     SetModified();
     return true;
 }
 
-bool CW8LevelSTS::DeleteFixed(int chunk, int countOffset, std::size_t recordSize, std::size_t firstOffset,
-                              int position) {
-    if (IsEmpty())
+bool CW8LevelSTS::DeleteFixed(const FixedChunk& chunk, int position) {
+    if (!HasFixed(chunk, position))
         return false;
-    const std::size_t c = ChunkOffset(chunk);
-    const std::int32_t count = ReadI32(c + std::size_t(countOffset));
-    if (position < 0 || position >= count)
+    const std::int32_t count = FixedCount(chunk);
+    EraseBytes(FixedOffset(chunk, position), chunk.recordSize);
+    PutI32(ChunkOffset(chunk.chunk) + chunk.countOffset, count - 1);
+    AddPayload(chunk.chunk, -std::int64_t(chunk.recordSize));
+    SetModified();
+    return true;
+}
+
+bool CW8LevelSTS::SetFixed(const FixedChunk& chunk, int position, const std::vector<std::uint8_t>& record) {
+    if (record.size() != chunk.recordSize || !HasFixed(chunk, position))
         return false;
-    EraseBytes(c + firstOffset + recordSize * std::size_t(position), recordSize);
-    PutI32(c + std::size_t(countOffset), count - 1);
-    AddPayload(chunk, -std::int64_t(recordSize));
+    std::memcpy(mImage.data() + FixedOffset(chunk, position), record.data(), chunk.recordSize);
+    SetModified();
+    return true;
+}
+
+namespace {
+vl::Vec3 Plus(const vl::Vec3& a, const vl::Vec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+} // namespace
+
+bool CW8LevelSTS::MoveFixed(const FixedChunk& chunk, int position, const vl::Vec3& delta) {
+    if (!HasFixed(chunk, position))
+        return false;
+    return SetFixedPosition(chunk, position,
+                            Plus(ReadVec3(FixedOffset(chunk, position) + chunk.positionOffset), delta));
+}
+
+bool CW8LevelSTS::SetFixedPosition(const FixedChunk& chunk, int position, const vl::Vec3& point) {
+    if (!HasFixed(chunk, position))
+        return false;
+    PutVec3(FixedOffset(chunk, position) + chunk.positionOffset, point);
     SetModified();
     return true;
 }
@@ -506,7 +542,7 @@ bool CW8LevelSTS::InsertItem(int position, const std::vector<std::uint8_t>& reco
     for (int k = position; k < count; ++k)
         AddI32(ItemOffset(k), 1);
     AddI32(ChunkOffset(1) + 22, 1);
-    InsertFixed(3, 10, kItemSize, 14, position, record);
+    InsertFixed(kItemChunk, position, record);
     PutI32(ItemOffset(position), position + 1);
     return true;
 }
@@ -518,39 +554,23 @@ bool CW8LevelSTS::DeleteItem(int position) {
     for (int k = position; k < count; ++k)
         AddI32(ItemOffset(k), -1);
     AddI32(ChunkOffset(1) + 22, -1);
-    return DeleteFixed(3, 10, kItemSize, 14, position);
+    return DeleteFixed(kItemChunk, position);
 }
 
 bool CW8LevelSTS::SetItem(int position, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || record.size() != kItemSize || position < 0 || position >= ItemCount())
-        return false;
-    std::memcpy(mImage.data() + ItemOffset(position), record.data(), kItemSize);
-    SetModified();
-    return true;
+    return SetFixed(kItemChunk, position, record);
 }
-
-namespace {
-vl::Vec3 Plus(const vl::Vec3& a, const vl::Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-} // namespace
 
 bool CW8LevelSTS::MoveItem(int position, const vl::Vec3& delta) {
-    if (IsEmpty() || position < 0 || position >= ItemCount())
-        return false;
-    return SetItemPosition(position, Plus(ReadVec3(ItemOffset(position) + kItemPos), delta));
+    return MoveFixed(kItemChunk, position, delta);
 }
 
 bool CW8LevelSTS::SetItemPosition(int position, const vl::Vec3& point) {
-    if (IsEmpty() || position < 0 || position >= ItemCount())
-        return false;
-    PutVec3(ItemOffset(position) + kItemPos, point);
-    SetModified();
-    return true;
+    return SetFixedPosition(kItemChunk, position, point);
 }
 
 bool CW8LevelSTS::InsertCube(int position, const std::vector<std::uint8_t>& record) {
-    if (!InsertFixed(4, 18, kCubeSize, 22, position, record))
+    if (!InsertFixed(kCubeChunk, position, record))
         return false;
     const std::size_t head = CubeOffset(CubeCount());
     InsertBytes(head + 8 + kCubeExtraSize * std::size_t(position), nullptr, kCubeExtraSize);
@@ -560,40 +580,32 @@ bool CW8LevelSTS::InsertCube(int position, const std::vector<std::uint8_t>& reco
 }
 
 bool CW8LevelSTS::DeleteCube(int position) {
-    if (IsEmpty() || position < 0 || position >= CubeCount())
+    if (!HasFixed(kCubeChunk, position))
         return false;
     const std::size_t head = CubeOffset(CubeCount());
     EraseBytes(head + 8 + kCubeExtraSize * std::size_t(position), kCubeExtraSize);
     AddI32(head + 4, -1);
     AddPayload(4, -std::int64_t(kCubeExtraSize));
-    return DeleteFixed(4, 18, kCubeSize, 22, position);
+    return DeleteFixed(kCubeChunk, position);
 }
 
 bool CW8LevelSTS::SetCube(int position, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || record.size() != kCubeSize || position < 0 || position >= CubeCount())
+    if (!SetFixed(kCubeChunk, position, record))
         return false;
-    std::memcpy(mImage.data() + CubeOffset(position), record.data(), kCubeSize);
     WriteName(CubeExtraOffset(position), 32, ReadName(CubeOffset(position), 32));
-    SetModified();
     return true;
 }
 
 bool CW8LevelSTS::MoveCube(int position, const vl::Vec3& delta) {
-    if (IsEmpty() || position < 0 || position >= CubeCount())
-        return false;
-    return SetCubePosition(position, Plus(ReadVec3(CubeOffset(position) + kCubePos), delta));
+    return MoveFixed(kCubeChunk, position, delta);
 }
 
 bool CW8LevelSTS::SetCubePosition(int position, const vl::Vec3& point) {
-    if (IsEmpty() || position < 0 || position >= CubeCount())
-        return false;
-    PutVec3(CubeOffset(position) + kCubePos, point);
-    SetModified();
-    return true;
+    return SetFixedPosition(kCubeChunk, position, point);
 }
 
 bool CW8LevelSTS::SetCubeSize(int position, float width, float height, float depth) {
-    if (IsEmpty() || position < 0 || position >= CubeCount())
+    if (!HasFixed(kCubeChunk, position))
         return false;
     const std::size_t o = CubeOffset(position);
     PutVec3(o + kCubeMax, {width / 2 * kStoredScale, height * kStoredScale, depth / 2 * kStoredScale});
@@ -603,7 +615,7 @@ bool CW8LevelSTS::SetCubeSize(int position, float width, float height, float dep
 }
 
 vl::Vec3 CW8LevelSTS::GetCubeExtent(int position) const {
-    if (IsEmpty() || position < 0 || position >= CubeCount())
+    if (!HasFixed(kCubeChunk, position))
         return {};
     const vl::Vec3 lo = ReadVec3(CubeOffset(position) + kCubeMin),
                    hi = ReadVec3(CubeOffset(position) + kCubeMax);
@@ -642,33 +654,23 @@ bool CW8LevelSTS::MakeUniqueCubeName(std::vector<std::uint8_t>& record) const {
 }
 
 bool CW8LevelSTS::InsertMongen(int position, const std::vector<std::uint8_t>& record) {
-    return InsertFixed(5, 33, kMongenSize, kMongenSettingsSize, position, record);
+    return InsertFixed(kMongenChunk, position, record);
 }
 
 bool CW8LevelSTS::DeleteMongen(int position) {
-    return DeleteFixed(5, 33, kMongenSize, kMongenSettingsSize, position);
+    return DeleteFixed(kMongenChunk, position);
 }
 
 bool CW8LevelSTS::SetMongen(int position, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || record.size() != kMongenSize || position < 0 || position >= MongenCount())
-        return false;
-    std::memcpy(mImage.data() + MongenOffset(position), record.data(), kMongenSize);
-    SetModified();
-    return true;
+    return SetFixed(kMongenChunk, position, record);
 }
 
 bool CW8LevelSTS::MoveMongen(int position, const vl::Vec3& delta) {
-    if (IsEmpty() || position < 0 || position >= MongenCount())
-        return false;
-    return SetMongenPosition(position, Plus(ReadVec3(MongenOffset(position) + kMongenPos), delta));
+    return MoveFixed(kMongenChunk, position, delta);
 }
 
 bool CW8LevelSTS::SetMongenPosition(int position, const vl::Vec3& point) {
-    if (IsEmpty() || position < 0 || position >= MongenCount())
-        return false;
-    PutVec3(MongenOffset(position) + kMongenPos, point);
-    SetModified();
-    return true;
+    return SetFixedPosition(kMongenChunk, position, point);
 }
 
 bool CW8LevelSTS::SetMongenChunkHead(const std::vector<std::uint8_t>& head) {
@@ -934,7 +936,7 @@ int CW8LevelSTS::InsertMonsterGroup(int position, const std::vector<std::uint8_t
     PutI32(at + kGroupId, id);
     PutI32(at + kGroupCount1, 0);
     PutI32(at + kGroupCount2, 0);
-    PutI32(c2 + 10, groups + 1);
+    PutI32(c2 + kGroupChunk.countOffset, groups + 1);
     AddPayload(2, std::int64_t(kGroupSize));
     AddI32(ChunkOffset(1) + 14, 1);
     // The new record's own links already count it in (it comes back from an undo or a dialog that
@@ -956,7 +958,7 @@ int CW8LevelSTS::InsertMonsterGroup(int position, const std::vector<std::uint8_t
 
 bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& removed) {
     removed.clear();
-    if (IsEmpty() || position < 0 || position >= GroupCount())
+    if (!HasFixed(kGroupChunk, position))
         return false;
     const std::int32_t id = ReadI32(GroupOffset(position) + kGroupId);
     mDeletingGroup = true;
@@ -979,7 +981,7 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
     }
     mDeletingGroup = false;
     EraseBytes(GroupOffset(position), kGroupSize);
-    AddI32(ChunkOffset(2) + 10, -1);
+    AddI32(ChunkOffset(2) + kGroupChunk.countOffset, -1);
     AddPayload(2, -std::int64_t(kGroupSize));
     for (int g = 0, n = GroupCount(); g < n; ++g) {
         const std::size_t o = GroupOffset(g);
@@ -994,7 +996,7 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
 
 bool CW8LevelSTS::SetMonsterGroup(int position, const std::vector<std::uint8_t>& record,
                                   std::vector<int>& changed) {
-    if (IsEmpty() || record.size() != kGroupSize || position < 0 || position >= GroupCount())
+    if (record.size() != kGroupSize || !HasFixed(kGroupChunk, position))
         return false;
     std::vector<std::uint8_t> next = record;
     const std::size_t o = GroupOffset(position);
@@ -1028,7 +1030,7 @@ bool CW8LevelSTS::SetMonsterGroup(int position, const std::vector<std::uint8_t>&
 }
 
 bool CW8LevelSTS::MoveMonsterGroup(int position, const vl::Vec3& delta) {
-    if (IsEmpty() || position < 0 || position >= GroupCount())
+    if (!HasFixed(kGroupChunk, position))
         return false;
     const std::size_t o = GroupOffset(position);
     const vl::Vec3 moved = Plus(ReadVec3(o + kGroupPos), delta);

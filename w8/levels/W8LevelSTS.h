@@ -31,6 +31,16 @@ inline constexpr std::size_t kMonsterVersion = 0, kMonsterId = 8, kMonsterGroup 
                              kMonsterPos = 31, kMonsterFacing = 43, kMonsterHasScript = 1069;
 inline constexpr std::size_t kItemPos = 21, kCubeMin = 44, kCubeMax = 56, kCubePos = 68, kMongenName = 1,
                              kMongenPos = 43;
+// A chunk of fixed-size records: the chunk (1..7), the offsets in it of the record count and of the first
+// record, the size of a record and the offset of a record's position.
+struct FixedChunk {
+    int chunk;
+    std::size_t countOffset, firstOffset, recordSize, positionOffset;
+};
+inline constexpr FixedChunk kGroupChunk{2, 10, 18, kGroupSize, kGroupPos};
+inline constexpr FixedChunk kItemChunk{3, 10, 14, kItemSize, kItemPos};
+inline constexpr FixedChunk kCubeChunk{4, 18, 22, kCubeSize, kCubePos};
+inline constexpr FixedChunk kMongenChunk{5, 33, kMongenSettingsSize, kMongenSize, kMongenPos};
 } // namespace W8StsLayout
 
 // The length of the monster record at data[0..size): 0 when the bytes cannot hold it.
@@ -155,10 +165,17 @@ private:
     void ShiftMonsterIds(int minimumId, int delta, int skipGroupId);
     std::size_t MonsterEnd() const;
     template <typename F> void ForEachMonster(F f) const;
-    bool InsertFixed(int chunk, int countOffset, std::size_t recordSize, std::size_t firstOffset,
-                     int position, const std::vector<std::uint8_t>& record);
-    bool DeleteFixed(int chunk, int countOffset, std::size_t recordSize, std::size_t firstOffset,
-                     int position);
+    // Records of a chunk of fixed-size records; positions are 0-based.
+    int FixedCount(const W8StsLayout::FixedChunk& chunk) const;
+    std::size_t FixedOffset(const W8StsLayout::FixedChunk& chunk, int index) const;
+    bool HasFixed(const W8StsLayout::FixedChunk& chunk, int position) const;
+    bool InsertFixed(const W8StsLayout::FixedChunk& chunk, int position,
+                     const std::vector<std::uint8_t>& record);
+    bool DeleteFixed(const W8StsLayout::FixedChunk& chunk, int position);
+    bool SetFixed(const W8StsLayout::FixedChunk& chunk, int position,
+                  const std::vector<std::uint8_t>& record);
+    bool MoveFixed(const W8StsLayout::FixedChunk& chunk, int position, const vl::Vec3& delta);
+    bool SetFixedPosition(const W8StsLayout::FixedChunk& chunk, int position, const vl::Vec3& point);
 
     bool mDeletingGroup = false;
 };

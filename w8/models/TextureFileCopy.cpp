@@ -2,6 +2,7 @@
 
 #include "w8/models/ModelTextures.h"
 #include "w8/models/W8Model.h"
+#include "w8/geometry/FreeImageBitmap.h"
 
 #include "app/Log.h"
 #include "app/StringTable.h"
@@ -13,11 +14,8 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -130,7 +128,7 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
             continue;
         if (converted && convertible) {
             std::vector<std::uint8_t> targa;
-            if (ConvertToTarga(bytes, targa) && WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
+            if (ConvertToTarga(bytes, targa, wide) && WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
                 converted->insert(name);
                 ++count;
                 continue;
@@ -143,35 +141,9 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
 
 } // namespace
 
-bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out) {
-    static std::once_flag init;
-    std::call_once(init, [] { FreeImage_Initialise(FALSE); });
-    if (bytes.empty())
-        return false;
-    FIMEMORY* in = FreeImage_OpenMemory(const_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
-    if (!in)
-        return false;
-    bool ok = false;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(in, 0);
-    FIBITMAP* image = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
-                          ? FreeImage_LoadFromMemory(format, in, 0)
-                          : nullptr;
-    if (image) {
-        FIMEMORY* written = FreeImage_OpenMemory(nullptr, 0);
-        if (written && FreeImage_SaveToMemory(FIF_TARGA, image, written, TARGA_DEFAULT)) {
-            BYTE* data = nullptr;
-            DWORD size = 0;
-            if (FreeImage_AcquireMemory(written, &data, &size) && size > 0) {
-                out.assign(data, data + size);
-                ok = true;
-            }
-        }
-        if (written)
-            FreeImage_CloseMemory(written);
-        FreeImage_Unload(image);
-    }
-    FreeImage_CloseMemory(in);
-    return ok;
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out, const std::wstring& nameHint) {
+    FreeImageBitmap bitmap;
+    return bitmap.LoadFromMemory(bytes, nameHint) && bitmap.SaveToMemory(out, FreeImageBitmap::kSaveTarga);
 }
 
 std::wstring GetModelTextureFolder(int kind) {

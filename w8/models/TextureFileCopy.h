@@ -19,8 +19,10 @@ std::wstring GetModelTextureFolder(int kind);
 // the first line, even when empty.
 std::vector<std::string> ParseIflList(const std::vector<std::uint8_t>& bytes, bool firstOnly);
 
-// Decodes a picture (any format FreeImage reads) and encodes it as Targa; false when it cannot be read.
-bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out);
+// Decodes a picture (the kinds the picture wrapper accepts; Targa only when the name hint says so or
+// FreeImage recognises it) and encodes it as Targa; false when it cannot be read.
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out,
+                    const std::wstring& nameHint = {});
 
 // One side of a copy. kind names the resource archive (0: none, the folder is a folder on disk); folder
 // is the folder inside the archive's mirror folder (or on disk), empty for the model texture folder of

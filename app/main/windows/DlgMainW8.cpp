@@ -219,10 +219,24 @@ std::wstring CDlgMainW8::TutorialPath() {
     return vl::PathText(vl::WidePath(GetModuleFolder()) / L"Tutorials" / kTutorialName);
 }
 
+namespace {
+CDlgMainW8::DocumentViewer& Viewer() {
+    // The document is opened by the desktop's own viewer for its kind, never run.
+    static CDlgMainW8::DocumentViewer viewer = [](const std::wstring& path) {
+        return wxLaunchDefaultApplication(path);
+    };
+    return viewer;
+}
+} // namespace
+
+CDlgMainW8::DocumentViewer CDlgMainW8::SetDocumentViewer(DocumentViewer viewer) {
+    std::swap(Viewer(), viewer);
+    return viewer;
+}
+
 void CDlgMainW8::OpenTutorial() {
     const std::wstring path = TutorialPath();
     std::error_code error;
-    // The document is opened by the desktop's own viewer for its kind, never run.
-    if (!std::filesystem::is_regular_file(vl::WidePath(path), error) || !wxLaunchDefaultApplication(path))
+    if (!std::filesystem::is_regular_file(vl::WidePath(path), error) || !Viewer()(path))
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCannotOpenFile), path.c_str()), vl::kMbIconError);
 }

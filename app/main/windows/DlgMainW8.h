@@ -4,6 +4,7 @@
 
 #include "app/main/windows/MainWindowBase.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // The tutorial document beside the program.
     static std::wstring TutorialPath();
+    // How a document is shown (the desktop's viewer for its kind); tests put their own in its place.
+    using DocumentViewer = std::function<bool(const std::wstring& path)>;
+    static DocumentViewer SetDocumentViewer(DocumentViewer viewer);
 
 protected:
     bool IsCommandAvailable(int id) const override;

@@ -13,8 +13,11 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "browsers/windows/RealmImageList.h"
 #include "browsers/VocabularyTexts.h"
+#include "platform/CodePage.h"
 #include "platform/GamePath.h"
+#include "platform/MsvcRand.h"
 #include "platform/windows/Bitmaps.h"
+#include "ui/windows/DlgAbout.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/EgaFormats.h"
@@ -22,6 +25,9 @@
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
 #include "w7/media/StiImage.h"
+#include "w7/media/CharacterTables.h"
+#include "w7/media/TextFontLoader.h"
+#include "w7/media/TextRender.h"
 
 #include <wx/settings.h>
 
@@ -354,6 +360,40 @@ bool BuildW7RealmImages(const CGameData& data, RealmImageStrip& out) {
     return true;
 }
 
+wxBitmap ToBitmap(const RgbImage& image) {
+    return image.Empty() ? wxBitmap() : vl::MakeBitmap(ToPixels(image));
+}
+
+// The About text in the game's own font: W8 in one of its two text fonts chosen at random, W6/W7 in the
+// message font, each '!' of the text breaking the line as it does in the game's messages.
+wxBitmap RenderAboutInGameFont(const CGameData& data, const std::wstring& text) {
+    if (data.IsW8()) {
+        std::string narrow;
+        if (!vl::WideToNarrowCp(text, data.GetGameCodePage(), narrow))
+            return wxBitmap();
+        const bool bold = vl::Rand() % 2 != 0;
+        for (bool useBold : {bold, !bold}) {
+            MediaBytes font;
+            if (ReadW8File(data, useBold ? L"fonts\\wiz_text_font_bold.sti" : L"fonts\\wiz_text_font.sti", font))
+                return ToBitmap(RenderW8FontText(font, narrow, useBold ? 200 : 280, Colour{}));
+        }
+        return wxBitmap();
+    }
+    const GameFont font = GameFontFromTextFont(data.GetTextStore().Font());
+    if (font.count <= 0)
+        return wxBitmap();
+    const std::string converted = WideToGameString(text, data.GetGameLanguage());
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+        const bool marked = i >= 2 && converted[i - 2] == 2 && converted[i - 1] == 1;
+        if (converted[i] == '!' && !marked)
+            bytes.insert(bytes.end(), {2, 1});
+        bytes.push_back(std::uint8_t(converted[i]));
+    }
+    const GameTextStyle style{font, MediaGameOf(data), data.GetGameLanguage() == 1};
+    return ToBitmap(RenderTextToBitmap(bytes.data(), bytes.size(), 0, style, nullptr));
+}
+
 } // namespace
 
 const std::vector<std::wstring>& W8ConditionIconNames() {
@@ -428,6 +468,7 @@ void InstallGameImageLists(CGameData& data) {
             });
     }
     SetGameIconSource(GameIcon);
+    SetAboutTextRenderer([&data](int, const std::wstring& text) { return RenderAboutInGameFont(data, text); });
     SetSpellRealmImageSource([&data](RealmImageStrip& strip) {
         return data.IsW8() ? BuildW8RealmImages(data, strip) : BuildW7RealmImages(data, strip);
     });
@@ -438,6 +479,7 @@ void UninstallGameImageLists() {
     SetItemPictureNameSource(nullptr);
     SetMonsterThumbnailSource(nullptr);
     SetSpellRealmImageSource(nullptr);
+    SetAboutTextRenderer(nullptr);
     SetW8ItemPictureLookup(nullptr);
     if (ItemPictures()) {
         SetItemIconStripSource(nullptr);

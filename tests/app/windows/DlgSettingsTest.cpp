@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { CDlgSettings::SetFolderPicker(previousPicker); }
 
-    wxComboBox* Combo(CDlgSettings& dialog, int id) { return FindControl<wxComboBox>(&dialog, id); }
+    wxChoice* Combo(CDlgSettings& dialog, int id) { return FindControl<wxChoice>(&dialog, id); }
     bool Checked(CDlgSettings& dialog, int id) { return FindControl<wxCheckBox>(&dialog, id)->GetValue(); }
 
     std::string program;
@@ -62,14 +62,14 @@ TEST_F(DlgSettingsTest, ShowsTheSettingsOfTheStore) {
         EXPECT_EQ(TextOf(&dialog, CDlgSettings::kIdcGamePath), L"/games/Dur7");
         EXPECT_FALSE(FindControl<wxTextCtrl>(&dialog, CDlgSettings::kIdcGamePath)->IsEditable());
         EXPECT_EQ(TextOf(&dialog, CDlgSettings::kIdcBrowse), L"Bro&wse...");
-        wxComboBox* game = Combo(dialog, CDlgSettings::kIdcGameLanguage);
+        wxChoice* game = Combo(dialog, CDlgSettings::kIdcGameLanguage);
         // 23 languages, then "<Other>", which is the choice of the store.
         ASSERT_EQ(game->GetCount(), 24u);
         EXPECT_EQ(game->GetString(0), L"English");
         EXPECT_EQ(game->GetString(2), L"Русский");
         EXPECT_EQ(game->GetString(23), L"<Other>");
         EXPECT_EQ(game->GetSelection(), 23);
-        wxComboBox* ui = Combo(dialog, CDlgSettings::kIdcInterfaceLanguage);
+        wxChoice* ui = Combo(dialog, CDlgSettings::kIdcInterfaceLanguage);
         ASSERT_EQ(ui->GetCount(), 2u);
         EXPECT_EQ(ui->GetString(0), L"English");
         EXPECT_EQ(ui->GetString(1), L"Deutsch");
@@ -202,4 +202,36 @@ TEST_F(DlgSettingsTest, TheInterfaceLanguageChangesTheDialogsTexts) {
         EXPECT_EQ(TextOf(&english, vl::kIdcOk), L"Save");
         Click(&english, vl::kIdcCancel);
     });
+}
+
+namespace {
+using DlgSettingsOn1366 = DlgSettingsTest;
+} // namespace
+
+TEST_F(DlgSettingsOn1366, TheLanguagesArePickedFromTheirListsWithTheKeyboard) {
+    CDlgSettings dialog(data, *languages, nullptr);
+    int chosen = -1;
+    std::wstring shown, expected;
+    fixtures::RunModal(dialog, [&] {
+        fixtures::PumpEvents(200);
+        wxChoice* game = Combo(dialog, CDlgSettings::kIdcGameLanguage);
+        ASSERT_NE(game, nullptr) << "a list to choose from, not a field to type in";
+        game->SetFocus();
+        fixtures::PumpEvents(50);
+        wxUIActionSimulator input;
+        input.Text("x"); // no text can be typed into a choice
+        fixtures::PumpEvents(50);
+        input.Char(' '); // opens the list
+        fixtures::PumpEvents(200);
+        input.Char(WXK_DOWN);
+        fixtures::PumpEvents(50);
+        input.Char(WXK_RETURN);
+        fixtures::PumpEvents(200);
+        chosen = game->GetSelection();
+        shown = game->GetStringSelection().ToStdWstring();
+        expected = game->GetString(1).ToStdWstring();
+        Click(&dialog, vl::kIdcCancel);
+    });
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(shown, expected);
 }

@@ -246,6 +246,21 @@ TEST(ListWithDropDowns, PickingAnAlternativeRewritesTheRowAndStaysWithItsRow) {
     list->RemoveRowButtons();
     for (int row = 0; row < list->GetItemCount(); ++row)
         EXPECT_EQ(list->GetRowValue(row), 0);
+
+    // The drop-down shows each alternative's picture from the list's images.
+    CImageList pictures;
+    ASSERT_TRUE(pictures.Create(16, 16));
+    pictures.AddStrip(vl::PixelBuffer(16 * 3, 16, vl::Rgb{40, 90, 200}), vl::Rgb{255, 0, 255});
+    list->SetImageList(pictures.Get());
+    choices.selected = 1;
+    wxMenu menu;
+    list->BuildRowChoicesMenu(choices, menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 4u);
+    EXPECT_TRUE(menu.FindItem(1)->GetBitmap().IsOk());
+    EXPECT_TRUE(menu.FindItem(3)->GetBitmap().IsOk());
+    EXPECT_FALSE(menu.FindItem(4)->GetBitmap().IsOk()) << "image 3 lies outside the list";
+    EXPECT_FALSE(menu.FindItem(4)->IsChecked());
+    list->SetImageList(nullptr);
 }
 
 // ---- menus and help balloons ----

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using fixtures::FindControl;
 using fixtures::RunModal;
 using fixtures::SimulatedKey;
@@ -45,6 +47,7 @@ TEST(SpinButtonsOn1366, DieRollArrowsStepBothWaysAndTheResultFollows) {
         SimulatedKey(sides, WXK_UP);
         SimulatedKey(sides, WXK_DOWN);
         results.push_back(TextOf(&dialog, CDlgModifyDieRoll::kIdcResult));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "die-roll-dialog") << "\n";
         dialog.SendCommand(vl::kIdcOk);
     });
     const std::vector<std::wstring> expected = {L"2d5+1 (3 to 11)", L"2d5-1 (1 to 9)", L"2d5 (2 to 10)", L"0",

@@ -181,6 +181,51 @@ TEST(W8LevelSTSTest, ItemsCubesAndGeneratorsInsertAndDeleteWithinTheirLimits) {
     EXPECT_EQ(again.Image(), sts.Image());
 }
 
+TEST(W8LevelSTSTest, ItemsCubesAndGeneratorsMoveTakeAPositionAndAreReplacedInRangeOnly) {
+    struct Kind {
+        const char* name;
+        bool (CW8LevelSTS::*move)(int, const vl::Vec3&);
+        bool (CW8LevelSTS::*place)(int, const vl::Vec3&);
+        bool (CW8LevelSTS::*set)(int, const std::vector<std::uint8_t>&);
+        std::size_t (CW8LevelSTS::*offset)(int) const;
+        std::size_t positionField;
+        std::vector<std::uint8_t> record;
+        int count;
+    };
+    const Kind kinds[] = {
+        {"item", &CW8LevelSTS::MoveItem, &CW8LevelSTS::SetItemPosition, &CW8LevelSTS::SetItem,
+         &CW8LevelSTS::ItemOffset, kItemPos, fixtures::W8StsItemRecord({5, 6}), 2},
+        {"cube", &CW8LevelSTS::MoveCube, &CW8LevelSTS::SetCubePosition, &CW8LevelSTS::SetCube,
+         &CW8LevelSTS::CubeOffset, kCubePos, fixtures::W8StsCubeRecord("Pond"), 2},
+        {"generator", &CW8LevelSTS::MoveMongen, &CW8LevelSTS::SetMongenPosition, &CW8LevelSTS::SetMongen,
+         &CW8LevelSTS::MongenOffset, kMongenPos, fixtures::W8StsMongenRecord("South"), 1},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        CW8LevelSTS sts = Parsed(fixtures::W8StsFile(SmallSts()));
+        const int last = kind.count - 1;
+        const auto position = [&](int k) { return sts.ReadVec3((sts.*kind.offset)(k) + kind.positionField); };
+        ASSERT_TRUE((sts.*kind.place)(last, {10, 20, 30}));
+        ASSERT_TRUE((sts.*kind.move)(last, {1, -2, 3}));
+        EXPECT_FLOAT_EQ(position(last).x, 11);
+        EXPECT_FLOAT_EQ(position(last).y, 18);
+        EXPECT_FLOAT_EQ(position(last).z, 33);
+        EXPECT_FALSE((sts.*kind.move)(kind.count, {1, 1, 1}));
+        EXPECT_FALSE((sts.*kind.place)(-1, {1, 1, 1}));
+        const Bytes before = sts.Image();
+        std::vector<std::uint8_t> shortRecord = kind.record;
+        shortRecord.pop_back();
+        EXPECT_FALSE((sts.*kind.set)(last, shortRecord));
+        EXPECT_FALSE((sts.*kind.set)(kind.count, kind.record));
+        EXPECT_EQ(sts.Image(), before);
+        ASSERT_TRUE((sts.*kind.set)(last, kind.record));
+        EXPECT_TRUE(std::equal(kind.record.begin(), kind.record.end(),
+                               sts.Image().begin() + std::ptrdiff_t((sts.*kind.offset)(last))));
+        CW8LevelSTS empty;
+        EXPECT_FALSE((empty.*kind.move)(0, {1, 1, 1}));
+    }
+}
+
 TEST(W8LevelSTSTest, ACubeArrayOf65500CubesRefusesAnother) {
     StsFileSpec s;
     s.cubes.assign(kMaxRecords - 1, "c");

@@ -38,6 +38,7 @@
 #include "w7/editors/windows/DlgW7SelectItemPower.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/editors/windows/GameTextPicture.h"
+#include "w7/editors/windows/UsageListFillers.h"
 #include "w7/editors/windows/UsageViews.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
@@ -923,8 +924,9 @@ void CDlgW7EditItem::ShowUsedInLoot() {
     CGameDataScenarioRecords records(*m_pData);
     std::vector<int> loot;
     FindLootItemRefs(records, m_nRecord, loot);
+    // A W6/W7 loot has no name in the game; the user's list names it, as the usage views do.
     for (int index : loot)
-        m_pLoot->Append(GetEntityName(index, kEntityLoot), reinterpret_cast<void*>(std::intptr_t(index)));
+        m_pLoot->Append(GetUserLootName(index), reinterpret_cast<void*>(std::intptr_t(index)));
 }
 
 void CDlgW7EditItem::ShowTextPanel() {

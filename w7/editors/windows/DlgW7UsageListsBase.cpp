@@ -115,16 +115,19 @@ void CDlgW7UsageListsBase::ArrangeGroups() {
     for (std::size_t level = 0; level < mLevels.size(); ++level) {
         int rows = 0;
         bool shown = false;
-        for (Group& group : mGroups) {
-            if (mLevels[level]->GetItem(group.box) == nullptr)
-                continue;
-            const int count = group.list->GetItemCount();
-            const bool show = mRule == kShowAll || count > 0;
-            mLevels[level]->Show(group.box, show, true);
-            rows = std::max(rows, count);
-            shown = shown || show;
-        }
-        // A level whose groups are all hidden counts as hidden itself and takes no room.
+        for (Group& group : mGroups)
+            if (mLevels[level]->GetItem(group.box) != nullptr) {
+                rows = std::max(rows, group.list->GetItemCount());
+                shown = shown || mRule == kShowAll || group.list->GetItemCount() > 0;
+            }
+        // A level whose groups are all hidden takes no room: its groups keep their place only while one of
+        // them is shown (a group keeping its room would keep the whole level's).
+        for (Group& group : mGroups)
+            if (wxSizerItem* item = mLevels[level]->GetItem(group.box)) {
+                item->SetFlag(shown ? item->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN
+                                    : item->GetFlag() & ~wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+                mLevels[level]->Show(group.box, mRule == kShowAll || group.list->GetItemCount() > 0, true);
+            }
         if (mRule == kHideEmptyByRows)
             mStack->GetItem(mLevels[level])->SetProportion(std::max(rows, 1));
         any = any || shown;

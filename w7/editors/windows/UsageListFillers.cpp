@@ -10,6 +10,7 @@
 #include "platform/FormatW.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/SharedImageLists.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/ScriptCommandDescriber.h"
@@ -19,6 +20,7 @@
 
 namespace {
 const unsigned kIdsMapNumber = 42;
+const unsigned kIdsLootPattern = 189;
 const unsigned kIdsQuadrantCell = 43;
 const unsigned kIdsUnknown = 435;
 const unsigned kIdsCommand = 716;
@@ -27,28 +29,70 @@ const unsigned kIdsMapEventColumns = 879;
 const int kIncidentPicture = 27;
 const int kLootImage = 3;
 
-std::wstring LootName(int loot) {
-    const CUserHelper* user = GetUserHelper();
-    return user ? user->Names().GetLootName(loot) : std::wstring();
-}
-
-// The first incident whose script slots hold the block; -1 when none does.
-int FindIncidentOfBlock(CGameData& data, int block) {
+// The incidents whose script slots hold the block, in order; only the first when firstOnly is set.
+std::vector<int> FindIncidentsOfBlock(CGameData& data, int block, bool firstOnly) {
+    std::vector<int> found;
     // Block 0 marks an unused script slot, so no incident runs it.
     if (block == 0)
-        return -1;
+        return found;
     const W7Layout layout = data.GetW7Layout();
     const int size = data.GetRecordSize(W7Table::Incidents);
     for (int n = 0; n < data.GetIncidentCount(); ++n) {
         const W7RecordRef incident(data.GetIncident(n), std::size_t(size), layout);
         for (int s = 0; s < W7Incident::kScriptSlots.count[int(layout)]; ++s)
-            if (incident.Get(W7Incident::kScriptSlots, s) == block)
-                return n;
+            if (incident.Get(W7Incident::kScriptSlots, s) == block) {
+                found.push_back(n);
+                if (firstOnly)
+                    return found;
+                break;
+            }
     }
-    return -1;
+    return found;
+}
+
+// The rows of both script lists: one per incident running the block (or per first one), "Unknown" with
+// data -1 for a block no incident runs.
+void FillScriptRows(CExtListCtrl& list, const std::vector<int>& refs, bool setUp, bool firstOnly) {
+    if (setUp) {
+        list.InsertColumn(0, GetEntityKindName(kEntityIncident, false));
+        list.InsertColumn(1, LoadResString(kIdsCommandDescription));
+        list.InsertColumn(2, LoadResString(kIdsCommand));
+    }
+    CGameData* data = GetGameData();
+    if (!data || !data->IsW6W7())
+        return;
+    const bool w6 = data->IsW6();
+    const auto context = MakeStoreDescriberContext(*data);
+    for (int ref : refs) {
+        const int block = ref / 8;
+        const int position = ref % 8;
+        std::vector<int> incidents = FindIncidentsOfBlock(*data, block, firstOnly);
+        if (incidents.empty())
+            incidents.push_back(-1);
+        std::wstring description;
+        const std::uint8_t* record = data->GetScriptRecord(block);
+        if (record && data->GetRecordSize(W7Table::Scripts) >= 4 * (position + 1))
+            description = DescribeScriptCommand(*context, ScriptCommand::FromBytes(record + 4 * position));
+        for (int incident : incidents) {
+            const std::wstring name =
+                incident < 0 ? LoadResString(kIdsUnknown) : GetEntityName(incident, kEntityIncident);
+            const int row = list.InsertItem(list.GetItemCount(), name,
+                                            incident < 0 ? -1 : GetPictureImageIndex(w6, kIncidentPicture));
+            list.SetItemText(row, 1, description);
+            list.SetItemText(row, 2, vl::FormatW(L"%i", ref));
+            list.SetItemData(row, incident);
+        }
+    }
 }
 
 } // namespace
+
+std::wstring GetUserLootName(int loot) {
+    const CUserHelper* user = GetUserHelper();
+    std::wstring name = user ? user->Names().GetLootName(loot) : std::wstring();
+    // A loot the user's list does not reach yet has the name the list would give it.
+    return name.empty() ? vl::FormatW(LoadResString(kIdsLootPattern), loot) : name;
+}
 
 std::wstring GetUserMapName(int map) {
     const CUserHelper* user = GetUserHelper();
@@ -58,7 +102,7 @@ std::wstring GetUserMapName(int map) {
 std::unique_ptr<IW7DescriberContext> MakeStoreDescriberContext(CGameData& data) {
     W7DescriberNames names;
     names.map = GetUserMapName;
-    names.loot = LootName;
+    names.loot = GetUserLootName;
     names.resistance = [](int n) {
         return GetTextHelper() ? GetTextHelper()->GetResistanceName(n) : std::wstring();
     };
@@ -110,31 +154,19 @@ void FillMapEventUsageList(CExtListCtrl& list, const std::vector<int>& refs, boo
 }
 
 void FillScriptCommandUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp) {
+    FillScriptRows(list, refs, setUp, true);
+}
+
+void FillScriptUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp) {
     if (setUp) {
-        list.InsertColumn(0, GetEntityKindName(kEntityIncident, false));
-        list.InsertColumn(1, LoadResString(kIdsCommandDescription));
-        list.InsertColumn(2, LoadResString(kIdsCommand));
+        // The program's own pictures: one list serves every window for the whole run (and is left to
+        // the end of the process rather than outliving the window system).
+        static CImageList* pictures = new CImageList();
+        static const bool built = BuildPictureImageList(*pictures);
+        if (built)
+            list.SetImageList(pictures->Get());
     }
-    CGameData* data = GetGameData();
-    if (!data || !data->IsW6W7())
-        return;
-    const bool w6 = data->IsW6();
-    const auto context = MakeStoreDescriberContext(*data);
-    for (int ref : refs) {
-        const int block = ref / 8;
-        const int position = ref % 8;
-        const int incident = FindIncidentOfBlock(*data, block);
-        const std::wstring name =
-            incident < 0 ? LoadResString(kIdsUnknown) : GetEntityName(incident, kEntityIncident);
-        const int row = list.InsertItem(list.GetItemCount(), name,
-                                        incident < 0 ? -1 : GetPictureImageIndex(w6, kIncidentPicture));
-        const std::uint8_t* record = data->GetScriptRecord(block);
-        if (record && data->GetRecordSize(W7Table::Scripts) >= 4 * (position + 1))
-            list.SetItemText(
-                row, 1, DescribeScriptCommand(*context, ScriptCommand::FromBytes(record + 4 * position)));
-        list.SetItemText(row, 2, vl::FormatW(L"%i", ref));
-        list.SetItemData(row, incident);
-    }
+    FillScriptRows(list, refs, setUp, false);
 }
 
 void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, bool setUp) {
@@ -152,7 +184,7 @@ void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, boo
 void FillLootList(CExtListCtrl& list, const std::vector<int>& loots) {
     list.DeleteAllItems();
     for (int loot : loots) {
-        const int row = list.InsertItem(list.GetItemCount(), LootName(loot), kLootImage);
+        const int row = list.InsertItem(list.GetItemCount(), GetUserLootName(loot), kLootImage);
         list.SetItemData(row, loot);
     }
     list.AutoSizeColumns();

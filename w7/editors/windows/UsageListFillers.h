@@ -14,6 +14,8 @@ class wxWindow;
 
 // The user's name of a W6/W7 map; empty while no user helper exists.
 std::wstring GetUserMapName(int map);
+// The user's name of a W6/W7 loot ("12th loot entry" until the user names it).
+std::wstring GetUserLootName(int loot);
 
 // Describes events and commands with the loaded game's texts, map and loot names and vocabulary.
 std::unique_ptr<IW7DescriberContext> MakeStoreDescriberContext(CGameData& data);
@@ -25,6 +27,8 @@ void FillMapEventUsageList(CExtListCtrl& list, const std::vector<int>& refs, boo
 // ScriptCommandRef (block * 8 + command): the first incident whose script slots run the block ("Unknown"
 // and data -1 when none does), the command's sentence and the reference.
 void FillScriptCommandUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp);
+// The same with one row for every incident that runs the block, and with setUp the picture list too.
+void FillScriptUsageList(CExtListCtrl& list, const std::vector<int>& refs, bool setUp);
 // With setUp one untitled column first. One row per incident: its entity name with the incident picture.
 void FillIncidentList(CExtListCtrl& list, const std::vector<int>& incidents, bool setUp);
 // One row per loot record: its name (the user's loot name) with the loot icon.

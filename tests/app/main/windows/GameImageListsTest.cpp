@@ -15,6 +15,9 @@
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/AboutText.h"
+#include "ui/windows/DlgAbout.h"
+#include "ui/windows/ImageViewer.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/media/RgbImage.h"
@@ -152,6 +155,20 @@ TEST_F(GameImageListsTest, W7ShowsItsEffectIconsMonsterPicturesAndPictureNames) 
     auto* monsterList = OpenList<CDlgMonsterList>();
     EXPECT_GE(monsterList->GetList()->GetItemImage(0), 0);
     EXPECT_FALSE(fixtures::SaveScreenshot(monsterList, "monster-list-w7-pictures").empty());
+}
+
+TEST_F(GameImageListsTest, TheAboutBoxWritesInTheGameFont) {
+    Start(DemoGame::W7Dos);
+    CDlgAbout about(nullptr, kAboutW7Dos, 0, L"1.23");
+    int width = 0;
+    std::string shot;
+    fixtures::RunModal(about, [&]() {
+        width = about.GetViewer()->GetBitmap().GetWidth();
+        shot = fixtures::SaveScreenshot(&about, "about-w7-game-font");
+        fixtures::Click(&about, vl::kIdcOk);
+    });
+    EXPECT_EQ(width, 182) << "the width of the game's text window";
+    EXPECT_FALSE(shot.empty());
 }
 
 TEST_F(GameImageListsTest, W8ShowsConditionIconsItemPicturesAndTheirNames) {

@@ -38,11 +38,13 @@
 #include <wx/checklst.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <map>
@@ -213,6 +215,17 @@ TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
     }
     EXPECT_FALSE(fixtures::SaveScreenshot(items[0], "item-list-w7").empty());
     EXPECT_FALSE(fixtures::SaveScreenshot(monsters[0], "monster-list-w7").empty());
+    // Each opens showing twenty rows and its columns, as many as the screen's width allows.
+    for (CDlgRecordList* list : lists) {
+        CExtListCtrl* rows = list->GetList();
+        const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+        ASSERT_GT(first.height, 0);
+        EXPECT_GE(rows->GetClientSize().y, 21 * first.height) << list->GetTitle();
+        int columns = 0;
+        for (int column = 0; column < rows->GetListColumnCount(); ++column)
+            columns += rows->GetColumnWidth(column);
+        EXPECT_GE(list->GetSize().x, std::min(columns, list->GetWorkArea().width)) << list->GetTitle();
+    }
 
     CloseAllOf<CDlgItemList>();
     CloseAllOf<CDlgMonsterList>();
@@ -237,11 +250,21 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW8::kIdImageChanger)->IsShown());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW8::kIdTutorial)->IsEnabled());
 
-    // The tutorial is not installed with the demo: said, nothing opened.
+    // The tutorial is installed beside the program and opened in the desktop's viewer.
     MessageBoxScript boxes;
+    std::vector<std::wstring> viewed;
+    auto previous = CDlgMainW8::SetDocumentViewer([&](const std::wstring& path) {
+        viewed.push_back(path);
+        return true;
+    });
     EXPECT_TRUE(main->RunCommand(kTutorial));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].text.find(L"Cannot open file"), std::wstring::npos);
+    CDlgMainW8::SetDocumentViewer(previous);
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0], CDlgMainW8::TutorialPath());
+    std::ifstream page(vl::WideToUtf8(viewed[0]));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<h1>Vorlane: a first tour</h1>"), std::string::npos);
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w8").empty());
 
     // The record browsers open from the Lists menu and join the open windows.
@@ -755,4 +778,41 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
         std::cout << "checked: " << title << "\n";
     EXPECT_GE(walk.seen.size(), 8u);
     EXPECT_EQ(walk.problems, std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
+    Start(DemoGame::W7Dos);
+    ASSERT_TRUE(main->RunCommand(kItemEditor));
+    PumpEvents(100);
+    CDlgW7EditItem* editor = OpenWindowsOf<CDlgW7EditItem>().front();
+    auto* loot = fixtures::FindControl<wxListBox>(editor, CDlgW7EditItem::kIdcUsedInLoot);
+    ASSERT_NE(loot, nullptr);
+    int rows = 0;
+    for (int item = 0; item < GetGameData()->GetItemCount(); ++item) {
+        fixtures::Choose(editor, CDlgW7EditItem::kIdcSelector, item);
+        for (unsigned row = 0; row < loot->GetCount(); ++row, ++rows)
+            EXPECT_FALSE(loot->GetString(row).empty()) << "item " << item << " row " << row;
+    }
+    EXPECT_GT(rows, 0) << "the demo puts items into loot";
+    editor->SetModified(false);
+    editor->DestroyWindow();
+}
+
+TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
+    Start(DemoGame::W7Dos);
+    ASSERT_FALSE(main->IsCommandEnabled(kMonsterEditor));
+    ASSERT_TRUE(main->RunCommand(kMonsterList));
+    PumpEvents(200);
+    CDlgMonsterList* list = OpenWindowsOf<CDlgMonsterList>().front();
+    CExtListCtrl* rows = list->GetList();
+    ASSERT_GT(rows->GetItemCount(), 0);
+    const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+    const wxPoint at = rows->GetMainWindow()->ClientToScreen(first.GetPosition() + wxPoint(20, first.height / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(at);
+    PumpEvents(60);
+    input.MouseDblClick();
+    PumpEvents(200);
+    EXPECT_EQ(list->GetStatusText(), L"These records have no editor in this version yet.");
+    CloseAllOf<CDlgMonsterList>();
 }

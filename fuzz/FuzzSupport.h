@@ -1,6 +1,9 @@
 #pragma once
-// A private folder for the fuzz targets that need real files: made once by mkdtemp and removed with all
-// it holds when the fuzzer exits, so runs leave nothing behind in the temporary folder.
+// What several fuzz targets share: a private folder for the targets that need real files (made once by
+// mkdtemp and removed with all it holds when the fuzzer exits, so runs leave nothing behind in the
+// temporary folder), and message boxes answered at once instead of shown.
+
+#include "platform/MessageBox.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,16 @@ inline const std::filesystem::path& TempFolder() {
     };
     static const Folder folder;
     return folder.path;
+}
+
+// Call at the start of every input; only the first call installs the handler.
+inline void SilenceMessageBoxes()
+{
+    static const bool silenced = [] {
+        vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+        return true;
+    }();
+    (void)silenced;
 }
 
 } // namespace fuzz

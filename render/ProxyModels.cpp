@@ -1,0 +1,119 @@
+#include "render/ProxyModels.h"
+
+#include "render/W83DDevice.h"
+#include "render/W83DMeshBuilders.h"
+#include "w8/models/W8ItmModel.h"
+#include "w8/models/W8Model.h"
+
+#include <cstring>
+
+namespace {
+
+// A checker of two colours, as an uncompressed 24-bit Targa picture.
+std::vector<std::uint8_t> Checker(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uint8_t r2, std::uint8_t g2,
+                                  std::uint8_t b2) {
+    const int size = 64, cell = 8;
+    std::vector<std::uint8_t> t = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size, 0, size, 0, 24, 0};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool first = ((x / cell) + (y / cell)) % 2 == 0;
+            t.push_back(first ? b1 : b2);
+            t.push_back(first ? g1 : g2);
+            t.push_back(first ? r1 : r2);
+        }
+    return t;
+}
+
+struct Proxy {
+    const wchar_t* file;
+    vl::Vec3 colour;
+};
+
+const Proxy kProxies[] = {
+    {L"simple_box.itm", {0.7f, 0.7f, 0.7f}},        {L"mongen_model.itm", {0.9f, 0.2f, 0.2f}},
+    {L"npp_model.itm", {0.2f, 0.6f, 0.9f}},         {L"light_model.itm", {1.0f, 0.9f, 0.3f}},
+    {L"arrow_model.itm", {0.3f, 0.9f, 0.3f}},       {L"trigger_model.itm", {0.8f, 0.3f, 0.8f}},
+    {L"waypoint_model.itm", {0.9f, 0.6f, 0.2f}},    {L"sound_trigger_model.itm", {0.3f, 0.8f, 0.8f}},
+};
+
+// The shapes, about one unit big, standing on the ground at the origin.
+void Shape(const std::wstring& file, W83DMesh& mesh) {
+    if (file == L"light_model.itm") {
+        BuildSphereMesh(mesh, {0, 0.5f, 0}, 0.5f, 1, 12, 8, true);
+    } else if (file == L"npp_model.itm") {
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, 0, -0.05f}, {0.05f, 0.8f, 0.05f}}}, nullptr, 0, 1, true);
+        BuildSphereMesh(mesh, {0, 0.9f, 0}, 0.2f, 1, 8, 6, false);
+    } else if (file == L"waypoint_model.itm") {
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.02f, 0, -0.02f}, {0.02f, 0.3f, 0.02f}}}, nullptr, 0, 1, true);
+        BuildSphereMesh(mesh, {0, 0.35f, 0}, 0.08f, 1, 8, 6, false);
+    } else if (file == L"arrow_model.itm") {
+        // A shaft along +z and a pointed tip.
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, -0.05f, -0.5f}, {0.05f, 0.05f, 0.2f}}}, nullptr, 0, 1, true);
+        const float w = 0.15f;
+        const std::array<vl::Vec3, 8> tip = {vl::Vec3{-w, -w, 0.2f}, {w, -w, 0.2f}, {-w, w, 0.2f}, {w, w, 0.2f},
+                                             vl::Vec3{0, 0, 0.5f},   {0, 0, 0.5f}, {0, 0, 0.5f},  {0, 0, 0.5f}};
+        BuildHexahedronMesh(mesh, tip, 1, false);
+    } else {
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}}}, nullptr, 0, 1, true);
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> GetProgramModelFiles() {
+    std::vector<std::wstring> files;
+    for (const Proxy& p : kProxies)
+        files.push_back(p.file);
+    files.push_back(L"MissingTexture.tga");
+    files.push_back(L"InvalidTexture.tga");
+    return files;
+}
+
+bool ModelFromMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, W8Model& model) {
+    model.Reset();
+    if (mesh.vertexFormat != std::int32_t(kFvfXyzTex) || !mesh.IsConsistent() || mesh.primitive != 4)
+        return false;
+    const std::int32_t faces = mesh.FaceCount();
+    model.nVertexCount = faces * 3;
+    model.nFrameCount = 1;
+    model.materials = materials;
+    for (std::int32_t f = 0; f < faces; ++f) {
+        W8MeshFace face;
+        for (int c = 0; c < 3; ++c) {
+            float v[5];
+            std::memcpy(v, mesh.Vertices() + std::size_t(3 * f + c) * 20, 20);
+            model.positions.push_back({v[0], v[1], v[2]});
+            face.v[std::size_t(c)] = 3 * f + c;
+            face.uv[std::size_t(c)] = {v[3], v[4]};
+        }
+        face.material = mesh.faceMaterials[std::size_t(f)];
+        model.faces.push_back(face);
+    }
+    return true;
+}
+
+bool BuildProgramModelFile(const std::wstring& file, std::vector<std::uint8_t>& bytes) {
+    if (file == L"MissingTexture.tga") {
+        bytes = Checker(255, 0, 255, 0, 0, 0);
+        return true;
+    }
+    if (file == L"InvalidTexture.tga") {
+        bytes = Checker(255, 255, 0, 255, 0, 0);
+        return true;
+    }
+    for (const Proxy& p : kProxies) {
+        if (file != p.file)
+            continue;
+        W83DMesh mesh;
+        Shape(file, mesh);
+        std::vector<W8Material> materials(2);
+        InitMaterialRecord(materials[1], "", p.colour.x, p.colour.y, p.colour.z, 1.0f);
+        W8Model model;
+        W8ItmModel itm;
+        if (!ModelFromMesh(mesh, materials, model) || !itm.BuildFromGeometry(file, model, 0))
+            return false;
+        bytes = itm.Bytes();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's own Models folder: the proxy models that stand for entity kinds without geometry of their
+// own, shaped with the mesh builders and written as item models, and the two placeholder textures shown
+// for missing and undecodable pictures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class W83DMesh;
+class W8Material;
+struct W8Model;
+
+// The file names of the folder, proxies first.
+std::vector<std::wstring> GetProgramModelFiles();
+// The bytes of one file of the folder; false for a name that is not one of them.
+bool BuildProgramModelFile(const std::wstring& file, std::vector<std::uint8_t>& bytes);
+// A neutral model of one frame of a 0x102 mesh (three vertices a face), with the materials.
+bool ModelFromMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, W8Model& model);

@@ -1,0 +1,348 @@
+#include "render/W83DParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace R = W8ParticleRecord;
+
+namespace {
+
+vl::Vec3 Rotate(vl::Vec3 v, vl::Vec3 axis, float angle) {
+    if (angle == 0.0f || vl::Vec3LengthSq(axis) == 0.0f || !std::isfinite(angle))
+        return v;
+    const vl::Quat q = vl::QuaternionNormalize(vl::QuaternionRotationAxis(axis, angle));
+    return vl::Vec3TransformNormal(v, vl::MatrixRotationQuaternion(q));
+}
+
+} // namespace
+
+std::int32_t W83DParticleEmitter::GetInt(std::size_t at) const {
+    std::int32_t v;
+    std::memcpy(&v, &mRecord[at], 4);
+    return v;
+}
+
+float W83DParticleEmitter::GetFloat(std::size_t at) const {
+    float v;
+    std::memcpy(&v, &mRecord[at], 4);
+    return v;
+}
+
+vl::Vec3 W83DParticleEmitter::GetVec(std::size_t at) const {
+    return {GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
+}
+
+void W83DParticleEmitter::SetInt(std::size_t at, std::int32_t v) {
+    std::memcpy(&mRecord[at], &v, 4);
+}
+
+void W83DParticleEmitter::SetFloat(std::size_t at, float v) {
+    std::memcpy(&mRecord[at], &v, 4);
+}
+
+void W83DParticleEmitter::SetVec(std::size_t at, vl::Vec3 v) {
+    SetFloat(at, v.x);
+    SetFloat(at + 4, v.y);
+    SetFloat(at + 8, v.z);
+}
+
+void W83DParticleEmitter::Release() {
+    group.Release();
+    group.material.Clear();
+    mParticles.clear();
+    mPositions.clear();
+    mBirthPoints.clear();
+    mCount = 0;
+    mBirthTimer = 0;
+    mModelFrame = 0;
+    mBoundToVertex = false;
+    mStarted = false;
+    mBufferSize = 0;
+}
+
+void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices, int count,
+                                int stride) {
+    Release();
+    mRecord.fill(0);
+    std::memcpy(mRecord.data(), record.data(), std::min(record.size(), mRecord.size()));
+
+    // Capacity, delay and life are used as counts: keep them in range.
+    SetInt(R::nMaxPart, std::clamp(GetInt(R::nMaxPart), 1, kMaxParticles));
+    if (GetInt(R::nParticleCreationDelay) < 0)
+        SetInt(R::nParticleCreationDelay, 0);
+    if (GetInt(R::nLifeTime) < 0)
+        SetInt(R::nLifeTime, 0);
+    if (GetInt(R::nParticleBirthArea) == 1 && GetInt(R::nParticleCreationDelay) < 30)
+        SetInt(R::nParticleCreationDelay, 30);
+    const float maxDist = GetFloat(R::MaxDist);
+    SetFloat(R::MaxDist, maxDist * maxDist);
+
+    const int capacity = GetInt(R::nMaxPart);
+    mParticles.assign(std::size_t(capacity), {});
+    mPositions.assign(std::size_t(capacity), {});
+
+    const vl::Vec3 axis = GetVec(R::vRAxis);
+    const float angle = GetFloat(R::fRAngle);
+    mDirection = vl::Vec3Normalize(Rotate({0, -1, 0}, axis, angle));
+
+    if (GetInt(R::VelocType) == 2)
+        SetFloat(R::InitVelocHi, (GetFloat(R::InitVelocHi) - GetFloat(R::InitVelocLo)) / 32767.0f);
+    if (GetInt(R::VelocDeviatType) == 3) {
+        mDeviationAxisX = vl::Vec3Normalize(Rotate({1, 0, 0}, axis, angle));
+        mDeviationAxisZ = vl::Vec3Normalize(Rotate({0, 0, 1}, axis, angle));
+        const float ax = GetFloat(R::VelocDeviatAngleOX) * 0.017453292f;
+        const float az = GetFloat(R::VelocDeviatAngleOZ) * 0.017453292f;
+        mHalfAngleX = ax / 2;
+        mHalfAngleZ = az / 2;
+        SetFloat(R::VelocDeviatAngleOX, ax / 32767.0f);
+        SetFloat(R::VelocDeviatAngleOZ, az / 32767.0f);
+    }
+    SetFloat(R::fParticleSize, GetFloat(R::fParticleSize) / 500.0f);
+    mBufferSize = std::uint32_t(capacity) * 12;
+
+    vl::Vec3 half{};
+    if (GetInt(R::nParticleBirthArea) == 2) {
+        mBoxAxes[0] = vl::Vec3Normalize(Rotate({0.1f, 0, 0}, axis, angle));
+        mBoxAxes[1] = vl::Vec3Normalize(Rotate({0, 0, 0.1f}, axis, angle));
+        mBoxAxes[2] = vl::Vec3Normalize(Rotate({0, 0.1f, 0}, axis, angle));
+        const vl::Vec3 dims = GetVec(R::vRectDims);
+        half = (mBoxAxes[0] * dims.x + mBoxAxes[1] * dims.y + mBoxAxes[2] * dims.z) * 0.5f;
+        SetVec(R::vRectDims, dims / 32767.0f);
+    }
+    if (count > 0 && stride >= 12) {
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = std::size_t(i) * std::size_t(stride);
+            if (at + 12 > vertices.size())
+                break;
+            vl::Vec3 p;
+            std::memcpy(&p, vertices.data() + at, 12);
+            mBirthPoints.push_back(p - half);
+        }
+    }
+    mBoundToVertex = !mBirthPoints.empty();
+    if (!mBoundToVertex)
+        mBirthPoints.push_back(GetVec(R::vShift) - half);
+    mBirthTimer = std::uint32_t(GetInt(R::nParticleCreationDelay));
+}
+
+bool W83DParticleEmitter::CreateBuffer(W83DDevice& device) {
+    group.vertexBuffer.Reset();
+    if (mBufferSize == 0)
+        return false;
+    return Succeeded3D(device.CreateVertexBuffer(mBufferSize, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, group.vertexBuffer.Out())) &&
+           group.vertexBuffer;
+}
+
+void W83DParticleEmitter::Translate(vl::Vec3 offset) {
+    SetVec(R::vShift, GetVec(R::vShift) + offset);
+    for (vl::Vec3& p : mBirthPoints)
+        p += offset;
+}
+
+void W83DParticleEmitter::SetModelFrame(int frame) {
+    const bool wasActive = IsActive();
+    mModelFrame = frame;
+    if (!wasActive && IsActive())
+        mCount = 0;
+}
+
+bool W83DParticleEmitter::IsActive() const {
+    const std::int32_t from = GetInt(R::nFrameFrom), to = GetInt(R::nFrameTo);
+    if (from == to)
+        return true;
+    if (to == -1)
+        return mStarted || mModelFrame >= from;
+    return from <= mModelFrame && mModelFrame <= to;
+}
+
+vl::Vec3 W83DParticleEmitter::BirthOrigin() const {
+    if (mBoundToVertex)
+        return mBirthPoints[std::size_t(std::clamp(mModelFrame, 0, int(mBirthPoints.size()) - 1))];
+    return GetVec(R::vShift);
+}
+
+void W83DParticleEmitter::AdvanceTexture(W83DParticleState& p, std::uint32_t elapsed) const {
+    const int frames = group.texture.FrameCount();
+    const std::uint32_t frameTime = group.texture.FrameTime();
+    if (frames <= 1 || frameTime == 0)
+        return;
+    const std::uint64_t total = std::uint64_t(p.frameElapsed) + elapsed;
+    const std::uint64_t last = std::uint64_t(frames - 1);
+    std::uint64_t steps = total > frameTime ? (total - 1) / frameTime : 0;
+    steps = std::min(steps, last - std::min<std::uint64_t>(p.textureFrame, last));
+    p.textureFrame += std::uint32_t(steps);
+    p.frameElapsed = std::uint32_t(std::min<std::uint64_t>(total - steps * frameTime, 0xFFFFFFFFu));
+}
+
+void W83DParticleEmitter::RemoveParticle(int i) {
+    std::move(mParticles.begin() + i + 1, mParticles.begin() + mCount, mParticles.begin() + i);
+    std::move(mPositions.begin() + i + 1, mPositions.begin() + mCount, mPositions.begin() + i);
+    --mCount;
+}
+
+void W83DParticleEmitter::DropOldest(int n) {
+    n = std::min(n, mCount);
+    std::move(mParticles.begin() + n, mParticles.begin() + mCount, mParticles.begin());
+    std::move(mPositions.begin() + n, mPositions.begin() + mCount, mPositions.begin());
+    mCount -= n;
+}
+
+vl::Vec3 W83DParticleEmitter::NewVelocity() {
+    const std::int32_t velocType = GetInt(R::VelocType), deviatType = GetInt(R::VelocDeviatType);
+    if (velocType == 0 || deviatType == 0)
+        return {};
+    vl::Vec3 dir;
+    switch (deviatType) {
+    case 2:
+        dir = mDirection;
+        break;
+    case 3: {
+        dir = mDirection;
+        const float ax = GetFloat(R::VelocDeviatAngleOX), az = GetFloat(R::VelocDeviatAngleOZ);
+        if (ax != 0.0f)
+            dir = Rotate(dir, mDeviationAxisX, RandUnit() * ax - mHalfAngleX);
+        if (az != 0.0f)
+            dir = Rotate(dir, mDeviationAxisZ, RandUnit() * az - mHalfAngleZ);
+        dir = vl::Vec3Normalize(dir);
+        break;
+    }
+    case 4: {
+        const float x = RandUnit() / 32767.0f - 0.5f;
+        const float y = RandUnit() / 32767.0f - 0.5f;
+        const float z = RandUnit() / 32767.0f - 0.5f;
+        dir = vl::Vec3Normalize({x, y, z});
+        break;
+    }
+    default:
+        return {}; // a deviation type the game does not define: the particle stays where it is born
+    }
+    if (velocType == 1)
+        return dir * GetFloat(R::InitVelocConst);
+    if (velocType == 2)
+        return dir * (GetFloat(R::InitVelocLo) + RandUnit() * GetFloat(R::InitVelocHi));
+    return {};
+}
+
+void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
+    if (mParticles.empty())
+        return;
+    const int capacity = int(mParticles.size());
+    mBirthTimer += elapsed;
+    const float seconds = float(elapsed) / 1000.0f;
+
+    // Age and move the living.
+    vl::Vec3 origin = BirthOrigin();
+    if (mirror)
+        origin.z = -origin.z;
+    const bool distanceDeath = GetInt(R::DeathCause) == 2;
+    const float maxDistSq = GetFloat(R::MaxDist);
+    const bool accelerate = GetInt(R::bIsAccel) != 0;
+    const vl::Vec3 accel = GetVec(R::vAcceleration);
+    for (int i = 0; i < mCount;) {
+        W83DParticleState& p = mParticles[std::size_t(i)];
+        vl::Vec3& pos = mPositions[std::size_t(i)];
+        if (p.lifeLeft <= elapsed || (distanceDeath && vl::Vec3LengthSq(pos - origin) > maxDistSq)) {
+            RemoveParticle(i);
+            continue;
+        }
+        p.lifeLeft -= elapsed;
+        AdvanceTexture(p, elapsed);
+        vl::Vec3 step = p.velocity * seconds;
+        if (mirror)
+            step.z = -step.z;
+        pos += step;
+        if (accelerate)
+            p.velocity += accel * seconds;
+        ++i;
+    }
+
+    // How many are born.
+    const std::int64_t delay = GetInt(R::nParticleCreationDelay);
+    std::int64_t n;
+    if (delay > 0) {
+        n = std::int64_t(mBirthTimer / std::uint64_t(delay));
+        mBirthTimer -= std::uint64_t(n) * std::uint64_t(delay);
+    } else {
+        n = capacity - mCount;
+    }
+    const int freePlaces = capacity - mCount;
+    if (GetFloat(R::fDeathNewborn) == 0.0f) {
+        n = std::min<std::int64_t>(n, freePlaces);
+    } else {
+        n = std::min<std::int64_t>(n, capacity);
+        if (n > freePlaces)
+            DropOldest(int(n - freePlaces));
+    }
+
+    if (n > 0 && IsActive()) {
+        mStarted = true;
+        const int first = mCount;
+        const vl::Vec3 birth = mBoundToVertex ? BirthOrigin() : mBirthPoints.front();
+        const bool box = GetInt(R::nParticleBirthArea) == 2;
+        const vl::Vec3 dims = GetVec(R::vRectDims);
+        const std::uint32_t life = std::uint32_t(GetInt(R::nLifeTime));
+        for (int k = 0; k < n; ++k) {
+            W83DParticleState& p = mParticles[std::size_t(mCount)];
+            p.lifeLeft = life;
+            p.textureFrame = 0;
+            p.frameElapsed = 0;
+            vl::Vec3 pos = birth;
+            if (box) {
+                pos += mBoxAxes[0] * (RandUnit() * dims.x);
+                pos += mBoxAxes[1] * (RandUnit() * dims.y);
+                pos += mBoxAxes[2] * (RandUnit() * dims.z);
+            }
+            p.velocity = NewVelocity();
+            mPositions[std::size_t(mCount)] = pos;
+            ++mCount;
+        }
+        // Spread the newborns over the elapsed time as if born one delay apart.
+        for (int k = 0; k < n; ++k) {
+            W83DParticleState& p = mParticles[std::size_t(first + k)];
+            vl::Vec3& pos = mPositions[std::size_t(first + k)];
+            const std::uint64_t age = std::uint64_t(n - 1 - k) * std::uint64_t(delay);
+            const std::uint32_t age32 = std::uint32_t(std::min<std::uint64_t>(age, 0xFFFFFFFFu));
+            p.lifeLeft = p.lifeLeft > age32 ? p.lifeLeft - age32 : 0;
+            AdvanceTexture(p, age32);
+            const float s = float(age) / 1000.0f;
+            pos += p.velocity * s;
+            p.velocity += accel * s;
+            if (mirror)
+                pos.z = -pos.z;
+        }
+    }
+
+    if (group.vertexBuffer && mCount > 0) {
+        void* data = nullptr;
+        if (Succeeded3D(group.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
+            const std::size_t bytes = std::min<std::size_t>(std::size_t(mCount) * 12, group.vertexBuffer->GetSize());
+            std::memcpy(data, mPositions.data(), bytes);
+            group.vertexBuffer->Unlock();
+        }
+    }
+}
+
+bool W83DParticleEmitter::PickParticle(vl::Vec3 origin, vl::Vec3 direction, float& distance) const {
+    distance = 100000000.0f;
+    const float limit = ParticleSize() / 4.0f;
+    const float dd = vl::Vec3Dot(direction, direction);
+    if (dd <= 0.0f)
+        return false;
+    bool hit = false;
+    for (int i = 0; i < mCount; ++i) {
+        const vl::Vec3 rel = mPositions[std::size_t(i)] - origin;
+        const float t = vl::Vec3Dot(rel, direction) / dd;
+        if (t < 0.0f)
+            continue;
+        const vl::Vec3 closest = direction * t;
+        if (vl::Vec3Length(rel - closest) > limit)
+            continue;
+        const float d = vl::Vec3Length(rel);
+        if (d < distance) {
+            distance = d;
+            hit = true;
+        }
+    }
+    return hit;
+}

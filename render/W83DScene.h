@@ -1,0 +1,118 @@
+#pragma once
+// What a render window draws and picks, without the window: the layer lists of render items, the model's
+// face groups, the camera, the selection with its Ctrl and Shift rules, the gizmo, and the picking that
+// turns window points into hits (click pick, rubber band, floor position). The window layer (OpenGL
+// canvas) owns one scene, feeds it the cursor and draws its items.
+
+#include "render/W83DGizmos.h"
+#include "render/W83DRenderItem.h"
+#include "render/W83DTriangleIndex.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+struct W83DPickRecord {
+    vl::Vec3 origin;
+    vl::Vec3 direction;
+    std::int32_t respectCulling = 1;
+    float nearest = 1000000.0f;
+    std::int32_t layer = 0;
+    std::int32_t item = -1;
+    std::int32_t face = -1;
+};
+
+// The argument of owner callback code 4.
+struct W83DSelectionRecord {
+    const std::vector<std::int32_t>* items = nullptr;
+    std::int32_t layer = 0;
+    const std::vector<std::int32_t>* faces = nullptr;
+};
+
+class W83DScene {
+public:
+    enum : std::uint32_t {
+        kFlagSelect = 0x10,
+        kFlagFaceGroups = 0x100,
+        kFlagHighlight = 0x1000,
+        kFlagFaceSelection = 0x4000,
+        kFlagGizmo = 0x8000
+    };
+    enum : int { kLayerTerrain = 15, kLayerModel = 44 };
+    // code, pointer-sized argument (a W83DSelectionRecord for code 4), value.
+    using Callback = std::function<void(int code, const void* argument, int value)>;
+
+    W83DScene();
+
+    std::vector<W83DRenderItem>& Layer(int layer) { return mLayers[layer]; }
+    const std::vector<W83DRenderItem>& Layer(int layer) const;
+    void SetLayerVisible(int layer, bool visible);
+    bool IsLayerVisible(int layer) const;
+    void AddMultiSelectLayer(int layer) { mMultiSelect.insert(layer); }
+    bool IsMultiSelectLayer(int layer) const { return mMultiSelect.count(layer) != 0; }
+    bool IsFaceSelectionLayer(int layer) const;
+    // Drops the spatial indexes (after an item's vertices changed in place).
+    void InvalidateIndexes() { mIndexes.clear(); }
+
+    // ---- picking ----
+    void GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const;
+    void PickInLayer(int layer, W83DPickRecord& record);
+    // Tests the items of a range (the gizmo, or the floor's candidates).
+    void PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only, int layer,
+                   W83DPickRecord& record);
+    int PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model, W83DPickRecord& record) const;
+    void Pick(vl::Vec2 point, bool ctrl, bool shift);
+    void ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int groupA, int groupB);
+    void SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, bool shift);
+    bool SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl, bool shift);
+    bool SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl, bool shift);
+    bool GetFloorPosition(std::int32_t index, vl::Vec3& out);
+    void ToggleFaceSelection(bool ctrl, bool shift, std::int32_t face);
+
+    // ---- gizmo ----
+    void SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode, std::uint8_t allowed);
+    bool PickGizmoAxis(vl::Vec2 point);
+    vl::Matrix BuildGizmoMatrix() const;
+    vl::Matrix BuildViewMatrix() const;
+
+    // ---- state ----
+    W83DDevice* device = nullptr;
+    bool openGL = false;
+    std::uint32_t flags = kFlagSelect;
+    int width = 640, height = 480;
+    float fieldOfView = 0.785398f, nearDistance = 0.1f, farDistance = 10000.0f;
+    vl::Vec3 eye{0, 0, -10}, direction{0, 0, 1}, up{0, 1, 0};
+    vl::Vec3 sceneRotation; // angles about x, y, z
+    bool skyAtEye = false, culling = true, showOnlySelected = false, selectBackFaces = false;
+    bool useSpatialIndex = true;
+
+    int selectedLayer = 0;
+    std::vector<std::int32_t> selectedItems;
+    std::vector<std::int32_t> selectedFaces;
+    int selectedGroupA = -1, selectedGroupB = -1;
+    std::vector<W83DFaceGroup> faceGroupsA, faceGroupsB;
+    W83DGizmos gizmos;
+    Callback callback;
+    int renderCount = 0; // redraws asked for (the window draws on each)
+
+private:
+    struct IndexEntry {
+        const W83DVertexBuffer* buffer = nullptr;
+        std::int32_t firstVertex = -1;
+        std::int32_t faces = -1;
+        W83DTriangleIndex index;
+    };
+    void Render() { ++renderCount; }
+    void Notify();
+    const W83DTriangleIndex* IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item);
+    bool ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DTriangleIndex::Triangle>& out) const;
+    int CullModeOf(const W83DRenderItem& item, int layer, std::int32_t face) const;
+    void RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
+                     const W83DTriangleIndex* index);
+
+    std::map<int, std::vector<W83DRenderItem>> mLayers;
+    std::set<int> mVisible;
+    std::set<int> mMultiSelect;
+    std::map<std::pair<int, std::int32_t>, IndexEntry> mIndexes;
+};

@@ -1,0 +1,188 @@
+#include "render/W83DTriangleIndex.h"
+
+#include "w8/geometry/TriangleTests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kLeafSize = 8;
+
+bool RayHitsBox(vl::Vec3 o, vl::Vec3 inv, vl::Vec3 lo, vl::Vec3 hi, float maxT) {
+    float t0 = 0.0f, t1 = maxT;
+    const float os[3] = {o.x, o.y, o.z}, is[3] = {inv.x, inv.y, inv.z}, ls[3] = {lo.x, lo.y, lo.z},
+                hs[3] = {hi.x, hi.y, hi.z};
+    for (int a = 0; a < 3; ++a) {
+        if (std::isinf(is[a])) {
+            if (os[a] < ls[a] || os[a] > hs[a])
+                return false;
+            continue;
+        }
+        float n = (ls[a] - os[a]) * is[a], f = (hs[a] - os[a]) * is[a];
+        if (n > f)
+            std::swap(n, f);
+        // A little slack so hits on the box faces are never lost to rounding.
+        const float slack = 1e-4f * (std::fabs(n) + std::fabs(f) + 1.0f);
+        t0 = std::max(t0, n - slack);
+        t1 = std::min(t1, f + slack);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+inline vl::Vec3 Min3(vl::Vec3 a, vl::Vec3 b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
+}
+
+inline vl::Vec3 Max3(vl::Vec3 a, vl::Vec3 b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+
+} // namespace
+
+void W83DTriangleIndex::Build(std::vector<Triangle> triangles) {
+    mTriangles = std::move(triangles);
+    mNodes.clear();
+    if (mTriangles.empty())
+        return;
+    // Work on an order of indices with each triangle's box and centre, then put the triangles in it.
+    const std::size_t n = mTriangles.size();
+    mOrder.resize(n);
+    mLo.resize(n);
+    mHi.resize(n);
+    mCentre.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Triangle& t = mTriangles[i];
+        mOrder[i] = std::int32_t(i);
+        mLo[i] = Min3(Min3(t.v[0], t.v[1]), t.v[2]);
+        mHi[i] = Max3(Max3(t.v[0], t.v[1]), t.v[2]);
+        mCentre[i] = (mLo[i] + mHi[i]) * 0.5f;
+    }
+    mNodes.reserve(2 * n / kLeafSize + 2);
+    BuildNode(0, std::int32_t(n), 0);
+    std::vector<Triangle> ordered(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ordered[i] = mTriangles[std::size_t(mOrder[i])];
+    mTriangles = std::move(ordered);
+    mOrder.clear();
+    mOrder.shrink_to_fit();
+    mLo = {};
+    mHi = {};
+    mCentre = {};
+}
+
+std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count, int depth) {
+    Node node;
+    const std::int32_t f0 = mOrder[std::size_t(first)];
+    node.lo = mLo[std::size_t(f0)];
+    node.hi = mHi[std::size_t(f0)];
+    vl::Vec3 clo = mCentre[std::size_t(f0)], chi = clo;
+    for (std::int32_t i = first; i < first + count; ++i) {
+        const std::size_t t = std::size_t(mOrder[std::size_t(i)]);
+        node.lo = Min3(node.lo, mLo[t]);
+        node.hi = Max3(node.hi, mHi[t]);
+        clo = Min3(clo, mCentre[t]);
+        chi = Max3(chi, mCentre[t]);
+    }
+    const std::int32_t at = std::int32_t(mNodes.size());
+    mNodes.push_back(node);
+    if (count <= kLeafSize || depth > 48) {
+        mNodes[std::size_t(at)].first = first;
+        mNodes[std::size_t(at)].count = count;
+        return at;
+    }
+    const vl::Vec3 ext = chi - clo;
+    const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
+    const std::int32_t half = count / 2;
+    const vl::Vec3* centres = mCentre.data();
+    auto less = [centres, axis](std::int32_t a, std::int32_t b) {
+        const vl::Vec3& ca = centres[a];
+        const vl::Vec3& cb = centres[b];
+        return axis == 0 ? ca.x < cb.x : axis == 1 ? ca.y < cb.y : ca.z < cb.z;
+    };
+    std::nth_element(mOrder.begin() + first, mOrder.begin() + first + half, mOrder.begin() + first + count, less);
+    const std::int32_t left = BuildNode(first, half, depth + 1);
+    const std::int32_t right = BuildNode(first + half, count - half, depth + 1);
+    mNodes[std::size_t(at)].left = left;
+    mNodes[std::size_t(at)].right = right;
+    return at;
+}
+
+bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction, const std::function<int(std::int32_t)>& cullOf,
+                                float& distance, std::int32_t& face) const {
+    if (mNodes.empty())
+        return false;
+    const vl::Vec3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    bool hit = false;
+    float best = distance;
+    std::int32_t bestFace = face;
+    std::vector<std::int32_t> stack{0};
+    while (!stack.empty()) {
+        const Node& n = mNodes[std::size_t(stack.back())];
+        stack.pop_back();
+        if (!RayHitsBox(origin, inv, n.lo, n.hi, best))
+            continue;
+        if (n.left < 0) {
+            for (std::int32_t i = n.first; i < n.first + n.count; ++i) {
+                const Triangle& t = mTriangles[std::size_t(i)];
+                float d = 0;
+                if (RayTriangleIntersect(origin, direction, t.v[0], t.v[1], t.v[2], cullOf(t.face), d) &&
+                    (d < best || (d == best && hit && t.face < bestFace))) {
+                    best = d;
+                    bestFace = t.face;
+                    hit = true;
+                }
+            }
+            continue;
+        }
+        stack.push_back(n.left);
+        stack.push_back(n.right);
+    }
+    if (hit) {
+        distance = best;
+        face = bestFace;
+    }
+    return hit;
+}
+
+void W83DTriangleIndex::Frustum(const vl::Plane planes[6],
+                                const std::function<void(const Triangle&, bool inside)>& visit) const {
+    if (mNodes.empty())
+        return;
+    std::vector<std::pair<std::int32_t, bool>> stack{{0, false}};
+    while (!stack.empty()) {
+        auto [index, knownInside] = stack.back();
+        stack.pop_back();
+        const Node& n = mNodes[std::size_t(index)];
+        bool inside = knownInside;
+        if (!inside) {
+            inside = true;
+            bool outside = false;
+            for (int p = 0; p < 6 && !outside; ++p) {
+                const vl::Plane& pl = planes[p];
+                const vl::Vec3 far{pl.a >= 0 ? n.hi.x : n.lo.x, pl.b >= 0 ? n.hi.y : n.lo.y, pl.c >= 0 ? n.hi.z : n.lo.z};
+                const vl::Vec3 near{pl.a >= 0 ? n.lo.x : n.hi.x, pl.b >= 0 ? n.lo.y : n.hi.y, pl.c >= 0 ? n.lo.z : n.hi.z};
+                if (vl::PlaneDotCoord(pl, far) < -0.001f)
+                    outside = true;
+                else if (vl::PlaneDotCoord(pl, near) < 0.0f)
+                    inside = false;
+            }
+            if (outside)
+                continue;
+        }
+        if (n.left < 0) {
+            for (std::int32_t i = n.first; i < n.first + n.count; ++i)
+                visit(mTriangles[std::size_t(i)], inside);
+            continue;
+        }
+        stack.push_back({n.left, inside});
+        stack.push_back({n.right, inside});
+    }
+}

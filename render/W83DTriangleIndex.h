@@ -1,0 +1,44 @@
+#pragma once
+// A bounding-volume tree over the triangles of one frame of a render item, so a click, a rubber band or a
+// floor query tests the few triangles near it instead of every triangle of the scene. Answers are the
+// same as those of testing every triangle in order (the nearest hit; on equal distances the lower face).
+
+#include "platform/Math3D.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class W83DTriangleIndex {
+public:
+    struct Triangle {
+        vl::Vec3 v[3];
+        std::int32_t face = 0;
+    };
+
+    void Build(std::vector<Triangle> triangles);
+    bool Empty() const { return mTriangles.empty(); }
+    std::size_t Size() const { return mTriangles.size(); }
+
+    // The nearest hit below maxDistance (cull mode as RayTriangleIntersect: 0 both sides, > 0 front only,
+    // < 0 back only); cullOf gives the mode of a face. False when nothing nearer was hit.
+    bool Raycast(vl::Vec3 origin, vl::Vec3 direction, const std::function<int(std::int32_t face)>& cullOf,
+                 float& distance, std::int32_t& face) const;
+    // Calls visit for every triangle whose box is not wholly outside one of the planes (normals inward),
+    // with inside set when its box lies wholly inside all of them.
+    void Frustum(const vl::Plane planes[6], const std::function<void(const Triangle&, bool inside)>& visit) const;
+
+private:
+    struct Node {
+        vl::Vec3 lo, hi;
+        std::int32_t left = -1, right = -1; // children, or -1 for a leaf
+        std::int32_t first = 0, count = 0;   // triangles of a leaf
+    };
+    std::int32_t BuildNode(std::int32_t first, std::int32_t count, int depth);
+
+    std::vector<Triangle> mTriangles;
+    std::vector<Node> mNodes;
+    // Scratch of Build.
+    std::vector<std::int32_t> mOrder;
+    std::vector<vl::Vec3> mLo, mHi, mCentre;
+};

@@ -1,0 +1,340 @@
+#include "render/W83DMeshBuilders.h"
+#include "render/W83DRecordingDevice.h"
+#include "render/W83DScene.h"
+
+#include "platform/MsvcRand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+struct SceneFixture {
+    W83DRef<W83DRecordingDevice> device{new W83DRecordingDevice()};
+    W83DScene scene;
+    std::vector<std::tuple<int, std::vector<std::int32_t>, int>> calls; // code, items, layer
+
+    SceneFixture() {
+        scene.device = device.Get();
+        scene.callback = [this](int code, const void* argument, int value) {
+            if (code == 4) {
+                const auto* s = static_cast<const W83DSelectionRecord*>(argument);
+                calls.push_back({code, *s->items, s->layer});
+            } else {
+                calls.push_back({code, {}, value});
+            }
+        };
+    }
+
+    // A box item at the given place in a layer; returns its index.
+    int AddBox(int layer, vl::Vec3 lo, vl::Vec3 hi, bool twoSided = false) {
+        W83DMesh mesh;
+        BuildBoxMesh(mesh, std::vector<W8Box>{{lo, hi}}, nullptr, 0, 1, true);
+        return AddMesh(layer, mesh, twoSided);
+    }
+    int AddMesh(int layer, const W83DMesh& mesh, bool twoSided = false) {
+        std::vector<W8Material> materials(2);
+        W83DRenderItem item;
+        EXPECT_TRUE(BuildRenderItemGeometry(item, mesh, materials, *device, layer, scene.openGL));
+        if (twoSided)
+            for (auto& m : item.materials)
+                m.flags |= W83DRenderMaterial::kTwoSided;
+        scene.Layer(layer).push_back(std::move(item));
+        return int(scene.Layer(layer).size()) - 1;
+    }
+    // The window point a scene point shows at.
+    vl::Vec2 ScreenOf(vl::Vec3 p) const {
+        const vl::Matrix view = scene.BuildViewMatrix();
+        const vl::Matrix projection = vl::MatrixPerspectiveFovLH(
+            scene.fieldOfView, float(scene.width) / float(scene.height), scene.nearDistance, scene.farDistance);
+        vl::Viewport viewport;
+        viewport.Width = std::uint32_t(scene.width);
+        viewport.Height = std::uint32_t(scene.height);
+        const vl::Vec3 s = vl::Vec3Project(p, viewport, &projection, &view, nullptr);
+        return {s.x, s.y};
+    }
+};
+
+// A bumpy terrain of n x n cells around the origin, one face material.
+W83DMesh Terrain(int n, float cell, std::uint32_t seed) {
+    W83DMesh mesh;
+    BuildGridMesh(mesh, n, n, cell, cell, 1, 1, true);
+    vl::MsvcRand rand(seed);
+    std::vector<float> heights(std::size_t(n + 1) * std::size_t(n + 1));
+    for (float& h : heights)
+        h = float(rand.Next() % 100) / 100.0f;
+    // Grid corners keep their heights across the faces that share them.
+    for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
+        float v[3];
+        std::memcpy(v, mesh.Vertices() + std::size_t(i) * 20, 12);
+        const int k = int(std::lround(v[0] / cell + 0.5f * float(n)));
+        const int q = int(std::lround(v[2] / cell + 0.5f * float(n)));
+        v[1] = heights[std::size_t(q) * std::size_t(n + 1) + std::size_t(k)];
+        std::memcpy(mesh.vertices.Data() + std::size_t(i) * 20, v, 12);
+    }
+    mesh.ComputeBounds();
+    return mesh;
+}
+
+} // namespace
+
+TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
+    SceneFixture f;
+    struct Case {
+        W83DRenderItem* item;
+        bool (*build)(W83DRenderItem&, W83DDevice&, bool);
+        int faces;
+    };
+    W83DGizmos g;
+    for (const Case& c : {Case{&g.move, W83DGizmos::BuildMoveGizmo, 174}, Case{&g.rotate, W83DGizmos::BuildRotateGizmo, 1680},
+                          Case{&g.scale, W83DGizmos::BuildScaleGizmo, 132}}) {
+        ASSERT_TRUE(c.build(*c.item, *f.device, false));
+        EXPECT_EQ(c.item->faceCount, c.faces);
+        EXPECT_EQ(c.item->vertexBuffer->GetSize(), std::uint32_t(c.faces) * 3 * 32);
+        ASSERT_EQ(c.item->subsets.size(), 7u);
+        void* data = nullptr;
+        ASSERT_EQ(c.item->vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+        const float* v = static_cast<const float*>(data);
+        // Every triangle that has an area is wound the way its normals point.
+        int wrong = 0;
+        for (int t = 0; t < c.faces; ++t) {
+            const float* a = v + t * 24;
+            const vl::Vec3 p0{a[0], a[1], a[2]}, p1{a[8], a[9], a[10]}, p2{a[16], a[17], a[18]};
+            const vl::Vec3 n = vl::Vec3Cross(p1 - p0, p2 - p0);
+            if (vl::Vec3Length(n) < 1e-7f)
+                continue;
+            const vl::Vec3 normals = vl::Vec3{a[3], a[4], a[5]} + vl::Vec3{a[11], a[12], a[13]} + vl::Vec3{a[19], a[20], a[21]};
+            if (vl::Vec3Dot(n, normals) <= 0)
+                ++wrong;
+        }
+        c.item->vertexBuffer->Unlock();
+        EXPECT_EQ(wrong, 0) << c.faces;
+    }
+
+    // Without the gizmo flag nothing changes; mode 0 builds nothing.
+    f.scene.flags = W83DScene::kFlagSelect;
+    f.scene.SetGizmo({1, 2, 3}, 0, {}, {1, 1, 1}, 3, 0xFF);
+    EXPECT_EQ(f.scene.gizmos.mode, 0);
+    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.scene.SetGizmo({1, 2, 3}, 0, {}, {1, 1, 1}, 0, 0xFF);
+    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{1, 2, 3}));
+    EXPECT_TRUE(f.scene.gizmos.move.subsets.empty() && f.scene.gizmos.rotate.subsets.empty());
+
+    // Rotation about x only: the y and z rings are invisible and not hits.
+    f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kRotateWorld, 0x01);
+    const auto& rings = f.scene.gizmos.rotate.subsets;
+    EXPECT_EQ(rings[0].material, 0);
+    EXPECT_EQ(rings[2].material, 5);
+    EXPECT_EQ(rings[4].material, 5);
+    EXPECT_FLOAT_EQ(f.scene.gizmos.rotate.materials[5].material.diffuse.a, 0.0f);
+    // The gizmo is 0.08 x 10 = 0.8 units a gizmo unit: the y ring (about y, radius 1.2) crosses x = 0.96.
+    EXPECT_FALSE(f.scene.PickGizmoAxis(f.ScreenOf({0.96f, 0, 0})));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, -1);
+    // The x ring lies in the y-z plane: its top at y = 0.96 is a hit, yellow while active.
+    EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0.96f, 0})));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+    EXPECT_EQ(rings[0].material, 4);
+}
+
+TEST(W83DGizmos, PickingShapesCentreCubeAndScaleStretch) {
+    SceneFixture f;
+    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+    // Beside the thin arrow but inside its thick picking cylinder.
+    EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0.5f, 0.07f, 0})));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+    EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0.07f, 0.5f, 0})));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, 1);
+
+    // The centre cube counts only with bit 3.
+    f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0x07);
+    EXPECT_FALSE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0, 0})));
+    f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0x0F);
+    ASSERT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0, 0})));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, 3);
+
+    // Stretching all three arms: the y arm's end cube moves out with the ratio.
+    auto maxY = [&] {
+        void* data = nullptr;
+        f.scene.gizmos.scale.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY);
+        const float* v = static_cast<const float*>(data);
+        float m = 0;
+        for (int i = 120; i < 240; ++i)
+            m = std::max(m, v[i * 8 + 1]);
+        f.scene.gizmos.scale.vertexBuffer->Unlock();
+        return m;
+    };
+    const float before = maxY();
+    f.scene.gizmos.startScale = {1, 1, 1};
+    f.scene.gizmos.scaleValue = {2, 2, 2};
+    f.scene.gizmos.UpdateScaleGizmo(false);
+    EXPECT_NEAR(maxY(), before + 0.96f, 1e-4f);
+}
+
+TEST(W83DScene, ClickSelectionRules) {
+    SceneFixture f;
+    f.scene.AddMultiSelectLayer(17);
+    f.AddBox(17, {-3, -1, -1}, {-1, 1, 1}); // item 0, left
+    f.AddBox(17, {1, -1, -1}, {3, 1, 1});   // item 1, right
+    f.AddBox(1, {-0.5f, -0.5f, -1}, {0.5f, 0.5f, 0}); // an item in the middle
+    const vl::Vec2 left = f.ScreenOf({-2, 0, -1}), right = f.ScreenOf({2, 0, -1}), middle = f.ScreenOf({0, 0, -1});
+    const vl::Vec2 empty = f.ScreenOf({0, 5, 0});
+
+    // Nothing hit: nothing changes, nothing is sent.
+    f.scene.Pick(empty, false, false);
+    EXPECT_EQ(f.scene.selectedLayer, 0);
+    EXPECT_TRUE(f.calls.empty());
+    // Without the select flag not even a redraw.
+    f.scene.flags = 0;
+    const int renders = f.scene.renderCount;
+    f.scene.Pick(left, false, false);
+    EXPECT_EQ(f.scene.renderCount, renders);
+    f.scene.flags = W83DScene::kFlagSelect;
+
+    struct Step {
+        vl::Vec2 at;
+        bool ctrl, shift;
+        int layer;
+        std::vector<std::int32_t> items;
+        bool notified;
+    };
+    const Step steps[] = {
+        {left, false, false, 17, {0}, true},      // a plain click selects
+        {right, true, false, 17, {0, 1}, true},   // Ctrl adds in a multi-select layer
+        {right, false, true, 17, {0, 1}, true},   // Shift keeps a selected one
+        {left, true, false, 17, {1}, true},       // Ctrl removes it
+        {middle, true, false, 17, {1}, false},    // Ctrl on another layer is ignored
+        {middle, false, false, 1, {0}, true},     // a plain click moves to that layer
+    };
+    for (const Step& s : steps) {
+        f.calls.clear();
+        f.scene.Pick(s.at, s.ctrl, s.shift);
+        EXPECT_EQ(f.scene.selectedLayer, s.layer);
+        EXPECT_EQ(f.scene.selectedItems, s.items);
+        EXPECT_EQ(!f.calls.empty(), s.notified);
+        if (!f.calls.empty()) {
+            EXPECT_EQ(std::get<0>(f.calls.back()), 4);
+            EXPECT_EQ(std::get<1>(f.calls.back()), s.items);
+        }
+    }
+    // Showing only the selected one, clicks pass through the others of its layer.
+    f.scene.selectedLayer = 17;
+    f.scene.selectedItems = {1};
+    f.scene.showOnlySelected = true;
+    W83DPickRecord record;
+    f.scene.GetPickRay(left, record, false, false);
+    f.scene.PickInLayer(17, record);
+    EXPECT_EQ(record.item, -1);
+}
+
+TEST(W83DScene, HalosAndTwoSidedFacesAreHitFromBehind) {
+    SceneFixture f;
+    f.AddBox(16, {-1, -1, 4}, {1, 1, 6});  // a halo
+    f.AddBox(17, {3, -1, 4}, {5, 1, 6});   // one-sided
+    f.AddBox(18, {-5, -1, 4}, {-3, 1, 6}, true); // two-sided material
+    // From inside each box, looking out of its far side.
+    struct Case {
+        int layer;
+        vl::Vec3 eye;
+        bool hit;
+    };
+    for (const Case& c : {Case{16, {0, 0, 5}, true}, Case{17, {4, 0, 5}, false}, Case{18, {-4, 0, 5}, true}}) {
+        f.scene.eye = c.eye;
+        W83DPickRecord record;
+        f.scene.GetPickRay({320, 240}, record, false, false);
+        record.respectCulling = 0;
+        f.scene.PickInLayer(c.layer, record);
+        EXPECT_EQ(record.item >= 0, c.hit) << c.layer;
+    }
+}
+
+TEST(W83DScene, RubberBandSelection) {
+    SceneFixture f;
+    f.scene.AddMultiSelectLayer(17);
+    for (int i = 0; i < 4; ++i)
+        f.AddBox(17, {float(i * 3 - 5), -0.5f, -0.5f}, {float(i * 3 - 4), 0.5f, 0.5f});
+    f.scene.selectedLayer = 17;
+    // A band around the middle two.
+    f.scene.SelectInRectangle(f.ScreenOf({-2.2f, 1, 0}), f.ScreenOf({2.2f, -1, 0}), false, false);
+    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(f.calls.size(), 1u);
+    // Ctrl with the band over item 2 removes it.
+    f.scene.SelectInRectangle(f.ScreenOf({0.8f, 1, 0}), f.ScreenOf({2.2f, -1, 0}), true, false);
+    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1}));
+
+    // In a face layer, a band that only clears the old faces still notifies.
+    SceneFixture g;
+    g.AddMesh(15, Terrain(4, 1, 7));
+    g.scene.selectedLayer = 15;
+    g.scene.selectedItems = {0};
+    g.scene.selectedFaces = {3};
+    g.scene.SelectInRectangle({1, 1}, {3, 3}, false, false);
+    EXPECT_TRUE(g.scene.selectedFaces.empty());
+    EXPECT_EQ(g.calls.size(), 1u);
+}
+
+TEST(W83DScene, FloorPositions) {
+    SceneFixture f;
+    W83DMesh flat;
+    BuildGridMesh(flat, 4, 4, 2, 2, 1, 1, true);
+    flat.ComputeBounds();
+    flat.radius = 6; // a flat grid's sphere: half its diagonal
+    f.AddMesh(15, flat);
+    // A light 3 units above the ground.
+    f.AddBox(19, {-0.5f, 2.5f, -0.5f}, {0.5f, 3.5f, 0.5f});
+    f.scene.Layer(19)[0].position = {0, 3, 0};
+    f.scene.selectedLayer = 19;
+    vl::Vec3 out;
+    ASSERT_TRUE(f.scene.GetFloorPosition(0, out));
+    EXPECT_NEAR(out.y, 3 - 3 + 0.001f, 1e-5f);
+    // An object rests its lowest point on the ground.
+    f.AddBox(17, {-0.5f, 2.0f, -0.5f}, {0.5f, 3.0f, 0.5f});
+    f.scene.Layer(17)[0].position = {0, 2.5f, 0};
+    f.scene.selectedLayer = 17;
+    ASSERT_TRUE(f.scene.GetFloorPosition(0, out));
+    EXPECT_NEAR(out.y, 0.5f, 1e-4f);
+    // With the terrain hidden there is no answer.
+    f.scene.SetLayerVisible(15, false);
+    EXPECT_FALSE(f.scene.GetFloorPosition(0, out));
+}
+
+TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
+    for (bool openGL : {false, true}) {
+        SceneFixture f;
+        f.scene.openGL = openGL;
+        f.AddMesh(15, Terrain(40, 1, 11));
+        f.scene.eye = {3, 12, -25};
+        f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
+        vl::MsvcRand rand(5);
+        int hits = 0;
+        for (int i = 0; i < 300; ++i) {
+            const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
+            W83DPickRecord a, b;
+            f.scene.useSpatialIndex = true;
+            f.scene.GetPickRay(p, a, false, false);
+            f.scene.PickInLayer(15, a);
+            f.scene.useSpatialIndex = false;
+            f.scene.GetPickRay(p, b, false, false);
+            f.scene.PickInLayer(15, b);
+            ASSERT_EQ(a.face, b.face) << i;
+            EXPECT_EQ(a.nearest, b.nearest);
+            hits += a.face >= 0;
+        }
+        EXPECT_GT(hits, 50);
+        // Rubber-band face selection gives the same faces either way.
+        f.scene.selectedLayer = 15;
+        std::vector<std::int32_t> faces[2];
+        for (int k = 0; k < 2; ++k) {
+            f.scene.useSpatialIndex = k == 0;
+            f.scene.selectedItems = {0};
+            f.scene.selectedFaces.clear();
+            f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
+            faces[k] = f.scene.selectedFaces;
+        }
+        EXPECT_FALSE(faces[0].empty());
+        EXPECT_EQ(faces[0], faces[1]);
+    }
+}

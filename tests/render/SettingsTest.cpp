@@ -1,0 +1,78 @@
+#include "render/W83DSettings.h"
+
+#include "ui/RegistryBinary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::vector<std::uint8_t> Stored(std::int32_t vp, std::int32_t depth, std::int32_t system, float alpha) {
+    W83DSettings s;
+    s.vertexProcessing = vp;
+    s.depthFormat = depth;
+    s.renderSystem = system;
+    s.red = 0.5f;
+    s.green = 0.25f;
+    s.blue = 0.125f;
+    s.alpha = alpha;
+    for (std::size_t i = 0; i < s.reserved.size(); ++i)
+        s.reserved[i] = std::uint8_t(i + 1);
+    const auto bytes = s.ToBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+W83DSettings LoadFrom(const std::vector<std::uint8_t>& bytes) {
+    WriteRegBinary(L"VL3DDeviceManager\\", L"Settings", bytes.data(), bytes.size());
+    GetW83DSettings() = W83DSettings();
+    LoadW83DSettings();
+    return GetW83DSettings();
+}
+
+} // namespace
+
+TEST(W83DSettings, StoredRecordsLoadByTheirRules) {
+    const W83DSettings defaults;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t vp, depth, system;
+        float red, alpha;
+    };
+    auto bytes = Stored(128, 77, 1, 0.75f);
+    const std::vector<std::uint8_t> shortBytes(bytes.begin(), bytes.begin() + 71);
+    std::vector<std::uint8_t> longBytes(73, 0);
+    std::copy(bytes.begin(), bytes.end(), longBytes.begin());
+    const Case cases[] = {
+        {"72 bytes", bytes, 128, 77, 1, 0.5f, 0.75f},
+        {"71 bytes", shortBytes, 64, 75, 0, 0.3f, 1.0f},
+        {"73 bytes", longBytes, 64, 75, 0, 0.3f, 1.0f},
+        {"alpha 0 gives the default colour", Stored(32, 71, 1, 0.0f), 32, 71, 1, 0.3f, 1.0f},
+        {"values outside their lists", Stored(16, 12345, 7, 1.0f), 64, 75, 0, 0.5f, 1.0f},
+        {"vertex-buffer format stays selectable", Stored(64, 100, 0, 1.0f), 64, 100, 0, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const W83DSettings s = LoadFrom(c.bytes);
+        EXPECT_EQ(s.vertexProcessing, c.vp) << c.what;
+        EXPECT_EQ(s.depthFormat, c.depth) << c.what;
+        EXPECT_EQ(s.renderSystem, c.system) << c.what;
+        EXPECT_FLOAT_EQ(s.red, c.red) << c.what;
+        EXPECT_FLOAT_EQ(s.alpha, c.alpha) << c.what;
+    }
+    GetW83DSettings() = defaults;
+}
+
+TEST(W83DSettings, ReservedBytesSurviveSaves) {
+    const auto bytes = Stored(64, 75, 0, 1.0f);
+    LoadFrom(bytes);
+    SetW83DSettings(128, 80, 1, 0.1f, 0.2f, 0.3f, 1.0f);
+    SaveW83DSettings();
+    std::vector<std::uint8_t> stored(W83DSettings::kSize);
+    ASSERT_TRUE(ReadRegBinary(L"VL3DDeviceManager\\", L"Settings", stored.data(), stored.size()));
+    EXPECT_TRUE(std::equal(bytes.begin() + 28, bytes.end(), stored.begin() + 28));
+    std::int32_t vp = 0;
+    std::memcpy(&vp, stored.data(), 4);
+    EXPECT_EQ(vp, 128);
+    GetW83DSettings() = W83DSettings();
+}

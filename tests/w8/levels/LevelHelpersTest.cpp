@@ -1,0 +1,57 @@
+#include "w8/levels/LevelHelpers.h"
+#include "w8/levels/LevelLootRenames.h"
+#include "tests/w8/levels/LevelTestUtil.h"
+
+namespace {
+
+using namespace leveltest;
+
+TEST(LevelHelpers, SurfaceAndAcousticsNames) {
+    EXPECT_EQ(GetSurfaceTypeName(0), L"<None>");
+    EXPECT_EQ(GetSurfaceTypeName(4), L"Shallow Water");
+    EXPECT_EQ(GetSurfaceTypeName(17), L"Magic");
+    EXPECT_EQ(GetSurfaceTypeName(18), L"");
+    EXPECT_EQ(GetSurfaceTypeName(-1), L"");
+    EXPECT_EQ(GetAcousticsName(8), L"Outdoors Canyon");
+    EXPECT_EQ(GetAcousticsName(9), L"");
+}
+
+TEST(LevelHelpers, EntityNamesMustBeFilledAndUnique) {
+    std::vector<std::wstring> shown;
+    auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+        shown.push_back(text);
+        return vl::kIdOk;
+    });
+    const struct {
+        const char* name;
+        int found, own;
+        bool accepted;
+    } cases[] = {{"gate", -1, 3, true}, {"gate", 3, 3, true}, {"gate", 2, 3, false}, {"", -1, 3, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ValidateEntityName(c.name, c.found, c.own, kEntityLocation), c.accepted) << c.name << c.found;
+    vl::SetMessageBoxHandler(std::move(previous));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(L"empty or is not unique"), std::wstring::npos);
+}
+
+class LevelHelpersGame : public LevelGame {};
+
+TEST_F(LevelHelpersGame, TextureFilesOfALevelFolderAndItsStateFile) {
+    fixtures::WriteFile(folder + "/levels/arnika/bitmaps/wall.TGA", Bytes{1});
+    fixtures::WriteFile(folder + "/levels/arnika/bitmaps/notes.txt", Bytes{1});
+    fixtures::WriteFile(folder + "/levels/arnika/bitmaps/fire.ifl", Bytes{1});
+    std::set<std::wstring> names;
+    ListLevelTextureFiles(*store, names, 0, false, true);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names.count(L"fire.ifl"));
+    std::set<std::wstring> none;
+    ListLevelTextureFiles(*store, none, 500, false, true);
+    EXPECT_TRUE(none.empty());
+
+    EXPECT_FALSE(HasLevelSts(0)) << "no level states before the game's are set up";
+    InstallLevelLootRenames(*store);
+    EXPECT_TRUE(HasLevelSts(0));
+    EXPECT_FALSE(HasLevelSts(1));
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "w8/geometry/FreeImageBitmap.h"
+
+#include "platform/AtomicFile.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+struct FreeImageBitmap::Image {
+    FIBITMAP* bitmap = nullptr;
+};
+
+namespace {
+
+constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
+
+void InitLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FreeImage_Initialise(FALSE);
+        // FreeImage reports decoder errors through a callback; without one it prints nothing.
+        FreeImage_SetOutputMessage([](FREE_IMAGE_FORMAT, const char*) {});
+    });
+}
+
+std::wstring LowerExtension(const std::wstring& name) {
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return {};
+    std::wstring ext = name.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return ext;
+}
+
+FREE_IMAGE_FORMAT FormatOfExtension(const std::wstring& ext) {
+    if (ext == L".tga")
+        return FIF_TARGA;
+    if (ext == L".jpg" || ext == L".jpeg")
+        return FIF_JPEG;
+    if (ext == L".dds")
+        return FIF_DDS;
+    if (ext == L".bmp")
+        return FIF_BMP;
+    if (ext == L".gif")
+        return FIF_GIF;
+    if (ext == L".png")
+        return FIF_PNG;
+    if (ext == L".psd")
+        return FIF_PSD;
+    return FIF_UNKNOWN;
+}
+
+bool IsAllowed(FREE_IMAGE_FORMAT f) {
+    return f == FIF_TARGA || f == FIF_JPEG || f == FIF_DDS || f == FIF_BMP || f == FIF_GIF || f == FIF_PNG ||
+           f == FIF_PSD;
+}
+
+FIBITMAP* Decode(const std::uint8_t* bytes, std::size_t size, const std::wstring& hint) {
+    if (!bytes || size == 0 || size > 0x7FFFFFFF)
+        return nullptr;
+    InitLibrary();
+    FIMEMORY* stream = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(size));
+    if (!stream)
+        return nullptr;
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, int(size));
+    const FREE_IMAGE_FORMAT byName = FormatOfExtension(LowerExtension(hint));
+    // Targa has no signature; FreeImage's guess is used only when the name agrees it is one.
+    if ((format == FIF_UNKNOWN || format == FIF_TARGA) && byName == FIF_TARGA)
+        format = FIF_TARGA;
+    else if (format == FIF_TARGA && byName != FIF_TARGA && !hint.empty())
+        format = FIF_UNKNOWN;
+    FIBITMAP* bitmap = nullptr;
+    bool sizeOk = IsAllowed(format);
+    // Where the decoder can read the header alone, a picture too big to hold is refused before its
+    // pixels are allocated.
+    if (sizeOk && FreeImage_FIFSupportsNoPixels(format)) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        FIBITMAP* header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
+        sizeOk = header && std::uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header) <= kMaxPixels;
+        if (header)
+            FreeImage_Unload(header);
+    }
+    if (sizeOk) {
+        FreeImage_SeekMemory(stream, 0, SEEK_SET);
+        bitmap = FreeImage_LoadFromMemory(format, stream, 0);
+    }
+    FreeImage_CloseMemory(stream);
+    return bitmap;
+}
+
+} // namespace
+
+int GetImageSaveFormat(int kind) {
+    return kind == FreeImageBitmap::kSaveTarga ? int(FIF_TARGA) : -1;
+}
+
+bool IsPictureExtension(const std::wstring& name) {
+    return FormatOfExtension(LowerExtension(name)) != FIF_UNKNOWN;
+}
+
+FreeImageBitmap::FreeImageBitmap() {
+    InitLibrary();
+}
+
+FreeImageBitmap::~FreeImageBitmap() {
+    Unload();
+}
+
+void FreeImageBitmap::Unload() {
+    if (mDisplay && mDisplayOwned) {
+        if (mDisplay->bitmap)
+            FreeImage_Unload(mDisplay->bitmap);
+        delete mDisplay;
+    }
+    mDisplay = nullptr;
+    mDisplayOwned = false;
+    if (mImage) {
+        FreeImage_Unload(mImage->bitmap);
+        delete mImage;
+        mImage = nullptr;
+    }
+}
+
+bool FreeImageBitmap::Load(const std::filesystem::path& path) {
+    Unload();
+    mPath = path;
+    std::vector<std::uint8_t> bytes;
+    if (!vl::ReadWholeFile(path, bytes))
+        return false;
+    FIBITMAP* bitmap = Decode(bytes.data(), bytes.size(), path.filename().wstring());
+    if (!bitmap)
+        return false;
+    mImage = new Image{bitmap};
+    return true;
+}
+
+bool FreeImageBitmap::LoadFromMemory(const std::uint8_t* bytes, std::size_t size, const std::wstring& nameHint) {
+    Unload();
+    mPath.clear();
+    FIBITMAP* bitmap = Decode(bytes, size, nameHint);
+    if (!bitmap)
+        return false;
+    mImage = new Image{bitmap};
+    return true;
+}
+
+bool FreeImageBitmap::SaveToMemory(std::vector<std::uint8_t>& out, int kind) const {
+    if (!mImage || GetImageSaveFormat(kind) < 0)
+        return false;
+    FIMEMORY* written = FreeImage_OpenMemory(nullptr, 0);
+    if (!written)
+        return false;
+    bool ok = false;
+    if (FreeImage_SaveToMemory(FIF_TARGA, mImage->bitmap, written, TARGA_DEFAULT)) {
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        if (FreeImage_AcquireMemory(written, &data, &size) && size > 0) {
+            out.assign(data, data + size);
+            ok = true;
+        }
+    }
+    FreeImage_CloseMemory(written);
+    return ok;
+}
+
+bool FreeImageBitmap::Save(const std::filesystem::path& path, int kind) const {
+    std::vector<std::uint8_t> bytes;
+    if (!SaveToMemory(bytes, kind))
+        return false;
+    return vl::WriteFileAtomic(path, bytes.data(), bytes.size(), nullptr);
+}
+
+bool FreeImageBitmap::IsTransparent() const {
+    return mImage && FreeImage_IsTransparent(mImage->bitmap);
+}
+
+unsigned FreeImageBitmap::GetWidth() const {
+    return mImage ? FreeImage_GetWidth(mImage->bitmap) : 0;
+}
+
+unsigned FreeImageBitmap::GetHeight() const {
+    return mImage ? FreeImage_GetHeight(mImage->bitmap) : 0;
+}
+
+void FreeImageBitmap::ConvertForDisplay(bool useFileBackground, vl::Rgb background) {
+    if (!mImage)
+        return;
+    if (mDisplay && mDisplayOwned) {
+        if (mDisplay->bitmap)
+            FreeImage_Unload(mDisplay->bitmap);
+        delete mDisplay;
+    }
+    mDisplay = nullptr;
+    mDisplayOwned = false;
+    FIBITMAP* image = mImage->bitmap;
+    RGBQUAD colour{background.b, background.g, background.r, 0};
+    FIBITMAP* display = nullptr;
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_BITMAP:
+        if (FreeImage_IsTransparent(image) || (useFileBackground && FreeImage_HasBackgroundColor(image))) {
+            // Composite needs 8 or 32 bits.
+            FIBITMAP* source = FreeImage_GetBPP(image) == 32 || FreeImage_GetBPP(image) == 8
+                                   ? image
+                                   : FreeImage_ConvertTo32Bits(image);
+            if (source)
+                display = FreeImage_Composite(source, useFileBackground, &colour, nullptr);
+            if (source && source != image)
+                FreeImage_Unload(source);
+        }
+        if (!display) {
+            mDisplay = mImage;
+            return;
+        }
+        break;
+    case FIT_COMPLEX:
+        if (FIBITMAP* channel = FreeImage_GetComplexChannel(image, FICC_MAG)) {
+            display = FreeImage_ConvertToStandardType(channel, TRUE);
+            FreeImage_Unload(channel);
+        }
+        break;
+    case FIT_RGB16:
+    case FIT_RGBF:
+    case FIT_RGBAF:
+        display = FreeImage_ToneMapping(image, FITMO_DRAGO03, 0, 0);
+        break;
+    case FIT_RGBA16:
+        if (FIBITMAP* bits32 = FreeImage_ConvertTo32Bits(image)) {
+            display = FreeImage_Composite(bits32, useFileBackground, &colour, nullptr);
+            FreeImage_Unload(bits32);
+        }
+        break;
+    default:
+        display = FreeImage_ConvertToStandardType(image, TRUE);
+        break;
+    }
+    mDisplay = new Image{display};
+    mDisplayOwned = true;
+}
+
+vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
+    if (!mDisplay || !mDisplay->bitmap)
+        return {};
+    FIBITMAP* bits24 = FreeImage_ConvertTo24Bits(mDisplay->bitmap);
+    if (!bits24)
+        return {};
+    const int w = int(FreeImage_GetWidth(bits24)), h = int(FreeImage_GetHeight(bits24));
+    vl::PixelBuffer out(w, h);
+    for (int y = 0; y < h; ++y) {
+        const BYTE* line = FreeImage_GetScanLine(bits24, h - 1 - y); // FreeImage keeps rows bottom-up
+        for (int x = 0; x < w; ++x)
+            out.Set(x, y, {line[x * 3 + FI_RGBA_RED], line[x * 3 + FI_RGBA_GREEN], line[x * 3 + FI_RGBA_BLUE]});
+    }
+    FreeImage_Unload(bits24);
+    return out;
+}
+
+bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (!mImage)
+        return false;
+    FIBITMAP* bits32 = FreeImage_ConvertTo32Bits(mImage->bitmap);
+    if (!bits32)
+        return false;
+    width = int(FreeImage_GetWidth(bits32));
+    height = int(FreeImage_GetHeight(bits32));
+    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* line = FreeImage_GetScanLine(bits32, height - 1 - y);
+        std::uint8_t* out = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
+        for (int x = 0; x < width; ++x) {
+            out[x * 4 + 0] = line[x * 4 + FI_RGBA_RED];
+            out[x * 4 + 1] = line[x * 4 + FI_RGBA_GREEN];
+            out[x * 4 + 2] = line[x * 4 + FI_RGBA_BLUE];
+            out[x * 4 + 3] = line[x * 4 + FI_RGBA_ALPHA];
+        }
+    }
+    FreeImage_Unload(bits32);
+    return true;
+}
