@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-SharedBuffer::SharedBuffer(const SharedBuffer& other) : mData(other.mData), mRefs(other.mRefs)
+SharedBuffer::SharedBuffer(const SharedBuffer& other)
+    : mData(other.mData), mBlock(other.mBlock), mRefs(other.mRefs)
 {
     if (mRefs)
         ++*mRefs;
@@ -26,17 +27,25 @@ void SharedBuffer::Assign(const SharedBuffer& other)
         ++*other.mRefs;
     Release();
     mData = other.mData;
+    mBlock = other.mBlock;
     mRefs = other.mRefs;
+}
+
+void SharedBuffer::ShareSlice(const SharedBuffer& whole, std::size_t offset)
+{
+    Assign(whole);
+    if (mData)
+        mData += offset;
 }
 
 void SharedBuffer::Attach(std::uint8_t* block)
 {
     if (!block) {
-        mData = nullptr;
+        mData = mBlock = nullptr;
         mRefs = nullptr;
         return;
     }
-    mData = block;
+    mData = mBlock = block;
     mRefs = new int(1);
 }
 
@@ -50,9 +59,9 @@ void SharedBuffer::Release()
 {
     if (mRefs && --*mRefs == 0) {
         delete mRefs;
-        std::free(mData);
+        std::free(mBlock);
     }
-    mData = nullptr;
+    mData = mBlock = nullptr;
     mRefs = nullptr;
 }
 
@@ -65,20 +74,21 @@ bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep)
         Attach(block);
         return true;
     }
-    if (*mRefs > 1) {
+    // A shared block, or a slice of one, is copied: others may still see it, and realloc moves whole blocks.
+    if (*mRefs > 1 || mData != mBlock) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)
             return false;
         std::memcpy(block, mData, std::min(keep, newSize));
-        --*mRefs;
+        Release();
         Attach(block);
         return true;
     }
     if (keep < newSize) {
-        auto* block = static_cast<std::uint8_t*>(std::realloc(mData, newSize));
+        auto* block = static_cast<std::uint8_t*>(std::realloc(mBlock, newSize));
         if (!block)
             return false;
-        mData = block;
+        mData = mBlock = block;
     }
     return true;
 }

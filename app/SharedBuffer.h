@@ -1,7 +1,9 @@
 #pragma once
 // One heap block of bytes shared by copies through a reference count; a holder about to change the bytes
-// first makes its own copy while others still share them. The holder does not know the block's size:
-// callers keep it beside the holder. Not thread-safe (everything runs on the interface thread).
+// first makes its own copy while others still share them. A holder may also see only a part of a block
+// (a slice, see ShareSlice): many small buffers cut from one block cost one allocation. The holder does
+// not know its size: callers keep it beside the holder. Not thread-safe (everything runs on the interface
+// thread).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +23,14 @@ public:
     void Attach(std::uint8_t* block);
     void Reset(std::uint8_t* block);
     void Release();
+    // Shares the block held by whole, seeing it from offset on (whole must hold a block).
+    void ShareSlice(const SharedBuffer& whole, std::size_t offset);
     // Makes the block writable and at least newSize bytes long, keeping its first keep bytes.
     // False when memory ran out; the held bytes are then unchanged.
     bool Reserve(std::size_t newSize, std::size_t keep);
 
 private:
-    std::uint8_t* mData = nullptr;
+    std::uint8_t* mData = nullptr;  // the first byte this holder sees
+    std::uint8_t* mBlock = nullptr; // the block from malloc
     int* mRefs = nullptr;
 };

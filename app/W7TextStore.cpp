@@ -6,6 +6,7 @@
 #include "app/W7TextLimits.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -116,23 +117,15 @@ bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
         error = cursor.Error();
         return false;
     }
+    // The count was checked against the bytes left, so every entry is there.
     entries.resize(count);
+    const std::uint8_t* at = bytes.data() + 2;
     for (W7MessageHeaderEntry& entry : entries) {
-        cursor.ReadU16(entry.first);
-        cursor.ReadU16(entry.offset);
-        cursor.ReadU8(entry.further);
-        if (gold) {
-            cursor.ReadU16(entry.block);
-        } else {
-            std::uint8_t block = 0;
-            cursor.ReadU8(block);
-            entry.block = block;
-        }
-    }
-    if (!cursor.Ok()) {
-        error = cursor.Error();
-        entries.clear();
-        return false;
+        entry.first = vl::LoadU16(at);
+        entry.offset = vl::LoadU16(at + 2);
+        entry.further = at[4];
+        entry.block = gold ? vl::LoadU16(at + 5) : at[5];
+        at += gold ? 7 : 6;
     }
     return true;
 }
@@ -155,6 +148,7 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
         int entry;
     };
     std::vector<Pending> pending;
+    pending.reserve(entries.size());
     std::uint32_t end = 0; // the code after the last group so far
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const W7MessageHeaderEntry& entry = entries[i];
@@ -177,10 +171,12 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
         }
     }
 
-    std::vector<W7TextGroup> groups;
-    groups.reserve(pending.size());
+    // Every group is checked and measured first; their bytes then go into one block that the groups share
+    // (a group about to change copies its own part out).
+    std::vector<std::size_t> lengths(pending.size());
     std::size_t total = 0;
-    for (const Pending& p : pending) {
+    for (std::size_t g = 0; g < pending.size(); ++g) {
+        const Pending& p = pending[g];
         if (p.start > strings.size()) {
             error = vl::FormatW(L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
                                 p.entry, int(entries.size()), unsigned(p.start), unsigned(strings.size()));
@@ -194,17 +190,27 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                                 unsigned(strings.size()));
             return false;
         }
-        W7TextGroup group;
+        lengths[g] = std::size_t(length);
+        total += std::size_t(length);
+    }
+    SharedBuffer block;
+    if (!block.Reserve(total, 0)) {
+        error = L"msg.hdr: out of memory";
+        return false;
+    }
+    std::vector<W7TextGroup> groups(pending.size());
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < pending.size(); ++g) {
+        const Pending& p = pending[g];
+        W7TextGroup& group = groups[g];
         group.first = p.first;
         group.count = std::int32_t(p.count);
-        group.byteSize = std::int32_t(length);
+        group.byteSize = std::int32_t(lengths[g]);
         group.blockOffset = std::int32_t(p.start % 1024);
-        if (!MakeBuffer(group.bytes, strings.data() + p.start, std::size_t(length))) {
-            error = L"msg.hdr: out of memory";
-            return false;
-        }
-        total += std::size_t(length);
-        groups.push_back(std::move(group));
+        if (lengths[g])
+            std::memcpy(block.Data() + at, strings.data() + p.start, lengths[g]);
+        group.bytes.ShareSlice(block, at);
+        at += lengths[g];
     }
     mGroups = std::move(groups);
     mTotal = total;

@@ -119,10 +119,14 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
 bool CW8GameStore::OpenW8Files() {
     if (!LoadSlfIndex(kDataArchive, mDataIndex, false, false))
         return false;
-    // Only the newest patch archive counts.
-    for (int patch = kMaxPatch; patch >= 1; --patch)
-        if (LoadSlfIndex(vl::FormatW(L"\\patches\\patch.%.3i", patch), mDataIndex, true, false))
-            break;
+    // Only the newest patch archive counts. Without a patch folder there is none to look for (finding
+    // each name case-insensitively would list the game folder ten times).
+    const std::wstring patches = ArchivePath(L"\\patches", false);
+    std::error_code ec;
+    if (!patches.empty() && fs::is_directory(fs::path(vl::WidePath(patches)), ec))
+        for (int patch = kMaxPatch; patch >= 1; --patch)
+            if (LoadSlfIndex(vl::FormatW(L"\\patches\\patch.%.3i", patch), mDataIndex, true, false))
+                break;
     LoadSlfIndex(kMonstersArchive, mMonstersIndex, false, false);
     LoadSlfIndex(kLevelsArchive, mLevelsIndex, false, false);
     LoadSlfIndex(kSoundArchive, mSoundIndex, false, false);

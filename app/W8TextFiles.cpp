@@ -18,11 +18,6 @@ constexpr std::uint8_t kDescriptionHeader[5] = {1, 0, 0, 0, 0};
 constexpr std::uint8_t kMessageHeader[5] = {1, 0, 0, 0, 1};
 constexpr std::uint32_t kDescriptionEntryMark = 0xFFFFFF00u;
 
-std::u16string UnitsOf(vl::ByteCursor& cursor, std::size_t count) {
-    const std::uint8_t* bytes = cursor.Take(count * 2);
-    return bytes ? LoadW8Units(bytes, count) : std::u16string();
-}
-
 void WriteUnits(vl::ByteWriter& out, std::u16string_view units) {
     static_assert(sizeof(char16_t) == sizeof(std::uint16_t));
     out.U16Array(reinterpret_cast<const std::uint16_t*>(units.data()), units.size());
@@ -65,31 +60,49 @@ void StoreW8Units(std::uint8_t* bytes, std::u16string_view units) {
         vl::StoreU16(bytes + 2 * i, std::uint16_t(units[i]));
 }
 
+namespace {
+
+// The text of count units, each read by unitAt(i), when it is plain ASCII (most game text), which is the
+// same in every form and needs no conversion; false when the text needs one.
+template <class UnitAt>
+bool AsciiW8Text(UnitAt unitAt, std::size_t count, int type, unsigned flags, const W8TextSettings& settings,
+                 std::wstring& text) {
+    if (IsNarrowW8TextType(type, settings) && !vl::IsAsciiCompatibleCodePage(settings.codePage))
+        return false;
+    // Everything after the first zero unit is no part of the text.
+    const std::uint16_t key = (flags & kW8TextUnscramble) ? settings.scrambleKey : 0;
+    // One pass finds the end and checks the units (value - 1 wraps for 0), a second copies them.
+    std::size_t length = 0;
+    while (length < count && std::uint16_t(W8UnscrambleUnit(unitAt(length), key) - 1) < 0x7F)
+        ++length;
+    if (length < count && W8UnscrambleUnit(unitAt(length), key) != 0)
+        return false;
+    text.resize(length);
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = wchar_t(W8UnscrambleUnit(unitAt(i), key));
+    return true;
+}
+
+// The text of count stored (little-endian) units.
+std::wstring StoredW8TextToString(const std::uint8_t* bytes, std::size_t count, int type, unsigned flags,
+                                  const W8TextSettings& settings) {
+    std::wstring text;
+    if (AsciiW8Text([bytes](std::size_t i) { return vl::LoadU16(bytes + 2 * i); }, count, type, flags, settings,
+                    text))
+        return text;
+    return W8TextToString(LoadW8Units(bytes, count), type, flags, settings);
+}
+
+} // namespace
+
 std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
                             const W8TextSettings& settings) {
-    // Everything after the first zero unit is no part of the text, so appending a terminator (0x100)
-    // gives the same text as reading the stored one.
+    std::wstring text;
+    if (AsciiW8Text([units](std::size_t i) { return std::uint16_t(units[i]); }, units.size(), type, flags,
+                    settings, text))
+        return text;
+    // Appending a terminator (0x100) gives the same text as reading the stored one.
     const bool narrow = IsNarrowW8TextType(type, settings);
-    if (!narrow || vl::IsAsciiCompatibleCodePage(settings.codePage)) {
-        // Plain ASCII (most game text) is the same in every form: no conversion needed.
-        std::wstring text;
-        text.reserve(units.size());
-        bool ascii = true;
-        for (char16_t unit : units) {
-            const std::uint16_t value = (flags & kW8TextUnscramble)
-                                            ? W8UnscrambleUnit(std::uint16_t(unit), settings.scrambleKey)
-                                            : std::uint16_t(unit);
-            if (value == 0)
-                break;
-            if (value >= 0x80) {
-                ascii = false;
-                break;
-            }
-            text.push_back(wchar_t(value));
-        }
-        if (ascii)
-            return text;
-    }
     std::u16string plain;
     plain.reserve(units.size());
     for (char16_t unit : units) {
@@ -150,7 +163,7 @@ std::string StringToGameNarrow(const std::wstring& text, int type, const W8TextS
 
 std::wstring ReadW8TextField(const std::uint8_t* field, std::size_t unitCount, int type,
                              const W8TextSettings& settings) {
-    return W8TextToString(LoadW8Units(field, unitCount), type, 0, settings);
+    return StoredW8TextToString(field, unitCount, type, 0, settings);
 }
 
 void WriteW8TextField(std::uint8_t* field, std::size_t unitCount, const std::wstring& text, int type,
@@ -197,7 +210,8 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             continue;
         }
         if (units > 1)
-            list[i] = W8TextToString(UnitsOf(entry, std::size_t(units)), kW8TextDescription, 0x22, settings);
+            list[i] = StoredW8TextToString(entry.Data() + entry.Offset(), std::size_t(units), kW8TextDescription,
+                                           0x22, settings);
     }
     return ok;
 }
@@ -223,9 +237,9 @@ bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vect
                 int(i), count, unsigned(at), length, unsigned(size));
             return false;
         }
-        std::u16string units = LoadW8Units(cursor.Data() + cursor.Offset(), length / 2);
+        list[i] = StoredW8TextToString(cursor.Data() + cursor.Offset(), length / 2, kW8TextInterface, 0x21,
+                                       settings);
         cursor.Skip(length);
-        list[i] = W8TextToString(units, kW8TextInterface, 0x21, settings);
     }
     return true;
 }
@@ -257,7 +271,9 @@ bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<
                 int(i), count, unsigned(at), int(size));
             return false;
         }
-        list[i] = W8TextToString(UnitsOf(cursor, std::size_t(units)), kW8TextMessage, 0x21, settings);
+        list[i] = StoredW8TextToString(cursor.Data() + cursor.Offset(), std::size_t(units), kW8TextMessage, 0x21,
+                                       settings);
+        cursor.Skip(std::size_t(units) * 2);
     }
     return true;
 }

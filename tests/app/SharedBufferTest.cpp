@@ -55,3 +55,28 @@ TEST(SharedBuffer, TheLastOfThreeHoldersFreesTheBlock)
     }
     EXPECT_EQ(a.Data(), nullptr);
 }
+
+TEST(SharedBuffer, ASliceThatChangesCopiesOnlyItsOwnPartOut)
+{
+    // Copied out whether the block is still shared or the slice is its last holder (a slice cannot be
+    // grown in place).
+    SharedBuffer whole;
+    whole.Attach(Block("abcdefgh"));
+    SharedBuffer left, right;
+    left.ShareSlice(whole, 0);
+    right.ShareSlice(whole, 4);
+    whole.Release();
+    EXPECT_EQ(std::memcmp(right.Data(), "efgh", 4), 0);
+    EXPECT_EQ(left.RefCount(), 2);
+    ASSERT_TRUE(right.Reserve(6, 4));
+    right.Data()[4] = 'i';
+    EXPECT_EQ(std::memcmp(left.Data(), "abcdefgh", 8), 0);
+    EXPECT_EQ(std::memcmp(right.Data(), "efghi", 5), 0);
+    EXPECT_EQ(left.RefCount(), 1);
+    left.ShareSlice(left, 2);
+    EXPECT_EQ(std::memcmp(left.Data(), "cd", 2), 0);
+    ASSERT_TRUE(left.Reserve(3, 2));
+    left.Data()[2] = 'z';
+    EXPECT_EQ(std::memcmp(left.Data(), "cdz", 3), 0);
+    EXPECT_EQ(left.RefCount(), 1);
+}
