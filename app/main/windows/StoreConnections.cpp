@@ -103,6 +103,8 @@ void CStoreConnections::Disconnect(CGameData* data)
 {
     UninstallGameImageLists();
     UninstallW7PickerSources();
+    // The vocabulary reads the text helper of this connection; nothing may read it after a disconnect.
+    SetRecordVocabulary(nullptr);
     SetEditorOpener(kEntityItem, nullptr);
     SetMonsterInternalUsageSource(nullptr);
     if (data) {

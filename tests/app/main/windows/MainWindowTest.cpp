@@ -89,6 +89,8 @@ protected:
             mainRef->Close(true);
         PumpEvents(50);
         EXPECT_FALSE(ownerRef) << "the owner goes with the main window";
+        // Tests that install the vocabulary by hand leave it reading this test's text helper.
+        SetRecordVocabulary(nullptr);
         DeleteAppObjects();
     }
 
@@ -782,6 +784,8 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
 
 TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
     Start(DemoGame::W7Dos);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
     ASSERT_TRUE(main->RunCommand(kItemEditor));
     PumpEvents(100);
     CDlgW7EditItem* editor = OpenWindowsOf<CDlgW7EditItem>().front();
@@ -796,6 +800,8 @@ TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
     EXPECT_GT(rows, 0) << "the demo puts items into loot";
     editor->SetModified(false);
     editor->DestroyWindow();
+    connections.Disconnect(GetGameData());
+    EXPECT_EQ(VocabularyWord(VocabularyList::Skill, 0), L"") << "nothing reads the vocabulary after a disconnect";
 }
 
 TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
