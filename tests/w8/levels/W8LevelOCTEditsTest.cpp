@@ -321,17 +321,17 @@ TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
 // ---- terrain mesh records and mesh parts ----
 
 CW8LevelPVL TerrainPvl() {
-    fixtures::PvlFileSpec spec;
-    spec.rootMeshes = 1;
-    spec.materials = {"base"};
+    fixtures::PvlFileSpec shape;
+    shape.rootMeshes = 1;
+    shape.materials = {"base"};
     fixtures::MeshBlockSpec floor = fixtures::GridSpec(4, 4, 500.0f);
     floor.child = 1;
     fixtures::MeshBlockSpec second = fixtures::GridSpec(2, 2, 500.0f);
     second.parent = 0;
     second.flags = 1;
-    spec.meshes = {floor, second};
+    shape.meshes = {floor, second};
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(shape)));
     return pvl;
 }
 
@@ -494,13 +494,13 @@ TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
 }
 
 TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
-    fixtures::PvlFileSpec spec;
-    spec.rootMeshes = 1;
-    spec.materials = {"base"};
-    spec.meshes = {fixtures::GridSpec(4, 4, 500.0f)};
-    spec.particles = {fixtures::PvlParticleBytes("smoke", 4)};
+    fixtures::PvlFileSpec shape;
+    shape.rootMeshes = 1;
+    shape.materials = {"base"};
+    shape.meshes = {fixtures::GridSpec(4, 4, 500.0f)};
+    shape.particles = {fixtures::PvlParticleBytes("smoke", 4)};
     CW8LevelPVL pvl;
-    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(shape)));
     CW8LevelOCT oct;
     ASSERT_TRUE(oct.RebuildFromTerrain(pvl));
     ASSERT_TRUE(oct.OnParticleInserted(0, std::vector<std::int32_t>{}));
