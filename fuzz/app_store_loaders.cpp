@@ -12,6 +12,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "tests/fixtures/DemoGames.h"
 #include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/LevelStates.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (store.IsW8() && store.GetW8Store()) {
                 std::vector<W8FileReport> reports;
                 const std::vector<W8LootRename> renames = {{"loot_a", "loot_b"}, {"chest", "x"}};
-                ApplyLootRenamesToLevels(*store.GetW8Store(), renames, reports);
+                CW8LevelStates states(*store.GetW8Store());
+                ApplyLootRenamesToLevels(states, *store.GetW8Store(), renames, reports);
             }
         }
     }
