@@ -59,6 +59,11 @@ std::wstring MakeFrameExportName(const std::wstring& base, int frame, const std:
     return vl::FormatW(L"%s_frm%.2i%s", base.c_str(), frame, extension.c_str());
 }
 
+namespace {
+// The largest picture side the editor loads; anything larger is damage, not a game picture.
+constexpr int kMaxBitmapSide = 16384;
+} // namespace
+
 bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(path, bytes) || bytes.empty())
@@ -69,9 +74,17 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
     if (!memory)
         return false;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
-    FIBITMAP* loaded = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
-                           ? FreeImage_LoadFromMemory(format, memory, 0)
-                           : nullptr;
+    bool readable = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
+    // Where the decoder can read the header alone, a picture larger than the editor takes is refused
+    // before its pixels are allocated.
+    if (readable && FreeImage_FIFSupportsNoPixels(format)) {
+        FIBITMAP* header = FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
+        readable = header && FreeImage_GetWidth(header) <= unsigned(kMaxBitmapSide) && FreeImage_GetHeight(header) <= unsigned(kMaxBitmapSide);
+        if (header)
+            FreeImage_Unload(header);
+        FreeImage_SeekMemory(memory, 0, SEEK_SET);
+    }
+    FIBITMAP* loaded = readable ? FreeImage_LoadFromMemory(format, memory, 0) : nullptr;
     FreeImage_CloseMemory(memory);
     if (!loaded)
         return false;
@@ -81,7 +94,7 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
         return false;
     const int width = int(FreeImage_GetWidth(rgb));
     const int height = int(FreeImage_GetHeight(rgb));
-    const bool ok = width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    const bool ok = width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide;
     if (ok) {
         image = RgbImage(width, height);
         for (int y = 0; y < height; ++y) {

@@ -125,3 +125,20 @@ TEST(BmpFile, GoldPortraitBitmapsAreReadFromTheGameFolder) {
     EXPECT_FALSE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), 5, 1, read)); // missing
     EXPECT_FALSE(LoadGoldPortraitBitmap(vl::PathText(std::filesystem::path(game)), -1, 1, read));
 }
+
+TEST(BmpFile, APictureLargerThanTheEditorTakesIsRefusedFromItsHeader) {
+    // A 54-byte file whose header asks for 60000 x 60000 pixels: refused before any pixel is allocated.
+    const std::string folder = fixtures::MakeTempFolder("w7media_bmp_huge");
+    fixtures::ByteBuilder header;
+    header.u8('B').u8('M').u32(0).u32(0).u32(54);
+    header.u32(40).i32(60000).i32(60000).u16(1).u16(24).u32(0).u32(0).u32(2835).u32(2835).u32(0).u32(0);
+    fixtures::WriteFile(folder + "/huge.bmp", header.take());
+    RgbImage image;
+    EXPECT_FALSE(LoadBitmapFile(folder + "/huge.bmp", image));
+
+    RgbImage small(3, 2);
+    small.Set(2, 1, Colour{10, 20, 30});
+    fixtures::WriteFile(folder + "/small.bmp", EncodeBmp(small, 24));
+    ASSERT_TRUE(LoadBitmapFile(folder + "/small.bmp", image));
+    EXPECT_EQ(image.At(2, 1), (Colour{10, 20, 30}));
+}
