@@ -8,6 +8,8 @@
 #include "tests/fixtures/W7ProgramFixtures.h"
 #include "tests/w7/programs/X86Machine.h"
 
+#include "tests/w7/programs/GameTablesSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,15 +17,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-W7GameTables TablesFor(int kind)
-{
-    W7GameTables t;
-    W7ProgramGame game;
-    game.kind = kind;
-    t.SetGame(game);
-    return t;
-}
 
 std::size_t Find(const Bytes& file, const Bytes& what)
 {

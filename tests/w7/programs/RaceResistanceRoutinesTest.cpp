@@ -9,6 +9,8 @@
 #include "tests/fixtures/W7ProgramFixtures.h"
 #include "tests/w7/programs/X86Machine.h"
 
+#include "tests/w7/programs/GameTablesSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,15 +18,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-W7GameTables TablesFor(int kind)
-{
-    W7GameTables t;
-    W7ProgramGame game;
-    game.kind = kind;
-    t.SetGame(game);
-    return t;
-}
 
 // Every signed value, the extremes among them, spread over the races and resistances.
 std::array<std::int8_t, 154> EditedTable()

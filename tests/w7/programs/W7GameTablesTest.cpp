@@ -8,6 +8,8 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
+#include "tests/w7/programs/GameTablesSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,15 +17,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-W7GameTables TablesFor(int kind)
-{
-    W7GameTables t;
-    W7ProgramGame game;
-    game.kind = kind;
-    t.SetGame(game);
-    return t;
-}
 
 TEST(W7GameTablesAccess, SettersMarkOnlyRealChanges)
 {
