@@ -83,6 +83,20 @@ void CW8LevelBase::Clear() {
     mSavedToTemp = false;
 }
 
+void CW8LevelBase::ClearKeepingImage() {
+    std::vector<std::uint8_t> image = std::move(mImage);
+    const bool hadImage = mHasImage;
+    const int level = mLevelId;
+    const std::wstring path = mPath;
+    const bool modified = mModified;
+    Clear();
+    mImage = std::move(image);
+    mHasImage = hadImage;
+    mLevelId = level;
+    mPath = path;
+    mModified = modified;
+}
+
 bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp,
                                std::wstring& why) const {
     fs::path resolved;

@@ -61,6 +61,8 @@ protected:
         return true;
     }
     bool ReadImage(CW8GameStore& store, int levelId, int mode);
+    // Clears the kind's contents before a parse, keeping the image read, its path, level and modified flag.
+    void ClearKeepingImage();
     void RebuildPath();
     bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;
     void AddReport(bool ok, const std::wstring& path, const std::wstring& error);

@@ -89,17 +89,7 @@ void CW8LevelOCT::SetCellCounts() {
 
 bool CW8LevelOCT::Parse() {
     // Parse starts from a cleared object; the image is what the base has read.
-    std::vector<std::uint8_t> image = std::move(mImage);
-    const bool hadImage = mHasImage;
-    const std::int32_t level = mLevelId;
-    const std::wstring path = mPath;
-    const bool modified = mModified;
-    Clear();
-    mImage = std::move(image);
-    mHasImage = hadImage;
-    mLevelId = level;
-    mPath = path;
-    mModified = modified;
+    ClearKeepingImage();
 
     if (mImage.size() < H::kSize) {
         mError = vl::FormatW(L"OCT file: the file has %u bytes, fewer than its %u-byte header.",

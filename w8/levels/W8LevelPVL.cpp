@@ -110,17 +110,7 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
 
 bool CW8LevelPVL::Parse() {
     // Parse starts from a cleared model; the image is what the base has read.
-    std::vector<std::uint8_t> image = std::move(mImage);
-    const bool hadImage = mHasImage;
-    const std::int32_t level = mLevelId;
-    const std::wstring path = mPath;
-    const bool modified = mModified;
-    Clear();
-    mImage = std::move(image);
-    mHasImage = hadImage;
-    mLevelId = level;
-    mPath = path;
-    mModified = modified;
+    ClearKeepingImage();
 
     vl::ByteCursor in(mImage.data(), mImage.size(), L"PVL file");
     if (!ParseSections(in)) {
