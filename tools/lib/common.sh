@@ -42,7 +42,7 @@ vorlane_ensure_locale() {
   fi
 }
 
-vorlane_jobs() { nproc 2>/dev/null || echo 2; }
+vorlane_jobs() { echo "${VORLANE_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # vorlane_build BUILD_DIR [cmake options...] [-- TARGET...]: configures and builds the targets, or everything.
 vorlane_build() {
