@@ -63,7 +63,7 @@ int FixW7ZeroEventIds(CGameData& data) {
 }
 
 // Records of a W8 database whose own-index field must equal their place.
-int FixW8OwnIndexes(CGameData& data, W8Database database, const W8Field& indexField) {
+int FixW8OwnIndexes(CGameData& data, W8Database database, const RecordField& indexField) {
     CW8GameStore* store = data.GetW8Store().get();
     if (!store)
         return 0;
@@ -74,7 +74,7 @@ int FixW8OwnIndexes(CGameData& data, W8Database database, const W8Field& indexFi
         if (!stored || size < indexField.End())
             continue;
         std::vector<std::uint8_t> copy = CopyRecord(stored, size);
-        W8RecordView record(copy.data(), copy.size());
+        RecordView record(copy.data(), copy.size());
         if (record.GetInt(indexField) == i)
             continue;
         record.SetInt(indexField, i);
@@ -96,7 +96,7 @@ int FixW8MissileNames(CGameData& data) {
         if (!stored || size < W8MissileLayout::kName.End())
             continue;
         std::vector<std::uint8_t> copy = CopyRecord(stored, size);
-        W8RecordView record(copy.data(), copy.size());
+        RecordView record(copy.data(), copy.size());
         std::string narrow;
         // A name the game's code page cannot hold is left as it is rather than stored mangled.
         if (!vl::WideToNarrowCp(record.GetText(W8MissileLayout::kName, text), text.codePage, narrow))

@@ -374,7 +374,7 @@ std::wstring CTextHelper::GetSpellName(int n) const {
     if (IsW8() && mData && n >= 0) {
         if (CW8GameStore* store = mData->GetW8Store().get())
             if (const std::uint8_t* spell = store->GetRecord(W8Database::Spells, n))
-                return W8RecordView(spell, store->GetRecordLength(W8Database::Spells, n))
+                return RecordView(spell, store->GetRecordLength(W8Database::Spells, n))
                     .GetText(W8SpellLayout::kName, store->Settings().text);
     }
     return Entry(VocabList::SpellNames, n);

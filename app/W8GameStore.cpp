@@ -434,7 +434,7 @@ std::uint8_t* CW8GameStore::AppendW8NpcCopy(int index, const std::string& newNam
     if (added < 0)
         return nullptr;
     std::uint8_t* record = database.Record(added);
-    W8RecordView view(record, database.RecordLength(added));
+    RecordView view(record, database.RecordLength(added));
     const W8TextSettings& text = mSettings.text;
     const std::wstring wideName = vl::NarrowToWide(newName, text.codePage);
     view.SetInt(W8NpcLayout::kId, added);
@@ -460,7 +460,7 @@ int CW8GameStore::FindLootTableByName(const char* name) const {
     const W8DatabaseFile& tables = Database(W8Database::ItemTables);
     const std::wstring wanted = Lower(vl::NarrowToWide(name, mSettings.text.codePage));
     for (int i = 0; i < tables.Count(); ++i) {
-        W8RecordView view(tables.Record(i), tables.RecordLength(i));
+        RecordView view(tables.Record(i), tables.RecordLength(i));
         if (Lower(vl::NarrowToWide(view.GetNarrow(W8LootTableLayout::kName), mSettings.text.codePage)) ==
             wanted)
             return i;

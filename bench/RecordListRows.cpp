@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 fixtures::Bytes Item(int i) {
     fixtures::Bytes record = fixtures::W8ItemRecord("Item " + std::to_string(i), i % 26, 10 + i, 272);
-    W8RecordView view(record.data(), record.size());
+    RecordView view(record.data(), record.size());
     view.SetInt(W8ItemLayout::kAppearance, i % 145);
     view.SetInt(W8ItemLayout::kFlags, i & 0xFF);
     view.SetInt(W8ItemLayout::kRaceMask, i * 7919);
@@ -60,7 +60,7 @@ fixtures::Bytes Item(int i) {
 
 fixtures::Bytes Monster(int i) {
     fixtures::Bytes record = fixtures::W8MonsterRecord("Monster " + std::to_string(i), i);
-    W8RecordView view(record.data(), record.size());
+    RecordView view(record.data(), record.size());
     for (int k = 0; k < 4; ++k)
         view.SetInt(W8MonsterLayout::kLevels, (i + k) % 20, k);
     view.SetInt(W8MonsterLayout::kExperience, i * 1237);
@@ -70,7 +70,7 @@ fixtures::Bytes Monster(int i) {
         view.SetInt(W8MonsterLayout::kBodyPartAC, (i + k) % 9 - 4, k);
     }
     for (int k = 0; k < 3; ++k) {
-        W8RecordView attack = view.Group(W8MonsterLayout::kAttacks, k);
+        RecordView attack = view.Group(W8MonsterLayout::kAttacks, k);
         attack.SetInt(W8MonsterAttackLayout::kUsed, (i + k) % 2);
         attack.SetInt(W8MonsterAttackLayout::kAction, 2 + k);
         attack.SetInt(W8MonsterAttackLayout::kWeapon, 1 + k);
@@ -82,7 +82,7 @@ fixtures::Bytes Monster(int i) {
     for (int s = 0; s < 10; ++s)
         view.SetInt(W8MonsterLayout::kSpells, (i + s) % 3, s);
     for (int l = 0; l < 8; l += 2) {
-        W8RecordView loot = view.Group(W8MonsterLayout::kLoot, l);
+        RecordView loot = view.Group(W8MonsterLayout::kLoot, l);
         loot.SetInt(W8MonsterLootLayout::kKind, l % 4 == 0 ? 0 : 1);
         loot.SetInt(W8MonsterLootLayout::kId, l / 2);
         loot.SetInt(W8MonsterLootLayout::kChance, 25);

@@ -10,7 +10,7 @@ ItemEffects GetItemEffects(GameKind game, const std::uint8_t* item) {
         return effects;
     int count = GameConstantsFor(game).attackEffectCount;
     if (game == GameKind::W8) {
-        W8RecordView view(item, W8ItemLayout::kSize);
+        RecordView view(item, W8ItemLayout::kSize);
         for (int i = 0; i < count; ++i)
             effects.chances.push_back(int(view.GetInt(W8ItemLayout::kEffectChances, i)));
         effects.strength = int(view.GetInt(W8ItemLayout::kEffectStrength));
@@ -54,8 +54,8 @@ void CollectNpcCarryingItem(const std::uint8_t* npc, std::size_t size, int item,
                             std::vector<const std::uint8_t*>& list) {
     if (!npc)
         return;
-    W8RecordView view(npc, size);
-    auto get = [&](const W8Field& field, int i) { return int(view.GetInt(field, i)); };
+    RecordView view(npc, size);
+    auto get = [&](const RecordField& field, int i) { return int(view.GetInt(field, i)); };
     // The eight inventory pairs first, then the twelve equipment pairs; one match is enough.
     for (int i = 0; i < 8; ++i)
         if (get(W8NpcLayout::kInventoryTypes, i) != 0 && get(W8NpcLayout::kInventoryItems, i) == item) {

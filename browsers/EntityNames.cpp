@@ -51,7 +51,7 @@ bool W8Name(CGameData& data, int index, EntityKind kind, std::wstring& name) {
     if (!store)
         return false;
     W8Database id;
-    const W8Field* field = nullptr;
+    const RecordField* field = nullptr;
     switch (kind) {
     case kEntityItem:
         id = W8Database::Items, field = &W8ItemLayout::kName;
@@ -84,8 +84,8 @@ bool W8Name(CGameData& data, int index, EntityKind kind, std::wstring& name) {
     const std::uint8_t* record = store->GetRecord(id, index);
     if (!record)
         return false;
-    W8RecordView view(record, store->GetRecordLength(id, index));
-    if (field->kind == W8FieldKind::GameText)
+    RecordView view(record, store->GetRecordLength(id, index));
+    if (field->kind == RecordFieldKind::GameText)
         name = view.GetText(*field, store->Settings().text);
     else
         name = vl::AnsiToWide(view.GetNarrow(*field));

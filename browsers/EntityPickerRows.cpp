@@ -149,7 +149,7 @@ bool W8Candidate(const EntityPickerSources& sources, EntityKind kind, int i, Can
         if (!(c.record = data.GetW8LootTable(i)))
             return false;
         c.image = kIconLoot;
-        c.extra = {W8RecordView(c.record, W8Size(data, W8Database::ItemTables, i))
+        c.extra = {RecordView(c.record, W8Size(data, W8Database::ItemTables, i))
                            .GetInt(W8LootTableLayout::kLevelSensor)
                        ? LoadResString(kIdsOn)
                        : std::wstring()};
@@ -159,7 +159,7 @@ bool W8Candidate(const EntityPickerSources& sources, EntityKind kind, int i, Can
         if (!(c.record = data.GetW8Npc(i)))
             return false;
         c.image = kIconNpc;
-        c.extra = {W8RecordView(c.record, W8Size(data, W8Database::Npcs, i)).GetInt(W8NpcLayout::kTrader)
+        c.extra = {RecordView(c.record, W8Size(data, W8Database::Npcs, i)).GetInt(W8NpcLayout::kTrader)
                        ? LoadResString(kIdsYes)
                        : std::wstring()};
         break;

@@ -318,12 +318,12 @@ W7RecordRef W7Edit(GameKind game, std::uint8_t* item) {
     W7Layout layout = LayoutOf(game);
     return W7RecordRef(item, std::size_t(W7Item::kSize[int(layout)]), layout);
 }
-W8RecordView W8View(const std::uint8_t* item) {
-    return W8RecordView(item, item ? W8ItemLayout::kSize : 0);
+RecordView W8View(const std::uint8_t* item) {
+    return RecordView(item, item ? W8ItemLayout::kSize : 0);
 }
 
 // One field read from whichever layout the game has; 0 for a null item.
-int ItemField(GameKind game, const std::uint8_t* item, const W8Field& w8, const W7Field& w7) {
+int ItemField(GameKind game, const std::uint8_t* item, const RecordField& w8, const W7Field& w7) {
     if (!item)
         return 0;
     if (game == GameKind::W8)
@@ -491,7 +491,7 @@ const wchar_t* const* GetW8ModelNameTable() {
 bool IsW8ItemCreatable(const std::uint8_t* item) {
     if (!item)
         return false;
-    W8RecordView view = W8View(item);
+    RecordView view = W8View(item);
     return view.GetInt(W8ItemLayout::kCraftItems, 0) >= 0 && view.GetInt(W8ItemLayout::kCraftItems, 1) >= 0;
 }
 

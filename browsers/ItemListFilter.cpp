@@ -12,8 +12,8 @@ W7RecordRef W7View(GameKind game, const std::uint8_t* item) {
     return W7RecordRef(item, std::size_t(W7Item::kSize[int(layout)]), layout);
 }
 
-W8RecordView W8View(const std::uint8_t* item) {
-    return W8RecordView(item, W8ItemLayout::kSize);
+RecordView W8View(const std::uint8_t* item) {
+    return RecordView(item, W8ItemLayout::kSize);
 }
 
 std::uint32_t Bit(int i) {

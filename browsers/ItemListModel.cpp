@@ -144,7 +144,7 @@ std::wstring CItemListModel::ItemName(const std::uint8_t* item) const {
     GameKind game = mData.GetGameKind();
     if (IsW8(game)) {
         const CW8GameStore* store = mData.GetW8Store().get();
-        return store ? W8RecordView(item, W8ItemLayout::kSize)
+        return store ? RecordView(item, W8ItemLayout::kSize)
                            .GetText(W8ItemLayout::kName, store->Settings().text)
                      : std::wstring();
     }
@@ -204,7 +204,7 @@ bool CItemListModel::BuildRow(int index, RecordListRow& row) const {
     cells.Set(47, Yes(mText, flags, 0));
     if (IsW8(game)) {
         SetAmount(cells, mText, amount,
-                  W8RecordView(item, W8ItemLayout::kSize).GetDice(W8ItemLayout::kCharges));
+                  RecordView(item, W8ItemLayout::kSize).GetDice(W8ItemLayout::kCharges));
         WriteW8Cells(item, cells);
     } else {
         SetAmount(cells, mText, amount, W7View(game, item).GetDice(W7Item::kQuantityDice));
@@ -252,8 +252,8 @@ void CItemListModel::WriteW7Cells(const std::uint8_t* item, CRecordRowWriter& ce
 
 void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& cells) const {
     GameKind game = GameKind::W8;
-    W8RecordView view(item, W8ItemLayout::kSize);
-    auto get = [&](const W8Field& field, int element = 0) { return int(view.GetInt(field, element)); };
+    RecordView view(item, W8ItemLayout::kSize);
+    auto get = [&](const RecordField& field, int element = 0) { return int(view.GetInt(field, element)); };
     int weight = get(W8ItemLayout::kWeight);
     cells.Set(6, GetItemWeightText(game, item, true), std::int16_t(weight));
     cells.Set(7, GetItemPriceText(game, item, true), get(W8ItemLayout::kPrice));
@@ -272,8 +272,8 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
     }
     // Requirements: two attributes, then two skills; shown skills first.
     std::vector<std::wstring> pieces;
-    auto pair = [&](const W8Field& field, int element, bool skill, const wchar_t* format) {
-        W8RecordView p = view.Group(field, element);
+    auto pair = [&](const RecordField& field, int element, bool skill, const wchar_t* format) {
+        RecordView p = view.Group(field, element);
         int which = int(p.GetInt(W8IndexValueLayout::kIndex));
         int value = int(p.GetInt(W8IndexValueLayout::kValue));
         if (which < 0 || value == 0)

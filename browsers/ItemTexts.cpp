@@ -42,17 +42,17 @@ W7RecordRef W7View(GameKind game, const std::uint8_t* item) {
     W7Layout layout = game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7;
     return W7RecordRef(item, std::size_t(W7Item::kSize[int(layout)]), layout);
 }
-W8RecordView W8View(const std::uint8_t* item) {
-    return W8RecordView(item, item ? W8ItemLayout::kSize : 0);
+RecordView W8View(const std::uint8_t* item) {
+    return RecordView(item, item ? W8ItemLayout::kSize : 0);
 }
 
-int Field(GameKind game, const std::uint8_t* item, const W8Field& w8, const W7Field& w7) {
+int Field(GameKind game, const std::uint8_t* item, const RecordField& w8, const W7Field& w7) {
     if (!item)
         return 0;
     return IsW8(game) ? int(W8View(item).GetInt(w8)) : W7View(game, item).Get(w7);
 }
 
-DiceValue Dice(GameKind game, const std::uint8_t* item, const W8Field& w8, const W7Field& w7) {
+DiceValue Dice(GameKind game, const std::uint8_t* item, const RecordField& w8, const W7Field& w7) {
     if (!item)
         return {};
     return IsW8(game) ? W8View(item).GetDice(w8) : W7View(game, item).GetDice(w7);

@@ -216,7 +216,7 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
     if (w8) {
         const CW8GameStore* store = mData.GetW8Store().get();
         if (store)
-            name = W8RecordView(monster, W8MonsterLayout::kSize)
+            name = RecordView(monster, W8MonsterLayout::kSize)
                        .GetText(W8MonsterLayout::kNames, store->Settings().text);
     } else {
         name = mText.StoredNameToText(W7View(game, monster).GetText(W7Monster::kNames));
@@ -228,7 +228,7 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
     if (game != GameKind::W6)
         cells.Set(5, mText.GetFactionName(GetMonsterFaction(game, monster)));
     for (int i = 0; i < GameConstantsFor(game).resistanceCount && i < 14; ++i) {
-        int value = w8 ? int(W8RecordView(monster, W8MonsterLayout::kSize)
+        int value = w8 ? int(RecordView(monster, W8MonsterLayout::kSize)
                                  .GetInt(W8MonsterLayout::kMagicResistances, i))
                        : W7View(game, monster).Get(W7Monster::kResistances, i);
         cells.Set(30 + i, GetMonsterResistanceText(game, monster, i), value & 0xFF);
@@ -237,7 +237,7 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
     bool special = HasMonsterSpecialAttack(game, monster);
     if (!chance.empty())
         cells.Set(50,
-                  mText.GetSpecialAttackName(w8 ? int(W8RecordView(monster, W8MonsterLayout::kSize)
+                  mText.GetSpecialAttackName(w8 ? int(RecordView(monster, W8MonsterLayout::kSize)
                                                           .GetInt(W8MonsterLayout::kSpecialAttack))
                                                 : W7View(game, monster).Get(W7Monster::kSpecialAttack)),
                   0, special);
@@ -272,8 +272,8 @@ void CMonsterListModel::WriteAttackCells(const std::uint8_t* monster, CRecordRow
         std::vector<int> chances;
         int strength = 0;
         if (w8) {
-            W8RecordView entry =
-                W8RecordView(monster, W8MonsterLayout::kSize).Group(W8MonsterLayout::kAttacks, k - 1);
+            RecordView entry =
+                RecordView(monster, W8MonsterLayout::kSize).Group(W8MonsterLayout::kAttacks, k - 1);
             for (int i = 0; i < effectCount; ++i)
                 chances.push_back(int(entry.GetInt(W8MonsterAttackLayout::kEffects, i)));
             strength = int(entry.GetInt(W8MonsterAttackLayout::kEffectStrength));
@@ -361,20 +361,20 @@ void CMonsterListModel::WriteW7Cells(int index, const std::uint8_t* monster, CRe
 }
 
 std::wstring CMonsterListModel::W8LootText(const std::uint8_t* monster) const {
-    W8RecordView view(monster, W8MonsterLayout::kSize);
+    RecordView view(monster, W8MonsterLayout::kSize);
     int flags = int(view.GetInt(W8MonsterLayout::kNpcFlags));
     int npc = std::int8_t(view.GetInt(W8MonsterLayout::kNpc));
     if ((flags & 1) && npc != -6) {
         const std::uint8_t* record = mData.GetW8Npc(npc);
         if (!record)
             return {};
-        int loot = int(W8RecordView(record, W8NpcLayout::kFixedSize).GetInt(W8NpcLayout::kLoot));
+        int loot = int(RecordView(record, W8NpcLayout::kFixedSize).GetInt(W8NpcLayout::kLoot));
         return loot > 0 ? vl::FormatW(L"%s %i%%", GetEntityName(loot - 1, kEntityLoot, nullptr, true), 100)
                         : std::wstring();
     }
     std::wstring text;
     for (int i = 0; i < 8; ++i) {
-        W8RecordView entry = view.Group(W8MonsterLayout::kLoot, i);
+        RecordView entry = view.Group(W8MonsterLayout::kLoot, i);
         int kind = int(entry.GetInt(W8MonsterLootLayout::kKind));
         int chance = int(entry.GetInt(W8MonsterLootLayout::kChance));
         if (chance == 0 || (kind != 0 && kind != 1))
@@ -385,7 +385,7 @@ std::wstring CMonsterListModel::W8LootText(const std::uint8_t* monster) const {
             const std::uint8_t* item = mData.GetItem(id);
             const CW8GameStore* store = mData.GetW8Store().get();
             if (item && store)
-                name = W8RecordView(item, W8ItemLayout::kSize)
+                name = RecordView(item, W8ItemLayout::kSize)
                            .GetText(W8ItemLayout::kName, store->Settings().text);
         } else {
             name = GetEntityName(id, kEntityLoot, nullptr, true);
@@ -399,8 +399,8 @@ std::wstring CMonsterListModel::W8LootText(const std::uint8_t* monster) const {
 }
 
 void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWriter& cells) const {
-    W8RecordView view(monster, W8MonsterLayout::kSize);
-    auto get = [&](const W8Field& field, int element = 0) { return int(view.GetInt(field, element)); };
+    RecordView view(monster, W8MonsterLayout::kSize);
+    auto get = [&](const RecordField& field, int element = 0) { return int(view.GetInt(field, element)); };
     int levels[4];
     int sum = 0;
     for (int i = 0; i < 4; ++i)
@@ -478,7 +478,7 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
         if (const std::uint8_t* record = mData.GetW8Npc(npc)) {
             const CW8GameStore* store = mData.GetW8Store().get();
             W8TextSettings plain = store ? store->Settings().text : W8TextSettings{};
-            cells.Set(56, W8RecordView(record, W8NpcLayout::kFixedSize).GetText(W8NpcLayout::kName, plain));
+            cells.Set(56, RecordView(record, W8NpcLayout::kFixedSize).GetText(W8NpcLayout::kName, plain));
         }
     }
     for (int k = 0; k < 5; ++k) {
@@ -493,7 +493,7 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
     cells.Set(92, vl::FormatW(L"%.4f", double(range)), 0, true, double(range));
     cells.Set(93, mText.GetCombatBehaviourName(get(W8MonsterLayout::kCombatBehaviour)));
     cells.Set(94, mText.GetCombatMoraleName(get(W8MonsterLayout::kCombatMorale)));
-    const W8Field* yes[] = {&W8MonsterLayout::kPreferRangedActions,
+    const RecordField* yes[] = {&W8MonsterLayout::kPreferRangedActions,
                             &W8MonsterLayout::kAttackMultipleTargets,
                             &W8MonsterLayout::kUnborn,
                             &W8MonsterLayout::kSignificantKill,
@@ -512,7 +512,7 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
         raw.push_back(get(W8MonsterLayout::kBt24B, i));
     for (int i = 0; i < 8; ++i)
         raw.push_back(get(W8MonsterLayout::kBt253, i));
-    for (const W8Field* field : {&W8MonsterLayout::kBt269, &W8MonsterLayout::kBt26B, &W8MonsterLayout::kBt26C,
+    for (const RecordField* field : {&W8MonsterLayout::kBt269, &W8MonsterLayout::kBt26B, &W8MonsterLayout::kBt26C,
                                  &W8MonsterLayout::kBt26D, &W8MonsterLayout::kBt26E})
         raw.push_back(get(*field));
     for (std::size_t i = 0; i < raw.size(); ++i)

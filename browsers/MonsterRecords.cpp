@@ -43,11 +43,11 @@ W7RecordRef W7View(GameKind game, const std::uint8_t* monster) {
     W7Layout layout = LayoutOf(game);
     return W7RecordRef(monster, std::size_t(W7Monster::kSize[int(layout)]), layout);
 }
-W8RecordView W8View(const std::uint8_t* monster) {
-    return W8RecordView(monster, monster ? W8MonsterLayout::kSize : 0);
+RecordView W8View(const std::uint8_t* monster) {
+    return RecordView(monster, monster ? W8MonsterLayout::kSize : 0);
 }
 
-int Field(GameKind game, const std::uint8_t* monster, const W8Field& w8, const W7Field& w7, int element = 0) {
+int Field(GameKind game, const std::uint8_t* monster, const RecordField& w8, const W7Field& w7, int element = 0) {
     if (!monster)
         return 0;
     return IsW8(game) ? int(W8View(monster).GetInt(w8, element)) : W7View(game, monster).Get(w7, element);
@@ -86,7 +86,7 @@ MonsterAttack GetMonsterAttack(GameKind game, const std::uint8_t* monster, int p
         return attack;
     int k = position - 1;
     if (IsW8(game)) {
-        W8RecordView entry = W8View(monster).Group(W8MonsterLayout::kAttacks, k);
+        RecordView entry = W8View(monster).Group(W8MonsterLayout::kAttacks, k);
         attack.range = int(entry.GetInt(W8MonsterAttackLayout::kRange));
         attack.missChance = int(entry.GetInt(W8MonsterAttackLayout::kMissChance));
         attack.actionMask = int(entry.GetInt(W8MonsterAttackLayout::kModeMask));

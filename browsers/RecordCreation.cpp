@@ -45,7 +45,7 @@ template <class Fix> int NewW8From(CGameData& data, W8Database id, int source, F
     if (index < 0)
         return -1;
     copy.resize(store->GetRecordLength(id, index), 0);
-    fix(W8RecordView(copy.data(), copy.size()), index);
+    fix(RecordView(copy.data(), copy.size()), index);
     store->SetRecord(id, index, copy.data(), copy.size());
     return index;
 }
@@ -101,29 +101,29 @@ int NewScriptRecord(CGameData& data) {
 }
 
 int NewW8ItemFrom(CGameData& data, int source) {
-    return NewW8From(data, W8Database::Items, source, [](W8RecordView item, int) {
+    return NewW8From(data, W8Database::Items, source, [](RecordView item, int) {
         item.SetInt(W8ItemLayout::kSourceItemId, -1);
         item.SetInt(W8ItemLayout::kCraftItems, -1, 0);
         item.SetInt(W8ItemLayout::kCraftItems, -1, 1);
     });
 }
 int NewW8MonsterFrom(CGameData& data, int source) {
-    return NewW8From(data, W8Database::Monsters, source, [](W8RecordView monster, int index) {
+    return NewW8From(data, W8Database::Monsters, source, [](RecordView monster, int index) {
         monster.SetInt(W8MonsterLayout::kOwnIndex, index);
     });
 }
 int NewW8SpellTableFrom(CGameData& data, int source) {
-    return NewW8From(data, W8Database::Spells, source, [](W8RecordView, int) {});
+    return NewW8From(data, W8Database::Spells, source, [](RecordView, int) {});
 }
 int NewW8ItemTableFrom(CGameData& data, int source) {
-    return NewW8From(data, W8Database::ItemTables, source, [](W8RecordView table, int index) {
+    return NewW8From(data, W8Database::ItemTables, source, [](RecordView table, int index) {
         table.SetNarrow(W8LootTableLayout::kName, vl::FormatA("Loot%.4i", index));
     });
 }
 int NewW8FactFrom(CGameData& data, int source) {
     return NewW8From(data, W8Database::Facts, source,
-                     [](W8RecordView fact, int index) { fact.SetInt(W8FactLayout::kIndex, index); });
+                     [](RecordView fact, int index) { fact.SetInt(W8FactLayout::kIndex, index); });
 }
 int NewW8MissileTableFrom(CGameData& data, int source) {
-    return NewW8From(data, W8Database::Missiles, source, [](W8RecordView, int) {});
+    return NewW8From(data, W8Database::Missiles, source, [](RecordView, int) {});
 }

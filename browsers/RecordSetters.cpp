@@ -28,8 +28,8 @@ bool SetW8ItemTableRecord(CGameData& data, int index, const std::uint8_t* record
     if (!stored || !record)
         return false;
     std::size_t size = store->GetRecordLength(W8Database::ItemTables, index);
-    std::string oldName = W8RecordView(stored, size).GetNarrow(W8LootTableLayout::kName);
-    std::string newName = W8RecordView(record, size).GetNarrow(W8LootTableLayout::kName);
+    std::string oldName = RecordView(stored, size).GetNarrow(W8LootTableLayout::kName);
+    std::string newName = RecordView(record, size).GetNarrow(W8LootTableLayout::kName);
     bool renamed = !EqualNoCase(oldName, newName);
     if (renamed) {
         int holder = store->FindLootTableByName(newName.c_str());

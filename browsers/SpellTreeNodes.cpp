@@ -125,7 +125,7 @@ SpellTreeNodes BuildW8SpellTreeNodes(CGameData& data, const CTextHelper& text, i
         const std::uint8_t* record = store->GetRecord(W8Database::Spells, i);
         if (!record)
             continue;
-        W8RecordView spell(record, store->GetRecordLength(W8Database::Spells, i));
+        RecordView spell(record, store->GetRecordLength(W8Database::Spells, i));
         const std::uint8_t* name = spell.GetBytes(S::kName);
         if (!name || name[0] == 0)
             continue;

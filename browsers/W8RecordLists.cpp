@@ -28,22 +28,22 @@ enum : unsigned {
 };
 
 // Fields the layouts keep under another kind (or not at all) but the lists read as the bytes they are.
-constexpr W8Field Byte(std::uint16_t offset) {
-    return W8Field{"byte", offset, 1, 1, W8FieldKind::U8};
+constexpr RecordField Byte(std::uint16_t offset) {
+    return RecordField{"byte", offset, 1, 1, RecordFieldKind::U8};
 }
-constexpr W8Field kSpellShowDamage = Byte(584);
+constexpr RecordField kSpellShowDamage = Byte(584);
 constexpr int kTargetTrapsLocks = 10;
 constexpr int kRangeSplashRing = -1;
 constexpr int kDurationLevels = 7;
 
-W8RecordView RecordView(CGameData& data, W8Database id, int index) {
+RecordView StoreRecord(CGameData& data, W8Database id, int index) {
     CW8GameStore* store = data.GetW8Store().get();
     if (!store || index < 0)
         return {};
     const std::uint8_t* record = store->GetRecord(id, index);
     if (!record)
         return {};
-    return W8RecordView(record, store->GetRecordLength(id, index));
+    return RecordView(record, store->GetRecordLength(id, index));
 }
 
 W8TextSettings TextSettings(CGameData& data) {
@@ -112,11 +112,11 @@ std::vector<int> W8SpellListSortTypes() {
 
 bool BuildW8NpcListRow(CGameData& data, const CTextHelper& text, int index, W8BrowserRow& row) {
     namespace N = W8NpcLayout;
-    W8RecordView npc = RecordView(data, W8Database::Npcs, index);
+    RecordView npc = StoreRecord(data, W8Database::Npcs, index);
     if (!npc.IsValid())
         return false;
     const W8TextSettings settings = TextSettings(data);
-    auto get = [&npc](const W8Field& field, int element = 0) { return npc.GetInt(field, element); };
+    auto get = [&npc](const RecordField& field, int element = 0) { return npc.GetInt(field, element); };
     row.index = index;
     row.image = GetEntityKindIconIndex(kEntityNpc);
     row.cells.assign(kW8NpcListColumns, std::wstring());
@@ -209,10 +209,10 @@ std::wstring GetW8SpellUsageText(const CTextHelper& text, int usage) {
 
 bool BuildW8SpellListRow(CGameData& data, const CTextHelper& text, int index, W8BrowserRow& row) {
     namespace S = W8SpellLayout;
-    W8RecordView spell = RecordView(data, W8Database::Spells, index);
+    RecordView spell = StoreRecord(data, W8Database::Spells, index);
     if (!spell.IsValid())
         return false;
-    auto get = [&spell](const W8Field& field) { return spell.GetInt(field); };
+    auto get = [&spell](const RecordField& field) { return spell.GetInt(field); };
     const int realm = int(get(S::kSphere));
     row.index = index;
     row.image = realm;
@@ -281,15 +281,15 @@ std::vector<W8BrowserRow> BuildW8SpellListRows(CGameData& data, const CTextHelpe
 
 int CompareW8SpellRows(CGameData& data, int spellA, int spellB, int column, int direction) {
     namespace S = W8SpellLayout;
-    W8RecordView a = RecordView(data, W8Database::Spells, spellA);
-    W8RecordView b = RecordView(data, W8Database::Spells, spellB);
+    RecordView a = StoreRecord(data, W8Database::Spells, spellA);
+    RecordView b = StoreRecord(data, W8Database::Spells, spellB);
     if (!a.IsValid() || !b.IsValid())
         return 0;
     int order = 0;
     if (column == 13) {
         order = CompareDiceAverage(a.GetDice(S::kDamage), b.GetDice(S::kDamage));
     } else if (column == 14) {
-        auto total = [](const W8RecordView& v) {
+        auto total = [](const RecordView& v) {
             return v.GetInt(S::kBaseDuration) + kDurationLevels * v.GetInt(S::kDurationPerPowerLevel);
         };
         std::int64_t ta = total(a), tb = total(b);

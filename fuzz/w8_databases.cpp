@@ -12,8 +12,8 @@
 namespace {
 
 template <std::size_t N>
-void ReadAll(const W8RecordView& view, const W8Field (&fields)[N], const W8TextSettings& text) {
-    for (const W8Field& field : fields) {
+void ReadAll(const RecordView& view, const RecordField (&fields)[N], const W8TextSettings& text) {
+    for (const RecordField& field : fields) {
         for (int i = 0; i < field.count; ++i) {
             (void)view.GetInt(field, i);
             (void)view.GetFloat(field, i);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!record || record < file.Bytes().data() ||
             record + length > file.Bytes().data() + file.Bytes().size())
             __builtin_trap();
-        W8RecordView view(record, length);
+        RecordView view(record, length);
         switch (id) {
         case W8Database::Items:
             ReadAll(view, W8ItemLayout::kFields, text);

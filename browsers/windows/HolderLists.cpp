@@ -26,12 +26,12 @@ void AddMonsterPossessionRows(CExtListCtrl* list, CGameData& data, int kind, int
         const std::uint8_t* record = data.GetMonster(m);
         if (!record)
             continue;
-        W8RecordView monster(record, W8MonsterLayout::kSize);
+        RecordView monster(record, W8MonsterLayout::kSize);
         if (monster.GetInt(W8MonsterLayout::kNpcFlags) & 1)
             continue; // stands for an NPC, whose own possessions count
         int best = 0;
         for (int e = 0; e < 8; ++e) {
-            W8RecordView entry = monster.Group(W8MonsterLayout::kLoot, e);
+            RecordView entry = monster.Group(W8MonsterLayout::kLoot, e);
             if (entry.GetInt(W8MonsterLootLayout::kKind) == kind && entry.GetInt(W8MonsterLootLayout::kId) == id)
                 best = std::max(best, int(entry.GetInt(W8MonsterLootLayout::kChance)));
         }
@@ -49,14 +49,14 @@ std::size_t NpcSize(CGameData& data, int npc) {
 }
 
 bool NpcTradesItem(const std::uint8_t* record, std::size_t size, int item) {
-    W8RecordView npc(record, size);
+    RecordView npc(record, size);
     const std::int64_t count = npc.GetInt(W8NpcLayout::kStockCount);
     // Entries past the record's end (a damaged count) are not read.
     for (std::int64_t e = 0; e < count; ++e) {
         const std::size_t at = W8NpcLayout::kFixedSize + std::size_t(e) * W8NpcStockLayout::kSize;
         if (at + W8NpcStockLayout::kSize > size)
             break;
-        if (W8RecordView(record + at, W8NpcStockLayout::kSize).GetInt(W8NpcStockLayout::kItem) == item)
+        if (RecordView(record + at, W8NpcStockLayout::kSize).GetInt(W8NpcStockLayout::kItem) == item)
             return true;
     }
     return false;
@@ -80,7 +80,7 @@ void FillLootHoldersList(CExtListCtrl* list, CGameData& data, int loot) {
     AddMonsterPossessionRows(list, data, kPossessionTable, loot);
     for (int n = 0; n < data.GetW8NpcCount(); ++n) {
         const std::uint8_t* record = data.GetW8Npc(n);
-        if (!record || W8RecordView(record, W8NpcLayout::kFixedSize).GetInt(W8NpcLayout::kLoot) != loot + 1)
+        if (!record || RecordView(record, W8NpcLayout::kFixedSize).GetInt(W8NpcLayout::kLoot) != loot + 1)
             continue;
         int row = list->InsertItem(list->GetItemCount(), GetEntityName(n, kEntityNpc), kNpcImage);
         list->SetItemData(row, LootHolderNpcData(n));

@@ -121,21 +121,21 @@ TEST(W8CheckAndFix, SetsOwnIndexesAndMissileNamesBack) {
     auto edit = [&](W8Database database, int index, auto change) {
         std::vector<std::uint8_t> record(clean.GetRecord(database, index),
                                          clean.GetRecord(database, index) + clean.GetRecordLength(database, index));
-        W8RecordView view(record.data(), record.size());
+        RecordView view(record.data(), record.size());
         change(view);
         ASSERT_TRUE(clean.SetRecord(database, index, record.data(), record.size()));
     };
-    edit(W8Database::Monsters, 1, [](W8RecordView& v) { v.SetInt(W8MonsterLayout::kOwnIndex, 7); });
-    edit(W8Database::Facts, 2, [](W8RecordView& v) { v.SetInt(W8FactLayout::kIndex, 0); });
-    edit(W8Database::Missiles, 0, [](W8RecordView& v) { v.SetNarrow(W8MissileLayout::kNarrowName, "stale"); });
+    edit(W8Database::Monsters, 1, [](RecordView& v) { v.SetInt(W8MonsterLayout::kOwnIndex, 7); });
+    edit(W8Database::Facts, 2, [](RecordView& v) { v.SetInt(W8FactLayout::kIndex, 0); });
+    edit(W8Database::Missiles, 0, [](RecordView& v) { v.SetNarrow(W8MissileLayout::kNarrowName, "stale"); });
 
     const std::wstring one = LoadResString(528);
     EXPECT_EQ(CheckAndFixW8Data(*data), vl::FormatW(one, 1, GetEntityKindName(kEntityMonster, false).c_str()) +
                                             vl::FormatW(one, 1, GetEntityKindName(kEntityFact, false).c_str()) +
                                             vl::FormatW(one, 1, GetEntityKindName(kEntityMissile, false).c_str()));
-    EXPECT_EQ(W8RecordView(clean.GetRecord(W8Database::Monsters, 1), 663).GetInt(W8MonsterLayout::kOwnIndex), 1);
-    EXPECT_EQ(W8RecordView(clean.GetRecord(W8Database::Facts, 2), 472).GetInt(W8FactLayout::kIndex), 2);
-    W8RecordView missile(clean.GetRecord(W8Database::Missiles, 0), clean.GetRecordLength(W8Database::Missiles, 0));
+    EXPECT_EQ(RecordView(clean.GetRecord(W8Database::Monsters, 1), 663).GetInt(W8MonsterLayout::kOwnIndex), 1);
+    EXPECT_EQ(RecordView(clean.GetRecord(W8Database::Facts, 2), 472).GetInt(W8FactLayout::kIndex), 2);
+    RecordView missile(clean.GetRecord(W8Database::Missiles, 0), clean.GetRecordLength(W8Database::Missiles, 0));
     std::string expected;
     ASSERT_TRUE(vl::WideToNarrowCp(missile.GetText(W8MissileLayout::kName, clean.Settings().text),
                                    clean.Settings().text.codePage, expected));

@@ -87,7 +87,7 @@ TEST_F(W8GameStoreTest, LoadsEveryDatabaseOfTheDemoGame) {
     for (const Case& c : cases)
         EXPECT_EQ(store->GetCount(c.id), c.count) << int(c.id);
     EXPECT_TRUE(store->LoadErrors().empty());
-    W8RecordView item(store->GetItem(3), store->GetRecordLength(W8Database::Items, 3));
+    RecordView item(store->GetItem(3), store->GetRecordLength(W8Database::Items, 3));
     EXPECT_EQ(item.GetText(W8ItemLayout::kName, store->Settings().text), L"Glass Dagger");
     EXPECT_EQ(store->GetItem(contents.items), nullptr);
     EXPECT_EQ(store->GetW8Npc(2)[88], 2);
@@ -188,14 +188,14 @@ TEST_F(W8GameStoreTest, SavesChangedFilesToLoosePathsAndNeverTouchesTheArchives)
     // An edit reaches the loose file and is read back from there.
     auto store = Open();
     Bytes fact(store->GetW8Fact(1), store->GetW8Fact(1) + 472);
-    W8RecordView view(fact.data(), fact.size());
+    RecordView view(fact.data(), fact.size());
     view.SetNarrow(W8FactLayout::kName, "SLUICE_OPEN");
     ASSERT_TRUE(store->SetRecord(W8Database::Facts, 1, fact.data(), fact.size()));
     EXPECT_TRUE(store->IsDirty(W8DirtyFlag::Facts));
     ASSERT_TRUE(store->SetW8String(0, L"Begin"));
     ASSERT_TRUE(store->SaveAll());
     auto reloaded = Open();
-    EXPECT_EQ(W8RecordView(reloaded->GetW8Fact(1), 472).GetNarrow(W8FactLayout::kName), "SLUICE_OPEN");
+    EXPECT_EQ(RecordView(reloaded->GetW8Fact(1), 472).GetNarrow(W8FactLayout::kName), "SLUICE_OPEN");
     EXPECT_EQ(reloaded->GetW8Strings()[0], L"Begin");
 }
 
@@ -333,7 +333,7 @@ TEST_F(W8GameStoreTest, NpcsAndEncounterTablesChangeTheirLength) {
 
     std::uint8_t* copy = store->AppendW8NpcCopy(1, "OX");
     ASSERT_NE(copy, nullptr);
-    W8RecordView view(copy, store->GetRecordLength(W8Database::Npcs, 3));
+    RecordView view(copy, store->GetRecordLength(W8Database::Npcs, 3));
     const W8TextSettings& text = store->Settings().text;
     EXPECT_EQ(view.GetInt(W8NpcLayout::kId), 3);
     EXPECT_EQ(view.GetNarrow(W8NpcLayout::kScript), "OX");
@@ -345,7 +345,7 @@ TEST_F(W8GameStoreTest, NpcsAndEncounterTablesChangeTheirLength) {
     Bytes table = fixtures::W8EncounterTableRecord("Marsh Night", {{0, 100, 3, "crawl.msf"}});
     ASSERT_TRUE(store->SetW8EncounterTable(0, table.data(), table.size()));
     EXPECT_EQ(store->GetRecordLength(W8Database::EncounterTables, 0), table.size());
-    EXPECT_EQ(W8RecordView(store->GetW8EncounterTable(1), 265 + 69).GetNarrow(W8EncounterTableLayout::kName),
+    EXPECT_EQ(RecordView(store->GetW8EncounterTable(1), 265 + 69).GetNarrow(W8EncounterTableLayout::kName),
               "Tower Hall");
     EXPECT_EQ(store->AppendW8EncounterTable(265 + 69 * 2), 2);
     EXPECT_EQ(store->AppendW8EncounterTable(300), -1);

@@ -14,27 +14,27 @@ W8TextSettings English() {
 
 TEST(W8RecordsTest, ReadsTheFieldsOfFixtureRecords) {
     Bytes item = fixtures::W8ItemRecord("Glass Dagger", 4, 1234, 272);
-    W8RecordView view(item.data(), item.size());
+    RecordView view(item.data(), item.size());
     EXPECT_EQ(view.GetText(W8ItemLayout::kName, English()), L"Glass Dagger");
     EXPECT_EQ(view.GetInt(W8ItemLayout::kType), 4);
     EXPECT_EQ(view.GetInt(W8ItemLayout::kPrice), 1234);
 
     Bytes spell = fixtures::W8SpellRecord("Frost Veil", 2, 9);
-    W8RecordView spellView(spell.data(), spell.size());
+    RecordView spellView(spell.data(), spell.size());
     EXPECT_EQ(spellView.GetInt(W8SpellLayout::kMissile), -1); // an int32 at an odd offset
     EXPECT_EQ(spellView.GetInt(W8SpellLayout::kLevel), 2);
     EXPECT_EQ(spellView.GetNarrow(W8SpellLayout::kInternalName1), "int_Frost Veil");
 
     Bytes npc = fixtures::W8NpcRecord(7, "Ferryman", "ODE", {{5, 2}, {6, 3}});
-    W8RecordView npcView(npc.data(), npc.size());
+    RecordView npcView(npc.data(), npc.size());
     EXPECT_EQ(npcView.GetInt(W8NpcLayout::kId), 7);
     EXPECT_EQ(npcView.GetText(W8NpcLayout::kName, English()), L"Ferryman");
-    W8RecordView stock = npcView.Group(W8NpcLayout::StockField(2), 1);
+    RecordView stock = npcView.Group(W8NpcLayout::StockField(2), 1);
     EXPECT_EQ(stock.GetInt(W8NpcStockLayout::kItem), 6);
     EXPECT_EQ(stock.GetInt(W8NpcStockLayout::kQuantity), 3);
 
     Bytes table = fixtures::W8EncounterTableRecord("Marsh", {{4, 70, 3, "a.msf"}, {9, 30, 8, "b.msf"}});
-    W8RecordView tableView(table.data(), table.size());
+    RecordView tableView(table.data(), table.size());
     EXPECT_EQ(table.size(), W8EncounterTableLayout::RecordSize(2));
     EXPECT_EQ(tableView.GetInt(W8EncounterTableLayout::Monsters(2), 1), 9);
     EXPECT_EQ(tableView.GetInt(W8EncounterTableLayout::Chances(2), 0), 70);
@@ -45,7 +45,7 @@ TEST(W8RecordsTest, ReadsTheFieldsOfFixtureRecords) {
 
 TEST(W8RecordsTest, TextFieldsAtTheirLimits) {
     Bytes item = fixtures::W8ItemRecord("x", 0, 0);
-    W8RecordView view(item.data(), item.size());
+    RecordView view(item.data(), item.size());
     // 24 characters fill the picture name without a terminator; the sound name after it is untouched.
     ASSERT_TRUE(view.SetNarrow(W8ItemLayout::kUsageSound, "bell"));
     ASSERT_TRUE(view.SetNarrow(W8ItemLayout::kImageName, std::string(30, 'p')));
@@ -55,7 +55,7 @@ TEST(W8RecordsTest, TextFieldsAtTheirLimits) {
     EXPECT_EQ(view.GetNarrow(W8ItemLayout::kModelName), std::string(31, 'm'));
 
     Bytes fact = fixtures::W8FactRecord(3, "F");
-    W8RecordView factView(fact.data(), fact.size());
+    RecordView factView(fact.data(), fact.size());
     const std::wstring ninetyNine(99, L'q');
     fact[256] = 'Z';
     ASSERT_TRUE(factView.SetText(W8FactLayout::kAccomplishmentText, ninetyNine + L"zz", English()));
@@ -70,19 +70,19 @@ TEST(W8RecordsTest, TextFieldsAtTheirLimits) {
 
 TEST(W8RecordsTest, FieldsOutsideTheRecordAreRefused) {
     Bytes shortRecord(137, 0); // price ends at 138
-    W8RecordView view(shortRecord.data(), shortRecord.size());
+    RecordView view(shortRecord.data(), shortRecord.size());
     EXPECT_FALSE(view.SetInt(W8ItemLayout::kPrice, 5));
     EXPECT_EQ(view.GetInt(W8ItemLayout::kPrice), 0);
     EXPECT_TRUE(view.SetInt(W8ItemLayout::kCurio, 5));
     EXPECT_FALSE(view.Holds(W8ItemLayout::kEffectChances, 16));
     EXPECT_TRUE(view.Holds(W8ItemLayout::kEffectChances, 15));
     const Bytes readOnly(700, 0);
-    W8RecordView constant(readOnly.data(), readOnly.size());
+    RecordView constant(readOnly.data(), readOnly.size());
     EXPECT_FALSE(constant.SetInt(W8MonsterLayout::kType, 1));
     EXPECT_FALSE(constant.Group(W8MonsterLayout::kAttacks, 3).IsValid());
 
     Bytes monster = fixtures::W8MonsterRecord("m", 0);
-    W8RecordView monsterView(monster.data(), monster.size());
+    RecordView monsterView(monster.data(), monster.size());
     ASSERT_TRUE(monsterView.Group(W8MonsterLayout::kAttacks, 2).SetInt(W8MonsterAttackLayout::kMissile, -3));
     EXPECT_EQ(std::int8_t(monster[231 + 68 + 29]), -3);
     ASSERT_TRUE(monsterView.Group(W8MonsterLayout::kLoot, 7)

@@ -58,11 +58,11 @@ TEST(EntityNames, W8NamesComeFromTheStore) {
     CGameData& data = *opened;
     CW8GameStore& store = *data.GetW8Store();
 
-    W8RecordView item(store.GetItem(0), store.GetRecordLength(W8Database::Items, 0));
+    RecordView item(store.GetItem(0), store.GetRecordLength(W8Database::Items, 0));
     ASSERT_TRUE(item.SetText(W8ItemLayout::kName, L"Long Sword", store.Settings().text));
-    W8RecordView fact(store.GetW8Fact(0), store.GetRecordLength(W8Database::Facts, 0));
+    RecordView fact(store.GetW8Fact(0), store.GetRecordLength(W8Database::Facts, 0));
     ASSERT_TRUE(fact.SetNarrow(W8FactLayout::kName, "Met the king"));
-    W8RecordView table(store.GetW8LootTable(1), store.GetRecordLength(W8Database::ItemTables, 1));
+    RecordView table(store.GetW8LootTable(1), store.GetRecordLength(W8Database::ItemTables, 1));
     ASSERT_TRUE(table.SetNarrow(W8LootTableLayout::kName, "Chest"));
 
     InstallStoreEntityNames(data);

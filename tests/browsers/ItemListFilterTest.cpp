@@ -24,7 +24,7 @@ struct Item {
     W7RecordRef W7() {
         return W7RecordRef(bytes.data(), bytes.size(), game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7);
     }
-    W8RecordView W8() { return W8RecordView(bytes.data(), bytes.size()); }
+    RecordView W8() { return RecordView(bytes.data(), bytes.size()); }
     const std::uint8_t* data() const { return bytes.data(); }
 };
 

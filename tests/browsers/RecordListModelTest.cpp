@@ -54,8 +54,8 @@ struct OpenGame : browser_tests::VocabularyGame {
         return W7RecordRef(data->GetMonster(i), std::size_t(data->GetRecordSize(W7Table::Monsters)),
                            data->GetW7Layout());
     }
-    W8RecordView W8Item(int i) { return W8RecordView(data->GetItem(i), W8ItemLayout::kSize); }
-    W8RecordView W8Monster(int i) { return W8RecordView(data->GetMonster(i), W8MonsterLayout::kSize); }
+    RecordView W8Item(int i) { return RecordView(data->GetItem(i), W8ItemLayout::kSize); }
+    RecordView W8Monster(int i) { return RecordView(data->GetMonster(i), W8MonsterLayout::kSize); }
 };
 
 // The record indexes of the rows sorted by a column in a direction.
@@ -187,7 +187,7 @@ TEST(RecordListModel, ItemSortRulesThatIgnoreTheDirection) {
 TEST(RecordListModel, W8ItemCells) {
     OpenGame g(fixtures::DemoGame::W8);
     CItemListModel model(*g.data, g.text);
-    W8RecordView item = g.W8Item(0);
+    RecordView item = g.W8Item(0);
     item.SetInt(W8ItemLayout::kSourceItemId, 0);
     item.SetInt(W8ItemLayout::kAppearance, 0);
     item.SetInt(W8ItemLayout::kCraftItems, -1, 0);

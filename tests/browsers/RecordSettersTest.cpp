@@ -38,7 +38,7 @@ std::vector<std::uint8_t> LootTable(CGameData& data, int index, const std::strin
     CW8GameStore& store = *data.GetW8Store();
     std::size_t size = store.GetRecordLength(W8Database::ItemTables, index);
     std::vector<std::uint8_t> copy(store.GetW8LootTable(index), store.GetW8LootTable(index) + size);
-    W8RecordView(copy.data(), copy.size()).SetNarrow(W8LootTableLayout::kName, name);
+    RecordView(copy.data(), copy.size()).SetNarrow(W8LootTableLayout::kName, name);
     return copy;
 }
 
@@ -58,7 +58,7 @@ TEST(RecordSetters, ALootTableRenameIsRefusedOntoAnotherTablesName) {
     // Table 1 is "Crypt Hoard"; table 0 may not take that name in any letter case.
     EXPECT_FALSE(SetW8ItemTableRecord(*data, 0, LootTable(*data, 0, "crypt HOARD").data()));
     EXPECT_FALSE(data->IsDirty(kDirtyLoot));
-    EXPECT_EQ(W8RecordView(store.GetW8LootTable(0), 473).GetNarrow(W8LootTableLayout::kName), "Loot0000");
+    EXPECT_EQ(RecordView(store.GetW8LootTable(0), 473).GetNarrow(W8LootTableLayout::kName), "Loot0000");
 
     // A change of letter case is stored and renames nothing.
     EXPECT_TRUE(SetW8ItemTableRecord(*data, 0, LootTable(*data, 0, "LOOT0000").data()));

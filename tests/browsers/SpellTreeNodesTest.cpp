@@ -112,7 +112,7 @@ TEST(SpellTreeNodes, W8TreeSkipsEmptySpellsAndKeepsToTheRealm) {
     CTextHelper text;
     text.LoadStringArrays(*data);
 
-    auto spell = [&](int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); };
+    auto spell = [&](int i) { return RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); };
     spell(1).SetInt(W8SpellLayout::kSphere, 4);
     SpellTreeNodes all = BuildW8SpellTreeNodes(*data, text, -1);
     ASSERT_EQ(all.realms.size(), 6u);

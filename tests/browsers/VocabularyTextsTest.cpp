@@ -150,7 +150,7 @@ TEST(VocabularyTexts, ListPiecesOfTheEditors) {
     EXPECT_EQ(widths.name, 460);
 
     std::vector<std::uint8_t> npc(800, 0);
-    W8RecordView view(npc.data(), npc.size());
+    RecordView view(npc.data(), npc.size());
     std::vector<const std::uint8_t*> carriers;
     view.SetInt(W8NpcLayout::kInventoryItems, 7, 3); // without a count: not carried
     CollectNpcCarryingItem(npc.data(), npc.size(), 7, carriers);

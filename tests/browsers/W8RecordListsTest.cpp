@@ -24,8 +24,8 @@ namespace {
 
 struct W8Game : browser_tests::VocabularyGame {
     W8Game() : VocabularyGame("w8-browser-rows", fixtures::DemoGame::W8) {}
-    W8RecordView Npc(int i) { return W8RecordView(data->GetW8Npc(i), W8NpcLayout::kFixedSize); }
-    W8RecordView Spell(int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
+    RecordView Npc(int i) { return RecordView(data->GetW8Npc(i), W8NpcLayout::kFixedSize); }
+    RecordView Spell(int i) { return RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
     W8BrowserRow NpcRow(int i) {
         W8BrowserRow row;
         EXPECT_TRUE(BuildW8NpcListRow(*data, text, i, row));
@@ -39,8 +39,8 @@ struct W8Game : browser_tests::VocabularyGame {
     std::wstring Yes() const { return text.GetWord(kWordYes); }
 };
 
-constexpr W8Field Byte(std::uint16_t offset) {
-    return W8Field{"byte", offset, 1, 1, W8FieldKind::U8};
+constexpr RecordField Byte(std::uint16_t offset) {
+    return RecordField{"byte", offset, 1, 1, RecordFieldKind::U8};
 }
 
 } // namespace
@@ -80,7 +80,7 @@ TEST(W8RecordLists, HeadersFillEveryColumnWithNamedGaps) {
 TEST(W8RecordLists, PlainNpcLeavesTraderAndRecruitCellsEmpty) {
     W8Game g;
     ASSERT_EQ(g.data->GetW8NpcCount(), 3);
-    W8RecordView npc = g.Npc(0);
+    RecordView npc = g.Npc(0);
     // Fields behind the trader and recruit columns are set, but the NPC is neither.
     npc.SetInt(W8NpcLayout::kBuysAt, 100);
     npc.SetInt(W8NpcLayout::kClass, 2);
@@ -105,7 +105,7 @@ TEST(W8RecordLists, PlainNpcLeavesTraderAndRecruitCellsEmpty) {
 TEST(W8RecordLists, TraderAndRecruitNpcFillTheirCells) {
     W8Game g;
     namespace N = W8NpcLayout;
-    W8RecordView npc = g.Npc(1);
+    RecordView npc = g.Npc(1);
     npc.SetInt(N::kTrader, 1);
     npc.SetInt(N::kRecruitable, 1);
     npc.SetInt(N::kLoot, 2);
@@ -159,7 +159,7 @@ TEST(W8RecordLists, SpellCellsFollowTheirRules) {
         {-1, 1, 0, 0, L"<N/A>", g.text.GetAttackRangeName(1), L""},
     };
     for (const Case& c : cases) {
-        W8RecordView spell = g.Spell(0);
+        RecordView spell = g.Spell(0);
         spell.SetInt(S::kPowerSelection, c.power);
         spell.SetInt(S::kRange, c.range);
         spell.SetInt(S::kBaseDuration, c.base);
@@ -170,7 +170,7 @@ TEST(W8RecordLists, SpellCellsFollowTheirRules) {
         EXPECT_EQ(row.cells[14], c.duration) << c.base << " " << c.perLevel;
     }
 
-    W8RecordView spell = g.Spell(1);
+    RecordView spell = g.Spell(1);
     spell.SetInt(S::kSphere, 3);
     spell.SetInt(S::kTarget, 10);
     spell.SetInt(S::kMissile, 1);

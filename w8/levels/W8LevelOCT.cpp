@@ -304,7 +304,7 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mMeshBits.Insert(0, false);
     }
     // A count no index can hold (entity numbers are 16-bit) is damage too: it becomes 0.
-    auto entities = [&](const W8Field& f) {
+    auto entities = [&](const RecordField& f) {
         const std::int32_t n = mHeader.I32(f);
         return n >= 0 && n <= W8OctEntityIndex::kMaxEntities ? n : 0;
     };
@@ -313,7 +313,7 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
         mObjectBits.Clear();
         mObjectBits.Resize(objects);
     }
-    auto defaultIndex = [&](W8OctEntityIndex& index, std::int32_t entities, const W8Field& words) {
+    auto defaultIndex = [&](W8OctEntityIndex& index, std::int32_t entities, const RecordField& words) {
         index.Clear();
         index.InsertMeshSet(0);
         for (std::int32_t e = 0; e < entities; ++e)

@@ -249,7 +249,7 @@ private:
     void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane, std::set<std::int32_t>& out);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
-    void SetHeadCount(const W8Field& field, std::int32_t delta);
+    void SetHeadCount(const RecordField& field, std::int32_t delta);
     void InvalidateEdges() { mEdgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
     void BuildEdgeIndex();

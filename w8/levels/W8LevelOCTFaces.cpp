@@ -44,7 +44,7 @@ void SetPlane(W8OctPhysFace& f, const vl::Plane& p) {
 
 } // namespace
 
-void CW8LevelOCT::SetHeadCount(const W8Field& field, std::int32_t delta) {
+void CW8LevelOCT::SetHeadCount(const RecordField& field, std::int32_t delta) {
     mPhysHead.SetI32(field, mPhysHead.I32(field) + delta);
     if (&field == &PH::kTriggerFaceCount)
         mPhysHead.SetI32(PH::kTriggerPairCount, mPhysHead.I32(PH::kTriggerFaceCount) / 2);
@@ -237,7 +237,7 @@ std::int32_t CW8LevelOCT::SetPhysFace(std::int32_t i, const W8OctPhysFace& face)
         return -1;
     W8OctPhysFace& f = mFaces[std::size_t(i)];
     const std::int32_t oldFlags = f.I32(PF::kFlags), newFlags = face.I32(PF::kFlags);
-    for (const W8Field* field : {&PF::kFlags, &PF::kOwner, &PF::kN1, &PF::kKept56, &PF::kFf1, &PF::kFf2})
+    for (const RecordField* field : {&PF::kFlags, &PF::kOwner, &PF::kN1, &PF::kKept56, &PF::kFf1, &PF::kFf2})
         f.SetI32(*field, face.I32(*field));
     f.SetU8(PF::kEnvironment, face.U8(PF::kEnvironment));
     f.SetU8(PF::kSubstance, face.U8(PF::kSubstance));
@@ -409,7 +409,7 @@ void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
 
 void CW8LevelOCT::ClearPhysicalData() {
     mHeader.SetI32(H::kPhysFaceCount, 0);
-    for (const W8Field* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount, &PH::kTriggerFaceCount,
+    for (const RecordField* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount, &PH::kTriggerFaceCount,
                              &PH::kTriggerPairCount, &PH::kPointCount})
         mPhysHead.SetI32(*f, 0);
     for (std::int32_t i = PhysFaceCount() - 1; i >= 0; --i)

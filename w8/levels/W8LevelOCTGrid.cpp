@@ -31,14 +31,14 @@ std::int32_t ClampCell(float v, std::int32_t n) {
     return std::int32_t(v);
 }
 
-W8Box HeaderBox(const W8OctHeader& h, const W8Field& f) {
+W8Box HeaderBox(const W8OctHeader& h, const RecordField& f) {
     W8Box box;
     box.min = h.Vec(f, 0);
     box.max = h.Vec(f, 1);
     return box;
 }
 
-void SetHeaderBox(W8OctHeader& h, const W8Field& f, const W8Box& box) {
+void SetHeaderBox(W8OctHeader& h, const RecordField& f, const W8Box& box) {
     h.SetVec(f, box.min, 0);
     h.SetVec(f, box.max, 1);
 }
@@ -88,7 +88,7 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     mHeader.SetI32(H::kNodeCount, 2);
     mHeader.SetI32(H::kLeafCount, 1);
     mLeaves.Reset();
-    for (const W8Field* f : {&H::kFaceRefPoolSize, &H::kFaceRefTableSize, &H::kPhysFacePoolSize, &H::kMeshPartPoolSize})
+    for (const RecordField* f : {&H::kFaceRefPoolSize, &H::kFaceRefTableSize, &H::kPhysFacePoolSize, &H::kMeshPartPoolSize})
         mHeader.SetI32(*f, 1);
     mHeader.SetF32(H::kFaceTolerance, cell + cell);
     while (!mMeshParts.empty())

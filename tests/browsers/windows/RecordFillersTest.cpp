@@ -26,13 +26,13 @@ using dialog_tests::OpenGame;
 
 namespace {
 
-W8RecordView Npc(CGameData& data, int npc) {
-    return W8RecordView(data.GetW8Npc(npc), data.GetW8Store()->GetRecordLength(W8Database::Npcs, npc));
+RecordView Npc(CGameData& data, int npc) {
+    return RecordView(data.GetW8Npc(npc), data.GetW8Store()->GetRecordLength(W8Database::Npcs, npc));
 }
 
 void SetPossession(CGameData& data, int monster, int entry, int kind, int id, int chance) {
-    W8RecordView loot =
-        W8RecordView(data.GetMonster(monster), W8MonsterLayout::kSize).Group(W8MonsterLayout::kLoot, entry);
+    RecordView loot =
+        RecordView(data.GetMonster(monster), W8MonsterLayout::kSize).Group(W8MonsterLayout::kLoot, entry);
     loot.SetInt(W8MonsterLootLayout::kKind, kind);
     loot.SetInt(W8MonsterLootLayout::kId, id);
     loot.SetInt(W8MonsterLootLayout::kChance, chance);
@@ -46,7 +46,7 @@ std::vector<int> StockItems(CGameData& data, int npc) {
     for (int e = 0; e < count; ++e) {
         const std::size_t at = W8NpcLayout::kFixedSize + std::size_t(e) * W8NpcStockLayout::kSize;
         if (at + W8NpcStockLayout::kSize <= size)
-            items.push_back(int(W8RecordView(data.GetW8Npc(npc) + at, W8NpcStockLayout::kSize)
+            items.push_back(int(RecordView(data.GetW8Npc(npc) + at, W8NpcStockLayout::kSize)
                                     .GetInt(W8NpcStockLayout::kItem)));
     }
     return items;

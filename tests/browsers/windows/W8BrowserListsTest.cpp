@@ -38,7 +38,7 @@ struct W8App : browser_tests::VocabularyGame {
         g_pTextHelper = nullptr;
         g_pOpenWindowList = nullptr;
     }
-    W8RecordView Spell(int i) { return W8RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
+    RecordView Spell(int i) { return RecordView(data->GetW8Spell(i), W8SpellLayout::kSize); }
 };
 
 // Destroys a modeless browser and lets wx delete it.
