@@ -558,7 +558,7 @@ TEST(ItemEditor, WeaponSkillBelongsToThePicture) {
         skill = wanted;
         return true;
     };
-    SetPictureWeaponSkillLookup([tables](GameKind, int p) { return tables->GetPictureWeaponSkill(p); });
+    g.Data().Services().pictureWeaponSkill = [tables](GameKind, int p) { return tables->GetPictureWeaponSkill(p); };
     RunEditor(
         g, 1,
         [&](Editor& e) {
@@ -570,7 +570,6 @@ TEST(ItemEditor, WeaponSkillBelongsToThePicture) {
             EXPECT_EQ(e.GetWorkingCopy(), g.Stored(1));
         },
         pickers);
-    SetPictureWeaponSkillLookup(nullptr);
     EXPECT_EQ(offered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18}));
     EXPECT_EQ(tables->GetPictureWeaponSkill(picture), wanted);
     EXPECT_TRUE(tables->IsModified());
@@ -612,14 +611,15 @@ TEST(ItemEditor, UsedInLootOpensTheLootEditorOnlyWhenOneIsInstalled) {
     RunEditor(g, 3, [&](Editor& e) {
         auto* list = fixtures::FindControl<wxListBox>(&e, Editor::kIdcUsedInLoot);
         ASSERT_EQ(int(list->GetCount()), int(expected.size()));
-        SetEditorOpener(kEntityLoot, nullptr);
+        std::map<int, EditorOpener>& openers = data.Services().editorOpeners;
+        openers.erase(kEntityLoot);
         EXPECT_FALSE(e.IsLootOpenerOffered());
         e.OpenLootOfRow(0);
-        SetEditorOpener(kEntityLoot, [&](int index, wxWindow*, int, int) { opened.push_back(index); });
+        openers[kEntityLoot] = [&](int index, wxWindow*, int, int) { opened.push_back(index); };
         EXPECT_TRUE(e.IsLootOpenerOffered());
         const int row = int(std::find(expected.begin(), expected.end(), 1) - expected.begin());
         e.OpenLootOfRow(row);
-        SetEditorOpener(kEntityLoot, nullptr);
+        openers.erase(kEntityLoot);
     });
     EXPECT_EQ(opened, (std::vector<int>{1}));
 }
