@@ -123,11 +123,16 @@ TEST(W7PicFormat, RefusesFramesAndTablesPastTheEndOfTheFile) {
     std::wstring error;
     EXPECT_TRUE(LoadW7PicFrame(truncated, 0, pixels));
     EXPECT_FALSE(LoadW7PicFrame(truncated, 1, pixels, &error));
-    EXPECT_NE(error.find(L"past the end"), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(error,
+              L"frame 1 of 2 is cut short: the pixel block of 128 bytes at 0x8E ends past the end of the "
+              L"data at 0x10D")
+        << Narrow(error);
     EXPECT_FALSE(InsertW7PicFrame(truncated, 0));
 
     Bytes shortTable = fixtures::ByteBuilder().u16(300).u8(1).u8(1).u32(8).take();
-    EXPECT_FALSE(LoadW7PicFrame(shortTable, 0, pixels));
+    EXPECT_FALSE(LoadW7PicFrame(shortTable, 0, pixels, &error));
+    EXPECT_EQ(error, L"the frame table of 1800 bytes at 0x2 ends past the end of the data at 0x8")
+        << Narrow(error);
     std::vector<RgbImage> frames;
     EXPECT_EQ(RenderW7PicFrames(shortTable, frames, 2, 0, 0, kPictureBackground,
                                 IndexedDrawing{TestPalette(), 255, false}),
