@@ -177,7 +177,7 @@ TEST(TiledPicFormat, RefusesRecordsThatOverrunTheirBlock) {
     IndexedImage pixels;
     std::wstring error;
     EXPECT_FALSE(LoadTiledFrame(damaged, 0, pixels, 255, &error));
-    EXPECT_NE(error.find(L"past the end of its record"), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(error, L"tile 2 of a 3x1 frame ends past the end of its record of 133 bytes");
     // A length prefix that does not match the file makes it a W7 file instead.
     Bytes longer = file;
     longer.push_back(0);
