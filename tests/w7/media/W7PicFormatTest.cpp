@@ -194,6 +194,9 @@ TEST(PicFile, DispatchesOnTheKindAndRefusesW6Edits) {
     std::wstring error;
     EXPECT_FALSE(InsertPicFrame(file, MediaGame::W6, 0, &error));
     EXPECT_EQ(error, L"Modification of Durereda 6 picture files not supported!");
+    IndexedImage pixels;
+    EXPECT_FALSE(LoadPicFrame(Bytes(3), MediaGame::W7Dos, 0, pixels, &error));
+    EXPECT_EQ(error, L"the picture file of 3 bytes is shorter than the 4 bytes of the smallest picture");
     EXPECT_EQ(file, w6);
 }
 
