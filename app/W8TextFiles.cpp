@@ -185,7 +185,11 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             L"The description list is %i bytes long, shorter than the 13 bytes of an empty one.", int(size));
         return false;
     }
-    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    // The list ends with the offset table, its count and four more bytes.
+    vl::ByteCursor tail(data, size, L"description list");
+    std::int32_t count = 0;
+    tail.Seek(size - 8);
+    tail.ReadI32(count);
     std::size_t tableRoom = size - 8 - 5;
     if (count < 0 || std::uint64_t(count) * 4 > tableRoom) {
         error = vl::FormatW(L"The description list claims %i entries, but only %i bytes hold their offsets.",
@@ -193,10 +197,13 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
         return false;
     }
     std::size_t tableStart = size - 8 - std::size_t(count) * 4;
+    vl::ByteCursor table(data, size - 8, L"description list");
+    table.Seek(tableStart);
     list.resize(std::size_t(count));
     bool ok = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
+        std::uint32_t offset = 0;
+        table.ReadU32(offset);
         vl::ByteCursor entry(data, tableStart, L"description list");
         std::int32_t mark = 0, flags = 0, units = 0;
         if (!entry.Seek(offset) || !entry.ReadI32(mark) || !entry.ReadI32(flags) || !entry.ReadI32(units) ||
@@ -252,7 +259,10 @@ bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<
                             int(size));
         return false;
     }
-    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    vl::ByteCursor tail(data, size, L"message file");
+    std::int32_t count = 0;
+    tail.Seek(size - 8);
+    tail.ReadI32(count);
     vl::ByteCursor cursor(data, size - 8, L"message file");
     if (count < 0 || !cursor.Seek(5) || !cursor.CheckCount(std::uint64_t(count), 12, L"messages")) {
         error = vl::FormatW(L"The message file claims %i messages, more than its %i bytes can hold.", count,
