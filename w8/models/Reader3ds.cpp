@@ -12,6 +12,13 @@
 
 namespace {
 
+// Every chunk starts with its id (16 bits) and its length (32 bits) counting these 6 bytes.
+constexpr std::size_t kChunkHeadSize = 6;
+// A key track starts with flags, 8 bytes the editor does not use and the key count.
+constexpr std::size_t kTrackReservedSize = 8;
+// The smallest key: its frame and flags, before the values its type and flags add.
+constexpr std::size_t kMinKeySize = 6;
+
 struct ChunkHead {
     std::uint16_t id = 0;
     std::uint32_t length = 0;
@@ -20,17 +27,17 @@ struct ChunkHead {
 // The next child of c: its head and a cursor over its contents. False when no whole child is left: a
 // length below the header or beyond the parent's bytes ends the parent.
 bool NextChunk(vl::ByteCursor& c, ChunkHead& head, vl::ByteCursor& body) {
-    if (c.Remaining() < 6)
+    if (c.Remaining() < kChunkHeadSize)
         return false;
     const std::size_t at = c.Offset();
     c.ReadU16(head.id);
     c.ReadU32(head.length);
-    if (head.length < 6 || head.length - 6 > c.Remaining()) {
+    if (head.length < kChunkHeadSize || head.length - kChunkHeadSize > c.Remaining()) {
         c.Seek(at);
         c.Skip(c.Remaining());
         return false;
     }
-    return c.Sub(head.length - 6, body);
+    return c.Sub(head.length - kChunkHeadSize, body);
 }
 
 // A zero-terminated name; without the zero the rest of the chunk.
@@ -99,10 +106,10 @@ void ReadKeyTrack(vl::ByteCursor& c, KeyTrack3ds& track, int type) {
     std::uint16_t flags = 0;
     std::uint32_t count = 0;
     c.ReadU16(flags);
-    c.Skip(8);
+    c.Skip(kTrackReservedSize);
     c.ReadU32(count);
     track.flags = flags;
-    if (!c.CheckCount(count, 6, L"keys"))
+    if (!c.CheckCount(count, kMinKeySize, L"keys"))
         return;
     for (std::uint32_t k = 0; k < count && c.Ok(); ++k) {
         Key3ds key;
