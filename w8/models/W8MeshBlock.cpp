@@ -906,10 +906,10 @@ std::vector<std::uint8_t> W8MeshBlock::BuildStatic(bool twoLeadBytes, const std:
         w.U8(1);
     }
     w.U8(0);
-    w.U32(4);
+    w.U32(W8MeshHeadLayout::kLastVersion);
     w.U32(std::uint32_t(points.size()));
     w.U32(std::uint32_t(faces.size()));
-    w.U8(0);
+    w.U8(0); // float vertices, full faces
     WriteDefaultTransform(w);
     w.U8(0);
     for (const auto& p : points) {
@@ -945,14 +945,14 @@ std::vector<std::uint8_t> W8MeshBlock::BuildFromGeometry(const W8Model& model, c
         scale = 32000.0f / (largest * 1000.0f) * 1000.0f;
     vl::ByteWriter w;
     w.U8(0);
-    w.U32(4);
+    w.U32(W8MeshHeadLayout::kLastVersion);
     w.U32(std::uint32_t(v));
     w.U32(std::uint32_t(model.faces.size()));
-    w.U8(7);
+    w.U8(kPackedVertices | kIntegerVertices | kCompactFaces);
     WriteDefaultTransform(w);
     w.U8(0);
     const bool stored = scale != 1000.0f;
-    w.U8(stored ? 2 : 1);
+    w.U8(stored ? W8VertexFramesLayout::kScaledEncoding : 1);
     w.U16(std::uint16_t(frames.size()));
     if (stored)
         w.F32(scale);

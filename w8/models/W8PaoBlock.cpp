@@ -69,6 +69,27 @@ using PH::kTrailerVersion;
 using PH::kTransformVersion;
 // Layout 3 starts with a byte the game always writes as 2, then the count of frame blocks.
 constexpr std::size_t kFrameBlockLeadSize = 1;
+constexpr std::uint8_t kFrameBlockLead = 2;
+
+// The head of a new block of one model, with the bytes the game's own tools write into every head.
+void WriteNewHead(vl::ByteWriter& w, std::uint8_t version, std::uint8_t flag, float framesPerSecond) {
+    std::uint8_t bytes[PH::kSize] = {};
+    RecordView head(bytes, PH::kSize);
+    head.SetInt(PH::kVersion, version);
+    head.SetInt(PH::kModelCount, 1);
+    const std::uint8_t kept[] = {1, 1, 3, 0};
+    for (int k = 0; k < PH::kKept2.count; ++k)
+        head.SetInt(PH::kKept2, kept[k], k);
+    head.SetInt(PH::kFlag, flag);
+    head.SetFloat(PH::kMotionSpeed, framesPerSecond);
+    w.Bytes(bytes, sizeof bytes);
+}
+
+void WriteNewScale(vl::ByteWriter& w, float pao10) {
+    std::uint8_t bytes[W8PaoScaleLayout::kSize] = {};
+    RecordView(bytes, sizeof bytes).SetFloat(W8PaoScaleLayout::kPao10, pao10);
+    w.Bytes(bytes, sizeof bytes);
+}
 
 // Where the sections of a block lie, filled step by step.
 struct PaoSections {
@@ -462,13 +483,9 @@ std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, co
         return {};
     const bool boxes = !IsMonModelKind(kind);
     vl::ByteWriter w;
-    for (std::uint8_t b : {11, 1, 1, 1, 3, 0, 0})
-        w.U8(b);
-    w.F32(24.0f);
-    w.U8(0); // btPao14
-    w.U8(0); // btPao15
-    w.U8(0); // btPao0C
-    w.F32(1.0f);
+    WriteNewHead(w, kPao15Version, 0, 24.0f);
+    w.U8(0); // pao15
+    WriteNewScale(w, 1.0f);
     w.Zeros(kFixedSize);
     w.U8(0); // the model byte
     if (boxes) {
@@ -479,8 +496,8 @@ std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, co
     }
     w.U8(0); // light sources
     w.U8(0); // no transformations
-    w.U8(0); // pbt3
-    w.U8(2);
+    w.U8(0); // the byte before the mesh blocks
+    w.U8(kFrameBlockLead);
     w.U8(std::uint8_t(frames.size()));
     std::vector<std::uint8_t> bytes = w.Take();
     bytes.insert(bytes.end(), mesh.begin(), mesh.end());
@@ -497,12 +514,9 @@ std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& p
     const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildStatic(true, points, faces, materials);
     const bool boxes = !IsMonModelKind(kind);
     vl::ByteWriter w;
-    for (std::uint8_t b : {9, 1, 1, 1, 3, 0, 1})
-        w.U8(b);
-    w.F32(15.0f);
-    w.U8(0); // btPao14
-    w.U8(0); // btPao0C
-    w.F32(0.01f);
+    // Version 9 with the flag set: layout 2, without a transformation byte.
+    WriteNewHead(w, kTransformVersion, 1, 15.0f);
+    WriteNewScale(w, 0.01f);
     w.Zeros(kFixedSize);
     w.U8(0);
     if (boxes) {
