@@ -147,18 +147,49 @@ static_assert(RecordFieldsFit(kFields, kSize));
 inline constexpr std::uint8_t kMagic0 = 1, kMagic1 = 0;
 } // namespace W8MonHeaderLayout
 
-// The fields of a particle-system record a ".mon" model itself reads; the record's size comes from its
-// type byte, the attachment exists in the 550-byte form only.
-namespace W8MonParticleLayout {
+// The particle-system record of ".mon" models (and of locations). Its size comes from its type byte
+// (W8MonModel's ParticleRecordSize); the shorter forms end before the attachment, and readers of those
+// treat the missing bytes as zero. Names are the game's own.
+namespace W8ParticleSystemLayout {
 inline constexpr std::size_t kSize = 550;
 inline constexpr RecordField kType{"type", 0, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kName{"name", 1, 64, 1, RecordFieldKind::Narrow};
-inline constexpr RecordField kPlacement{"placement", 65, 40, 1, RecordFieldKind::Raw}; // W8TransformLayout
-inline constexpr RecordField kAttachment{"attachment", 535, 2, 1,
-                                         RecordFieldKind::I16}; // W8AttachmentLayout id
-inline constexpr RecordField kFields[] = {kType, kName, kPlacement, kAttachment};
+// The placement, a transformation (W8TransformLayout) whose parts the emitter reads one by one.
+inline constexpr RecordField kShift{"vShift", 65, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kAngle{"fRAngle", 77, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kAxis{"vRAxis", 81, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kScale{"vScale", 93, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kMaxPart{"nMaxPart", 105, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kRectDims{"vRectDims", 109, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kIsAccel{"bIsAccel", 121, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kAcceleration{"vAcceleration", 125, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kDeathCause{"DeathCause", 141, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kDeathNewborn{"fDeathNewborn", 145, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kMaxDist{"MaxDist", 157, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kLifeTime{"nLifeTime", 173, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kBirthArea{"nParticleBirthArea", 177, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kCreationDelay{"nParticleCreationDelay", 181, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kVelocType{"VelocType", 189, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kInitVelocConst{"InitVelocConst", 193, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kInitVelocLo{"InitVelocLo", 197, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kInitVelocHi{"InitVelocHi", 201, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kParticleSize{"fParticleSize", 205, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kVelocDeviatType{"VelocDeviatType", 221, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kVelocDeviatAngleOX{"VelocDeviatAngleOX", 225, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kVelocDeviatAngleOZ{"VelocDeviatAngleOZ", 229, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kMaterial{"Material", 237, 298, 1, RecordFieldKind::Raw}; // a 298-byte material
+// The id of the attachment point (W8AttachmentLayout) the system is bound to; 0 for none.
+inline constexpr RecordField kAttachment{"attachment", 535, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kFrameFrom{"nFrameFrom", 542, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFrameTo{"nFrameTo", 546, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFields[] = {
+    kType,        kName,         kShift,           kAngle,       kAxis,         kScale,
+    kMaxPart,     kRectDims,     kIsAccel,         kAcceleration, kDeathCause,  kDeathNewborn,
+    kMaxDist,     kLifeTime,     kBirthArea,       kCreationDelay, kVelocType,  kInitVelocConst,
+    kInitVelocLo, kInitVelocHi,  kParticleSize,    kVelocDeviatType, kVelocDeviatAngleOX, kVelocDeviatAngleOZ,
+    kMaterial,    kAttachment,   kFrameFrom,       kFrameTo};
 static_assert(RecordFieldsFit(kFields, kSize));
-} // namespace W8MonParticleLayout
+} // namespace W8ParticleSystemLayout
 
 // The fixed head of a PAO block.
 namespace W8PaoHeadLayout {

@@ -16,7 +16,7 @@ namespace {
 
 using w8model::Fail;
 
-namespace P = W8MonParticleLayout;
+namespace P = W8ParticleSystemLayout;
 
 } // namespace
 
@@ -95,7 +95,7 @@ bool W8MonModel::Load(std::vector<std::uint8_t> bytes, const std::wstring& name,
         if (mirror) {
             mPao.Mirror(1);
             for (std::int32_t i = 0; i < ParticleCount(); ++i) {
-                std::uint8_t* placement = mBytes.data() + ParticleOffset(i) + P::kPlacement.offset;
+                std::uint8_t* placement = mBytes.data() + ParticleOffset(i) + P::kShift.offset;
                 W8Transform t = w8model::LoadTransform(placement);
                 t.vShift.x = -t.vShift.x;
                 w8model::StoreTransform(placement, t);
