@@ -18,6 +18,9 @@ constexpr std::size_t kChunkHeadSize = 6;
 constexpr std::size_t kTrackReservedSize = 8;
 // The smallest key: its frame and flags, before the values its type and flags add.
 constexpr std::size_t kMinKeySize = 6;
+// A vertex (x y z) and a mapping pair (u v) of floats.
+constexpr std::size_t kVertexSize = 12;
+constexpr std::size_t kMappingSize = 8;
 
 struct ChunkHead {
     std::uint16_t id = 0;
@@ -237,7 +240,7 @@ void Reader3ds::ReadTriMesh(vl::ByteCursor& c, Mesh3ds& mesh) {
         case 0x4110: {
             body.ReadU16(n);
             std::vector<vl::Vec3> list;
-            for (std::uint16_t k = 0; k < n && body.CheckCount(1, 12, L"vertices"); ++k)
+            for (std::uint16_t k = 0; k < n && body.CheckCount(1, kVertexSize, L"vertices"); ++k)
                 list.push_back(ReadVec(body));
             PrependList(mesh.vertices, std::move(list));
             break;
@@ -256,7 +259,7 @@ void Reader3ds::ReadTriMesh(vl::ByteCursor& c, Mesh3ds& mesh) {
         case 0x4140: {
             body.ReadU16(n);
             std::vector<vl::Vec2> list;
-            for (std::uint16_t k = 0; k < n && body.CheckCount(1, 8, L"mapping"); ++k) {
+            for (std::uint16_t k = 0; k < n && body.CheckCount(1, kMappingSize, L"mapping"); ++k) {
                 vl::Vec2 uv;
                 body.ReadF32(uv.x);
                 body.ReadF32(uv.y);
