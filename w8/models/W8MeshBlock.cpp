@@ -67,109 +67,137 @@ void W8MeshBlock::Reset() {
     mBufferLayout = layout;
 }
 
+namespace {
+
+namespace H = W8MeshHeadLayout;
+namespace VF = W8VertexFramesLayout;
+namespace TH = W8FrameTrackHeadLayout;
+using w8model::Place;
+using w8model::ReadByte;
+using w8model::ReadRun;
+
+constexpr std::size_t kNoPart = SIZE_MAX;
+// Lead bytes some containers put before the head: two (2, 1), one (0), or both.
+constexpr std::size_t kTwoLeadBytes = 2, kLeadByte = 1;
+
+// Where the parts of a block lie, filled step by step.
+struct MeshParts {
+    std::size_t head = 0;
+    std::int32_t version = 0, vertexCount = 0, faceCount = 0;
+    std::uint8_t flags = 0;
+    std::size_t placement = kNoPart, attachmentCountAt = kNoPart;
+    w8model::RecordRun attachments;
+    std::size_t encoding = kNoPart, scale = kNoPart;
+    std::int16_t frames = 1;
+    w8model::RecordRun vertices, faces, track;
+    w8model::MaterialSection materials;
+    std::size_t trackHead = kNoPart;
+};
+
+bool ReadHead(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    m.head = c.Offset();
+    if (!c.Sub(H::kSize, part, L"the block head"))
+        return false;
+    const RecordView head(part.Data(), part.Size());
+    m.version = std::int32_t(head.GetInt(H::kVersion));
+    m.vertexCount = std::int32_t(head.GetInt(H::kVertexCount));
+    m.faceCount = std::int32_t(head.GetInt(H::kFaceCount));
+    if (m.version < H::kFirstVersion || m.version > H::kLastVersion)
+        return c.Fail(vl::FormatW(L"unknown version %i at %ls", m.version, Place(c, H::kSize).c_str()));
+    if (m.vertexCount < 0 || m.faceCount < 0)
+        return c.Fail(vl::FormatW(L"negative counts (%i vertices, %i faces) at %ls", m.vertexCount, m.faceCount,
+                                  Place(c, H::kSize).c_str()));
+    return m.version < H::kFlagsVersion || ReadByte(c, L"the flags byte", m.flags);
+}
+
+bool ReadPlacementAndAttachments(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    if (m.version >= H::kPlacementVersion) {
+        m.placement = c.Offset();
+        if (!c.Sub(W8TransformLayout::kSize, part, L"the placement"))
+            return false;
+    }
+    if (m.version < H::kAttachmentVersion)
+        return true;
+    m.attachmentCountAt = c.Offset();
+    std::uint8_t count = 0;
+    return ReadByte(c, L"the attachment count", count) &&
+           ReadRun(c, count, W8AttachmentLayout::kSize, L"attachments", m.attachments);
+}
+
+bool ReadVertices(vl::ByteCursor& c, MeshParts& m) {
+    const bool packed = m.flags & W8MeshBlock::kPackedVertices;
+    if (packed) {
+        vl::ByteCursor part;
+        m.encoding = c.Offset();
+        if (!c.Sub(VF::kSize, part, L"the vertex encoding"))
+            return false;
+        const RecordView head(part.Data(), part.Size());
+        m.frames = std::int16_t(head.GetInt(VF::kFrameCount));
+        if (head.GetInt(VF::kEncoding) == VF::kScaledEncoding) {
+            m.scale = c.Offset();
+            if (!c.Sub(VF::kScaleSize, part, L"the vertex scale"))
+                return false;
+        }
+        if (m.frames < 1)
+            return c.Fail(vl::FormatW(L"%i vertex frames at %ls", int(m.frames),
+                                      w8model::Place(c, VF::kSize - VF::kFrameCount.offset).c_str()));
+    }
+    return ReadRun(c, std::int64_t(m.frames) * m.vertexCount,
+                   packed ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize,
+                   packed ? L"vertices of all frames" : L"vertices", m.vertices);
+}
+
+bool ReadTrack(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    m.trackHead = c.Offset();
+    return c.Sub(TH::kSize, part, L"the frame track head") &&
+           ReadRun(c, RecordView(part.Data(), part.Size()).GetInt(TH::kCount), W8TransformLayout::kSize,
+                   L"track transforms", m.track);
+}
+
+} // namespace
+
 bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, MeshBlockLayout layout,
                         std::wstring* error) {
-    namespace H = W8MeshHeadLayout;
-    namespace VF = W8VertexFramesLayout;
-    namespace TH = W8FrameTrackHeadLayout;
-    using w8model::Place;
-    using w8model::ReadByte;
-    using w8model::ReadRun;
     Reset();
     mBuffer = &bytes;
     mBufferStart = start;
     mBufferLayout = layout;
     vl::ByteCursor c(bytes.data(), bytes.size(), L"mesh block");
-    const std::size_t lead = (layout.twoLeadBytes ? 2 : 0) + (layout.leadByte ? 1 : 0);
-    vl::ByteCursor part;
-    if (!c.Seek(start) || !c.Skip(lead) || !c.Sub(H::kSize, part, L"the block head"))
+    const std::size_t lead = (layout.twoLeadBytes ? kTwoLeadBytes : 0) + (layout.leadByte ? kLeadByte : 0);
+    MeshParts m;
+    if (!c.Seek(start) || !c.Skip(lead) || !ReadHead(c, m) || !ReadPlacementAndAttachments(c, m) ||
+        !ReadVertices(c, m) ||
+        !ReadRun(c, m.faceCount, (m.flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize, L"faces", m.faces) ||
+        !w8model::ReadMaterials(c, m.materials) || (layout.track && !ReadTrack(c, m)))
         return Fail(error, c);
-    const std::size_t headAt = part.Base();
-    const RecordView head(part.Data(), part.Size());
-    const std::int32_t version = std::int32_t(head.GetInt(H::kVersion));
-    const std::int32_t v = std::int32_t(head.GetInt(H::kVertexCount));
-    const std::int32_t f = std::int32_t(head.GetInt(H::kFaceCount));
-    if (version < H::kFirstVersion || version > H::kLastVersion)
-        return Fail(error, vl::FormatW(L"mesh block: unknown version %i at %ls", version, Place(c, H::kSize).c_str()));
-    if (v < 0 || f < 0)
-        return Fail(error, vl::FormatW(L"mesh block: negative counts (%i vertices, %i faces) at %ls", v, f,
-                                       Place(c, H::kSize).c_str()));
-    std::uint8_t flags = 0;
-    if (version >= H::kFlagsVersion && !ReadByte(c, L"the flags byte", flags))
-        return Fail(error, c);
-    std::size_t placement = kNone, attachCountAt = kNone;
-    w8model::RecordRun attachments;
-    if (version >= H::kPlacementVersion) {
-        placement = c.Offset();
-        if (!c.Sub(W8TransformLayout::kSize, part, L"the placement"))
-            return Fail(error, c);
-    }
-    if (version >= H::kAttachmentVersion) {
-        attachCountAt = c.Offset();
-        std::uint8_t count = 0;
-        if (!ReadByte(c, L"the attachment count", count) ||
-            !ReadRun(c, count, W8AttachmentLayout::kSize, L"attachments", attachments))
-            return Fail(error, c);
-    }
-    std::size_t encoding = kNone, scale = kNone;
-    std::int16_t frames = 1;
-    if (flags & kPackedVertices) {
-        encoding = c.Offset();
-        if (!c.Sub(VF::kSize, part, L"the vertex encoding"))
-            return Fail(error, c);
-        const RecordView head(part.Data(), part.Size());
-        frames = std::int16_t(head.GetInt(VF::kFrameCount));
-        if (head.GetInt(VF::kEncoding) == VF::kScaledEncoding) {
-            scale = c.Offset();
-            if (!c.Sub(VF::kScaleSize, part, L"the vertex scale"))
-                return Fail(error, c);
-        }
-        if (frames < 1)
-            return Fail(error, vl::FormatW(L"mesh block: %i vertex frames at %ls", int(frames),
-                                           Place(c, VF::kSize - VF::kFrameCount.offset).c_str()));
-    }
-    w8model::RecordRun vertices, faces, track;
-    w8model::MaterialSection materials;
-    const bool packed = flags & kPackedVertices;
-    if (!ReadRun(c, std::int64_t(frames) * v, packed ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize,
-                 packed ? L"vertices of all frames" : L"vertices", vertices) ||
-        !ReadRun(c, f, (flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize, L"faces", faces) ||
-        !w8model::ReadMaterials(c, materials))
-        return Fail(error, c);
-    std::size_t trackHead = kNone;
-    if (layout.track) {
-        trackHead = c.Offset();
-        if (!c.Sub(TH::kSize, part, L"the frame track head"))
-            return Fail(error, c);
-        if (!ReadRun(c, RecordView(part.Data(), part.Size()).GetInt(TH::kCount), W8TransformLayout::kSize,
-                     L"track transforms", track))
-            return Fail(error, c);
-    }
     mBytes = &bytes;
     mLayout = layout;
     mStart = start;
     mSize = c.Offset() - start;
-    mHead = headAt;
-    mVersion = version;
-    mVertexCount = v;
-    mFaceCount = f;
-    mFlags = flags;
-    mStoredFrames = frames;
-    mPlacement = placement;
-    mAttachmentCountAt = attachCountAt;
-    mAttachmentCount = std::int32_t(attachments.count);
-    mAttachments = attachments.count > 0 ? attachments.at : kNone;
-    mEncoding = encoding;
-    mScale = scale;
-    mVertices = vertices.at;
-    mFaces = faces.at;
-    mMaterialCountAt = materials.countAt;
-    mMaterialCount = std::int32_t(materials.records.count);
-    mMaterialSize = materials.recordSize;
-    mMaterials = materials.records.at;
-    mTrackHead = trackHead;
-    mTrackCount = std::int32_t(track.count);
-    mTrack = track.count > 0 ? track.at : kNone;
+    mHead = m.head;
+    mVersion = m.version;
+    mVertexCount = m.vertexCount;
+    mFaceCount = m.faceCount;
+    mFlags = m.flags;
+    mStoredFrames = m.frames;
+    mPlacement = m.placement;
+    mAttachmentCountAt = m.attachmentCountAt;
+    mAttachmentCount = std::int32_t(m.attachments.count);
+    mAttachments = m.attachments.count > 0 ? m.attachments.at : kNone;
+    mEncoding = m.encoding;
+    mScale = m.scale;
+    mVertices = m.vertices.at;
+    mFaces = m.faces.at;
+    mMaterialCountAt = m.materials.countAt;
+    mMaterialCount = std::int32_t(m.materials.records.count);
+    mMaterialSize = m.materials.recordSize;
+    mMaterials = m.materials.records.at;
+    mTrackHead = m.trackHead;
+    mTrackCount = std::int32_t(m.track.count);
+    mTrack = m.track.count > 0 ? m.track.at : kNone;
     return true;
 }
 
