@@ -171,18 +171,16 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vec
         if (faces[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
-    auto normal = [&](std::int32_t f) {
-        if (mNormalsCurrent)
-            return vl::Vec3Normalize(mFaceNormals[std::size_t(f)]);
-        vl::Vec3 c[3];
-        Corners(f, c);
-        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2]));
-        return vl::Vec3{p.a, p.b, p.c};
-    };
-    for (std::size_t i = 0; i < common.size(); ++i)
-        for (std::size_t j = i + 1; j < common.size(); ++j)
-            if (Dot(normal(common[i]), normal(common[j])) < -0.8660254037844386)
+    auto normal = [&](std::int32_t f) { return mNormalsCurrent ? mFaceNormals[std::size_t(f)] : FaceNormal(f); };
+    for (std::size_t i = 0; i < common.size(); ++i) {
+        const vl::Vec3 ni = normal(common[i]);
+        for (std::size_t j = i + 1; j < common.size(); ++j) {
+            const vl::Vec3 nj = normal(common[j]);
+            const double cosine = double(Dot(ni, nj));
+            if (cosine < 0 && cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj)))
                 return true;
+        }
+    }
     return false;
 }
 
@@ -560,6 +558,7 @@ bool MeshFaceReducer::CheckAreaChange() {
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     auto& faces1 = mVertexFaces[std::size_t(e1)];
     faces1.clear();
+    faces1.reserve(mAffected.size());
     mVertexFaces[std::size_t(e2)].clear();
     for (const auto& e : mAffected) {
         W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];
