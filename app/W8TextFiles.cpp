@@ -205,11 +205,12 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
     list.resize(std::size_t(count));
     bool ok = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
-        vl::ByteCursor entry(data, tableStart, L"description list");
-        std::int32_t mark = 0, flags = 0, units = 0;
-        if (!entry.Seek(offset) || !entry.ReadI32(mark) || !entry.ReadI32(flags) || !entry.ReadI32(units) ||
-            units < 0 || std::uint64_t(units) * 2 > entry.Remaining()) {
+        // An entry: int32 1, int32 mark, int32 unit count, the units; all before the offset table.
+        const std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
+        const std::uint64_t textStart = std::uint64_t(offset) + 12;
+        const std::int32_t units =
+            textStart <= tableStart ? std::int32_t(vl::LoadU32(data + textStart - 4)) : -1;
+        if (units < 0 || std::uint64_t(units) * 2 > tableStart - textStart) {
             if (ok)
                 error = vl::FormatW(
                     L"Entry %i of %i of the description list at 0x%X does not fit before its offset "
@@ -219,8 +220,8 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             continue;
         }
         if (units > 1)
-            list[i] = StoredW8TextToString(entry.Data() + entry.Offset(), std::size_t(units), kW8TextDescription,
-                                           0x22, settings);
+            list[i] = StoredW8TextToString(data + textStart, std::size_t(units), kW8TextDescription, 0x22,
+                                           settings);
     }
     return ok;
 }
