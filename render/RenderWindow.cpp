@@ -93,7 +93,7 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
 
 // ---- construction ----
 
-CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surface(s) {
+CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surface(&s) {
     openGL = gl;
     width = w;
     height = (std::abs(w - h) == 1) ? w : h;
@@ -120,7 +120,36 @@ CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surf
 CRenderWindow::~CRenderWindow() {
     CRenderWindow::ResetScene();
     if (mouseCaptured)
-        surface.ReleaseMouse();
+        surface->ReleaseMouse();
+    surface->Detach();
+}
+
+namespace {
+
+// What a window draws on after its surface went away: nothing reaches a window any more.
+struct DetachedSurface final : W83DRenderSurface {
+    void GetClientSize(int& w, int& h) const override { w = h = 0; }
+    void StartTimer(std::uint32_t) override {}
+    void StopTimer() override {}
+    std::uint32_t TickCount() const override { return 0; }
+    void CaptureMouse() override {}
+    void ReleaseMouse() override {}
+    bool IsKeyDown(int) const override { return false; }
+    bool EditNumber(unsigned, float&, float, float) override { return false; }
+    bool PickColour(std::uint32_t&) override { return false; }
+    void ShowInformation(const std::wstring&) override {}
+    int TrackMenu(const std::vector<W83DMenuEntry>&) override { return 0; }
+};
+
+} // namespace
+
+void CRenderWindow::DetachSurface() {
+    ResetScene();
+    ReleaseDevice();
+    mouseCaptured = false;
+    rightDrag = moveDrag = rotateDrag = scaleDrag = rectangleActive = false;
+    static DetachedSurface detached;
+    surface = &detached;
 }
 
 CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remove) {
@@ -136,7 +165,7 @@ void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* en
 
 int CRenderWindow::UpdateSize() {
     int w = 0, h = 0;
-    surface.GetClientSize(w, h);
+    surface->GetClientSize(w, h);
     if (w == width && h == height)
         return 0;
     width = w;
@@ -158,7 +187,7 @@ vl::Vec3 CRenderWindow::GetItemPosition(int layer, int index) {
 
 void CRenderWindow::ResetScene() {
     if (timerRunning) {
-        surface.StopTimer();
+        surface->StopTimer();
         timerRunning = false;
         elapsed = kMaxElapsed;
         lastTick = 0;
@@ -184,15 +213,16 @@ void CRenderWindow::ResetScene() {
 // ---- frame gate, clock, culling, queue ----
 
 bool CRenderWindow::BeginFrame() {
+    surface->MakeCurrent();
     frameDrawn = true;
-    if (rightDrag && surface.TakeRightButtonUp()) {
+    if (rightDrag && surface->TakeRightButtonUp()) {
         rightDrag = false;
         EndCapture();
     }
     if (!CheckDevice())
         return false;
     if (timerRunning) {
-        const std::uint32_t now = surface.TickCount();
+        const std::uint32_t now = surface->TickCount();
         if (lastTick == 0) {
             elapsed = 0;
         } else {
@@ -212,7 +242,7 @@ bool CRenderWindow::BeginFrame() {
 void CRenderWindow::StartAnimationTimer() {
     if (timerRunning || !(flags & kFlagAnimate))
         return;
-    surface.StartTimer(timerInterval);
+    surface->StartTimer(timerInterval);
     timerRunning = true;
     lastTick = 0;
 }
@@ -435,8 +465,8 @@ void CRenderWindow::UpdateCameraMotion() {
     lastCursorY = mCursorY;
     if (!keyboardMotion)
         return;
-    const float step = cameraSpeed * (surface.IsKeyDown(W83DKeys::kShift) ? 5.0f : 1.0f);
-    auto held = [&](int a, int b) { return surface.IsKeyDown(a) || surface.IsKeyDown(b); };
+    const float step = cameraSpeed * (surface->IsKeyDown(W83DKeys::kShift) ? 5.0f : 1.0f);
+    auto held = [&](int a, int b) { return surface->IsKeyDown(a) || surface->IsKeyDown(b); };
     if (held(W83DKeys::kUp, 'W'))
         eye += direction * step;
     if (held(W83DKeys::kDown, 'S'))
@@ -497,22 +527,22 @@ void CRenderWindow::SetTerrainRenderMode(int operation) {
 }
 
 void CRenderWindow::EditCameraSpeed() {
-    surface.EditNumber(LoadResString(1253), cameraSpeed, 0.0001f, 100.0f);
+    surface->EditNumber(1253, cameraSpeed, 0.0001f, 100.0f);
 }
 
 void CRenderWindow::EditNearClip() {
-    surface.EditNumber(LoadResString(49), nearDistance, 0.01f, 10.0f);
+    surface->EditNumber(49, nearDistance, 0.01f, 10.0f);
     Render();
 }
 
 void CRenderWindow::EditFarClip() {
-    surface.EditNumber(LoadResString(247), farDistance, 50.0f, 1000000.0f);
+    surface->EditNumber(247, farDistance, 50.0f, 1000000.0f);
     Render();
 }
 
 void CRenderWindow::EditBackgroundColor() {
     std::uint32_t rgb = backgroundColour;
-    if (surface.PickColour(rgb)) {
+    if (surface->PickColour(rgb)) {
         backgroundColour = rgb & 0xFFFFFFu;
         backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
         backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
@@ -557,34 +587,34 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
     if (device)
         device->GetRenderState(D3DRS_FILLMODE, &fill);
     const W83DMenuEntry separator;
-    auto item = [](int command, const wchar_t* text, bool checked = false) {
-        return W83DMenuEntry{command, text, checked, {}};
+    auto item = [](int command, const wchar_t* text, int checked = -1) {
+        return W83DMenuEntry{command, text, checked == 1, {}, checked >= 0};
     };
     W83DMenuEntry fillMenu{-1, L"Change Fill &Mode\tP", false,
-                           {item(kCmdSolid, L"&Solid\tP", fill == 3), item(kCmdWireframe, L"&Wireframe\tP", fill == 2),
-                            item(kCmdPoint, L"&Point\tP", fill == 1)}};
+                           {item(kCmdSolid, L"&Solid\tP", int(fill == 3)), item(kCmdWireframe, L"&Wireframe\tP", int(fill == 2)),
+                            item(kCmdPoint, L"&Point\tP", int(fill == 1))}};
     W83DMenuEntry terrainMenu{-1, L"Terrain Render Mode\tT", false,
-                              {item(kCmdTerrainNormal, L"Normal\tT", terrainColourOp == 4),
-                               item(kCmdTerrainBright, L"Bright\tT", terrainColourOp == 5),
-                               item(kCmdTerrainNoTexture, L"No-Texture\tT", terrainColourOp == 2)}};
+                              {item(kCmdTerrainNormal, L"Normal\tT", int(terrainColourOp == 4)),
+                               item(kCmdTerrainBright, L"Bright\tT", int(terrainColourOp == 5)),
+                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(terrainColourOp == 2))}};
     const int mode = gizmos.mode;
     W83DMenuEntry gizmoMenu{-1, L"3D Gizmos", false,
-                            {item(kCmdGizmoMoveLocal, L"Move (Local)\t1", mode == 1),
-                             item(kCmdGizmoMoveWorld, L"Move (Global)\t2", mode == 2),
-                             item(kCmdGizmoRotateLocal, L"Rotate (Local)\t3", mode == 3),
-                             item(kCmdGizmoRotateWorld, L"Rotate (Global)\t4", mode == 4),
-                             item(kCmdGizmoScale, L"Scale\t5", mode == 5), item(kCmdGizmoNone, L"None\t0", mode == 0)}};
+                            {item(kCmdGizmoMoveLocal, L"Move (Local)\t1", int(mode == 1)),
+                             item(kCmdGizmoMoveWorld, L"Move (Global)\t2", int(mode == 2)),
+                             item(kCmdGizmoRotateLocal, L"Rotate (Local)\t3", int(mode == 3)),
+                             item(kCmdGizmoRotateWorld, L"Rotate (Global)\t4", int(mode == 4)),
+                             item(kCmdGizmoScale, L"Scale\t5", int(mode == 5)), item(kCmdGizmoNone, L"None\t0", int(mode == 0))}};
     std::vector<W83DMenuEntry> menu{
         fillMenu,
         terrainMenu,
         item(kCmdBackground, L"Change &Background Color..."),
         separator,
-        item(kCmdHighlight, L"&Highlight Selected Entity\tH", highlightSelected),
-        item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", showOnlySelected),
+        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(highlightSelected)),
+        item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(showOnlySelected)),
         item(kCmdFocus, L"&Focus Selected Entity\tF"),
-        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", outlineThroughOthers),
+        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(outlineThroughOthers)),
         separator,
-        item(kCmdBackfaces, L"Also Select Backfaces\tB", selectBackFaces),
+        item(kCmdBackfaces, L"Also Select Backfaces\tB", int(selectBackFaces)),
         gizmoMenu,
         separator,
         item(kCmdResetCamera, L"&Reset Camera Position && Orientation\tR"),
@@ -630,14 +660,14 @@ void CRenderWindow::RunMenuCommand(int command) {
     case kCmdCameraSpeed: EditCameraSpeed(); break;
     case kCmdNearClip: EditNearClip(); break;
     case kCmdFarClip: EditFarClip(); break;
-    case kCmdHelp: surface.ShowInformation(GetControlsHelpText()); break;
+    case kCmdHelp: surface->ShowInformation(GetControlsHelpText()); break;
     default: break;
     }
 }
 
 void CRenderWindow::ShowSettingsMenu() {
-    RunMenuCommand(surface.TrackMenu(BuildSettingsMenu()));
-    surface.SetFocus();
+    RunMenuCommand(surface->TrackMenu(BuildSettingsMenu()));
+    surface->SetFocus();
 }
 
 void CRenderWindow::NotifyGizmoMode(int mode) {
@@ -700,7 +730,7 @@ void CRenderWindow::OnChar(wchar_t c) {
     case L'x': RotateScene(-kTurn, 0, 0); break;
     case L'y': RotateScene(0, -kTurn, 0); break;
     case L'z': RotateScene(0, 0, -kTurn); break;
-    case L'R': case L'r': ResetCamera(!surface.IsKeyDown(W83DKeys::kShift), true); break;
+    case L'R': case L'r': ResetCamera(!surface->IsKeyDown(W83DKeys::kShift), true); break;
     case L'P': case L'p': SetFillMode(-1); break;
     case L'H': case L'h': ToggleSelectionHighlight(); break;
     case L'U': case L'u': ToggleOutlineThroughOthers(); break;
@@ -840,7 +870,7 @@ void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>
 
 void CRenderWindow::BeginCapture() {
     if (!mouseCaptured) {
-        surface.CaptureMouse();
+        surface->CaptureMouse();
         mouseCaptured = true;
     }
     lastCursorX = mCursorX;
@@ -850,7 +880,7 @@ void CRenderWindow::BeginCapture() {
 void CRenderWindow::EndCapture() {
     if (!mouseCaptured || rightDrag || moveDrag || rotateDrag || scaleDrag || rectangleActive)
         return;
-    surface.ReleaseMouse();
+    surface->ReleaseMouse();
     mouseCaptured = false;
 }
 
@@ -1181,7 +1211,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         W83DMesh box;
         std::vector<W8Material> materials;
         const std::wstring folder = textureFolder;
-        textureFolder = GetProgramModelsFolder().wstring();
+        textureFolder = (GetProgramModelsFolder() / "").wstring();
         if (BuildPlaceholderMesh(mesh.position, box, materials) && box.vertexCount > 0)
             BuildRenderItem(box, item, materials.data(), materials.data() + materials.size(), 47);
         textureFolder = folder;

@@ -78,7 +78,9 @@ public:
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
     W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }
     vl::Vec3 GetItemPosition(int layer, int index);
-    int GetRenderSystem() const { return openGL ? 1 : 0; }
+    int GetRenderSystem() const { return renderSystem; }
+    // The surface is going away: the scene and the device go, and nothing reaches the surface again.
+    void DetachSurface();
 
     // ---- the back end's operations ----
     virtual void ResetScene();
@@ -184,7 +186,8 @@ public:
     void BuildPointSprites(int layer);
 
     // ---- state the owner and the back ends read ----
-    W83DRenderSurface& surface;
+    W83DRenderSurface* surface;
+    int renderSystem = 0; // of the 3D settings when the window was made
     W83DTextureManager* textureManager = nullptr;
     CW8GameStore* gameStore = nullptr; // decides blending from a texture's transparency; may be null
     std::function<void(const std::wstring&)> titleWindow;

@@ -75,7 +75,7 @@ bool CRenderWindowDX::CheckDevice() {
 void CRenderWindowDX::Present() {
     if (device && swapChain && CheckDevice() && swapChain) {
         swapChain->Present();
-        surface.Present();
+        surface->Present();
     }
 }
 
@@ -186,7 +186,7 @@ void CRenderWindowDX::Render() {
     }
     device->EndScene();
     swapChain->Present();
-    surface.Present();
+    surface->Present();
 }
 
 void CRenderWindowDX::DrawSkyLayers() {

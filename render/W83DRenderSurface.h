@@ -13,6 +13,7 @@ struct W83DMenuEntry {
     std::wstring text;
     bool checked = false;
     std::vector<W83DMenuEntry> submenu;
+    bool checkable = false;
 
     bool IsSeparator() const { return command == 0 && text.empty(); }
 };
@@ -36,9 +37,14 @@ public:
     // Whether a key (Windows virtual-key number; letters as upper-case characters) is held now.
     virtual bool IsKeyDown(int virtualKey) const = 0;
     virtual void SetFocus() {}
+    // Makes the drawing context current on this surface (the start of every frame).
+    virtual void MakeCurrent() {}
+    // The render window goes away; the surface must not call it any more.
+    virtual void Detach() {}
 
     // The value dialogs: false on Cancel (value unchanged).
-    virtual bool EditNumber(const std::wstring& title, float& value, float minimum, float maximum) = 0;
+    // titleId: the string-table id of the dialog's caption.
+    virtual bool EditNumber(unsigned titleId, float& value, float minimum, float maximum) = 0;
     virtual bool PickColour(std::uint32_t& rgb) = 0;
     virtual void ShowInformation(const std::wstring& text) = 0;
     // Shows the menu at the cursor; the chosen command, 0 when dismissed.

@@ -31,7 +31,7 @@ struct FakeSurface : W83DRenderSurface {
     bool rightUpWaiting = false;
     bool editAnswer = false;
     float editTo = 0;
-    std::vector<std::wstring> editTitles;
+    std::vector<unsigned> editTitles;
     std::vector<W83DMenuEntry> lastMenu;
     int menuChoice = 0;
     std::wstring information;
@@ -47,7 +47,7 @@ struct FakeSurface : W83DRenderSurface {
     void ReleaseMouse() override { --captures; }
     bool TakeRightButtonUp() override { return std::exchange(rightUpWaiting, false); }
     bool IsKeyDown(int key) const override { return keys.count(key) != 0; }
-    bool EditNumber(const std::wstring& title, float& value, float, float) override {
+    bool EditNumber(unsigned title, float& value, float, float) override {
         editTitles.push_back(title);
         if (editAnswer)
             value = editTo;
@@ -466,7 +466,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     w.RunMenuCommand(CRenderWindow::kCmdFarClip);
     EXPECT_FLOAT_EQ(w.farDistance, 2000);
     ASSERT_EQ(f.surface.editTitles.size(), 2u);
-    EXPECT_EQ(f.surface.editTitles[1], L"Specify Far Clip Distance (View Distance)");
+    EXPECT_EQ(f.surface.editTitles, (std::vector<unsigned>{1253, 247}));
 }
 
 TEST(RenderWindow, CtrlKeypadAndNavigationCodes) {
