@@ -7,6 +7,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -148,8 +149,7 @@ float CW8LevelSTS::GetFloat(std::size_t record, const RecordField& field, int el
 }
 
 vl::Vec3 CW8LevelSTS::GetVec3(std::size_t record, const RecordField& field) const {
-    const RecordView view = ViewAt(record);
-    return {view.GetFloat(field, 0), view.GetFloat(field, 1), view.GetFloat(field, 2)};
+    return w8rec::GetVec3(ViewAt(record), field);
 }
 
 std::string CW8LevelSTS::GetName(std::size_t record, const RecordField& field) const {
@@ -166,9 +166,7 @@ void CW8LevelSTS::SetFloat(std::size_t record, const RecordField& field, float v
 
 void CW8LevelSTS::SetVec3(std::size_t record, const RecordField& field, const vl::Vec3& v) {
     RecordView view = EditAt(record);
-    view.SetFloat(field, v.x, 0);
-    view.SetFloat(field, v.y, 1);
-    view.SetFloat(field, v.z, 2);
+    w8rec::SetVec3(view, field, v);
 }
 
 void CW8LevelSTS::SetName(std::size_t record, const RecordField& field, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +14,6 @@ namespace P = W8WayPointLayout;
 namespace L = W8WayLinkLayout;
 
 constexpr float kEditedScale = 0.002f;
-
-vl::Vec3 GetVec(const RecordView& view, const RecordField& field) {
-    return {view.GetFloat(field, 0), view.GetFloat(field, 1), view.GetFloat(field, 2)};
-}
-
-void SetVec(RecordView& view, const RecordField& field, const vl::Vec3& v) {
-    view.SetFloat(field, v.x, 0);
-    view.SetFloat(field, v.y, 1);
-    view.SetFloat(field, v.z, 2);
-}
 
 } // namespace
 
@@ -97,7 +88,7 @@ W8WayPoint CW8LevelWPT::GetWayPoint(int index) const {
     p.flags = std::uint8_t(view.GetInt(P::kFlags));
     p.moreFlags = std::uint8_t(view.GetInt(P::kMoreFlags));
     p.firstLink = std::uint16_t(view.GetInt(P::kFirstLink));
-    p.pos = GetVec(view, P::kPosition);
+    p.pos = w8rec::GetVec3(view, P::kPosition);
     return p;
 }
 
@@ -119,7 +110,7 @@ void CW8LevelWPT::PutWayPoint(int index, const W8WayPoint& p) {
     view.SetInt(P::kFlags, p.flags);
     view.SetInt(P::kMoreFlags, p.moreFlags);
     view.SetInt(P::kFirstLink, p.firstLink);
-    SetVec(view, P::kPosition, p.pos);
+    w8rec::SetVec3(view, P::kPosition, p.pos);
 }
 
 void CW8LevelWPT::PutLink(int index, const W8WayLink& l) {
