@@ -22,17 +22,6 @@ inline constexpr RecordField kFields[] = {kPosition, kAngle, kAxis};
 static_assert(RecordFieldsFit(kFields, kSize) && kAxis.End() == kSize);
 } // namespace W8PlacementLayout
 
-// A transform as the level records store it: shift, angle, axis, scale.
-namespace W8TransformLayout {
-inline constexpr std::size_t kSize = 40;
-inline constexpr RecordField kShift{"shift", 0, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kAngle{"angle", 12, 4, 1, RecordFieldKind::F32};
-inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kScale{"scale", 28, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kFields[] = {kShift, kAngle, kAxis, kScale};
-static_assert(RecordFieldsFit(kFields, kSize) && kScale.End() == kSize);
-} // namespace W8TransformLayout
-
 namespace w8rec {
 
 inline vl::Vec3 LoadVec3(const std::uint8_t* p) {
