@@ -78,15 +78,19 @@ std::string Describe(Pixel p) {
 
 } // namespace
 
-TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
+// The same scene in one render system: boxes in three layers, the clip plane, a blended box, the
+// highlight with the gizmo. Returns the pixels of the last frame.
+std::vector<std::uint8_t> DrawScene(int system) {
+    SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
     CanvasDialog d;
-    ASSERT_NE(d.window, nullptr);
-    ASSERT_NE(d.canvas, nullptr);
+    EXPECT_EQ(d.window->GetRenderSystem(), system);
+    EXPECT_EQ(d.window->openGL, system == 1);
     EXPECT_EQ(d.canvas->GetSize(), wxSize(201, 201));
     EXPECT_EQ(d.window->width, 201);
     EXPECT_EQ(d.window->height, 201);
-    ASSERT_NE(d.window->device, nullptr) << "no OpenGL device";
+    EXPECT_NE(d.window->device, nullptr) << "no OpenGL device";
     EXPECT_EQ(GetW83DDeviceManagerGL().GetUserCount(), 1);
+    const std::string name = system == 0 ? "dx" : "gl";
 
     // Background only: the window's colour everywhere.
     d.Draw();
@@ -101,7 +105,7 @@ TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
     EXPECT_TRUE(Near(d.At(167, 100), 0, 255, 0)) << "x grows to the right: " << Describe(d.At(167, 100));
     EXPECT_TRUE(Near(d.At(100, 33), 0, 0, 255)) << "y grows upwards: " << Describe(d.At(100, 33));
     EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
-    fixtures::SaveScreenshot(d.dialog, "render-window-boxes");
+    fixtures::SaveScreenshot(d.dialog, "render-window-boxes-" + name);
 
     // The clip plane at height 0 cuts away the upper half of the red box and all of the blue one.
     d.window->SetClipPlane(0.0f, true, false);
@@ -117,12 +121,31 @@ TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
     const Pixel blended = d.At(100, 100);
     EXPECT_TRUE(Near(blended, 255, 128, 128, 20)) << Describe(blended);
 
-    // The selection highlight tints the selected face.
-    d.window->ModifyFlags(0x1000, 0);
+    // The selection highlight outlines the selected box; the move gizmo stands on it.
+    d.window->ModifyFlags(0x1000 | 0x8000, 0);
     d.window->highlightSelected = true;
     d.window->SetSelection({0}, 17, {});
+    d.window->SetGizmo({2.5f, 0, 9.5f}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     d.Draw();
-    fixtures::SaveScreenshot(d.dialog, "render-window-highlight");
+    // The gizmo's red x arrow starts at the box's centre (over the green box and the background).
+    const Pixel arrow = d.At(178, 100);
+    EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << "the gizmo: " << Describe(arrow);
+    fixtures::SaveScreenshot(d.dialog, "render-window-highlight-" + name);
+    return d.pixels;
+}
+
+TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
+    const std::vector<std::uint8_t> dx = DrawScene(0);
+    const std::vector<std::uint8_t> gl = DrawScene(1);
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(dx.size(), gl.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3)
+        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
+            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
+            ++different;
+    // Edges may fall on neighbouring pixels; everything else is the same picture.
+    EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
 }
 
 TEST(RenderCanvas, KeysMouseAndSettingsButton) {
