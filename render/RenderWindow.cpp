@@ -163,6 +163,12 @@ void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* en
     textureFolder = folder ? *folder : std::wstring();
 }
 
+void CRenderWindow::SetGameStore(CW8GameStore* store) {
+    gameStore = store;
+    if (textureManager)
+        textureManager->SetStore(store);
+}
+
 int CRenderWindow::UpdateSize() {
     int w = 0, h = 0;
     surface->GetClientSize(w, h);

@@ -4,6 +4,10 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "app/W8GameStore.h"
+#include "tests/fixtures/DemoGames.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "render/windows/W83DGLContext.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/render/RenderFixtures.h"
@@ -222,4 +226,69 @@ TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
         EXPECT_EQ(CRenderCanvas::VirtualKeyOf(c.wx, extended), c.key) << c.wx;
         EXPECT_EQ(extended, c.extended) << c.wx;
     }
+}
+
+namespace {
+
+// The demo game's first location in one render system: its terrain meshes with their materials and the
+// textures of its bitmaps folder, seen from above its centre.
+std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPVL& pvl, int system) {
+    SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+    CanvasDialog d(480, 320);
+    d.window->SetGameStore(&store);
+    const std::wstring folder = BuildLevelBitmapsPath(0);
+    const std::vector<W8Material>& materials = pvl.Materials();
+    d.window->SetModelSource(materials.data(), materials.data() + materials.size(), &folder);
+    W8Box bounds;
+    for (const W8LevelMesh& source : pvl.Meshes()) {
+        W8LevelMesh copy = source;
+        W8RenderMesh render;
+        copy.BuildRenderMesh(render, materials);
+        W83DMesh mesh;
+        MeshFromRenderMesh(mesh, render);
+        d.window->SetItemMesh(mesh, {}, 15, -1);
+    }
+    EXPECT_EQ(d.window->GetLayerItems(15)->size(), pvl.Meshes().size());
+    // Look down at the location from above its middle.
+    vl::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const W83DRenderItem& item : *d.window->GetLayerItems(15)) {
+        lo = {std::min(lo.x, item.center.x - item.radius), std::min(lo.y, item.center.y), std::min(lo.z, item.center.z - item.radius)};
+        hi = {std::max(hi.x, item.center.x + item.radius), std::max(hi.y, item.center.y), std::max(hi.z, item.center.z + item.radius)};
+    }
+    const vl::Vec3 middle = (lo + hi) * 0.5f;
+    const float size = std::max(hi.x - lo.x, hi.z - lo.z);
+    d.window->SetCameraOrientation(vl::Vec3Normalize({0, -1, 1}), vl::Vec3Normalize({0, 1, 1}), {1, 0, 0});
+    d.window->SetCameraPosition(middle.x, middle.y + size * 0.5f, middle.z - size * 0.5f);
+    d.Draw();
+    fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-demo-location-dx" : "render-demo-location-gl");
+    return d.pixels;
+}
+
+} // namespace
+
+TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
+    const std::string game = fixtures::WriteDemoGame(fixtures::MakeTempFolder("render-demo-location"),
+                                                     fixtures::DemoGame::W8);
+    W8StoreSettings settings;
+    settings.gamePath = std::filesystem::path(game).wstring();
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Load(store, 0, kW8ReadArchive));
+    ASSERT_FALSE(pvl.Meshes().empty());
+    const std::vector<std::uint8_t> dx = DrawDemoLocation(store, pvl, 0);
+    const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, 1);
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(dx.size(), gl.size());
+    std::size_t background = 0, different = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3) {
+        if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 && std::abs(int(dx[i + 2]) - 0x80) < 3)
+            ++background;
+        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
+            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
+            ++different;
+    }
+    const std::size_t pixels = dx.size() / 3;
+    EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
+    EXPECT_LT(different, pixels / 50) << different << " pixels differ";
 }
