@@ -25,18 +25,9 @@ struct Reader {
     }
 };
 
-struct NullSurface final : W83DRenderSurface {
+struct NullSurface final : W83DInertSurface {
     void GetClientSize(int& w, int& h) const override { w = 64, h = 48; }
-    void StartTimer(std::uint32_t) override {}
-    void StopTimer() override {}
     std::uint32_t TickCount() const override { return ++ticks * 17; }
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool IsKeyDown(int) const override { return false; }
-    bool EditNumber(unsigned, float&, float, float) override { return false; }
-    bool PickColour(std::uint32_t&) override { return false; }
-    void ShowInformation(const std::wstring&) override {}
-    int TrackMenu(const std::vector<W83DMenuEntry>&) override { return 0; }
     mutable std::uint32_t ticks = 0;
 };
 
