@@ -292,3 +292,43 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
     EXPECT_LT(different, pixels / 50) << different << " pixels differ";
 }
+
+TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
+    // Missing textures show the program's placeholder: a magenta picture here, half transparent on one side.
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-textures");
+    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+    SetProgramModelsFolder(folder);
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        std::vector<W8Material> materials(3);
+        materials[1].SetColour(W8Material::offAmbient, {1, 1, 1});
+        materials[1].SetText(W8Material::offTexture1, "absent.tga");
+        materials[2] = materials[1];
+        materials[2].Bytes()[W8Material::offFlags] = 1; // both sides
+        // A textured quad facing the camera on the left, and the back of a two-sided one on the right.
+        auto quad = [](float x0, float x1, bool back, std::uint16_t material) {
+            W83DMesh mesh;
+            mesh.vertexFormat = std::int32_t(kFvfXyzTex);
+            mesh.faceMaterials = {material, material};
+            std::uint8_t* v = mesh.AllocVertices(6);
+            const float corners[4][5] = {{x0, -1, 10, 0, 1}, {x0, 1, 10, 0, 0}, {x1, 1, 10, 1, 0}, {x1, -1, 10, 1, 1}};
+            const int front[6] = {0, 1, 2, 0, 2, 3}, reverse[6] = {0, 2, 1, 0, 3, 2};
+            for (int i = 0; i < 6; ++i)
+                std::memcpy(v + i * 20, corners[back ? reverse[i] : front[i]], 20);
+            mesh.vertexCount = 6;
+            mesh.ComputeBounds();
+            return mesh;
+        };
+        d.window->SetItemMesh(quad(-3, -1, false, 1), materials, 1, -1);
+        d.window->SetItemMesh(quad(1, 3, true, 2), materials, 1, -1);
+        d.window->SetItemMesh(quad(-0.5f, 0.5f, true, 1), materials, 1, -1); // back face: culled
+        d.Draw();
+        EXPECT_TRUE(Near(d.At(60, 100), 255, 0, 255)) << system << ": " << Describe(d.At(60, 100));
+        EXPECT_TRUE(Near(d.At(140, 100), 255, 0, 255)) << system << ": " << Describe(d.At(140, 100));
+        EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
+    }
+    SetProgramModelsFolder({});
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
