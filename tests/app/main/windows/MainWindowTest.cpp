@@ -44,6 +44,7 @@
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -61,10 +62,13 @@ using namespace MainCommand;
 // them.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void Start(DemoGame game) {
+    // With `damage`, the demo game's folder is changed before the game is opened.
+    void Start(DemoGame game, const std::function<void(const std::string&)>& damage = {}) {
         static int run = 0;
         const std::string name = "main-window-" + std::to_string(run++);
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        if (damage)
+            damage(folder);
         gameFolder = folder;
         CreateAppObjects();
         CGameData& data = *GetGameData();
@@ -360,6 +364,35 @@ TEST_F(MainWindowTest, UnsavedChangesAreListedInTheReportDialog) {
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(mainRef);
     EXPECT_EQ(ShowDataFileReportDialog({}, 1), vl::kIdYes) << "nothing to report counts as Yes";
+}
+
+// A game program the editor cannot read is named once at start; its tables are never listed as changed.
+TEST_F(MainWindowTest, AnUnreadableGameProgramIsNamedOnceAtStartAndNeverListedAsUnsaved) {
+    Start(DemoGame::W7Dos, [](const std::string& folder) { fixtures::WriteFile(folder + "/vpcvw.ovr", {'M', 'Z'}); });
+    MessageBoxScript boxes;
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"vpcvw.ovr: Skill to Item Picture Mapping (Code pattern not found)"),
+              std::wstring::npos);
+    EXPECT_EQ(boxes.shown[0].style & vl::kMbIconMask, unsigned(vl::kMbIconWarning));
+    EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+
+    ChangeMonster();
+    std::vector<DataFileReportEntry> listed;
+    wxTheApp->CallAfter([&] {
+        if (CDlgViewDataFileReports* report = OpenReport(2)) {
+            listed = report->m_entries;
+            report->SendCommand(CDlgViewDataFileReports::kIdDoNotSave);
+        }
+    });
+    PressKey(main, 'S', true);
+    ASSERT_FALSE(listed.empty());
+    for (const DataFileReportEntry& entry : listed) {
+        EXPECT_EQ(entry.file.find(L".ovr"), std::wstring::npos) << vl::WideToUtf8(entry.file);
+        EXPECT_NE(entry.status, 0) << vl::WideToUtf8(entry.file);
+    }
+    EXPECT_EQ(boxes.shown.size(), 1u) << "said once";
 }
 
 TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
