@@ -1,5 +1,7 @@
 #include "app/AppObjects.h"
 #include "app/DataFileReport.h"
+#include "app/LanguageManager.h"
+#include "app/StringTable.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/OpenWindowList.h"
@@ -779,18 +781,13 @@ private:
     wxTimer mTimer;
 };
 
-} // namespace
-
-TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
-    Start(DemoGame::W7Dos);
-    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
-    MessageBoxScript boxes;
-    DialogWalk walk;
+// The dialogs a user reaches from the W7 main window: its commands, then the item editor and every
+// dialog its buttons open.
+void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
     walk.Check(main);
     for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
-    // The item editor and everything it opens.
     walk.Open([&]() {
         main->RunCommand(kItemEditor);
         PumpEvents(100);
@@ -809,10 +806,53 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
                 walk.Open([&]() { editor->SendCommand(button); });
         editor->SetModified(false);
     });
+}
+
+void ExpectAWholeWalk(const DialogWalk& walk, std::size_t atLeast) {
     for (const std::string& title : walk.seen)
         std::cout << "checked: " << title << "\n";
-    EXPECT_GE(walk.seen.size(), 8u);
+    EXPECT_GE(walk.seen.size(), atLeast);
     EXPECT_EQ(walk.problems, std::vector<std::string>{});
+}
+
+} // namespace
+
+TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W7Dos);
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    WalkW7Dialogs(main, walk);
+    ExpectAWholeWalk(walk, 8u);
+}
+
+// The same walk with the German interface, whose labels are longer.
+TEST_F(MainWindowOn1366, InGermanEveryDialogShowsItsLabelsWhole) {
+    MessageBoxScript boxes;
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.IsLibraryLoaded());
+    ASSERT_EQ(LoadResString(10505), L"Abbrechen");
+    Start(DemoGame::W7Dos);
+    DialogWalk walk;
+    WalkW7Dialogs(main, walk);
+    german.Unload();
+    ExpectAWholeWalk(walk, 8u);
+}
+
+// Every dialog the W8 main window opens from its buttons and menus.
+TEST_F(MainWindowOn1366, EveryDialogOfTheW8WindowFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W8);
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    walk.Check(main);
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kNpcList, kGameInfo, kW8CheckAndFix, kShrinkPvls,
+                        kFindUnusedTextures, kInterfaceStrings, kPcQuotesFirst, kLevelMessagesFirst, kModelManager,
+                        kRummageArchive, kEntityViewer, kItemEditor, kMonsterEditor, kLootEditor, kLocationEditor,
+                        kNpcEditor, kW8SpellEditor, kEncounterTableEditor, kMissileEditor, kFactEditor})
+        if (main->IsCommandEnabled(command))
+            walk.Open([&]() { main->RunCommand(command); });
+    ExpectAWholeWalk(walk, 3u);
 }
 
 TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
