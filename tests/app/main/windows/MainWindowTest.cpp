@@ -40,6 +40,11 @@
 #include <wx/checklst.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
@@ -379,6 +384,20 @@ TEST_F(MainWindowTest, AnUnreadableGameProgramIsNamedOnceAtStartAndNeverListedAs
               std::wstring::npos);
     EXPECT_EQ(boxes.shown[0].style & vl::kMbIconMask, unsigned(vl::kMbIconWarning));
     EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+    {
+        // A picture of the warning's text and icon, laid out as a message box shows them.
+        wxDialog box(nullptr, wxID_ANY, L"Vorlane");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
+                 wxALL, 10);
+        row->Add(new wxStaticText(&box, wxID_ANY, boxes.shown[0].text), 0, wxALL, 10);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(row);
+        column->Add(new wxButton(&box, wxID_OK, L"OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+        box.SetSizerAndFit(column);
+        box.Show();
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&box, "unread-game-programs-warning") << "\n";
+    }
 
     ChangeMonster();
     std::vector<DataFileReportEntry> listed;

@@ -597,6 +597,7 @@ TEST(ItemEditor, TheWeaponSkillOfAnUnreadPictureTableCannotBeChanged) {
         g, 1,
         [&](Editor& e) {
             EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcPickSkill));
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "item-editor-unread-picture-table") << "\n";
             Click(&e, Editor::kIdcPickSkill);
         },
         pickers);
