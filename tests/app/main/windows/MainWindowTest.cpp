@@ -18,6 +18,7 @@
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "render/windows/DlgW83DSettings.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
@@ -251,8 +252,18 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, k3DSettings, kEntityViewer})
+    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // Setup > 3D Settings opens its dialog.
+    {
+        bool shown = false;
+        auto script = fixtures::WhenModal<CDlgW83DSettings>([&](CDlgW83DSettings& dialog) {
+            shown = true;
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+        EXPECT_TRUE(main->RunCommand(k3DSettings));
+        EXPECT_TRUE(shown);
+    }
     wxMenuItem* level = main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst));
     ASSERT_NE(level, nullptr);
     EXPECT_NE(level->GetItemLabelText(), L".");
