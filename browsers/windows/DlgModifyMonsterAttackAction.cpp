@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "app/W7Records.h"
 #include "app/W8Records.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/VocabularyTexts.h"
@@ -55,16 +56,23 @@ void CDlgModifyMonsterAttackAction::SetAttackAction(std::uint8_t* monster, int s
         m_workingCopy.assign(monster, monster + m_nRecordSize);
 }
 
+// Where the slot's weapon, base action and mode mask lie in the monster record: W8 keeps them in the
+// attack itself, W6/W7 keep weapon and action in arrays of their own and the mask in the attack.
 CDlgModifyMonsterAttackAction::Offsets CDlgModifyMonsterAttackAction::FieldOffsets() const {
-    std::size_t k = std::size_t(std::max(m_nSlot, 0));
-    switch (m_game) {
-    case GameKind::W8:
-        return {232 + 34 * k, 233 + 34 * k, 252 + 34 * k, true};
-    case GameKind::W6:
-        return {131 + k, 128 + k, 83 + 16 * k, false};
-    default:
-        return {137 + k, 134 + k, 83 + 18 * k, true};
+    const int k = std::max(m_nSlot, 0);
+    if (m_game == GameKind::W8) {
+        const std::size_t attack = W8MonsterLayout::kAttacks.At(k);
+        return {attack + W8MonsterAttackLayout::kWeapon.offset,
+                attack + W8MonsterAttackLayout::kAction.offset,
+                attack + W8MonsterAttackLayout::kModeMask.offset, true};
     }
+    const int g = int(m_game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7);
+    const std::size_t attack = std::size_t(W7Monster::kAttacks.offset[g]) +
+                               std::size_t(W7Monster::kAttacks.stride[g]) * std::size_t(k);
+    return {std::size_t(W7Monster::kAttackWeapons.offset[g] + k),
+            std::size_t(W7Monster::kAttackActions.offset[g] + k),
+            attack + std::size_t(W7MonsterAttack::kAttackModes.offset[g]),
+            W7MonsterAttack::kAttackModes.width[g] == 2};
 }
 
 // The slot's fields must lie inside the record the caller handed in.
