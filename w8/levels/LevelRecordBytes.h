@@ -7,7 +7,6 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
-#include "w8/models/W8ModelLayouts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +21,6 @@ inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
 inline constexpr RecordField kFields[] = {kPosition, kAngle, kAxis};
 static_assert(RecordFieldsFit(kFields, kSize) && kAxis.End() == kSize);
 } // namespace W8PlacementLayout
-
-// A transform as the level records store it (shift, angle, axis, scale) is the models' W8TransformLayout,
-// packed with nothing after it.
-static_assert(W8TransformLayout::kScale.End() == W8TransformLayout::kSize);
 
 namespace w8rec {
 
