@@ -238,11 +238,6 @@ TEST(ItemEditController, NewItemsAndRecreateKeepNamesByItem) {
 // take what is stored, so a later Apply never writes an older copy back; unapplied changes stay.
 TEST(ItemEditController, CatchingUpTakesWhatOtherEditorsStored) {
     ControllerGame g("item-controller-catch-up", fixtures::DemoGame::W7Dos);
-    auto renameStored = [&](int item, const char* name) {
-        std::vector<std::uint8_t> record = g.Stored(item);
-        W7RecordRef(record.data(), record.size(), g.Layout()).SetText(W7Item::kName, name);
-        g.Data().SetItemRecord(item, record.data(), record.size());
-    };
     auto edit = g.Edit(2);
     for (const bool modified : {false, true}) {
         SCOPED_TRACE(modified ? "with unapplied changes" : "unmodified");
@@ -250,8 +245,8 @@ TEST(ItemEditController, CatchingUpTakesWhatOtherEditorsStored) {
             edit->SetFlag(kItemFlagCritical, !edit->HasFlag(kItemFlagCritical));
         const std::vector<std::uint8_t> working = edit->GetWorkingCopy();
         g.SetField(2, W7Item::kPrice, g.Field(g.Stored(2), W7Item::kPrice) + 11);
-        renameStored(3, modified ? "Other Twice" : "Other Once");
-        renameStored(2, modified ? "Own Twice" : "Own Once");
+        g.RenameStored(3, modified ? "Other Twice" : "Other Once");
+        g.RenameStored(2, modified ? "Own Twice" : "Own Once");
         edit->TakeChangedNames();
         EXPECT_EQ(edit->CatchUpWithStore(), !modified);
         EXPECT_EQ(edit->GetNames()[3], modified ? L"Other Twice" : L"Other Once");

@@ -34,6 +34,12 @@ struct ItemRecords {
         return W7RecordRef(record.data(), record.size(), Layout()).Get(field, element);
     }
     std::size_t Offset(const W7Field& field) { return std::size_t(field.offset[int(Layout())]); }
+    // Stores a new name for an item, as another editor would.
+    void RenameStored(int item, const char* name) {
+        std::vector<std::uint8_t> record = Stored(item);
+        W7RecordRef(record.data(), record.size(), Layout()).SetText(W7Item::kName, name);
+        Data().SetItemRecord(item, record.data(), record.size());
+    }
 };
 
 // References a swap of items a and b meets: b becomes the first starting item of class 0, the first two

@@ -393,11 +393,6 @@ TEST(ItemEditor, SwapExchangesRecordsAndReferencesAfterTheQuestions) {
 // record and every selector name show what is stored; unapplied changes of the user stay.
 TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
     ItemEditorGame g("item-editor-catch-up", fixtures::DemoGame::W7Dos);
-    auto renameStored = [&](int item, const char* name) {
-        std::vector<std::uint8_t> record = g.Stored(item);
-        W7RecordRef(record.data(), record.size(), g.Layout()).SetText(W7Item::kName, name);
-        g.Data().SetItemRecord(item, record.data(), record.size());
-    };
     RunEditor(g, 2, [&](Editor& e) {
         auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
         for (const bool modified : {false, true}) {
@@ -407,7 +402,7 @@ TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
             const std::vector<std::uint8_t> working = e.GetWorkingCopy();
             // What an editor run from the unused-items view would store.
             g.SetField(2, W7Item::kPrice, g.Field(g.Stored(2), W7Item::kPrice) + 11);
-            renameStored(3, modified ? "Other Twice" : "Other Once");
+            g.RenameStored(3, modified ? "Other Twice" : "Other Once");
             auto view = fixtures::WhenModal<CDlgW7ViewUnusedEntities>([](CDlgW7ViewUnusedEntities& d) {
                 fixtures::Click(&d, CDlgW7ViewUnusedEntities::kIdcClose);
             });
