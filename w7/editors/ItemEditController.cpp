@@ -327,13 +327,27 @@ std::vector<int> CItemEditController::GetWeaponSkillChoices() const {
     return skills;
 }
 
+namespace {
+
+// The picture table of the game programs when it was read; the skills are left alone otherwise.
+W7GameTables* PictureSkillTable(const CGameData& data) {
+    W7GameTables* tables = data.GetGameTables();
+    return tables && tables->IsEditable(kTablePictureSkills) ? tables : nullptr;
+}
+
+} // namespace
+
+bool CItemEditController::CanPickWeaponSkill() const {
+    return TrainsWeaponSkill() && PictureSkillTable(mData);
+}
+
 int CItemEditController::GetPictureWeaponSkill() const {
-    const W7GameTables* tables = mData.GetGameTables();
+    const W7GameTables* tables = PictureSkillTable(mData);
     return tables ? tables->GetPictureWeaponSkill(GetPicture()) : -1;
 }
 
 bool CItemEditController::SetPictureWeaponSkill(int skill) {
-    W7GameTables* tables = mData.GetGameTables();
+    W7GameTables* tables = PictureSkillTable(mData);
     if (!tables)
         return false;
     tables->SetPictureWeaponSkill(GetPicture(), skill);

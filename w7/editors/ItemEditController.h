@@ -161,9 +161,12 @@ public:
 
     // The skills a picture can train: the weaponry skills, and in W7 one more.
     std::vector<int> GetWeaponSkillChoices() const;
-    // -1 when the game programs are not connected.
+    // The skill can be changed: the item's type trains one and the game programs' picture table was read.
+    bool CanPickWeaponSkill() const;
+    // -1 when the game programs' picture table is missing or could not be read.
     int GetPictureWeaponSkill() const;
-    // The skill belongs to the picture in the game programs' tables: the record does not change.
+    // The skill belongs to the picture in the game programs' tables: the record does not change. False
+    // (nothing changed) without a readable picture table.
     bool SetPictureWeaponSkill(int skill);
 
     // ----- Record commands -----

@@ -5,6 +5,7 @@
 
 #include "browsers/RecordCreation.h"
 #include "browsers/RecordSetters.h"
+#include "platform/CodePage.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/w7/editors/ItemRecords.h"
 #include "w7/programs/GameProgramsService.h"
@@ -267,6 +268,7 @@ TEST(ItemEditController, WeaponSkillBelongsToThePicture) {
     EXPECT_EQ(edit->GetPicture(), picture);
     const int before = tables->GetPictureWeaponSkill(picture);
     EXPECT_EQ(edit->GetPictureWeaponSkill(), before);
+    EXPECT_TRUE(edit->CanPickWeaponSkill());
     EXPECT_EQ(edit->GetWeaponSkillChoices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18}));
     const int wanted = before == 5 ? 6 : 5;
     ASSERT_TRUE(edit->SetPictureWeaponSkill(wanted));
@@ -275,8 +277,28 @@ TEST(ItemEditController, WeaponSkillBelongsToThePicture) {
     EXPECT_FALSE(edit->IsModified()) << "the record does not change";
     EXPECT_EQ(edit->GetWorkingCopy(), g.Stored(1));
 
+    g.SetField(1, W7Item::kType, 5);
+    edit->Load(1);
+    EXPECT_FALSE(edit->CanPickWeaponSkill()) << "types 4 to 10 train no weapon skill";
+
     ControllerGame w6("item-controller-skill-w6", fixtures::DemoGame::W6);
     EXPECT_EQ(w6.Edit(1)->GetWeaponSkillChoices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Without a readable picture table the skill is shown but cannot be changed.
+TEST(ItemEditController, TheWeaponSkillOfAnUnreadPictureTableStays) {
+    ControllerGame g("item-controller-skill-unread", fixtures::DemoGame::W7Dos);
+    fixtures::WriteFile(vl::WideToUtf8(g.Data().GetGamePath()) + "/vpcvw.ovr", {'M', 'Z'});
+    ASSERT_TRUE(ConnectGamePrograms(g.Data()));
+    W7GameTables* tables = g.Data().GetGameTables();
+    ASSERT_NE(tables, nullptr);
+    g.SetField(1, W7Item::kType, 1);
+    auto edit = g.Edit(1);
+    EXPECT_TRUE(edit->TrainsWeaponSkill());
+    EXPECT_FALSE(edit->CanPickWeaponSkill());
+    EXPECT_EQ(edit->GetPictureWeaponSkill(), -1);
+    EXPECT_FALSE(edit->SetPictureWeaponSkill(5));
+    EXPECT_FALSE(tables->IsModified());
 }
 
 TEST(ItemEditController, SwapRefusesItemZeroTheItemItselfAndUnknownItems) {

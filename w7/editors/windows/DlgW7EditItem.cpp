@@ -866,7 +866,7 @@ void CDlgW7EditItem::ShowWeaponPart() {
         EnableDlgItem(this, kIdcReloadable, reloadable);
         SetCheck(this, kIdcReloadable, edit.HasFlag(kItemFlagReloadable));
     }
-    EnableDlgItem(this, kIdcPickSkill, edit.TrainsWeaponSkill());
+    EnableDlgItem(this, kIdcPickSkill, edit.CanPickWeaponSkill());
     const int picture = edit.GetPicture();
     wxBitmap icon;
     if (CImageList* list = GetItemImageList(1))
