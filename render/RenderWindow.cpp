@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
+#include "platform/AtomicFile.h"
 #include "platform/FormatW.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
@@ -84,9 +85,7 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
     }
     mesh.ComputeBounds();
     mesh.position = position;
-    materials.clear();
-    for (std::int32_t j = 0; j < itm.MaterialCount(); ++j)
-        materials.push_back(itm.GetMaterial(j));
+    materials = model.materials;
     return true;
 }
 
@@ -1496,6 +1495,45 @@ void CRenderWindow::TranslateEmitter(int item, int layer, int emitter, vl::Vec3 
     if (emitter < 0 || emitter >= int(emitters.size()))
         return;
     emitters[std::size_t(emitter)].Translate(offset);
+}
+
+void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
+    if (!device)
+        return;
+    ResetScene();
+    constexpr int kTurns = 32;
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    std::vector<std::uint8_t> bytes;
+    W8ItmModel itm;
+    W8Model model;
+    W83DMesh frame;
+    if (vl::ReadWholeFile(path, bytes) && itm.Parse(std::move(bytes)) && itm.ToGeometry(model) &&
+        MeshFromModel(frame, model, 0) && frame.vertexCount > 0) {
+        // The turntable: every frame turned a further -pi/16 about the vertical axis.
+        mesh = frame;
+        const int stride = frame.GetVertexStride();
+        std::uint8_t* out = mesh.AllocVertices(frame.vertexCount * kTurns);
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const vl::Matrix m = vl::MatrixRotationY(-kPi / 16 * float(turn));
+            for (std::int32_t i = 0; i < frame.vertexCount; ++i) {
+                std::uint8_t* v = out + (std::size_t(turn) * std::size_t(frame.vertexCount) + std::size_t(i)) *
+                                            std::size_t(stride);
+                std::memcpy(v, frame.Vertices() + std::size_t(i) * std::size_t(stride), std::size_t(stride));
+                WritePosition(v, vl::Vec3TransformCoord(ReadPosition(v, false), m), false);
+            }
+        }
+        mesh.vertexCount = frame.vertexCount * kTurns;
+        mesh.frameCount = kTurns;
+        mesh.frameTime = timerInterval;
+        mesh.ComputeBounds();
+        materials = model.materials;
+    }
+    std::vector<W83DRenderItem>& items = Layer(1);
+    items.emplace_back();
+    BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), 1);
+    focusLayer = 1;
+    FocusOnItem(0, 1, true);
 }
 
 void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,

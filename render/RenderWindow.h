@@ -9,6 +9,7 @@
 #include "render/W83DScene.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -188,6 +189,9 @@ public:
                        const std::vector<W8Material>& materials);
     void OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz);
     void TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset);
+    // The preview of an item model file: one item in layer 1 turning through 32 frames (the placeholder
+    // box when the file cannot be read), focused.
+    void ShowItemModel(const std::filesystem::path& path);
     // The floor of model previews: a grid of columns x rows cells in layer 18, optionally with a marker
     // at the origin.
     void ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,

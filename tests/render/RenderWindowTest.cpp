@@ -4,6 +4,7 @@
 #include "platform/GamePath.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
+#include "render/ProxyModels.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/render/RenderFixtures.h"
@@ -807,4 +808,29 @@ TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
     EXPECT_EQ(floor.subsets.size(), 2u);
     EXPECT_EQ(w.textureFolder, BuildLevelBitmapsPath(777));
     w.TranslateEmitter(0, 18, 0, {1, 0, 0}); // no emitter: nothing happens
+}
+
+TEST(RenderWindow, ItemModelPreviewTurnsOrShowsThePlaceholder) {
+    const std::string folder = fixtures::MakeTempFolder("render-window-item-preview");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
+    fixtures::WriteFile(folder + "/lamp.itm", bytes);
+    WindowFixture f;
+    f.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
+    f.window->ShowItemModel(folder + "/lamp.itm");
+    ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    const W83DRenderItem& item = f.window->GetLayerItems(1)->at(0);
+    EXPECT_EQ(item.frameCount, 32);
+    EXPECT_EQ(item.layer, 1);
+    EXPECT_FALSE(item.materials.empty());
+    EXPECT_TRUE(f.surface.timer);
+    EXPECT_EQ(f.window->focusLayer, 1);
+    EXPECT_LT(f.window->eye.z, item.center.z);
+
+    f.window->ShowItemModel(folder + "/absent.itm");
+    ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    const W83DRenderItem& box = f.window->GetLayerItems(1)->at(0);
+    EXPECT_EQ(box.layer, 47);
+    EXPECT_EQ(box.frameCount, 1);
+    EXPECT_NEAR(box.radius, 2 * std::sqrt(3.0f) * 0.5f, 1.5f);
 }

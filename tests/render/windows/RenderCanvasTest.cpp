@@ -4,6 +4,7 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "render/ProxyModels.h"
 #include "app/W8GameStore.h"
 #include "tests/fixtures/DemoGames.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -331,4 +332,29 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
     }
     SetProgramModelsFolder({});
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
+
+TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-item-preview");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
+    fixtures::WriteFile(folder + "/lamp.itm", bytes);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        d.window->ShowItemModel(folder + "/lamp.itm");
+        d.Draw();
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-item-preview-dx" : "render-item-preview-gl");
+        std::size_t background = 0;
+        for (std::size_t i = 0; i < d.pixels.size(); i += 3)
+            background += Near({d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]}, 0x50, 0x60, 0x80, 2) ? 1 : 0;
+        EXPECT_LT(background, d.pixels.size() / 3 - 500) << "the model is in view";
+        frames.push_back(d.pixels);
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
+    EXPECT_LT(different, frames[0].size() / 100);
 }
