@@ -358,3 +358,49 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
         different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
     EXPECT_LT(different, frames[0].size() / 100);
 }
+
+TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-sprites");
+    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+    SetProgramModelsFolder(folder);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        // Path nodes: a row of point sprites on the left (placeholder texture, white).
+        d.window->ResetPointSprites(4, 30, 1.2f);
+        for (int i = 0; i < 3; ++i)
+            d.window->AddPointSprite({-2.0f, float(i) - 1, 8}, "node.tga", {1, 1, 1, 1}, 30);
+        d.window->BuildPointSprites(30);
+        // A halo on the right: two triangles built lying flat, turned to face the camera when drawn.
+        W83DMesh halo;
+        halo.vertexFormat = std::int32_t(kFvfXyzTex);
+        halo.faceMaterials = {1, 1};
+        const float corners[6][5] = {{1, 0, 7, 0, 1}, {1, 0, 9, 0, 0}, {3, 0, 9, 1, 0},
+                                     {1, 0, 7, 0, 1}, {3, 0, 9, 1, 0}, {3, 0, 7, 1, 1}};
+        std::memcpy(halo.AllocVertices(6), corners, sizeof corners);
+        halo.vertexCount = 6;
+        halo.ComputeBounds();
+        halo.position = {2, 0, 8};
+        std::vector<W8Material> materials(2);
+        materials[1].SetColour(W8Material::offAmbient, {1, 1, 0});
+        materials[1].Bytes()[W8Material::offFlags] = 1;
+        d.window->SetItemMesh(halo, materials, 16, -1);
+        d.Draw();
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-halo-sprites-dx" : "render-halo-sprites-gl");
+        // The halo faces the camera: it covers the point right of the centre.
+        EXPECT_TRUE(Near(d.At(150, 100), 255, 255, 0)) << system << ": " << Describe(d.At(150, 100));
+        int sprites = 0;
+        for (int y = 60; y < 140; ++y)
+            for (int x = 40; x < 60; ++x)
+                sprites += Near(d.At(x, y), 255, 0x60, 255, 30) ? 1 : 0; // added to the background
+        EXPECT_GT(sprites, 3) << system << ": the path nodes show";
+        frames.push_back(d.pixels);
+    }
+    SetProgramModelsFolder({});
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
+    EXPECT_LT(different, frames[0].size() / 100);
+}
