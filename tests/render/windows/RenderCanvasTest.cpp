@@ -4,6 +4,7 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "w8/models/W8ModelLayouts.h"
 #include "render/ProxyModels.h"
 #include "app/W8GameStore.h"
 #include "tests/fixtures/DemoGames.h"
@@ -403,4 +404,45 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
     for (std::size_t i = 0; i < frames[0].size(); ++i)
         different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
     EXPECT_LT(different, frames[0].size() / 100);
+}
+
+TEST(RenderCanvas, ParticlesInBothRenderSystems) {
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-particles");
+    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+    SetProgramModelsFolder(folder);
+    // A particle system that keeps its particles where they are born, 8 units ahead.
+    std::vector<std::uint8_t> record(W8ParticleSystemLayout::kSize, 0);
+    auto putInt = [&](std::size_t at, std::int32_t v) { std::memcpy(record.data() + at, &v, 4); };
+    auto putFloat = [&](std::size_t at, float v) { std::memcpy(record.data() + at, &v, 4); };
+    putInt(W8ParticleSystemLayout::kMaxPart.offset, 20);
+    putInt(W8ParticleSystemLayout::kLifeTime.offset, 100000);
+    putInt(W8ParticleSystemLayout::kCreationDelay.offset, 1);
+    putFloat(W8ParticleSystemLayout::kParticleSize.offset, 500.0f);
+    W8Material material;
+    material.SetColour(W8Material::offAmbient, {1, 1, 1});
+    material.SetText(W8Material::offTexture1, "spark.tga");
+    std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(), W8Material::kSize);
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        d.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
+        W83DMesh mesh;
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.1f, -3, 7.9f}, {0.1f, -2.8f, 8.1f}}}, nullptr, 0, 1, true);
+        mesh.position = {0, 0, 8};
+        mesh.emitters.emplace_back().Setup(record);
+        d.window->SetItemMesh(mesh, std::vector<W8Material>(2), 20, -1);
+        for (int i = 0; i < 5; ++i) {
+            wxMilliSleep(20);
+            d.window->OnAnimationTimer();
+        }
+        ASSERT_TRUE(d.canvas->ReadPixels(d.width, d.height, d.pixels));
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-particles-dx" : "render-particles-gl");
+        int lit = 0;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 80; x < 120; ++x)
+                lit += d.At(x, y).r > 200 && d.At(x, y).b > 200 && d.At(x, y).g < 160 ? 1 : 0;
+        EXPECT_GT(lit, 4) << system << ": the particles show at the emitter";
+    }
+    SetProgramModelsFolder({});
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
