@@ -14,7 +14,9 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,18 @@ public:
     struct Quadric {
         double q[10] = {};
         void Clear() { *this = Quadric{}; }
-        Quadric& operator+=(const Quadric& o);
+        Quadric& operator+=(const Quadric& o) {
+            for (int i = 0; i < 10; ++i)
+                q[i] += o.q[i];
+            return *this;
+        }
         static Quadric FromPlane(const vl::Plane& p, double weight);
-        double Evaluate(vl::Vec3 p) const;
+        double Evaluate(vl::Vec3 p) const {
+            const double x = p.x, y = p.y, z = p.z;
+            const double v = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
+                             2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+            return v < 0 ? -v : v;
+        }
         bool OptimalPoint(double out[3]) const;
     };
 
@@ -100,7 +111,34 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    std::vector<std::vector<std::int32_t>> mVertexFaces; // live faces of each vertex, ascending
+    std::vector<std::array<std::int32_t, 3>> mCorners;   // the faces' corners, kept beside them for speed
+    // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
+    // end of the pool.
+    class FaceLists {
+    public:
+        void Reset(const std::vector<std::int32_t>& room);
+        std::span<const std::int32_t> operator[](std::int32_t v) const {
+            const Ref& r = mRefs[std::size_t(v)];
+            return {mPool.data() + r.begin, r.size};
+        }
+        void Append(std::int32_t v, std::int32_t f) { // within the room given to Reset
+            Ref& r = mRefs[std::size_t(v)];
+            mPool[r.begin + r.size++] = f;
+        }
+        void Erase(std::int32_t v, std::int32_t f);
+        void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
+        // Room for count faces as v's new list, to be filled in order.
+        std::int32_t* Replace(std::int32_t v, std::size_t count);
+
+    private:
+        struct Ref {
+            std::size_t begin = 0;
+            std::uint32_t size = 0, room = 0;
+        };
+        std::vector<Ref> mRefs;
+        std::vector<std::int32_t> mPool;
+    };
+    FaceLists mVertexFaces;
     std::vector<Quadric> mVertexQuadrics;
     std::vector<Quadric> mEdgeQuadrics;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge

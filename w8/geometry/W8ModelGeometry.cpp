@@ -40,16 +40,38 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
     }
     // Only faces sharing a vertex with face i can change, so instead of testing every pair the faces
     // around each vertex are kept up to date as corners move to copies.
-    std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    constexpr float kOpposed = -0.984807753012208f;
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(nVertexCount));
+    for (std::size_t i = 0; i < f; ++i)
+        if (CornersInRange(faces[i], nVertexCount))
+            for (auto c : faces[i].v)
+                ++count[std::size_t(c)];
     {
-        std::vector<std::uint32_t> count(static_cast<std::size_t>(nVertexCount));
+        // Most geometries have no opposed faces at all: one look at the faces around each vertex, in one
+        // flat list, tells before any list is kept up to date.
+        std::vector<std::uint32_t> start(count.size() + 1), flat;
+        for (std::size_t v = 0; v < count.size(); ++v)
+            start[v + 1] = start[v] + count[v];
+        flat.resize(start.back());
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < f; ++i)
             if (CornersInRange(faces[i], nVertexCount))
                 for (auto c : faces[i].v)
-                    ++count[std::size_t(c)];
-        for (std::size_t v = 0; v < count.size(); ++v)
-            around[v].reserve(count[v]);
+                    flat[fill[std::size_t(c)]++] = std::uint32_t(i);
+        bool any = false;
+        for (std::size_t v = 0; v < count.size() && !any; ++v)
+            for (std::uint32_t a = start[v]; a < start[v + 1] && !any; ++a)
+                for (std::uint32_t b = a + 1; b < start[v + 1]; ++b)
+                    if (vl::Vec3Dot(normals[flat[a]], normals[flat[b]]) < kOpposed) {
+                        any = true;
+                        break;
+                    }
+        if (!any)
+            return false;
     }
+    std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    for (std::size_t v = 0; v < count.size(); ++v)
+        around[v].reserve(count[v]);
     for (std::size_t i = 0; i < f; ++i)
         if (CornersInRange(faces[i], nVertexCount))
             for (auto c : faces[i].v)
@@ -63,7 +85,7 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         candidates.clear();
         for (auto c : faces[i].v)
             for (std::uint32_t j : around[std::size_t(c)])
-                if (j > i && vl::Vec3Dot(normals[i], normals[j]) < -0.984807753012208f)
+                if (j > i && vl::Vec3Dot(normals[i], normals[j]) < kOpposed)
                     candidates.push_back(j);
         if (candidates.empty())
             continue;
