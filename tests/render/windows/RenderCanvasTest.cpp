@@ -78,6 +78,30 @@ bool Near(Pixel p, int r, int g, int b, int tolerance = 6) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
+// The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
+// settings go back to their defaults at its end.
+struct MagentaPlaceholder {
+    explicit MagentaPlaceholder(const std::string& name) {
+        const std::string folder = fixtures::MakeTempFolder(name);
+        fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+        SetProgramModelsFolder(folder);
+    }
+    ~MagentaPlaceholder() {
+        SetProgramModelsFolder({});
+        SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    }
+};
+
+// The pixels whose channels differ by more than 8 between two frames of the same size.
+std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t different = 0;
+    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (std::abs(int(a[i]) - int(b[i])) > 8 || std::abs(int(a[i + 1]) - int(b[i + 1])) > 8 ||
+            std::abs(int(a[i + 2]) - int(b[i + 2])) > 8)
+            ++different;
+    return different;
+}
+
 std::string Describe(Pixel p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
@@ -145,11 +169,7 @@ TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
     const std::vector<std::uint8_t> gl = DrawScene(1);
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     ASSERT_EQ(dx.size(), gl.size());
-    std::size_t different = 0;
-    for (std::size_t i = 0; i < dx.size(); i += 3)
-        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
-            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
-            ++different;
+    const std::size_t different = DifferentPixels(dx, gl);
     // Edges may fall on neighbouring pixels; everything else is the same picture.
     EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
 }
@@ -199,9 +219,7 @@ TEST(RenderCanvas, DevicesAndTexturesAreCounted) {
     EXPECT_EQ(GetW83DDeviceManagerGL().GetUserCount(), 0);
 
     // A texture goes at its second release.
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-models");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-models");
     W83DTextureManagerGL textures(nullptr);
     std::uint32_t handle = 0, again = 0;
     ASSERT_TRUE(textures.GetTexture(1, L"absent.tga", L"", handle));
@@ -212,7 +230,6 @@ TEST(RenderCanvas, DevicesAndTexturesAreCounted) {
     EXPECT_EQ(textures.Count(handle), 1u);
     textures.ReleaseTexture(handle);
     EXPECT_EQ(textures.Count(handle), 0u);
-    SetProgramModelsFolder({});
 }
 
 TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
@@ -282,14 +299,11 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, 1);
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     ASSERT_EQ(dx.size(), gl.size());
-    std::size_t background = 0, different = 0;
-    for (std::size_t i = 0; i < dx.size(); i += 3) {
+    std::size_t background = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3)
         if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 && std::abs(int(dx[i + 2]) - 0x80) < 3)
             ++background;
-        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
-            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
-            ++different;
-    }
+    const std::size_t different = DifferentPixels(dx, gl);
     const std::size_t pixels = dx.size() / 3;
     EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
     EXPECT_LT(different, pixels / 50) << different << " pixels differ";
@@ -297,9 +311,7 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
 
 TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
     // Missing textures show the program's placeholder: a magenta picture here, half transparent on one side.
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-textures");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-textures");
     for (int system : {0, 1}) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
@@ -331,8 +343,6 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
         fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
     }
-    SetProgramModelsFolder({});
-    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
 
 TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
@@ -354,16 +364,11 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
         frames.push_back(d.pixels);
     }
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
-    std::size_t different = 0;
-    for (std::size_t i = 0; i < frames[0].size(); ++i)
-        different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
-    EXPECT_LT(different, frames[0].size() / 100);
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
 }
 
 TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-sprites");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-sprites");
     std::vector<std::vector<std::uint8_t>> frames;
     for (int system : {0, 1}) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
@@ -398,18 +403,11 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
         EXPECT_GT(sprites, 3) << system << ": the path nodes show";
         frames.push_back(d.pixels);
     }
-    SetProgramModelsFolder({});
-    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
-    std::size_t different = 0;
-    for (std::size_t i = 0; i < frames[0].size(); ++i)
-        different += std::abs(int(frames[0][i]) - int(frames[1][i])) > 8 ? 1 : 0;
-    EXPECT_LT(different, frames[0].size() / 100);
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
 }
 
 TEST(RenderCanvas, ParticlesInBothRenderSystems) {
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-particles");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-particles");
     // A particle system that keeps its particles where they are born, 8 units ahead.
     std::vector<std::uint8_t> record(W8ParticleSystemLayout::kSize, 0);
     auto putInt = [&](std::size_t at, std::int32_t v) { std::memcpy(record.data() + at, &v, 4); };
@@ -443,6 +441,4 @@ TEST(RenderCanvas, ParticlesInBothRenderSystems) {
                 lit += d.At(x, y).r > 200 && d.At(x, y).b > 200 && d.At(x, y).g < 160 ? 1 : 0;
         EXPECT_GT(lit, 4) << system << ": the particles show at the emitter";
     }
-    SetProgramModelsFolder({});
-    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
