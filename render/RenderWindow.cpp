@@ -124,31 +124,12 @@ CRenderWindow::~CRenderWindow() {
     surface->Detach();
 }
 
-namespace {
-
-// What a window draws on after its surface went away: nothing reaches a window any more.
-struct DetachedSurface final : W83DRenderSurface {
-    void GetClientSize(int& w, int& h) const override { w = h = 0; }
-    void StartTimer(std::uint32_t) override {}
-    void StopTimer() override {}
-    std::uint32_t TickCount() const override { return 0; }
-    void CaptureMouse() override {}
-    void ReleaseMouse() override {}
-    bool IsKeyDown(int) const override { return false; }
-    bool EditNumber(unsigned, float&, float, float) override { return false; }
-    bool PickColour(std::uint32_t&) override { return false; }
-    void ShowInformation(const std::wstring&) override {}
-    int TrackMenu(const std::vector<W83DMenuEntry>&) override { return 0; }
-};
-
-} // namespace
-
 void CRenderWindow::DetachSurface() {
     ResetScene();
     ReleaseDevice();
     mouseCaptured = false;
     rightDrag = moveDrag = rotateDrag = scaleDrag = rectangleActive = false;
-    static DetachedSurface detached;
+    static W83DInertSurface detached;
     surface = &detached;
 }
 
@@ -161,6 +142,12 @@ void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* en
     terrainFirst = first;
     terrainEnd = end;
     textureFolder = folder ? *folder : std::wstring();
+}
+
+void CRenderWindow::SetGameStore(CW8GameStore* store) {
+    gameStore = store;
+    if (textureManager)
+        textureManager->SetStore(store);
 }
 
 int CRenderWindow::UpdateSize() {

@@ -73,6 +73,8 @@ public:
     CRenderWindow& ModifyFlags(std::uint32_t add, std::uint32_t remove);
     void SetCallback(Callback cb) { callback = std::move(cb); }
     void SetModelSource(const W8Material* first, const W8Material* end, const std::wstring* textureFolder);
+    // The game whose archives and folders textures are read from.
+    void SetGameStore(CW8GameStore* store);
     // Re-reads the surface size; 1 when it changed and the device was made again (the owner rebuilds).
     int UpdateSize();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);

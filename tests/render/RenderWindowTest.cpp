@@ -747,3 +747,27 @@ TEST(RenderWindowDX, FaceGroupsNeedExactlyOneModel) {
     EXPECT_TRUE(f.Lines("SetRenderState(FILLMODE, 2)", mark).empty());
     EXPECT_EQ(f.Lines("DrawPrimitive", mark).size(), 2u);
 }
+
+TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
+    // The gizmo is placed in Direct3D coordinates; the OpenGL layout keeps it mirrored and mirrors back.
+    std::vector<std::vector<std::string>> frames;
+    for (int gl = 0; gl < 2; ++gl) {
+        auto made = std::make_unique<W83DRecordingAdapter>();
+        W83DRecordingAdapter* adapter = made.get();
+        W83DDeviceManager manager(
+            std::move(made), [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); },
+            [](HRESULT3D, const std::wstring&) {});
+        FakeSurface surface;
+        std::unique_ptr<CRenderWindowDX> w(gl ? new CRenderWindowGL(surface, 201, 201, manager)
+                                              : new CRenderWindowDX(surface, 201, 201, manager));
+        EXPECT_EQ(w->GetRenderSystem(), gl);
+        w->ModifyFlags(0x9000, 0);
+        w->SetSelection({0}, 17, {});
+        w->SetGizmo({2.5f, 0, 9}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+        adapter->log->clear();
+        w->Render();
+        frames.push_back(*adapter->log);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), "SetTransform(256, [2.5 0 9])"), frames[1].end());
+}

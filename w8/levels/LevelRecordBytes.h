@@ -7,6 +7,7 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/ModelBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,25 +65,9 @@ inline void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
     SetVec3(view, L::kAxis, placement.vRAxis);
 }
 
-inline W8Transform LoadTransform(const std::uint8_t* p) {
-    namespace L = W8TransformLayout;
-    const RecordView view(p, L::kSize);
-    W8Transform t;
-    t.vShift = GetVec3(view, L::kShift);
-    t.fRAngle = view.GetFloat(L::kAngle);
-    t.vRAxis = GetVec3(view, L::kAxis);
-    t.vScale = GetVec3(view, L::kScale);
-    return t;
-}
-
-inline void StoreTransform(std::uint8_t* p, const W8Transform& t) {
-    namespace L = W8TransformLayout;
-    RecordView view(p, L::kSize);
-    SetVec3(view, L::kShift, t.vShift);
-    view.SetFloat(L::kAngle, t.fRAngle);
-    SetVec3(view, L::kAxis, t.vRAxis);
-    SetVec3(view, L::kScale, t.vScale);
-}
+// Transforms are stored as in the model files (W8TransformLayout).
+using w8model::LoadTransform;
+using w8model::StoreTransform;
 
 // A position as the editor shows it: the stored y and z swap places, four decimals.
 std::wstring FormatVec(vl::Vec3 v);

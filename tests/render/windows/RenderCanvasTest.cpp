@@ -4,6 +4,10 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "app/W8GameStore.h"
+#include "tests/fixtures/DemoGames.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "render/windows/W83DGLContext.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/render/RenderFixtures.h"
@@ -78,15 +82,19 @@ std::string Describe(Pixel p) {
 
 } // namespace
 
-TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
+// The same scene in one render system: boxes in three layers, the clip plane, a blended box, the
+// highlight with the gizmo. Returns the pixels of the last frame.
+std::vector<std::uint8_t> DrawScene(int system) {
+    SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
     CanvasDialog d;
-    ASSERT_NE(d.window, nullptr);
-    ASSERT_NE(d.canvas, nullptr);
+    EXPECT_EQ(d.window->GetRenderSystem(), system);
+    EXPECT_EQ(d.window->openGL, system == 1);
     EXPECT_EQ(d.canvas->GetSize(), wxSize(201, 201));
     EXPECT_EQ(d.window->width, 201);
     EXPECT_EQ(d.window->height, 201);
-    ASSERT_NE(d.window->device, nullptr) << "no OpenGL device";
+    EXPECT_NE(d.window->device, nullptr) << "no OpenGL device";
     EXPECT_EQ(GetW83DDeviceManagerGL().GetUserCount(), 1);
+    const std::string name = system == 0 ? "dx" : "gl";
 
     // Background only: the window's colour everywhere.
     d.Draw();
@@ -101,7 +109,7 @@ TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
     EXPECT_TRUE(Near(d.At(167, 100), 0, 255, 0)) << "x grows to the right: " << Describe(d.At(167, 100));
     EXPECT_TRUE(Near(d.At(100, 33), 0, 0, 255)) << "y grows upwards: " << Describe(d.At(100, 33));
     EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
-    fixtures::SaveScreenshot(d.dialog, "render-window-boxes");
+    fixtures::SaveScreenshot(d.dialog, "render-window-boxes-" + name);
 
     // The clip plane at height 0 cuts away the upper half of the red box and all of the blue one.
     d.window->SetClipPlane(0.0f, true, false);
@@ -117,12 +125,31 @@ TEST(RenderCanvas, TakesThePlaceholdersPlaceAndDraws) {
     const Pixel blended = d.At(100, 100);
     EXPECT_TRUE(Near(blended, 255, 128, 128, 20)) << Describe(blended);
 
-    // The selection highlight tints the selected face.
-    d.window->ModifyFlags(0x1000, 0);
+    // The selection highlight outlines the selected box; the move gizmo stands on it.
+    d.window->ModifyFlags(0x1000 | 0x8000, 0);
     d.window->highlightSelected = true;
     d.window->SetSelection({0}, 17, {});
+    d.window->SetGizmo({2.5f, 0, 9.5f}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     d.Draw();
-    fixtures::SaveScreenshot(d.dialog, "render-window-highlight");
+    // The gizmo's red x arrow starts at the box's centre (over the green box and the background).
+    const Pixel arrow = d.At(178, 100);
+    EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << "the gizmo: " << Describe(arrow);
+    fixtures::SaveScreenshot(d.dialog, "render-window-highlight-" + name);
+    return d.pixels;
+}
+
+TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
+    const std::vector<std::uint8_t> dx = DrawScene(0);
+    const std::vector<std::uint8_t> gl = DrawScene(1);
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(dx.size(), gl.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3)
+        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
+            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
+            ++different;
+    // Edges may fall on neighbouring pixels; everything else is the same picture.
+    EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
 }
 
 TEST(RenderCanvas, KeysMouseAndSettingsButton) {
@@ -199,4 +226,109 @@ TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
         EXPECT_EQ(CRenderCanvas::VirtualKeyOf(c.wx, extended), c.key) << c.wx;
         EXPECT_EQ(extended, c.extended) << c.wx;
     }
+}
+
+namespace {
+
+// The demo game's first location in one render system: its terrain meshes with their materials and the
+// textures of its bitmaps folder, seen from above its centre.
+std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPVL& pvl, int system) {
+    SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+    CanvasDialog d(480, 320);
+    d.window->SetGameStore(&store);
+    const std::wstring folder = BuildLevelBitmapsPath(0);
+    const std::vector<W8Material>& materials = pvl.Materials();
+    d.window->SetModelSource(materials.data(), materials.data() + materials.size(), &folder);
+    W8Box bounds;
+    for (const W8LevelMesh& source : pvl.Meshes()) {
+        W8LevelMesh copy = source;
+        W8RenderMesh render;
+        copy.BuildRenderMesh(render, materials);
+        W83DMesh mesh;
+        MeshFromRenderMesh(mesh, render);
+        d.window->SetItemMesh(mesh, {}, 15, -1);
+    }
+    EXPECT_EQ(d.window->GetLayerItems(15)->size(), pvl.Meshes().size());
+    // Look down at the location from above its middle.
+    vl::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const W83DRenderItem& item : *d.window->GetLayerItems(15)) {
+        lo = {std::min(lo.x, item.center.x - item.radius), std::min(lo.y, item.center.y), std::min(lo.z, item.center.z - item.radius)};
+        hi = {std::max(hi.x, item.center.x + item.radius), std::max(hi.y, item.center.y), std::max(hi.z, item.center.z + item.radius)};
+    }
+    const vl::Vec3 middle = (lo + hi) * 0.5f;
+    const float size = std::max(hi.x - lo.x, hi.z - lo.z);
+    d.window->SetCameraOrientation(vl::Vec3Normalize({0, -1, 1}), vl::Vec3Normalize({0, 1, 1}), {1, 0, 0});
+    d.window->SetCameraPosition(middle.x, middle.y + size * 0.5f, middle.z - size * 0.5f);
+    d.Draw();
+    fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-demo-location-dx" : "render-demo-location-gl");
+    return d.pixels;
+}
+
+} // namespace
+
+TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
+    const std::string game = fixtures::WriteDemoGame(fixtures::MakeTempFolder("render-demo-location"),
+                                                     fixtures::DemoGame::W8);
+    W8StoreSettings settings;
+    settings.gamePath = std::filesystem::path(game).wstring();
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Load(store, 0, kW8ReadArchive));
+    ASSERT_FALSE(pvl.Meshes().empty());
+    const std::vector<std::uint8_t> dx = DrawDemoLocation(store, pvl, 0);
+    const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, 1);
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(dx.size(), gl.size());
+    std::size_t background = 0, different = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3) {
+        if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 && std::abs(int(dx[i + 2]) - 0x80) < 3)
+            ++background;
+        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
+            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
+            ++different;
+    }
+    const std::size_t pixels = dx.size() / 3;
+    EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
+    EXPECT_LT(different, pixels / 50) << different << " pixels differ";
+}
+
+TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
+    // Missing textures show the program's placeholder: a magenta picture here, half transparent on one side.
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-textures");
+    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+    SetProgramModelsFolder(folder);
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        std::vector<W8Material> materials(3);
+        materials[1].SetColour(W8Material::offAmbient, {1, 1, 1});
+        materials[1].SetText(W8Material::offTexture1, "absent.tga");
+        materials[2] = materials[1];
+        materials[2].Bytes()[W8Material::offFlags] = 1; // both sides
+        // A textured quad facing the camera on the left, and the back of a two-sided one on the right.
+        auto quad = [](float x0, float x1, bool back, std::uint16_t material) {
+            W83DMesh mesh;
+            mesh.vertexFormat = std::int32_t(kFvfXyzTex);
+            mesh.faceMaterials = {material, material};
+            std::uint8_t* v = mesh.AllocVertices(6);
+            const float corners[4][5] = {{x0, -1, 10, 0, 1}, {x0, 1, 10, 0, 0}, {x1, 1, 10, 1, 0}, {x1, -1, 10, 1, 1}};
+            const int front[6] = {0, 1, 2, 0, 2, 3}, reverse[6] = {0, 2, 1, 0, 3, 2};
+            for (int i = 0; i < 6; ++i)
+                std::memcpy(v + i * 20, corners[back ? reverse[i] : front[i]], 20);
+            mesh.vertexCount = 6;
+            mesh.ComputeBounds();
+            return mesh;
+        };
+        d.window->SetItemMesh(quad(-3, -1, false, 1), materials, 1, -1);
+        d.window->SetItemMesh(quad(1, 3, true, 2), materials, 1, -1);
+        d.window->SetItemMesh(quad(-0.5f, 0.5f, true, 1), materials, 1, -1); // back face: culled
+        d.Draw();
+        EXPECT_TRUE(Near(d.At(60, 100), 255, 0, 255)) << system << ": " << Describe(d.At(60, 100));
+        EXPECT_TRUE(Near(d.At(140, 100), 255, 0, 255)) << system << ": " << Describe(d.At(140, 100));
+        EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
+    }
+    SetProgramModelsFolder({});
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }

@@ -868,7 +868,10 @@ void CDlgW7EditItem::ShowWeaponPart() {
         EnableDlgItem(this, kIdcReloadable, reloadable);
         SetCheck(this, kIdcReloadable, item.Get(W7Item::kFlags) & kFlagReloadable);
     }
-    EnableDlgItem(this, kIdcPickSkill, type < 4 || type > 10);
+    // The skill lives in the program's picture table; without a readable table there is nothing to change.
+    const W7GameTables* tables = m_pData->GetGameTables();
+    EnableDlgItem(this, kIdcPickSkill,
+                  (type < 4 || type > 10) && tables && tables->IsEditable(kTablePictureSkills));
     const int picture = GetItemIconIndex(m_game, m_record.data());
     wxBitmap icon;
     if (CImageList* list = GetItemImageList(1))
@@ -1158,7 +1161,7 @@ void CDlgW7EditItem::EditEffects() {
 
 void CDlgW7EditItem::PickSkill() {
     W7GameTables* tables = m_pData->GetGameTables();
-    if (!tables)
+    if (!tables || !tables->IsEditable(kTablePictureSkills))
         return;
     const int picture = GetItemIconIndex(m_game, m_record.data());
     std::vector<int> skills;

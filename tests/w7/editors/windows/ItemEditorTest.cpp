@@ -10,6 +10,8 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/DlgSelectImage.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
@@ -574,6 +576,33 @@ TEST(ItemEditor, WeaponSkillBelongsToThePicture) {
     EXPECT_EQ(offered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18}));
     EXPECT_EQ(tables->GetPictureWeaponSkill(picture), wanted);
     EXPECT_TRUE(tables->IsModified());
+}
+
+// Without a readable picture table the skill is shown but cannot be changed.
+TEST(ItemEditor, TheWeaponSkillOfAnUnreadPictureTableCannotBeChanged) {
+    ItemEditorGame g("item-editor-skill-unread", fixtures::DemoGame::W7Dos);
+    fixtures::WriteFile(vl::WideToUtf8(g.Data().GetGamePath()) + "/vpcvw.ovr", {'M', 'Z'});
+    {
+        fixtures::MessageBoxScript boxes;
+        ASSERT_TRUE(ConnectGamePrograms(g.Data()));
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    W7GameTables* tables = g.Data().GetGameTables();
+    ASSERT_NE(tables, nullptr);
+    g.SetField(1, W7Item::kType, 1);
+    bool asked = false;
+    Editor::Pickers pickers;
+    pickers.skill = [&](wxWindow*, int&, const std::vector<int>&) { return asked = true; };
+    RunEditor(
+        g, 1,
+        [&](Editor& e) {
+            EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcPickSkill));
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "item-editor-unread-picture-table") << "\n";
+            Click(&e, Editor::kIdcPickSkill);
+        },
+        pickers);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(tables->IsModified());
 }
 
 TEST(ItemEditor, ResistanceButtonRunsTheSlotDialogOnTheWorkingCopy) {
