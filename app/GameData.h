@@ -137,6 +137,8 @@ public:
     // The constants of the loaded game; all zero until a game was recognised.
     const GameConstantSet& GetGameConstants() const { return mConstants; }
     bool IsGameDetected() const { return mGameDetected; }
+    // True after a DetectGame that found a game's files but could not read them.
+    bool IsGameDamaged() const { return mGameDamaged; }
     bool IsW6() const { return mGameKind == GameKind::W6; }
     bool IsW7Gold() const { return mGameKind == GameKind::W7Gold; }
     bool IsW8() const { return mGameKind == GameKind::W8; }
@@ -328,6 +330,7 @@ private:
     bool mInitialized = false;
     bool mRestartRequested = false;
     bool mGameDetected = false;
+    bool mGameDamaged = false;
     GameKind mGameKind = GameKind::W7Dos;
     GameConstantSet mConstants;
     std::wstring mGoldExeName = L"\\wizard.exe";

@@ -33,16 +33,16 @@ void FuzzSts(const std::vector<std::uint8_t>& bytes, std::uint8_t seed) {
     if (sts.GroupCount() > 0) {
         const std::size_t g = sts.GroupOffset(0);
         std::vector<std::uint8_t> group(sts.Image().begin() + std::ptrdiff_t(g),
-                                        sts.Image().begin() + std::ptrdiff_t(g + W8StsLayout::kGroupSize));
-        group[W8StsLayout::kGroupChief] = std::uint8_t(seed);
+                                        sts.Image().begin() + std::ptrdiff_t(g + W8StsGroupLayout::kSize));
+        group[W8StsGroupLayout::kChief.offset] = std::uint8_t(seed);
         sts.SetMonsterGroup(0, group, changed);
     }
-    sts.InsertMonsterGroup(k - 4, std::vector<std::uint8_t>(W8StsLayout::kGroupSize, seed));
-    sts.InsertItem(k % 3, std::vector<std::uint8_t>(W8StsLayout::kItemSize, 0));
+    sts.InsertMonsterGroup(k - 4, std::vector<std::uint8_t>(W8StsGroupLayout::kSize, seed));
+    sts.InsertItem(k % 3, std::vector<std::uint8_t>(W8StsItemLayout::kSize, 0));
     sts.DeleteItem(k % 2);
-    sts.InsertCube(0, std::vector<std::uint8_t>(W8StsLayout::kCubeSize, 'a'));
+    sts.InsertCube(0, std::vector<std::uint8_t>(W8StsCubeLayout::kSize, 'a'));
     sts.DeleteCube(k % 2);
-    sts.InsertMongen(0, std::vector<std::uint8_t>(W8StsLayout::kMongenSize, 'b'));
+    sts.InsertMongen(0, std::vector<std::uint8_t>(W8StsMongenLayout::kSize, 'b'));
     sts.InsertObjectRecord("t", InitPathConditionsRecord());
     sts.DeleteObjectRecord("t");
     sts.DeleteObjectEntry("t");

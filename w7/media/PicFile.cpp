@@ -5,6 +5,7 @@
 #include "w7/media/W7PicFormat.h"
 
 #include "app/StringTable.h"
+#include "platform/FormatW.h"
 
 namespace {
 
@@ -15,10 +16,20 @@ bool RefuseW6(std::wstring* error) {
     return MediaFail(error, LoadResString(kW6PicturesReadOnly));
 }
 
+// The fewest bytes any picture layout starts with.
+constexpr std::size_t kSmallestPicture = 4;
+
+bool RefuseTooShort(const MediaBytes& file, std::wstring* error) {
+    return MediaFail(error,
+                     vl::FormatW(L"the picture file of %i bytes is shorter than the %i bytes of the smallest "
+                                 L"picture",
+                                 int(file.size()), int(kSmallestPicture)));
+}
+
 } // namespace
 
 PicFileKind GetPictureFileKind(const MediaBytes& file, MediaGame game) {
-    if (file.size() < 4)
+    if (file.size() < kSmallestPicture)
         return kPicUnreadable;
     if (IsTiledPicFile(file))
         return kPicTiled;
@@ -45,7 +56,7 @@ bool LoadPicFrame(const MediaBytes& file, MediaGame game, int frame, IndexedImag
     case kPicUnreadable:
         break;
     }
-    return MediaFail(error, L"the picture file is too short to hold a picture");
+    return RefuseTooShort(file, error);
 }
 
 bool EditPicFile(MediaBytes& file, MediaGame game, const std::function<bool(MediaBytes&, PicFileKind)>& edit,
@@ -54,7 +65,7 @@ bool EditPicFile(MediaBytes& file, MediaGame game, const std::function<bool(Medi
     if (kind == kPicW6)
         return RefuseW6(error);
     if (kind == kPicUnreadable)
-        return MediaFail(error, L"the picture file is too short to hold a picture");
+        return RefuseTooShort(file, error);
     return edit(file, kind);
 }
 
@@ -104,23 +115,39 @@ bool SwapPicFrames(MediaBytes& file, MediaGame game, int frame, std::wstring* er
 bool LoadPicFile(const std::filesystem::path& path, MediaGame game, int frame, IndexedImage& pixels,
                  std::wstring* error) {
     MediaBytes file;
-    return ReadMediaFile(path, file, error) && LoadPicFrame(file, game, frame, pixels, error);
+    if (!ReadMediaFile(path, file, error))
+        return false;
+    return LoadPicFrame(file, game, frame, pixels, error) || NameMediaFile(path, error);
 }
 
 namespace {
 
+// Edits the file at path, naming it in front of a damage message; the W6 refusal is shown as it stands.
+bool EditPicPath(const std::filesystem::path& path, MediaGame game,
+                 const std::function<bool(MediaBytes&, std::wstring*)>& edit, std::wstring* error) {
+    return EditMediaFileInPlace(
+        path,
+        [&](MediaBytes& bytes, std::wstring* why) {
+            if (edit(bytes, why))
+                return true;
+            return GetPictureFileKind(bytes, game) != kPicW6 && NameMediaFile(path, why);
+        },
+        error);
+}
+
 bool EditPicPath(const std::filesystem::path& path, MediaGame game,
                  bool (*edit)(MediaBytes&, MediaGame, int, std::wstring*), int frame, std::wstring* error) {
-    return EditMediaFileInPlace(
-        path, [&](MediaBytes& bytes, std::wstring* why) { return edit(bytes, game, frame, why); }, error);
+    return EditPicPath(
+        path, game, [&](MediaBytes& bytes, std::wstring* why) { return edit(bytes, game, frame, why); },
+        error);
 }
 
 } // namespace
 
 bool SavePicFile(const std::filesystem::path& path, MediaGame game, int frame, const IndexedImage& pixels,
                  std::wstring* error) {
-    return EditMediaFileInPlace(
-        path,
+    return EditPicPath(
+        path, game,
         [&](MediaBytes& bytes, std::wstring* why) { return SavePicFrame(bytes, game, frame, pixels, why); },
         error);
 }

@@ -2,14 +2,26 @@
 // Byte-level pieces the level record views share: vectors, placements and transforms as the records store
 // them (little-endian floats, packed), and the numbering of copied names.
 
+#include "app/RecordLayout.h"
 #include "platform/ByteOrder.h"
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/ModelBytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+// A placement as the level records store it: position, angle, axis.
+namespace W8PlacementLayout {
+inline constexpr std::size_t kSize = 28;
+inline constexpr RecordField kPosition{"position", 0, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kAngle{"angle", 12, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kFields[] = {kPosition, kAngle, kAxis};
+static_assert(RecordFieldsFit(kFields, kSize) && kAxis.End() == kSize);
+} // namespace W8PlacementLayout
 
 namespace w8rec {
 
@@ -23,37 +35,39 @@ inline void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
     vl::StoreF32(p + 8, v.z);
 }
 
-// 28 bytes: position, angle, axis.
+// Vector number `vector` of a float field that holds three floats per vector; zero outside the record.
+inline vl::Vec3 GetVec3(const RecordView& view, const RecordField& field, int vector = 0) {
+    return {view.GetFloat(field, 3 * vector), view.GetFloat(field, 3 * vector + 1),
+            view.GetFloat(field, 3 * vector + 2)};
+}
+
+inline void SetVec3(RecordView& view, const RecordField& field, vl::Vec3 v, int vector = 0) {
+    view.SetFloat(field, v.x, 3 * vector);
+    view.SetFloat(field, v.y, 3 * vector + 1);
+    view.SetFloat(field, v.z, 3 * vector + 2);
+}
+
 inline W8Placement LoadPlacement(const std::uint8_t* p) {
+    namespace L = W8PlacementLayout;
+    const RecordView view(p, L::kSize);
     W8Placement placement;
-    placement.vPos = LoadVec3(p);
-    placement.fRAngle = vl::LoadF32(p + 12);
-    placement.vRAxis = LoadVec3(p + 16);
+    placement.vPos = GetVec3(view, L::kPosition);
+    placement.fRAngle = view.GetFloat(L::kAngle);
+    placement.vRAxis = GetVec3(view, L::kAxis);
     return placement;
 }
 
 inline void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
-    StoreVec3(p, placement.vPos);
-    vl::StoreF32(p + 12, placement.fRAngle);
-    StoreVec3(p + 16, placement.vRAxis);
+    namespace L = W8PlacementLayout;
+    RecordView view(p, L::kSize);
+    SetVec3(view, L::kPosition, placement.vPos);
+    view.SetFloat(L::kAngle, placement.fRAngle);
+    SetVec3(view, L::kAxis, placement.vRAxis);
 }
 
-// 40 bytes: shift, angle, axis, scale.
-inline W8Transform LoadTransform(const std::uint8_t* p) {
-    W8Transform t;
-    t.vShift = LoadVec3(p);
-    t.fRAngle = vl::LoadF32(p + 12);
-    t.vRAxis = LoadVec3(p + 16);
-    t.vScale = LoadVec3(p + 28);
-    return t;
-}
-
-inline void StoreTransform(std::uint8_t* p, const W8Transform& t) {
-    StoreVec3(p, t.vShift);
-    vl::StoreF32(p + 12, t.fRAngle);
-    StoreVec3(p + 16, t.vRAxis);
-    StoreVec3(p + 28, t.vScale);
-}
+// Transforms are stored as in the model files (W8TransformLayout).
+using w8model::LoadTransform;
+using w8model::StoreTransform;
 
 // A position as the editor shows it: the stored y and z swap places, four decimals.
 std::wstring FormatVec(vl::Vec3 v);

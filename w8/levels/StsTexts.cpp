@@ -23,7 +23,7 @@ std::wstring GetCubeTypeName(int type) {
 std::wstring GetCubePositionText(const CW8LevelSTS& sts, int cube) {
     if (sts.IsEmpty() || cube < 0 || cube >= sts.CubeCount())
         return {};
-    const vl::Vec3 p = sts.ReadVec3(sts.CubeOffset(cube) + W8StsLayout::kCubePos);
+    const vl::Vec3 p = sts.GetVec3(sts.CubeOffset(cube), W8StsCubeLayout::kPosition);
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x / kStoredScale), double(p.z / kStoredScale),
                        double(p.y / kStoredScale));
 }

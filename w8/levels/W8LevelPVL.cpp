@@ -157,10 +157,14 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     mLights.resize(std::size_t(lightCount));
     for (std::size_t i = 0; i < mLights.size(); ++i) {
         std::wstring why;
-        const std::size_t size = mLights[i].SetFromBlock(mImage.data() + in.Offset(), in.Remaining(), &why);
+        const std::size_t size = W8LocationLight::GetBlockSize(in.Data() + in.Offset(), in.Remaining(), &why);
+        vl::ByteCursor entry;
         if (size == 0)
-            return in.Fail(vl::FormatW(L"Light %i at offset %u: %s.", int(i), unsigned(in.Offset()), why));
-        in.Skip(size);
+            return in.Fail(vl::FormatW(L"light %i of %i at byte %u: %s", int(i + 1), int(lightCount),
+                                       unsigned(in.Offset()), why));
+        if (!in.Sub(size, entry) || mLights[i].SetFromBlock(entry.Data(), entry.Size()) != size)
+            return in.Ok() ? in.Fail(vl::FormatW(L"light %i of %i is damaged", int(i + 1), int(lightCount)))
+                           : false;
     }
     skip(4);
     skip(24);

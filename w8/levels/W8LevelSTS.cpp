@@ -5,7 +5,9 @@
 #include "app/W8Records.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +16,22 @@
 using namespace W8StsLayout;
 
 namespace {
+
+namespace Head = W8StsChunkHeadLayout;
+namespace Counters = W8StsCountersLayout;
+namespace MonsterChunk = W8StsMonsterChunkLayout;
+namespace CubeTail = W8StsCubeTailLayout;
+namespace Group = W8StsGroupLayout;
+namespace Monster = W8StsMonsterLayout;
+namespace Movement = W8StsMovementLayout;
+namespace Item = W8StsItemLayout;
+namespace Cube = W8StsCubeLayout;
+namespace CubeExtra = W8StsCubeExtraLayout;
+namespace Mongen = W8StsMongenLayout;
+namespace PathChunk = W8StsPathChunkLayout;
+namespace Path = W8StsPathConditionsLayout;
+namespace LootChunk = W8StsLootChunkLayout;
+namespace Loot = W8StsLootAssignmentLayout;
 
 // One edited unit is 500 stored units for monsters, items, cubes and generators.
 constexpr float kStoredScale = 500.0f;
@@ -34,80 +52,66 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::int32_t I32At(const std::uint8_t* p) {
-    return std::int32_t(vl::LoadU32(p));
-}
-
 } // namespace
 
 std::size_t W8StsMonsterLength(const std::uint8_t* data, std::size_t size) {
-    if (!data || size < kMonsterBase)
+    if (!data || size < Monster::kSize)
         return 0;
-    const std::int32_t version = I32At(data);
-    std::size_t length = kMonsterBase;
-    if (data[kMonsterHasScript] == 1)
-        length += 76;
-    if (version >= 5)
+    const RecordView base(data, size);
+    const std::int64_t version = base.GetInt(Monster::kVersion);
+    std::size_t length = Monster::kSize;
+    if (base.GetInt(Monster::kHasScript) == 1)
+        length += Monster::kScriptSize;
+    if (version >= Monster::kUnbornVersion)
         length += 1;
-    if (version >= 2) {
+    if (version >= Monster::kInfoVersion) {
         if (length + 1 > size)
             return 0;
         const bool info = data[length] == 1;
-        length += 1 + (info ? 32 : 0);
+        length += 1 + (info ? Monster::kInfoSize : 0);
     }
-    if (version >= 3) {
-        if (length + 17 > size)
+    if (version >= Monster::kMovementVersion) {
+        if (length + Movement::kSize > size)
             return 0;
-        const std::int32_t wayPoints = I32At(data + length + 13);
-        length += 17;
-        if (wayPoints < 0 || std::uint64_t(wayPoints) * 12 > size - length)
+        const std::int64_t wayPoints =
+            RecordView(data + length, Movement::kSize).GetInt(Movement::kWayPointCount);
+        length += Movement::kSize;
+        if (wayPoints < 0 || std::uint64_t(wayPoints) * Monster::kWayPointSize > size - length)
             return 0;
-        length += 12 * std::size_t(wayPoints);
+        length += Monster::kWayPointSize * std::size_t(wayPoints);
     }
-    if (version >= 4)
-        length += 12;
-    if (version >= 6)
+    if (version >= Monster::kVectorVersion)
+        length += Monster::kVectorSize;
+    if (version >= Monster::kStopAndFaceVersion)
         length += 1;
-    if (version >= 7)
+    if (version >= Monster::kFlag4Version)
         length += 1;
     return length <= size ? length : 0;
 }
 
 std::vector<std::uint8_t> InitStsMonsterRecord(bool withBlocks) {
-    std::vector<std::uint8_t> r(withBlocks ? 1103 : kMonsterBase, 0);
-    auto i32 = [&](std::size_t o, std::int32_t v) { vl::StoreU32(r.data() + o, std::uint32_t(v)); };
-    auto f32 = [&](std::size_t o, float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        vl::StoreU32(r.data() + o, bits);
-    };
-    i32(0, 7);
-    i32(4, 1061);
-    r[28] = 1;
-    r[30] = 1;
-    i32(47, 10);
-    i32(51, 10);
-    i32(55, 100);
-    i32(59, 100);
-    f32(79, 0.5f);
-    f32(87, 1.2f);
-    f32(591, 10.0f);
-    vl::StoreU16(r.data() + 595, 30);
-    f32(599, 1.0f);
-    f32(702, 0.001f);
-    r[897] = r[899] = r[900] = 1;
+    std::vector<std::uint8_t> r(withBlocks ? Monster::kNewSize : Monster::kSize, 0);
+    RecordView base(r.data(), Monster::kSize);
+    base.SetInt(Monster::kVersion, Monster::kNewVersion);
+    base.SetInt(Monster::kKept4, Monster::kNewKept4);
+    base.SetInt(Monster::kKept28, 1);
+    base.SetInt(Monster::kInitialAttitude, 1); // hostile
+    for (const Monster::SettingDefault& d : Monster::kNewSettings) {
+        if (d.field.kind == RecordFieldKind::F32)
+            base.SetFloat(d.field, float(d.value));
+        else
+            base.SetInt(d.field, std::int64_t(d.value));
+    }
     if (withBlocks) {
-        // Unborn byte at 1070, info flag at 1071, then the 17-byte block whose second byte is 255.
-        r[1073] = 255;
+        // The unborn byte and the info flag, then the movement block.
+        RecordView(r.data() + Monster::kSize + 2, Movement::kSize).SetInt(Movement::kCh2, Movement::kNewCh2);
     }
     return r;
 }
 
 std::vector<std::uint8_t> InitPathConditionsRecord() {
-    std::vector<std::uint8_t> r(kPathConditionsSize, 0);
-    const std::pair<std::size_t, std::int32_t> values[] = {{128, 2},  {132, 1},  {136, 1},
-                                                           {149, -1}, {153, -1}, {157, 6}};
-    for (const auto& [offset, value] : values)
+    std::vector<std::uint8_t> r(Path::kSize, 0);
+    for (const auto& [offset, value] : Path::kNewValues)
         vl::StoreU32(r.data() + offset, std::uint32_t(value));
     return r;
 }
@@ -115,7 +119,7 @@ std::vector<std::uint8_t> InitPathConditionsRecord() {
 // ---- raw access ----
 
 std::int32_t CW8LevelSTS::ReadI32(std::size_t offset) const {
-    return offset + 4 <= mImage.size() ? I32At(mImage.data() + offset) : 0;
+    return offset + 4 <= mImage.size() ? std::int32_t(vl::LoadU32(mImage.data() + offset)) : 0;
 }
 
 float CW8LevelSTS::ReadF32(std::size_t offset) const {
@@ -126,25 +130,52 @@ vl::Vec3 CW8LevelSTS::ReadVec3(std::size_t offset) const {
     return {ReadF32(offset), ReadF32(offset + 4), ReadF32(offset + 8)};
 }
 
-void CW8LevelSTS::PutI32(std::size_t offset, std::int32_t v) {
-    vl::StoreU32(mImage.data() + offset, std::uint32_t(v));
+RecordView CW8LevelSTS::ViewAt(std::size_t record) const {
+    return record <= mImage.size() ? RecordView(mImage.data() + record, mImage.size() - record)
+                                   : RecordView();
 }
 
-void CW8LevelSTS::PutF32(std::size_t offset, float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    vl::StoreU32(mImage.data() + offset, bits);
+RecordView CW8LevelSTS::EditAt(std::size_t record) {
+    return record <= mImage.size() ? RecordView(mImage.data() + record, mImage.size() - record)
+                                   : RecordView();
 }
 
-void CW8LevelSTS::PutVec3(std::size_t offset, const vl::Vec3& v) {
-    PutF32(offset, v.x);
-    PutF32(offset + 4, v.y);
-    PutF32(offset + 8, v.z);
+std::int64_t CW8LevelSTS::GetField(std::size_t record, const RecordField& field, int element) const {
+    return ViewAt(record).GetInt(field, element);
+}
+
+float CW8LevelSTS::GetFloat(std::size_t record, const RecordField& field, int element) const {
+    return ViewAt(record).GetFloat(field, element);
+}
+
+vl::Vec3 CW8LevelSTS::GetVec3(std::size_t record, const RecordField& field) const {
+    return w8rec::GetVec3(ViewAt(record), field);
+}
+
+std::string CW8LevelSTS::GetName(std::size_t record, const RecordField& field) const {
+    return ViewAt(record).GetNarrow(field);
+}
+
+void CW8LevelSTS::SetField(std::size_t record, const RecordField& field, std::int64_t value, int element) {
+    EditAt(record).SetInt(field, value, element);
+}
+
+void CW8LevelSTS::SetFloat(std::size_t record, const RecordField& field, float value, int element) {
+    EditAt(record).SetFloat(field, value, element);
+}
+
+void CW8LevelSTS::SetVec3(std::size_t record, const RecordField& field, const vl::Vec3& v) {
+    RecordView view = EditAt(record);
+    w8rec::SetVec3(view, field, v);
+}
+
+void CW8LevelSTS::SetName(std::size_t record, const RecordField& field, const std::string& name) {
+    // The field keeps its terminator: a longer name is cut to the field's bytes.
+    EditAt(record).SetNarrow(field, name);
 }
 
 void CW8LevelSTS::AddPayload(int chunk, std::int64_t delta) {
-    const std::size_t c = ChunkOffset(chunk);
-    PutI32(c + 6, std::int32_t(ReadI32(c + 6) + delta));
+    AddField(ChunkOffset(chunk), Head::kPayload, delta);
 }
 
 void CW8LevelSTS::InsertBytes(std::size_t offset, const std::uint8_t* data, std::size_t size) {
@@ -158,21 +189,10 @@ void CW8LevelSTS::EraseBytes(std::size_t offset, std::size_t size) {
     mImage.erase(mImage.begin() + std::ptrdiff_t(offset), mImage.begin() + std::ptrdiff_t(offset + size));
 }
 
-std::string CW8LevelSTS::ReadName(std::size_t offset, std::size_t fieldSize) const {
-    const char* p = reinterpret_cast<const char*>(mImage.data() + offset);
-    return std::string(p, strnlen(p, fieldSize));
-}
-
-void CW8LevelSTS::WriteName(std::size_t offset, std::size_t fieldSize, const std::string& name) {
-    // The field keeps its terminator: a longer name is cut to the field's bytes.
-    std::memset(mImage.data() + offset, 0, fieldSize);
-    std::memcpy(mImage.data() + offset, name.data(), std::min(name.size(), fieldSize - 1));
-}
-
 std::size_t CW8LevelSTS::ChunkOffset(int chunk) const {
-    std::size_t c = kHeaderSize;
+    std::size_t c = W8StsHeaderLayout::kSize;
     for (int k = 1; k < chunk; ++k)
-        c += kChunkHead + std::size_t(ReadI32(c + 6));
+        c += Head::kSize + std::size_t(GetField(c, Head::kPayload));
     return c;
 }
 
@@ -180,7 +200,7 @@ int CW8LevelSTS::GroupCount() const {
     return FixedCount(kGroupChunk);
 }
 int CW8LevelSTS::MonsterCount() const {
-    return ReadI32(ChunkOffset(2) + 14);
+    return int(GetField(ChunkOffset(2), MonsterChunk::kMonsterCount));
 }
 int CW8LevelSTS::ItemCount() const {
     return FixedCount(kItemChunk);
@@ -192,10 +212,10 @@ int CW8LevelSTS::MongenCount() const {
     return FixedCount(kMongenChunk);
 }
 int CW8LevelSTS::ObjectRecordCount() const {
-    return ReadI32(ChunkOffset(6) + 14);
+    return int(GetField(ChunkOffset(6), PathChunk::kCount));
 }
 int CW8LevelSTS::ObjectEntryCount() const {
-    return ReadI32(ChunkOffset(7) + 14);
+    return int(GetField(ChunkOffset(7), LootChunk::kCount));
 }
 
 std::size_t CW8LevelSTS::GroupOffset(int index) const {
@@ -207,8 +227,17 @@ std::size_t CW8LevelSTS::ItemOffset(int index) const {
 std::size_t CW8LevelSTS::CubeOffset(int index) const {
     return FixedOffset(kCubeChunk, index);
 }
+std::size_t CW8LevelSTS::CubeTailOffset() const {
+    return CubeOffset(CubeCount());
+}
 std::size_t CW8LevelSTS::CubeExtraOffset(int index) const {
-    return CubeOffset(CubeCount()) + 8 + kCubeExtraSize * std::size_t(index);
+    return CubeTailOffset() + CubeTail::kSize + CubeExtra::kSize * std::size_t(index);
+}
+std::size_t CW8LevelSTS::PathConditionsOffset(int index) const {
+    return ChunkOffset(6) + PathChunk::kSize + Path::kSize * std::size_t(index);
+}
+std::size_t CW8LevelSTS::LootAssignmentOffset(int index) const {
+    return ChunkOffset(7) + LootChunk::kSize + Loot::kSize * std::size_t(index);
 }
 std::size_t CW8LevelSTS::MongenOffset(int index) const {
     return FixedOffset(kMongenChunk, index);
@@ -216,7 +245,7 @@ std::size_t CW8LevelSTS::MongenOffset(int index) const {
 
 std::size_t CW8LevelSTS::MonsterEnd() const {
     const std::size_t c = ChunkOffset(2);
-    return c + kChunkHead + std::size_t(ReadI32(c + 6));
+    return c + Head::kSize + std::size_t(GetField(c, Head::kPayload));
 }
 
 std::size_t CW8LevelSTS::MonsterOffset(int position, std::size_t* length) const {
@@ -253,91 +282,146 @@ template <typename F> void CW8LevelSTS::ForEachMonster(F f) const {
 
 // ---- parse ----
 
+namespace {
+
+// Checks a run of count fixed-size records behind a chunk's head and moves the cursor past them: the count
+// field must not be negative and the records must fit the chunk. The count, or -1 after a failure.
+std::int32_t CheckFixedRecords(vl::ByteCursor& chunk, int number, const RecordField& countField,
+                               std::size_t headSize, std::size_t recordSize, const wchar_t* what) {
+    std::int32_t count = 0;
+    if (!chunk.Seek(countField.offset) || !chunk.ReadI32(count) || !chunk.Seek(headSize))
+        return -1;
+    if (count < 0) {
+        chunk.Fail(vl::FormatW(L"chunk %i gives %i %s", number, count, what));
+        return -1;
+    }
+    if (!chunk.CheckCount(std::uint64_t(count), recordSize, vl::FormatW(L"%s of chunk %i", what, number)) ||
+        !chunk.Skip(recordSize * std::size_t(count)))
+        return -1;
+    return count;
+}
+
+} // namespace
+
 bool CW8LevelSTS::Parse() {
+    constexpr int kChunks = 7;
+    std::size_t chunkStart[kChunks + 1] = {};
+    std::size_t chunkEnd[kChunks + 1] = {};
     vl::ByteCursor in(mImage.data(), mImage.size(), L"STS file");
-    std::size_t chunkStart[8] = {};
-    std::size_t chunkEnd[8] = {};
-    in.Seek(kHeaderSize);
-    for (int k = 1; k <= 7 && in.Ok(); ++k) {
-        if (k == 7 && in.Remaining() == 0) {
+    in.Seek(W8StsHeaderLayout::kSize);
+    for (int k = 1; k <= kChunks && in.Ok(); ++k) {
+        if (k == kChunks && in.Remaining() == 0) {
             // Older files end after the path conditions: an empty loot chunk stands in for the missing one.
-            const std::uint8_t empty[18] = {0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+            std::uint8_t empty[LootChunk::kSize] = {};
+            RecordView head(empty, sizeof empty);
+            head.SetInt(Head::kPayload, LootChunk::kSize - Head::kSize);
+            head.SetInt(LootChunk::kRebuilt, 1);
             mImage.insert(mImage.end(), empty, empty + sizeof empty);
             in = vl::ByteCursor(mImage.data(), mImage.size(), L"STS file");
-            in.Seek(chunkEnd[6]);
+            in.Seek(chunkEnd[k - 1]);
         }
         chunkStart[k] = in.Offset();
         std::int32_t payload = 0;
-        in.Skip(6);
+        in.Skip(Head::kPayload.offset);
         in.ReadI32(payload);
         if (in.Ok() && payload < 0)
-            in.Fail(L"An STS chunk gives a negative size.");
-        if (in.Ok())
-            in.Skip(std::size_t(payload));
+            in.Fail(vl::FormatW(L"chunk %i at byte %u gives a payload of %i bytes", k,
+                                unsigned(chunkStart[k]), payload));
+        if (in.Ok() && std::uint64_t(payload) > in.Remaining())
+            in.Fail(vl::FormatW(L"chunk %i at byte %u: its payload of %i bytes runs past the end of the file "
+                                L"at byte %u",
+                                k, unsigned(chunkStart[k]), payload, unsigned(mImage.size())));
+        in.Skip(std::size_t(payload));
         chunkEnd[k] = in.Offset();
-    }
-    auto need = [&](bool ok, const wchar_t* what) {
-        if (in.Ok() && !ok)
-            in.Fail(what);
-    };
-    auto countFits = [&](std::size_t countAt, std::size_t first, std::size_t size, int k) {
-        const std::int32_t n = ReadI32(countAt);
-        return n >= 0 && first <= chunkEnd[k] && std::uint64_t(n) * size <= chunkEnd[k] - first;
-    };
-    if (in.Ok()) {
-        need(chunkEnd[1] - chunkStart[1] >= 26, L"The STS id counters are cut short.");
-        const std::size_t c2 = chunkStart[2];
-        need(chunkEnd[2] - c2 >= 18 && countFits(c2 + 10, c2 + 18, kGroupSize, 2) && ReadI32(c2 + 14) >= 0,
-             L"The STS monster groups do not fit their chunk.");
-        if (in.Ok()) {
-            std::size_t o = c2 + 18 + kGroupSize * std::size_t(ReadI32(c2 + 10));
-            for (std::int32_t i = 0, n = ReadI32(c2 + 14); i < n && in.Ok(); ++i) {
-                const std::size_t len = W8StsMonsterLength(mImage.data() + o, chunkEnd[2] - o);
-                need(len != 0, L"An STS monster record runs past its chunk.");
-                o += len;
-            }
-        }
-        const std::size_t c3 = chunkStart[3];
-        need(chunkEnd[3] - c3 >= 14 && countFits(c3 + 10, c3 + 14, kItemSize, 3),
-             L"The STS items do not fit their chunk.");
-        const std::size_t c4 = chunkStart[4];
-        bool cubes = chunkEnd[4] - c4 >= 22 && countFits(c4 + 18, c4 + 22, kCubeSize, 4);
-        if (cubes) {
-            const std::size_t head = c4 + 22 + kCubeSize * std::size_t(ReadI32(c4 + 18));
-            cubes = chunkEnd[4] - head >= 8 && ReadI32(head + 4) == ReadI32(c4 + 18) &&
-                    countFits(head + 4, head + 8, kCubeExtraSize, 4);
-        }
-        need(cubes, L"The STS cubes and their companions do not fit their chunk or disagree in number.");
-        const std::size_t c5 = chunkStart[5];
-        need(chunkEnd[5] - c5 >= kMongenSettingsSize &&
-                 countFits(c5 + 33, c5 + kMongenSettingsSize, kMongenSize, 5),
-             L"The STS monster generators do not fit their chunk.");
-        const std::size_t c6 = chunkStart[6];
-        need(chunkEnd[6] - c6 >= 22 && countFits(c6 + 14, c6 + 22, kPathConditionsSize, 6),
-             L"The STS path conditions do not fit their chunk.");
-        const std::size_t c7 = chunkStart[7];
-        need(chunkEnd[7] - c7 >= 18, L"The STS loot chunk is cut short.");
-        if (in.Ok() && !countFits(c7 + 14, c7 + 18, kLootEntrySize, 7)) {
-            // An impossible loot count empties the chunk, as the game store's repair does.
-            PutI32(c7 + 14, kLootCountLimit + 1);
-            RepairLootChunk();
-        }
     }
     if (!in.Ok()) {
         mError = in.Error();
         return false;
+    }
+
+    // Each chunk is checked through a cursor of its own, which cannot read its neighbours.
+    in = vl::ByteCursor(mImage.data(), mImage.size(), L"STS file");
+    vl::ByteCursor chunks[kChunks + 1];
+    for (int k = 1; k <= kChunks; ++k) {
+        in.Seek(chunkStart[k]);
+        in.Sub(chunkEnd[k] - chunkStart[k], chunks[k]);
+    }
+
+    vl::ByteCursor& counters = chunks[1];
+    if (counters.Size() < Counters::kSize)
+        counters.Fail(vl::FormatW(L"the id counters (chunk 1) are cut short: %u of %u bytes",
+                                  unsigned(counters.Size()), unsigned(Counters::kSize)));
+
+    vl::ByteCursor& monsters = chunks[2];
+    if (CheckFixedRecords(monsters, 2, MonsterChunk::kGroupCount, MonsterChunk::kSize, Group::kSize,
+                          L"monster groups") >= 0) {
+        const std::int64_t count =
+            RecordView(monsters.Data(), monsters.Size()).GetInt(MonsterChunk::kMonsterCount);
+        if (count < 0)
+            monsters.Fail(vl::FormatW(L"chunk 2 gives %i monsters", int(count)));
+        for (std::int64_t i = 0; i < count && monsters.Ok(); ++i) {
+            const std::size_t length =
+                W8StsMonsterLength(monsters.Data() + monsters.Offset(), monsters.Remaining());
+            vl::ByteCursor record;
+            if (length == 0)
+                monsters.Fail(
+                    vl::FormatW(L"monster %i of %i at byte %u runs past the end of chunk 2 at byte %u",
+                                int(i + 1), int(count), unsigned(monsters.Base() + monsters.Offset()),
+                                unsigned(monsters.Base() + monsters.Size())));
+            else
+                monsters.Sub(length, record);
+        }
+    }
+
+    CheckFixedRecords(chunks[3], 3, W8StsItemChunkLayout::kCount, W8StsItemChunkLayout::kSize, Item::kSize,
+                      L"items");
+
+    vl::ByteCursor& cubes = chunks[4];
+    const std::int32_t cubeCount = CheckFixedRecords(cubes, 4, W8StsCubeChunkLayout::kCount,
+                                                     W8StsCubeChunkLayout::kSize, Cube::kSize, L"cubes");
+    vl::ByteCursor tail;
+    if (cubeCount >= 0 && cubes.Sub(CubeTail::kSize, tail, L"the head of the cube companions")) {
+        const std::int64_t extras = RecordView(tail.Data(), tail.Size()).GetInt(CubeTail::kCount);
+        if (extras != cubeCount)
+            cubes.Fail(vl::FormatW(L"chunk 4 holds %i cubes but %i cube companions", cubeCount, int(extras)));
+        else
+            cubes.CheckCount(std::uint64_t(extras), CubeExtra::kSize, L"cube companions of chunk 4");
+    }
+
+    CheckFixedRecords(chunks[5], 5, W8StsMongenSettingsLayout::kCount, W8StsMongenSettingsLayout::kSize,
+                      Mongen::kSize, L"monster generators");
+    CheckFixedRecords(chunks[6], 6, PathChunk::kCount, PathChunk::kSize, Path::kSize, L"path conditions");
+
+    vl::ByteCursor& loot = chunks[7];
+    if (loot.Size() < LootChunk::kSize) {
+        loot.Fail(vl::FormatW(L"the loot chunk (chunk 7) is cut short: %u of %u bytes", unsigned(loot.Size()),
+                              unsigned(LootChunk::kSize)));
+    } else {
+        const std::int64_t count = RecordView(loot.Data(), loot.Size()).GetInt(LootChunk::kCount);
+        if (count < 0 || std::uint64_t(count) * Loot::kSize > loot.Size() - LootChunk::kSize) {
+            // An impossible loot count empties the chunk, as the game store's repair does.
+            SetField(chunkStart[7], LootChunk::kCount, kLootCountLimit + 1);
+            RepairLootChunk();
+        }
+    }
+
+    for (const vl::ByteCursor& chunk : chunks) {
+        if (!chunk.Ok()) {
+            mError = chunk.Error();
+            return false;
+        }
     }
     return RenumberIds();
 }
 
 bool CW8LevelSTS::RepairLootChunk() {
     const std::size_t c = ChunkOffset(7);
-    const std::int32_t count = ReadI32(c + 14);
+    const std::int64_t count = GetField(c, LootChunk::kCount);
     if (count >= 0 && count <= kLootCountLimit)
         return false;
-    PutI32(c + 6, 8);
-    PutI32(c + 10, 1);
-    PutI32(c + 14, 0);
+    SetField(c, Head::kPayload, LootChunk::kSize - Head::kSize);
+    SetField(c, LootChunk::kRebuilt, 1);
+    SetField(c, LootChunk::kCount, 0);
     return true;
 }
 
@@ -345,74 +429,80 @@ bool CW8LevelSTS::RenumberIds() {
     // Every id is worked out in 64 bits: a file whose counters and ids do not renumber within 32 bits is
     // refused rather than given wrapped numbers.
     bool fits = true;
-    auto put = [&](std::size_t at, std::int64_t v) {
+    struct At {
+        std::size_t record;
+        const RecordField* field;
+        int element;
+    };
+    auto get = [&](const At& at) { return GetField(at.record, *at.field, at.element); };
+    auto put = [&](const At& at, std::int64_t v) {
         if (v < INT32_MIN || v > INT32_MAX)
             fits = false;
         else
-            PutI32(at, std::int32_t(v));
+            SetField(at.record, *at.field, v, at.element);
     };
-    auto shift = [&](std::size_t at, std::int64_t delta) { put(at, std::int64_t(ReadI32(at)) + delta); };
+    auto shift = [&](const At& at, std::int64_t delta) { put(at, get(at) + delta); };
     const std::vector<std::uint8_t> original = mImage;
 
     const std::size_t c1 = ChunkOffset(1);
     const int items = ItemCount(), groups = GroupCount();
     for (int k = 0; k < items; ++k)
-        PutI32(ItemOffset(k), k + 1);
-    put(c1 + 22, std::int64_t(items) + 1);
+        SetField(ItemOffset(k), Item::kId, k + 1);
+    put({c1, &Counters::kNextItemId, 0}, std::int64_t(items) + 1);
 
-    const std::int64_t n = ReadI32(c1 + 14);
-    const std::int64_t m = ReadI32(c1 + 18);
+    const std::int64_t n = GetField(c1, Counters::kNextGroupId);
+    const std::int64_t m = GetField(c1, Counters::kNextMonsterId);
     auto links = [&](auto f) {
         for (int g = 0; g < groups; ++g) {
             const std::size_t o = GroupOffset(g);
-            f(o + kGroupChief);
-            for (int s = 0; s < 4; ++s)
-                f(o + kGroupSubs + 4 * std::size_t(s));
+            f(At{o, &Group::kChief, 0});
+            for (int s = 0; s < Group::kSubordinates.count; ++s)
+                f(At{o, &Group::kSubordinates, s});
         }
     };
     std::int64_t expected = n;
     for (int g = 0; g < groups && fits; ++g, ++expected) {
         const std::size_t o = GroupOffset(g);
-        const std::int32_t old = ReadI32(o + kGroupId);
+        const std::int64_t old = GetField(o, Group::kId);
         if (old == expected)
             continue;
-        links([&](std::size_t at) {
-            if (ReadI32(at) == old)
+        links([&](const At& at) {
+            if (get(at) == old)
                 put(at, expected);
         });
         ForEachMonster([&](int, std::size_t mo, std::size_t) {
-            if (ReadI32(mo + kMonsterGroup) == old)
-                put(mo + kMonsterGroup, expected);
+            if (GetField(mo, Monster::kGroup) == old)
+                put({mo, &Monster::kGroup, 0}, expected);
         });
-        put(o + kGroupId, expected);
+        put({o, &Group::kId, 0}, expected);
     }
     expected = m;
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
-        const std::int32_t old = ReadI32(mo + kMonsterId);
+        const std::int64_t old = GetField(mo, Monster::kId);
         if (old != expected) {
-            if (const std::size_t g = FindMonsterGroup(ReadI32(mo + kMonsterGroup)))
-                if (ReadI32(g + kGroupLeader) == old)
-                    put(g + kGroupLeader, expected);
-            put(mo + kMonsterId, expected);
+            if (const std::size_t g = FindMonsterGroup(int(GetField(mo, Monster::kGroup))))
+                if (GetField(g, Group::kLeader) == old)
+                    put({g, &Group::kLeader, 0}, expected);
+            put({mo, &Monster::kId, 0}, expected);
         }
         ++expected;
     });
     const std::int64_t groupShift = n - 1, monsterShift = m - 1;
     for (int g = 0; g < groups; ++g)
-        if (ReadI32(GroupOffset(g) + kGroupId) >= n)
-            shift(GroupOffset(g) + kGroupId, -groupShift);
-    links([&](std::size_t at) {
-        if (ReadI32(at) >= n)
+        if (GetField(GroupOffset(g), Group::kId) >= n)
+            shift({GroupOffset(g), &Group::kId, 0}, -groupShift);
+    links([&](const At& at) {
+        if (get(at) >= n)
             shift(at, -groupShift);
     });
     for (int g = 0; g < groups; ++g)
-        if (ReadI32(GroupOffset(g) + kGroupLeader) >= m)
-            shift(GroupOffset(g) + kGroupLeader, -monsterShift);
+        if (GetField(GroupOffset(g), Group::kLeader) >= m)
+            shift({GroupOffset(g), &Group::kLeader, 0}, -monsterShift);
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
-        if (ReadI32(mo + kMonsterGroup) >= n)
-            shift(mo + kMonsterGroup, -groupShift);
-        if (ReadI32(mo + kMonsterId) >= m)
-            shift(mo + kMonsterId, -monsterShift);
+        if (GetField(mo, Monster::kGroup) >= n)
+            shift({mo, &Monster::kGroup, 0}, -groupShift);
+        if (GetField(mo, Monster::kId) >= m)
+            shift({mo, &Monster::kId, 0}, -monsterShift);
     });
     if (!fits) {
         mImage = original;
@@ -420,16 +510,16 @@ bool CW8LevelSTS::RenumberIds() {
                  L"renumbered within 32 bits.";
         return false;
     }
-    PutI32(c1 + 14, groups + 1);
-    PutI32(c1 + 18, MonsterCount() + 1);
+    SetField(c1, Counters::kNextGroupId, groups + 1);
+    SetField(c1, Counters::kNextMonsterId, MonsterCount() + 1);
     for (int g = 0; g < groups; ++g) {
         const std::size_t o = GroupOffset(g);
-        const std::int32_t id = ReadI32(o + kGroupId);
+        const std::int64_t id = GetField(o, Group::kId);
         std::int32_t members = 0;
         ForEachMonster(
-            [&](int, std::size_t mo, std::size_t) { members += ReadI32(mo + kMonsterGroup) == id; });
-        PutI32(o + kGroupCount1, members);
-        PutI32(o + kGroupCount2, members);
+            [&](int, std::size_t mo, std::size_t) { members += GetField(mo, Monster::kGroup) == id; });
+        SetField(o, Group::kMonsterCount, members);
+        SetField(o, Group::kMonsterCount2, members);
     }
     return true;
 }
@@ -454,9 +544,9 @@ void CW8LevelSTS::CopyFrom(const CW8LevelSTS& other) {
 }
 
 void CW8LevelSTS::SetLevelId(int level) {
-    if (IsEmpty() || ReadI32(28) == level)
+    if (IsEmpty() || GetField(0, W8StsHeaderLayout::kLevelId) == level)
         return;
-    PutI32(28, level);
+    SetField(0, W8StsHeaderLayout::kLevelId, level);
     SetModified();
 }
 
@@ -470,11 +560,11 @@ bool CW8LevelSTS::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
 // ---- fixed-size records ----
 
 int CW8LevelSTS::FixedCount(const FixedChunk& chunk) const {
-    return ReadI32(ChunkOffset(chunk.chunk) + chunk.countOffset);
+    return int(GetField(ChunkOffset(chunk.chunk), *chunk.count));
 }
 
 std::size_t CW8LevelSTS::FixedOffset(const FixedChunk& chunk, int index) const {
-    return ChunkOffset(chunk.chunk) + chunk.firstOffset + chunk.recordSize * std::size_t(index);
+    return ChunkOffset(chunk.chunk) + chunk.headSize + chunk.recordSize * std::size_t(index);
 }
 
 bool CW8LevelSTS::HasFixed(const FixedChunk& chunk, int position) const {
@@ -489,7 +579,7 @@ bool CW8LevelSTS::InsertFixed(const FixedChunk& chunk, int position,
     if (position < 0 || position > count || count >= kMaxRecords)
         return false;
     InsertBytes(FixedOffset(chunk, position), record.data(), chunk.recordSize);
-    PutI32(ChunkOffset(chunk.chunk) + chunk.countOffset, count + 1);
+    SetField(ChunkOffset(chunk.chunk), *chunk.count, count + 1);
     AddPayload(chunk.chunk, std::int64_t(chunk.recordSize));
     SetModified();
     return true;
@@ -500,7 +590,7 @@ bool CW8LevelSTS::DeleteFixed(const FixedChunk& chunk, int position) {
         return false;
     const std::int32_t count = FixedCount(chunk);
     EraseBytes(FixedOffset(chunk, position), chunk.recordSize);
-    PutI32(ChunkOffset(chunk.chunk) + chunk.countOffset, count - 1);
+    SetField(ChunkOffset(chunk.chunk), *chunk.count, count - 1);
     AddPayload(chunk.chunk, -std::int64_t(chunk.recordSize));
     SetModified();
     return true;
@@ -524,26 +614,26 @@ bool CW8LevelSTS::MoveFixed(const FixedChunk& chunk, int position, const vl::Vec
     if (!HasFixed(chunk, position))
         return false;
     return SetFixedPosition(chunk, position,
-                            Plus(ReadVec3(FixedOffset(chunk, position) + chunk.positionOffset), delta));
+                            Plus(GetVec3(FixedOffset(chunk, position), *chunk.position), delta));
 }
 
 bool CW8LevelSTS::SetFixedPosition(const FixedChunk& chunk, int position, const vl::Vec3& point) {
     if (!HasFixed(chunk, position))
         return false;
-    PutVec3(FixedOffset(chunk, position) + chunk.positionOffset, point);
+    SetVec3(FixedOffset(chunk, position), *chunk.position, point);
     SetModified();
     return true;
 }
 
 bool CW8LevelSTS::InsertItem(int position, const std::vector<std::uint8_t>& record) {
     const int count = IsEmpty() ? 0 : ItemCount();
-    if (IsEmpty() || record.size() != kItemSize || position < 0 || position > count || count >= kMaxRecords)
+    if (IsEmpty() || record.size() != Item::kSize || position < 0 || position > count || count >= kMaxRecords)
         return false;
     for (int k = position; k < count; ++k)
-        AddI32(ItemOffset(k), 1);
-    AddI32(ChunkOffset(1) + 22, 1);
+        AddField(ItemOffset(k), Item::kId, 1);
+    AddField(ChunkOffset(1), Counters::kNextItemId, 1);
     InsertFixed(kItemChunk, position, record);
-    PutI32(ItemOffset(position), position + 1);
+    SetField(ItemOffset(position), Item::kId, position + 1);
     return true;
 }
 
@@ -552,8 +642,8 @@ bool CW8LevelSTS::DeleteItem(int position) {
     if (position < 0 || position >= count)
         return false;
     for (int k = position; k < count; ++k)
-        AddI32(ItemOffset(k), -1);
-    AddI32(ChunkOffset(1) + 22, -1);
+        AddField(ItemOffset(k), Item::kId, -1);
+    AddField(ChunkOffset(1), Counters::kNextItemId, -1);
     return DeleteFixed(kItemChunk, position);
 }
 
@@ -572,27 +662,25 @@ bool CW8LevelSTS::SetItemPosition(int position, const vl::Vec3& point) {
 bool CW8LevelSTS::InsertCube(int position, const std::vector<std::uint8_t>& record) {
     if (!InsertFixed(kCubeChunk, position, record))
         return false;
-    const std::size_t head = CubeOffset(CubeCount());
-    InsertBytes(head + 8 + kCubeExtraSize * std::size_t(position), nullptr, kCubeExtraSize);
-    AddI32(head + 4, 1);
-    AddPayload(4, std::int64_t(kCubeExtraSize));
+    InsertBytes(CubeExtraOffset(position), nullptr, CubeExtra::kSize);
+    AddField(CubeTailOffset(), CubeTail::kCount, 1);
+    AddPayload(4, std::int64_t(CubeExtra::kSize));
     return SetCube(position, record);
 }
 
 bool CW8LevelSTS::DeleteCube(int position) {
     if (!HasFixed(kCubeChunk, position))
         return false;
-    const std::size_t head = CubeOffset(CubeCount());
-    EraseBytes(head + 8 + kCubeExtraSize * std::size_t(position), kCubeExtraSize);
-    AddI32(head + 4, -1);
-    AddPayload(4, -std::int64_t(kCubeExtraSize));
+    EraseBytes(CubeExtraOffset(position), CubeExtra::kSize);
+    AddField(CubeTailOffset(), CubeTail::kCount, -1);
+    AddPayload(4, -std::int64_t(CubeExtra::kSize));
     return DeleteFixed(kCubeChunk, position);
 }
 
 bool CW8LevelSTS::SetCube(int position, const std::vector<std::uint8_t>& record) {
     if (!SetFixed(kCubeChunk, position, record))
         return false;
-    WriteName(CubeExtraOffset(position), 32, ReadName(CubeOffset(position), 32));
+    SetName(CubeExtraOffset(position), CubeExtra::kName, GetName(CubeOffset(position), Cube::kName));
     return true;
 }
 
@@ -608,8 +696,8 @@ bool CW8LevelSTS::SetCubeSize(int position, float width, float height, float dep
     if (!HasFixed(kCubeChunk, position))
         return false;
     const std::size_t o = CubeOffset(position);
-    PutVec3(o + kCubeMax, {width / 2 * kStoredScale, height * kStoredScale, depth / 2 * kStoredScale});
-    PutVec3(o + kCubeMin, {-width / 2 * kStoredScale, 0.0f, -depth / 2 * kStoredScale});
+    SetVec3(o, Cube::kMax, {width / 2 * kStoredScale, height * kStoredScale, depth / 2 * kStoredScale});
+    SetVec3(o, Cube::kMin, {-width / 2 * kStoredScale, 0.0f, -depth / 2 * kStoredScale});
     SetModified();
     return true;
 }
@@ -617,40 +705,46 @@ bool CW8LevelSTS::SetCubeSize(int position, float width, float height, float dep
 vl::Vec3 CW8LevelSTS::GetCubeExtent(int position) const {
     if (!HasFixed(kCubeChunk, position))
         return {};
-    const vl::Vec3 lo = ReadVec3(CubeOffset(position) + kCubeMin),
-                   hi = ReadVec3(CubeOffset(position) + kCubeMax);
+    const vl::Vec3 lo = GetVec3(CubeOffset(position), Cube::kMin),
+                   hi = GetVec3(CubeOffset(position), Cube::kMax);
     return {(hi.x - lo.x) / kStoredScale, (hi.y - lo.y) / kStoredScale, (hi.z - lo.z) / kStoredScale};
 }
 
 int CW8LevelSTS::FindCubeByName(const std::string& name) const {
     const int count = IsEmpty() ? 0 : CubeCount();
     for (int k = 0; k < count; ++k)
-        if (EqualNoCase(ReadName(CubeOffset(k), 32), name))
+        if (EqualNoCase(GetName(CubeOffset(k), Cube::kName), name))
             return k;
     return -1;
 }
 
 namespace {
 
-// Numbers a 32-byte name field on until found answers false; false when the name would outgrow it.
-template <typename Find> bool MakeUniqueName(std::uint8_t* field, Find found) {
+// Numbers the 32-byte name field of a record on until found answers false; false when the name would
+// outgrow it.
+template <typename Find>
+bool MakeUniqueName(std::vector<std::uint8_t>& record, const RecordField& field, Find found) {
+    static_assert(Cube::kName.size == 32 && Mongen::kName.size == 32);
+    if (record.size() < field.End())
+        return false;
     char name[32];
-    std::memcpy(name, field, 32);
-    name[31] = 0;
+    std::memcpy(name, record.data() + field.offset, sizeof name);
+    name[sizeof name - 1] = 0;
     while (found(std::string(name))) {
         if (!MakeNextNumberedName(name, sizeof name))
             return false;
     }
-    std::memcpy(field, name, 32);
+    std::memcpy(record.data() + field.offset, name, sizeof name);
     return true;
 }
 
 } // namespace
 
 bool CW8LevelSTS::MakeUniqueCubeName(std::vector<std::uint8_t>& record) const {
-    if (record.size() < kCubeSize)
+    if (record.size() < Cube::kSize)
         return false;
-    return MakeUniqueName(record.data(), [this](const std::string& n) { return FindCubeByName(n) >= 0; });
+    return MakeUniqueName(record, Cube::kName,
+                          [this](const std::string& n) { return FindCubeByName(n) >= 0; });
 }
 
 bool CW8LevelSTS::InsertMongen(int position, const std::vector<std::uint8_t>& record) {
@@ -674,14 +768,15 @@ bool CW8LevelSTS::SetMongenPosition(int position, const vl::Vec3& point) {
 }
 
 bool CW8LevelSTS::SetMongenChunkHead(const std::vector<std::uint8_t>& head) {
-    if (IsEmpty() || head.size() != kMongenSettingsSize)
+    if (IsEmpty() || head.size() != W8StsMongenSettingsLayout::kSize)
         return false;
     // The payload size and the generator count describe the bytes behind: they stay as the file has them.
     const std::size_t c = ChunkOffset(5);
-    const std::int32_t payload = ReadI32(c + 6), count = ReadI32(c + 33);
-    std::memcpy(mImage.data() + c, head.data(), kMongenSettingsSize);
-    PutI32(c + 6, payload);
-    PutI32(c + 33, count);
+    const std::int64_t payload = GetField(c, Head::kPayload),
+                       count = GetField(c, W8StsMongenSettingsLayout::kCount);
+    std::memcpy(mImage.data() + c, head.data(), W8StsMongenSettingsLayout::kSize);
+    SetField(c, Head::kPayload, payload);
+    SetField(c, W8StsMongenSettingsLayout::kCount, count);
     SetModified();
     return true;
 }
@@ -689,15 +784,15 @@ bool CW8LevelSTS::SetMongenChunkHead(const std::vector<std::uint8_t>& head) {
 int CW8LevelSTS::FindMongenByName(const std::string& name) const {
     const int count = IsEmpty() ? 0 : MongenCount();
     for (int k = 0; k < count; ++k)
-        if (EqualNoCase(ReadName(MongenOffset(k) + kMongenName, 32), name))
+        if (EqualNoCase(GetName(MongenOffset(k), Mongen::kName), name))
             return k;
     return -1;
 }
 
 bool CW8LevelSTS::MakeUniqueMongenName(std::vector<std::uint8_t>& record) const {
-    if (record.size() < kMongenSize)
+    if (record.size() < Mongen::kSize)
         return false;
-    return MakeUniqueName(record.data() + kMongenName,
+    return MakeUniqueName(record, Mongen::kName,
                           [this](const std::string& n) { return FindMongenByName(n) >= 0; });
 }
 
@@ -706,10 +801,9 @@ bool CW8LevelSTS::MakeUniqueMongenName(std::vector<std::uint8_t>& record) const 
 std::size_t CW8LevelSTS::FindObjectRecord(const std::string& name) const {
     if (IsEmpty() || name.empty())
         return 0;
-    const std::size_t first = ChunkOffset(6) + 22;
     for (int k = 0, n = ObjectRecordCount(); k < n; ++k)
-        if (EqualNoCase(ReadName(first + kPathConditionsSize * std::size_t(k), kPathConditionsSize), name))
-            return first + kPathConditionsSize * std::size_t(k);
+        if (EqualNoCase(GetName(PathConditionsOffset(k), Path::kName), name))
+            return PathConditionsOffset(k);
     return 0;
 }
 
@@ -717,26 +811,22 @@ bool CW8LevelSTS::DeleteObjectRecord(const std::string& name) {
     const std::size_t o = FindObjectRecord(name);
     if (o == 0)
         return false;
-    EraseBytes(o, kPathConditionsSize);
-    AddI32(ChunkOffset(6) + 14, -1);
-    AddPayload(6, -std::int64_t(kPathConditionsSize));
+    EraseBytes(o, Path::kSize);
+    AddField(ChunkOffset(6), PathChunk::kCount, -1);
+    AddPayload(6, -std::int64_t(Path::kSize));
     SetModified();
     return true;
 }
 
 bool CW8LevelSTS::InsertObjectRecord(const std::string& name, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || name.empty() || record.size() != kPathConditionsSize ||
-        ObjectRecordCount() >= kMaxRecords)
+    if (IsEmpty() || name.empty() || record.size() != Path::kSize || ObjectRecordCount() >= kMaxRecords)
         return false;
-    const std::size_t c = ChunkOffset(6);
-    const std::size_t at = c + 22 + kPathConditionsSize * std::size_t(ObjectRecordCount());
-    InsertBytes(at, record.data(), kPathConditionsSize);
-    // The name is written over the record's first bytes and keeps a terminator inside the record.
-    const std::size_t n = std::min(name.size(), kPathConditionsSize - 1);
-    std::memcpy(mImage.data() + at, name.data(), n);
-    mImage[at + n] = 0;
-    AddI32(c + 14, 1);
-    AddPayload(6, std::int64_t(kPathConditionsSize));
+    const std::size_t at = PathConditionsOffset(ObjectRecordCount());
+    InsertBytes(at, record.data(), Path::kSize);
+    // The name is written over the record's name field and keeps a terminator inside it.
+    SetName(at, Path::kName, name);
+    AddField(ChunkOffset(6), PathChunk::kCount, 1);
+    AddPayload(6, std::int64_t(Path::kSize));
     SetModified();
     return true;
 }
@@ -750,11 +840,10 @@ bool CW8LevelSTS::ReplaceObjectRecord(const std::string& oldName, const std::str
 bool CW8LevelSTS::FindObjectEntry(const std::string& name, std::string& lootTable) const {
     if (IsEmpty() || name.empty())
         return false;
-    const std::size_t first = ChunkOffset(7) + 18;
     for (int k = 0, n = ObjectEntryCount(); k < n; ++k) {
-        const std::size_t o = first + kLootEntrySize * std::size_t(k);
-        if (EqualNoCase(ReadName(o, 128), name)) {
-            lootTable = ReadName(o + 128, 128);
+        const std::size_t o = LootAssignmentOffset(k);
+        if (EqualNoCase(GetName(o, Loot::kName), name)) {
+            lootTable = GetName(o, Loot::kLootTable);
             return true;
         }
     }
@@ -764,11 +853,10 @@ bool CW8LevelSTS::FindObjectEntry(const std::string& name, std::string& lootTabl
 bool CW8LevelSTS::FindObjectEntryBySecondName(const std::string& lootTable, std::string& name) const {
     if (IsEmpty() || lootTable.empty())
         return false;
-    const std::size_t first = ChunkOffset(7) + 18;
     for (int k = 0, n = ObjectEntryCount(); k < n; ++k) {
-        const std::size_t o = first + kLootEntrySize * std::size_t(k);
-        if (EqualNoCase(ReadName(o + 128, 128), lootTable)) {
-            name = ReadName(o, 128);
+        const std::size_t o = LootAssignmentOffset(k);
+        if (EqualNoCase(GetName(o, Loot::kLootTable), lootTable)) {
+            name = GetName(o, Loot::kName);
             return true;
         }
     }
@@ -778,13 +866,12 @@ bool CW8LevelSTS::FindObjectEntryBySecondName(const std::string& lootTable, std:
 bool CW8LevelSTS::DeleteObjectEntry(const std::string& name) {
     if (IsEmpty() || name.empty())
         return false;
-    const std::size_t first = ChunkOffset(7) + 18;
     for (int k = 0, n = ObjectEntryCount(); k < n; ++k) {
-        const std::size_t o = first + kLootEntrySize * std::size_t(k);
-        if (EqualNoCase(ReadName(o, 128), name)) {
-            EraseBytes(o, kLootEntrySize);
-            AddI32(ChunkOffset(7) + 14, -1);
-            AddPayload(7, -std::int64_t(kLootEntrySize));
+        const std::size_t o = LootAssignmentOffset(k);
+        if (EqualNoCase(GetName(o, Loot::kName), name)) {
+            EraseBytes(o, Loot::kSize);
+            AddField(ChunkOffset(7), LootChunk::kCount, -1);
+            AddPayload(7, -std::int64_t(Loot::kSize));
             SetModified();
             return true;
         }
@@ -800,16 +887,14 @@ bool CW8LevelSTS::InsertObjectEntry(CW8GameStore& store, const std::string& name
     const std::uint8_t* record = table >= 0 ? store.GetW8LootTable(table) : nullptr;
     if (!record)
         return false;
-    const std::size_t nameSize = W8LootTableLayout::kName.size;
-    const std::string spelled(reinterpret_cast<const char*>(record),
-                              strnlen(reinterpret_cast<const char*>(record), nameSize));
-    const std::size_t c = ChunkOffset(7);
-    const std::size_t at = c + 18 + kLootEntrySize * std::size_t(ObjectEntryCount());
-    InsertBytes(at, nullptr, kLootEntrySize);
-    WriteName(at, 128, name);
-    WriteName(at + 128, 128, spelled);
-    AddI32(c + 14, 1);
-    AddPayload(7, std::int64_t(kLootEntrySize));
+    const std::string spelled =
+        RecordView(record, W8LootTableLayout::kName.End()).GetNarrow(W8LootTableLayout::kName);
+    const std::size_t at = LootAssignmentOffset(ObjectEntryCount());
+    InsertBytes(at, nullptr, Loot::kSize);
+    SetName(at, Loot::kName, name);
+    SetName(at, Loot::kLootTable, spelled);
+    AddField(ChunkOffset(7), LootChunk::kCount, 1);
+    AddPayload(7, std::int64_t(Loot::kSize));
     SetModified();
     return true;
 }
@@ -824,11 +909,10 @@ bool CW8LevelSTS::RenameLootTable(const std::string& oldName, const std::string&
     if (IsEmpty() || oldName.empty())
         return false;
     bool changed = false;
-    const std::size_t first = ChunkOffset(7) + 18;
     for (int k = 0, n = ObjectEntryCount(); k < n; ++k) {
-        const std::size_t o = first + kLootEntrySize * std::size_t(k);
-        if (EqualNoCase(ReadName(o + 128, 128), oldName)) {
-            WriteName(o + 128, 128, newName);
+        const std::size_t o = LootAssignmentOffset(k);
+        if (EqualNoCase(GetName(o, Loot::kLootTable), oldName)) {
+            SetName(o, Loot::kLootTable, newName);
             SetModified();
             changed = true;
         }
@@ -838,11 +922,22 @@ bool CW8LevelSTS::RenameLootTable(const std::string& oldName, const std::string&
 
 // ---- monster groups and monsters ----
 
+std::int64_t CW8LevelSTS::GetGroupLink(std::size_t group, int slot) const {
+    return slot == 0 ? GetField(group, Group::kChief) : GetField(group, Group::kSubordinates, slot - 1);
+}
+
+void CW8LevelSTS::SetGroupLink(std::size_t group, int slot, std::int64_t id) {
+    if (slot == 0)
+        SetField(group, Group::kChief, id);
+    else
+        SetField(group, Group::kSubordinates, id, slot - 1);
+}
+
 std::size_t CW8LevelSTS::FindMonsterGroup(int groupId) const {
     if (IsEmpty() || groupId <= 0)
         return 0;
     for (int g = 0, n = GroupCount(); g < n; ++g)
-        if (ReadI32(GroupOffset(g) + kGroupId) == groupId)
+        if (GetField(GroupOffset(g), Group::kId) == groupId)
             return GroupOffset(g);
     return 0;
 }
@@ -850,30 +945,29 @@ std::size_t CW8LevelSTS::FindMonsterGroup(int groupId) const {
 void CW8LevelSTS::ShiftGroupIds(int fromPosition, int minimumId, int delta) {
     const int groups = GroupCount();
     for (int g = std::max(fromPosition, 0); g < groups; ++g)
-        if (ReadI32(GroupOffset(g) + kGroupId) >= minimumId)
-            AddI32(GroupOffset(g) + kGroupId, delta);
+        if (GetField(GroupOffset(g), Group::kId) >= minimumId)
+            AddField(GroupOffset(g), Group::kId, delta);
     for (int g = 0; g < groups; ++g) {
         const std::size_t o = GroupOffset(g);
-        for (std::size_t at :
-             {o + kGroupChief, o + kGroupSubs, o + kGroupSubs + 4, o + kGroupSubs + 8, o + kGroupSubs + 12})
-            if (ReadI32(at) >= minimumId)
-                AddI32(at, delta);
+        for (int slot = 0; slot < Group::kLinkSlots; ++slot)
+            if (GetGroupLink(o, slot) >= minimumId)
+                SetGroupLink(o, slot, GetGroupLink(o, slot) + delta);
     }
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
-        if (ReadI32(mo + kMonsterGroup) >= minimumId)
-            AddI32(mo + kMonsterGroup, delta);
+        if (GetField(mo, Monster::kGroup) >= minimumId)
+            AddField(mo, Monster::kGroup, delta);
     });
 }
 
 void CW8LevelSTS::ShiftMonsterIds(int minimumId, int delta, int skipGroupId) {
     for (int g = 0, n = GroupCount(); g < n; ++g) {
         const std::size_t o = GroupOffset(g);
-        if (ReadI32(o + kGroupId) != skipGroupId && ReadI32(o + kGroupLeader) >= minimumId)
-            AddI32(o + kGroupLeader, delta);
+        if (GetField(o, Group::kId) != skipGroupId && GetField(o, Group::kLeader) >= minimumId)
+            AddField(o, Group::kLeader, delta);
     }
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
-        if (ReadI32(mo + kMonsterId) >= minimumId)
-            AddI32(mo + kMonsterId, delta);
+        if (GetField(mo, Monster::kId) >= minimumId)
+            AddField(mo, Monster::kId, delta);
     });
 }
 
@@ -882,14 +976,14 @@ bool CW8LevelSTS::AddGroupLink(int groupId, int id, bool asChief) {
     if (g == 0)
         return false;
     if (asChief) {
-        if (ReadI32(g + kGroupChief) != 0)
+        if (GetField(g, Group::kChief) != 0)
             return false;
-        PutI32(g + kGroupChief, id);
+        SetField(g, Group::kChief, id);
         return true;
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        if (ReadI32(g + kGroupSubs + 4 * s) == 0) {
-            PutI32(g + kGroupSubs + 4 * s, id);
+    for (int s = 0; s < Group::kSubordinates.count; ++s) {
+        if (GetField(g, Group::kSubordinates, s) == 0) {
+            SetField(g, Group::kSubordinates, id, s);
             return true;
         }
     }
@@ -901,12 +995,12 @@ void CW8LevelSTS::ClearGroupLink(int groupId, int id, bool asChief) {
     if (g == 0)
         return;
     if (asChief) {
-        PutI32(g + kGroupChief, 0);
+        SetField(g, Group::kChief, 0);
         return;
     }
-    for (std::size_t s = 0; s < 4; ++s) {
-        if (ReadI32(g + kGroupSubs + 4 * s) == id) {
-            PutI32(g + kGroupSubs + 4 * s, 0);
+    for (int s = 0; s < Group::kSubordinates.count; ++s) {
+        if (GetField(g, Group::kSubordinates, s) == id) {
+            SetField(g, Group::kSubordinates, 0, s);
             return;
         }
     }
@@ -922,7 +1016,7 @@ void CW8LevelSTS::UpdateGroupLink(int id, int oldValue, std::int32_t& newValue, 
 }
 
 int CW8LevelSTS::InsertMonsterGroup(int position, const std::vector<std::uint8_t>& record) {
-    if (IsEmpty() || record.size() != kGroupSize)
+    if (IsEmpty() || record.size() != Group::kSize)
         return -1;
     const int groups = GroupCount();
     if (position < 0)
@@ -931,26 +1025,26 @@ int CW8LevelSTS::InsertMonsterGroup(int position, const std::vector<std::uint8_t
         return -1;
     const std::size_t c2 = ChunkOffset(2);
     const std::size_t at = GroupOffset(position);
-    InsertBytes(at, record.data(), kGroupSize);
+    InsertBytes(at, record.data(), Group::kSize);
     const int id = position + 1;
-    PutI32(at + kGroupId, id);
-    PutI32(at + kGroupCount1, 0);
-    PutI32(at + kGroupCount2, 0);
-    PutI32(c2 + kGroupChunk.countOffset, groups + 1);
-    AddPayload(2, std::int64_t(kGroupSize));
-    AddI32(ChunkOffset(1) + 14, 1);
+    SetField(at, Group::kId, id);
+    SetField(at, Group::kMonsterCount, 0);
+    SetField(at, Group::kMonsterCount2, 0);
+    SetField(c2, MonsterChunk::kGroupCount, groups + 1);
+    AddPayload(2, std::int64_t(Group::kSize));
+    AddField(ChunkOffset(1), Counters::kNextGroupId, 1);
     // The new record's own links already count it in (it comes back from an undo or a dialog that
     // numbered the groups with it): only the other groups' ids and links move.
-    std::int32_t links[5];
-    for (std::size_t s = 0; s < 5; ++s)
-        links[s] = ReadI32(at + kGroupChief + 4 * s);
+    std::int32_t links[Group::kLinkSlots];
+    for (int s = 0; s < Group::kLinkSlots; ++s)
+        links[s] = std::int32_t(GetGroupLink(at, s));
     ShiftGroupIds(position + 1, id, 1);
-    for (std::size_t s = 0; s < 5; ++s)
-        PutI32(at + kGroupChief + 4 * s, 0);
-    for (std::size_t s = 0; s < 5; ++s) {
+    for (int s = 0; s < Group::kLinkSlots; ++s)
+        SetGroupLink(at, s, 0);
+    for (int s = 0; s < Group::kLinkSlots; ++s) {
         std::int32_t value = links[s];
         UpdateGroupLink(id, 0, value, s == 0);
-        PutI32(GroupOffset(position) + kGroupChief + 4 * s, value);
+        SetGroupLink(GroupOffset(position), s, value);
     }
     SetModified();
     return position;
@@ -960,13 +1054,13 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
     removed.clear();
     if (!HasFixed(kGroupChunk, position))
         return false;
-    const std::int32_t id = ReadI32(GroupOffset(position) + kGroupId);
+    const std::int32_t id = std::int32_t(GetField(GroupOffset(position), Group::kId));
     mDeletingGroup = true;
-    while (ReadI32(GroupOffset(position) + kGroupCount1) > 0) {
+    while (GetField(GroupOffset(position), Group::kMonsterCount) > 0) {
         int found = -1;
         std::size_t offset = 0, length = 0;
         ForEachMonster([&](int i, std::size_t mo, std::size_t len) {
-            if (found < 0 && ReadI32(mo + kMonsterGroup) == id) {
+            if (found < 0 && GetField(mo, Monster::kGroup) == id) {
                 found = i;
                 offset = mo;
                 length = len;
@@ -980,14 +1074,14 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
             break;
     }
     mDeletingGroup = false;
-    EraseBytes(GroupOffset(position), kGroupSize);
-    AddI32(ChunkOffset(2) + kGroupChunk.countOffset, -1);
-    AddPayload(2, -std::int64_t(kGroupSize));
+    EraseBytes(GroupOffset(position), Group::kSize);
+    AddField(ChunkOffset(2), MonsterChunk::kGroupCount, -1);
+    AddPayload(2, -std::int64_t(Group::kSize));
     for (int g = 0, n = GroupCount(); g < n; ++g) {
         const std::size_t o = GroupOffset(g);
-        for (std::size_t s = 0; s < 5; ++s)
-            if (ReadI32(o + kGroupChief + 4 * s) == id)
-                PutI32(o + kGroupChief + 4 * s, 0);
+        for (int s = 0; s < Group::kLinkSlots; ++s)
+            if (GetGroupLink(o, s) == id)
+                SetGroupLink(o, s, 0);
     }
     ShiftGroupIds(position, id, -1);
     SetModified();
@@ -996,35 +1090,39 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
 
 bool CW8LevelSTS::SetMonsterGroup(int position, const std::vector<std::uint8_t>& record,
                                   std::vector<int>& changed) {
-    if (record.size() != kGroupSize || !HasFixed(kGroupChunk, position))
+    if (record.size() != Group::kSize || !HasFixed(kGroupChunk, position))
         return false;
     std::vector<std::uint8_t> next = record;
+    RecordView nextView(next.data(), next.size());
     const std::size_t o = GroupOffset(position);
-    const std::int32_t id = ReadI32(o + kGroupId);
-    const vl::Vec3 was = ReadVec3(o + kGroupPos);
-    const vl::Vec3 now = {vl::LoadF32(next.data() + kGroupPos), vl::LoadF32(next.data() + kGroupPos + 4),
-                          vl::LoadF32(next.data() + kGroupPos + 8)};
+    const std::int32_t id = std::int32_t(GetField(o, Group::kId));
+    const vl::Vec3 was = GetVec3(o, Group::kPosition);
+    const vl::Vec3 now = {nextView.GetFloat(Group::kPosition, 0), nextView.GetFloat(Group::kPosition, 1),
+                          nextView.GetFloat(Group::kPosition, 2)};
     MoveMonsterGroup(position, {now.x - was.x, now.y - was.y, now.z - was.z});
-    const std::int32_t oldType = ReadI32(o + kGroupType), newType = I32At(next.data() + kGroupType);
+    const std::int64_t oldType = GetField(o, Group::kType), newType = nextView.GetInt(Group::kType);
     if (oldType != newType) {
         ForEachMonster([&](int i, std::size_t mo, std::size_t) {
-            if (ReadI32(mo + kMonsterGroup) == id && ReadI32(mo + kMonsterType) == oldType) {
-                PutI32(mo + kMonsterType, newType);
+            if (GetField(mo, Monster::kGroup) == id && GetField(mo, Monster::kType) == oldType) {
+                SetField(mo, Monster::kType, newType);
                 changed.push_back(i);
             }
         });
     }
-    for (std::size_t s = 0; s < 5; ++s) {
-        std::int32_t value = I32At(next.data() + kGroupChief + 4 * s);
-        UpdateGroupLink(id, ReadI32(o + kGroupChief + 4 * s), value, s == 0);
-        vl::StoreU32(next.data() + kGroupChief + 4 * s, std::uint32_t(value));
+    for (int s = 0; s < Group::kLinkSlots; ++s) {
+        const RecordField& field = s == 0 ? Group::kChief : Group::kSubordinates;
+        const int element = s == 0 ? 0 : s - 1;
+        std::int32_t value = std::int32_t(nextView.GetInt(field, element));
+        UpdateGroupLink(id, int(GetGroupLink(o, s)), value, s == 0);
+        nextView.SetInt(field, value, element);
     }
     // The id and the monster counts describe the file, not the dialog: they stay.
-    const std::int32_t count1 = ReadI32(o + kGroupCount1), count2 = ReadI32(o + kGroupCount2);
-    std::memcpy(mImage.data() + o, next.data(), kGroupSize);
-    PutI32(o + kGroupId, id);
-    PutI32(o + kGroupCount1, count1);
-    PutI32(o + kGroupCount2, count2);
+    const std::int64_t count1 = GetField(o, Group::kMonsterCount),
+                       count2 = GetField(o, Group::kMonsterCount2);
+    std::memcpy(mImage.data() + o, next.data(), Group::kSize);
+    SetField(o, Group::kId, id);
+    SetField(o, Group::kMonsterCount, count1);
+    SetField(o, Group::kMonsterCount2, count2);
     SetModified();
     return true;
 }
@@ -1033,13 +1131,13 @@ bool CW8LevelSTS::MoveMonsterGroup(int position, const vl::Vec3& delta) {
     if (!HasFixed(kGroupChunk, position))
         return false;
     const std::size_t o = GroupOffset(position);
-    const vl::Vec3 moved = Plus(ReadVec3(o + kGroupPos), delta);
-    PutVec3(o + kGroupPos, moved);
-    PutVec3(o + kGroupPos2, moved);
-    const std::int32_t id = ReadI32(o + kGroupId);
+    const vl::Vec3 moved = Plus(GetVec3(o, Group::kPosition), delta);
+    SetVec3(o, Group::kPosition, moved);
+    SetVec3(o, Group::kPosition2, moved);
+    const std::int64_t id = GetField(o, Group::kId);
     ForEachMonster([&](int, std::size_t mo, std::size_t) {
-        if (ReadI32(mo + kMonsterGroup) == id)
-            PutVec3(mo + kMonsterPos, Plus(ReadVec3(mo + kMonsterPos), delta));
+        if (GetField(mo, Monster::kGroup) == id)
+            SetVec3(mo, Monster::kPosition, Plus(GetVec3(mo, Monster::kPosition), delta));
     });
     SetModified();
     return true;
@@ -1050,32 +1148,32 @@ bool CW8LevelSTS::DeleteMonster(int position) {
     const std::size_t mo = IsEmpty() ? 0 : MonsterOffset(position, &length);
     if (mo == 0)
         return false;
-    const std::int32_t id = ReadI32(mo + kMonsterId);
-    const std::int32_t groupId = ReadI32(mo + kMonsterGroup);
+    const std::int64_t id = GetField(mo, Monster::kId);
+    const std::int32_t groupId = std::int32_t(GetField(mo, Monster::kGroup));
     const bool hasGroup = groupId >= 1 && groupId <= GroupCount();
     std::size_t g = hasGroup ? GroupOffset(groupId - 1) : 0;
-    if (hasGroup && ReadI32(g + kGroupCount1) == 1 && !mDeletingGroup)
+    if (hasGroup && GetField(g, Group::kMonsterCount) == 1 && !mDeletingGroup)
         return false; // a group keeps at least one monster
-    if (hasGroup && ReadI32(g + kGroupLeader) == id)
-        PutI32(g + kGroupLeader, 0);
+    if (hasGroup && GetField(g, Group::kLeader) == id)
+        SetField(g, Group::kLeader, 0);
     ShiftMonsterIds(position + 1, -1, -1);
     if (hasGroup) {
-        AddI32(g + kGroupCount1, -1);
-        AddI32(g + kGroupCount2, -1);
+        AddField(g, Group::kMonsterCount, -1);
+        AddField(g, Group::kMonsterCount2, -1);
     }
     EraseBytes(mo, length);
-    AddI32(ChunkOffset(2) + 14, -1);
+    AddField(ChunkOffset(2), MonsterChunk::kMonsterCount, -1);
     AddPayload(2, -std::int64_t(length));
-    AddI32(ChunkOffset(1) + 18, -1);
+    AddField(ChunkOffset(1), Counters::kNextMonsterId, -1);
     if (hasGroup) {
         g = GroupOffset(groupId - 1);
-        if (ReadI32(g + kGroupLeader) == 0 && ReadI32(g + kGroupCount1) > 0) {
+        if (GetField(g, Group::kLeader) == 0 && GetField(g, Group::kMonsterCount) > 0) {
             std::int32_t first = 0;
             ForEachMonster([&](int, std::size_t o, std::size_t) {
-                if (first == 0 && ReadI32(o + kMonsterGroup) == groupId)
-                    first = ReadI32(o + kMonsterId);
+                if (first == 0 && GetField(o, Monster::kGroup) == groupId)
+                    first = GetField(o, Monster::kId);
             });
-            PutI32(g + kGroupLeader, first);
+            SetField(g, Group::kLeader, first);
         }
     }
     SetModified();
@@ -1106,15 +1204,15 @@ int CW8LevelSTS::InsertMonster(int position, int groupPosition, const std::vecto
     ShiftMonsterIds(position + 1, 1, -1);
     InsertBytes(at, record.data(), record.size());
     const std::size_t g = GroupOffset(groupPosition);
-    PutI32(at + kMonsterGroup, ReadI32(g + kGroupId));
-    PutI32(at + kMonsterId, position + 1);
-    AddI32(g + kGroupCount1, 1);
-    AddI32(g + kGroupCount2, 1);
+    SetField(at, Monster::kGroup, GetField(g, Group::kId));
+    SetField(at, Monster::kId, position + 1);
+    AddField(g, Group::kMonsterCount, 1);
+    AddField(g, Group::kMonsterCount2, 1);
     if (makeLeader)
-        PutI32(g + kGroupLeader, position + 1);
+        SetField(g, Group::kLeader, position + 1);
     AddPayload(2, std::int64_t(record.size()));
-    AddI32(ChunkOffset(2) + 14, 1);
-    AddI32(ChunkOffset(1) + 18, 1);
+    AddField(ChunkOffset(2), MonsterChunk::kMonsterCount, 1);
+    AddField(ChunkOffset(1), Counters::kNextMonsterId, 1);
     SetModified();
     return position;
 }
@@ -1135,7 +1233,7 @@ bool CW8LevelSTS::MoveMonster(int position, const vl::Vec3& delta) {
     const std::size_t mo = IsEmpty() ? 0 : MonsterOffset(position);
     if (mo == 0)
         return false;
-    PutVec3(mo + kMonsterPos, Plus(ReadVec3(mo + kMonsterPos), delta));
+    SetVec3(mo, Monster::kPosition, Plus(GetVec3(mo, Monster::kPosition), delta));
     SetModified();
     return true;
 }
@@ -1144,7 +1242,7 @@ bool CW8LevelSTS::TurnMonster(int position, float angle) {
     const std::size_t mo = IsEmpty() ? 0 : MonsterOffset(position);
     if (mo == 0)
         return false;
-    PutF32(mo + kMonsterFacing, ReadF32(mo + kMonsterFacing) + angle);
+    SetFloat(mo, Monster::kFacing, GetFloat(mo, Monster::kFacing) + angle);
     SetModified();
     return true;
 }
@@ -1153,7 +1251,7 @@ bool CW8LevelSTS::SetMonsterFacing(int position, float angle) {
     const std::size_t mo = IsEmpty() ? 0 : MonsterOffset(position);
     if (mo == 0)
         return false;
-    PutF32(mo + kMonsterFacing, angle - 3.1415927f);
+    SetFloat(mo, Monster::kFacing, angle - 3.1415927f);
     SetModified();
     return true;
 }

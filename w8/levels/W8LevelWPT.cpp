@@ -1,23 +1,17 @@
 #include "w8/levels/W8LevelWPT.h"
 
 #include "platform/ByteCursor.h"
-#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
-float GetF(const std::uint8_t* p) {
-    return vl::LoadF32(p);
-}
-
-void PutF(std::uint8_t* p, float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    vl::StoreU32(p, bits);
-}
+namespace H = W8WptHeaderLayout;
+namespace P = W8WayPointLayout;
+namespace L = W8WayLinkLayout;
 
 constexpr float kEditedScale = 0.002f;
 
@@ -25,18 +19,22 @@ constexpr float kEditedScale = 0.002f;
 
 bool CW8LevelWPT::Parse() {
     vl::ByteCursor in(mImage.data(), mImage.size(), L"WPT file");
+    vl::ByteCursor header;
     std::int32_t points = 0, links = 0;
-    in.Skip(8);
-    in.ReadI32(points);
-    in.ReadI32(links);
+    if (in.Sub(H::kSize, header, L"the header")) {
+        header.Seek(H::kPointCount.offset);
+        header.ReadI32(points);
+        header.ReadI32(links);
+    }
     if (in.Ok() && (points < 0 || links < 0 || points > kMaxEntries || links > kMaxEntries))
-        in.Fail(L"The WPT file gives an impossible way point or link count.");
+        in.Fail(vl::FormatW(L"impossible counts of %i way points and %i links in the header (0 to %i each)",
+                            points, links, kMaxEntries));
     if (in.Ok())
-        in.CheckCount(std::uint64_t(points), 16, L"way points");
+        in.CheckCount(std::uint64_t(points), P::kSize, L"way points");
     if (in.Ok())
-        in.Skip(16 * std::size_t(points));
+        in.Skip(P::kSize * std::size_t(points));
     if (in.Ok())
-        in.CheckCount(std::uint64_t(links), 14, L"way point links");
+        in.CheckCount(std::uint64_t(links), L::kSize, L"way point links");
     if (!in.Ok()) {
         mError = in.Error();
         return false;
@@ -44,28 +42,53 @@ bool CW8LevelWPT::Parse() {
     return true;
 }
 
+RecordView CW8LevelWPT::HeaderView() const {
+    return mImage.size() >= H::kSize ? RecordView(mImage.data(), H::kSize) : RecordView();
+}
+
+RecordView CW8LevelWPT::PointView(int index) const {
+    return RecordView(mImage.data() + PointOffset(index), P::kSize);
+}
+
+RecordView CW8LevelWPT::LinkView(int index) const {
+    return RecordView(mImage.data() + LinkOffset(index), L::kSize);
+}
+
+RecordView CW8LevelWPT::EditHeader() {
+    return RecordView(mImage.data(), H::kSize);
+}
+
+RecordView CW8LevelWPT::EditPoint(int index) {
+    return RecordView(mImage.data() + PointOffset(index), P::kSize);
+}
+
+RecordView CW8LevelWPT::EditLink(int index) {
+    return RecordView(mImage.data() + LinkOffset(index), L::kSize);
+}
+
 int CW8LevelWPT::WayPointCount() const {
-    return mImage.size() >= 16 ? int(vl::LoadU32(mImage.data() + 8)) : 0;
+    return int(HeaderView().GetInt(H::kPointCount));
 }
 
 int CW8LevelWPT::LinkCount() const {
-    return mImage.size() >= 16 ? int(vl::LoadU32(mImage.data() + 12)) : 0;
+    return int(HeaderView().GetInt(H::kLinkCount));
 }
 
 void CW8LevelWPT::SetCounts(int points, int links) {
-    vl::StoreU32(mImage.data() + 8, std::uint32_t(points));
-    vl::StoreU32(mImage.data() + 12, std::uint32_t(links));
+    RecordView header = EditHeader();
+    header.SetInt(H::kPointCount, points);
+    header.SetInt(H::kLinkCount, links);
 }
 
 W8WayPoint CW8LevelWPT::GetWayPoint(int index) const {
     W8WayPoint p;
     if (!ValidPoint(index))
         return p;
-    const std::uint8_t* b = mImage.data() + PointOffset(index);
-    p.flags = b[0];
-    p.moreFlags = b[1];
-    p.firstLink = vl::LoadU16(b + 2);
-    p.pos = {GetF(b + 4), GetF(b + 8), GetF(b + 12)};
+    const RecordView view = PointView(index);
+    p.flags = std::uint8_t(view.GetInt(P::kFlags));
+    p.moreFlags = std::uint8_t(view.GetInt(P::kMoreFlags));
+    p.firstLink = std::uint16_t(view.GetInt(P::kFirstLink));
+    p.pos = w8rec::GetVec3(view, P::kPosition);
     return p;
 }
 
@@ -73,40 +96,50 @@ W8WayLink CW8LevelWPT::GetLink(int index) const {
     W8WayLink l;
     if (!ValidLink(index))
         return l;
-    const std::uint8_t* b = mImage.data() + LinkOffset(index);
-    l.flags = std::int32_t(vl::LoadU32(b));
-    l.from = vl::LoadU16(b + 4);
-    l.to = vl::LoadU16(b + 6);
-    l.length = GetF(b + 8);
-    l.next = vl::LoadU16(b + 12);
+    const RecordView view = LinkView(index);
+    l.flags = std::int32_t(view.GetInt(L::kFlags));
+    l.from = std::uint16_t(view.GetInt(L::kFrom));
+    l.to = std::uint16_t(view.GetInt(L::kTo));
+    l.length = view.GetFloat(L::kLength);
+    l.next = std::uint16_t(view.GetInt(L::kNext));
     return l;
 }
 
-void CW8LevelWPT::PutWayPoint(std::size_t offset, const W8WayPoint& p) {
-    std::uint8_t* b = mImage.data() + offset;
-    b[0] = p.flags;
-    b[1] = p.moreFlags;
-    vl::StoreU16(b + 2, p.firstLink);
-    PutF(b + 4, p.pos.x);
-    PutF(b + 8, p.pos.y);
-    PutF(b + 12, p.pos.z);
+void CW8LevelWPT::PutWayPoint(int index, const W8WayPoint& p) {
+    RecordView view = EditPoint(index);
+    view.SetInt(P::kFlags, p.flags);
+    view.SetInt(P::kMoreFlags, p.moreFlags);
+    view.SetInt(P::kFirstLink, p.firstLink);
+    w8rec::SetVec3(view, P::kPosition, p.pos);
 }
 
-void CW8LevelWPT::PutLink(std::size_t offset, const W8WayLink& l) {
-    std::uint8_t* b = mImage.data() + offset;
-    vl::StoreU32(b, std::uint32_t(l.flags));
-    vl::StoreU16(b + 4, l.from);
-    vl::StoreU16(b + 6, l.to);
-    PutF(b + 8, l.length);
-    vl::StoreU16(b + 12, l.next);
+void CW8LevelWPT::PutLink(int index, const W8WayLink& l) {
+    RecordView view = EditLink(index);
+    view.SetInt(L::kFlags, l.flags);
+    view.SetInt(L::kFrom, l.from);
+    view.SetInt(L::kTo, l.to);
+    view.SetFloat(L::kLength, l.length);
+    view.SetInt(L::kNext, l.next);
 }
 
 void CW8LevelWPT::SetFirstLink(int point, std::uint16_t link) {
-    vl::StoreU16(mImage.data() + PointOffset(point) + 2, link);
+    EditPoint(point).SetInt(P::kFirstLink, link);
 }
 
 void CW8LevelWPT::SetNext(int link, std::uint16_t next) {
-    vl::StoreU16(mImage.data() + LinkOffset(link) + 12, next);
+    EditLink(link).SetInt(L::kNext, next);
+}
+
+void CW8LevelWPT::ShiftLinkEnds(int from, int delta) {
+    const int links = LinkCount();
+    for (int i = 0; i < links; ++i) {
+        RecordView view = EditLink(i);
+        for (const RecordField* end : {&L::kFrom, &L::kTo}) {
+            const std::int64_t v = view.GetInt(*end);
+            if (v >= from)
+                view.SetInt(*end, v + delta);
+        }
+    }
 }
 
 void CW8LevelWPT::FindWayPointLinks(int wayPoint, std::vector<int>& starting,
@@ -134,7 +167,7 @@ bool CW8LevelWPT::ComputeLinkLength(int position) {
     } else {
         return false; // a link to a point the file does not hold keeps its stored length
     }
-    PutF(mImage.data() + LinkOffset(position) + 8, l.length);
+    EditLink(position).SetFloat(L::kLength, l.length);
     SetModified();
     return true;
 }
@@ -151,7 +184,7 @@ void CW8LevelWPT::UpdateLinkLengths(int wayPoint) {
 bool CW8LevelWPT::SetWayPoint(int position, const W8WayPoint& record) {
     if (!ValidPoint(position))
         return false;
-    PutWayPoint(PointOffset(position), record);
+    PutWayPoint(position, record);
     SetModified();
     UpdateLinkLengths(position);
     return true;
@@ -174,7 +207,7 @@ bool CW8LevelWPT::SetWayPointPosition(int position, const vl::Vec3& point) {
 }
 
 int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
-    if (mImage.size() < 16)
+    if (mImage.size() < H::kSize)
         return -1; // nothing loaded
     const int points = WayPointCount();
     if (position < 0)
@@ -182,15 +215,10 @@ int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
     if (position > points || points >= kMaxEntries)
         return -1;
     const int links = LinkCount();
-    for (int i = 0; i < links; ++i) {
-        std::uint8_t* b = mImage.data() + LinkOffset(i);
-        for (int end = 4; end <= 6; end += 2)
-            if (vl::LoadU16(b + end) >= position)
-                vl::StoreU16(b + end, std::uint16_t(vl::LoadU16(b + end) + 1));
-    }
+    ShiftLinkEnds(position, 1);
     const std::size_t at = PointOffset(position);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), 16, 0);
-    PutWayPoint(at, record);
+    mImage.insert(mImage.begin() + std::ptrdiff_t(at), P::kSize, 0);
+    PutWayPoint(position, record);
     SetCounts(points + 1, links);
     SetModified();
     return position;
@@ -198,14 +226,14 @@ int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
 
 bool CW8LevelWPT::AddWayPoints(const std::vector<vl::Vec3>& points, const W8WayPoint& templ) {
     const int count = WayPointCount();
-    if (mImage.size() < 16 || points.empty() || count + points.size() > std::size_t(kMaxEntries))
+    if (mImage.size() < H::kSize || points.empty() || count + points.size() > std::size_t(kMaxEntries))
         return false;
     const std::size_t at = PointOffset(count);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), 16 * points.size(), 0);
+    mImage.insert(mImage.begin() + std::ptrdiff_t(at), P::kSize * points.size(), 0);
     for (std::size_t i = 0; i < points.size(); ++i) {
         W8WayPoint p = templ;
         p.pos = points[i];
-        PutWayPoint(at + 16 * i, p);
+        PutWayPoint(count + int(i), p);
     }
     SetCounts(count + int(points.size()), LinkCount());
     SetModified();
@@ -229,7 +257,7 @@ bool CW8LevelWPT::DeleteLink(int position) {
         if (i != position)
             SetNext(i, renumber(GetLink(i).next));
     const std::size_t at = LinkOffset(position);
-    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + 14));
+    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + L::kSize));
     SetCounts(points, links - 1);
     SetModified();
     return true;
@@ -252,14 +280,9 @@ bool CW8LevelWPT::DeleteWayPoint(int position, std::vector<int>& links, std::vec
     for (int i : links)
         DeleteLink(i);
     const int remaining = LinkCount();
-    for (int i = 0; i < remaining; ++i) {
-        std::uint8_t* b = mImage.data() + LinkOffset(i);
-        for (int end = 4; end <= 6; end += 2)
-            if (vl::LoadU16(b + end) > position)
-                vl::StoreU16(b + end, std::uint16_t(vl::LoadU16(b + end) - 1));
-    }
+    ShiftLinkEnds(position + 1, -1);
     const std::size_t at = PointOffset(position);
-    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + 16));
+    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + P::kSize));
     SetCounts(WayPointCount() - 1, remaining);
     SetModified();
     return true;
@@ -278,8 +301,8 @@ int CW8LevelWPT::AppendLink(const W8WayLink& record) {
     const int links = LinkCount();
     const std::vector<int> chain = LinkChain(record.from);
     const std::size_t at = LinkOffset(links);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), 14, 0);
-    PutLink(at, record);
+    mImage.insert(mImage.begin() + std::ptrdiff_t(at), L::kSize, 0);
+    PutLink(links, record);
     SetCounts(WayPointCount(), links + 1);
     if (chain.empty())
         SetFirstLink(record.from, std::uint16_t(links));
@@ -333,8 +356,8 @@ int CW8LevelWPT::InsertLink(int position, const W8WayLink& record) {
     const W8WayLink& stored = record;
     const std::uint16_t successor = stored.next;
     const std::size_t at = LinkOffset(position);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), 14, 0);
-    PutLink(at, stored);
+    mImage.insert(mImage.begin() + std::ptrdiff_t(at), L::kSize, 0);
+    PutLink(position, stored);
     SetCounts(points, links + 1);
     if (GetWayPoint(record.from).firstLink == successor) {
         SetFirstLink(record.from, std::uint16_t(position));
@@ -353,7 +376,7 @@ int CW8LevelWPT::InsertLink(int position, const W8WayLink& record) {
 bool CW8LevelWPT::SetLink(int position, const W8WayLink& record) {
     if (!ValidLink(position))
         return false;
-    PutLink(LinkOffset(position), record);
+    PutLink(position, record);
     SetModified();
     return true;
 }

@@ -3,8 +3,40 @@
 // way point form a chain through the first-link index of the point and the next index of each link; index
 // 0 means none, so link 0 is never reached through a chain.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 #include "w8/levels/W8LevelBase.h"
+
+// The file starts with a 16-byte header; the way points follow it, then the links.
+namespace W8WptHeaderLayout {
+inline constexpr std::size_t kSize = 16;
+inline constexpr RecordField kKept{"kept", 0, 1, 8, RecordFieldKind::Raw};
+inline constexpr RecordField kPointCount{"pointCount", 8, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kLinkCount{"linkCount", 12, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFields[] = {kKept, kPointCount, kLinkCount};
+static_assert(RecordFieldsFit(kFields, kSize) && kLinkCount.End() == kSize);
+} // namespace W8WptHeaderLayout
+
+namespace W8WayPointLayout {
+inline constexpr std::size_t kSize = 16;
+inline constexpr RecordField kFlags{"flags", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kMoreFlags{"moreFlags", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFirstLink{"firstLink", 2, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kPosition{"position", 4, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kFields[] = {kFlags, kMoreFlags, kFirstLink, kPosition};
+static_assert(RecordFieldsFit(kFields, kSize) && kPosition.End() == kSize);
+} // namespace W8WayPointLayout
+
+namespace W8WayLinkLayout {
+inline constexpr std::size_t kSize = 14;
+inline constexpr RecordField kFlags{"flags", 0, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFrom{"from", 4, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kTo{"to", 6, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kLength{"length", 8, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kNext{"next", 12, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kFields[] = {kFlags, kFrom, kTo, kLength, kNext};
+static_assert(RecordFieldsFit(kFields, kSize) && kNext.End() == kSize);
+} // namespace W8WayLinkLayout
 
 struct W8WayPoint {
     std::uint8_t flags = 0;     // "Flag 1" 0x01, "Flag 2" 0x02, "Flag 5" 0x10, "Flag 7" 0x40
@@ -67,12 +99,23 @@ protected:
     bool Parse() override;
 
 private:
-    std::size_t PointOffset(int index) const { return 16 + 16 * std::size_t(index); }
-    std::size_t LinkOffset(int index) const {
-        return 16 + 16 * std::size_t(WayPointCount()) + 14 * std::size_t(index);
+    std::size_t PointOffset(int index) const {
+        return W8WptHeaderLayout::kSize + W8WayPointLayout::kSize * std::size_t(index);
     }
-    void PutWayPoint(std::size_t offset, const W8WayPoint& p);
-    void PutLink(std::size_t offset, const W8WayLink& l);
+    std::size_t LinkOffset(int index) const {
+        return PointOffset(WayPointCount()) + W8WayLinkLayout::kSize * std::size_t(index);
+    }
+    // Views over the header and the records, read-only or editable.
+    RecordView HeaderView() const;
+    RecordView PointView(int index) const;
+    RecordView LinkView(int index) const;
+    RecordView EditHeader();
+    RecordView EditPoint(int index);
+    RecordView EditLink(int index);
+    // Adds delta to the ends of every link that name a way point at or above from.
+    void ShiftLinkEnds(int from, int delta);
+    void PutWayPoint(int index, const W8WayPoint& p);
+    void PutLink(int index, const W8WayLink& l);
     void SetCounts(int points, int links);
     void SetFirstLink(int point, std::uint16_t link);
     void SetNext(int link, std::uint16_t next);

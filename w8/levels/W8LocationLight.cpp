@@ -38,18 +38,23 @@ void SetRotationFromQuat(W8Placement& p, vl::Quat q) {
     p.fRAngle = angle;
 }
 
+// Bytes [from, to) of a block laid out in a scratch buffer by fill.
+template <typename Fill> std::vector<std::uint8_t> BlockPart(std::size_t from, std::size_t to, Fill fill) {
+    std::vector<std::uint8_t> block(to, 0);
+    RecordView view(block.data(), block.size());
+    fill(view);
+    return std::vector<std::uint8_t>(block.begin() + std::ptrdiff_t(from), block.end());
+}
+
 std::vector<std::uint8_t> DefaultAnimationPart() {
-    std::vector<std::uint8_t> part(kPartSize, 0);
-    StoreU32(part.data(), 3);
-    StoreF32(part.data() + 4, 0.01f);
-    for (int i = 2; i <= 9; ++i)
-        StoreF32(part.data() + 4 + std::size_t(i - 1) * 4, 1.0f);
-    StoreF32(part.data() + 4 + 9 * 4, 0.0f);   // f10
-    StoreF32(part.data() + 4 + 10 * 4, 10.0f); // f11
-    StoreF32(part.data() + 48, 10.0f);         // f12
-    StoreU32(part.data() + 52, 0);             // n3
-    StoreU32(part.data() + 56, 10);            // n4
-    return part;
+    return BlockPart(kPartB, kFrameHead, [](RecordView& b) {
+        b.SetInt(kAnimFlags, 3);
+        const float floats[12] = {0.01f, 1, 1, 1, 1, 1, 1, 1, 1, 0, 10, 10}; // f1 to f12
+        for (int i = 0; i < 12; ++i)
+            b.SetFloat(kAnimFloats, floats[i], i);
+        b.SetInt(kAnimN3, 0);
+        b.SetInt(kAnimN4, 10);
+    });
 }
 
 } // namespace
@@ -72,28 +77,42 @@ W8LocationLight& W8LocationLight::operator=(const W8LocationLight& other) {
     return *this;
 }
 
-std::size_t W8LocationLight::GetBlockSize(const std::uint8_t* data, std::size_t available) {
-    if (!data || available < kPartSize)
-        return 0;
-    if (!(LoadU32(data + kFlags) & kFlagAnimated))
+std::size_t W8LocationLight::GetBlockSize(const std::uint8_t* data, std::size_t available,
+                                          std::wstring* error) {
+    auto refuse = [&](const std::wstring& why) {
+        if (error)
+            *error = why;
+        return std::size_t(0);
+    };
+    auto cut = [&](std::size_t need) {
+        return refuse(vl::FormatW(L"the light needs %u bytes, but only %u remain", unsigned(need),
+                                  unsigned(available)));
+    };
+    if (!data)
+        return refuse(L"there is no light block");
+    if (available < kPartSize)
+        return cut(kPartSize);
+    const RecordView block(data, available);
+    if (!(block.GetInt(kFlags) & kFlagAnimated))
         return kPartSize;
     if (available < kFrameHead)
-        return 0;
-    if (!(LoadU32(data + kAnimFlags) & kAnimFlagFrames))
+        return cut(kFrameHead);
+    if (!(block.GetInt(kAnimFlags) & kAnimFlagFrames))
         return kFrameHead;
     if (available < kFrames)
-        return 0;
-    const std::int32_t count = std::int32_t(LoadU32(data + kFrameCount));
+        return cut(kFrames);
+    const std::int64_t count = block.GetInt(kFrameCount);
     if (count < 0 || count > kMaxFrames)
-        return 0;
+        return refuse(vl::FormatW(L"the light gives an impossible frame count of %i (0 to %i)", int(count),
+                                  kMaxFrames));
     const std::size_t size = kFrames + std::size_t(count) * kFrameSize;
-    return size <= available ? size : 0;
+    return size <= available ? size : cut(size);
 }
 
 bool W8LocationLight::IsSunLight(const std::uint8_t* data, std::size_t available) {
     if (!data || available < kPartSize)
         return false;
-    std::string name = ReadFixedText(data + kName, kNameSize);
+    std::string name = RecordView(data, available).GetNarrow(kName);
     for (char& c : name)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return name.find("sun") != std::string::npos;
@@ -104,14 +123,9 @@ std::size_t W8LocationLight::Take(const std::uint8_t* data, std::size_t availabl
     Clear();
     if (!data)
         return 0;
-    const std::size_t size = GetBlockSize(data, available);
-    if (size == 0) {
-        if (error)
-            *error = vl::FormatW(
-                L"The light block does not fit the %u bytes left, or its frame count is impossible.",
-                unsigned(available));
+    const std::size_t size = GetBlockSize(data, available, error);
+    if (size == 0)
         return 0;
-    }
     if (copy) {
         mOwnedBytes.assign(data, data + size);
         mBlock = mOwnedBytes.data();
@@ -149,9 +163,9 @@ void W8LocationLight::Reindex() {
     // The buffer holds at least the old size; a shorter layout after a cleared flag leaves bytes unused.
     const std::size_t size = GetBlockSize(mBlock, mOwned ? mOwnedBytes.size() : mSize);
     mSize = size;
-    if (size >= kFrameHead && (LoadU32(mBlock + kFlags) & kFlagAnimated))
+    if (size >= kFrameHead && (View().GetInt(kFlags) & kFlagAnimated))
         mPartB = mBlock + kPartB;
-    if (mPartB && size >= kFrames && (LoadU32(mBlock + kAnimFlags) & kAnimFlagFrames)) {
+    if (mPartB && size >= kFrames && (View().GetInt(kAnimFlags) & kAnimFlagFrames)) {
         mFrameHead = mBlock + kFrameHead;
         mFirstFrame = mBlock + kFrames;
     }
@@ -183,92 +197,86 @@ void W8LocationLight::InsertBytes(std::size_t at, const std::vector<std::uint8_t
 }
 
 std::int16_t W8LocationLight::GetKept() const {
-    return mBlock ? std::int16_t(vl::LoadU16(mBlock + kKept)) : 0;
+    return std::int16_t(View().GetInt(kKept));
 }
 std::uint8_t W8LocationLight::GetDynamic() const {
-    return mBlock ? mBlock[kDynamic] : 0;
+    return std::uint8_t(View().GetInt(kDynamic));
 }
 void W8LocationLight::SetDynamic(std::uint8_t value) {
-    if (mBlock)
-        mBlock[kDynamic] = value;
+    Edit().SetInt(kDynamic, value);
 }
 std::uint8_t W8LocationLight::GetInitiallyActive() const {
-    return mBlock ? mBlock[kInitiallyActive] : 0;
+    return std::uint8_t(View().GetInt(kInitiallyActive));
 }
 void W8LocationLight::SetInitiallyActive(std::uint8_t value) {
-    if (mBlock)
-        mBlock[kInitiallyActive] = value;
+    Edit().SetInt(kInitiallyActive, value);
 }
 std::int32_t W8LocationLight::GetFlags() const {
-    return mBlock ? std::int32_t(LoadU32(mBlock + kFlags)) : 0;
+    return std::int32_t(View().GetInt(kFlags));
 }
 vl::Vec3 W8LocationLight::GetPosition() const {
-    return mBlock ? LoadVec3(mBlock + kPosition) : vl::Vec3{};
+    return w8rec::GetVec3(View(), kPosition);
 }
 vl::Vec3 W8LocationLight::GetColour() const {
-    return mBlock ? LoadVec3(mBlock + kColour) : vl::Vec3{};
+    return w8rec::GetVec3(View(), kColour);
 }
 void W8LocationLight::SetColour(vl::Vec3 colour) {
-    if (mBlock)
-        StoreVec3(mBlock + kColour, colour);
+    RecordView block = Edit();
+    w8rec::SetVec3(block, kColour, colour);
 }
 float W8LocationLight::GetIntensity() const {
-    return mBlock ? LoadF32(mBlock + kIntensity) : 0.0f;
+    return View().GetFloat(kIntensity);
 }
 void W8LocationLight::SetIntensity(float value) {
-    if (mBlock)
-        StoreF32(mBlock + kIntensity, value);
+    Edit().SetFloat(kIntensity, value);
 }
 float W8LocationLight::GetRadius() const {
-    return mBlock ? LoadF32(mBlock + kRadius) : 0.0f;
+    return View().GetFloat(kRadius);
 }
 void W8LocationLight::SetRadius(float value) {
-    if (mBlock)
-        StoreF32(mBlock + kRadius, value);
+    Edit().SetFloat(kRadius, value);
 }
 std::string W8LocationLight::GetName() const {
-    return mBlock ? ReadFixedText(mBlock + kName, kNameSize) : std::string();
+    return View().GetNarrow(kName);
 }
 bool W8LocationLight::SetName(const std::wstring& name, int codePage) {
-    return mBlock && WriteFixedTextWide(mBlock + kName, kNameSize, name, codePage);
+    return mBlock && WriteFixedTextWide(mBlock + kName.offset, kName.size, name, codePage);
 }
 
 std::int32_t W8LocationLight::GetAnimFlags() const {
-    return mPartB ? std::int32_t(LoadU32(mPartB)) : 0;
+    return mPartB ? std::int32_t(View().GetInt(kAnimFlags)) : 0;
 }
 void W8LocationLight::SetAnimFlags(std::int32_t flags) {
     if (!mPartB)
         return;
     // The frames bit belongs to the layout: AddFrames and RemoveFrames change it.
-    const std::uint32_t keep = LoadU32(mPartB) & kAnimFlagFrames;
-    StoreU32(mPartB, (std::uint32_t(flags) & ~kAnimFlagFrames) | keep);
+    const std::uint32_t keep = std::uint32_t(View().GetInt(kAnimFlags)) & kAnimFlagFrames;
+    Edit().SetInt(kAnimFlags, (std::uint32_t(flags) & ~kAnimFlagFrames) | keep);
 }
 float W8LocationLight::GetAnimFloat(int index) const {
-    if (!mPartB || index < 1 || index > 12)
-        return 0.0f;
-    return LoadF32(mPartB + 4 + std::size_t(index - 1) * 4);
+    return mPartB ? View().GetFloat(kAnimFloats, index - 1) : 0.0f;
 }
 void W8LocationLight::SetAnimFloat(int index, float value) {
-    if (mPartB && index >= 1 && index <= 12)
-        StoreF32(mPartB + 4 + std::size_t(index - 1) * 4, value);
+    if (mPartB)
+        Edit().SetFloat(kAnimFloats, value, index - 1);
 }
 std::int32_t W8LocationLight::GetAnimN3() const {
-    return mPartB ? std::int32_t(LoadU32(mBlock + kAnimN3)) : 0;
+    return mPartB ? std::int32_t(View().GetInt(kAnimN3)) : 0;
 }
 void W8LocationLight::SetAnimN3(std::int32_t value) {
     if (mPartB)
-        StoreU32(mBlock + kAnimN3, std::uint32_t(value));
+        Edit().SetInt(kAnimN3, value);
 }
 std::int32_t W8LocationLight::GetAnimN4() const {
-    return mPartB ? std::int32_t(LoadU32(mBlock + kAnimN4)) : 0;
+    return mPartB ? std::int32_t(View().GetInt(kAnimN4)) : 0;
 }
 void W8LocationLight::SetAnimN4(std::int32_t value) {
     if (mPartB)
-        StoreU32(mBlock + kAnimN4, std::uint32_t(value));
+        Edit().SetInt(kAnimN4, value);
 }
 
 int W8LocationLight::GetFrameCount() const {
-    return mFrameHead ? int(LoadU32(mBlock + kFrameCount)) : 1;
+    return mFrameHead ? int(View().GetInt(kFrameCount)) : 1;
 }
 
 std::uint8_t* W8LocationLight::FrameAt(int frame) const {
@@ -294,7 +302,7 @@ void W8LocationLight::SetFrame(int frame, const W8Placement& placement) {
     if (std::uint8_t* p = FrameAt(frame)) {
         StorePlacement(p, placement);
         if (frame <= 0)
-            StoreVec3(mBlock + kPosition, placement.vPos);
+            SetPosition(placement.vPos);
     }
 }
 
@@ -313,7 +321,7 @@ void W8LocationLight::Move(vl::Vec3 delta, int frame) {
     if (!mBlock)
         return;
     if (!mFirstFrame) {
-        StoreVec3(mBlock + kPosition, GetPosition() + delta);
+        SetPosition(GetPosition() + delta);
         return;
     }
     const int count = GetFrameCount();
@@ -324,7 +332,12 @@ void W8LocationLight::Move(vl::Vec3 delta, int frame) {
         StoreVec3(p, LoadVec3(p) + delta);
     }
     if (count > 0)
-        StoreVec3(mBlock + kPosition, LoadVec3(mFirstFrame));
+        SetPosition(LoadVec3(mFirstFrame));
+}
+
+void W8LocationLight::SetPosition(vl::Vec3 position) {
+    RecordView block = Edit();
+    w8rec::SetVec3(block, kPosition, position);
 }
 
 void W8LocationLight::MoveTo(float x, float y, float z) {
@@ -335,7 +348,7 @@ bool W8LocationLight::AddAnimation() {
     if (!mBlock || mPartB)
         return false;
     MakeOwned();
-    StoreU32(mBlock + kFlags, LoadU32(mBlock + kFlags) | kFlagAnimated);
+    Edit().SetInt(kFlags, View().GetInt(kFlags) | kFlagAnimated);
     // The block ends after part A here (a cleared flag may have left old bytes beyond it).
     mSize = kPartSize;
     InsertBytes(kPartB, DefaultAnimationPart());
@@ -347,7 +360,7 @@ bool W8LocationLight::RemoveAnimation() {
     if (!mPartB)
         return false;
     MakeOwned();
-    StoreU32(mBlock + kFlags, LoadU32(mBlock + kFlags) & ~kFlagAnimated);
+    Edit().SetInt(kFlags, View().GetInt(kFlags) & ~std::int64_t(kFlagAnimated));
     Reindex();
     return true;
 }
@@ -356,17 +369,19 @@ bool W8LocationLight::AddFrames() {
     if (!mPartB || mFrameHead)
         return false;
     MakeOwned();
-    StoreU32(mBlock + kAnimFlags, LoadU32(mBlock + kAnimFlags) | kAnimFlagFrames);
-    std::vector<std::uint8_t> head(kFrames - kFrameHead + kFrameSize, 0);
-    head[1] = 1;
-    StoreF32(head.data() + 2, 0.0f);
-    StoreF32(head.data() + 6, 1.0f);
-    StoreU32(head.data() + 10, 1);
+    Edit().SetInt(kAnimFlags, View().GetInt(kAnimFlags) | kAnimFlagFrames);
+    // One frame, at the light's position.
     W8Placement first;
     first.vPos = GetPosition();
-    StorePlacement(head.data() + 14, first);
+    const std::vector<std::uint8_t> head = BlockPart(kFrameHead, kFrames + kFrameSize, [&](RecordView& b) {
+        b.SetInt(kFrameKept, 1, 1);
+        b.SetFloat(kFrameStart, 0.0f);
+        b.SetFloat(kFrameStep, 1.0f);
+        b.SetInt(kFrameCount, 1);
+    });
     mSize = kFrameHead;
     InsertBytes(kFrameHead, head);
+    StorePlacement(mBlock + kFrames, first);
     Reindex();
     return true;
 }
@@ -375,14 +390,15 @@ bool W8LocationLight::RemoveFrames() {
     if (!mFrameHead)
         return false;
     MakeOwned();
-    StoreU32(mBlock + kAnimFlags, LoadU32(mBlock + kAnimFlags) & ~kAnimFlagFrames);
+    Edit().SetInt(kAnimFlags, View().GetInt(kAnimFlags) & ~std::int64_t(kAnimFlagFrames));
     Reindex();
     return true;
 }
 
 void W8LocationLight::SetFrameCountFields(std::int32_t count) {
-    StoreU32(mBlock + kFrameCount, std::uint32_t(count));
-    StoreF32(mBlock + kFrameStep, count > 0 ? 1.0f / float(count) : 1.0f);
+    RecordView block = Edit();
+    block.SetInt(kFrameCount, count);
+    block.SetFloat(kFrameStep, count > 0 ? 1.0f / float(count) : 1.0f);
 }
 
 bool W8LocationLight::InsertFrames(int index, int count, int source) {
@@ -445,7 +461,7 @@ bool W8LocationLight::RemoveFrame(int index) {
     SetFrameCountFields(n - 1);
     Reindex();
     if (n - 1 > 0)
-        StoreVec3(mBlock + kPosition, LoadVec3(mFirstFrame));
+        SetPosition(LoadVec3(mFirstFrame));
     return true;
 }
 

@@ -7,8 +7,10 @@
 // The level file keeps one owning view per light; dialogs edit copies. Block sizes follow from the flags
 // and are always checked against the bytes that exist, so a damaged file is refused, never over-read.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +18,38 @@
 #include <vector>
 
 namespace W8LightLayout {
+// Part A, always present.
 inline constexpr std::size_t kPartSize = 60;
+inline constexpr RecordField kKept{"kept", 0, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kDynamic{"dynamic", 2, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kInitiallyActive{"initiallyActive", 3, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFlags{"flags", 4, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kPosition{"position", 8, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kColour{"colour", 20, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kIntensity{"intensity", 32, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kRadius{"radius", 36, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kName{"name", 40, 20, 1, RecordFieldKind::Narrow};
+// Part B (offsets from the block start), when kFlags has kFlagAnimated.
 inline constexpr std::size_t kPartB = 60;
+inline constexpr RecordField kAnimFlags{"animFlags", 60, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kAnimFloats{"animFloats", 64, 4, 12, RecordFieldKind::F32}; // f1 to f12
+inline constexpr RecordField kAnimN3{"animN3", 112, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kAnimN4{"animN4", 116, 4, 1, RecordFieldKind::I32};
+// The frame head (part C), when kAnimFlags has kAnimFlagFrames; kFrameSize-byte placements follow it.
 inline constexpr std::size_t kFrameHead = 120;
+inline constexpr RecordField kFrameKept{"frameKept", 120, 1, 2, RecordFieldKind::U8};
+inline constexpr RecordField kFrameStart{"frameStart", 122, 4, 1, RecordFieldKind::F32}; // 0
+inline constexpr RecordField kFrameStep{"frameStep", 126, 4, 1, RecordFieldKind::F32};   // 1 / frame count
+inline constexpr RecordField kFrameCount{"frameCount", 130, 4, 1, RecordFieldKind::I32};
 inline constexpr std::size_t kFrames = 134;
-inline constexpr std::size_t kFrameSize = 28;
-inline constexpr std::size_t kNameSize = 20;
-// Part A fields.
-inline constexpr std::size_t kKept = 0, kDynamic = 2, kInitiallyActive = 3, kFlags = 4, kPosition = 8,
-                             kColour = 20, kIntensity = 32, kRadius = 36, kName = 40;
-// Part B fields (offsets from the block start).
-inline constexpr std::size_t kAnimFlags = 60, kAnimF1 = 64, kAnimF12 = 108, kAnimN3 = 112, kAnimN4 = 116;
-// Frame header fields.
-inline constexpr std::size_t kFrameStep = 126, kFrameCount = 130;
+inline constexpr std::size_t kFrameSize = W8PlacementLayout::kSize;
+inline constexpr RecordField kFields[] = {kKept,       kDynamic,   kInitiallyActive, kFlags,     kPosition,
+                                          kColour,     kIntensity, kRadius,          kName,      kAnimFlags,
+                                          kAnimFloats, kAnimN3,    kAnimN4,          kFrameKept, kFrameStart,
+                                          kFrameStep,  kFrameCount};
+static_assert(RecordFieldsFit(kFields, kFrames) && kName.End() == kPartSize && kAnimN4.End() == kFrameHead &&
+              kFrameCount.End() == kFrames);
+inline constexpr std::size_t kNameSize = kName.size;
 inline constexpr std::uint32_t kFlagAnimated = 0x02;
 inline constexpr std::uint32_t kAnimFlagFrames = 0x10;
 // Frame counts above this are refused as damage (a level holds far fewer).
@@ -43,8 +64,9 @@ public:
     ~W8LocationLight() = default;
 
     // The block size the flags at data give, when that many bytes are available; 0 for null, too few
-    // bytes or an impossible frame count.
-    static std::size_t GetBlockSize(const std::uint8_t* data, std::size_t available);
+    // bytes or an impossible frame count (error then gets the reason, with the numbers).
+    static std::size_t GetBlockSize(const std::uint8_t* data, std::size_t available,
+                                    std::wstring* error = nullptr);
     // 1-or-0 test of a name holding "sun" in any letter case within its first 20 characters.
     static bool IsSunLight(const std::uint8_t* data, std::size_t available);
 
@@ -120,12 +142,16 @@ public:
 
 private:
     std::size_t Take(const std::uint8_t* data, std::size_t available, bool copy, std::wstring* error);
+    // The block's fields; parts that are absent lie outside the view.
+    RecordView View() const { return RecordView(static_cast<const std::uint8_t*>(mBlock), mSize); }
+    RecordView Edit() { return RecordView(mBlock, mSize); }
     void Reindex();
     // Layout changes never touch the caller's bytes of an attached view: they work on a copy.
     void MakeOwned();
     // Inserts bytes at an offset of the block, moving the view to an owned buffer.
     void InsertBytes(std::size_t at, const std::vector<std::uint8_t>& bytes);
     void SetFrameCountFields(std::int32_t count);
+    void SetPosition(vl::Vec3 position);
     std::uint8_t* FrameAt(int frame) const;
 
     std::vector<std::uint8_t> mOwnedBytes;

@@ -11,6 +11,18 @@ using namespace leveltest;
 using namespace W8StsLayout;
 using fixtures::StsFileSpec;
 
+// Where the fields the tests look at lie in their records.
+constexpr std::size_t kGroupId = W8StsGroupLayout::kId.offset, kGroupCount1 = W8StsGroupLayout::kMonsterCount.offset,
+                      kGroupCount2 = W8StsGroupLayout::kMonsterCount2.offset,
+                      kGroupLeader = W8StsGroupLayout::kLeader.offset, kGroupChief = W8StsGroupLayout::kChief.offset,
+                      kGroupSubs = W8StsGroupLayout::kSubordinates.offset, kGroupType = W8StsGroupLayout::kType.offset,
+                      kGroupPos2 = W8StsGroupLayout::kPosition2.offset, kGroupSize = W8StsGroupLayout::kSize;
+constexpr std::size_t kMonsterId = W8StsMonsterLayout::kId.offset, kMonsterGroup = W8StsMonsterLayout::kGroup.offset,
+                      kMonsterType = W8StsMonsterLayout::kType.offset,
+                      kMonsterPos = W8StsMonsterLayout::kPosition.offset;
+constexpr std::size_t kItemPos = W8StsItemLayout::kPosition.offset, kCubePos = W8StsCubeLayout::kPosition.offset,
+                      kMongenPos = W8StsMongenLayout::kPosition.offset;
+
 CW8LevelSTS Parsed(const Bytes& bytes) {
     CW8LevelSTS sts;
     sts.Attach({}, 0);
@@ -101,10 +113,15 @@ TEST(W8LevelSTSTest, DamagedFilesAreRefusedAndAnOlderFileGetsAnEmptyLootChunk) {
         std::size_t offset; // from the chunk, or from the file start for chunk 0
         int chunk;
         std::int32_t value;
-    } cases[] = {{"negative payload", 6, 3, -5},        {"group count", 10, 2, 1000},
-                 {"monster count", 14, 2, 4},           {"item count", 10, 3, -1},
-                 {"cube companions disagree", 0, 4, 0}, {"generator count", 33, 5, 2},
-                 {"path condition count", 14, 6, 100},  {"payload past the end", 6, 7, 100000}};
+        const wchar_t* message; // a part of the message, with the numbers
+    } cases[] = {{"negative payload", 6, 3, -5, L"gives a payload of -5 bytes"},
+                 {"group count", 10, 2, 1000, L"1000 monster groups of chunk 2 at 0x"},
+                 {"monster count", 14, 2, 4, L"monster 4 of 4 at byte"},
+                 {"item count", 10, 3, -1, L"chunk 3 gives -1 items"},
+                 {"cube companions disagree", 0, 4, 0, L"chunk 4 holds 2 cubes but 0 cube companions"},
+                 {"generator count", 33, 5, 2, L"2 monster generators of chunk 5 at 0x"},
+                 {"path condition count", 14, 6, 100, L"100 path conditions of chunk 6 at 0x"},
+                 {"payload past the end", 6, 7, 100000, L"its payload of 100000 bytes runs past the end"}};
     CW8LevelSTS probe = Parsed(good);
     for (const Case& c : cases) {
         Bytes bytes = good;
@@ -116,6 +133,7 @@ TEST(W8LevelSTSTest, DamagedFilesAreRefusedAndAnOlderFileGetsAnEmptyLootChunk) {
         sts.Attach({}, 0);
         EXPECT_FALSE(sts.SetBuffer(bytes)) << c.what;
         EXPECT_TRUE(sts.IsEmpty()) << c.what;
+        EXPECT_NE(sts.Error().find(c.message), std::wstring::npos) << std::string(sts.Error().begin(), sts.Error().end());
     }
     for (std::size_t cut : {std::size_t(10), std::size_t(40), std::size_t(2000), good.size() - 1}) {
         CW8LevelSTS sts;

@@ -1,5 +1,6 @@
 #include "w8/levels/W8LevelWPT.h"
 
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8LevelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,31 @@ TEST(W8LevelWPTTest, CircularOrOutOfRangeChainsDoNotHangOrOverrun) {
 } // namespace
 
 namespace {
+
+TEST(W8LevelWPTTest, DamagedFilesAreRefusedWithThePlaceAndTheNumbers) {
+    auto file = [](std::int32_t points, std::int32_t links, std::size_t recordBytes) {
+        return fixtures::ByteBuilder().fill(8).i32(points).i32(links).fill(recordBytes).take();
+    };
+    const struct {
+        Bytes bytes;
+        const wchar_t* message;
+    } cases[] = {
+        {Bytes{1, 2}, L"the header of 16 bytes at 0x0 ends past the end of the data at 0x2"},
+        {file(-1, 0, 0), L"impossible counts of -1 way points and 0 links in the header (0 to 65535 each)"},
+        {file(0, 70000, 0), L"impossible counts of 0 way points and 70000 links"},
+        {file(5, 0, 16), L"5 way points at 0x10 need at least 80 bytes, but only 16 remain"},
+        {file(1, 2, 16 + 14), L"2 way point links at 0x20 need at least 28 bytes, but only 14 remain"},
+    };
+    for (const auto& c : cases) {
+        CW8LevelWPT wpt;
+        wpt.Attach({}, 0);
+        EXPECT_FALSE(wpt.SetBuffer(c.bytes));
+        EXPECT_TRUE(wpt.IsEmpty());
+        EXPECT_EQ(wpt.Error().rfind(L"WPT file: ", 0), 0u);
+        EXPECT_NE(wpt.Error().find(c.message), std::wstring::npos)
+            << std::string(wpt.Error().begin(), wpt.Error().end());
+    }
+}
 
 TEST(W8LevelWPTTest, AnEmptyObjectRefusesEveryEdit) {
     CW8LevelWPT wpt;

@@ -77,14 +77,19 @@ TEST(W8LocationLightTest, DamagedBlocksAreRefused) {
     cut.flags = 0x02;
     Bytes cutBytes = fixtures::W8LightBlock(cut);
     cutBytes.resize(100);
-    const Bytes cases[] = {fixtures::W8LightBlock(tooMany), fixtures::W8LightBlock(negative), cutBytes,
-                           Bytes(59, 0)};
-    for (const Bytes& bytes : cases) {
+    const struct {
+        Bytes bytes;
+        const wchar_t* message;
+    } cases[] = {{fixtures::W8LightBlock(tooMany), L"the light needs 190 bytes, but only 162 remain"},
+                 {fixtures::W8LightBlock(negative), L"an impossible frame count of -1000 (0 to 100000)"},
+                 {cutBytes, L"the light needs 120 bytes, but only 100 remain"},
+                 {Bytes(59, 0), L"the light needs 60 bytes, but only 59 remain"}};
+    for (const auto& c : cases) {
         W8LocationLight light;
         std::wstring error;
-        EXPECT_EQ(light.SetFromBlock(bytes.data(), bytes.size(), &error), 0u);
+        EXPECT_EQ(light.SetFromBlock(c.bytes.data(), c.bytes.size(), &error), 0u);
         EXPECT_TRUE(light.IsEmpty());
-        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.message), std::wstring::npos) << std::string(error.begin(), error.end());
     }
 }
 
