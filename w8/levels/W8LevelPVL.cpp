@@ -177,8 +177,8 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     skip(4);
     if (mHalos.count > 0) {
         const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
-        mDummyHalo = pvl::SameName(ReadFixedText(last + W8ObjectLayout::kName, W8ObjectLayout::kNameSize),
-                                   kDummyHaloName);
+        mDummyHalo = pvl::SameName(
+            ReadFixedText(last + W8ObjectLayout::kName.offset, W8ObjectLayout::kNameSize), kDummyHaloName);
     }
     if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
         return false;

@@ -144,14 +144,16 @@ std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mObjects.offsets.size())
         return {};
-    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] +
+                             W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
 std::string CW8LevelPVL::GetHaloName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mHalos.offsets.size())
         return {};
-    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] +
+                             W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
@@ -343,7 +345,8 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
 void CW8LevelPVL::CollectObjectsWithPathConditions(std::vector<std::string>& names) const {
     for (std::size_t i = 0; i < mObjects.offsets.size(); ++i) {
         const std::uint8_t* record = mObjects.bytes.data() + mObjects.offsets[i];
-        if (record[W8ObjectLayout::kFlags] & 0x01)
+        if (RecordView(record, W8ObjectLayout::kHeaderSize).GetInt(W8ObjectLayout::kFlags) &
+            W8ObjectLayout::kFlagBlocksPassage)
             names.push_back(GetObjectName(std::int32_t(i)));
     }
 }
