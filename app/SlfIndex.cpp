@@ -1,5 +1,7 @@
 #include "app/SlfIndex.h"
 
+#include "app/RecordLayout.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -15,6 +17,16 @@
 namespace {
 
 constexpr std::size_t kMaxWarnings = 100;
+
+// One entry of the directory at the end of an archive.
+namespace SlfEntryLayout {
+inline constexpr std::size_t kSize = SlfIndex::kEntrySize;
+inline constexpr RecordField kName{"name", 0, SlfIndex::kNameSize, 1, RecordFieldKind::NarrowFull};
+inline constexpr RecordField kOffset{"offset", 256, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kLength{"length", 260, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFields[] = {kName, kOffset, kLength};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace SlfEntryLayout
 
 const std::wstring& EmptyText() {
     static const std::wstring empty;
@@ -104,10 +116,14 @@ const SlfEntry* SlfIndex::Find(const std::wstring& name) const {
 void SlfIndex::AddDirectory(const std::uint8_t* directory, std::size_t count, std::int64_t fileLength,
                             const std::wstring& archiveName, bool override) {
     std::shared_ptr<const std::wstring> archive = Intern(archiveName);
+    vl::ByteCursor entries(directory, count * kEntrySize);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = directory + i * kEntrySize;
-        std::int32_t offset = std::int32_t(vl::LoadU32(entry + 256));
-        std::int32_t size = std::int32_t(vl::LoadU32(entry + 260));
+        vl::ByteCursor entryBytes;
+        entries.Sub(kEntrySize, entryBytes);
+        const RecordView view(entryBytes.Data(), entryBytes.Size());
+        const std::uint8_t* entry = view.GetBytes(SlfEntryLayout::kName);
+        const auto offset = std::int32_t(view.GetInt(SlfEntryLayout::kOffset));
+        const auto size = std::int32_t(view.GetInt(SlfEntryLayout::kLength));
         if (offset < 0 || size < 0 || std::int64_t(offset) + size > fileLength) {
             Warn(vl::FormatW(
                 L"%s: entry %i of %i has its data at %i, %i bytes long, outside the file of %lld bytes; "
@@ -144,7 +160,10 @@ bool SlfIndex::LoadBytes(const std::uint8_t* data, std::size_t size, const std::
                             archiveName.c_str(), int(size), int(kHeaderSize + 4));
         return false;
     }
-    std::int32_t count = std::int32_t(vl::LoadU32(data + kHeaderSize));
+    vl::ByteCursor in(data, size);
+    std::int32_t count = 0;
+    in.Seek(kHeaderSize);
+    in.ReadI32(count);
     if (count < 0 || count > maxCount) {
         error =
             vl::FormatW(L"The archive '%s' claims %i entries, but a file of %lld bytes holds at most %lld.",
@@ -188,7 +207,10 @@ bool SlfIndex::LoadFile(const std::wstring& path, const std::wstring& archiveNam
                 ReadAt(fd, directory.data(), directory.size(), length - std::int64_t(directory.size()));
     ::close(fd);
     if (!read) {
-        error = vl::FormatW(L"The directory of the archive '%s' cannot be read.", path.c_str());
+        error = vl::FormatW(
+            L"The directory of the archive '%s' (%i entries of %i bytes at the end of its %lld bytes) "
+            L"cannot be read.",
+            path.c_str(), count, int(kEntrySize), (long long)length);
         return false;
     }
     AddDirectory(directory.data(), std::size_t(count), length, archiveName, override);

@@ -1,5 +1,6 @@
 #include "app/W8DatabaseFile.h"
 
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -97,26 +98,27 @@ bool W8DatabaseFile::Fail(std::wstring& error, std::wstring message) {
 bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) {
     Reset();
     const std::size_t length = bytes.size();
-    std::size_t countOffset = 0;
+    vl::ByteCursor in(bytes.data(), length);
     if (mInfo->hasBlocks) {
-        if (length < 4)
+        std::int32_t blocks = 0;
+        if (!in.ReadI32(blocks))
             return Fail(error, vl::FormatW(L"the file is %i bytes long, too short for its block count.",
                                            int(length)));
-        std::int32_t blocks = std::int32_t(vl::LoadU32(bytes.data()));
-        if (blocks < 0 || std::uint64_t(blocks) * kBlockSize > length - 4)
+        if (blocks < 0 || !in.CheckCount(std::uint64_t(blocks), kBlockSize, L"blocks"))
             return Fail(error, vl::FormatW(L"%i blocks of 256 bytes do not fit in the file of %i bytes.",
                                            blocks, int(length)));
-        countOffset = 4 + std::size_t(blocks) * kBlockSize;
+        in.Skip(std::size_t(blocks) * kBlockSize);
     }
-    if (length < countOffset + 4 + mInfo->extraHeader)
+    const std::size_t countOffset = in.Offset();
+    std::int16_t count = 0;
+    if (!in.ReadI16(count) || !in.Skip(2 + mInfo->extraHeader))
         return Fail(error, vl::FormatW(L"the record count at 0x%X lies past the end of the file at 0x%X.",
                                        unsigned(countOffset), unsigned(length)));
-    const std::int16_t count = std::int16_t(vl::LoadU16(bytes.data() + countOffset));
     if (count < 0)
         return Fail(error, vl::FormatW(L"the record count at 0x%X is negative (%i).", unsigned(countOffset),
                                        int(count)));
-    const std::size_t start = countOffset + 4 + mInfo->extraHeader;
-    const std::size_t room = length - start;
+    const std::size_t start = in.Offset();
+    const std::size_t room = in.Remaining();
 
     std::vector<std::size_t> starts;
     std::size_t stride = mInfo->recordSize;
@@ -140,19 +142,19 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
         break;
     case W8RecordSizing::Npc:
     case W8RecordSizing::EncounterTable: {
+        // Each record says its own length.
         stride = 0;
-        std::size_t at = start;
         starts.reserve(std::size_t(count) + 1);
         for (int i = 0; i < count; ++i) {
-            std::size_t own = OwnLength(bytes.data() + at, length - at);
-            if (own == 0 || own > length - at)
+            const std::size_t at = in.Offset();
+            const std::size_t own = OwnLength(in.Data() + at, in.Remaining());
+            if (own == 0 || !in.Skip(own))
                 return Fail(error,
                             vl::FormatW(L"record %i of %i at 0x%X ends past the end of the file at 0x%X.", i,
                                         int(count), unsigned(at), unsigned(length)));
             starts.push_back(at);
-            at += own;
         }
-        starts.push_back(at);
+        starts.push_back(in.Offset());
         break;
     }
     }

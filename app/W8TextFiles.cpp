@@ -23,6 +23,17 @@ void WriteUnits(vl::ByteWriter& out, std::u16string_view units) {
     out.U16Array(reinterpret_cast<const std::uint16_t*>(units.data()), units.size());
 }
 
+// The text up to its first zero character.
+std::wstring_view W8TextBody(const std::wstring& text) {
+    return std::wstring_view(text.data(), std::min(text.find(L'\0'), text.size()));
+}
+
+// Plain ASCII (most game text) is the same in every form of the given type: it needs no conversion.
+bool IsPlainW8Text(std::wstring_view body, int type, const W8TextSettings& settings) {
+    return (!IsNarrowW8TextType(type, settings) || vl::IsAsciiCompatibleCodePage(settings.codePage)) &&
+           std::all_of(body.begin(), body.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+}
+
 } // namespace
 
 std::uint16_t LoadW8ScrambleKey(const std::wstring& profileKey) {
@@ -123,12 +134,10 @@ std::wstring W8TextToString(std::u16string_view units, int type, unsigned flags,
 
 std::u16string StringToW8Text(const std::wstring& text, int type, unsigned flags,
                               const W8TextSettings& settings) {
-    const std::wstring_view body(text.data(), std::min(text.find(L'\0'), text.size()));
+    const std::wstring_view body = W8TextBody(text);
     std::u16string units;
     const bool narrow = IsNarrowW8TextType(type, settings);
-    if ((!narrow || vl::IsAsciiCompatibleCodePage(settings.codePage)) &&
-        std::all_of(body.begin(), body.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
-        // Plain ASCII (most game text) is the same in every form: no conversion needed.
+    if (IsPlainW8Text(body, type, settings)) {
         units.reserve(body.size() + 1);
         for (wchar_t c : body)
             units.push_back(char16_t(c));
@@ -196,11 +205,12 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
     list.resize(std::size_t(count));
     bool ok = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
-        vl::ByteCursor entry(data, tableStart, L"description list");
-        std::int32_t mark = 0, flags = 0, units = 0;
-        if (!entry.Seek(offset) || !entry.ReadI32(mark) || !entry.ReadI32(flags) || !entry.ReadI32(units) ||
-            units < 0 || std::uint64_t(units) * 2 > entry.Remaining()) {
+        // An entry: int32 1, int32 mark, int32 unit count, the units; all before the offset table.
+        const std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
+        const std::uint64_t textStart = std::uint64_t(offset) + 12;
+        const std::int32_t units =
+            textStart <= tableStart ? std::int32_t(vl::LoadU32(data + textStart - 4)) : -1;
+        if (units < 0 || std::uint64_t(units) * 2 > tableStart - textStart) {
             if (ok)
                 error = vl::FormatW(
                     L"Entry %i of %i of the description list at 0x%X does not fit before its offset "
@@ -210,8 +220,8 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             continue;
         }
         if (units > 1)
-            list[i] = StoredW8TextToString(entry.Data() + entry.Offset(), std::size_t(units), kW8TextDescription,
-                                           0x22, settings);
+            list[i] = StoredW8TextToString(data + textStart, std::size_t(units), kW8TextDescription, 0x22,
+                                           settings);
     }
     return ok;
 }
@@ -278,6 +288,32 @@ bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<
     return true;
 }
 
+namespace {
+
+// The units of text as StringToW8Text makes them, after their count as writeCount writes it. Plain ASCII
+// goes straight into the writer.
+template <class WriteCount>
+void WriteW8Text(vl::ByteWriter& out, const std::wstring& text, int type, unsigned flags,
+                 const W8TextSettings& settings, WriteCount writeCount) {
+    const std::wstring_view body = W8TextBody(text);
+    if (!IsPlainW8Text(body, type, settings)) {
+        const std::u16string units = StringToW8Text(text, type, flags, settings);
+        writeCount(units.size());
+        WriteUnits(out, units);
+        return;
+    }
+    const std::size_t count = body.size() + ((flags & kW8TextWriteTerminator) ? 1 : 0);
+    writeCount(count);
+    const std::uint16_t key = (flags & kW8TextScramble) ? settings.scrambleKey : 0;
+    std::uint8_t* at = out.Append(2 * count);
+    for (std::size_t i = 0; i < body.size(); ++i)
+        vl::StoreU16(at + 2 * i, W8ScrambleUnit(std::uint16_t(body[i]), key));
+    if (count > body.size())
+        vl::StoreU16(at + 2 * body.size(), W8ScrambleUnit(0, key));
+}
+
+} // namespace
+
 std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>& list,
                                                  const W8TextSettings& settings) {
     vl::ByteWriter out;
@@ -286,11 +322,10 @@ std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>
     offsets.reserve(list.size());
     for (const std::wstring& text : list) {
         offsets.push_back(std::uint32_t(out.Size()));
-        std::u16string units = StringToW8Text(text, kW8TextDescription, 0x48, settings);
         out.U32(1);
         out.U32(kDescriptionEntryMark);
-        out.U32(std::uint32_t(units.size()));
-        WriteUnits(out, units);
+        WriteW8Text(out, text, kW8TextDescription, 0x48, settings,
+                    [&out](std::size_t units) { out.U32(std::uint32_t(units)); });
     }
     for (std::uint32_t offset : offsets)
         out.U32(offset);
@@ -304,9 +339,8 @@ std::vector<std::uint8_t> BuildW8StringDataFile(const std::vector<std::wstring>&
     vl::ByteWriter out;
     out.U32(std::uint32_t(list.size()));
     for (const std::wstring& text : list) {
-        std::u16string units = StringToW8Text(text, kW8TextInterface, 0x44, settings);
-        out.U32(std::uint32_t(units.size() * 2));
-        WriteUnits(out, units);
+        WriteW8Text(out, text, kW8TextInterface, 0x44, settings,
+                    [&out](std::size_t units) { out.U32(std::uint32_t(units * 2)); });
     }
     return out.Take();
 }
@@ -319,11 +353,10 @@ std::vector<std::uint8_t> BuildW8MessageFile(const std::vector<std::wstring>& li
     offsets.reserve(list.size());
     for (const std::wstring& text : list) {
         offsets.push_back(std::uint32_t(out.Size()));
-        std::u16string units = StringToW8Text(text, kW8TextMessage, 0x44, settings);
         out.U32(0xFFFFFFFFu);
         out.U32(0xFFFFFFFFu);
-        out.U32(std::uint32_t(units.size()));
-        WriteUnits(out, units);
+        WriteW8Text(out, text, kW8TextMessage, 0x44, settings,
+                    [&out](std::size_t units) { out.U32(std::uint32_t(units)); });
     }
     std::uint32_t tableOffset = std::uint32_t(out.Size());
     out.U32(0xFFFFFFFFu);

@@ -143,6 +143,6 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
     PutError(state, "peer", MeasureError(source.positions, source.positions,
                                          std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
 }
-BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

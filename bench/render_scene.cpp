@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 namespace {
 
@@ -130,22 +131,28 @@ BENCHMARK(BM_FloorIndexed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_FloorDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EmitterUpdate(benchmark::State& state) {
-    namespace R = W8ParticleRecord;
+    namespace R = W8ParticleSystemLayout;
     std::vector<std::uint8_t> record(R::kSize, 0);
-    auto put = [&](std::size_t at, auto v) { std::memcpy(&record[at], &v, 4); };
-    put(R::nMaxPart, std::int32_t(1000));
-    put(R::nLifeTime, std::int32_t(2000));
-    put(R::nParticleCreationDelay, std::int32_t(2));
-    put(R::nParticleBirthArea, std::int32_t(2));
-    put(R::vRectDims, 2.0f);
-    put(R::VelocType, std::int32_t(2));
-    put(R::InitVelocLo, 1.0f);
-    put(R::InitVelocHi, 3.0f);
-    put(R::VelocDeviatType, std::int32_t(3));
-    put(R::VelocDeviatAngleOX, 30.0f);
-    put(R::VelocDeviatAngleOZ, 30.0f);
-    put(R::bIsAccel, std::int32_t(1));
-    put(R::vAcceleration + 4, -9.8f);
+    RecordView view(record.data(), record.size());
+    auto put = [&](const RecordField& field, auto v, int element = 0) {
+        if constexpr (std::is_same_v<decltype(v), float>)
+            view.SetFloat(field, v, element);
+        else
+            view.SetInt(field, v, element);
+    };
+    put(R::kMaxPart, std::int32_t(1000));
+    put(R::kLifeTime, std::int32_t(2000));
+    put(R::kCreationDelay, std::int32_t(2));
+    put(R::kBirthArea, std::int32_t(2));
+    put(R::kRectDims, 2.0f);
+    put(R::kVelocType, std::int32_t(2));
+    put(R::kInitVelocLo, 1.0f);
+    put(R::kInitVelocHi, 3.0f);
+    put(R::kVelocDeviatType, std::int32_t(3));
+    put(R::kVelocDeviatAngleOX, 30.0f);
+    put(R::kVelocDeviatAngleOZ, 30.0f);
+    put(R::kIsAccel, std::int32_t(1));
+    put(R::kAcceleration, -9.8f, 1);
     W83DRef<W83DRecordingDevice> device(new W83DRecordingDevice(std::make_shared<W83DCallLog>()));
     std::vector<W83DParticleEmitter> emitters(std::size_t(state.range(0)));
     for (auto& e : emitters) {

@@ -3,7 +3,9 @@
 // the W8 texts (interface strings and descriptions). Plain I/O is one read of each file the store loads,
 // and one write plus fsync of each file the store saves. The counters are CPU times and their ratios:
 // load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
-// together).
+// together). The safe-save steps alone (temporary, fsync, backup link, rename, folder fsync) on the same
+// bytes give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps set, and
+// save_over_commit (store save / commit) the store's own share above it.
 
 #include "app/GameData.h"
 #include "app/W7TextStore.h"
@@ -69,25 +71,48 @@ void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<B
     }
 }
 
-// The four times of one round, summed over the rounds.
+// How the store commits the files it saves: all as one set, or each file on its own.
+enum class Commits { OneSet, EachFile };
+
+// The same bytes through the safe-save steps alone (temporary, fsync, backup link, rename, folder fsync),
+// beside the original as "commit-" + name, over a file of that name as a save replaces one.
+void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>& all, Commits commits) {
+    vl::AtomicFileSet set;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const fs::path path(paths[i]);
+        set.AddBorrowed(path.parent_path() / ("commit-" + path.filename().string()), all[i].data(), all[i].size());
+        if (commits == Commits::EachFile)
+            set.Commit();
+    }
+    set.Commit();
+}
+
+// The five times of one round, summed over the rounds.
 struct StoreTimes {
-    double load = 0, save = 0, read = 0, write = 0;
+    double load = 0, save = 0, read = 0, write = 0, commit = 0;
     void Report(benchmark::State& state) const {
         const double n = double(state.iterations() > 0 ? state.iterations() : 1);
         state.counters["load_ms"] = load * 1e3 / n;
         state.counters["save_ms"] = save * 1e3 / n;
         state.counters["read_ms"] = read * 1e3 / n;
         state.counters["write_sync_ms"] = write * 1e3 / n;
+        state.counters["commit_ms"] = commit * 1e3 / n;
         state.counters["load_ratio"] = read > 0 ? load / read : 0;
         state.counters["save_ratio"] = write > 0 ? save / write : 0;
+        // The floor the safe-save steps set (commit / write + fsync), and the store's own share above it.
+        state.counters["commit_ratio"] = write > 0 ? commit / write : 0;
+        state.counters["save_over_commit"] = commit > 0 ? save / commit : 0;
         state.counters["ratio"] = read + write > 0 ? (load + save) / (read + write) : 0;
     }
-    // Plain I/O of the same files, timed the same way.
-    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved) {
+    // Plain I/O of the same files, and the bare commit of the saved ones, timed the same way.
+    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved, Commits commits) {
         std::vector<Bytes> bytes;
         read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
         std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
         write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
+        if (!fs::exists(fs::path(saved.front()).parent_path() / ("commit-" + fs::path(saved.front()).filename().string())))
+            CommitOnly(saved, written, commits);
+        commit += bench::CpuTime([&] { CommitOnly(saved, written, commits); });
     }
 };
 
@@ -135,7 +160,7 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         TakeDataFileReports();
         if (!ok)
             state.SkipWithError("the store did not load or save");
-        times.AddPlain(loaded, saved);
+        times.AddPlain(loaded, saved, Commits::OneSet);
     }
     times.Report(state);
 }
@@ -184,7 +209,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
         });
         if (!ok)
             state.SkipWithError("the texts did not load or save");
-        times.AddPlain({strings, header}, {strings, header});
+        times.AddPlain({strings, header}, {strings, header}, Commits::OneSet);
     }
     times.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
@@ -270,6 +295,7 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder + "/data"))
             if (entry.is_regular_file() && entry.path().filename().string().rfind("plain-", 0) != 0 &&
+                entry.path().filename().string().rfind("commit-", 0) != 0 &&
                 entry.path().extension() != ".slf")
                 files.push_back(entry.path().string());
     }
@@ -281,7 +307,7 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
         times.save += bench::CpuTime([&] { ok = ok && SaveW8(*store); });
         if (!ok)
             state.SkipWithError("the W8 store did not load or save");
-        times.AddPlain(files, files);
+        times.AddPlain(files, files, Commits::EachFile);
     }
     times.Report(state);
     state.counters["files"] = double(files.size());

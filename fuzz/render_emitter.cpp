@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8)
         return 0;
-    const std::size_t recordSize = std::min<std::size_t>(size, W8ParticleRecord::kSize);
+    const std::size_t recordSize = std::min<std::size_t>(size, W8ParticleSystemLayout::kSize);
     const std::span<const std::uint8_t> record(data, recordSize);
     const std::span<const std::uint8_t> rest(data + recordSize, size - recordSize);
     W83DParticleEmitter e;

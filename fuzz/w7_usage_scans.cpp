@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto& partB : records.Tables()[W7Table::MapsB]) {
             std::fill(partB.begin(), partB.end(), 0);
             for (int q = 0; q < dims.quadrants; ++q)
-                partB[std::size_t(dims.slots * 12 + q)] = 255;
+                W7EventSlots{partB.data(), w6 ? W7Layout::W6 : W7Layout::W7}.SetFirstSlot(q, 255);
         }
 
     W7StartingItemTables tables;

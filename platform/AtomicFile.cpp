@@ -59,8 +59,13 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 // through a link. Returns the descriptor, or -1 with errno set.
 int CreateOwnFile(const fs::path& path, mode_t mode)
 {
-    ::unlink(path.c_str());
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, mode);
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), kFlags, mode);
+    }
+    return fd;
 }
 
 // Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
@@ -125,10 +130,15 @@ int CopyBackup(const fs::path& target, const fs::path& backup)
 
 int KeepBackup(const fs::path& target, const fs::path& backup)
 {
-    ::unlink(backup.c_str());
+    // A file already of the backup's name (left by a crashed run) is removed first.
     int code = InjectedFault(AtomicFileStep::LinkBackup, target);
-    if (!code && ::link(target.c_str(), backup.c_str()) != 0)
+    if (!code && ::link(target.c_str(), backup.c_str()) != 0) {
         code = errno;
+        if (code == EEXIST) {
+            ::unlink(backup.c_str());
+            code = ::link(target.c_str(), backup.c_str()) != 0 ? errno : 0;
+        }
+    }
     return code ? CopyBackup(target, backup) : 0;
 }
 

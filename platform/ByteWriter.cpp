@@ -38,10 +38,16 @@ void ByteWriter::Bytes(const void* data, std::size_t count)
 
 void ByteWriter::U16Array(const std::uint16_t* values, std::size_t count)
 {
-    const std::size_t at = mBytes.size();
-    mBytes.resize(at + 2 * count);
+    std::uint8_t* at = Append(2 * count);
     for (std::size_t i = 0; i < count; ++i)
-        StoreU16(mBytes.data() + at + 2 * i, values[i]);
+        StoreU16(at + 2 * i, values[i]);
+}
+
+std::uint8_t* ByteWriter::Append(std::size_t count)
+{
+    const std::size_t at = mBytes.size();
+    mBytes.resize(at + count);
+    return mBytes.data() + at;
 }
 
 void ByteWriter::FixedText(const std::string& text, std::size_t fieldSize)

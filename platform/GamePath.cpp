@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <system_error>
 #include <vector>
@@ -83,14 +84,31 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
 {
     if (!IsConfinedRelativePath(relative, why))
         return false;
+    const std::vector<std::wstring> parts = SplitComponents(relative);
+    // Most paths are spelled as on disk: then one look at the whole path is enough, since an exact
+    // match wins at every component.
+    fs::path exactPath = root;
+    for (const std::wstring& part : parts)
+        if (part != L".")
+            exactPath /= WidePath(part);
+    std::error_code exactError;
+    if (fs::exists(exactPath, exactError)) {
+        resolved = std::move(exactPath);
+        return true;
+    }
     fs::path current = root;
     bool existing = true;
-    for (const std::wstring& part : SplitComponents(relative)) {
+    bool spelledSoFar = true; // current is the start of exactPath
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::wstring& part = parts[i];
         if (part == L".")
             continue;
         fs::path exact = current / WidePath(part);
+        // The whole path spelled as given was looked at above.
+        const bool last = std::find_if(parts.begin() + std::ptrdiff_t(i) + 1, parts.end(),
+                                       [](const std::wstring& p) { return p != L"."; }) == parts.end();
         std::error_code ec;
-        if (!existing || fs::exists(exact, ec)) {
+        if (!existing || (!(last && spelledSoFar) && fs::exists(exact, ec))) {
             current = exact;
             continue;
         }
@@ -106,6 +124,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
             current = exact;
         } else {
             current = match;
+            spelledSoFar = false;
         }
     }
     resolved = current;

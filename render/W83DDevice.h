@@ -51,8 +51,17 @@ enum D3DRenderState : std::uint32_t {
     D3DRS_POINTSIZE = 154,
     D3DRS_POINTSPRITEENABLE = 156,
     D3DRS_POINTSCALEENABLE = 157,
+    D3DRS_POINTSCALE_A = 158,
+    D3DRS_POINTSCALE_B = 159,
+    D3DRS_POINTSCALE_C = 160,
+    D3DRS_STENCILFAIL = 53,
+    D3DRS_STENCILZFAIL = 54,
+    D3DRS_STENCILPASS = 55,
+    D3DRS_STENCILMASK = 58,
+    D3DRS_STENCILWRITEMASK = 59,
     D3DRS_DEPTHBIAS = 195,
 };
+enum : std::uint32_t { D3DSTENCILOP_KEEP = 1, D3DSTENCILOP_REPLACE = 3 };
 enum : std::uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
 enum : std::uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
 enum : std::uint32_t {
@@ -72,7 +81,7 @@ enum : std::uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2, 
 // Texture stage states, operations and arguments.
 enum D3DTextureStageState : std::uint32_t {
     D3DTSS_COLOROP = 1, D3DTSS_COLORARG1 = 2, D3DTSS_COLORARG2 = 3,
-    D3DTSS_ALPHAOP = 4, D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6
+    D3DTSS_ALPHAOP = 4, D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6, D3DTSS_TEXCOORDINDEX = 11
 };
 enum : std::uint32_t {
     D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4,
@@ -81,7 +90,7 @@ enum : std::uint32_t {
 enum : std::uint32_t { D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2, D3DTA_CONSTANT = 6 };
 
 // Primitives, vertex formats, pools, locks, transforms.
-enum D3DPrimitiveType : std::uint32_t { D3DPT_POINTLIST = 1, D3DPT_LINELIST = 2, D3DPT_TRIANGLELIST = 4 };
+enum D3DPrimitiveType : std::uint32_t { D3DPT_POINTLIST = 1, D3DPT_LINELIST = 2, D3DPT_LINESTRIP = 3, D3DPT_TRIANGLELIST = 4 };
 enum : std::uint32_t { D3DFVF_XYZ = 0x2, D3DFVF_NORMAL = 0x10, D3DFVF_DIFFUSE = 0x40, D3DFVF_TEX1 = 0x100 };
 inline constexpr std::uint32_t kFvfXyzTex = 0x102, kFvfXyzNormalTex = 0x112, kFvfXyzColourTex = 0x142;
 enum D3DPool : std::uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };

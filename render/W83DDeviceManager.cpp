@@ -194,12 +194,25 @@ std::function<std::unique_ptr<W83DAdapter>()>& AdapterMaker() {
 
 } // namespace
 
+static W83DDeviceManager::TextureManagerFactory& TextureFactory() {
+    static W83DDeviceManager::TextureManagerFactory make;
+    return make;
+}
+
 void SetW83DDeviceAdapterGL(std::function<std::unique_ptr<W83DAdapter>()> make) {
     AdapterMaker() = std::move(make);
 }
 
+void SetW83DTextureManagerFactoryGL(W83DDeviceManager::TextureManagerFactory make) {
+    TextureFactory() = std::move(make);
+}
+
 W83DDeviceManager& GetW83DDeviceManagerGL() {
     static W83DDeviceManager manager(AdapterMaker() ? AdapterMaker()() : std::make_unique<W83DRecordingAdapter>(),
-                                     [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); });
+                                     [](W83DDevice* device) -> std::unique_ptr<W83DTextureManager> {
+                                         if (TextureFactory())
+                                             return TextureFactory()(device);
+                                         return std::make_unique<W83DCountingTextureManager>(nullptr);
+                                     });
     return manager;
 }

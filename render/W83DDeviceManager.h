@@ -97,3 +97,6 @@ W83DDeviceManager& GetW83DDeviceManagerGL();
 // The program installs the adapter of its canvas layer before the first use; without one, the manager
 // runs on recording devices.
 void SetW83DDeviceAdapterGL(std::function<std::unique_ptr<W83DAdapter>()> make);
+// The texture managers the program's devices get (uploads of the render system); without one they only
+// count.
+void SetW83DTextureManagerFactoryGL(W83DDeviceManager::TextureManagerFactory make);

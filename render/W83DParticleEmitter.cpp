@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace R = W8ParticleRecord;
+namespace R = W8ParticleSystemLayout;
 
 namespace {
 
@@ -17,34 +17,28 @@ vl::Vec3 Rotate(vl::Vec3 v, vl::Vec3 axis, float angle) {
 
 } // namespace
 
-std::int32_t W83DParticleEmitter::GetInt(std::size_t at) const {
-    std::int32_t v;
-    std::memcpy(&v, &mRecord[at], 4);
-    return v;
+std::int32_t W83DParticleEmitter::GetInt(const RecordField& field) const {
+    return std::int32_t(RecordView(mRecord.data(), mRecord.size()).GetInt(field));
 }
 
-float W83DParticleEmitter::GetFloat(std::size_t at) const {
-    float v;
-    std::memcpy(&v, &mRecord[at], 4);
-    return v;
+float W83DParticleEmitter::GetFloat(const RecordField& field) const {
+    return RecordView(mRecord.data(), mRecord.size()).GetFloat(field);
 }
 
-vl::Vec3 W83DParticleEmitter::GetVec(std::size_t at) const {
-    return {GetFloat(at), GetFloat(at + 4), GetFloat(at + 8)};
+vl::Vec3 W83DParticleEmitter::GetVec(const RecordField& field) const {
+    return w8model::GetVec3(RecordView(mRecord.data(), mRecord.size()), field);
 }
 
-void W83DParticleEmitter::SetInt(std::size_t at, std::int32_t v) {
-    std::memcpy(&mRecord[at], &v, 4);
+void W83DParticleEmitter::SetInt(const RecordField& field, std::int32_t v) {
+    RecordView(mRecord.data(), mRecord.size()).SetInt(field, v);
 }
 
-void W83DParticleEmitter::SetFloat(std::size_t at, float v) {
-    std::memcpy(&mRecord[at], &v, 4);
+void W83DParticleEmitter::SetFloat(const RecordField& field, float v) {
+    RecordView(mRecord.data(), mRecord.size()).SetFloat(field, v);
 }
 
-void W83DParticleEmitter::SetVec(std::size_t at, vl::Vec3 v) {
-    SetFloat(at, v.x);
-    SetFloat(at + 4, v.y);
-    SetFloat(at + 8, v.z);
+void W83DParticleEmitter::SetVec(const RecordField& field, vl::Vec3 v) {
+    w8model::SetVec3(RecordView(mRecord.data(), mRecord.size()), field, v);
 }
 
 void W83DParticleEmitter::Release() {
@@ -68,47 +62,47 @@ void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<
     std::memcpy(mRecord.data(), record.data(), std::min(record.size(), mRecord.size()));
 
     // Capacity, delay and life are used as counts: keep them in range.
-    SetInt(R::nMaxPart, std::clamp(GetInt(R::nMaxPart), 1, kMaxParticles));
-    if (GetInt(R::nParticleCreationDelay) < 0)
-        SetInt(R::nParticleCreationDelay, 0);
-    if (GetInt(R::nLifeTime) < 0)
-        SetInt(R::nLifeTime, 0);
-    if (GetInt(R::nParticleBirthArea) == 1 && GetInt(R::nParticleCreationDelay) < 30)
-        SetInt(R::nParticleCreationDelay, 30);
-    const float maxDist = GetFloat(R::MaxDist);
-    SetFloat(R::MaxDist, maxDist * maxDist);
+    SetInt(R::kMaxPart, std::clamp(GetInt(R::kMaxPart), 1, kMaxParticles));
+    if (GetInt(R::kCreationDelay) < 0)
+        SetInt(R::kCreationDelay, 0);
+    if (GetInt(R::kLifeTime) < 0)
+        SetInt(R::kLifeTime, 0);
+    if (GetInt(R::kBirthArea) == 1 && GetInt(R::kCreationDelay) < 30)
+        SetInt(R::kCreationDelay, 30);
+    const float maxDist = GetFloat(R::kMaxDist);
+    SetFloat(R::kMaxDist, maxDist * maxDist);
 
-    const int capacity = GetInt(R::nMaxPart);
+    const int capacity = GetInt(R::kMaxPart);
     mParticles.assign(std::size_t(capacity), {});
     mPositions.assign(std::size_t(capacity), {});
 
-    const vl::Vec3 axis = GetVec(R::vRAxis);
-    const float angle = GetFloat(R::fRAngle);
+    const vl::Vec3 axis = GetVec(R::kAxis);
+    const float angle = GetFloat(R::kAngle);
     mDirection = vl::Vec3Normalize(Rotate({0, -1, 0}, axis, angle));
 
-    if (GetInt(R::VelocType) == 2)
-        SetFloat(R::InitVelocHi, (GetFloat(R::InitVelocHi) - GetFloat(R::InitVelocLo)) / 32767.0f);
-    if (GetInt(R::VelocDeviatType) == 3) {
+    if (GetInt(R::kVelocType) == 2)
+        SetFloat(R::kInitVelocHi, (GetFloat(R::kInitVelocHi) - GetFloat(R::kInitVelocLo)) / 32767.0f);
+    if (GetInt(R::kVelocDeviatType) == 3) {
         mDeviationAxisX = vl::Vec3Normalize(Rotate({1, 0, 0}, axis, angle));
         mDeviationAxisZ = vl::Vec3Normalize(Rotate({0, 0, 1}, axis, angle));
-        const float ax = GetFloat(R::VelocDeviatAngleOX) * 0.017453292f;
-        const float az = GetFloat(R::VelocDeviatAngleOZ) * 0.017453292f;
+        const float ax = GetFloat(R::kVelocDeviatAngleOX) * 0.017453292f;
+        const float az = GetFloat(R::kVelocDeviatAngleOZ) * 0.017453292f;
         mHalfAngleX = ax / 2;
         mHalfAngleZ = az / 2;
-        SetFloat(R::VelocDeviatAngleOX, ax / 32767.0f);
-        SetFloat(R::VelocDeviatAngleOZ, az / 32767.0f);
+        SetFloat(R::kVelocDeviatAngleOX, ax / 32767.0f);
+        SetFloat(R::kVelocDeviatAngleOZ, az / 32767.0f);
     }
-    SetFloat(R::fParticleSize, GetFloat(R::fParticleSize) / 500.0f);
+    SetFloat(R::kParticleSize, GetFloat(R::kParticleSize) / 500.0f);
     mBufferSize = std::uint32_t(capacity) * 12;
 
     vl::Vec3 half{};
-    if (GetInt(R::nParticleBirthArea) == 2) {
+    if (GetInt(R::kBirthArea) == 2) {
         mBoxAxes[0] = vl::Vec3Normalize(Rotate({0.1f, 0, 0}, axis, angle));
         mBoxAxes[1] = vl::Vec3Normalize(Rotate({0, 0, 0.1f}, axis, angle));
         mBoxAxes[2] = vl::Vec3Normalize(Rotate({0, 0.1f, 0}, axis, angle));
-        const vl::Vec3 dims = GetVec(R::vRectDims);
+        const vl::Vec3 dims = GetVec(R::kRectDims);
         half = (mBoxAxes[0] * dims.x + mBoxAxes[1] * dims.y + mBoxAxes[2] * dims.z) * 0.5f;
-        SetVec(R::vRectDims, dims / 32767.0f);
+        SetVec(R::kRectDims, dims / 32767.0f);
     }
     if (count > 0 && stride >= 12) {
         for (int i = 0; i < count; ++i) {
@@ -122,8 +116,8 @@ void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<
     }
     mBoundToVertex = !mBirthPoints.empty();
     if (!mBoundToVertex)
-        mBirthPoints.push_back(GetVec(R::vShift) - half);
-    mBirthTimer = std::uint32_t(GetInt(R::nParticleCreationDelay));
+        mBirthPoints.push_back(GetVec(R::kShift) - half);
+    mBirthTimer = std::uint32_t(GetInt(R::kCreationDelay));
 }
 
 bool W83DParticleEmitter::CreateBuffer(W83DDevice& device) {
@@ -135,7 +129,7 @@ bool W83DParticleEmitter::CreateBuffer(W83DDevice& device) {
 }
 
 void W83DParticleEmitter::Translate(vl::Vec3 offset) {
-    SetVec(R::vShift, GetVec(R::vShift) + offset);
+    SetVec(R::kShift, GetVec(R::kShift) + offset);
     for (vl::Vec3& p : mBirthPoints)
         p += offset;
 }
@@ -148,7 +142,7 @@ void W83DParticleEmitter::SetModelFrame(int frame) {
 }
 
 bool W83DParticleEmitter::IsActive() const {
-    const std::int32_t from = GetInt(R::nFrameFrom), to = GetInt(R::nFrameTo);
+    const std::int32_t from = GetInt(R::kFrameFrom), to = GetInt(R::kFrameTo);
     if (from == to)
         return true;
     if (to == -1)
@@ -159,7 +153,7 @@ bool W83DParticleEmitter::IsActive() const {
 vl::Vec3 W83DParticleEmitter::BirthOrigin() const {
     if (mBoundToVertex)
         return mBirthPoints[std::size_t(std::clamp(mModelFrame, 0, int(mBirthPoints.size()) - 1))];
-    return GetVec(R::vShift);
+    return GetVec(R::kShift);
 }
 
 void W83DParticleEmitter::AdvanceTexture(W83DParticleState& p, std::uint32_t elapsed) const {
@@ -189,7 +183,7 @@ void W83DParticleEmitter::DropOldest(int n) {
 }
 
 vl::Vec3 W83DParticleEmitter::NewVelocity() {
-    const std::int32_t velocType = GetInt(R::VelocType), deviatType = GetInt(R::VelocDeviatType);
+    const std::int32_t velocType = GetInt(R::kVelocType), deviatType = GetInt(R::kVelocDeviatType);
     if (velocType == 0 || deviatType == 0)
         return {};
     vl::Vec3 dir;
@@ -199,7 +193,7 @@ vl::Vec3 W83DParticleEmitter::NewVelocity() {
         break;
     case 3: {
         dir = mDirection;
-        const float ax = GetFloat(R::VelocDeviatAngleOX), az = GetFloat(R::VelocDeviatAngleOZ);
+        const float ax = GetFloat(R::kVelocDeviatAngleOX), az = GetFloat(R::kVelocDeviatAngleOZ);
         if (ax != 0.0f)
             dir = Rotate(dir, mDeviationAxisX, RandUnit() * ax - mHalfAngleX);
         if (az != 0.0f)
@@ -218,9 +212,9 @@ vl::Vec3 W83DParticleEmitter::NewVelocity() {
         return {}; // a deviation type the game does not define: the particle stays where it is born
     }
     if (velocType == 1)
-        return dir * GetFloat(R::InitVelocConst);
+        return dir * GetFloat(R::kInitVelocConst);
     if (velocType == 2)
-        return dir * (GetFloat(R::InitVelocLo) + RandUnit() * GetFloat(R::InitVelocHi));
+        return dir * (GetFloat(R::kInitVelocLo) + RandUnit() * GetFloat(R::kInitVelocHi));
     return {};
 }
 
@@ -235,10 +229,10 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     vl::Vec3 origin = BirthOrigin();
     if (mirror)
         origin.z = -origin.z;
-    const bool distanceDeath = GetInt(R::DeathCause) == 2;
-    const float maxDistSq = GetFloat(R::MaxDist);
-    const bool accelerate = GetInt(R::bIsAccel) != 0;
-    const vl::Vec3 accel = GetVec(R::vAcceleration);
+    const bool distanceDeath = GetInt(R::kDeathCause) == 2;
+    const float maxDistSq = GetFloat(R::kMaxDist);
+    const bool accelerate = GetInt(R::kIsAccel) != 0;
+    const vl::Vec3 accel = GetVec(R::kAcceleration);
     for (int i = 0; i < mCount;) {
         W83DParticleState& p = mParticles[std::size_t(i)];
         vl::Vec3& pos = mPositions[std::size_t(i)];
@@ -258,7 +252,7 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     }
 
     // How many are born.
-    const std::int64_t delay = GetInt(R::nParticleCreationDelay);
+    const std::int64_t delay = GetInt(R::kCreationDelay);
     std::int64_t n;
     if (delay > 0) {
         n = std::int64_t(mBirthTimer / std::uint64_t(delay));
@@ -267,7 +261,7 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
         n = capacity - mCount;
     }
     const int freePlaces = capacity - mCount;
-    if (GetFloat(R::fDeathNewborn) == 0.0f) {
+    if (GetFloat(R::kDeathNewborn) == 0.0f) {
         n = std::min<std::int64_t>(n, freePlaces);
     } else {
         n = std::min<std::int64_t>(n, capacity);
@@ -279,9 +273,9 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
         mStarted = true;
         const int first = mCount;
         const vl::Vec3 birth = mBoundToVertex ? BirthOrigin() : mBirthPoints.front();
-        const bool box = GetInt(R::nParticleBirthArea) == 2;
-        const vl::Vec3 dims = GetVec(R::vRectDims);
-        const std::uint32_t life = std::uint32_t(GetInt(R::nLifeTime));
+        const bool box = GetInt(R::kBirthArea) == 2;
+        const vl::Vec3 dims = GetVec(R::kRectDims);
+        const std::uint32_t life = std::uint32_t(GetInt(R::kLifeTime));
         for (int k = 0; k < n; ++k) {
             W83DParticleState& p = mParticles[std::size_t(mCount)];
             p.lifeLeft = life;

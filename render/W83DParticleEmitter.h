@@ -7,6 +7,7 @@
 #include "platform/Math3D.h"
 #include "platform/MsvcRand.h"
 #include "render/W83DRenderParts.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <array>
 #include <cstdint>
@@ -14,17 +15,6 @@
 #include <vector>
 
 class W83DDevice;
-
-// Field offsets of the 550-byte particle system record.
-namespace W8ParticleRecord {
-inline constexpr std::size_t kSize = 550;
-inline constexpr std::size_t vShift = 65, fRAngle = 77, vRAxis = 81, nMaxPart = 105, vRectDims = 109, bIsAccel = 121,
-                             vAcceleration = 125, DeathCause = 141, fDeathNewborn = 145, MaxDist = 157,
-                             nLifeTime = 173, nParticleBirthArea = 177, nParticleCreationDelay = 181, VelocType = 189,
-                             InitVelocConst = 193, InitVelocLo = 197, InitVelocHi = 201, fParticleSize = 205,
-                             VelocDeviatType = 221, VelocDeviatAngleOX = 225, VelocDeviatAngleOZ = 229, Material = 237,
-                             nFrameFrom = 542, nFrameTo = 546;
-} // namespace W8ParticleRecord
 
 struct W83DParticleState {
     std::uint32_t lifeLeft = 0;
@@ -59,22 +49,23 @@ public:
     const W83DParticleState& Particle(int i) const { return mParticles[std::size_t(i)]; }
     vl::Vec3 Position(int i) const { return mPositions[std::size_t(i)]; }
     std::uint32_t BufferSize() const { return mBufferSize; }
-    std::int32_t CreationDelay() const { return GetInt(W8ParticleRecord::nParticleCreationDelay); }
-    float ParticleSize() const { return GetFloat(W8ParticleRecord::fParticleSize); }
+    std::int32_t CreationDelay() const { return GetInt(W8ParticleSystemLayout::kCreationDelay); }
+    float ParticleSize() const { return GetFloat(W8ParticleSystemLayout::kParticleSize); }
     bool IsStarted() const { return mStarted; }
     int ModelFrame() const { return mModelFrame; }
-    const std::array<std::uint8_t, W8ParticleRecord::kSize>& Record() const { return mRecord; }
+    const std::array<std::uint8_t, W8ParticleSystemLayout::kSize>& Record() const { return mRecord; }
     void Seed(std::uint32_t seed) { mRand.Seed(seed); }
 
     W83DFaceGroup group; // material, texture and position buffer of the particles
 
 private:
-    std::int32_t GetInt(std::size_t at) const;
-    float GetFloat(std::size_t at) const;
-    vl::Vec3 GetVec(std::size_t at) const;
-    void SetInt(std::size_t at, std::int32_t v);
-    void SetFloat(std::size_t at, float v);
-    void SetVec(std::size_t at, vl::Vec3 v);
+    // Fields of the record (W8ParticleSystemLayout).
+    std::int32_t GetInt(const RecordField& field) const;
+    float GetFloat(const RecordField& field) const;
+    vl::Vec3 GetVec(const RecordField& field) const;
+    void SetInt(const RecordField& field, std::int32_t v);
+    void SetFloat(const RecordField& field, float v);
+    void SetVec(const RecordField& field, vl::Vec3 v);
     vl::Vec3 BirthOrigin() const;
     void AdvanceTexture(W83DParticleState& p, std::uint32_t elapsed) const;
     void RemoveParticle(int i);
@@ -82,7 +73,7 @@ private:
     vl::Vec3 NewVelocity();
     float RandUnit() { return float(mRand.Next()); }
 
-    std::array<std::uint8_t, W8ParticleRecord::kSize> mRecord{};
+    std::array<std::uint8_t, W8ParticleSystemLayout::kSize> mRecord{};
     std::vector<W83DParticleState> mParticles; // capacity nMaxPart; the first mCount live, oldest first
     std::vector<vl::Vec3> mPositions;
     int mCount = 0;

@@ -53,6 +53,14 @@ std::string RenderStateName(D3DRenderState state) {
     case D3DRS_POINTSIZE: return "POINTSIZE";
     case D3DRS_POINTSPRITEENABLE: return "POINTSPRITEENABLE";
     case D3DRS_POINTSCALEENABLE: return "POINTSCALEENABLE";
+    case D3DRS_POINTSCALE_A: return "POINTSCALE_A";
+    case D3DRS_POINTSCALE_B: return "POINTSCALE_B";
+    case D3DRS_POINTSCALE_C: return "POINTSCALE_C";
+    case D3DRS_STENCILFAIL: return "STENCILFAIL";
+    case D3DRS_STENCILZFAIL: return "STENCILZFAIL";
+    case D3DRS_STENCILPASS: return "STENCILPASS";
+    case D3DRS_STENCILMASK: return "STENCILMASK";
+    case D3DRS_STENCILWRITEMASK: return "STENCILWRITEMASK";
     case D3DRS_DEPTHBIAS: return "DEPTHBIAS";
     }
     return std::to_string(std::uint32_t(state));
@@ -150,7 +158,7 @@ std::uint32_t W83DRecordingDevice::Release() {
 }
 
 HRESULT3D W83DRecordingDevice::TestCooperativeLevel() {
-    const HRESULT3D hr = mLost ? D3DERR_DEVICELOST : D3D_OK;
+    const HRESULT3D hr = mLost ? D3DERR_DEVICELOST : mNeedsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
     Write("TestCooperativeLevel() = " + ResultText(hr));
     return hr;
 }

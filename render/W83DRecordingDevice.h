@@ -88,6 +88,8 @@ public:
     void FailNextCreations(int n) { mFailCreations = n; }
     // A lost device answers every test and reset with D3DERR_DEVICELOST until restored.
     void SetLost(bool lost) { mLost = lost; }
+    // A device that can be reset answers the cooperative-level test with D3DERR_DEVICENOTRESET.
+    void SetNeedsReset(bool needs) { mNeedsReset = needs; }
     // The result the next Reset gives (once).
     void FailNextReset(HRESULT3D hr) { mResetResult = hr; }
     // Stored states; 0 when never set.
@@ -108,6 +110,7 @@ private:
     std::uint32_t mNextBufferId = 1;
     int mFailCreations = 0;
     bool mLost = false;
+    bool mNeedsReset = false;
     bool mInScene = false;
     HRESULT3D mResetResult = D3D_OK;
     std::map<std::uint32_t, std::uint32_t> mRenderStates;

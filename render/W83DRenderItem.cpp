@@ -53,6 +53,33 @@ int W83DRenderItem::FindSubsetOfFace(std::int32_t face) const {
     return -1;
 }
 
+void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t count, std::uint32_t format, bool openGL) {
+    const int stride = VertexStride(format, openGL);
+    const int inStride = mesh.GetVertexStride();
+    const std::uint8_t* in = mesh.Vertices();
+    if (!in || stride <= 0)
+        return;
+    if (!openGL) {
+        std::memcpy(out, in, std::size_t(count) * std::size_t(stride));
+        return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint8_t* v = in + std::size_t(i) * std::size_t(inStride);
+        std::uint8_t* o = out + std::size_t(i) * std::size_t(stride);
+        if (format == kFvfXyzColourTex) {
+            W83DGLColorVertex gl;
+            gl.Assign(v);
+            std::memcpy(o, &gl, sizeof gl);
+        } else {
+            std::memcpy(o, v, std::size_t(stride));
+            float z;
+            std::memcpy(&z, o + 8, 4);
+            z = -z;
+            std::memcpy(o + 8, &z, 4);
+        }
+    }
+}
+
 W83DRenderMaterial MakeRenderMaterial(const W8Material& m, std::uint8_t blendMode) {
     W83DRenderMaterial r;
     const vl::Vec3 ambient = m.GetColour(W8Material::offAmbient);
@@ -100,26 +127,7 @@ bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const s
         item.Clear();
         return false;
     }
-    auto* out = static_cast<std::uint8_t*>(data);
-    const std::uint8_t* in = mesh.Vertices();
-    const int inStride = mesh.GetVertexStride();
-    for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
-        const std::uint8_t* v = in + std::size_t(i) * std::size_t(inStride);
-        std::uint8_t* o = out + std::size_t(i) * std::size_t(stride);
-        if (openGL && item.vertexFormat == kFvfXyzColourTex) {
-            W83DGLColorVertex gl;
-            gl.Assign(v);
-            std::memcpy(o, &gl, sizeof gl);
-        } else {
-            std::memcpy(o, v, std::size_t(stride));
-            if (openGL) {
-                float z;
-                std::memcpy(&z, o + 8, 4);
-                z = -z;
-                std::memcpy(o + 8, &z, 4);
-            }
-        }
-    }
+    CopyMeshVertices(static_cast<std::uint8_t*>(data), mesh, mesh.vertexCount, item.vertexFormat, openGL);
     item.vertexBuffer->Unlock();
 
     // One subset per run of faces with the same material; one render material per material used.

@@ -72,6 +72,11 @@ public:
 // ambient and the emissive colour; opacity and the texture slot decide the blend).
 W83DRenderMaterial MakeRenderMaterial(const W8Material& material, std::uint8_t blendMode);
 
+// Copies count vertices of a mesh into a locked buffer of the device's layout (OpenGL: z mirrored,
+// colour vertices widened).
+void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t count, std::uint32_t format,
+                      bool openGL);
+
 // Builds an item from a mesh and its materials on a device: one vertex buffer holding every frame, one
 // subset per run of faces with the same material, one render material per material used. No textures are
 // loaded (the caller asks its texture manager and fills item.textures). False when the mesh is not

@@ -13,10 +13,6 @@ const int kPickOrder[] = {15, 1, 14, 19, 13, 44, 47, 16, 17, 21, 23, 22, 20, 18,
 const int kSkyOrder[] = {26, 25, 24};
 constexpr std::int32_t kIndexThreshold = 64; // items with fewer faces are searched directly
 
-bool IsSkyLayer(int layer) {
-    return layer >= 24 && layer <= 26;
-}
-
 float DistanceToLine(vl::Vec3 p, vl::Vec3 a, vl::Vec3 d) {
     const float dd = vl::Vec3Dot(d, d);
     if (dd <= 0.0f)
@@ -31,6 +27,10 @@ void SortUnique(std::vector<std::int32_t>& v) {
 }
 
 } // namespace
+
+bool IsSkyLayer(int kind) {
+    return kind >= 24 && kind <= 26;
+}
 
 W83DScene::W83DScene() {
     for (int layer = 0; layer < 64; ++layer)

@@ -13,6 +13,9 @@
 #include <set>
 #include <vector>
 
+// True for the sky layers 24 to 26.
+bool IsSkyLayer(int kind);
+
 struct W83DPickRecord {
     vl::Vec3 origin;
     vl::Vec3 direction;
@@ -44,6 +47,9 @@ public:
     using Callback = std::function<void(int code, const void* argument, int value)>;
 
     W83DScene();
+    virtual ~W83DScene() = default;
+    W83DScene(const W83DScene&) = delete;
+    W83DScene& operator=(const W83DScene&) = delete;
 
     std::vector<W83DRenderItem>& Layer(int layer) { return mLayers[layer]; }
     const std::vector<W83DRenderItem>& Layer(int layer) const;
@@ -96,6 +102,10 @@ public:
     Callback callback;
     int renderCount = 0; // redraws asked for (the window draws on each)
 
+protected:
+    // A redraw asked for by picking; the render window draws a frame.
+    virtual void Render() { ++renderCount; }
+
 private:
     struct IndexEntry {
         const W83DVertexBuffer* buffer = nullptr;
@@ -103,7 +113,6 @@ private:
         std::int32_t faces = -1;
         W83DTriangleIndex index;
     };
-    void Render() { ++renderCount; }
     void Notify();
     const W83DTriangleIndex* IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item);
     bool ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DTriangleIndex::Triangle>& out) const;

@@ -3,38 +3,11 @@
 #include "ui/RegistryBinary.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 const wchar_t* const kKey = L"VL3DDeviceManager\\";
 const wchar_t* const kValue = L"Settings";
-
-void PutInt(std::uint8_t* p, std::int32_t v) {
-    const std::uint32_t u = std::uint32_t(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = std::uint8_t(u >> (8 * i));
-}
-
-std::int32_t GetInt(const std::uint8_t* p) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= std::uint32_t(p[i]) << (8 * i);
-    return std::int32_t(u);
-}
-
-void PutFloat(std::uint8_t* p, float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    PutInt(p, std::int32_t(u));
-}
-
-float GetFloatAt(const std::uint8_t* p) {
-    const std::uint32_t u = std::uint32_t(GetInt(p));
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 
 struct Instance {
     W83DSettings settings;
@@ -49,28 +22,32 @@ Instance& TheInstance() {
 } // namespace
 
 std::array<std::uint8_t, W83DSettings::kSize> W83DSettings::ToBytes() const {
+    namespace L = W83DSettingsLayout;
     std::array<std::uint8_t, kSize> b{};
-    PutInt(&b[0], vertexProcessing);
-    PutInt(&b[4], depthFormat);
-    PutInt(&b[8], renderSystem);
-    PutFloat(&b[12], red);
-    PutFloat(&b[16], green);
-    PutFloat(&b[20], blue);
-    PutFloat(&b[24], alpha);
-    std::copy(reserved.begin(), reserved.end(), b.begin() + 28);
+    RecordView v(b.data(), b.size());
+    v.SetInt(L::kVertexProcessing, vertexProcessing);
+    v.SetInt(L::kDepthFormat, depthFormat);
+    v.SetInt(L::kRenderSystem, renderSystem);
+    const float colour[] = {red, green, blue, alpha};
+    for (int k = 0; k < L::kColour.count; ++k)
+        v.SetFloat(L::kColour, colour[k], k);
+    std::copy(reserved.begin(), reserved.end(), b.begin() + L::kReserved.offset);
     return b;
 }
 
 void W83DSettings::FromBytes(const std::uint8_t* b) {
+    namespace L = W83DSettingsLayout;
     const W83DSettings defaults;
-    vertexProcessing = GetInt(&b[0]);
-    depthFormat = GetInt(&b[4]);
-    renderSystem = GetInt(&b[8]);
-    red = GetFloatAt(&b[12]);
-    green = GetFloatAt(&b[16]);
-    blue = GetFloatAt(&b[20]);
-    alpha = GetFloatAt(&b[24]);
-    std::copy(b + 28, b + kSize, reserved.begin());
+    const RecordView v(b, kSize);
+    vertexProcessing = std::int32_t(v.GetInt(L::kVertexProcessing));
+    depthFormat = std::int32_t(v.GetInt(L::kDepthFormat));
+    renderSystem = std::int32_t(v.GetInt(L::kRenderSystem));
+    red = v.GetFloat(L::kColour, 0);
+    green = v.GetFloat(L::kColour, 1);
+    blue = v.GetFloat(L::kColour, 2);
+    alpha = v.GetFloat(L::kColour, 3);
+    const std::uint8_t* kept = v.GetBytes(L::kReserved);
+    std::copy(kept, kept + L::kReserved.size, reserved.begin());
     if (alpha == 0.0f) {
         red = defaults.red;
         green = defaults.green;

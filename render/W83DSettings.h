@@ -4,18 +4,32 @@
 // 72-byte binary value "Settings" under the profile key's "VL3DDeviceManager\" key; bytes 28 to 71 are
 // reserved and written back as read.
 
+#include "app/RecordLayout.h"
+
 #include <array>
 #include <cstdint>
 
+// The stored record.
+namespace W83DSettingsLayout {
+inline constexpr std::size_t kSize = 72;
+inline constexpr RecordField kVertexProcessing{"vertexProcessing", 0, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kDepthFormat{"depthFormat", 4, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kRenderSystem{"renderSystem", 8, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kColour{"colour", 12, 4, 4, RecordFieldKind::F32}; // red, green, blue, alpha
+inline constexpr RecordField kReserved{"reserved", 28, 44, 1, RecordFieldKind::Raw};
+inline constexpr RecordField kFields[] = {kVertexProcessing, kDepthFormat, kRenderSystem, kColour, kReserved};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace W83DSettingsLayout
+
 struct W83DSettings {
-    static constexpr std::size_t kSize = 72;
+    static constexpr std::size_t kSize = W83DSettingsLayout::kSize;
     static constexpr std::int32_t kRenderDirect3D = 0, kRenderOpenGL = 1;
 
     std::int32_t vertexProcessing = 64;
     std::int32_t depthFormat = 75;
     std::int32_t renderSystem = 0;
     float red = 0.3f, green = 0.0f, blue = 0.3f, alpha = 1.0f;
-    std::array<std::uint8_t, 44> reserved{};
+    std::array<std::uint8_t, W83DSettingsLayout::kReserved.size> reserved{};
 
     // Little-endian record bytes.
     std::array<std::uint8_t, kSize> ToBytes() const;

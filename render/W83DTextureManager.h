@@ -36,6 +36,8 @@ void SetProgramModelsFolder(const std::filesystem::path& folder);
 class W83DTextureManager {
 public:
     explicit W83DTextureManager(CW8GameStore* store) : mStore(store) {}
+    // The game whose archives and folders textures come from (null: only the program's own).
+    void SetStore(CW8GameStore* store) { mStore = store; }
     virtual ~W83DTextureManager() = default;
     W83DTextureManager(const W83DTextureManager&) = delete;
     W83DTextureManager& operator=(const W83DTextureManager&) = delete;

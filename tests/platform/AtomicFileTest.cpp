@@ -188,6 +188,28 @@ TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed)
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"settings", "victim"}));
 }
 
+// Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link
+// planted there) are replaced; the save goes through and leaves none of them behind.
+TEST(AtomicFile, LeftoversAtTheBackupAreReplaced)
+{
+    const std::string pid = std::to_string(::getpid());
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a planted link" : "a stale file");
+        fs::path folder = fixtures::MakeTempFolder(link ? "atomic-stale-link" : "atomic-stale-backup");
+        fixtures::WriteText((folder / "victim").string(), "keep me");
+        fixtures::WriteText((folder / "settings").string(), "old");
+        fixtures::WriteText((folder / (".settings.vltmp" + pid)).string(), "stale temporary");
+        if (link)
+            fs::create_symlink(folder / "victim", folder / (".settings.vlbak" + pid));
+        else
+            fixtures::WriteText((folder / (".settings.vlbak" + pid)).string(), "stale backup");
+        ASSERT_TRUE(vl::WriteFileAtomic(folder / "settings", "new", 3));
+        EXPECT_EQ(fixtures::ReadFile((folder / "settings").string()), Bytes("new"));
+        EXPECT_EQ(fixtures::ReadFile((folder / "victim").string()), Bytes("keep me"));
+        EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"settings", "victim"}));
+    }
+}
+
 TEST(AtomicFile, ReadWholeFileReportsAMissingFile)
 {
     std::vector<std::uint8_t> bytes{1, 2};

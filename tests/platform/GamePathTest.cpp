@@ -27,6 +27,12 @@ TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation)
     EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
     ASSERT_TRUE(vl::ResolveGamePath(root, L"data/new folder\\x.lvl", resolved));
     EXPECT_EQ(resolved, root / "Data" / "new folder" / "x.lvl");
+    // Where names differ only in case, the one spelled as asked wins.
+    fixtures::WriteText((root / "data" / "Databases" / "items.dbs").string(), "y");
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"data\\.\\Databases\\items.dbs", resolved));
+    EXPECT_EQ(resolved, root / "data" / "Databases" / "items.dbs");
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"Data\\databases\\ITEMS.DBS", resolved));
+    EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
 }
 
 TEST(GamePath, RefusesPathsThatLeaveTheirRoot)

@@ -35,15 +35,15 @@ protected:
 };
 
 std::vector<std::uint8_t> Record() {
-    return std::vector<std::uint8_t>(W8ParticleRecord::kSize, 0);
+    return std::vector<std::uint8_t>(W8ParticleSystemLayout::kSize, 0);
 }
 
-void PutInt(std::vector<std::uint8_t>& r, std::size_t at, std::int32_t v) {
-    std::memcpy(&r[at], &v, 4);
+void PutInt(std::vector<std::uint8_t>& r, const RecordField& field, std::int32_t v) {
+    RecordView(r.data(), r.size()).SetInt(field, v);
 }
 
-void PutFloat(std::vector<std::uint8_t>& r, std::size_t at, float v) {
-    std::memcpy(&r[at], &v, 4);
+void PutFloat(std::vector<std::uint8_t>& r, const RecordField& field, float v) {
+    RecordView(r.data(), r.size()).SetFloat(field, v);
 }
 
 } // namespace
@@ -197,13 +197,13 @@ TEST(W83DPointSpriteList, GroupsByNameAndColour) {
 }
 
 TEST(W83DParticleEmitter, BirthsDeathsAndActivity) {
-    namespace R = W8ParticleRecord;
+    namespace R = W8ParticleSystemLayout;
     // Four newborns due at once, 30 ms apart: ages 90, 60, 30 and 0.
     auto record = Record();
-    PutInt(record, R::nMaxPart, 10);
-    PutInt(record, R::nLifeTime, 40);
-    PutInt(record, R::nParticleCreationDelay, 30);
-    PutInt(record, R::nParticleBirthArea, 0);
+    PutInt(record, R::kMaxPart, 10);
+    PutInt(record, R::kLifeTime, 40);
+    PutInt(record, R::kCreationDelay, 30);
+    PutInt(record, R::kBirthArea, 0);
     W83DParticleEmitter e;
     e.Setup(record);
     e.Update(90, false); // the timer starts at one delay: 120 ms, four births
@@ -217,38 +217,38 @@ TEST(W83DParticleEmitter, BirthsDeathsAndActivity) {
 
     // Delay 0 fills up to capacity; a point birth area runs at least 30 ms apart.
     auto fill = Record();
-    PutInt(fill, R::nMaxPart, 5);
-    PutInt(fill, R::nLifeTime, 100);
+    PutInt(fill, R::kMaxPart, 5);
+    PutInt(fill, R::kLifeTime, 100);
     W83DParticleEmitter full;
     full.Setup(fill);
     full.Update(1, false);
     EXPECT_EQ(full.Count(), 5);
     full.Update(99, false); // dies at 100: every one of them
     EXPECT_EQ(full.Count(), 5); // and the dead are replaced at once
-    PutInt(fill, R::nParticleBirthArea, 1);
-    PutInt(fill, R::nParticleCreationDelay, 10);
+    PutInt(fill, R::kBirthArea, 1);
+    PutInt(fill, R::kCreationDelay, 10);
     W83DParticleEmitter point;
     point.Setup(fill);
     EXPECT_EQ(point.CreationDelay(), 30);
 
     // Bad values are kept in range: capacity 1..10,000, delays not negative.
     auto bad = Record();
-    PutInt(bad, R::nMaxPart, -4);
-    PutInt(bad, R::nParticleCreationDelay, -100);
-    PutInt(bad, R::nLifeTime, -1);
-    PutInt(bad, R::VelocType, 1);
-    PutInt(bad, R::VelocDeviatType, 9); // no such type: the particles stay put
-    PutFloat(bad, R::InitVelocConst, 5);
+    PutInt(bad, R::kMaxPart, -4);
+    PutInt(bad, R::kCreationDelay, -100);
+    PutInt(bad, R::kLifeTime, -1);
+    PutInt(bad, R::kVelocType, 1);
+    PutInt(bad, R::kVelocDeviatType, 9); // no such type: the particles stay put
+    PutFloat(bad, R::kInitVelocConst, 5);
     W83DParticleEmitter clamped;
     clamped.Setup(bad);
     EXPECT_EQ(clamped.Capacity(), 1);
     clamped.Update(1000, false);
-    PutInt(bad, R::nMaxPart, 2000000000);
+    PutInt(bad, R::kMaxPart, 2000000000);
     clamped.Setup(bad);
     EXPECT_EQ(clamped.Capacity(), W83DParticleEmitter::kMaxParticles);
     auto moving = bad;
-    PutInt(moving, R::nMaxPart, 1);
-    PutInt(moving, R::nLifeTime, 1000);
+    PutInt(moving, R::kMaxPart, 1);
+    PutInt(moving, R::kLifeTime, 1000);
     clamped.Setup(moving);
     clamped.Update(10, false);
     ASSERT_EQ(clamped.Count(), 1);
@@ -256,10 +256,10 @@ TEST(W83DParticleEmitter, BirthsDeathsAndActivity) {
 
     // Open-ended frame range: inactive before frame 5, then active for good once started.
     auto ranged = Record();
-    PutInt(ranged, R::nMaxPart, 3);
-    PutInt(ranged, R::nLifeTime, 1000);
-    PutInt(ranged, R::nFrameFrom, 5);
-    PutInt(ranged, R::nFrameTo, -1);
+    PutInt(ranged, R::kMaxPart, 3);
+    PutInt(ranged, R::kLifeTime, 1000);
+    PutInt(ranged, R::kFrameFrom, 5);
+    PutInt(ranged, R::kFrameTo, -1);
     W83DParticleEmitter r;
     r.Setup(ranged);
     r.SetModelFrame(4);
@@ -270,28 +270,28 @@ TEST(W83DParticleEmitter, BirthsDeathsAndActivity) {
     EXPECT_EQ(r.Count(), 3);
     r.SetModelFrame(0);
     EXPECT_TRUE(r.IsActive());
-    PutInt(ranged, R::nFrameTo, 6);
+    PutInt(ranged, R::kFrameTo, 6);
     r.Setup(ranged);
     EXPECT_FALSE(r.IsActive());
-    PutInt(ranged, R::nFrameFrom, 0);
-    PutInt(ranged, R::nFrameTo, 0);
+    PutInt(ranged, R::kFrameFrom, 0);
+    PutInt(ranged, R::kFrameTo, 0);
     r.Setup(ranged);
     r.SetModelFrame(7);
     EXPECT_TRUE(r.IsActive());
 }
 
 TEST(W83DParticleEmitter, DistanceDeathNewbornsAndPicking) {
-    namespace R = W8ParticleRecord;
+    namespace R = W8ParticleSystemLayout;
     auto record = Record();
-    PutInt(record, R::nMaxPart, 2);
-    PutInt(record, R::nLifeTime, 100000);
-    PutInt(record, R::nParticleCreationDelay, 100);
-    PutInt(record, R::VelocType, 1);
-    PutInt(record, R::VelocDeviatType, 2);
-    PutFloat(record, R::InitVelocConst, 10); // straight down, 10 units a second
-    PutInt(record, R::DeathCause, 2);
-    PutFloat(record, R::MaxDist, 3);
-    PutFloat(record, R::fParticleSize, 500 * 4); // size 4
+    PutInt(record, R::kMaxPart, 2);
+    PutInt(record, R::kLifeTime, 100000);
+    PutInt(record, R::kCreationDelay, 100);
+    PutInt(record, R::kVelocType, 1);
+    PutInt(record, R::kVelocDeviatType, 2);
+    PutFloat(record, R::kInitVelocConst, 10); // straight down, 10 units a second
+    PutInt(record, R::kDeathCause, 2);
+    PutFloat(record, R::kMaxDist, 3);
+    PutFloat(record, R::kParticleSize, 500 * 4); // size 4
     W83DParticleEmitter e;
     e.Setup(record);
     W83DRef<W83DRecordingDevice> device(new W83DRecordingDevice());
@@ -311,8 +311,8 @@ TEST(W83DParticleEmitter, DistanceDeathNewbornsAndPicking) {
     EXPECT_EQ(e.Count(), 1);
 
     // With death for newborns, a full emitter drops its oldest for each birth.
-    PutInt(record, R::DeathCause, 0);
-    PutFloat(record, R::fDeathNewborn, 1);
+    PutInt(record, R::kDeathCause, 0);
+    PutFloat(record, R::kDeathNewborn, 1);
     e.Setup(record);
     e.Update(0, false);
     e.Update(100, false);

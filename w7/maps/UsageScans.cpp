@@ -2,20 +2,19 @@
 
 #include "w7/maps/BuiltInLists.h"
 #include "w7/maps/EventFieldCodec.h"
+#include "w7/maps/W7MapParts.h"
 
 #include <algorithm>
 
 namespace {
 
-int Highest(W7Layout layout) { return layout == W7Layout::W6 ? 8 : 12; }
-
-// Monster bytes of encounter row (monster set) `row` of part A.
+// Monster bytes of encounter row (monster set) `row` of part A; both games' sets are alike.
 bool RowHolds(const std::uint8_t* partA, int row, int monster)
 {
-    for (int i = 0; i < 12; ++i)
-        if (partA[row * 12 + i] == std::uint8_t(monster))
-            return true;
-    return false;
+    const RecordField& sets = W7MapPartA::kMonsterSets;
+    static_assert(W6MapPartA::kMonsterSets.offset == sets.offset && W6MapPartA::kMonsterSets.size == sets.size);
+    const std::uint8_t* set = partA + sets.At(row);
+    return std::find(set, set + sets.size, std::uint8_t(monster)) != set + sets.size;
 }
 
 } // namespace
@@ -214,7 +213,7 @@ void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
             if (t.Param(s) & tableBit) {
                 int row = t.Extra(s);
                 // Rows past the map's monster sets are not read.
-                if (row > Highest(layout) || row >= GetMapDims(layout).monsterSets)
+                if (row >= GetMapDims(layout).monsterSets)
                     continue;
                 hit = RowHolds(a, row, monster);
             } else {

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "app/W7Records.h"
+#include "w7/maps/W7MapParts.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -11,8 +12,10 @@
 namespace {
 
 constexpr W7MapDims kDims[2] = {
-    {12, 144, 8, 80, W7MapRecord::kPartASize[0], W7MapRecord::kPartBSize[0]},
-    {16, 240, 12, 128, W7MapRecord::kPartASize[1], W7MapRecord::kPartBSize[1]},
+    {W6MapPartA::kQuadrantX.count, W6MapPartB::kData1.count, W6MapPartA::kMonsterSets.count, 80,
+     int(W6MapPartA::kSize), int(W6MapPartB::kSize)},
+    {W7MapPartA::kQuadrantX.count, W7MapPartB::kData1.count, W7MapPartA::kMonsterSets.count, 128,
+     int(W7MapPartA::kSize), int(W7MapPartB::kSize)},
 };
 
 constexpr unsigned kIdsEventKindNames = 710;
@@ -23,19 +26,66 @@ constexpr unsigned kIdsTimeCheckW7 = 714;
 
 bool W6(W7Layout layout) { return layout == W7Layout::W6; }
 
-// Part A offsets by game.
-struct PartAOffsets {
+// Where part A keeps each kind of cell value, by game.
+struct PartAPlaces {
     int northWalls, eastWalls, quadX, quadY, feature, facing, quadSets, quadChance;
     int planes[4]; // -1 where the game keeps no plane
 };
-constexpr PartAOffsets kPartA[2] = {
-    {96, 288, 480, 492, 504, 888, 1322, 1334, {1082, 1178, -1, -1}},
-    {144, 656, 1168, 1184, 1200, 1968, 2736, 2752, {2224, 2352, 2480, 2608}},
+constexpr PartAPlaces kPartA[2] = {
+    {W6MapPartA::kNorthWalls.offset,
+     W6MapPartA::kEastWalls.offset,
+     W6MapPartA::kQuadrantX.offset,
+     W6MapPartA::kQuadrantY.offset,
+     W6MapPartA::kTerrain.offset,
+     W6MapPartA::kFacing.offset,
+     W6MapPartA::kQuadrantSets.offset,
+     W6MapPartA::kQuadrantChance.offset,
+     {W6MapPartA::kPlane1.offset, W6MapPartA::kPlane2.offset, -1, -1}},
+    {W7MapPartA::kNorthWalls.offset,
+     W7MapPartA::kEastWalls.offset,
+     W7MapPartA::kQuadrantX.offset,
+     W7MapPartA::kQuadrantY.offset,
+     W7MapPartA::kTerrain.offset,
+     W7MapPartA::kFacing.offset,
+     W7MapPartA::kQuadrantSets.offset,
+     W7MapPartA::kQuadrantChance.offset,
+     {W7MapPartA::kPlane1.offset, W7MapPartA::kPlane2.offset, W7MapPartA::kPlane3.offset,
+      W7MapPartA::kPlane4.offset}},
 };
-constexpr int kW6BattleX = 1274;
-constexpr int kW6BattleY = 1298;
+constexpr int kW6BattleX = W6MapPartA::kBattleX.offset;
+constexpr int kW6BattleY = W6MapPartA::kBattleY.offset;
+// Packed cell values: bytes of one row of a quadrant.
+constexpr int kNibbleRowBytes = 4;                              // 4 bits a cell
+constexpr int kW7TerrainRowBytes = W7MapPartA::kTerrain.size / 8; // 6 bits a cell
+static_assert(W6MapPartA::kTerrain.size == 8 * kNibbleRowBytes && W7MapPartA::kNorthWalls.size == 8 * kNibbleRowBytes);
+constexpr int kMonstersPerSet = W6MapPartA::kMonsterSets.size;
+static_assert(W7MapPartA::kMonsterSets.size == kMonstersPerSet);
 
-const PartAOffsets& OffA(W7Layout layout) { return kPartA[int(layout)]; }
+const PartAPlaces& OffA(W7Layout layout) { return kPartA[int(layout)]; }
+
+// The slot arrays of part B, by game; the first-slot table follows them.
+struct PartBFields {
+    const RecordField* data1;
+    const RecordField* data2;
+    const RecordField* param;
+    const RecordField* rawType;
+    const RecordField* x;
+    const RecordField* y;
+    const RecordField* quadrant;
+    const RecordField* eventId;
+    const RecordField* extra;
+    const RecordField* firstSlot;
+};
+constexpr PartBFields kPartB[2] = {
+    {&W6MapPartB::kData1, &W6MapPartB::kData2, &W6MapPartB::kParam, &W6MapPartB::kRawType, &W6MapPartB::kX,
+     &W6MapPartB::kY, &W6MapPartB::kQuadrant, &W6MapPartB::kEventId, &W6MapPartB::kExtra,
+     &W6MapPartB::kFirstSlot},
+    {&W7MapPartB::kData1, &W7MapPartB::kData2, &W7MapPartB::kParam, &W7MapPartB::kRawType, &W7MapPartB::kX,
+     &W7MapPartB::kY, &W7MapPartB::kQuadrant, &W7MapPartB::kEventId, &W7MapPartB::kExtra,
+     &W7MapPartB::kFirstSlot},
+};
+
+const PartBFields& OffB(W7Layout layout) { return kPartB[int(layout)]; }
 
 bool CellOk(W7Layout layout, int q, int x, int y)
 {
@@ -179,9 +229,9 @@ int GetCellWallCode(const std::uint8_t* partA, W7Layout layout, int q, int x, in
 {
     if (!CellOk(layout, q, x, y))
         return 0;
-    const PartAOffsets& o = OffA(layout);
+    const PartAPlaces& o = OffA(layout);
     const std::uint8_t* base = partA + (north ? o.northWalls : o.eastWalls);
-    return W6(layout) ? Get2(base, q, x, y) : Get4(base, 4, q, x, y);
+    return W6(layout) ? Get2(base, q, x, y) : Get4(base, kNibbleRowBytes, q, x, y);
 }
 
 int GetCellLandscapeBits(const std::uint8_t* partA, W7Layout layout, int q, int x, int y)
@@ -298,30 +348,26 @@ W7MapCellWalls GetCellWalls(const std::uint8_t* partA, W7Layout layout, int mapI
 
 // ----- Event slots -----
 
-namespace {
-int Off(W7Layout layout, int array) { return GetMapDims(layout).slots * array; }
-} // namespace
-
-std::uint16_t W7EventSlots::Data1(int s) const { return vl::LoadU16(partB + 2 * s); }
-std::uint16_t W7EventSlots::Data2(int s) const { return vl::LoadU16(partB + Off(layout, 2) + 2 * s); }
-std::uint16_t W7EventSlots::Param(int s) const { return vl::LoadU16(partB + Off(layout, 4) + 2 * s); }
-std::uint8_t W7EventSlots::RawType(int s) const { return partB[Off(layout, 6) + s]; }
-std::uint8_t W7EventSlots::X(int s) const { return partB[Off(layout, 7) + s]; }
-std::uint8_t W7EventSlots::Y(int s) const { return partB[Off(layout, 8) + s]; }
-std::uint8_t W7EventSlots::Quadrant(int s) const { return partB[Off(layout, 9) + s]; }
-std::uint8_t W7EventSlots::EventId(int s) const { return partB[Off(layout, 10) + s]; }
-std::uint8_t W7EventSlots::Extra(int s) const { return partB[Off(layout, 11) + s]; }
-std::uint8_t W7EventSlots::FirstSlot(int q) const { return partB[Off(layout, 12) + q]; }
-void W7EventSlots::SetData1(int s, std::uint16_t v) { vl::StoreU16(partB + 2 * s, v); }
-void W7EventSlots::SetData2(int s, std::uint16_t v) { vl::StoreU16(partB + Off(layout, 2) + 2 * s, v); }
-void W7EventSlots::SetParam(int s, std::uint16_t v) { vl::StoreU16(partB + Off(layout, 4) + 2 * s, v); }
-void W7EventSlots::SetRawType(int s, std::uint8_t v) { partB[Off(layout, 6) + s] = v; }
-void W7EventSlots::SetX(int s, std::uint8_t v) { partB[Off(layout, 7) + s] = v; }
-void W7EventSlots::SetY(int s, std::uint8_t v) { partB[Off(layout, 8) + s] = v; }
-void W7EventSlots::SetQuadrant(int s, std::uint8_t v) { partB[Off(layout, 9) + s] = v; }
-void W7EventSlots::SetEventId(int s, std::uint8_t v) { partB[Off(layout, 10) + s] = v; }
-void W7EventSlots::SetExtra(int s, std::uint8_t v) { partB[Off(layout, 11) + s] = v; }
-void W7EventSlots::SetFirstSlot(int q, std::uint8_t v) { partB[Off(layout, 12) + q] = v; }
+std::uint16_t W7EventSlots::Data1(int s) const { return vl::LoadU16(partB + OffB(layout).data1->At(s)); }
+std::uint16_t W7EventSlots::Data2(int s) const { return vl::LoadU16(partB + OffB(layout).data2->At(s)); }
+std::uint16_t W7EventSlots::Param(int s) const { return vl::LoadU16(partB + OffB(layout).param->At(s)); }
+std::uint8_t W7EventSlots::RawType(int s) const { return partB[OffB(layout).rawType->At(s)]; }
+std::uint8_t W7EventSlots::X(int s) const { return partB[OffB(layout).x->At(s)]; }
+std::uint8_t W7EventSlots::Y(int s) const { return partB[OffB(layout).y->At(s)]; }
+std::uint8_t W7EventSlots::Quadrant(int s) const { return partB[OffB(layout).quadrant->At(s)]; }
+std::uint8_t W7EventSlots::EventId(int s) const { return partB[OffB(layout).eventId->At(s)]; }
+std::uint8_t W7EventSlots::Extra(int s) const { return partB[OffB(layout).extra->At(s)]; }
+std::uint8_t W7EventSlots::FirstSlot(int q) const { return partB[OffB(layout).firstSlot->At(q)]; }
+void W7EventSlots::SetData1(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).data1->At(s), v); }
+void W7EventSlots::SetData2(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).data2->At(s), v); }
+void W7EventSlots::SetParam(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).param->At(s), v); }
+void W7EventSlots::SetRawType(int s, std::uint8_t v) { partB[OffB(layout).rawType->At(s)] = v; }
+void W7EventSlots::SetX(int s, std::uint8_t v) { partB[OffB(layout).x->At(s)] = v; }
+void W7EventSlots::SetY(int s, std::uint8_t v) { partB[OffB(layout).y->At(s)] = v; }
+void W7EventSlots::SetQuadrant(int s, std::uint8_t v) { partB[OffB(layout).quadrant->At(s)] = v; }
+void W7EventSlots::SetEventId(int s, std::uint8_t v) { partB[OffB(layout).eventId->At(s)] = v; }
+void W7EventSlots::SetExtra(int s, std::uint8_t v) { partB[OffB(layout).extra->At(s)] = v; }
+void W7EventSlots::SetFirstSlot(int q, std::uint8_t v) { partB[OffB(layout).firstSlot->At(q)] = v; }
 
 W7MapEventRecord W7EventSlots::Read(int s) const
 {
@@ -366,10 +412,10 @@ void MoveEventSlots(std::uint8_t* partB, W7Layout layout, int to, int from, int 
     int slots = GetMapDims(layout).slots;
     if (count <= 0 || to < 0 || from < 0 || to + count > slots || from + count > slots)
         return;
-    static constexpr int kArrays[9][2] = {{0, 2}, {2, 2}, {4, 2}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}};
-    for (const auto& a : kArrays) {
-        std::uint8_t* base = partB + Off(layout, a[0]);
-        std::memmove(base + to * a[1], base + from * a[1], std::size_t(count * a[1]));
+    const PartBFields& b = OffB(layout);
+    for (const RecordField* field : {b.data1, b.data2, b.param, b.rawType, b.x, b.y, b.quadrant, b.eventId, b.extra}) {
+        std::uint8_t* base = partB + field->offset;
+        std::memmove(base + to * field->size, base + from * field->size, std::size_t(count * field->size));
     }
 }
 
@@ -553,8 +599,8 @@ int W7Map::GetCellTerrain(int q, int x, int y) const
     if (!ValidCell(q, x, y))
         return 0;
     if (W6(mLayout))
-        return Get4(mPartA.data() + OffA(mLayout).feature, 4, q, x, y);
-    const std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + q * 48 + y * 6;
+        return Get4(mPartA.data() + OffA(mLayout).feature, kNibbleRowBytes, q, x, y);
+    const std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + q * 8 * kW7TerrainRowBytes + y * kW7TerrainRowBytes;
     return int((ReadRow48(row) >> (6 * x)) & 63);
 }
 
@@ -576,7 +622,7 @@ const std::uint8_t* W7Map::GetQuadrantSetMonsters(int q, int which) const
     int set = GetQuadrantMonsterSet(q, which);
     if (set >= Dims().monsterSets)
         return nullptr; // a set number the map does not hold
-    return mPartA.data() + set * 12;
+    return mPartA.data() + set * kMonstersPerSet;
 }
 
 int W7Map::GetQuadrantChance(int q) const
@@ -592,7 +638,7 @@ void W7Map::SetCellWallCode(const W7MapCellPos& cell, int code, bool north)
     if (W6(mLayout))
         Set2(base, cell.quadrant, cell.x, cell.y, code);
     else
-        Set4(base, 4, cell.quadrant, cell.x, cell.y, code);
+        Set4(base, kNibbleRowBytes, cell.quadrant, cell.x, cell.y, code);
     mModified = true;
 }
 
@@ -601,9 +647,10 @@ void W7Map::SetCellTerrain(const W7MapCellPos& cell, int code)
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
     if (W6(mLayout)) {
-        Set4(mPartA.data() + OffA(mLayout).feature, 4, cell.quadrant, cell.x, cell.y, code);
+        Set4(mPartA.data() + OffA(mLayout).feature, kNibbleRowBytes, cell.quadrant, cell.x, cell.y, code);
     } else {
-        std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + cell.quadrant * 48 + cell.y * 6;
+        std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + cell.quadrant * 8 * kW7TerrainRowBytes +
+                            cell.y * kW7TerrainRowBytes;
         std::uint64_t v = ReadRow48(row);
         v = (v & ~(std::uint64_t(63) << (6 * cell.x))) | (std::uint64_t(code & 63) << (6 * cell.x));
         WriteRow48(row, v);
@@ -683,9 +730,9 @@ void W7Map::SetQuadrantMonsterSet(int q, int which, int set)
 void W7Map::SetQuadrantSetMonster(int q, int which, int position, int monster)
 {
     int set = GetQuadrantMonsterSet(q, which);
-    if (!ValidQuadrant(q) || position < 0 || position >= 12 || set >= Dims().monsterSets)
+    if (!ValidQuadrant(q) || position < 0 || position >= kMonstersPerSet || set >= Dims().monsterSets)
         return;
-    mPartA[std::size_t(set * 12 + position)] = std::uint8_t(monster);
+    mPartA[std::size_t(set * kMonstersPerSet + position)] = std::uint8_t(monster);
     mModified = true;
 }
 

@@ -5,6 +5,7 @@
 #include "w7/media/W7PicFormat.h"
 
 #include "app/StringTable.h"
+#include "platform/FormatW.h"
 
 namespace {
 
@@ -15,10 +16,20 @@ bool RefuseW6(std::wstring* error) {
     return MediaFail(error, LoadResString(kW6PicturesReadOnly));
 }
 
+// The fewest bytes any picture layout starts with.
+constexpr std::size_t kSmallestPicture = 4;
+
+bool RefuseTooShort(const MediaBytes& file, std::wstring* error) {
+    return MediaFail(error,
+                     vl::FormatW(L"the picture file of %i bytes is shorter than the %i bytes of the smallest "
+                                 L"picture",
+                                 int(file.size()), int(kSmallestPicture)));
+}
+
 } // namespace
 
 PicFileKind GetPictureFileKind(const MediaBytes& file, MediaGame game) {
-    if (file.size() < 4)
+    if (file.size() < kSmallestPicture)
         return kPicUnreadable;
     if (IsTiledPicFile(file))
         return kPicTiled;
@@ -45,7 +56,7 @@ bool LoadPicFrame(const MediaBytes& file, MediaGame game, int frame, IndexedImag
     case kPicUnreadable:
         break;
     }
-    return MediaFail(error, L"the picture file is too short to hold a picture");
+    return RefuseTooShort(file, error);
 }
 
 bool EditPicFile(MediaBytes& file, MediaGame game, const std::function<bool(MediaBytes&, PicFileKind)>& edit,
@@ -54,7 +65,7 @@ bool EditPicFile(MediaBytes& file, MediaGame game, const std::function<bool(Medi
     if (kind == kPicW6)
         return RefuseW6(error);
     if (kind == kPicUnreadable)
-        return MediaFail(error, L"the picture file is too short to hold a picture");
+        return RefuseTooShort(file, error);
     return edit(file, kind);
 }
 

@@ -1,5 +1,7 @@
 #include "w7/media/StiImage.h"
 
+#include "app/RecordLayout.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -8,8 +10,34 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 64;
-constexpr std::size_t kFrameHeaderSize = 16;
+// The file header; a true-colour image has only its size, an indexed one a palette and frames.
+namespace StiHeaderLayout {
+inline constexpr std::size_t kSize = 64;
+inline constexpr RecordField kFormat{"format", 16, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kHeight{"height", 20, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kWidth{"width", 22, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kPaletteCount{"paletteCount", 24, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kFrameCount{"frameCount", 28, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kFields[] = {kFormat, kHeight, kWidth, kPaletteCount, kFrameCount};
+static_assert(RecordFieldsFit(kFields, kSize));
+inline constexpr int kTrueColourFormat = 4;
+} // namespace StiHeaderLayout
+
+// One frame header after the palette; the data offset counts from the end of the frame headers.
+namespace StiFrameLayout {
+inline constexpr std::size_t kSize = 16;
+inline constexpr RecordField kOffset{"offset", 0, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kLength{"length", 4, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kX{"x", 8, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kY{"y", 10, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kHeight{"height", 12, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kWidth{"width", 14, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kFields[] = {kOffset, kLength, kX, kY, kHeight, kWidth};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace StiFrameLayout
+
+constexpr std::size_t kPaletteEntrySize = 3;
+constexpr std::uint32_t kMaxPaletteEntries = 256;
 constexpr int kMissingGlyphFrame = 90;
 // Run-length data can claim any frame size; larger frames than any interface picture are refused rather
 // than drawn into a canvas of that size.
@@ -23,18 +51,26 @@ Colour TrueColourPixel(std::uint16_t v) {
     return MakeColour((v >> 11) * 8, ((v >> 6) & 31) * 8, (v & 31) * 8);
 }
 
+RecordView ViewOf(const vl::ByteCursor& block) {
+    return RecordView(block.Data(), block.Size());
+}
+
 } // namespace
 
 bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
+    using namespace StiHeaderLayout;
     *this = StiImage{};
-    if (bytes.size() < kHeaderSize)
+    vl::ByteCursor in(bytes.data(), bytes.size());
+    vl::ByteCursor headerBytes;
+    if (!in.Sub(kSize, headerBytes, L"the header"))
         return MediaFail(error, vl::FormatW(L"the image of %i bytes is shorter than its header of %i bytes",
-                                            int(bytes.size()), int(kHeaderSize)));
-    mTrueColour = bytes[16] == 4;
+                                            int(bytes.size()), int(kSize)));
+    const RecordView header = ViewOf(headerBytes);
+    mTrueColour = header.GetInt(kFormat) == kTrueColourFormat;
     if (mTrueColour) {
-        mHeight = vl::LoadU16(bytes.data() + 20);
-        mWidth = vl::LoadU16(bytes.data() + 22);
-        const std::size_t end = kHeaderSize + 2 * std::size_t(mWidth) * std::size_t(mHeight);
+        mHeight = int(header.GetInt(kHeight));
+        mWidth = int(header.GetInt(kWidth));
+        const std::size_t end = kSize + 2 * std::size_t(mWidth) * std::size_t(mHeight);
         if (end > bytes.size())
             return MediaFail(error,
                              vl::FormatW(L"the %ix%i pixels end at 0x%X, past the end of the image at 0x%X",
@@ -42,31 +78,35 @@ bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
         mBytes = bytes;
         return true;
     }
-    const std::uint32_t paletteCount = vl::LoadU32(bytes.data() + 24);
-    const int frameCount = vl::LoadU16(bytes.data() + 28);
-    if (paletteCount > 256 || kHeaderSize + 3 * std::size_t(paletteCount) > bytes.size())
+    const auto paletteCount = std::uint32_t(header.GetInt(kPaletteCount));
+    const int frameCount = int(header.GetInt(kFrameCount));
+    if (paletteCount > kMaxPaletteEntries ||
+        !in.CheckCount(paletteCount, kPaletteEntrySize, L"palette entries"))
         return MediaFail(error, vl::FormatW(L"a palette of %u entries does not fit the image of %i bytes",
                                             paletteCount, int(bytes.size())));
     std::vector<Colour> colours;
     for (std::uint32_t i = 0; i < paletteCount; ++i) {
-        const std::uint8_t* p = bytes.data() + kHeaderSize + 3 * i;
+        const std::uint8_t* p = in.Take(kPaletteEntrySize);
         colours.push_back(MakeColour(p[0], p[1], p[2]));
     }
     mPalette = Palette(std::move(colours));
-    const std::size_t headers = kHeaderSize + 3 * std::size_t(paletteCount);
-    const std::size_t data = headers + kFrameHeaderSize * std::size_t(frameCount);
-    if (data > bytes.size())
+    const std::size_t headers = in.Offset();
+    const std::size_t data = headers + StiFrameLayout::kSize * std::size_t(frameCount);
+    if (!in.CheckCount(std::uint64_t(frameCount), StiFrameLayout::kSize, L"frame headers"))
         return MediaFail(error,
                          vl::FormatW(L"%i frame headers end at 0x%X, past the end of the image at 0x%X",
                                      frameCount, unsigned(data), unsigned(bytes.size())));
     for (int i = 0; i < frameCount; ++i) {
-        const std::uint8_t* p = bytes.data() + headers + kFrameHeaderSize * std::size_t(i);
+        vl::ByteCursor frameBytes;
+        in.Sub(StiFrameLayout::kSize, frameBytes);
+        const RecordView view = ViewOf(frameBytes);
         StiFrame frame;
-        const std::size_t offset = vl::LoadU32(p), length = vl::LoadU32(p + 4);
-        frame.x = std::int16_t(vl::LoadU16(p + 8));
-        frame.y = std::int16_t(vl::LoadU16(p + 10));
-        frame.height = vl::LoadU16(p + 12);
-        frame.width = vl::LoadU16(p + 14);
+        const auto offset = std::size_t(view.GetInt(StiFrameLayout::kOffset));
+        const auto length = std::size_t(view.GetInt(StiFrameLayout::kLength));
+        frame.x = int(view.GetInt(StiFrameLayout::kX));
+        frame.y = int(view.GetInt(StiFrameLayout::kY));
+        frame.height = int(view.GetInt(StiFrameLayout::kHeight));
+        frame.width = int(view.GetInt(StiFrameLayout::kWidth));
         if (frame.width > kMaxFrameSide || frame.height > kMaxFrameSide)
             return MediaFail(error,
                              vl::FormatW(L"frame %i of %i is %ix%i pixels, more than %ix%i", i, frameCount,
@@ -141,7 +181,7 @@ void StiImage::Draw(RgbImage& target, int x, int y, int frame, bool withOffsets,
             for (int column = 0; column < mWidth; ++column)
                 target.SetClipped(x + column, y + row,
                                   TrueColourPixel(vl::LoadU16(
-                                      mBytes.data() + kHeaderSize +
+                                      mBytes.data() + StiHeaderLayout::kSize +
                                       2 * (std::size_t(row) * std::size_t(mWidth) + std::size_t(column)))));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "w7/media/PicFrameRange.h"
 
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -27,9 +28,13 @@ struct TiledBlock {
     }
 };
 
+// A frame's address is a segment and offset pair (offset first); 0 where the table has no such entry.
 std::size_t AddressAt(const MediaBytes& data, int frame) {
-    const std::uint8_t* p = data.data() + EntryAt(frame);
-    return std::size_t(vl::LoadU16(p + 2)) * 16 + vl::LoadU16(p);
+    vl::ByteCursor in(data.data(), data.size());
+    std::uint16_t offset = 0, segment = 0;
+    if (!in.Seek(EntryAt(frame)) || !in.ReadU16(offset) || !in.ReadU16(segment))
+        return 0;
+    return std::size_t(segment) * 16 + offset;
 }
 
 void WriteAddress(MediaBytes& data, int frame, std::size_t address) {
@@ -42,14 +47,15 @@ bool ReadBlock(const MediaBytes& file, TiledBlock& block, std::wstring* error) {
     if (!IsTiledPicFile(file))
         return MediaFail(error, L"the picture file's length does not match the data length at its start");
     block.data.assign(file.begin() + kPrefix, file.end());
-    if (block.data.size() < 2)
-        return MediaFail(error, L"the picture data is shorter than its frame count");
-    const int count = vl::LoadU16(block.data.data());
+    vl::ByteCursor in(block.data.data(), block.data.size());
+    std::uint16_t frames = 0;
+    if (!in.ReadU16(frames))
+        return MediaFail(error, L"the frame count is cut short: " + in.Error());
+    if (!in.Skip(EntryAt(frames) - EntryAt(0)))
+        return MediaFail(
+            error, vl::FormatW(L"the frame table of %i frames is cut short: %s", int(frames), in.Error()));
+    const int count = frames;
     const std::size_t tableEnd = EntryAt(count);
-    if (tableEnd > block.data.size())
-        return MediaFail(error, vl::FormatW(L"the frame table of %i frames ends at 0x%X, past the end of the "
-                                            L"data at 0x%X",
-                                            count, unsigned(tableEnd), unsigned(block.data.size())));
     block.addresses.clear();
     std::size_t previous = tableEnd;
     for (int i = 0; i < count; ++i) {
@@ -82,45 +88,54 @@ bool CheckFrame(int frame, int count, std::wstring* error) {
 } // namespace
 
 bool IsTiledPicFile(const MediaBytes& file) {
-    return file.size() >= kPrefix && std::uint64_t(vl::LoadU32(file.data())) + kPrefix == file.size();
+    vl::ByteCursor in(file.data(), file.size());
+    std::uint32_t length = 0;
+    return in.ReadU32(length) && length == in.Remaining();
 }
 
 int CountTiledFrames(const MediaBytes& file) {
-    return file.size() < 6 ? 0 : vl::LoadU16(file.data() + 4);
+    vl::ByteCursor in(file.data(), file.size());
+    std::uint16_t count = 0;
+    return in.Skip(kPrefix) && in.ReadU16(count) ? count : 0;
 }
 
 bool DecodeTiledPicture(const std::uint8_t* record, std::size_t recordSize, IndexedImage& target,
                         std::uint8_t transparentIndex, std::wstring* error) {
     target.Fill(transparentIndex);
-    if (recordSize < kRecordHeader)
-        return MediaFail(
-            error, vl::FormatW(L"a frame record of %i bytes is shorter than its header", int(recordSize)));
-    const std::size_t pixelOffset = vl::LoadU16(record);
-    const int width = record[2], height = record[3];
+    vl::ByteCursor in(record, recordSize);
+    std::uint16_t pixelOffset = 0;
+    std::uint8_t width = 0, height = 0;
+    if (!in.ReadU16(pixelOffset) || !in.ReadU8(width) || !in.ReadU8(height))
+        return MediaFail(error,
+                         vl::FormatW(L"a frame record of %i bytes is shorter than its header of %i bytes",
+                                     int(recordSize), int(kRecordHeader)));
     const std::size_t tiles = std::size_t(width) * std::size_t(height);
     const std::size_t bitBytes = (tiles + 7) / 8;
     if (kRecordHeader + bitBytes > recordSize || pixelOffset > recordSize)
         return MediaFail(error,
                          vl::FormatW(L"the tile bits or pixels of a %ix%i frame start past the end of its "
                                      L"record of %i bytes",
-                                     width, height, int(recordSize)));
+                                     int(width), int(height), int(recordSize)));
     const int top = (target.Height() - 8 * height) / 2, left = (target.Width() - 8 * width) / 2;
-    std::size_t stored = pixelOffset;
+    // One bit per tile, then the stored tiles' 64 pixels each.
+    const std::uint8_t* bits = in.Take(bitBytes);
+    vl::ByteCursor stored(record, recordSize);
+    stored.Seek(pixelOffset);
     for (std::size_t tile = 0; tile < tiles; ++tile) {
-        if (!(record[kRecordHeader + tile / 8] & (1u << (tile % 8))))
+        if (!(bits[tile / 8] & (1u << (tile % 8))))
             continue;
-        if (kTileBytes > recordSize - stored)
+        const std::uint8_t* source = stored.Take(kTileBytes);
+        if (!source)
             return MediaFail(error,
                              vl::FormatW(L"tile %i of a %ix%i frame ends past the end of its record of %i "
                                          L"bytes",
-                                         int(tile), width, height, int(recordSize)));
+                                         int(tile), int(width), int(height), int(recordSize)));
         const int tx = left + int(tile % std::size_t(width)) * 8,
                   ty = top + int(tile / std::size_t(width)) * 8;
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
                 if (target.Contains(tx + c, ty + r))
-                    target.Set(tx + c, ty + r, record[stored + std::size_t(r) * 8 + std::size_t(c)]);
-        stored += kTileBytes;
+                    target.Set(tx + c, ty + r, source[std::size_t(r) * 8 + std::size_t(c)]);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "w7/media/VgaFormats.h"
 
+#include "app/RecordLayout.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
@@ -9,6 +11,34 @@
 #include <algorithm>
 
 namespace {
+
+// The header of a font (and of the portrait header file): glyph size and count, then a table of two bytes
+// per glyph whose second byte is the width the glyph is drawn with; the glyphs follow.
+namespace VgaFontLayout {
+inline constexpr std::size_t kSize = kVgaFontGlyphStart;
+inline constexpr RecordField kWidth{"width", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kHeight{"height", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kCount{"count", 5, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kGlyphSize{"glyphSize", 10, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kLength{"length", 12, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kWidths{"widths", kVgaFontHeaderSize, 2, kVgaFontMaxGlyphs,
+                                     RecordFieldKind::Raw};
+inline constexpr RecordField kFields[] = {kWidth, kHeight, kCount, kGlyphSize, kLength, kWidths};
+static_assert(RecordFieldsFit(kFields, kSize));
+inline constexpr std::size_t kDrawnWidth = 1; // in an element of kWidths
+} // namespace VgaFontLayout
+
+// A wall set: a 16-bit image count, then from kFirstEntry one entry per image.
+namespace WallSetEntryLayout {
+inline constexpr std::size_t kFirstEntry = 4;
+inline constexpr std::size_t kSize = 6;
+inline constexpr RecordField kSegment{"segment", 0, 2, 1, RecordFieldKind::U16}; // in 16-byte paragraphs
+inline constexpr RecordField kOffset{"offset", 2, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kWidth8{"width8", 4, 1, 1, RecordFieldKind::U8}; // in units of 8 pixels
+inline constexpr RecordField kHeight{"height", 5, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kSegment, kOffset, kWidth8, kHeight};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace WallSetEntryLayout
 
 std::size_t RowBytes(int width) {
     return (std::size_t(width) + 7) / 8;
@@ -64,16 +94,20 @@ RampNeighbours NeighboursOf(int v) {
 } // namespace
 
 bool ReadVgaFontHeader(const MediaBytes& file, VgaFontKind kind, VgaFontHeader& header, std::wstring* error) {
+    using namespace VgaFontLayout;
     header = VgaFontHeader{};
-    if (file.size() < kVgaFontGlyphStart)
+    vl::ByteCursor in(file.data(), file.size());
+    vl::ByteCursor headerBytes;
+    if (!in.Sub(kSize, headerBytes))
         return MediaFail(error,
                          vl::FormatW(L"the font file of %i bytes is shorter than its header of %i bytes",
-                                     int(file.size()), int(kVgaFontGlyphStart)));
-    header.width = file[0];
-    header.height = file[1];
-    header.count = file[5];
-    header.glyphSize = vl::LoadU16(file.data() + 10);
-    header.lengthField = vl::LoadU16(file.data() + 12);
+                                     int(file.size()), int(kSize)));
+    const RecordView view(headerBytes.Data(), headerBytes.Size());
+    header.width = int(view.GetInt(kWidth));
+    header.height = int(view.GetInt(kHeight));
+    header.count = int(view.GetInt(kCount));
+    header.glyphSize = std::size_t(view.GetInt(kGlyphSize));
+    header.lengthField = std::size_t(view.GetInt(kLength));
     if (header.count > kVgaFontMaxGlyphs)
         return MediaFail(error, vl::FormatW(L"the font claims %i glyphs; at most %i fit its width table",
                                             header.count, kVgaFontMaxGlyphs));
@@ -89,7 +123,7 @@ bool ReadVgaFontHeader(const MediaBytes& file, VgaFontKind kind, VgaFontHeader& 
             error, vl::FormatW(L"%i glyphs of %i bytes end at 0x%X, past the end of the file at 0x%X",
                                header.count, int(header.glyphSize), unsigned(end), unsigned(file.size())));
     for (int i = 0; i < header.count; ++i)
-        header.widths.push_back(file[kVgaFontHeaderSize + 1 + 2 * std::size_t(i)]);
+        header.widths.push_back(view.GetBytes(kWidths, i)[kDrawnWidth]);
     header.doubleCopy = file.size() != header.lengthField &&
                         file.size() == header.lengthField + std::size_t(header.count) * header.glyphSize &&
                         header.lengthField == end;
@@ -141,8 +175,9 @@ bool SetVgaFontGlyph(MediaBytes& file, const std::vector<std::uint8_t>& glyph, i
             return MediaFail(error,
                              L"a glyph can only be added to a font whose file ends with its last glyph");
         result.resize(end + header.glyphSize);
-        result[5] = std::uint8_t(header.count + 1);
-        vl::StoreU16(result.data() + 12, std::uint16_t(header.lengthField + header.glyphSize));
+        RecordView view(result.data(), VgaFontLayout::kSize);
+        view.SetInt(VgaFontLayout::kCount, header.count + 1);
+        view.SetInt(VgaFontLayout::kLength, std::int64_t(header.lengthField + header.glyphSize));
         index = header.count;
     }
     std::copy_n(glyph.begin(), header.glyphSize, result.begin() + std::ptrdiff_t(GlyphAt(index, header)));
@@ -173,7 +208,7 @@ bool SaveVgaFont(MediaBytes& file, int glyph, const IndexedImage& pixels, int dr
         !CheckSize(pixels, header.width, header.height, error))
         return false;
     const std::vector<std::uint8_t> packed = PackGlyph(pixels, header);
-    file[kVgaFontHeaderSize + 1 + 2 * std::size_t(glyph)] = std::uint8_t(drawnWidth);
+    file[VgaFontLayout::kWidths.At(glyph) + VgaFontLayout::kDrawnWidth] = std::uint8_t(drawnWidth);
     std::copy(packed.begin(), packed.end(), file.begin() + std::ptrdiff_t(GlyphAt(glyph, header)));
     if (header.doubleCopy)
         std::copy(packed.begin(), packed.end(),
@@ -216,12 +251,16 @@ RgbImage BuildVgaIconStrip(const MediaBytes& file, int marginX, int marginY, int
 
 bool GetPortraitCount(const MediaBytes& portraitHeader, std::size_t portraitFileSize, VgaPortraitSize& size,
                       std::wstring* error) {
+    using namespace VgaFontLayout;
     size = VgaPortraitSize{};
-    if (portraitHeader.size() < kVgaFontHeaderSize)
-        return MediaFail(error, L"the portrait header file is shorter than its header");
-    size.width = portraitHeader[0];
-    size.height = portraitHeader[1];
-    const std::size_t glyphSize = vl::LoadU16(portraitHeader.data() + 10);
+    vl::ByteCursor in(portraitHeader.data(), portraitHeader.size());
+    vl::ByteCursor headerBytes;
+    if (!in.Sub(kVgaFontHeaderSize, headerBytes, L"the header"))
+        return MediaFail(error, L"the portrait header file is cut short: " + in.Error());
+    const RecordView view(headerBytes.Data(), headerBytes.Size());
+    size.width = int(view.GetInt(kWidth));
+    size.height = int(view.GetInt(kHeight));
+    const auto glyphSize = std::size_t(view.GetInt(kGlyphSize));
     const std::size_t portraitBytes = std::size_t(size.width) * std::size_t(size.height);
     if (glyphSize == 0 || portraitBytes == 0)
         return true;
@@ -237,7 +276,10 @@ bool LoadPortraitFile(const MediaBytes& portraits, const VgaPortraitSize& size, 
     if (!CheckIndex(portrait, size.count, L"portrait", error))
         return false;
     if ((std::size_t(portrait) + 1) * bytes > portraits.size())
-        return MediaFail(error, vl::FormatW(L"portrait %i ends past the end of the file", portrait));
+        return MediaFail(error,
+                         vl::FormatW(L"portrait %i ends at 0x%llX, past the end of the file at 0x%llX",
+                                     portrait, (unsigned long long)((std::size_t(portrait) + 1) * bytes),
+                                     (unsigned long long)portraits.size()));
     auto begin = portraits.begin() + std::ptrdiff_t(std::size_t(portrait) * bytes);
     pixels = IndexedImage(size.width, size.height,
                           std::vector<std::uint8_t>(begin, begin + std::ptrdiff_t(bytes)));
@@ -349,14 +391,16 @@ bool ReadWallSetEntry(const MediaBytes& file, int image, WallSetEntry& entry, st
     const int count = CountWallSetImages(file);
     if (!CheckIndex(image, count, L"image", error))
         return false;
-    const std::size_t at = 4 + 6 * std::size_t(image);
-    if (at + 6 > file.size())
+    using namespace WallSetEntryLayout;
+    vl::ByteCursor in(file.data(), file.size());
+    vl::ByteCursor entryBytes;
+    if (!in.Seek(kFirstEntry + kSize * std::size_t(image)) || !in.Sub(kSize, entryBytes, L"the entry"))
         return MediaFail(
-            error, vl::FormatW(L"the entry of image %i of %i lies past the end of the file", image, count));
-    const std::uint8_t* p = file.data() + at;
-    entry.offset = std::size_t(vl::LoadU16(p)) * 16 + vl::LoadU16(p + 2);
-    entry.width = p[4] * 8;
-    entry.height = p[5];
+            error, vl::FormatW(L"the entry of image %i of %i is cut short: %s", image, count, in.Error()));
+    const RecordView view(entryBytes.Data(), entryBytes.Size());
+    entry.offset = std::size_t(view.GetInt(kSegment)) * 16 + std::size_t(view.GetInt(kOffset));
+    entry.width = int(view.GetInt(kWidth8)) * 8;
+    entry.height = int(view.GetInt(kHeight));
     const std::size_t end = entry.offset + std::size_t(entry.width) * std::size_t(entry.height);
     if (end > file.size())
         return MediaFail(error, vl::FormatW(L"image %i of %i ends at 0x%X, past the end of the file at 0x%X",
@@ -367,7 +411,9 @@ bool ReadWallSetEntry(const MediaBytes& file, int image, WallSetEntry& entry, st
 } // namespace
 
 int CountWallSetImages(const MediaBytes& file) {
-    return file.size() < 2 ? 0 : vl::LoadU16(file.data());
+    vl::ByteCursor in(file.data(), file.size());
+    std::uint16_t count = 0;
+    return in.ReadU16(count) ? count : 0;
 }
 
 bool LoadWallSetImage(const MediaBytes& file, int image, IndexedImage& pixels, std::wstring* error) {

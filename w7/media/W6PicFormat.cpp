@@ -2,6 +2,7 @@
 
 #include "w7/media/PicFrameRange.h"
 
+#include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
 
 #include <algorithm>
@@ -11,28 +12,70 @@ namespace {
 // A header can borrow bytes of the one before it, so parses need not advance; no file has this many.
 constexpr int kMaxW6Frames = 0xFFFF;
 
-// Bounded reads of the file image: a read outside it gives 0 and marks the reader as overrun, so a
-// damaged file ends the parse instead of reading memory that is not the file's.
+// The last byte a header parse leaves behind: these begin the separator before the cell stream, so the
+// header list is over.
+constexpr std::uint8_t kListEndBytes[] = {0x80, 0xA5, 0xD5, 0x90};
+
+// A frame header from its (possibly moved) start P: the length byte at P, then these fields.
+constexpr int kHeaderStartField = 1;  // 16-bit signed offset of the frame's first cell, see StartCellOf
+constexpr int kHeaderWidthField = 3;  // width in cells (the square header's only side)
+constexpr int kHeaderHeightField = 4; // height in cells (the square header's mask length)
+constexpr int kHeaderMaskField = 5;   // first plain mask byte
+
+// A length byte of 2 describes a one-cell frame whose one-byte mask is not stored; that header is seven
+// bytes long.
+constexpr int kOneCellLength = 2;
+constexpr int kOneCellHeaderBytes = 7;
+// The length byte counts the four bytes before the mask too.
+constexpr int kLengthBeforeMask = kHeaderMaskField - 1;
+
+// Start offsets count from byte 600 of the game's picture memory, and a cell takes 32 bytes there (four
+// planes of eight row bytes). The game reads the one offset that falls 36 cells before that base as cell
+// 28 (it wraps within its cell table); any other offset before the base means the first cell.
+constexpr int kStartOffsetBase = 600;
+constexpr int kCellBytes = 32;
+constexpr int kWrappedStartCell = -36;
+constexpr int kWrappedStartCellReadAs = 28;
+
+// A mask run repeats its pattern byte at most 128 times (its repeat byte is a negative count).
+constexpr int kMaxRunRepeat = 128;
+
+int StartCellOf(int offset) {
+    const int start = (offset - kStartOffsetBase) / kCellBytes;
+    if (start >= 0)
+        return start;
+    return start == kWrappedStartCell ? kWrappedStartCellReadAs : 0;
+}
+
+// Reads of the file image at any place, through one bounded cursor: a read outside the file gives 0 and
+// keeps the cursor's message (the place and the file size), so a damaged file ends the parse instead of
+// reading memory that is not the file's.
 class W6Reader {
 public:
-    explicit W6Reader(const MediaBytes& file) : mFile(file) {}
-    bool Has(std::int64_t pos) const { return pos >= 0 && pos < std::int64_t(mFile.size()); }
+    explicit W6Reader(const MediaBytes& file) : mCursor(file.data(), file.size()) {}
+    bool Has(std::int64_t pos) const { return pos >= 0 && pos < Size(); }
     std::uint8_t U(std::int64_t pos) {
-        if (!Has(pos)) {
-            mOverrun = true;
+        std::uint8_t value = 0;
+        if (pos < 0) {
+            mCursor.Fail(vl::FormatW(L"a byte at %lld lies before the start of the data", (long long)pos));
             return 0;
         }
-        return mFile[std::size_t(pos)];
+        if (!mCursor.Seek(std::size_t(pos)) || !mCursor.ReadU8(value))
+            return 0;
+        return value;
     }
     std::int8_t S(std::int64_t pos) { return std::int8_t(U(pos)); }
     std::int16_t S16(std::int64_t pos) { return std::int16_t(U(pos) | (U(pos + 1) << 8)); }
-    bool Overrun() const { return mOverrun; }
-    std::int64_t Size() const { return std::int64_t(mFile.size()); }
+    bool Overrun() const { return !mCursor.Ok(); }
+    const std::wstring& Error() const { return mCursor.Error(); }
+    std::int64_t Size() const { return std::int64_t(mCursor.Size()); }
 
 private:
-    const MediaBytes& mFile;
-    bool mOverrun = false;
+    vl::ByteCursor mCursor;
 };
+
+// What a step of the mask-run walk leaves the parse to do.
+enum class RunStep { Next, Finish, Damaged };
 
 class HeaderParser {
 public:
@@ -43,6 +86,15 @@ public:
     W6HeaderResult Parse();
 
 private:
+    bool AtListEnd() const;
+    bool ReadLength(int& length, bool& square);
+    W6HeaderResult ParseOneCell(std::int64_t p);
+    bool FillHeader(std::int64_t p, int length, bool square);
+    W6HeaderResult WalkMaskRuns(int need);
+    RunStep ContinuedStep(int b, int& need);
+    RunStep FreshStep(int b, int& need);
+    RunStep RunWithLiteral(int& need, bool continued);
+
     bool AddRun(int repeat, std::uint8_t pattern, std::int64_t literal, std::uint8_t literalLength) {
         if (mHeader.runCount >= W6FrameHeader::kMaxMaskRuns) {
             MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX needs more than %i mask runs",
@@ -52,6 +104,8 @@ private:
         mHeader.runs[mHeader.runCount++] = W6MaskRun{std::uint8_t(repeat), pattern, literal, literalLength};
         return true;
     }
+    // A run at q: its negative repeat count, the pattern byte, then the literal length (negative for none)
+    // and that many literal bytes.
     bool AddRunFrom(std::int64_t q) {
         std::int8_t length = mIn.S(q + 2);
         return AddRun(-mIn.S(q), mIn.U(q + 1), length < 0 ? -1 : q + 3,
@@ -64,19 +118,18 @@ private:
         }
     }
     // A frame's cell mask takes one bit per cell. Its bytes are the file's own, plain or literal, or come
-    // from at most kMaxMaskRuns runs that spend two bytes of the file on up to 128 repeated bytes each. A
-    // header asking for more cells than that describes no frame the file holds, and decoding it would only
-    // fill a large empty picture.
+    // from at most kMaxMaskRuns runs that spend two bytes of the file on up to kMaxRunRepeat repeated bytes
+    // each. A header asking for more cells than that describes no frame the file holds, and decoding it
+    // would only fill a large empty picture.
     bool FitsTheFile() const {
         const std::int64_t size = mIn.Size();
         const std::int64_t runs = std::min<std::int64_t>(W6FrameHeader::kMaxMaskRuns, size / 2);
-        return std::int64_t(mHeader.width) * mHeader.height <= (size + 128 * runs) * 8;
+        return std::int64_t(mHeader.width) * mHeader.height <= (size + kMaxRunRepeat * runs) * 8;
     }
     W6HeaderResult Done() {
         if (mIn.Overrun()) {
-            MediaFail(mError,
-                      vl::FormatW(L"the frame header at 0x%llX runs past the end of the file at 0x%llX",
-                                  (long long)mStart, (long long)mIn.Size()));
+            MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX is cut short: %s", (long long)mStart,
+                                          mIn.Error()));
             return W6HeaderResult::Damaged;
         }
         return W6HeaderResult::Parsed;
@@ -90,177 +143,207 @@ private:
     std::int64_t mStart = 0;
 };
 
-W6HeaderResult HeaderParser::Parse() {
-    mHeader = W6FrameHeader{};
-    mStart = mPos;
+bool HeaderParser::AtListEnd() const {
     const std::uint8_t last = std::uint8_t(mState.lastByte);
-    if (last == 0x80 || last == 0xA5 || last == 0xD5 || last == 0x90)
-        return W6HeaderResult::End;
-    if (!mIn.Has(mPos))
-        return W6HeaderResult::End;
+    return std::find(std::begin(kListEndBytes), std::end(kListEndBytes), last) != std::end(kListEndBytes) ||
+           !mIn.Has(mPos);
+}
 
-    int length = 0;
-    bool square = false;
+// The length byte, or the length the header before left pending; false where no header begins.
+bool HeaderParser::ReadLength(int& length, bool& square) {
+    square = false;
     if (mState.mode == 1 || mState.pending != 0) {
         length = std::int8_t(mState.pending & 0xFF);
         mState.pending = 0;
         --mPos;
-    } else {
-        if (mIn.S(mPos) < 0)
-            return W6HeaderResult::End;
-        length = mIn.S(mPos);
-        if (mIn.S(mPos + 1) == 0) {
-            --length;
-            ++mPos;
-        }
-        square = length == 1;
+        return true;
     }
+    if (mIn.S(mPos) < 0)
+        return false;
+    length = mIn.S(mPos);
+    // A zero after the length byte: the header is one byte further on and one byte shorter.
+    if (mIn.S(mPos + 1) == 0) {
+        --length;
+        ++mPos;
+    }
+    square = length == 1;
+    return true;
+}
+
+W6HeaderResult HeaderParser::ParseOneCell(std::int64_t p) {
+    mHeader.width = 1;
+    mHeader.height = 1;
+    mHeader.builtInMask = true;
+    mHeader.plainMaskLength = 1;
+    mPos = p + kOneCellHeaderBytes;
+    return Done();
+}
+
+// Start cell, sizes and plain mask; false (with the message) for a frame larger than the file can hold.
+bool HeaderParser::FillHeader(std::int64_t p, int length, bool square) {
+    mHeader.startCell = std::uint16_t(StartCellOf(mIn.S16(p + kHeaderStartField)));
+    mHeader.width = mIn.U(p + kHeaderWidthField);
+    if (square) {
+        mHeader.height = mIn.U(p + kHeaderWidthField);
+        mHeader.plainMaskLength = mIn.U(p + kHeaderHeightField);
+    } else {
+        mHeader.height = mIn.U(p + kHeaderHeightField);
+        mHeader.plainMaskLength = std::uint8_t(length - kLengthBeforeMask);
+    }
+    mHeader.plainMask = p + kHeaderMaskField;
+    if (FitsTheFile())
+        return true;
+    MediaFail(mError,
+              vl::FormatW(L"the frame header at 0x%llX asks for %ix%i cells, more than a file of "
+                          L"%lld bytes can describe",
+                          (long long)mStart, int(mHeader.width), int(mHeader.height), (long long)mIn.Size()));
+    return false;
+}
+
+W6HeaderResult HeaderParser::Parse() {
+    mHeader = W6FrameHeader{};
+    mStart = mPos;
+    if (AtListEnd())
+        return W6HeaderResult::End;
+    int length = 0;
+    bool square = false;
+    if (!ReadLength(length, square))
+        return W6HeaderResult::End;
+
     const std::int64_t p = mPos;
-    const int offset = mIn.S16(p + 1);
-    const int product = mIn.S(p + 3) * mIn.S(p + 4);
+    // Mask bytes the frame needs: one bit per cell, whole bytes (sizes read as signed bytes).
+    const int product = mIn.S(p + kHeaderWidthField) * mIn.S(p + kHeaderHeightField);
     int need = product / 8 + (product % 8 != 0 ? 1 : 0);
     if (square) {
-        need = mIn.U(p + 4);
-        length = need + 4;
+        need = mIn.U(p + kHeaderHeightField);
+        length = need + kLengthBeforeMask;
     }
-    if (length == 2) {
-        mHeader.width = 1;
-        mHeader.height = 1;
-        mHeader.builtInMask = true;
-        mHeader.plainMaskLength = 1;
-        mPos = p + 7;
-        return Done();
-    }
-    int start = (offset - 600) / 32;
-    if (start < 0)
-        start = start == -36 ? 28 : 0;
-    mHeader.startCell = std::uint16_t(start);
-    mHeader.width = mIn.U(p + 3);
-    if (square) {
-        mHeader.height = mIn.U(p + 3);
-        mHeader.plainMaskLength = mIn.U(p + 4);
-    } else {
-        mHeader.height = mIn.U(p + 4);
-        mHeader.plainMaskLength = std::uint8_t(length - 4);
-    }
-    mHeader.plainMask = p + 5;
-    if (!FitsTheFile()) {
-        MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX asks for %ix%i cells, more than a file of "
-                                      L"%lld bytes can describe",
-                                      (long long)mStart, int(mHeader.width), int(mHeader.height),
-                                      (long long)mIn.Size()));
+    if (length == kOneCellLength)
+        return ParseOneCell(p);
+    if (!FillHeader(p, length, square))
         return W6HeaderResult::Damaged;
-    }
-    const int plain = std::max(length - 4, 0);
+
+    const int plain = std::max(length - kLengthBeforeMask, 0);
     need -= plain;
     if (need < 0) {
+        // The plain bytes run past this frame's mask: the rest starts the next header's mask.
         mHeader.plainMaskLength = std::uint8_t(mHeader.plainMaskLength + need);
         mState.pending = -need;
-        mPos = p + plain + need + 5;
+        mPos = p + plain + need + kHeaderMaskField;
         SkipZeros();
         mState.mode = 2;
         return Done();
     }
     if (need == 0 && mState.mode == 2)
         mState.mode = 0;
-    mPos = p + plain + 5;
+    mPos = p + plain + kHeaderMaskField;
     mState.lastByte = mIn.S(mPos);
+    return WalkMaskRuns(need);
+}
 
+// The rest of the mask comes as runs and literal groups; a group that reaches past this frame leaves
+// its remainder pending for the next header.
+W6HeaderResult HeaderParser::WalkMaskRuns(int need) {
     while (need > 0 && !mIn.Overrun()) {
         const int b = mIn.S(mPos);
         mState.lastByte = std::int8_t(b);
-        if (mState.mode == 1) {
-            if (b < -1) {
-                need += b;
-                if (need <= 0) {
-                    if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
-                        return W6HeaderResult::Damaged;
-                    if (need == 0)
-                        mPos += 2;
-                    mState.mode = 0;
-                } else {
-                    const int n = mIn.S(mPos + 2);
-                    if (n < 0) {
-                        if (!AddRunFrom(mPos))
-                            return W6HeaderResult::Damaged;
-                        mPos += 2;
-                        need += n;
-                    } else {
-                        need -= n;
-                        if (need < 0) {
-                            mState.pending = -need;
-                            if (!AddRunFrom(mPos))
-                                return W6HeaderResult::Damaged;
-                            mPos += std::int8_t(n + need) + 3;
-                            SkipZeros();
-                            return Done();
-                        }
-                        if (need == 0)
-                            mState.mode = 0;
-                        if (!AddRunFrom(mPos))
-                            return W6HeaderResult::Damaged;
-                        mPos += n + 3;
-                    }
-                }
-            } else {
-                const std::uint8_t literalLength = std::uint8_t(need);
-                if (!AddRun(0, 0, mPos, literalLength))
-                    return W6HeaderResult::Damaged;
-                mPos += literalLength;
-                need = 0;
-            }
-            mState.lastByte = mIn.S(mPos);
-        } else if (b < -1) {
-            need += b;
-            if (need <= 0) {
-                if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
-                    return W6HeaderResult::Damaged;
-                if (need == 0) {
-                    mPos += 2;
-                    if (mIn.S(mPos) > 0 && mIn.S(mPos + 1) == 0)
-                        mPos -= 2;
-                }
-            } else {
-                const int n = mIn.S(mPos + 2);
-                if (n < 0) {
-                    if (!AddRunFrom(mPos))
-                        return W6HeaderResult::Damaged;
-                    mPos += 2;
-                } else {
-                    need -= n;
-                    if (need < 0) {
-                        mState.pending = -need;
-                        if (mState.mode == 0)
-                            mState.mode = 1;
-                        if (!AddRunFrom(mPos))
-                            return W6HeaderResult::Damaged;
-                        mPos += std::int8_t(n + need) + 3;
-                        SkipZeros();
-                        return Done();
-                    }
-                    if (!AddRunFrom(mPos))
-                        return W6HeaderResult::Damaged;
-                    mPos += n + 3;
-                }
-            }
-        } else {
-            ++mPos;
-            need -= b;
-            if (need < 0) {
-                mState.pending = -need;
-                if (mState.mode == 0)
-                    mState.mode = 1;
-                const std::uint8_t literalLength = std::uint8_t(b + need);
-                if (!AddRun(0, 0, mPos, literalLength))
-                    return W6HeaderResult::Damaged;
-                mPos += literalLength;
-                SkipZeros();
-                return Done();
-            }
-        }
+        const RunStep step = mState.mode == 1 ? ContinuedStep(b, need) : FreshStep(b, need);
+        if (step == RunStep::Damaged)
+            return W6HeaderResult::Damaged;
+        if (step == RunStep::Finish)
+            return Done();
     }
     mPos += 2;
     return Done();
+}
+
+// A run (b < -1, -b repeats of the pattern) with a literal group after it.
+RunStep HeaderParser::RunWithLiteral(int& need, bool continued) {
+    const int n = mIn.S(mPos + 2);
+    if (n < 0) {
+        if (!AddRunFrom(mPos))
+            return RunStep::Damaged;
+        mPos += 2;
+        if (continued)
+            need += n;
+        return RunStep::Next;
+    }
+    need -= n;
+    if (need < 0) {
+        mState.pending = -need;
+        if (mState.mode == 0)
+            mState.mode = 1;
+        if (!AddRunFrom(mPos))
+            return RunStep::Damaged;
+        mPos += std::int8_t(n + need) + 3;
+        SkipZeros();
+        return RunStep::Finish;
+    }
+    if (continued && need == 0)
+        mState.mode = 0;
+    if (!AddRunFrom(mPos))
+        return RunStep::Damaged;
+    mPos += n + 3;
+    return RunStep::Next;
+}
+
+// Mode 1: the header before left a group unfinished.
+RunStep HeaderParser::ContinuedStep(int b, int& need) {
+    RunStep step = RunStep::Next;
+    if (b < -1) {
+        need += b;
+        if (need <= 0) {
+            if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
+                return RunStep::Damaged;
+            if (need == 0)
+                mPos += 2;
+            mState.mode = 0;
+        } else {
+            step = RunWithLiteral(need, true);
+            if (step != RunStep::Next)
+                return step;
+        }
+    } else {
+        const std::uint8_t literalLength = std::uint8_t(need);
+        if (!AddRun(0, 0, mPos, literalLength))
+            return RunStep::Damaged;
+        mPos += literalLength;
+        need = 0;
+    }
+    mState.lastByte = mIn.S(mPos);
+    return step;
+}
+
+// Modes 0 and 2: groups that begin in this header.
+RunStep HeaderParser::FreshStep(int b, int& need) {
+    if (b < -1) {
+        need += b;
+        if (need > 0)
+            return RunWithLiteral(need, false);
+        if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
+            return RunStep::Damaged;
+        if (need == 0) {
+            mPos += 2;
+            // The walk's end steps over two bytes after the mask; a header that starts right here (a
+            // length byte followed by a zero) leaves no such gap.
+            if (mIn.S(mPos) > 0 && mIn.S(mPos + 1) == 0)
+                mPos -= 2;
+        }
+        return RunStep::Next;
+    }
+    ++mPos;
+    need -= b;
+    if (need >= 0)
+        return RunStep::Next;
+    mState.pending = -need;
+    if (mState.mode == 0)
+        mState.mode = 1;
+    const std::uint8_t literalLength = std::uint8_t(b + need);
+    if (!AddRun(0, 0, mPos, literalLength))
+        return RunStep::Damaged;
+    mPos += literalLength;
+    SkipZeros();
+    return RunStep::Finish;
 }
 
 // The origin of stream cell index within the frame; go-on is false past the frame's last cell.
@@ -278,9 +361,42 @@ CellPlace CellOrigin(int index, const std::vector<std::pair<int, int>>& cells) {
     return {cells[std::size_t(index)].first, cells[std::size_t(index)].second, true};
 }
 
+// The original disk layout put a filler byte at the end of each 4 KiB block of the first five.
+constexpr std::int64_t kFillerOffsets[] = {0x0FFF, 0x1FFF, 0x2FFF, 0x3FFF, 0x4FFF};
+
 bool IsFillerOffset(std::int64_t pos) {
-    return pos == 0x0FFF || pos == 0x1FFF || pos == 0x2FFF || pos == 0x3FFF || pos == 0x4FFF;
+    return std::find(std::begin(kFillerOffsets), std::end(kFillerOffsets), pos) != std::end(kFillerOffsets);
 }
+
+// A filler byte that lands where a run group keeps its count byte takes the count's place; these are the
+// values found there, each with the places it stands at. The count is then the byte after it. The rules
+// are tried in this order, each seeing the position as the one before may have moved it.
+struct FillerCount {
+    int value;
+    std::int64_t at; // the count byte's offset, or -1 for every odd block end (0x0FFF, 0x2FFF, 0x4FFF)
+};
+constexpr std::int64_t kFillerBlock = 0x1000;
+constexpr FillerCount kFillerCounts[] = {
+    {0x45, -1},     // the letter E
+    {0x54, -1},     // the letter T
+    {0x30, 0x1FFF}, // the digit 0
+    {0x7F, 0x0FFF},
+};
+
+bool IsFillerCount(int value, std::int64_t countAt, const FillerCount& rule) {
+    if (value != rule.value)
+        return false;
+    if (rule.at >= 0)
+        return countAt == rule.at;
+    return countAt % (2 * kFillerBlock) == kFillerBlock - 1;
+}
+
+// After the headers: pairs of kSeparatorByte and a byte, then the stream. Right after the pairs, two
+// byte values are read as 0xFF, and a third as 0xF8 after exactly two pairs.
+constexpr std::uint8_t kSeparatorByte = 0x80;
+constexpr std::uint8_t kSeparatorForFF[] = {0x8D, 0xA4};
+constexpr std::uint8_t kSeparatorForF8 = 0xD4;
+constexpr int kSeparatorPairsForF8 = 2;
 
 // The place in the cell stream where the next row byte goes.
 struct StreamPlace {
@@ -415,15 +531,16 @@ bool DecodeW6PicFrame(const MediaBytes& original, int frame, IndexedImage& pixel
 
     W6Reader in(file);
     int pairs = 0;
-    while (in.Has(pos) && in.U(pos) == 0x80) {
+    while (in.Has(pos) && in.U(pos) == kSeparatorByte) {
         pos += 2;
         ++pairs;
     }
-    if (in.Has(pos) && in.Has(pos - 2) && in.U(pos - 2) == 0x80) {
+    if (in.Has(pos) && in.Has(pos - 2) && in.U(pos - 2) == kSeparatorByte) {
         const std::uint8_t at = in.U(pos);
-        if (at == 0x8D || at == 0xA4)
+        if (std::find(std::begin(kSeparatorForFF), std::end(kSeparatorForFF), at) !=
+            std::end(kSeparatorForFF))
             file[std::size_t(pos)] = 0xFF;
-        else if (at == 0xD4 && pairs == 2)
+        else if (at == kSeparatorForF8 && pairs == kSeparatorPairsForF8)
             file[std::size_t(pos)] = 0xF8;
         else
             pos += 2;
@@ -450,17 +567,11 @@ bool DecodeW6PicFrame(const MediaBytes& original, int frame, IndexedImage& pixel
         } else {
             const std::uint8_t pattern = in.U(pos + 1);
             int n = in.S(pos + 2);
-            if ((n == 0x45 || n == 0x54) && (pos + 2) % 8192 == 4095) {
-                n = in.S(pos + 3);
-                ++pos;
-            }
-            if (n == 0x30 && pos + 2 == 0x1FFF) {
-                n = in.S(pos + 3);
-                ++pos;
-            }
-            if (n == 0x7F && pos + 2 == 0x0FFF) {
-                n = in.S(pos + 3);
-                ++pos;
+            for (const FillerCount& rule : kFillerCounts) {
+                if (IsFillerCount(n, pos + 2, rule)) {
+                    n = in.S(pos + 3);
+                    ++pos;
+                }
             }
             if (pattern != 0xFF) {
                 StreamPlace copy = place;
@@ -529,8 +640,8 @@ int RenderW6PicFrames(const MediaBytes& file, std::vector<RgbImage>& frames, int
     const IndexedDrawing all{palette, kW6TransparentIndex, true};
     for (const IndexedImage& pixels : decoded) {
         RgbImage image(zoom * width, zoom * height, background);
-        DrawIndexedPixels(image, zoom * ((width - pixels.Width()) / 2), zoom * ((height - pixels.Height()) / 2),
-                          pixels, zoom, all);
+        DrawIndexedPixels(image, zoom * ((width - pixels.Width()) / 2),
+                          zoom * ((height - pixels.Height()) / 2), pixels, zoom, all);
         frames.push_back(std::move(image));
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include "w7/media/PicFrameRange.h"
 
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -23,9 +24,45 @@ std::size_t EntryAt(int frame) {
     return kTableStart + kEntrySize * std::size_t(frame);
 }
 
+// The table: a 16-bit frame count, then per frame its width and height in 8-pixel units and the offset
+// of its pixels. table gets the entries.
+bool OpenTable(const MediaBytes& file, vl::ByteCursor& table, int& count, std::wstring* error) {
+    vl::ByteCursor in(file.data(), file.size());
+    std::uint16_t frames = 0;
+    if (!in.ReadU16(frames))
+        return MediaFail(error, L"the frame count is cut short: " + in.Error());
+    if (!in.Sub(kEntrySize * frames, table, L"the frame table"))
+        return MediaFail(error, in.Error());
+    count = frames;
+    return true;
+}
+
+// Entry frame of a table opened by OpenTable (zero past its end).
+W7FrameEntry ReadEntry(vl::ByteCursor table, int frame) {
+    vl::ByteCursor entry;
+    std::uint8_t width = 0, height = 0;
+    std::uint32_t offset = 0;
+    if (!table.Seek(kEntrySize * std::size_t(frame)) || !table.Sub(kEntrySize, entry) ||
+        !entry.ReadU8(width) || !entry.ReadU8(height) || !entry.ReadU32(offset))
+        return {};
+    return W7FrameEntry{width, height, offset};
+}
+
+// Entry frame of a buffer whose table the caller built or checked.
 W7FrameEntry ReadEntry(const MediaBytes& file, int frame) {
-    const std::uint8_t* p = file.data() + EntryAt(frame);
-    return W7FrameEntry{p[0], p[1], vl::LoadU32(p + 2)};
+    vl::ByteCursor table;
+    int count = 0;
+    return OpenTable(file, table, count, nullptr) ? ReadEntry(table, frame) : W7FrameEntry{};
+}
+
+// The frame's pixels lie inside the file.
+bool CheckPixels(const MediaBytes& file, const W7FrameEntry& entry, int frame, int count,
+                 std::wstring* error) {
+    vl::ByteCursor in(file.data(), file.size());
+    vl::ByteCursor pixels;
+    if (in.Seek(entry.offset) && in.Sub(entry.Size(), pixels, L"the pixel block"))
+        return true;
+    return MediaFail(error, vl::FormatW(L"frame %i of %i is cut short: %s", frame, count, in.Error()));
 }
 
 void WriteOffset(MediaBytes& file, int frame, std::size_t offset) {
@@ -36,23 +73,17 @@ void WriteOffset(MediaBytes& file, int frame, std::size_t offset) {
 // behind the table, as the edits need.
 bool ReadTable(const MediaBytes& file, std::vector<W7FrameEntry>& entries, bool contiguous,
                std::wstring* error) {
-    if (file.size() < kTableStart)
-        return MediaFail(error, L"the picture file is shorter than its frame count");
-    const int count = vl::LoadU16(file.data());
+    vl::ByteCursor table;
+    int count = 0;
+    if (!OpenTable(file, table, count, error))
+        return false;
     const std::size_t tableEnd = EntryAt(count);
-    if (tableEnd > file.size())
-        return MediaFail(error, vl::FormatW(L"the frame table of %i frames ends at 0x%X, past the end of the "
-                                            L"file at 0x%X",
-                                            count, unsigned(tableEnd), unsigned(file.size())));
     entries.clear();
     entries.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        W7FrameEntry entry = ReadEntry(file, i);
-        if (entry.offset > file.size() || entry.Size() > file.size() - entry.offset)
-            return MediaFail(error,
-                             vl::FormatW(L"frame %i of %i ends at 0x%llX, past the end of the file at 0x%X",
-                                         i, count, (unsigned long long)(entry.offset + entry.Size()),
-                                         unsigned(file.size())));
+        W7FrameEntry entry = ReadEntry(table, i);
+        if (!CheckPixels(file, entry, i, count, error))
+            return false;
         if (contiguous) {
             std::size_t expected =
                 i == 0 ? std::max(entry.offset, tableEnd) : entries.back().offset + entries.back().Size();
@@ -86,23 +117,19 @@ bool CheckFrameSize(const IndexedImage& pixels, std::wstring* error) {
 } // namespace
 
 int CountW7PicFrames(const MediaBytes& file) {
-    return file.size() < 2 ? 0 : vl::LoadU16(file.data());
+    vl::ByteCursor in(file.data(), file.size());
+    std::uint16_t count = 0;
+    return in.ReadU16(count) ? count : 0;
 }
 
 bool LoadW7PicFrame(const MediaBytes& file, int frame, IndexedImage& pixels, std::wstring* error) {
-    const int count = CountW7PicFrames(file);
-    if (file.size() < EntryAt(count))
-        return MediaFail(error, vl::FormatW(L"the frame table of %i frames ends at 0x%X, past the end of the "
-                                            L"file at 0x%X",
-                                            count, unsigned(EntryAt(count)), unsigned(file.size())));
-    if (!CheckFrame(frame, count, error))
+    vl::ByteCursor table;
+    int count = 0;
+    if (!OpenTable(file, table, count, error) || !CheckFrame(frame, count, error))
         return false;
-    const W7FrameEntry entry = ReadEntry(file, frame);
-    if (entry.offset > file.size() || entry.Size() > file.size() - entry.offset)
-        return MediaFail(error,
-                         vl::FormatW(L"frame %i of %i ends at 0x%llX, past the end of the file at 0x%X",
-                                     frame, count, (unsigned long long)(entry.offset + entry.Size()),
-                                     unsigned(file.size())));
+    const W7FrameEntry entry = ReadEntry(table, frame);
+    if (!CheckPixels(file, entry, frame, count, error))
+        return false;
     auto begin = file.begin() + std::ptrdiff_t(entry.offset);
     pixels = IndexedImage(entry.widthUnits * 8, entry.heightUnits * 8,
                           std::vector<std::uint8_t>(begin, begin + std::ptrdiff_t(entry.Size())));
@@ -193,8 +220,9 @@ bool SwapW7PicFrames(MediaBytes& file, int frame, std::wstring* error) {
 
 int RenderW7PicFrames(const MediaBytes& file, std::vector<RgbImage>& frames, int zoom, int first, int last,
                       Colour background, const IndexedDrawing& how) {
-    const int count = CountW7PicFrames(file);
-    if (file.size() < EntryAt(count))
+    vl::ByteCursor table;
+    int count = 0;
+    if (!OpenTable(file, table, count, nullptr))
         return 0;
     const PicFrameRange range = ResolvePicFrameRange(count, first, last);
     // Rendering stops at the first frame whose pixels lie past the end of the file, so only the frames

@@ -42,12 +42,6 @@ constexpr std::size_t kImageCharacters = 4080;
 
 CW6SaveFile::CW6SaveFile(int mapCount) : mMapCount(std::max(mapCount, 0)) {}
 
-const std::uint8_t* CW6SaveFile::GetCharacter(std::size_t i) const {
-    if (!IsLoaded() || i >= mCount || (i + 1) * kW6CharacterSize > mCharacters.size())
-        return nullptr;
-    return mCharacters.data() + i * kW6CharacterSize;
-}
-
 const std::uint8_t* CW6SaveFile::GetMapPartA(int map) const {
     if (map < 0 || std::size_t(map + 1) * kW6MapPartASize > mMapsA.size())
         return nullptr;
@@ -70,43 +64,23 @@ const std::uint8_t* CW6SaveFile::GetHeaderFlags(std::size_t* size) const {
     return mHeader + kW6HeaderFlagsOffset;
 }
 
-bool CW6SaveFile::ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) {
-    mCount = count;
-    vl::ByteCursor cursor(data, size, L"characters");
-    if (!cursor.CheckCount(count, kW6CharacterSize, L"characters"))
-        return false;
-    mCharacters.assign(data, data + count * kW6CharacterSize);
-    return true;
-}
-
-bool CW6SaveFile::Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    if (kind == SaveFileKind::GuildFile) {
-        if (!ParseCharacters(data, size, count))
-            return false;
-        mBigEndian = false;
-        mKind = kind;
-        return true;
-    }
+bool CW6SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     if (kind != SaveFileKind::SavedGame && kind != SaveFileKind::AmigaSavedGame)
-        return false;
-
-    vl::ByteCursor cursor(data, size, L"W6 saved game");
+        return file.Fail(L"not a saved game");
     std::uint8_t header[kW6HeaderSize];
-    if (!cursor.ReadBytes(header, sizeof header))
+    if (!file.ReadBytes(header, sizeof header))
         return false;
     const auto maps = std::size_t(mMapCount);
-    if (!cursor.CheckCount(maps, kW6MapSize, L"maps"))
+    if (!file.CheckCount(maps, kW6MapSize, L"maps"))
         return false;
     std::vector<std::uint8_t> mapsA(maps * kW6MapPartASize), mapsB(maps * kW6MapPartBSize);
     for (std::size_t i = 0; i < maps; ++i) {
-        if (!cursor.ReadBytes(mapsA.data() + i * kW6MapPartASize, kW6MapPartASize) ||
-            !cursor.ReadBytes(mapsB.data() + i * kW6MapPartBSize, kW6MapPartBSize))
+        if (!file.ReadBytes(mapsA.data() + i * kW6MapPartASize, kW6MapPartASize) ||
+            !file.ReadBytes(mapsB.data() + i * kW6MapPartBSize, kW6MapPartBSize))
             return false;
     }
     std::uint8_t party[kW6PartyBlockSize];
-    if (!cursor.ReadBytes(party, sizeof party))
+    if (!file.ReadBytes(party, sizeof party))
         return false;
     std::uint16_t partyCount = vl::LoadU16(party + kW6PartyCountOffset);
     bool bigEndian = false;
@@ -116,22 +90,19 @@ bool CW6SaveFile::Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t
         bigEndian = true;
     }
     if (partyCount < 1 || partyCount > kMaxPartySize)
-        return false;
-    if (!ParseCharacters(data + cursor.Offset(), cursor.Remaining(), partyCount))
+        return file.Fail(L"the party count " + std::to_wstring(partyCount) + L" lies outside 1 to " +
+                         std::to_wstring(kMaxPartySize));
+    if (!ReadCharacters(file, partyCount))
         return false;
 
     std::memcpy(mHeader, header, sizeof header);
     mMapsA = std::move(mapsA);
     mMapsB = std::move(mapsB);
     std::memcpy(mParty, party, sizeof party);
-    // The special state: the game keeps the party's place in the stored position.
-    if (vl::LoadU16(mParty) == 0xFFFF)
-        std::memcpy(mParty, mParty + kPositionSize, kPositionSize);
+    TakeStoredPosition(mParty);
     mBigEndian = bigEndian;
     if (bigEndian)
         ConvertFromBigEndian();
-    mExtra.clear();
-    mKind = kind;
     return true;
 }
 
@@ -169,8 +140,7 @@ std::vector<std::uint8_t> CW6SaveFile::SerializeSave() const {
         out.insert(out.end(), b, b + kW6MapPartBSize);
     }
     out.insert(out.end(), mParty, mParty + kW6PartyBlockSize);
-    out.insert(out.end(), mCharacters.begin(),
-               mCharacters.begin() + std::ptrdiff_t(mCount * kW6CharacterSize));
+    AppendCharacters(out);
     return out;
 }
 
@@ -197,13 +167,10 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
     return true;
 }
 
-bool CW6SaveFile::BuildFromGameMemory() {
-    mKind = SaveFileKind::None;
-    mCount = 0;
+bool CW6SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
     const auto maps = std::size_t(mMapCount);
-    vl::ByteCursor cursor(mImage.data(), mImage.size(), L"W6 game memory");
     auto read = [&](std::size_t offset, void* out, std::size_t size) {
-        return cursor.Seek(offset) && cursor.ReadBytes(out, size);
+        return image.Seek(offset) && image.ReadBytes(out, size);
     };
 
     std::uint8_t header[kW6HeaderSize];
@@ -229,49 +196,27 @@ bool CW6SaveFile::BuildFromGameMemory() {
     if (!read(kImageSpells, party + kW6PartySpellsOffset, kPartySpellsSize))
         return false;
     std::uint16_t count = 0;
-    if (!cursor.Seek(kImageCount) || !cursor.ReadU16(count))
+    if (!image.Seek(kImageCount) || !image.ReadU16(count))
         return false;
     // A game between states can hold anything here; never read past the six records.
     if (count > kMaxPartySize)
-        return false;
+        return image.Fail(L"the party count " + std::to_wstring(count) + L" is more than " +
+                          std::to_wstring(kMaxPartySize));
     vl::StoreU16(party + kW6PartyCountOffset, count);
-    if (!cursor.Seek(kImageCharacters) || !cursor.CheckCount(count, kW6CharacterSize, L"characters"))
+    if (!image.Seek(kImageCharacters) || !ReadCharacters(image, count))
         return false;
-    const std::uint8_t* records = mImage.data() + kImageCharacters;
 
     std::memcpy(mHeader, header, sizeof header);
     mMapsA = std::move(mapsA);
     mMapsB = std::move(mapsB);
     std::memcpy(mParty, party, sizeof party);
-    mCharacters.assign(records, records + std::size_t(count) * kW6CharacterSize);
-    mCount = count;
     mBigEndian = false;
-    mExtra.clear();
-    mKind = SaveFileKind::RunningGame;
     return true;
 }
 
-std::uint32_t CW6SaveFile::CompareWith(const CW6W7SaveFileBase& otherBase) const {
-    const auto* other = dynamic_cast<const CW6SaveFile*>(&otherBase);
-    if (!other)
-        return kChangePartyAll | kChangeCharacters;
-    std::uint32_t bits = 0;
-    const bool mine = HasParty(), theirs = other->HasParty();
-    if (mine && theirs) {
-        if (std::memcmp(mHeader + kW6HeaderFlagsOffset, other->mHeader + kW6HeaderFlagsOffset,
-                        kW6HeaderFlagsSize))
-            bits |= kChangeHeaderFlags;
-        if (mMapsA != other->mMapsA || mMapsB != other->mMapsB)
-            bits |= kChangeMaps;
-        if (std::memcmp(mParty, other->mParty, kPositionPairSize))
-            bits |= kChangePosition;
-        if (GetGameTime() != other->GetGameTime())
-            bits |= kChangeTime;
-        bits |= CompareSpellSlots(GetPartySpells(), other->GetPartySpells());
-    } else if (mine != theirs) {
-        bits = kChangePartyAll;
-    }
-    return bits | CompareCharacterRecords(*other);
+std::uint32_t CW6SaveFile::CompareBlocks(const CW6W7SaveFileBase& otherBase) const {
+    const auto& other = static_cast<const CW6SaveFile&>(otherBase);
+    return mMapsA != other.mMapsA || mMapsB != other.mMapsB ? std::uint32_t(kChangeMaps) : 0u;
 }
 
 void CW6SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
@@ -280,7 +225,6 @@ void CW6SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
     std::swap(mMapsA, other.mMapsA);
     std::swap(mMapsB, other.mMapsB);
     std::swap(mParty, other.mParty);
-    std::swap(mCharacters, other.mCharacters);
     std::swap(mMapCount, other.mMapCount);
     std::swap(mBigEndian, other.mBigEndian);
 }

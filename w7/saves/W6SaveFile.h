@@ -12,13 +12,8 @@ public:
     bool IsW6() const override { return true; }
     int GetMapCount() const { return mMapCount; }
 
-    bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) override;
     bool WriteFile(const std::wstring& path) override;
     std::vector<std::uint8_t> SerializeSave() const override;
-    const std::uint8_t* GetCharacter(std::size_t i) const override;
-    bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) override;
-    bool BuildFromGameMemory() override;
-    std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const override;
 
     const std::uint8_t* GetPositionPair() const override { return mParty; }
     std::uint32_t GetGameTime() const override;
@@ -30,12 +25,15 @@ public:
     // Null outside 0 .. map count - 1.
     const std::uint8_t* GetMapPartA(int map) const;
     const std::uint8_t* GetMapPartB(int map) const;
-    // Whether the loaded file was big-endian.
-    bool WasBigEndian() const { return mBigEndian; }
+    // Whether the loaded file was big-endian (a guild file never is).
+    bool WasBigEndian() const { return mBigEndian && mKind != SaveFileKind::GuildFile; }
 
 protected:
     void SwapContents(CW6W7SaveFileBase& other) override;
     int LayoutMapCount() const override { return mMapCount; }
+    bool ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) override;
+    bool RebuildFromGameMemory(vl::ByteCursor& image) override;
+    std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const override;
 
 private:
     void ConvertFromBigEndian();
@@ -46,5 +44,4 @@ private:
     std::vector<std::uint8_t> mMapsA;
     std::vector<std::uint8_t> mMapsB;
     std::uint8_t mParty[saves::kW6PartyBlockSize] = {};
-    std::vector<std::uint8_t> mCharacters;
 };

@@ -34,12 +34,17 @@ bool CW6W7SaveFileBase::Load(const std::wstring& path) {
         mLastError = g_strLastFileError;
         return false;
     }
-    return LoadBytes(bytes.get(), std::size_t(length));
+    if (LoadBytes(bytes.get(), std::size_t(length)))
+        return true;
+    if (!mLastError.empty())
+        mLastError = path + L": " + mLastError;
+    return false;
 }
 
 bool CW6W7SaveFileBase::LoadBytes(const std::uint8_t* data, std::size_t size) {
     mKind = SaveFileKind::None;
     mCount = 0;
+    mLastError.clear();
     const SaveFileKind kind = DetectSaveKind(IsW6(), LayoutMapCount(), data, size);
     if (kind == SaveFileKind::None)
         return false;
@@ -49,15 +54,112 @@ bool CW6W7SaveFileBase::LoadBytes(const std::uint8_t* data, std::size_t size) {
     vl::ByteCursor cursor(data, size, L"guild file");
     std::uint16_t recordSize = 0, count = 0;
     std::uint32_t offset = 0;
-    if (!cursor.ReadU16(recordSize) || !cursor.ReadU16(count) || !cursor.ReadU32(offset))
+    std::vector<std::uint8_t> extra;
+    if (cursor.ReadU16(recordSize) && cursor.ReadU16(count) && cursor.ReadU32(offset)) {
+        extra.resize(count);
+        if (cursor.ReadBytes(extra.data(), extra.size()) && cursor.Seek(offset))
+            ReadCharacters(cursor, count);
+    }
+    if (!cursor.Ok()) {
+        mLastError = cursor.Error();
         return false;
-    std::vector<std::uint8_t> extra(count);
-    if (!cursor.ReadBytes(extra.data(), extra.size()))
-        return false;
-    if (offset > size)
-        return false;
+    }
     mExtra = std::move(extra);
-    return Parse(kind, data + offset, size - offset, count);
+    mKind = kind;
+    return true;
+}
+
+bool CW6W7SaveFileBase::Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size,
+                              std::size_t count) {
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    mLastError.clear();
+    if (kind == SaveFileKind::GuildFile) {
+        if (!ParseCharacters(data, size, count))
+            return false;
+        mKind = kind;
+        return true;
+    }
+    vl::ByteCursor file(data, size, SavedGameName());
+    if (!ParseSavedGame(kind, file)) {
+        mLastError = file.Error();
+        return false;
+    }
+    mExtra.clear();
+    mKind = kind;
+    return true;
+}
+
+bool CW6W7SaveFileBase::BuildFromGameMemory() {
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    vl::ByteCursor image(mImage.data(), mImage.size(), IsW6() ? L"W6 game memory" : L"W7 game memory");
+    if (!RebuildFromGameMemory(image)) {
+        mLastError = image.Error();
+        return false;
+    }
+    mExtra.clear();
+    mKind = SaveFileKind::RunningGame;
+    return true;
+}
+
+const std::uint8_t* CW6W7SaveFileBase::GetCharacter(std::size_t i) const {
+    const std::size_t size = CharacterSize();
+    if (!IsLoaded() || i >= mCount || (i + 1) * size > mCharacters.size())
+        return nullptr;
+    return mCharacters.data() + i * size;
+}
+
+bool CW6W7SaveFileBase::ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) {
+    vl::ByteCursor cursor(data, size, L"characters");
+    if (ReadCharacters(cursor, count))
+        return true;
+    mLastError = cursor.Error();
+    return false;
+}
+
+bool CW6W7SaveFileBase::ReadCharacters(vl::ByteCursor& cursor, std::size_t count) {
+    const std::size_t size = CharacterSize();
+    if (!cursor.CheckCount(count, size, L"characters"))
+        return false;
+    const std::uint8_t* records = cursor.Take(count * size);
+    if (!records)
+        return false;
+    mCharacters.assign(records, records + count * size);
+    mCount = count;
+    return true;
+}
+
+void CW6W7SaveFileBase::AppendCharacters(std::vector<std::uint8_t>& out) const {
+    out.insert(out.end(), mCharacters.begin(),
+               mCharacters.begin() + std::ptrdiff_t(mCount * CharacterSize()));
+}
+
+void CW6W7SaveFileBase::TakeStoredPosition(std::uint8_t* pair) {
+    if (vl::LoadU16(pair) == 0xFFFF)
+        std::memcpy(pair, pair + kPositionSize, kPositionSize);
+}
+
+std::uint32_t CW6W7SaveFileBase::CompareWith(const CW6W7SaveFileBase& other) const {
+    if (typeid(*this) != typeid(other))
+        return kChangePartyAll | kChangeCharacters;
+    std::uint32_t bits = 0;
+    const bool mine = HasParty(), theirs = other.HasParty();
+    if (mine && theirs) {
+        std::size_t flagsSize = 0;
+        const std::uint8_t* flags = GetHeaderFlags(&flagsSize);
+        if (std::memcmp(flags, other.GetHeaderFlags(), flagsSize))
+            bits |= kChangeHeaderFlags;
+        if (std::memcmp(GetPositionPair(), other.GetPositionPair(), kPositionPairSize))
+            bits |= kChangePosition;
+        if (GetGameTime() != other.GetGameTime())
+            bits |= kChangeTime;
+        bits |= CompareSpellSlots(GetPartySpells(), other.GetPartySpells());
+        bits |= CompareBlocks(other);
+    } else if (mine != theirs) {
+        bits = kChangePartyAll;
+    }
+    return bits | CompareCharacterRecords(other);
 }
 
 bool CW6W7SaveFileBase::WriteFile(const std::wstring&) {
@@ -125,6 +227,7 @@ bool CW6W7SaveFileBase::Swap(CW6W7SaveFileBase& other) {
     std::swap(mKind, other.mKind);
     std::swap(mCount, other.mCount);
     std::swap(mExtra, other.mExtra);
+    std::swap(mCharacters, other.mCharacters);
     std::swap(mPath, other.mPath);
     // Both keep a buffer big enough for their own attachment's next read.
     if (mImage.empty() != other.mImage.empty()) {

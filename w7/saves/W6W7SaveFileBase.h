@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+namespace vl {
+class ByteCursor;
+}
+
+// What both games' save objects share: loading (saved games, guild files, the running game), the
+// character records, writing, swapping and comparing. A game adds its own blocks through ParseSavedGame,
+// RebuildFromGameMemory and CompareBlocks.
 class CW6W7SaveFileBase {
 public:
     static constexpr const wchar_t* kAttachFileName = L"W6+W7+Runtime+Attach+File+Name";
@@ -26,8 +33,9 @@ public:
 
     // Reads the file and parses it; the attach pseudo name re-reads the running game instead.
     bool Load(const std::wstring& path);
-    // Parses bytes already read (the kind comes from DetectSaveKind; guild files pass their records).
-    virtual bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) = 0;
+    // Parses bytes already read (the kind comes from DetectSaveKind; guild files pass their records). A
+    // damaged file leaves its message in GetLastError.
+    bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count);
     // Parses a whole file image as Load does after reading it.
     bool LoadBytes(const std::uint8_t* data, std::size_t size);
     // Writes the image in the little-endian form (W6 only).
@@ -35,8 +43,10 @@ public:
     // The image as WriteFile writes it; empty when this kind cannot be written.
     virtual std::vector<std::uint8_t> SerializeSave() const { return {}; }
 
-    virtual const std::uint8_t* GetCharacter(std::size_t i) const = 0;
-    virtual bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) = 0;
+    // Character record i; null when none is loaded there.
+    const std::uint8_t* GetCharacter(std::size_t i) const;
+    // Takes count character records from the start of data.
+    bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count);
     // Re-reads the running game; attaches first when detached.
     virtual bool Refresh();
     // Searches the running DOS emulators for the game; AttachToProcess searches only the one process the
@@ -45,9 +55,9 @@ public:
     bool AttachToProcess(int pid);
     void Detach();
     // Rebuilds the save image from the held game-memory image.
-    virtual bool BuildFromGameMemory() = 0;
-    // Change bits of the game-specific areas (SaveChangeBits), character records included.
-    virtual std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const = 0;
+    bool BuildFromGameMemory();
+    // Change bits of the game's areas (SaveChangeBits), character records included.
+    std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const;
 
     // Takes a copy of a game-memory image (as Refresh would read it) and rebuilds from it.
     bool LoadGameImage(const std::uint8_t* data, std::size_t size);
@@ -90,6 +100,21 @@ public:
 protected:
     CW6W7SaveFileBase() = default;
     virtual void SwapContents(CW6W7SaveFileBase& other) = 0;
+    // A saved game of the kind: the game's own blocks and the characters (through ReadCharacters). False,
+    // with the cursor's message, when the file is damaged or of a kind the game does not save; the blocks
+    // held before stay as they were unless the whole file was read.
+    virtual bool ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) = 0;
+    // The same from the running game's data block.
+    virtual bool RebuildFromGameMemory(vl::ByteCursor& image) = 0;
+    // Change bits of the blocks only this game has, when both objects hold a party; other is of this class.
+    virtual std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const = 0;
+    // The game's name of its saved games, for messages.
+    const wchar_t* SavedGameName() const { return IsW6() ? L"W6 saved game" : L"W7 saved game"; }
+    // Takes count character records at the cursor and sets the count.
+    bool ReadCharacters(vl::ByteCursor& cursor, std::size_t count);
+    void AppendCharacters(std::vector<std::uint8_t>& out) const;
+    // A position pair whose current map is 0xFFFF is the special state: the party's place is the stored one.
+    static void TakeStoredPosition(std::uint8_t* pair);
     // The W6 scenario's map count, for the kind test.
     virtual int LayoutMapCount() const { return 0; }
     // Bit 0x400 of the six party spell slots; the bit 0x8000 of the character records.
@@ -104,6 +129,7 @@ protected:
     std::wstring mPath;
     std::wstring mLastError;
     std::vector<std::uint8_t> mExtra;
+    std::vector<std::uint8_t> mCharacters;
 
     // Attachment to a running game.
     int mProcess = 0; // process id, 0 when detached

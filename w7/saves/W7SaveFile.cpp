@@ -35,12 +35,6 @@ bool BlockDiffers(const std::uint8_t* a, const std::uint8_t* b, std::size_t from
 
 } // namespace
 
-const std::uint8_t* CW7SaveFile::GetCharacter(std::size_t i) const {
-    if (!IsLoaded() || i >= mCount || (i + 1) * kW7CharacterSize > mCharacters.size())
-        return nullptr;
-    return mCharacters.data() + i * kW7CharacterSize;
-}
-
 const std::uint8_t* CW7SaveFile::GetCellPlane(int map, int plane) const {
     if (map < 0 || map >= kW7WorldMaps || (plane != 1 && plane != 2))
         return nullptr;
@@ -57,53 +51,31 @@ const std::uint8_t* CW7SaveFile::GetHeaderFlags(std::size_t* size) const {
     return mHeader + kW7HeaderFlagsOffset;
 }
 
-bool CW7SaveFile::ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) {
-    mCount = count;
-    vl::ByteCursor cursor(data, size, L"characters");
-    if (!cursor.CheckCount(count, kW7CharacterSize, L"characters"))
-        return false;
-    mCharacters.assign(data, data + count * kW7CharacterSize);
-    return true;
-}
-
-bool CW7SaveFile::Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    if (kind == SaveFileKind::GuildFile) {
-        if (!ParseCharacters(data, size, count))
-            return false;
-        mKind = kind;
-        return true;
-    }
+bool CW7SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     if (kind != SaveFileKind::SavedGame)
-        return false;
-
-    vl::ByteCursor cursor(data, size, L"W7 saved game");
+        return file.Fail(L"not a saved game");
     std::uint8_t header[kW7HeaderSize];
-    if (!cursor.ReadBytes(header, sizeof header))
+    if (!file.ReadBytes(header, sizeof header))
         return false;
     const std::size_t changes = vl::LoadU16(header + kW7ChangeCountOffset);
     const std::size_t items = vl::LoadU16(header + kW7ItemCountOffset);
-    const std::uint8_t* changeBytes = cursor.Take(changes * kW7MapChangeSize);
-    const std::uint8_t* itemBytes = cursor.Take(items * kW7MapItemSize);
+    const std::uint8_t* changeBytes = file.Take(changes * kW7MapChangeSize);
+    const std::uint8_t* itemBytes = file.Take(items * kW7MapItemSize);
     std::uint8_t world[kW7WorldSize];
-    if (!changeBytes || !itemBytes || !cursor.ReadBytes(world, sizeof world))
+    if (!changeBytes || !itemBytes || !file.ReadBytes(world, sizeof world))
         return false;
     const std::uint8_t partyCount = world[kW7WorldCountOffset];
     if (partyCount < 1 || partyCount > kMaxPartySize)
-        return false;
-    if (!ParseCharacters(data + cursor.Offset(), cursor.Remaining(), partyCount))
+        return file.Fail(L"the party count " + std::to_wstring(partyCount) + L" lies outside 1 to " +
+                         std::to_wstring(kMaxPartySize));
+    if (!ReadCharacters(file, partyCount))
         return false;
 
     std::memcpy(mHeader, header, sizeof header);
     mChanges.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
     mItems.assign(itemBytes, itemBytes + items * kW7MapItemSize);
     std::memcpy(mWorld, world, sizeof world);
-    std::uint8_t* position = mWorld + kW7WorldPositionOffset;
-    if (vl::LoadU16(position) == 0xFFFF)
-        std::memcpy(position, position + kPositionSize, kPositionSize);
-    mExtra.clear();
-    mKind = kind;
+    TakeStoredPosition(mWorld + kW7WorldPositionOffset);
     return true;
 }
 
@@ -114,17 +86,13 @@ std::vector<std::uint8_t> CW7SaveFile::SerializeSave() const {
     out.insert(out.end(), mChanges.begin(), mChanges.end());
     out.insert(out.end(), mItems.begin(), mItems.end());
     out.insert(out.end(), mWorld, mWorld + kW7WorldSize);
-    out.insert(out.end(), mCharacters.begin(),
-               mCharacters.begin() + std::ptrdiff_t(mCount * kW7CharacterSize));
+    AppendCharacters(out);
     return out;
 }
 
-bool CW7SaveFile::BuildFromGameMemory() {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    vl::ByteCursor cursor(mImage.data(), mImage.size(), L"W7 game memory");
+bool CW7SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
     auto take = [&](std::size_t offset, std::size_t size) -> const std::uint8_t* {
-        return cursor.Seek(offset) ? cursor.Take(size) : nullptr;
+        return image.Seek(offset) ? image.Take(size) : nullptr;
     };
     auto copy = [&](std::size_t offset, std::uint8_t* out, std::size_t size) {
         const std::uint8_t* p = take(offset, size);
@@ -183,58 +151,39 @@ bool CW7SaveFile::BuildFromGameMemory() {
         !copy(kImageStock, world + kW7WorldStockOffset, 100))
         return false;
     if (count > kMaxPartySize)
-        return false;
+        return image.Fail(L"the party count " + std::to_wstring(count) + L" is more than " +
+                          std::to_wstring(kMaxPartySize));
     world[kW7WorldCountOffset] = count;
-    const std::uint8_t* records = take(kImageCharacters, std::size_t(count) * kW7CharacterSize);
-    if (!records)
+    if (!image.Seek(kImageCharacters) || !ReadCharacters(image, count))
         return false;
 
     std::memcpy(mHeader, header, sizeof header);
     mChanges.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
     mItems.assign(itemBytes, itemBytes + items * kW7MapItemSize);
     std::memcpy(mWorld, world, sizeof world);
-    mCharacters.assign(records, records + std::size_t(count) * kW7CharacterSize);
-    mCount = count;
-    mExtra.clear();
-    mKind = SaveFileKind::RunningGame;
     return true;
 }
 
-std::uint32_t CW7SaveFile::CompareWith(const CW6W7SaveFileBase& otherBase) const {
-    const auto* other = dynamic_cast<const CW7SaveFile*>(&otherBase);
-    if (!other)
-        return kChangePartyAll | kChangeCharacters;
+std::uint32_t CW7SaveFile::CompareBlocks(const CW6W7SaveFileBase& otherBase) const {
+    const auto& other = static_cast<const CW7SaveFile&>(otherBase);
+    const std::uint8_t* a = mWorld;
+    const std::uint8_t* b = other.mWorld;
     std::uint32_t bits = 0;
-    const bool mine = HasParty(), theirs = other->HasParty();
-    if (mine && theirs) {
-        const std::uint8_t* a = mWorld;
-        const std::uint8_t* b = other->mWorld;
-        if (std::memcmp(mHeader + kW7HeaderFlagsOffset, other->mHeader + kW7HeaderFlagsOffset,
-                        kW7HeaderFlagsSize))
-            bits |= kChangeHeaderFlags;
-        if (mChanges != other->mChanges)
-            bits |= kChangeMapChanges;
-        if (mItems != other->mItems)
-            bits |= kChangeMapItems;
-        if (BlockDiffers(a, b, 0, kW7WorldPositionOffset))
-            bits |= kChangeMaps;
-        if (BlockDiffers(a, b, kW7WorldPositionOffset, kW7WorldPositionOffset + kPositionPairSize))
-            bits |= kChangePosition;
-        if (GetGameTime() != other->GetGameTime())
-            bits |= kChangeTime;
-        bits |= CompareSpellSlots(GetPartySpells(), other->GetPartySpells());
-        if (BlockDiffers(a, b, kW7WorldAttitudeOffset, kW7WorldAttitudeOffset + 10))
-            bits |= kChangeAttitudes;
-        if (BlockDiffers(a, b, kW7WorldNpcOffset, kW7WorldNpcItemOffset))
-            bits |= kChangeNpcs;
-        if (BlockDiffers(a, b, kW7WorldNpcItemOffset, kW7WorldStockOffset))
-            bits |= kChangeNpcItems;
-        if (BlockDiffers(a, b, kW7WorldStockOffset, kW7WorldSize))
-            bits |= kChangeStock;
-    } else if (mine != theirs) {
-        bits = kChangePartyAll;
-    }
-    return bits | CompareCharacterRecords(*other);
+    if (mChanges != other.mChanges)
+        bits |= kChangeMapChanges;
+    if (mItems != other.mItems)
+        bits |= kChangeMapItems;
+    if (BlockDiffers(a, b, 0, kW7WorldPositionOffset))
+        bits |= kChangeMaps;
+    if (BlockDiffers(a, b, kW7WorldAttitudeOffset, kW7WorldAttitudeOffset + 10))
+        bits |= kChangeAttitudes;
+    if (BlockDiffers(a, b, kW7WorldNpcOffset, kW7WorldNpcItemOffset))
+        bits |= kChangeNpcs;
+    if (BlockDiffers(a, b, kW7WorldNpcItemOffset, kW7WorldStockOffset))
+        bits |= kChangeNpcItems;
+    if (BlockDiffers(a, b, kW7WorldStockOffset, kW7WorldSize))
+        bits |= kChangeStock;
+    return bits;
 }
 
 void CW7SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
@@ -243,5 +192,4 @@ void CW7SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
     std::swap(mChanges, other.mChanges);
     std::swap(mItems, other.mItems);
     std::swap(mWorld, other.mWorld);
-    std::swap(mCharacters, other.mCharacters);
 }

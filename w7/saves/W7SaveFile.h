@@ -9,12 +9,7 @@ public:
 
     bool IsW6() const override { return false; }
 
-    bool Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size, std::size_t count) override;
     std::vector<std::uint8_t> SerializeSave() const override;
-    const std::uint8_t* GetCharacter(std::size_t i) const override;
-    bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) override;
-    bool BuildFromGameMemory() override;
-    std::uint32_t CompareWith(const CW6W7SaveFileBase& other) const override;
 
     const std::uint8_t* GetPositionPair() const override { return mWorld + saves::kW7WorldPositionOffset; }
     std::uint32_t GetGameTime() const override;
@@ -32,11 +27,13 @@ public:
 
 protected:
     void SwapContents(CW6W7SaveFileBase& other) override;
+    bool ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) override;
+    bool RebuildFromGameMemory(vl::ByteCursor& image) override;
+    std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const override;
 
 private:
     std::uint8_t mHeader[saves::kW7HeaderSize] = {};
     std::vector<std::uint8_t> mChanges;
     std::vector<std::uint8_t> mItems;
     std::uint8_t mWorld[saves::kW7WorldSize] = {};
-    std::vector<std::uint8_t> mCharacters;
 };

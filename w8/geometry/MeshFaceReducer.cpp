@@ -133,14 +133,27 @@ void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
 }
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
+    return FaceQuadric(f, FaceNormal(f));
+}
+
+MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n) const {
     // The face's plane from its (unnormalised) normal, weighted by a third of its area.
-    const vl::Vec3 n = FaceNormal(f);
     const float length = std::sqrt(Dot(n, n));
     if (!(length > 0))
         return Quadric{};
     const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
     const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mGeometry->faces[std::size_t(f)].v[0]))};
     return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
+}
+
+// Adds the face's quadric to each of its corners once.
+void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
+    const auto& c = mGeometry->faces[std::size_t(f)].v;
+    mVertexQuadrics[std::size_t(c[0])] += q;
+    if (c[1] != c[0])
+        mVertexQuadrics[std::size_t(c[1])] += q;
+    if (c[2] != c[0] && c[2] != c[1])
+        mVertexQuadrics[std::size_t(c[2])] += q;
 }
 
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
@@ -158,18 +171,16 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vec
         if (faces[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
-    auto normal = [&](std::int32_t f) {
-        if (mNormalsCurrent)
-            return vl::Vec3Normalize(mFaceNormals[std::size_t(f)]);
-        vl::Vec3 c[3];
-        Corners(f, c);
-        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2]));
-        return vl::Vec3{p.a, p.b, p.c};
-    };
-    for (std::size_t i = 0; i < common.size(); ++i)
-        for (std::size_t j = i + 1; j < common.size(); ++j)
-            if (Dot(normal(common[i]), normal(common[j])) < -0.8660254037844386)
+    auto normal = [&](std::int32_t f) { return mNormalsCurrent ? mFaceNormals[std::size_t(f)] : FaceNormal(f); };
+    for (std::size_t i = 0; i < common.size(); ++i) {
+        const vl::Vec3 ni = normal(common[i]);
+        for (std::size_t j = i + 1; j < common.size(); ++j) {
+            const vl::Vec3 nj = normal(common[j]);
+            const double cosine = double(Dot(ni, nj));
+            if (cosine < 0 && cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj)))
                 return true;
+        }
+    }
     return false;
 }
 
@@ -324,11 +335,19 @@ std::int32_t MeshFaceReducer::Run() {
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
     mVertexFaces.resize(vertexCount);
-    for (auto& list : mVertexFaces)
-        list.clear();
+    {
+        // Each list is sized once, from the number of faces at the vertex.
+        std::vector<std::int32_t> degree(vertexCount);
+        for (const auto& f : g.faces)
+            for (auto c : f.v)
+                ++degree[std::size_t(c)];
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            mVertexFaces[v].clear();
+            mVertexFaces[v].reserve(std::size_t(degree[v]));
+        }
+    }
     mVertexQuadrics.assign(vertexCount, Quadric{});
     mEdgeQuadrics.assign(vertexCount, Quadric{});
-    mFaceQuadrics.resize(std::size_t(mFaceCount));
     mConstrained.assign(vertexCount, 0);
     mCandidates.clear();
     mPositions = g.positions.data();
@@ -340,16 +359,13 @@ std::int32_t MeshFaceReducer::Run() {
     std::vector<std::uint64_t> edges;
     edges.reserve(std::size_t(mFaceCount) * 3);
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        const Quadric q = FaceQuadric(i);
-        mFaceQuadrics[std::size_t(i)] = q;
+        AddFaceQuadric(i, FaceQuadric(i, mFaceNormals[std::size_t(i)]));
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
             auto& list = mVertexFaces[std::size_t(v)];
-            if (list.empty() || list.back() != i) {
+            if (list.empty() || list.back() != i)
                 list.push_back(i);
-                mVertexQuadrics[std::size_t(v)] += q;
-            }
             if (v != next)
                 edges.push_back(EdgeKey(v, next));
         }
@@ -382,15 +398,11 @@ std::int32_t MeshFaceReducer::Run() {
             std::vector<std::uint64_t>().swap(edges);
             firstPass = false;
         } else {
-            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-                if (!mVertexAlive.Get(v) || mVertexFaces[std::size_t(v)].empty())
-                    continue;
-                // The surface as it is now, and the outline and seams as they were.
-                Quadric& q = mVertexQuadrics[std::size_t(v)];
-                q = mEdgeQuadrics[std::size_t(v)];
-                for (std::int32_t f : mVertexFaces[std::size_t(v)])
-                    q += mFaceQuadrics[std::size_t(f)];
-            }
+            // The surface as it is now, and the outline and seams as they were.
+            std::copy(mEdgeQuadrics.begin(), mEdgeQuadrics.end(), mVertexQuadrics.begin());
+            for (std::int32_t f = 0; f < mFaceCount; ++f)
+                if (mFaceAlive.Get(f))
+                    AddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[std::size_t(v)].empty())
                     continue;
@@ -454,10 +466,8 @@ std::int32_t MeshFaceReducer::Run() {
             locked[std::size_t(e1)] = 1;
             ++collapsed;
             mEdgeQuadrics[std::size_t(e1)] += mEdgeQuadrics[std::size_t(e2)];
-            for (std::int32_t f : mVertexFaces[std::size_t(e1)]) {
+            for (std::int32_t f : mVertexFaces[std::size_t(e1)])
                 mFaceNormals[std::size_t(f)] = FaceNormal(f);
-                mFaceQuadrics[std::size_t(f)] = FaceQuadric(f);
-            }
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
@@ -548,6 +558,7 @@ bool MeshFaceReducer::CheckAreaChange() {
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     auto& faces1 = mVertexFaces[std::size_t(e1)];
     faces1.clear();
+    faces1.reserve(mAffected.size());
     mVertexFaces[std::size_t(e2)].clear();
     for (const auto& e : mAffected) {
         W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];

@@ -76,6 +76,8 @@ private:
     void Corners(std::int32_t f, vl::Vec3 out[3]) const;
     vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
     Quadric FaceQuadric(std::int32_t f) const;
+    Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
+    void AddFaceQuadric(std::int32_t f, const Quadric& q);
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
     Quadric EdgeConstraint(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& common) const;
@@ -101,7 +103,6 @@ private:
     std::vector<std::vector<std::int32_t>> mVertexFaces; // live faces of each vertex, ascending
     std::vector<Quadric> mVertexQuadrics;
     std::vector<Quadric> mEdgeQuadrics;
-    std::vector<Quadric> mFaceQuadrics;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
     std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test

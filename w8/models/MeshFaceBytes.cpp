@@ -1,63 +1,96 @@
 #include "w8/models/MeshFaceBytes.h"
 
-#include "platform/ByteOrder.h"
-
 #include <algorithm>
-#include <cstring>
 
-using vl::LoadF32;
-using vl::LoadU16;
-using vl::LoadU32;
-using vl::StoreF32;
-using vl::StoreU16;
-using vl::StoreU32;
+namespace {
 
-W8MeshFace LoadFullFace(const std::uint8_t* p) {
+struct FaceForm {
+    std::size_t size;
+    const RecordField& corners;
+    const RecordField& texCoords;
+    const RecordField& material;
+};
+
+const FaceForm kFull{W8FullFaceLayout::kSize, W8FullFaceLayout::kCorners, W8FullFaceLayout::kTexCoords,
+                     W8FullFaceLayout::kMaterial};
+const FaceForm kCompact{W8CompactFaceLayout::kSize, W8CompactFaceLayout::kCorners,
+                        W8CompactFaceLayout::kTexCoords, W8CompactFaceLayout::kMaterial};
+
+const FaceForm& Form(bool compact) {
+    return compact ? kCompact : kFull;
+}
+
+W8MeshFace LoadFace(const std::uint8_t* p, const FaceForm& form) {
+    const RecordView v(p, form.size);
     W8MeshFace f;
     for (int k = 0; k < 3; ++k) {
-        f.v[k] = std::int32_t(LoadU32(p + 4 * k));
-        f.uv[k] = {LoadF32(p + 12 + 8 * k), LoadF32(p + 16 + 8 * k)};
+        f.v[std::size_t(k)] = std::int32_t(v.GetInt(form.corners, k));
+        f.uv[std::size_t(k)] = {v.GetFloat(form.texCoords, 2 * k), v.GetFloat(form.texCoords, 2 * k + 1)};
     }
-    f.material = std::int32_t(LoadU32(p + 36));
-    f.extra = p[40];
+    f.material = std::int32_t(v.GetInt(form.material));
+    return f;
+}
+
+void StoreFace(std::uint8_t* p, const FaceForm& form, const W8MeshFace& f) {
+    std::fill(p, p + form.size, std::uint8_t(0));
+    SetStoredFaceCorners(p, &form == &kCompact, f.v);
+    SetStoredFaceTexCoords(p, &form == &kCompact, f.uv);
+    SetStoredFaceMaterial(p, &form == &kCompact, f.material);
+}
+
+} // namespace
+
+W8MeshFace LoadFullFace(const std::uint8_t* p) {
+    W8MeshFace f = LoadFace(p, kFull);
+    f.extra = std::uint8_t(RecordView(p, kFullFaceSize).GetInt(W8FullFaceLayout::kExtra));
     return f;
 }
 
 void StoreFullFace(std::uint8_t* p, const W8MeshFace& f) {
-    for (int k = 0; k < 3; ++k) {
-        StoreU32(p + 4 * k, std::uint32_t(f.v[k]));
-        StoreF32(p + 12 + 8 * k, f.uv[k].x);
-        StoreF32(p + 16 + 8 * k, f.uv[k].y);
-    }
-    StoreU32(p + 36, std::uint32_t(f.material));
-    p[40] = 0;
+    StoreFace(p, kFull, f);
 }
 
 W8MeshFace LoadCompactFace(const std::uint8_t* p) {
-    W8MeshFace f;
-    for (int k = 0; k < 3; ++k) {
-        f.v[k] = std::int16_t(LoadU16(p + 2 * k));
-        f.uv[k] = {LoadF32(p + 6 + 8 * k), LoadF32(p + 10 + 8 * k)};
-    }
-    f.material = p[30];
+    W8MeshFace f = LoadFace(p, kCompact);
     f.extra = 0;
     return f;
 }
 
 void StoreCompactFace(std::uint8_t* p, const W8MeshFace& f) {
-    for (int k = 0; k < 3; ++k) {
-        StoreU16(p + 2 * k, std::uint16_t(f.v[k]));
-        StoreF32(p + 6 + 8 * k, f.uv[k].x);
-        StoreF32(p + 10 + 8 * k, f.uv[k].y);
-    }
-    p[30] = std::uint8_t(f.material);
-    p[31] = 0;
-    p[32] = 0;
+    StoreFace(p, kCompact, f);
 }
 
 void FlipStoredFace(std::uint8_t* p, bool compact) {
-    const std::size_t index = compact ? 2 : 4;
-    const std::size_t uv = compact ? 6 : 12;
-    std::swap_ranges(p, p + index, p + 2 * index);
-    std::swap_ranges(p + uv, p + uv + 8, p + uv + 16);
+    const FaceForm& form = Form(compact);
+    const std::size_t index = form.corners.size;
+    const std::size_t uv = form.texCoords.offset;
+    const std::size_t pair = 2 * form.texCoords.size;
+    std::swap_ranges(p + form.corners.At(0), p + form.corners.At(0) + index, p + form.corners.At(2));
+    std::swap_ranges(p + uv, p + uv + pair, p + uv + 2 * pair);
+}
+
+std::int32_t StoredFaceMaterial(const std::uint8_t* p, bool compact) {
+    const FaceForm& form = Form(compact);
+    return std::int32_t(RecordView(p, form.size).GetInt(form.material));
+}
+
+void SetStoredFaceMaterial(std::uint8_t* p, bool compact, std::int32_t material) {
+    const FaceForm& form = Form(compact);
+    RecordView(p, form.size).SetInt(form.material, material);
+}
+
+void SetStoredFaceCorners(std::uint8_t* p, bool compact, const std::array<std::int32_t, 3>& corners) {
+    const FaceForm& form = Form(compact);
+    RecordView v(p, form.size);
+    for (int k = 0; k < 3; ++k)
+        v.SetInt(form.corners, corners[std::size_t(k)], k);
+}
+
+void SetStoredFaceTexCoords(std::uint8_t* p, bool compact, const std::array<vl::Vec2, 3>& uv) {
+    const FaceForm& form = Form(compact);
+    RecordView v(p, form.size);
+    for (int k = 0; k < 3; ++k) {
+        v.SetFloat(form.texCoords, uv[std::size_t(k)].x, 2 * k);
+        v.SetFloat(form.texCoords, uv[std::size_t(k)].y, 2 * k + 1);
+    }
 }

@@ -160,6 +160,30 @@ bool CMilkShapeModel::Load(const std::wstring& path) {
     return Parse(bytes, &mError);
 }
 
+// ---- reading, one step per section of the file ----
+
+namespace {
+
+// The file starts with this magic and version; no other version is read.
+constexpr char kMagic[] = "MS3D000000";
+constexpr std::size_t kMagicSize = sizeof kMagic - 1;
+constexpr std::int32_t kVersion = 4;
+// Record sizes, to refuse a count the rest of the file cannot hold before anything is allocated.
+constexpr std::size_t kVertexSize = 15;    // flags, x y z, bone, reference count
+constexpr std::size_t kTriangleSize = 70;  // flags, three indices, three normals, s[3], t[3], smoothing, group
+constexpr std::size_t kNormalsSize = 36;   // the three corner normals, which the editor computes itself
+constexpr std::size_t kMinGroupSize = 36;  // flags, name, triangle count, material: a group without triangles
+constexpr std::size_t kMaterialSize = 361; // name, four colours, shininess, transparency, mode, two file names
+constexpr std::size_t kMinJointSize = 93;  // flags, two names, rotation, position, two key counts: no keys
+constexpr std::size_t kKeySize = 16;       // time, x y z
+constexpr std::size_t kNameSize = 32;
+constexpr std::size_t kFileNameSize = 128;
+// The optional sections after the joints each start with a sub-version; these are the ones read.
+constexpr std::int32_t kSubVersion = 1;
+constexpr std::int32_t kWeightsWithExtra = 2; // vertex weights followed by one more word per vertex
+
+} // namespace
+
 bool CMilkShapeModel::Parse(const std::vector<std::uint8_t>& bytes, std::wstring* error) {
     Clear();
     vl::ByteCursor c(bytes.data(), bytes.size(), L"MilkShape model");
@@ -171,107 +195,151 @@ bool CMilkShapeModel::Parse(const std::vector<std::uint8_t>& bytes, std::wstring
             *error = message;
         return false;
     };
-    char magic[10] = {};
+    char magic[kMagicSize] = {};
     std::int32_t version = 0;
-    c.ReadBytes(magic, 10);
+    c.ReadBytes(magic, kMagicSize);
     c.ReadI32(version);
-    if (!c.Ok() || std::memcmp(magic, "MS3D000000", 10) != 0 || version != 4)
+    if (!c.Ok() || std::memcmp(magic, kMagic, kMagicSize) != 0 || version != kVersion)
         return fail(L"not a MilkShape 3D model of version 4");
+    if (!ReadVertices(c) || !ReadTriangles(c) || !ReadGroups(c) || !ReadMaterials(c) || !ReadAnimation(c) ||
+        !ReadJoints(c))
+        return fail({});
+    // A cut-short optional section leaves what it could not read at its defaults.
+    ReadExtras(c);
+    return true;
+}
+
+bool CMilkShapeModel::ReadVertices(vl::ByteCursor& c) {
     std::uint16_t n = 0;
     c.ReadU16(n);
-    if (!c.CheckCount(n, 15, L"vertices"))
-        return fail({});
+    if (!c.CheckCount(n, kVertexSize, L"vertices"))
+        return false;
     mVertices.resize(n);
     for (auto& v : mVertices) {
+        vl::ByteCursor e;
+        c.Sub(kVertexSize, e);
         std::int8_t bone = 0;
-        c.ReadU8(v.flags);
-        ReadVec(c, v.position);
-        c.ReadI8(bone);
+        e.ReadU8(v.flags);
+        ReadVec(e, v.position);
+        e.ReadI8(bone);
         v.boneId = bone;
-        c.ReadU8(v.referenceCount);
+        e.ReadU8(v.referenceCount);
     }
+    return c.Ok();
+}
+
+bool CMilkShapeModel::ReadTriangles(vl::ByteCursor& c) {
+    std::uint16_t n = 0;
     c.ReadU16(n);
-    if (!c.CheckCount(n, 70, L"triangles"))
-        return fail({});
+    if (!c.CheckCount(n, kTriangleSize, L"triangles"))
+        return false;
     mTriangles.resize(n);
     for (auto& t : mTriangles) {
-        c.ReadU16(t.flags);
+        vl::ByteCursor e;
+        c.Sub(kTriangleSize, e);
+        e.ReadU16(t.flags);
         for (auto& i : t.vertices)
-            c.ReadU16(i);
-        c.Skip(36);
+            e.ReadU16(i);
+        e.Skip(kNormalsSize);
         for (float& s : t.s)
-            c.ReadF32(s);
+            e.ReadF32(s);
         for (float& s : t.t)
-            c.ReadF32(s);
-        c.ReadU8(t.smoothingGroup);
-        c.ReadU8(t.groupIndex);
+            e.ReadF32(s);
+        e.ReadU8(t.smoothingGroup);
+        e.ReadU8(t.groupIndex);
     }
+    return c.Ok();
+}
+
+bool CMilkShapeModel::ReadGroups(vl::ByteCursor& c) {
+    std::uint16_t n = 0;
     c.ReadU16(n);
-    if (!c.CheckCount(n, 36, L"groups"))
-        return fail({});
+    if (!c.CheckCount(n, kMinGroupSize, L"groups"))
+        return false;
     mGroups.resize(n);
     for (auto& g : mGroups) {
         c.ReadU8(g.flags);
-        g.name = FixedText(c, 32);
+        g.name = FixedText(c, kNameSize);
         std::uint16_t count = 0;
         c.ReadU16(count);
-        if (!c.CheckCount(count, 2, L"group triangles"))
-            return fail({});
+        if (!c.CheckCount(count, sizeof(std::uint16_t), L"group triangles"))
+            return false;
         g.triangles.resize(count);
         for (auto& t : g.triangles)
             c.ReadU16(t);
         c.ReadI8(g.material);
     }
+    return c.Ok();
+}
+
+bool CMilkShapeModel::ReadMaterials(vl::ByteCursor& c) {
+    std::uint16_t n = 0;
     c.ReadU16(n);
-    if (!c.CheckCount(n, 361, L"materials"))
-        return fail({});
+    if (!c.CheckCount(n, kMaterialSize, L"materials"))
+        return false;
     mMaterials.resize(n);
     for (auto& m : mMaterials) {
-        m.name = FixedText(c, 32);
+        vl::ByteCursor e;
+        c.Sub(kMaterialSize, e);
+        m.name = FixedText(e, kNameSize);
         for (auto* colour : {&m.ambient, &m.diffuse, &m.specular, &m.emissive})
             for (float& x : *colour)
-                c.ReadF32(x);
-        c.ReadF32(m.shininess);
-        c.ReadF32(m.transparency);
-        c.ReadU8(m.mode);
-        m.texture = FixedText(c, 128);
-        m.alphaMap = FixedText(c, 128);
+                e.ReadF32(x);
+        e.ReadF32(m.shininess);
+        e.ReadF32(m.transparency);
+        e.ReadU8(m.mode);
+        m.texture = FixedText(e, kFileNameSize);
+        m.alphaMap = FixedText(e, kFileNameSize);
         for (auto* colour : {&m.ambient, &m.diffuse, &m.specular, &m.emissive})
             (*colour)[3] = m.transparency;
     }
+    return c.Ok();
+}
+
+bool CMilkShapeModel::ReadAnimation(vl::ByteCursor& c) {
     c.ReadF32(mFps);
     c.ReadF32(mCurrentFrame);
     c.ReadI32(mTotalFrames);
     // A rate below 1 (or not a number) would make every key time meaningless: 1 frame per second.
     if (!(mFps >= 1.0f) || !std::isfinite(mFps))
         mFps = 1.0f;
+    return c.Ok();
+}
+
+bool CMilkShapeModel::ReadJoints(vl::ByteCursor& c) {
+    std::uint16_t n = 0;
     c.ReadU16(n);
-    if (!c.CheckCount(n, 93, L"joints"))
-        return fail({});
+    if (!c.CheckCount(n, kMinJointSize, L"joints"))
+        return false;
     mJoints.resize(n);
     for (auto& j : mJoints) {
         c.ReadU8(j.flags);
-        j.name = FixedText(c, 32);
-        j.parentName = FixedText(c, 32);
+        j.name = FixedText(c, kNameSize);
+        j.parentName = FixedText(c, kNameSize);
         ReadVec(c, j.rotation);
         ReadVec(c, j.position);
         std::uint16_t r = 0, p = 0;
         c.ReadU16(r);
         c.ReadU16(p);
-        if (!c.CheckCount(std::uint64_t(r) + p, 16, L"joint keys"))
-            return fail({});
+        if (!c.CheckCount(std::uint64_t(r) + p, kKeySize, L"joint keys"))
+            return false;
         j.rotationKeys.resize(r);
         j.positionKeys.resize(p);
         for (auto* keys : {&j.rotationKeys, &j.positionKeys})
             for (auto& k : *keys) {
-                c.ReadF32(k.time);
+                vl::ByteCursor e;
+                c.Sub(kKeySize, e);
+                e.ReadF32(k.time);
                 k.time *= mFps;
-                ReadVec(c, k.value);
+                ReadVec(e, k.value);
             }
     }
-    if (!c.Ok())
-        return fail({});
-    auto readComments = [&](std::size_t listSize) {
+    return c.Ok();
+}
+
+void CMilkShapeModel::ReadExtras(vl::ByteCursor& c) {
+    // Comments of groups, materials, joints and the model: the editor keeps none of them.
+    auto skipComments = [&]() {
         std::int32_t count = 0;
         c.ReadI32(count);
         for (std::int32_t k = 0; k < count && c.Ok(); ++k) {
@@ -280,58 +348,46 @@ bool CMilkShapeModel::Parse(const std::vector<std::uint8_t>& bytes, std::wstring
             c.ReadI32(length);
             if (length < 0 || !c.Skip(std::size_t(length)))
                 break;
-            (void)listSize;
         }
     };
-    if (c.Remaining() > 0) {
+    auto subVersion = [&]() {
         std::int32_t sub = 0;
-        c.ReadI32(sub);
-        if (sub == 1) {
-            readComments(mGroups.size());
-            readComments(mMaterials.size());
-            readComments(mJoints.size());
-            std::int32_t flag = 0;
-            c.ReadI32(flag);
-            if (flag == 1) {
-                std::int32_t length = 0;
-                c.ReadI32(length);
-                if (length > 0)
-                    c.Skip(std::size_t(length));
-            }
+        if (c.Ok() && c.Remaining() > 0)
+            c.ReadI32(sub);
+        return sub;
+    };
+    if (subVersion() == kSubVersion) {
+        skipComments(); // groups
+        skipComments(); // materials
+        skipComments(); // joints
+        std::int32_t hasModelComment = 0;
+        c.ReadI32(hasModelComment);
+        if (hasModelComment == 1) {
+            std::int32_t length = 0;
+            c.ReadI32(length);
+            if (length > 0)
+                c.Skip(std::size_t(length));
         }
     }
-    if (c.Ok() && c.Remaining() > 0) {
-        std::int32_t sub = 0;
-        c.ReadI32(sub);
-        if (sub == 1 || sub == 2) {
-            for (auto& v : mVertices) {
-                for (auto& b : v.boneIds)
-                    c.ReadI8(b);
-                for (auto& w : v.weights)
-                    c.ReadU8(w);
-                if (sub == 2)
-                    c.ReadU32(v.extra);
-            }
+    const std::int32_t weights = subVersion();
+    if (weights == kSubVersion || weights == kWeightsWithExtra) {
+        for (auto& v : mVertices) {
+            for (auto& b : v.boneIds)
+                c.ReadI8(b);
+            for (auto& w : v.weights)
+                c.ReadU8(w);
+            if (weights == kWeightsWithExtra)
+                c.ReadU32(v.extra);
         }
     }
-    if (c.Ok() && c.Remaining() > 0) {
-        std::int32_t sub = 0;
-        c.ReadI32(sub);
-        if (sub == 1)
-            for (auto& j : mJoints)
-                ReadVec(c, j.colour);
+    if (subVersion() == kSubVersion)
+        for (auto& j : mJoints)
+            ReadVec(c, j.colour);
+    if (subVersion() == kSubVersion) {
+        c.ReadF32(mJointSize);
+        c.ReadI32(mTransparencyMode);
+        c.ReadF32(mAlphaRef);
     }
-    if (c.Ok() && c.Remaining() > 0) {
-        std::int32_t sub = 0;
-        c.ReadI32(sub);
-        if (sub == 1) {
-            c.ReadF32(mJointSize);
-            c.ReadI32(mTransparencyMode);
-            c.ReadF32(mAlphaRef);
-        }
-    }
-    // A cut-short optional section leaves what it could not read at its defaults.
-    return true;
 }
 
 std::int32_t CMilkShapeModel::FindJointByName(const std::string& name) const {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace vl {
+class ByteCursor;
+}
+
 using MsMatrix = std::array<std::array<float, 4>, 3>;
 using MsVec = std::array<float, 3>;
 using MsQuat = std::array<float, 4>; // x, y, z, w
@@ -115,6 +119,15 @@ public:
     static constexpr std::size_t kMaxPoints = 50'000'000;
 
 private:
+    // The steps of Parse, in file order; each false when the file ends or holds an impossible count.
+    bool ReadVertices(vl::ByteCursor& c);
+    bool ReadTriangles(vl::ByteCursor& c);
+    bool ReadGroups(vl::ByteCursor& c);
+    bool ReadMaterials(vl::ByteCursor& c);
+    bool ReadAnimation(vl::ByteCursor& c);
+    bool ReadJoints(vl::ByteCursor& c);
+    // The optional sections: comments, vertex weights, joint colours, model extras.
+    void ReadExtras(vl::ByteCursor& c);
     template <typename Move>
     MsVec BlendJoints(std::size_t vertex, const MsVec& value, Move move) const;
     std::vector<Vertex> mVertices;

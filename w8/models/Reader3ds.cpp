@@ -12,6 +12,16 @@
 
 namespace {
 
+// Every chunk starts with its id (16 bits) and its length (32 bits) counting these 6 bytes.
+constexpr std::size_t kChunkHeadSize = 6;
+// A key track starts with flags, 8 bytes the editor does not use and the key count.
+constexpr std::size_t kTrackReservedSize = 8;
+// The smallest key: its frame and flags, before the values its type and flags add.
+constexpr std::size_t kMinKeySize = 6;
+// A vertex (x y z) and a mapping pair (u v) of floats.
+constexpr std::size_t kVertexSize = 12;
+constexpr std::size_t kMappingSize = 8;
+
 struct ChunkHead {
     std::uint16_t id = 0;
     std::uint32_t length = 0;
@@ -20,17 +30,17 @@ struct ChunkHead {
 // The next child of c: its head and a cursor over its contents. False when no whole child is left: a
 // length below the header or beyond the parent's bytes ends the parent.
 bool NextChunk(vl::ByteCursor& c, ChunkHead& head, vl::ByteCursor& body) {
-    if (c.Remaining() < 6)
+    if (c.Remaining() < kChunkHeadSize)
         return false;
     const std::size_t at = c.Offset();
     c.ReadU16(head.id);
     c.ReadU32(head.length);
-    if (head.length < 6 || head.length - 6 > c.Remaining()) {
+    if (head.length < kChunkHeadSize || head.length - kChunkHeadSize > c.Remaining()) {
         c.Seek(at);
         c.Skip(c.Remaining());
         return false;
     }
-    return c.Sub(head.length - 6, body);
+    return c.Sub(head.length - kChunkHeadSize, body);
 }
 
 // A zero-terminated name; without the zero the rest of the chunk.
@@ -99,10 +109,10 @@ void ReadKeyTrack(vl::ByteCursor& c, KeyTrack3ds& track, int type) {
     std::uint16_t flags = 0;
     std::uint32_t count = 0;
     c.ReadU16(flags);
-    c.Skip(8);
+    c.Skip(kTrackReservedSize);
     c.ReadU32(count);
     track.flags = flags;
-    if (!c.CheckCount(count, 6, L"keys"))
+    if (!c.CheckCount(count, kMinKeySize, L"keys"))
         return;
     for (std::uint32_t k = 0; k < count && c.Ok(); ++k) {
         Key3ds key;
@@ -230,7 +240,7 @@ void Reader3ds::ReadTriMesh(vl::ByteCursor& c, Mesh3ds& mesh) {
         case 0x4110: {
             body.ReadU16(n);
             std::vector<vl::Vec3> list;
-            for (std::uint16_t k = 0; k < n && body.CheckCount(1, 12, L"vertices"); ++k)
+            for (std::uint16_t k = 0; k < n && body.CheckCount(1, kVertexSize, L"vertices"); ++k)
                 list.push_back(ReadVec(body));
             PrependList(mesh.vertices, std::move(list));
             break;
@@ -249,7 +259,7 @@ void Reader3ds::ReadTriMesh(vl::ByteCursor& c, Mesh3ds& mesh) {
         case 0x4140: {
             body.ReadU16(n);
             std::vector<vl::Vec2> list;
-            for (std::uint16_t k = 0; k < n && body.CheckCount(1, 8, L"mapping"); ++k) {
+            for (std::uint16_t k = 0; k < n && body.CheckCount(1, kMappingSize, L"mapping"); ++k) {
                 vl::Vec2 uv;
                 body.ReadF32(uv.x);
                 body.ReadF32(uv.y);

@@ -15,13 +15,6 @@
 #include <cmath>
 #include <cstring>
 
-using vl::LoadF32;
-using vl::LoadU16;
-using vl::LoadU32;
-using vl::StoreF32;
-using vl::StoreU16;
-using vl::StoreU32;
-
 namespace {
 
 using w8model::Fail;
@@ -45,58 +38,40 @@ std::wstring W8ItmModel::BuildPath(const std::wstring& name) {
 }
 
 bool W8ItmModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
+    namespace H = W8ItmHeaderLayout;
     Free();
-    const std::size_t size = bytes.size();
-    if (size < 13)
-        return Fail(error, L"item model: the header is cut short");
-    const std::uint8_t* d = bytes.data();
-    const bool compact = LoadU32(d + 1) == 3;
-    const std::int32_t v = std::int32_t(LoadU32(d + 5));
-    const std::int32_t f = std::int32_t(LoadU32(d + 9));
+    vl::ByteCursor c(bytes.data(), bytes.size(), L"item model");
+    vl::ByteCursor head;
+    if (!c.Sub(H::kSize, head, L"the header"))
+        return Fail(error, c);
+    const RecordView h(head.Data(), head.Size());
+    const bool compact = h.GetInt(H::kVersion) == H::kCompactVersion;
+    const std::int32_t v = std::int32_t(h.GetInt(H::kVertexCount));
+    const std::int32_t f = std::int32_t(h.GetInt(H::kFaceCount));
     if (v < 0 || f < 0)
         return Fail(error, vl::FormatW(L"item model: negative counts (%i vertices, %i faces)", v, f));
-    std::size_t p = compact ? 57 : 13;
-    auto need = [&](std::uint64_t n) { return p <= size && std::uint64_t(size - p) >= n; };
-    if (p > size)
-        return Fail(error, L"item model: the header is cut short");
-    const std::size_t vsize = compact ? 6 : 12, fsize = compact ? 33 : 41;
-    if (!need(std::uint64_t(v) * vsize))
-        return Fail(error, vl::FormatW(L"item model: %i vertices do not fit", v));
-    const std::size_t vertices = p;
-    p += std::size_t(v) * vsize;
-    if (!need(std::uint64_t(f) * fsize))
-        return Fail(error, vl::FormatW(L"item model: %i faces do not fit", f));
-    const std::size_t faces = p;
-    p += std::size_t(f) * fsize;
-    if (!need(2))
-        return Fail(error, L"item model: the material count is missing");
-    const std::size_t countAt = p;
-    const std::int32_t m = std::int16_t(LoadU16(d + p));
-    p += 2;
-    if (m < 0)
-        return Fail(error, vl::FormatW(L"item model: %i materials", m));
-    std::size_t msize = W8Material::kSize;
-    if (m > 0) {
-        if (!need(1))
-            return Fail(error, L"item model: the materials are cut short");
-        msize = d[p] < 4 ? W8Material::kOldSize : W8Material::kSize;
-        if (!need(std::uint64_t(m) * msize))
-            return Fail(error, vl::FormatW(L"item model: %i materials do not fit", m));
-    }
-    const std::size_t materials = p;
-    p += std::size_t(m) * msize;
+    vl::ByteCursor reserved;
+    if (compact && !c.Sub(H::kReservedSize, reserved, L"the reserved block of the compact header"))
+        return Fail(error, c);
+    w8model::RecordRun vertices, faces;
+    w8model::MaterialSection materials;
+    if (!w8model::ReadRun(c, v, compact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize, L"vertices",
+                          vertices) ||
+        !w8model::ReadRun(c, f, compact ? kCompactFaceSize : kFullFaceSize, L"faces", faces) ||
+        !w8model::ReadMaterials(c, materials))
+        return Fail(error, c);
     // Whatever follows the last material belongs to nothing.
-    bytes.resize(p);
+    bytes.resize(c.Offset());
     mBytes = std::move(bytes);
     mCompact = compact;
     mVertexCount = v;
     mFaceCount = f;
-    mMaterialCount = m;
-    mVertices = vertices;
-    mFaces = faces;
-    mMaterialCountAt = countAt;
-    mMaterials = materials;
-    mMaterialSize = msize;
+    mMaterialCount = std::int32_t(materials.records.count);
+    mVertices = vertices.at;
+    mFaces = faces.at;
+    mMaterialCountAt = materials.countAt;
+    mMaterials = materials.records.at;
+    mMaterialSize = materials.recordSize;
     SortFaces();
     return true;
 }
@@ -109,9 +84,7 @@ void W8ItmModel::SortFaces() {
         records.emplace_back(p, p + stride);
     }
     const bool compact = mCompact;
-    auto key = [compact](const std::vector<std::uint8_t>& r) {
-        return compact ? std::int32_t(r[30]) : std::int32_t(LoadU32(r.data() + 36));
-    };
+    auto key = [compact](const std::vector<std::uint8_t>& r) { return StoredFaceMaterial(r.data(), compact); };
     std::stable_sort(records.begin(), records.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         std::memcpy(mBytes.data() + mFaces + std::size_t(i) * stride, records[std::size_t(i)].data(), stride);
@@ -126,10 +99,7 @@ bool W8ItmModel::SaveLoose(const std::wstring& gameFolder, std::wstring* error) 
 vl::Vec3 W8ItmModel::GetVertex(std::int32_t i) const {
     if (i < 0 || i >= mVertexCount)
         return {};
-    const std::uint8_t* p = mBytes.data() + mVertices + std::size_t(i) * VertexSize();
-    if (mCompact)
-        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    return w8model::LoadVertex(mBytes.data() + mVertices + std::size_t(i) * VertexSize(), mCompact);
 }
 
 vl::Vec3 W8ItmModel::LoadUnits(std::int32_t i) const {
@@ -138,15 +108,10 @@ vl::Vec3 W8ItmModel::LoadUnits(std::int32_t i) const {
 
 void W8ItmModel::StoreUnits(std::int32_t i, vl::Vec3 v) {
     std::uint8_t* p = mBytes.data() + mVertices + std::size_t(i) * VertexSize();
-    if (mCompact) {
-        StoreU16(p, std::uint16_t(ToThousandths(v.x)));
-        StoreU16(p + 2, std::uint16_t(ToThousandths(v.y)));
-        StoreU16(p + 4, std::uint16_t(ToThousandths(v.z)));
-    } else {
-        StoreF32(p, v.x);
-        StoreF32(p + 4, v.y);
-        StoreF32(p + 8, v.z);
-    }
+    if (mCompact)
+        w8model::StorePackedVertex(p, ToThousandths(v.x), ToThousandths(v.y), ToThousandths(v.z));
+    else
+        w8model::StoreFloatVertex(p, v);
 }
 
 W8MeshFace W8ItmModel::GetFace(std::int32_t i) const {
@@ -191,12 +156,7 @@ W8Material W8ItmModel::GetMaterial(std::int32_t j) const {
 void W8ItmModel::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
     if (i < 0 || i >= mFaceCount)
         return;
-    std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize() + (mCompact ? 6 : 12);
-    const vl::Vec2 uv[3] = {uv0, uv1, uv2};
-    for (int k = 0; k < 3; ++k) {
-        StoreF32(p + 8 * k, uv[k].x);
-        StoreF32(p + 8 * k + 4, uv[k].y);
-    }
+    SetStoredFaceTexCoords(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact, {uv0, uv1, uv2});
 }
 
 W8Box W8ItmModel::GetBounds() const {
@@ -224,10 +184,7 @@ bool W8ItmModel::SetMaterial(std::int32_t j, const W8Material& material) {
     std::uint8_t* p = mBytes.data() + mMaterials + std::size_t(j) * mMaterialSize;
     std::memcpy(p, material.Bytes().data(), mMaterialSize);
     // Every record of a model has the model's record size.
-    if (mMaterialSize == W8Material::kOldSize)
-        p[0] = std::min<std::uint8_t>(p[0], 3);
-    else if (p[0] < 4)
-        p[0] = 4;
+    w8model::MatchMaterialVersion(p, mMaterialSize);
     return true;
 }
 
@@ -236,13 +193,10 @@ std::int32_t W8ItmModel::AddMaterial(const W8Material& material) {
         return -1;
     const std::size_t size = mMaterialCount == 0 ? std::size_t(material.GetRecordSize()) : mMaterialSize;
     std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(size));
-    if (size == W8Material::kOldSize)
-        record[0] = std::min<std::uint8_t>(record[0], 3);
-    else if (record[0] < 4)
-        record[0] = 4;
+    w8model::MatchMaterialVersion(record.data(), size);
     std::vector<std::uint8_t> bytes = mBytes;
     bytes.insert(bytes.end(), record.begin(), record.end());
-    StoreU16(bytes.data() + mMaterialCountAt, std::uint16_t(mMaterialCount + 1));
+    vl::StoreU16(bytes.data() + mMaterialCountAt, std::uint16_t(mMaterialCount + 1));
     const std::wstring name = mName;
     if (!Parse(std::move(bytes)))
         return -1;
@@ -254,11 +208,7 @@ void W8ItmModel::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::i
     for (std::int32_t i : faces) {
         if (i < 0 || i >= mFaceCount)
             continue;
-        std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize();
-        if (mCompact)
-            p[30] = std::uint8_t(m);
-        else
-            StoreU32(p + 36, std::uint32_t(m));
+        SetStoredFaceMaterial(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact, m);
     }
 }
 
@@ -280,7 +230,7 @@ std::size_t W8ItmModel::DeleteFaces(std::vector<std::int32_t> faces) {
         --f;
         removed += FaceSize();
     }
-    StoreU32(bytes.data() + 9, std::uint32_t(f));
+    RecordView(bytes.data(), W8ItmHeaderLayout::kSize).SetInt(W8ItmHeaderLayout::kFaceCount, f);
     const std::wstring name = mName;
     Parse(std::move(bytes));
     mName = name;
@@ -335,8 +285,8 @@ bool W8ItmModel::BuildFromGeometry(const std::wstring& name, const W8Model& mode
     mName = name;
     const std::size_t v = std::size_t(model.nVertexCount);
     vl::ByteWriter w;
-    w.U8(2);
-    w.U32(1);
+    w.U8(W8ItmHeaderLayout::kItemType);
+    w.U32(W8ItmHeaderLayout::kFullVersion);
     w.U32(std::uint32_t(v));
     w.U32(std::uint32_t(model.faces.size()));
     for (std::size_t i = 0; i < v; ++i) {
@@ -360,10 +310,10 @@ bool W8ItmModel::BuildFromGeometry(const std::wstring& name, const W8Model& mode
     mVertexCount = std::int32_t(v);
     mFaceCount = std::int32_t(model.faces.size());
     mMaterialCount = std::int32_t(model.materials.size());
-    mVertices = 13;
-    mFaces = 13 + 12 * v;
-    mMaterialCountAt = mFaces + 41 * model.faces.size();
-    mMaterials = mMaterialCountAt + 2;
+    mVertices = W8ItmHeaderLayout::kSize;
+    mFaces = mVertices + W8FloatVertexLayout::kSize * v;
+    mMaterialCountAt = mFaces + kFullFaceSize * model.faces.size();
+    mMaterials = mMaterialCountAt + sizeof(std::uint16_t);
     mMaterialSize = W8Material::kSize;
     return true;
 }

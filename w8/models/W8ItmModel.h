@@ -1,13 +1,14 @@
 #pragma once
-// An ".itm" item model: type byte (2), int32 version (3 = compact), V, F, a 44-byte reserved block in the
-// compact form, then V vertices (12 bytes float, or 6 bytes int16 thousandths), F faces (41 or 33 bytes),
-// int16 M and M materials (298 bytes, or 282 when the first record's version byte is below 4). The model
+// An ".itm" item model: the header (W8ItmHeaderLayout: type, version, V, F; the compact form carries a
+// reserved block more), then V vertices (float, or int16 thousandths in the compact form), F faces (full or
+// compact), int16 M and M materials (298 bytes, or 282 when the first record's version byte is below 4). The model
 // owns its bytes; parsing checks that every section fits and sorts the faces by material, as the game's
 // tools always did.
 
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/geometry/W8ModelGeometry.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <array>
 #include <cstdint>
@@ -65,8 +66,8 @@ public:
     void ShrinkToItemSize();
 
 private:
-    std::size_t FaceSize() const { return mCompact ? 33 : 41; }
-    std::size_t VertexSize() const { return mCompact ? 6 : 12; }
+    std::size_t FaceSize() const { return mCompact ? W8CompactFaceLayout::kSize : W8FullFaceLayout::kSize; }
+    std::size_t VertexSize() const { return mCompact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize; }
     vl::Vec3 LoadUnits(std::int32_t i) const;
     void StoreUnits(std::int32_t i, vl::Vec3 v);
     void SortFaces();

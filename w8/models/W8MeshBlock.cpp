@@ -16,12 +16,6 @@
 #include <cstring>
 #include <map>
 
-using vl::LoadF32;
-using vl::LoadU16;
-using vl::LoadU32;
-using vl::StoreF32;
-using vl::StoreU16;
-using vl::StoreU32;
 
 namespace {
 
@@ -29,6 +23,9 @@ using w8model::Fail;
 using w8model::LoadTransform;
 using w8model::IsInverseRequest;
 using w8model::StoreTransform;
+
+constexpr std::size_t kFloatVertex = W8FloatVertexLayout::kSize;
+constexpr std::size_t kPackedVertex = W8PackedVertexLayout::kSize;
 
 std::int16_t TruncateToI16(float v) {
     if (!(v > -32768.0f))
@@ -41,15 +38,19 @@ std::int16_t TruncateToI16(float v) {
 } // namespace
 
 void InitFrameTrackHead(std::uint8_t* head, std::uint8_t kind, std::int32_t count) {
-    head[0] = 0;
-    head[1] = kind;
-    StoreU32(head + 2, 0);
+    namespace TH = W8FrameTrackHeadLayout;
+    RecordView v(head, TH::kSize);
+    v.SetInt(TH::kReserved0, 0);
+    v.SetInt(TH::kKind, kind);
+    v.SetInt(TH::kReserved2, 0);
     SetFrameTrackCount(head, count);
 }
 
 void SetFrameTrackCount(std::uint8_t* head, std::int32_t count) {
-    StoreF32(head + 6, count == 0 ? 1.0f : 1.0f / float(count));
-    StoreU32(head + 10, std::uint32_t(count));
+    namespace TH = W8FrameTrackHeadLayout;
+    RecordView v(head, TH::kSize);
+    v.SetFloat(TH::kStep, count == 0 ? 1.0f : 1.0f / float(count));
+    v.SetInt(TH::kCount, count);
 }
 
 // ---- parsing ----
@@ -66,145 +67,137 @@ void W8MeshBlock::Reset() {
     mBufferLayout = layout;
 }
 
+namespace {
+
+namespace H = W8MeshHeadLayout;
+namespace VF = W8VertexFramesLayout;
+namespace TH = W8FrameTrackHeadLayout;
+using w8model::Place;
+using w8model::ReadByte;
+using w8model::ReadRun;
+
+constexpr std::size_t kNoPart = SIZE_MAX;
+// Lead bytes some containers put before the head: two (2, 1), one (0), or both.
+constexpr std::size_t kTwoLeadBytes = 2, kLeadByte = 1;
+
+// Where the parts of a block lie, filled step by step.
+struct MeshParts {
+    std::size_t head = 0;
+    std::int32_t version = 0, vertexCount = 0, faceCount = 0;
+    std::uint8_t flags = 0;
+    std::size_t placement = kNoPart, attachmentCountAt = kNoPart;
+    w8model::RecordRun attachments;
+    std::size_t encoding = kNoPart, scale = kNoPart;
+    std::int16_t frames = 1;
+    w8model::RecordRun vertices, faces, track;
+    w8model::MaterialSection materials;
+    std::size_t trackHead = kNoPart;
+};
+
+bool ReadHead(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    m.head = c.Offset();
+    if (!c.Sub(H::kSize, part, L"the block head"))
+        return false;
+    const RecordView head(part.Data(), part.Size());
+    m.version = std::int32_t(head.GetInt(H::kVersion));
+    m.vertexCount = std::int32_t(head.GetInt(H::kVertexCount));
+    m.faceCount = std::int32_t(head.GetInt(H::kFaceCount));
+    if (m.version < H::kFirstVersion || m.version > H::kLastVersion)
+        return c.Fail(vl::FormatW(L"unknown version %i at %ls", m.version, Place(c, H::kSize).c_str()));
+    if (m.vertexCount < 0 || m.faceCount < 0)
+        return c.Fail(vl::FormatW(L"negative counts (%i vertices, %i faces) at %ls", m.vertexCount, m.faceCount,
+                                  Place(c, H::kSize).c_str()));
+    return m.version < H::kFlagsVersion || ReadByte(c, L"the flags byte", m.flags);
+}
+
+bool ReadPlacementAndAttachments(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    if (m.version >= H::kPlacementVersion) {
+        m.placement = c.Offset();
+        if (!c.Sub(W8TransformLayout::kSize, part, L"the placement"))
+            return false;
+    }
+    if (m.version < H::kAttachmentVersion)
+        return true;
+    m.attachmentCountAt = c.Offset();
+    std::uint8_t count = 0;
+    return ReadByte(c, L"the attachment count", count) &&
+           ReadRun(c, count, W8AttachmentLayout::kSize, L"attachments", m.attachments);
+}
+
+bool ReadVertices(vl::ByteCursor& c, MeshParts& m) {
+    const bool packed = m.flags & W8MeshBlock::kPackedVertices;
+    if (packed) {
+        vl::ByteCursor part;
+        m.encoding = c.Offset();
+        if (!c.Sub(VF::kSize, part, L"the vertex encoding"))
+            return false;
+        const RecordView head(part.Data(), part.Size());
+        m.frames = std::int16_t(head.GetInt(VF::kFrameCount));
+        if (head.GetInt(VF::kEncoding) == VF::kScaledEncoding) {
+            m.scale = c.Offset();
+            if (!c.Sub(VF::kScaleSize, part, L"the vertex scale"))
+                return false;
+        }
+        if (m.frames < 1)
+            return c.Fail(vl::FormatW(L"%i vertex frames at %ls", int(m.frames),
+                                      w8model::Place(c, VF::kSize - VF::kFrameCount.offset).c_str()));
+    }
+    return ReadRun(c, std::int64_t(m.frames) * m.vertexCount,
+                   packed ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize,
+                   packed ? L"vertices of all frames" : L"vertices", m.vertices);
+}
+
+bool ReadTrack(vl::ByteCursor& c, MeshParts& m) {
+    vl::ByteCursor part;
+    m.trackHead = c.Offset();
+    return c.Sub(TH::kSize, part, L"the frame track head") &&
+           ReadRun(c, RecordView(part.Data(), part.Size()).GetInt(TH::kCount), W8TransformLayout::kSize,
+                   L"track transforms", m.track);
+}
+
+} // namespace
+
 bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, MeshBlockLayout layout,
                         std::wstring* error) {
     Reset();
     mBuffer = &bytes;
     mBufferStart = start;
     mBufferLayout = layout;
-    const std::size_t size = bytes.size();
-    std::size_t p = start;
-    auto need = [&](std::size_t n) { return p <= size && size - p >= n; };
-    auto where = [&]() { return vl::FormatW(L"mesh block at %u, offset %u", unsigned(start), unsigned(p)); };
-    if (layout.twoLeadBytes)
-        p += 2;
-    if (layout.leadByte)
-        p += 1;
-    if (!need(12))
-        return Fail(error, where() + L": the block head is cut short");
-    const std::uint8_t* d = bytes.data();
-    const std::int32_t version = std::int32_t(LoadU32(d + p));
-    const std::int32_t v = std::int32_t(LoadU32(d + p + 4));
-    const std::int32_t f = std::int32_t(LoadU32(d + p + 8));
-    if (version < 1 || version > 4)
-        return Fail(error, where() + vl::FormatW(L": unknown version %i", version));
-    if (v < 0 || f < 0)
-        return Fail(error, where() + vl::FormatW(L": negative counts (%i vertices, %i faces)", v, f));
-    p += 12;
-    std::uint8_t flags = 0;
-    if (version >= 3) {
-        if (!need(1))
-            return Fail(error, where() + L": the flags byte is missing");
-        flags = d[p++];
-    }
-    std::size_t placement = kNone, attachCountAt = kNone, attachments = kNone;
-    std::int32_t attachCount = 0;
-    if (version >= 2) {
-        if (!need(40))
-            return Fail(error, where() + L": the placement is cut short");
-        placement = p;
-        p += 40;
-    }
-    if (version >= 4) {
-        if (!need(1))
-            return Fail(error, where() + L": the attachment count is missing");
-        attachCountAt = p;
-        attachCount = d[p++];
-        if (attachCount > 0) {
-            if (!need(std::size_t(attachCount) * 4))
-                return Fail(error, where() + L": the attachments are cut short");
-            attachments = p;
-            p += std::size_t(attachCount) * 4;
-        }
-    }
-    std::size_t encoding = kNone, frameCountAt = kNone, scale = kNone;
-    std::int32_t frames = 1;
-    std::size_t vertexBytes = std::size_t(v) * 12;
-    if (flags & kPackedVertices) {
-        if (!need(3))
-            return Fail(error, where() + L": the vertex encoding is cut short");
-        encoding = p;
-        frameCountAt = p + 1;
-        frames = std::int16_t(LoadU16(d + p + 1));
-        p += 3;
-        if (d[encoding] == 2) {
-            if (!need(4))
-                return Fail(error, where() + L": the vertex scale is missing");
-            scale = p;
-            p += 4;
-        }
-        if (frames < 1)
-            return Fail(error, where() + vl::FormatW(L": %i vertex frames", frames));
-        vertexBytes = std::size_t(frames) * std::size_t(v) * 6;
-    }
-    if (!need(vertexBytes))
-        return Fail(error, where() + vl::FormatW(L": %i vertices do not fit", v));
-    const std::size_t vertices = p;
-    p += vertexBytes;
-    const std::size_t faceSize = (flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize;
-    if (!need(std::size_t(f) * faceSize))
-        return Fail(error, where() + vl::FormatW(L": %i faces do not fit", f));
-    const std::size_t faces = p;
-    p += std::size_t(f) * faceSize;
-    if (!need(2))
-        return Fail(error, where() + L": the material count is missing");
-    const std::size_t materialCountAt = p;
-    const std::int32_t m = std::int16_t(LoadU16(d + p));
-    p += 2;
-    if (m < 0)
-        return Fail(error, where() + vl::FormatW(L": %i materials", m));
-    std::size_t materialSize = W8Material::kSize;
-    if (m > 0) {
-        if (!need(1))
-            return Fail(error, where() + L": the materials are cut short");
-        materialSize = d[p] < 4 ? W8Material::kOldSize : W8Material::kSize;
-        if (!need(std::size_t(m) * materialSize))
-            return Fail(error, where() + vl::FormatW(L": %i materials do not fit", m));
-    }
-    const std::size_t materials = p;
-    p += std::size_t(m) * materialSize;
-    std::size_t trackHead = kNone, track = kNone;
-    std::int32_t trackCount = 0;
-    if (layout.track) {
-        if (!need(kTrackHeadSize))
-            return Fail(error, where() + L": the frame track head is cut short");
-        trackHead = p;
-        trackCount = std::int32_t(LoadU32(d + p + 10));
-        p += kTrackHeadSize;
-        if (trackCount < 0)
-            return Fail(error, where() + vl::FormatW(L": %i track transforms", trackCount));
-        if (trackCount > 0) {
-            if (!need(std::size_t(trackCount) * W8Transform::kSize))
-                return Fail(error, where() + L": the frame track is cut short");
-            track = p;
-            p += std::size_t(trackCount) * W8Transform::kSize;
-        }
-    }
+    vl::ByteCursor c(bytes.data(), bytes.size(), L"mesh block");
+    const std::size_t lead = (layout.twoLeadBytes ? kTwoLeadBytes : 0) + (layout.leadByte ? kLeadByte : 0);
+    MeshParts m;
+    if (!c.Seek(start) || !c.Skip(lead) || !ReadHead(c, m) || !ReadPlacementAndAttachments(c, m) ||
+        !ReadVertices(c, m) ||
+        !ReadRun(c, m.faceCount, (m.flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize, L"faces", m.faces) ||
+        !w8model::ReadMaterials(c, m.materials) || (layout.track && !ReadTrack(c, m)))
+        return Fail(error, c);
     mBytes = &bytes;
     mLayout = layout;
     mStart = start;
-    mSize = p - start;
-    mVersion = version;
-    mVertexCount = v;
-    mFaceCount = f;
-    mFlags = flags;
-    mStoredFrames = frames;
-    mPlacement = placement;
-    mAttachmentCountAt = attachCountAt;
-    mAttachments = attachments;
-    mAttachmentCount = attachCount;
-    mEncoding = encoding;
-    mFrameCountAt = frameCountAt;
-    mScale = scale;
-    mVertices = vertices;
-    mFaces = faces;
-    mMaterialCountAt = materialCountAt;
-    mMaterialCount = m;
-    mMaterialSize = materialSize;
-    mMaterials = materials;
-    mTrackHead = trackHead;
-    mTrack = track;
-    mTrackCount = trackCount;
+    mSize = c.Offset() - start;
+    mHead = m.head;
+    mVersion = m.version;
+    mVertexCount = m.vertexCount;
+    mFaceCount = m.faceCount;
+    mFlags = m.flags;
+    mStoredFrames = m.frames;
+    mPlacement = m.placement;
+    mAttachmentCountAt = m.attachmentCountAt;
+    mAttachmentCount = std::int32_t(m.attachments.count);
+    mAttachments = m.attachments.count > 0 ? m.attachments.at : kNone;
+    mEncoding = m.encoding;
+    mScale = m.scale;
+    mVertices = m.vertices.at;
+    mFaces = m.faces.at;
+    mMaterialCountAt = m.materials.countAt;
+    mMaterialCount = std::int32_t(m.materials.records.count);
+    mMaterialSize = m.materials.recordSize;
+    mMaterials = m.materials.records.at;
+    mTrackHead = m.trackHead;
+    mTrackCount = std::int32_t(m.track.count);
+    mTrack = m.track.count > 0 ? m.track.at : kNone;
     return true;
 }
 
@@ -221,11 +214,11 @@ std::size_t W8MeshBlock::FaceStride() const {
 }
 
 std::uint8_t W8MeshBlock::VertexEncoding() const {
-    return mEncoding == kNone ? 0 : *At(mEncoding);
+    return mEncoding == kNone ? 0 : std::uint8_t(FramesHead().GetInt(W8VertexFramesLayout::kEncoding));
 }
 
 float W8MeshBlock::VertexScale() const {
-    return mScale == kNone ? 1.0f : LoadF32(At(mScale));
+    return mScale == kNone ? 1.0f : vl::LoadF32(At(mScale));
 }
 
 std::int32_t W8MeshBlock::GetFrameCount() const {
@@ -268,7 +261,8 @@ vl::Vec3 W8MeshBlock::GetExtent() const {
     if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
         return {1, 1, 1};
     W8Box box;
-    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * 12 * std::size_t(EditFrames()), 12);
+    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+                   kFloatVertex);
     return box.GetSize();
 }
 
@@ -285,7 +279,7 @@ W8MeshFace W8MeshBlock::GetFace(std::int32_t i) const {
 std::int32_t W8MeshBlock::GetFaceMaterial(std::int32_t i) const {
     if (!IsParsed() || i < 0 || i >= mFaceCount)
         return -1;
-    return CompactFaces() ? std::int32_t(*At(FaceAt(i) + 30)) : std::int32_t(LoadU32(At(FaceAt(i) + 36)));
+    return StoredFaceMaterial(At(FaceAt(i)), CompactFaces());
 }
 
 std::array<std::int32_t, 3> W8MeshBlock::GetFaceVertices(std::int32_t i) const {
@@ -297,12 +291,8 @@ std::array<std::int32_t, 3> W8MeshBlock::GetFaceVertices(std::int32_t i) const {
 vl::Vec3 W8MeshBlock::GetVertex(std::int32_t i, std::int32_t frame) const {
     if (!IsParsed() || i < 0 || i >= mVertexCount || frame < 0 || frame >= mStoredFrames)
         return {};
-    if (PackedVertices()) {
-        const std::uint8_t* p = At(mVertices + (std::size_t(frame) * std::size_t(mVertexCount) + std::size_t(i)) * 6);
-        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
-    }
-    const std::uint8_t* p = At(mVertices + std::size_t(i) * 12);
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    const std::size_t row = PackedVertices() ? std::size_t(frame) * std::size_t(mVertexCount) : 0;
+    return w8model::LoadVertex(At(mVertices + (row + std::size_t(i)) * VertexStride()), PackedVertices());
 }
 
 bool W8MeshBlock::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const {
@@ -348,9 +338,10 @@ std::vector<std::pair<std::int16_t, std::int16_t>> W8MeshBlock::GetAttachments()
     std::vector<std::pair<std::int16_t, std::int16_t>> list;
     if (!IsParsed() || mAttachments == kNone)
         return list;
+    namespace A = W8AttachmentLayout;
     for (std::int32_t k = 0; k < mAttachmentCount; ++k) {
-        const std::uint8_t* p = At(mAttachments + std::size_t(k) * 4);
-        list.emplace_back(std::int16_t(LoadU16(p)), std::int16_t(LoadU16(p + 2)));
+        const RecordView a(At(mAttachments + std::size_t(k) * A::kSize), A::kSize);
+        list.emplace_back(std::int16_t(a.GetInt(A::kId)), std::int16_t(a.GetInt(A::kVertex)));
     }
     return list;
 }
@@ -436,9 +427,7 @@ void W8MeshBlock::SortFacesByMaterial() {
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         records[std::size_t(i)].assign(At(FaceAt(i)), At(FaceAt(i)) + stride);
     const bool compact = CompactFaces();
-    auto key = [compact](const std::vector<std::uint8_t>& r) {
-        return compact ? std::int32_t(r[30]) : std::int32_t(LoadU32(r.data() + 36));
-    };
+    auto key = [compact](const std::vector<std::uint8_t>& r) { return StoredFaceMaterial(r.data(), compact); };
     std::stable_sort(records.begin(), records.end(),
                      [&](const auto& a, const auto& b) { return key(a) < key(b); });
     for (std::int32_t i = 0; i < mFaceCount; ++i)
@@ -450,12 +439,7 @@ void W8MeshBlock::SortFacesByMaterial() {
 void W8MeshBlock::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
     if (!IsParsed() || i < 0 || i >= mFaceCount)
         return;
-    std::uint8_t* p = At(FaceAt(i) + (CompactFaces() ? 6 : 12));
-    const vl::Vec2 uv[3] = {uv0, uv1, uv2};
-    for (int k = 0; k < 3; ++k) {
-        StoreF32(p + 8 * k, uv[k].x);
-        StoreF32(p + 8 * k + 4, uv[k].y);
-    }
+    SetStoredFaceTexCoords(At(FaceAt(i)), CompactFaces(), {uv0, uv1, uv2});
 }
 
 bool W8MeshBlock::SetMaterial(std::int32_t j, const W8Material& material) {
@@ -463,18 +447,12 @@ bool W8MeshBlock::SetMaterial(std::int32_t j, const W8Material& material) {
         return false;
     // Records of one block share one size: a record of the other size is converted to the block's.
     std::memcpy(At(mMaterials + std::size_t(j) * mMaterialSize), material.Bytes().data(), mMaterialSize);
-    if (mMaterialSize == W8Material::kOldSize && material.Bytes()[0] >= 4)
-        *At(mMaterials + std::size_t(j) * mMaterialSize) = 3;
-    else if (mMaterialSize == W8Material::kSize && material.Bytes()[0] < 4)
-        *At(mMaterials + std::size_t(j) * mMaterialSize) = 4;
+    w8model::MatchMaterialVersion(At(mMaterials + std::size_t(j) * mMaterialSize), mMaterialSize);
     return true;
 }
 
 void W8MeshBlock::SetFaceMaterialAt(std::int32_t i, std::int32_t m) {
-    if (CompactFaces())
-        *At(FaceAt(i) + 30) = std::uint8_t(m);
-    else
-        StoreU32(At(FaceAt(i) + 36), std::uint32_t(m));
+    SetStoredFaceMaterial(At(FaceAt(i)), CompactFaces(), m);
 }
 
 void W8MeshBlock::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m) {
@@ -495,23 +473,14 @@ void W8MeshBlock::ReverseWinding() {
 }
 
 vl::Vec3 W8MeshBlock::LoadEditVertex(std::size_t at) const {
-    const std::uint8_t* p = At(at);
-    if (IntegerVertices())
-        return {float(std::int16_t(LoadU16(p))), float(std::int16_t(LoadU16(p + 2))), float(std::int16_t(LoadU16(p + 4)))};
-    return {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
+    return w8model::LoadVertex(At(at), IntegerVertices());
 }
 
 void W8MeshBlock::StoreEditVertex(std::size_t at, vl::Vec3 v) const {
-    std::uint8_t* p = At(at);
-    if (IntegerVertices()) {
-        StoreU16(p, std::uint16_t(TruncateToI16(v.x)));
-        StoreU16(p + 2, std::uint16_t(TruncateToI16(v.y)));
-        StoreU16(p + 4, std::uint16_t(TruncateToI16(v.z)));
-    } else {
-        StoreF32(p, v.x);
-        StoreF32(p + 4, v.y);
-        StoreF32(p + 8, v.z);
-    }
+    if (IntegerVertices())
+        w8model::StorePackedVertex(At(at), TruncateToI16(v.x), TruncateToI16(v.y), TruncateToI16(v.z));
+    else
+        w8model::StoreFloatVertex(At(at), v);
 }
 
 namespace {
@@ -581,7 +550,8 @@ void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
     if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
         return;
     W8Box box;
-    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * 12 * std::size_t(EditFrames()), 12);
+    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+                   kFloatVertex);
     const vl::Vec3 extent = box.GetSize(), centre = box.GetCenter();
     auto fit = [](float e, float s) {
         if (!(e > 0.01f))
@@ -590,7 +560,7 @@ void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
         return f == 0 ? 0.01f : f;
     };
     const vl::Vec3 k{fit(extent.x, size.x), fit(extent.y, size.y), fit(extent.z, size.z)};
-    ForEachVertex(*this, 0, EditFrames(), mVertices, 12, [&](std::size_t at) {
+    ForEachVertex(*this, 0, EditFrames(), mVertices, kFloatVertex, [&](std::size_t at) {
         vl::Vec3 v = LoadEditVertex(at);
         if (k.x != 1)
             v.x = centre.x + (v.x - centre.x) * k.x;
@@ -718,13 +688,12 @@ std::size_t W8MeshBlock::DeleteFaces(std::vector<std::int32_t> faces, std::vecto
     if (faces.size() == std::size_t(mFaceCount) && !faces.empty())
         faces.erase(faces.begin());
     const std::size_t before = mBuffer->size();
-    const std::size_t countAt = mStart + (mLayout.twoLeadBytes ? 2 : 0) + (mLayout.leadByte ? 1 : 0) + 8;
     for (std::int32_t i : faces) {
         if (i < 0 || i >= mFaceCount)
             continue;
         Erase(FaceAt(i), FaceStride());
         --mFaceCount;
-        StoreU32(At(countAt), std::uint32_t(mFaceCount));
+        Head().SetInt(W8MeshHeadLayout::kFaceCount, mFaceCount);
     }
     Reparse();
     RemoveUnusedVertices(outside);
@@ -740,7 +709,6 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
             if (v >= 0 && v < mVertexCount)
                 used[std::size_t(v)] = true;
     const std::size_t before = mBuffer->size();
-    const std::size_t countAt = mStart + (mLayout.twoLeadBytes ? 2 : 0) + (mLayout.leadByte ? 1 : 0) + 4;
     const std::size_t stride = EditVertexStride();
     const std::int32_t frames = EditFrames();
     std::vector<std::int32_t> removed;
@@ -755,7 +723,7 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
     }
     if (removed.empty())
         return 0;
-    StoreU32(At(countAt), std::uint32_t(v));
+    Head().SetInt(W8MeshHeadLayout::kVertexCount, v);
     Reparse();
     for (std::int32_t r : removed) {
         for (std::int32_t i = 0; i < mFaceCount; ++i) {
@@ -768,20 +736,16 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
                 }
             if (!changed)
                 continue;
-            if (CompactFaces())
-                for (int k = 0; k < 3; ++k)
-                    StoreU16(At(FaceAt(i) + 2 * std::size_t(k)), std::uint16_t(face.v[std::size_t(k)]));
-            else
-                for (int k = 0; k < 3; ++k)
-                    StoreU32(At(FaceAt(i) + 4 * std::size_t(k)), std::uint32_t(face.v[std::size_t(k)]));
+            SetStoredFaceCorners(At(FaceAt(i)), CompactFaces(), face.v);
         }
+        namespace A = W8AttachmentLayout;
         for (std::int32_t k = 0; mAttachments != kNone && k < mAttachmentCount; ++k) {
-            std::uint8_t* p = At(mAttachments + std::size_t(k) * 4 + 2);
-            const std::int16_t a = std::int16_t(LoadU16(p));
+            RecordView attachment(At(mAttachments + std::size_t(k) * A::kSize), A::kSize);
+            const std::int64_t a = attachment.GetInt(A::kVertex);
             if (a == r)
-                StoreU16(p, 0);
+                attachment.SetInt(A::kVertex, 0);
             else if (a > r)
-                StoreU16(p, std::uint16_t(a - 1));
+                attachment.SetInt(A::kVertex, a - 1);
         }
         if (outside)
             for (auto& a : *outside) {
@@ -811,7 +775,7 @@ std::size_t W8MeshBlock::RemoveUnusedMaterials() {
                 SetFaceMaterialAt(f, fm - 1);
         }
         --m;
-        StoreU16(At(mMaterialCountAt), std::uint16_t(m));
+        vl::StoreU16(At(mMaterialCountAt), std::uint16_t(m));
         mMaterialCount = m;
         if (!Reparse())
             break;
@@ -828,8 +792,9 @@ std::size_t W8MeshBlock::DeleteFrame(std::int32_t frame) {
         SetFrameTrackCount(At(mTrackHead), mTrackCount - 1);
     }
     if (PackedVertices() && frame < mStoredFrames && mStoredFrames > 1) {
-        Erase(mVertices + std::size_t(frame) * std::size_t(mVertexCount) * 6, std::size_t(mVertexCount) * 6);
-        StoreU16(At(mFrameCountAt), std::uint16_t(mStoredFrames - 1));
+        const std::size_t frameSize = std::size_t(mVertexCount) * kPackedVertex;
+        Erase(mVertices + std::size_t(frame) * frameSize, frameSize);
+        FramesHead().SetInt(W8VertexFramesLayout::kFrameCount, mStoredFrames - 1);
     }
     Reparse();
     return before - mBuffer->size();
@@ -867,32 +832,31 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
     if (PackedVertices()) {
         const std::int32_t frames = mStoredFrames;
         const std::size_t v = std::size_t(mVertexCount);
-        std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * v * 6);
+        std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * v * kPackedVertex);
         const std::int32_t s = std::clamp(after, 0, frames - 1);
         const std::int32_t e = s + 1 < frames ? s + 1 : s;
         for (std::size_t i = 0; i < v; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                auto value = [&](std::int32_t fr) {
-                    return float(std::int16_t(LoadU16(At(mVertices + (std::size_t(fr) * v + i) * 6 + 2 * std::size_t(c)))));
-                };
-                const float start = value(s);
-                const float step = (value(e) - start) / float(n + 1);
-                float acc = start;
-                for (std::int32_t j = 0; j < n; ++j) {
-                    float x;
-                    if (source >= 0 && source < frames) {
-                        x = value(source);
-                    } else {
-                        acc += step;
-                        x = acc;
-                    }
-                    StoreU16(raw.data() + (std::size_t(j) * v + i) * 6 + 2 * std::size_t(c), std::uint16_t(TruncateToI16(x)));
+            auto value = [&](std::int32_t fr) { return GetVertex(std::int32_t(i), fr); };
+            const vl::Vec3 start = value(s);
+            const vl::Vec3 end = value(e);
+            const float parts = float(n + 1);
+            const vl::Vec3 step{(end.x - start.x) / parts, (end.y - start.y) / parts, (end.z - start.z) / parts};
+            vl::Vec3 acc = start;
+            for (std::int32_t j = 0; j < n; ++j) {
+                vl::Vec3 x;
+                if (source >= 0 && source < frames) {
+                    x = value(source);
+                } else {
+                    acc = {acc.x + step.x, acc.y + step.y, acc.z + step.z};
+                    x = acc;
                 }
+                w8model::StorePackedVertex(raw.data() + (std::size_t(j) * v + i) * kPackedVertex, TruncateToI16(x.x),
+                                           TruncateToI16(x.y), TruncateToI16(x.z));
             }
         }
-        const std::size_t at = mVertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * 6;
+        const std::size_t at = mVertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * kPackedVertex;
         Insert(at, raw.data(), raw.size());
-        StoreU16(At(mFrameCountAt), std::uint16_t(frames + n));
+        FramesHead().SetInt(W8VertexFramesLayout::kFrameCount, frames + n);
     }
     Reparse();
     return mBuffer->size() - before;
@@ -905,12 +869,10 @@ std::int32_t W8MeshBlock::AddMaterial(const W8Material& material) {
     std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(mMaterialSize));
     if (mMaterialCount == 0)
         record.assign(material.Bytes().begin(), material.Bytes().begin() + material.GetRecordSize());
-    else if (mMaterialSize == W8Material::kOldSize)
-        record[0] = std::min<std::uint8_t>(record[0], 3);
-    else if (record[0] < 4)
-        record[0] = 4;
+    else
+        w8model::MatchMaterialVersion(record.data(), mMaterialSize);
     Insert(mMaterials + std::size_t(mMaterialCount) * mMaterialSize, record.data(), record.size());
-    StoreU16(At(mMaterialCountAt), std::uint16_t(mMaterialCount + 1));
+    vl::StoreU16(At(mMaterialCountAt), std::uint16_t(mMaterialCount + 1));
     Reparse();
     return mMaterialCount - 1;
 }
@@ -918,12 +880,14 @@ std::int32_t W8MeshBlock::AddMaterial(const W8Material& material) {
 bool W8MeshBlock::SetVertexScale(float scale) {
     if (!IsParsed() || mEncoding == kNone)
         return false;
-    if (*At(mEncoding) != 2) {
-        const std::uint8_t zero[4] = {};
-        Insert(mFrameCountAt + 2, zero, 4);
-        *At(mEncoding) = 2;
+    namespace VF = W8VertexFramesLayout;
+    const std::size_t at = mEncoding + VF::kSize;
+    if (VertexEncoding() != VF::kScaledEncoding) {
+        const std::uint8_t zero[VF::kScaleSize] = {};
+        Insert(at, zero, VF::kScaleSize);
+        FramesHead().SetInt(VF::kEncoding, VF::kScaledEncoding);
     }
-    StoreF32(At(mFrameCountAt + 2), scale);
+    vl::StoreF32(At(at), scale);
     Reparse();
     return true;
 }
@@ -931,12 +895,14 @@ bool W8MeshBlock::SetVertexScale(float scale) {
 bool W8MeshBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list) {
     if (!IsParsed() || mAttachmentCountAt == kNone || list.size() > 255)
         return false;
+    namespace A = W8AttachmentLayout;
     const std::size_t at = mAttachmentCountAt + 1;
-    Erase(at, std::size_t(mAttachmentCount) * 4);
-    std::vector<std::uint8_t> raw(list.size() * 4);
+    Erase(at, std::size_t(mAttachmentCount) * A::kSize);
+    std::vector<std::uint8_t> raw(list.size() * A::kSize);
     for (std::size_t k = 0; k < list.size(); ++k) {
-        StoreU16(raw.data() + 4 * k, std::uint16_t(list[k].first));
-        StoreU16(raw.data() + 4 * k + 2, std::uint16_t(list[k].second));
+        RecordView attachment(raw.data() + A::kSize * k, A::kSize);
+        attachment.SetInt(A::kId, list[k].first);
+        attachment.SetInt(A::kVertex, list[k].second);
     }
     Insert(at, raw.data(), raw.size());
     *At(mAttachmentCountAt) = std::uint8_t(list.size());
@@ -968,10 +934,10 @@ std::vector<std::uint8_t> W8MeshBlock::BuildStatic(bool twoLeadBytes, const std:
         w.U8(1);
     }
     w.U8(0);
-    w.U32(4);
+    w.U32(W8MeshHeadLayout::kLastVersion);
     w.U32(std::uint32_t(points.size()));
     w.U32(std::uint32_t(faces.size()));
-    w.U8(0);
+    w.U8(0); // float vertices, full faces
     WriteDefaultTransform(w);
     w.U8(0);
     for (const auto& p : points) {
@@ -1007,14 +973,14 @@ std::vector<std::uint8_t> W8MeshBlock::BuildFromGeometry(const W8Model& model, c
         scale = 32000.0f / (largest * 1000.0f) * 1000.0f;
     vl::ByteWriter w;
     w.U8(0);
-    w.U32(4);
+    w.U32(W8MeshHeadLayout::kLastVersion);
     w.U32(std::uint32_t(v));
     w.U32(std::uint32_t(model.faces.size()));
-    w.U8(7);
+    w.U8(kPackedVertices | kIntegerVertices | kCompactFaces);
     WriteDefaultTransform(w);
     w.U8(0);
     const bool stored = scale != 1000.0f;
-    w.U8(stored ? 2 : 1);
+    w.U8(stored ? W8VertexFramesLayout::kScaledEncoding : 1);
     w.U16(std::uint16_t(frames.size()));
     if (stored)
         w.F32(scale);

@@ -4,13 +4,15 @@
 // container's buffer; the view records where each section lies. Parsing checks every count and offset
 // against the bytes that exist, so the accessors never read outside them.
 //
-// Layout: [2, 1] [0] version, V, F, [flags (v3+)] [placement 40 (v2+)] [attachment count, pairs (v4+)]
-// [encoding, int16 frames, [scale], frames x V x 6 | V x 12] faces (33 or 41 each) int16 m, materials
-// (282 or 298 each, by the first record's version byte) [track head 14, count x 40].
+// Layout: [2, 1] [0] head (version, V, F), [flags (v3+)] [placement (v2+)] [attachment count, attachments
+// (v4+)] [encoding, int16 frames, [scale], frames x V packed vertices | V float vertices] F faces (compact or
+// full), int16 m, materials (282 or 298 each, by the first record's version byte) [track head, transforms].
+// The records are described in W8ModelLayouts.h.
 
 #include "w8/geometry/W8Material.h"
 #include "w8/geometry/W8ModelGeometry.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +30,7 @@ struct MeshBlockLayout {
     bool track = false;
 };
 
-constexpr std::size_t kTrackHeadSize = 14;
+constexpr std::size_t kTrackHeadSize = W8FrameTrackHeadLayout::kSize;
 
 // Fills a 14-byte frame-track head: reserved 0, kind, reserved int32 0, step 1/count (1 for 0), count.
 void InitFrameTrackHead(std::uint8_t* head, std::uint8_t kind, std::int32_t count);
@@ -142,8 +144,15 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
     std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
-    std::size_t VertexStride() const { return PackedVertices() ? 6 : 12; }
-    std::size_t EditVertexStride() const { return IntegerVertices() ? 6 : 12; }
+    static std::size_t VertexSize(bool packed) {
+        return packed ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize;
+    }
+    std::size_t VertexStride() const { return VertexSize(PackedVertices()); }
+    std::size_t EditVertexStride() const { return VertexSize(IntegerVertices()); }
+    // A view over the block head, the vertex frames head or the frame track head.
+    RecordView Head() const { return RecordView(At(mHead), W8MeshHeadLayout::kSize); }
+    RecordView FramesHead() const { return RecordView(At(mEncoding), W8VertexFramesLayout::kSize); }
+    RecordView TrackHead() const { return RecordView(At(mTrackHead), W8FrameTrackHeadLayout::kSize); }
     std::size_t FaceStride() const;
     std::size_t FaceAt(std::int32_t i) const { return mFaces + std::size_t(i) * FaceStride(); }
     // Frames whose vertices the editing operations walk (by flags bit 1), limited to what is stored.
@@ -164,7 +173,7 @@ private:
     std::uint8_t mFlags = 0;
     std::int32_t mStoredFrames = 1;
     std::size_t mPlacement = kNone, mAttachmentCountAt = kNone, mAttachments = kNone, mEncoding = kNone;
-    std::size_t mFrameCountAt = kNone, mScale = kNone, mVertices = 0, mFaces = 0, mMaterialCountAt = 0;
+    std::size_t mHead = 0, mScale = kNone, mVertices = 0, mFaces = 0, mMaterialCountAt = 0;
     std::size_t mMaterials = 0, mTrackHead = kNone, mTrack = kNone;
     std::int32_t mAttachmentCount = 0, mMaterialCount = 0, mTrackCount = 0;
     std::size_t mMaterialSize = W8Material::kSize;

@@ -2,7 +2,7 @@
 #include "w8/models/W8MonModel.h"
 
 #include "app/W8Resources.h"
-#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MsvcRand.h"
 #include "w8/models/ModelFiles.h"
@@ -11,19 +11,12 @@
 #include <cstring>
 #include <map>
 
-using vl::LoadF32;
-using vl::LoadU16;
-using vl::LoadU32;
-using vl::StoreF32;
-using vl::StoreU16;
-using vl::StoreU32;
 
 namespace {
 
 using w8model::Fail;
 
-constexpr std::size_t kParticlePosition = 65;
-constexpr std::size_t kParticleAttachment = 535;
+namespace P = W8ParticleSystemLayout;
 
 } // namespace
 
@@ -46,40 +39,47 @@ void W8MonModel::Clear() {
 }
 
 bool W8MonModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
+    namespace H = W8MonHeaderLayout;
     Clear();
     mBytes = std::move(bytes);
-    if (mBytes.size() < 3 || mBytes[0] != 1 || mBytes[1] != 0) {
+    vl::ByteCursor c(mBytes.data(), mBytes.size(), L"monster model");
+    vl::ByteCursor part;
+    const RecordView head(mBytes.data(), mBytes.size());
+    if (!c.Sub(H::kSize, part) || head.GetInt(H::kMagic, 0) != H::kMagic0 || head.GetInt(H::kMagic, 1) != H::kMagic1) {
         mBytes.clear();
         return Fail(error, L"not a monster model (the file must begin with 1, 0)");
     }
-    std::size_t p = 3;
     std::vector<std::size_t> offsets;
-    const bool hasParticles = mBytes[2] != 0;
-    if (hasParticles) {
-        if (mBytes.size() - p < 4) {
-            mBytes.clear();
-            return Fail(error, L"monster model: the particle count is cut short");
-        }
-        const std::int32_t count = std::int32_t(LoadU32(mBytes.data() + p));
-        p += 4;
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::size_t size = p < mBytes.size() ? ParticleRecordSize(mBytes[p]) : 0;
-            if (size == 0 || mBytes.size() - p < size) {
-                mBytes.clear();
-                return Fail(error, vl::FormatW(L"monster model: particle record %i at offset %u is damaged", i, unsigned(p)));
-            }
-            offsets.push_back(p);
-            p += size;
-        }
+    const bool hasParticles = head.GetInt(H::kHasParticles) != 0;
+    std::int32_t count = 0;
+    if (hasParticles && (!c.Sub(sizeof count, part, L"the particle count") || !part.ReadI32(count))) {
+        mBytes.clear();
+        return Fail(error, c);
     }
-    if (!mPao.Parse(mBytes, p, mKind, error)) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t at = c.Offset();
+        const std::uint8_t type = c.Remaining() > 0 ? mBytes[at] : 0;
+        const std::size_t size = ParticleRecordSize(type);
+        if (size == 0)
+            c.Fail(vl::FormatW(L"particle record %i of %i at %ls has the unknown type %i", i, count,
+                               w8model::Place(c).c_str(), int(type)));
+        else
+            c.Sub(size, part, vl::FormatW(L"particle record %i of %i", i, count));
+        if (!c.Ok()) {
+            mBytes.clear();
+            return Fail(error, c);
+        }
+        offsets.push_back(at);
+    }
+    const std::size_t paoStart = c.Offset();
+    if (!mPao.Parse(mBytes, paoStart, mKind, error)) {
         mBytes.clear();
         mPao.Reset();
         return false;
     }
     mHasParticles = hasParticles;
     mParticleOffsets = std::move(offsets);
-    mPaoStart = p;
+    mPaoStart = paoStart;
     return true;
 }
 
@@ -95,8 +95,10 @@ bool W8MonModel::Load(std::vector<std::uint8_t> bytes, const std::wstring& name,
         if (mirror) {
             mPao.Mirror(1);
             for (std::int32_t i = 0; i < ParticleCount(); ++i) {
-                std::uint8_t* x = mBytes.data() + ParticleOffset(i) + kParticlePosition;
-                StoreF32(x, -LoadF32(x));
+                std::uint8_t* placement = mBytes.data() + ParticleOffset(i) + P::kShift.offset;
+                W8Transform t = w8model::LoadTransform(placement);
+                t.vShift.x = -t.vShift.x;
+                w8model::StoreTransform(placement, t);
             }
         }
     }
@@ -132,7 +134,7 @@ bool W8MonModel::BuildFromGeometry(const std::wstring& name, std::int32_t kind, 
     std::vector<std::uint8_t> pao = W8PaoBlock::BuildFromGeometry(model, frames, kind);
     if (pao.empty())
         return false;
-    std::vector<std::uint8_t> bytes{1, 0, 0};
+    std::vector<std::uint8_t> bytes{W8MonHeaderLayout::kMagic0, W8MonHeaderLayout::kMagic1, 0};
     bytes.insert(bytes.end(), pao.begin(), pao.end());
     return Parse(std::move(bytes));
 }
@@ -157,16 +159,16 @@ bool W8MonModel::RebuildParticles(const std::vector<std::uint8_t>& records, std:
     std::vector<std::uint8_t> section(records.begin(), records.begin() + std::ptrdiff_t(std::size_t(count) * kParticleRecordSize));
     std::map<std::int32_t, std::int16_t> ids; // vertex -> id
     for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t* field = section.data() + std::size_t(i) * kParticleRecordSize + kParticleAttachment;
-        const std::int16_t vertex = std::int16_t(LoadU16(field));
+        RecordView record(section.data() + std::size_t(i) * kParticleRecordSize, kParticleRecordSize);
+        const std::int16_t vertex = std::int16_t(record.GetInt(P::kAttachment));
         if (vertex < 0) {
-            StoreU16(field, 0);
+            record.SetInt(P::kAttachment, 0);
             continue;
         }
         auto it = ids.find(vertex);
         if (it == ids.end())
             it = ids.emplace(vertex, std::int16_t(ids.size() + 1)).first;
-        StoreU16(field, std::uint16_t(it->second));
+        record.SetInt(P::kAttachment, it->second);
     }
     std::vector<std::pair<std::int16_t, std::int16_t>> list;
     for (const auto& [vertex, id] : ids)
@@ -178,12 +180,14 @@ bool W8MonModel::RebuildParticles(const std::vector<std::uint8_t>& records, std:
     if (!list.empty() || edited.GetAttachments().size() > 0)
         if (!edited.SetAttachments(list))
             return false;
-    std::vector<std::uint8_t> bytes{1, 0, std::uint8_t(count > 0 ? 1 : 0)};
-    if (count > 0) {
-        bytes.resize(7);
-        StoreU32(bytes.data() + 3, std::uint32_t(count));
-        bytes.insert(bytes.end(), section.begin(), section.end());
-    }
+    vl::ByteWriter head;
+    head.U8(W8MonHeaderLayout::kMagic0);
+    head.U8(W8MonHeaderLayout::kMagic1);
+    head.U8(count > 0 ? 1 : 0);
+    if (count > 0)
+        head.U32(std::uint32_t(count));
+    std::vector<std::uint8_t> bytes = head.Take();
+    bytes.insert(bytes.end(), section.begin(), section.end());
     bytes.insert(bytes.end(), pao.begin(), pao.begin() + std::ptrdiff_t(edited.End()));
     return Parse(std::move(bytes));
 }
@@ -195,18 +199,26 @@ std::string W8MonModel::DumpText() const {
     if (mHasParticles) {
         out += vl::FormatA("Particles: %i\n", ParticleCount());
         for (std::int32_t i = 0; i < ParticleCount(); ++i) {
-            const char* name = reinterpret_cast<const char*>(mBytes.data() + ParticleOffset(i) + 1);
-            out += "\t" + std::string(name, strnlen(name, 64)) + "\n";
+            const RecordView record(mBytes.data() + ParticleOffset(i), ParticleSize(i));
+            out += "\t" + record.GetNarrow(P::kName) + "\n";
         }
     } else {
         out += "Particles: --\n";
     }
-    const std::uint8_t* h = mBytes.data() + mPaoStart;
-    out += vl::FormatA("Pao: ver: %.2i;   %.2i %.2i %.2i %.2i %.2i %.2i\n", h[0], h[1], h[2], h[3], h[4], h[5], h[6]);
+    namespace PH = W8PaoHeadLayout;
+    const RecordView h(mBytes.data() + mPaoStart, PH::kSize);
+    auto kept = [&](int k) { return int(h.GetInt(PH::kKept2, k)); };
+    out += vl::FormatA("Pao: ver: %.2i;   %.2i %.2i %.2i %.2i %.2i %.2i\n", int(h.GetInt(PH::kVersion)),
+                       int(h.GetInt(PH::kModelCount)), kept(0), kept(1), kept(2), kept(3), int(h.GetInt(PH::kFlag)));
     out += vl::FormatA(" fMotionSpeed: %f\n", double(mPao.MotionSpeed()));
-    out += vl::FormatA("btPao14: %.2i\n", h[11]);
-    out += vl::FormatA("btPao15: %.2i\n", mPao.Version() >= 11 ? h[12] : 0);
-    out += vl::FormatA("btPao0C: %.2i\n", mPao.Version() >= 6 ? h[mPao.Version() >= 11 ? 13 : 12] : 0);
+    out += vl::FormatA("btPao14: %.2i\n", int(h.GetInt(PH::kPao14)));
+    // Version 11 puts pao15 right after the head; the scale part (pao0C first) follows it from version 6.
+    const std::uint8_t* after = mBytes.data() + mPaoStart + PH::kSize;
+    const bool hasPao15 = mPao.Version() >= PH::kPao15Version;
+    out += vl::FormatA("btPao15: %.2i\n", hasPao15 ? after[0] : 0);
+    const RecordView scale(after + (hasPao15 ? PH::kPao15Size : 0), W8PaoScaleLayout::kSize);
+    out += vl::FormatA("btPao0C: %.2i\n",
+                       mPao.Version() >= PH::kScaleVersion ? int(scale.GetInt(W8PaoScaleLayout::kPao0C)) : 0);
     out += vl::FormatA(" fPao10: %f\n", double(mPao.Pao10()));
     out += vl::FormatA("pbtModelCount: %.4X\n", unsigned(mPao.Meshes().size()));
     return out;

@@ -12,7 +12,7 @@
 
 struct W8Model;
 
-constexpr std::size_t kParticleRecordSize = 550;
+constexpr std::size_t kParticleRecordSize = W8ParticleSystemLayout::kSize;
 // Record size by its type byte; 0 for an unknown type.
 std::size_t ParticleRecordSize(std::uint8_t type);
 

@@ -22,8 +22,6 @@ namespace {
 
 using w8model::Fail;
 
-
-
 } // namespace
 
 bool IsMonModelKind(std::int32_t kind) {
@@ -48,169 +46,239 @@ void W8PaoBlock::Reset() {
     mBufferStart = start;
 }
 
+// ---- parsing, one step per section of the head, then the mesh blocks ----
+
+namespace {
+
+namespace PH = W8PaoHeadLayout;
+using w8model::Place;
+using w8model::ReadByte;
+using w8model::ReadRun;
+
+constexpr std::size_t kNoSection = SIZE_MAX;
+constexpr std::size_t kBoxSize = W8FrameBoxLayout::kSize;
+
+using PH::kBoxVersion;
+using PH::kFirstVersion;
+using PH::kFixedSize;
+using PH::kLastVersion;
+using PH::kLightVersion;
+using PH::kPao15Version;
+using PH::kScaleVersion;
+using PH::kTrailerVersion;
+using PH::kTransformVersion;
+// Layout 3 starts with a byte the game always writes as 2, then the count of frame blocks.
+constexpr std::size_t kFrameBlockLeadSize = 1;
+constexpr std::uint8_t kFrameBlockLead = 2;
+
+// The head of a new block of one model, with the bytes the game's own tools write into every head.
+void WriteNewHead(vl::ByteWriter& w, std::uint8_t version, std::uint8_t flag, float framesPerSecond) {
+    std::uint8_t bytes[PH::kSize] = {};
+    RecordView head(bytes, PH::kSize);
+    head.SetInt(PH::kVersion, version);
+    head.SetInt(PH::kModelCount, 1);
+    const std::uint8_t kept[] = {1, 1, 3, 0};
+    for (int k = 0; k < PH::kKept2.count; ++k)
+        head.SetInt(PH::kKept2, kept[k], k);
+    head.SetInt(PH::kFlag, flag);
+    head.SetFloat(PH::kMotionSpeed, framesPerSecond);
+    w.Bytes(bytes, sizeof bytes);
+}
+
+void WriteNewScale(vl::ByteWriter& w, float pao10) {
+    std::uint8_t bytes[W8PaoScaleLayout::kSize] = {};
+    RecordView(bytes, sizeof bytes).SetFloat(W8PaoScaleLayout::kPao10, pao10);
+    w.Bytes(bytes, sizeof bytes);
+}
+
+// Where the sections of a block lie, filled step by step.
+struct PaoSections {
+    std::uint8_t version = 0, modelCount = 0, flag = 0;
+    float pao10 = 1.0f;
+    std::size_t boxCountAt = kNoSection, boxes = kNoSection;
+    std::int32_t boxCount = 0;
+    std::size_t lightCountAt = kNoSection, lights = kNoSection, lightSize = 0, lightsEnd = 0;
+    std::int32_t lightCount = 0;
+    std::size_t hasTransformsAt = kNoSection, transformHead = kNoSection, transformList = kNoSection;
+    std::size_t transformsEnd = 0;
+    std::int32_t transformCount = 0;
+    int layout = 0;
+    std::size_t layoutCountAt = kNoSection, meshStart = 0;
+    std::vector<W8MeshBlock> meshes;
+};
+
+bool ReadHead(vl::ByteCursor& c, PaoSections& s) {
+    vl::ByteCursor part;
+    if (!c.Sub(PH::kSize, part, L"the head"))
+        return false;
+    const RecordView head(part.Data(), part.Size());
+    s.version = std::uint8_t(head.GetInt(PH::kVersion));
+    s.modelCount = std::uint8_t(head.GetInt(PH::kModelCount));
+    s.flag = std::uint8_t(head.GetInt(PH::kFlag));
+    if (s.version < kFirstVersion || s.version > kLastVersion)
+        return c.Fail(vl::FormatW(L"unknown version %i at %ls", int(s.version), Place(c, PH::kSize).c_str()));
+    if (s.version >= kPao15Version && !c.Sub(PH::kPao15Size, part, L"the head"))
+        return false;
+    if (s.version >= kScaleVersion) {
+        if (!c.Sub(W8PaoScaleLayout::kSize, part, L"the head"))
+            return false;
+        s.pao10 = RecordView(part.Data(), part.Size()).GetFloat(W8PaoScaleLayout::kPao10);
+    }
+    return c.Sub(kFixedSize + s.modelCount, part, L"the fixed bytes");
+}
+
+bool ReadFrameBoxes(vl::ByteCursor& c, PaoSections& s) {
+    if (s.version < kBoxVersion)
+        return true;
+    s.boxCountAt = c.Offset();
+    std::uint8_t count = 0;
+    w8model::RecordRun boxes;
+    if (!ReadByte(c, L"the box count", count) || !ReadRun(c, count, W8FrameBoxLayout::kSize, L"frame boxes", boxes))
+        return false;
+    s.boxCount = count;
+    s.boxes = count > 0 ? boxes.at : kNoSection;
+    return true;
+}
+
+bool ReadLightSources(vl::ByteCursor& c, PaoSections& s) {
+    if (s.version >= kLightVersion) {
+        s.lightCountAt = c.Offset();
+        std::uint8_t count = 0;
+        if (!ReadByte(c, L"the light count", count))
+            return false;
+        if (count > 0) {
+            // Every record has the size the first one's version byte gives.
+            std::uint8_t version = 0;
+            if (c.Remaining() > 0)
+                version = c.Data()[c.Offset()];
+            s.lightSize = LightRecordSize(version);
+            if (c.Remaining() > 0 && s.lightSize == 0)
+                return c.Fail(vl::FormatW(L"light source version %i at %ls", int(version), Place(c).c_str()));
+            w8model::RecordRun lights;
+            if (!ReadRun(c, count, std::max<std::size_t>(s.lightSize, 1), L"light sources", lights))
+                return false;
+            s.lights = lights.at;
+            s.lightCount = count;
+        }
+    }
+    s.lightsEnd = c.Offset();
+    return true;
+}
+
+bool ReadTransforms(vl::ByteCursor& c, PaoSections& s) {
+    namespace TH = W8FrameTrackHeadLayout;
+    if (s.version >= kTransformVersion && s.flag == 0) {
+        s.hasTransformsAt = c.Offset();
+        std::uint8_t has = 0;
+        if (!ReadByte(c, L"the transformation byte", has))
+            return false;
+        if (has != 0) {
+            s.transformHead = c.Offset();
+            vl::ByteCursor part;
+            if (!c.Sub(TH::kSize, part, L"the transformation head"))
+                return false;
+            const RecordView head(part.Data(), part.Size());
+            const std::int64_t count = head.GetInt(TH::kCount);
+            w8model::RecordRun list;
+            if (count < 0)
+                return ReadRun(c, count, W8TransformLayout::kSize, L"transformations", list);
+            if (count != 0 && head.GetInt(TH::kKind) == TH::kListKind) {
+                if (!ReadRun(c, count, W8TransformLayout::kSize, L"transformations", list))
+                    return false;
+                s.transformList = list.at;
+                s.transformCount = std::int32_t(count);
+            }
+        }
+    }
+    s.transformsEnd = c.Offset();
+    vl::ByteCursor trailer;
+    return s.version < kTrailerVersion || c.Sub(1, trailer, L"the byte before the mesh blocks");
+}
+
+bool ReadMeshes(vl::ByteCursor& c, std::vector<std::uint8_t>& bytes, PaoSections& s, std::wstring* error) {
+    s.meshStart = c.Offset();
+    auto block = [&](MeshBlockLayout layout) {
+        W8MeshBlock mesh;
+        if (!mesh.Parse(bytes, c.Offset(), layout, error))
+            return false;
+        c.Seek(mesh.End());
+        s.meshes.push_back(mesh);
+        return true;
+    };
+    std::uint8_t count = 0;
+    if (s.modelCount > 1) {
+        // Layout 1: one block per model.
+        s.layout = 1;
+        for (int k = 0; k < s.modelCount; ++k)
+            if (!block({true, true, false}))
+                return false;
+        return true;
+    }
+    if (s.flag != 0) {
+        // Layout 2: a count of blocks, each with its own track.
+        s.layout = 2;
+        s.layoutCountAt = c.Offset();
+        if (!ReadByte(c, L"the model count", count))
+            return w8model::Fail(error, c);
+        for (int k = 0; k < count; ++k)
+            if (!block({true, true, true}))
+                return false;
+        return true;
+    }
+    // Layout 3: one block, or one per animation frame.
+    s.layout = 3;
+    vl::ByteCursor lead;
+    s.layoutCountAt = c.Offset() + kFrameBlockLeadSize;
+    if (!c.Sub(kFrameBlockLeadSize, lead, L"the frame block count") || !ReadByte(c, L"the frame block count", count))
+        return w8model::Fail(error, c);
+    if (!block({false, true, false}))
+        return false;
+    // A count of 0 or 1, or one equal to the block's own frames, means the single block holds them.
+    if (count > 1 && count != s.meshes.front().GetFrameCount())
+        for (int k = 1; k < count; ++k)
+            if (!block({false, true, false}))
+                return false;
+    return true;
+}
+
+} // namespace
+
 bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind, std::wstring* error) {
     Reset();
     mKind = kind;
     mBuffer = &bytes;
     mBufferStart = start;
-    const std::size_t size = bytes.size();
-    std::size_t p = start;
-    auto need = [&](std::size_t n) { return p <= size && size - p >= n; };
-    auto where = [&]() { return vl::FormatW(L"model block at %u, offset %u", unsigned(start), unsigned(p)); };
-    if (!need(12))
-        return Fail(error, where() + L": the head is cut short");
-    const std::uint8_t* d = bytes.data();
-    const std::uint8_t version = d[p];
-    const std::uint8_t modelCount = d[p + 1];
-    const std::uint8_t flag = d[p + 6];
-    if (version < 1 || version > 11)
-        return Fail(error, where() + vl::FormatW(L": unknown version %i", int(version)));
-    p += 12;
-    if (version >= 11) {
-        if (!need(1))
-            return Fail(error, where() + L": the head is cut short");
-        p += 1;
-    }
-    float pao10 = 1.0f;
-    if (version >= 6) {
-        if (!need(5))
-            return Fail(error, where() + L": the head is cut short");
-        pao10 = LoadF32(d + p + 1);
-        p += 5;
-    }
-    if (!need(50 + std::size_t(modelCount)))
-        return Fail(error, where() + L": the fixed bytes are cut short");
-    p += 50 + modelCount;
-    std::size_t boxCountAt = kNone, boxes = kNone;
-    std::int32_t boxCount = 0;
-    if (version >= 7) {
-        if (!need(1))
-            return Fail(error, where() + L": the box count is missing");
-        boxCountAt = p;
-        boxCount = d[p++];
-        if (boxCount > 0) {
-            if (!need(std::size_t(boxCount) * 24))
-                return Fail(error, where() + L": the frame boxes are cut short");
-            boxes = p;
-            p += std::size_t(boxCount) * 24;
-        }
-    }
-    std::size_t lightCountAt = kNone, lights = kNone, lightSize = 0;
-    std::int32_t lightCount = 0;
-    if (version >= 8) {
-        if (!need(1))
-            return Fail(error, where() + L": the light count is missing");
-        lightCountAt = p;
-        lightCount = d[p++];
-        if (lightCount > 0) {
-            if (!need(1))
-                return Fail(error, where() + L": the light sources are cut short");
-            lightSize = LightRecordSize(d[p]);
-            if (lightSize == 0)
-                return Fail(error, where() + vl::FormatW(L": light source version %i", int(d[p])));
-            if (!need(std::size_t(lightCount) * lightSize))
-                return Fail(error, where() + L": the light sources are cut short");
-            lights = p;
-            p += std::size_t(lightCount) * lightSize;
-        }
-    }
-    const std::size_t lightsEnd = p;
-    std::size_t hasTransformsAt = kNone, transformHead = kNone, transformList = kNone;
-    std::int32_t transformCount = 0;
-    if (version >= 9 && flag == 0) {
-        if (!need(1))
-            return Fail(error, where() + L": the transformation byte is missing");
-        hasTransformsAt = p;
-        if (d[p++] != 0) {
-            if (!need(kTrackHeadSize))
-                return Fail(error, where() + L": the transformation head is cut short");
-            transformHead = p;
-            const std::int32_t count = std::int32_t(LoadU32(d + p + 10));
-            const std::uint8_t trackKind = d[p + 1];
-            p += kTrackHeadSize;
-            if (count < 0)
-                return Fail(error, where() + vl::FormatW(L": %i transformations", count));
-            if (count != 0 && trackKind == 2) {
-                if (!need(std::size_t(count) * W8Transform::kSize))
-                    return Fail(error, where() + L": the transformations are cut short");
-                transformList = p;
-                transformCount = count;
-                p += std::size_t(count) * W8Transform::kSize;
-            }
-        }
-    }
-    const std::size_t transformsEnd = p;
-    if (version >= 10) {
-        if (!need(1))
-            return Fail(error, where() + L": the block is cut short");
-        p += 1;
-    }
-    std::vector<W8MeshBlock> meshes;
-    int layout;
-    std::size_t layoutCountAt = kNone;
-    const std::size_t meshStart = p;
-    auto parseBlock = [&](MeshBlockLayout l) {
-        W8MeshBlock block;
-        std::wstring why;
-        if (!block.Parse(bytes, p, l, &why))
-            return Fail(error, why);
-        p = block.End();
-        meshes.push_back(block);
-        return true;
-    };
-    if (modelCount > 1) {
-        layout = 1;
-        for (int k = 0; k < modelCount; ++k)
-            if (!parseBlock({true, true, false}))
-                return false;
-    } else if (flag != 0) {
-        layout = 2;
-        if (!need(1))
-            return Fail(error, where() + L": the model count is missing");
-        layoutCountAt = p;
-        const int count = d[p++];
-        for (int k = 0; k < count; ++k)
-            if (!parseBlock({true, true, true}))
-                return false;
-    } else {
-        layout = 3;
-        if (!need(2))
-            return Fail(error, where() + L": the frame block count is missing");
-        layoutCountAt = p + 1;
-        const int count = d[p + 1];
-        p += 2;
-        if (!parseBlock({false, true, false}))
-            return false;
-        // A count of 0 or 1, or one equal to the block's own frames, means the single block holds them.
-        if (count > 1 && count != meshes.front().GetFrameCount())
-            for (int k = 1; k < count; ++k)
-                if (!parseBlock({false, true, false}))
-                    return false;
-    }
+    vl::ByteCursor c(bytes.data(), bytes.size(), L"model block");
+    PaoSections s;
+    if (!c.Seek(start) || !ReadHead(c, s) || !ReadFrameBoxes(c, s) || !ReadLightSources(c, s) ||
+        !ReadTransforms(c, s))
+        return Fail(error, c);
+    if (!ReadMeshes(c, bytes, s, error))
+        return false;
     mBytes = &bytes;
     mStart = start;
-    mSize = p - start;
-    mVersion = version;
-    mModelCount = modelCount;
-    mFlag = flag;
-    mPao10 = pao10;
-    mLayout = layout;
-    mBoxCountAt = boxCountAt;
-    mBoxes = boxes;
-    mBoxCount = boxCount;
-    mLightCountAt = lightCountAt;
-    mLights = lights;
-    mLightCount = lightCount;
-    mLightSize = lightSize;
-    mLightsEnd = lightsEnd;
-    mHasTransformsAt = hasTransformsAt;
-    mTransformHead = transformHead;
-    mTransformList = transformList;
-    mTransformCount = transformCount;
-    mTransformsEnd = transformsEnd;
-    mLayoutCountAt = layoutCountAt;
-    mMeshStart = meshStart;
-    mMeshes = std::move(meshes);
+    mSize = c.Offset() - start;
+    mVersion = s.version;
+    mModelCount = s.modelCount;
+    mFlag = s.flag;
+    mPao10 = s.pao10;
+    mLayout = s.layout;
+    mBoxCountAt = s.boxCountAt;
+    mBoxes = s.boxes;
+    mBoxCount = s.boxCount;
+    mLightCountAt = s.lightCountAt;
+    mLights = s.lights;
+    mLightCount = s.lightCount;
+    mLightSize = s.lightSize;
+    mLightsEnd = s.lightsEnd;
+    mHasTransformsAt = s.hasTransformsAt;
+    mTransformHead = s.transformHead;
+    mTransformList = s.transformList;
+    mTransformCount = s.transformCount;
+    mTransformsEnd = s.transformsEnd;
+    mLayoutCountAt = s.layoutCountAt;
+    mMeshStart = s.meshStart;
+    mMeshes = std::move(s.meshes);
     return true;
 }
 
@@ -222,7 +290,7 @@ bool W8PaoBlock::Reparse(std::wstring* error) {
 }
 
 float W8PaoBlock::MotionSpeed() const {
-    return IsParsed() ? LoadF32(At(mStart + 7)) : 0.0f;
+    return IsParsed() ? RecordView(At(mStart), W8PaoHeadLayout::kSize).GetFloat(W8PaoHeadLayout::kMotionSpeed) : 0.0f;
 }
 
 std::int32_t W8PaoBlock::FrameIntervalMs() const {
@@ -237,10 +305,7 @@ W8Box W8PaoBlock::GetFrameBox(std::int32_t i) const {
     W8Box box;
     if (!IsParsed() || mBoxes == kNone || i < 0 || i >= mBoxCount)
         return box;
-    const std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
-    box.min = {LoadF32(p), LoadF32(p + 4), LoadF32(p + 8)};
-    box.max = {LoadF32(p + 12), LoadF32(p + 16), LoadF32(p + 20)};
-    return box;
+    return w8model::LoadFrameBox(At(mBoxes + std::size_t(i) * kBoxSize));
 }
 
 std::int32_t W8PaoBlock::GetFrameCount() const {
@@ -329,7 +394,7 @@ bool W8PaoBlock::HasSameFrameBoxes(const W8PaoBlock& other) const {
         return false;
     if (mBoxes == kNone || other.mBoxes == kNone)
         return mBoxes == other.mBoxes || mBoxCount == 0;
-    return std::memcmp(At(mBoxes), other.At(other.mBoxes), std::size_t(mBoxCount) * 24) == 0;
+    return std::memcmp(At(mBoxes), other.At(other.mBoxes), std::size_t(mBoxCount) * kBoxSize) == 0;
 }
 
 void W8PaoBlock::CollectTextureNames(std::set<std::string>& names) const {
@@ -418,25 +483,21 @@ std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, co
         return {};
     const bool boxes = !IsMonModelKind(kind);
     vl::ByteWriter w;
-    for (std::uint8_t b : {11, 1, 1, 1, 3, 0, 0})
-        w.U8(b);
-    w.F32(24.0f);
-    w.U8(0); // btPao14
-    w.U8(0); // btPao15
-    w.U8(0); // btPao0C
-    w.F32(1.0f);
-    w.Zeros(50);
+    WriteNewHead(w, kPao15Version, 0, 24.0f);
+    w.U8(0); // pao15
+    WriteNewScale(w, 1.0f);
+    w.Zeros(kFixedSize);
     w.U8(0); // the model byte
     if (boxes) {
         w.U8(std::uint8_t(frames.size()));
-        w.Zeros(24 * frames.size());
+        w.Zeros(kBoxSize * frames.size());
     } else {
         w.U8(0);
     }
     w.U8(0); // light sources
     w.U8(0); // no transformations
-    w.U8(0); // pbt3
-    w.U8(2);
+    w.U8(0); // the byte before the mesh blocks
+    w.U8(kFrameBlockLead);
     w.U8(std::uint8_t(frames.size()));
     std::vector<std::uint8_t> bytes = w.Take();
     bytes.insert(bytes.end(), mesh.begin(), mesh.end());
@@ -453,17 +514,14 @@ std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& p
     const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildStatic(true, points, faces, materials);
     const bool boxes = !IsMonModelKind(kind);
     vl::ByteWriter w;
-    for (std::uint8_t b : {9, 1, 1, 1, 3, 0, 1})
-        w.U8(b);
-    w.F32(15.0f);
-    w.U8(0); // btPao14
-    w.U8(0); // btPao0C
-    w.F32(0.01f);
-    w.Zeros(50);
+    // Version 9 with the flag set: layout 2, without a transformation byte.
+    WriteNewHead(w, kTransformVersion, 1, 15.0f);
+    WriteNewScale(w, 0.01f);
+    w.Zeros(kFixedSize);
     w.U8(0);
     if (boxes) {
         w.U8(1);
-        w.Zeros(24);
+        w.Zeros(kBoxSize);
     } else {
         w.U8(0);
     }
@@ -489,10 +547,11 @@ void W8PaoBlock::TranslateFrameBoxes(vl::Vec3 offset, std::int32_t frame) {
     for (std::int32_t i = 0; i < mBoxCount; ++i) {
         if (frame >= 0 && i != frame)
             continue;
-        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
+        RecordView box = BoxView(i);
         const float o[3] = {offset.x, offset.y, offset.z};
-        for (int k = 0; k < 6; ++k)
-            StoreF32(p + 4 * k, LoadF32(p + 4 * k) + o[k % 3]);
+        for (const RecordField* corner : {&W8FrameBoxLayout::kMin, &W8FrameBoxLayout::kMax})
+            for (int k = 0; k < 3; ++k)
+                box.SetFloat(*corner, box.GetFloat(*corner, k) + o[k], k);
     }
 }
 
@@ -616,9 +675,9 @@ void W8PaoBlock::Mirror(int axis) {
     if (!IsParsed() || axis < 1 || axis > 3)
         return;
     for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount; ++i) {
-        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
-        for (int k : {axis - 1, axis + 2})
-            StoreF32(p + 4 * k, -LoadF32(p + 4 * k));
+        RecordView box = BoxView(i);
+        for (const RecordField* corner : {&W8FrameBoxLayout::kMin, &W8FrameBoxLayout::kMax})
+            box.SetFloat(*corner, -box.GetFloat(*corner, axis - 1), axis - 1);
     }
     for (auto& m : mMeshes)
         m.Mirror(axis);
@@ -630,11 +689,11 @@ void W8PaoBlock::SwapAxes(int pair) {
     const int a = pair == 3 ? 1 : 0;
     const int b = pair == 1 ? 1 : 2;
     for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount && pair >= 1 && pair <= 3; ++i) {
-        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
-        for (int base : {0, 3}) {
-            const float x = LoadF32(p + 4 * (base + a));
-            StoreF32(p + 4 * (base + a), LoadF32(p + 4 * (base + b)));
-            StoreF32(p + 4 * (base + b), x);
+        RecordView box = BoxView(i);
+        for (const RecordField* corner : {&W8FrameBoxLayout::kMin, &W8FrameBoxLayout::kMax}) {
+            const float x = box.GetFloat(*corner, a);
+            box.SetFloat(*corner, box.GetFloat(*corner, b), a);
+            box.SetFloat(*corner, x, b);
         }
     }
     for (auto& m : mMeshes)
@@ -653,10 +712,7 @@ bool W8PaoBlock::RecomputeFrameBoxes(vl::Vec3 offset) {
         W8Box box;
         const vl::Vec3* row = points.data() + std::size_t(i) * std::size_t(width);
         box.FromPoints(row, row + width, sizeof(vl::Vec3));
-        std::uint8_t* p = At(mBoxes + std::size_t(i) * 24);
-        const float v[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
-        for (int k = 0; k < 6; ++k)
-            StoreF32(p + 4 * k, v[k]);
+        w8model::StoreFrameBox(At(mBoxes + std::size_t(i) * kBoxSize), box);
     }
     return true;
 }
@@ -710,7 +766,7 @@ std::size_t W8PaoBlock::DeleteFrame(std::int32_t frame) {
         SetFrameTrackCount(At(mTransformHead), mTransformCount - 1);
     }
     if (mBoxes != kNone && mBoxCount >= frames) {
-        Erase(mBoxes + std::size_t(frame) * 24, 24);
+        Erase(mBoxes + std::size_t(frame) * kBoxSize, kBoxSize);
         *At(mBoxCountAt) = std::uint8_t(mBoxCount - 1);
     }
     Reparse();
@@ -761,10 +817,10 @@ bool W8PaoBlock::SyncFrameBoxes() {
         return false;
     const std::size_t at = mBoxCountAt + 1;
     if (f > mBoxCount) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(f - mBoxCount) * 24, 0);
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(f - mBoxCount) * kBoxSize, 0);
         Insert(at, zeros.data(), zeros.size());
     } else {
-        Erase(at, std::size_t(mBoxCount - f) * 24);
+        Erase(at, std::size_t(mBoxCount - f) * kBoxSize);
     }
     *At(mBoxCountAt) = std::uint8_t(f);
     Reparse();

@@ -125,6 +125,9 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
     std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
+    RecordView BoxView(std::int32_t i) const {
+        return RecordView(At(mBoxes + std::size_t(i) * W8FrameBoxLayout::kSize), W8FrameBoxLayout::kSize);
+    }
     void Erase(std::size_t at, std::size_t count);
     void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
     const W8Transform* TransformsOrNull(std::vector<W8Transform>& storage) const;

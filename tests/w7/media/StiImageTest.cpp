@@ -89,10 +89,15 @@ TEST(StiImage, LongTransparentRunsDoNotEndTheFrame) {
 TEST(StiImage, RefusesHeadersAndFramesPastTheEnd) {
     Bytes file = fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(3, 3, [](int, int) { return 2; }))});
     StiImage image;
-    for (std::size_t cut : {std::size_t(63), std::size_t(64 + 15), file.size() - 1}) {
+    const std::pair<std::size_t, std::wstring> cuts[] = {
+        {63, L"the image of 63 bytes is shorter than its header of 64 bytes"},
+        {64 + 15, L"1 frame headers end at 0x5F, past the end of the image at 0x4F"},
+        {file.size() - 1, L"the data of frame 0 of 1 ends at 0x69, past the end of the image at 0x68"},
+    };
+    for (const auto& [cut, message] : cuts) {
         std::wstring error;
         EXPECT_FALSE(image.Parse(Bytes(file.begin(), file.begin() + std::ptrdiff_t(cut)), &error)) << cut;
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, message);
     }
     Bytes hugePalette = file;
     hugePalette[24] = 0xFF;

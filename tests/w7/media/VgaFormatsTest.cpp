@@ -80,15 +80,18 @@ TEST(VgaFormats, RefusesFontsThatDoNotFitTheirFile) {
         const char* what;
         std::size_t offset;
         std::uint8_t value;
+        const wchar_t* message;
     };
-    for (const Case& c : {Case{"more than 128 glyphs", 5, 129}, Case{"glyphs past the end", 5, 2},
-                          Case{"glyphs smaller than their pixels", 10, 80}}) {
+    for (const Case& c :
+         {Case{"more than 128 glyphs", 5, 129, L"the font claims 129 glyphs; at most 128 fit its width table"},
+          Case{"glyphs past the end", 5, 2, L"2 glyphs of 81 bytes end at 0x1B2, past the end of the file at 0x161"},
+          Case{"glyphs smaller than their pixels", 10, 80, L"glyphs of 80 bytes cannot hold 9x9 pixels"}}) {
         Bytes damaged = font;
         damaged[c.offset] = c.value;
         IndexedImage icon;
         std::wstring error;
         EXPECT_FALSE(LoadW7IconFont(damaged, 0, icon, &error)) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
     }
     EXPECT_FALSE(SetVgaFontGlyph(font, Bytes(10), -1)); // fewer bytes than a glyph
     Bytes tooShort(100);
@@ -125,6 +128,11 @@ TEST(VgaFormats, PortraitsAreSizedByTheirHeaderFile) {
     ASSERT_TRUE(LoadPortraitFile(portraits, size, 1, face));
     EXPECT_EQ(face, ToImage(faces[1]));
     EXPECT_FALSE(LoadPortraitFile(portraits, size, 2, face));
+    std::wstring error;
+    VgaPortraitSize none;
+    EXPECT_FALSE(GetPortraitCount(Bytes(12), portraits.size(), none, &error));
+    EXPECT_EQ(error, L"the portrait header file is cut short: the header of 16 bytes at 0x0 ends past the end "
+                     L"of the data at 0xC");
     ASSERT_TRUE(SwapPortraits(portraits, size, 0));
     EXPECT_EQ(portraits, fixtures::ConcatFrames({faces[1], faces[0]}));
 }
@@ -172,8 +180,10 @@ TEST(VgaFormats, WallSetImagesAreFoundByParagraphAndChecked) {
     Bytes truncated(file.begin(), file.end() - 1);
     std::wstring error;
     EXPECT_FALSE(LoadWallSetImage(truncated, 1, image, &error));
-    EXPECT_NE(error.find(L"past the end"), std::wstring::npos);
+    EXPECT_EQ(error, L"image 1 of 2 ends at 0x78, past the end of the file at 0x77");
     Bytes lying = file;
     lying[0] = 50; // more images than the table holds
-    EXPECT_FALSE(LoadWallSetImage(lying, 20, image));
+    EXPECT_FALSE(LoadWallSetImage(lying, 20, image, &error));
+    EXPECT_EQ(error,
+              L"the entry of image 20 of 50 is cut short: offset 0x7C lies past the end of the data at 0x78");
 }

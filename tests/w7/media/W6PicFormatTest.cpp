@@ -78,6 +78,15 @@ TEST(W6PicFormat, RefusesMoreThan32MaskRunsAndTruncatedData) {
     EXPECT_EQ(ParseW6FrameHeader(many.data(), pos, state, nullptr, &error), W6HeaderResult::Damaged);
     EXPECT_NE(error.find(L"32 mask runs"), std::wstring::npos) << Narrow(error);
 
+    // A header whose height byte is missing names the header, the byte and the file's end.
+    const Bytes cutHeader = fixtures::ByteBuilder().u8(5).i16(600).u8(3).take();
+    W6ParseState fresh;
+    pos = 0;
+    error.clear();
+    EXPECT_EQ(ParseW6FrameHeader(cutHeader, pos, fresh, nullptr, &error), W6HeaderResult::Damaged);
+    EXPECT_EQ(error, L"the frame header at 0x0 is cut short: a byte of 1 bytes at 0x4 ends past the end of "
+                     L"the data at 0x4");
+
     const Bytes file = fixtures::BuildW6PicFile({kFrame0, kFrame2});
     for (std::size_t cut : {file.size() - 1, file.size() / 2, std::size_t(6)}) {
         Bytes truncated(file.begin(), file.begin() + std::ptrdiff_t(cut));

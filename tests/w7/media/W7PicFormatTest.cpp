@@ -123,11 +123,16 @@ TEST(W7PicFormat, RefusesFramesAndTablesPastTheEndOfTheFile) {
     std::wstring error;
     EXPECT_TRUE(LoadW7PicFrame(truncated, 0, pixels));
     EXPECT_FALSE(LoadW7PicFrame(truncated, 1, pixels, &error));
-    EXPECT_NE(error.find(L"past the end"), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(error,
+              L"frame 1 of 2 is cut short: the pixel block of 128 bytes at 0x8E ends past the end of the "
+              L"data at 0x10D")
+        << Narrow(error);
     EXPECT_FALSE(InsertW7PicFrame(truncated, 0));
 
     Bytes shortTable = fixtures::ByteBuilder().u16(300).u8(1).u8(1).u32(8).take();
-    EXPECT_FALSE(LoadW7PicFrame(shortTable, 0, pixels));
+    EXPECT_FALSE(LoadW7PicFrame(shortTable, 0, pixels, &error));
+    EXPECT_EQ(error, L"the frame table of 1800 bytes at 0x2 ends past the end of the data at 0x8")
+        << Narrow(error);
     std::vector<RgbImage> frames;
     EXPECT_EQ(RenderW7PicFrames(shortTable, frames, 2, 0, 0, kPictureBackground,
                                 IndexedDrawing{TestPalette(), 255, false}),
@@ -172,7 +177,7 @@ TEST(TiledPicFormat, RefusesRecordsThatOverrunTheirBlock) {
     IndexedImage pixels;
     std::wstring error;
     EXPECT_FALSE(LoadTiledFrame(damaged, 0, pixels, 255, &error));
-    EXPECT_NE(error.find(L"past the end of its record"), std::wstring::npos) << Narrow(error);
+    EXPECT_EQ(error, L"tile 2 of a 3x1 frame ends past the end of its record of 133 bytes");
     // A length prefix that does not match the file makes it a W7 file instead.
     Bytes longer = file;
     longer.push_back(0);
@@ -189,6 +194,9 @@ TEST(PicFile, DispatchesOnTheKindAndRefusesW6Edits) {
     std::wstring error;
     EXPECT_FALSE(InsertPicFrame(file, MediaGame::W6, 0, &error));
     EXPECT_EQ(error, L"Modification of Durereda 6 picture files not supported!");
+    IndexedImage pixels;
+    EXPECT_FALSE(LoadPicFrame(Bytes(3), MediaGame::W7Dos, 0, pixels, &error));
+    EXPECT_EQ(error, L"the picture file of 3 bytes is shorter than the 4 bytes of the smallest picture");
     EXPECT_EQ(file, w6);
 }
 

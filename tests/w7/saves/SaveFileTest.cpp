@@ -345,6 +345,33 @@ TEST(SaveFile, WritesTheConvertedAmigaSaveToANewFileOnly) {
     EXPECT_FALSE(w7.WriteFile(std::filesystem::path(target).wstring()));
 }
 
+// A damaged file says what is cut short, where and by how much; loading a file adds its name once.
+TEST(SaveFile, DamagedFilesSayWhereTheyAreCutShort) {
+    auto guild = fixtures::BuildGuildFile(true, 3, 5);
+    guild.resize(guild.size() - 10);
+    CW6SaveFile w6(kMaps);
+    EXPECT_FALSE(Load(w6, guild));
+    EXPECT_EQ(w6.GetLastError(),
+              L"guild file: 3 characters at 0x10 need at least 1296 bytes, but only 1286 remain");
+
+    const auto save = BuildW7Save({});
+    CW7SaveFile w7;
+    EXPECT_FALSE(w7.Parse(SaveFileKind::SavedGame, save.data(), save.size() - 10, 0));
+    EXPECT_FALSE(w7.IsLoaded());
+    EXPECT_EQ(w7.GetLastError(),
+              L"W7 saved game: 2 characters at 0x2A60 need at least 1168 bytes, but only 1158 remain");
+
+    const std::string folder = ::testing::TempDir() + "/damaged-guild";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/GUILD.DBS";
+    fixtures::WriteFile(path, guild);
+    w6.SetReportErrors(false);
+    EXPECT_FALSE(w6.Load(std::filesystem::path(path).wstring()));
+    EXPECT_EQ(w6.GetLastError(), std::filesystem::path(path).wstring() +
+                                     L": guild file: 3 characters at 0x10 need at least 1296 bytes, but only "
+                                     L"1286 remain");
+}
+
 TEST(GameMemory, RebuildsTheSaveImage) {
     for (int count : {0, 1, 6}) {
         const auto w6 = fixtures::BuildW6GameMemory(kMaps, count);
@@ -379,6 +406,7 @@ TEST(GameMemory, RefusesCountsAndPointersOutsideTheImage) {
     auto bad = w7.image;
     bad[4998] = 7;
     EXPECT_FALSE(s7.LoadGameImage(bad.data(), bad.size()));
+    EXPECT_EQ(s7.GetLastError(), L"W7 game memory: the party count 7 is more than 6");
     bad = w7.image;
     vl::StoreU16(bad.data() + 718, 0xFFFF); // map items past the end of the image
     EXPECT_FALSE(s7.LoadGameImage(bad.data(), bad.size()));

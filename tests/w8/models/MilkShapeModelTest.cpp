@@ -49,6 +49,9 @@ TEST(MilkShapeModel, DefaultsAndRefusals) {
     version3[10] = 3;
     EXPECT_FALSE(ms.Parse(version3));
     const auto good = fixtures::Ms3dBytes(24, 1, true);
+    std::wstring error;
+    EXPECT_FALSE(ms.Parse(std::vector<std::uint8_t>(good.begin(), good.begin() + 100), &error));
+    EXPECT_EQ(error, L"MilkShape model: 1 triangles at 0x3F need at least 70 bytes, but only 37 remain");
     for (std::size_t cut = 0; cut < 500; cut += 11) {
         CMilkShapeModel part;
         EXPECT_FALSE(part.Parse(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut)))) << cut;

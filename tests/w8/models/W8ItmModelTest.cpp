@@ -62,6 +62,30 @@ TEST(W8ItmModel, CountsThatDoNotFitAreRefused) {
     }
 }
 
+TEST(W8ItmModel, DamageMessagesNameThePlaceAndTheNumbers) {
+    // Three faces of the full form: header 13 bytes, 4 vertices of 12, 3 faces of 41, the count at 0xB8,
+    // 3 materials of 298 from 0xBA; 1080 bytes in all.
+    const auto good = fixtures::ItmBytes(ThreeFaces(1));
+    ASSERT_EQ(good.size(), 1080u);
+    auto manyVertices = good;
+    vl::StoreU32(manyVertices.data() + 5, 100);
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        const wchar_t* message;
+    } cases[] = {
+        {{good.begin(), good.begin() + 5},
+         L"item model: the header of 13 bytes at 0x0 ends past the end of the data at 0x5"},
+        {manyVertices, L"item model: 100 vertices at 0xD need at least 1200 bytes, but only 1067 remain"},
+        {{good.begin(), good.begin() + 500}, L"item model: 3 materials at 0xBA need at least 894 bytes, but only 314 remain"},
+    };
+    for (const auto& c : cases) {
+        W8ItmModel itm;
+        std::wstring error;
+        EXPECT_FALSE(itm.Parse(c.bytes, &error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
 TEST(W8ItmModel, DeleteFacesKeepsOneAndRefusesTooMany) {
     W8ItmModel itm;
     ASSERT_TRUE(itm.Parse(fixtures::ItmBytes(ThreeFaces(1))));

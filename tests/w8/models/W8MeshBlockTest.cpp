@@ -97,6 +97,9 @@ TEST(W8MeshBlock, DamagedCountsAreRefusedWithAMessage) {
         std::wstring error;
         EXPECT_FALSE(block.Parse(bytes, 0, {false, true, false}, &error)) << c.offset;
         EXPECT_FALSE(error.empty());
+        if (c.offset == 9) {
+            EXPECT_EQ(error, L"mesh block: 1000 faces at 0x5E need at least 33000 bytes, but only 333 remain");
+        }
     }
     for (std::size_t cut = 0; cut < good.size(); cut += 7) {
         std::vector<std::uint8_t> part(good.begin(), good.begin() + std::ptrdiff_t(cut));

@@ -69,6 +69,10 @@ TEST(W8MonModel, DamagedFilesAreRefused) {
         EXPECT_TRUE(mon.IsEmpty());
         EXPECT_FALSE(error.empty());
     }
+    W8MonModel mon;
+    std::wstring error;
+    EXPECT_FALSE(mon.Parse(badType, &error));
+    EXPECT_EQ(error, L"monster model: particle record 0 of 1 at 0x7 has the unknown type 9");
 }
 
 TEST(W8MonModel, MonstersAreMirroredOnRequestOnly) {

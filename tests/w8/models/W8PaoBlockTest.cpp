@@ -158,7 +158,7 @@ TEST(W8PaoBlock, DamagedHeadsAreRefused) {
     W8PaoBlock pao;
     std::wstring error;
     EXPECT_FALSE(pao.Parse(badLight, 0, 44, &error));
-    EXPECT_NE(error.find(L"light"), std::wstring::npos);
+    EXPECT_EQ(error, L"model block: light source version 9 at 0x47");
 }
 
 TEST(W8PaoBlock, BuildersHaveTheDocumentedPrefixes) {

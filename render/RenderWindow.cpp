@@ -1,0 +1,1472 @@
+#include "render/RenderWindow.h"
+
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "render/ProxyModels.h"
+#include "render/TextureLookup.h"
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
+#include "render/W83DSettings.h"
+#include "render/W83DTextureManager.h"
+#include "w8/geometry/FacingText.h"
+#include "w8/geometry/TriangleTests.h"
+#include "w8/geometry/VectorHelpers.h"
+#include "w8/geometry/W8Material.h"
+#include "w8/models/W8Model.h"
+#include "w8/models/W8ItmModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kListLayers[] = {1, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 32, 44, 47};
+constexpr std::size_t kMaterialLookup = 1600;
+
+W83DMaterialColors PlainMaterial(float r, float g, float b) {
+    W83DMaterialColors m;
+    m.diffuse = m.ambient = {r, g, b, 1};
+    m.power = 5;
+    return m;
+}
+
+int ListLayer(int layer) {
+    return layer == 45 || layer == 46 ? 44 : layer;
+}
+
+bool HasList(int layer) {
+    return std::find(std::begin(kListLayers), std::end(kListLayers), ListLayer(layer)) != std::end(kListLayers);
+}
+
+vl::Vec3 ReadPosition(const std::uint8_t* vertex, bool openGL) {
+    vl::Vec3 p;
+    std::memcpy(&p, vertex, sizeof p);
+    if (openGL)
+        p.z = -p.z;
+    return p;
+}
+
+void WritePosition(std::uint8_t* vertex, vl::Vec3 p, bool openGL) {
+    if (openGL)
+        p.z = -p.z;
+    std::memcpy(vertex, &p, sizeof p);
+}
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+vl::Vec3 Rotated(vl::Vec3 v, const vl::Matrix& m) {
+    return vl::Vec3TransformNormal(v, m);
+}
+
+// The placeholder shown for an empty mesh: the program's simple box at scale 2 at the mesh's position.
+bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Material>& materials) {
+    std::vector<std::uint8_t> bytes;
+    W8ItmModel itm;
+    W8Model model;
+    if (!BuildProgramModelFile(GetEntityModelFile(47), bytes) || !itm.Parse(std::move(bytes)) ||
+        !itm.ToGeometry(model) || !MeshFromModel(mesh, model, 0) || mesh.vertexCount == 0)
+        return false;
+    const float scale = GetEntityModelScale(47);
+    const int stride = mesh.GetVertexStride();
+    std::uint8_t* data = mesh.vertices.Data();
+    for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
+        std::uint8_t* v = data + std::size_t(i) * std::size_t(stride);
+        WritePosition(v, ReadPosition(v, false) * scale + position, false);
+    }
+    mesh.ComputeBounds();
+    mesh.position = position;
+    materials.clear();
+    for (std::int32_t j = 0; j < itm.MaterialCount(); ++j)
+        materials.push_back(itm.GetMaterial(j));
+    return true;
+}
+
+} // namespace
+
+// ---- construction ----
+
+CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surface(&s) {
+    openGL = gl;
+    width = w;
+    height = (std::abs(w - h) == 1) ? w : h;
+    flags = kDefaultFlags;
+    farDistance = 2000.0f;
+    nearDistance = 0.1f;
+    fieldOfView = kPi / 4;
+    culling = true;
+    InitCamera(true);
+    outlineMaterial = PlainMaterial(1, 1, 1);
+    const W83DSettings& settings = GetW83DSettings();
+    highlightMaterial.diffuse = highlightMaterial.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
+    highlightMaterial.power = 5;
+    faceEdgeMaterial = PlainMaterial(1, 0, 0);
+    secondaryMaterial = PlainMaterial(0.5f, 1, 1);
+    rectangleMaterial = PlainMaterial(0, 1, 1);
+    markerMaterials[0] = PlainMaterial(0, 0, 1);
+    markerMaterials[1] = PlainMaterial(1, 1, 0);
+    markerMaterials[2] = PlainMaterial(0, 1, 0);
+    light.type = 3; // directional
+    light.diffuse = light.specular = {1, 1, 1, 1};
+}
+
+CRenderWindow::~CRenderWindow() {
+    CRenderWindow::ResetScene();
+    if (mouseCaptured)
+        surface->ReleaseMouse();
+    surface->Detach();
+}
+
+namespace {
+
+// What a window draws on after its surface went away: nothing reaches a window any more.
+struct DetachedSurface final : W83DRenderSurface {
+    void GetClientSize(int& w, int& h) const override { w = h = 0; }
+    void StartTimer(std::uint32_t) override {}
+    void StopTimer() override {}
+    std::uint32_t TickCount() const override { return 0; }
+    void CaptureMouse() override {}
+    void ReleaseMouse() override {}
+    bool IsKeyDown(int) const override { return false; }
+    bool EditNumber(unsigned, float&, float, float) override { return false; }
+    bool PickColour(std::uint32_t&) override { return false; }
+    void ShowInformation(const std::wstring&) override {}
+    int TrackMenu(const std::vector<W83DMenuEntry>&) override { return 0; }
+};
+
+} // namespace
+
+void CRenderWindow::DetachSurface() {
+    ResetScene();
+    ReleaseDevice();
+    mouseCaptured = false;
+    rightDrag = moveDrag = rotateDrag = scaleDrag = rectangleActive = false;
+    static DetachedSurface detached;
+    surface = &detached;
+}
+
+CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remove) {
+    flags = (flags & ~remove) | add;
+    return *this;
+}
+
+void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* end, const std::wstring* folder) {
+    terrainFirst = first;
+    terrainEnd = end;
+    textureFolder = folder ? *folder : std::wstring();
+}
+
+int CRenderWindow::UpdateSize() {
+    int w = 0, h = 0;
+    surface->GetClientSize(w, h);
+    if (w == width && h == height)
+        return 0;
+    width = w;
+    height = h;
+    CreateDevice();
+    return 1;
+}
+
+std::vector<W83DRenderItem>* CRenderWindow::GetLayerItems(int layer) {
+    return HasList(layer) ? &Layer(ListLayer(layer)) : nullptr;
+}
+
+vl::Vec3 CRenderWindow::GetItemPosition(int layer, int index) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!items || index < 0 || index >= int(items->size()))
+        return {};
+    return (*items)[std::size_t(index)].position;
+}
+
+void CRenderWindow::ResetScene() {
+    if (timerRunning) {
+        surface->StopTimer();
+        timerRunning = false;
+        elapsed = kMaxElapsed;
+        lastTick = 0;
+    }
+    mQueue.clear();
+    textureRenames = nullptr;
+    selectedLayer = 0;
+    selectedGroupA = selectedGroupB = -1;
+    selectedItems.clear();
+    selectedFaces.clear();
+    scratchItem.Clear();
+    gizmos.Reset();
+    for (W83DRenderItem& marker : vertexMarkers)
+        marker.Clear();
+    for (int layer : kListLayers)
+        Layer(layer).clear();
+    faceGroupsA.clear();
+    faceGroupsB.clear();
+    spriteList.Clear();
+    InvalidateIndexes();
+}
+
+// ---- frame gate, clock, culling, queue ----
+
+bool CRenderWindow::BeginFrame() {
+    surface->MakeCurrent();
+    frameDrawn = true;
+    if (rightDrag && surface->TakeRightButtonUp()) {
+        rightDrag = false;
+        EndCapture();
+    }
+    if (!CheckDevice())
+        return false;
+    if (timerRunning) {
+        const std::uint32_t now = surface->TickCount();
+        if (lastTick == 0) {
+            elapsed = 0;
+        } else {
+            elapsed = std::min(now - lastTick, kMaxElapsed);
+        }
+        lastTick = now;
+    }
+    UpdateCameraMotion();
+    UpdateView();
+    UpdateProjection();
+    if (titleWindow)
+        titleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x), double(eye.z),
+                            double(eye.y)));
+    return true;
+}
+
+void CRenderWindow::StartAnimationTimer() {
+    if (timerRunning || !(flags & kFlagAnimate))
+        return;
+    surface->StartTimer(timerInterval);
+    timerRunning = true;
+    lastTick = 0;
+}
+
+void CRenderWindow::OnAnimationTimer() {
+    animateNow = true;
+    Render();
+    animateNow = false;
+}
+
+bool CRenderWindow::CullItem(W83DRenderItem& item) const {
+    item.culled = false;
+    if (!culling || !(item.radius > 0) || IsSkyLayer(item.layer))
+        return false;
+    const vl::Vec3 toItem = item.center - eye;
+    const float distance = vl::Vec3Length(toItem);
+    item.eyeDistance = distance;
+    const float gap = distance - item.radius;
+    if (gap > farDistance || (gap > 0 && vl::Vec3Dot(direction, toItem) / distance < 0))
+        item.culled = true;
+    return item.culled;
+}
+
+void CRenderWindow::QueueTransparentItem(W83DRenderItem* item) {
+    if (mQueue.capacity() == 0)
+        mQueue.reserve(kTransparentStart);
+    else if (mQueue.size() == mQueue.capacity())
+        mQueue.reserve(mQueue.capacity() * 2);
+    mQueue.push_back(item);
+}
+
+void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
+    if (!item.haloCorners || !item.vertexBuffer)
+        return;
+    const int stride = item.Stride(openGL);
+    void* data = nullptr;
+    if (stride <= 0 || !Succeeded3D(item.vertexBuffer->Lock(0, std::uint32_t(6 * stride), &data, 0)) || !data)
+        return;
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    vl::Vec3 corners[6];
+    for (int i = 0; i < 6; ++i)
+        corners[i] = (*item.haloCorners)[std::size_t(i)];
+    vl::Vec3 v = eye - item.position;
+    v.y = 0;
+    if (vl::Vec3LengthSq(v) > 0) {
+        const vl::Matrix m = RotationBetweenVectors({0, 0, -1}, vl::Vec3Normalize(v), item.position);
+        for (vl::Vec3& c : corners)
+            c = vl::Vec3TransformCoord(c, m);
+    }
+    v = eye - item.position;
+    const vl::Vec3 normal = TrianglePlaneNormal(corners[0], corners[1], corners[2]);
+    if (vl::Vec3LengthSq(v) > 0 && vl::Vec3LengthSq(normal) > 0) {
+        const vl::Matrix m = RotationBetweenVectors(normal, vl::Vec3Normalize(v), item.position);
+        for (vl::Vec3& c : corners)
+            c = vl::Vec3TransformCoord(c, m);
+    }
+    for (int i = 0; i < 6; ++i)
+        WritePosition(bytes + std::size_t(i) * std::size_t(stride), corners[i], openGL);
+    item.vertexBuffer->Unlock();
+}
+
+void CRenderWindow::RenderUnlessAnimating() {
+    if (!timerRunning)
+        Render();
+}
+
+void CRenderWindow::SetVertexColorMode(bool on) {
+    if (!device)
+        return;
+    device->SetTextureStageState(0, D3DTSS_COLOROP, on ? terrainColourOp : std::uint32_t(D3DTOP_MODULATE));
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, on ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, on ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
+}
+
+// ---- camera ----
+
+void CRenderWindow::InitCamera(bool resetPosition) {
+    right = {1, 0, 0};
+    direction = {0, 0, 1};
+    up = {0, 1, 0};
+    if (resetPosition)
+        eye = {0, 0, 0};
+}
+
+void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
+    sceneRotation = {};
+    if (flags & kFlagReset) {
+        InitCamera(resetPosition);
+        rightDrag = false;
+        EndCapture();
+        fieldOfView = kPi / 4;
+    }
+    if (focusLayer) {
+        if (reverseView)
+            direction.z = -1;
+        FocusOnItem(0, focusLayer, true);
+    }
+    if (redraw)
+        Render();
+}
+
+void CRenderWindow::SetCameraPosition(float x, float y, float z) {
+    if (!device)
+        return;
+    eye = {x, y, z};
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector) {
+    if (!device)
+        return;
+    direction = std::fabs(vl::Vec3Length(dir) - 1.0f) > 0.0001f ? vl::Vec3{0, 0, 1} : dir;
+    up = upVector;
+    right = rightVector;
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
+    if (!device)
+        return;
+    const float distance = (itemRadius == 0 ? 4.0f : 3.0f * itemRadius) + nearDistance;
+    eye = vl::Vec3{x, y, z} - direction * distance;
+    RedrawWhenDrawn();
+}
+
+int CRenderWindow::FocusOnItem(int index, int layer, bool fit) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || index < 0 || index >= int(items->size()))
+        return 0;
+    if ((layer == 25 || layer == 26) && !fit)
+        return TurnTowardsItem(index, layer);
+    W83DRenderItem& item = (*items)[std::size_t(index)];
+    if (IsFaceSelectionLayer(layer) && selectedFaces.size() == 1 && item.vertexBuffer) {
+        const int stride = item.Stride(openGL);
+        const std::int64_t face = selectedFaces[0];
+        void* data = nullptr;
+        if (stride > 0 && face >= 0 &&
+            std::uint64_t(face + 1) * 3u * std::uint64_t(stride) <= item.vertexBuffer->GetSize() &&
+            Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(face * 3 * stride), std::uint32_t(3 * stride), &data,
+                                                D3DLOCK_READONLY)) &&
+            data) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            vl::Vec3 p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = ReadPosition(bytes + i * stride, openGL);
+            item.vertexBuffer->Unlock();
+            const vl::Vec3 centre = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
+            float radius = 0;
+            for (const vl::Vec3& q : p)
+                radius = std::max(radius, vl::Vec3Length(q - centre));
+            LookAtPoint(centre.x, centre.y, centre.z, radius);
+            return 1;
+        }
+    }
+    const float radius = fit ? item.radius / 1.3f : item.radius;
+    LookAtPoint(item.center.x, item.center.y, item.center.z, radius);
+    return 1;
+}
+
+int CRenderWindow::FocusSelection(bool fit) {
+    if (selectedItems.empty())
+        return 1;
+    return FocusOnItem(selectedItems[0], selectedLayer, fit);
+}
+
+int CRenderWindow::TurnTowardsItem(int index, int layer) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || index < 0 || index >= int(items->size()))
+        return 0;
+    const vl::Vec3 d = vl::Vec3Normalize(direction);
+    const vl::Vec3 t = vl::Vec3Normalize((*items)[std::size_t(index)].center);
+    vl::Vec3 axis;
+    float angle = 0;
+    AxisAngleBetweenVectors(d, t, axis, angle);
+    if (vl::Vec3LengthSq(axis) > 0) {
+        RotateVectorAxisAngle(axis, angle, direction);
+        RotateVectorAxisAngle(axis, angle, up);
+    }
+    direction = vl::Vec3Normalize(direction);
+    up = vl::Vec3Normalize(up);
+    right = vl::Vec3Normalize(vl::Vec3Cross(up, direction));
+    const vl::Vec3 level = vl::Vec3Normalize({direction.z, 0, -direction.x});
+    AxisAngleBetweenVectors(right, level, axis, angle);
+    if (vl::Vec3LengthSq(axis) > 0) {
+        RotateVectorAxisAngle(axis, angle, right);
+        RotateVectorAxisAngle(axis, angle, up);
+    }
+    right = vl::Vec3Normalize(right);
+    up = vl::Vec3Normalize(vl::Vec3Cross(direction, right));
+    Render();
+    return 1;
+}
+
+void CRenderWindow::RotateScene(float dx, float dy, float dz) {
+    if (!(flags & kFlagRotateScene))
+        return;
+    sceneRotation += vl::Vec3{dx, dy, dz};
+    Render();
+}
+
+void CRenderWindow::UpdateCameraMotion() {
+    if (rightDrag) {
+        const int dx = mCursorX - lastCursorX, dy = mCursorY - lastCursorY;
+        if (dx != 0) {
+            const vl::Matrix m = vl::MatrixRotationAxis({0, 1, 0}, float(dx) / 3.0f * kPi / 180.0f);
+            direction = Rotated(direction, m);
+            right = Rotated(right, m);
+            up = Rotated(up, m);
+            right.y = 0;
+            right = vl::Vec3Normalize(right);
+        }
+        if (dy != 0) {
+            const vl::Matrix m = vl::MatrixRotationAxis(right, float(dy) / 3.0f * kPi / 180.0f);
+            direction = Rotated(direction, m);
+            right = Rotated(right, m);
+            up = Rotated(up, m);
+        }
+    }
+    lastCursorX = mCursorX;
+    lastCursorY = mCursorY;
+    if (!keyboardMotion)
+        return;
+    const float step = cameraSpeed * (surface->IsKeyDown(W83DKeys::kShift) ? 5.0f : 1.0f);
+    auto held = [&](int a, int b) { return surface->IsKeyDown(a) || surface->IsKeyDown(b); };
+    if (held(W83DKeys::kUp, 'W'))
+        eye += direction * step;
+    if (held(W83DKeys::kDown, 'S'))
+        eye -= direction * step;
+    if (held(W83DKeys::kLeft, 'A'))
+        eye -= right * step;
+    if (held(W83DKeys::kRight, 'D'))
+        eye += right * step;
+    if (held(W83DKeys::kHome, 'E'))
+        eye.y += step;
+    if (held(W83DKeys::kEnd, 'Q'))
+        eye.y -= step;
+}
+
+// ---- toggles and modes ----
+
+void CRenderWindow::ToggleSelectionHighlight() {
+    if (!(flags & kFlagHighlight))
+        return;
+    highlightSelected = !highlightSelected;
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::ToggleOutlineThroughOthers() {
+    if (!(flags & kFlagHighlight))
+        return;
+    outlineThroughOthers = !outlineThroughOthers;
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::ToggleOnlySelected() {
+    if (!(flags & kFlagOnlySelected))
+        return;
+    showOnlySelected = !showOnlySelected;
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::SetFillMode(int mode) {
+    if (!device || !(flags & kFlagFillMode))
+        return;
+    if (mode == -1) {
+        std::uint32_t current = 0;
+        device->GetRenderState(D3DRS_FILLMODE, &current);
+        mode = int(current) + 1;
+    }
+    if (mode > 3 || mode < 1)
+        mode = 1;
+    device->SetRenderState(D3DRS_FILLMODE, std::uint32_t(mode));
+    fillMode = mode;
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::SetTerrainRenderMode(int operation) {
+    if (operation == -1)
+        operation = terrainColourOp == 4 ? 5 : terrainColourOp == 5 ? 2 : 4;
+    terrainColourOp = std::uint32_t(operation);
+    RedrawWhenDrawn();
+}
+
+void CRenderWindow::EditCameraSpeed() {
+    surface->EditNumber(1253, cameraSpeed, 0.0001f, 100.0f);
+}
+
+void CRenderWindow::EditNearClip() {
+    surface->EditNumber(49, nearDistance, 0.01f, 10.0f);
+    Render();
+}
+
+void CRenderWindow::EditFarClip() {
+    surface->EditNumber(247, farDistance, 50.0f, 1000000.0f);
+    Render();
+}
+
+void CRenderWindow::EditBackgroundColor() {
+    std::uint32_t rgb = backgroundColour;
+    if (surface->PickColour(rgb)) {
+        backgroundColour = rgb & 0xFFFFFFu;
+        backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
+        backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
+        backgroundBlue = float(rgb & 0xFF) / 256.0f;
+    }
+    Render();
+}
+
+std::wstring CRenderWindow::GetControlsHelpText() const {
+    std::wstring text = LoadResString(70);
+    auto parts = [&](unsigned id, std::initializer_list<int> which) {
+        for (int n : which)
+            text += LoadResStringPart(id, n);
+    };
+    if (flags & kFlagKeyboard)
+        parts(71, {0});
+    parts(71, {1});
+    if (flags & kFlagRightDrag)
+        parts(71, {2});
+    if (flags & kFlagReset)
+        parts(71, {3});
+    text += L"\n";
+    if (flags & kFlagRotateScene)
+        parts(72, {0});
+    if (flags & kFlagSelect)
+        parts(72, {1, 2, 3});
+    if (flags & kFlagGizmo)
+        parts(72, {4, 5, 6});
+    text += L"\n";
+    if (flags & kFlagFillMode)
+        parts(73, {0});
+    if (flags & kFlagHighlight)
+        parts(73, {1, 2});
+    if (flags & kFlagOnlySelected)
+        parts(73, {3});
+    parts(73, {4});
+    return text;
+}
+
+std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
+    std::uint32_t fill = 0;
+    if (device)
+        device->GetRenderState(D3DRS_FILLMODE, &fill);
+    const W83DMenuEntry separator;
+    auto item = [](int command, const wchar_t* text, int checked = -1) {
+        return W83DMenuEntry{command, text, checked == 1, {}, checked >= 0};
+    };
+    W83DMenuEntry fillMenu{-1, L"Change Fill &Mode\tP", false,
+                           {item(kCmdSolid, L"&Solid\tP", int(fill == 3)), item(kCmdWireframe, L"&Wireframe\tP", int(fill == 2)),
+                            item(kCmdPoint, L"&Point\tP", int(fill == 1))}};
+    W83DMenuEntry terrainMenu{-1, L"Terrain Render Mode\tT", false,
+                              {item(kCmdTerrainNormal, L"Normal\tT", int(terrainColourOp == 4)),
+                               item(kCmdTerrainBright, L"Bright\tT", int(terrainColourOp == 5)),
+                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(terrainColourOp == 2))}};
+    const int mode = gizmos.mode;
+    W83DMenuEntry gizmoMenu{-1, L"3D Gizmos", false,
+                            {item(kCmdGizmoMoveLocal, L"Move (Local)\t1", int(mode == 1)),
+                             item(kCmdGizmoMoveWorld, L"Move (Global)\t2", int(mode == 2)),
+                             item(kCmdGizmoRotateLocal, L"Rotate (Local)\t3", int(mode == 3)),
+                             item(kCmdGizmoRotateWorld, L"Rotate (Global)\t4", int(mode == 4)),
+                             item(kCmdGizmoScale, L"Scale\t5", int(mode == 5)), item(kCmdGizmoNone, L"None\t0", int(mode == 0))}};
+    std::vector<W83DMenuEntry> menu{
+        fillMenu,
+        terrainMenu,
+        item(kCmdBackground, L"Change &Background Color..."),
+        separator,
+        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(highlightSelected)),
+        item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(showOnlySelected)),
+        item(kCmdFocus, L"&Focus Selected Entity\tF"),
+        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(outlineThroughOthers)),
+        separator,
+        item(kCmdBackfaces, L"Also Select Backfaces\tB", int(selectBackFaces)),
+        gizmoMenu,
+        separator,
+        item(kCmdResetCamera, L"&Reset Camera Position && Orientation\tR"),
+        item(kCmdResetOrientation, L"Reset Camera Orientation Only\tShift+R"),
+        item(kCmdCameraSpeed, L"&Change Camera Speed...\tC"),
+        separator,
+        item(kCmdNearClip, L"Change &Near Clip Distance..."),
+        item(kCmdFarClip, L"Change F&ar Clip Distance (View Distance)..."),
+        separator,
+        item(kCmdHelp, L"H&elp"),
+    };
+    // Highest position first, so the lower positions stay valid.
+    const std::pair<std::uint32_t, int> removals[] = {
+        {kFlagGizmo, 10}, {kFlagHighlight, 7}, {kFlagOnlySelected, 5}, {kFlagHighlight, 4}, {kFlagFillMode, 0}};
+    for (auto [flag, position] : removals)
+        if (!(flags & flag))
+            menu.erase(menu.begin() + position);
+    return menu;
+}
+
+void CRenderWindow::RunMenuCommand(int command) {
+    switch (command) {
+    case kCmdSolid: SetFillMode(3); break;
+    case kCmdWireframe: SetFillMode(2); break;
+    case kCmdPoint: SetFillMode(1); break;
+    case kCmdTerrainNormal: SetTerrainRenderMode(4); break;
+    case kCmdTerrainBright: SetTerrainRenderMode(5); break;
+    case kCmdTerrainNoTexture: SetTerrainRenderMode(2); break;
+    case kCmdBackground: EditBackgroundColor(); break;
+    case kCmdHighlight: ToggleSelectionHighlight(); break;
+    case kCmdOnlySelected: ToggleOnlySelected(); break;
+    case kCmdFocus: FocusSelection(false); break;
+    case kCmdOutline: ToggleOutlineThroughOthers(); break;
+    case kCmdBackfaces: ToggleBackfaceSelection(); break;
+    case kCmdGizmoMoveLocal: NotifyGizmoMode(1); break;
+    case kCmdGizmoMoveWorld: NotifyGizmoMode(2); break;
+    case kCmdGizmoRotateLocal: NotifyGizmoMode(3); break;
+    case kCmdGizmoRotateWorld: NotifyGizmoMode(4); break;
+    case kCmdGizmoScale: NotifyGizmoMode(5); break;
+    case kCmdGizmoNone: NotifyGizmoMode(0); break;
+    case kCmdResetCamera: ResetCamera(true, true); break;
+    case kCmdResetOrientation: ResetCamera(false, true); break;
+    case kCmdCameraSpeed: EditCameraSpeed(); break;
+    case kCmdNearClip: EditNearClip(); break;
+    case kCmdFarClip: EditFarClip(); break;
+    case kCmdHelp: surface->ShowInformation(GetControlsHelpText()); break;
+    default: break;
+    }
+}
+
+void CRenderWindow::ShowSettingsMenu() {
+    RunMenuCommand(surface->TrackMenu(BuildSettingsMenu()));
+    surface->SetFocus();
+}
+
+void CRenderWindow::NotifyGizmoMode(int mode) {
+    Notify(14, reinterpret_cast<const void*>(std::intptr_t(mode)), 0);
+}
+
+// ---- keys and mouse ----
+
+bool CRenderWindow::IsNumpadKey(int key, bool extended) {
+    if (extended)
+        return false;
+    return key == 0x0C || (key >= 0x21 && key <= 0x28) || key == 0x2D || (key >= 0x60 && key <= 0x69) ||
+           key == 0x6B || key == 0x6D;
+}
+
+bool CRenderWindow::IsNavigationKey(int key, bool extended) {
+    return extended && key >= 0x21 && key <= 0x24;
+}
+
+bool CRenderWindow::IsCameraKey(int key) {
+    return key == W83DKeys::kShift || (key >= W83DKeys::kEnd && key <= W83DKeys::kDown);
+}
+
+void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
+    const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
+    if (ctrl) {
+        if (IsNumpadKey(key, extended))
+            Notify(15, argument, 1);
+        else if (IsNavigationKey(key, extended))
+            Notify(16, argument, 1);
+    } else if (flags & kFlagKeyboard) {
+        if (IsCameraKey(key))
+            OnCameraKey();
+        else if (key == W83DKeys::kDelete)
+            Notify(0, nullptr, 0);
+    }
+}
+
+void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
+    const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
+    if (IsNumpadKey(key, extended))
+        Notify(15, argument, 0);
+    else if (IsNavigationKey(key, extended))
+        Notify(16, argument, 0);
+    if (!ctrl && (flags & kFlagKeyboard) && IsCameraKey(key))
+        OnCameraKey();
+}
+
+void CRenderWindow::OnChar(wchar_t c) {
+    constexpr float kTurn = 2 * kPi / 100;
+    switch (c) {
+    case L'W': case L'w': case L'S': case L's': case L'A': case L'a':
+    case L'D': case L'd': case L'E': case L'e': case L'Q': case L'q':
+        if (flags & kFlagKeyboard)
+            OnCameraKey();
+        break;
+    case L'X': RotateScene(kTurn, 0, 0); break;
+    case L'Y': RotateScene(0, kTurn, 0); break;
+    case L'Z': RotateScene(0, 0, kTurn); break;
+    case L'x': RotateScene(-kTurn, 0, 0); break;
+    case L'y': RotateScene(0, -kTurn, 0); break;
+    case L'z': RotateScene(0, 0, -kTurn); break;
+    case L'R': case L'r': ResetCamera(!surface->IsKeyDown(W83DKeys::kShift), true); break;
+    case L'P': case L'p': SetFillMode(-1); break;
+    case L'H': case L'h': ToggleSelectionHighlight(); break;
+    case L'U': case L'u': ToggleOutlineThroughOthers(); break;
+    case L'O': case L'o': ToggleOnlySelected(); break;
+    case L'T': case L't': SetTerrainRenderMode(-1); break;
+    case L'B': case L'b': ToggleBackfaceSelection(); break;
+    case L'C': case L'c': EditCameraSpeed(); break;
+    case L'F': case L'f': case L'V': case L'v': FocusSelection(false); break;
+    default:
+        if (c >= L'0' && c <= L'5')
+            NotifyGizmoMode(int(c - L'0'));
+        break;
+    }
+}
+
+void CRenderWindow::OnMouseWheel(int delta, bool shift) {
+    // High-resolution wheels send parts of a notch; they add up to whole notches.
+    mWheelRest += delta;
+    const int notches = mWheelRest / 120;
+    mWheelRest -= notches * 120;
+    if (notches == 0)
+        return;
+    eye += direction * (cameraSpeed * 10.0f * float(notches) * (shift ? 5.0f : 1.0f));
+    Render();
+}
+
+void CRenderWindow::OnCameraKey() {
+    if (!(flags & kFlagKeyboard))
+        return;
+    keyboardMotion = true;
+    if (timerRunning)
+        UpdateCameraMotion();
+    else
+        Render();
+    keyboardMotion = false;
+}
+
+int CRenderWindow::CursorTo(int x, int y) {
+    mCursorX = x;
+    mCursorY = y;
+    return 0;
+}
+
+void CRenderWindow::OnLButtonDown(int x, int y) {
+    CursorTo(x, y);
+    if (!(flags & kFlagSelect))
+        return;
+    if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty() && gizmos.mode != 0 &&
+        PickGizmoAxis({float(x), float(y)})) {
+        Render();
+        if (gizmos.mode == W83DGizmos::kRotateLocal || gizmos.mode == W83DGizmos::kRotateWorld)
+            BeginRotateDrag();
+        else if (gizmos.mode == W83DGizmos::kScaleLocal)
+            BeginScaleDrag();
+        else
+            BeginMoveDrag();
+        return;
+    }
+    if (IsMultiSelectLayer(selectedLayer) || (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty())) {
+        rectStartX = x;
+        rectStartY = y;
+        BeginCapture();
+        rectangleActive = true;
+    }
+}
+
+void CRenderWindow::OnLButtonUp(int x, int y, bool ctrl, bool shift) {
+    CursorTo(x, y);
+    if (moveDrag) {
+        EndMoveDrag();
+    } else if (rotateDrag) {
+        EndRotateDrag();
+    } else if (scaleDrag) {
+        EndScaleDrag();
+    } else if (rectangleActive) {
+        rectangleActive = false;
+        EndCapture();
+        if (std::abs(x - rectStartX) > 3 && std::abs(y - rectStartY) > 3)
+            SelectInRectangle({float(rectStartX), float(rectStartY)}, {float(x), float(y)}, ctrl, shift);
+        else
+            Pick({float(x), float(y)}, ctrl, shift);
+    } else {
+        Pick({float(x), float(y)}, ctrl, shift);
+    }
+}
+
+void CRenderWindow::OnRButtonDown(int x, int y) {
+    CursorTo(x, y);
+    if (!(flags & kFlagRightDrag))
+        return;
+    BeginCapture();
+    rightDrag = true;
+}
+
+void CRenderWindow::OnRButtonUp() {
+    rightDrag = false;
+    EndCapture();
+}
+
+void CRenderWindow::OnMouseMove(int x, int y) {
+    CursorTo(x, y);
+    if (rightDrag) {
+        if ((x != lastCursorX || y != lastCursorY) && !timerRunning)
+            Render();
+    } else if (moveDrag) {
+        OnMoveDrag(x, y);
+    } else if (rotateDrag) {
+        OnRotateDrag(x, y);
+    } else if (scaleDrag) {
+        OnScaleDrag(x, y);
+    } else if (rectangleActive) {
+        if (std::abs(x - rectStartX) > 3 || std::abs(y - rectStartY) > 3)
+            Render();
+    }
+}
+
+void CRenderWindow::OnCaptureLost() {
+    mouseCaptured = false;
+    rightDrag = false;
+    EndMoveDrag();
+    EndRotateDrag();
+    EndScaleDrag();
+}
+
+// ---- selection and drags ----
+
+void CRenderWindow::SetSelection(const std::vector<std::int32_t>& items, int layer,
+                                 const std::vector<std::int32_t>& faces) {
+    selectedLayer = layer;
+    selectedItems = items;
+    selectedFaces = faces;
+}
+
+void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>& faces) {
+    SetSelection({0}, layer, faces);
+}
+
+void CRenderWindow::BeginCapture() {
+    if (!mouseCaptured) {
+        surface->CaptureMouse();
+        mouseCaptured = true;
+    }
+    lastCursorX = mCursorX;
+    lastCursorY = mCursorY;
+}
+
+void CRenderWindow::EndCapture() {
+    if (!mouseCaptured || rightDrag || moveDrag || rotateDrag || scaleDrag || rectangleActive)
+        return;
+    surface->ReleaseMouse();
+    mouseCaptured = false;
+}
+
+bool CRenderWindow::CursorRay(W83DPickRecord& record) const {
+    GetPickRay({float(mCursorX), float(mCursorY)}, record, false, false);
+    return vl::Vec3LengthSq(record.direction) > 0;
+}
+
+vl::Vec3 CRenderWindow::GetGizmoAxis() const {
+    vl::Vec3 axis;
+    switch (gizmos.activeAxis) {
+    case 0: axis = {1, 0, 0}; break;
+    case 1: axis = {0, 1, 0}; break;
+    case 2: axis = {0, 0, openGL ? -1.0f : 1.0f}; break;
+    default: return {};
+    }
+    const int mode = gizmos.mode;
+    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal || mode == W83DGizmos::kScaleLocal) &&
+        vl::Vec3LengthSq(gizmos.axis) > 0)
+        RotateVectorAxisAngle(gizmos.axis, gizmos.angle, axis);
+    return axis;
+}
+
+// The nearest point of the gizmo's axis line to the cursor ray, in the device's coordinates.
+static vl::Vec3 AxisPoint(const CRenderWindow& w, const W83DPickRecord& ray, vl::Vec3 axis) {
+    vl::Vec3 p;
+    ClosestPointOnLine(p, w.gizmos.position, axis, ray.origin, ray.direction);
+    return p;
+}
+
+vl::Vec3 CRenderWindow::ProjectCursorOnGizmoAxis(bool* positive) const {
+    W83DPickRecord ray;
+    CursorRay(ray);
+    const vl::Vec3 axis = GetGizmoAxis();
+    vl::Vec3 p = AxisPoint(*this, ray, axis);
+    if (positive)
+        *positive = vl::Vec3Dot(p - gizmos.position, axis) > 0;
+    if (openGL)
+        p.z = -p.z;
+    return p;
+}
+
+vl::Vec3 CRenderWindow::ProjectCursorOnGizmoPlane() const {
+    W83DPickRecord ray;
+    CursorRay(ray);
+    const vl::Vec3 n = GetGizmoAxis();
+    const float denominator = vl::Vec3Dot(n, ray.direction);
+    if (std::fabs(denominator) < 1e-6f)
+        return dragReference;
+    const float t = vl::Vec3Dot(n, gizmos.position - ray.origin) / denominator;
+    if (!(t >= 0))
+        return dragReference;
+    const vl::Vec3 hit = ray.origin + ray.direction * t;
+    if (vl::Vec3LengthSq(hit - gizmos.position) <= 0)
+        return dragReference;
+    vl::Vec3 v = vl::Vec3Normalize(hit - gizmos.position);
+    if (openGL)
+        v.z = -v.z;
+    return v;
+}
+
+void CRenderWindow::BeginMoveDrag() {
+    if (!(flags & kFlagGizmo) || selectedItems.empty())
+        return;
+    dragReference = ProjectCursorOnGizmoAxis(nullptr);
+    BeginCapture();
+    moveDrag = true;
+    Notify(5, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+void CRenderWindow::OnMoveDrag(int x, int y) {
+    if (x == lastCursorX && y == lastCursorY)
+        return;
+    lastCursorX = x;
+    lastCursorY = y;
+    const vl::Vec3 p = ProjectCursorOnGizmoAxis(nullptr);
+    W83DMoveRecord record{&selectedItems, selectedLayer, p - dragReference};
+    dragReference = p;
+    Notify(6, &record, 0);
+    RenderUnlessAnimating();
+}
+
+void CRenderWindow::EndMoveDrag() {
+    if (!moveDrag)
+        return;
+    moveDrag = false;
+    EndCapture();
+    Notify(7, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+void CRenderWindow::BeginRotateDrag() {
+    if (!(flags & kFlagGizmo) || selectedItems.empty())
+        return;
+    dragReference = ProjectCursorOnGizmoPlane();
+    BeginCapture();
+    rotateDrag = true;
+    Notify(8, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+void CRenderWindow::OnRotateDrag(int x, int y) {
+    if (x == lastCursorX && y == lastCursorY)
+        return;
+    lastCursorX = x;
+    lastCursorY = y;
+    const vl::Vec3 v = ProjectCursorOnGizmoPlane();
+    W83DRotateRecord record{&selectedItems, selectedLayer, {}, 0};
+    AxisAngleBetweenVectors(dragReference, v, record.axis, record.angle);
+    if (openGL) {
+        record.axis.z = -record.axis.z;
+        record.angle = -record.angle;
+    }
+    dragReference = v;
+    Notify(9, &record, 0);
+    RenderUnlessAnimating();
+}
+
+void CRenderWindow::EndRotateDrag() {
+    if (!rotateDrag)
+        return;
+    rotateDrag = false;
+    EndCapture();
+    Notify(10, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+void CRenderWindow::BeginScaleDrag() {
+    if (!(flags & kFlagGizmo) || selectedItems.empty())
+        return;
+    W83DPickRecord ray;
+    CursorRay(ray);
+    const vl::Vec3 p = AxisPoint(*this, ray, GetGizmoAxis());
+    const float d = std::max(vl::Vec3Length(p - gizmos.position), 0.001f);
+    switch (gizmos.activeAxis) {
+    case 0: dragReference.x = d / gizmos.scaleValue.x; break;
+    case 1: dragReference.y = d / gizmos.scaleValue.y; break;
+    case 2: dragReference.z = d / gizmos.scaleValue.z; break;
+    default: break;
+    }
+    BeginCapture();
+    scaleStartX = lastCursorX;
+    scaleStartY = lastCursorY;
+    gizmos.startScale = gizmos.scaleValue;
+    scaleDrag = true;
+    Notify(11, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+void CRenderWindow::OnScaleDrag(int x, int y) {
+    if (x == lastCursorX && y == lastCursorY)
+        return;
+    lastCursorX = x;
+    lastCursorY = y;
+    W83DPickRecord ray;
+    CursorRay(ray);
+    const vl::Vec3 axis = GetGizmoAxis();
+    const vl::Vec3 p = AxisPoint(*this, ray, axis);
+    float d = vl::Vec3Length(p - gizmos.position);
+    if (vl::Vec3Dot(p - gizmos.position, axis) < 0)
+        d = -d;
+    W83DScaleRecord record{&selectedItems, selectedLayer, gizmos.scaleValue};
+    switch (gizmos.activeAxis) {
+    case 0: record.scale.x = d / dragReference.x; break;
+    case 1: record.scale.y = d / dragReference.y; break;
+    case 2: record.scale.z = d / dragReference.z; break;
+    case 3:
+        record.scale = gizmos.startScale * (1.0f + 0.01f * float((x - scaleStartX) + (scaleStartY - y)));
+        break;
+    default: break;
+    }
+    Notify(12, &record, 0);
+    gizmos.UpdateScaleGizmo(openGL);
+    RenderUnlessAnimating();
+}
+
+void CRenderWindow::EndScaleDrag() {
+    if (!scaleDrag)
+        return;
+    scaleDrag = false;
+    EndCapture();
+    Notify(13, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    gizmos.startScale = gizmos.scaleValue;
+    gizmos.UpdateScaleGizmo(openGL);
+    RenderUnlessAnimating();
+}
+
+// ---- scene content ----
+
+void CRenderWindow::ClearLayer(int capacity, int layer) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!items)
+        return;
+    items->clear();
+    items->reserve(std::size_t(std::max(capacity, 0)));
+    InvalidateIndexes();
+}
+
+void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int index) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items)
+        return;
+    const W8Material* first = materials.data();
+    const W8Material* end = materials.data() + materials.size();
+    if (layer == kLayerTerrain) {
+        first = terrainFirst;
+        end = terrainEnd;
+    }
+    if (index >= 0 && index < int(items->size())) {
+        // The old content keeps its textures cached while the new one loads them.
+        W83DRenderItem& slot = (*items)[std::size_t(index)];
+        scratchItem = std::move(slot);
+        slot.Clear();
+        BuildRenderItem(mesh, slot, first, end, layer);
+        scratchItem.Clear();
+    } else {
+        items->emplace_back();
+        BuildRenderItem(mesh, items->back(), first, end, layer);
+    }
+    if (layer != kLayerTerrain)
+        textureRenames = nullptr;
+    InvalidateIndexes();
+}
+
+void CRenderWindow::InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer,
+                                   int position) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || position < 0 || position > int(items->size()))
+        return;
+    const W8Material* first = materials.data();
+    const W8Material* end = materials.data() + materials.size();
+    if (layer == kLayerTerrain) {
+        first = terrainFirst;
+        end = terrainEnd;
+    }
+    auto it = items->emplace(items->begin() + position);
+    BuildRenderItem(mesh, *it, first, end, layer);
+    if (layer != kLayerTerrain)
+        textureRenames = nullptr;
+    InvalidateIndexes();
+}
+
+void CRenderWindow::RemoveLayerItem(int index, int layer) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!items || index < 0 || index >= int(items->size()))
+        return;
+    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0) {
+        selectedItems.erase(std::remove(selectedItems.begin(), selectedItems.end(), index), selectedItems.end());
+        // Later items move down one place; their selection moves with them.
+        for (std::int32_t& i : selectedItems)
+            if (i > index)
+                --i;
+        if (secondaryItem == index)
+            secondaryItem = -1;
+        else if (secondaryItem > index)
+            --secondaryItem;
+        if (selectedItems.empty()) {
+            selectedLayer = 0;
+            selectedFaces.clear();
+        }
+    }
+    items->erase(items->begin() + index);
+    InvalidateIndexes();
+}
+
+void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || index < 0 || index >= int(items->size()))
+        return;
+    W83DRenderItem& item = (*items)[std::size_t(index)];
+    const vl::Vec3 delta = vl::Vec3{x, y, z} - item.position;
+    if (layer == 16 && item.haloCorners) {
+        for (vl::Vec3& c : *item.haloCorners)
+            c += delta;
+    } else {
+        const int stride = item.Stride(openGL);
+        void* data = nullptr;
+        if (item.vertexBuffer && stride > 0 && Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
+            const std::uint32_t count = item.vertexBuffer->GetSize() / std::uint32_t(stride);
+            auto* bytes = static_cast<std::uint8_t*>(data);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                std::uint8_t* v = bytes + std::size_t(i) * std::size_t(stride);
+                WritePosition(v, ReadPosition(v, openGL) + delta, openGL);
+            }
+            item.vertexBuffer->Unlock();
+        }
+        for (W83DParticleEmitter& e : item.emitters)
+            e.Translate(delta);
+    }
+    item.position += delta;
+    item.center += delta;
+    if ((flags & kFlagGizmo) && !selectedItems.empty() && selectedItems[0] == index)
+        gizmos.position += openGL ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
+    InvalidateIndexes();
+}
+
+void CRenderWindow::UpdateItemMesh(int index, int layer, const W83DMesh& mesh) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || index < 0 || index >= int(items->size()))
+        return;
+    W83DRenderItem& item = (*items)[std::size_t(index)];
+    if (std::uint32_t(mesh.vertexFormat) != item.vertexFormat ||
+        std::int64_t(mesh.vertexCount) < std::int64_t(item.frameCount) * item.verticesPerFrame)
+        return;
+    FillItemVertices(mesh, item);
+    item.radius = mesh.radius;
+    item.position = mesh.position;
+    item.center = mesh.centre;
+    InvalidateIndexes();
+}
+
+void CRenderWindow::FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item) const {
+    if (!item.vertexBuffer)
+        return;
+    const int stride = item.Stride(openGL);
+    const std::int64_t count = std::min<std::int64_t>(std::int64_t(item.frameCount) * item.verticesPerFrame,
+                                                      mesh.vertexCount);
+    if (stride <= 0 || count <= 0 || std::uint64_t(count) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
+        return;
+    void* data = nullptr;
+    if (!Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, 0)) || !data)
+        return;
+    CopyMeshVertices(static_cast<std::uint8_t*>(data), mesh, std::int32_t(count), item.vertexFormat, openGL);
+    item.vertexBuffer->Unlock();
+}
+
+void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first,
+                                    const W8Material* end, int layer) {
+    item.Clear();
+    if (mesh.vertexCount == 0) {
+        // An empty mesh shows the placeholder box in its place.
+        W83DMesh box;
+        std::vector<W8Material> materials;
+        const std::wstring folder = textureFolder;
+        textureFolder = (GetProgramModelsFolder() / "").wstring();
+        if (BuildPlaceholderMesh(mesh.position, box, materials) && box.vertexCount > 0)
+            BuildRenderItem(box, item, materials.data(), materials.data() + materials.size(), 47);
+        textureFolder = folder;
+        return;
+    }
+    if (!device || !mesh.IsConsistent())
+        return;
+    item.layer = layer;
+    item.frameDuration = float(mesh.frameTime);
+    item.frameCount = mesh.frameCount;
+    item.animFlags = mesh.animMode;
+    item.vertexFormat = std::uint32_t(mesh.vertexFormat);
+    item.radius = mesh.radius;
+    item.position = mesh.position;
+    item.center = mesh.centre;
+    if (layer == 16 && mesh.vertexCount >= 6) {
+        std::array<vl::Vec3, 6> corners;
+        for (int i = 0; i < 6; ++i)
+            corners[std::size_t(i)] = mesh.VertexPosition(i);
+        item.haloCorners = corners;
+    }
+    item.primitive = std::uint32_t(mesh.primitive);
+    if (mesh.primitive == D3DPT_LINELIST) {
+        BuildLineItem(mesh, item, first, end, layer);
+        return;
+    }
+    if (!mesh.emitters.empty()) {
+        item.emitters = mesh.emitters;
+        for (W83DParticleEmitter& e : item.emitters) {
+            e.Translate(item.position);
+            if (item.frameCount > 1)
+                e.SetModelFrame(item.currentFrame);
+            e.CreateBuffer(*device);
+            W8Material material;
+            std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleRecord::Material, W8Material::kSize);
+            BuildRenderMaterial(e.group.material, &material, layer);
+            BuildTextureRef(e.group.texture, &material, layer);
+        }
+        StartAnimationTimer();
+    }
+    item.verticesPerFrame = mesh.vertexCount / std::max<std::int32_t>(mesh.frameCount, 1);
+    item.faceCount = mesh.FaceCount();
+    const std::size_t materialCount = first && end > first ? std::size_t(end - first) : 0;
+    if (materialCount == 0)
+        return;
+
+    // Each material index gets one render material and one texture reference; indices that name no
+    // material of the list (or reach the lookup's size) draw as material 0.
+    const std::size_t limit = std::min(kMaterialLookup, materialCount);
+    std::vector<std::int32_t> materialSlot(limit, -1), textureSlot(limit, -1);
+    std::int32_t defaultMaterialSlot = -1, defaultTextureSlot = -1;
+    auto index = [&](std::uint16_t i) -> std::uint16_t { return i < limit ? i : 0; };
+    auto key = [&](std::int32_t f) -> std::pair<std::uint16_t, std::uint16_t> {
+        if (!mesh.faceMaterialPairs.empty()) {
+            const auto& pair = mesh.faceMaterialPairs[std::size_t(f)];
+            return {index(pair[0]), index(pair[1])};
+        }
+        const std::uint16_t m = index(mesh.faceMaterials[std::size_t(f)]);
+        return {m, m};
+    };
+    auto materialOf = [&](std::uint16_t m) {
+        if (m == 0) {
+            if (defaultMaterialSlot < 0) {
+                defaultMaterialSlot = std::int32_t(item.materials.size());
+                item.materials.push_back(defaultMaterial);
+                item.passes |= W83DRenderItem::kPassOpaque;
+            }
+            return defaultMaterialSlot;
+        }
+        if (materialSlot[m] < 0) {
+            materialSlot[m] = std::int32_t(item.materials.size());
+            item.materials.emplace_back();
+            item.passes |= BuildRenderMaterial(item.materials.back(), &first[m], layer);
+        }
+        return materialSlot[m];
+    };
+    auto textureOf = [&](std::uint16_t m) {
+        if (m == 0) {
+            if (defaultTextureSlot < 0) {
+                defaultTextureSlot = std::int32_t(item.textures.size());
+                item.textures.push_back(defaultTexture);
+            }
+            return defaultTextureSlot;
+        }
+        if (textureSlot[m] < 0) {
+            textureSlot[m] = std::int32_t(item.textures.size());
+            item.textures.emplace_back();
+            BuildTextureRef(item.textures.back(), &first[m], layer);
+        }
+        return textureSlot[m];
+    };
+    item.textures.reserve(materialCount);
+    for (std::int32_t f = 0; f < item.faceCount;) {
+        const auto k = key(f);
+        std::int32_t runEnd = f + 1;
+        while (runEnd < item.faceCount && key(runEnd) == k)
+            ++runEnd;
+        W83DRenderSubset subset{f * 3, runEnd - f, 0, 0};
+        if (k.first == 0 || k.second == 0) {
+            subset.material = materialOf(0);
+            subset.texture = textureOf(0);
+        } else {
+            subset.material = materialOf(k.first);
+            subset.texture = textureOf(k.second);
+        }
+        item.subsets.push_back(subset);
+        f = runEnd;
+    }
+    item.subsets.shrink_to_fit();
+
+    const int stride = item.Stride(openGL);
+    if (stride <= 0)
+        return;
+    if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
+                                               item.vertexFormat, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) &&
+        item.vertexBuffer) {
+        FillItemVertices(mesh, item);
+        if (item.frameCount > 1)
+            StartAnimationTimer();
+    }
+}
+
+void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first,
+                                  const W8Material* end, int layer) {
+    item.verticesPerFrame = mesh.vertexCount;
+    item.faceCount = 0;
+    const std::size_t materialCount = first && end > first ? std::size_t(end - first) : 0;
+    if (materialCount == 0)
+        return;
+    item.materials.emplace_back();
+    item.textures.emplace_back();
+    // A list of only the default entry draws with the default material.
+    if (materialCount > 1) {
+        item.passes |= BuildRenderMaterial(item.materials.back(), &first[1], layer);
+        BuildTextureRef(item.textures.back(), &first[1], layer);
+    } else {
+        item.materials.back() = defaultMaterial;
+        item.passes |= W83DRenderItem::kPassOpaque;
+    }
+    const int stride = item.Stride(openGL);
+    if (stride <= 0)
+        return;
+    if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
+                                               item.vertexFormat, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) &&
+        item.vertexBuffer) {
+        item.subsets.push_back({0, mesh.vertexCount / 2, 0, 0});
+        FillItemVertices(mesh, item);
+    }
+}
+
+std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material, int layer) {
+    out.Clear();
+    if (!material)
+        return 0;
+    const W8Material& m = *material;
+    out.flags = m.Bytes()[W8Material::offFlags];
+    if (layer == kLayerTerrain)
+        out.flags &= std::uint8_t(~W83DRenderMaterial::kTwoSided);
+    const int slot = m.FirstTextureSlot();
+    const float emissive = m.GetFloat(W8Material::offShininess);
+    out.translucent = (emissive > 0 || slot >= 3) ? 1 : 0;
+    out.blend = std::uint8_t(GetMaterialBlendMode(m, gameStore, layer, textureFolder));
+    float a = m.GetFloat(W8Material::offAlpha);
+    if (a < 0.01f && m.GetFloat(W8Material::offF01) > 0.99f && m.GetFloat(W8Material::offF02) > 0.99f)
+        a = 0.9999f;
+    const vl::Vec3 diffuse = m.GetColour(layer == kLayerTerrain ? W8Material::offDiffuse : W8Material::offAmbient);
+    out.material.diffuse = {diffuse.x, diffuse.y, diffuse.z, a};
+    out.material.ambient = out.material.diffuse;
+    if (out.translucent) {
+        const vl::Vec3 e3 = m.GetColour(W8Material::offEmissive);
+        const float e = (e3.x == 0 && e3.y == 0 && e3.z == 0) ? emissive / 2 : emissive;
+        out.material.emissive = {e, e, e, e};
+    }
+    const vl::Vec3 specular = m.GetColour(W8Material::offSpecular);
+    out.material.specular = {specular.x, specular.y, specular.z, 1};
+    out.material.power = 0;
+    if (slot == 3 || slot == 4) {
+        out.material.diffuse.a /= 2;
+        out.material.ambient.a /= 2;
+    }
+    return (out.material.diffuse.a < 1 || (out.blend & W83DRenderMaterial::kBlended)) ? W83DRenderItem::kPassBlended
+                                                                                      : W83DRenderItem::kPassOpaque;
+}
+
+void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* material, int layer) {
+    if (!material)
+        return;
+    std::string name = LowerAscii(vl::WideToAnsi(GetMaterialFirstTexture(material)));
+    if (textureRenames) {
+        auto it = textureRenames->find(name);
+        if (it != textureRenames->end())
+            name = it->second;
+    }
+    LoadTextureRef(name, ref, layer);
+    ref.SetFrameRate(material->GetFloat(W8Material::offTexChangeFrequency));
+    if (ref.FrameCount() > 1)
+        StartAnimationTimer();
+}
+
+void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref, int layer) {
+    const std::size_t dot = name.rfind('.');
+    if (name.empty() || dot == std::string::npos || !textureManager)
+        return;
+    auto loadOne = [&](const std::string& one, std::uint32_t& handle, bool& blank) {
+        handle = 0;
+        blank = LowerAscii(one) == "blank_a.tga" || one.empty();
+        if (!blank)
+            textureManager->GetTexture(layer, vl::AnsiToWide(one), textureFolder, handle);
+    };
+    if (LowerAscii(name.substr(dot)) != ".ifl") {
+        std::uint32_t handle = 0;
+        bool blank = false;
+        loadOne(name, handle, blank);
+        ref.SetSingle(textureManager, handle, blank);
+        return;
+    }
+    const bool everyFrame = (flags & kFlagAnimate) && (flags & kFlagAnimateIfl);
+    const std::vector<std::string> frames = textureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame,
+                                                                        textureFolder);
+    if (frames.empty())
+        return;
+    if (frames.size() == 1) {
+        std::uint32_t handle = 0;
+        bool blank = false;
+        loadOne(frames[0], handle, blank);
+        ref.SetSingle(textureManager, handle, blank);
+        return;
+    }
+    std::vector<std::uint32_t> handles(frames.size(), 0);
+    std::vector<std::uint8_t> blanks(frames.size(), 0);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        bool blank = false;
+        loadOne(frames[i], handles[i], blank);
+        blanks[i] = blank ? 1 : 0;
+    }
+    ref.Release();
+    ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), textureManager);
+}
+
+void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) {
+    if (layer != 30)
+        return;
+    spriteList.Clear();
+    spriteList.pointSize = pointSize;
+    spriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
+}
+
+void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour, int layer) {
+    if (layer != 30 || !device)
+        return;
+    spriteList.AddPoint(texture, colour, position);
+}
+
+void CRenderWindow::BuildPointSprites(int layer) {
+    if (layer != 30 || !device)
+        return;
+    spriteList.Build(*device, textureManager, layer, openGL);
+}

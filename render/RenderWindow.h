@@ -1,0 +1,252 @@
+#pragma once
+// The 3D view of the W8 editors without its window: layers of render items, the camera and its key and
+// mouse bindings, the frame gate and the animation clock, culling and the queue of transparent items,
+// building items from meshes and materials, selection, gizmo drags and the owner callback. It draws
+// through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style device calls)
+// and reaches its window only through a W83DRenderSurface.
+
+#include "render/W83DRenderSurface.h"
+#include "render/W83DScene.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CW8GameStore;
+class W83DMesh;
+class W83DTextureManager;
+class W8Material;
+
+// Virtual-key numbers the bindings use.
+namespace W83DKeys {
+inline constexpr int kShift = 0x10, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
+                     kUp = 0x26, kRight = 0x27, kDown = 0x28, kDelete = 0x2E;
+}
+
+// The records of callback codes 6, 9 and 12.
+struct W83DMoveRecord {
+    const std::vector<std::int32_t>* items = nullptr;
+    std::int32_t layer = 0;
+    vl::Vec3 delta;
+};
+struct W83DRotateRecord {
+    const std::vector<std::int32_t>* items = nullptr;
+    std::int32_t layer = 0;
+    vl::Vec3 axis;
+    float angle = 0;
+};
+struct W83DScaleRecord {
+    const std::vector<std::int32_t>* items = nullptr;
+    std::int32_t layer = 0;
+    vl::Vec3 scale;
+};
+
+class CRenderWindow : public W83DScene {
+public:
+    enum : std::uint32_t {
+        kFlagRightDrag = 0x1, kFlagKeyboard = 0x2, kFlagRotateScene = 0x4, kFlagFillMode = 0x8,
+        kFlagAnimate = 0x40, kFlagAnimateIfl = 0x80, kFlagReset = 0x200, kFlagOnlySelected = 0x2000,
+        kDefaultFlags = 0x1008
+    };
+    static constexpr std::uint32_t kMaxElapsed = 60;
+    static constexpr int kTransparentStart = 100;
+
+    // Menu commands of the settings button.
+    enum Command : int {
+        kCmdSolid = 33109, kCmdWireframe = 33110, kCmdPoint = 33111, kCmdHighlight = 33112, kCmdOnlySelected = 33113,
+        kCmdResetCamera = 33114, kCmdTerrainNormal = 33115, kCmdTerrainBright = 33116, kCmdTerrainNoTexture = 33117,
+        kCmdCameraSpeed = 33118, kCmdFocus = 33136, kCmdOutline = 33153, kCmdBackground = 33181, kCmdNearClip = 33188,
+        kCmdHelp = 33193, kCmdFarClip = 33209, kCmdResetOrientation = 33240, kCmdBackfaces = 33242,
+        kCmdGizmoMoveLocal = 33243, kCmdGizmoMoveWorld = 33244, kCmdGizmoNone = 33245, kCmdGizmoScale = 33246,
+        kCmdGizmoRotateLocal = 33247, kCmdGizmoRotateWorld = 33248
+    };
+
+    // width x height: the placeholder's size (a size one pixel off square becomes square).
+    CRenderWindow(W83DRenderSurface& surface, int width, int height, bool openGL);
+    ~CRenderWindow() override;
+    CRenderWindow(const CRenderWindow&) = delete;
+    CRenderWindow& operator=(const CRenderWindow&) = delete;
+
+    // ---- configuration ----
+    CRenderWindow& ModifyFlags(std::uint32_t add, std::uint32_t remove);
+    void SetCallback(Callback cb) { callback = std::move(cb); }
+    void SetModelSource(const W8Material* first, const W8Material* end, const std::wstring* textureFolder);
+    // Re-reads the surface size; 1 when it changed and the device was made again (the owner rebuilds).
+    int UpdateSize();
+    std::vector<W83DRenderItem>* GetLayerItems(int layer);
+    W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }
+    vl::Vec3 GetItemPosition(int layer, int index);
+    int GetRenderSystem() const { return renderSystem; }
+    // The surface is going away: the scene and the device go, and nothing reaches the surface again.
+    void DetachSurface();
+
+    // ---- the back end's operations ----
+    virtual void ResetScene();
+    void Render() override = 0;
+    virtual void Present() = 0;
+    virtual void SetClipPlane(float height, bool enable, bool redraw) = 0;
+    virtual void CreateDevice() = 0;
+    virtual void ReleaseDevice() = 0;
+    virtual bool CheckDevice() = 0;
+
+    // ---- frame gate, clock, culling, queue ----
+    bool BeginFrame();
+    void StartAnimationTimer();
+    void OnAnimationTimer();
+    bool CullItem(W83DRenderItem& item) const;
+    void QueueTransparentItem(W83DRenderItem* item);
+    int QueueCapacity() const { return int(mQueue.capacity()); }
+    void OrientHalo(W83DRenderItem& item) const;
+
+    // ---- camera ----
+    void InitCamera(bool resetPosition);
+    void ResetCamera(bool resetPosition, bool redraw);
+    void SetCameraPosition(float x, float y, float z);
+    void SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector);
+    void LookAtPoint(float x, float y, float z, float itemRadius);
+    int FocusOnItem(int index, int layer, bool fit);
+    int FocusSelection(bool fit);
+    int TurnTowardsItem(int index, int layer);
+    void RotateScene(float dx, float dy, float dz);
+    void UpdateCameraMotion();
+
+    // ---- toggles, modes and value dialogs ----
+    void ToggleSelectionHighlight();
+    void ToggleOutlineThroughOthers();
+    void ToggleOnlySelected();
+    void ToggleBackfaceSelection() { selectBackFaces = !selectBackFaces; }
+    void SetFillMode(int mode);
+    void SetTerrainRenderMode(int operation);
+    void EditCameraSpeed();
+    void EditNearClip();
+    void EditFarClip();
+    void EditBackgroundColor();
+    std::wstring GetControlsHelpText() const;
+    std::vector<W83DMenuEntry> BuildSettingsMenu() const;
+    void RunMenuCommand(int command);
+    void ShowSettingsMenu();
+    void NotifyGizmoMode(int mode);
+
+    // ---- input, as the window layer hands it over ----
+    static bool IsNumpadKey(int key, bool extended);
+    static bool IsNavigationKey(int key, bool extended);
+    static bool IsCameraKey(int key);
+    void OnKeyDown(int key, bool extended, bool ctrl);
+    void OnKeyUp(int key, bool extended, bool ctrl);
+    void OnChar(wchar_t c);
+    // A raw wheel delta (120 a notch); parts of a notch add up until a whole one is reached.
+    void OnMouseWheel(int delta, bool shift);
+    void OnCameraKey();
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y, bool ctrl, bool shift);
+    void OnRButtonDown(int x, int y);
+    void OnRButtonUp();
+    void OnMouseMove(int x, int y);
+    void OnCaptureLost();
+
+    // ---- selection and drags ----
+    void SetSelection(const std::vector<std::int32_t>& items, int layer, const std::vector<std::int32_t>& faces);
+    void SetModelSelection(int layer, const std::vector<std::int32_t>& faces);
+    void SelectFaceGroupA(int index) { selectedGroupA = index; selectedGroupB = -1; }
+    void SelectFaceGroupB(int index) { selectedGroupB = index; selectedGroupA = -1; }
+    void BeginCapture();
+    void EndCapture();
+    vl::Vec3 GetGizmoAxis() const;
+    vl::Vec3 ProjectCursorOnGizmoAxis(bool* positive) const;
+    vl::Vec3 ProjectCursorOnGizmoPlane() const;
+    void BeginMoveDrag();
+    void OnMoveDrag(int x, int y);
+    void EndMoveDrag();
+    void BeginRotateDrag();
+    void OnRotateDrag(int x, int y);
+    void EndRotateDrag();
+    void BeginScaleDrag();
+    void OnScaleDrag(int x, int y);
+    void EndScaleDrag();
+
+    // ---- scene content ----
+    void ClearLayer(int capacity, int layer);
+    void SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int index);
+    void InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int position);
+    void RemoveLayerItem(int index, int layer);
+    void MoveItemTo(int index, int layer, float x, float y, float z);
+    void UpdateItemMesh(int index, int layer, const W83DMesh& mesh);
+    void BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first, const W8Material* end,
+                         int layer);
+    void BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first, const W8Material* end,
+                       int layer);
+    void FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item) const;
+    std::uint8_t BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material, int layer);
+    void BuildTextureRef(W83DTextureRef& ref, const W8Material* material, int layer);
+    void LoadTextureRef(const std::string& name, W83DTextureRef& ref, int layer);
+    void ResetPointSprites(int capacity, int layer, float pointSize);
+    void AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour, int layer);
+    void BuildPointSprites(int layer);
+
+    // ---- state the owner and the back ends read ----
+    W83DRenderSurface* surface;
+    int renderSystem = 0; // of the 3D settings when the window was made
+    W83DTextureManager* textureManager = nullptr;
+    CW8GameStore* gameStore = nullptr; // decides blending from a texture's transparency; may be null
+    std::function<void(const std::wstring&)> titleWindow;
+    W83DRenderMaterial defaultMaterial;
+    W83DTextureRef defaultTexture;
+    std::uint32_t backgroundColour = 0x506080;
+    float backgroundRed = 0.3125f, backgroundGreen = 0.375f, backgroundBlue = 0.5f;
+    std::uint32_t timerInterval = 60, lastTick = 0, elapsed = kMaxElapsed;
+    bool timerRunning = false;
+    vl::Vec3 right{1, 0, 0};
+    W83DMaterialColors outlineMaterial, highlightMaterial, faceEdgeMaterial, secondaryMaterial, rectangleMaterial;
+    W83DMaterialColors markerMaterials[3];
+    bool animateNow = false, outlineThroughOthers = true, highlightSelected = false, frameDrawn = false;
+    int lastCursorX = 0, lastCursorY = 0;
+    bool rightDrag = false, mouseCaptured = false, keyboardMotion = false;
+    float cameraSpeed = 0.5f;
+    int rectStartX = 0, rectStartY = 0;
+    bool rectangleActive = false;
+    vl::Vec3 dragReference;
+    bool moveDrag = false, rotateDrag = false, scaleDrag = false;
+    int scaleStartX = 0, scaleStartY = 0;
+    int secondaryItem = -1;
+    float markerRadius = 0.2f;
+    int focusLayer = 0;
+    bool reverseView = false;
+    std::wstring textureFolder;
+    const W8Material* terrainFirst = nullptr;
+    const W8Material* terrainEnd = nullptr;
+    const std::map<std::string, std::string>* textureRenames = nullptr;
+    W83DRenderItem scratchItem;
+    W83DRenderItem vertexMarkers[3];
+    W83DPointSpriteList spriteList;
+    std::uint32_t terrainColourOp = 4;
+    std::uint32_t normalSource = 5, normalDestination = 6, additiveSource = 2, additiveDestination = 2,
+                  spriteSource = 5, spriteDestination = 2;
+    W83DColor ambient{1, 1, 1, 1};
+    W83DLight light;
+    int fillMode = 3; // the device's fill mode as the window last set it
+
+protected:
+    void RenderUnlessAnimating();
+    void RedrawWhenDrawn() {
+        if (frameDrawn)
+            Render();
+    }
+    void Notify(int code, const void* argument, int value) {
+        if (callback)
+            callback(code, argument, value);
+    }
+    // Sets the stage-0 colour operation for terrain (vertex colours) or normal items.
+    virtual void SetVertexColorMode(bool on);
+    virtual void UpdateView() = 0;
+    virtual void UpdateProjection() = 0;
+    bool CursorRay(W83DPickRecord& record) const;
+    std::vector<W83DRenderItem*> mQueue;
+
+private:
+    int CursorTo(int x, int y);
+    int mWheelRest = 0;
+    int mCursorX = 0, mCursorY = 0;
+};
+

@@ -1,0 +1,621 @@
+#include "render/RenderWindowDX.h"
+
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
+#include "w8/geometry/W8Material.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kSceneOrder[] = {1, 14, 19, 13, 44, 47, 17, 18, 16, 21, 23, 22, 20, 27, 32, 29};
+constexpr std::uint32_t kPointBatch = 100;
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+std::uint32_t ColourByte(float f) {
+    return std::uint32_t(std::int32_t(f * 255.0f)) & 0xFFu;
+}
+
+} // namespace
+
+CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
+    : CRenderWindow(s, w, h, false), mManager(manager) {
+    CreateDevice();
+    ResetCamera(true, false);
+}
+
+CRenderWindowDX::~CRenderWindowDX() {
+    ResetScene();
+    ReleaseDevice();
+}
+
+void CRenderWindowDX::CreateDevice() {
+    ResetScene();
+    ReleaseDevice();
+    W83DDevice* made = nullptr;
+    W83DTextureManager* textures = nullptr;
+    if (!mManager.AcquireDevice(width, height, &made, &textures, presentParameters, swapChain.Out()) || !made)
+        return;
+    device = made;
+    textureManager = textures;
+    device->SetRenderState(D3DRS_AMBIENT, ColourByte(ambient.a) << 24 | ColourByte(ambient.r) << 16 |
+                                              ColourByte(ambient.g) << 8 | ColourByte(ambient.b));
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    device->CreateVertexBuffer(60, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, rectangleBuffer.Out());
+}
+
+void CRenderWindowDX::ReleaseDevice() {
+    swapChain.Reset();
+    rectangleBuffer.Reset();
+    if (device)
+        mManager.ReleaseDevice(device);
+    device = nullptr;
+}
+
+bool CRenderWindowDX::CheckDevice() {
+    if (!device)
+        return false;
+    const HRESULT3D hr = device->TestCooperativeLevel();
+    if (hr == D3DERR_DEVICELOST)
+        return false;
+    if (hr == D3DERR_DEVICENOTRESET) {
+        CreateDevice();
+        Notify(3, nullptr, 0);
+    }
+    return true;
+}
+
+void CRenderWindowDX::Present() {
+    if (device && swapChain && CheckDevice() && swapChain) {
+        swapChain->Present();
+        surface->Present();
+    }
+}
+
+void CRenderWindowDX::UpdateView() {
+    worldMatrix = vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
+    viewMatrix = BuildViewMatrix();
+}
+
+void CRenderWindowDX::UpdateProjection() {
+    projectionMatrix = vl::MatrixPerspectiveFovLH(fieldOfView, float(width) / float(std::max(height, 1)),
+                                                  nearDistance, farDistance);
+}
+
+void CRenderWindowDX::SetClipPlane(float height, bool enable, bool redraw) {
+    if (!device)
+        return;
+    const float h = height + 0.01f;
+    device->SetClipPlane(0, vl::PlaneNormalize(vl::PlaneFromPoints({0, h, 0}, {10, h, 0}, {0, h, 10})));
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, enable ? 1 : 0);
+    if (redraw)
+        Render();
+}
+
+void CRenderWindowDX::SetAlphaModulate() {
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
+void CRenderWindowDX::SetAdditiveBlending() {
+    device->SetRenderState(D3DRS_SRCBLEND, additiveSource);
+    device->SetRenderState(D3DRS_DESTBLEND, additiveDestination);
+}
+
+void CRenderWindowDX::SetNormalBlending() {
+    device->SetRenderState(D3DRS_SRCBLEND, normalSource);
+    device->SetRenderState(D3DRS_DESTBLEND, normalDestination);
+}
+
+void CRenderWindowDX::BeginOpaquePass() {
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+}
+
+void CRenderWindowDX::BeginBlendedPass() {
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+}
+
+void CRenderWindowDX::Render() {
+    if (!BeginFrame() || !device || !swapChain)
+        return;
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, backgroundColour, 1.0f, 0);
+    device->BeginScene();
+    device->SetTransform(D3DTS_WORLD, worldMatrix);
+    DrawSkyLayers();
+    device->SetTransform(D3DTS_PROJECTION, projectionMatrix);
+    device->SetTransform(D3DTS_VIEW, viewMatrix);
+    SetAlphaModulate();
+    BeginOpaquePass();
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    SetVertexColorMode(true);
+    DrawMeshItems(Layer(kLayerTerrain));
+    SetVertexColorMode(false);
+    device->SetRenderState(D3DRS_LIGHTING, 1);
+    for (int layer : kSceneOrder)
+        DrawMeshItems(Layer(layer));
+
+    BeginBlendedPass();
+    DrawPointSprites(spriteList, 30);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    DrawTransparentItems(true);
+
+    std::vector<W83DRenderItem>& models = Layer(kLayerModel);
+    if (models.size() == 1 && (flags & kFlagFaceGroups)) {
+        DrawFaceGroups(models[0], faceGroupsA);
+        DrawFaceGroups(models[0], faceGroupsB);
+        if (selectedGroupA >= 0 && selectedGroupA < int(faceGroupsA.size()))
+            DrawFaceGroupWireframe(models[0], faceGroupsA[std::size_t(selectedGroupA)]);
+        else if (selectedGroupB >= 0 && selectedGroupB < int(faceGroupsB.size()))
+            DrawFaceGroupWireframe(models[0], faceGroupsB[std::size_t(selectedGroupB)]);
+    }
+    if (IsLayerVisible(kLayerModel))
+        DrawParticleEmitters(models);
+    if (IsLayerVisible(20))
+        DrawParticleEmitters(Layer(20));
+
+    std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
+    if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected && !selectedItems.empty() &&
+        IsLayerVisible(selectedLayer)) {
+        if (IsSkyLayer(selectedLayer))
+            device->SetTransform(D3DTS_VIEW, skyViewMatrix);
+        for (std::int32_t index : selectedItems)
+            if (index >= 0 && index < int(selected->size()))
+                DrawSelectionHighlight((*selected)[std::size_t(index)], true, outlineMaterial);
+        if (secondaryItem >= 0 && secondaryItem < int(selected->size()))
+            DrawSelectionHighlight((*selected)[std::size_t(secondaryItem)], false, secondaryMaterial);
+    }
+    DrawSelectionRectangle();
+
+    if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty()) {
+        if (W83DRenderItem* gizmo = gizmos.Current()) {
+            SetGizmoLighting(true);
+            DrawMeshItems(gizmo, gizmo + 1);
+            SetGizmoLighting(false);
+        }
+    }
+    device->EndScene();
+    swapChain->Present();
+    surface->Present();
+}
+
+void CRenderWindowDX::DrawSkyLayers() {
+    if (!IsLayerVisible(24) && !IsLayerVisible(25) && !IsLayerVisible(26))
+        return;
+    BeginOpaquePass();
+    skyViewMatrix = viewMatrix;
+    if (!skyAtEye)
+        skyViewMatrix.m[3][0] = skyViewMatrix.m[3][1] = skyViewMatrix.m[3][2] = 0;
+    device->SetTransform(D3DTS_VIEW, skyViewMatrix);
+    DrawMeshItems(Layer(26));
+    DrawMeshItems(Layer(24));
+    DrawMeshItems(Layer(25));
+    BeginBlendedPass();
+    DrawTransparentItems(false);
+    device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);
+}
+
+void CRenderWindowDX::SetCullMode(std::uint32_t mode, std::uint32_t& remembered) {
+    if (mode != remembered) {
+        device->SetRenderState(D3DRS_CULLMODE, mode);
+        remembered = mode;
+    }
+}
+
+void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) {
+    if (first == end || !IsLayerVisible(first->layer))
+        return;
+    std::uint32_t cull = 0;
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    const bool onlySelected = showOnlySelected && !selectedItems.empty() && first->layer != 0 &&
+                              GetLayerItems(first->layer) == GetLayerItems(selectedLayer);
+    for (W83DRenderItem* item = first; item != end; ++item) {
+        if (item->frameCount <= 0)
+            continue;
+        if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(), std::int32_t(item - first)) ==
+                                selectedItems.end())
+            continue;
+        if (animateNow) {
+            item->AdvanceAnimation(float(elapsed));
+            for (W83DTextureRef& t : item->textures)
+                t.AdvanceFrame(elapsed);
+        }
+        if (CullItem(*item))
+            continue;
+        if (item->passes & W83DRenderItem::kPassBlended)
+            QueueTransparentItem(item);
+        if (!(item->passes & W83DRenderItem::kPassOpaque) || !item->vertexBuffer)
+            continue;
+        if (item->layer == 16)
+            OrientHalo(*item);
+        device->SetStreamSource(0, item->vertexBuffer.Get(), 0, std::uint32_t(item->Stride(openGL)));
+        device->SetFVF(item->vertexFormat);
+        for (const W83DRenderSubset& s : item->subsets) {
+            if (s.material < 0 || s.material >= int(item->materials.size()) || s.texture < 0 ||
+                s.texture >= int(item->textures.size()))
+                continue;
+            const W83DRenderMaterial& m = item->materials[std::size_t(s.material)];
+            const W83DTextureRef& t = item->textures[std::size_t(s.texture)];
+            if (m.IsTransparentPass() || t.IsBlank())
+                continue;
+            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : D3DCULL_CCW, cull);
+            device->SetTexture(0, t.GetHandle());
+            device->SetMaterial(m.material);
+            device->DrawPrimitive(D3DPrimitiveType(item->primitive), std::uint32_t(s.firstVertex + item->frameFirstVertex),
+                                  std::uint32_t(s.faceCount));
+        }
+    }
+}
+
+void CRenderWindowDX::DrawBothWindingsOnce(std::uint32_t firstVertex, std::uint32_t faceCount,
+                                           std::uint32_t primitive) {
+    device->SetRenderState(D3DRS_STENCILENABLE, 1);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_NOTEQUAL);
+    device->SetRenderState(D3DRS_STENCILREF, 1);
+    device->SetRenderState(D3DRS_STENCILMASK, 1);
+    device->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
+    device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->DrawPrimitive(D3DPrimitiveType(primitive), firstVertex, faceCount);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device->DrawPrimitive(D3DPrimitiveType(primitive), firstVertex, faceCount);
+    device->SetRenderState(D3DRS_STENCILENABLE, 0);
+    device->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_STENCILREF, 0);
+    device->SetRenderState(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+    device->SetRenderState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu);
+    device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    device->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+}
+
+void CRenderWindowDX::DrawTransparentItems(bool sort) {
+    SetNormalBlending();
+    if (sort)
+        std::stable_sort(mQueue.begin(), mQueue.end(),
+                         [](const W83DRenderItem* a, const W83DRenderItem* b) { return a->eyeDistance > b->eyeDistance; });
+    std::uint32_t cull = 0;
+    device->GetRenderState(D3DRS_CULLMODE, &cull);
+    for (W83DRenderItem* item : mQueue) {
+        if (item->frameCount <= 0 || !item->vertexBuffer)
+            continue;
+        if (item->layer == 16)
+            OrientHalo(*item);
+        const bool terrain = item->layer == kLayerTerrain;
+        if (terrain)
+            SetVertexColorMode(true);
+        device->SetStreamSource(0, item->vertexBuffer.Get(), 0, std::uint32_t(item->Stride(openGL)));
+        device->SetFVF(item->vertexFormat);
+        for (const W83DRenderSubset& s : item->subsets) {
+            if (s.material < 0 || s.material >= int(item->materials.size()) || s.texture < 0 ||
+                s.texture >= int(item->textures.size()))
+                continue;
+            const W83DRenderMaterial& m = item->materials[std::size_t(s.material)];
+            const W83DTextureRef& t = item->textures[std::size_t(s.texture)];
+            if (t.IsBlank() || !m.IsTransparentPass())
+                continue;
+            if (m.translucent && (m.blend & W83DRenderMaterial::kAdditive))
+                SetAdditiveBlending();
+            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : D3DCULL_CCW, cull);
+            device->SetTexture(0, t.GetHandle());
+            device->SetMaterial(m.material);
+            const std::uint32_t firstVertex = std::uint32_t(s.firstVertex + item->frameFirstVertex);
+            if (m.flags & W83DRenderMaterial::kStencilTwice) {
+                DrawBothWindingsOnce(firstVertex, std::uint32_t(s.faceCount), item->primitive);
+                cull = D3DCULL_CW;
+            } else {
+                device->DrawPrimitive(D3DPrimitiveType(item->primitive), firstVertex, std::uint32_t(s.faceCount));
+            }
+            if (m.translucent)
+                SetNormalBlending();
+        }
+        if (terrain)
+            SetVertexColorMode(false);
+    }
+    mQueue.clear();
+}
+
+void CRenderWindowDX::DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups) {
+    if (!IsLayerVisible(kLayerModel) || item.frameCount <= 0 || item.culled || groups.empty())
+        return;
+    device->SetFVF(kFvfXyzTex);
+    for (W83DFaceGroup& g : groups) {
+        if (!g.vertexBuffer)
+            continue;
+        device->SetStreamSource(0, g.vertexBuffer.Get(), 0, 20);
+        if (g.texture.IsBlank())
+            continue;
+        device->SetTexture(0, g.texture.GetHandle());
+        const bool additive = g.material.translucent && (g.material.blend & W83DRenderMaterial::kAdditive);
+        if (additive)
+            SetAdditiveBlending();
+        device->SetMaterial(g.material.material);
+        const std::uint32_t first = g.animated ? std::uint32_t(g.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, first, std::uint32_t(g.faceCount));
+        if (g.material.translucent)
+            SetNormalBlending();
+    }
+}
+
+void CRenderWindowDX::DrawFaceGroupWireframe(const W83DRenderItem& item, W83DFaceGroup& group) {
+    if (!group.vertexBuffer)
+        return;
+    std::uint32_t fill = 0, z = 0, zWrite = 0, blend = 0;
+    device->GetRenderState(D3DRS_FILLMODE, &fill);
+    device->GetRenderState(D3DRS_ZENABLE, &z);
+    device->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
+    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device->SetTexture(0, 0);
+    device->SetMaterial(faceEdgeMaterial);
+    device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 20);
+    device->SetFVF(kFvfXyzTex);
+    const std::uint32_t first = group.animated ? std::uint32_t(group.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
+    device->DrawPrimitive(D3DPT_TRIANGLELIST, first, std::uint32_t(group.faceCount));
+    device->SetRenderState(D3DRS_FILLMODE, fill);
+    device->SetRenderState(D3DRS_ZENABLE, z);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+}
+
+void CRenderWindowDX::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face) {
+    const int stride = item.Stride(openGL);
+    if (!item.vertexBuffer || stride <= 0 || face < 0)
+        return;
+    const std::uint64_t start = std::uint64_t(item.frameFirstVertex) + std::uint64_t(face) * 3u;
+    if ((start + 3) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
+        return;
+    void* data = nullptr;
+    if (!Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(start * std::uint64_t(stride)), std::uint32_t(3 * stride),
+                                             &data, D3DLOCK_READONLY)) ||
+        !data)
+        return;
+    vl::Vec3 p[3];
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(&p[i], static_cast<const std::uint8_t*>(data) + i * stride, sizeof p[i]);
+        if (openGL)
+            p[i].z = -p[i].z;
+    }
+    item.vertexBuffer->Unlock();
+    const float shortest = std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
+    markerRadius = std::min(shortest / 10.0f, 0.2f);
+    const std::vector<W8Material> materials(1);
+    for (int i = 0; i < 3; ++i) {
+        W83DMesh sphere;
+        BuildSphereMesh(sphere, p[i], markerRadius, 0, 8, 8, true);
+        W83DRenderItem& marker = vertexMarkers[i];
+        if (!marker.subsets.empty()) {
+            marker.radius = sphere.radius;
+            marker.position = sphere.position;
+            marker.center = sphere.centre;
+            FillItemVertices(sphere, marker);
+        } else {
+            BuildRenderItem(sphere, marker, materials.data(), materials.data() + 1, 0);
+        }
+    }
+}
+
+void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected, const W83DMaterialColors& material) {
+    if (item.frameCount < 1 || !item.vertexBuffer)
+        return;
+    std::uint32_t fill = 0, z = 0, zWrite = 0, blend = 0, bias = 0;
+    device->GetRenderState(D3DRS_FILLMODE, &fill);
+    device->GetRenderState(D3DRS_ZENABLE, &z);
+    device->GetRenderState(D3DRS_ZWRITEENABLE, &zWrite);
+    device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    device->GetRenderState(D3DRS_DEPTHBIAS, &bias);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(kHighlightDepthBias));
+    const std::uint32_t stride = std::uint32_t(item.Stride(openGL));
+    device->SetStreamSource(0, item.vertexBuffer.Get(), 0, stride);
+    device->SetFVF(item.vertexFormat);
+    const auto primitive = D3DPrimitiveType(item.primitive);
+    auto drawSelectedFaces = [&](bool textured) {
+        for (std::int32_t face : selectedFaces) {
+            if (face < 0 || face >= item.faceCount)
+                continue;
+            if (textured) {
+                const int s = item.FindSubsetOfFace(face);
+                const int t = s >= 0 ? item.subsets[std::size_t(s)].texture : -1;
+                device->SetTexture(0, t >= 0 && t < int(item.textures.size()) ? item.textures[std::size_t(t)].GetHandle() : 0);
+            }
+            device->DrawPrimitive(primitive, std::uint32_t(item.frameFirstVertex + face * 3), 1);
+        }
+    };
+    if (selected) {
+        std::uint32_t colourOp = 0;
+        device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+        device->SetMaterial(highlightMaterial);
+        drawSelectedFaces(true);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+    }
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    if (outlineThroughOthers)
+        device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetTexture(0, 0);
+    device->SetMaterial(material);
+    for (const W83DRenderSubset& s : item.subsets) {
+        const bool twoSided = s.material >= 0 && s.material < int(item.materials.size()) &&
+                              item.materials[std::size_t(s.material)].IsTwoSided();
+        device->SetRenderState(D3DRS_CULLMODE, twoSided ? D3DCULL_NONE : D3DCULL_CCW);
+        device->DrawPrimitive(primitive, std::uint32_t(s.firstVertex + item.frameFirstVertex), std::uint32_t(s.faceCount));
+    }
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    if (selected) {
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetMaterial(faceEdgeMaterial);
+        drawSelectedFaces(false);
+        device->SetMaterial(material);
+        if (selectedFaces.size() == 1) {
+            BuildVertexMarkers(item, selectedFaces[0]);
+            for (int i = 0; i < 3; ++i) {
+                W83DRenderItem& marker = vertexMarkers[i];
+                if (!marker.vertexBuffer || marker.subsets.empty())
+                    continue;
+                device->SetStreamSource(0, marker.vertexBuffer.Get(), 0, 20);
+                device->SetFVF(marker.vertexFormat);
+                device->SetMaterial(markerMaterials[i]);
+                device->DrawPrimitive(D3DPT_TRIANGLELIST, std::uint32_t(marker.subsets[0].firstVertex),
+                                      std::uint32_t(marker.subsets[0].faceCount));
+            }
+        }
+    }
+    device->SetRenderState(D3DRS_FILLMODE, fill);
+    device->SetRenderState(D3DRS_ZENABLE, z);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+    device->SetRenderState(D3DRS_DEPTHBIAS, bias);
+}
+
+void CRenderWindowDX::DrawSelectionRectangle() {
+    if (!rectangleActive || !rectangleBuffer)
+        return;
+    void* data = nullptr;
+    // Nothing is drawn when the buffer cannot be written.
+    if (!Succeeded3D(rectangleBuffer->Lock(0, 0, &data, 0)) || !data)
+        return;
+    const float x0 = float(rectStartX), y0 = float(rectStartY), x1 = float(lastCursorX), y1 = float(lastCursorY);
+    const float points[15] = {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0};
+    std::memcpy(data, points, sizeof points);
+    rectangleBuffer->Unlock();
+    device->SetTexture(0, 0);
+    device->SetMaterial(rectangleMaterial);
+    device->SetTransform(D3DTS_WORLD, vl::MatrixIdentity());
+    device->SetTransform(D3DTS_VIEW, vl::MatrixIdentity());
+    device->SetTransform(D3DTS_PROJECTION, vl::MatrixOrthoOffCenterLH(0, float(width), float(height), 0, -1.0f, 1.0f));
+    device->SetStreamSource(0, rectangleBuffer.Get(), 0, 12);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->DrawPrimitive(D3DPT_LINESTRIP, 0, 4);
+    device->SetTransform(D3DTS_WORLD, worldMatrix);
+    device->SetTransform(D3DTS_PROJECTION, projectionMatrix);
+    device->SetTransform(D3DTS_VIEW, viewMatrix);
+}
+
+void CRenderWindowDX::SetPointSpriteMode(bool on, float a, float b, float c) {
+    if (on) {
+        device->SetFVF(D3DFVF_XYZ);
+        device->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedSpriteAlphaOp);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetRenderState(D3DRS_POINTSPRITEENABLE, 1);
+        device->SetRenderState(D3DRS_POINTSCALEENABLE, 1);
+        device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(a));
+        device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(b));
+        device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(c));
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    } else {
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, mSavedSpriteAlphaOp);
+        device->SetRenderState(D3DRS_POINTSPRITEENABLE, 0);
+        device->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
+    }
+}
+
+void CRenderWindowDX::DrawPointSprites(W83DPointSpriteList& list, int layer) {
+    if (!IsLayerVisible(layer) || list.groups.empty())
+        return;
+    SetPointSpriteMode(true, 0, 0, 1.0f);
+    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(list.pointSize));
+    device->SetRenderState(D3DRS_SRCBLEND, spriteSource);
+    device->SetRenderState(D3DRS_DESTBLEND, spriteDestination);
+    for (auto& [key, group] : list.groups) {
+        if (!group.vertexBuffer)
+            continue;
+        device->SetMaterial(group.material);
+        device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 12);
+        device->SetTexture(0, group.texture);
+        for (std::uint32_t start = 0; start < std::uint32_t(group.pointCount); start += kPointBatch)
+            device->DrawPrimitive(D3DPT_POINTLIST, start, std::min(kPointBatch, std::uint32_t(group.pointCount) - start));
+    }
+    SetPointSpriteMode(false, 0, 0, 0);
+}
+
+void CRenderWindowDX::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
+    if (items.empty())
+        return;
+    std::uint32_t colourOp = 0, alphaArg = 0;
+    device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
+    device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &alphaArg);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    SetPointSpriteMode(true, 0, 0, 2.0f);
+    auto setArguments = [&](std::uint32_t handle) {
+        const std::uint32_t argument = handle ? D3DTA_TEXTURE : D3DTA_DIFFUSE;
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
+    };
+    for (W83DRenderItem& item : items) {
+        if (item.frameCount <= 0 || item.culled)
+            continue;
+        for (W83DParticleEmitter& e : item.emitters) {
+            e.Update(elapsed, openGL);
+            W83DFaceGroup& g = e.group;
+            device->SetRenderState(D3DRS_POINTSIZE, FloatBits(e.ParticleSize()));
+            if (g.material.translucent && (g.material.blend & W83DRenderMaterial::kAdditive))
+                SetAdditiveBlending();
+            else
+                SetNormalBlending();
+            device->SetMaterial(g.material.material);
+            if (!g.vertexBuffer)
+                continue;
+            device->SetStreamSource(0, g.vertexBuffer.Get(), 0, 12);
+            if (g.texture.FrameCount() > 1) {
+                for (int i = 0; i < e.Count(); ++i) {
+                    const int frame = int(e.Particle(i).textureFrame);
+                    if (g.texture.FrameBlank(frame))
+                        continue;
+                    const std::uint32_t handle = g.texture.FrameHandle(frame);
+                    device->SetTexture(0, handle);
+                    setArguments(handle);
+                    device->DrawPrimitive(D3DPT_POINTLIST, std::uint32_t(i), 1);
+                }
+            } else if (!g.texture.IsBlank() && e.Count() > 0) {
+                const std::uint32_t handle = g.texture.GetHandle();
+                device->SetTexture(0, handle);
+                setArguments(handle);
+                device->DrawPrimitive(D3DPT_POINTLIST, 0, std::uint32_t(e.Count()));
+            }
+        }
+    }
+    device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg);
+    SetPointSpriteMode(false, 0, 0, 0);
+}
+
+void CRenderWindowDX::SetGizmoLighting(bool on) {
+    if (on) {
+        device->SetTransform(D3DTS_WORLD, BuildGizmoMatrix());
+        BeginOpaquePass();
+        device->SetRenderState(D3DRS_ZENABLE, 1);
+        device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        const float d = std::max(vl::Vec3Length(eye - gizmos.position), 1e-4f);
+        W83DLight point = light;
+        point.type = 1;
+        point.position = eye;
+        point.range = 100.0f * d;
+        point.attenuation0 = 5.0f / d;
+        device->SetLight(0, point);
+        device->LightEnable(0, true);
+        device->SetRenderState(D3DRS_LIGHTING, 1);
+    } else {
+        device->LightEnable(0, false);
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetTransform(D3DTS_WORLD, worldMatrix);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The 3D device of the render windows drawn with OpenGL 1.x fixed function: it keeps the Direct3D-style
+// states, transforms, lights, material and texture stage it is given and hands them to OpenGL at every
+// draw, so the same call sequence draws the same picture. Matrices are the left-handed row-vector ones
+// of the scene code, loaded as they are; the projection's depth range 0..1 becomes OpenGL's -1..1 and a
+// Direct3D cull mode becomes the matching OpenGL front face. Vertex buffers are plain memory drawn from
+// client arrays. Every call expects the caller's OpenGL context to be current when it draws or clears.
+
+#include "render/W83DDevice.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class OpenGLVertexBuffer final : public W83DVertexBuffer {
+public:
+    explicit OpenGLVertexBuffer(std::uint32_t size) : mBytes(size) {}
+    std::uint32_t AddRef() override { return ++mRefs; }
+    std::uint32_t Release() override;
+    HRESULT3D Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
+    HRESULT3D Unlock() override { return D3D_OK; }
+    std::uint32_t GetSize() const override { return std::uint32_t(mBytes.size()); }
+    const std::uint8_t* Data() const { return mBytes.data(); }
+
+private:
+    ~OpenGLVertexBuffer() override = default;
+    std::vector<std::uint8_t> mBytes;
+    std::uint32_t mRefs = 1;
+};
+
+class OpenGLDevice final : public W83DDevice {
+public:
+    // present: shows the frame (a buffer swap of the drawing window); may be empty.
+    explicit OpenGLDevice(std::uint32_t maxAnisotropy = 1);
+
+    std::uint32_t AddRef() override { return ++mRefs; }
+    std::uint32_t Release() override;
+    HRESULT3D TestCooperativeLevel() override { return D3D_OK; }
+    HRESULT3D Reset(W83DPresentParameters&) override { return D3D_OK; }
+    HRESULT3D GetSwapChain(std::uint32_t index, W83DSwapChain** chain) override;
+    std::uint32_t GetMaxAnisotropy() const override { return mMaxAnisotropy; }
+    HRESULT3D CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, D3DPool pool,
+                                 W83DVertexBuffer** buffer) override;
+    HRESULT3D SetRenderState(D3DRenderState state, std::uint32_t value) override;
+    HRESULT3D GetRenderState(D3DRenderState state, std::uint32_t* value) override;
+    HRESULT3D SetSamplerState(std::uint32_t sampler, D3DSamplerState state, std::uint32_t value) override;
+    HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t value) override;
+    HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t* value) override;
+    HRESULT3D SetTransform(D3DTransformState state, const vl::Matrix& matrix) override;
+    HRESULT3D SetMaterial(const W83DMaterialColors& material) override;
+    HRESULT3D SetLight(std::uint32_t index, const W83DLight& light) override;
+    HRESULT3D LightEnable(std::uint32_t index, bool enable) override;
+    HRESULT3D SetClipPlane(std::uint32_t index, const vl::Plane& plane) override;
+    HRESULT3D SetTexture(std::uint32_t stage, std::uint32_t handle) override;
+    HRESULT3D Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) override;
+    HRESULT3D BeginScene() override { return D3D_OK; }
+    HRESULT3D EndScene() override;
+    HRESULT3D SetFVF(std::uint32_t fvf) override;
+    HRESULT3D SetStreamSource(std::uint32_t stream, W83DVertexBuffer* buffer, std::uint32_t offset,
+                              std::uint32_t stride) override;
+    HRESULT3D DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex, std::uint32_t count) override;
+
+    // The projection that takes a Direct3D clip depth (0..w) to OpenGL's (-w..w): z' = 2z - w.
+    static vl::Matrix DepthRangeFix();
+
+private:
+    ~OpenGLDevice() override;
+    void ApplyStates();
+    void ApplyTextureStage();
+    std::uint32_t State(D3DRenderState state) const;
+
+    std::uint32_t mRefs = 1;
+    std::uint32_t mMaxAnisotropy;
+    std::map<std::uint32_t, std::uint32_t> mStates;
+    std::map<std::uint32_t, std::uint32_t> mStage;
+    std::map<std::uint32_t, std::uint32_t> mSampler;
+    vl::Matrix mWorld = vl::MatrixIdentity(), mView = vl::MatrixIdentity(), mProjection = vl::MatrixIdentity();
+    W83DMaterialColors mMaterial;
+    std::map<std::uint32_t, W83DLight> mLights;
+    std::map<std::uint32_t, bool> mLightOn;
+    vl::Plane mClipPlane;
+    std::uint32_t mTexture = 0;
+    std::uint32_t mFvf = 0;
+    W83DRef<W83DVertexBuffer> mStream;
+    std::uint32_t mStreamOffset = 0, mStreamStride = 0;
+    W83DRef<W83DSwapChain> mSwapChain;
+};

@@ -1,0 +1,319 @@
+#include "render/windows/RenderCanvas.h"
+
+#include "platform/MessageBox.h"
+#include "render/RenderWindowDX.h"
+#include "render/W83DSettings.h"
+#include "render/windows/W83DGLContext.h"
+#include "ui/ColorValues.h"
+#include "ui/windows/ColorChooser.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/ValueEditHelpers.h"
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kSettingsButtonSize = 12;
+
+std::unique_ptr<wxMenu> BuildMenu(const std::vector<W83DMenuEntry>& entries) {
+    auto menu = std::make_unique<wxMenu>();
+    for (const W83DMenuEntry& e : entries) {
+        if (e.IsSeparator())
+            menu->AppendSeparator();
+        else if (!e.submenu.empty())
+            menu->AppendSubMenu(BuildMenu(e.submenu).release(), e.text);
+        else if (e.checkable)
+            menu->AppendCheckItem(e.command, e.text)->Check(e.checked);
+        else
+            menu->Append(e.command, e.text);
+    }
+    return menu;
+}
+
+} // namespace
+
+CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
+    : wxGLCanvas(parent, W83DGLContext::Get().Attributes(), id, position, size, wxWANTS_CHARS | wxBORDER_NONE),
+      mTimer(this) {
+    // Under GTK a child of the canvas would be painted over; the button sits in the parent above it.
+    mSettings = new wxButton(parent, wxID_ANY, wxString(), position, wxSize(kSettingsButtonSize, kSettingsButtonSize),
+                             wxBU_EXACTFIT);
+    mSettings->Raise();
+    mSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        CallAfter([this] {
+            if (mWindow)
+                mWindow->ShowSettingsMenu();
+        });
+    });
+    Bind(wxEVT_PAINT, &CRenderCanvas::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_TIMER, &CRenderCanvas::OnTimer, this);
+    Bind(wxEVT_KEY_DOWN, &CRenderCanvas::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &CRenderCanvas::OnKeyUp, this);
+    Bind(wxEVT_CHAR, &CRenderCanvas::OnChar, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CRenderCanvas::OnCaptureLost, this);
+    Bind(wxEVT_MOVE, &CRenderCanvas::OnMove, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+        Bind(type, &CRenderCanvas::OnMouse, this);
+}
+
+CRenderCanvas::~CRenderCanvas() {
+    mTimer.Stop();
+    if (mWindow) {
+        CRenderWindow* window = mWindow;
+        mWindow = nullptr;
+        MakeCurrent();
+        window->DetachSurface();
+    }
+    if (mCaptured && HasCapture())
+        wxWindow::ReleaseMouse();
+    W83DGLContext::Get().Forget(this);
+}
+
+void CRenderCanvas::GetClientSize(int& width, int& height) const {
+    wxGLCanvas::GetClientSize(&width, &height);
+}
+
+void CRenderCanvas::MakeCurrent() {
+    if (!IsShownOnScreen() || !W83DGLContext::Get().MakeCurrent(this)) {
+        W83DGLContext::Get().EnsureCurrent();
+        return;
+    }
+    int w = 0, h = 0;
+    wxGLCanvas::GetClientSize(&w, &h);
+    glViewport(0, 0, w, h);
+}
+
+void CRenderCanvas::Present() {
+    if (IsShownOnScreen())
+        SwapBuffers();
+}
+
+void CRenderCanvas::StartTimer(std::uint32_t milliseconds) {
+    mTimer.Start(int(milliseconds));
+}
+
+void CRenderCanvas::StopTimer() {
+    mTimer.Stop();
+}
+
+std::uint32_t CRenderCanvas::TickCount() const {
+    using namespace std::chrono;
+    // Never 0: a zero tick means the clock has not started.
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) | 1u;
+}
+
+void CRenderCanvas::CaptureMouse() {
+    if (!mCaptured && !HasCapture()) {
+        wxWindow::CaptureMouse();
+        mCaptured = true;
+    }
+}
+
+void CRenderCanvas::ReleaseMouse() {
+    if (mCaptured && HasCapture())
+        wxWindow::ReleaseMouse();
+    mCaptured = false;
+}
+
+bool CRenderCanvas::IsKeyDown(int key) const {
+    wxKeyCode code;
+    switch (key) {
+    case W83DKeys::kShift: code = WXK_SHIFT; break;
+    case W83DKeys::kUp: code = WXK_UP; break;
+    case W83DKeys::kDown: code = WXK_DOWN; break;
+    case W83DKeys::kLeft: code = WXK_LEFT; break;
+    case W83DKeys::kRight: code = WXK_RIGHT; break;
+    case W83DKeys::kHome: code = WXK_HOME; break;
+    case W83DKeys::kEnd: code = WXK_END; break;
+    default:
+        if (key < 'A' || key > 'Z')
+            return false;
+        code = wxKeyCode(key);
+        break;
+    }
+    return wxGetKeyState(code);
+}
+
+void CRenderCanvas::SetFocus() {
+    wxGLCanvas::SetFocus();
+}
+
+bool CRenderCanvas::EditNumber(unsigned titleId, float& value, float minimum, float maximum) {
+    return EditNumberFloat(this, value, minimum, maximum, titleId);
+}
+
+bool CRenderCanvas::PickColour(std::uint32_t& rgb) {
+    ColorRef colour = MakeColorRef(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    if (!PickColor(this, colour))
+        return false;
+    rgb = std::uint32_t(ColorRed(colour)) << 16 | std::uint32_t(ColorGreen(colour)) << 8 | ColorBlue(colour);
+    return true;
+}
+
+void CRenderCanvas::ShowInformation(const std::wstring& text) {
+    vl::ShowMessageBox(text, vl::kMbOk | vl::kMbIconInformation);
+}
+
+int CRenderCanvas::TrackMenu(const std::vector<W83DMenuEntry>& entries) {
+    std::unique_ptr<wxMenu> menu = BuildMenu(entries);
+    return TrackPopupMenuAt(this, *menu);
+}
+
+bool CRenderCanvas::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgb) {
+    MakeCurrent();
+    wxGLCanvas::GetClientSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    std::vector<std::uint8_t> rows(std::size_t(width) * std::size_t(height) * 3u);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL gives the bottom row first.
+    rgb.resize(rows.size());
+    const std::size_t row = std::size_t(width) * 3u;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + std::size_t(height - 1 - y) * row, row, rgb.data() + std::size_t(y) * row);
+    return true;
+}
+
+int CRenderCanvas::VirtualKeyOf(int key, bool& extended) {
+    extended = false;
+    switch (key) {
+    case WXK_NUMPAD_BEGIN: return 0x0C;
+    case WXK_NUMPAD_PAGEUP: return 0x21;
+    case WXK_NUMPAD_PAGEDOWN: return 0x22;
+    case WXK_NUMPAD_END: return 0x23;
+    case WXK_NUMPAD_HOME: return 0x24;
+    case WXK_NUMPAD_LEFT: return 0x25;
+    case WXK_NUMPAD_UP: return 0x26;
+    case WXK_NUMPAD_RIGHT: return 0x27;
+    case WXK_NUMPAD_DOWN: return 0x28;
+    case WXK_NUMPAD_INSERT: return 0x2D;
+    case WXK_NUMPAD_DELETE: return 0x2E;
+    case WXK_NUMPAD_ADD: return 0x6B;
+    case WXK_NUMPAD_SUBTRACT: return 0x6D;
+    case WXK_SHIFT: return 0x10;
+    case WXK_CONTROL: return 0x11;
+    default: break;
+    }
+    if (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)
+        return 0x60 + (key - WXK_NUMPAD0);
+    extended = true;
+    switch (key) {
+    case WXK_PAGEUP: return 0x21;
+    case WXK_PAGEDOWN: return 0x22;
+    case WXK_END: return 0x23;
+    case WXK_HOME: return 0x24;
+    case WXK_LEFT: return 0x25;
+    case WXK_UP: return 0x26;
+    case WXK_RIGHT: return 0x27;
+    case WXK_DOWN: return 0x28;
+    case WXK_INSERT: return 0x2D;
+    case WXK_DELETE: return 0x2E;
+    default: break;
+    }
+    extended = false;
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
+
+void CRenderCanvas::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    // The back buffer does not survive a swap: a paint draws the frame again.
+    if (mWindow)
+        mWindow->Render();
+}
+
+void CRenderCanvas::OnTimer(wxTimerEvent&) {
+    if (mWindow)
+        mWindow->OnAnimationTimer();
+}
+
+void CRenderCanvas::OnKeyDown(wxKeyEvent& event) {
+    bool extended = false;
+    const int key = VirtualKeyOf(event.GetKeyCode(), extended);
+    if (mWindow)
+        mWindow->OnKeyDown(key, extended, event.ControlDown());
+    event.Skip(); // the character event follows
+}
+
+void CRenderCanvas::OnKeyUp(wxKeyEvent& event) {
+    bool extended = false;
+    const int key = VirtualKeyOf(event.GetKeyCode(), extended);
+    if (mWindow)
+        mWindow->OnKeyUp(key, extended, event.ControlDown());
+    event.Skip();
+}
+
+void CRenderCanvas::OnChar(wxKeyEvent& event) {
+    const wxChar c = event.GetUnicodeKey();
+    if (mWindow && c != WXK_NONE && !event.ControlDown())
+        mWindow->OnChar(wchar_t(c));
+}
+
+void CRenderCanvas::OnMouse(wxMouseEvent& event) {
+    if (!mWindow)
+        return;
+    const int x = event.GetX(), y = event.GetY();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        wxGLCanvas::SetFocus();
+        mWindow->OnLButtonDown(x, y);
+    } else if (type == wxEVT_LEFT_UP) {
+        mWindow->OnLButtonUp(x, y, event.ControlDown(), event.ShiftDown());
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        wxGLCanvas::SetFocus();
+        mWindow->OnRButtonDown(x, y);
+    } else if (type == wxEVT_RIGHT_UP) {
+        mWindow->OnRButtonUp();
+        event.Skip(); // the parent may show its context menu
+    } else if (type == wxEVT_MOTION) {
+        mWindow->OnMouseMove(x, y);
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
+            mWindow->OnMouseWheel(event.GetWheelRotation(), event.ShiftDown());
+    }
+}
+
+void CRenderCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    mCaptured = false;
+    if (mWindow)
+        mWindow->OnCaptureLost();
+}
+
+void CRenderCanvas::OnMove(wxMoveEvent& event) {
+    if (mSettings)
+        mSettings->Move(GetPosition());
+    event.Skip();
+}
+
+CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
+    if (!parent || !placeholder)
+        return nullptr;
+    InstallOpenGLRenderSystem();
+    const wxRect rect = placeholder->GetRect();
+    int width = rect.width, height = rect.height;
+    if (std::abs(width - height) == 1)
+        height = width;
+    auto* canvas = new CRenderCanvas(parent, placeholder->GetId(), rect.GetPosition(), wxSize(width, height));
+    canvas->SetMinSize(wxSize(width, height));
+    if (wxSizer* sizer = placeholder->GetContainingSizer())
+        sizer->Replace(placeholder, canvas);
+    placeholder->Destroy();
+    // Both render systems draw through the device layer over OpenGL.
+    const int system = GetW83DSettings().renderSystem;
+    auto* window = new CRenderWindowDX(*canvas, width, height, GetW83DDeviceManagerGL());
+    window->renderSystem = system;
+    canvas->Attach(window);
+    return window;
+}

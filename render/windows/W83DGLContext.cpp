@@ -1,0 +1,264 @@
+#include "render/windows/W83DGLContext.h"
+
+#include "render/W83DSettings.h"
+#include "render/windows/OpenGLDevice.h"
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::uint32_t gForcedOff = 0;
+
+bool HasExtension(const char* list, const char* name) {
+    if (!list)
+        return false;
+    const std::size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name))
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
+            return true;
+    return false;
+}
+
+wxGLAttributes MakeAttributes(int depth, int stencil, int samples) {
+    wxGLAttributes a;
+    a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(depth).Stencil(stencil);
+    if (samples > 0)
+        a.SampleBuffers(1).Samplers(samples);
+    a.EndList();
+    return a;
+}
+
+// The device driver of the program: OpenGL devices over the shared context.
+class W83DAdapterGL final : public W83DAdapter {
+public:
+    HRESULT3D GetDisplayFormat(std::int32_t& format) override {
+        format = 22;
+        return D3D_OK;
+    }
+    HRESULT3D CheckMultiSample(std::int32_t, std::int32_t type, std::uint32_t& qualities) override {
+        if (type > W83DGLContext::Get().Samples())
+            return D3DERR_NOTAVAILABLE;
+        qualities = 1;
+        return D3D_OK;
+    }
+    HRESULT3D CreateDevice(std::int32_t, W83DPresentParameters&, W83DDevice** device) override {
+        if (!W83DGLContext::Get().Context()) {
+            *device = nullptr;
+            return D3DERR_NOTAVAILABLE;
+        }
+        *device = new OpenGLDevice(std::uint32_t(W83DGLContext::Get().MaxAnisotropy()));
+        return D3D_OK;
+    }
+    std::uintptr_t CreateDeviceWindow(int, int) override { return ++mNext; }
+    void DestroyDeviceWindow(std::uintptr_t) override {}
+
+private:
+    std::uintptr_t mNext = 0;
+};
+
+} // namespace
+
+void DepthStencilBits(std::int32_t format, int& depth, int& stencil) {
+    switch (format) {
+    case 70: case 80: depth = 16; stencil = 0; break;
+    case 71: case 82: depth = 32; stencil = 0; break;
+    case 73: depth = 15; stencil = 1; break;
+    case 77: depth = 24; stencil = 0; break;
+    case 79: depth = 24; stencil = 4; break;
+    default: depth = 24; stencil = 8; break;
+    }
+}
+
+W83DGLContext& W83DGLContext::Get() {
+    static W83DGLContext context;
+    return context;
+}
+
+W83DGLContext::~W83DGLContext() {
+    // wx is gone by the time statics end; its windows went with it.
+    mHiddenFrame = nullptr;
+    mHidden = nullptr;
+    mContext = nullptr;
+}
+
+void W83DGLContext::ForceOff(std::uint32_t features) {
+    gForcedOff = features;
+}
+
+void W83DGLContext::Destroy() {
+    delete mContext;
+    mContext = nullptr;
+    if (mHiddenFrame)
+        mHiddenFrame->Destroy();
+    mHiddenFrame = nullptr;
+    mHidden = nullptr;
+    mCurrent = nullptr;
+}
+
+void W83DGLContext::Reinitialize() {
+    Destroy();
+    mProbed = false;
+    mFlags = 0;
+    mSamples = 0;
+    mAttributes.reset();
+    Probe();
+}
+
+void W83DGLContext::Probe() {
+    if (mProbed)
+        return;
+    mProbed = true;
+    DepthStencilBits(GetW83DSettings().depthFormat, mDepth, mStencil);
+    // Multisampling 8, 4, 2, then none; a depth the display lacks falls back to 24 bits.
+    for (int depth : {mDepth, 24}) {
+        for (int samples : {8, 4, 2, 0}) {
+            if ((gForcedOff & kMultisample) && samples > 0)
+                continue;
+            wxGLAttributes a = MakeAttributes(depth, mStencil, samples);
+            if (wxGLCanvas::IsDisplaySupported(a)) {
+                mAttributes = std::make_unique<wxGLAttributes>(a);
+                mSamples = samples;
+                mDepth = depth;
+                break;
+            }
+        }
+        if (mAttributes)
+            break;
+    }
+    if (!mAttributes)
+        return;
+    if (mSamples > 0)
+        mFlags |= kMultisample;
+    mHiddenFrame = new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(-200, -200), wxSize(16, 16),
+                               wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE);
+    mHidden = new wxGLCanvas(mHiddenFrame, *mAttributes, wxID_ANY, wxDefaultPosition, wxSize(2, 2));
+    // Realised once (shown and hidden again) so the context can be made current on it.
+    mHiddenFrame->Show();
+    mHiddenFrame->Hide();
+    mContext = new wxGLContext(mHidden);
+    if (!mContext->IsOK() || !mContext->SetCurrent(*mHidden)) {
+        Destroy();
+        return;
+    }
+    mCurrent = mHidden;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (HasExtension(extensions, "GL_EXT_texture_filter_anisotropic")) {
+        mFlags |= kAnisotropic;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &mMaxAnisotropy);
+    }
+    if (HasExtension(extensions, "GL_ARB_texture_env_combine"))
+        mFlags |= kCombiners;
+    if (HasExtension(extensions, "GL_ARB_point_parameters"))
+        mFlags |= kPointParameters;
+    if (HasExtension(extensions, "GL_ARB_shader_objects") && HasExtension(extensions, "GL_ARB_vertex_shader") &&
+        HasExtension(extensions, "GL_ARB_fragment_shader"))
+        mFlags |= kShaders;
+    mFlags &= ~gForcedOff;
+    if (!(mFlags & kAnisotropic))
+        mMaxAnisotropy = 1;
+}
+
+const wxGLAttributes& W83DGLContext::Attributes() {
+    Probe();
+    if (!mAttributes)
+        mAttributes = std::make_unique<wxGLAttributes>(MakeAttributes(24, 8, 0));
+    return *mAttributes;
+}
+
+wxGLContext* W83DGLContext::Context() {
+    Probe();
+    return mContext;
+}
+
+bool W83DGLContext::MakeCurrent(wxGLCanvas* canvas) {
+    Probe();
+    if (!mContext)
+        return false;
+    wxGLCanvas* target = canvas ? canvas : mHidden;
+    if (!target || !mContext->SetCurrent(*target))
+        return false;
+    mCurrent = target;
+    return true;
+}
+
+bool W83DGLContext::EnsureCurrent() {
+    Probe();
+    if (!mContext)
+        return false;
+    return mCurrent ? true : MakeCurrent(nullptr);
+}
+
+void W83DGLContext::Forget(wxGLCanvas* canvas) {
+    if (mCurrent == canvas) {
+        mCurrent = nullptr;
+        if (mHidden)
+            MakeCurrent(nullptr);
+    }
+}
+
+// ---- textures ----
+
+W83DTextureManagerGL::~W83DTextureManagerGL() {
+    if (mCounts.empty() || !W83DGLContext::Get().EnsureCurrent())
+        return;
+    for (const auto& [name, count] : mCounts) {
+        const GLuint texture = name;
+        glDeleteTextures(1, &texture);
+    }
+}
+
+std::uint32_t W83DTextureManagerGL::UploadTexture(const W83DImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4u ||
+        !W83DGLContext::Get().EnsureCurrent())
+        return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (!texture)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (W83DGLContext::Get().Flags() & W83DGLContext::kAnisotropic)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, W83DGLContext::Get().MaxAnisotropy());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    mCounts[texture] = 1;
+    return texture;
+}
+
+std::uint32_t W83DTextureManagerGL::AddRefTexture(std::uint32_t handle) {
+    auto it = mCounts.find(handle);
+    return it == mCounts.end() ? 0 : ++it->second;
+}
+
+std::uint32_t W83DTextureManagerGL::ReleaseTextureHandle(std::uint32_t handle) {
+    auto it = mCounts.find(handle);
+    if (it == mCounts.end())
+        return 0;
+    if (--it->second > 0)
+        return it->second;
+    mCounts.erase(it);
+    if (W83DGLContext::Get().EnsureCurrent()) {
+        const GLuint texture = handle;
+        glDeleteTextures(1, &texture);
+    }
+    return 0;
+}
+
+void InstallOpenGLRenderSystem() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SetW83DDeviceAdapterGL([] { return std::make_unique<W83DAdapterGL>(); });
+    SetW83DTextureManagerFactoryGL([](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); });
+}

@@ -1,0 +1,88 @@
+#pragma once
+// What the OpenGL driver offers the process, found once: the pixel format every 3D canvas shares
+// (multisampling 8, 4, 2 or none; the depth and stencil sizes of the 3D settings), the extensions by
+// their names, and one shared rendering context made on a hidden canvas, so textures can be uploaded
+// before any 3D window is shown. Also the device adapter and texture manager of the render system,
+// installed into the device manager before its first use.
+
+#include "render/W83DDeviceManager.h"
+#include "render/W83DTextureManager.h"
+
+#include <map>
+#include <memory>
+
+class wxFrame;
+class wxGLAttributes;
+class wxGLCanvas;
+class wxGLContext;
+
+class W83DGLContext {
+public:
+    enum : std::uint32_t {
+        kAnisotropic = 0x1, kMultisample = 0x2, kPointParameters = 0x4, kShaders = 0x8, kCombiners = 0x10
+    };
+
+    static W83DGLContext& Get();
+    ~W83DGLContext();
+
+    // Tests switch probed features off (before the first use or before Reinitialize).
+    static void ForceOff(std::uint32_t features);
+    // Drops the context and probes again (a changed depth format reaches the pixel format).
+    void Reinitialize();
+
+    const wxGLAttributes& Attributes();
+    wxGLContext* Context();
+    // Makes the shared context current on a canvas (null: the hidden one); false when it cannot be.
+    bool MakeCurrent(wxGLCanvas* canvas);
+    // Makes it current on the hidden canvas unless a canvas holds it already.
+    bool EnsureCurrent();
+    // A canvas that goes away gives the context back to the hidden canvas.
+    void Forget(wxGLCanvas* canvas);
+
+    std::uint32_t Flags() { Probe(); return mFlags; }
+    int Samples() { Probe(); return mSamples; }
+    int DepthBits() { Probe(); return mDepth; }
+    float MaxAnisotropy() { Probe(); return mMaxAnisotropy; }
+
+private:
+    W83DGLContext() = default;
+    void Probe();
+    void Destroy();
+
+    bool mProbed = false;
+    std::uint32_t mFlags = 0;
+    int mSamples = 0;
+    int mDepth = 24, mStencil = 8;
+    float mMaxAnisotropy = 1;
+    std::unique_ptr<wxGLAttributes> mAttributes;
+    wxFrame* mHiddenFrame = nullptr;
+    wxGLCanvas* mHidden = nullptr;
+    wxGLContext* mContext = nullptr;
+    wxGLCanvas* mCurrent = nullptr;
+};
+
+// Depth and stencil bits of a depth-stencil format of the 3D settings.
+void DepthStencilBits(std::int32_t format, int& depth, int& stencil);
+
+// Textures of the shared context; references counted per texture name.
+class W83DTextureManagerGL final : public W83DTextureManager {
+public:
+    using W83DTextureManager::W83DTextureManager;
+    ~W83DTextureManagerGL() override;
+    std::uint32_t Count(std::uint32_t handle) const {
+        auto it = mCounts.find(handle);
+        return it == mCounts.end() ? 0 : it->second;
+    }
+
+protected:
+    std::uint32_t UploadTexture(const W83DImage& image) override;
+    std::uint32_t AddRefTexture(std::uint32_t handle) override;
+    std::uint32_t ReleaseTextureHandle(std::uint32_t handle) override;
+
+private:
+    std::map<std::uint32_t, std::uint32_t> mCounts;
+};
+
+// Puts the OpenGL adapter and texture managers into the program's device manager (once; before its
+// first use).
+void InstallOpenGLRenderSystem();

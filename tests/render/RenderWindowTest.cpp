@@ -1,0 +1,749 @@
+#include "render/RenderWindowDX.h"
+
+#include "app/W8GameStore.h"
+#include "platform/GamePath.h"
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W8Fixtures.h"
+#include "tests/render/RenderFixtures.h"
+#include "w8/geometry/W8Material.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct FakeSurface : W83DRenderSurface {
+    int w = 300, h = 200;
+    std::uint32_t now = 1000;
+    bool timer = false;
+    int captures = 0;
+    std::set<int> keys;
+    bool rightUpWaiting = false;
+    bool editAnswer = false;
+    float editTo = 0;
+    std::vector<unsigned> editTitles;
+    std::vector<W83DMenuEntry> lastMenu;
+    int menuChoice = 0;
+    std::wstring information;
+
+    void GetClientSize(int& width, int& height) const override {
+        width = w;
+        height = h;
+    }
+    void StartTimer(std::uint32_t) override { timer = true; }
+    void StopTimer() override { timer = false; }
+    std::uint32_t TickCount() const override { return now; }
+    void CaptureMouse() override { ++captures; }
+    void ReleaseMouse() override { --captures; }
+    bool TakeRightButtonUp() override { return std::exchange(rightUpWaiting, false); }
+    bool IsKeyDown(int key) const override { return keys.count(key) != 0; }
+    bool EditNumber(unsigned title, float& value, float, float) override {
+        editTitles.push_back(title);
+        if (editAnswer)
+            value = editTo;
+        return editAnswer;
+    }
+    bool PickColour(std::uint32_t&) override { return false; }
+    void ShowInformation(const std::wstring& text) override { information = text; }
+    int TrackMenu(const std::vector<W83DMenuEntry>& menu) override {
+        lastMenu = menu;
+        return menuChoice;
+    }
+};
+
+struct Call {
+    int code;
+    std::intptr_t argument;
+    int value;
+    bool operator==(const Call&) const = default;
+};
+
+struct WindowFixture {
+    W83DRecordingAdapter* adapter = nullptr;
+    std::unique_ptr<W83DDeviceManager> manager;
+    FakeSurface surface;
+    std::unique_ptr<CRenderWindowDX> window;
+    std::vector<Call> calls;
+    std::vector<W83DScaleRecord> scales;
+    std::vector<W83DMoveRecord> moves;
+
+    explicit WindowFixture(int w = 300, int h = 200, CW8GameStore* store = nullptr) {
+        auto made = std::make_unique<W83DRecordingAdapter>();
+        adapter = made.get();
+        manager = std::make_unique<W83DDeviceManager>(
+            std::move(made), [store](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(store); },
+            [](HRESULT3D, const std::wstring&) {});
+        window = std::make_unique<CRenderWindowDX>(surface, w, h, *manager);
+        window->SetCallback([this](int code, const void* argument, int value) {
+            if (code == 6)
+                moves.push_back(*static_cast<const W83DMoveRecord*>(argument));
+            if (code == 12)
+                scales.push_back(*static_cast<const W83DScaleRecord*>(argument));
+            const bool record = code == 6 || code == 9 || code == 12 || code == 4;
+            calls.push_back({code, record ? 0 : reinterpret_cast<std::intptr_t>(argument), value});
+        });
+    }
+    ~WindowFixture() {
+        window.reset();
+        EXPECT_EQ(manager->GetUserCount(), 0);
+    }
+    W83DRecordingDevice& Device() { return *adapter->lastDevice; }
+    W83DCountingTextureManager& Textures() { return static_cast<W83DCountingTextureManager&>(*window->textureManager); }
+    std::vector<std::string>& Log() { return *adapter->log; }
+    // Log lines since a mark that start with a prefix.
+    std::vector<std::string> Lines(const std::string& prefix, std::size_t from = 0) {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < Log().size(); ++i)
+            if (Log()[i].rfind(prefix, 0) == 0)
+                out.push_back(Log()[i]);
+        return out;
+    }
+    std::vector<int> Codes() const {
+        std::vector<int> out;
+        for (const Call& c : calls)
+            out.push_back(c.code);
+        return out;
+    }
+};
+
+// A mesh of triangles with the given face materials (0x102 vertices, the triangle of face f at x = f).
+W83DMesh TriangleMesh(const std::vector<std::uint16_t>& faceMaterials, vl::Vec3 offset = {}) {
+    W83DMesh mesh;
+    mesh.vertexFormat = std::int32_t(kFvfXyzTex);
+    mesh.faceMaterials = faceMaterials;
+    std::uint8_t* v = mesh.AllocVertices(std::int32_t(faceMaterials.size() * 3));
+    for (std::size_t f = 0; f < faceMaterials.size(); ++f) {
+        const float x = float(f);
+        const float corners[3][5] = {{x, 0, 0, 0, 0}, {x, 1, 0, 0, 1}, {x + 1, 0, 0, 1, 0}};
+        for (int c = 0; c < 3; ++c) {
+            float p[5];
+            std::memcpy(p, corners[c], sizeof p);
+            p[0] += offset.x;
+            p[1] += offset.y;
+            p[2] += offset.z;
+            std::memcpy(v + (f * 3 + std::size_t(c)) * 20, p, sizeof p);
+        }
+    }
+    mesh.vertexCount = std::int32_t(faceMaterials.size() * 3);
+    mesh.ComputeBounds();
+    mesh.position = offset;
+    return mesh;
+}
+
+std::vector<std::uint8_t> Text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+W8Material TexturedMaterial(const std::string& texture, float rate = 0, float opacity = 1) {
+    W8Material m;
+    m.SetText(W8Material::offTexture1, texture);
+    m.SetFloat(W8Material::offTexChangeFrequency, rate);
+    m.SetFloat(W8Material::offAlpha, opacity);
+    return m;
+}
+
+} // namespace
+
+TEST(RenderWindow, ConstructionSizeFlagsAndDefaults) {
+    const std::tuple<int, int, int, int> sizes[] = {{201, 200, 201, 201}, {202, 200, 202, 200}, {200, 201, 200, 200}};
+    for (auto [w, h, ew, eh] : sizes) {
+        WindowFixture f(w, h);
+        EXPECT_EQ(f.window->width, ew) << w << "x" << h;
+        EXPECT_EQ(f.window->height, eh) << w << "x" << h;
+    }
+    WindowFixture f;
+    EXPECT_EQ(f.window->flags, 0x1008u);
+    EXPECT_EQ(f.manager->GetUserCount(), 1);
+    EXPECT_FLOAT_EQ(f.window->backgroundRed, 0.3125f);
+    EXPECT_FLOAT_EQ(f.window->farDistance, 2000.0f);
+    f.window->ModifyFlags(0, 0x1008);
+    EXPECT_EQ(f.window->flags, 0u);
+    EXPECT_EQ(f.window->ModifyFlags(0x10, 0).flags, 0x10u);
+    // Only the layers with a list answer; the model kinds share one.
+    EXPECT_EQ(f.window->GetLayerItems(45), f.window->GetLayerItems(46));
+    EXPECT_EQ(f.window->GetLayerItems(44), f.window->GetLayerItems(45));
+    EXPECT_EQ(f.window->GetLayerItems(2), nullptr);
+    EXPECT_EQ(f.window->GetLayerItems(30), nullptr);
+    EXPECT_NE(f.window->GetSpriteList(30), nullptr);
+    EXPECT_EQ(f.window->GetItemPosition(1, 5), vl::Vec3{});
+}
+
+TEST(RenderWindow, AnimationClockCapsElapsedTime) {
+    WindowFixture f;
+    f.window->Render(); // without a timer nothing is measured
+    EXPECT_EQ(f.window->elapsed, 60u);
+    f.window->StartAnimationTimer();
+    EXPECT_FALSE(f.surface.timer) << "flag 0x40 is needed";
+    f.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
+    f.window->StartAnimationTimer();
+    ASSERT_TRUE(f.surface.timer);
+    const std::pair<std::uint32_t, std::uint32_t> frames[] = {{0, 0}, {25, 25}, {500, 60}, {60, 60}, {1, 1}};
+    for (auto [step, expected] : frames) {
+        f.surface.now += step;
+        f.window->OnAnimationTimer();
+        EXPECT_EQ(f.window->elapsed, expected) << step;
+    }
+    EXPECT_FALSE(f.window->animateNow);
+    f.window->ResetScene();
+    EXPECT_FALSE(f.surface.timer);
+    EXPECT_EQ(f.window->elapsed, 60u);
+    EXPECT_EQ(f.window->lastTick, 0u);
+}
+
+TEST(RenderWindow, CullingAndTransparentQueue) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    W83DRenderItem item;
+    item.radius = 10;
+    item.layer = 1;
+    struct Case {
+        vl::Vec3 centre;
+        bool culled;
+    } cases[] = {
+        {{0, 0, 2010}, false},  // exactly far + radius
+        {{0, 0, 2010.5f}, true}, // beyond
+        {{0, 0, -5}, false},    // behind, but the eye is inside
+        {{0, 0, -20}, true},    // behind and apart
+        {{0, 0, 20}, false},
+    };
+    for (const Case& c : cases) {
+        item.center = c.centre;
+        EXPECT_EQ(w.CullItem(item), c.culled) << c.centre.z;
+    }
+    item.layer = 24; // sky items are never culled
+    item.center = {0, 0, -5000};
+    EXPECT_FALSE(w.CullItem(item));
+    item.layer = 1;
+    w.culling = false;
+    EXPECT_FALSE(w.CullItem(item));
+
+    EXPECT_EQ(w.QueueCapacity(), 0);
+    for (int i = 0; i < 100; ++i)
+        w.QueueTransparentItem(&item);
+    EXPECT_EQ(w.QueueCapacity(), 100);
+    w.QueueTransparentItem(&item);
+    EXPECT_EQ(w.QueueCapacity(), 200);
+    f.window->DrawTransparentItems(false); // empties it, keeps the room
+    EXPECT_EQ(w.QueueCapacity(), 200);
+}
+
+TEST(RenderWindow, DeviceLossSkipsFramesAndResetRebuildsOnce) {
+    WindowFixture f;
+    std::vector<W8Material> materials(2);
+    f.window->SetItemMesh(TriangleMesh({1, 1}), materials, 1, -1);
+    ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    W83DRecordingDevice* first = &f.Device();
+    first->SetLost(true);
+    std::size_t mark = f.Log().size();
+    f.window->Render();
+    EXPECT_TRUE(f.Lines("BeginScene", mark).empty());
+    first->SetLost(false);
+    first->SetNeedsReset(true);
+    mark = f.Log().size();
+    f.window->Render();
+    EXPECT_EQ(f.Codes(), std::vector<int>{3});
+    EXPECT_EQ(f.Lines("CreateDevice(", mark).size(), 1u);
+    EXPECT_TRUE(f.window->GetLayerItems(1)->empty());
+    EXPECT_EQ(f.manager->GetUserCount(), 1);
+    EXPECT_EQ(f.Lines("BeginScene", mark).size(), 1u);
+    f.window->Render();
+    EXPECT_EQ(f.Codes(), std::vector<int>{3});
+}
+
+TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {
+    WindowFixture f;
+    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga", 10), TexturedMaterial("BLANK_A.TGA", 400),
+                                      TexturedMaterial("b.tga", 0, 0.5f)};
+    f.window->SetItemMesh(TriangleMesh({1, 1, 2, 1}), materials, 1, -1);
+    const W83DRenderItem& item = f.window->GetLayerItems(1)->at(0);
+    ASSERT_EQ(item.subsets.size(), 3u);
+    EXPECT_EQ(item.subsets[0].firstVertex, 0);
+    EXPECT_EQ(item.subsets[0].faceCount, 2);
+    EXPECT_EQ(item.subsets[1].firstVertex, 6);
+    EXPECT_EQ(item.subsets[2].faceCount, 1);
+    EXPECT_EQ(item.materials.size(), 2u);
+    EXPECT_EQ(item.textures.size(), 2u);
+    EXPECT_EQ(item.subsets[0].material, item.subsets[2].material);
+    EXPECT_EQ(item.textures[0].FrameTime(), 100u);
+    EXPECT_TRUE(item.textures[1].IsBlank());
+    EXPECT_EQ(item.textures[1].FrameTime(), 5u);
+    EXPECT_EQ(item.passes, W83DRenderItem::kPassOpaque);
+
+    // Material indices 0, 4 (beyond the list) and 1,600+ draw with the all-zero default material.
+    f.window->SetItemMesh(TriangleMesh({0, 4, 1700, 3}), materials, 1, -1);
+    const W83DRenderItem& other = f.window->GetLayerItems(1)->at(1);
+    ASSERT_EQ(other.subsets.size(), 2u);
+    EXPECT_EQ(other.subsets[0].faceCount, 3);
+    EXPECT_EQ(other.materials[std::size_t(other.subsets[0].material)].material, W83DMaterialColors{});
+    EXPECT_TRUE(other.textures[std::size_t(other.subsets[0].texture)].IsEmpty());
+    EXPECT_EQ(other.passes, W83DRenderItem::kPassOpaque | W83DRenderItem::kPassBlended);
+
+    // Insertion at count appends, beyond count does nothing.
+    f.window->InsertItemMesh(TriangleMesh({1}), materials, 1, 2);
+    f.window->InsertItemMesh(TriangleMesh({1}), materials, 1, 4);
+    EXPECT_EQ(f.window->GetLayerItems(1)->size(), 3u);
+    // An empty mesh shows the placeholder box of layer 47.
+    f.window->SetItemMesh(W83DMesh(), materials, 1, -1);
+    const W83DRenderItem& box = f.window->GetLayerItems(1)->back();
+    EXPECT_EQ(box.layer, 47);
+    EXPECT_GT(box.faceCount, 0);
+    // A mesh whose vertices do not match its faces stays empty.
+    W83DMesh broken = TriangleMesh({1, 1});
+    broken.vertexCount = 5;
+    f.window->SetItemMesh(broken, materials, 1, -1);
+    EXPECT_FALSE(f.window->GetLayerItems(1)->back().vertexBuffer);
+}
+
+TEST(RenderWindow, MaterialRules) {
+    WindowFixture f;
+    struct Case {
+        const char* what;
+        int slot;
+        float opacity, f1, f2, emissive;
+        float alpha;
+        std::uint8_t passes, translucent;
+    } cases[] = {
+        {"opaque", 1, 1, 0, 0, 0, 1, W83DRenderItem::kPassOpaque, 0},
+        {"slot 3 halves", 3, 0.8f, 0, 0, 0, 0.4f, W83DRenderItem::kPassBlended, 1},
+        {"zero opacity kept", 1, 0, 1, 1, 0, 0.9999f, W83DRenderItem::kPassBlended, 0},
+        {"zero opacity", 1, 0, 0.5f, 1, 0, 0, W83DRenderItem::kPassBlended, 0},
+        {"emissive", 1, 1, 0, 0, 0.6f, 1, W83DRenderItem::kPassOpaque, 1},
+    };
+    for (const Case& c : cases) {
+        W8Material m;
+        m.SetText(W8Material::offTexture1 + std::size_t(c.slot - 1) * 40, "x.tga");
+        m.SetFloat(W8Material::offAlpha, c.opacity);
+        m.SetFloat(W8Material::offF01, c.f1);
+        m.SetFloat(W8Material::offF02, c.f2);
+        m.SetFloat(W8Material::offShininess, c.emissive);
+        W83DRenderMaterial out;
+        EXPECT_EQ(f.window->BuildRenderMaterial(out, &m, 1), c.passes) << c.what;
+        EXPECT_FLOAT_EQ(out.material.diffuse.a, c.alpha) << c.what;
+        EXPECT_EQ(out.translucent, c.translucent) << c.what;
+        if (c.emissive > 0) {
+            EXPECT_FLOAT_EQ(out.material.emissive.r, c.emissive / 2) << c.what;
+        }
+    }
+    W8Material twoSided;
+    twoSided.Bytes()[W8Material::offFlags] = 1;
+    W83DRenderMaterial out;
+    f.window->BuildRenderMaterial(out, &twoSided, 1);
+    EXPECT_TRUE(out.IsTwoSided());
+    f.window->BuildRenderMaterial(out, &twoSided, 15);
+    EXPECT_FALSE(out.IsTwoSided());
+    EXPECT_EQ(f.window->BuildRenderMaterial(out, nullptr, 1), 0);
+}
+
+TEST(RenderWindow, AnimatedTextureListsFollowTheFlags) {
+    const std::string folder = fixtures::MakeTempFolder("render-window-ifl");
+    fixtures::WriteW8Game(folder);
+    fixtures::WriteFile(folder + "/levels/levels.slf",
+                        fixtures::BuildSlf({{"marsh\\stone.tga", fixtures::Tga(2, 2, 24, 10, 20, 30)},
+                                            {"marsh\\moss.tga", fixtures::Tga(1, 1, 24, 0, 200, 0)},
+                                            {"marsh\\water.ifl", Text("stone.tga\r\nmoss.tga\r\n")}}));
+    W8StoreSettings settings;
+    settings.gamePath = vl::PathText(std::filesystem::path(folder));
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    const std::wstring prefix = L"marsh\\";
+    const std::pair<std::uint32_t, int> cases[] = {{0x40 | 0x80, 2}, {0x40, 1}, {0, 1}};
+    for (auto [animation, frames] : cases) {
+        WindowFixture f(300, 200, &store);
+        f.window->ModifyFlags(animation, 0);
+        std::vector<W8Material> terrain{W8Material(), TexturedMaterial("WATER.IFL", 10)};
+        f.window->SetModelSource(terrain.data(), terrain.data() + terrain.size(), &prefix);
+        f.window->SetItemMesh(TriangleMesh({1}), {}, 15, -1);
+        const W83DRenderItem& item = f.window->GetLayerItems(15)->at(0);
+        ASSERT_EQ(item.textures.size(), 1u);
+        EXPECT_EQ(item.textures[0].FrameCount(), frames) << animation;
+        EXPECT_EQ(f.surface.timer, frames > 1) << animation;
+        // Rebuilding the item keeps the shared textures loaded.
+        const int uploads = f.Textures().Uploads();
+        f.window->SetItemMesh(TriangleMesh({1, 1}), {}, 15, 0);
+        EXPECT_EQ(f.Textures().Uploads(), uploads);
+        f.window->ResetScene();
+        EXPECT_EQ(f.Textures().LiveTextures(), 0u);
+    }
+}
+
+TEST(RenderWindow, RemovingItemsKeepsTheSelectionOnItsItems) {
+    WindowFixture f;
+    std::vector<W8Material> materials(2);
+    for (int i = 0; i < 4; ++i)
+        f.window->SetItemMesh(TriangleMesh({1}), materials, 17, -1);
+    f.window->SetSelection({1, 3}, 17, {});
+    f.window->secondaryItem = 3;
+    f.window->RemoveLayerItem(0, 17);
+    EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(f.window->secondaryItem, 2);
+    f.window->RemoveLayerItem(0, 17);
+    EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{1}));
+    f.window->SetSelection({0}, 17, {4});
+    f.window->RemoveLayerItem(0, 17);
+    EXPECT_EQ(f.window->selectedLayer, 0);
+    EXPECT_TRUE(f.window->selectedFaces.empty());
+    EXPECT_EQ(f.window->GetLayerItems(17)->size(), 1u);
+    f.window->RemoveLayerItem(5, 17); // outside the list
+    EXPECT_EQ(f.window->GetLayerItems(17)->size(), 1u);
+}
+
+TEST(RenderWindow, CameraKeysWheelAndModes) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    w.ModifyFlags(CRenderWindow::kFlagKeyboard, 0);
+    // Wheel: parts of a notch add up; 60 alone moves nothing.
+    const std::pair<int, float> wheels[] = {{60, 0}, {60, 5}, {-240, -5}, {-60, -5}, {180, 0}};
+    for (auto [delta, z] : wheels) {
+        w.OnMouseWheel(delta, false);
+        EXPECT_FLOAT_EQ(w.eye.z, z) << delta;
+    }
+    w.eye = {};
+    w.OnMouseWheel(120, true);
+    EXPECT_FLOAT_EQ(w.eye.z, 25);
+
+    // Held Up and Left move one step on each axis per key message.
+    w.eye = {};
+    f.surface.keys = {W83DKeys::kUp, W83DKeys::kLeft};
+    w.OnKeyDown(W83DKeys::kUp, true, false);
+    EXPECT_FLOAT_EQ(w.eye.z, 0.5f);
+    EXPECT_FLOAT_EQ(w.eye.x, -0.5f);
+    f.surface.keys = {'E', W83DKeys::kShift};
+    w.OnChar(L'E');
+    EXPECT_FLOAT_EQ(w.eye.y, 2.5f);
+    f.surface.keys.clear();
+
+    // 'P' cycles point -> wireframe -> solid -> point; 'T' 4 -> 5 -> 2 -> 4.
+    w.ModifyFlags(CRenderWindow::kFlagFillMode, 0);
+    std::vector<std::uint32_t> fills;
+    for (int i = 0; i < 4; ++i) {
+        w.OnChar(L'p');
+        fills.push_back(f.Device().RenderState(D3DRS_FILLMODE));
+    }
+    EXPECT_EQ(fills, (std::vector<std::uint32_t>{1, 2, 3, 1}));
+    std::vector<std::uint32_t> terrain;
+    for (int i = 0; i < 4; ++i) {
+        w.OnChar(L'T');
+        terrain.push_back(w.terrainColourOp);
+    }
+    EXPECT_EQ(terrain, (std::vector<std::uint32_t>{5, 2, 4, 5}));
+
+    // Scene rotation needs flag 0x4; upper case turns forward.
+    w.OnChar(L'X');
+    EXPECT_FLOAT_EQ(w.sceneRotation.x, 0);
+    w.ModifyFlags(CRenderWindow::kFlagRotateScene, 0);
+    w.OnChar(L'X');
+    w.OnChar(L'y');
+    EXPECT_FLOAT_EQ(w.sceneRotation.x, 2 * kPi / 100);
+    EXPECT_FLOAT_EQ(w.sceneRotation.y, -2 * kPi / 100);
+
+    // Toggles need their flags; 'B' works always.
+    w.OnChar(L'O');
+    EXPECT_FALSE(w.showOnlySelected);
+    w.OnChar(L'H');
+    EXPECT_TRUE(w.highlightSelected);
+    w.OnChar(L'b');
+    EXPECT_TRUE(w.selectBackFaces);
+    for (wchar_t c : {L'0', L'5', L'6'})
+        w.OnChar(c);
+    EXPECT_EQ(f.calls, (std::vector<Call>{{14, 0, 0}, {14, 5, 0}}));
+
+    // Camera speed: the dialog's value on OK, the old one on Cancel.
+    f.surface.editAnswer = true;
+    f.surface.editTo = 2;
+    w.OnChar(L'c');
+    EXPECT_FLOAT_EQ(w.cameraSpeed, 2);
+    f.surface.editAnswer = false;
+    w.RunMenuCommand(CRenderWindow::kCmdFarClip);
+    EXPECT_FLOAT_EQ(w.farDistance, 2000);
+    ASSERT_EQ(f.surface.editTitles.size(), 2u);
+    EXPECT_EQ(f.surface.editTitles, (std::vector<unsigned>{1253, 247}));
+}
+
+TEST(RenderWindow, CtrlKeypadAndNavigationCodes) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    w.ModifyFlags(CRenderWindow::kFlagKeyboard, 0);
+    struct Case {
+        bool down;
+        int key;
+        bool extended, ctrl;
+        std::vector<Call> expected;
+    } cases[] = {
+        {true, 0x26, false, true, {{15, 0x26, 1}}},  // keypad 8 with Num Lock off
+        {true, 0x26, true, true, {}},                 // the arrow block
+        {true, 0x24, true, true, {{16, 0x24, 1}}},   // Home of the navigation block
+        {true, 0x68, false, true, {{15, 0x68, 1}}},  // keypad 8 with Num Lock on
+        {false, 0x26, false, false, {{15, 0x26, 0}}}, // Ctrl released first
+        {false, 0x22, true, true, {{16, 0x22, 0}}},
+        {true, W83DKeys::kDelete, true, false, {{0, 0, 0}}},
+        {true, W83DKeys::kDelete, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        f.calls.clear();
+        if (c.down)
+            w.OnKeyDown(c.key, c.extended, c.ctrl);
+        else
+            w.OnKeyUp(c.key, c.extended, c.ctrl);
+        EXPECT_EQ(f.calls, c.expected) << c.key << " " << c.extended << " " << c.ctrl;
+    }
+}
+
+TEST(RenderWindow, FocusResetAndTurn) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    std::vector<W8Material> materials(2);
+    f.window->SetItemMesh(TriangleMesh({1}), materials, 1, -1);
+    W83DRenderItem& item = w.GetLayerItems(1)->at(0);
+    item.center = {1, 2, 3};
+    const std::tuple<float, bool, float> cases[] = {{0, false, 4.1f}, {2, true, 2 / 1.3f * 3 + 0.1f}, {2, false, 6.1f}};
+    for (auto [radius, fit, distance] : cases) {
+        item.radius = radius;
+        EXPECT_EQ(w.FocusOnItem(0, 1, fit), 1);
+        EXPECT_NEAR(w.eye.z, 3 - distance, 1e-4) << radius << fit;
+        EXPECT_FLOAT_EQ(w.eye.x, 1);
+    }
+    EXPECT_EQ(w.FocusOnItem(1, 1, false), 0);
+    EXPECT_EQ(w.FocusOnItem(0, 2, false), 0);
+    EXPECT_EQ(w.FocusSelection(false), 1); // nothing selected
+
+    // 'R' without flag 0x200 keeps the orientation and looks at the focus layer's item 0.
+    w.direction = vl::Vec3Normalize({1, 0, 1});
+    w.sceneRotation = {1, 1, 1};
+    w.focusLayer = 1;
+    w.OnChar(L'r');
+    EXPECT_EQ(w.sceneRotation, vl::Vec3{});
+    EXPECT_FLOAT_EQ(w.direction.x, std::sqrt(0.5f));
+    w.ModifyFlags(CRenderWindow::kFlagReset, 0);
+    w.focusLayer = 0;
+    w.eye = {5, 5, 5};
+    f.surface.keys = {W83DKeys::kShift};
+    w.OnChar(L'R');
+    EXPECT_EQ(w.direction, (vl::Vec3{0, 0, 1}));
+    EXPECT_EQ(w.eye, (vl::Vec3{5, 5, 5}));
+    f.surface.keys.clear();
+    w.OnChar(L'R');
+    EXPECT_EQ(w.eye, vl::Vec3{});
+
+    // A sky item turns the camera towards it, level, without moving it.
+    f.window->SetItemMesh(TriangleMesh({1}), materials, 25, -1);
+    w.GetLayerItems(25)->at(0).center = {10, 0, 0};
+    EXPECT_EQ(w.FocusOnItem(0, 25, false), 1);
+    EXPECT_NEAR(w.direction.x, 1, 1e-4);
+    EXPECT_NEAR(w.up.y, 1, 1e-4);
+    EXPECT_NEAR(w.right.z, -1, 1e-4);
+    EXPECT_EQ(w.eye, vl::Vec3{});
+
+    w.SetCameraOrientation({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
+    EXPECT_EQ(w.direction, (vl::Vec3{0, 0, 1}));
+}
+
+TEST(RenderWindow, SettingsMenuAndHelpFollowTheFlags) {
+    WindowFixture f;
+    auto commands = [](const std::vector<W83DMenuEntry>& menu) {
+        std::vector<int> out;
+        for (const W83DMenuEntry& e : menu)
+            out.push_back(e.command);
+        return out;
+    };
+    f.surface.menuChoice = CRenderWindow::kCmdHelp;
+    f.window->ShowSettingsMenu();
+    const std::vector<int> base{-1, -1, 33181, 0, 33112, 33136, 33153, 0, 33242, 0, 33114, 33240, 33118, 0, 33188, 33209, 0, 33193};
+    EXPECT_EQ(commands(f.surface.lastMenu), base);
+    EXPECT_EQ(f.surface.lastMenu[0].submenu[2].command, 33111);
+    EXPECT_EQ(f.surface.information.rfind(L"Mouse-click the 3D Window", 0), 0u);
+    EXPECT_NE(f.surface.information.find(L"'P'  -  Toggles polygon fill mode."), std::wstring::npos);
+    EXPECT_EQ(f.surface.information.find(L"Rotates Entity around axes"), std::wstring::npos);
+
+    f.window->ModifyFlags(0xF000 | 0x4, 0x8);
+    f.window->gizmos.mode = 3;
+    const auto menu = f.window->BuildSettingsMenu();
+    EXPECT_EQ(menu.size(), 19u);
+    EXPECT_EQ(menu[0].command, -1);
+    EXPECT_EQ(menu[0].text, L"Terrain Render Mode\tT");
+    EXPECT_EQ(menu[4].command, 33113);
+    EXPECT_TRUE(menu[9].submenu[2].checked);
+    EXPECT_NE(f.window->GetControlsHelpText().find(L"Rotates Entity around axes"), std::wstring::npos);
+}
+
+TEST(RenderWindow, CaptureAndSelectionRectangle) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    w.ModifyFlags(0x1 | 0x10, 0);
+    std::vector<W8Material> materials(2);
+    w.SetItemMesh(TriangleMesh({1, 1}), materials, 18, -1);
+    w.SetSelection({0}, 18, {});
+    // A drag of 10 right and 2 down ends as a single pick.
+    w.OnLButtonDown(100, 100);
+    EXPECT_TRUE(w.rectangleActive);
+    EXPECT_EQ(f.surface.captures, 1);
+    w.OnRButtonDown(100, 100); // a right drag shares the capture
+    w.OnRButtonUp();
+    EXPECT_EQ(f.surface.captures, 1);
+    w.OnMouseMove(110, 102);
+    w.OnLButtonUp(110, 102, false, false);
+    EXPECT_FALSE(w.rectangleActive);
+    EXPECT_EQ(f.surface.captures, 0);
+    // A right drag turns the camera by a third of a degree a pixel, right turning right.
+    w.OnRButtonDown(100, 100);
+    w.OnMouseMove(370, 100);
+    EXPECT_NEAR(w.direction.x, 1, 1e-4);
+    f.surface.rightUpWaiting = true;
+    w.Render(); // the frame gate finds the waiting release
+    EXPECT_FALSE(w.rightDrag);
+    EXPECT_EQ(f.surface.captures, 0);
+}
+
+TEST(RenderWindow, GizmoDragsReportToTheOwner) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    w.ModifyFlags(0x10 | 0x8000, 0);
+    std::vector<W8Material> materials(2);
+    w.SetItemMesh(TriangleMesh({1}), materials, 17, -1);
+    w.SetSelection({0}, 17, {});
+    w.eye = {0, 0, -10};
+    w.Render();
+    // Scale along x: 1 at the start distance, 2 at twice, negative beyond the centre.
+    w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0xFF);
+    w.gizmos.activeAxis = 0;
+    const int centre = 150;
+    const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
+    auto pixel = [&](float x) { return centre + int(std::lround(x * pixelsPerUnit)); };
+    w.OnMouseMove(pixel(1), 100);
+    w.BeginScaleDrag();
+    const std::pair<float, float> steps[] = {{2, 2}, {1, 1}, {-1, -1}};
+    for (auto [x, expected] : steps) {
+        w.OnMouseMove(pixel(x), 100);
+        ASSERT_FALSE(f.scales.empty());
+        EXPECT_NEAR(f.scales.back().scale.x, expected, 0.02) << x;
+        EXPECT_FLOAT_EQ(f.scales.back().scale.y, 1);
+    }
+    const std::size_t before = f.scales.size();
+    w.OnMouseMove(pixel(-1), 100); // the same point: no step
+    EXPECT_EQ(f.scales.size(), before);
+    w.OnLButtonUp(pixel(-1), 100, false, false);
+    // The uniform handle: 1.5 times the start scale after 50 pixels right.
+    w.gizmos.scaleValue = {2, 2, 2};
+    w.gizmos.activeAxis = 3;
+    w.OnMouseMove(100, 100);
+    w.BeginScaleDrag();
+    w.OnMouseMove(150, 100);
+    EXPECT_EQ(f.scales.back().scale, (vl::Vec3{3, 3, 3}));
+    w.OnLButtonUp(150, 100, false, false);
+
+    // Move along x: steps report the movement since the last step; a lost capture ends the drag.
+    w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+    w.gizmos.activeAxis = 0;
+    w.OnMouseMove(pixel(0), 100);
+    w.BeginMoveDrag();
+    w.OnMouseMove(pixel(1), 100);
+    w.OnMouseMove(pixel(3), 100);
+    ASSERT_EQ(f.moves.size(), 2u);
+    EXPECT_NEAR(f.moves[0].delta.x, 1, 0.02);
+    EXPECT_NEAR(f.moves[1].delta.x, 2, 0.02);
+    w.OnCaptureLost();
+    EXPECT_FALSE(w.moveDrag);
+    std::vector<int> codes;
+    for (int c : f.Codes())
+        if (c >= 5 && c <= 13)
+            codes.push_back(c);
+    EXPECT_EQ(codes, (std::vector<int>{11, 12, 12, 12, 13, 11, 12, 13, 5, 6, 6, 7}));
+    EXPECT_EQ(f.calls.back(), (Call{7, 17, 0}));
+
+    // Rotation about y: a quarter turn of the cursor's point on the plane.
+    w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kRotateWorld, 0xFF);
+    w.gizmos.activeAxis = 1;
+    w.eye = {0, 10, 0};
+    w.direction = {0, -1, 0};
+    w.up = {0, 0, 1};
+    w.right = {1, 0, 0};
+    w.Render();
+    f.calls.clear();
+    w.OnMouseMove(pixel(1), 100);
+    w.BeginRotateDrag();
+    w.OnMouseMove(centre, 100 - (pixel(1) - centre));
+    ASSERT_EQ(f.Codes(), (std::vector<int>{8, 9}));
+    w.EndRotateDrag();
+    EXPECT_EQ(f.Codes(), (std::vector<int>{8, 9, 10}));
+}
+
+TEST(RenderWindowDX, FrameSequence) {
+    WindowFixture f;
+    CRenderWindowDX& w = *f.window;
+    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga"), TexturedMaterial("blank_a.tga"),
+                                      TexturedMaterial("b.tga", 0, 0.5f)};
+    w.SetItemMesh(TriangleMesh({1, 2, 3}, {0, 0, 5}), materials, 1, -1);
+    w.SetItemMesh(TriangleMesh({1}, {0, 0, 5}), materials, 17, -1);
+    w.GetLayerItems(17)->at(0).frameCount = 0; // drawn by no pass
+    std::size_t mark = f.Log().size();
+    w.Render();
+    // Opaque face 0, then the blended face 2; the blank face 1 in neither pass.
+    EXPECT_EQ(f.Lines("DrawPrimitive", mark),
+              (std::vector<std::string>{"DrawPrimitive(4, 0, 1) = D3D_OK", "DrawPrimitive(4, 6, 1) = D3D_OK"}));
+    const auto lines = f.Lines("", mark);
+    EXPECT_EQ(lines.front(), "TestCooperativeLevel() = D3D_OK");
+    EXPECT_EQ(lines[1], "Clear(7, 0x506080, 1, 0)");
+    EXPECT_EQ(lines[2], "BeginScene() = D3D_OK");
+    EXPECT_EQ(lines[lines.size() - 2], "EndScene() = D3D_OK");
+    EXPECT_EQ(lines.back(), "Present()");
+
+    // The clip plane cuts away everything above the height + 0.01.
+    mark = f.Log().size();
+    w.SetClipPlane(3.0f, true, false);
+    EXPECT_EQ(f.Lines("", mark), (std::vector<std::string>{"SetClipPlane(0, 0 -1 0 3.01)",
+                                                           "SetRenderState(CLIPPLANEENABLE, 1)"}));
+
+    // Highlight: the polygon offset is a float -0.2, restored afterwards.
+    w.ModifyFlags(0x1000, 0);
+    w.highlightSelected = true;
+    w.SetSelection({0}, 1, {0});
+    mark = f.Log().size();
+    w.Render();
+    const std::uint32_t expectedBits = [] {
+        std::uint32_t b;
+        float v = CRenderWindowDX::kHighlightDepthBias;
+        std::memcpy(&b, &v, 4);
+        return b;
+    }();
+    EXPECT_EQ(f.Lines("SetRenderState(DEPTHBIAS", mark),
+              (std::vector<std::string>{"SetRenderState(DEPTHBIAS, " + std::to_string(expectedBits) + ")",
+                                        "SetRenderState(DEPTHBIAS, 0)"}));
+    EXPECT_EQ(f.Device().RenderState(D3DRS_DEPTHBIAS), 0u);
+    // Three vertex markers for the one selected face.
+    EXPECT_TRUE(w.vertexMarkers[2].vertexBuffer);
+    // A selected index at or above the item count is ignored.
+    w.SetSelection({5}, 1, {});
+    mark = f.Log().size();
+    w.Render();
+    EXPECT_TRUE(f.Lines("SetRenderState(DEPTHBIAS", mark).empty());
+}
+
+TEST(RenderWindowDX, FaceGroupsNeedExactlyOneModel) {
+    WindowFixture f;
+    CRenderWindowDX& w = *f.window;
+    w.ModifyFlags(CRenderWindow::kFlagFaceGroups, 0);
+    std::vector<W8Material> materials(2);
+    w.SetItemMesh(TriangleMesh({1}), materials, 44, -1);
+    W83DFaceGroup group;
+    group.faceCount = 1;
+    f.Device().CreateVertexBuffer(60, 0, kFvfXyzTex, D3DPOOL_DEFAULT, group.vertexBuffer.Out());
+    w.faceGroupsA.push_back(group);
+    w.SelectFaceGroupA(0);
+    std::size_t mark = f.Log().size();
+    w.Render();
+    EXPECT_EQ(f.Lines("SetRenderState(FILLMODE, 2)", mark).size(), 1u);
+    w.SetItemMesh(TriangleMesh({1}), materials, 45, -1);
+    mark = f.Log().size();
+    w.Render();
+    EXPECT_TRUE(f.Lines("SetRenderState(FILLMODE, 2)", mark).empty());
+    EXPECT_EQ(f.Lines("DrawPrimitive", mark).size(), 2u);
+}
