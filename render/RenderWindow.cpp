@@ -1246,7 +1246,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
                 e.SetModelFrame(item.currentFrame);
             e.CreateBuffer(*device);
             W8Material material;
-            std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleRecord::Material, W8Material::kSize);
+            std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleSystemLayout::kMaterial.offset, W8Material::kSize);
             BuildRenderMaterial(e.group.material, &material, layer);
             BuildTextureRef(e.group.texture, &material, layer);
         }

@@ -7,6 +7,7 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +22,6 @@ inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
 inline constexpr RecordField kFields[] = {kPosition, kAngle, kAxis};
 static_assert(RecordFieldsFit(kFields, kSize) && kAxis.End() == kSize);
 } // namespace W8PlacementLayout
-
-// A transform as the level records store it: shift, angle, axis, scale.
-namespace W8TransformLayout {
-inline constexpr std::size_t kSize = 40;
-inline constexpr RecordField kShift{"shift", 0, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kAngle{"angle", 12, 4, 1, RecordFieldKind::F32};
-inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kScale{"scale", 28, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kFields[] = {kShift, kAngle, kAxis, kScale};
-static_assert(RecordFieldsFit(kFields, kSize) && kScale.End() == kSize);
-} // namespace W8TransformLayout
 
 namespace w8rec {
 
