@@ -73,7 +73,7 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
     if (!in.ReadI32(block.count))
         return false;
     if (block.count < 0)
-        return in.Fail(vl::FormatW(L"The %s count %i is negative.", what, block.count));
+        return in.Fail(vl::FormatW(L"the %s count %i is negative", what, block.count));
     // Every record has at least two bytes, so the count can be checked before anything is kept.
     if (!in.CheckCount(std::uint64_t(block.count), 2, what))
         return false;
@@ -97,7 +97,8 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
             size = W8LocationTrigger::MeasureBlock(mImage.data() + at, mImage.size() - at, &why);
         }
         if (size == 0)
-            return in.Fail(vl::FormatW(L"Record %i of the %s at offset %u: %s.", i, what, unsigned(at), why));
+            return in.Fail(vl::FormatW(L"record %i of %i of the %s at byte %u: %s", i + 1, block.count, what,
+                                       unsigned(at), why));
         block.offsets.push_back(at - start);
         at += size;
     }
@@ -126,7 +127,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.ReadI32(mMeshCount) || !in.ReadI32(mRootMeshCount) || !in.ReadI16(mMaterialCount))
         return false;
     if (mMeshCount < 0 || mMaterialCount < 0)
-        return in.Fail(vl::FormatW(L"The header gives %i terrain meshes and %i materials.", mMeshCount,
+        return in.Fail(vl::FormatW(L"the header gives %i terrain meshes and %i materials", mMeshCount,
                                    int(mMaterialCount)));
     if (!in.CheckCount(std::uint64_t(mMaterialCount), W8Material::kSize, L"materials"))
         return false;
@@ -142,7 +143,9 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     std::int64_t vertexSum = 0;
     for (auto& mesh : mMeshes) {
         if (!mesh.SetFromBlock(in))
-            return in.Ok() ? in.Fail(L"A terrain mesh block is damaged.") : false;
+            return in.Ok() ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged",
+                                                 int(&mesh - mMeshes.data()) + 1, mMeshCount))
+                           : false;
         vertexSum += mesh.VertexCount();
     }
     skip(4);
@@ -151,7 +154,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.ReadI16(lightCount))
         return false;
     if (lightCount < 0)
-        return in.Fail(vl::FormatW(L"The light count %i is negative.", int(lightCount)));
+        return in.Fail(vl::FormatW(L"the light count %i is negative", int(lightCount)));
     if (!in.CheckCount(std::uint64_t(lightCount), W8LightLayout::kPartSize, L"lights"))
         return false;
     mLights.resize(std::size_t(lightCount));
@@ -186,9 +189,13 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     skip(4);
 
     if (!in.Ok() || in.Remaining() < kEnvironmentSize)
-        return in.Ok() ? in.Fail(L"The environment settings are cut short.") : false;
-    const std::size_t envSize =
-        kEnvironmentSize + ((in.Data()[in.Offset() + 21] & 0x02) ? kEnvironmentExtension : 0);
+        return in.Ok() ? in.Fail(vl::FormatW(L"the environment settings are cut short: %u of %u bytes",
+                                             unsigned(in.Remaining()), unsigned(kEnvironmentSize)))
+                       : false;
+    const RecordView environment(in.Data() + in.Offset(), kEnvironmentSize);
+    const bool extended =
+        environment.GetInt(W8PvlEnvironmentLayout::kFlags) & W8PvlEnvironmentLayout::kFlagExtension;
+    const std::size_t envSize = kEnvironmentSize + (extended ? kEnvironmentExtension : 0);
     if (const std::uint8_t* env = in.Take(envSize))
         mEnvironment.assign(env, env + envSize);
     if (const std::uint8_t* reserved = in.Take(kReservedSize))
@@ -207,8 +214,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.ReadI32(particles))
         return false;
     if (particles < 0 || !in.CheckCount(std::uint64_t(particles), kParticleSize, L"particle systems"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The particle system count %i is negative.", particles))
-                       : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the particle system count %i is negative", particles)) : false;
     mParticles.resize(std::size_t(particles));
     for (auto& p : mParticles)
         in.ReadBytes(p.data(), p.size());
@@ -222,7 +228,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.ReadI32(points))
         return false;
     if (points < 0 || !in.CheckCount(std::uint64_t(points), kNamedPointSize, L"named position points"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The named point count %i is negative.", points)) : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the named point count %i is negative", points)) : false;
     mNamedPoints.resize(std::size_t(points));
     for (auto& p : mNamedPoints)
         in.ReadBytes(p.data(), p.size());
@@ -232,7 +238,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.ReadF32(mAutomapCellSize) || !in.ReadI32(nodes))
         return false;
     if (nodes < 0 || !in.CheckCount(std::uint64_t(nodes), 4, L"automap nodes"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The automap node count %i is negative.", nodes)) : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the automap node count %i is negative", nodes)) : false;
     mAutomapNodes.resize(std::size_t(nodes));
     for (auto& n : mAutomapNodes)
         in.ReadI32(n);

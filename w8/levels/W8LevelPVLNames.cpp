@@ -120,7 +120,7 @@ std::int32_t CW8LevelPVL::FindLightByName(const std::string& name) const {
 std::int32_t CW8LevelPVL::FindCameraByName(const std::string& name) const {
     return FindNamed(mCameras.offsets.size(), name, [&](std::size_t i) {
         const std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[i];
-        return ReadFixedText(record + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+        return ReadFixedText(record + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     });
 }
 
@@ -191,7 +191,7 @@ bool CW8LevelPVL::MakeUniqueLightName(std::string& name) const {
 }
 
 bool CW8LevelPVL::MakeUniqueCameraName(std::string& name) const {
-    return MakeUnique(name, pvl::kCameraNameSize - 1,
+    return MakeUnique(name, W8PvlCameraLayout::kName.size - 1,
                       [&](const std::string& n) { return FindCameraByName(n); });
 }
 
