@@ -260,9 +260,10 @@ bool CW8LevelPVL::ReplaceTriggerReferences(const std::string& oldName, const std
     ForEachTrigger(true, true, [&](W8LocationTrigger& t, std::int32_t, bool) {
         if (t.GetKind() != kCommon || (type != -1 && t.GetType() != type))
             return true;
-        const std::pair<unsigned, std::size_t> fields[] = {{kPvlAffectedEntities, kAffectedEntities},
-                                                           {kPvlExpectedVariables, kExpectedVariables},
-                                                           {kPvlAffectedVariables, kAffectedVariables}};
+        const std::pair<unsigned, std::size_t> fields[] = {
+            {kPvlAffectedEntities, kAffectedEntities.offset},
+            {kPvlExpectedVariables, kExpectedVariables.offset},
+            {kPvlAffectedVariables, kAffectedVariables.offset}};
         for (const auto& [flag, offset] : fields) {
             if (!(lists & flag))
                 continue;
@@ -297,9 +298,9 @@ void CW8LevelPVL::RenameLevelCodeInTriggers(int newLevel) {
 
 void CW8LevelPVL::CollectVariableNames(PvlNameSet& names) const {
     ForEachTrigger(true, true, [&](const W8LocationTrigger& t, std::int32_t i, bool embedded) {
-        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables) == 0)
+        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables.offset) == 0)
             return true;
-        const PvlNameSet list = ReadList(t.Data() + kAffectedVariables);
+        const PvlNameSet list = ReadList(t.Data() + kAffectedVariables.offset);
         // A path-condition trigger of an object changes one variable per stop of the object.
         const std::int32_t stops = embedded && t.GetType() == 64 && std::size_t(i) < mObjectSegments.size()
                                        ? mObjectSegments[std::size_t(i)]
@@ -333,8 +334,8 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
     if (name.empty())
         return;
     auto visit = [&](const W8LocationTrigger& t, std::int32_t, bool) {
-        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers) != 0 &&
-            ReadList(t.Data() + kAffectedEntities).count(name))
+        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers.offset) != 0 &&
+            ReadList(t.Data() + kAffectedEntities.offset).count(name))
             names.insert(t.GetName());
         return true;
     };
