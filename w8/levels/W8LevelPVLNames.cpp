@@ -403,8 +403,8 @@ void CW8LevelPVL::GetParticleSystemNames(const std::set<std::int32_t>& indices,
 int CW8LevelPVL::FixNamedPoints() {
     int fixed = 0;
     for (NamedPointRecord& point : mNamedPoints)
-        if (point[0] != 1) {
-            point[0] = 1;
+        if (point[W8PvlNamedPointLayout::kValid.offset] != 1) {
+            point[W8PvlNamedPointLayout::kValid.offset] = 1;
             ++fixed;
         }
     if (fixed > 0)
