@@ -643,18 +643,18 @@ std::vector<std::uint8_t> W8LocationObject::BuildFileBytes() const {
 }
 
 bool W8LocationObject::ReadFileBytes(const std::vector<std::uint8_t>& bytes, std::wstring* error) {
-    if (bytes.size() < 4) {
-        if (error)
-            *error = L"The object file is too short.";
-        return false;
-    }
-    W8LocationObject read;
-    const std::size_t size = read.ParseCopy(bytes.data() + 4, bytes.size() - 4, false, error);
-    if (size == 0)
-        return false;
+    // An int32 version, the object block, the sunlit flag, the lock flag and the lock block when set.
     vl::ByteCursor cursor(bytes.data(), bytes.size(), L"object file");
-    cursor.Seek(4 + size);
-    std::uint32_t sunlit = 0, hasLock = 0;
+    std::uint32_t version = 0, sunlit = 0, hasLock = 0;
+    cursor.ReadU32(version);
+    W8LocationObject read;
+    vl::ByteCursor block;
+    std::wstring why;
+    const std::size_t size =
+        cursor.Ok() ? read.ParseCopy(cursor.Data() + cursor.Offset(), cursor.Remaining(), false, &why) : 0;
+    if (cursor.Ok() && size == 0)
+        cursor.Fail(why);
+    cursor.Sub(size, block);
     cursor.ReadU32(sunlit);
     cursor.ReadU32(hasLock);
     const std::uint8_t* lock = hasLock ? cursor.Take(kLockBlockSize) : nullptr;

@@ -256,7 +256,8 @@ TEST(W8LocationObjectTest, ObjectFileRoundTrip) {
     cut.resize(cut.size() - 1);
     std::wstring error;
     EXPECT_FALSE(o.ReadFileBytes(cut, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(L"object file: a block of 161 bytes at 0x"), std::wstring::npos)
+        << std::string(error.begin(), error.end());
     EXPECT_EQ(o.BuildFileBytes(), plain);
 }
 
