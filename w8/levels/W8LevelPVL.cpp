@@ -16,6 +16,14 @@ namespace {
 
 constexpr unsigned kIdFileCorrupted = 1121;
 constexpr std::int32_t kSeparator = -1;
+constexpr std::size_t kSeparatorSize = sizeof(kSeparator);
+constexpr std::size_t kWordSize = 4;
+// Behind the lights: three empty lists, each an int32 0 and a separator.
+constexpr int kEmptyLists = 3;
+// A mesh descriptor: tag byte, 12 axis bytes, a transform and an int32 point count; then 3 floats per point.
+constexpr std::size_t kDescriptorHeadSize = 1 + 12 + W8TransformLayout::kSize + 4;
+constexpr std::size_t kDescriptorPointSize = 12;
+static_assert(kDescriptorHeadSize == 57);
 
 enum RecordKind { kLightRecords, kObjectRecords, kCameraRecords, kTriggerRecords };
 
@@ -123,7 +131,8 @@ bool CW8LevelPVL::Parse() {
 }
 
 bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
-    auto skip = [&](std::size_t n) { return in.Skip(n); };
+    auto separator = [&] { return in.Skip(kSeparatorSize); };
+    auto word = [&] { return in.Skip(kWordSize); }; // an int32 the reader does not keep
     if (!in.ReadI32(mMeshCount) || !in.ReadI32(mRootMeshCount) || !in.ReadI16(mMaterialCount))
         return false;
     if (mMeshCount < 0 || mMaterialCount < 0)
@@ -134,7 +143,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     mMaterials.resize(std::size_t(mMaterialCount));
     for (auto& m : mMaterials)
         in.ReadBytes(m.Bytes().data(), W8Material::kSize);
-    skip(4);
+    separator();
 
     // A mesh block has at least its header and end marker.
     if (!in.Ok() || !in.CheckCount(std::uint64_t(mMeshCount), 32, L"terrain meshes"))
@@ -148,7 +157,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
                            : false;
         vertexSum += mesh.VertexCount();
     }
-    skip(4);
+    separator();
 
     std::int16_t lightCount = 0;
     if (!in.ReadI16(lightCount))
@@ -169,15 +178,16 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
             return in.Ok() ? in.Fail(vl::FormatW(L"light %i of %i is damaged", int(i + 1), int(lightCount)))
                            : false;
     }
-    skip(4);
-    skip(24);
+    separator();
+    for (int i = 0; i < kEmptyLists; ++i)
+        word() && separator();
 
     if (!in.Ok() || !WalkBlock(in, mObjects, kObjectRecords, L"dynamic objects"))
         return false;
-    skip(4);
+    separator();
     if (!in.Ok() || !WalkBlock(in, mHalos, kObjectRecords, L"halos"))
         return false;
-    skip(4);
+    separator();
     if (mHalos.count > 0) {
         const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
         mDummyHalo = pvl::SameName(
@@ -185,8 +195,8 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     }
     if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
         return false;
-    skip(4);
-    skip(4);
+    separator();
+    word();
 
     if (!in.Ok() || in.Remaining() < kEnvironmentSize)
         return in.Ok() ? in.Fail(vl::FormatW(L"the environment settings are cut short: %u of %u bytes",
@@ -200,14 +210,14 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         mEnvironment.assign(env, env + envSize);
     if (const std::uint8_t* reserved = in.Take(kReservedSize))
         mReserved.assign(reserved, reserved + kReservedSize);
-    skip(4);
+    separator();
 
     if (!in.Ok() || !WalkBlock(in, mTriggers, kTriggerRecords, L"triggers"))
         return false;
-    skip(4);
+    separator();
     in.ReadI32(mUnderwater);
-    skip(4);
-    skip(4);
+    word();
+    separator();
     in.ReadBytes(mReserved23.data(), mReserved23.size());
 
     std::int32_t particles = 0;
@@ -222,7 +232,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         mDummyParticle =
             pvl::SameName(ReadFixedText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
                           kDummyParticleName);
-    skip(4);
+    separator();
 
     std::int32_t points = 0;
     if (!in.ReadI32(points))
@@ -232,7 +242,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     mNamedPoints.resize(std::size_t(points));
     for (auto& p : mNamedPoints)
         in.ReadBytes(p.data(), p.size());
-    skip(4);
+    separator();
 
     std::int32_t nodes = 0;
     if (!in.ReadF32(mAutomapCellSize) || !in.ReadI32(nodes))
@@ -242,7 +252,7 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     mAutomapNodes.resize(std::size_t(nodes));
     for (auto& n : mAutomapNodes)
         in.ReadI32(n);
-    skip(4);
+    separator();
     if (!in.Ok())
         return false;
 
@@ -259,12 +269,14 @@ void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
     const std::uint64_t rest = in.Remaining();
     if (rest == 0)
         return;
-    const std::uint64_t expected = 12 * std::uint64_t(vertexSum) + 57 * std::uint64_t(mMeshes.size()) + 8;
+    // A separator, per mesh a descriptor (its head and a point per vertex), then the closing separator.
+    const std::uint64_t expected = kDescriptorPointSize * std::uint64_t(vertexSum) +
+                                   kDescriptorHeadSize * std::uint64_t(mMeshes.size()) + 2 * kSeparatorSize;
     if (rest != expected) {
         WarnCorrupted();
         return;
     }
-    in.Skip(4);
+    in.Skip(kSeparatorSize);
     // Read into copies first: a damaged descriptor, or one that does not belong to its mesh, leaves every
     // mesh to compute its own, as a mismatching remainder does.
     std::vector<W8LevelMeshDescriptor> read(mMeshes.size());
@@ -300,7 +312,7 @@ std::vector<std::uint8_t> CW8LevelPVL::BuildFileBytes() const {
     for (const auto& light : mLights)
         w.Bytes(light.Data(), light.Size());
     sep();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kEmptyLists; ++i) {
         w.U32(0);
         sep();
     }
