@@ -7,6 +7,7 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8ModelLayouts.h"
 
 #include <cstddef>
@@ -35,17 +36,9 @@ inline void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
     vl::StoreF32(p + 8, v.z);
 }
 
-// Vector number `vector` of a float field that holds three floats per vector; zero outside the record.
-inline vl::Vec3 GetVec3(const RecordView& view, const RecordField& field, int vector = 0) {
-    return {view.GetFloat(field, 3 * vector), view.GetFloat(field, 3 * vector + 1),
-            view.GetFloat(field, 3 * vector + 2)};
-}
-
-inline void SetVec3(RecordView& view, const RecordField& field, vl::Vec3 v, int vector = 0) {
-    view.SetFloat(field, v.x, 3 * vector);
-    view.SetFloat(field, v.y, 3 * vector + 1);
-    view.SetFloat(field, v.z, 3 * vector + 2);
-}
+// Three floats of a field from element `first` on; zero outside the record.
+using w8model::GetVec3;
+using w8model::SetVec3;
 
 inline W8Placement LoadPlacement(const std::uint8_t* p) {
     namespace L = W8PlacementLayout;
@@ -65,25 +58,8 @@ inline void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
     SetVec3(view, L::kAxis, placement.vRAxis);
 }
 
-inline W8Transform LoadTransform(const std::uint8_t* p) {
-    namespace L = W8TransformLayout;
-    const RecordView view(p, L::kSize);
-    W8Transform t;
-    t.vShift = GetVec3(view, L::kShift);
-    t.fRAngle = view.GetFloat(L::kAngle);
-    t.vRAxis = GetVec3(view, L::kAxis);
-    t.vScale = GetVec3(view, L::kScale);
-    return t;
-}
-
-inline void StoreTransform(std::uint8_t* p, const W8Transform& t) {
-    namespace L = W8TransformLayout;
-    RecordView view(p, L::kSize);
-    SetVec3(view, L::kShift, t.vShift);
-    view.SetFloat(L::kAngle, t.fRAngle);
-    SetVec3(view, L::kAxis, t.vRAxis);
-    SetVec3(view, L::kScale, t.vScale);
-}
+using w8model::LoadTransform;
+using w8model::StoreTransform;
 
 // A position as the editor shows it: the stored y and z swap places, four decimals.
 std::wstring FormatVec(vl::Vec3 v);
