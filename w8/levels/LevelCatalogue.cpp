@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
-#include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
 
 #include <filesystem>
