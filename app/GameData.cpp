@@ -25,6 +25,8 @@ const unsigned kIdsNoChangesToSave = 176;
 const unsigned kIdsGamePathNotDefined = 925;
 const unsigned kIdsNotInGameFolder = 1455;
 const unsigned kIdsNoGameFound = 10101;
+const unsigned kIdsGameFilesUnusable = 10102;
+const unsigned kIdsGameDamaged = 10103;
 const unsigned kIdsAskSaveAtExit = 10104;
 const unsigned kIdsAskSaveNow = 10105;
 const unsigned kIdsWindowTitle = 57355;
@@ -124,8 +126,10 @@ bool CGameData::Initialize() {
     if (!DetectGame()) {
         if (!RunSettingsDialog() || !DetectGame()) {
             // Without a recognised game there is nothing to edit; say so rather than ending in silence.
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNoGameFound), mGamePath.c_str()),
-                               vl::kMbIconError);
+            // A game whose files are damaged is not "no game": the messages before said what is wrong.
+            vl::ShowMessageBox(
+                vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound), mGamePath.c_str()),
+                vl::kMbIconError);
             return false;
         }
     }
@@ -148,6 +152,7 @@ bool CGameData::Initialize() {
 
 void CGameData::ResetGame() {
     mGameDetected = false;
+    mGameDamaged = false;
     mGameKind = GameKind::W7Dos;
     mScenario.Clear();
     mPaletteCount = 0;
@@ -196,6 +201,12 @@ bool CGameData::DetectGame() {
         mGameKind = GameKind::W8;
         if (!OpenW8Files()) {
             mGameKind = GameKind::W7Dos;
+            // An archive that is there but cannot be indexed is a damaged game, not a missing one.
+            mGameDamaged = IsRegularFile(MakeGamePath(L"\\data\\data.slf"));
+            if (mGameDamaged)
+                vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(),
+                                               L"data\\data.slf cannot be read as an archive."),
+                                   vl::kMbIconError);
             return false;
         }
         mGameDetected = true;
@@ -204,6 +215,7 @@ bool CGameData::DetectGame() {
     // A scenario that cannot be read or whose headers do not fit it is not a game to edit.
     if (!LoadW6W7Scenario(scenarioName)) {
         mGameKind = GameKind::W7Dos;
+        mGameDamaged = true;
         return false;
     }
     mGameDetected = true;

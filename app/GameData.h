@@ -166,6 +166,8 @@ public:
 
     GameKind GetGameKind() const { return mGameKind; }
     bool IsGameDetected() const { return mGameDetected; }
+    // True after a DetectGame that found a game's files but could not read them.
+    bool IsGameDamaged() const { return mGameDamaged; }
     bool IsW6() const { return mGameKind == GameKind::W6; }
     bool IsW7Gold() const { return mGameKind == GameKind::W7Gold; }
     bool IsW8() const { return mGameKind == GameKind::W8; }
@@ -354,6 +356,7 @@ private:
     bool mInitialized = false;
     bool mRestartRequested = false;
     bool mGameDetected = false;
+    bool mGameDamaged = false;
     GameKind mGameKind = GameKind::W7Dos;
     std::wstring mGoldExeName = L"\\wizard.exe";
     int mSpellCount = 0;

@@ -1,5 +1,6 @@
 #include "app/W7ScenarioContainer.h"
 
+#include "app/RecordLayout.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -17,6 +18,28 @@ constexpr std::size_t kW7BattleMasksOffset = 844;
 constexpr std::size_t kW7BattleMaskStride = 256;
 constexpr std::size_t kW7AppearPlacesOffset = 9384;
 constexpr int kCountLimit = std::numeric_limits<std::int16_t>::max();
+
+// master.hdr: the record size of each table, then the record counts, both indexed by table number - 1.
+namespace MasterHeaderLayout {
+inline constexpr std::size_t kSize = CW7ScenarioContainer::kMasterHeaderMinSize;
+inline constexpr RecordField kRecordSizes{"recordSizes", 0, 2, 10, RecordFieldKind::I16};
+inline constexpr RecordField kCounts{"counts", 20, 2, 9, RecordFieldKind::I16};
+inline constexpr RecordField kFields[] = {kRecordSizes, kCounts};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace MasterHeaderLayout
+
+// disk.hdr: the offset of each table in the scenario file, indexed by table number.
+namespace DiskHeaderLayout {
+inline constexpr std::size_t kSize = CW7ScenarioContainer::kDiskHeaderSize;
+inline constexpr RecordField kOffsets{"offsets", 0, 4, CW7ScenarioContainer::kDiskEntryCount,
+                                      RecordFieldKind::U32};
+inline constexpr RecordField kFields[] = {kOffsets};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace DiskHeaderLayout
+
+int MasterIndex(W7Table table) {
+    return int(table) - 1;
+}
 
 } // namespace
 
@@ -77,19 +100,21 @@ bool CW7ScenarioContainer::IsTableInScenario(W7Table table) const {
 }
 
 int CW7ScenarioContainer::SizeWord(W7Table table) const {
-    return std::int16_t(vl::LoadU16(mMaster.data() + 2 * (int(table) - 1)));
+    return int(RecordView(mMaster.data(), mMaster.size())
+                   .GetInt(MasterHeaderLayout::kRecordSizes, MasterIndex(table)));
 }
 
 int CW7ScenarioContainer::CountWord(W7Table table) const {
     if (table == W7Table::MapsB)
         table = W7Table::MapsA;
-    return std::int16_t(vl::LoadU16(mMaster.data() + 20 + 2 * (int(table) - 1)));
+    return int(
+        RecordView(mMaster.data(), mMaster.size()).GetInt(MasterHeaderLayout::kCounts, MasterIndex(table)));
 }
 
 std::uint32_t CW7ScenarioContainer::GetTableOffset(int entry) const {
     if (!mLoaded || entry < 0 || entry >= kDiskEntryCount)
         return 0;
-    return vl::LoadU32(mDisk.data() + 4 * entry);
+    return std::uint32_t(RecordView(mDisk.data(), mDisk.size()).GetInt(DiskHeaderLayout::kOffsets, entry));
 }
 
 bool CW7ScenarioContainer::CheckTables(std::wstring& error) const {
@@ -111,7 +136,8 @@ bool CW7ScenarioContainer::CheckTables(std::wstring& error) const {
         }
         if (!IsTableInScenario(table))
             continue;
-        std::uint64_t offset = vl::LoadU32(mDisk.data() + 4 * int(table));
+        std::uint64_t offset = std::uint64_t(
+            RecordView(mDisk.data(), mDisk.size()).GetInt(DiskHeaderLayout::kOffsets, int(table)));
         std::uint64_t end = offset + std::uint64_t(size) * std::uint64_t(count);
         if (end > mScenario.size()) {
             error =
@@ -302,11 +328,11 @@ int CW7ScenarioContainer::Append(W7Table table, AppendFailure* failure) {
 
     std::size_t at = GetTableOffset(int(table)) + size * std::size_t(count);
     mScenario.insert(mScenario.begin() + std::ptrdiff_t(at), size, 0);
-    vl::StoreU16(mMaster.data() + 20 + 2 * (int(table) - 1), std::uint16_t(count + 1));
-    for (int entry = int(table) + 1; entry < kDiskEntryCount; ++entry) {
-        std::uint8_t* p = mDisk.data() + 4 * entry;
-        vl::StoreU32(p, vl::LoadU32(p) + std::uint32_t(size));
-    }
+    RecordView(mMaster.data(), mMaster.size())
+        .SetInt(MasterHeaderLayout::kCounts, count + 1, MasterIndex(table));
+    RecordView disk(mDisk.data(), mDisk.size());
+    for (int entry = int(table) + 1; entry < kDiskEntryCount; ++entry)
+        disk.SetInt(DiskHeaderLayout::kOffsets, std::int64_t(GetTableOffset(entry) + size), entry);
     if (failure)
         *failure = AppendFailure::None;
     return count;

@@ -117,15 +117,19 @@ bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
         error = cursor.Error();
         return false;
     }
-    // The count was checked against the bytes left, so every entry is there.
+    // The count was checked against the bytes left, so every entry is there. An entry: the code of its
+    // first text, the offset of its texts, the further byte and the block (a word in the gold edition).
     entries.resize(count);
-    const std::uint8_t* at = bytes.data() + 2;
     for (W7MessageHeaderEntry& entry : entries) {
-        entry.first = vl::LoadU16(at);
-        entry.offset = vl::LoadU16(at + 2);
-        entry.further = at[4];
-        entry.block = gold ? vl::LoadU16(at + 5) : at[5];
-        at += gold ? 7 : 6;
+        vl::ByteCursor one;
+        cursor.Sub(gold ? 7 : 6, one);
+        std::uint16_t block = 0;
+        std::uint8_t shortBlock = 0;
+        one.ReadU16(entry.first);
+        one.ReadU16(entry.offset);
+        one.ReadU8(entry.further);
+        if (gold ? one.ReadU16(block) : one.ReadU8(shortBlock))
+            entry.block = gold ? block : shortBlock;
     }
     return true;
 }

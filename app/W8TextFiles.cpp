@@ -194,7 +194,11 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             L"The description list is %i bytes long, shorter than the 13 bytes of an empty one.", int(size));
         return false;
     }
-    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    // The list ends with the offset table, its count and four more bytes.
+    vl::ByteCursor tail(data, size, L"description list");
+    std::int32_t count = 0;
+    tail.Seek(size - 8);
+    tail.ReadI32(count);
     std::size_t tableRoom = size - 8 - 5;
     if (count < 0 || std::uint64_t(count) * 4 > tableRoom) {
         error = vl::FormatW(L"The description list claims %i entries, but only %i bytes hold their offsets.",
@@ -262,7 +266,10 @@ bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<
                             int(size));
         return false;
     }
-    std::int32_t count = std::int32_t(vl::LoadU32(data + size - 8));
+    vl::ByteCursor tail(data, size, L"message file");
+    std::int32_t count = 0;
+    tail.Seek(size - 8);
+    tail.ReadI32(count);
     vl::ByteCursor cursor(data, size - 8, L"message file");
     if (count < 0 || !cursor.Seek(5) || !cursor.CheckCount(std::uint64_t(count), 12, L"messages")) {
         error = vl::FormatW(L"The message file claims %i messages, more than its %i bytes can hold.", count,

@@ -26,9 +26,26 @@ std::uint32_t ColourByte(float f) {
 } // namespace
 
 CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
-    : CRenderWindow(s, w, h, false), mManager(manager) {
+    : CRenderWindowDX(s, w, h, manager, false) {}
+
+CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager, bool gl)
+    : CRenderWindow(s, w, h, gl), mManager(manager) {
     CreateDevice();
     ResetCamera(true, false);
+}
+
+CRenderWindowGL::CRenderWindowGL(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
+    : CRenderWindowDX(s, w, h, manager, true) {
+    renderSystem = 1;
+}
+
+void CRenderWindowGL::UpdateView() {
+    CRenderWindowDX::UpdateView();
+    worldMatrix = vl::MatrixScaling(1, 1, -1) * worldMatrix;
+}
+
+vl::Matrix CRenderWindowGL::GizmoWorldMatrix() const {
+    return BuildGizmoMatrix() * vl::MatrixScaling(1, 1, -1);
 }
 
 CRenderWindowDX::~CRenderWindowDX() {
@@ -599,7 +616,7 @@ void CRenderWindowDX::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
 
 void CRenderWindowDX::SetGizmoLighting(bool on) {
     if (on) {
-        device->SetTransform(D3DTS_WORLD, BuildGizmoMatrix());
+        device->SetTransform(D3DTS_WORLD, GizmoWorldMatrix());
         BeginOpaquePass();
         device->SetRenderState(D3DRS_ZENABLE, 1);
         device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);

@@ -41,8 +41,12 @@ public:
     W83DRef<W83DVertexBuffer> rectangleBuffer;
 
 protected:
+    // openGL: vertex buffers hold the OpenGL layout (z mirrored, colour vertices of three floats).
+    CRenderWindowDX(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager, bool openGL);
     void UpdateView() override;
     void UpdateProjection() override;
+    // The world transform of the gizmo item.
+    virtual vl::Matrix GizmoWorldMatrix() const { return BuildGizmoMatrix(); }
 
 private:
     void BeginOpaquePass();
@@ -56,4 +60,16 @@ private:
 
     W83DDeviceManager& mManager;
     std::uint32_t mSavedSpriteAlphaOp = 0;
+};
+
+// The render window of render system 1: its items hold the OpenGL layout (z mirrored, colour vertices
+// of three floats), and the world transform mirrors z back, so it draws the same picture through the
+// same device layer.
+class CRenderWindowGL : public CRenderWindowDX {
+public:
+    CRenderWindowGL(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager);
+
+protected:
+    void UpdateView() override;
+    vl::Matrix GizmoWorldMatrix() const override;
 };

@@ -50,3 +50,20 @@ public:
     // Shows the menu at the cursor; the chosen command, 0 when dismissed.
     virtual int TrackMenu(const std::vector<W83DMenuEntry>& menu) = 0;
 };
+
+// A surface that shows nothing and answers every question with "no": what a window draws on after its
+// window went away, and a base for surfaces without a screen.
+class W83DInertSurface : public W83DRenderSurface {
+public:
+    void GetClientSize(int& width, int& height) const override { width = height = 0; }
+    void StartTimer(std::uint32_t) override {}
+    void StopTimer() override {}
+    std::uint32_t TickCount() const override { return 0; }
+    void CaptureMouse() override {}
+    void ReleaseMouse() override {}
+    bool IsKeyDown(int) const override { return false; }
+    bool EditNumber(unsigned, float&, float, float) override { return false; }
+    bool PickColour(std::uint32_t&) override { return false; }
+    void ShowInformation(const std::wstring&) override {}
+    int TrackMenu(const std::vector<W83DMenuEntry>&) override { return 0; }
+};

@@ -455,7 +455,12 @@ HRESULT3D OpenGLDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t start
         glDisableClientState(GL_NORMAL_ARRAY);
         glNormal3f(0, 0, -1);
     }
-    if (colours) {
+    if (colours && stride >= offset + 12 + 8) {
+        // The OpenGL layout of coloured vertices: three float channels.
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(3, GL_FLOAT, GLsizei(stride), base + offset);
+        offset += 12;
+    } else if (colours) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), base + offset);
         offset += 4;

@@ -310,9 +310,13 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
     if (wxSizer* sizer = placeholder->GetContainingSizer())
         sizer->Replace(placeholder, canvas);
     placeholder->Destroy();
-    // Both render systems draw through the device layer over OpenGL.
+    // Both render systems draw through the device layer over OpenGL; 0 with the Direct3D layout of the
+    // vertex buffers, any other value with the OpenGL one.
     const int system = GetW83DSettings().renderSystem;
-    auto* window = new CRenderWindowDX(*canvas, width, height, GetW83DDeviceManagerGL());
+    CRenderWindow* window = system == 0
+                                ? static_cast<CRenderWindow*>(new CRenderWindowDX(*canvas, width, height,
+                                                                                   GetW83DDeviceManagerGL()))
+                                : new CRenderWindowGL(*canvas, width, height, GetW83DDeviceManagerGL());
     window->renderSystem = system;
     canvas->Attach(window);
     return window;

@@ -65,7 +65,7 @@ private:
 void DepthStencilBits(std::int32_t format, int& depth, int& stencil);
 
 // Textures of the shared context; references counted per texture name.
-class W83DTextureManagerGL final : public W83DTextureManager {
+class W83DTextureManagerGL : public W83DTextureManager {
 public:
     using W83DTextureManager::W83DTextureManager;
     ~W83DTextureManagerGL() override;

@@ -219,6 +219,14 @@ TEST(GameData, AFolderWithoutAUsableGameIsReported) {
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         EXPECT_FALSE(data.Initialize()) << c.name;
         EXPECT_TRUE(messages.Saw(c.message)) << c.name;
+        // A game that is there but damaged ends with that, not with "no game".
+        ASSERT_FALSE(messages.texts.empty()) << c.name;
+        const bool damaged = std::string(c.name) != "empty folder";
+        EXPECT_NE(messages.texts.back().find(damaged ? L"cannot be opened because its files are damaged"
+                                                     : L"No Durereda game was found"),
+                  std::wstring::npos)
+            << c.name;
+        EXPECT_EQ(data.IsGameDamaged(), damaged) << c.name;
         EXPECT_FALSE(data.IsInitialized());
         EXPECT_EQ(data.GetItem(0), nullptr);
     }

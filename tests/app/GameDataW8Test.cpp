@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -128,7 +130,7 @@ TEST_F(GameDataW8Test, TheDemoGameIsRecognisedAsW8AndLoads) {
     EXPECT_EQ(d.GetW8SpellDescriptions().size(), 3u);
 }
 
-TEST_F(GameDataW8Test, AFolderWhoseMainArchiveCannotBeIndexedIsNoGame) {
+TEST_F(GameDataW8Test, AFolderWhoseMainArchiveIsMissingOrDamagedIsNotOpened) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> archive; // empty: no archive at all
@@ -149,7 +151,16 @@ TEST_F(GameDataW8Test, AFolderWhoseMainArchiveCannotBeIndexedIsNoGame) {
         EXPECT_EQ(data.GetW8Store(), nullptr) << c.name;
         EXPECT_EQ(data.GetItem(0), nullptr) << c.name;
         ASSERT_FALSE(messages.texts.empty()) << c.name;
-        EXPECT_NE(messages.texts.back().find(L"No Durereda game was found"), std::wstring::npos) << c.name;
+        // An archive that is there but cannot be read is a damaged game, and the messages say which file.
+        const bool damaged = !c.archive.empty();
+        EXPECT_NE(messages.texts.back().find(damaged ? L"cannot be opened because its files are damaged"
+                                                     : L"No Durereda game was found"),
+                  std::wstring::npos)
+            << c.name;
+        const bool named = std::any_of(messages.texts.begin(), messages.texts.end(), [](const std::wstring& text) {
+            return text.find(L"data\\data.slf cannot be read as an archive") != std::wstring::npos;
+        });
+        EXPECT_EQ(named, damaged) << c.name;
     }
 }
 

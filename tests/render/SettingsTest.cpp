@@ -1,4 +1,5 @@
 #include "render/W83DSettings.h"
+#include "render/W83DSettingsForm.h"
 
 #include "ui/RegistryBinary.h"
 
@@ -21,6 +22,12 @@ std::vector<std::uint8_t> Stored(std::int32_t vp, std::int32_t depth, std::int32
         s.reserved[i] = std::uint8_t(i + 1);
     const auto bytes = s.ToBytes();
     return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> ReadStored() {
+    std::vector<std::uint8_t> stored(W83DSettings::kSize);
+    EXPECT_TRUE(ReadRegBinary(L"VL3DDeviceManager\\", L"Settings", stored.data(), stored.size()));
+    return stored;
 }
 
 W83DSettings LoadFrom(const std::vector<std::uint8_t>& bytes) {
@@ -75,4 +82,55 @@ TEST(W83DSettings, ReservedBytesSurviveSaves) {
     std::memcpy(&vp, stored.data(), 4);
     EXPECT_EQ(vp, 128);
     GetW83DSettings() = W83DSettings();
+}
+
+TEST(W83DSettingsForm, SaveNeedsNoDeviceAndAPassingTest) {
+    SetW83DSettings(128, 77, 0, 0.1f, 0.2f, 0.3f, 0.75f);
+    int users = 0;
+    bool testPasses = true;
+    std::vector<std::int32_t> testedDepths;
+    W83DSettingsForm form([&] { return users; },
+                          [&] {
+                              testedDepths.push_back(GetW83DSettings().depthFormat);
+                              return testPasses;
+                          });
+    form.Open();
+    EXPECT_EQ(form.vertexProcessing, 128);
+    EXPECT_EQ(GetW83DDepthFormats()[std::size_t(form.depthIndex)].format, 77);
+    EXPECT_EQ(GetW83DDepthFormats().size(), 9u) << "only depth formats are offered";
+
+    // A window is open: nothing changes.
+    users = 1;
+    form.depthIndex = 0;
+    EXPECT_EQ(form.Save(), W83DSettingsForm::kRefused);
+    EXPECT_TRUE(testedDepths.empty());
+    EXPECT_EQ(GetW83DSettings().depthFormat, 77);
+
+    // A failed device test keeps the stored settings; the test saw the new ones.
+    users = 0;
+    testPasses = false;
+    form.renderSystem = 1;
+    EXPECT_EQ(form.Save(), W83DSettingsForm::kFailed);
+    EXPECT_EQ(testedDepths, std::vector<std::int32_t>{70});
+    EXPECT_EQ(GetW83DSettings().depthFormat, 77);
+    EXPECT_EQ(GetW83DSettings().renderSystem, 0);
+    EXPECT_EQ(LoadFrom(ReadStored()).depthFormat, 77);
+
+    // No choice in the lists keeps the stored values; the colour's alpha stays.
+    testPasses = true;
+    form.depthIndex = -1;
+    form.vertexProcessing = 0;
+    form.red = 1;
+    EXPECT_EQ(form.Save(), W83DSettingsForm::kSaved);
+    const W83DSettings saved = LoadFrom(ReadStored());
+    EXPECT_EQ(saved.depthFormat, 77);
+    EXPECT_EQ(saved.vertexProcessing, 128);
+    EXPECT_EQ(saved.renderSystem, 1);
+    EXPECT_FLOAT_EQ(saved.red, 1);
+    EXPECT_FLOAT_EQ(saved.alpha, 0.75f);
+
+    // Cancel puts back what the dialog opened with.
+    form.Cancel();
+    EXPECT_EQ(LoadFrom(ReadStored()).renderSystem, 0);
+    EXPECT_FLOAT_EQ(GetW83DSettings().red, 0.1f);
 }

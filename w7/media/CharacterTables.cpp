@@ -3,10 +3,12 @@
 #include "app/GameConstants.h"
 #include "app/StringTable.h"
 #include "app/W7TextStore.h"
+#include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "w7/media/TextCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -201,17 +203,25 @@ bool IsLanguageGlyphCode(std::uint8_t byte, int language)
     return true;
 }
 
+std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& plain)
+{
+    std::vector<RecordString> strings;
+    vl::ByteCursor in(plain.data(), plain.size());
+    std::uint8_t length = 0;
+    while (in.ReadU8(length)) {
+        const std::size_t taken = std::min<std::size_t>(length, in.Remaining());
+        strings.push_back({in.Take(taken), taken});
+    }
+    return strings;
+}
+
 std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6, int language)
 {
     std::string out;
     auto escaped = [&](std::uint8_t b) { return (flags & kTextGlyphEscapes) && IsLanguageGlyphCode(b, language); };
-    std::size_t at = 0;
-    while (at < plain.size()) {
-        std::size_t length = plain[at++];
-        if (length > plain.size() - at)
-            length = plain.size() - at;
+    for (const auto& [text, length] : SplitRecordStrings(plain)) {
         if (length > 0) {
-            std::uint8_t f = plain[at];
+            std::uint8_t f = text[0];
             bool marker = IsMetaSymbol(f, w6);
             if (marker)
                 out += "\x02\x01";
@@ -220,7 +230,7 @@ std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsign
             AppendByte(out, f, escaped(f));
             bool wordStart = marker || f <= 32 || f >= 128;
             for (std::size_t i = 1; i < length; ++i) {
-                std::uint8_t c = plain[at + i];
+                std::uint8_t c = text[i];
                 if (IsMetaSymbol(c, w6)) {
                     if (wordStart)
                         out += "\x02\x01";
@@ -230,7 +240,6 @@ std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsign
                 AppendByte(out, c, escaped(c));
             }
         }
-        at += length;
         if (flags & kTextSeparators)
             out += kSeparator;
     }

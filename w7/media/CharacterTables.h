@@ -37,6 +37,14 @@ void LowerCaseWordTails(std::uint8_t* bytes, std::size_t length, int language);
 bool IsMetaSymbol(std::uint8_t byte, bool w6);
 bool IsLanguageGlyphCode(std::uint8_t byte, int language);
 
+// The strings of a plain text record, each a length byte and that many bytes; a length that runs past the
+// record is cut to the bytes that remain.
+struct RecordString {
+    const std::uint8_t* bytes;
+    std::size_t length;
+};
+std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& plain);
+
 // Plain strings ([length][bytes] each) to editor bytes (MetaMarkers included).
 std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6, int language);
 // Editor text to the stored strings of the store's game, concatenated. False after message 339 (when

@@ -40,8 +40,8 @@ bool BuildW6GameFont(const MediaBytes& wfont0, const Palette& palette, Colour ba
                      std::wstring* error) {
     const int count = CountEgaFontGlyphs(wfont0, true);
     if (count == 0)
-        return MediaFail(error, vl::FormatW(L"the font file of %i bytes holds no glyph of %i bytes", int(wfont0.size()),
-                                            int(EgaGlyphSize(true))));
+        return MediaFail(error, vl::FormatW(L"the font file of %i bytes holds no glyph of %i bytes",
+                                            int(wfont0.size()), int(EgaGlyphSize(true))));
     GameFont built;
     built.cellWidth = kW6CellWidth;
     built.height = kW6CellHeight;

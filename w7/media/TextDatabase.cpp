@@ -81,13 +81,8 @@ bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std:
     std::vector<std::uint8_t> plain;
     if (!GetTextRecordBytes(store, code, 0, plain))
         return true;
-    std::size_t at = 0;
-    while (at < plain.size()) {
-        std::size_t length = plain[at++];
-        if (length > plain.size() - at)
-            length = plain.size() - at;
-        std::string bytes(reinterpret_cast<const char*>(plain.data() + at), length);
-        at += length;
+    for (const auto& [text, length] : SplitRecordStrings(plain)) {
+        std::string bytes(reinterpret_cast<const char*>(text), length);
         if (lowerTails)
             LowerCaseWordTails(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size(), language);
         list.push_back(asRecordName ? FormatRecordName(bytes, language) : GameStringToText(bytes, language));

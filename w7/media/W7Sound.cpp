@@ -45,7 +45,8 @@ void SetSoundSampleRate(int rate) {
 
 bool SndToWav(const MediaBytes& snd, int sampleRate, MediaBytes& wav, std::wstring* error) {
     if (snd.size() < kSndHeader)
-        return MediaFail(error, L"the sound file is shorter than its two header bytes");
+        return MediaFail(error, vl::FormatW(L"the sound file of %i bytes is shorter than its %i header bytes",
+                                            int(snd.size()), int(kSndHeader)));
     if (sampleRate < 1 || sampleRate > kMaxSoundSampleRate)
         return MediaFail(
             error, vl::FormatW(L"a sample rate of %i is outside 1 to %i", sampleRate, kMaxSoundSampleRate));
@@ -102,7 +103,10 @@ bool WavToSnd(const MediaBytes& wav, const MediaBytes& previousSnd, MediaBytes& 
             if (!chunk.ReadU16(format.format) || !chunk.ReadU16(format.channels) ||
                 !chunk.ReadU32(format.rate) || !chunk.Skip(4) || !chunk.ReadU16(format.blockAlign) ||
                 !chunk.ReadU16(format.bits))
-                return MediaFail(error, L"the format chunk of the WAV file is too short");
+                return MediaFail(error,
+                                 vl::FormatW(L"the format chunk of the WAV file at 0x%X holds %i bytes, "
+                                             L"fewer than the 16 it needs",
+                                             unsigned(chunk.Base()), int(chunk.Size())));
             haveFormat = true;
         }
     }
@@ -200,7 +204,9 @@ bool GetSoundWavBytes(MediaGame game, const fs::path& gameFolder, int sound, Med
     if (game == MediaGame::W7Gold)
         return ReadMediaFile(path, wav, error);
     MediaBytes snd;
-    return ReadMediaFile(path, snd, error) && SndToWav(snd, GetSoundSampleRate(), wav, error);
+    if (!ReadMediaFile(path, snd, error))
+        return false;
+    return SndToWav(snd, GetSoundSampleRate(), wav, error) || NameMediaFile(path, error);
 }
 
 fs::path GetSoundWavFile(MediaGame game, const fs::path& gameFolder, int sound, std::wstring* error) {
@@ -243,7 +249,7 @@ bool ImportWavToSound(MediaGame game, const fs::path& gameFolder, int sound, con
         return false;
     WavImportResult result;
     if (!WavToSnd(wav, previous, snd, result, error))
-        return false;
+        return NameMediaFile(wavPath, error);
     if (result.dataTruncated && warning)
         *warning = LoadResString(kWavDataShort);
     return WriteMediaFileInPlace(path, snd, error);

@@ -6,14 +6,35 @@
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
 
 #include <memory>
 
 namespace {
 
+constexpr unsigned kIdsTablesNotRead = 10106;
+constexpr unsigned kIdsProgramNotRead = 10107;
+
 std::unique_ptr<CGameDataPatchRecords> g_records;
 
 } // namespace
+
+std::wstring FormatUnreadTables(const std::vector<ProgramFileReport>& lines)
+{
+    std::wstring list;
+    for (const ProgramFileReport& line : lines) {
+        if (line.success || line.action != ProgramFileReport::kRead)
+            continue;
+        std::wstring file = line.file;
+        if (!file.empty() && (file.front() == L'\\' || file.front() == L'/'))
+            file.erase(0, 1);
+        const std::wstring why = line.error.empty() ? LoadResString(kIdsProgramNotRead) : line.error;
+        list += vl::FormatW(L"%s: %s (%s)\n", file.c_str(), line.subject.c_str(), why.c_str());
+    }
+    return list.empty() ? list : vl::FormatW(LoadResString(kIdsTablesNotRead), list.c_str());
+}
 
 W7ProgramGame MakeProgramGame(CGameData& data)
 {
@@ -39,9 +60,18 @@ bool ConnectGamePrograms(CGameData& data)
     W7ProgramGame game = MakeProgramGame(data);
     SetPatcherGame(game);
     auto tables = std::make_shared<W7GameTables>();
-    tables->SetGame(game);
+    // What the programs cannot give is said once, now, by file; those tables stay read-only and never
+    // reach the report of a later save.
+    std::vector<ProgramFileReport> unread;
+    W7ProgramGame loading = game;
+    loading.reportSink = nullptr;
+    loading.report = &unread;
+    tables->SetGame(loading);
     tables->Load();
+    tables->SetGame(game);
     data.SetGameTables(std::move(tables));
+    if (std::wstring text = FormatUnreadTables(unread); !text.empty())
+        vl::ShowMessageBox(text, vl::kMbIconWarning);
 
     GameDataServices& services = data.Services();
     services.gameTablesDirty = [&data] {

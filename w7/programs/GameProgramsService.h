@@ -6,11 +6,17 @@
 
 #include "w7/programs/ProgramGame.h"
 
+#include <string>
+#include <vector>
+
 class CGameData;
 
 // The game as the program code sees it, with the store's records and report attached.
 W7ProgramGame MakeProgramGame(CGameData& data);
-// False (and nothing connected) for a W8 game or before a game is recognised.
+// False (and nothing connected) for a W8 game or before a game is recognised. Tables the programs do not
+// hold in a readable form are named in one warning and stay read-only.
 bool ConnectGamePrograms(CGameData& data);
+// The warning for the read failures among the lines (one line per program and its tables), or empty.
+std::wstring FormatUnreadTables(const std::vector<ProgramFileReport>& lines);
 // Drops the hooks, the tables and the patcher again (at exit, or before another game is connected).
 void DisconnectGamePrograms(CGameData& data);

@@ -465,6 +465,7 @@ void W7GameTables::LoadGoldTables()
         LoadSkillPoints(file, *this, 0);
         LoadSkillPoints(file, *this, 1);
     }
+    MarkUnread(errors);
     for (std::uint32_t group : {kGroupA, kGroupB, kGroupC})
         if (std::uint32_t bits = errors & group)
             Game().Report(false, ProgramFileReport::kRead, Game().exeName, GetGameTablesErrorText(bits),

@@ -4,6 +4,7 @@
 
 #include "app/StringTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/GamePath.h"
 
@@ -211,34 +212,49 @@ bool ResolveSwitchJumpTable(const std::uint8_t* begin, const std::uint8_t* end, 
                             std::vector<const std::uint8_t*>& cases, const std::uint8_t** defaultPosition)
 {
     cases.clear();
-    auto inside = [&](const std::uint8_t* p, std::ptrdiff_t n) {
-        return p && p >= begin && n >= 0 && end - p >= n;
-    };
-    if (!inside(jump, 3) || jump[0] != 0xE9)
+    if (!begin || !jump || jump < begin || jump > end)
         return false;
-    std::ptrdiff_t d = (jump - begin) + 3 + std::int16_t(vl::LoadU16(jump + 1));
-    if (d < 0 || d > end - begin)
+    // The code: a near jump (0xE9, 16-bit distance) to the dispatch, whose 16-bit case count sits at +1 and
+    // whose byte at +4 is the distance from its end to the default case. The case table lies right before
+    // the dispatch; its 16-bit entries count from the table, less the word before the default case.
+    constexpr std::uint8_t kNearJump = 0xE9;
+    constexpr std::size_t kDispatchBytes = 5;
+    const auto size = std::size_t(end - begin);
+    vl::ByteCursor code(begin, size);
+    std::uint8_t opcode = 0;
+    std::int16_t distance = 0;
+    if (!code.Seek(std::size_t(jump - begin)) || !code.ReadU8(opcode) || opcode != kNearJump ||
+        !code.ReadI16(distance))
         return false;
-    const std::uint8_t* dispatch = begin + d;
-    if (!inside(dispatch, 5))
+    const std::ptrdiff_t dispatch = (jump - begin) + 3 + distance;
+    if (dispatch < 0 || std::size_t(dispatch) > size)
         return false;
-    int count = std::int16_t(vl::LoadU16(dispatch + 1));
-    const std::uint8_t* defaultPos = dispatch + 5 + dispatch[4];
-    if (count < 0 || dispatch - begin < 2 * std::ptrdiff_t(count) || !inside(defaultPos - 2, 2))
+    vl::ByteCursor head;
+    std::uint8_t unused = 0, defaultDistance = 0;
+    std::int16_t count = 0;
+    if (!code.Seek(std::size_t(dispatch)) || !code.Sub(kDispatchBytes, head) || !head.ReadU8(unused) ||
+        !head.ReadI16(count) || !head.ReadU8(unused) || !head.ReadU8(defaultDistance))
         return false;
-    const std::uint8_t* table = dispatch - 2 * count;
-    int tableOffset = std::int16_t(vl::LoadU16(defaultPos - 2));
+    const std::size_t defaultAt = std::size_t(dispatch) + kDispatchBytes + defaultDistance;
+    std::int16_t tableOffset = 0;
+    if (count < 0 || dispatch < 2 * std::ptrdiff_t(count) || defaultAt < 2 || !code.Seek(defaultAt - 2) ||
+        !code.ReadI16(tableOffset))
+        return false;
+    const std::size_t table = std::size_t(dispatch) - 2 * std::size_t(count);
+    code.Seek(table);
     cases.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        std::ptrdiff_t pos = (table - begin) + std::int16_t(vl::LoadU16(table + 2 * i)) - tableOffset;
-        if (pos < 0 || pos >= end - begin) {
+        std::int16_t entry = 0;
+        code.ReadI16(entry);
+        const std::ptrdiff_t pos = std::ptrdiff_t(table) + entry - tableOffset;
+        if (pos < 0 || std::size_t(pos) >= size) {
             cases.clear();
             return false;
         }
         cases.push_back(begin + pos);
     }
     if (defaultPosition)
-        *defaultPosition = defaultPos;
+        *defaultPosition = begin + defaultAt;
     return true;
 }
 

@@ -50,8 +50,9 @@ void ListTableFiles(const W7GameTables& tables, const TableFileGroup* groups, in
                                  std::wstring());
 }
 
-void ReportTableLoad(const W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead)
+void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead)
 {
+    tables.MarkUnread(bits);
     if (bits)
         tables.Game().Report(false, ProgramFileReport::kRead, name, GetGameTablesErrorText(bits),
                              fileRead ? LoadResString(1487) : std::wstring());

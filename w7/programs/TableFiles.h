@@ -20,8 +20,8 @@ std::uint32_t SaveTableFiles(W7GameTables& tables, const TableFileGroup* groups,
                              const TableFileWriter& writer);
 // One pending-change line per program whose tables are dirty.
 void ListTableFiles(const W7GameTables& tables, const TableFileGroup* groups, int count);
-// One report line for a program whose tables could not all be read.
-void ReportTableLoad(const W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead);
+// One report line for a program whose tables could not all be read; those tables become read-only.
+void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead);
 
 // The classes' start items as runs of five MOV AX, imm16; PUSH AX, searched one after the other.
 bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items, bool write,

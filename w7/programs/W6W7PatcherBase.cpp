@@ -5,6 +5,7 @@
 #include "w7/programs/ProgramFiles.h"
 
 #include "app/StringTable.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 
@@ -382,9 +383,9 @@ bool ComputeFill(const PatchFieldFill& fill, int gameKind, int recordSize, const
                  const std::uint8_t* end, const std::uint8_t* found, std::int64_t& value)
 {
     const int add = fill.add[gameKind >= 0 && gameKind < 3 ? gameKind : 0];
-    auto readable = [&](int width) {
-        return found + fill.from >= begin && found + fill.from + width <= end;
-    };
+    vl::ByteCursor code(begin, std::size_t(end - begin));
+    const std::ptrdiff_t at = (found - begin) + fill.from;
+    const bool placed = at >= 0 && code.Seek(std::size_t(at));
     switch (fill.source) {
     case PatchFillSource::Constant:
         value = add;
@@ -392,25 +393,32 @@ bool ComputeFill(const PatchFieldFill& fill, int gameKind, int recordSize, const
     case PatchFillSource::CharacterRecordSize:
         value = recordSize + add;
         return true;
-    case PatchFillSource::FoundByte:
-        if (!readable(1))
+    case PatchFillSource::FoundByte: {
+        std::uint8_t byte = 0;
+        if (!placed || !code.ReadU8(byte))
             return false;
-        value = found[fill.from] + add;
+        value = byte + add;
         return true;
-    case PatchFillSource::FoundWord:
-        if (!readable(2))
+    }
+    case PatchFillSource::FoundWord: {
+        std::int16_t word = 0;
+        if (!placed || !code.ReadI16(word))
             return false;
-        value = std::int16_t(vl::LoadU16(found + fill.from)) + add;
+        value = word + add;
         return true;
-    case PatchFillSource::FoundDword:
-        if (!readable(4))
+    }
+    case PatchFillSource::FoundDword: {
+        std::uint32_t dword = 0;
+        if (!placed || !code.ReadU32(dword))
             return false;
-        value = std::int64_t(vl::LoadU32(found + fill.from)) + add;
+        value = std::int64_t(dword) + add;
         return true;
+    }
     case PatchFillSource::FoundRel16Target: {
-        if (!readable(2))
+        std::int16_t distance = 0;
+        if (!placed || !code.ReadI16(distance))
             return false;
-        std::int64_t target = fill.from + 2 + std::int16_t(vl::LoadU16(found + fill.from));
+        std::int64_t target = fill.from + 2 + distance;
         value = target - (fill.at + 2) + add;
         return true;
     }

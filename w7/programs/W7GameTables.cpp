@@ -80,6 +80,8 @@ bool W7GameTables::GetClassTableDigit(int c, int skill) const
 
 void W7GameTables::SetClassTableDigit(int c, int skill, bool value)
 {
+    if (!IsEditable(kTableClassSkills))
+        return;
     int column = GetClassSkillColumn(skill);
     if (c < 0 || c >= kW7ClassCount || column < 0 || column >= ClassSkillEntrySize())
         return;
@@ -98,6 +100,8 @@ int W7GameTables::GetClassLetterValue(int c, int column) const
 
 void W7GameTables::SetClassLetterValue(int c, int column, int value)
 {
+    if (!IsEditable(kTableClassAttributes))
+        return;
     std::uint8_t& letter = classAttributes[std::size_t(c * ClassLetterColumns() + column)];
     if (letter != std::uint8_t('A' + value)) {
         letter = std::uint8_t('A' + value);
@@ -112,6 +116,8 @@ int W7GameTables::GetRaceLetterValue(int r, int column) const
 
 void W7GameTables::SetRaceLetterValue(int r, int column, int value)
 {
+    if (!IsEditable(kTableRaceAttributes))
+        return;
     std::uint8_t& letter = raceAttributes[std::size_t(r * ClassLetterColumns() + column)];
     if (letter != std::uint8_t('A' + value)) {
         letter = std::uint8_t('A' + value);
@@ -144,6 +150,8 @@ int W7GameTables::GetClassBaseResistance(int c, int i) const
 
 void W7GameTables::SetClassBaseResistance(int c, int i, int percent)
 {
+    if (!IsEditable(kTableClassResistances))
+        return;
     std::uint8_t& letter = ResistanceRow(c)[mGame.IsGold() ? 16 + i : i];
     std::uint8_t wanted = std::uint8_t('A' + ((percent >> 2) & 63));
     if (letter != wanted) {
@@ -159,6 +167,8 @@ int W7GameTables::GetClassLevelResistance(int c, int i) const
 
 void W7GameTables::SetClassLevelResistance(int c, int i, int value)
 {
+    if (!IsEditable(kTableClassResistances))
+        return;
     std::uint8_t& digit = ResistanceRow(c)[mGame.IsGold() ? i : 15 + i];
     if (digit != std::uint8_t('0' + value)) {
         digit = std::uint8_t('0' + value);
@@ -192,6 +202,8 @@ std::array<std::uint8_t, 3> W7GameTables::GetClassStartSkillPoints(int c) const 
 
 void W7GameTables::SetClassStartSkillPoints(int c, const std::array<std::uint8_t, 3>& points)
 {
+    if (!IsEditable(kTableStartSkillPoints))
+        return;
     if (SetRow(classStartSkillPoints, c, points))
         MarkDirty(kTableStartSkillPoints);
 }
@@ -203,6 +215,8 @@ std::array<std::uint8_t, 3> W7GameTables::GetClassLevelUpSkillPoints(int c) cons
 
 void W7GameTables::SetClassLevelUpSkillPoints(int c, const std::array<std::uint8_t, 3>& points)
 {
+    if (!IsEditable(kTableLevelUpSkillPoints))
+        return;
     if (SetRow(classLevelUpSkillPoints, c, points))
         MarkDirty(kTableLevelUpSkillPoints);
 }
@@ -217,6 +231,8 @@ std::array<std::uint8_t, 8> W7GameTables::GetClassLevelUpMagic(int c) const
 
 void W7GameTables::SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>& values)
 {
+    if (!IsEditable(kTableLevelUpMagic))
+        return;
     if (values == GetClassLevelUpMagic(c))
         return;
     for (int r = 0; r < 8; ++r)
@@ -233,6 +249,8 @@ std::array<std::int8_t, kW7ResistanceCount> W7GameTables::GetRaceResistances(int
 
 void W7GameTables::SetRaceResistance(int r, int i, int value)
 {
+    if (!IsEditable(kTableRaceResistances))
+        return;
     std::int8_t& cell = raceResistances[std::size_t(r * kW7ResistanceCount + i)];
     if (cell != std::int8_t(value)) {
         cell = std::int8_t(value);
@@ -249,6 +267,8 @@ std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetClassStartingI
 
 void W7GameTables::SetClassStartingItems(int c, const std::array<std::int32_t, kStartingItemsPerBlock>& items)
 {
+    if (!IsEditable(kTableStartingItems))
+        return;
     auto at = classStartItems.begin() + c * kStartingItemsPerBlock;
     if (std::equal(items.begin(), items.end(), at))
         return;
@@ -260,6 +280,8 @@ std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetRaceStartingIt
 
 void W7GameTables::SetRaceStartingItems(const std::array<std::int32_t, kStartingItemsPerBlock>& items)
 {
+    if (!IsEditable(kTableStartingItems))
+        return;
     if (items != raceStartItems) {
         raceStartItems = items;
         MarkDirty(kTableStartingItems);
@@ -268,6 +290,8 @@ void W7GameTables::SetRaceStartingItems(const std::array<std::int32_t, kStarting
 
 void W7GameTables::SetClassStartHitPoints(int c, const DiceValue& dice)
 {
+    if (!IsEditable(kTableStartHPs))
+        return;
     if (!(classStartHPs[std::size_t(c)] == dice)) {
         classStartHPs[std::size_t(c)] = dice;
         MarkDirty(kTableStartHPs);
@@ -276,6 +300,8 @@ void W7GameTables::SetClassStartHitPoints(int c, const DiceValue& dice)
 
 void W7GameTables::SetClassLevelHitPoints(int c, const DiceValue& dice)
 {
+    if (!IsEditable(kTableLevelHPs))
+        return;
     if (!(classLevelHPs[std::size_t(c)] == dice)) {
         classLevelHPs[std::size_t(c)] = dice;
         MarkDirty(kTableLevelHPs);
@@ -284,6 +310,8 @@ void W7GameTables::SetClassLevelHitPoints(int c, const DiceValue& dice)
 
 void W7GameTables::SetClassStartMissChance(int c, int value)
 {
+    if (!IsEditable(kTableStartMissChances))
+        return;
     if (classStartMissChances[std::size_t(c)] != std::uint8_t(value)) {
         classStartMissChances[std::size_t(c)] = std::uint8_t(value);
         MarkDirty(kTableStartMissChances);
@@ -292,6 +320,8 @@ void W7GameTables::SetClassStartMissChance(int c, int value)
 
 void W7GameTables::SetClassLevelMissChance(int c, const DiceValue& dice)
 {
+    if (!IsEditable(kTableLevelMissChances))
+        return;
     if (!(classLevelMissChances[std::size_t(c)] == dice)) {
         classLevelMissChances[std::size_t(c)] = dice;
         MarkDirty(kTableLevelMissChances);
@@ -302,6 +332,8 @@ std::array<std::uint8_t, 6> W7GameTables::GetClassManaRegeneration(int c) const 
 
 void W7GameTables::SetClassManaRegeneration(int c, const std::array<std::uint8_t, 6>& values)
 {
+    if (!IsEditable(kTableManaRegen))
+        return;
     if (SetRow(classManaRegen, c, values))
         MarkDirty(kTableManaRegen);
 }
@@ -310,6 +342,8 @@ std::uint32_t W7GameTables::GetClassStartSpells(int c) const { return vl::LoadU3
 
 void W7GameTables::SetClassStartSpells(int c, std::uint32_t value)
 {
+    if (!IsEditable(kTableStartSpells))
+        return;
     if (GetClassStartSpells(c) != value) {
         vl::StoreU32(classStartSpells.data() + 4 * c, value);
         MarkDirty(kTableStartSpells);
@@ -324,6 +358,8 @@ int W7GameTables::GetPictureWeaponSkill(int picture) const
 
 void W7GameTables::SetPictureWeaponSkill(int picture, int skill)
 {
+    if (!IsEditable(kTablePictureSkills))
+        return;
     if (skill == GetPictureWeaponSkill(picture))
         return;
     MarkDirty(kTablePictureSkills);
@@ -342,6 +378,8 @@ const std::uint8_t* W7GameTables::GetSpellEntry(int n) const
 
 void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry)
 {
+    if (!IsEditable(kTableSpellBaseInfo))
+        return;
     if (n < 0 || n >= mGame.SpellCount() || !entry)
         return;
     std::uint8_t* at = spellEntries.data() + n * kW7SpellEntrySize;
@@ -358,6 +396,8 @@ const W7SpellEffect* W7GameTables::GetSpellEffectRecord(int n) const
 
 void W7GameTables::SetSpellEffectRecord(int n, const W7SpellEffect& record)
 {
+    if (!IsEditable(kTableSpellEffects))
+        return;
     if (n < 0 || n >= mGame.SpellCount() || spellEffects[std::size_t(n)] == record)
         return;
     MarkDirty(kTableSpellEffects);
@@ -455,11 +495,13 @@ int W7GameTables::LoadSpellBaseInfo()
     std::vector<std::uint8_t> file;
     const std::wstring subject = GetGameTablesErrorText(TableBit(kTableSpellBaseInfo));
     if (!LoadGameFile(mGame.gameFolder, mGame.exeName, file)) {
+        MarkUnread(TableBit(kTableSpellBaseInfo));
         mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject, std::wstring());
         return 1;
     }
     std::uint8_t* table = FindSpellBaseTable(file, mGame.IsGold(), mGame.SpellCount());
     if (!table) {
+        MarkUnread(TableBit(kTableSpellBaseInfo));
         mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject, LoadResString(1487));
         return 1;
     }

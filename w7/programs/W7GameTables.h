@@ -68,6 +68,11 @@ public:
     // 1 when everything was written or nothing was dirty, 0 when some file failed.
     int Save();
     bool IsModified() const { return dirtyTables != 0; }
+    // False for a table that could not be read at load: its setters change nothing, so it is never
+    // written back from made-up values.
+    bool IsEditable(int table) const { return (unreadTables & TableBit(table)) == 0; }
+    // Records tables that could not be read at load.
+    void MarkUnread(std::uint32_t bits) { unreadTables |= bits; }
     // One pending-change report line per game file that holds dirty tables.
     void ListUnsavedChanges() const;
 
@@ -129,6 +134,7 @@ public:
     std::int32_t skillPointsBuiltIn = 1;
     std::uint32_t locatedTables = 0;
     std::uint32_t dirtyTables = 0;
+    std::uint32_t unreadTables = 0;
     std::array<std::uint8_t, 616> classSkills{};
     std::array<std::uint8_t, 168> classAttributes{};
     std::array<std::uint8_t, 132> raceAttributes{};

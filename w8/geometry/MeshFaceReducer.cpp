@@ -13,7 +13,7 @@ namespace {
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
 
-bool HaveCommonElement(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b) {
+bool HaveCommonElement(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (a[i] == b[j])
@@ -21,12 +21,6 @@ bool HaveCommonElement(const std::vector<std::int32_t>& a, const std::vector<std
         a[i] < b[j] ? ++i : ++j;
     }
     return false;
-}
-
-void EraseSorted(std::vector<std::int32_t>& list, std::int32_t value) {
-    auto it = std::lower_bound(list.begin(), list.end(), value);
-    if (it != list.end() && *it == value)
-        list.erase(it);
 }
 
 inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
@@ -54,13 +48,41 @@ std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
 
 } // namespace
 
-// ---- quadrics ----
+// ---- face lists ----
 
-MeshFaceReducer::Quadric& MeshFaceReducer::Quadric::operator+=(const Quadric& o) {
-    for (int i = 0; i < 10; ++i)
-        q[i] += o.q[i];
-    return *this;
+void MeshFaceReducer::FaceLists::Reset(const std::vector<std::int32_t>& room) {
+    mRefs.resize(room.size());
+    std::size_t total = 0;
+    for (std::size_t v = 0; v < room.size(); ++v) {
+        mRefs[v] = {total, 0, std::uint32_t(room[v])};
+        total += std::size_t(room[v]);
+    }
+    mPool.assign(total, 0);
 }
+
+void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
+    Ref& r = mRefs[std::size_t(v)];
+    std::int32_t* begin = mPool.data() + r.begin;
+    std::int32_t* end = begin + r.size;
+    std::int32_t* it = std::lower_bound(begin, end, f);
+    if (it != end && *it == f) {
+        std::copy(it + 1, end, it);
+        --r.size;
+    }
+}
+
+std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t count) {
+    Ref& r = mRefs[std::size_t(v)];
+    if (count > r.room) {
+        r.begin = mPool.size();
+        r.room = std::uint32_t(count);
+        mPool.resize(mPool.size() + count);
+    }
+    r.size = std::uint32_t(count);
+    return mPool.data() + r.begin;
+}
+
+// ---- quadrics ----
 
 MeshFaceReducer::Quadric MeshFaceReducer::Quadric::FromPlane(const vl::Plane& p, double w) {
     Quadric r;
@@ -72,30 +94,19 @@ MeshFaceReducer::Quadric MeshFaceReducer::Quadric::FromPlane(const vl::Plane& p,
     return r;
 }
 
-double MeshFaceReducer::Quadric::Evaluate(vl::Vec3 p) const {
-    const double x = p.x, y = p.y, z = p.z;
-    const double v = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                     2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
-    return std::fabs(v);
-}
-
 bool MeshFaceReducer::Quadric::OptimalPoint(double out[3]) const {
-    const double a[3][3] = {{q[0], q[1], q[2]}, {q[1], q[4], q[5]}, {q[2], q[5], q[7]}};
-    const double b[3] = {q[3], q[6], q[8]};
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    // The symmetric block a b c / b e f / c f h solved by its cofactors.
+    const double a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
+    const double ca = e * h - f * f, cb = c * f - b * h, cc = b * f - c * e;
+    const double det = a * ca + b * cb + c * cc;
     if (!(std::fabs(det) > 1e-12))
         return false;
-    double inv[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            // Transposed cofactor: inv[r][c] = cofactor(c, r) / det.
-            const int r0 = (c + 1) % 3, r1 = (c + 2) % 3, c0 = (r + 1) % 3, c1 = (r + 2) % 3;
-            inv[r][c] = (a[r0][c0] * a[r1][c1] - a[r0][c1] * a[r1][c0]) / det;
-        }
-    for (int r = 0; r < 3; ++r)
-        out[r] = -(inv[r][0] * b[0] + inv[r][1] * b[1] + inv[r][2] * b[2]);
+    const double ce = a * h - c * c, cf = b * c - a * f, ch = a * e - b * b;
+    const double x = q[3], y = q[6], z = q[8];
+    const double s = -1.0 / det;
+    out[0] = (ca * x + cb * y + cc * z) * s;
+    out[1] = (cb * x + ce * y + cf * z) * s;
+    out[2] = (cc * x + cf * y + ch * z) * s;
     return true;
 }
 
@@ -127,9 +138,9 @@ std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
 }
 
 void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
-    const auto& face = mGeometry->faces[std::size_t(f)];
+    const auto& c = mCorners[std::size_t(f)];
     for (int k = 0; k < 3; ++k)
-        out[k] = P(face.v[std::size_t(k)]);
+        out[k] = P(c[std::size_t(k)]);
 }
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
@@ -142,13 +153,13 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
     if (!(length > 0))
         return Quadric{};
     const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
-    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mGeometry->faces[std::size_t(f)].v[0]))};
+    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mCorners[std::size_t(f)][0]))};
     return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
 }
 
 // Adds the face's quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
-    const auto& c = mGeometry->faces[std::size_t(f)].v;
+    const auto& c = mCorners[std::size_t(f)];
     mVertexQuadrics[std::size_t(c[0])] += q;
     if (c[1] != c[0])
         mVertexQuadrics[std::size_t(c[1])] += q;
@@ -156,9 +167,36 @@ void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
         mVertexQuadrics[std::size_t(c[2])] += q;
 }
 
+void MeshFaceReducer::StartOrAddFaceQuadric(std::int32_t f, const Quadric& q) {
+    const auto& c = mCorners[std::size_t(f)];
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t v = c[std::size_t(k)];
+        if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
+            continue;
+        Quadric& vq = mVertexQuadrics[std::size_t(v)];
+        if (mQuadricPass[std::size_t(v)] == mPass) {
+            vq += q;
+            continue;
+        }
+        mQuadricPass[std::size_t(v)] = mPass;
+        vq = q;
+        if (const std::int32_t e = mEdgeQuadricOf[std::size_t(v)]; e >= 0)
+            vq += mEdgeQuadrics[std::size_t(e)];
+    }
+}
+
+MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
+    std::int32_t& e = mEdgeQuadricOf[std::size_t(v)];
+    if (e < 0) {
+        e = std::int32_t(mEdgeQuadrics.size());
+        mEdgeQuadrics.emplace_back();
+    }
+    return mEdgeQuadrics[std::size_t(e)];
+}
+
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
-    const auto& fa = mVertexFaces[std::size_t(a)];
-    const auto& fb = mVertexFaces[std::size_t(b)];
+    const auto fa = mVertexFaces[a];
+    const auto fb = mVertexFaces[b];
     common.clear();
     std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
     if (common.empty())
@@ -217,8 +255,8 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
         const vl::Vec3 o = P(vk);
         if (o == x)
             continue; // the faces of an end that stays where it is do not move
-        for (std::int32_t f : mVertexFaces[std::size_t(vk)]) {
-            const auto& c = mGeometry->faces[std::size_t(f)].v;
+        for (std::int32_t f : mVertexFaces[vk]) {
+            const auto& c = mCorners[std::size_t(f)];
             std::int32_t s0, s1;
             if (isEnd(c[0])) {
                 if (isEnd(c[1]) || isEnd(c[2]))
@@ -299,7 +337,7 @@ double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
 }
 
 vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
-    const auto& c = mGeometry->faces[std::size_t(f)].v;
+    const auto& c = mCorners[std::size_t(f)];
     const vl::Vec3 p0 = P(c[0]);
     return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
@@ -319,8 +357,8 @@ void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool chec
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
-    for (std::int32_t f : mVertexFaces[std::size_t(v)])
-        for (std::int32_t c : mGeometry->faces[std::size_t(f)].v)
+    for (std::int32_t f : mVertexFaces[v])
+        for (std::int32_t c : mCorners[std::size_t(f)])
             if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
@@ -334,20 +372,22 @@ std::int32_t MeshFaceReducer::Run() {
     const std::size_t vertexCount = std::size_t(g.nVertexCount);
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
-    mVertexFaces.resize(vertexCount);
+    mCorners.resize(std::size_t(mFaceCount));
+    for (std::size_t f = 0; f < mCorners.size(); ++f)
+        mCorners[f] = g.faces[f].v;
     {
-        // Each list is sized once, from the number of faces at the vertex.
+        // Each list gets room for the faces at its vertex.
         std::vector<std::int32_t> degree(vertexCount);
         for (const auto& f : g.faces)
             for (auto c : f.v)
                 ++degree[std::size_t(c)];
-        for (std::size_t v = 0; v < vertexCount; ++v) {
-            mVertexFaces[v].clear();
-            mVertexFaces[v].reserve(std::size_t(degree[v]));
-        }
+        mVertexFaces.Reset(degree);
     }
     mVertexQuadrics.assign(vertexCount, Quadric{});
-    mEdgeQuadrics.assign(vertexCount, Quadric{});
+    mEdgeQuadricOf.assign(vertexCount, -1);
+    mEdgeQuadrics.clear();
+    mQuadricPass.assign(vertexCount, 0);
+    mPass = 0;
     mConstrained.assign(vertexCount, 0);
     mCandidates.clear();
     mPositions = g.positions.data();
@@ -363,9 +403,9 @@ std::int32_t MeshFaceReducer::Run() {
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
-            auto& list = mVertexFaces[std::size_t(v)];
+            const auto list = mVertexFaces[v];
             if (list.empty() || list.back() != i)
-                list.push_back(i);
+                mVertexFaces.Append(v, i);
             if (v != next)
                 edges.push_back(EdgeKey(v, next));
         }
@@ -377,8 +417,8 @@ std::int32_t MeshFaceReducer::Run() {
         if (!IsConstrainedEdge(a, b, mCommon))
             continue;
         const Quadric q = EdgeConstraint(a, b, mCommon);
-        mEdgeQuadrics[std::size_t(a)] += q;
-        mEdgeQuadrics[std::size_t(b)] += q;
+        EdgeQuadric(a) += q;
+        EdgeQuadric(b) += q;
         mVertexQuadrics[std::size_t(a)] += q;
         mVertexQuadrics[std::size_t(b)] += q;
         mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
@@ -399,12 +439,12 @@ std::int32_t MeshFaceReducer::Run() {
             firstPass = false;
         } else {
             // The surface as it is now, and the outline and seams as they were.
-            std::copy(mEdgeQuadrics.begin(), mEdgeQuadrics.end(), mVertexQuadrics.begin());
+            ++mPass;
             for (std::int32_t f = 0; f < mFaceCount; ++f)
                 if (mFaceAlive.Get(f))
-                    AddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
+                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-                if (!mVertexAlive.Get(v) || mVertexFaces[std::size_t(v)].empty())
+                if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                     continue;
                 CollectNeighbours(v);
                 for (std::int32_t u : mNeighbours)
@@ -439,7 +479,7 @@ std::int32_t MeshFaceReducer::Run() {
                 break;
             const std::int32_t e1 = c.e1, e2 = c.e2;
             if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
-                !HaveCommonElement(mVertexFaces[std::size_t(e1)], mVertexFaces[std::size_t(e2)]))
+                !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -465,8 +505,11 @@ std::int32_t MeshFaceReducer::Run() {
             mVertexAlive.Set(e2, false);
             locked[std::size_t(e1)] = 1;
             ++collapsed;
-            mEdgeQuadrics[std::size_t(e1)] += mEdgeQuadrics[std::size_t(e2)];
-            for (std::int32_t f : mVertexFaces[std::size_t(e1)])
+            if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
+                const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
+                EdgeQuadric(e1) += q;
+            }
+            for (std::int32_t f : mVertexFaces[e1])
                 mFaceNormals[std::size_t(f)] = FaceNormal(f);
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
@@ -502,8 +545,8 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     mAffected.clear();
     mAffectedRemoved = 0;
-    const auto& a = mVertexFaces[std::size_t(e1)];
-    const auto& b = mVertexFaces[std::size_t(e2)];
+    const auto a = mVertexFaces[e1];
+    const auto b = mVertexFaces[e2];
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
@@ -526,7 +569,7 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         (fa < fb ? i : j)++;
         vl::Vec3 c[3];
         Corners(f, c);
-        const auto& v = mGeometry->faces[std::size_t(f)].v;
+        const auto& v = mCorners[std::size_t(f)];
         for (int k = 0; k < 3; ++k)
             if (v[std::size_t(k)] == e1 || v[std::size_t(k)] == e2)
                 c[k] = x;
@@ -556,20 +599,18 @@ bool MeshFaceReducer::CheckAreaChange() {
 }
 
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    auto& faces1 = mVertexFaces[std::size_t(e1)];
-    faces1.clear();
-    faces1.reserve(mAffected.size());
-    mVertexFaces[std::size_t(e2)].clear();
+    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
+    mVertexFaces.Clear(e2);
     for (const auto& e : mAffected) {
         W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
             for (auto c : face.v)
                 if (c != e1 && c != e2)
-                    EraseSorted(mVertexFaces[std::size_t(c)], e.face);
+                    mVertexFaces.Erase(c, e.face);
             continue;
         }
-        faces1.push_back(e.face);
+        *faces1++ = e.face;
         vl::Vec2 uv;
         auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
                                [&face](const auto& u) { return u.first == face.material; });
@@ -577,9 +618,9 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             uv = it->second;
         else
             uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
-        for (auto& c : face.v)
-            if (c == e2) {
-                c = e1;
+        for (int k = 0; k < 3; ++k)
+            if (face.v[std::size_t(k)] == e2) {
+                face.v[std::size_t(k)] = mCorners[std::size_t(e.face)][std::size_t(k)] = e1;
                 break;
             }
         for (int k = 0; k < 3; ++k)
@@ -601,7 +642,7 @@ void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom
         return;
     }
     Quadric q;
-    for (std::int32_t f : mVertexFaces[std::size_t(e1)])
+    for (std::int32_t f : mVertexFaces[e1])
         q += FaceQuadric(f);
     CollectNeighbours(e1);
     for (std::int32_t u : mNeighbours)

@@ -14,7 +14,9 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,18 @@ public:
     struct Quadric {
         double q[10] = {};
         void Clear() { *this = Quadric{}; }
-        Quadric& operator+=(const Quadric& o);
+        Quadric& operator+=(const Quadric& o) {
+            for (int i = 0; i < 10; ++i)
+                q[i] += o.q[i];
+            return *this;
+        }
         static Quadric FromPlane(const vl::Plane& p, double weight);
-        double Evaluate(vl::Vec3 p) const;
+        double Evaluate(vl::Vec3 p) const {
+            const double x = p.x, y = p.y, z = p.z;
+            const double v = x * (q[0] * x + 2 * (q[1] * y + q[2] * z + q[3])) +
+                             y * (q[4] * y + 2 * (q[5] * z + q[6])) + z * (q[7] * z + 2 * q[8]) + q[9];
+            return v < 0 ? -v : v;
+        }
         bool OptimalPoint(double out[3]) const;
     };
 
@@ -78,6 +89,9 @@ private:
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
+    // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
+    void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
+    Quadric& EdgeQuadric(std::int32_t v); // made on first use
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
     Quadric EdgeConstraint(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& common) const;
@@ -100,9 +114,40 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    std::vector<std::vector<std::int32_t>> mVertexFaces; // live faces of each vertex, ascending
+    std::vector<std::array<std::int32_t, 3>> mCorners;   // the faces' corners, kept beside them for speed
+    // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
+    // end of the pool.
+    class FaceLists {
+    public:
+        void Reset(const std::vector<std::int32_t>& room);
+        std::span<const std::int32_t> operator[](std::int32_t v) const {
+            const Ref& r = mRefs[std::size_t(v)];
+            return {mPool.data() + r.begin, r.size};
+        }
+        void Append(std::int32_t v, std::int32_t f) { // within the room given to Reset
+            Ref& r = mRefs[std::size_t(v)];
+            mPool[r.begin + r.size++] = f;
+        }
+        void Erase(std::int32_t v, std::int32_t f);
+        void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
+        // Room for count faces as v's new list, to be filled in order.
+        std::int32_t* Replace(std::int32_t v, std::size_t count);
+
+    private:
+        struct Ref {
+            std::size_t begin = 0;
+            std::uint32_t size = 0, room = 0;
+        };
+        std::vector<Ref> mRefs;
+        std::vector<std::int32_t> mPool;
+    };
+    FaceLists mVertexFaces;
     std::vector<Quadric> mVertexQuadrics;
+    // The outline, seam and fold quadrics, kept only for the vertices on such edges (few of them).
+    std::vector<std::int32_t> mEdgeQuadricOf; // index into mEdgeQuadrics, or -1
     std::vector<Quadric> mEdgeQuadrics;
+    std::vector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
+    std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
     std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test

@@ -3,6 +3,7 @@
 #include "w8/geometry/BitArray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 void W8ModelGeometry::Clear() {
@@ -21,6 +22,15 @@ void W8ModelGeometry::SetVertexMaterials(const std::int32_t* first, const std::i
 
 namespace {
 
+// Inline here: the separation calls them for every face and every pair of faces around a vertex.
+inline float Dot(vl::Vec3 a, vl::Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 bool CornersInRange(const W8MeshFace& f, std::int32_t v) {
     return f.v[0] >= 0 && f.v[0] < v && f.v[1] >= 0 && f.v[1] < v && f.v[2] >= 0 && f.v[2] < v;
 }
@@ -34,22 +44,45 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         if (!CornersInRange(faces[i], nVertexCount))
             continue;
         const auto& c = faces[i].v;
-        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(
-            positions[std::size_t(c[0])], positions[std::size_t(c[1])], positions[std::size_t(c[2])]));
-        normals[i] = {p.a, p.b, p.c};
+        const vl::Vec3 a = positions[std::size_t(c[0])];
+        const vl::Vec3 n = Cross(positions[std::size_t(c[1])] - a, positions[std::size_t(c[2])] - a);
+        const float length = std::sqrt(Dot(n, n));
+        normals[i] = length == 0 ? vl::Vec3{} : vl::Vec3{n.x / length, n.y / length, n.z / length};
     }
     // Only faces sharing a vertex with face i can change, so instead of testing every pair the faces
     // around each vertex are kept up to date as corners move to copies.
-    std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    constexpr float kOpposed = -0.984807753012208f;
+    std::vector<std::uint32_t> count(static_cast<std::size_t>(nVertexCount));
+    for (std::size_t i = 0; i < f; ++i)
+        if (CornersInRange(faces[i], nVertexCount))
+            for (auto c : faces[i].v)
+                ++count[std::size_t(c)];
     {
-        std::vector<std::uint32_t> count(static_cast<std::size_t>(nVertexCount));
+        // Most geometries have no opposed faces at all: one look at the faces around each vertex, in one
+        // flat list, tells before any list is kept up to date.
+        std::vector<std::uint32_t> start(count.size() + 1), flat;
+        for (std::size_t v = 0; v < count.size(); ++v)
+            start[v + 1] = start[v] + count[v];
+        flat.resize(start.back());
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < f; ++i)
             if (CornersInRange(faces[i], nVertexCount))
                 for (auto c : faces[i].v)
-                    ++count[std::size_t(c)];
-        for (std::size_t v = 0; v < count.size(); ++v)
-            around[v].reserve(count[v]);
+                    flat[fill[std::size_t(c)]++] = std::uint32_t(i);
+        bool any = false;
+        for (std::size_t v = 0; v < count.size() && !any; ++v)
+            for (std::uint32_t a = start[v]; a < start[v + 1] && !any; ++a)
+                for (std::uint32_t b = a + 1; b < start[v + 1]; ++b)
+                    if (Dot(normals[flat[a]], normals[flat[b]]) < kOpposed) {
+                        any = true;
+                        break;
+                    }
+        if (!any)
+            return false;
     }
+    std::vector<std::vector<std::uint32_t>> around(static_cast<std::size_t>(nVertexCount));
+    for (std::size_t v = 0; v < count.size(); ++v)
+        around[v].reserve(count[v]);
     for (std::size_t i = 0; i < f; ++i)
         if (CornersInRange(faces[i], nVertexCount))
             for (auto c : faces[i].v)
@@ -63,7 +96,7 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         candidates.clear();
         for (auto c : faces[i].v)
             for (std::uint32_t j : around[std::size_t(c)])
-                if (j > i && vl::Vec3Dot(normals[i], normals[j]) < -0.984807753012208f)
+                if (j > i && Dot(normals[i], normals[j]) < kOpposed)
                     candidates.push_back(j);
         if (candidates.empty())
             continue;

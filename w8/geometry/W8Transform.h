@@ -2,9 +2,22 @@
 // The 40-byte transform the W8 files store: shift, rotation angle (radians) about an axis, per-axis
 // scale. Applied to points as scale, then rotation, then translation.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 
+#include <cstddef>
 #include <cstdint>
+
+// The transform's bytes as the model and level records store them.
+namespace W8TransformLayout {
+inline constexpr std::size_t kSize = 40;
+inline constexpr RecordField kShift{"shift", 0, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kAngle{"angle", 12, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kScale{"scale", 28, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kFields[] = {kShift, kAngle, kAxis, kScale};
+static_assert(RecordFieldsFit(kFields, kSize) && kScale.End() == kSize);
+} // namespace W8TransformLayout
 
 namespace vl {
 class ByteCursor;
@@ -12,7 +25,7 @@ class ByteWriter;
 } // namespace vl
 
 struct W8Transform {
-    static constexpr std::size_t kSize = 40;
+    static constexpr std::size_t kSize = W8TransformLayout::kSize;
 
     vl::Vec3 vShift{};
     float fRAngle = 0;

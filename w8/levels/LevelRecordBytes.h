@@ -8,7 +8,6 @@
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/models/ModelBytes.h"
-#include "w8/models/W8ModelLayouts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +57,7 @@ inline void StorePlacement(std::uint8_t* p, const W8Placement& placement) {
     SetVec3(view, L::kAxis, placement.vRAxis);
 }
 
+// Transforms are stored as in the model files (W8TransformLayout).
 using w8model::LoadTransform;
 using w8model::StoreTransform;
 

@@ -9,6 +9,7 @@
 
 #include "app/RecordLayout.h"
 #include "platform/Math3D.h"
+#include "w8/geometry/W8Transform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,17 +52,6 @@ inline constexpr RecordField kReserved{"reserved", 31, 1, 2, RecordFieldKind::Ra
 inline constexpr RecordField kFields[] = {kCorners, kTexCoords, kMaterial, kReserved};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W8CompactFaceLayout
-
-// A placement or frame transformation: shift, rotation angle and axis, scale.
-namespace W8TransformLayout {
-inline constexpr std::size_t kSize = 40;
-inline constexpr RecordField kShift{"shift", 0, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kAngle{"angle", 12, 4, 1, RecordFieldKind::F32};
-inline constexpr RecordField kAxis{"axis", 16, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kScale{"scale", 28, 4, 3, RecordFieldKind::F32};
-inline constexpr RecordField kFields[] = {kShift, kAngle, kAxis, kScale};
-static_assert(RecordFieldsFit(kFields, kSize));
-} // namespace W8TransformLayout
 
 // The head of a frame track; count transformations follow it when its kind is kListKind.
 namespace W8FrameTrackHeadLayout {

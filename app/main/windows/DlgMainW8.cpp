@@ -11,6 +11,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "render/windows/DlgW83DSettings.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
@@ -157,7 +158,7 @@ void CDlgMainW8::CreateControls() {
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial || id == MainCommand::kShrinkPvls ||
            id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList ||
-           id == MainCommand::kSpellList ||
+           id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -179,6 +180,11 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
         return true;
+    case MainCommand::k3DSettings: {
+        CDlgW83DSettings dialog(this);
+        dialog.DoModal();
+        return true;
+    }
     case MainCommand::kFindUnusedTextures:
         if (CGameData* data = GetGameData()) {
             wxBusyCursor busy;

@@ -80,6 +80,9 @@ TEST(CharacterTables, JoinsStringsIntoEditorText)
     for (const Case& c : cases)
         EXPECT_EQ(GameBytesToEditorText(two, c.flags, false, kTextEnglish), c.text) << c.flags;
     EXPECT_EQ(GameBytesToEditorText(Plain({"", "x", ""}), 0x04, false, kTextEnglish), "{^^^} x{^^^}");
+    // A last length that runs past the record keeps only the bytes the record holds.
+    EXPECT_EQ(GameBytesToEditorText(Bytes{2, 'a', 'b', 9, 'c', 'd'}, 0, false, kTextEnglish), "ab cd");
+    EXPECT_EQ(GameBytesToEditorText(Bytes{2, 'a', 'b', 9}, 0x04, false, kTextEnglish), "ab{^^^}");
 }
 
 TEST(CharacterTables, MarksMetaSymbolsThatStartAWord)

@@ -83,8 +83,10 @@ TEST(VgaFormats, RefusesFontsThatDoNotFitTheirFile) {
         const wchar_t* message;
     };
     for (const Case& c :
-         {Case{"more than 128 glyphs", 5, 129, L"the font claims 129 glyphs; at most 128 fit its width table"},
-          Case{"glyphs past the end", 5, 2, L"2 glyphs of 81 bytes end at 0x1B2, past the end of the file at 0x161"},
+         {Case{"more than 128 glyphs", 5, 129,
+               L"the font claims 129 glyphs; at most 128 fit its width table"},
+          Case{"glyphs past the end", 5, 2,
+               L"2 glyphs of 81 bytes end at 0x1B2, past the end of the file at 0x161"},
           Case{"glyphs smaller than their pixels", 10, 80, L"glyphs of 80 bytes cannot hold 9x9 pixels"}}) {
         Bytes damaged = font;
         damaged[c.offset] = c.value;
@@ -131,8 +133,9 @@ TEST(VgaFormats, PortraitsAreSizedByTheirHeaderFile) {
     std::wstring error;
     VgaPortraitSize none;
     EXPECT_FALSE(GetPortraitCount(Bytes(12), portraits.size(), none, &error));
-    EXPECT_EQ(error, L"the portrait header file is cut short: the header of 16 bytes at 0x0 ends past the end "
-                     L"of the data at 0xC");
+    EXPECT_EQ(error,
+              L"the portrait header file is cut short: the header of 16 bytes at 0x0 ends past the end "
+              L"of the data at 0xC");
     ASSERT_TRUE(SwapPortraits(portraits, size, 0));
     EXPECT_EQ(portraits, fixtures::ConcatFrames({faces[1], faces[0]}));
 }

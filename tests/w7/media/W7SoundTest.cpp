@@ -98,6 +98,21 @@ TEST(W7Sound, RefusesWavFilesItCannotConvert) {
         EXPECT_FALSE(WavToSnd(wav, {}, snd, result, &error)) << what;
         EXPECT_FALSE(error.empty()) << what;
     }
+    const Bytes shortFormat = fixtures::ByteBuilder()
+                                  .text("RIFF", 4)
+                                  .u32(18)
+                                  .text("WAVE", 4)
+                                  .text("fmt ", 4)
+                                  .u32(6)
+                                  .u16(1)
+                                  .u16(1)
+                                  .u16(0)
+                                  .take();
+    Bytes snd;
+    WavImportResult result;
+    std::wstring error;
+    EXPECT_FALSE(WavToSnd(shortFormat, {}, snd, result, &error));
+    EXPECT_EQ(error, L"the format chunk of the WAV file at 0x14 holds 6 bytes, fewer than the 16 it needs");
 }
 
 TEST_F(W7SoundFiles, ExportsThroughTheProgramsTemporaryFolderAtTheChosenRate) {

@@ -6,6 +6,7 @@
 
 #include "app/DataFileReport.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,99 @@ Opened Open(const std::string& profile, const std::string& folder)
     EXPECT_TRUE(ConnectGamePrograms(*o.data));
     o.tables = o.data->GetGameTables();
     return o;
+}
+
+// A new user's first game has every rule table to look at and change: nothing is reported unread.
+TEST(DemoGameTables, EveryRuleTableIsReadFromTheDemoPrograms)
+{
+    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+        const std::string name = "demo_all_tables_" + std::to_string(int(game));
+        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        auto data = fixtures::OpenGameProfile(name, folder);
+        std::vector<std::wstring> messages;
+        auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+            messages.push_back(text);
+            return int(vl::kIdOk);
+        });
+        TakeDataFileReports();
+        EXPECT_TRUE(ConnectGamePrograms(*data));
+        vl::SetMessageBoxHandler(previous);
+        ASSERT_NE(data->GetGameTables(), nullptr);
+        EXPECT_EQ(data->GetGameTables()->unreadTables, 0u)
+            << int(game) << ": " << vl::WideToUtf8(GetGameTablesErrorText(data->GetGameTables()->unreadTables));
+        for (const std::wstring& text : messages)
+            ADD_FAILURE() << int(game) << ": " << vl::WideToUtf8(text);
+        EXPECT_TRUE(TakeDataFileReports().empty()) << int(game);
+        DisconnectGamePrograms(*data);
+        ResetPatchStatuses();
+    }
+}
+
+// One change in every table the editor can write goes through the save of each demo game and comes back.
+TEST(DemoGameTables, EveryTableSavesAndReadsBack)
+{
+    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+        const std::string name = "demo_every_table_" + std::to_string(int(game));
+        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        Opened first = Open(name, folder);
+        ASSERT_NE(first.tables, nullptr);
+        W7GameTables& t = *first.tables;
+        t.SetClassTableDigit(1, 2, !t.GetClassTableDigit(1, 2));
+        t.SetClassLetterValue(2, 1, t.GetClassLetterValue(2, 1) == 9 ? 10 : 9);
+        t.SetRaceLetterValue(3, 2, t.GetRaceLetterValue(3, 2) == 9 ? 10 : 9);
+        t.SetClassBaseResistance(4, 1, t.GetClassBaseResistance(4, 1) == 20 ? 24 : 20);
+        t.SetClassStartSkillPoints(5, {2, 3, 4});
+        t.SetClassLevelUpSkillPoints(6, {3, 4, 5});
+        t.SetRaceResistance(7, 3, 12);
+        t.SetClassStartHitPoints(8, DiceValue{1, 1, 9});
+        t.SetClassStartMissChance(8, t.GetClassStartMissChance(8) == 2 ? 1 : 2);
+        t.SetClassLevelHitPoints(9, DiceValue{2, 1, 7});
+        t.SetClassLevelMissChance(10, DiceValue{1, 1, 5});
+        t.SetPictureWeaponSkill(3, t.GetPictureWeaponSkill(3) == 4 ? 5 : 4);
+        auto mana = t.GetClassManaRegeneration(11);
+        mana[2] = std::uint8_t(mana[2] == 3 ? 2 : 3);
+        t.SetClassManaRegeneration(11, mana);
+        auto items = t.GetClassStartingItems(12);
+        items[1] = items[1] == 5 ? 6 : 5;
+        t.SetClassStartingItems(12, items);
+        std::uint8_t entry[kW7SpellEntrySize];
+        std::copy_n(t.GetSpellEntry(7), kW7SpellEntrySize, entry);
+        entry[0] = std::uint8_t((entry[0] + 1) % 6);
+        t.SetSpellEntry(7, entry);
+        const W7GameTables saved = t;
+        TakeDataFileReports();
+        EXPECT_TRUE(first.data->SaveAll()) << int(game);
+        EXPECT_EQ(t.dirtyTables, 0u) << int(game) << ": " << vl::WideToUtf8(GetGameTablesErrorText(t.dirtyTables));
+        for (const DataFileReportEntry& entry : TakeDataFileReports())
+            EXPECT_NE(entry.status, 0) << int(game) << " " << vl::WideToUtf8(entry.file) << ": "
+                                       << vl::WideToUtf8(entry.subject) << " " << vl::WideToUtf8(entry.error);
+        DisconnectGamePrograms(*first.data);
+        ResetPatchStatuses();
+
+        Opened second = Open(name + "_again", folder);
+        ASSERT_NE(second.tables, nullptr);
+        const W7GameTables& again = *second.tables;
+        EXPECT_EQ(again.unreadTables, 0u) << int(game);
+        EXPECT_EQ(again.classSkills, saved.classSkills) << int(game);
+        EXPECT_EQ(again.classAttributes, saved.classAttributes) << int(game);
+        EXPECT_EQ(again.raceAttributes, saved.raceAttributes) << int(game);
+        EXPECT_EQ(again.classResistances, saved.classResistances) << int(game);
+        EXPECT_EQ(again.raceResistances, saved.raceResistances) << int(game);
+        EXPECT_EQ(again.classStartHPs, saved.classStartHPs) << int(game);
+        if (game != fixtures::DemoGame::W6) {  // W6 keeps no skill point or start miss chance tables
+            EXPECT_EQ(again.classStartSkillPoints, saved.classStartSkillPoints) << int(game);
+            EXPECT_EQ(again.classLevelUpSkillPoints, saved.classLevelUpSkillPoints) << int(game);
+            EXPECT_EQ(again.classStartMissChances, saved.classStartMissChances) << int(game);
+        }
+        EXPECT_EQ(again.classLevelHPs, saved.classLevelHPs) << int(game);
+        EXPECT_EQ(again.classLevelMissChances, saved.classLevelMissChances) << int(game);
+        EXPECT_EQ(again.pictureSkills, saved.pictureSkills) << int(game);
+        EXPECT_EQ(again.classManaRegen, saved.classManaRegen) << int(game);
+        EXPECT_EQ(again.classStartItems, saved.classStartItems) << int(game);
+        EXPECT_EQ(again.spellEntries, saved.spellEntries) << int(game);
+        DisconnectGamePrograms(*second.data);
+        ResetPatchStatuses();
+    }
 }
 
 TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack)

@@ -6,12 +6,14 @@
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -43,16 +45,26 @@ TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher)
 {
     EXPECT_EQ(data->GetGameTables(), nullptr);
     EXPECT_FALSE(data->IsPatchApplied(12));
+    std::vector<std::wstring> shown;
+    auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+        shown.push_back(text);
+        return int(vl::kIdOk);
+    });
     ASSERT_TRUE(ConnectGamePrograms(*data));
+    vl::SetMessageBoxHandler(previous);
     ASSERT_NE(data->GetGameTables(), nullptr);
     EXPECT_EQ(data->GetGameTables()->Game().kind, kGameW7Dos);
     EXPECT_EQ(data->GetGameTables()->Game().exeName, L"\\ds.exe");
 
-    // The overlays with the tables are missing: the load said so in the store's report, by file.
-    bool reportedMakeOverlay = false;
-    for (const DataFileReportEntry& entry : TakeDataFileReports())
-        reportedMakeOverlay |= entry.file == L"vpcmk.ovr" && entry.status == 0;
-    EXPECT_TRUE(reportedMakeOverlay);
+    // The overlays with the tables are missing: one warning at load names each file with its tables, and
+    // nothing of it waits in the store's report for the next save.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"vpcmk.ovr: Class Skills, Class Attributes"), std::wstring::npos);
+    EXPECT_NE(shown[0].find(L"vmexe.ovr: Spells Advanced Info (the file is missing or cannot be read)"),
+              std::wstring::npos);
+    EXPECT_EQ(shown[0].find(L"\\vpcmk"), std::wstring::npos);
+    EXPECT_TRUE(TakeDataFileReports().empty());
+    EXPECT_FALSE(data->HasUnsavedChanges());
 
     EXPECT_FALSE(data->IsPatchApplied(12));
     data->Services().applyPatch(12);
@@ -64,13 +76,23 @@ TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher)
 
 TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEverything)
 {
+    fixtures::WriteFile(folder + "/vpcmk.ovr",
+                        fixtures::BuildW7DosMakeOverlay(fixtures::MakePlantedTables(38, 9, 30, 102)));
     ASSERT_TRUE(ConnectGamePrograms(*data));
     W7GameTables& tables = *data->GetGameTables();
     EXPECT_FALSE(data->Services().gameTablesDirty());
+    // A table that could not be read takes no change: it is never written back from made-up values.
+    ASSERT_FALSE(tables.IsEditable(kTablePictureSkills));
+    tables.SetPictureWeaponSkill(3, tables.GetPictureWeaponSkill(3) == 4 ? 5 : 4);
+    EXPECT_FALSE(data->Services().gameTablesDirty());
+    EXPECT_FALSE(data->HasUnsavedChanges());
+
+    ASSERT_TRUE(tables.IsEditable(kTableStartMissChances));
     tables.SetClassStartMissChance(0, tables.GetClassStartMissChance(0) + 1);
     EXPECT_TRUE(data->Services().gameTablesDirty());
     TakeDataFileReports();
-    EXPECT_FALSE(data->Services().saveGameTables());  // the overlay is not there
+    std::filesystem::remove(folder + "/vpcmk.ovr");
+    EXPECT_FALSE(data->Services().saveGameTables());  // the overlay is gone since the load
     EXPECT_TRUE(data->Services().gameTablesDirty());
     bool failedWrite = false;
     for (const DataFileReportEntry& entry : TakeDataFileReports())
@@ -86,6 +108,8 @@ TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEve
 TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables)
 {
     EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), -1) << "no tables yet";
+    fixtures::WriteFile(folder + "/ds.exe",
+                        fixtures::BuildSpellBaseExecutable(fixtures::MakePlantedTables(38, 9, 30, 102), false));
     ASSERT_TRUE(ConnectGamePrograms(*data));
     W7GameTables& tables = *data->GetGameTables();
     std::uint8_t entry[6] = {2, 0, 0, 0, 0, 0};

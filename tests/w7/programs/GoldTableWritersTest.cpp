@@ -94,13 +94,7 @@ GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t sl
     return out;
 }
 
-std::vector<std::vector<int>> ManaRows()
-{
-    std::vector<std::vector<int>> rows;
-    for (int c = 0; c < 14; ++c)
-        rows.push_back({1, 2, 3, c % 5 + 1, 4, 1});
-    return rows;
-}
+std::vector<std::vector<int>> ManaRows() { return fixtures::DemoManaRows(); }
 
 TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
 {
@@ -230,7 +224,8 @@ TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
         dice.push_back({4 + c, 2});
-    Bytes exe = fixtures::BuildGoldDiceProgram(dice, dice, {}, {}).image;
+    const fixtures::GoldDiceProgram program = fixtures::BuildGoldDiceProgram(dice, dice, {}, {});
+    Bytes exe = program.image;
     fixtures::WriteFile(folder + "/wizardry.exe", exe);
     std::vector<ProgramFileReport> report;
     W7GameTables t;
@@ -241,8 +236,13 @@ TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
     game.report = &report;
     t.SetGame(game);
     t.Load();
+    // The program has no start hit point switch: that table takes no change at all.
+    t.SetClassStartHitPoints(0, DiceValue{5, 1, 12});
+    EXPECT_EQ(t.dirtyTables, 0u);
+    // The level hit points were read, but their switch is gone from the program since.
+    std::fill(exe.begin() + std::ptrdiff_t(program.levelHPs), exe.begin() + std::ptrdiff_t(program.levelHPsEnd), 0xCC);
+    fixtures::WriteFile(folder + "/wizardry.exe", exe);
     t.SetClassLevelHitPoints(0, DiceValue{5, 1, 12});
-    t.SetClassStartHitPoints(0, DiceValue{5, 1, 12});  // the program has no start hit point switch
     EXPECT_EQ(t.Save(), 0);
     EXPECT_EQ(t.dirtyTables & TableBit(kTableLevelHPs), TableBit(kTableLevelHPs));
     EXPECT_EQ(fixtures::ReadFile(folder + "/wizardry.exe"), exe);

@@ -1,5 +1,7 @@
 #include "app/AppObjects.h"
 #include "app/DataFileReport.h"
+#include "app/LanguageManager.h"
+#include "app/StringTable.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/OpenWindowList.h"
@@ -16,6 +18,7 @@
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "render/windows/DlgW83DSettings.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
@@ -38,12 +41,18 @@
 #include <wx/checklst.h>
 #include <wx/dataview.h>
 #include <wx/frame.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -61,10 +70,13 @@ using namespace MainCommand;
 // them.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void Start(DemoGame game) {
+    // With `damage`, the demo game's folder is changed before the game is opened.
+    void Start(DemoGame game, const std::function<void(const std::string&)>& damage = {}) {
         static int run = 0;
         const std::string name = "main-window-" + std::to_string(run++);
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
+        if (damage)
+            damage(folder);
         gameFolder = folder;
         CreateAppObjects();
         CGameData& data = *GetGameData();
@@ -240,8 +252,18 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, k3DSettings, kEntityViewer})
+    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // Setup > 3D Settings opens its dialog.
+    {
+        bool shown = false;
+        auto script = fixtures::WhenModal<CDlgW83DSettings>([&](CDlgW83DSettings& dialog) {
+            shown = true;
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+        EXPECT_TRUE(main->RunCommand(k3DSettings));
+        EXPECT_TRUE(shown);
+    }
     wxMenuItem* level = main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst));
     ASSERT_NE(level, nullptr);
     EXPECT_NE(level->GetItemLabelText(), L".");
@@ -360,6 +382,49 @@ TEST_F(MainWindowTest, UnsavedChangesAreListedInTheReportDialog) {
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(mainRef);
     EXPECT_EQ(ShowDataFileReportDialog({}, 1), vl::kIdYes) << "nothing to report counts as Yes";
+}
+
+// A game program the editor cannot read is named once at start; its tables are never listed as changed.
+TEST_F(MainWindowTest, AnUnreadableGameProgramIsNamedOnceAtStartAndNeverListedAsUnsaved) {
+    Start(DemoGame::W7Dos, [](const std::string& folder) { fixtures::WriteFile(folder + "/vpcvw.ovr", {'M', 'Z'}); });
+    MessageBoxScript boxes;
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"vpcvw.ovr: Skill to Item Picture Mapping (Code pattern not found)"),
+              std::wstring::npos);
+    EXPECT_EQ(boxes.shown[0].style & vl::kMbIconMask, unsigned(vl::kMbIconWarning));
+    EXPECT_FALSE(GetGameData()->HasUnsavedChanges());
+    {
+        // A picture of the warning's text and icon, laid out as a message box shows them.
+        wxDialog box(nullptr, wxID_ANY, L"Vorlane");
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
+                 wxALL, 10);
+        row->Add(new wxStaticText(&box, wxID_ANY, boxes.shown[0].text), 0, wxALL, 10);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(row);
+        column->Add(new wxButton(&box, wxID_OK, L"OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+        box.SetSizerAndFit(column);
+        box.Show();
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&box, "unread-game-programs-warning") << "\n";
+    }
+
+    ChangeMonster();
+    std::vector<DataFileReportEntry> listed;
+    wxTheApp->CallAfter([&] {
+        if (CDlgViewDataFileReports* report = OpenReport(2)) {
+            listed = report->m_entries;
+            report->SendCommand(CDlgViewDataFileReports::kIdDoNotSave);
+        }
+    });
+    PressKey(main, 'S', true);
+    ASSERT_FALSE(listed.empty());
+    for (const DataFileReportEntry& entry : listed) {
+        EXPECT_EQ(entry.file.find(L".ovr"), std::wstring::npos) << vl::WideToUtf8(entry.file);
+        EXPECT_NE(entry.status, 0) << vl::WideToUtf8(entry.file);
+    }
+    EXPECT_EQ(boxes.shown.size(), 1u) << "said once";
 }
 
 TEST_F(MainWindowTest, CloseWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
@@ -746,18 +811,13 @@ private:
     wxTimer mTimer;
 };
 
-} // namespace
-
-TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
-    Start(DemoGame::W7Dos);
-    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
-    MessageBoxScript boxes;
-    DialogWalk walk;
+// The dialogs a user reaches from the W7 main window: its commands, then the item editor and every
+// dialog its buttons open.
+void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
     walk.Check(main);
     for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
-    // The item editor and everything it opens.
     walk.Open([&]() {
         main->RunCommand(kItemEditor);
         PumpEvents(100);
@@ -776,10 +836,53 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
                 walk.Open([&]() { editor->SendCommand(button); });
         editor->SetModified(false);
     });
+}
+
+void ExpectAWholeWalk(const DialogWalk& walk, std::size_t atLeast) {
     for (const std::string& title : walk.seen)
         std::cout << "checked: " << title << "\n";
-    EXPECT_GE(walk.seen.size(), 8u);
+    EXPECT_GE(walk.seen.size(), atLeast);
     EXPECT_EQ(walk.problems, std::vector<std::string>{});
+}
+
+} // namespace
+
+TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W7Dos);
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    WalkW7Dialogs(main, walk);
+    ExpectAWholeWalk(walk, 8u);
+}
+
+// The same walk with the German interface, whose labels are longer.
+TEST_F(MainWindowOn1366, InGermanEveryDialogShowsItsLabelsWhole) {
+    MessageBoxScript boxes;
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.IsLibraryLoaded());
+    ASSERT_EQ(LoadResString(10505), L"Abbrechen");
+    Start(DemoGame::W7Dos);
+    DialogWalk walk;
+    WalkW7Dialogs(main, walk);
+    german.Unload();
+    ExpectAWholeWalk(walk, 8u);
+}
+
+// Every dialog the W8 main window opens from its buttons and menus.
+TEST_F(MainWindowOn1366, EveryDialogOfTheW8WindowFitsTheScreenAndShowsItsControlsWhole) {
+    Start(DemoGame::W8);
+    MessageBoxScript boxes;
+    DialogWalk walk;
+    walk.Check(main);
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kNpcList, kGameInfo, kW8CheckAndFix, kShrinkPvls,
+                        kFindUnusedTextures, kInterfaceStrings, kPcQuotesFirst, kLevelMessagesFirst, kModelManager,
+                        kRummageArchive, kEntityViewer, kItemEditor, kMonsterEditor, kLootEditor, kLocationEditor,
+                        kNpcEditor, kW8SpellEditor, kEncounterTableEditor, kMissileEditor, kFactEditor})
+        if (main->IsCommandEnabled(command))
+            walk.Open([&]() { main->RunCommand(command); });
+    ExpectAWholeWalk(walk, 3u);
 }
 
 TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {

@@ -5,6 +5,8 @@
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "platform/Registry.h"
+#include "ui/WindowPlacement.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7SelectItemPower.h"
@@ -139,4 +141,38 @@ TEST(ItemEditorOn1366, TheWeightIsTypedInPoundsAndWhatCannotBeStoredIsRefused) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(L"1.55"), std::wstring::npos);
     EXPECT_EQ(shownAfter, L"1.5 lbs");
+}
+
+// A placement stored on a larger screen, where only the caption of the editor can still be reached on
+// this one, comes back wholly inside the work area.
+TEST(ItemEditorOn1366, AStoredPlacementComesBackInsideTheWorkArea) {
+    ItemEditorGame g("item-editor-placement", fixtures::DemoGame::W7Dos);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
+    struct Case {
+        const char* name;
+        int left, top;
+    };
+    const Case cases[] = {
+        {"right edge of a wider screen", 1300, 100},
+        {"below a taller screen's fold", 200, 740},
+        {"left of the screen", -700, 80},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement stored;
+        stored.normal = {c.left, c.top, c.left + 800, c.top + 600};
+        ASSERT_TRUE(SaveWindowPlacement(L"Game7EditItem", stored));
+        auto* editor = new Editor();
+        editor->SetSources(g.game.data.get(), &g.game.text);
+        editor->SetRecord(1);
+        ASSERT_TRUE(editor->CreateModeless()) << c.name;
+        fixtures::PumpEvents(200);
+        const wxRect rect = editor->GetScreenRect();
+        editor->SetModified(false);
+        editor->Destroy();
+        fixtures::PumpEvents(50);
+        EXPECT_TRUE(screen.Contains(rect))
+            << c.name << ": " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    }
+    vl::GetRegistry().DeleteKey(PlacementKey(L"Game7EditItem"));
 }

@@ -1,0 +1,68 @@
+#include "render/W83DSettingsForm.h"
+
+#include "render/W83DSettings.h"
+
+const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats() {
+    // Only depth-stencil formats: a device asked for a vertex or index format can never be made.
+    static const std::vector<W83DDepthFormatEntry> formats{{70, 12412}, {71, 12413}, {73, 12414},
+                                                             {75, 12415}, {77, 12416}, {79, 12417},
+                                                             {82, 12418}, {83, 12419}, {80, 12420}};
+
+    return formats;
+}
+
+W83DSettingsForm::W83DSettingsForm(std::function<int()> users, std::function<bool()> deviceTest)
+    : mUsers(std::move(users)), mDeviceTest(std::move(deviceTest)) {}
+
+void W83DSettingsForm::Open() {
+    const W83DSettings& s = GetW83DSettings();
+    mOpened[0] = s.vertexProcessing;
+    mOpened[1] = s.depthFormat;
+    mOpened[2] = s.renderSystem;
+    mOpenedColour[0] = s.red;
+    mOpenedColour[1] = s.green;
+    mOpenedColour[2] = s.blue;
+    mOpenedColour[3] = s.alpha;
+    renderSystem = s.renderSystem == 1 ? 1 : 0;
+    vertexProcessing = s.vertexProcessing == 64 || s.vertexProcessing == 128 || s.vertexProcessing == 32
+                           ? s.vertexProcessing
+                           : 0;
+    depthIndex = -1;
+    const auto& formats = GetW83DDepthFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (formats[i].format == s.depthFormat)
+            depthIndex = int(i);
+    red = s.red;
+    green = s.green;
+    blue = s.blue;
+}
+
+W83DSettingsForm::SaveResult W83DSettingsForm::Save() {
+    if (InUse())
+        return kRefused;
+    W83DSettings& s = GetW83DSettings();
+    const W83DSettings before = s;
+    // A list or radio group left without a choice keeps the stored value.
+    if (vertexProcessing == 64 || vertexProcessing == 128 || vertexProcessing == 32)
+        s.vertexProcessing = vertexProcessing;
+    const auto& formats = GetW83DDepthFormats();
+    if (depthIndex >= 0 && depthIndex < int(formats.size()))
+        s.depthFormat = formats[std::size_t(depthIndex)].format;
+    s.renderSystem = renderSystem;
+    s.red = red;
+    s.green = green;
+    s.blue = blue;
+    s.alpha = mOpenedColour[3];
+    // The device test reads the settings in effect; they are stored only when it passed.
+    if (mDeviceTest && !mDeviceTest()) {
+        s = before;
+        return kFailed;
+    }
+    SaveW83DSettings();
+    return kSaved;
+}
+
+void W83DSettingsForm::Cancel() {
+    SetW83DSettings(mOpened[0], mOpened[1], mOpened[2], mOpenedColour[0], mOpenedColour[1], mOpenedColour[2],
+                    mOpenedColour[3]);
+}

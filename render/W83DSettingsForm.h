@@ -1,0 +1,43 @@
+#pragma once
+// The rules of the 3D settings dialog without its window: the depth-stencil formats it offers, the
+// working copy the controls show, and what Save and Cancel do. Settings change only while no 3D device
+// exists, and new values are kept only when a device can be made with them.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct W83DDepthFormatEntry {
+    std::int32_t format;
+    unsigned textId; // string-table id of the list entry
+};
+// The depth-stencil formats offered, in list order.
+const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats();
+
+class W83DSettingsForm {
+public:
+    enum SaveResult { kRefused, kFailed, kSaved };
+    // users: the number of 3D devices in use; deviceTest: makes and gives back one device with the
+    // settings now in effect, true when that worked.
+    W83DSettingsForm(std::function<int()> users, std::function<bool()> deviceTest);
+
+    // Takes the stored settings as the working copy.
+    void Open();
+    bool InUse() const { return mUsers() > 0; }
+    // Stores the working copy when no device is in use and a device can be made with it; otherwise the
+    // stored settings stay as they were.
+    SaveResult Save();
+    // Puts back the settings the dialog opened with.
+    void Cancel();
+
+    int renderSystem = 0;
+    int vertexProcessing = 0; // 64, 128, 32, or 0 when no radio is checked
+    int depthIndex = -1;      // into GetW83DDepthFormats, -1 when none is chosen
+    float red = 0, green = 0, blue = 0;
+
+private:
+    std::function<int()> mUsers;
+    std::function<bool()> mDeviceTest;
+    std::int32_t mOpened[3] = {};
+    float mOpenedColour[4] = {};
+};

@@ -1,0 +1,134 @@
+#include "render/windows/DlgW83DSettings.h"
+
+#include "app/StringTable.h"
+#include "render/W83DDeviceManager.h"
+#include "render/windows/W83DGLContext.h"
+#include "ui/windows/CtrlRGB.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+namespace {
+
+int DeviceUsers() {
+    InstallOpenGLRenderSystem();
+    return GetW83DDeviceManagerGL().GetUserCount();
+}
+
+} // namespace
+
+bool TestW83DDevice() {
+    InstallOpenGLRenderSystem();
+    // A changed depth format reaches the pixel format of the shared context.
+    W83DGLContext::Get().Reinitialize();
+    if (!W83DGLContext::Get().Context())
+        return false;
+    W83DDeviceManager& manager = GetW83DDeviceManagerGL();
+    W83DDevice* device = nullptr;
+    W83DTextureManager* textures = nullptr;
+    W83DSwapChain* chain = nullptr;
+    W83DPresentParameters parameters;
+    if (!manager.AcquireDevice(87, 85, &device, &textures, parameters, &chain))
+        return false;
+    if (chain)
+        chain->Release();
+    manager.ReleaseDevice(device);
+    return true;
+}
+
+CDlgW83DSettings::CDlgW83DSettings(wxWindow* parent, std::function<bool()> deviceTest)
+    : CDialog(kTemplateId, parent), mForm(DeviceUsers, deviceTest ? std::move(deviceTest) : TestW83DDevice) {
+    SetTitle(LoadResString(12400));
+}
+
+void CDlgW83DSettings::CreateControls() {
+    const int border = 8;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(2, border, border);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12401)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* system = new wxChoice(this, kIdcRenderSystem);
+    system->Append(LoadResString(12402));
+    system->Append(LoadResString(12403));
+    grid->Add(system, 0, wxEXPAND);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12404)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* depth = new wxChoice(this, kIdcDepthFormat);
+    for (const W83DDepthFormatEntry& entry : GetW83DDepthFormats())
+        depth->Append(LoadResString(entry.textId));
+    grid->Add(depth, 0, wxEXPAND);
+    top->Add(grid, 0, wxEXPAND | wxALL, border);
+
+    top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
+    auto* radios = new wxBoxSizer(wxHORIZONTAL);
+    radios->Add(new wxRadioButton(this, kIdcHardware, LoadResString(12406), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    radios->Add(new wxRadioButton(this, kIdcMixed, LoadResString(12407)), 0, wxLEFT, border);
+    radios->Add(new wxRadioButton(this, kIdcSoftware, LoadResString(12408)), 0, wxLEFT, border);
+    top->Add(radios, 0, wxALL, border);
+
+    auto* colour = new wxBoxSizer(wxHORIZONTAL);
+    colour->Add(new wxStaticText(this, wxID_ANY, LoadResString(12409)), 0, wxALIGN_CENTER_VERTICAL);
+    colour->Add(new wxStaticText(this, kIdcColour, L"RGB", wxDefaultPosition, wxSize(40, 20)), 0,
+                wxLEFT | wxALIGN_CENTER_VERTICAL, border);
+    top->Add(colour, 0, wxALL, border);
+
+    auto* inUse = new wxStaticText(this, kIdcInUse,
+                                   LoadResString(12410));
+    inUse->Wrap(420);
+    top->Add(inUse, 0, wxLEFT | wxRIGHT, border);
+    auto* note = new wxStaticText(this, wxID_ANY,
+                                  LoadResString(12411));
+    note->Wrap(420);
+    top->Add(note, 0, wxALL, border);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* save = new wxButton(this, vl::kIdcOk, LoadResString(11213));
+    save->SetDefault();
+    buttons->Add(save);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(10505)), 0, wxLEFT, border);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, border);
+    SetSizer(top);
+}
+
+bool CDlgW83DSettings::OnInitDialog() {
+    mForm.Open();
+    const bool inUse = mForm.InUse();
+    FindWindow(kIdcInUse)->Show(inUse);
+    FindWindow(vl::kIdcOk)->Enable(!inUse);
+    mSwatch = CCtrlRGB::CreateFromPlaceholder(this, kIdcColour);
+    if (mSwatch) {
+        mSwatch->SetColorFloat(mForm.red, mForm.green, mForm.blue);
+        mSwatch->Show();
+    }
+    static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->SetSelection(mForm.renderSystem);
+    const std::pair<int, int> radios[] = {{kIdcHardware, 64}, {kIdcMixed, 128}, {kIdcSoftware, 32}};
+    for (auto [id, value] : radios)
+        static_cast<wxRadioButton*>(FindWindow(id))->SetValue(mForm.vertexProcessing == value);
+    static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->SetSelection(mForm.depthIndex);
+    RefitToContent();
+    return true;
+}
+
+void CDlgW83DSettings::OnOK() {
+    if (mForm.InUse())
+        return;
+    wxBusyCursor wait;
+    mForm.vertexProcessing = 0;
+    const std::pair<int, int> radios[] = {{kIdcHardware, 64}, {kIdcMixed, 128}, {kIdcSoftware, 32}};
+    for (auto [id, value] : radios)
+        if (static_cast<wxRadioButton*>(FindWindow(id))->GetValue())
+            mForm.vertexProcessing = value;
+    if (mSwatch)
+        mSwatch->GetColorFloat(mForm.red, mForm.green, mForm.blue);
+    mForm.renderSystem = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->GetSelection());
+    mForm.depthIndex = static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->GetSelection();
+    if (mForm.Save() == W83DSettingsForm::kSaved)
+        EndDialog(vl::kIdcOk);
+}
+
+void CDlgW83DSettings::OnCancel() {
+    mForm.Cancel();
+    EndDialog(vl::kIdcCancel);
+}
