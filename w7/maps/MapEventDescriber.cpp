@@ -305,7 +305,7 @@ constexpr int kFirst = 0xF; // first button or party option
 constexpr int kCountShift = 4;
 constexpr int kCount = 0xF;
 constexpr int kFlag1 = 0x100;
-constexpr int kLastButtonGoesOn = 0x200;
+constexpr int kLastButtonDoesNotAbort = 0x200;
 constexpr int kFlag3 = 0x400;
 constexpr int kPartyOptions = 0x2000;
 constexpr int kRemovePressed = 0x4000;
@@ -605,7 +605,7 @@ std::wstring Describer::ActionFork() const {
         s = vl::FormatW(S(kIdsCodeInput), caption, p & kFirst, (p >> kCountShift) & kCount, sequence);
         Append(s, preamble);
     }
-    AppendIf(s, !(p & kLastButtonGoesOn), kIdsLastButtonAbort);
+    AppendIf(s, !(p & kLastButtonDoesNotAbort), kIdsLastButtonAbort);
     AppendIf(s, p & kRemovePressed, kIdsRemovePressed);
     AppendFlagIf(s, p & kFlag1, 1);
     AppendFlagIf(s, p & kFlag3, 3);

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "w7/maps/CellPictures.h"
 #include "w7/maps/MapTileGlyphs.h"
+#include "w7/maps/W7MapParts.h"
 
 #include <algorithm>
 #include <string>
@@ -90,6 +91,25 @@ int FloorDiv(int a, int b)
 constexpr int kNoSymbol = -1;
 constexpr int kCellFinished = 1000;
 constexpr int kLinkOnly = 5000;
+
+// One map change record, its fields unpacked.
+struct MapChange {
+    int map;
+    int kind;
+    int quadrant;
+    int x;
+    int y;
+    std::uint16_t value;
+};
+
+MapChange ChangeAt(const std::uint8_t* changes, std::size_t index)
+{
+    using namespace W7MapChangeLayout;
+    const RecordView view(changes + index * kSize, kSize);
+    const int cell = int(view.GetInt(kCell));
+    return {int(view.GetInt(kMap)), int(view.GetInt(kKind)), int(view.GetInt(kQuadrant)), cell >> 4, cell & 15,
+            std::uint16_t(view.GetInt(kValue))};
+}
 
 } // namespace
 
@@ -299,10 +319,10 @@ void W7MapPainter::ApplyFeatureChange(int q, int x, int y, int& code, int& facin
 {
     const std::size_t count = ChangeCount();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* r = mapChanges + i * 6;
-        if (std::int8_t(r[0]) != mMapIndex || r[1] != 5 || r[3] != q || r[2] >> 4 != x || (r[2] & 15) != y)
+        const MapChange r = ChangeAt(mapChanges, i);
+        if (r.map != mMapIndex || r.kind != W7MapChangeLayout::kFeature || r.quadrant != q || r.x != x || r.y != y)
             continue;
-        const std::uint16_t value = vl::LoadU16(r + 4);
+        const std::uint16_t value = r.value;
         code = value >> 8;
         // A facing is two bits wide in the map; wider values would pick another kind's symbol.
         facing = value & 3;
@@ -324,15 +344,13 @@ int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) cons
             code = std::int16_t(value);
     };
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* r = mapChanges + i * 6;
-        if (std::int8_t(r[0]) != mMapIndex || r[1] > 2)
+        const MapChange r = ChangeAt(mapChanges, i);
+        if (r.map != mMapIndex || r.kind > W7MapChangeLayout::kEastWall)
             continue;
-        const int rq = r[3], rx = r[2] >> 4, ry = r[2] & 15;
-        const std::uint16_t value = vl::LoadU16(r + 4);
-        if (rq == q && rx == x && ry == y)
-            apply(r[1], value, side);
-        else if (n.quadrant >= 0 && rq == n.quadrant && rx == n.x && ry == n.y)
-            apply(r[1], value, (side + 2) % 4);
+        if (r.quadrant == q && r.x == x && r.y == y)
+            apply(r.kind, r.value, side);
+        else if (n.quadrant >= 0 && r.quadrant == n.quadrant && r.x == n.x && r.y == n.y)
+            apply(r.kind, r.value, (side + 2) % 4);
     }
     return code;
 }

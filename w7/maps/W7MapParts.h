@@ -90,3 +90,35 @@ inline constexpr RecordField kFields[] = {kData1, kData2,    kParam,   kRawType,
 static_assert(RecordFieldsFit(kFields, kSize));
 static_assert(kSize == W7MapRecord::kPartBSize[1]);
 } // namespace W7MapPartB
+
+// A map change of a W7 saved game: the cell of a map whose walls or display feature changed. Kind 0 gives
+// all four wall codes in value, kinds 1 and 2 the code of side 0 or 1, kind 5 a feature code (high byte)
+// and facing (low byte).
+namespace W7MapChangeLayout {
+inline constexpr std::size_t kSize = 6;
+inline constexpr RecordField kMap{"map", 0, 1, 1, RecordFieldKind::I8};
+inline constexpr RecordField kKind{"kind", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kCell{"cell", 2, 1, 1,
+                                   RecordFieldKind::U8}; // x in the high nibble, y in the low
+inline constexpr RecordField kQuadrant{"quadrant", 3, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kValue{"value", 4, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kFields[] = {kMap, kKind, kCell, kQuadrant, kValue};
+static_assert(RecordFieldsFit(kFields, kSize));
+inline constexpr int kAllWalls = 0, kNorthWall = 1, kEastWall = 2, kFeature = 5;
+} // namespace W7MapChangeLayout
+
+// An item lying on a map in a W7 saved game; a map below 0 or an item of 0 or below is an empty entry.
+namespace W7MapItemLayout {
+inline constexpr std::size_t kSize = 8;
+inline constexpr RecordField kMap{"map", 0, 1, 1, RecordFieldKind::I8};
+inline constexpr RecordField kFlags{"flags", 1, 1, 1, RecordFieldKind::U8}; // bit 7: identified
+inline constexpr RecordField kCell{"cell", 2, 1, 1,
+                                   RecordFieldKind::U8}; // x in the high nibble, y in the low
+inline constexpr RecordField kQuadrant{"quadrant", 3, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kItem{"item", 4, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kCount{"count", 6, 1, 1, RecordFieldKind::U8}; // or charges
+inline constexpr RecordField kMarker{"marker", 7, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kMap, kFlags, kCell, kQuadrant, kItem, kCount, kMarker};
+static_assert(RecordFieldsFit(kFields, kSize));
+inline constexpr int kIdentified = 0x80;
+} // namespace W7MapItemLayout

@@ -1,6 +1,7 @@
 #include "w7/media/MediaFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/GamePath.h"
 
 #include <system_error>
 
@@ -9,6 +10,12 @@ namespace fs = std::filesystem;
 bool MediaFail(std::wstring* error, const std::wstring& message) {
     if (error)
         *error = message;
+    return false;
+}
+
+bool NameMediaFile(const fs::path& path, std::wstring* error) {
+    if (error && !error->empty())
+        *error = vl::PathText(path) + L": " + *error;
     return false;
 }
 

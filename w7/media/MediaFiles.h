@@ -25,3 +25,6 @@ std::filesystem::path MediaBackupPath(const std::filesystem::path& path);
 
 // Sets a message when one is wanted; returns false so a check can end with "return Fail(...)".
 bool MediaFail(std::wstring* error, const std::wstring& message);
+// The readers' messages leave out the file; a function that reads a file by its path puts the name in front
+// once. Returns false.
+bool NameMediaFile(const std::filesystem::path& path, std::wstring* error);

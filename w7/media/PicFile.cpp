@@ -115,23 +115,39 @@ bool SwapPicFrames(MediaBytes& file, MediaGame game, int frame, std::wstring* er
 bool LoadPicFile(const std::filesystem::path& path, MediaGame game, int frame, IndexedImage& pixels,
                  std::wstring* error) {
     MediaBytes file;
-    return ReadMediaFile(path, file, error) && LoadPicFrame(file, game, frame, pixels, error);
+    if (!ReadMediaFile(path, file, error))
+        return false;
+    return LoadPicFrame(file, game, frame, pixels, error) || NameMediaFile(path, error);
 }
 
 namespace {
 
+// Edits the file at path, naming it in front of a damage message; the W6 refusal is shown as it stands.
+bool EditPicPath(const std::filesystem::path& path, MediaGame game,
+                 const std::function<bool(MediaBytes&, std::wstring*)>& edit, std::wstring* error) {
+    return EditMediaFileInPlace(
+        path,
+        [&](MediaBytes& bytes, std::wstring* why) {
+            if (edit(bytes, why))
+                return true;
+            return GetPictureFileKind(bytes, game) != kPicW6 && NameMediaFile(path, why);
+        },
+        error);
+}
+
 bool EditPicPath(const std::filesystem::path& path, MediaGame game,
                  bool (*edit)(MediaBytes&, MediaGame, int, std::wstring*), int frame, std::wstring* error) {
-    return EditMediaFileInPlace(
-        path, [&](MediaBytes& bytes, std::wstring* why) { return edit(bytes, game, frame, why); }, error);
+    return EditPicPath(
+        path, game, [&](MediaBytes& bytes, std::wstring* why) { return edit(bytes, game, frame, why); },
+        error);
 }
 
 } // namespace
 
 bool SavePicFile(const std::filesystem::path& path, MediaGame game, int frame, const IndexedImage& pixels,
                  std::wstring* error) {
-    return EditMediaFileInPlace(
-        path,
+    return EditPicPath(
+        path, game,
         [&](MediaBytes& bytes, std::wstring* why) { return SavePicFrame(bytes, game, frame, pixels, why); },
         error);
 }

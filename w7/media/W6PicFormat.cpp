@@ -12,8 +12,8 @@ namespace {
 // A header can borrow bytes of the one before it, so parses need not advance; no file has this many.
 constexpr int kMaxW6Frames = 0xFFFF;
 
-// The last byte a header parse leaves behind: these begin the separator before the cell stream, so the
-// header list is over.
+// A header parse that leaves one of these as its last byte has reached the separator before the cell
+// stream: no header follows.
 constexpr std::uint8_t kListEndBytes[] = {0x80, 0xA5, 0xD5, 0x90};
 
 // A frame header from its (possibly moved) start P: the length byte at P, then these fields.
@@ -29,9 +29,9 @@ constexpr int kOneCellHeaderBytes = 7;
 // The length byte counts the four bytes before the mask too.
 constexpr int kLengthBeforeMask = kHeaderMaskField - 1;
 
-// Start offsets count from byte 600 of the game's picture memory, and a cell takes 32 bytes there (four
-// planes of eight row bytes). The game reads the one offset that falls 36 cells before that base as cell
-// 28 (it wraps within its cell table); any other offset before the base means the first cell.
+// Start offsets are byte offsets counted from 600, in cells of 32 bytes (four planes of eight row bytes).
+// The one offset that falls 36 cells before that base reads as cell 28, as the game reads it; any other
+// offset before the base means the first cell.
 constexpr int kStartOffsetBase = 600;
 constexpr int kCellBytes = 32;
 constexpr int kWrappedStartCell = -36;

@@ -204,7 +204,9 @@ bool GetSoundWavBytes(MediaGame game, const fs::path& gameFolder, int sound, Med
     if (game == MediaGame::W7Gold)
         return ReadMediaFile(path, wav, error);
     MediaBytes snd;
-    return ReadMediaFile(path, snd, error) && SndToWav(snd, GetSoundSampleRate(), wav, error);
+    if (!ReadMediaFile(path, snd, error))
+        return false;
+    return SndToWav(snd, GetSoundSampleRate(), wav, error) || NameMediaFile(path, error);
 }
 
 fs::path GetSoundWavFile(MediaGame game, const fs::path& gameFolder, int sound, std::wstring* error) {
@@ -247,7 +249,7 @@ bool ImportWavToSound(MediaGame game, const fs::path& gameFolder, int sound, con
         return false;
     WavImportResult result;
     if (!WavToSnd(wav, previous, snd, result, error))
-        return false;
+        return NameMediaFile(wavPath, error);
     if (result.dataTruncated && warning)
         *warning = LoadResString(kWavDataShort);
     return WriteMediaFileInPlace(path, snd, error);

@@ -7,6 +7,7 @@
 #include "w7/media/EgaFormats.h"
 #include "w7/media/Palette.h"
 #include "w7/media/RgbImage.h"
+#include "w7/maps/W7MapParts.h"
 #include "w7/media/VgaFormats.h"
 #include "w7/saves/SaveFormats.h"
 
@@ -382,11 +383,15 @@ std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, boo
 }
 
 bool IsMapItemIdentified(const std::uint8_t* entry, bool w6) {
-    return w6 || (entry[1] & 0x80);
+    return w6 ||
+           (RecordView(entry, W7MapItemLayout::kSize).GetInt(W7MapItemLayout::kFlags) & W7MapItemLayout::kIdentified);
 }
 
 std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6, const SaveItemLookup& items) {
-    return ItemName(S16(entry, 4), entry[6], -1, IsMapItemIdentified(entry, w6), withCount, items);
+    using namespace W7MapItemLayout;
+    const RecordView view(entry, kSize);
+    return ItemName(int(view.GetInt(kItem)), int(view.GetInt(kCount)), -1, IsMapItemIdentified(entry, w6), withCount,
+                    items);
 }
 
 int GetSlotForIcon(int icon, int bothHandsItem) {

@@ -5,6 +5,7 @@
 #include "app/GameData.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
+#include "w7/maps/W7MapParts.h"
 #include "w7/saves/GameAttach.h"
 #include "w7/saves/W6SaveFile.h"
 #include "w7/saves/W7SaveFile.h"
@@ -391,20 +392,24 @@ std::uint32_t CW6W7SaveFileBase::CompareCharacterRecords(const CW6W7SaveFileBase
 
 bool CompareMapItems(const std::uint8_t* a, std::size_t countA, const std::uint8_t* b, std::size_t countB,
                      std::vector<std::uint8_t>& flags) {
+    using namespace W7MapItemLayout;
+    static_assert(kSize == kW7MapItemSize);
+    // 7: new or gone; else 4: moved (map, cell or quadrant), 2: another count.
+    constexpr std::uint8_t kNew = 7, kMoved = 4, kRecounted = 2;
     flags.clear();
     std::vector<bool> matched(countB, false);
     bool any = false;
     for (std::size_t i = 0; i < countA; ++i) {
-        const std::uint8_t* entry = a + i * kW7MapItemSize;
-        const auto item = std::int16_t(vl::LoadU16(entry + 4));
+        const RecordView entry(a + i * kSize, kSize);
+        const auto item = entry.GetInt(kItem);
         std::uint8_t flag = 0;
-        if (item > 0 && std::int8_t(entry[0]) >= 0) {
-            flag = 7;
+        if (item > 0 && entry.GetInt(kMap) >= 0) {
+            flag = kNew;
             for (std::size_t k = 0; k < countB; ++k) {
                 if (matched[k])
                     continue;
-                const std::uint8_t* other = b + k * kW7MapItemSize;
-                const auto otherItem = std::int16_t(vl::LoadU16(other + 4));
+                const RecordView other(b + k * kSize, kSize);
+                const auto otherItem = other.GetInt(kItem);
                 if (otherItem <= 0) {
                     matched[k] = true;
                     continue;
@@ -412,10 +417,11 @@ bool CompareMapItems(const std::uint8_t* a, std::size_t countA, const std::uint8
                 if (otherItem != item)
                     continue;
                 flag = 0;
-                if (entry[0] != other[0] || entry[2] != other[2] || entry[3] != other[3])
-                    flag |= 4;
-                if (entry[6] != other[6])
-                    flag |= 2;
+                if (entry.GetInt(kMap) != other.GetInt(kMap) || entry.GetInt(kCell) != other.GetInt(kCell) ||
+                    entry.GetInt(kQuadrant) != other.GetInt(kQuadrant))
+                    flag |= kMoved;
+                if (entry.GetInt(kCount) != other.GetInt(kCount))
+                    flag |= kRecounted;
                 matched[k] = true;
                 break;
             }

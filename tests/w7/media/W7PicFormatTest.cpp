@@ -226,5 +226,13 @@ TEST(PicFile, EditsInPlaceKeepTheOriginalAsABackupOnce) {
     EXPECT_EQ(InsertPicFrame(path, MediaGame::W7Dos, 5), -1);
     EXPECT_EQ(fixtures::ReadFile(path.string()), before);
     EXPECT_EQ(CountPicFrames(std::filesystem::path(folder) / "missing.PIC", MediaGame::W7Dos, &kind), 0);
+    // A damaged file is named once in front of what is wrong with it.
+    const std::filesystem::path cut = std::filesystem::path(folder) / "MON08.PIC";
+    fixtures::WriteFile(cut.string(), Bytes(original.begin(), original.end() - 1));
+    std::wstring error;
+    EXPECT_FALSE(LoadPicFile(cut, MediaGame::W7Dos, 1, pixels, &error));
+    EXPECT_EQ(error, cut.wstring() +
+                         L": frame 1 of 2 is cut short: the pixel block of 128 bytes at 0x8E ends past "
+                         L"the end of the data at 0x10D");
     EXPECT_EQ(kind, kPicUnreadable);
 }

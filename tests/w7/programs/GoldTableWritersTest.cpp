@@ -94,13 +94,7 @@ GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t sl
     return out;
 }
 
-std::vector<std::vector<int>> ManaRows()
-{
-    std::vector<std::vector<int>> rows;
-    for (int c = 0; c < 14; ++c)
-        rows.push_back({1, 2, 3, c % 5 + 1, 4, 1});
-    return rows;
-}
+std::vector<std::vector<int>> ManaRows() { return fixtures::DemoManaRows(); }
 
 TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
 {
