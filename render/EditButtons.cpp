@@ -3,30 +3,21 @@
 #include <numbers>
 
 float RotationFromAxisButton(float degrees, int buttonId, vl::Vec3& axis) {
+    static constexpr struct {
+        int id;
+        vl::Vec3 axis;
+        float sign;
+    } kButtons[] = {{kIdcRotateXPlus, {1, 0, 0}, 1},  {kIdcRotateXMinus, {1, 0, 0}, -1},
+                    {kIdcRotateYPlus, {0, 1, 0}, 1},  {kIdcRotateYMinus, {0, 1, 0}, -1},
+                    {kIdcRotateZPlus, {0, 0, 1}, 1},  {kIdcRotateZMinus, {0, 0, 1}, -1}};
     axis = {};
     const float angle = degrees * 0.017453292f;
-    switch (buttonId) {
-    case kIdcRotateXPlus:
-        axis.x = 1;
-        return angle;
-    case kIdcRotateXMinus:
-        axis.x = 1;
-        return -angle;
-    case kIdcRotateYPlus:
-        axis.y = 1;
-        return angle;
-    case kIdcRotateYMinus:
-        axis.y = 1;
-        return -angle;
-    case kIdcRotateZPlus:
-        axis.z = 1;
-        return angle;
-    case kIdcRotateZMinus:
-        axis.z = 1;
-        return -angle;
-    default:
-        return angle;
-    }
+    for (const auto& button : kButtons)
+        if (button.id == buttonId) {
+            axis = button.axis;
+            return button.sign * angle;
+        }
+    return angle;
 }
 
 int GetMoveButtonDirection(int buttonId) {
