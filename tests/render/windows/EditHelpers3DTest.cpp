@@ -100,7 +100,9 @@ TEST(EditHelpers3D, CoordinateEditsAndMoveButtonsDriveThePosition) {
         FindControl<wxTextCtrl>(&panel, PositionPanel::kIdcX)->SelectAll();
         wxUIActionSimulator input;
         input.Text("6000");
-        fixtures::PumpEvents(150);
+        // The keys arrive one by one; on a busy machine give them time to reach the edit.
+        for (int wait = 0; wait < 40 && panel.position.x < 5000 * 500.0f; ++wait)
+            fixtures::PumpEvents(50);
         EXPECT_EQ(Shown(panel, PositionPanel::kIdcX), 5000.0f);
         EXPECT_FLOAT_EQ(panel.position.x, 5000 * 500.0f);
         fixtures::TypeText(&panel, PositionPanel::kIdcZ, L"-7000.5");
@@ -110,15 +112,21 @@ TEST(EditHelpers3D, CoordinateEditsAndMoveButtonsDriveThePosition) {
         EXPECT_EQ(Shown(panel, PositionPanel::kIdcY), 12.5f);
         EXPECT_FLOAT_EQ(panel.position.y, 12.5f * 500);
 
-        // The move buttons step one edit unit along the world axes; the edits follow.
-        fixtures::SimulatedClick(FindControl(&panel, kIdcMoveLeft));
-        EXPECT_EQ(Shown(panel, PositionPanel::kIdcX), 4999.0f);
-        fixtures::SimulatedClick(FindControl(&panel, kIdcMoveForwardRight));
-        EXPECT_EQ(Shown(panel, PositionPanel::kIdcX), 5000.0f);
+        // The move buttons step one edit unit along the world axes; the edits follow. A click is waited
+        // for until its step shows (a busy machine delays it).
+        const auto clickUntil = [&](int button, int edit, float shown) {
+            fixtures::SimulatedClick(FindControl(&panel, button));
+            for (int wait = 0; wait < 40 && Shown(panel, edit) != shown; ++wait)
+                fixtures::PumpEvents(50);
+            return Shown(panel, edit);
+        };
+        EXPECT_EQ(clickUntil(kIdcMoveLeft, PositionPanel::kIdcX, 4999.0f), 4999.0f);
+        EXPECT_EQ(clickUntil(kIdcMoveForwardRight, PositionPanel::kIdcX, 5000.0f), 5000.0f);
         EXPECT_EQ(Shown(panel, PositionPanel::kIdcZ), -4999.0f);
-        fixtures::SimulatedClick(FindControl(&panel, kIdcMoveUp));
-        EXPECT_EQ(Shown(panel, PositionPanel::kIdcY), 13.5f);
+        EXPECT_EQ(clickUntil(kIdcMoveUp, PositionPanel::kIdcY, 13.5f), 13.5f);
         fixtures::SimulatedClick(FindControl(&panel, kIdcRotateYMinus));
+        for (int wait = 0; wait < 40 && panel.angle == 0; ++wait)
+            fixtures::PumpEvents(50);
         EXPECT_FLOAT_EQ(panel.angle, -45 * 0.017453292f);
         EXPECT_EQ(panel.axis.y, 1.0f);
 
