@@ -91,13 +91,23 @@ float Shown(PositionPanel& panel, int id) {
 
 } // namespace
 
-TEST(EditHelpers3D, CoordinateEditsAndMoveButtonsDriveThePosition) {
+TEST(PositionPanelOn1366, CoordinateEditsAndMoveButtonsDriveThePosition) {
     PositionPanel panel;
     fixtures::RunModal(panel, [&] {
-        fixtures::PumpEvents(200);
+        // On a busy machine the window can take a while to reach its place on the screen and the focus.
+        wxPoint placed(-1, -1);
+        for (int wait = 0; wait < 60 && (!panel.IsShownOnScreen() || panel.GetScreenPosition() != placed); ++wait) {
+            placed = panel.GetScreenPosition();
+            fixtures::PumpEvents(50);
+        }
         // Typed beyond the limit: the edit shows the limit, the position holds it in stored units.
-        fixtures::SimulatedClick(FindControl(&panel, PositionPanel::kIdcX));
-        FindControl<wxTextCtrl>(&panel, PositionPanel::kIdcX)->SelectAll();
+        auto* x = FindControl<wxTextCtrl>(&panel, PositionPanel::kIdcX);
+        panel.Raise();
+        fixtures::SimulatedClick(x);
+        x->SetFocus();
+        for (int wait = 0; wait < 40 && wxWindow::FindFocus() != x; ++wait)
+            fixtures::PumpEvents(50);
+        x->SelectAll();
         wxUIActionSimulator input;
         input.Text("6000");
         // The keys arrive one by one; on a busy machine give them time to reach the edit.
@@ -133,7 +143,7 @@ TEST(EditHelpers3D, CoordinateEditsAndMoveButtonsDriveThePosition) {
         EXPECT_EQ(panel.icons.GetImageCount(), kEditIconCount);
         EXPECT_EQ(panel.icons.GetImageSize(), wxSize(16, 16));
         EXPECT_FALSE(fixtures::SaveScreenshot(&panel, "render-position-panel").empty());
-        // The panel fits a 1366 x 768 screen.
+        // The panel fits the 1366 x 768 screen it runs on.
         EXPECT_LE(panel.GetSize().x, 1366);
         EXPECT_LE(panel.GetSize().y, 768);
         fixtures::Click(&panel, vl::kIdcOk);
