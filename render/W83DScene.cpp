@@ -73,7 +73,15 @@ vl::Matrix W83DScene::BuildGizmoMatrix() const {
     if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal || mode == W83DGizmos::kScaleLocal) &&
         vl::Vec3LengthSq(gizmos.axis) > 0)
         m = m * vl::MatrixRotationAxis(gizmos.axis, gizmos.angle);
-    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z);
+    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z) * BuildSceneRotation();
+}
+
+vl::Matrix W83DScene::BuildSceneRotation() const {
+    const vl::Matrix rotation = vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
+    if (!openGL)
+        return rotation;
+    const vl::Matrix mirror = vl::MatrixScaling(1, 1, -1);
+    return mirror * rotation * mirror;
 }
 
 void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const {
@@ -81,8 +89,7 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
     const vl::Matrix projection =
         vl::MatrixPerspectiveFovLH(fieldOfView, float(std::max(width, 1)) / float(std::max(height, 1)), nearDistance,
                                    farDistance);
-    const vl::Matrix world = gizmo ? BuildGizmoMatrix()
-                                   : vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
+    const vl::Matrix world = gizmo ? BuildGizmoMatrix() : BuildSceneRotation();
     if (sky && !skyAtEye)
         view.m[3][0] = view.m[3][1] = view.m[3][2] = 0;
     const vl::Vec3 q{(2 * point.x / float(std::max(width, 1)) - 1) / projection.m[0][0],

@@ -79,7 +79,12 @@ public:
     // ---- gizmo ----
     void SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode, std::uint8_t allowed);
     bool PickGizmoAxis(vl::Vec2 point);
+    // Scale to the camera distance, the rotation of the local modes, the move to the gizmo position, then
+    // the scene rotation.
     vl::Matrix BuildGizmoMatrix() const;
+    // The rotation of the whole scene (yaw about y, pitch about x, roll about z), in the scene's own
+    // layout: the OpenGL layout mirrors z, so its rotation is the mirrored one.
+    vl::Matrix BuildSceneRotation() const;
     vl::Matrix BuildViewMatrix() const;
 
     // ---- state ----

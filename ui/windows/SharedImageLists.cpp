@@ -70,10 +70,14 @@ bool BuildW8ImageList(CImageList& list) {
     });
 }
 
+bool BuildNumberedImageList(CImageList& list, int count) {
+    return BuildList(list, count, [](int icon) { return std::to_wstring(icon); });
+}
+
 bool BuildPictureImageList(CImageList& list) {
-    return BuildList(list, kPictureImageCount, [](int icon) { return std::to_wstring(icon); });
+    return BuildNumberedImageList(list, kPictureImageCount);
 }
 
 bool LoadToolImageList(CImageList& list) {
-    return BuildList(list, kToolImageCount, [](int icon) { return std::to_wstring(icon); });
+    return BuildNumberedImageList(list, kToolImageCount);
 }

@@ -15,5 +15,7 @@ inline constexpr int kToolImageCount = 21;
 vl::PixelBuffer DrawBadgeIcon(const std::wstring& label, int index, int size = 16);
 
 bool BuildW8ImageList(CImageList& list);
+// count badges numbered from 0.
+bool BuildNumberedImageList(CImageList& list, int count);
 bool BuildPictureImageList(CImageList& list);
 bool LoadToolImageList(CImageList& list);
