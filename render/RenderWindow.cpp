@@ -929,20 +929,42 @@ vl::Vec3 CRenderWindow::ProjectCursorOnGizmoPlane() const {
     return v;
 }
 
+// Tells the owner that a drag of the selected layer began or ended.
+void CRenderWindow::NotifyDragStep(int code) {
+    Notify(code, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+}
+
+// False when the cursor has not moved since the last drag step; otherwise it becomes the last place.
+bool CRenderWindow::TakeDragCursor(int x, int y) {
+    if (x == lastCursorX && y == lastCursorY)
+        return false;
+    lastCursorX = x;
+    lastCursorY = y;
+    return true;
+}
+
+// Ends the drag the flag stands for, if it runs: the capture goes and the owner hears code.
+bool CRenderWindow::EndDrag(bool& running, int code) {
+    if (!running)
+        return false;
+    running = false;
+    EndCapture();
+    NotifyDragStep(code);
+    return true;
+}
+
 void CRenderWindow::BeginMoveDrag() {
     if (!(flags & kFlagGizmo) || selectedItems.empty())
         return;
     dragReference = ProjectCursorOnGizmoAxis(nullptr);
     BeginCapture();
     moveDrag = true;
-    Notify(5, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    NotifyDragStep(5);
 }
 
 void CRenderWindow::OnMoveDrag(int x, int y) {
-    if (x == lastCursorX && y == lastCursorY)
+    if (!TakeDragCursor(x, y))
         return;
-    lastCursorX = x;
-    lastCursorY = y;
     const vl::Vec3 p = ProjectCursorOnGizmoAxis(nullptr);
     W83DMoveRecord record{&selectedItems, selectedLayer, p - dragReference};
     dragReference = p;
@@ -951,11 +973,7 @@ void CRenderWindow::OnMoveDrag(int x, int y) {
 }
 
 void CRenderWindow::EndMoveDrag() {
-    if (!moveDrag)
-        return;
-    moveDrag = false;
-    EndCapture();
-    Notify(7, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    EndDrag(moveDrag, 7);
 }
 
 void CRenderWindow::BeginRotateDrag() {
@@ -964,14 +982,12 @@ void CRenderWindow::BeginRotateDrag() {
     dragReference = ProjectCursorOnGizmoPlane();
     BeginCapture();
     rotateDrag = true;
-    Notify(8, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    NotifyDragStep(8);
 }
 
 void CRenderWindow::OnRotateDrag(int x, int y) {
-    if (x == lastCursorX && y == lastCursorY)
+    if (!TakeDragCursor(x, y))
         return;
-    lastCursorX = x;
-    lastCursorY = y;
     const vl::Vec3 v = ProjectCursorOnGizmoPlane();
     W83DRotateRecord record{&selectedItems, selectedLayer, {}, 0};
     AxisAngleBetweenVectors(dragReference, v, record.axis, record.angle);
@@ -985,11 +1001,7 @@ void CRenderWindow::OnRotateDrag(int x, int y) {
 }
 
 void CRenderWindow::EndRotateDrag() {
-    if (!rotateDrag)
-        return;
-    rotateDrag = false;
-    EndCapture();
-    Notify(10, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    EndDrag(rotateDrag, 10);
 }
 
 void CRenderWindow::BeginScaleDrag() {
@@ -1010,14 +1022,12 @@ void CRenderWindow::BeginScaleDrag() {
     scaleStartY = lastCursorY;
     gizmos.startScale = gizmos.scaleValue;
     scaleDrag = true;
-    Notify(11, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    NotifyDragStep(11);
 }
 
 void CRenderWindow::OnScaleDrag(int x, int y) {
-    if (x == lastCursorX && y == lastCursorY)
+    if (!TakeDragCursor(x, y))
         return;
-    lastCursorX = x;
-    lastCursorY = y;
     W83DPickRecord ray;
     CursorRay(ray);
     const vl::Vec3 axis = GetGizmoAxis();
@@ -1041,11 +1051,8 @@ void CRenderWindow::OnScaleDrag(int x, int y) {
 }
 
 void CRenderWindow::EndScaleDrag() {
-    if (!scaleDrag)
+    if (!EndDrag(scaleDrag, 13))
         return;
-    scaleDrag = false;
-    EndCapture();
-    Notify(13, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
     gizmos.startScale = gizmos.scaleValue;
     gizmos.UpdateScaleGizmo(openGL);
     RenderUnlessAnimating();

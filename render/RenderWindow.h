@@ -159,6 +159,9 @@ public:
     vl::Vec3 GetGizmoAxis() const;
     vl::Vec3 ProjectCursorOnGizmoAxis(bool* positive) const;
     vl::Vec3 ProjectCursorOnGizmoPlane() const;
+    void NotifyDragStep(int code);
+    bool TakeDragCursor(int x, int y);
+    bool EndDrag(bool& running, int code);
     void BeginMoveDrag();
     void OnMoveDrag(int x, int y);
     void EndMoveDrag();
