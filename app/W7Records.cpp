@@ -16,6 +16,11 @@ int W7RecordRef::ElementOffset(const W7Field& field, int element) const {
     return at;
 }
 
+std::uint8_t* W7RecordRef::Bytes(const W7Field& field, int element) const {
+    const int at = ElementOffset(field, element);
+    return at < 0 || !mWritable ? nullptr : mWritable + at;
+}
+
 bool W7RecordRef::Has(const W7Field& field, int element) const {
     return ElementOffset(field, element) >= 0;
 }

@@ -437,6 +437,9 @@ public:
 
     // Copy `index` of a repeated sub-record; an invalid view when it does not exist or is cut short.
     W7RecordRef Sub(const W7SubTable& table, int index) const;
+    // The writable bytes of a field from one element on, for code that edits them in place; null when the
+    // view is read-only or the element is absent or outside the record.
+    std::uint8_t* Bytes(const W7Field& field, int element = 0) const;
 
 private:
     // Offset of one element, or -1 when it is absent or outside the record.

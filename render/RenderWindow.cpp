@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
+#include "platform/AtomicFile.h"
 #include "platform/FormatW.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
@@ -13,6 +14,7 @@
 #include "w8/geometry/TriangleTests.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/models/W8Model.h"
 #include "w8/models/W8ItmModel.h"
 
@@ -83,9 +85,7 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
     }
     mesh.ComputeBounds();
     mesh.position = position;
-    materials.clear();
-    for (std::int32_t j = 0; j < itm.MaterialCount(); ++j)
-        materials.push_back(itm.GetMaterial(j));
+    materials = model.materials;
     return true;
 }
 
@@ -1436,6 +1436,122 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
     }
     ref.Release();
     ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), textureManager);
+}
+
+void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
+                                  const std::vector<W8Material>& materials) {
+    std::vector<W83DFaceGroup>& list = listA ? faceGroupsA : faceGroupsB;
+    list.clear();
+    if (!device)
+        return;
+    list.reserve(groups.size());
+    for (const W83DFaceGroupGeometry& geometry : groups) {
+        W83DFaceGroup& group = list.emplace_back();
+        group.animated = geometry.animated;
+        group.faceCount = geometry.faceCount;
+        const std::uint32_t bytes = std::uint32_t(std::max(geometry.vertexCount, 0)) * 20u;
+        if (bytes == 0 || !geometry.vertices.Data() ||
+            !Succeeded3D(device->CreateVertexBuffer(bytes, 0, kFvfXyzTex, D3DPOOL_DEFAULT, group.vertexBuffer.Out())) ||
+            !group.vertexBuffer)
+            continue;
+        void* data = nullptr;
+        if (Succeeded3D(group.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
+            W83DMesh copy;
+            copy.vertexFormat = std::int32_t(kFvfXyzTex);
+            copy.vertices.Assign(geometry.vertices);
+            copy.vertexCount = geometry.vertexCount;
+            CopyMeshVertices(static_cast<std::uint8_t*>(data), copy, geometry.vertexCount, kFvfXyzTex, openGL);
+            group.vertexBuffer->Unlock();
+        }
+        // A material index outside the model's list leaves the group with the default material.
+        const std::int32_t m = geometry.materialIndex;
+        if (m >= 0 && std::size_t(m) < materials.size()) {
+            BuildRenderMaterial(group.material, &materials[std::size_t(m)], layer);
+            BuildTextureRef(group.texture, &materials[std::size_t(m)], layer);
+        }
+    }
+}
+
+void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz) {
+    std::vector<W83DFaceGroup>& list = listA ? faceGroupsA : faceGroupsB;
+    if (index < 0 || index >= int(list.size()) || !list[std::size_t(index)].vertexBuffer)
+        return;
+    W83DVertexBuffer& buffer = *list[std::size_t(index)].vertexBuffer;
+    void* data = nullptr;
+    if (!Succeeded3D(buffer.Lock(0, 0, &data, 0)) || !data)
+        return;
+    const vl::Vec3 delta{dx, dy, dz};
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    for (std::uint32_t i = 0; i < buffer.GetSize() / 20u; ++i)
+        WritePosition(bytes + std::size_t(i) * 20u, ReadPosition(bytes + std::size_t(i) * 20u, openGL) + delta, openGL);
+    buffer.Unlock();
+}
+
+void CRenderWindow::TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset) {
+    std::vector<W83DRenderItem>* items = GetLayerItems(layer);
+    if (!device || !items || item < 0 || item >= int(items->size()))
+        return;
+    std::vector<W83DParticleEmitter>& emitters = (*items)[std::size_t(item)].emitters;
+    if (emitter < 0 || emitter >= int(emitters.size()))
+        return;
+    emitters[std::size_t(emitter)].Translate(offset);
+}
+
+void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
+    if (!device)
+        return;
+    ResetScene();
+    constexpr int kTurns = 32;
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    std::vector<std::uint8_t> bytes;
+    W8ItmModel itm;
+    W8Model model;
+    W83DMesh frame;
+    if (vl::ReadWholeFile(path, bytes) && itm.Parse(std::move(bytes)) && itm.ToGeometry(model) &&
+        MeshFromModel(frame, model, 0) && frame.vertexCount > 0) {
+        // The turntable: every frame turned a further -pi/16 about the vertical axis.
+        mesh = frame;
+        const int stride = frame.GetVertexStride();
+        std::uint8_t* out = mesh.AllocVertices(frame.vertexCount * kTurns);
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const vl::Matrix m = vl::MatrixRotationY(-kPi / 16 * float(turn));
+            for (std::int32_t i = 0; i < frame.vertexCount; ++i) {
+                std::uint8_t* v = out + (std::size_t(turn) * std::size_t(frame.vertexCount) + std::size_t(i)) *
+                                            std::size_t(stride);
+                std::memcpy(v, frame.Vertices() + std::size_t(i) * std::size_t(stride), std::size_t(stride));
+                WritePosition(v, vl::Vec3TransformCoord(ReadPosition(v, false), m), false);
+            }
+        }
+        mesh.vertexCount = frame.vertexCount * kTurns;
+        mesh.frameCount = kTurns;
+        mesh.frameTime = timerInterval;
+        mesh.ComputeBounds();
+        materials = model.materials;
+    }
+    std::vector<W83DRenderItem>& items = Layer(1);
+    items.emplace_back();
+    BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), 1);
+    focusLayer = 1;
+    FocusOnItem(0, 1, true);
+}
+
+void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,
+                                   bool originMarker) {
+    W83DMesh mesh;
+    BuildGridMesh(mesh, columns, rows, cellWidth, cellDepth, textureScale, 1, true);
+    if (originMarker) {
+        const float radius = mesh.radius;
+        BuildSphereMesh(mesh, {0, 0, 0}, 0.2f, 2, 6, 6, false);
+        mesh.radius = radius;
+    }
+    std::vector<W8Material> materials(3);
+    InitTexturedMaterial(materials[1], "arn-marblefloor.tga");
+    std::memset(materials[1].Bytes().data() + W8Material::offFlags, 0, 4);
+    InitTexturedMaterial(materials[2], "sm_sky3.tga");
+    terrainFirst = terrainEnd = nullptr;
+    textureFolder = BuildLevelBitmapsPath(kW8TestLevel);
+    InsertItemMesh(mesh, materials, 18, 0);
 }
 
 void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) {

@@ -9,6 +9,7 @@
 #include "render/W83DScene.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -183,6 +184,18 @@ public:
     std::uint8_t BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material, int layer);
     void BuildTextureRef(W83DTextureRef& ref, const W8Material* material, int layer);
     void LoadTextureRef(const std::string& name, W83DTextureRef& ref, int layer);
+    // Rebuilds face-group list A (listA) or B from the model code's geometry and the model's materials.
+    void SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
+                       const std::vector<W8Material>& materials);
+    void OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz);
+    void TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset);
+    // The preview of an item model file: one item in layer 1 turning through 32 frames (the placeholder
+    // box when the file cannot be read), focused.
+    void ShowItemModel(const std::filesystem::path& path);
+    // The floor of model previews: a grid of columns x rows cells in layer 18, optionally with a marker
+    // at the origin.
+    void ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,
+                         bool originMarker);
     void ResetPointSprites(int capacity, int layer, float pointSize);
     void AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour, int layer);
     void BuildPointSprites(int layer);

@@ -4,17 +4,10 @@
 
 const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats() {
     // Only depth-stencil formats: a device asked for a vertex or index format can never be made.
-    static const std::vector<W83DDepthFormatEntry> formats{
-        {70, L"16-bit z-buffer bit depth (lockable)"},
-        {71, L"32-bit z-buffer bit depth"},
-        {73, L"16-bit z-buffer bit depth (15 bits depth and 1 bit stencil)"},
-        {75, L"32-bit z-buffer bit depth (24 bits depth and 8 bits stencil)"},
-        {77, L"32-bit z-buffer bit depth (24 bits depth)"},
-        {79, L"32-bit z-buffer bit depth (24 bits depth and 4 bits stencil)"},
-        {82, L"A lockable format depth is represented using IEEE floating-point number."},
-        {83, L"A non-lockable format (24-bit floating point format depth and 8 stencil)"},
-        {80, L"16-bit z-buffer bit depth"},
-    };
+    static const std::vector<W83DDepthFormatEntry> formats{{70, 12412}, {71, 12413}, {73, 12414},
+                                                             {75, 12415}, {77, 12416}, {79, 12417},
+                                                             {82, 12418}, {83, 12419}, {80, 12420}};
+
     return formats;
 }
 

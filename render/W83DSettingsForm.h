@@ -9,7 +9,7 @@
 
 struct W83DDepthFormatEntry {
     std::int32_t format;
-    const wchar_t* text;
+    unsigned textId; // string-table id of the list entry
 };
 // The depth-stencil formats offered, in list order.
 const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats();

@@ -7,8 +7,8 @@
 #include "browsers/VocabularyTexts.h"
 #include "browsers/windows/GameIcons.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ImageHolder.h"
+#include "ui/windows/SpinButtons.h"
 
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -51,7 +51,7 @@ CDlgModifyAttackEffects::Rows() {
     return rows;
 }
 
-CDlgModifyAttackEffects::CDlgModifyAttackEffects(wxWindow* parent) : CDialog(kIdd, parent) {
+CDlgModifyAttackEffects::CDlgModifyAttackEffects(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
     SetTitle(LoadResString(kIdsCaption));
     m_icons.fill(-1);
 }
@@ -108,10 +108,9 @@ void CDlgModifyAttackEffects::CreateControls() {
 
 bool CDlgModifyAttackEffects::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_pText)
-        m_pText = GetTextHelper();
-    if (m_pText)
-        m_game = m_pText->Game();
+    const CTextHelper* text = Text();
+    if (text)
+        m_game = text->Game();
     if (CGameData* data = GetGameData())
         m_bPatch23 = data->IsPatchApplied(kPatchEffectIcons);
     m_nCount = std::clamp(GameConstantsFor(m_game).attackEffectCount, 0, int(kMaxRows));
@@ -119,9 +118,9 @@ bool CDlgModifyAttackEffects::OnInitDialog() {
     m_bFilling = true;
     // The kind list: stamina first, hit points second (the default).
     ShowDlgItem(this, kIdcKind, KindListUsed());
-    if (KindListUsed() && m_pText) {
-        AddComboItem(this, kIdcKind, m_pText->GetWord(kWordStamina), kKindStamina);
-        AddComboItem(this, kIdcKind, m_pText->GetWord(kWordHitPoints), kKindHitPoints);
+    if (KindListUsed() && text) {
+        AddComboItem(this, kIdcKind, text->GetWord(kWordStamina), kKindStamina);
+        AddComboItem(this, kIdcKind, text->GetWord(kWordHitPoints), kKindHitPoints);
     }
     auto* kindList = dynamic_cast<wxComboBox*>(FindWindow(kIdcKind));
     if (kindList && KindListUsed())
@@ -135,8 +134,7 @@ bool CDlgModifyAttackEffects::OnInitDialog() {
             continue;
         }
         std::uint8_t chance = m_pEffects ? m_pEffects[i] : 0;
-        SetDlgItemTextStr(this, row.label,
-                          (m_pText ? m_pText->GetWeaponEffectName(i) : std::wstring()) + L": ");
+        SetDlgItemTextStr(this, row.label, (text ? text->GetWeaponEffectName(i) : std::wstring()) + L": ");
         SetDlgItemTextStr(this, row.edit, std::to_wstring(chance));
         if (i == kStrengthRow && chance != 0 && m_pStrength)
             SetDlgItemTextStr(this, kIdcStrength, std::to_wstring(*m_pStrength));
@@ -250,7 +248,7 @@ bool CDlgModifyAttackEffects::OnCommand(int id, int code) {
     return CDialog::OnCommand(id, code);
 }
 
-void CDlgModifyAttackEffects::OnOK() {
+bool CDlgModifyAttackEffects::StorePart() {
     if (m_pEffects) {
         for (int i = 0; i < m_nCount; ++i)
             m_pEffects[i] = std::uint8_t(GetDlgItemIntSigned(this, Rows()[std::size_t(i)].edit) & 0xFF);
@@ -264,7 +262,7 @@ void CDlgModifyAttackEffects::OnOK() {
             *m_pKind = kindList && kindList->GetSelection() == 0 ? kKindStamina : kKindHitPoints;
         }
     }
-    EndDialog(vl::kIdcOk);
+    return true;
 }
 
 void CDlgModifyAttackEffects::OnDestroy() {

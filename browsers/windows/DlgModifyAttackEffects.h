@@ -4,16 +4,15 @@
 // from (stamina or hit points). Works on the caller's working copy of the record.
 
 #include "app/GameConstants.h"
-#include "platform/windows/Dialog.h"
+#include "ui/windows/DlgRecordPart.h"
 
 #include <array>
 #include <cstdint>
 
 class CImageHolder;
-class CTextHelper;
 class wxSpinEvent;
 
-class CDlgModifyAttackEffects : public CDialog {
+class CDlgModifyAttackEffects : public CDlgRecordPart {
 public:
     enum {
         kIdd = 161,
@@ -41,8 +40,7 @@ public:
     // effects: one chance byte per attack effect of the game; kind may be null. With small strength the
     // strength goes up to 25, else 255.
     void SetData(std::uint8_t* effects, std::uint8_t* strength, std::uint8_t* kind, bool smallStrength);
-    // The vocabulary that names the effects and tells the game; the application's when not set.
-    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
+    // SetTextHelper gives the vocabulary that names the effects and tells the game.
 
     // Steps an effect or strength edit by one as its spin button does (delta +1 or -1).
     void Spin(int editId, int delta);
@@ -54,7 +52,7 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnOK() override;
+    bool StorePart() override;
     void OnDestroy() override;
 
 private:
@@ -66,7 +64,6 @@ private:
     void UpdateEnabling();
     void SetRowIcon(int row);
 
-    const CTextHelper* m_pText = nullptr;
     GameKind m_game = GameKind::W7Dos;
     int m_nCount = 0;
     bool m_bPatch23 = false;

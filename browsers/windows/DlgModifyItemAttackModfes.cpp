@@ -2,8 +2,10 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "app/W7Records.h"
 #include "app/W8Records.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/ItemTexts.h"
@@ -31,15 +33,21 @@ void CDlgModifyItemAttackModfes::SetGame(GameKind game, std::size_t recordSize) 
     m_nRecordSize = recordSize;
 }
 
-std::size_t CDlgModifyItemAttackModfes::MaskOffset() const {
-    switch (m_game) {
-    case GameKind::W8:
-        return 78;
-    case GameKind::W6:
-        return 72;
-    default:
-        return 70;
+int CDlgModifyItemAttackModfes::MaskOf(const std::uint8_t* item) const {
+    if (m_game == GameKind::W8) {
+        const RecordView record(item, m_nRecordSize);
+        return record.Holds(W8ItemLayout::kAttackModes) ? int(record.GetInt(W8ItemLayout::kAttackModes)) : -1;
     }
+    const W7RecordRef record(item, m_nRecordSize, m_game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7);
+    return record.Has(W7Item::kAttackModes) ? record.Get(W7Item::kAttackModes) : -1;
+}
+
+void CDlgModifyItemAttackModfes::StoreMask(std::uint8_t* item, int mask) const {
+    if (m_game == GameKind::W8)
+        RecordView(item, m_nRecordSize).SetInt(W8ItemLayout::kAttackModes, mask);
+    else
+        W7RecordRef(item, m_nRecordSize, m_game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7)
+            .Set(W7Item::kAttackModes, mask);
 }
 
 void CDlgModifyItemAttackModfes::CreateControls() {
@@ -66,7 +74,7 @@ bool CDlgModifyItemAttackModfes::OnInitDialog() {
         }
     }
     // Without a whole record there is nothing to choose from; the list stays empty and OK changes nothing.
-    if (!m_pItem || m_nRecordSize < MaskOffset() + 2) {
+    if (MaskOf(m_pItem) < 0) {
         m_pItem = nullptr;
         EnableDlgItem(this, kIdcModes, false);
         return true;
@@ -77,7 +85,7 @@ bool CDlgModifyItemAttackModfes::OnInitDialog() {
 
     m_pList->InsertColumn(0, L"", wxALIGN_LEFT, 200);
     m_pList->EnableCheckBoxes();
-    int mask = vl::LoadU16(m_workingCopy.data() + MaskOffset());
+    int mask = MaskOf(m_workingCopy.data());
     if (m_game != GameKind::W8 && mask == 0 && GetItemType(m_game, m_workingCopy.data()) == kW6W7Type3)
         mask = 1 << kDefaultModeOfType3;
     int count = std::min(GameConstantsFor(m_game).attackModeCount, 16);
@@ -109,14 +117,14 @@ int CDlgModifyItemAttackModfes::GetCheckedMask() const {
 }
 
 void CDlgModifyItemAttackModfes::UpdateModesText() {
-    if (m_workingCopy.size() < MaskOffset() + 2)
+    if (m_workingCopy.size() != m_nRecordSize || MaskOf(m_workingCopy.data()) < 0)
         return;
-    vl::StoreU16(m_workingCopy.data() + MaskOffset(), std::uint16_t(GetCheckedMask()));
+    StoreMask(m_workingCopy.data(), GetCheckedMask());
     SetDlgItemTextStr(this, kIdcModesText, GetItemAttackModesText(m_game, m_workingCopy.data()));
 }
 
 void CDlgModifyItemAttackModfes::OnOK() {
     if (m_pItem)
-        vl::StoreU16(m_pItem + MaskOffset(), std::uint16_t(GetCheckedMask()));
+        StoreMask(m_pItem, GetCheckedMask());
     EndDialog(vl::kIdcOk);
 }

@@ -40,7 +40,10 @@ protected:
     void OnOK() override;
 
 private:
-    std::size_t MaskOffset() const;
+    // The attack-mode mask of an item record of the dialog's game and record size, read through the
+    // record tables; -1 when the record cannot hold it.
+    int MaskOf(const std::uint8_t* item) const;
+    void StoreMask(std::uint8_t* item, int mask) const;
     void UpdateModesText();
 
     const CTextHelper* m_pText = nullptr;

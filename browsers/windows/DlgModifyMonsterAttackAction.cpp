@@ -2,8 +2,10 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "app/W7Records.h"
 #include "app/W8Records.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/VocabularyTexts.h"
@@ -55,25 +57,57 @@ void CDlgModifyMonsterAttackAction::SetAttackAction(std::uint8_t* monster, int s
         m_workingCopy.assign(monster, monster + m_nRecordSize);
 }
 
-CDlgModifyMonsterAttackAction::Offsets CDlgModifyMonsterAttackAction::FieldOffsets() const {
-    std::size_t k = std::size_t(std::max(m_nSlot, 0));
-    switch (m_game) {
-    case GameKind::W8:
-        return {232 + 34 * k, 233 + 34 * k, 252 + 34 * k, true};
-    case GameKind::W6:
-        return {131 + k, 128 + k, 83 + 16 * k, false};
-    default:
-        return {137 + k, 134 + k, 83 + 18 * k, true};
+namespace {
+
+const RecordField& W8SlotField(int field) {
+    static const RecordField* const kFields[] = {
+        &W8MonsterAttackLayout::kWeapon, &W8MonsterAttackLayout::kAction, &W8MonsterAttackLayout::kModeMask};
+    return *kFields[field];
+}
+
+} // namespace
+
+// W8 keeps the slot's weapon, base action and mode mask in the attack itself; W6/W7 keep weapon and
+// action in arrays of their own and the mask in the attack.
+int CDlgModifyMonsterAttackAction::SlotFieldOf(const std::uint8_t* record, SlotField field) const {
+    if (!record || m_nSlot < 0 || m_nSlot > 2)
+        return -1;
+    if (m_game == GameKind::W8) {
+        const RecordView attack = RecordView(record, m_nRecordSize).Group(W8MonsterLayout::kAttacks, m_nSlot);
+        const RecordField& f = W8SlotField(int(field));
+        return attack.Holds(f) ? int(attack.GetInt(f)) : -1;
     }
+    const W7RecordRef monster(record, m_nRecordSize, m_game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7);
+    if (field == SlotField::Mask) {
+        const W7RecordRef attack = monster.Sub(W7Monster::kAttacks, m_nSlot);
+        return attack.Has(W7MonsterAttack::kAttackModes) ? attack.Get(W7MonsterAttack::kAttackModes) : -1;
+    }
+    const W7Field& f = field == SlotField::Weapon ? W7Monster::kAttackWeapons : W7Monster::kAttackActions;
+    return monster.Has(f, m_nSlot) ? monster.Get(f, m_nSlot) : -1;
+}
+
+void CDlgModifyMonsterAttackAction::SetSlotField(SlotField field, int value) {
+    std::uint8_t* record = m_workingCopy.data();
+    if (m_game == GameKind::W8) {
+        RecordView(record, m_workingCopy.size())
+            .Group(W8MonsterLayout::kAttacks, m_nSlot)
+            .SetInt(W8SlotField(int(field)), value);
+        return;
+    }
+    W7RecordRef monster(record, m_workingCopy.size(), m_game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7);
+    if (field == SlotField::Mask)
+        monster.Sub(W7Monster::kAttacks, m_nSlot).Set(W7MonsterAttack::kAttackModes, value);
+    else
+        monster.Set(field == SlotField::Weapon ? W7Monster::kAttackWeapons : W7Monster::kAttackActions, value,
+                    m_nSlot);
 }
 
 // The slot's fields must lie inside the record the caller handed in.
 bool CDlgModifyMonsterAttackAction::HasRecord() const {
-    if (!m_pMonster || m_nSlot < 0 || m_nSlot > 2)
-        return false;
-    Offsets at = FieldOffsets();
-    std::size_t end = std::max({at.weapon + 1, at.baseAction + 1, at.mask + (at.wideMask ? 2 : 1)});
-    return m_nRecordSize >= end;
+    for (SlotField field : {SlotField::Weapon, SlotField::BaseAction, SlotField::Mask})
+        if (SlotFieldOf(m_pMonster, field) < 0)
+            return false;
+    return true;
 }
 
 void CDlgModifyMonsterAttackAction::CreateControls() {
@@ -126,9 +160,6 @@ bool CDlgModifyMonsterAttackAction::OnInitDialog() {
         EnableDlgItem(this, kIdcWeapon, false);
         return true;
     }
-    const Offsets at = FieldOffsets();
-    std::uint8_t* record = m_workingCopy.data();
-
     // Base actions.
     if (m_game == GameKind::W8) {
         for (int r = 0; r < kW8BaseActions; ++r)
@@ -138,12 +169,12 @@ bool CDlgModifyMonsterAttackAction::OnInitDialog() {
         for (int s = 0; s < kW7BaseActions; ++s)
             m_pBaseList->InsertItem(s + 1, GetMonsterActionName(*m_pText, m_game, s));
     }
-    int base = record[at.baseAction];
+    int base = GetSlotField(SlotField::BaseAction);
     if (base != 0)
         m_pBaseList->SelectItem(base - 1);
 
     // Masked actions.
-    int mask = at.wideMask ? vl::LoadU16(record + at.mask) : record[at.mask];
+    int mask = GetSlotField(SlotField::Mask);
     int modes = std::min(GameConstantsFor(m_game).attackModeCount, 16);
     for (int i = 0; i < modes; ++i) {
         m_pMaskedList->InsertItem(i, m_pText->GetAttackActionMaskName(i));
@@ -163,7 +194,8 @@ bool CDlgModifyMonsterAttackAction::OnInitDialog() {
         weapon->Append(m_pText->GetWord(kWordNone));
         for (int w = 1; w < weapons; ++w)
             weapon->Append(m_pText->GetMonsterWeaponName(w));
-        weapon->SetSelection(record[at.weapon] < weapons ? record[at.weapon] : wxNOT_FOUND);
+        const int chosen = GetSlotField(SlotField::Weapon);
+        weapon->SetSelection(chosen < weapons ? chosen : wxNOT_FOUND);
     }
     UpdateExamples();
     m_bInitialized = true;
@@ -177,11 +209,7 @@ void CDlgModifyMonsterAttackAction::StoreMask() {
     for (int i = 0; i < m_pMaskedList->GetItemCount() && i < 16; ++i)
         if (m_pMaskedList->GetCheckState(i) == CExtListCtrl::kStateChecked)
             mask |= 1 << i;
-    const Offsets at = FieldOffsets();
-    if (at.wideMask)
-        vl::StoreU16(m_workingCopy.data() + at.mask, std::uint16_t(mask));
-    else
-        m_workingCopy[at.mask] = std::uint8_t(mask); // one byte: modes past the eighth do not fit
+    SetSlotField(SlotField::Mask, mask); // W6 keeps one byte: modes past the eighth do not fit
     UpdateExamples();
 }
 
@@ -201,7 +229,7 @@ void CDlgModifyMonsterAttackAction::OnBaseActionSelected(wxDataViewEvent& event)
     int row = m_pBaseList->GetFirstSelectedItem();
     if (row < 0)
         return;
-    m_workingCopy[FieldOffsets().baseAction] = std::uint8_t(row + 1);
+    SetSlotField(SlotField::BaseAction, row + 1);
     UpdateExamples();
 }
 
@@ -209,7 +237,7 @@ bool CDlgModifyMonsterAttackAction::OnCommand(int id, int code) {
     if (id == kIdcWeapon && (code == vl::kCbnSelEndOk || code == vl::kCbnSelChange)) {
         auto* weapon = dynamic_cast<wxChoice*>(FindWindow(kIdcWeapon));
         if (m_bInitialized && HasRecord() && weapon && weapon->GetSelection() != wxNOT_FOUND) {
-            m_workingCopy[FieldOffsets().weapon] = std::uint8_t(weapon->GetSelection());
+            SetSlotField(SlotField::Weapon, weapon->GetSelection());
             UpdateExamples();
         }
         return true;
@@ -219,8 +247,7 @@ bool CDlgModifyMonsterAttackAction::OnCommand(int id, int code) {
 
 void CDlgModifyMonsterAttackAction::OnOK() {
     if (HasRecord()) {
-        const Offsets at = FieldOffsets();
-        if (m_game == GameKind::W8 && vl::LoadU16(m_workingCopy.data() + at.mask) == 0) {
+        if (m_game == GameKind::W8 && GetSlotField(SlotField::Mask) == 0) {
             vl::ShowMessageBox(LoadResString(kIdsTickOneMode), vl::kMbOk);
             return;
         }

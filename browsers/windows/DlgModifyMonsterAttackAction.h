@@ -44,11 +44,13 @@ protected:
     void OnOK() override;
 
 private:
-    struct Offsets {
-        std::size_t weapon, baseAction, mask;
-        bool wideMask;
-    };
-    Offsets FieldOffsets() const;
+    enum class SlotField { Weapon, BaseAction, Mask };
+    // One of the slot's fields in `record` (the record size given), read through the record tables; -1
+    // when it lies outside the record.
+    int SlotFieldOf(const std::uint8_t* record, SlotField field) const;
+    int GetSlotField(SlotField field) const { return SlotFieldOf(m_workingCopy.data(), field); }
+    // Writes one of the slot's fields into the working copy, cut to the field's width.
+    void SetSlotField(SlotField field, int value);
     bool HasRecord() const;
     void OnBaseActionSelected(wxDataViewEvent& event);
     void StoreMask();

@@ -2,9 +2,11 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/ValueHelpers.h"
+#include "app/W7Records.h"
 #include "app/W8Records.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -41,15 +43,50 @@ void CDlgModifyMonsterBodyPartsAC::SetGame(GameKind game, std::size_t recordSize
     m_nRecordSize = recordSize;
 }
 
-CDlgModifyMonsterBodyPartsAC::Offsets CDlgModifyMonsterBodyPartsAC::FieldOffsets() const {
-    switch (m_game) {
-    case GameKind::W8:
-        return {350, 351, 358};
-    case GameKind::W6:
-        return {208, 175, 191};
-    default:
-        return {214, 181, 197};
-    }
+namespace {
+
+W7Layout LayoutOf(GameKind game) {
+    return game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7;
+}
+
+} // namespace
+
+int CDlgModifyMonsterBodyPartsAC::BodyType() const {
+    if (m_game == GameKind::W8)
+        return int(
+            RecordView(m_workingCopy.data(), m_workingCopy.size()).GetInt(W8MonsterLayout::kConstitution));
+    return W7RecordRef(m_workingCopy.data(), m_workingCopy.size(), LayoutOf(m_game)).Get(W7Monster::kType);
+}
+
+int CDlgModifyMonsterBodyPartsAC::GetPart(bool armorClass, int part) const {
+    if (m_game == GameKind::W8)
+        return int(
+            RecordView(m_workingCopy.data(), m_workingCopy.size())
+                .GetInt(armorClass ? W8MonsterLayout::kBodyPartAC : W8MonsterLayout::kBodyPartHitChances,
+                        part));
+    return W7RecordRef(m_workingCopy.data(), m_workingCopy.size(), LayoutOf(m_game))
+        .Get(armorClass ? W7Monster::kBodyPartAC : W7Monster::kBodyPartChances, part);
+}
+
+void CDlgModifyMonsterBodyPartsAC::SetPart(bool armorClass, int part, int value) {
+    if (m_game == GameKind::W8)
+        RecordView(m_workingCopy.data(), m_workingCopy.size())
+            .SetInt(armorClass ? W8MonsterLayout::kBodyPartAC : W8MonsterLayout::kBodyPartHitChances, value,
+                    part);
+    else
+        W7RecordRef(m_workingCopy.data(), m_workingCopy.size(), LayoutOf(m_game))
+            .Set(armorClass ? W7Monster::kBodyPartAC : W7Monster::kBodyPartChances, value, part);
+}
+
+bool CDlgModifyMonsterBodyPartsAC::HoldsFields() const {
+    if (m_game == GameKind::W8)
+        return m_nRecordSize >=
+               std::max({W8MonsterLayout::kConstitution.End(), W8MonsterLayout::kBodyPartHitChances.End(),
+                         W8MonsterLayout::kBodyPartAC.End()});
+    const W7Layout layout = LayoutOf(m_game);
+    return m_nRecordSize >= std::size_t(std::max({W7FieldEnd(W7Monster::kType, layout),
+                                                  W7FieldEnd(W7Monster::kBodyPartChances, layout),
+                                                  W7FieldEnd(W7Monster::kBodyPartAC, layout)}));
 }
 
 void CDlgModifyMonsterBodyPartsAC::CreateControls() {
@@ -80,20 +117,18 @@ bool CDlgModifyMonsterBodyPartsAC::OnInitDialog() {
             m_nRecordSize = data->IsW8() ? W8MonsterLayout::kSize
                                          : std::size_t(std::max(0, data->GetRecordSize(W7Table::Monsters)));
         }
-    const Offsets at = FieldOffsets();
-    std::size_t needed = std::max({at.bodyType + 1, at.chances + kPartCount, at.armorClasses + kPartCount});
     // Without a whole record there is nothing to show, and OK hands nothing back.
-    if (!m_pMonster || m_nRecordSize < needed) {
+    if (!m_pMonster || !HoldsFields()) {
         m_pMonster = nullptr;
         return true;
     }
     m_workingCopy.assign(m_pMonster, m_pMonster + m_nRecordSize);
-    int bodyType = m_workingCopy[at.bodyType];
+    const int bodyType = BodyType();
     for (int p = 0; p < kPartCount; ++p) {
         std::wstring name = m_pText ? m_pText->GetMonsterBodyPartName(bodyType, p) : std::wstring();
         SetDlgItemTextStr(this, kLabelIds[p], name + L": ");
-        SetDlgItemTextStr(this, kChanceIds[p], std::to_wstring(m_workingCopy[at.chances + std::size_t(p)]));
-        int armorClass = std::int8_t(m_workingCopy[at.armorClasses + std::size_t(p)]);
+        SetDlgItemTextStr(this, kChanceIds[p], std::to_wstring(GetPart(false, p)));
+        const int armorClass = GetPart(true, p);
         SetDlgItemTextStr(this, kArmorClassIds[p], FormatSignedValue(armorClass, kValueShowZero));
         ColourArmorClass(kArmorClassIds[p]);
     }
@@ -130,18 +165,17 @@ void CDlgModifyMonsterBodyPartsAC::OnOK() {
         EndDialog(vl::kIdcOk);
         return;
     }
-    const Offsets at = FieldOffsets();
     const ValueRange armorBounds = GameConstantsFor(m_game).monsterEditorLimits.evasionAC;
     int sum = 0;
     for (int p = 0; p < kPartCount; ++p) {
         ClampDlgItemInt(this, kChanceIds[p], 0, kMaxChance);
         int chance = std::clamp(GetDlgItemIntSigned(this, kChanceIds[p]), 0, kMaxChance);
-        m_workingCopy[at.chances + std::size_t(p)] = std::uint8_t(chance);
+        SetPart(false, p, chance);
         sum += chance;
         ClampDlgItemInt(this, kArmorClassIds[p], armorBounds.low, armorBounds.high);
         int armorClass =
             std::clamp(GetDlgItemIntSigned(this, kArmorClassIds[p]), armorBounds.low, armorBounds.high);
-        m_workingCopy[at.armorClasses + std::size_t(p)] = std::uint8_t(std::int8_t(armorClass));
+        SetPart(true, p, armorClass);
     }
     if (sum != kMaxChance) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSumNot100).c_str(), sum),

@@ -35,10 +35,13 @@ protected:
     void OnOK() override;
 
 private:
-    struct Offsets {
-        std::size_t bodyType, chances, armorClasses;
-    };
-    Offsets FieldOffsets() const;
+    // The body type and, per body part, the hit chance and armor class of the working copy, read and
+    // written through the record tables of the game.
+    int BodyType() const;
+    int GetPart(bool armorClass, int part) const;
+    void SetPart(bool armorClass, int part, int value);
+    // Whether a record of the game's size holds every field the dialog shows.
+    bool HoldsFields() const;
     void ColourArmorClass(int editId);
 
     const CTextHelper* m_pText = nullptr;

@@ -1,6 +1,5 @@
 #include "browsers/windows/DlgW7ModifyIncidentAction.h"
 
-#include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -35,18 +34,14 @@ bool ActionClearsItem(int action) {
 }
 } // namespace
 
-CDlgW7ModifyIncidentAction::CDlgW7ModifyIncidentAction(wxWindow* parent) : CDialog(kIdd, parent) {
+CDlgW7ModifyIncidentAction::CDlgW7ModifyIncidentAction(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
     SetTitle(LoadResString(kIdsCaption));
+    SetRecord(m_action.data(), m_action.size());
 }
 
 void CDlgW7ModifyIncidentAction::SetAction(const std::uint8_t* reaction) {
     if (reaction)
         std::memcpy(m_action.data(), reaction, m_action.size());
-}
-
-void CDlgW7ModifyIncidentAction::SetItemIndex(int item) {
-    m_action[0] = std::uint8_t(item);
-    m_action[1] = std::uint8_t(item >> 8);
 }
 
 void CDlgW7ModifyIncidentAction::CreateControls() {
@@ -85,14 +80,12 @@ void CDlgW7ModifyIncidentAction::CreateControls() {
 
 bool CDlgW7ModifyIncidentAction::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_pText)
-        m_pText = GetTextHelper();
     m_bFilling = true;
-    if (m_pText)
-        FillIncidentActionCombo(this, kIdcAction, *m_pText, true);
+    if (const CTextHelper* text = Text())
+        FillIncidentActionCombo(this, kIdcAction, *text, true);
     if (auto* action = dynamic_cast<wxChoice*>(FindWindow(kIdcAction)))
-        action->SetSelection(FindComboItemByData(this, kIdcAction, m_action[4]));
-    SetDlgItemTextStr(this, kIdcSlot, std::to_wstring(m_action[5]));
+        action->SetSelection(FindComboItemByData(this, kIdcAction, ActionType()));
+    SetDlgItemTextStr(this, kIdcSlot, std::to_wstring(Part(W7Layout::W7).Get(W7IncidentAction::kScriptSlot)));
     LinkSpinToEdit(this, kIdcSlotSpin, kIdcSlot, 0, kMaxSlot);
     m_bFilling = false;
     ShowItemName();
@@ -108,8 +101,9 @@ void CDlgW7ModifyIncidentAction::ShowItemName() {
 void CDlgW7ModifyIncidentAction::OnActionChanged() {
     auto* action = dynamic_cast<wxChoice*>(FindWindow(kIdcAction));
     if (action && action->GetSelection() != wxNOT_FOUND)
-        m_action[4] = std::uint8_t(GetComboItemData(this, kIdcAction, action->GetSelection()));
-    bool hasItem = ActionHasItem(m_action[4]);
+        Part(W7Layout::W7)
+            .Set(W7IncidentAction::kType, GetComboItemData(this, kIdcAction, action->GetSelection()) & 0xFF);
+    bool hasItem = ActionHasItem(ActionType());
     for (int id : {int(kIdcItemLabel), int(kIdcItemName), int(kIdcPickItem), int(kIdcOpenItem)})
         ShowDlgItem(this, id, hasItem);
     Layout();
@@ -150,11 +144,13 @@ bool CDlgW7ModifyIncidentAction::OnCommand(int id, int code) {
     return CDialog::OnCommand(id, code);
 }
 
-void CDlgW7ModifyIncidentAction::OnOK() {
-    m_action[5] = std::uint8_t(std::clamp(GetDlgItemIntSigned(this, kIdcSlot), 0, int(kMaxSlot)));
-    if (m_action[4] == 0)
+bool CDlgW7ModifyIncidentAction::StorePart() {
+    Part(W7Layout::W7)
+        .Set(W7IncidentAction::kScriptSlot,
+             std::clamp(GetDlgItemIntSigned(this, kIdcSlot), 0, int(kMaxSlot)));
+    if (ActionType() == 0)
         m_action.fill(0);
-    else if (ActionClearsItem(m_action[4]))
+    else if (ActionClearsItem(ActionType()))
         SetItemIndex(0);
-    EndDialog(vl::kIdcOk);
+    return true;
 }

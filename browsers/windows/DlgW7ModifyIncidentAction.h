@@ -1,16 +1,15 @@
 #pragma once
 // Edits one reaction of a W6/W7 incident: what the party does (give, use, show an item, ...), the item
-// it concerns and the script slot the reaction calls. Works on a copy of the six reaction bytes.
+// it concerns and the script slot the reaction calls. Works on a copy of the six reaction bytes, which
+// GetAction() hands back after OK.
 
-#include "platform/windows/Dialog.h"
+#include "ui/windows/DlgRecordPart.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
-class CTextHelper;
-
-class CDlgW7ModifyIncidentAction : public CDialog {
+class CDlgW7ModifyIncidentAction : public CDlgRecordPart {
 public:
     enum {
         kIdd = 202,
@@ -22,7 +21,7 @@ public:
         kIdcSlot = 1687,
         kIdcSlotSpin = 1688,
     };
-    static constexpr int kReactionSize = 6;
+    static constexpr int kReactionSize = W7IncidentAction::kSize[int(W7Layout::W7)];
     // An incident has twenty script slots.
     static constexpr int kMaxSlot = 19;
 
@@ -36,7 +35,6 @@ public:
     // Copies the reaction; after OK the caller copies GetAction() back.
     void SetAction(const std::uint8_t* reaction);
     const std::array<std::uint8_t, kReactionSize>& GetAction() const { return m_action; }
-    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
     void SetItemTools(ItemPicker picker, ItemOpener opener) {
         m_pickItem = std::move(picker);
         m_openItem = std::move(opener);
@@ -49,15 +47,15 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnOK() override;
+    bool StorePart() override;
 
 private:
-    int ItemIndex() const { return m_action[0] | (m_action[1] << 8); }
-    void SetItemIndex(int item);
+    int ItemIndex() const { return Part(W7Layout::W7).Get(W7IncidentAction::kItem); }
+    void SetItemIndex(int item) { Part(W7Layout::W7).Set(W7IncidentAction::kItem, item); }
+    int ActionType() const { return Part(W7Layout::W7).Get(W7IncidentAction::kType); }
     void OnActionChanged();
     void ShowItemName();
 
-    const CTextHelper* m_pText = nullptr;
     std::array<std::uint8_t, kReactionSize> m_action{};
     ItemPicker m_pickItem;
     ItemOpener m_openItem;

@@ -1,6 +1,5 @@
 #include "browsers/windows/DlgW8W6ModifyItemResistance.h"
 
-#include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "ui/windows/DialogHelpers.h"
@@ -15,9 +14,10 @@
 
 namespace {
 const unsigned kIdsCaption = 11810;
+static_assert(CDlgW8W6ModifyItemResistance::kRows == W7Item::kResistances.count[int(W7Layout::W6)]);
 } // namespace
 
-CDlgW8W6ModifyItemResistance::CDlgW8W6ModifyItemResistance(wxWindow* parent) : CDialog(kIdd, parent) {
+CDlgW8W6ModifyItemResistance::CDlgW8W6ModifyItemResistance(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -42,12 +42,12 @@ void CDlgW8W6ModifyItemResistance::CreateControls() {
 
 bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
     CDialog::OnInitDialog();
-    const CTextHelper* text = m_pText ? m_pText : GetTextHelper();
+    const CTextHelper* text = Text();
+    const W7RecordRef item = Part(W7Layout::W6);
     for (int k = 0; k < kRows; ++k) {
         SetDlgItemTextStr(this, kIdcFirstLabel + k,
                           (text ? text->GetResistanceName(k) : std::wstring()) + L": ");
-        const std::size_t at = std::size_t(kFirstOffset + k);
-        const int value = m_pItem && at < m_nSize ? int(std::int8_t(m_pItem[at])) : 0;
+        const int value = item.Get(W7Item::kResistances, k);
         m_shown[std::size_t(k)] = std::to_wstring(value);
         SetDlgItemTextStr(this, kIdcFirstValue + k, m_shown[std::size_t(k)]);
         LinkSpinToEdit(this, kIdcFirstSpin + k, kIdcFirstValue + k, 0, kMaximum);
@@ -80,15 +80,14 @@ bool CDlgW8W6ModifyItemResistance::OnCommand(int id, int code) {
     return CDialog::OnCommand(id, code);
 }
 
-void CDlgW8W6ModifyItemResistance::OnOK() {
+bool CDlgW8W6ModifyItemResistance::StorePart() {
+    W7RecordRef item = Part(W7Layout::W6);
     for (int k = 0; k < kRows; ++k) {
-        const std::size_t at = std::size_t(kFirstOffset + k);
         if (GetDlgItemTextStr(this, kIdcFirstValue + k) == m_shown[std::size_t(k)])
             continue;
         // A typed value outside the range is clamped: a signed byte cannot hold more than 127.
         const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), 0, kMaximum);
-        if (m_pItem && at < m_nSize)
-            m_pItem[at] = std::uint8_t(value);
+        item.Set(W7Item::kResistances, value, k);
     }
-    EndDialog(vl::kIdcOk);
+    return true;
 }

@@ -1,20 +1,17 @@
 #pragma once
 // Edits the fourteen resistance percentages of a W6 item, one row per resistance of the game vocabulary:
 // a label, an edit and a spin (one percent a step). Each value is one signed byte of the caller's working
-// copy; OK writes every row the user changed, clamped to 0 to 125 (an untouched row keeps its byte, even
-// one outside that range), and Cancel writes nothing.
+// copy (W6's resistance field); OK writes every row the user changed, clamped to 0 to 125 (an untouched row
+// keeps its byte, even one outside that range), and Cancel writes nothing.
 
-#include "platform/windows/Dialog.h"
+#include "ui/windows/DlgRecordPart.h"
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
-class CTextHelper;
 class wxSpinEvent;
 
-class CDlgW8W6ModifyItemResistance : public CDialog {
+class CDlgW8W6ModifyItemResistance : public CDlgRecordPart {
 public:
     enum {
         kIdd = 207,
@@ -23,17 +20,11 @@ public:
         kIdcFirstLabel = 1829,
     };
     static constexpr int kRows = 14;
-    static constexpr int kFirstOffset = 32;
     static constexpr int kMaximum = 125;
 
     explicit CDlgW8W6ModifyItemResistance(wxWindow* parent = nullptr);
 
-    // The caller's W6 item record, set before DoModal.
-    void SetItem(std::uint8_t* item, std::size_t size) {
-        m_pItem = item;
-        m_nSize = size;
-    }
-    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
+    // SetRecord takes the caller's W6 item record.
     // One spin step of row k (delta +1 or -1).
     void Spin(int row, int delta);
 
@@ -41,14 +32,11 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnOK() override;
+    bool StorePart() override;
 
 private:
     void OnSpinEvent(wxSpinEvent& event);
     void UpdateLabelState(int row);
 
-    std::uint8_t* m_pItem = nullptr;
-    std::size_t m_nSize = 0;
     std::array<std::wstring, kRows> m_shown; // each row's value as opened
-    const CTextHelper* m_pText = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "render/windows/DlgW83DSettings.h"
 
+#include "app/StringTable.h"
 #include "render/W83DDeviceManager.h"
 #include "render/windows/W83DGLContext.h"
 #include "ui/windows/CtrlRGB.h"
@@ -41,54 +42,52 @@ bool TestW83DDevice() {
 
 CDlgW83DSettings::CDlgW83DSettings(wxWindow* parent, std::function<bool()> deviceTest)
     : CDialog(kTemplateId, parent), mForm(DeviceUsers, deviceTest ? std::move(deviceTest) : TestW83DDevice) {
-    SetTitle(L"3D Settings");
+    SetTitle(LoadResString(12400));
 }
 
 void CDlgW83DSettings::CreateControls() {
     const int border = 8;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, border, border);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Render System:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12401)), 0, wxALIGN_CENTER_VERTICAL);
     auto* system = new wxChoice(this, kIdcRenderSystem);
-    system->Append(L"DirectX 9.0c");
-    system->Append(L"OpenGL");
+    system->Append(LoadResString(12402));
+    system->Append(LoadResString(12403));
     grid->Add(system, 0, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Buffer Format:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12404)), 0, wxALIGN_CENTER_VERTICAL);
     auto* depth = new wxChoice(this, kIdcDepthFormat);
     for (const W83DDepthFormatEntry& entry : GetW83DDepthFormats())
-        depth->Append(entry.text);
+        depth->Append(LoadResString(entry.textId));
     grid->Add(depth, 0, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, border);
 
-    top->Add(new wxStaticText(this, wxID_ANY, L"Vertex Processing (DirectX only):"), 0, wxLEFT | wxRIGHT, border);
+    top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(new wxRadioButton(this, kIdcHardware, L"Hardware", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    radios->Add(new wxRadioButton(this, kIdcMixed, L"Mixed"), 0, wxLEFT, border);
-    radios->Add(new wxRadioButton(this, kIdcSoftware, L"Software"), 0, wxLEFT, border);
+    radios->Add(new wxRadioButton(this, kIdcHardware, LoadResString(12406), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    radios->Add(new wxRadioButton(this, kIdcMixed, LoadResString(12407)), 0, wxLEFT, border);
+    radios->Add(new wxRadioButton(this, kIdcSoftware, LoadResString(12408)), 0, wxLEFT, border);
     top->Add(radios, 0, wxALL, border);
 
     auto* colour = new wxBoxSizer(wxHORIZONTAL);
-    colour->Add(new wxStaticText(this, wxID_ANY, L"Selected Faces Highlight Color:"), 0, wxALIGN_CENTER_VERTICAL);
+    colour->Add(new wxStaticText(this, wxID_ANY, LoadResString(12409)), 0, wxALIGN_CENTER_VERTICAL);
     colour->Add(new wxStaticText(this, kIdcColour, L"RGB", wxDefaultPosition, wxSize(40, 20)), 0,
                 wxLEFT | wxALIGN_CENTER_VERTICAL, border);
     top->Add(colour, 0, wxALL, border);
 
     auto* inUse = new wxStaticText(this, kIdcInUse,
-                                   L"At least one 3D Windows is opened at the moment. For stability reasons settings "
-                                   L"cannot be changed.");
+                                   LoadResString(12410));
     inUse->Wrap(420);
     top->Add(inUse, 0, wxLEFT | wxRIGHT, border);
     auto* note = new wxStaticText(this, wxID_ANY,
-                                  L"Note that these settings will come into effect only after when you close all "
-                                  L"editors that use 3D Windows.");
+                                  LoadResString(12411));
     note->Wrap(420);
     top->Add(note, 0, wxALL, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* save = new wxButton(this, vl::kIdcOk, L"Save");
+    auto* save = new wxButton(this, vl::kIdcOk, LoadResString(11213));
     save->SetDefault();
     buttons->Add(save);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0, wxLEFT, border);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(10505)), 0, wxLEFT, border);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, border);
     SetSizer(top);
 }

@@ -4,10 +4,12 @@
 #include "platform/GamePath.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
+#include "render/ProxyModels.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/render/RenderFixtures.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/levels/LevelCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -770,4 +772,65 @@ TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
     }
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), "SetTransform(256, [2.5 0 9])"), frames[1].end());
+}
+
+TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    // Two groups: one with the model's material 1, one naming a material the list lacks.
+    std::vector<W83DFaceGroupGeometry> groups(2);
+    SharedBuffer block;
+    block.Reset(static_cast<std::uint8_t*>(std::calloc(3, 20)));
+    float corner[5] = {1, 2, 3, 0, 0};
+    std::memcpy(block.Data(), corner, sizeof corner);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        groups[i].faceCount = 1;
+        groups[i].materialIndex = i == 0 ? 1 : 9;
+        groups[i].SetVertices(block, 3);
+    }
+    std::vector<W8Material> materials(2);
+    materials[1].SetColour(W8Material::offAmbient, {0.5f, 0.25f, 1});
+    w.SetFaceGroups(true, 44, groups, materials);
+    ASSERT_EQ(w.faceGroupsA.size(), 2u);
+    EXPECT_FLOAT_EQ(w.faceGroupsA[0].material.material.diffuse.b, 1);
+    EXPECT_EQ(w.faceGroupsA[1].material.material, W83DMaterialColors{});
+    w.OffsetFaceGroup(true, 0, 1, 1, 1);
+    w.OffsetFaceGroup(true, 5, 1, 1, 1); // outside the list
+    const auto& bytes = static_cast<W83DRecordingVertexBuffer*>(w.faceGroupsA[0].vertexBuffer.Get())->Bytes();
+    float moved[3];
+    std::memcpy(moved, bytes.data(), sizeof moved);
+    EXPECT_EQ((std::vector<float>(moved, moved + 3)), (std::vector<float>{2, 3, 4}));
+
+    // The preview floor: a grid in layer 18 with the origin marker, textures from the test level's bitmaps.
+    w.ShowFloorAndSky(2, 2, 1, 1, 1, true);
+    ASSERT_EQ(w.GetLayerItems(18)->size(), 1u);
+    const W83DRenderItem& floor = w.GetLayerItems(18)->at(0);
+    EXPECT_EQ(floor.subsets.size(), 2u);
+    EXPECT_EQ(w.textureFolder, BuildLevelBitmapsPath(777));
+    w.TranslateEmitter(0, 18, 0, {1, 0, 0}); // no emitter: nothing happens
+}
+
+TEST(RenderWindow, ItemModelPreviewTurnsOrShowsThePlaceholder) {
+    const std::string folder = fixtures::MakeTempFolder("render-window-item-preview");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
+    fixtures::WriteFile(folder + "/lamp.itm", bytes);
+    WindowFixture f;
+    f.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
+    f.window->ShowItemModel(folder + "/lamp.itm");
+    ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    const W83DRenderItem& item = f.window->GetLayerItems(1)->at(0);
+    EXPECT_EQ(item.frameCount, 32);
+    EXPECT_EQ(item.layer, 1);
+    EXPECT_FALSE(item.materials.empty());
+    EXPECT_TRUE(f.surface.timer);
+    EXPECT_EQ(f.window->focusLayer, 1);
+    EXPECT_LT(f.window->eye.z, item.center.z);
+
+    f.window->ShowItemModel(folder + "/absent.itm");
+    ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    const W83DRenderItem& box = f.window->GetLayerItems(1)->at(0);
+    EXPECT_EQ(box.layer, 47);
+    EXPECT_EQ(box.frameCount, 1);
+    EXPECT_NEAR(box.radius, 2 * std::sqrt(3.0f) * 0.5f, 1.5f);
 }

@@ -1,4 +1,5 @@
 #include "w7/saves/GameAttach.h"
+#include "w7/saves/SaveFormats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,18 +69,29 @@ std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText) {
 bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const MemoryReader& read,
                        std::uint64_t& address) {
     const std::uint8_t* signature = GameDataSignature(w6);
-    const std::uint64_t distance = w6 ? 78200 : 87458;
+    const std::uint64_t distance = w6 ? kW6ImageDistance : kW7ImageDistance;
+    const std::size_t imageSize = w6 ? kW6ImageSize : kW7ImageSize;
     std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> probe;
     for (const MemoryRegion& region : regions) {
         const std::size_t size =
             std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
         buffer.resize(size);
         if (!read(region.start, buffer.data(), size))
             continue;
-        const std::ptrdiff_t at = FindSignature(buffer.data(), size, signature);
-        if (at >= 0) {
-            address = region.start + std::uint64_t(at) + distance;
-            return true;
+        // The signature can also lie in memory the emulator freed or copied; a copy counts only when the
+        // whole data block behind it can be read.
+        for (std::size_t from = 0; from < size;) {
+            const std::ptrdiff_t at = FindSignature(buffer.data() + from, size - from, signature);
+            if (at < 0)
+                break;
+            const std::uint64_t candidate = region.start + from + std::uint64_t(at) + distance;
+            probe.resize(imageSize);
+            if (read(candidate, probe.data(), imageSize)) {
+                address = candidate;
+                return true;
+            }
+            from += std::size_t(at) + 1;
         }
     }
     return false;

@@ -167,6 +167,33 @@ void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
         mVertexQuadrics[std::size_t(c[2])] += q;
 }
 
+void MeshFaceReducer::StartOrAddFaceQuadric(std::int32_t f, const Quadric& q) {
+    const auto& c = mCorners[std::size_t(f)];
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t v = c[std::size_t(k)];
+        if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
+            continue;
+        Quadric& vq = mVertexQuadrics[std::size_t(v)];
+        if (mQuadricPass[std::size_t(v)] == mPass) {
+            vq += q;
+            continue;
+        }
+        mQuadricPass[std::size_t(v)] = mPass;
+        vq = q;
+        if (const std::int32_t e = mEdgeQuadricOf[std::size_t(v)]; e >= 0)
+            vq += mEdgeQuadrics[std::size_t(e)];
+    }
+}
+
+MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
+    std::int32_t& e = mEdgeQuadricOf[std::size_t(v)];
+    if (e < 0) {
+        e = std::int32_t(mEdgeQuadrics.size());
+        mEdgeQuadrics.emplace_back();
+    }
+    return mEdgeQuadrics[std::size_t(e)];
+}
+
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
     const auto fa = mVertexFaces[a];
     const auto fb = mVertexFaces[b];
@@ -357,7 +384,10 @@ std::int32_t MeshFaceReducer::Run() {
         mVertexFaces.Reset(degree);
     }
     mVertexQuadrics.assign(vertexCount, Quadric{});
-    mEdgeQuadrics.assign(vertexCount, Quadric{});
+    mEdgeQuadricOf.assign(vertexCount, -1);
+    mEdgeQuadrics.clear();
+    mQuadricPass.assign(vertexCount, 0);
+    mPass = 0;
     mConstrained.assign(vertexCount, 0);
     mCandidates.clear();
     mPositions = g.positions.data();
@@ -387,8 +417,8 @@ std::int32_t MeshFaceReducer::Run() {
         if (!IsConstrainedEdge(a, b, mCommon))
             continue;
         const Quadric q = EdgeConstraint(a, b, mCommon);
-        mEdgeQuadrics[std::size_t(a)] += q;
-        mEdgeQuadrics[std::size_t(b)] += q;
+        EdgeQuadric(a) += q;
+        EdgeQuadric(b) += q;
         mVertexQuadrics[std::size_t(a)] += q;
         mVertexQuadrics[std::size_t(b)] += q;
         mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
@@ -409,10 +439,10 @@ std::int32_t MeshFaceReducer::Run() {
             firstPass = false;
         } else {
             // The surface as it is now, and the outline and seams as they were.
-            std::copy(mEdgeQuadrics.begin(), mEdgeQuadrics.end(), mVertexQuadrics.begin());
+            ++mPass;
             for (std::int32_t f = 0; f < mFaceCount; ++f)
                 if (mFaceAlive.Get(f))
-                    AddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
+                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                     continue;
@@ -475,7 +505,10 @@ std::int32_t MeshFaceReducer::Run() {
             mVertexAlive.Set(e2, false);
             locked[std::size_t(e1)] = 1;
             ++collapsed;
-            mEdgeQuadrics[std::size_t(e1)] += mEdgeQuadrics[std::size_t(e2)];
+            if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
+                const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
+                EdgeQuadric(e1) += q;
+            }
             for (std::int32_t f : mVertexFaces[e1])
                 mFaceNormals[std::size_t(f)] = FaceNormal(f);
             mNormalsCurrent = false; // the cached normals are those of frame 0

@@ -47,8 +47,8 @@ public:
         static Quadric FromPlane(const vl::Plane& p, double weight);
         double Evaluate(vl::Vec3 p) const {
             const double x = p.x, y = p.y, z = p.z;
-            const double v = q[0] * x * x + 2 * q[1] * x * y + 2 * q[2] * x * z + 2 * q[3] * x + q[4] * y * y +
-                             2 * q[5] * y * z + 2 * q[6] * y + q[7] * z * z + 2 * q[8] * z + q[9];
+            const double v = x * (q[0] * x + 2 * (q[1] * y + q[2] * z + q[3])) +
+                             y * (q[4] * y + 2 * (q[5] * z + q[6])) + z * (q[7] * z + 2 * q[8]) + q[9];
             return v < 0 ? -v : v;
         }
         bool OptimalPoint(double out[3]) const;
@@ -89,6 +89,9 @@ private:
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
+    // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
+    void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
+    Quadric& EdgeQuadric(std::int32_t v); // made on first use
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
     Quadric EdgeConstraint(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& common) const;
@@ -140,7 +143,11 @@ private:
     };
     FaceLists mVertexFaces;
     std::vector<Quadric> mVertexQuadrics;
+    // The outline, seam and fold quadrics, kept only for the vertices on such edges (few of them).
+    std::vector<std::int32_t> mEdgeQuadricOf; // index into mEdgeQuadrics, or -1
     std::vector<Quadric> mEdgeQuadrics;
+    std::vector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
+    std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
     std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test

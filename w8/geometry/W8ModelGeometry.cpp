@@ -3,6 +3,7 @@
 #include "w8/geometry/BitArray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 void W8ModelGeometry::Clear() {
@@ -21,6 +22,15 @@ void W8ModelGeometry::SetVertexMaterials(const std::int32_t* first, const std::i
 
 namespace {
 
+// Inline here: the separation calls them for every face and every pair of faces around a vertex.
+inline float Dot(vl::Vec3 a, vl::Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 bool CornersInRange(const W8MeshFace& f, std::int32_t v) {
     return f.v[0] >= 0 && f.v[0] < v && f.v[1] >= 0 && f.v[1] < v && f.v[2] >= 0 && f.v[2] < v;
 }
@@ -34,9 +44,10 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         if (!CornersInRange(faces[i], nVertexCount))
             continue;
         const auto& c = faces[i].v;
-        const vl::Plane p = vl::PlaneNormalize(vl::PlaneFromPoints(
-            positions[std::size_t(c[0])], positions[std::size_t(c[1])], positions[std::size_t(c[2])]));
-        normals[i] = {p.a, p.b, p.c};
+        const vl::Vec3 a = positions[std::size_t(c[0])];
+        const vl::Vec3 n = Cross(positions[std::size_t(c[1])] - a, positions[std::size_t(c[2])] - a);
+        const float length = std::sqrt(Dot(n, n));
+        normals[i] = length == 0 ? vl::Vec3{} : vl::Vec3{n.x / length, n.y / length, n.z / length};
     }
     // Only faces sharing a vertex with face i can change, so instead of testing every pair the faces
     // around each vertex are kept up to date as corners move to copies.
@@ -62,7 +73,7 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         for (std::size_t v = 0; v < count.size() && !any; ++v)
             for (std::uint32_t a = start[v]; a < start[v + 1] && !any; ++a)
                 for (std::uint32_t b = a + 1; b < start[v + 1]; ++b)
-                    if (vl::Vec3Dot(normals[flat[a]], normals[flat[b]]) < kOpposed) {
+                    if (Dot(normals[flat[a]], normals[flat[b]]) < kOpposed) {
                         any = true;
                         break;
                     }
@@ -85,7 +96,7 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
         candidates.clear();
         for (auto c : faces[i].v)
             for (std::uint32_t j : around[std::size_t(c)])
-                if (j > i && vl::Vec3Dot(normals[i], normals[j]) < kOpposed)
+                if (j > i && Dot(normals[i], normals[j]) < kOpposed)
                     candidates.push_back(j);
         if (candidates.empty())
             continue;

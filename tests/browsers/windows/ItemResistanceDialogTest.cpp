@@ -25,7 +25,7 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
     auto run = [&](const std::function<void(Dialog&)>& script) {
         Dialog dialog;
         dialog.SetTextHelper(&w6.text);
-        dialog.SetItem(item.data(), item.size());
+        dialog.SetRecord(item.data(), item.size());
         return fixtures::RunModal(dialog, [&]() { script(dialog); });
     };
     run([&](Dialog& d) {

@@ -4,6 +4,8 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "w8/models/W8ModelLayouts.h"
+#include "render/ProxyModels.h"
 #include "app/W8GameStore.h"
 #include "tests/fixtures/DemoGames.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -76,6 +78,30 @@ bool Near(Pixel p, int r, int g, int b, int tolerance = 6) {
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
+// The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
+// settings go back to their defaults at its end.
+struct MagentaPlaceholder {
+    explicit MagentaPlaceholder(const std::string& name) {
+        const std::string folder = fixtures::MakeTempFolder(name);
+        fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+        SetProgramModelsFolder(folder);
+    }
+    ~MagentaPlaceholder() {
+        SetProgramModelsFolder({});
+        SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    }
+};
+
+// The pixels whose channels differ by more than 8 between two frames of the same size.
+std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t different = 0;
+    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (std::abs(int(a[i]) - int(b[i])) > 8 || std::abs(int(a[i + 1]) - int(b[i + 1])) > 8 ||
+            std::abs(int(a[i + 2]) - int(b[i + 2])) > 8)
+            ++different;
+    return different;
+}
+
 std::string Describe(Pixel p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
@@ -143,11 +169,7 @@ TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
     const std::vector<std::uint8_t> gl = DrawScene(1);
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     ASSERT_EQ(dx.size(), gl.size());
-    std::size_t different = 0;
-    for (std::size_t i = 0; i < dx.size(); i += 3)
-        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
-            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
-            ++different;
+    const std::size_t different = DifferentPixels(dx, gl);
     // Edges may fall on neighbouring pixels; everything else is the same picture.
     EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
 }
@@ -197,9 +219,7 @@ TEST(RenderCanvas, DevicesAndTexturesAreCounted) {
     EXPECT_EQ(GetW83DDeviceManagerGL().GetUserCount(), 0);
 
     // A texture goes at its second release.
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-models");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-models");
     W83DTextureManagerGL textures(nullptr);
     std::uint32_t handle = 0, again = 0;
     ASSERT_TRUE(textures.GetTexture(1, L"absent.tga", L"", handle));
@@ -210,7 +230,6 @@ TEST(RenderCanvas, DevicesAndTexturesAreCounted) {
     EXPECT_EQ(textures.Count(handle), 1u);
     textures.ReleaseTexture(handle);
     EXPECT_EQ(textures.Count(handle), 0u);
-    SetProgramModelsFolder({});
 }
 
 TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
@@ -280,14 +299,11 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, 1);
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     ASSERT_EQ(dx.size(), gl.size());
-    std::size_t background = 0, different = 0;
-    for (std::size_t i = 0; i < dx.size(); i += 3) {
+    std::size_t background = 0;
+    for (std::size_t i = 0; i < dx.size(); i += 3)
         if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 && std::abs(int(dx[i + 2]) - 0x80) < 3)
             ++background;
-        if (std::abs(int(dx[i]) - int(gl[i])) > 8 || std::abs(int(dx[i + 1]) - int(gl[i + 1])) > 8 ||
-            std::abs(int(dx[i + 2]) - int(gl[i + 2])) > 8)
-            ++different;
-    }
+    const std::size_t different = DifferentPixels(dx, gl);
     const std::size_t pixels = dx.size() / 3;
     EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
     EXPECT_LT(different, pixels / 50) << different << " pixels differ";
@@ -295,9 +311,7 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
 
 TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
     // Missing textures show the program's placeholder: a magenta picture here, half transparent on one side.
-    const std::string folder = fixtures::MakeTempFolder("render-canvas-textures");
-    fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-    SetProgramModelsFolder(folder);
+    MagentaPlaceholder placeholder("render-canvas-textures");
     for (int system : {0, 1}) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
@@ -329,6 +343,102 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
         fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
     }
-    SetProgramModelsFolder({});
+}
+
+TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
+    const std::string folder = fixtures::MakeTempFolder("render-canvas-item-preview");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
+    fixtures::WriteFile(folder + "/lamp.itm", bytes);
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        d.window->ShowItemModel(folder + "/lamp.itm");
+        d.Draw();
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-item-preview-dx" : "render-item-preview-gl");
+        std::size_t background = 0;
+        for (std::size_t i = 0; i < d.pixels.size(); i += 3)
+            background += Near({d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]}, 0x50, 0x60, 0x80, 2) ? 1 : 0;
+        EXPECT_LT(background, d.pixels.size() / 3 - 500) << "the model is in view";
+        frames.push_back(d.pixels);
+    }
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+}
+
+TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
+    MagentaPlaceholder placeholder("render-canvas-sprites");
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        // Path nodes: a row of point sprites on the left (placeholder texture, white).
+        d.window->ResetPointSprites(4, 30, 1.2f);
+        for (int i = 0; i < 3; ++i)
+            d.window->AddPointSprite({-2.0f, float(i) - 1, 8}, "node.tga", {1, 1, 1, 1}, 30);
+        d.window->BuildPointSprites(30);
+        // A halo on the right: two triangles built lying flat, turned to face the camera when drawn.
+        W83DMesh halo;
+        halo.vertexFormat = std::int32_t(kFvfXyzTex);
+        halo.faceMaterials = {1, 1};
+        const float corners[6][5] = {{1, 0, 7, 0, 1}, {1, 0, 9, 0, 0}, {3, 0, 9, 1, 0},
+                                     {1, 0, 7, 0, 1}, {3, 0, 9, 1, 0}, {3, 0, 7, 1, 1}};
+        std::memcpy(halo.AllocVertices(6), corners, sizeof corners);
+        halo.vertexCount = 6;
+        halo.ComputeBounds();
+        halo.position = {2, 0, 8};
+        std::vector<W8Material> materials(2);
+        materials[1].SetColour(W8Material::offAmbient, {1, 1, 0});
+        materials[1].Bytes()[W8Material::offFlags] = 1;
+        d.window->SetItemMesh(halo, materials, 16, -1);
+        d.Draw();
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-halo-sprites-dx" : "render-halo-sprites-gl");
+        // The halo faces the camera: it covers the point right of the centre.
+        EXPECT_TRUE(Near(d.At(150, 100), 255, 255, 0)) << system << ": " << Describe(d.At(150, 100));
+        int sprites = 0;
+        for (int y = 60; y < 140; ++y)
+            for (int x = 40; x < 60; ++x)
+                sprites += Near(d.At(x, y), 255, 0x60, 255, 30) ? 1 : 0; // added to the background
+        EXPECT_GT(sprites, 3) << system << ": the path nodes show";
+        frames.push_back(d.pixels);
+    }
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+}
+
+TEST(RenderCanvas, ParticlesInBothRenderSystems) {
+    MagentaPlaceholder placeholder("render-canvas-particles");
+    // A particle system that keeps its particles where they are born, 8 units ahead.
+    std::vector<std::uint8_t> record(W8ParticleSystemLayout::kSize, 0);
+    auto putInt = [&](std::size_t at, std::int32_t v) { std::memcpy(record.data() + at, &v, 4); };
+    auto putFloat = [&](std::size_t at, float v) { std::memcpy(record.data() + at, &v, 4); };
+    putInt(W8ParticleSystemLayout::kMaxPart.offset, 20);
+    putInt(W8ParticleSystemLayout::kLifeTime.offset, 100000);
+    putInt(W8ParticleSystemLayout::kCreationDelay.offset, 1);
+    putFloat(W8ParticleSystemLayout::kParticleSize.offset, 500.0f);
+    W8Material material;
+    material.SetColour(W8Material::offAmbient, {1, 1, 1});
+    material.SetText(W8Material::offTexture1, "spark.tga");
+    std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(), W8Material::kSize);
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        d.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
+        W83DMesh mesh;
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.1f, -3, 7.9f}, {0.1f, -2.8f, 8.1f}}}, nullptr, 0, 1, true);
+        mesh.position = {0, 0, 8};
+        mesh.emitters.emplace_back().Setup(record);
+        d.window->SetItemMesh(mesh, std::vector<W8Material>(2), 20, -1);
+        for (int i = 0; i < 5; ++i) {
+            wxMilliSleep(20);
+            d.window->OnAnimationTimer();
+        }
+        ASSERT_TRUE(d.canvas->ReadPixels(d.width, d.height, d.pixels));
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-particles-dx" : "render-particles-gl");
+        int lit = 0;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 80; x < 120; ++x)
+                lit += d.At(x, y).r > 200 && d.At(x, y).b > 200 && d.At(x, y).g < 160 ? 1 : 0;
+        EXPECT_GT(lit, 4) << system << ": the particles show at the emitter";
+    }
 }

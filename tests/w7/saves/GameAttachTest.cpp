@@ -127,4 +127,26 @@ TEST(GameAttach, SearchesThePrivateWritableRegionsOfAMemoryMap) {
     EXPECT_FALSE(saves::FindGameInRegions(true, regions, read, address));
 }
 
+// A stale copy of the signature (freed memory, a copy of the program) comes before the real one: its data
+// block cannot be read, so the search goes on to the copy whose block can.
+TEST(GameAttach, ASignatureWhoseBlockCannotBeReadIsPassedOver) {
+    const std::uint64_t base = 0x10000000u;
+    std::vector<std::uint8_t> memory(0x100000, 0);
+    const auto* sig = saves::GameDataSignature(false);
+    std::memcpy(memory.data() + 0xF0000, sig, 16); // its block would run past the memory
+    std::memcpy(memory.data() + 0x200, sig, 16);
+    const std::vector<saves::MemoryRegion> regions = {{base + 0xF0000, base + 0x100000}, {base, base + 0xF0000}};
+    const auto read = [&](std::uint64_t at, void* out, std::size_t size) {
+        if (at < base || at - base + size > memory.size())
+            return false;
+        std::memcpy(out, memory.data() + (at - base), size);
+        return true;
+    };
+    std::uint64_t address = 0;
+    ASSERT_TRUE(saves::FindGameInRegions(false, regions, read, address));
+    EXPECT_EQ(address, base + 0x200u + saves::kW7ImageDistance);
+    std::memset(memory.data() + 0x200, 0, 16); // only the stale copy is left
+    EXPECT_FALSE(saves::FindGameInRegions(false, regions, read, address));
+}
+
 } // namespace

@@ -67,15 +67,6 @@ namespace {
 
 const wchar_t kDialogName[] = L"Game7EditItem";
 
-// The values the spin buttons step through, as stored in the record.
-struct SpinRange {
-    int low, high;
-};
-constexpr SpinRange kRegenRange{-5, 5};
-constexpr SpinRange kArmorClassRange{-20, 20};
-constexpr SpinRange kToHitRange{-10, 10};
-constexpr SpinRange kInitiativeRange{-20, 20};
-constexpr SpinRange kCurioRange{0, 20};
 const unsigned kIdsCaption = 11800;
 const unsigned kIdsLabels = 11801;
 const unsigned kIdsSwapQuestion = 11802;
@@ -164,16 +155,7 @@ const wxColour kGoodColour(0, 120, 0);
 const wxColour kBadColour(200, 0, 0);
 const ColorRef kIconBackground = MakeColorRef(100, 120, 160);
 
-constexpr int kReadableUsage = 2;
-constexpr int kFlagIdentified = 0x01;
-constexpr int kFlagCritical = 0x02;
-constexpr int kFlagTwoHands = 0x04;
-constexpr int kFlagHandLetters = 0x08;
-constexpr int kFlagReloadable = 0x20;
-constexpr int kFlagCannotBeStolen = 0x40;
 constexpr int kW7AssaySkill = 24;
-constexpr int kW7ExtraWeaponSkill = 18;
-constexpr int kWeaponrySkills = 10;
 constexpr int kTextPreviewLength = 40;
 
 const int kW6SpecialUsages[] = {1, 2, 3, 4, 5, 6, 7};
@@ -601,7 +583,8 @@ void CDlgW7EditItem::HideOtherGameControls() {
 
 void CDlgW7EditItem::FillLists() {
     const CTextHelper& text = *Text();
-    const GameConstantSet& constants = GameConstantsFor(m_game);
+    const GameKind game = Game();
+    const GameConstantSet& constants = GameConstantsFor(game);
     SetDlgItemTextStr(this, kIdcCursed, text.GetCursedWord());
     SetDlgItemTextStr(this, kIdcSpecialPowerLabel,
                       text.GetCommonWord(constants.specialPowerWordIndex) + L":");
@@ -626,53 +609,42 @@ void CDlgW7EditItem::FillLists() {
     AddComboItem(this, kIdcSpecialUsage, LoadResString(kIdsNotAvailable), 0);
     if (IsW6())
         for (int code : kW6SpecialUsages)
-            AddComboItem(this, kIdcSpecialUsage, GetItemSpecialUsageName(m_game, code, false), code);
+            AddComboItem(this, kIdcSpecialUsage, GetItemSpecialUsageName(game, code, false), code);
     else
         for (int code : kW7SpecialUsages)
-            AddComboItem(this, kIdcSpecialUsage, GetItemSpecialUsageName(m_game, code, false), code);
-}
-
-std::wstring CDlgW7EditItem::StoredNameOf(int item) const {
-    const std::uint8_t* record = m_pData->GetItem(item);
-    if (!record)
-        return {};
-    return FormatRecordName(W7RecordRef(record, RecordSize(), m_pData->GetW7Layout()).GetText(W7Item::kName),
-                            m_pData->GetGameLanguage());
+            AddComboItem(this, kIdcSpecialUsage, GetItemSpecialUsageName(game, code, false), code);
 }
 
 void CDlgW7EditItem::FillSelectors() {
-    const int count = m_pData->GetItemCount();
-    m_names.clear();
-    for (int i = 0; i < count; ++i) {
-        m_names.push_back(StoredNameOf(i));
-        AddComboItem(this, kIdcSelector, m_names.back(), i);
-        AddComboItem(this, kIdcSortedSelector, m_names.back(), i);
+    const std::vector<std::wstring>& names = m_pEdit->GetNames();
+    for (int i = 0; i < int(names.size()); ++i) {
+        AddComboItem(this, kIdcSelector, names[std::size_t(i)], i);
+        AddComboItem(this, kIdcSortedSelector, names[std::size_t(i)], i);
+    }
+}
+
+void CDlgW7EditItem::ShowChangedNames() {
+    const std::vector<std::wstring>& names = m_pEdit->GetNames();
+    auto* selector = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector));
+    for (int item : m_pEdit->TakeChangedNames()) {
+        const std::wstring& name = names[std::size_t(item)];
+        if (selector && item >= int(selector->GetCount())) {
+            AddComboItem(this, kIdcSelector, name, item);
+            AddComboItem(this, kIdcSortedSelector, name, item);
+        } else {
+            UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, item, name);
+        }
     }
 }
 
 void CDlgW7EditItem::CatchUpWithStore() {
-    if (!m_pData || !m_bLoaded)
+    if (!Editable() || !m_bLoaded)
         return;
-    const int count = m_pData->GetItemCount();
-    for (int item = 0; item < count; ++item) {
-        if (item == m_nRecord && IsModified())
-            continue; // the user's unapplied name stays
-        std::wstring name = StoredNameOf(item);
-        if (item >= int(m_names.size())) {
-            m_names.push_back(name);
-            AddComboItem(this, kIdcSelector, name, item);
-            AddComboItem(this, kIdcSortedSelector, name, item);
-        } else if (m_names[std::size_t(item)] != name) {
-            m_names[std::size_t(item)] = name;
-            UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, item, name);
-        }
-    }
-    if (IsModified())
-        return;
-    const std::uint8_t* stored = m_pData->GetItem(m_nRecord);
-    if (stored && !std::equal(m_record.begin(), m_record.end(), stored))
-        LoadRecord(true);
-    else
+    const bool reloaded = m_pEdit->CatchUpWithStore();
+    ShowChangedNames();
+    if (reloaded)
+        LoadRecord(false);
+    else if (!IsModified())
         ShowUsedInLoot();
 }
 
@@ -715,26 +687,28 @@ bool CDlgW7EditItem::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
-    if (!m_pData || !m_pText || !m_pData->IsW6W7()) {
+    if (m_pData && m_pText && m_pData->IsW6W7())
+        m_pEdit = std::make_unique<CItemEditController>(*m_pData);
+    if (!Editable()) {
         EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
         return true;
     }
-    m_game = m_pData->GetGameKind();
-    m_record.assign(std::size_t(std::max(m_pData->GetRecordSize(W7Table::Items), 0)), 0);
     wxBitmap icon = GetItemIconOrRandom(-1, IsW6());
     if (icon.IsOk()) {
         m_hIcon.CopyFromBitmap(icon);
         SetIcon(m_hIcon);
     }
     HideOtherGameControls();
-    for (auto [spin, edit] : {std::pair{kIdcRegenSpin, kIdcRegen}, {kIdcArmorClassSpin, kIdcArmorClass},
-                              {kIdcToHitSpin, kIdcToHit}, {kIdcInitiativeSpin, kIdcInitiative},
+    for (auto [spin, edit] : {std::pair{kIdcRegenSpin, kIdcRegen},
+                              {kIdcArmorClassSpin, kIdcArmorClass},
+                              {kIdcToHitSpin, kIdcToHit},
+                              {kIdcInitiativeSpin, kIdcInitiative},
                               {kIdcCurioSpin, kIdcCurio}})
         LinkSpinKeys(this, spin, edit);
     FillLists();
     RegisterHelpTips();
     FillSelectors();
-    if (m_nRecord >= m_pData->GetItemCount())
+    if (m_nRecord >= m_pEdit->GetItemCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -754,6 +728,27 @@ void CDlgW7EditItem::OnDestroy() {
     CDlgSimpleEditor::OnDestroy();
 }
 
+bool CDlgW7EditItem::Editable() const {
+    return m_pEdit && m_pEdit->IsUsable();
+}
+
+GameKind CDlgW7EditItem::Game() const {
+    return m_pEdit ? m_pEdit->Game() : GameKind::W7Dos;
+}
+
+bool CDlgW7EditItem::IsW6() const {
+    return Game() == GameKind::W6;
+}
+
+const std::vector<std::uint8_t>& CDlgW7EditItem::GetWorkingCopy() const {
+    static const std::vector<std::uint8_t> kNone;
+    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
+}
+
+const std::uint8_t* CDlgW7EditItem::Record() const {
+    return m_pEdit->GetWorkingCopy().data();
+}
+
 // ---- showing the record ----
 
 void CDlgW7EditItem::SelectInSelectors() {
@@ -765,38 +760,35 @@ void CDlgW7EditItem::SelectInSelectors() {
 
 void CDlgW7EditItem::LoadRecord(bool reload) {
     m_bLoaded = false;
-    if (!m_pData || m_record.empty())
+    if (!Editable())
         return;
     if (reload)
-        if (const std::uint8_t* stored = m_pData->GetItem(m_nRecord))
-            std::copy(stored, stored + m_record.size(), m_record.begin());
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
+        m_pEdit->Load(m_nRecord);
+    const CItemEditController& edit = *m_pEdit;
     if (IsW6()) {
-        SetDlgItemTextStr(this, kIdcBt3E, std::to_wstring(item.Get(W7Item::kBt3E)));
+        SetDlgItemTextStr(this, kIdcBt3E, std::to_wstring(edit.Get(W7Item::kBt3E)));
     } else {
-        SelectChoice(this, kIdcInventoryAction, item.Get(W7Item::kInventoryAction));
-        SelectChoice(this, kIdcSlays, FindComboItemByData(this, kIdcSlays, item.Get(W7Item::kSlays)));
+        SelectChoice(this, kIdcInventoryAction, edit.Get(W7Item::kInventoryAction));
+        SelectChoice(this, kIdcSlays, FindComboItemByData(this, kIdcSlays, edit.Get(W7Item::kSlays)));
     }
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
-    const int races = item.Get(W7Item::kRaceMask);
+    const int races = edit.Get(W7Item::kRaceMask);
     for (unsigned i = 0; i < m_pRaces->GetCount(); ++i)
         m_pRaces->Check(i, (races >> i) & 1);
-    const int professions = item.Get(W7Item::kProfessionMask);
+    const int professions = edit.Get(W7Item::kProfessionMask);
     for (unsigned i = 0; i < m_pProfessions->GetCount(); ++i)
         m_pProfessions->Check(i, (professions >> i) & 1);
-    const int gender = item.Get(W7Item::kGender);
+    const int gender = edit.Get(W7Item::kGender);
     SetCheck(this, kIdcMale, gender & 1);
     SetCheck(this, kIdcFemale, gender & 2);
-    SelectChoice(this, kIdcRange, item.Get(W7Item::kRange));
-    SetDlgItemTextStr(this, kIdcName,
-                      FormatRecordName(item.GetText(W7Item::kName), m_pData->GetGameLanguage()));
+    SelectChoice(this, kIdcRange, edit.Get(W7Item::kRange));
+    SetDlgItemTextStr(this, kIdcName, edit.GetName());
 
     ShowTexts();
-    const int flags = item.Get(W7Item::kFlags);
-    SetCheck(this, kIdcCursed, item.Get(W7Item::kCursed) != 0);
-    SetCheck(this, kIdcCritical, flags & kFlagCritical);
-    SetCheck(this, kIdcCannotBeStolen, flags & kFlagCannotBeStolen);
-    SetCheck(this, kIdcNeedIdentify, !(flags & kFlagIdentified));
+    SetCheck(this, kIdcCursed, edit.Get(W7Item::kCursed) != 0);
+    SetCheck(this, kIdcCritical, edit.HasFlag(kItemFlagCritical));
+    SetCheck(this, kIdcCannotBeStolen, edit.HasFlag(kItemFlagCannotBeStolen));
+    SetCheck(this, kIdcNeedIdentify, edit.NeedsIdentify());
 
     ShowNumberFields();
     ShowWeaponPart();
@@ -805,74 +797,77 @@ void CDlgW7EditItem::LoadRecord(bool reload) {
     ShowEffects();
     ShowUsedInLoot();
     SelectChoice(this, kIdcSpecialUsage,
-                 FindComboItemByData(this, kIdcSpecialUsage, item.Get(W7Item::kSpecialUsage)));
+                 FindComboItemByData(this, kIdcSpecialUsage, edit.Get(W7Item::kSpecialUsage)));
     ShowTextPanel();
     SelectInSelectors();
     m_bLoaded = true;
-    SetModified(false);
+    SetModified(edit.IsModified());
 }
 
 void CDlgW7EditItem::ShowTexts() {
-    const std::uint8_t* item = m_record.data();
-    const int stored = W7RecordRef(item, m_record.size(), m_pData->GetW7Layout()).Get(W7Item::kSpecialPower);
-    const int power = MapSpecialPowerCode(m_game, stored);
-    SetDlgItemTextStr(this, kIdcSpecialPower, GetSpecialPowerText(m_game, power, false));
-    SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(m_game, item));
+    const GameKind game = Game();
+    const std::uint8_t* item = Record();
+    SetDlgItemTextStr(this, kIdcSpecialPower, GetSpecialPowerText(game, m_pEdit->GetSpecialPower(), false));
+    SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(game, item));
     ShowPrice();
-    SetDlgItemTextStr(this, kIdcWeight, GetItemWeightText(m_game, item, false));
-    SetDlgItemTextStr(this, kIdcResistances, GetItemResistancesText(m_game, item));
-    SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(m_game, item, false));
+    SetDlgItemTextStr(this, kIdcWeight, GetItemWeightText(game, item, false));
+    SetDlgItemTextStr(this, kIdcResistances, GetItemResistancesText(game, item));
+    SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(game, item, false));
 }
 
 void CDlgW7EditItem::ShowPrice() {
-    SetDlgItemTextStr(this, kIdcPrice, GetItemPriceText(m_game, m_record.data(), false));
+    SetDlgItemTextStr(this, kIdcPrice, GetItemPriceText(Game(), Record(), false));
 }
 
+namespace {
+
+// A signed number in its colour (good green, the rest red) with its spin button on the stored value.
+void ShowStep(wxWindow* dialog, const CItemEditController& edit, ItemStep step, int edit_id, int spin,
+              int shown, bool good) {
+    SetDlgItemIntOrBlank(dialog, edit_id, shown, true);
+    ColourNumber(dialog, edit_id, good);
+    const ItemLimit limit = GetItemStepLimit(step);
+    SetSpinButton(dialog, spin, limit.low, limit.high, edit.GetStep(step));
+}
+
+} // namespace
+
 void CDlgW7EditItem::ShowNumberFields() {
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const int toHit = item.Get(W7Item::kToHit);
-    SetDlgItemIntOrBlank(this, kIdcToHit, toHit, true);
-    ColourNumber(this, kIdcToHit, toHit > 0);
-    const int regen = GetItemRegeneration(m_game, m_record.data());
-    SetDlgItemIntOrBlank(this, kIdcRegen, regen, true);
-    ColourNumber(this, kIdcRegen, regen > 0);
-    const int shownAC = -item.Get(W7Item::kArmorClass);
-    SetDlgItemIntOrBlank(this, kIdcArmorClass, shownAC, true);
-    ColourNumber(this, kIdcArmorClass, shownAC < 0);
-    if (!IsW6()) {
-        const int initiative = item.Get(W7Item::kInitiative);
-        SetDlgItemIntOrBlank(this, kIdcInitiative, initiative, true);
-        ColourNumber(this, kIdcInitiative, initiative > 0);
-        SetDlgItemTextStr(this, kIdcCurio, std::to_wstring(item.Get(W7Item::kCurio)));
-        SetSpinButton(this, kIdcInitiativeSpin, kInitiativeRange.low, kInitiativeRange.high, initiative);
-        SetSpinButton(this, kIdcCurioSpin, kCurioRange.low, kCurioRange.high, item.Get(W7Item::kCurio));
-    }
+    const CItemEditController& edit = *m_pEdit;
+    const int toHit = edit.GetStep(ItemStep::ToHit);
+    ShowStep(this, edit, ItemStep::ToHit, kIdcToHit, kIdcToHitSpin, toHit, toHit > 0);
+    const int regen = edit.GetStep(ItemStep::Regeneration);
+    ShowStep(this, edit, ItemStep::Regeneration, kIdcRegen, kIdcRegenSpin, regen, regen > 0);
     // The armor class is stored the other way round from how it is shown: the up arrow raises the stored
     // value, as the game's own tables count it.
-    SetSpinButton(this, kIdcToHitSpin, kToHitRange.low, kToHitRange.high, toHit);
-    SetSpinButton(this, kIdcRegenSpin, kRegenRange.low, kRegenRange.high, regen);
-    SetSpinButton(this, kIdcArmorClassSpin, kArmorClassRange.low, kArmorClassRange.high, -shownAC);
+    const int shownAC = -edit.GetStep(ItemStep::ArmorClass);
+    ShowStep(this, edit, ItemStep::ArmorClass, kIdcArmorClass, kIdcArmorClassSpin, shownAC, shownAC < 0);
+    if (!IsW6()) {
+        const int initiative = edit.GetStep(ItemStep::Initiative);
+        ShowStep(this, edit, ItemStep::Initiative, kIdcInitiative, kIdcInitiativeSpin, initiative,
+                 initiative > 0);
+        SetDlgItemTextStr(this, kIdcCurio, std::to_wstring(edit.GetStep(ItemStep::Curio)));
+        const ItemLimit curio = GetItemStepLimit(ItemStep::Curio);
+        SetSpinButton(this, kIdcCurioSpin, curio.low, curio.high, edit.GetStep(ItemStep::Curio));
+    }
 }
 
 void CDlgW7EditItem::ShowWeaponPart() {
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const int type = item.Get(W7Item::kType);
-    SelectChoice(this, kIdcType, type);
-    SetDlgItemTextStr(this, kIdcSkill, GetItemWeaponSkillName(m_game, m_record.data()));
-    SetDlgItemTextStr(this, kIdcAttackModes, GetItemAttackModesText(m_game, m_record.data()));
+    const CItemEditController& edit = *m_pEdit;
+    const GameKind game = Game();
+    SelectChoice(this, kIdcType, edit.Get(W7Item::kType));
+    SetDlgItemTextStr(this, kIdcSkill, GetItemWeaponSkillName(game, Record()));
+    SetDlgItemTextStr(this, kIdcAttackModes, GetItemAttackModesText(game, Record()));
     if (!IsW6()) {
-        const bool reloadable = type == 3;
+        const bool reloadable = edit.IsReloadableType();
         SetDlgItemTextStr(this, kIdcReloadCount,
-                          reloadable ? std::to_wstring(item.Get(W7Item::kReloadCount)) : std::wstring());
+                          reloadable ? std::to_wstring(edit.Get(W7Item::kReloadCount)) : std::wstring());
         EnableDlgItem(this, kIdcEditReload, reloadable);
         EnableDlgItem(this, kIdcReloadable, reloadable);
-        SetCheck(this, kIdcReloadable, item.Get(W7Item::kFlags) & kFlagReloadable);
+        SetCheck(this, kIdcReloadable, edit.HasFlag(kItemFlagReloadable));
     }
-    // The skill lives in the program's picture table; without a readable table there is nothing to change.
-    const W7GameTables* tables = m_pData->GetGameTables();
-    EnableDlgItem(this, kIdcPickSkill,
-                  (type < 4 || type > 10) && tables && tables->IsEditable(kTablePictureSkills));
-    const int picture = GetItemIconIndex(m_game, m_record.data());
+    EnableDlgItem(this, kIdcPickSkill, edit.CanPickWeaponSkill());
+    const int picture = edit.GetPicture();
     wxBitmap icon;
     if (CImageList* list = GetItemImageList(1))
         if (picture >= 0 && picture < list->GetImageCount())
@@ -889,7 +884,7 @@ void CDlgW7EditItem::ShowWeaponPart() {
 
 void CDlgW7EditItem::ShowQuantity() {
     std::wstring label;
-    const std::wstring value = GetItemChargesText(m_game, m_record.data(), label);
+    const std::wstring value = GetItemChargesText(Game(), Record(), label);
     SetDlgItemTextStr(this, kIdcQuantityLabel, label);
     SetDlgItemTextStr(this, kIdcQuantity, label.empty() ? std::wstring() : value);
 }
@@ -897,17 +892,15 @@ void CDlgW7EditItem::ShowQuantity() {
 void CDlgW7EditItem::ShowCurioText() {
     if (IsW6())
         return;
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    SetDlgItemTextStr(this, kIdcCurioText,
-                      FormatCurioText(item.Get(W7Item::kCurio), Text()->GetSkillName(kW7AssaySkill)));
+    SetDlgItemTextStr(
+        this, kIdcCurioText,
+        FormatCurioText(m_pEdit->GetStep(ItemStep::Curio), Text()->GetSkillName(kW7AssaySkill)));
 }
 
 void CDlgW7EditItem::ShowHands() {
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const int flags = item.Get(W7Item::kFlags);
-    SelectChoice(this, kIdcHands, (flags & kFlagTwoHands) ? 1 : 0);
-    SelectChoice(this, kIdcHandLetters, (flags & kFlagHandLetters) ? 1 : 0);
-    const bool wieldable = IsItemWieldType(m_game, item.Get(W7Item::kType));
+    SelectChoice(this, kIdcHands, m_pEdit->IsTwoHanded() ? 1 : 0);
+    SelectChoice(this, kIdcHandLetters, m_pEdit->HasHandLetters() ? 1 : 0);
+    const bool wieldable = m_pEdit->IsWieldable();
     EnableDlgItem(this, kIdcHands, wieldable);
     EnableDlgItem(this, kIdcHandLetters, wieldable);
 }
@@ -916,7 +909,7 @@ void CDlgW7EditItem::ShowEffects() {
     std::vector<EffectRow> rows;
     // The icons of two effects depend on the game-program patch that gives them their own pictures.
     const bool patch23 = m_pData->IsPatchApplied(23);
-    for (EffectRow& row : BuildEffectRows(*Text(), m_game, patch23, GetItemEffects(m_game, m_record.data())))
+    for (EffectRow& row : BuildEffectRows(*Text(), Game(), patch23, GetItemEffects(Game(), Record())))
         if (!row.text.empty())
             rows.push_back(std::move(row));
     static_cast<CEffectList*>(m_pEffects)->SetRows(std::move(rows));
@@ -933,9 +926,8 @@ void CDlgW7EditItem::ShowUsedInLoot() {
 }
 
 void CDlgW7EditItem::ShowTextPanel() {
-    const W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const bool readable = item.Get(W7Item::kSpecialUsage) == kReadableUsage;
-    const auto code = std::uint16_t(item.Get(W7Item::kTextCode));
+    const bool readable = m_pEdit->IsReadable();
+    const auto code = std::uint16_t(m_pEdit->Get(W7Item::kTextCode));
     const CW7TextStore& store = m_pData->GetTextStore();
     const int language = m_pData->GetGameLanguage();
     SetDlgItemTextStr(this, kIdcTextLabel,
@@ -943,10 +935,10 @@ void CDlgW7EditItem::ShowTextPanel() {
                           ? GetTextLabel(store, language, code, kTextPreviewLength, 0, false)
                           : LoadResString(kIdsNone));
     if (IsW6()) {
-        // A readable W6 item keeps its text code where the price would be.
-        EnableDlgItem(this, kLabelIdBase + kIdcPrice, !readable);
-        EnableDlgItem(this, kIdcPrice, !readable);
-        EnableDlgItem(this, kIdcEditPrice, !readable);
+        const bool price = m_pEdit->HasPrice();
+        EnableDlgItem(this, kLabelIdBase + kIdcPrice, price);
+        EnableDlgItem(this, kIdcPrice, price);
+        EnableDlgItem(this, kIdcEditPrice, price);
         ShowPrice();
     }
     EnableDlgItem(this, kIdcShowText, readable);
@@ -968,48 +960,32 @@ void CDlgW7EditItem::ShowTextPanel() {
 
 // ---- edits ----
 
+void CDlgW7EditItem::OnModifiedChanged(bool modified) {
+    CDlgSimpleEditor::OnModifiedChanged(modified);
+    if (m_pEdit)
+        m_pEdit->SetModified(modified);
+}
+
 void CDlgW7EditItem::Touch() {
-    SetModified(true);
+    SetModified(m_pEdit->IsModified());
 }
 
 void CDlgW7EditItem::Spin(int spinId, int delta) {
     if (!m_bLoaded)
         return;
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    auto step = [&](const W7Field& field, int low, int high) {
-        const int old = item.Get(field);
-        const int value = std::clamp(old + delta, low, high);
-        if (value != old) {
-            item.Set(field, value);
-            Touch();
-        }
+    static const std::pair<int, ItemStep> kSpins[] = {
+        {kIdcRegenSpin, ItemStep::Regeneration}, {kIdcArmorClassSpin, ItemStep::ArmorClass},
+        {kIdcToHitSpin, ItemStep::ToHit},        {kIdcInitiativeSpin, ItemStep::Initiative},
+        {kIdcCurioSpin, ItemStep::Curio},
     };
-    switch (spinId) {
-    case kIdcRegenSpin: {
-        const int old = GetItemRegeneration(m_game, m_record.data());
-        const int value = std::clamp(old + delta, kRegenRange.low, kRegenRange.high);
-        if (value != old) {
-            SetItemRegeneration(m_game, m_record.data(), value);
-            Touch();
-        }
-        break;
-    }
-    case kIdcArmorClassSpin:
-        step(W7Item::kArmorClass, kArmorClassRange.low, kArmorClassRange.high);
-        break;
-    case kIdcToHitSpin:
-        step(W7Item::kToHit, kToHitRange.low, kToHitRange.high);
-        break;
-    case kIdcInitiativeSpin:
-        step(W7Item::kInitiative, kInitiativeRange.low, kInitiativeRange.high);
-        break;
-    case kIdcCurioSpin:
-        step(W7Item::kCurio, kCurioRange.low, kCurioRange.high);
-        ShowCurioText();
-        break;
-    default:
+    const auto* spin = std::find_if(std::begin(kSpins), std::end(kSpins),
+                                    [spinId](const auto& entry) { return entry.first == spinId; });
+    if (spin == std::end(kSpins))
         return;
-    }
+    if (m_pEdit->Step(spin->second, delta))
+        Touch();
+    if (spin->second == ItemStep::Curio)
+        ShowCurioText();
     ShowNumberFields();
 }
 
@@ -1020,14 +996,16 @@ void CDlgW7EditItem::OnSpinEvent(wxSpinEvent& event) {
 void CDlgW7EditItem::OnCheckList(wxCommandEvent& event) {
     if (!m_bLoaded)
         return;
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
     const bool races = event.GetId() == kIdcRaces;
     wxCheckListBox* list = races ? m_pRaces : m_pProfessions;
     int mask = 0;
     for (unsigned i = 0; i < list->GetCount(); ++i)
         if (list->IsChecked(i))
             mask |= 1 << i;
-    item.Set(races ? W7Item::kRaceMask : W7Item::kProfessionMask, mask);
+    if (races)
+        m_pEdit->SetRaceMask(mask);
+    else
+        m_pEdit->SetProfessionMask(mask);
     Touch();
 }
 
@@ -1058,9 +1036,9 @@ void CDlgW7EditItem::OnKeyDown(wxKeyEvent& event) {
 void CDlgW7EditItem::OnIconClick(wxMouseEvent& event) {
     event.Skip();
     const IconFontEditor& editor = IconFontEditorSlot();
-    if (!editor || !m_pData)
+    if (!editor || !Editable())
         return;
-    const int picture = GetItemIconIndex(m_game, m_record.data());
+    const int picture = m_pEdit->GetPicture();
     const bool changed =
         IsW6() ? editor(this, L"wfont4.ega", 4, picture, 24) : editor(this, L"vcfont1.vga", 0, picture, 24);
     if (changed) {
@@ -1069,151 +1047,127 @@ void CDlgW7EditItem::OnIconClick(wxMouseEvent& event) {
     }
 }
 
-void CDlgW7EditItem::EditNumberField(int id) {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const W7Field& field = id == kIdcEditPrice    ? W7Item::kPrice
-                           : id == kIdcEditWeight ? W7Item::kWeight
-                                                  : W7Item::kReloadCount;
-    const int maximum = id == kIdcEditPrice ? 4000000 : id == kIdcEditWeight ? 2500 : 50;
-    int value = std::clamp(item.Get(field), 0, maximum);
-    const bool chosen = id == kIdcEditWeight ? m_pickers.weight(this, value, 0, maximum)
-                                             : m_pickers.number(this, value, 0, maximum, 0);
+void CDlgW7EditItem::EditNumber(ItemNumber number) {
+    const ItemLimit limit = GetItemNumberLimit(number);
+    int value = m_pEdit->GetNumber(number);
+    const bool chosen = number == ItemNumber::Weight
+                            ? m_pickers.weight(this, value, limit.low, limit.high)
+                            : m_pickers.number(this, value, limit.low, limit.high, 0);
     if (!chosen)
         return;
-    item.Set(field, std::clamp(value, 0, maximum));
+    m_pEdit->SetNumber(number, value);
     Touch();
     ShowTexts();
     ShowWeaponPart();
 }
 
-void CDlgW7EditItem::EditDice(int id) {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    const W7Field& field = id == kIdcEditDamage ? W7Item::kDamageDice : W7Item::kQuantityDice;
-    DiceValue dice = item.GetDice(field);
+void CDlgW7EditItem::EditDice(const W7Field& field) {
+    DiceValue dice = m_pEdit->GetDice(field);
     CDlgModifyDieRoll dialog(this);
     dialog.SetDie(&dice);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    item.SetDice(field, dice);
+    m_pEdit->SetDice(field, dice);
     Touch();
-    SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(m_game, m_record.data()));
+    SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(Game(), Record()));
     ShowQuantity();
 }
 
 void CDlgW7EditItem::EditResistances() {
-    int result = vl::kIdcCancel;
-    if (IsW6()) {
-        CDlgW8W6ModifyItemResistance dialog(this);
-        dialog.SetItem(m_record.data(), m_record.size());
-        dialog.SetTextHelper(Text());
-        result = dialog.DoModal();
-    } else {
-        CDlgW7ModifyItemResist dialog(this);
-        dialog.SetItem(m_record.data(), m_record.size());
-        dialog.SetTextHelper(Text());
-        result = dialog.DoModal();
-    }
-    if (result != vl::kIdcOk)
+    std::unique_ptr<CDlgRecordPart> dialog;
+    if (IsW6())
+        dialog = std::make_unique<CDlgW8W6ModifyItemResistance>(this);
+    else
+        dialog = std::make_unique<CDlgW7ModifyItemResist>(this);
+    dialog->SetRecord(m_pEdit->RecordBytes(), m_pEdit->RecordSize());
+    dialog->SetTextHelper(Text());
+    if (dialog->DoModal() != vl::kIdcOk)
         return;
+    m_pEdit->MarkModified();
     Touch();
-    SetDlgItemTextStr(this, kIdcResistances, GetItemResistancesText(m_game, m_record.data()));
+    SetDlgItemTextStr(this, kIdcResistances, GetItemResistancesText(Game(), Record()));
 }
 
 void CDlgW7EditItem::EditSpecialPower() {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
     CDlgW7SelectSpecialPower dialog(this);
-    dialog.SetGame(m_game);
+    dialog.SetGame(Game());
     dialog.SetTextHelper(Text());
     dialog.SetSkillPicker(
         [this](wxWindow* parent, int& skill) { return m_pickers.skill(parent, skill, {}); });
-    dialog.SetCode(MapSpecialPowerCode(m_game, item.Get(W7Item::kSpecialPower)));
+    dialog.SetCode(m_pEdit->GetSpecialPower());
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    item.Set(W7Item::kSpecialPower, dialog.GetCode() & 0xFF);
+    m_pEdit->SetSpecialPower(dialog.GetCode());
     Touch();
-    SetDlgItemTextStr(this, kIdcSpecialPower,
-                      GetSpecialPowerText(m_game, MapSpecialPowerCode(m_game, dialog.GetCode()), false));
+    SetDlgItemTextStr(this, kIdcSpecialPower, GetSpecialPowerText(Game(), m_pEdit->GetSpecialPower(), false));
     ShowQuantity();
 }
 
 void CDlgW7EditItem::EditAttackModes() {
     CDlgModifyItemAttackModfes dialog(this);
-    dialog.m_pItem = m_record.data();
-    dialog.SetGame(m_game, m_record.size());
+    dialog.m_pItem = m_pEdit->RecordBytes();
+    dialog.SetGame(Game(), m_pEdit->RecordSize());
     dialog.SetTextHelper(Text());
     if (dialog.DoModal() != vl::kIdcOk)
         return;
+    m_pEdit->MarkModified();
     Touch();
     ShowWeaponPart();
 }
 
 void CDlgW7EditItem::EditEffects() {
-    const W7Layout layout = m_pData->GetW7Layout();
     CDlgModifyAttackEffects dialog(this);
-    dialog.SetData(m_record.data() + W7Item::kAttackEffects.offset[int(layout)],
-                   m_record.data() + W7Item::kEffectStrength.offset[int(layout)], nullptr, false);
+    dialog.SetData(m_pEdit->AttackEffectBytes(), m_pEdit->EffectStrengthByte(), nullptr, false);
     dialog.SetTextHelper(Text());
     if (dialog.DoModal() != vl::kIdcOk)
         return;
+    m_pEdit->MarkModified();
     Touch();
     ShowEffects();
 }
 
 void CDlgW7EditItem::PickSkill() {
-    W7GameTables* tables = m_pData->GetGameTables();
-    if (!tables || !tables->IsEditable(kTablePictureSkills))
+    int skill = m_pEdit->GetPictureWeaponSkill();
+    if (skill < 0 || !m_pickers.skill(this, skill, m_pEdit->GetWeaponSkillChoices()))
         return;
-    const int picture = GetItemIconIndex(m_game, m_record.data());
-    std::vector<int> skills;
-    for (int i = 0; i < kWeaponrySkills; ++i)
-        skills.push_back(i);
-    if (!IsW6())
-        skills.push_back(kW7ExtraWeaponSkill);
-    int skill = tables->GetPictureWeaponSkill(picture);
-    if (!m_pickers.skill(this, skill, skills))
-        return;
-    // The skill belongs to the picture: every item drawn with it trains the new skill, and the record
-    // itself does not change.
-    tables->SetPictureWeaponSkill(picture, skill);
+    m_pEdit->SetPictureWeaponSkill(skill);
     ShowWeaponPart();
 }
 
 void CDlgW7EditItem::PickSpell() {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
+    const CItemEditController& edit = *m_pEdit;
     W7SpellSource source;
-    source.game = m_game;
+    source.game = Game();
     source.spellCount = m_pData->GetSpellCount();
     if (W7GameTables* tables = m_pData->GetGameTables())
         source.entry = [tables](int spell) { return tables->GetSpellEntry(spell); };
     CDlgSelectSpell dialog(false, this);
     dialog.SetSources(m_pData, Text(), source);
-    const bool holds = ItemHasSpell(m_game, m_record.data());
-    dialog.SetSelection(holds ? item.Get(W7Item::kSpell) : -1, item.Get(W7Item::kSpellPower), -1);
+    const bool holds = ItemHasSpell(Game(), Record());
+    dialog.SetSelection(holds ? edit.Get(W7Item::kSpell) : -1, edit.Get(W7Item::kSpellPower), -1);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    item.Set(W7Item::kSpell, std::max(dialog.m_nSpell, 0));
-    item.Set(W7Item::kSpellPower, dialog.m_nSpell < 0 ? 0 : dialog.m_nPower);
+    m_pEdit->SetSpell(dialog.m_nSpell, dialog.m_nPower);
     Touch();
-    SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(m_game, m_record.data(), false));
+    SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(Game(), Record(), false));
     ShowQuantity();
 }
 
 void CDlgW7EditItem::PickPicture() {
-    int picture = GetItemIconIndex(m_game, m_record.data());
+    int picture = m_pEdit->GetPicture();
     if (!m_pickers.picture(this, picture))
         return;
-    SetItemIconIndex(m_game, m_record.data(), picture);
+    m_pEdit->SetPicture(picture);
     Touch();
     ShowWeaponPart();
 }
 
 void CDlgW7EditItem::PickText() {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    auto code = std::uint16_t(item.Get(W7Item::kTextCode));
+    auto code = std::uint16_t(m_pEdit->Get(W7Item::kTextCode));
     if (!PickTextForField(this, code, true, false, 0, 0, &m_pData->GetTextStore(),
                           m_pData->GetGameLanguage()))
         return;
-    item.Set(W7Item::kTextCode, code);
+    m_pEdit->SetTextCode(code);
     Touch();
     ShowTextPanel();
 }
@@ -1221,17 +1175,15 @@ void CDlgW7EditItem::PickText() {
 // ---- records ----
 
 bool CDlgW7EditItem::SaveRecord() {
-    if (!m_pData || !m_pData->SetItemRecord(m_nRecord, m_record.data(), m_record.size()))
+    if (!Editable() || !m_pEdit->Apply())
         return false;
-    const std::wstring name = StoredNameOf(m_nRecord);
-    m_names[std::size_t(m_nRecord)] = name;
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord, name);
+    ShowChangedNames();
     SetModified(false);
     return true;
 }
 
 void CDlgW7EditItem::SwitchTo(int item) {
-    if (item < 0 || item >= int(m_names.size()) || item == m_nRecord)
+    if (!Editable() || item < 0 || item >= m_pEdit->GetItemCount() || item == m_nRecord)
         return;
     if (!CanClose()) {
         SelectInSelectors();
@@ -1255,7 +1207,7 @@ void CDlgW7EditItem::OnSelectorChosen(int id) {
 void CDlgW7EditItem::Find(int start, int step) {
     if (!CanClose())
         return;
-    const int found = FindItemName(m_names, GetDlgItemTextStr(this, kIdcNameMask), start, step);
+    const int found = m_pEdit->Find(GetDlgItemTextStr(this, kIdcNameMask), start, step);
     if (found < 0) {
         SelectInSelectors();
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindName(kEntityItem, false)),
@@ -1266,15 +1218,22 @@ void CDlgW7EditItem::Find(int start, int step) {
     LoadRecord(true);
 }
 
-void CDlgW7EditItem::Rename() {
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    std::string name = item.GetText(W7Item::kName);
-    if (!m_pickers.name(this, name, IsW6() ? 15 : 21))
+void CDlgW7EditItem::PickById() {
+    const int count = m_pEdit->GetItemCount();
+    if (count == 0) // a game without items: no number to pick
         return;
-    item.SetText(W7Item::kName, name);
+    int value = m_nRecord;
+    if (m_pickers.number(this, value, 0, count - 1, kIdsSelectById))
+        SwitchTo(std::clamp(value, 0, count - 1));
+}
+
+void CDlgW7EditItem::Rename() {
+    std::string name = m_pEdit->GetStoredName();
+    if (!m_pickers.name(this, name, m_pEdit->GetNameLength()))
+        return;
+    m_pEdit->SetName(name);
     Touch();
-    SetDlgItemTextStr(this, kIdcName,
-                      FormatRecordName(item.GetText(W7Item::kName), m_pData->GetGameLanguage()));
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
 }
 
 void CDlgW7EditItem::CreateNew() {
@@ -1283,27 +1242,21 @@ void CDlgW7EditItem::CreateNew() {
     int source = m_nRecord;
     if (!m_pickers.entity(this, kEntityItem, source, true))
         return;
-    const int created = NewItemFrom(*m_pData, source);
+    const int created = m_pEdit->CreateFrom(source);
     if (created < 0)
         return;
-    // Another editor may have added items since the selectors were filled: each item up to the new one
-    // gets its entry, so names stay indexed by item.
-    CatchUpWithStore();
+    // Another editor may have added items since the selectors were filled: they come in by item too.
+    ShowChangedNames();
     m_nRecord = created;
-    LoadRecord(true);
+    LoadRecord(false);
     Rename();
 }
 
 void CDlgW7EditItem::Recreate() {
     int source = m_nRecord;
-    if (!m_pickers.entity(this, kEntityItem, source, false))
+    if (!m_pickers.entity(this, kEntityItem, source, false) || !m_pEdit->RecreateFrom(source))
         return;
-    const std::uint8_t* stored = m_pData->GetItem(source);
-    if (!stored)
-        return;
-    std::copy(stored, stored + m_record.size(), m_record.begin());
     LoadRecord(false);
-    Touch();
 }
 
 void CDlgW7EditItem::Swap() {
@@ -1316,226 +1269,181 @@ void CDlgW7EditItem::Swap() {
     int b = 0;
     if (!m_pickers.entity(this, kEntityItem, b, false))
         return;
-    // Item 0 stands for "no item" and matches every reference in the scans; swapping with it, or an item
-    // with itself, is refused.
-    if (b == 0 || b == a || b >= int(m_names.size()))
+    const ItemSwapCheck check = m_pEdit->CheckSwap(b);
+    if (check.verdict == ItemSwapCheck::Verdict::Refused)
         return;
-    CGameDataScenarioRecords records(*m_pData);
-    // A reference that cannot hold the other item would be cut to another item's number: the swap is
-    // refused before either record moves.
-    const ItemSwapReferences refs = CollectItemSwapReferences(records, a, b);
-    if (!refs.unfitScripts.empty()) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSwapDoesNotFit), std::max(a, b)),
+    if (check.verdict == ItemSwapCheck::Verdict::DoesNotFit) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSwapDoesNotFit), check.unfitItem),
                            vl::kMbOk | vl::kMbIconWarning);
         return;
     }
+    const std::vector<std::wstring>& names = m_pEdit->GetNames();
     const std::wstring question =
-        vl::FormatW(LoadResString(kIdsSwapQuestion), m_names[std::size_t(a)], a, m_names[std::size_t(b)], b);
+        vl::FormatW(LoadResString(kIdsSwapQuestion), names[std::size_t(a)], a, names[std::size_t(b)], b);
     if (vl::ShowMessageBox(question, vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    if (!IsW6()) {
-        W7StartingItemTables starting;
-        const bool haveTables = GetStartingItemTables(*m_pData, starting);
-        if (ItemsUsedByGamePrograms(records, haveTables ? &starting : nullptr, a, b) &&
-            vl::ShowMessageBox(LoadResString(kIdsUsedInGameCode), vl::kMbYesNoCancel | vl::kMbIconWarning) !=
-                vl::kIdYes)
-            return;
-    }
-    if (!SwapItemRecords(*m_pData, a, b))
+    if (check.usedByGamePrograms && vl::ShowMessageBox(LoadResString(kIdsUsedInGameCode),
+                                                       vl::kMbYesNoCancel | vl::kMbIconWarning) != vl::kIdYes)
         return;
-    if (!SwapItemReferences(records, a, b)) {
-        SwapItemRecords(*m_pData, a, b); // the records go back: no half-done swap
+    if (!m_pEdit->Swap(b))
         return;
-    }
-
-    std::swap(m_names[std::size_t(a)], m_names[std::size_t(b)]);
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, a, m_names[std::size_t(a)]);
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, b, m_names[std::size_t(b)]);
+    ShowChangedNames();
     m_nRecord = b;
-    LoadRecord(true);
-    if (!refs.loot.empty() || refs.npcTheftEvents > 0)
+    LoadRecord(false);
+    if (check.leavesLoot)
         vl::ShowMessageBox(LoadResString(kIdsSwapLeavesLoot), vl::kMbOk | vl::kMbIconWarning);
+}
+
+void CDlgW7EditItem::ViewUsage() {
+    ShowItemUsageView(m_nRecord, this);
+    CatchUpWithStore();
+}
+
+void CDlgW7EditItem::ViewUnused() {
+    ShowUnusedEntitiesView(kEntityItem, this);
+    CatchUpWithStore();
 }
 
 // ---- commands ----
 
-bool CDlgW7EditItem::OnCommand(int id, int code) {
-    if (!m_pData || m_record.empty())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    W7RecordRef item(m_record.data(), m_record.size(), m_pData->GetW7Layout());
-    auto setFlag = [&](int bit, bool on) {
-        const int flags = item.Get(W7Item::kFlags);
-        item.Set(W7Item::kFlags, on ? flags | bit : flags & ~bit);
+bool CDlgW7EditItem::OnButton(int id) {
+    using Run = void (*)(CDlgW7EditItem&);
+    struct Button {
+        int id;
+        Run run;
     };
-    if (code == vl::kCbnSelEndOk) {
-        switch (id) {
-        case kIdcSelector:
-        case kIdcSortedSelector:
-            OnSelectorChosen(id);
+    static const Button kButtons[] = {
+        {kIdcShowText, [](CDlgW7EditItem& d) { d.ShowTextPanel(); }},
+        {kIdcRename, [](CDlgW7EditItem& d) { d.Rename(); }},
+        {kIdcCreateNew, [](CDlgW7EditItem& d) { d.CreateNew(); }},
+        {kIdcRecreate, [](CDlgW7EditItem& d) { d.Recreate(); }},
+        {kIdcFind, [](CDlgW7EditItem& d) { d.Find(0, 1); }},
+        {kIdcFindNext, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord + 1, 1); }},
+        {kIdcFindPrev, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord - 1, -1); }},
+        {kIdcSwap, [](CDlgW7EditItem& d) { d.Swap(); }},
+        {kIdcPickId, [](CDlgW7EditItem& d) { d.PickById(); }},
+        {kIdcPrevious, [](CDlgW7EditItem& d) { d.SwitchTo(d.m_nRecord - 1); }},
+        {kIdcNext, [](CDlgW7EditItem& d) { d.SwitchTo(d.m_nRecord + 1); }},
+        {kIdcChangePicture, [](CDlgW7EditItem& d) { d.PickPicture(); }},
+        {kIdcEditPrice, [](CDlgW7EditItem& d) { d.EditNumber(ItemNumber::Price); }},
+        {kIdcEditWeight, [](CDlgW7EditItem& d) { d.EditNumber(ItemNumber::Weight); }},
+        {kIdcEditReload, [](CDlgW7EditItem& d) { d.EditNumber(ItemNumber::ReloadCount); }},
+        {kIdcEditDamage, [](CDlgW7EditItem& d) { d.EditDice(W7Item::kDamageDice); }},
+        {kIdcEditQuantity, [](CDlgW7EditItem& d) { d.EditDice(W7Item::kQuantityDice); }},
+        {kIdcEditAttackModes, [](CDlgW7EditItem& d) { d.EditAttackModes(); }},
+        {kIdcChangeEffects, [](CDlgW7EditItem& d) { d.EditEffects(); }},
+        {kIdcEditResistances, [](CDlgW7EditItem& d) { d.EditResistances(); }},
+        {kIdcEditSpecialPower, [](CDlgW7EditItem& d) { d.EditSpecialPower(); }},
+        {kIdcPickSpell, [](CDlgW7EditItem& d) { d.PickSpell(); }},
+        {kIdcPickSkill, [](CDlgW7EditItem& d) { d.PickSkill(); }},
+        {kIdcPickText, [](CDlgW7EditItem& d) { d.PickText(); }},
+        {kIdcViewUsage, [](CDlgW7EditItem& d) { d.ViewUsage(); }},
+        {kIdcViewUnused, [](CDlgW7EditItem& d) { d.ViewUnused(); }},
+    };
+    for (const Button& button : kButtons)
+        if (button.id == id) {
+            button.run(*this);
             return true;
-        default:
-            break;
         }
-        if (!m_bLoaded)
-            return true;
-        const int selection = ChoiceSelection(this, id);
-        if (selection < 0)
-            return true;
-        switch (id) {
-        case kIdcType:
-            item.Set(W7Item::kType, selection);
-            Touch();
-            ShowWeaponPart();
-            ShowHands();
-            return true;
-        case kIdcInventoryAction:
-            item.Set(W7Item::kInventoryAction, selection);
-            break;
-        case kIdcSlays:
-            item.Set(W7Item::kSlays, GetComboItemData(this, id, selection));
-            break;
-        case kIdcRange:
-            item.Set(W7Item::kRange, selection);
-            break;
-        case kIdcHands:
-            setFlag(kFlagTwoHands, selection == 1);
-            break;
-        case kIdcHandLetters:
-            setFlag(kFlagHandLetters, selection == 1);
-            break;
-        case kIdcSpecialUsage:
-            item.Set(W7Item::kSpecialUsage, GetComboItemData(this, id, selection));
-            Touch();
-            ShowTextPanel();
-            ShowQuantity();
-            return true;
-        default:
-            return CDlgSimpleEditor::OnCommand(id, code);
-        }
-        Touch();
-        return true;
-    }
-    if (code == vl::kEnChange) {
-        if (id == kIdcBt3E && m_bLoaded) {
-            item.Set(W7Item::kBt3E, StoreSignedByte(GetDlgItemIntSigned(this, kIdcBt3E)));
-            Touch();
-        }
-        return true;
-    }
-    if (code != vl::kBnClicked)
-        return CDlgSimpleEditor::OnCommand(id, code);
+    return false;
+}
 
+bool CDlgW7EditItem::OnCheckBox(int id) {
+    CItemEditController& edit = *m_pEdit;
+    const bool checked = IsChecked(this, id);
     switch (id) {
     case kIdcCursed:
+        edit.SetCursed(checked);
+        break;
     case kIdcCritical:
+        edit.SetFlag(kItemFlagCritical, checked);
+        break;
     case kIdcCannotBeStolen:
+        edit.SetFlag(kItemFlagCannotBeStolen, checked);
+        break;
     case kIdcNeedIdentify:
+        edit.SetNeedsIdentify(checked);
+        ShowCurioText();
+        break;
     case kIdcReloadable:
+        edit.SetFlag(kItemFlagReloadable, checked);
+        ShowQuantity();
+        break;
     case kIdcMale:
     case kIdcFemale:
-        if (!m_bLoaded)
-            return true;
-        if (id == kIdcCursed)
-            item.Set(W7Item::kCursed, IsChecked(this, id) ? 1 : 0);
-        else if (id == kIdcCritical)
-            setFlag(kFlagCritical, IsChecked(this, id));
-        else if (id == kIdcCannotBeStolen)
-            setFlag(kFlagCannotBeStolen, IsChecked(this, id));
-        else if (id == kIdcNeedIdentify)
-            setFlag(kFlagIdentified, !IsChecked(this, id));
-        else if (id == kIdcReloadable)
-            setFlag(kFlagReloadable, IsChecked(this, id));
-        else
-            item.Set(W7Item::kGender,
-                     (IsChecked(this, kIdcFemale) ? 2 : 0) + (IsChecked(this, kIdcMale) ? 1 : 0));
-        Touch();
-        if (id == kIdcNeedIdentify)
-            ShowCurioText();
-        if (id == kIdcReloadable)
-            ShowQuantity();
-        return true;
-    case kIdcShowText:
-        ShowTextPanel();
-        return true;
-    case kIdcRename:
-        Rename();
-        return true;
-    case kIdcCreateNew:
-        CreateNew();
-        return true;
-    case kIdcRecreate:
-        Recreate();
-        return true;
-    case kIdcFind:
-        Find(0, 1);
-        return true;
-    case kIdcFindNext:
-        Find(m_nRecord + 1, 1);
-        return true;
-    case kIdcFindPrev:
-        Find(m_nRecord - 1, -1);
-        return true;
-    case kIdcSwap:
-        Swap();
-        return true;
-    case kIdcPickId: {
-        if (m_names.empty()) // a game without items: no number to pick
-            return true;
-        int value = m_nRecord;
-        if (m_pickers.number(this, value, 0, int(m_names.size()) - 1, kIdsSelectById))
-            SwitchTo(std::clamp(value, 0, int(m_names.size()) - 1));
-        return true;
-    }
-    case kIdcPrevious:
-        SwitchTo(m_nRecord - 1);
-        return true;
-    case kIdcNext:
-        SwitchTo(m_nRecord + 1);
-        return true;
-    case kIdcChangePicture:
-        PickPicture();
-        return true;
-    case kIdcEditPrice:
-    case kIdcEditWeight:
-    case kIdcEditReload:
-        EditNumberField(id);
-        return true;
-    case kIdcEditDamage:
-    case kIdcEditQuantity:
-        EditDice(id);
-        return true;
-    case kIdcEditAttackModes:
-        EditAttackModes();
-        return true;
-    case kIdcChangeEffects:
-        EditEffects();
-        return true;
-    case kIdcEditResistances:
-        EditResistances();
-        return true;
-    case kIdcEditSpecialPower:
-        EditSpecialPower();
-        return true;
-    case kIdcPickSpell:
-        PickSpell();
-        return true;
-    case kIdcPickSkill:
-        PickSkill();
-        return true;
-    case kIdcPickText:
-        PickText();
-        return true;
-    case kIdcViewUsage:
-        ShowItemUsageView(m_nRecord, this);
-        CatchUpWithStore();
-        return true;
-    case kIdcViewUnused:
-        ShowUnusedEntitiesView(kEntityItem, this);
-        CatchUpWithStore();
-        return true;
+        edit.SetGender(IsChecked(this, kIdcMale), IsChecked(this, kIdcFemale));
+        break;
     default:
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return false;
     }
+    Touch();
+    return true;
+}
+
+bool CDlgW7EditItem::OnChoice(int id) {
+    const int selection = ChoiceSelection(this, id);
+    if (selection < 0)
+        return false;
+    CItemEditController& edit = *m_pEdit;
+    switch (id) {
+    case kIdcType:
+        edit.SetType(selection);
+        ShowWeaponPart();
+        ShowHands();
+        break;
+    case kIdcInventoryAction:
+        edit.SetInventoryAction(selection);
+        break;
+    case kIdcSlays:
+        edit.SetSlays(GetComboItemData(this, id, selection));
+        break;
+    case kIdcRange:
+        edit.SetRange(selection);
+        break;
+    case kIdcHands:
+        edit.SetTwoHanded(selection == 1);
+        break;
+    case kIdcHandLetters:
+        edit.SetHandLetters(selection == 1);
+        break;
+    case kIdcSpecialUsage:
+        edit.SetSpecialUsage(GetComboItemData(this, id, selection));
+        ShowTextPanel();
+        ShowQuantity();
+        break;
+    default:
+        return false;
+    }
+    Touch();
+    return true;
+}
+
+bool CDlgW7EditItem::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    switch (code) {
+    case vl::kCbnSelEndOk:
+        if (id == kIdcSelector || id == kIdcSortedSelector) {
+            OnSelectorChosen(id);
+            return true;
+        }
+        if (!m_bLoaded || OnChoice(id))
+            return true;
+        break;
+    case vl::kEnChange:
+        if (id == kIdcBt3E && m_bLoaded) {
+            m_pEdit->SetBt3E(GetDlgItemIntSigned(this, kIdcBt3E));
+            Touch();
+        }
+        return true;
+    case vl::kBnClicked:
+        if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

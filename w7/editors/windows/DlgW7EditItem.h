@@ -1,7 +1,8 @@
 #pragma once
 // The W6/W7 Item Editor: one item record at a time on a working copy, written back on Apply. The same
-// window serves both games; controls of the other game are hidden. It runs modeless from the main window
-// (one of the open windows, its position kept as "Game7EditItem") or modal for one item from the usage
+// window serves both games; controls of the other game are hidden. The record and its rules live in
+// CItemEditController; this window shows them and passes the user's edits on. It runs modeless from the main
+// window (one of the open windows, its position kept as "Game7EditItem") or modal for one item from the usage
 // lists and the other editors. Beside the record's own fields it sets the weapon skill of the item's
 // picture in the game programs' tables, swaps two items together with their scenario references, and
 // shows a readable item's text in the game font.
@@ -9,6 +10,7 @@
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
 #include "ui/windows/DlgSimpleEditor.h"
+#include "w7/editors/ItemEditController.h"
 
 #include <cstdint>
 #include <functional>
@@ -157,7 +159,7 @@ public:
     bool SaveRecord() override;
     void LoadRecord(bool reload) override;
 
-    const std::vector<std::uint8_t>& GetWorkingCopy() const { return m_record; }
+    const std::vector<std::uint8_t>& GetWorkingCopy() const;
     bool IsTextPanelShown() const { return m_bTextPanel; }
     CToolTipCtrlExt* GetToolTips() const { return m_pToolTips.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
@@ -173,12 +175,14 @@ protected:
     // Enter in the name mask runs Find; elsewhere it does nothing.
     void OnOK() override;
     void OnDestroy() override;
+    void OnModifiedChanged(bool modified) override;
 
 private:
-    GameKind Game() const { return m_game; }
-    bool IsW6() const { return m_game == GameKind::W6; }
+    bool Editable() const;
+    GameKind Game() const;
+    bool IsW6() const;
     const CTextHelper* Text() const { return m_pText; }
-    std::size_t RecordSize() const { return m_record.size(); }
+    const std::uint8_t* Record() const;
 
     // Building.
     wxSizer* CreateTopPart();
@@ -187,6 +191,8 @@ private:
     wxSizer* CreateTextPanel();
     void FillLists();
     void FillSelectors();
+    // The selectors take the names the controller changed.
+    void ShowChangedNames();
     // Editors opened from this window's views (or other windows) may have changed, added or swapped items:
     // the selectors take the stored names, and an unmodified record is shown as stored, so a later Apply
     // never writes back an older copy.
@@ -196,7 +202,6 @@ private:
     void HideOtherGameControls();
 
     // Showing.
-    std::wstring StoredNameOf(int item) const;
     void ShowNumberFields();
     void ShowWeaponPart();
     void ShowQuantity();
@@ -209,10 +214,14 @@ private:
     void ShowTexts();
     void SelectInSelectors();
 
-    // Commands.
+    // Commands: a table of buttons, the check boxes and the choices.
+    bool OnButton(int id);
+    bool OnCheckBox(int id);
+    bool OnChoice(int id);
     void SwitchTo(int item);
     void OnSelectorChosen(int id);
     void Find(int start, int step);
+    void PickById();
     void Rename();
     void CreateNew();
     void Recreate();
@@ -221,12 +230,14 @@ private:
     void PickSpell();
     void PickPicture();
     void PickText();
-    void EditNumberField(int id);
-    void EditDice(int id);
+    void EditNumber(ItemNumber number);
+    void EditDice(const W7Field& field);
     void EditResistances();
     void EditSpecialPower();
     void EditAttackModes();
     void EditEffects();
+    void ViewUsage();
+    void ViewUnused();
     void OnCheckList(wxCommandEvent& event);
     void OnLootDoubleClick(wxCommandEvent& event);
     void OnSpinEvent(wxSpinEvent& event);
@@ -236,10 +247,9 @@ private:
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
-    GameKind m_game = GameKind::W7Dos;
     Pickers m_pickers;
-    std::vector<std::uint8_t> m_record;
-    std::vector<std::wstring> m_names; // display names in index order, for the search
+    // Made when the window opens on a W6/W7 store.
+    std::unique_ptr<CItemEditController> m_pEdit;
     bool m_bTextPanel = false;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;
     CImageHolder* m_pIcon = nullptr;

@@ -1,6 +1,5 @@
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 
-#include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
@@ -34,7 +33,7 @@ const Slot kSlots[] = {
 };
 } // namespace
 
-CDlgW7ModifyItemResist::CDlgW7ModifyItemResist(wxWindow* parent) : CDialog(kIdd, parent) {
+CDlgW7ModifyItemResist::CDlgW7ModifyItemResist(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -58,8 +57,8 @@ void CDlgW7ModifyItemResist::CreateControls() {
 
 bool CDlgW7ModifyItemResist::OnInitDialog() {
     CDialog::OnInitDialog();
-    const CTextHelper* text = m_pText ? m_pText : GetTextHelper();
-    W7RecordRef record(m_pItem, m_nSize, W7Layout::W7);
+    const CTextHelper* text = Text();
+    const W7RecordRef record = Part(W7Layout::W7);
     for (const Slot& slot : kSlots) {
         AddComboItem(this, slot.list, LoadResString(kIdsNone), 0);
         for (int k = 0; k < kResistanceCount; ++k)
@@ -107,12 +106,12 @@ bool CDlgW7ModifyItemResist::OnCommand(int id, int code) {
     return CDialog::OnCommand(id, code);
 }
 
-void CDlgW7ModifyItemResist::OnOK() {
+bool CDlgW7ModifyItemResist::StorePart() {
     const int first = SelectedEntry(kIdcResistance1);
     const int second = SelectedEntry(kIdcResistance2);
     if (first == second && first > 0) {
         vl::ShowMessageBox(LoadResString(kIdsSameResistance), vl::kMbOk | vl::kMbIconInformation);
-        return;
+        return false;
     }
     // A typed percentage beyond what four bits of tens hold is clamped, never wrapped into another value.
     // A slot left without an entry (its resistance is not in the list) keeps the byte it had.
@@ -126,8 +125,8 @@ void CDlgW7ModifyItemResist::OnOK() {
     const std::uint8_t f = encode(kSlots[1], second);
     std::uint8_t slots[2];
     StoreResistanceSlots(slots, d, f);
-    W7RecordRef record(m_pItem, m_nSize, W7Layout::W7);
+    W7RecordRef record = Part(W7Layout::W7);
     record.Set(W7Item::kResistanceSlots, slots[0], 0);
     record.Set(W7Item::kResistanceSlots, slots[1], 1);
-    EndDialog(vl::kIdcOk);
+    return true;
 }

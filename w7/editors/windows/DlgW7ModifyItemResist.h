@@ -5,15 +5,13 @@
 // byte names a resistance beyond the list (high nibble 14 or 15) opens with no entry chosen and keeps its
 // byte until the user picks an entry for it.
 
-#include "platform/windows/Dialog.h"
+#include "ui/windows/DlgRecordPart.h"
 
-#include <cstddef>
 #include <cstdint>
 
-class CTextHelper;
 class wxSpinEvent;
 
-class CDlgW7ModifyItemResist : public CDialog {
+class CDlgW7ModifyItemResist : public CDlgRecordPart {
 public:
     enum {
         kIdd = 157,
@@ -27,13 +25,7 @@ public:
 
     explicit CDlgW7ModifyItemResist(wxWindow* parent = nullptr);
 
-    // The caller's W7 item record, set before DoModal.
-    void SetItem(std::uint8_t* item, std::size_t size) {
-        m_pItem = item;
-        m_nSize = size;
-    }
-    // The vocabulary naming the resistances; the application's when not set.
-    void SetTextHelper(const CTextHelper* text) { m_pText = text; }
+    // SetRecord takes the caller's W7 item record.
     // One spin step of a percentage edit (delta +1 or -1): ten percent, within 0 to 120.
     void Spin(int editId, int delta);
 
@@ -41,15 +33,12 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnOK() override;
+    bool StorePart() override;
 
 private:
     void OnSpinEvent(wxSpinEvent& event);
     void UpdateEnabling();
     int SelectedEntry(int listId) const;
 
-    std::uint8_t* m_pItem = nullptr;
-    std::size_t m_nSize = 0;
     std::uint8_t m_stored[2] = {0, 0}; // the slot bytes as opened
-    const CTextHelper* m_pText = nullptr;
 };

@@ -1,8 +1,12 @@
 #include "w7/editors/windows/DlgW7UsageListsBase.h"
 
+#include "app/AppObjects.h"
+#include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w7/maps/W7ScenarioRecords.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -97,9 +101,28 @@ void CDlgW7UsageListsBase::CreateControls() {
     SetSizerAndFit(top);
 }
 
+void CDlgW7UsageListsBase::StartRecordList(CExtListCtrl& list, EntityKind kind, CImageList* images) {
+    if (images)
+        list.SetImageList(images->Get());
+    list.InsertColumn(0, GetEntityKindName(kind, false));
+}
+
+int CDlgW7UsageListsBase::AddRecordRow(CExtListCtrl& list, EntityKind kind, int index, int image) {
+    const int row = list.InsertItem(list.GetItemCount(), GetEntityName(index, kind), image);
+    list.SetItemData(row, index);
+    return row;
+}
+
 bool CDlgW7UsageListsBase::OnInitDialog() {
     CDialog::OnInitDialog();
-    FillLists();
+    const std::wstring caption = GetCaption();
+    if (!caption.empty())
+        SetTitle(caption);
+    CGameData* data = GetGameData();
+    if (data && data->IsW6W7()) {
+        CGameDataScenarioRecords records(*data);
+        FillLists(*data, records);
+    }
     for (Group& group : mGroups)
         if (group.caption.find(L"%i") != std::wstring::npos)
             group.label->SetLabel(vl::FormatW(group.caption, group.list->GetItemCount()));

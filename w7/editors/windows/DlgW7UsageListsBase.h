@@ -2,7 +2,8 @@
 // The frame the usage views share: lists of referring records in groups, each group a caption above its
 // list, stacked from the top in a fixed order, with a line for "nothing found" and a Close button. A
 // caption holding "%i" shows the number of rows of its list. A double-click on a row runs the group's
-// opener on the list (the opener reads the first selected row).
+// opener on the list (the opener reads the first selected row). The lists are filled when the window opens
+// on a W6/W7 store; on any other store they stay empty.
 //
 // How the stack treats empty lists:
 //   kHideEmpty    empty groups are hidden and the shown lists share the height equally; several groups
@@ -10,6 +11,7 @@
 //   kHideEmptyByRows  empty groups are hidden and each shown list gets room in proportion to its rows;
 //   kShowAll      every group stays, whatever it holds.
 
+#include "app/EntityKinds.h"
 #include "platform/windows/Dialog.h"
 
 #include <functional>
@@ -17,6 +19,9 @@
 #include <vector>
 
 class CExtListCtrl;
+class CGameData;
+class CGameDataScenarioRecords;
+class CImageList;
 class wxBoxSizer;
 class wxDataViewEvent;
 class wxStaticText;
@@ -50,8 +55,18 @@ protected:
     void SetNoUsagesText(const std::wstring& text) { mNoUsagesText = text; }
     void AddFootLine(int id, const std::wstring& text);
 
-    // Fills the lists; runs inside OnInitDialog before the captions, visibility and widths are set.
-    virtual void FillLists() = 0;
+    // The window's title for what it shows; empty keeps the title it has.
+    virtual std::wstring GetCaption() const { return {}; }
+    // Fills the lists from the store's scenario; runs inside OnInitDialog before the captions, visibility
+    // and widths are set.
+    virtual void FillLists(CGameData& data, CGameDataScenarioRecords& records) = 0;
+
+    // A list of records of one kind: its first column is named after the kind and shows each record's
+    // name, with a picture out of `images` when given.
+    static void StartRecordList(CExtListCtrl& list, EntityKind kind, CImageList* images = nullptr);
+    // A row naming record `index` of the kind (with picture `image`, -1 for none) that keeps the index for
+    // the opener; returns the row.
+    static int AddRecordRow(CExtListCtrl& list, EntityKind kind, int index, int image = -1);
 
     void CreateControls() override;
     bool OnInitDialog() override;

@@ -44,13 +44,12 @@ CDlgW7ViewItemUsage::CDlgW7ViewItemUsage(wxWindow* parent) : CDlgW7UsageListsBas
     SetNoUsagesText(LoadResString(kIdsNoUsages));
 }
 
-void CDlgW7ViewItemUsage::FillLists() {
-    SetTitle(m_nItem == 0 ? LoadResString(kIdsAllItemsCaption)
-                          : vl::FormatW(LoadResString(kIdsItemCaption), GetEntityName(m_nItem, kEntityItem)));
-    CGameData* data = GetGameData();
-    if (!data || !data->IsW6W7())
-        return;
-    CGameDataScenarioRecords records(*data);
+std::wstring CDlgW7ViewItemUsage::GetCaption() const {
+    return m_nItem == 0 ? LoadResString(kIdsAllItemsCaption)
+                        : vl::FormatW(LoadResString(kIdsItemCaption), GetEntityName(m_nItem, kEntityItem));
+}
+
+void CDlgW7ViewItemUsage::FillLists(CGameData& data, CGameDataScenarioRecords& records) {
     std::vector<int> refs;
     ScanIncidentItemRefs(records, m_nItem, refs, -1);
     FillIncidentActions(refs);
@@ -62,11 +61,11 @@ void CDlgW7ViewItemUsage::FillLists() {
     FillScriptCommandUsageList(*GetList(kIdcScripts), refs, true);
     refs.clear();
     FindLootItemRefs(records, m_nItem, refs);
-    GetList(kIdcLoot)->InsertColumn(0, GetEntityKindName(kEntityLoot, false));
+    StartRecordList(*GetList(kIdcLoot), kEntityLoot);
     FillLootList(*GetList(kIdcLoot), refs);
 
     W7StartingItemTables tables;
-    const bool haveTables = GetStartingItemTables(*data, tables);
+    const bool haveTables = GetStartingItemTables(data, tables);
     std::vector<int> classes, races, internal;
     FindItemUsages(records, haveTables ? &tables : nullptr, m_nItem, classes, races, internal);
     FillCreationUsages(classes, races, internal);
@@ -74,17 +73,16 @@ void CDlgW7ViewItemUsage::FillLists() {
 
 void CDlgW7ViewItemUsage::FillIncidentActions(const std::vector<int>& refs) {
     CExtListCtrl& list = *GetList(kIdcIncidents);
-    list.InsertColumn(0, GetEntityKindName(kEntityIncident, false));
+    StartRecordList(list, kEntityIncident);
     list.InsertColumn(1, LoadResString(kIdsIncidentAction));
     CGameData& data = *GetGameData();
     const int image = GetPictureImageIndex(data.IsW6(), kIncidentPicture);
     const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Incidents));
     for (int ref : refs) {
         const int incident = ref >> 16;
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(incident, kEntityIncident), image);
+        const int row = AddRecordRow(list, kEntityIncident, incident, image);
         const W7RecordRef record(data.GetIncident(incident), size, data.GetW7Layout());
         list.SetItemText(row, 1, DescribeIncidentAction(record, ref & 0xFFFF));
-        list.SetItemData(row, incident);
     }
 }
 

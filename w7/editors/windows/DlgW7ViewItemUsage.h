@@ -25,7 +25,8 @@ public:
     void SetItem(int item) { m_nItem = item; }
 
 protected:
-    void FillLists() override;
+    std::wstring GetCaption() const override;
+    void FillLists(CGameData& data, CGameDataScenarioRecords& records) override;
 
 private:
     void FillIncidentActions(const std::vector<int>& refs);

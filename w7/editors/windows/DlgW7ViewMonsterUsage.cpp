@@ -47,12 +47,11 @@ CDlgW7ViewMonsterUsage::CDlgW7ViewMonsterUsage(wxWindow* parent)
     SetNoUsagesText(LoadResString(kIdsNoUsages));
 }
 
-void CDlgW7ViewMonsterUsage::FillLists() {
-    SetTitle(vl::FormatW(LoadResString(kIdsMonsterCaption), GetEntityName(m_nMonster, kEntityMonster)));
-    CGameData* data = GetGameData();
-    if (!data || !data->IsW6W7())
-        return;
-    CGameDataScenarioRecords records(*data);
+std::wstring CDlgW7ViewMonsterUsage::GetCaption() const {
+    return vl::FormatW(LoadResString(kIdsMonsterCaption), GetEntityName(m_nMonster, kEntityMonster));
+}
+
+void CDlgW7ViewMonsterUsage::FillLists(CGameData& data, CGameDataScenarioRecords& records) {
     std::vector<int> refs;
     FindQuadrantMonsterRefs(records, m_nMonster, refs);
     FillQuadrants(refs);
@@ -70,7 +69,7 @@ void CDlgW7ViewMonsterUsage::FillLists() {
     FillCallers(refs);
     refs.clear();
     FindMonsterUsages(records, m_nMonster, refs);
-    FillInternalUses(refs, IsGameInternalMonster(data->GetGameKind(), m_nMonster));
+    FillInternalUses(refs, IsGameInternalMonster(data.GetGameKind(), m_nMonster));
 }
 
 void CDlgW7ViewMonsterUsage::FillQuadrants(const std::vector<int>& refs) {
@@ -88,17 +87,14 @@ void CDlgW7ViewMonsterUsage::FillQuadrants(const std::vector<int>& refs) {
 
 void CDlgW7ViewMonsterUsage::FillCallers(const std::vector<int>& refs) {
     CExtListCtrl& list = *GetList(kIdcCallers);
-    if (CImageList* pictures = GetMonsterPictureList(GetGameData()->IsW6()))
-        list.SetImageList(pictures->Get());
-    list.InsertColumn(0, GetEntityKindName(kEntityMonster, false));
-    list.InsertColumn(1, LoadResString(kIdsChance));
     CGameData& data = *GetGameData();
+    StartRecordList(list, kEntityMonster, GetMonsterPictureList(data.IsW6()));
+    list.InsertColumn(1, LoadResString(kIdsChance));
     for (int ref : refs) {
         const int monster = ref >> 16;
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(monster, kEntityMonster),
-                                        GetMonsterPictureIndex(data.GetGameKind(), data.GetMonster(monster)));
+        const int row = AddRecordRow(list, kEntityMonster, monster,
+                                     GetMonsterPictureIndex(data.GetGameKind(), data.GetMonster(monster)));
         list.SetItemText(row, 1, vl::FormatW(L"%i%%", ref & 0xFFFF));
-        list.SetItemData(row, monster);
     }
 }
 

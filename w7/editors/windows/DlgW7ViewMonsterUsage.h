@@ -27,7 +27,8 @@ public:
     void SetMonster(int monster) { m_nMonster = monster; }
 
 protected:
-    void FillLists() override;
+    std::wstring GetCaption() const override;
+    void FillLists(CGameData& data, CGameDataScenarioRecords& records) override;
 
 private:
     void FillQuadrants(const std::vector<int>& refs);

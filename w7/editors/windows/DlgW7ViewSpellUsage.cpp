@@ -38,14 +38,12 @@ CDlgW7ViewSpellUsage::CDlgW7ViewSpellUsage(wxWindow* parent) : CDlgW7UsageListsB
              ForSelectedRecord([this](int index) { OpenMonsterEditorModal(index, this, -1, 1); }));
 }
 
-void CDlgW7ViewSpellUsage::FillLists() {
+std::wstring CDlgW7ViewSpellUsage::GetCaption() const {
     const CTextHelper* text = GetTextHelper();
-    SetTitle(
-        vl::FormatW(LoadResString(kIdsSpellCaption), text ? text->GetSpellName(m_nSpell) : std::wstring()));
-    CGameData* data = GetGameData();
-    if (!data || !data->IsW6W7())
-        return;
-    CGameDataScenarioRecords records(*data);
+    return vl::FormatW(LoadResString(kIdsSpellCaption), text ? text->GetSpellName(m_nSpell) : std::wstring());
+}
+
+void CDlgW7ViewSpellUsage::FillLists(CGameData&, CGameDataScenarioRecords& records) {
     std::vector<int> refs;
     FindItemSpellRefs(records, m_nSpell, refs, CarriesSpell);
     FillItems(refs);
@@ -56,35 +54,29 @@ void CDlgW7ViewSpellUsage::FillLists() {
 
 void CDlgW7ViewSpellUsage::FillItems(const std::vector<int>& items) {
     CExtListCtrl& list = *GetList(kIdcItems);
-    if (CImageList* images = GetItemImageList(0))
-        list.SetImageList(images->Get());
-    list.InsertColumn(0, GetEntityKindName(kEntityItem, false));
+    StartRecordList(list, kEntityItem, GetItemImageList(0));
     list.InsertColumn(1, LoadResString(kIdsPower));
     list.InsertColumn(2, LoadResString(kIdsCharges));
     CGameData& data = *GetGameData();
     const GameKind game = data.GetGameKind();
     for (int index : items) {
         const std::uint8_t* item = data.GetItem(index);
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(index, kEntityItem),
-                                        GetItemIconIndex(game, item));
+        const int row = AddRecordRow(list, kEntityItem, index, GetItemIconIndex(game, item));
         list.SetItemText(row, 1, vl::FormatW(L"%i", GetItemSpellPower(game, item)));
         std::wstring label;
         list.SetItemText(row, 2,
                          IsItemStackType(game, GetItemType(game, item))
                              ? std::wstring(L"1")
                              : GetItemChargesText(game, item, label));
-        list.SetItemData(row, index);
     }
 }
 
 void CDlgW7ViewSpellUsage::FillMonsters(const std::vector<int>& monsters) {
     CExtListCtrl& list = *GetList(kIdcMonsters);
-    if (CImageList* pictures = GetMonsterPictureList(GetGameData()->IsW6()))
-        list.SetImageList(pictures->Get());
-    list.InsertColumn(0, GetEntityKindName(kEntityMonster, false));
+    CGameData& data = *GetGameData();
+    StartRecordList(list, kEntityMonster, GetMonsterPictureList(data.IsW6()));
     list.InsertColumn(1, LoadResString(kIdsLevel));
     list.InsertColumn(2, LoadResString(kIdsChance));
-    CGameData& data = *GetGameData();
     const GameKind game = data.GetGameKind();
     const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Monsters));
     for (int index : monsters) {
@@ -94,10 +86,9 @@ void CDlgW7ViewSpellUsage::FillMonsters(const std::vector<int>& monsters) {
             slots += monster.Get(W7Monster::kSpells, s) == m_nSpell ? 1 : 0;
         // Every slot holding the spell counts as ten points of the casting chance.
         const double chance = monster.Get(W7Monster::kSpellChance) * (10.0 * slots) / 100.0;
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(index, kEntityMonster),
-                                        GetMonsterPictureIndex(game, data.GetMonster(index)));
+        const int row =
+            AddRecordRow(list, kEntityMonster, index, GetMonsterPictureIndex(game, data.GetMonster(index)));
         list.SetItemText(row, 1, vl::FormatW(L"%i", int(monster.GetDice(W7Monster::kHitDice).count)));
         list.SetItemText(row, 2, vl::FormatW(L"%.2f%%", chance));
-        list.SetItemData(row, index);
     }
 }

@@ -19,7 +19,8 @@ public:
     void SetSpell(int spell) { m_nSpell = spell; }
 
 protected:
-    void FillLists() override;
+    std::wstring GetCaption() const override;
+    void FillLists(CGameData& data, CGameDataScenarioRecords& records) override;
 
 private:
     void FillItems(const std::vector<int>& items);

@@ -69,12 +69,8 @@ void CDlgW7ViewTextUsage::SetTextRange(int code, bool singleString) {
     }
 }
 
-void CDlgW7ViewTextUsage::FillLists() {
-    CGameData* data = GetGameData();
-    if (!data || !data->IsW6W7())
-        return;
-    CGameDataScenarioRecords records(*data);
-    TextScanContext context{records, data->GetTextStore(), GetUserMapName};
+void CDlgW7ViewTextUsage::FillLists(CGameData& data, CGameDataScenarioRecords& records) {
+    TextScanContext context{records, data.GetTextStore(), GetUserMapName};
     std::vector<int> refs;
     ScanIncidentTextRefs(context, m_nFirst, m_nEnd, m_bSingleString, refs, kTextRefCollect, 0);
     FillIncidents(refs);
@@ -108,7 +104,7 @@ void CDlgW7ViewTextUsage::FillIncidents(const std::vector<int>& incidents) {
     CGameData& data = *GetGameData();
     const CTextHelper* text = GetTextHelper();
     const int spell = data.IsW6() ? kSpellTextSpellW6 : kSpellTextSpellW7;
-    list.InsertColumn(0, GetEntityKindName(kEntityIncident, false));
+    StartRecordList(list, kEntityIncident);
     list.InsertColumn(1, LoadResString(kIdsQuestionsText));
     list.InsertColumn(2, LoadResString(kIdsIntroText));
     list.InsertColumn(3, LoadResString(kIdsGreetingString));
@@ -122,18 +118,15 @@ void CDlgW7ViewTextUsage::FillIncidents(const std::vector<int>& incidents) {
     const int image = GetPictureImageIndex(data.IsW6(), kIncidentPicture);
     for (int index : incidents) {
         const W7RecordRef incident(data.GetIncident(index), size, data.GetW7Layout());
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(index, kEntityIncident), image);
+        const int row = AddRecordRow(list, kEntityIncident, index, image);
         for (int f = 0; f < 5; ++f)
             list.SetItemText(row, f + 1, IncidentFieldText(std::uint16_t(incident.Get(*kFields[f])), f >= 2));
-        list.SetItemData(row, index);
     }
 }
 
 void CDlgW7ViewTextUsage::FillItems(const std::vector<int>& items) {
     CExtListCtrl& list = *GetList(kIdcItems);
-    if (CImageList* images = GetItemImageList(0))
-        list.SetImageList(images->Get());
-    list.InsertColumn(0, GetEntityKindName(kEntityItem, false));
+    StartRecordList(list, kEntityItem, GetItemImageList(0));
     list.InsertColumn(1, LoadResString(kIdsText));
     CGameData& data = *GetGameData();
     const GameKind game = data.GetGameKind();
@@ -141,12 +134,10 @@ void CDlgW7ViewTextUsage::FillItems(const std::vector<int>& items) {
     for (int index : items) {
         const std::uint8_t* item = data.GetItem(index);
         const W7RecordRef record(item, size, data.GetW7Layout());
-        const int row = list.InsertItem(list.GetItemCount(), GetEntityName(index, kEntityItem),
-                                        GetItemIconIndex(game, item));
+        const int row = AddRecordRow(list, kEntityItem, index, GetItemIconIndex(game, item));
         list.SetItemText(row, 1,
                          GetTextLabel(data.GetTextStore(), data.GetGameLanguage(),
                                       std::uint16_t(record.Get(W7Item::kTextCode)), kItemLabelLength,
                                       kLabelFlags, false));
-        list.SetItemData(row, index);
     }
 }

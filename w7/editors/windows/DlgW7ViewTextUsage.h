@@ -31,7 +31,7 @@ public:
     std::uint32_t GetEndCode() const { return m_nEnd; }
 
 protected:
-    void FillLists() override;
+    void FillLists(CGameData& data, CGameDataScenarioRecords& records) override;
 
 private:
     void FillIncidents(const std::vector<int>& incidents);

@@ -6,6 +6,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/UserHelper.h"
+#include "app/W7Records.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -16,6 +17,7 @@
 #include "w7/maps/ScriptCommandDescriber.h"
 #include "w7/maps/UsageScans.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -70,9 +72,15 @@ void FillScriptRows(CExtListCtrl& list, const std::vector<int>& refs, bool setUp
         if (incidents.empty())
             incidents.push_back(-1);
         std::wstring description;
-        const std::uint8_t* record = data->GetScriptRecord(block);
-        if (record && data->GetRecordSize(W7Table::Scripts) >= 4 * (position + 1))
-            description = DescribeScriptCommand(*context, ScriptCommand::FromBytes(record + 4 * position));
+        const W7RecordRef command =
+            W7RecordRef(data->GetScriptRecord(block),
+                        std::size_t(std::max(data->GetRecordSize(W7Table::Scripts), 0)), data->GetW7Layout())
+                .Sub(W7Script::kCommands, position);
+        if (command.IsValid())
+            description =
+                DescribeScriptCommand(*context, {std::int16_t(command.Get(W7ScriptCommand::kOperand)),
+                                                 std::uint8_t(command.Get(W7ScriptCommand::kParameter)),
+                                                 std::uint8_t(command.Get(W7ScriptCommand::kType))});
         for (int incident : incidents) {
             const std::wstring name =
                 incident < 0 ? LoadResString(kIdsUnknown) : GetEntityName(incident, kEntityIncident);

@@ -1,5 +1,6 @@
-// The W6/W7 Item Editor driven by control id on the demo games: what it shows, how edits reach the
-// working copy and, on Apply, the store, and the record commands (find, rename, create, swap).
+// The W6/W7 Item Editor's window driven by control id on the demo games: what it shows, how its controls
+// reach the controller, and the questions and pickers of the record commands. The rules themselves are
+// tested on the controller (ItemEditControllerTest).
 
 #include "app/AppObjects.h"
 #include "app/StringTable.h"
@@ -11,8 +12,8 @@
 #include "browsers/windows/DlgSelectImage.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
-#include "tests/fixtures/ByteBuilder.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -121,7 +122,6 @@ TEST(ItemEditor, ShowsTheItemAndOnlyTheControlsOfItsGame) {
 TEST(ItemEditor, ApplyWritesExactlyTheChangedBytesAndDiscardRestores) {
     ItemEditorGame g("item-editor-apply", fixtures::DemoGame::W7Dos);
     const std::vector<std::uint8_t> before = g.Stored(1);
-    const W7Layout layout = g.Layout();
     RunEditor(g, 1, [&](Editor& e) {
         Click(&e, Editor::kIdcCursed);
         EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
@@ -133,10 +133,9 @@ TEST(ItemEditor, ApplyWritesExactlyTheChangedBytesAndDiscardRestores) {
         EXPECT_EQ(g.Stored(1), before) << "nothing is stored before Apply";
         Click(&e, Editor::kIdcApply);
         EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcApply));
-        const std::vector<std::size_t> expected = {std::size_t(W7Item::kFlags.offset[int(layout)]),
-                                                   std::size_t(W7Item::kType.offset[int(layout)]),
-                                                   std::size_t(W7Item::kCursed.offset[int(layout)])};
-        EXPECT_EQ(ChangedOffsets(before, g.Stored(1)), expected);
+        EXPECT_EQ(ChangedOffsets(before, g.Stored(1)),
+                  (std::vector<std::size_t>{g.Offset(W7Item::kFlags), g.Offset(W7Item::kType),
+                                            g.Offset(W7Item::kCursed)}));
 
         const std::vector<std::uint8_t> applied = g.Stored(1);
         e.Spin(Editor::kIdcToHitSpin, 1);
@@ -149,60 +148,48 @@ TEST(ItemEditor, ApplyWritesExactlyTheChangedBytesAndDiscardRestores) {
     });
 }
 
-TEST(ItemEditor, NumberFieldsStepWithinTheirLimitsInTheirColours) {
+// The steps and their limits are the controller's; the window shows signed numbers in their colours and
+// passes spins and typed bytes on.
+TEST(ItemEditor, NumbersShowSignedInTheirColoursAndReachTheWorkingCopy) {
     ItemEditorGame g("item-editor-numbers", fixtures::DemoGame::W7Dos);
     g.SetField(1, W7Item::kArmorClass, 3);
     g.SetField(1, W7Item::kToHit, 0);
     g.SetField(1, W7Item::kRegeneration, 4);
     g.SetField(1, W7Item::kDrain, 0);
+    g.SetField(1, W7Item::kCurio, 0);
+    const wxColour good(0, 120, 0), bad(200, 0, 0);
     RunEditor(g, 1, [&](Editor& e) {
         EXPECT_EQ(TextOf(&e, Editor::kIdcArmorClass), L"-3");
-        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcArmorClass)->GetForegroundColour(),
-                  wxColour(0, 120, 0));
+        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcArmorClass)->GetForegroundColour(), good);
         EXPECT_EQ(TextOf(&e, Editor::kIdcToHit), L"");
-        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcToHit)->GetForegroundColour(), wxColour(200, 0, 0));
-        const std::size_t regen = std::size_t(W7Item::kRegeneration.offset[1]);
+        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcToHit)->GetForegroundColour(), bad);
         for (int i = 0; i < 3; ++i)
             e.Spin(Editor::kIdcRegenSpin, 1);
         EXPECT_EQ(TextOf(&e, Editor::kIdcRegen), L"+5");
-        EXPECT_EQ(e.GetWorkingCopy()[regen], 0x05);
         for (int i = 0; i < 8; ++i)
             e.Spin(Editor::kIdcRegenSpin, -1);
         EXPECT_EQ(TextOf(&e, Editor::kIdcRegen), L"-3");
-        EXPECT_EQ(e.GetWorkingCopy()[regen], 0x30) << "a drain lives in the high nibble";
-        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcRegen)->GetForegroundColour(), wxColour(200, 0, 0));
-        for (int i = 0; i < 30; ++i)
-            e.Spin(Editor::kIdcToHitSpin, 1);
-        EXPECT_EQ(TextOf(&e, Editor::kIdcToHit), L"+10");
-        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcToHit)->GetForegroundColour(), wxColour(0, 120, 0));
-        for (int i = 0; i < 30; ++i)
-            e.Spin(Editor::kIdcArmorClassSpin, 1);
-        EXPECT_EQ(TextOf(&e, Editor::kIdcArmorClass), L"-20");
-    });
-}
+        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcRegen)->GetForegroundColour(), bad);
+        e.Spin(Editor::kIdcToHitSpin, 1);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcToHit), L"+1");
+        EXPECT_EQ(fixtures::FindControl(&e, Editor::kIdcToHit)->GetForegroundColour(), good);
+        e.Spin(Editor::kIdcArmorClassSpin, 1);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcArmorClass), L"-4") << "the up arrow raises the stored value";
 
-TEST(ItemEditor, CurioTextAndTheW6RawByte) {
-    ItemEditorGame w7("item-editor-curio", fixtures::DemoGame::W7Dos);
-    w7.SetField(1, W7Item::kCurio, 0);
-    RunEditor(w7, 1, [&](Editor& e) {
         std::wstring text = TextOf(&e, Editor::kIdcCurioText);
-        EXPECT_NE(text.find(w7.game.text.GetSkillName(24) + L" Skill 0"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(g.game.text.GetSkillName(24) + L" Skill 0"), std::wstring::npos) << text;
         EXPECT_EQ(Count(text, L"Power 1 and higher"), 2) << text;
         e.Spin(Editor::kIdcCurioSpin, 1);
         EXPECT_NE(TextOf(&e, Editor::kIdcCurioText).find(L"Skill 5"), std::wstring::npos);
+        EXPECT_EQ(g.Field(e.GetWorkingCopy(), W7Item::kCurio), 1);
         EXPECT_TRUE(e.IsModified());
-        e.Spin(Editor::kIdcCurioSpin, -1);
-        e.Spin(Editor::kIdcCurioSpin, -1);
-        EXPECT_EQ(TextOf(&e, Editor::kIdcCurio), L"0");
     });
 
     ItemEditorGame w6("item-editor-bt3e", fixtures::DemoGame::W6);
     RunEditor(w6, 1, [&](Editor& e) {
         EXPECT_TRUE(fixtures::TypeText(&e, Editor::kIdcBt3E, L"300"));
-        EXPECT_EQ(e.GetWorkingCopy()[62], 44);
+        EXPECT_EQ(w6.Field(e.GetWorkingCopy(), W7Item::kBt3E), 44);
         EXPECT_TRUE(e.IsModified());
-        fixtures::TypeText(&e, Editor::kIdcBt3E, L"-2");
-        EXPECT_EQ(e.GetWorkingCopy()[62], 0xFE);
     });
 }
 
@@ -229,7 +216,8 @@ TEST(ItemEditor, AReadableW6ItemHasNoPriceAndShowsItsText) {
         EXPECT_TRUE(e.IsTextPanelShown());
         EXPECT_GT(e.GetSize().GetWidth(), narrow);
         EXPECT_EQ(TextOf(&e, Editor::kIdcTextStrings), GetTextString(g.Data().GetTextStore(), 0, code, 0));
-        EXPECT_TRUE(static_cast<CImageViewer*>(fixtures::FindControl(&e, Editor::kIdcTextView))->HasPicture());
+        EXPECT_TRUE(
+            static_cast<CImageViewer*>(fixtures::FindControl(&e, Editor::kIdcTextView))->HasPicture());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "item-editor-w6-text") << "\n";
         EXPECT_FALSE(e.IsModified()) << "showing the text is no edit";
 
@@ -269,45 +257,6 @@ TEST(ItemEditor, FindWalksTheNamesAndSaysWhenItRunsOut) {
     });
 }
 
-TEST(ItemEditor, RenameAndCreateNew) {
-    ItemEditorGame g("item-editor-create", fixtures::DemoGame::W7Dos);
-    const int count = g.Data().GetItemCount();
-    Editor::Pickers pickers = EntityPicker(1);
-    std::vector<std::string> names = {"Zed", "Copy=Glass"};
-    pickers.name = [&](wxWindow*, std::string& name, int maxLength) {
-        EXPECT_EQ(maxLength, 21);
-        name = names.front();
-        names.erase(names.begin());
-        return true;
-    };
-    RunEditor(
-        g, 2,
-        [&](Editor& e) {
-            Click(&e, Editor::kIdcRename);
-            EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Zed");
-            EXPECT_TRUE(e.IsModified());
-            EXPECT_NE(fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector)->GetString(2), L"Zed")
-                << "the selectors change on Apply";
-            Click(&e, Editor::kIdcApply);
-            EXPECT_EQ(fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector)->GetString(2), L"Zed");
-
-            Click(&e, Editor::kIdcCreateNew);
-            ASSERT_EQ(g.Data().GetItemCount(), count + 1);
-            EXPECT_EQ(e.GetRecord(), count);
-            EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Copy of Glass");
-            EXPECT_TRUE(e.IsModified());
-            std::vector<std::uint8_t> copy = g.Stored(count);
-            std::vector<std::uint8_t> source = g.Stored(1);
-            EXPECT_EQ(copy, source) << "the copy is stored at once, the new name on Apply";
-            Click(&e, Editor::kIdcApply);
-            EXPECT_EQ(W7RecordRef(g.Data().GetItem(count), g.Size(), g.Layout()).GetText(W7Item::kName),
-                      "Copy=Glass");
-            EXPECT_EQ(fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector)->GetString(unsigned(count)),
-                      L"Copy of Glass");
-        },
-        pickers);
-}
-
 TEST(ItemEditor, TheProgramsPickersRenameCloneAndChangeThePicture) {
     ItemEditorGame g("item-editor-real-pickers", fixtures::DemoGame::W7Dos);
     CGameData* previousData = g_pGameData;
@@ -339,6 +288,9 @@ TEST(ItemEditor, TheProgramsPickersRenameCloneAndChangeThePicture) {
         Click(&e, Editor::kIdcCreateNew);
         ASSERT_EQ(g.Data().GetItemCount(), count + 1);
         EXPECT_EQ(offered, 2) << "the current item is offered as the one to clone";
+        auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
+        ASSERT_EQ(selector->GetCount(), unsigned(count + 1));
+        EXPECT_EQ(Selection(&e, Editor::kIdcSelector), count);
         EXPECT_EQ(g.Stored(count), g.Stored(2));
         EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Twin Flute");
 
@@ -358,6 +310,7 @@ TEST(ItemEditor, TheProgramsPickersRenameCloneAndChangeThePicture) {
         Click(&e, Editor::kIdcApply);
         EXPECT_EQ(W7RecordRef(g.Data().GetItem(count), g.Size(), g.Layout()).GetText(W7Item::kName),
                   "Twin Flute");
+        EXPECT_EQ(selector->GetString(unsigned(count)), L"Twin Flute") << "the selectors change on Apply";
     });
     EXPECT_TRUE(boxes.shown.empty());
     g_pGameData = previousData;
@@ -387,29 +340,14 @@ TEST(ItemEditor, SwapExchangesRecordsAndReferencesAfterTheQuestions) {
     W7GameTables* tables = data.GetGameTables();
     ASSERT_NE(tables, nullptr);
     const int a = 2, b = 3;
-    // Item b becomes a starting item, so the swap warns about the game code.
-    auto starting = tables->GetClassStartingItems(0);
-    starting[0] = b;
-    tables->SetClassStartingItems(0, starting);
-    ASSERT_GT(data.GetScriptCount(), 0);
-    ASSERT_TRUE(SetScriptCommandAt(data, 0, 0, std::uint32_t(a) | (9u << 24)));
-    ASSERT_TRUE(SetScriptCommandAt(data, 0, 1, std::uint32_t(b) | (10u << 24)));
-    // A loot record hands out item a: the swap leaves it and says so.
-    ASSERT_GT(data.GetLootCount(), 0);
-    std::vector<std::uint8_t> firstLoot(data.GetLootRecord(0),
-                                        data.GetLootRecord(0) + data.GetRecordSize(W7Table::Loot));
-    W7RecordRef entry = W7RecordRef(firstLoot.data(), firstLoot.size(), g.Layout()).Sub(W7Loot::kEntries, 0);
-    entry.Set(W7LootEntry::kKind, 2);
-    entry.Set(W7LootEntry::kValueA, a);
-    entry.Set(W7LootEntry::kValueB, 0);
-    data.SetLootRecord(0, firstLoot.data(), firstLoot.size());
+    // Item b is a starting item, so the swap warns about the game code; a loot record hands out item a:
+    // the swap leaves it and says so.
+    item_editor_tests::PlantSwapReferences(data, a, b);
     std::vector<std::vector<std::uint8_t>> loot;
     for (int i = 0; i < data.GetLootCount(); ++i)
         loot.emplace_back(data.GetLootRecord(i), data.GetLootRecord(i) + data.GetRecordSize(W7Table::Loot));
     const std::vector<std::uint8_t> recordA = g.Stored(a), recordB = g.Stored(b);
-    auto operand = [&](int k) {
-        return data.GetScriptRecord(0)[4 * k] | (data.GetScriptRecord(0)[4 * k + 1] << 8);
-    };
+    auto operand = [&](int k) { return item_editor_tests::ScriptOperand(data, k); };
 
     // No to the question, then Cancel to the game-code warning: nothing changes.
     fixtures::MessageBoxScript refused({vl::kIdNo, vl::kIdYes, vl::kIdCancel});
@@ -453,74 +391,10 @@ TEST(ItemEditor, SwapExchangesRecordsAndReferencesAfterTheQuestions) {
     EXPECT_EQ(tables->GetClassStartingItems(0)[0], b) << "the programs' tables are left alone";
 }
 
-TEST(ItemEditor, AW6SwapThatAOneByteItemCannotHoldMovesNothing) {
-    ItemEditorGame g("item-editor-swap-unfit", fixtures::DemoGame::W6);
-    CGameData& data = g.Data();
-    while (data.GetItemCount() <= 256)
-        ASSERT_GE(NewItemFrom(data, 1), 0);
-    const int a = 2, b = 256;
-    ASSERT_GT(data.GetScriptCount(), 0);
-    // W6 command 42 keeps its second item in one byte: item b cannot go there.
-    const std::uint32_t command = 5u | (std::uint32_t(a) << 16) | (42u << 24);
-    ASSERT_TRUE(SetScriptCommandAt(data, 0, 0, command));
-    ASSERT_TRUE(SetScriptCommandAt(data, 0, 1, std::uint32_t(b) | (9u << 24)));
-    const std::vector<std::uint8_t> recordA = g.Stored(a), recordB = g.Stored(b);
-    const std::vector<std::uint8_t> script(data.GetScriptRecord(0),
-                                           data.GetScriptRecord(0) + data.GetRecordSize(W7Table::Scripts));
-    fixtures::MessageBoxScript boxes({vl::kIdYes, vl::kIdYes, vl::kIdOk});
-    RunEditor(
-        g, a,
-        [&](Editor& e) {
-            Click(&e, Editor::kIdcSwap);
-            EXPECT_EQ(e.GetRecord(), a);
-        },
-        EntityPicker(b));
-    ASSERT_EQ(boxes.shown.size(), 1u) << "the refusal is said before any swap question";
-    EXPECT_NE(boxes.shown[0].text.find(std::to_wstring(b)), std::wstring::npos);
-    EXPECT_EQ(g.Stored(a), recordA);
-    EXPECT_EQ(g.Stored(b), recordB);
-    EXPECT_EQ(std::vector<std::uint8_t>(data.GetScriptRecord(0), data.GetScriptRecord(0) + script.size()),
-              script);
-}
-
-TEST(ItemEditor, CreateNewAfterAnotherEditorAddedAnItemKeepsTheSelectorsByItem) {
-    ItemEditorGame g("item-editor-create-after-other", fixtures::DemoGame::W7Dos);
-    const int count = g.Data().GetItemCount();
-    Editor::Pickers pickers = EntityPicker(1);
-    pickers.name = [](wxWindow*, std::string& name, int) {
-        name = "Latest";
-        return true;
-    };
-    RunEditor(
-        g, 2,
-        [&](Editor& e) {
-            // Another item editor (run from a view of this one) adds an item this window has not listed.
-            ASSERT_EQ(NewItemFrom(g.Data(), 3), count);
-            Click(&e, Editor::kIdcCreateNew);
-            ASSERT_EQ(g.Data().GetItemCount(), count + 2);
-            EXPECT_EQ(e.GetRecord(), count + 1);
-            auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
-            ASSERT_EQ(selector->GetCount(), unsigned(count + 2));
-            EXPECT_EQ(Selection(&e, Editor::kIdcSelector), count + 1);
-            Click(&e, Editor::kIdcApply);
-            EXPECT_EQ(selector->GetString(unsigned(count + 1)), L"Latest");
-            EXPECT_EQ(W7RecordRef(g.Data().GetItem(count + 1), g.Size(), g.Layout()).GetText(W7Item::kName),
-                      "Latest");
-            EXPECT_EQ(g.Stored(count), g.Stored(3)) << "the other editor's item is left as it was";
-        },
-        pickers);
-}
-
 // Editors opened from the editor's views change the store behind it: back in the editor, an unmodified
-// record and every selector name show what is stored, so a later Apply never writes an older copy back;
-// unapplied changes of the user stay.
+// record and every selector name show what is stored; unapplied changes of the user stay.
 TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
     ItemEditorGame g("item-editor-catch-up", fixtures::DemoGame::W7Dos);
-    auto renameStored = [&](int item, const char* name) {
-        std::vector<std::uint8_t> record = g.Stored(item);
-        W7RecordRef(record.data(), record.size(), g.Layout()).SetText(W7Item::kName, name);
-        g.Data().SetItemRecord(item, record.data(), record.size());
-    };
     RunEditor(g, 2, [&](Editor& e) {
         auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
         for (const bool modified : {false, true}) {
@@ -530,9 +404,10 @@ TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
             const std::vector<std::uint8_t> working = e.GetWorkingCopy();
             // What an editor run from the unused-items view would store.
             g.SetField(2, W7Item::kPrice, g.Field(g.Stored(2), W7Item::kPrice) + 11);
-            renameStored(3, modified ? "Other Twice" : "Other Once");
-            auto view = fixtures::WhenModal<CDlgW7ViewUnusedEntities>(
-                [](CDlgW7ViewUnusedEntities& d) { fixtures::Click(&d, CDlgW7ViewUnusedEntities::kIdcClose); });
+            g.RenameStored(3, modified ? "Other Twice" : "Other Once");
+            auto view = fixtures::WhenModal<CDlgW7ViewUnusedEntities>([](CDlgW7ViewUnusedEntities& d) {
+                fixtures::Click(&d, CDlgW7ViewUnusedEntities::kIdcClose);
+            });
             Click(&e, Editor::kIdcViewUnused);
             EXPECT_EQ(selector->GetString(3), modified ? L"Other Twice" : L"Other Once");
             EXPECT_EQ(e.IsModified(), modified);
@@ -542,40 +417,6 @@ TEST(ItemEditor, ClosingAViewShowsWhatOtherEditorsStored) {
                 EXPECT_EQ(e.GetWorkingCopy(), g.Stored(2));
         }
     });
-}
-
-TEST(ItemEditor, WeaponSkillBelongsToThePicture) {
-    ItemEditorGame g("item-editor-skill", fixtures::DemoGame::W7Dos);
-    W7GameTables* tables = g.Data().GetGameTables();
-    ASSERT_NE(tables, nullptr);
-    g.SetField(1, W7Item::kType, 1);
-    const int picture = g.Field(g.Stored(1), W7Item::kPicture);
-    const int before = tables->GetPictureWeaponSkill(picture);
-    const int wanted = before == 5 ? 6 : 5;
-    std::vector<int> offered;
-    Editor::Pickers pickers;
-    pickers.skill = [&](wxWindow*, int& skill, const std::vector<int>& skills) {
-        offered = skills;
-        EXPECT_EQ(skill, before);
-        skill = wanted;
-        return true;
-    };
-    SetPictureWeaponSkillLookup([tables](GameKind, int p) { return tables->GetPictureWeaponSkill(p); });
-    RunEditor(
-        g, 1,
-        [&](Editor& e) {
-            EXPECT_EQ(TextOf(&e, Editor::kIdcSkill), g.game.text.GetSkillName(before));
-            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcPickSkill));
-            Click(&e, Editor::kIdcPickSkill);
-            EXPECT_EQ(TextOf(&e, Editor::kIdcSkill), g.game.text.GetSkillName(wanted));
-            EXPECT_FALSE(e.IsModified()) << "the record does not change";
-            EXPECT_EQ(e.GetWorkingCopy(), g.Stored(1));
-        },
-        pickers);
-    SetPictureWeaponSkillLookup(nullptr);
-    EXPECT_EQ(offered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18}));
-    EXPECT_EQ(tables->GetPictureWeaponSkill(picture), wanted);
-    EXPECT_TRUE(tables->IsModified());
 }
 
 // Without a readable picture table the skill is shown but cannot be changed.
@@ -597,7 +438,8 @@ TEST(ItemEditor, TheWeaponSkillOfAnUnreadPictureTableCannotBeChanged) {
         g, 1,
         [&](Editor& e) {
             EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcPickSkill));
-            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "item-editor-unread-picture-table") << "\n";
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "item-editor-unread-picture-table")
+                      << "\n";
             Click(&e, Editor::kIdcPickSkill);
         },
         pickers);

@@ -42,7 +42,7 @@ SlotRun RunSlots(std::uint8_t first, std::uint8_t second, const std::function<vo
     const std::vector<std::uint8_t> before = item;
     Resist dialog;
     dialog.SetTextHelper(&W7Game().text);
-    dialog.SetItem(item.data(), item.size());
+    dialog.SetRecord(item.data(), item.size());
     int result = fixtures::RunModal(dialog, [&]() { script(dialog); });
     for (std::size_t i = 0; i < item.size(); ++i) {
         if (i != 40 && i != 41) {
