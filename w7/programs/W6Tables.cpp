@@ -226,6 +226,8 @@ bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write)
 
 void W7GameTables::LoadW6Tables()
 {
+    absentTables = TableBit(kTableStartSkillPoints) | TableBit(kTableLevelUpSkillPoints) |
+                   TableBit(kTableStartMissChances);
     Bytes file;
     const bool w6 = true;
     // The character-view overlay.

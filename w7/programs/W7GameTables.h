@@ -68,9 +68,9 @@ public:
     // 1 when everything was written or nothing was dirty, 0 when some file failed.
     int Save();
     bool IsModified() const { return dirtyTables != 0; }
-    // False for a table that could not be read at load: its setters change nothing, so it is never
-    // written back from made-up values.
-    bool IsEditable(int table) const { return (unreadTables & TableBit(table)) == 0; }
+    // False for a table that could not be read at load, or that the game's programs do not hold: its
+    // setters change nothing, so it is never counted as changed nor written back from made-up values.
+    bool IsEditable(int table) const { return ((unreadTables | absentTables) & TableBit(table)) == 0; }
     // Records tables that could not be read at load.
     void MarkUnread(std::uint32_t bits) { unreadTables |= bits; }
     // One pending-change report line per game file that holds dirty tables.
@@ -135,6 +135,8 @@ public:
     std::uint32_t locatedTables = 0;
     std::uint32_t dirtyTables = 0;
     std::uint32_t unreadTables = 0;
+    // Tables the game does not have (W6: the skill points and the start miss chances).
+    std::uint32_t absentTables = 0;
     std::array<std::uint8_t, 616> classSkills{};
     std::array<std::uint8_t, 168> classAttributes{};
     std::array<std::uint8_t, 132> raceAttributes{};

@@ -120,6 +120,26 @@ TEST(DemoGameTables, EveryTableSavesAndReadsBack)
     }
 }
 
+// W6's programs hold no skill point or start miss chance tables: a change to them is refused instead of
+// being counted as a change that a save then drops.
+TEST(DemoGameTables, TablesW6DoesNotHaveTakeNoChange)
+{
+    const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder("demo_w6_absent"), fixtures::DemoGame::W6);
+    Opened o = Open("demo_w6_absent", folder);
+    ASSERT_NE(o.tables, nullptr);
+    W7GameTables& t = *o.tables;
+    for (int table : {kTableStartSkillPoints, kTableLevelUpSkillPoints, kTableStartMissChances})
+        EXPECT_FALSE(t.IsEditable(table)) << table;
+    EXPECT_TRUE(t.IsEditable(kTableLevelMissChances));
+    t.SetClassStartSkillPoints(5, {2, 3, 4});
+    t.SetClassLevelUpSkillPoints(6, {3, 4, 5});
+    t.SetClassStartMissChance(8, t.GetClassStartMissChance(8) + 1);
+    EXPECT_EQ(t.dirtyTables, 0u) << vl::WideToUtf8(GetGameTablesErrorText(t.dirtyTables));
+    EXPECT_FALSE(o.data->HasUnsavedChanges());
+    DisconnectGamePrograms(*o.data);
+    ResetPatchStatuses();
+}
+
 TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack)
 {
     for (fixtures::DemoGame game : {fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
