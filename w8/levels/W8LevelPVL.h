@@ -199,6 +199,28 @@ public:
     static void UnpackAutomapNode(std::int32_t node, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz);
     vl::Vec3 GetAutomapNodePosition(std::int32_t node, const vl::Vec3& origin) const;
 
+    // Triggers shaped as planes, numbered together: those embedded in dynamic objects first, then the
+    // level's own. The ordinal of object i (or trigger i) counted from -1.
+    std::int32_t GetObjectPlanarTriggerOrdinal(std::int32_t i) const;
+    std::int32_t GetTriggerPlanarOrdinal(std::int32_t i) const;
+    // Moves, turns and scales; false for a bad index. Objects keep their OCT entry and hidden bit.
+    bool MoveObject(int kind, std::int32_t i, vl::Vec3 delta, int frame, CW8LevelOCT* oct);
+    bool RotateObject(int kind, std::int32_t i, vl::Vec3 axis, float angle, int frame, CW8LevelOCT* oct);
+    bool ScaleObject(int kind, std::int32_t i, vl::Vec3 scale, int frame, CW8LevelOCT* oct);
+    bool MoveTrigger(std::int32_t i, vl::Vec3 delta);
+    bool RotateTrigger(std::int32_t i, vl::Vec3 axis, float angle);
+    bool ScaleTrigger(std::int32_t i, vl::Vec3 scale);
+    bool MoveParticleSystem(std::int32_t i, vl::Vec3 delta, CW8LevelOCT* oct);
+    bool SetParticleSystemPosition(std::int32_t i, vl::Vec3 position, CW8LevelOCT* oct);
+    bool RotateParticleSystem(std::int32_t i, vl::Vec3 axis, float angle);
+    // Size x, y, z; stored in the order x, z, y.
+    bool SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8LevelOCT* oct);
+    bool MoveNamedPosPoint(std::int32_t i, vl::Vec3 delta);
+    bool SetNamedPosPointPosition(std::int32_t i, vl::Vec3 position);
+    bool RotateNamedPosPoint(std::int32_t i, vl::Vec3 axis, float angle);
+    bool MoveLight(std::int32_t i, vl::Vec3 delta, int frame);
+    bool SetLightRadius(std::int32_t i, float radius);
+
     // ---- terrain lighting and mesh bounds ----
     const std::vector<W8Box>& GetMeshBounds();
     void UpdateMeshBounds(std::int32_t mesh);

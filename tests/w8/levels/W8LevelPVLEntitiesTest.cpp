@@ -1,4 +1,5 @@
 #include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -363,6 +364,73 @@ TEST(W8LevelPVLEntities, AutomapNodesRoundUpPastHalfACell) {
         const vl::Vec3 at = pvl.GetAutomapNodePosition(node, origin);
         EXPECT_FLOAT_EQ(at.y, origin.y + float(c.iy) * cell);
     }
+}
+
+TEST(W8LevelPVLEntities, PlanarTriggersAreNumberedObjectsFirst) {
+    // The door's trigger is a box; of the level's triggers only "alarm" (1) is a plane.
+    CW8LevelPVL pvl = Small();
+    EXPECT_EQ(pvl.GetObjectPlanarTriggerOrdinal(1), -1);
+    EXPECT_EQ(pvl.GetTriggerPlanarOrdinal(0), -1);
+    EXPECT_EQ(pvl.GetTriggerPlanarOrdinal(1), 0);
+    EXPECT_EQ(pvl.GetTriggerPlanarOrdinal(2), 0);
+    fixtures::PvlTriggerSpec plane;
+    plane.name = "gate_plane";
+    plane.shape = 2;
+    ASSERT_EQ(pvl.InsertObject(0, 17, Object("gate", false, fixtures::PvlCommonTriggerBytes(plane)), nullptr,
+                               nullptr, nullptr),
+              0);
+    EXPECT_EQ(pvl.GetObjectPlanarTriggerOrdinal(0), 0);
+    EXPECT_EQ(pvl.GetObjectPlanarTriggerOrdinal(2), 0);
+    EXPECT_EQ(pvl.GetTriggerPlanarOrdinal(1), 1);
+}
+
+TEST(W8LevelPVLEntities, PlacementEditsRefuseBadIndicesAndStoreWhereTheGameReads) {
+    namespace P = W8PvlParticleLayout;
+    CW8LevelPVL pvl = Small(); // one visible particle system, two named points, three lights
+    const vl::Vec3 v{1, 2, 3};
+    const bool refused[] = {pvl.MoveParticleSystem(1, v, nullptr),
+                            pvl.SetParticleSystemBoxSize(-1, v, nullptr),
+                            pvl.RotateParticleSystem(1, v, 1.0f),
+                            pvl.MoveNamedPosPoint(2, v),
+                            pvl.SetNamedPosPointPosition(-1, v),
+                            pvl.RotateNamedPosPoint(2, v, 1.0f),
+                            pvl.MoveLight(3, v, 0),
+                            pvl.SetLightRadius(-1, 1.0f),
+                            pvl.MoveTrigger(3, v),
+                            pvl.MoveObject(17, 2, v, 0, nullptr),
+                            pvl.ScaleObject(16, 2, v, 0, nullptr) /* the dummy halo */};
+    for (std::size_t k = 0; k < std::size(refused); ++k)
+        EXPECT_FALSE(refused[k]) << k;
+
+    ASSERT_TRUE(pvl.SetParticleSystemBoxSize(0, {4, 5, 6}, nullptr));
+    ASSERT_TRUE(pvl.SetParticleSystemPosition(0, {1, 1, 1}, nullptr));
+    ASSERT_TRUE(pvl.MoveParticleSystem(0, v, nullptr));
+    ASSERT_TRUE(pvl.SetNamedPosPointPosition(1, {7, 8, 9}));
+    ASSERT_TRUE(pvl.MoveNamedPosPoint(1, v));
+    const CW8LevelPVL read = Reread(pvl);
+    const RecordView particle(read.GetParticleSystem(0)->data(), P::kSize);
+    EXPECT_EQ(particle.GetFloat(P::kBoxSize, 1), 6.0f); // x, z, y
+    EXPECT_EQ(particle.GetFloat(P::kShift, 2), 4.0f);
+    const W8Placement point =
+        w8rec::LoadPlacement(read.GetNamedPosPoint(1)->data() + W8PvlNamedPointLayout::kPlacement.offset);
+    EXPECT_EQ(point.vPos.x, 8.0f);
+    EXPECT_EQ(point.vPos.z, 12.0f);
+}
+
+TEST_F(Entities, MovingAnObjectKeepsItsHiddenBit) {
+    ASSERT_TRUE(oct.SetObjectHidden(1, true));
+    std::size_t size = 0;
+    const std::uint8_t* record = pvl.GetObject(17, 1, &size);
+    W8LocationObject crate;
+    ASSERT_GT(crate.ParseCopy(record, size, false), 0u);
+    ASSERT_TRUE(pvl.MoveObject(17, 1, {1, 0, 0}, 0, &oct));
+    EXPECT_TRUE(oct.IsObjectHidden(1));
+    EXPECT_FALSE(oct.IsObjectHidden(0));
+    record = pvl.GetObject(17, 1, &size);
+    W8LocationObject moved;
+    ASSERT_GT(moved.ParseCopy(record, size, false), 0u);
+    EXPECT_NE(moved.GetPosition().x, crate.GetPosition().x);
+    ExpectInStep();
 }
 
 } // namespace
