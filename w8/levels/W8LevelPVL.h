@@ -43,7 +43,19 @@ struct W8PvlRecordBlock {
     std::vector<std::uint8_t> bytes;
     // Start offset of each record inside bytes, found when the block was walked.
     std::vector<std::size_t> offsets;
+    // Record i and its size; null outside the walked records.
+    const std::uint8_t* Record(std::int32_t i, std::size_t* size = nullptr) const {
+        if (i < 0 || std::size_t(i) >= offsets.size())
+            return nullptr;
+        const std::size_t at = offsets[std::size_t(i)];
+        if (size)
+            *size = (std::size_t(i) + 1 < offsets.size() ? offsets[std::size_t(i) + 1] : bytes.size()) - at;
+        return bytes.data() + at;
+    }
 };
+
+// An owned copy of record i of an object or halo block; false for a bad index or a damaged record.
+bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationObject& out, std::size_t& size);
 
 // The name lists of a trigger, as a mask.
 enum : unsigned { kPvlAffectedEntities = 1, kPvlExpectedVariables = 2, kPvlAffectedVariables = 4 };

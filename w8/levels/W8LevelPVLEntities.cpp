@@ -68,6 +68,12 @@ std::int64_t CellOf(double value) {
 
 // ---- record blocks ----
 
+bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationObject& out,
+                      std::size_t& size) {
+    const std::uint8_t* record = i < block.count ? block.Record(i, &size) : nullptr;
+    return record && out.ParseCopy(record, size, false) != 0;
+}
+
 bool CW8LevelPVL::ReindexBlock(W8PvlRecordBlock& block) {
     const bool objects = &block == &mObjects || &block == &mHalos;
     const bool cameras = &block == &mCameras;
@@ -225,19 +231,17 @@ std::size_t CW8LevelPVL::RemoveUnusedObjectMaterials() {
         std::vector<std::uint8_t> bytes;
         bytes.reserve(block->bytes.size());
         std::size_t here = 0;
-        for (std::size_t i = 0; i < block->offsets.size(); ++i) {
-            const std::size_t at = block->offsets[i];
-            const std::size_t end =
-                i + 1 < block->offsets.size() ? block->offsets[i + 1] : block->bytes.size();
+        for (std::int32_t i = 0; i < std::int32_t(block->offsets.size()); ++i) {
+            std::size_t size = 0;
+            const std::uint8_t* record = block->Record(i, &size);
             W8LocationObject object;
-            if (object.ParseCopy(block->bytes.data() + at, end - at, false) == 0) {
-                bytes.insert(bytes.end(), block->bytes.begin() + std::ptrdiff_t(at),
-                             block->bytes.begin() + std::ptrdiff_t(end));
+            if (object.ParseCopy(record, size, false) == 0) {
+                bytes.insert(bytes.end(), record, record + size);
                 continue;
             }
             here += object.RemoveUnusedMaterials();
-            const std::vector<std::uint8_t> record = object.Bytes();
-            bytes.insert(bytes.end(), record.begin(), record.end());
+            const std::vector<std::uint8_t> edited = object.Bytes();
+            bytes.insert(bytes.end(), edited.begin(), edited.end());
         }
         if (here == 0)
             continue;
@@ -315,15 +319,7 @@ bool CW8LevelPVL::IsValidObjectIndex(int kind, std::int32_t i) const {
 }
 
 const std::uint8_t* CW8LevelPVL::GetObject(int kind, std::int32_t i, std::size_t* size) const {
-    const W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
-    if (!IsValidObjectIndex(kind, i) || std::size_t(i) >= block.offsets.size())
-        return nullptr;
-    const std::size_t at = block.offsets[std::size_t(i)];
-    if (size)
-        *size = (std::size_t(i) + 1 < block.offsets.size() ? block.offsets[std::size_t(i) + 1]
-                                                           : block.bytes.size()) -
-                at;
-    return block.bytes.data() + at;
+    return IsValidObjectIndex(kind, i) ? (kind == kW8KindHalo ? mHalos : mObjects).Record(i, size) : nullptr;
 }
 
 std::int32_t CW8LevelPVL::InsertObject(std::int32_t i, int kind, const W8LocationObject& object,
@@ -354,20 +350,16 @@ bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& ob
                             CW8LevelSTS* sts, CW8GameStore* store,
                             const std::vector<std::uint8_t>* pathConditions) {
     W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
-    if (object.IsEmpty() || i < 0 || i >= block.count || std::size_t(i) >= block.offsets.size())
-        return false;
-    const std::size_t at = block.offsets[std::size_t(i)];
-    const std::size_t end =
-        std::size_t(i) + 1 < block.offsets.size() ? block.offsets[std::size_t(i) + 1] : block.bytes.size();
+    std::size_t size = 0;
     W8LocationObject old;
-    if (old.ParseCopy(block.bytes.data() + at, end - at, false) == 0)
+    if (object.IsEmpty() || !CopyObjectRecord(block, i, old, size))
         return false;
     const std::string oldName = old.GetName();
     const std::string newName = object.GetName();
     const std::string oldTrigger = old.GetTriggerName();
     const std::string newTrigger = object.GetTriggerName();
     const bool modelsDiffer = !SameModel(old, object);
-    if (!SpliceRecord(block, i, end - at, object.Bytes()))
+    if (!SpliceRecord(block, i, size, object.Bytes()))
         return false;
     if (oct) {
         const std::int32_t combined = ToCombinedObjectIndex(kind, i);
@@ -388,15 +380,9 @@ bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& ob
 
 bool CW8LevelPVL::DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8LevelSTS* sts) {
     W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
-    if (i < 0 || i >= block.count || std::size_t(i) >= block.offsets.size())
-        return false;
-    if (kind == kW8KindHalo && mDummyHalo && i == block.count - 1)
-        return false;
-    const std::size_t at = block.offsets[std::size_t(i)];
-    const std::size_t end =
-        std::size_t(i) + 1 < block.offsets.size() ? block.offsets[std::size_t(i) + 1] : block.bytes.size();
+    std::size_t size = 0;
     W8LocationObject old;
-    if (old.ParseCopy(block.bytes.data() + at, end - at, false) == 0)
+    if ((kind == kW8KindHalo && mDummyHalo && i == block.count - 1) || !CopyObjectRecord(block, i, old, size))
         return false;
     if (oct)
         oct->OnObjectDeleted(ToCombinedObjectIndex(kind, i), old.GetName());
@@ -408,7 +394,7 @@ bool CW8LevelPVL::DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8Le
             sts->DeleteObjectRecord(trigger);
         }
     }
-    return SpliceRecord(block, i, end - at, {});
+    return SpliceRecord(block, i, size, {});
 }
 
 std::int32_t CW8LevelPVL::DeleteLastObjects(int kind, std::int32_t n, CW8LevelOCT* oct, CW8LevelSTS* sts) {
@@ -439,14 +425,7 @@ std::int32_t CW8LevelPVL::AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts) {
 // ---- camera routes ----
 
 const std::uint8_t* CW8LevelPVL::GetCamera(std::int32_t i, std::size_t* size) const {
-    if (i < 0 || std::size_t(i) >= mCameras.offsets.size())
-        return nullptr;
-    const std::size_t at = mCameras.offsets[std::size_t(i)];
-    if (size)
-        *size = (std::size_t(i) + 1 < mCameras.offsets.size() ? mCameras.offsets[std::size_t(i) + 1]
-                                                              : mCameras.bytes.size()) -
-                at;
-    return mCameras.bytes.data() + at;
+    return mCameras.Record(i, size);
 }
 
 std::int32_t CW8LevelPVL::InsertCamera(std::int32_t i, const std::vector<std::uint8_t>& record) {
@@ -472,14 +451,7 @@ bool CW8LevelPVL::DeleteCamera(std::int32_t i) {
 // ---- triggers ----
 
 const std::uint8_t* CW8LevelPVL::GetTrigger(std::int32_t i, std::size_t* size) const {
-    if (i < 0 || std::size_t(i) >= mTriggers.offsets.size())
-        return nullptr;
-    const std::size_t at = mTriggers.offsets[std::size_t(i)];
-    if (size)
-        *size = (std::size_t(i) + 1 < mTriggers.offsets.size() ? mTriggers.offsets[std::size_t(i) + 1]
-                                                               : mTriggers.bytes.size()) -
-                at;
-    return mTriggers.bytes.data() + at;
+    return mTriggers.Record(i, size);
 }
 
 std::int32_t CW8LevelPVL::InsertTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts,

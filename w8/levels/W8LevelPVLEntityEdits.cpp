@@ -50,13 +50,9 @@ namespace {
 template <typename Edit>
 bool EditObject(CW8LevelPVL& pvl, int kind, std::int32_t i, CW8LevelOCT* oct, Edit edit) {
     const W8PvlRecordBlock& block = kind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
-    if (i < 0 || i >= block.count || std::size_t(i) >= block.offsets.size())
-        return false;
-    const std::size_t at = block.offsets[std::size_t(i)];
-    const std::size_t end =
-        std::size_t(i) + 1 < block.offsets.size() ? block.offsets[std::size_t(i) + 1] : block.bytes.size();
+    std::size_t size = 0;
     W8LocationObject copy;
-    if (copy.ParseCopy(block.bytes.data() + at, end - at, false) == 0 || !edit(copy))
+    if (!CopyObjectRecord(block, i, copy, size) || !edit(copy))
         return false;
     if (oct)
         copy.SetHidden(oct->IsObjectHidden(pvl.ToCombinedObjectIndex(kind, i)));
