@@ -28,6 +28,7 @@ struct W8ModelGeometry;
 struct W8ProgressCallbacks;
 class CW8LevelOCT;
 class CW8LevelSTS;
+class W8PvlCameraRoute;
 class W8LocationObject;
 class W8LocationTrigger;
 
@@ -179,8 +180,12 @@ public:
     std::int32_t AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts);
 
     const std::uint8_t* GetCamera(std::int32_t i, std::size_t* size = nullptr) const;
-    std::int32_t InsertCamera(std::int32_t i, const std::vector<std::uint8_t>& record);
+    std::int32_t InsertCamera(std::int32_t i, const W8PvlCameraRoute& route);
+    // "Camera Route Activate" triggers follow a new name.
+    bool SetCamera(std::int32_t i, const W8PvlCameraRoute& route);
     bool DeleteCamera(std::int32_t i);
+    // Adds delta to the listed keys (every key when the list is empty); refused when a key is not there.
+    bool MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys);
 
     const std::uint8_t* GetTrigger(std::int32_t i, std::size_t* size = nullptr) const;
     std::int32_t InsertTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts,

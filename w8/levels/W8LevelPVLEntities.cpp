@@ -7,12 +7,14 @@
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "w8/levels/FixedTextField.h"
+#include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
+#include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/levels/W8PvlEntityLayouts.h"
 #include "w8/models/ModelTextures.h"
 
@@ -428,13 +430,49 @@ const std::uint8_t* CW8LevelPVL::GetCamera(std::int32_t i, std::size_t* size) co
     return mCameras.Record(i, size);
 }
 
-std::int32_t CW8LevelPVL::InsertCamera(std::int32_t i, const std::vector<std::uint8_t>& record) {
+std::int32_t CW8LevelPVL::InsertCamera(std::int32_t i, const W8PvlCameraRoute& route) {
+    const std::vector<std::uint8_t> record = route.GetRecord();
     std::wstring why;
     if (record.empty() || pvl::MeasureCamera(record.data(), record.size(), why) != record.size())
         return -1;
     if (i < 0)
         i = mCameras.count;
     return SpliceRecord(mCameras, i, 0, record) ? i : -1;
+}
+
+bool CW8LevelPVL::SetCamera(std::int32_t i, const W8PvlCameraRoute& route) {
+    std::size_t size = 0;
+    const std::uint8_t* old = GetCamera(i, &size);
+    const std::vector<std::uint8_t> record = route.GetRecord();
+    std::wstring why;
+    if (!old || pvl::MeasureCamera(record.data(), record.size(), why) != record.size())
+        return false;
+    const std::string oldName = ReadFixedText(old + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+    const W8PvlReferenceFilter filter{kCameraRouteActivate, kPvlAffectedEntities};
+    ReplaceTriggerReferences(oldName, route.GetName(), &filter);
+    return SpliceRecord(mCameras, i, size, record);
+}
+
+bool CW8LevelPVL::MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys) {
+    std::size_t size = 0;
+    if (!GetCamera(i, &size))
+        return false;
+    std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[std::size_t(i)];
+    const auto count = std::int32_t((size - pvl::kCameraHeadSize) / pvl::kCameraKeySize);
+    std::vector<std::int32_t> moved = keys;
+    if (moved.empty())
+        for (std::int32_t k = 0; k < count; ++k)
+            moved.push_back(k);
+    if (std::any_of(moved.begin(), moved.end(), [&](std::int32_t k) { return k < 0 || k >= count; }))
+        return false;
+    for (std::int32_t k : moved) {
+        std::uint8_t* key = record + pvl::kCameraHeadSize + pvl::kCameraKeySize * std::size_t(k);
+        W8Placement placement = w8rec::LoadPlacement(key);
+        placement.vPos = placement.vPos + delta;
+        w8rec::StorePlacement(key, placement);
+    }
+    SetModified();
+    return true;
 }
 
 bool CW8LevelPVL::DeleteCamera(std::int32_t i) {

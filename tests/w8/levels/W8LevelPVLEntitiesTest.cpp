@@ -5,6 +5,7 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
+#include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/levels/W8PvlEntityLayouts.h"
 
 #include "app/StringTable.h"
@@ -431,6 +432,32 @@ TEST_F(Entities, MovingAnObjectKeepsItsHiddenBit) {
     ASSERT_GT(moved.ParseCopy(record, size, false), 0u);
     EXPECT_NE(moved.GetPosition().x, crate.GetPosition().x);
     ExpectInStep();
+}
+
+TEST(W8LevelPVLEntities, CameraRoutesRenameTheirActivatorsAndMoveListedKeys) {
+    CW8LevelPVL pvl = Small(); // "intro" with keys (0,1,0), (5,1,0); "empty"; trigger 0 (type 51) names intro
+    ASSERT_EQ(pvl.InsertTrigger(-1, Trigger("start", "intro"), nullptr, nullptr), 3); // type 9
+    std::size_t size = 0;
+    const std::uint8_t* record = pvl.GetCamera(0, &size);
+    W8PvlCameraRoute route(record, size);
+    ASSERT_TRUE(route.SetName(L"opening"));
+    EXPECT_FALSE(pvl.SetCamera(2, route));
+    ASSERT_TRUE(pvl.SetCamera(0, route));
+    EXPECT_EQ(TriggerAffects(pvl, 3), "opening");
+    EXPECT_EQ(TriggerAffects(pvl, 0), "ASC,intro");
+
+    EXPECT_FALSE(pvl.MoveCameraKeys(0, {1, 1, 1}, {2}));
+    EXPECT_FALSE(pvl.MoveCameraKeys(2, {1, 1, 1}, {}));
+    ASSERT_TRUE(pvl.MoveCameraKeys(0, {1, 0, 0}, {1}));
+    ASSERT_TRUE(pvl.MoveCameraKeys(0, {0, 2, 0}, {}));
+    record = Reread(pvl).GetCamera(0, &size);
+    const W8PvlCameraRoute moved(record, size);
+    ASSERT_EQ(moved.Keys().size(), 2u);
+    EXPECT_EQ(moved.Keys()[0].vPos.x, 0.0f);
+    EXPECT_EQ(moved.Keys()[1].vPos.x, 6.0f);
+    EXPECT_EQ(moved.Keys()[1].vPos.y, 3.0f);
+    EXPECT_EQ(pvl.InsertCamera(5, moved), -1);
+    EXPECT_EQ(pvl.InsertCamera(-1, moved), 2);
 }
 
 } // namespace
