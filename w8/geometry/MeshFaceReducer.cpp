@@ -138,7 +138,7 @@ std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
 }
 
 void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
-    const auto& c = mCorners[std::size_t(f)];
+    const auto& c = mFaceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k)
         out[k] = P(c[std::size_t(k)]);
 }
@@ -153,13 +153,13 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
     if (!(length > 0))
         return Quadric{};
     const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
-    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mCorners[std::size_t(f)][0]))};
+    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mFaceStates[std::size_t(f)].corners[0]))};
     return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
 }
 
 // Adds the face's quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
-    const auto& c = mCorners[std::size_t(f)];
+    const auto& c = mFaceStates[std::size_t(f)].corners;
     mVertexQuadrics[std::size_t(c[0])] += q;
     if (c[1] != c[0])
         mVertexQuadrics[std::size_t(c[1])] += q;
@@ -168,7 +168,7 @@ void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
 }
 
 void MeshFaceReducer::StartOrAddFaceQuadric(std::int32_t f, const Quadric& q) {
-    const auto& c = mCorners[std::size_t(f)];
+    const auto& c = mFaceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t v = c[std::size_t(k)];
         if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
@@ -209,7 +209,9 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vec
         if (faces[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
-    auto normal = [&](std::int32_t f) { return mNormalsCurrent ? mFaceNormals[std::size_t(f)] : FaceNormal(f); };
+    auto normal = [&](std::int32_t f) {
+        return mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
+    };
     for (std::size_t i = 0; i < common.size(); ++i) {
         const vl::Vec3 ni = normal(common[i]);
         for (std::size_t j = i + 1; j < common.size(); ++j) {
@@ -256,7 +258,7 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
         if (o == x)
             continue; // the faces of an end that stays where it is do not move
         for (std::int32_t f : mVertexFaces[vk]) {
-            const auto& c = mCorners[std::size_t(f)];
+            const auto& c = mFaceStates[std::size_t(f)].corners;
             std::int32_t s0, s1;
             if (isEnd(c[0])) {
                 if (isEnd(c[1]) || isEnd(c[2]))
@@ -270,7 +272,7 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
                 s0 = c[0], s1 = c[1];
             }
             // The plane through the far side, upright on the face: the kept vertex must stay on its side.
-            const vl::Vec3 n = mNormalsCurrent ? mFaceNormals[std::size_t(f)] : FaceNormal(f);
+            const vl::Vec3 n = mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
             const vl::Vec3 a = P(s0);
             const vl::Vec3 m = Cross(Sub(P(s1), a), n);
             const float dOld = Dot(m, Sub(o, a)), dNew = Dot(m, Sub(x, a));
@@ -337,7 +339,7 @@ double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
 }
 
 vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
-    const auto& c = mCorners[std::size_t(f)];
+    const auto& c = mFaceStates[std::size_t(f)].corners;
     const vl::Vec3 p0 = P(c[0]);
     return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
@@ -358,7 +360,7 @@ void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool chec
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
     for (std::int32_t f : mVertexFaces[v])
-        for (std::int32_t c : mCorners[std::size_t(f)])
+        for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
             if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
@@ -372,9 +374,9 @@ std::int32_t MeshFaceReducer::Run() {
     const std::size_t vertexCount = std::size_t(g.nVertexCount);
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
-    mCorners.resize(std::size_t(mFaceCount));
-    for (std::size_t f = 0; f < mCorners.size(); ++f)
-        mCorners[f] = g.faces[f].v;
+    mFaceStates.resize(std::size_t(mFaceCount));
+    for (std::size_t f = 0; f < mFaceStates.size(); ++f)
+        mFaceStates[f].corners = g.faces[f].v;
     {
         // Each list gets room for the faces at its vertex.
         std::vector<std::int32_t> degree(vertexCount);
@@ -391,15 +393,14 @@ std::int32_t MeshFaceReducer::Run() {
     mConstrained.assign(vertexCount, 0);
     mCandidates.clear();
     mPositions = g.positions.data();
-    mFaceNormals.resize(std::size_t(mFaceCount));
     for (std::int32_t i = 0; i < mFaceCount; ++i)
-        mFaceNormals[std::size_t(i)] = FaceNormal(i);
+        mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
 
     std::vector<std::uint64_t> edges;
     edges.reserve(std::size_t(mFaceCount) * 3);
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        AddFaceQuadric(i, FaceQuadric(i, mFaceNormals[std::size_t(i)]));
+        AddFaceQuadric(i, FaceQuadric(i, mFaceStates[std::size_t(i)].normal));
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
@@ -442,7 +443,7 @@ std::int32_t MeshFaceReducer::Run() {
             ++mPass;
             for (std::int32_t f = 0; f < mFaceCount; ++f)
                 if (mFaceAlive.Get(f))
-                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceNormals[std::size_t(f)]));
+                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                     continue;
@@ -510,7 +511,7 @@ std::int32_t MeshFaceReducer::Run() {
                 EdgeQuadric(e1) += q;
             }
             for (std::int32_t f : mVertexFaces[e1])
-                mFaceNormals[std::size_t(f)] = FaceNormal(f);
+                mFaceStates[std::size_t(f)].normal = FaceNormal(f);
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
@@ -569,7 +570,7 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         (fa < fb ? i : j)++;
         vl::Vec3 c[3];
         Corners(f, c);
-        const auto& v = mCorners[std::size_t(f)];
+        const auto& v = mFaceStates[std::size_t(f)].corners;
         for (int k = 0; k < 3; ++k)
             if (v[std::size_t(k)] == e1 || v[std::size_t(k)] == e2)
                 c[k] = x;
@@ -620,7 +621,7 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
         for (int k = 0; k < 3; ++k)
             if (face.v[std::size_t(k)] == e2) {
-                face.v[std::size_t(k)] = mCorners[std::size_t(e.face)][std::size_t(k)] = e1;
+                face.v[std::size_t(k)] = mFaceStates[std::size_t(e.face)].corners[std::size_t(k)] = e1;
                 break;
             }
         for (int k = 0; k < 3; ++k)

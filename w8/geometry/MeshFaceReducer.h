@@ -114,7 +114,13 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    std::vector<std::array<std::int32_t, 3>> mCorners;   // the faces' corners, kept beside them for speed
+    // Each face's corners, kept beside the geometry's faces for speed, and its normal in frame 0 (not
+    // normalised) for the face-flip test: together, as the test reads both.
+    struct FaceState {
+        std::array<std::int32_t, 3> corners;
+        vl::Vec3 normal;
+    };
+    std::vector<FaceState> mFaceStates;
     // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
     // end of the pool.
     class FaceLists {
@@ -150,7 +156,6 @@ private:
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
-    std::vector<vl::Vec3> mFaceNormals; // of frame 0, for the face-flip test
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {
