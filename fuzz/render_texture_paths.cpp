@@ -30,7 +30,12 @@ const fs::path& Root() {
 }
 
 void ExpectInside(const fs::path& path) {
-    const fs::path canonical = fs::weakly_canonical(path);
+    // A name the file system cannot hold (a component over its length limit) cannot be resolved by it;
+    // its plain form is checked instead.
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(path, error);
+    if (error)
+        canonical = path.lexically_normal();
     const auto rel = canonical.lexically_relative(Root());
     if (rel.empty() || *rel.begin() == "..")
         __builtin_trap();

@@ -96,9 +96,9 @@ void FuzzObject(const std::uint8_t* data, std::size_t size, std::uint8_t seed) {
 }
 
 void FuzzParticle(const std::uint8_t* data, std::size_t size) {
-    if (size < W8ParticleLayout::kSize)
+    if (size < W8ParticleSystemLayout::kSize)
         return;
-    std::vector<std::uint8_t> record(data, data + W8ParticleLayout::kSize);
+    std::vector<std::uint8_t> record(data, data + W8ParticleSystemLayout::kSize);
     W8LocationParticleSystem particle(record.data());
     particle.FormatPosition();
     particle.GetLocalBox(true);

@@ -94,10 +94,9 @@ void CItemEditController::SetField(const W7Field& field, int value) {
 void CItemEditController::Load(int item) {
     if (!IsUsable())
         return;
-    if (const std::uint8_t* stored = mData.GetItem(item)) {
-        mIndex = item;
+    mIndex = item;
+    if (const std::uint8_t* stored = mData.GetItem(item))
         std::copy(stored, stored + mRecord.size(), mRecord.begin());
-    }
     mModified = false;
 }
 

@@ -66,7 +66,8 @@ public:
     // ----- The record -----
 
     int GetRecord() const { return mIndex; }
-    // Shows the stored item (an index outside the items keeps the working copy), unmodified.
+    // Shows the stored item, unmodified (an index outside the items keeps the bytes of the working copy,
+    // and Apply then stores nothing).
     void Load(int item);
     // Copies the working copy into the store; false keeps it modified.
     bool Apply();

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
+#include "platform/TargaHeader.h"
 
 #include <FreeImage.h>
 
@@ -74,7 +75,8 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
     if (!memory)
         return false;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
-    bool readable = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
+    bool readable = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format) &&
+                    (format != FIF_TARGA || vl::IsPlausibleTargaHeader(bytes.data(), bytes.size()));
     // Where the decoder can read the header alone, a picture larger than the editor takes is refused
     // before its pixels are allocated.
     if (readable && FreeImage_FIFSupportsNoPixels(format)) {

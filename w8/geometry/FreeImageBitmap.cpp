@@ -1,6 +1,7 @@
 #include "w8/geometry/FreeImageBitmap.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TargaHeader.h"
 
 #include <FreeImage.h>
 
@@ -74,7 +75,7 @@ FIBITMAP* Decode(const std::uint8_t* bytes, std::size_t size, const std::wstring
     else if (format == FIF_TARGA && byName != FIF_TARGA && !hint.empty())
         format = FIF_UNKNOWN;
     FIBITMAP* bitmap = nullptr;
-    bool sizeOk = IsAllowed(format);
+    bool sizeOk = IsAllowed(format) && (format != FIF_TARGA || vl::IsPlausibleTargaHeader(bytes, size));
     // Where the decoder can read the header alone, a picture too big to hold is refused before its
     // pixels are allocated.
     if (sizeOk && FreeImage_FIFSupportsNoPixels(format)) {

@@ -8,70 +8,82 @@
 #include <cstring>
 #include <strings.h>
 
+namespace L = W8MaterialLayout;
+
+namespace {
+
+void SetTrailingFloats(RecordView record) {
+    for (int k = 0; k < L::kF3.count; ++k)
+        record.SetFloat(L::kF3, -1.0f, k);
+}
+
+} // namespace
+
 W8Material::W8Material() {
     InitVersion3();
-    mBytes[offVersion] = 4;
-    for (int k = 0; k < 4; ++k)
-        SetFloat(offF3 + std::size_t(4 * k), -1.0f);
+    Edit().SetInt(L::kVersion, L::kVersion4);
+    SetTrailingFloats(Edit());
 }
 
 void W8Material::InitVersion3() {
     std::memset(mBytes.data(), 0, kOldSize);
-    mBytes[offVersion] = 3;
-    SetFloat(offAlpha, 1.0f);
-    SetFloat(offF01, 1.0f);
-    SetFloat(offF02, 1.0f);
+    RecordView record = Edit();
+    record.SetInt(L::kVersion, 3);
+    record.SetFloat(L::kAlpha, 1.0f);
+    record.SetFloat(L::kF01, 1.0f);
+    record.SetFloat(L::kF02, 1.0f);
 }
 
 void W8Material::Upgrade(const std::uint8_t* oldRecord) {
     std::memcpy(mBytes.data(), oldRecord, kOldSize);
-    mBytes[offVersion] = 4;
-    for (int k = 0; k < 4; ++k)
-        SetFloat(offF3 + std::size_t(4 * k), -1.0f);
+    Edit().SetInt(L::kVersion, L::kVersion4);
+    SetTrailingFloats(Edit());
 }
 
 void W8Material::CopyTextureNames(const W8Material& other) {
-    std::memcpy(mBytes.data() + offTexture1, other.mBytes.data() + offTexture1, 4 * kTextureNameSize);
+    std::memcpy(mBytes.data() + L::kTextures.offset, other.mBytes.data() + L::kTextures.offset,
+                L::kTextures.End() - L::kTextures.offset);
 }
 
 int W8Material::FirstTextureSlot() const {
-    for (int k = 0; k < 4; ++k)
-        if (mBytes[offTexture1 + std::size_t(k) * kTextureNameSize] != 0)
+    for (int k = 0; k < L::kTextures.count; ++k)
+        if (mBytes[L::kTextures.At(k)] != 0)
             return k + 1;
     return -1;
 }
 
 std::wstring W8Material::GetTextureSlotMask() const {
     std::wstring mask = L"____";
-    for (int k = 0; k < 4; ++k)
-        if (mBytes[offTexture1 + std::size_t(k) * kTextureNameSize] != 0)
+    for (int k = 0; k < L::kTextures.count; ++k)
+        if (mBytes[L::kTextures.At(k)] != 0)
             mask[std::size_t(k)] = L'#';
     return mask;
 }
 
 bool W8Material::HasEqualProperties(const W8Material& o) const {
-    if (mBytes[offBt] != o.mBytes[offBt] || GetInt(offN) != o.GetInt(offN) ||
-        GetInt(offFlags) != o.GetInt(offFlags))
+    const RecordView a = View(), b = o.View();
+    if (a.GetInt(L::kBt) != b.GetInt(L::kBt) || a.GetInt(L::kN) != b.GetInt(L::kN) ||
+        a.GetInt(L::kFlags) != b.GetInt(L::kFlags))
         return false;
-    for (std::size_t off = offDiffuse; off <= offF02; off += 4)
-        if (!(std::fabs(GetFloat(off) - o.GetFloat(off)) <= GeomEpsilonSmall()))
-            return false;
+    for (const RecordField& field : L::kSurfaceFloats)
+        for (int e = 0; e < field.count; ++e)
+            if (!(std::fabs(a.GetFloat(field, e) - b.GetFloat(field, e)) <= GeomEpsilonSmall()))
+                return false;
     return true;
 }
 
 bool W8Material::IsEqual(const W8Material& o) const {
-    if (mBytes[offVersion] != o.mBytes[offVersion] ||
-        !(GetFloat(offTexChangeFrequency) == o.GetFloat(offTexChangeFrequency)) || !HasEqualProperties(o))
+    const RecordView a = View(), b = o.View();
+    if (a.GetInt(L::kVersion) != b.GetInt(L::kVersion) ||
+        !(a.GetFloat(L::kTexChangeFrequency) == b.GetFloat(L::kTexChangeFrequency)) || !HasEqualProperties(o))
         return false;
-    if (mBytes[offVersion] == 4)
-        for (std::size_t off = offF3; off < kSize; off += 4)
-            if (!(std::fabs(GetFloat(off) - o.GetFloat(off)) <= GeomEpsilonSmall()))
+    if (a.GetInt(L::kVersion) == L::kVersion4)
+        for (int e = 0; e < L::kF3.count; ++e)
+            if (!(std::fabs(a.GetFloat(L::kF3, e) - b.GetFloat(L::kF3, e)) <= GeomEpsilonSmall()))
                 return false;
-    for (int k = 0; k < 4; ++k) {
-        const std::size_t off = offTexture1 + std::size_t(k) * kTextureNameSize;
-        if (strcasecmp(GetText(off).c_str(), o.GetText(off).c_str()) != 0)
+    for (int k = 0; k < L::kTextures.count; ++k)
+        if (strcasecmp(a.GetNarrow(L::kTextures, k).c_str(), b.GetNarrow(L::kTextures, k).c_str()) != 0)
             return false;
-    }
     return true;
 }
 

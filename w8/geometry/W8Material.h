@@ -1,13 +1,8 @@
 #pragma once
 // The game's material record: 298 bytes in version 4, 282 bytes (without the last four floats) below.
-//
-//   0 version byte      1 name (40 ANSI)     41, 81, 121, 161 texture slots 1-4 (40 ANSI each)
-// 201 diffuse rgb     213 ambient rgb       225 emissive rgb    237 specular rgb   249 f0
-// 253 alpha           257 shininess         261 F01             265 F02            269 bt (byte)
-// 270 n (int32)       274 texture changes per second            278 flags (int32)  ... 282 four floats
-//
 // The record keeps its bytes, so fields the editor does not interpret are written back as read.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 
 #include <array>
@@ -19,34 +14,66 @@ namespace vl {
 class ByteCursor;
 }
 
+namespace W8MaterialLayout {
+inline constexpr std::size_t kSize = 298;
+inline constexpr std::size_t kOldSize = 282; // below version 4
+inline constexpr std::uint8_t kVersion4 = 4;
+inline constexpr RecordField kVersion{"version", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kName{"name", 1, 40, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kTextures{"textures", 41, 40, 4, RecordFieldKind::Narrow}; // slots 1 to 4
+inline constexpr RecordField kDiffuse{"diffuse", 201, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kAmbient{"ambient", 213, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kEmissive{"emissive", 225, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kSpecular{"specular", 237, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kF0{"f0", 249, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kAlpha{"alpha", 253, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kShininess{"shininess", 257, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kF01{"f01", 261, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kF02{"f02", 265, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kBt{"bt", 269, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kN{"n", 270, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kTexChangeFrequency{"texChangeFrequency", 274, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kFlags{"flags", 278, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kF3{"f3", 282, 4, 4, RecordFieldKind::F32}; // version 4 only
+inline constexpr RecordField kFields[] = {
+    kVersion,   kName, kTextures, kDiffuse, kAmbient, kEmissive,           kSpecular, kF0, kAlpha,
+    kShininess, kF01,  kF02,      kBt,      kN,       kTexChangeFrequency, kFlags,    kF3};
+static_assert(RecordFieldsFit(kFields, kSize) && kFlags.End() == kOldSize && kF3.End() == kSize);
+// The surface's floats: the colours and factors from the diffuse colour to f02, one after the other.
+inline constexpr RecordField kSurfaceFloats[] = {kDiffuse, kAmbient,   kEmissive, kSpecular, kF0,
+                                                 kAlpha,   kShininess, kF01,      kF02};
+static_assert(kSurfaceFloats[8].End() == kBt.offset);
+} // namespace W8MaterialLayout
+
 class W8Material {
 public:
-    static constexpr std::size_t kSize = 298;
-    static constexpr std::size_t kOldSize = 282;
+    static constexpr std::size_t kSize = W8MaterialLayout::kSize;
+    static constexpr std::size_t kOldSize = W8MaterialLayout::kOldSize;
+    // Byte offsets of the fields, for the accessors below.
     enum Offset : std::size_t {
-        offVersion = 0,
-        offName = 1,
-        offTexture1 = 41,
-        offDiffuse = 201,
-        offAmbient = 213,
-        offEmissive = 225,
-        offSpecular = 237,
-        offF0 = 249,
-        offAlpha = 253,
-        offShininess = 257,
-        offF01 = 261,
-        offF02 = 265,
-        offBt = 269,
-        offN = 270,
-        offTexChangeFrequency = 274,
-        offFlags = 278,
-        offF3 = 282
+        offVersion = W8MaterialLayout::kVersion.offset,
+        offName = W8MaterialLayout::kName.offset,
+        offTexture1 = W8MaterialLayout::kTextures.offset,
+        offDiffuse = W8MaterialLayout::kDiffuse.offset,
+        offAmbient = W8MaterialLayout::kAmbient.offset,
+        offEmissive = W8MaterialLayout::kEmissive.offset,
+        offSpecular = W8MaterialLayout::kSpecular.offset,
+        offF0 = W8MaterialLayout::kF0.offset,
+        offAlpha = W8MaterialLayout::kAlpha.offset,
+        offShininess = W8MaterialLayout::kShininess.offset,
+        offF01 = W8MaterialLayout::kF01.offset,
+        offF02 = W8MaterialLayout::kF02.offset,
+        offBt = W8MaterialLayout::kBt.offset,
+        offN = W8MaterialLayout::kN.offset,
+        offTexChangeFrequency = W8MaterialLayout::kTexChangeFrequency.offset,
+        offFlags = W8MaterialLayout::kFlags.offset,
+        offF3 = W8MaterialLayout::kF3.offset
     };
-    static constexpr std::size_t kTextureNameSize = 40;
+    static constexpr std::size_t kTextureNameSize = W8MaterialLayout::kTextures.size;
 
     W8Material();
     void InitVersion3();
-    bool IsOldFormat() const { return mBytes[offVersion] < 4; }
+    bool IsOldFormat() const { return mBytes[offVersion] < W8MaterialLayout::kVersion4; }
     int GetRecordSize() const { return IsOldFormat() ? int(kOldSize) : int(kSize); }
     // Copies a 282-byte record and makes it version 4.
     void Upgrade(const std::uint8_t* oldRecord);
@@ -68,13 +95,16 @@ public:
     // Where record i of a packed array starts, the array's first record having this version byte (all
     // records of an array have the size of the first).
     static std::size_t ArrayRecordOffset(std::uint8_t firstVersion, std::size_t index) {
-        return index * (firstVersion < 4 ? kOldSize : kSize);
+        return index * (firstVersion < W8MaterialLayout::kVersion4 ? kOldSize : kSize);
     }
 
     std::array<std::uint8_t, kSize>& Bytes() { return mBytes; }
     const std::array<std::uint8_t, kSize>& Bytes() const { return mBytes; }
 
 private:
+    RecordView View() const { return RecordView(mBytes.data(), mBytes.size()); }
+    RecordView Edit() { return RecordView(mBytes.data(), mBytes.size()); }
+
     std::array<std::uint8_t, kSize> mBytes{};
 };
 

@@ -1,10 +1,12 @@
 #include "w8/levels/LevelCatalogue.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/ByteOrder.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 
 #include <filesystem>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -151,11 +153,18 @@ std::wstring BuildLevelBitmapsPath(int level) {
 
 namespace {
 
-// The text of the entry at offset pos: its end (the terminator or the end of the data).
-std::size_t TextEnd(const std::vector<std::uint8_t>& file, std::size_t pos) {
-    while (pos < file.size() && file[pos] != 0)
-        ++pos;
-    return pos;
+// The next entry of the loading-screen table: an int32 number and a zero-terminated name (the last one
+// may end with the file). False when the number and at least one byte of name do not remain.
+bool NextLoadingScreenEntry(vl::ByteCursor& in, std::string& name) {
+    constexpr std::size_t kNumberSize = 4;
+    if (in.Remaining() <= kNumberSize)
+        return false;
+    in.Skip(kNumberSize);
+    const char* text = reinterpret_cast<const char*>(in.Data() + in.Offset());
+    const std::size_t length = strnlen(text, in.Remaining());
+    name.assign(text, length);
+    in.Skip(std::min(length + 1, in.Remaining()));
+    return true;
 }
 
 } // namespace
@@ -164,17 +173,15 @@ bool ReadLoadingScreenName(const std::vector<std::uint8_t>& file, int level, std
     name.clear();
     if (level < 0 || level >= kW8LevelCount)
         return false;
-    std::size_t pos = 0;
+    vl::ByteCursor in(file.data(), file.size());
+    std::string entryName;
     for (int entry = 0; entry < kW8LevelCount; ++entry) {
-        if (file.size() < 4 || pos > file.size() - 4 || pos + 4 >= file.size())
+        if (!NextLoadingScreenEntry(in, entryName))
             return false;
-        pos += 4;
-        const std::size_t end = TextEnd(file, pos);
         if (entry == level) {
-            name.assign(reinterpret_cast<const char*>(file.data() + pos), end - pos);
+            name = entryName;
             return true;
         }
-        pos = end + 1;
     }
     return false;
 }
@@ -182,22 +189,20 @@ bool ReadLoadingScreenName(const std::vector<std::uint8_t>& file, int level, std
 bool ReplaceLoadingScreenName(const std::vector<std::uint8_t>& file, int level, const std::string& name,
                               std::vector<std::uint8_t>& out) {
     out.clear();
-    std::size_t pos = 0;
+    vl::ByteCursor in(file.data(), file.size());
+    vl::ByteWriter writer;
+    std::string entryName;
     for (int entry = 0; entry < kW8LevelCount; ++entry) {
-        std::uint8_t number[4];
-        vl::StoreU32(number, std::uint32_t(entry));
-        out.insert(out.end(), number, number + 4);
-        if (pos + 4 >= file.size())
+        writer.U32(std::uint32_t(entry));
+        if (!NextLoadingScreenEntry(in, entryName)) {
+            out = writer.Take();
             return false;
-        pos += 4;
-        const std::size_t end = TextEnd(file, pos);
-        if (entry == level)
-            out.insert(out.end(), name.begin(), name.end());
-        else
-            out.insert(out.end(), file.begin() + std::ptrdiff_t(pos), file.begin() + std::ptrdiff_t(end));
-        out.push_back(0);
-        pos = end + 1;
+        }
+        const std::string& text = entry == level ? name : entryName;
+        writer.Bytes(text.data(), text.size());
+        writer.U8(0);
     }
+    out = writer.Take();
     return true;
 }
 

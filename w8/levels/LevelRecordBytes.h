@@ -35,17 +35,9 @@ inline void StoreVec3(std::uint8_t* p, vl::Vec3 v) {
     vl::StoreF32(p + 8, v.z);
 }
 
-// Vector number `vector` of a float field that holds three floats per vector; zero outside the record.
-inline vl::Vec3 GetVec3(const RecordView& view, const RecordField& field, int vector = 0) {
-    return {view.GetFloat(field, 3 * vector), view.GetFloat(field, 3 * vector + 1),
-            view.GetFloat(field, 3 * vector + 2)};
-}
-
-inline void SetVec3(RecordView& view, const RecordField& field, vl::Vec3 v, int vector = 0) {
-    view.SetFloat(field, v.x, 3 * vector);
-    view.SetFloat(field, v.y, 3 * vector + 1);
-    view.SetFloat(field, v.z, 3 * vector + 2);
-}
+// Three floats of a field from element `first` on; zero outside the record.
+using w8model::GetVec3;
+using w8model::SetVec3;
 
 inline W8Placement LoadPlacement(const std::uint8_t* p) {
     namespace L = W8PlacementLayout;

@@ -1,6 +1,7 @@
 #include "w8/levels/W8LevelLVL.h"
 
 #include "app/StringTable.h"
+#include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -54,60 +55,53 @@ bool CW8LevelLVL::Parse() {
         mError = L"Firmament: " + why;
         return false;
     }
-    const std::size_t size = mImage.size();
-    std::size_t p = mFirmament.End();
-    auto need = [&](std::size_t n, const wchar_t* what) {
-        if (p <= size && size - p >= n)
-            return true;
-        mError = vl::FormatW(L"%s is cut short at offset %u.", what, unsigned(p));
-        return false;
-    };
-    if (!need(kOpaqueAfterFirmament, L"The sky settings"))
-        return false;
-    mFirmamentEnd = p;
-    p += kOpaqueAfterFirmament;
+    vl::ByteCursor in(mImage.data(), mImage.size(), L"LVL file");
+    vl::ByteCursor part;
+    in.Seek(mFirmament.End());
+    mFirmamentEnd = in.Offset();
+    in.Sub(kOpaqueAfterFirmament, part, L"the sky settings");
+    const wchar_t* const listNames[] = {L"sky objects", L"celestial bodies"};
     for (List* list : {&mSkyObjects, &mBodies}) {
-        if (!need(4, L"An object count"))
-            return false;
-        list->countAt = p;
-        const std::int32_t count = std::int32_t(vl::LoadU32(mImage.data() + p));
-        p += 4;
-        if (count < 0 || std::uint64_t(count) * kMinObjectSize > size - p) {
-            mError = vl::FormatW(L"The object count %i at offset %u does not fit the file.", count,
-                                 unsigned(list->countAt));
-            return false;
+        const wchar_t* what = listNames[list == &mBodies ? 1 : 0];
+        list->countAt = in.Offset();
+        std::int32_t count = 0;
+        if (!in.ReadI32(count))
+            break;
+        if (count < 0) {
+            in.Fail(vl::FormatW(L"the count of %s at byte %u is %i", what, unsigned(list->countAt), count));
+            break;
         }
-        for (std::int32_t i = 0; i < count; ++i) {
+        if (!in.CheckCount(std::uint64_t(count), kMinObjectSize, what))
+            break;
+        for (std::int32_t i = 0; i < count && in.Ok(); ++i) {
             W8LocationObject view;
-            const std::size_t length = view.Parse(mImage, p, true, true, &why);
+            const std::size_t at = in.Offset();
+            const std::size_t length = view.Parse(mImage, at, true, true, &why);
             if (length == 0) {
-                mError = vl::FormatW(L"Sky object %i: ", i) + why;
-                return false;
+                in.Fail(vl::FormatW(L"%s %i of %i at byte %u: %s", what, i + 1, count, unsigned(at), why));
+                break;
             }
-            list->offsets.push_back(p);
+            list->offsets.push_back(at);
             list->lengths.push_back(length);
-            p += length;
+            in.Sub(length, part);
         }
     }
-    if (!need(4 + kBlock10Size + 1, L"The sky tail"))
-        return false;
-    mPart9 = p;
-    mPart10 = p + 4;
-    p += 4 + kBlock10Size;
-    mFlag1 = p++;
-    if (mImage[mFlag1] != 0) {
-        if (!need(kFlagBlockSize, L"The first 768-byte block"))
-            return false;
-        p += kFlagBlockSize;
+    mPart9 = in.Offset();
+    in.Sub(kPart9Size, part, L"the sky tail");
+    mPart10 = in.Offset();
+    in.Sub(kBlock10Size, part, L"the sky tail");
+    for (std::size_t* flag : {&mFlag1, &mFlag2}) {
+        *flag = in.Offset();
+        std::uint8_t set = 0;
+        if (in.ReadU8(set) && set != 0)
+            in.Sub(kFlagBlockSize, part,
+                   flag == &mFlag1 ? L"the first 768-byte block" : L"the second 768-byte block");
     }
-    if (!need(1, L"The second flag byte"))
+    if (!in.Ok()) {
+        mError = in.Error();
         return false;
-    mFlag2 = p++;
-    if (mImage[mFlag2] != 0) {
-        if (!need(kFlagBlockSize, L"The second 768-byte block"))
-            return false;
-        p += kFlagBlockSize;
     }
+    const std::size_t p = in.Offset();
     // Bytes behind the last part are kept as they are; the image is written whole.
     mEnd = p;
     mParsed = true;

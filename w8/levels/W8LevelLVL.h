@@ -17,6 +17,7 @@
 
 namespace W8LvlLayout {
 inline constexpr std::size_t kOpaqueAfterFirmament = 14; // parts 1 to 4
+inline constexpr std::size_t kPart9Size = 4;             // an int32
 inline constexpr std::size_t kBlock10Size = 26;
 inline constexpr std::size_t kFlagBlockSize = 768;
 inline constexpr std::size_t kMinObjectSize = 85;

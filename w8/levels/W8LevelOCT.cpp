@@ -18,14 +18,15 @@ namespace PF = W8OctPhysFaceLayout;
 
 constexpr std::uint32_t kPathNodeKind = 30;
 
-// The trailer a repaired file gets: (offset, int32 or float bits).
+// The trailer a repaired file gets: word 3 is -1, these words are floats, all others 0.
 void DefaultTrailer(W8OctTrailer& t) {
+    namespace T = W8OctTrailerLayout;
     t = {};
-    const std::pair<std::size_t, float> floats[] = {{20, -187.5f}, {28, 0.05f}, {32, 1.0f},  {48, 1000.0f},
-                                                    {52, 1500.0f}, {56, 112.5f}, {60, 0.3f}, {64, 1.0f}};
-    vl::StoreU32(t.bytes.data() + 12, 0xFFFFFFFFu);
-    for (auto [offset, value] : floats)
-        vl::StoreF32(t.bytes.data() + offset, value);
+    const std::pair<int, float> floats[] = {{5, -187.5f},  {7, 0.05f},   {8, 1.0f},  {12, 1000.0f},
+                                            {13, 1500.0f}, {14, 112.5f}, {15, 0.3f}, {16, 1.0f}};
+    t.SetI32(T::kDefaults, -1, 3);
+    for (auto [word, value] : floats)
+        t.SetF32(T::kDefaults, value, word);
 }
 
 // Reader steps, in file order; a repair gives defaults to every section whose step was not reached.

@@ -16,6 +16,14 @@ namespace {
 
 constexpr unsigned kIdFileCorrupted = 1121;
 constexpr std::int32_t kSeparator = -1;
+constexpr std::size_t kSeparatorSize = sizeof(kSeparator);
+constexpr std::size_t kWordSize = 4;
+// Behind the lights: three empty lists, each an int32 0 and a separator.
+constexpr int kEmptyLists = 3;
+// A mesh descriptor: tag byte, 12 axis bytes, a transform and an int32 point count; then 3 floats per point.
+constexpr std::size_t kDescriptorHeadSize = 1 + 12 + W8TransformLayout::kSize + 4;
+constexpr std::size_t kDescriptorPointSize = 12;
+static_assert(kDescriptorHeadSize == 57);
 
 enum RecordKind { kLightRecords, kObjectRecords, kCameraRecords, kTriggerRecords };
 
@@ -73,7 +81,7 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
     if (!in.ReadI32(block.count))
         return false;
     if (block.count < 0)
-        return in.Fail(vl::FormatW(L"The %s count %i is negative.", what, block.count));
+        return in.Fail(vl::FormatW(L"the %s count %i is negative", what, block.count));
     // Every record has at least two bytes, so the count can be checked before anything is kept.
     if (!in.CheckCount(std::uint64_t(block.count), 2, what))
         return false;
@@ -97,7 +105,8 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
             size = W8LocationTrigger::MeasureBlock(mImage.data() + at, mImage.size() - at, &why);
         }
         if (size == 0)
-            return in.Fail(vl::FormatW(L"Record %i of the %s at offset %u: %s.", i, what, unsigned(at), why));
+            return in.Fail(vl::FormatW(L"record %i of %i of the %s at byte %u: %s", i + 1, block.count, what,
+                                       unsigned(at), why));
         block.offsets.push_back(at - start);
         at += size;
     }
@@ -122,18 +131,19 @@ bool CW8LevelPVL::Parse() {
 }
 
 bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
-    auto skip = [&](std::size_t n) { return in.Skip(n); };
+    auto separator = [&] { return in.Skip(kSeparatorSize); };
+    auto word = [&] { return in.Skip(kWordSize); }; // an int32 the reader does not keep
     if (!in.ReadI32(mMeshCount) || !in.ReadI32(mRootMeshCount) || !in.ReadI16(mMaterialCount))
         return false;
     if (mMeshCount < 0 || mMaterialCount < 0)
-        return in.Fail(vl::FormatW(L"The header gives %i terrain meshes and %i materials.", mMeshCount,
+        return in.Fail(vl::FormatW(L"the header gives %i terrain meshes and %i materials", mMeshCount,
                                    int(mMaterialCount)));
     if (!in.CheckCount(std::uint64_t(mMaterialCount), W8Material::kSize, L"materials"))
         return false;
     mMaterials.resize(std::size_t(mMaterialCount));
     for (auto& m : mMaterials)
         in.ReadBytes(m.Bytes().data(), W8Material::kSize);
-    skip(4);
+    separator();
 
     // A mesh block has at least its header and end marker.
     if (!in.Ok() || !in.CheckCount(std::uint64_t(mMeshCount), 32, L"terrain meshes"))
@@ -142,16 +152,18 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     std::int64_t vertexSum = 0;
     for (auto& mesh : mMeshes) {
         if (!mesh.SetFromBlock(in))
-            return in.Ok() ? in.Fail(L"A terrain mesh block is damaged.") : false;
+            return in.Ok() ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged",
+                                                 int(&mesh - mMeshes.data()) + 1, mMeshCount))
+                           : false;
         vertexSum += mesh.VertexCount();
     }
-    skip(4);
+    separator();
 
     std::int16_t lightCount = 0;
     if (!in.ReadI16(lightCount))
         return false;
     if (lightCount < 0)
-        return in.Fail(vl::FormatW(L"The light count %i is negative.", int(lightCount)));
+        return in.Fail(vl::FormatW(L"the light count %i is negative", int(lightCount)));
     if (!in.CheckCount(std::uint64_t(lightCount), W8LightLayout::kPartSize, L"lights"))
         return false;
     mLights.resize(std::size_t(lightCount));
@@ -166,49 +178,53 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
             return in.Ok() ? in.Fail(vl::FormatW(L"light %i of %i is damaged", int(i + 1), int(lightCount)))
                            : false;
     }
-    skip(4);
-    skip(24);
+    separator();
+    for (int i = 0; i < kEmptyLists; ++i)
+        word() && separator();
 
     if (!in.Ok() || !WalkBlock(in, mObjects, kObjectRecords, L"dynamic objects"))
         return false;
-    skip(4);
+    separator();
     if (!in.Ok() || !WalkBlock(in, mHalos, kObjectRecords, L"halos"))
         return false;
-    skip(4);
+    separator();
     if (mHalos.count > 0) {
         const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
-        mDummyHalo = pvl::SameName(ReadFixedText(last + W8ObjectLayout::kName, W8ObjectLayout::kNameSize),
-                                   kDummyHaloName);
+        mDummyHalo = pvl::SameName(
+            ReadFixedText(last + W8ObjectLayout::kName.offset, W8ObjectLayout::kNameSize), kDummyHaloName);
     }
     if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
         return false;
-    skip(4);
-    skip(4);
+    separator();
+    word();
 
     if (!in.Ok() || in.Remaining() < kEnvironmentSize)
-        return in.Ok() ? in.Fail(L"The environment settings are cut short.") : false;
-    const std::size_t envSize =
-        kEnvironmentSize + ((in.Data()[in.Offset() + 21] & 0x02) ? kEnvironmentExtension : 0);
+        return in.Ok() ? in.Fail(vl::FormatW(L"the environment settings are cut short: %u of %u bytes",
+                                             unsigned(in.Remaining()), unsigned(kEnvironmentSize)))
+                       : false;
+    const RecordView environment(in.Data() + in.Offset(), kEnvironmentSize);
+    const bool extended =
+        environment.GetInt(W8PvlEnvironmentLayout::kFlags) & W8PvlEnvironmentLayout::kFlagExtension;
+    const std::size_t envSize = kEnvironmentSize + (extended ? kEnvironmentExtension : 0);
     if (const std::uint8_t* env = in.Take(envSize))
         mEnvironment.assign(env, env + envSize);
     if (const std::uint8_t* reserved = in.Take(kReservedSize))
         mReserved.assign(reserved, reserved + kReservedSize);
-    skip(4);
+    separator();
 
     if (!in.Ok() || !WalkBlock(in, mTriggers, kTriggerRecords, L"triggers"))
         return false;
-    skip(4);
+    separator();
     in.ReadI32(mUnderwater);
-    skip(4);
-    skip(4);
+    word();
+    separator();
     in.ReadBytes(mReserved23.data(), mReserved23.size());
 
     std::int32_t particles = 0;
     if (!in.ReadI32(particles))
         return false;
     if (particles < 0 || !in.CheckCount(std::uint64_t(particles), kParticleSize, L"particle systems"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The particle system count %i is negative.", particles))
-                       : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the particle system count %i is negative", particles)) : false;
     mParticles.resize(std::size_t(particles));
     for (auto& p : mParticles)
         in.ReadBytes(p.data(), p.size());
@@ -216,27 +232,27 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         mDummyParticle =
             pvl::SameName(ReadFixedText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
                           kDummyParticleName);
-    skip(4);
+    separator();
 
     std::int32_t points = 0;
     if (!in.ReadI32(points))
         return false;
     if (points < 0 || !in.CheckCount(std::uint64_t(points), kNamedPointSize, L"named position points"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The named point count %i is negative.", points)) : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the named point count %i is negative", points)) : false;
     mNamedPoints.resize(std::size_t(points));
     for (auto& p : mNamedPoints)
         in.ReadBytes(p.data(), p.size());
-    skip(4);
+    separator();
 
     std::int32_t nodes = 0;
     if (!in.ReadF32(mAutomapCellSize) || !in.ReadI32(nodes))
         return false;
     if (nodes < 0 || !in.CheckCount(std::uint64_t(nodes), 4, L"automap nodes"))
-        return in.Ok() ? in.Fail(vl::FormatW(L"The automap node count %i is negative.", nodes)) : false;
+        return in.Ok() ? in.Fail(vl::FormatW(L"the automap node count %i is negative", nodes)) : false;
     mAutomapNodes.resize(std::size_t(nodes));
     for (auto& n : mAutomapNodes)
         in.ReadI32(n);
-    skip(4);
+    separator();
     if (!in.Ok())
         return false;
 
@@ -253,12 +269,14 @@ void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
     const std::uint64_t rest = in.Remaining();
     if (rest == 0)
         return;
-    const std::uint64_t expected = 12 * std::uint64_t(vertexSum) + 57 * std::uint64_t(mMeshes.size()) + 8;
+    // A separator, per mesh a descriptor (its head and a point per vertex), then the closing separator.
+    const std::uint64_t expected = kDescriptorPointSize * std::uint64_t(vertexSum) +
+                                   kDescriptorHeadSize * std::uint64_t(mMeshes.size()) + 2 * kSeparatorSize;
     if (rest != expected) {
         WarnCorrupted();
         return;
     }
-    in.Skip(4);
+    in.Skip(kSeparatorSize);
     // Read into copies first: a damaged descriptor, or one that does not belong to its mesh, leaves every
     // mesh to compute its own, as a mismatching remainder does.
     std::vector<W8LevelMeshDescriptor> read(mMeshes.size());
@@ -294,7 +312,7 @@ std::vector<std::uint8_t> CW8LevelPVL::BuildFileBytes() const {
     for (const auto& light : mLights)
         w.Bytes(light.Data(), light.Size());
     sep();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kEmptyLists; ++i) {
         w.U32(0);
         sep();
     }

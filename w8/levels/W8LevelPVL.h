@@ -14,9 +14,11 @@
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelBase.h"
 #include "w8/levels/W8LocationLight.h"
 #include "w8/models/TextureFileCopy.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <array>
 #include <cstdint>
@@ -69,16 +71,16 @@ struct W8PvlReferenceFilter {
 class CW8LevelPVL : public CW8LevelBase {
 public:
     static constexpr std::size_t kHeaderSize = 10;
-    static constexpr std::size_t kEnvironmentSize = 22;
-    static constexpr std::size_t kEnvironmentExtension = 28;
+    static constexpr std::size_t kEnvironmentSize = W8PvlEnvironmentLayout::kSize;
+    static constexpr std::size_t kEnvironmentExtension = W8PvlEnvironmentLayout::kExtensionSize;
     static constexpr std::size_t kReservedSize = 1538;
-    static constexpr std::size_t kParticleSize = 550;
-    static constexpr std::size_t kNamedPointSize = 157;
+    static constexpr std::size_t kParticleSize = W8ParticleSystemLayout::kSize;
+    static constexpr std::size_t kNamedPointSize = W8PvlNamedPointLayout::kSize;
     static constexpr std::size_t kTailSize = 72;
-    static constexpr std::size_t kParticleNameOffset = 1;
-    static constexpr std::size_t kParticleNameSize = 64;
-    static constexpr std::size_t kNamedPointNameOffset = 1;
-    static constexpr std::size_t kNamedPointNameSize = 128;
+    static constexpr std::size_t kParticleNameOffset = W8ParticleSystemLayout::kName.offset;
+    static constexpr std::size_t kParticleNameSize = W8ParticleSystemLayout::kName.size;
+    static constexpr std::size_t kNamedPointNameOffset = W8PvlNamedPointLayout::kName.offset;
+    static constexpr std::size_t kNamedPointNameSize = W8PvlNamedPointLayout::kName.size;
     static constexpr std::int32_t kMaxMeshFaces = 10000;
     static constexpr const char* kDummyHaloName = "vl_last_dummy_halo_reserved_hopefully_unique_name";
     static constexpr const char* kDummyParticleName = "vl_last_dummy_particle_reserved_hopefully_unique_name";

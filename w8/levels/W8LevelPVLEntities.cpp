@@ -15,8 +15,8 @@
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8PvlCameraRoute.h"
-#include "w8/levels/W8PvlEntityLayouts.h"
 #include "w8/models/ModelTextures.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,7 @@ constexpr std::int32_t kParticleTriggerTypes[] = {68, 69, 70}; // enable, disabl
 namespace Path = W8StsPathConditionsLayout;
 
 std::string ParticleName(const CW8LevelPVL::ParticleRecord& record) {
-    return RecordView(record.data(), record.size()).GetNarrow(W8PvlParticleLayout::kName);
+    return RecordView(record.data(), record.size()).GetNarrow(W8ParticleSystemLayout::kName);
 }
 
 // The path-conditions record to file under a trigger name: what the caller gave, in a zero-filled record of
@@ -414,7 +414,7 @@ std::int32_t CW8LevelPVL::AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts) {
     if (!quad.BuildDefault() || !quad.SetNameBytes(kDummyHaloName))
         return -1;
     std::vector<std::uint8_t> bytes = quad.Bytes();
-    bytes[W8ObjectLayout::kHaloFlag] = 1;
+    bytes[W8ObjectLayout::kHaloFlag.offset] = 1;
     W8LocationObject halo;
     if (halo.ParseCopy(bytes.data(), bytes.size(), false) == 0)
         return -1;
@@ -447,7 +447,8 @@ bool CW8LevelPVL::SetCamera(std::int32_t i, const W8PvlCameraRoute& route) {
     std::wstring why;
     if (!old || pvl::MeasureCamera(record.data(), record.size(), why) != record.size())
         return false;
-    const std::string oldName = ReadFixedText(old + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+    const std::string oldName =
+        ReadFixedText(old + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     const W8PvlReferenceFilter filter{kCameraRouteActivate, kPvlAffectedEntities};
     ReplaceTriggerReferences(oldName, route.GetName(), &filter);
     return SpliceRecord(mCameras, i, size, record);
@@ -458,7 +459,7 @@ bool CW8LevelPVL::MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vect
     if (!GetCamera(i, &size))
         return false;
     std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[std::size_t(i)];
-    const auto count = std::int32_t((size - pvl::kCameraHeadSize) / pvl::kCameraKeySize);
+    const auto count = std::int32_t((size - W8PvlCameraLayout::kSize) / W8PvlCameraLayout::kKeySize);
     std::vector<std::int32_t> moved = keys;
     if (moved.empty())
         for (std::int32_t k = 0; k < count; ++k)
@@ -466,7 +467,7 @@ bool CW8LevelPVL::MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vect
     if (std::any_of(moved.begin(), moved.end(), [&](std::int32_t k) { return k < 0 || k >= count; }))
         return false;
     for (std::int32_t k : moved) {
-        std::uint8_t* key = record + pvl::kCameraHeadSize + pvl::kCameraKeySize * std::size_t(k);
+        std::uint8_t* key = record + W8PvlCameraLayout::kSize + W8PvlCameraLayout::kKeySize * std::size_t(k);
         W8Placement placement = w8rec::LoadPlacement(key);
         placement.vPos = placement.vPos + delta;
         w8rec::StorePlacement(key, placement);
@@ -480,7 +481,8 @@ bool CW8LevelPVL::DeleteCamera(std::int32_t i) {
     const std::uint8_t* record = GetCamera(i, &size);
     if (!record)
         return false;
-    const std::string name = ReadFixedText(record + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+    const std::string name =
+        ReadFixedText(record + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     const W8PvlReferenceFilter filter{kCameraRouteActivate, kPvlAffectedEntities};
     ReplaceTriggerReferences(name, std::string(), &filter);
     return SpliceRecord(mCameras, i, size, {});
@@ -586,14 +588,14 @@ std::int32_t CW8LevelPVL::AddDummyParticleSystem(CW8GameStore& store, CW8LevelOC
     CW8LevelPVL archived;
     if (!archived.Load(store, GetLevelId(), kW8ReadArchive))
         return -1;
-    namespace L = W8PvlParticleLayout;
+    namespace L = W8ParticleSystemLayout;
     ParticleRecord record{};
     RecordView view(record.data(), record.size());
-    view.SetInt(L::kKind, 4);
+    view.SetInt(L::kType, 4);
     view.SetNarrow(L::kName, kDummyParticleName);
     for (int k = 0; k < 3; ++k)
         view.SetFloat(L::kScale, 1.0f, k);
-    view.SetInt(L::kActive, 1);
+    view.SetInt(L::kMaxPart, 1);
     // A level whose archived file has no second material gets a plain one rather than no material.
     const W8Material material = archived.Materials().size() > 1 ? archived.Materials()[1] : W8Material();
     std::copy_n(material.Bytes().begin(), W8Material::kSize, record.begin() + L::kMaterial.offset);
@@ -649,7 +651,7 @@ bool CW8LevelPVL::SetEnvironment(const std::vector<std::uint8_t>& values) {
     } limits[] = {{L::kNearFog, 0, 1},
                   {L::kFarFog, 0, 1},
                   {L::kF1, -HUGE_VALF, HUGE_VALF},
-                  {L::kAmbient, 0, 1},
+                  {L::kAmbientLight, 0, 1},
                   {L::kViewDistance, 1, 5000}};
     for (const auto& l : limits)
         to.SetFloat(l.field, std::clamp(from.GetFloat(l.field), l.low, l.high));

@@ -7,11 +7,12 @@
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
-#include "w8/levels/W8PvlEntityLayouts.h"
+#include "w8/levels/PvlRecordWalk.h"
+#include "w8/models/W8ModelLayouts.h"
 
 namespace {
 
-namespace P = W8PvlParticleLayout;
+namespace P = W8ParticleSystemLayout;
 namespace N = W8PvlNamedPointLayout;
 
 bool IsPlanar(const std::uint8_t* data, std::size_t size) {
@@ -144,7 +145,7 @@ bool CW8LevelPVL::SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8Lev
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
     RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
-    w8rec::SetVec3(view, P::kBoxSize, {size.x, size.z, size.y});
+    w8rec::SetVec3(view, P::kRectDims, {size.x, size.z, size.y});
     SetModified();
     return oct ? oct->UpdateParticleEntry(i, *this) : true;
 }

@@ -120,7 +120,7 @@ std::int32_t CW8LevelPVL::FindLightByName(const std::string& name) const {
 std::int32_t CW8LevelPVL::FindCameraByName(const std::string& name) const {
     return FindNamed(mCameras.offsets.size(), name, [&](std::size_t i) {
         const std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[i];
-        return ReadFixedText(record + pvl::kCameraNameOffset, pvl::kCameraNameSize);
+        return ReadFixedText(record + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     });
 }
 
@@ -144,14 +144,16 @@ std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mObjects.offsets.size())
         return {};
-    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] +
+                             W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
 std::string CW8LevelPVL::GetHaloName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= mHalos.offsets.size())
         return {};
-    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] + W8ObjectLayout::kName,
+    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] +
+                             W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
@@ -189,7 +191,7 @@ bool CW8LevelPVL::MakeUniqueLightName(std::string& name) const {
 }
 
 bool CW8LevelPVL::MakeUniqueCameraName(std::string& name) const {
-    return MakeUnique(name, pvl::kCameraNameSize - 1,
+    return MakeUnique(name, W8PvlCameraLayout::kName.size - 1,
                       [&](const std::string& n) { return FindCameraByName(n); });
 }
 
@@ -258,9 +260,10 @@ bool CW8LevelPVL::ReplaceTriggerReferences(const std::string& oldName, const std
     ForEachTrigger(true, true, [&](W8LocationTrigger& t, std::int32_t, bool) {
         if (t.GetKind() != kCommon || (type != -1 && t.GetType() != type))
             return true;
-        const std::pair<unsigned, std::size_t> fields[] = {{kPvlAffectedEntities, kAffectedEntities},
-                                                           {kPvlExpectedVariables, kExpectedVariables},
-                                                           {kPvlAffectedVariables, kAffectedVariables}};
+        const std::pair<unsigned, std::size_t> fields[] = {
+            {kPvlAffectedEntities, kAffectedEntities.offset},
+            {kPvlExpectedVariables, kExpectedVariables.offset},
+            {kPvlAffectedVariables, kAffectedVariables.offset}};
         for (const auto& [flag, offset] : fields) {
             if (!(lists & flag))
                 continue;
@@ -295,9 +298,9 @@ void CW8LevelPVL::RenameLevelCodeInTriggers(int newLevel) {
 
 void CW8LevelPVL::CollectVariableNames(PvlNameSet& names) const {
     ForEachTrigger(true, true, [&](const W8LocationTrigger& t, std::int32_t i, bool embedded) {
-        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables) == 0)
+        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables.offset) == 0)
             return true;
-        const PvlNameSet list = ReadList(t.Data() + kAffectedVariables);
+        const PvlNameSet list = ReadList(t.Data() + kAffectedVariables.offset);
         // A path-condition trigger of an object changes one variable per stop of the object.
         const std::int32_t stops = embedded && t.GetType() == 64 && std::size_t(i) < mObjectSegments.size()
                                        ? mObjectSegments[std::size_t(i)]
@@ -331,8 +334,8 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
     if (name.empty())
         return;
     auto visit = [&](const W8LocationTrigger& t, std::int32_t, bool) {
-        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers) != 0 &&
-            ReadList(t.Data() + kAffectedEntities).count(name))
+        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers.offset) != 0 &&
+            ReadList(t.Data() + kAffectedEntities.offset).count(name))
             names.insert(t.GetName());
         return true;
     };
@@ -343,7 +346,8 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
 void CW8LevelPVL::CollectObjectsWithPathConditions(std::vector<std::string>& names) const {
     for (std::size_t i = 0; i < mObjects.offsets.size(); ++i) {
         const std::uint8_t* record = mObjects.bytes.data() + mObjects.offsets[i];
-        if (record[W8ObjectLayout::kFlags] & 0x01)
+        if (RecordView(record, W8ObjectLayout::kHeaderSize).GetInt(W8ObjectLayout::kFlags) &
+            W8ObjectLayout::kFlagBlocksPassage)
             names.push_back(GetObjectName(std::int32_t(i)));
     }
 }
@@ -399,8 +403,8 @@ void CW8LevelPVL::GetParticleSystemNames(const std::set<std::int32_t>& indices,
 int CW8LevelPVL::FixNamedPoints() {
     int fixed = 0;
     for (NamedPointRecord& point : mNamedPoints)
-        if (point[0] != 1) {
-            point[0] = 1;
+        if (point[W8PvlNamedPointLayout::kValid.offset] != 1) {
+            point[W8PvlNamedPointLayout::kValid.offset] = 1;
             ++fixed;
         }
     if (fixed > 0)

@@ -8,6 +8,7 @@
 #include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/models/ModelTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -16,13 +17,12 @@ namespace {
 // The surface part of two materials (colours, factors, flags: bytes 201 to 297) agrees: floats within
 // the colour tolerance, the other fields exactly.
 bool HasSameParameters(const W8Material& a, const W8Material& b) {
-    for (std::size_t off = W8Material::offDiffuse; off <= W8Material::offF02; off += 4)
-        if (!(std::fabs(a.GetFloat(off) - b.GetFloat(off)) <= GeomEpsilonSmall()))
-            return false;
-    for (std::size_t off = W8Material::offBt; off < W8Material::kSize; ++off)
-        if (a.Bytes()[off] != b.Bytes()[off])
-            return false;
-    return true;
+    for (const RecordField& field : W8MaterialLayout::kSurfaceFloats)
+        for (int e = 0; e < field.count; ++e)
+            if (!(std::fabs(a.GetFloat(field.At(e)) - b.GetFloat(field.At(e))) <= GeomEpsilonSmall()))
+                return false;
+    return std::equal(a.Bytes().begin() + W8MaterialLayout::kBt.offset, a.Bytes().end(),
+                      b.Bytes().begin() + W8MaterialLayout::kBt.offset);
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include "app/W8GameStore.h"
 #include "platform/ByteCursor.h"
-#include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+
+namespace {
+constexpr std::size_t kEntrySize = 4 + 2;
+} // namespace
 
 void CW8LevelRLK::Clear() {
     CW8LevelBase::Clear();
@@ -16,8 +21,9 @@ bool CW8LevelRLK::Parse() {
     std::int32_t count = 0;
     in.ReadI32(count);
     if (in.Ok() && count < 0)
-        in.Fail(L"The RLK file gives a negative entry count.");
-    if (!in.Ok() || !in.CheckCount(std::uint64_t(count), 6, L"RLK entries")) {
+        in.Fail(vl::FormatW(L"the entry count %i is negative", count));
+    // Each entry has an int32 in the first array and an int16 in the second.
+    if (!in.Ok() || !in.CheckCount(std::uint64_t(count), kEntrySize, L"entries")) {
         mError = in.Error();
         return false;
     }
@@ -40,13 +46,13 @@ bool CW8LevelRLK::Parse() {
 
 std::vector<std::uint8_t> CW8LevelRLK::BuildFileBytes() const {
     const std::size_t n = mEnabled ? mValues.size() : 0;
-    std::vector<std::uint8_t> out(4 + 6 * n);
-    vl::StoreU32(out.data(), std::uint32_t(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        vl::StoreU32(out.data() + 4 + 4 * i, std::uint32_t(mValues[i]));
-        vl::StoreU16(out.data() + 4 + 4 * n + 2 * i, std::uint16_t(mShortValues[i]));
-    }
-    return out;
+    vl::ByteWriter out;
+    out.U32(std::uint32_t(n));
+    for (std::size_t i = 0; i < n; ++i)
+        out.U32(std::uint32_t(mValues[i]));
+    for (std::size_t i = 0; i < n; ++i)
+        out.U16(std::uint16_t(mShortValues[i]));
+    return out.Take();
 }
 
 void CW8LevelRLK::Disable() {

@@ -45,12 +45,13 @@ std::uint32_t ObjectKind(std::uint8_t haloFlag, bool sky) {
 // A new block around PAO bytes.
 std::vector<std::uint8_t> NewBlock(const std::vector<std::uint8_t>& pao, std::uint8_t frames,
                                    std::int32_t flags) {
-    std::vector<std::uint8_t> b(kSegments, 0);
-    b[kVersion] = kNewVersion;
-    b[kFrameCount] = frames;
-    StoreU32(b.data() + kFlags, std::uint32_t(flags));
-    WriteFixedText(b.data() + kName, kNameSize, "<New object>");
-    b[kSegmentCount] = 0;
+    std::vector<std::uint8_t> b(kHeaderSize, 0);
+    RecordView header(b.data(), b.size());
+    header.SetInt(kVersion, kNewVersion);
+    header.SetInt(kFrameCount, frames);
+    header.SetInt(kFlags, flags);
+    WriteFixedText(b.data() + kName.offset, kName.size, "<New object>");
+    header.SetInt(kSegmentCount, 0);
     b.insert(b.end(), pao.begin(), pao.end());
     b.push_back(0); // no trigger
     b.push_back(0); // footsteps off
@@ -106,21 +107,25 @@ std::size_t W8LocationObject::Index(std::wstring* error) {
         return 0;
     };
     const std::size_t available = mBuffer->size() - mStart;
-    if (available < kSegments)
-        return fail(L"the header is cut short");
-    const std::uint8_t* d = At(0);
-    mKind = ObjectKind(d[kHaloFlag], mSky);
-    const std::size_t segments = d[kSegmentCount];
-    if (available - kSegments < segments * kSegmentSize)
-        return fail(L"the segment list is cut short");
-    mModelAt = kSegments + segments * kSegmentSize;
+    if (available < kHeaderSize)
+        return fail(vl::FormatW(L"the header is cut short: %u of %u bytes", unsigned(available),
+                                unsigned(kHeaderSize)));
+    const RecordView header = Header();
+    mKind = ObjectKind(std::uint8_t(header.GetInt(kHaloFlag)), mSky);
+    const std::size_t segments = std::size_t(header.GetInt(kSegmentCount));
+    if (available - kHeaderSize < segments * W8ObjectSegmentLayout::kSize)
+        return fail(
+            vl::FormatW(L"the segment list is cut short: %u segments need %u bytes, but only %u remain",
+                        unsigned(segments), unsigned(segments * W8ObjectSegmentLayout::kSize),
+                        unsigned(available - kHeaderSize)));
+    mModelAt = kSegments + segments * W8ObjectSegmentLayout::kSize;
     std::wstring why;
     mModel = W8PaoBlock(std::int32_t(mKind));
     if (!mModel.Parse(*mBuffer, mStart + mModelAt, std::int32_t(mKind), &why))
         return fail(why);
     std::size_t p = mModel.End() - mStart;
     if (p >= available)
-        return fail(L"the trigger flag is missing");
+        return fail(vl::FormatW(L"the trigger flag is missing at byte %u", unsigned(p)));
     mTriggerFlagAt = p++;
     mTrigger.Reset();
     if (*At(mTriggerFlagAt)) {
@@ -130,14 +135,15 @@ std::size_t W8LocationObject::Index(std::wstring* error) {
         p += size;
     }
     mFootstepsFlagAt = kNone;
-    if (d[kVersion] >= kFirstFootstepsVersion) {
+    if (header.GetInt(kVersion) >= kFirstFootstepsVersion) {
         if (p >= available)
-            return fail(L"the footsteps flag is missing");
+            return fail(vl::FormatW(L"the footsteps flag is missing at byte %u", unsigned(p)));
         mFootstepsFlagAt = p++;
         if (*At(mFootstepsFlagAt)) {
-            if (available - p < 2)
-                return fail(L"the footsteps part is cut short");
-            p += 2;
+            if (available - p < W8ObjectFootstepsLayout::kSize)
+                return fail(vl::FormatW(L"the footsteps part is cut short: %u of %u bytes",
+                                        unsigned(available - p), unsigned(W8ObjectFootstepsLayout::kSize)));
+            p += W8ObjectFootstepsLayout::kSize;
         }
     }
     mSize = p;
@@ -146,7 +152,7 @@ std::size_t W8LocationObject::Index(std::wstring* error) {
 }
 
 void W8LocationObject::ComputePosition() {
-    const vl::Vec3 header = LoadVec3(At(kPosition));
+    const vl::Vec3 header = w8rec::GetVec3(Header(), kPosition);
     const std::int32_t parts = mModel.GetModelCount();
     W8Transform t;
     if (parts == 1) {
@@ -234,29 +240,29 @@ std::vector<std::uint8_t> W8LocationObject::Bytes() const {
 }
 
 std::uint8_t W8LocationObject::GetVersion() const {
-    return IsEmpty() ? 0 : *At(kVersion);
+    return IsEmpty() ? 0 : std::uint8_t(Header().GetInt(kVersion));
 }
 std::uint8_t W8LocationObject::GetHeaderFrameCount() const {
-    return IsEmpty() ? 0 : *At(kFrameCount);
+    return IsEmpty() ? 0 : std::uint8_t(Header().GetInt(kFrameCount));
 }
 std::int32_t W8LocationObject::GetFlags() const {
-    return IsEmpty() ? 0 : std::int32_t(LoadU32(At(kFlags)));
+    return IsEmpty() ? 0 : std::int32_t(Header().GetInt(kFlags));
 }
 void W8LocationObject::SetFlags(std::int32_t flags) {
     if (!IsEmpty())
-        StoreU32(At(kFlags), std::uint32_t(flags));
+        RecordView(At(0), kHeaderSize).SetInt(kFlags, flags);
 }
 vl::Vec3 W8LocationObject::GetHeaderPosition() const {
-    return IsEmpty() ? vl::Vec3{} : LoadVec3(At(kPosition));
+    return IsEmpty() ? vl::Vec3{} : w8rec::GetVec3(Header(), kPosition);
 }
 std::string W8LocationObject::GetName() const {
-    return IsEmpty() ? std::string() : ReadFixedText(At(kName), kNameSize);
+    return IsEmpty() ? std::string() : ReadFixedText(At(kName.offset), kName.size);
 }
 bool W8LocationObject::SetName(const std::wstring& name, int codePage) {
-    return !IsEmpty() && WriteFixedTextWide(At(kName), kNameSize, name, codePage);
+    return !IsEmpty() && WriteFixedTextWide(At(kName.offset), kName.size, name, codePage);
 }
 bool W8LocationObject::SetNameBytes(const std::string& name) {
-    return !IsEmpty() && WriteFixedText(At(kName), kNameSize, name);
+    return !IsEmpty() && WriteFixedText(At(kName.offset), kName.size, name);
 }
 bool W8LocationObject::IncrementNameNumber() {
     if (IsEmpty())
@@ -268,14 +274,17 @@ bool W8LocationObject::IncrementNameNumber() {
 }
 
 int W8LocationObject::GetSegmentCount() const {
-    return IsEmpty() ? 0 : *At(kSegmentCount);
+    return IsEmpty() ? 0 : int(Header().GetInt(kSegmentCount));
 }
 
 std::vector<std::uint16_t> W8LocationObject::GetSegmentFrames() const {
     std::vector<std::uint16_t> frames;
     const int count = GetSegmentCount();
     for (int i = 0; i < count; ++i)
-        frames.push_back(LoadU16(At(kSegments + std::size_t(i) * kSegmentSize)));
+        frames.push_back(
+            std::uint16_t(RecordView(At(kSegments + std::size_t(i) * W8ObjectSegmentLayout::kSize),
+                                     W8ObjectSegmentLayout::kSize)
+                              .GetInt(W8ObjectSegmentLayout::kFrame)));
     if (count == 0 && !IsEmpty()) {
         frames.push_back(0);
         const std::int32_t modelFrames = mModel.GetFrameCount();
@@ -288,14 +297,16 @@ std::vector<std::uint16_t> W8LocationObject::GetSegmentFrames() const {
 bool W8LocationObject::SetSegmentFrames(const std::vector<std::uint16_t>& frames) {
     if (IsEmpty() || frames.size() > 255)
         return false;
-    std::vector<std::uint8_t> records(frames.size() * kSegmentSize);
+    namespace Segment = W8ObjectSegmentLayout;
+    std::vector<std::uint8_t> records(frames.size() * Segment::kSize);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        StoreU16(records.data() + i * kSegmentSize, frames[i]);
-        StoreU16(records.data() + i * kSegmentSize + 2, std::uint16_t(i));
+        RecordView segment(records.data() + i * Segment::kSize, Segment::kSize);
+        segment.SetInt(Segment::kFrame, frames[i]);
+        segment.SetInt(Segment::kNumber, std::int64_t(i));
     }
-    const std::size_t old = std::size_t(GetSegmentCount()) * kSegmentSize;
+    const std::size_t old = std::size_t(GetSegmentCount()) * Segment::kSize;
     MakeOwned();
-    *At(kSegmentCount) = std::uint8_t(frames.size());
+    RecordView(At(0), kHeaderSize).SetInt(kSegmentCount, std::int64_t(frames.size()));
     return Splice(kSegments, old, records.data(), records.size());
 }
 
@@ -330,10 +341,10 @@ bool W8LocationObject::HasFootsteps() const {
     return mFootstepsFlagAt != kNone && *At(mFootstepsFlagAt) != 0;
 }
 std::uint8_t W8LocationObject::GetAcousticEnvironment() const {
-    return HasFootsteps() ? *At(mFootstepsFlagAt + 1) : 0;
+    return HasFootsteps() ? std::uint8_t(Footsteps().GetInt(W8ObjectFootstepsLayout::kEnvironment)) : 0;
 }
 std::uint8_t W8LocationObject::GetSurfaceType() const {
-    return HasFootsteps() ? *At(mFootstepsFlagAt + 2) : 0;
+    return HasFootsteps() ? std::uint8_t(Footsteps().GetInt(W8ObjectFootstepsLayout::kSurface)) : 0;
 }
 
 bool W8LocationObject::SetFootsteps(bool on) {
@@ -341,16 +352,18 @@ bool W8LocationObject::SetFootsteps(bool on) {
         return false;
     if (on == HasFootsteps())
         return true;
-    const std::uint8_t zeros[2] = {0, 0};
+    const std::uint8_t zeros[W8ObjectFootstepsLayout::kSize] = {};
     *At(mFootstepsFlagAt) = on ? 1 : 0;
-    return on ? Splice(mFootstepsFlagAt + 1, 0, zeros, 2) : Splice(mFootstepsFlagAt + 1, 2, zeros, 0);
+    return on ? Splice(mFootstepsFlagAt + 1, 0, zeros, sizeof zeros)
+              : Splice(mFootstepsFlagAt + 1, sizeof zeros, zeros, 0);
 }
 
 bool W8LocationObject::SetFootstepsBytes(std::uint8_t environment, std::uint8_t surface) {
     if (!HasFootsteps())
         return false;
-    *At(mFootstepsFlagAt + 1) = environment;
-    *At(mFootstepsFlagAt + 2) = surface;
+    RecordView footsteps(At(mFootstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
+    footsteps.SetInt(W8ObjectFootstepsLayout::kEnvironment, environment);
+    footsteps.SetInt(W8ObjectFootstepsLayout::kSurface, surface);
     return true;
 }
 
@@ -425,7 +438,7 @@ bool W8LocationObject::Move(vl::Vec3 delta, int frame) {
     if (!EnsureTransforms())
         return false;
     if (frame == -1)
-        StoreVec3(At(kPosition), GetHeaderPosition() + delta);
+        StoreVec3(At(kPosition.offset), GetHeaderPosition() + delta);
     mModel.TranslateModel(delta, -1, frame);
     if (HasTrigger())
         mTrigger.Move(delta.x, delta.y, delta.z);
@@ -558,7 +571,7 @@ bool W8LocationObject::ReplaceModel(const std::vector<std::uint8_t>& paoBytes) {
         return false;
     const vl::Vec3 position = mPosition;
     MakeOwned();
-    *At(kFrameCount) = std::uint8_t(std::clamp(check.GetFrameCount(), 1, 255));
+    RecordView(At(0), kHeaderSize).SetInt(kFrameCount, std::clamp(check.GetFrameCount(), 1, 255));
     if (!Splice(mModelAt, mModel.Size(), paoBytes.data(), paoBytes.size()))
         return false;
     mPosition = position;
@@ -630,18 +643,18 @@ std::vector<std::uint8_t> W8LocationObject::BuildFileBytes() const {
 }
 
 bool W8LocationObject::ReadFileBytes(const std::vector<std::uint8_t>& bytes, std::wstring* error) {
-    if (bytes.size() < 4) {
-        if (error)
-            *error = L"The object file is too short.";
-        return false;
-    }
-    W8LocationObject read;
-    const std::size_t size = read.ParseCopy(bytes.data() + 4, bytes.size() - 4, false, error);
-    if (size == 0)
-        return false;
+    // An int32 version, the object block, the sunlit flag, the lock flag and the lock block when set.
     vl::ByteCursor cursor(bytes.data(), bytes.size(), L"object file");
-    cursor.Seek(4 + size);
-    std::uint32_t sunlit = 0, hasLock = 0;
+    std::uint32_t version = 0, sunlit = 0, hasLock = 0;
+    cursor.ReadU32(version);
+    W8LocationObject read;
+    vl::ByteCursor block;
+    std::wstring why;
+    const std::size_t size =
+        cursor.Ok() ? read.ParseCopy(cursor.Data() + cursor.Offset(), cursor.Remaining(), false, &why) : 0;
+    if (cursor.Ok() && size == 0)
+        cursor.Fail(why);
+    cursor.Sub(size, block);
     cursor.ReadU32(sunlit);
     cursor.ReadU32(hasLock);
     const std::uint8_t* lock = hasLock ? cursor.Take(kLockBlockSize) : nullptr;

@@ -9,6 +9,7 @@
 // The block lives in a byte buffer: the level file's own (in place) or a private copy (owned). Edits that
 // change the size always leave an owned block.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -25,10 +26,20 @@
 class CW8GameStore;
 
 namespace W8ObjectLayout {
-inline constexpr std::size_t kVersion = 0, kFrameCount = 1, kHaloFlag = 2, kPosition = 3, kFlags = 15,
-                             kName = 19, kSegmentCount = 83, kSegments = 84;
-inline constexpr std::size_t kNameSize = 64;
-inline constexpr std::size_t kSegmentSize = 4;
+// The header; the segments follow it.
+inline constexpr std::size_t kHeaderSize = 84;
+inline constexpr RecordField kVersion{"version", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFrameCount{"frameCount", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kHaloFlag{"haloFlag", 2, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kPosition{"position", 3, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kFlags{"flags", 15, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kName{"name", 19, 64, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kSegmentCount{"segmentCount", 83, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kVersion, kFrameCount, kHaloFlag,    kPosition,
+                                          kFlags,   kName,       kSegmentCount};
+static_assert(RecordFieldsFit(kFields, kHeaderSize) && kSegmentCount.End() == kHeaderSize);
+inline constexpr std::size_t kSegments = kHeaderSize;
+inline constexpr std::size_t kNameSize = kName.size;
 inline constexpr std::size_t kLockBlockSize = 161;
 inline constexpr std::uint8_t kNewVersion = 9;
 inline constexpr std::uint8_t kFirstFootstepsVersion = 9;
@@ -36,6 +47,24 @@ inline constexpr std::uint32_t kSunlitKnown = 0x10000000;
 inline constexpr std::uint32_t kHiddenKnown = 0x10000000;
 inline constexpr std::int32_t kFlagBlocksPassage = 0x1;
 } // namespace W8ObjectLayout
+
+// One segment: a model frame where a moving object stops, and its number.
+namespace W8ObjectSegmentLayout {
+inline constexpr std::size_t kSize = 4;
+inline constexpr RecordField kFrame{"frame", 0, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kNumber{"number", 2, 2, 1, RecordFieldKind::U16};
+inline constexpr RecordField kFields[] = {kFrame, kNumber};
+static_assert(RecordFieldsFit(kFields, kSize) && kNumber.End() == kSize);
+} // namespace W8ObjectSegmentLayout
+
+// The footsteps part behind its flag byte (from version 9 on, when the flag is 1).
+namespace W8ObjectFootstepsLayout {
+inline constexpr std::size_t kSize = 2;
+inline constexpr RecordField kEnvironment{"environment", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSurface{"surface", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kEnvironment, kSurface};
+static_assert(RecordFieldsFit(kFields, kSize) && kSurface.End() == kSize);
+} // namespace W8ObjectFootstepsLayout
 
 // The entity kinds of object blocks.
 enum : std::uint32_t {
@@ -171,6 +200,12 @@ private:
     static constexpr std::size_t kNone = SIZE_MAX;
     std::size_t Index(std::wstring* error);
     std::uint8_t* At(std::size_t offset) const { return mBuffer->data() + mStart + offset; }
+    // The header's fields (the view must not be empty).
+    RecordView Header() const { return RecordView(At(0), W8ObjectLayout::kHeaderSize); }
+    // The footsteps part's fields (only while it is present).
+    RecordView Footsteps() const {
+        return RecordView(At(mFootstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
+    }
     void MakeOwned();
     // Replaces count bytes at offset (from the block start) with the given bytes; the view stays owned
     // and re-parsed.

@@ -11,12 +11,14 @@
 #include <cctype>
 #include <cstring>
 
-using namespace W8ParticleLayout;
-using w8rec::LoadVec3;
-using w8rec::StoreVec3;
+namespace P = W8ParticleSystemLayout;
+
+namespace {
+constexpr std::size_t kTransform = P::kShift.offset;
+} // namespace
 
 std::string W8LocationParticleSystem::GetName() const {
-    return ReadFixedText(mRecord + kName, kNameSize);
+    return View().GetNarrow(P::kName);
 }
 
 W8Transform W8LocationParticleSystem::GetTransform() const {
@@ -28,20 +30,20 @@ void W8LocationParticleSystem::SetTransform(const W8Transform& t) {
 }
 
 std::wstring W8LocationParticleSystem::FormatPosition() const {
-    vl::Vec3 p = LoadVec3(mRecord + kTransform);
+    vl::Vec3 p = w8rec::GetVec3(View(), P::kShift);
     ScalePointToEditUnits(p, kW8KindParticleSystem);
     return w8rec::FormatVec(p);
 }
 
 W8Box W8LocationParticleSystem::GetLocalBox(bool placed) const {
     // Stored as x extent, z extent, vertical extent.
-    const vl::Vec3 dims = LoadVec3(mRecord + kRectDims);
+    const vl::Vec3 dims = w8rec::GetVec3(View(), P::kRectDims);
     const vl::Vec3 half{dims.x * 0.5f, dims.z * 0.5f, dims.y * 0.5f};
     W8Box box;
     box.min = vl::Vec3{0, 0, 0} - half;
     box.max = half;
     if (placed) {
-        vl::Vec3 centre = LoadVec3(mRecord + kTransform);
+        vl::Vec3 centre = w8rec::GetVec3(View(), P::kShift);
         ScalePointToEditUnits(centre, kW8KindParticleSystem);
         box.min += centre;
         box.max += centre;
@@ -50,7 +52,7 @@ W8Box W8LocationParticleSystem::GetLocalBox(bool placed) const {
 }
 
 vl::Vec3 W8LocationParticleSystem::GetEditDimensions() const {
-    const vl::Vec3 dims = LoadVec3(mRecord + kRectDims);
+    const vl::Vec3 dims = w8rec::GetVec3(View(), P::kRectDims);
     vl::Vec3 edit{dims.x, dims.z, dims.y};
     ScalePointToEditUnits(edit, kW8KindParticleSystem);
     return edit;
@@ -59,14 +61,14 @@ vl::Vec3 W8LocationParticleSystem::GetEditDimensions() const {
 void W8LocationParticleSystem::SetEditDimensions(float x, float y, float z) {
     vl::Vec3 stored{x, y, z};
     ScalePointToStoredUnits(stored, kW8KindParticleSystem);
-    StoreVec3(mRecord + kRectDims, vl::Vec3{stored.x, stored.z, stored.y});
+    RecordView record(mRecord, P::kSize);
+    w8rec::SetVec3(record, P::kRectDims, vl::Vec3{stored.x, stored.z, stored.y});
 }
 
 void W8LocationParticleSystem::CollectTextureNames(std::set<std::string>& names) const {
-    for (int slot = 0; slot < 4; ++slot) {
-        std::string name = ReadFixedText(mRecord + kMaterial + W8Material::offTexture1 +
-                                             std::size_t(slot) * W8Material::kTextureNameSize,
-                                         W8Material::kTextureNameSize);
+    const RecordView material(mRecord + P::kMaterial.offset, P::kMaterial.size);
+    for (int slot = 0; slot < W8MaterialLayout::kTextures.count; ++slot) {
+        std::string name = material.GetNarrow(W8MaterialLayout::kTextures, slot);
         for (char& c : name)
             c = char(std::tolower(static_cast<unsigned char>(c)));
         if (!name.empty())

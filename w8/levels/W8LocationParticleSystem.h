@@ -6,18 +6,20 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 
+// The record's fields are W8ParticleSystemLayout's (the same record as in ".mon" models).
 namespace W8ParticleLayout {
-inline constexpr std::size_t kSize = 550;
-inline constexpr std::size_t kVersion = 0, kName = 1, kTransform = 65, kMaxPart = 105, kRectDims = 109,
-                             kBirthArea = 177, kMaterial = 237, kVertexBond = 535, kFrameTo = 546;
-inline constexpr std::size_t kNameSize = 64;
+inline constexpr std::size_t kSize = W8ParticleSystemLayout::kSize;
 inline constexpr std::int32_t kBoxBirthArea = 2;
+// The placement is a transform (W8TransformLayout) from the shift on.
+static_assert(W8ParticleSystemLayout::kScale.End() - W8ParticleSystemLayout::kShift.offset ==
+              W8TransformLayout::kSize);
 } // namespace W8ParticleLayout
 
 inline constexpr std::uint32_t kW8KindParticleSystem = 20;
@@ -39,5 +41,9 @@ public:
     void CollectTextureNames(std::set<std::string>& names) const;
 
 private:
+    RecordView View() const {
+        return RecordView(static_cast<const std::uint8_t*>(mRecord), W8ParticleSystemLayout::kSize);
+    }
+
     std::uint8_t* mRecord;
 };

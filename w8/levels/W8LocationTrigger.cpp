@@ -33,6 +33,8 @@ namespace {
 
 constexpr std::uint32_t kCommonTriggerKind = 21;
 constexpr std::size_t kNpcNameLimit = 64;
+// Each plane corner is three floats.
+constexpr std::size_t kPlaneCorner = 3 * Plane::kCorners.size;
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -98,48 +100,53 @@ W8LocationTrigger& W8LocationTrigger::operator=(const W8LocationTrigger& other) 
 
 std::size_t W8LocationTrigger::MeasureBlock(const std::uint8_t* data, std::size_t available,
                                             std::wstring* error) {
-    auto fail = [&](const wchar_t* what) -> std::size_t {
+    auto fail = [&](const std::wstring& what) -> std::size_t {
         if (error)
-            *error = vl::FormatW(L"Trigger block (%u bytes left): %s", unsigned(available), what);
+            *error = vl::FormatW(L"trigger block (%u bytes left): %s", unsigned(available), what);
         return 0;
     };
-    if (!data || available < 2)
-        return fail(L"cut short");
-    const std::uint8_t kind = data[kKind];
+    std::size_t p = 0;
+    auto cut = [&](const wchar_t* part, std::size_t size) {
+        return fail(vl::FormatW(L"%s at byte %u needs %u bytes, but only %u remain", part, unsigned(p),
+                                unsigned(size), unsigned(available - p)));
+    };
+    if (!data || available < kHeadSize)
+        return cut(L"the head", kHeadSize);
+    const std::uint8_t kind = data[kKind.offset];
     if (kind == kSound)
-        return available >= kSoundSize ? kSoundSize : fail(L"the sound trigger is cut short");
+        return available >= kSoundSize ? kSoundSize : cut(L"the sound trigger", kSoundSize);
     if (kind != kCommon)
-        return fail(L"unknown trigger kind");
+        return fail(vl::FormatW(L"unknown trigger kind %i", int(kind)));
     if (available < kFixedEnd)
-        return fail(L"the common trigger is cut short");
-    std::size_t p = kFixedEnd;
+        return cut(L"the common trigger", kFixedEnd);
+    p = kFixedEnd;
     auto need = [&](std::size_t n) { return available - p >= n; };
-    if (!(data[kBehaviour] & kBehaviourNoShape)) {
+    if (!(data[kBehaviour.offset] & kBehaviourNoShape)) {
         if (!need(1))
-            return fail(L"the shape type is missing");
+            return cut(L"the shape type", 1);
         const std::uint8_t shape = data[p++];
-        if (shape == 1 || shape == 2) {
-            const std::size_t n = shape == 1 ? kSphereSize : kPlaneSize;
+        if (shape == kShapeSphere || shape == kShapePlane) {
+            const std::size_t n = shape == kShapeSphere ? kSphereSize : kPlaneSize;
             if (!need(n))
-                return fail(L"the shape is cut short");
+                return cut(L"the shape", n);
             p += n;
         }
         if (!need(1))
-            return fail(L"the Unused01 flag is missing");
+            return cut(L"the Unused01 flag", 1);
         if (data[p++] != 0) {
             if (!need(kUnused01Size))
-                return fail(L"the Unused01 part is cut short");
+                return cut(L"the Unused01 part", kUnused01Size);
             p += kUnused01Size;
         }
     }
     if (!need(1))
-        return fail(L"the door flag is missing");
+        return cut(L"the door flag", 1);
     if (data[p++] != 0) {
         if (!need(1))
-            return fail(L"the door kind is missing");
-        if (data[p++] == 1) {
+            return cut(L"the door kind", 1);
+        if (data[p++] == Door::kWithPart) {
             if (!need(kDoorSize))
-                return fail(L"the door part is cut short");
+                return cut(L"the door part", kDoorSize);
             p += kDoorSize;
         }
     }
@@ -162,15 +169,15 @@ std::size_t W8LocationTrigger::Index(std::uint8_t* data, std::size_t available, 
         return 0;
     mBlock = data;
     mSize = size;
-    if (data[kKind] != kCommon)
+    if (data[kKind.offset] != kCommon)
         return size;
     std::size_t p = kFixedEnd;
-    if (!(data[kBehaviour] & kBehaviourNoShape)) {
+    if (!(data[kBehaviour.offset] & kBehaviourNoShape)) {
         mShapeType = data + p++;
-        if (*mShapeType == 1) {
+        if (*mShapeType == kShapeSphere) {
             mSphere = data + p;
             p += kSphereSize;
-        } else if (*mShapeType == 2) {
+        } else if (*mShapeType == kShapePlane) {
             mPlane = data + p;
             p += kPlaneSize;
         }
@@ -183,7 +190,7 @@ std::size_t W8LocationTrigger::Index(std::uint8_t* data, std::size_t available, 
     mDoorLike = data + p++;
     if (*mDoorLike) {
         mDoorKind = data + p++;
-        if (*mDoorKind == 1)
+        if (*mDoorKind == Door::kWithPart)
             mDoor = data + p;
     }
     return size;
@@ -221,31 +228,30 @@ std::size_t W8LocationTrigger::ParseCopy(const std::uint8_t* data, std::size_t a
 
 std::size_t W8LocationTrigger::CreateNew(bool noShape, int shapeType, bool doorLike) {
     std::vector<std::uint8_t> b(kFixedEnd, 0);
-    b[0] = 1;
-    b[kKind] = kCommon;
-    b[kCmnKept2] = 3;
+    b[kStart.offset] = 1;
+    b[kKind.offset] = kCommon;
+    b[kCmnKept2.offset] = 3;
     const bool withShape = !noShape;
-    b[kBehaviour] = withShape ? 0 : kBehaviourNoShape;
-    StoreU32(b.data() + kParam1, 0xFFFFFFFFu);
-    StoreU32(b.data() + kParam2, 0xFFFFFFFFu);
-    StoreU32(b.data() + kParam3, 0xFFFFFFFFu);
-    StoreF32(b.data() + kKeptFloat1, 1.0f);
-    b[833] = 1;
-    b[834] = 1;
-    StoreF32(b.data() + kSphereRadius, 5.0f);
-    StoreF32(b.data() + kKeptFloat2, 1.0f);
+    b[kBehaviour.offset] = withShape ? 0 : kBehaviourNoShape;
+    StoreU32(b.data() + kParam1.offset, 0xFFFFFFFFu);
+    StoreU32(b.data() + kParam2.offset, 0xFFFFFFFFu);
+    StoreU32(b.data() + kParam3.offset, 0xFFFFFFFFu);
+    StoreF32(b.data() + kKeptFloat1.offset, 1.0f);
+    for (int one : kNewKept817Ones)
+        b[kKept817.At(one)] = 1;
+    StoreF32(b.data() + kSphereRadius.offset, 5.0f);
+    StoreF32(b.data() + kKeptFloat2.offset, 1.0f);
     if (withShape) {
-        const std::uint8_t shape = shapeType == 2 ? 2 : 1;
+        const std::uint8_t shape = shapeType == kShapePlane ? kShapePlane : kShapeSphere;
         b.push_back(shape);
-        b.insert(b.end(), shape == 1 ? kSphereSize : kPlaneSize, 0);
+        b.insert(b.end(), shape == kShapeSphere ? kSphereSize : kPlaneSize, 0);
         b.push_back(0); // no Unused01 part
     }
     b.push_back(doorLike ? 1 : 0);
     if (doorLike) {
-        b.push_back(1);
+        b.push_back(Door::kWithPart);
         std::vector<std::uint8_t> door(kDoorSize, 0);
-        door[10] = 0xFF; // shItemID -1: no item opens the door
-        door[11] = 0xFF;
+        RecordView(door.data(), door.size()).SetInt(Door::kItemId, -1); // no item opens the door
         b.insert(b.end(), door.begin(), door.end());
     }
     const bool inPlace = mInPlace;
@@ -256,15 +262,15 @@ std::size_t W8LocationTrigger::CreateNew(bool noShape, int shapeType, bool doorL
 
 std::size_t W8LocationTrigger::CreateNewSound() {
     std::vector<std::uint8_t> b(kSoundSize, 0);
-    b[0] = 1;
-    b[kKind] = kSound;
-    b[kSndVersion] = 5;
-    for (std::size_t at : {kSndN1, kSndN2, kSndPeriodMin, kSndPeriodMax})
+    b[kStart.offset] = 1;
+    b[kKind.offset] = kSound;
+    b[kSndVersion.offset] = 5;
+    for (std::size_t at : {kSndN1.offset, kSndN2.offset, kSndPeriodMin.offset, kSndPeriodMax.offset})
         StoreU32(b.data() + at, 0xFFFFFFFFu);
-    StoreU32(b.data() + kSndVolumeMin, 60);
-    StoreU32(b.data() + kSndVolumeMax, 60);
-    StoreF32(b.data() + kSndRadius, 10.0f);
-    b[kSndBt2] = 1;
+    StoreU32(b.data() + kSndVolumeMin.offset, 60);
+    StoreU32(b.data() + kSndVolumeMax.offset, 60);
+    StoreF32(b.data() + kSndRadius.offset, 10.0f);
+    b[kSndBt2.offset] = 1;
     const bool inPlace = mInPlace;
     TakeOwned(std::move(b));
     mInPlace = inPlace;
@@ -274,20 +280,20 @@ std::size_t W8LocationTrigger::CreateNewSound() {
 bool W8LocationTrigger::SetShape(bool noShape, int shapeType, bool doorLike) {
     if (!mOwned || GetKind() != kCommon)
         return false;
-    const bool currentNoShape = (mBlock[kBehaviour] & kBehaviourNoShape) != 0;
+    const bool currentNoShape = (mBlock[kBehaviour.offset] & kBehaviourNoShape) != 0;
     const int currentShape = mShapeType ? *mShapeType : 0;
-    const int wantedShape = shapeType == 2 ? 2 : 1;
+    const int wantedShape = shapeType == kShapePlane ? kShapePlane : kShapeSphere;
     if (doorLike == IsDoorLike() && noShape == currentNoShape && (noShape || wantedShape == currentShape))
         return true;
-    std::vector<std::uint8_t> fixed(mBlock + 2, mBlock + kFixedEnd);
+    std::vector<std::uint8_t> fixed(mBlock + kHeadSize, mBlock + kFixedEnd);
     W8LocationTrigger fresh;
     fresh.CreateNew(noShape, shapeType, doorLike);
     std::vector<std::uint8_t> bytes = fresh.Bytes();
-    std::copy(fixed.begin(), fixed.end(), bytes.begin() + 2);
+    std::copy(fixed.begin(), fixed.end(), bytes.begin() + kHeadSize);
     // The old Behaviour byte came along with the fixed part; its no-shape bit must describe the new layout,
     // or the block would be read back with a tail it does not have. The message bit stays the user's.
-    bytes[kBehaviour] =
-        std::uint8_t((bytes[kBehaviour] & ~kBehaviourNoShape) | (noShape ? kBehaviourNoShape : 0));
+    bytes[kBehaviour.offset] =
+        std::uint8_t((bytes[kBehaviour.offset] & ~kBehaviourNoShape) | (noShape ? kBehaviourNoShape : 0));
     const bool inPlace = mInPlace;
     TakeOwned(std::move(bytes));
     mInPlace = inPlace;
@@ -299,11 +305,11 @@ std::vector<std::uint8_t> W8LocationTrigger::Bytes() const {
 }
 
 int W8LocationTrigger::GetKind() const {
-    return mBlock ? mBlock[kKind] : 0;
+    return mBlock ? mBlock[kKind.offset] : 0;
 }
 
 std::int32_t W8LocationTrigger::GetType() const {
-    return GetKind() == kCommon ? std::int32_t(LoadU32(mBlock + kType)) : -1;
+    return GetKind() == kCommon ? std::int32_t(LoadU32(mBlock + kType.offset)) : -1;
 }
 
 int W8LocationTrigger::GetEntityKind() const {
@@ -320,7 +326,7 @@ int W8LocationTrigger::GetShapeType() const {
     if (!mBlock)
         return kTriggerNoShape;
     if (GetKind() == kSound)
-        return mBlock[kSndRectangle] ? kTriggerSoundBox : kTriggerSoundSphere;
+        return mBlock[kSndRectangle.offset] ? kTriggerSoundBox : kTriggerSoundSphere;
     if (mSphere)
         return kTriggerSphere;
     if (mPlane)
@@ -404,14 +410,14 @@ void W8LocationTrigger::SetSphere(const W8Placement& placement) {
 
 std::string W8LocationTrigger::GetName() const {
     if (GetKind() == kSound)
-        return GetText(kSndName, kSndNameSize);
-    return GetText(kName, kNameSize);
+        return GetText(kSndName.offset, kSndNameSize);
+    return GetText(kName.offset, kNameSize);
 }
 
 bool W8LocationTrigger::SetName(const std::string& name) {
     if (GetKind() == kSound)
-        return SetText(kSndName, kSndNameSize, name);
-    return SetText(kName, kNameSize, name);
+        return SetText(kSndName.offset, kSndNameSize, name);
+    return SetText(kName.offset, kNameSize, name);
 }
 
 bool W8LocationTrigger::IncrementNameNumber() {
@@ -424,22 +430,22 @@ bool W8LocationTrigger::IncrementNameNumber() {
 }
 
 std::string W8LocationTrigger::GetLootName() const {
-    return GetKind() == kCommon ? GetText(kLootName, kLootNameSize) : std::string();
+    return GetKind() == kCommon ? GetText(kLootName.offset, kLootNameSize) : std::string();
 }
 
 bool W8LocationTrigger::SetLootName(const std::string& name) {
-    return GetKind() == kCommon && SetText(kLootName, kLootNameSize, name);
+    return GetKind() == kCommon && SetText(kLootName.offset, kLootNameSize, name);
 }
 
 vl::Vec3 W8LocationTrigger::GetPosition() const {
     if (GetKind() == kSound)
-        return LoadVec3(mBlock + kSndPos);
+        return LoadVec3(mBlock + kSndPos.offset);
     if (mSphere)
         return LoadVec3(mSphere);
     if (mPlane) {
         vl::Vec3 sum{};
         for (int i = 0; i < 4; ++i)
-            sum += LoadVec3(mPlane + std::size_t(i) * 12);
+            sum += LoadVec3(mPlane + kPlaneCorner * std::size_t(i));
         return sum * 0.25f;
     }
     return {};
@@ -454,9 +460,9 @@ std::wstring W8LocationTrigger::FormatPosition() const {
 float W8LocationTrigger::GetRadius() const {
     switch (GetShapeType()) {
     case kTriggerSoundSphere:
-        return LoadF32(mBlock + kSndRadius);
+        return LoadF32(mBlock + kSndRadius.offset);
     case kTriggerSphere:
-        return LoadF32(mBlock + kSphereRadius);
+        return LoadF32(mBlock + kSphereRadius.offset);
     default:
         return 0.0f;
     }
@@ -465,10 +471,10 @@ float W8LocationTrigger::GetRadius() const {
 bool W8LocationTrigger::SetRadius(float radius) {
     switch (GetShapeType()) {
     case kTriggerSoundSphere:
-        StoreF32(mBlock + kSndRadius, radius);
+        StoreF32(mBlock + kSndRadius.offset, radius);
         return true;
     case kTriggerSphere:
-        StoreF32(mBlock + kSphereRadius, radius);
+        StoreF32(mBlock + kSphereRadius.offset, radius);
         return true;
     default:
         return false;
@@ -477,14 +483,14 @@ bool W8LocationTrigger::SetRadius(float radius) {
 
 vl::Vec3 W8LocationTrigger::GetScale() const {
     if (GetShapeType() == kTriggerSoundBox)
-        return LoadVec3(mBlock + kSndRotation + 28);
+        return LoadVec3(mBlock + kSndRotation.offset + W8TransformLayout::kScale.offset);
     const float r = GetRadius();
     return {r, r, r};
 }
 
 bool W8LocationTrigger::SetScale(vl::Vec3 scale) {
     if (GetShapeType() == kTriggerSoundBox) {
-        StoreVec3(mBlock + kSndRotation + 28, scale);
+        StoreVec3(mBlock + kSndRotation.offset + W8TransformLayout::kScale.offset, scale);
         return true;
     }
     return SetRadius(scale.x);
@@ -494,7 +500,7 @@ bool W8LocationTrigger::GetPlane(std::array<vl::Vec3, 4>& corners, std::uint32_t
     if (!mPlane)
         return false;
     for (int i = 0; i < 4; ++i)
-        corners[std::size_t(i)] = LoadVec3(mPlane + std::size_t(i) * 12);
+        corners[std::size_t(i)] = LoadVec3(mPlane + kPlaneCorner * std::size_t(i));
     ScalePointsToEditUnits(corners.data(), corners.data() + 4, kCommonTriggerKind);
     ScalePointsToStoredUnits(corners.data(), corners.data() + 4, kind);
     return true;
@@ -504,17 +510,18 @@ void W8LocationTrigger::Move(float dx, float dy, float dz) {
     const vl::Vec3 d{dx, dy, dz};
     switch (GetShapeType()) {
     case kTriggerSoundBox:
-        StoreVec3(mBlock + kSndRotation, LoadVec3(mBlock + kSndRotation) + d);
+        StoreVec3(mBlock + kSndRotation.offset, LoadVec3(mBlock + kSndRotation.offset) + d);
         [[fallthrough]];
     case kTriggerSoundSphere:
-        StoreVec3(mBlock + kSndPos, LoadVec3(mBlock + kSndPos) + d);
+        StoreVec3(mBlock + kSndPos.offset, LoadVec3(mBlock + kSndPos.offset) + d);
         break;
     case kTriggerSphere:
         StoreVec3(mSphere, LoadVec3(mSphere) + d);
         break;
     case kTriggerPlane:
         for (int i = 0; i < 4; ++i)
-            StoreVec3(mPlane + std::size_t(i) * 12, LoadVec3(mPlane + std::size_t(i) * 12) + d);
+            StoreVec3(mPlane + kPlaneCorner * std::size_t(i),
+                      LoadVec3(mPlane + kPlaneCorner * std::size_t(i)) + d);
         break;
     default:
         break;
@@ -529,9 +536,9 @@ void W8LocationTrigger::MoveTo(float x, float y, float z) {
 bool W8LocationTrigger::Rotate(vl::Vec3 axis, float angle) {
     switch (GetShapeType()) {
     case kTriggerSoundBox: {
-        W8Transform t = LoadTransform(mBlock + kSndRotation);
+        W8Transform t = LoadTransform(mBlock + kSndRotation.offset);
         t.Rotate(axis, angle, nullptr);
-        StoreTransform(mBlock + kSndRotation, t);
+        StoreTransform(mBlock + kSndRotation.offset, t);
         return true;
     }
     case kTriggerSphere: {
@@ -546,7 +553,7 @@ bool W8LocationTrigger::Rotate(vl::Vec3 axis, float angle) {
         const vl::Vec3 centre = GetPosition();
         const vl::Matrix m = vl::MatrixRotationAxis(axis, angle);
         for (int i = 0; i < 4; ++i) {
-            std::uint8_t* at = mPlane + std::size_t(i) * 12;
+            std::uint8_t* at = mPlane + kPlaneCorner * std::size_t(i);
             const vl::Vec3 turned = vl::Vec3TransformCoord(LoadVec3(at) - centre, m);
             StoreVec3(at, turned + centre);
         }
@@ -586,20 +593,21 @@ void W8LocationTrigger::SetInvokedNpc(const std::wstring* npcName, int codePage)
     if (npcName) {
         std::string bytes;
         ConvertTextLimited(*npcName, codePage, kNpcNameLimit, bytes);
-        SetText(kName, kNameSize, "_" + bytes);
+        SetText(kName.offset, kNameSize, "_" + bytes);
         return;
     }
     if (InvokesNpc())
-        mBlock[kName] = 'A';
+        mBlock[kName.offset] = 'A';
 }
 
 bool W8LocationTrigger::ReplaceNames(const std::string* oldName, const std::string* newName, unsigned lists) {
     if (GetKind() != kCommon || !oldName)
         return false;
     bool found = false;
-    const std::pair<unsigned, std::size_t> fields[] = {{kTriggerAffectedEntities, kAffectedEntities},
-                                                       {kTriggerExpectedVariables, kExpectedVariables},
-                                                       {kTriggerAffectedVariables, kAffectedVariables}};
+    const std::pair<unsigned, std::size_t> fields[] = {
+        {kTriggerAffectedEntities, kAffectedEntities.offset},
+        {kTriggerExpectedVariables, kExpectedVariables.offset},
+        {kTriggerAffectedVariables, kAffectedVariables.offset}};
     for (const auto& [flag, offset] : fields) {
         if (!(lists & flag))
             continue;
@@ -622,12 +630,12 @@ void W8LocationTrigger::RenameTeleportTarget(const std::string& oldCode, const s
     std::string name = GetName();
     name.resize(std::max<std::size_t>(name.size(), 3), ' ');
     name.replace(0, 3, newCode.substr(0, 3));
-    SetText(kName, kNameSize, name);
-    std::string affected = GetText(kAffectedEntities, kListSize);
+    SetText(kName.offset, kNameSize, name);
+    std::string affected = GetText(kAffectedEntities.offset, kListSize);
     if (oldCode.size() >= 3 && affected.size() >= 3 &&
         Lower(affected.substr(0, 3)) == Lower(oldCode.substr(0, 3))) {
         affected.replace(0, 3, newCode.substr(0, 3));
-        SetText(kAffectedEntities, kListSize, affected);
+        SetText(kAffectedEntities.offset, kListSize, affected);
     }
 }
 
@@ -635,7 +643,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     if (GetKind() != kCommon)
         return {};
     const std::int32_t type = GetType();
-    const std::int32_t p1 = GetI32(kParam1), p2 = GetI32(kParam2), p3 = GetI32(kParam3);
+    const std::int32_t p1 = GetI32(kParam1.offset), p2 = GetI32(kParam2.offset), p3 = GetI32(kParam3.offset);
     auto entity = [&](int index, int kind) {
         return context.entityName ? context.entityName(index, kind) : vl::FormatW(L"%i", index);
     };
@@ -677,7 +685,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
                            entity(p2, kind).c_str());
     }
     case 52: {
-        const int level = FindLevelByCode(GetText(kAffectedEntities, kListSize).c_str());
+        const int level = FindLevelByCode(GetText(kAffectedEntities.offset, kListSize).c_str());
         if (level == kW8NoLevel)
             return LoadResString(963);
         return context.levelName ? context.levelName(level) : std::wstring();
@@ -704,7 +712,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
             return vl::FormatW(L"%s: %s", LoadResString(548).c_str(),
                                context.lootTableName ? context.lootTableName(table).c_str() : L"");
     }
-    if ((mBlock[kBehaviour] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
+    if ((mBlock[kBehaviour.offset] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
         return LoadResString(549);
     return {};
 }

@@ -5,9 +5,11 @@
 // reads a block in place or as a private copy, creates new blocks with their defaults, changes a common
 // trigger's shape, and gives and edits what the location pages show.
 
+#include "app/RecordLayout.h"
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/levels/LevelRecordBytes.h"
 
 #include <array>
 #include <cstddef>
@@ -20,31 +22,155 @@
 namespace W8TriggerLayout {
 inline constexpr std::uint8_t kSound = 3;
 inline constexpr std::uint8_t kCommon = 4;
-inline constexpr std::size_t kKind = 1;
-inline constexpr std::size_t kSoundSize = 370;
+// The two bytes every trigger starts with.
+inline constexpr RecordField kStart{"start", 0, 1, 1, RecordFieldKind::U8}; // 1 in new blocks
+inline constexpr RecordField kKind{"kind", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr std::size_t kHeadSize = 2;
+
 // Sound trigger fields.
-inline constexpr std::size_t kSndVersion = 2, kSndN1 = 3, kSndN2 = 7, kSndPeriodMin = 11, kSndPeriodMax = 15,
-                             kSndVolumeMin = 19, kSndVolumeMax = 23, kSndPeriodical = 27, kSndRadius = 31,
-                             kSndPos = 35, kSndBoxMin = 47, kSndBoxMax = 59, kSndFileName = 71,
-                             kSndRectangle = 199, kSndBt2 = 200, kSndRotation = 201, kSndName = 241,
-                             kSndNon3D = 369;
-inline constexpr std::size_t kSndFileNameSize = 128, kSndNameSize = 128;
-// Common trigger fields.
-inline constexpr std::size_t kCmnKept2 = 2, kName = 3, kBehaviour = 131, kPalpable = 132,
-                             kAffectsOthers = 133, kBt23 = 134, kType = 138, kType2 = 142, kType3 = 146,
-                             kAffectedEntities = 150, kBt3 = 406, kItemId = 407, kConsumeItem = 663,
-                             kOpenSnd = 668, kOpenSound = 669, kParam1 = 797, kParam2 = 801, kParam3 = 805,
-                             kKeptFloat1 = 809, kBt511 = 813, kClosSnd = 814, kBt513 = 815, kSndVol = 816,
-                             kKept817 = 817, kExpectedVariables = 836, kAffectedVariables = 1092,
-                             kAffectsVariables = 1348, kF6 = 1349, kSphereRadius = 1353, kLootName = 1357,
-                             kKeptFloat2 = 1613, kCloseSound = 1617, kFixedEnd = 1745;
-inline constexpr std::size_t kNameSize = 128, kListSize = 256, kItemIdSize = 256, kOpenSoundSize = 128,
-                             kLootNameSize = 256, kCloseSoundSize = 125;
-inline constexpr std::size_t kSphereSize = 28, kPlaneSize = 48, kUnused01Size = 133, kDoorSize = 153;
+inline constexpr std::size_t kSoundSize = 370;
+inline constexpr RecordField kSndVersion{"soundVersion", 2, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSndN1{"n1", 3, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndN2{"n2", 7, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndPeriodMin{"periodMin", 11, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndPeriodMax{"periodMax", 15, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndVolumeMin{"volumeMin", 19, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndVolumeMax{"volumeMax", 23, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndPeriodical{"periodical", 27, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSndRadius{"sphereRadius", 31, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kSndPos{"position", 35, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kSndBoxMin{"boxMin", 47, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kSndBoxMax{"boxMax", 59, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kSndFileName{"soundFileName", 71, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kSndRectangle{"rectangle", 199, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSndBt2{"bt2", 200, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSndRotation{"rotation", 201, 40, 1, RecordFieldKind::Raw}; // W8TransformLayout
+inline constexpr RecordField kSndName{"name", 241, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kSndNon3D{"non3D", 369, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSoundFields[] = {
+    kStart,        kKind,         kSndVersion,    kSndN1,       kSndN2,   kSndPeriodMin, kSndPeriodMax,
+    kSndVolumeMin, kSndVolumeMax, kSndPeriodical, kSndRadius,   kSndPos,  kSndBoxMin,    kSndBoxMax,
+    kSndFileName,  kSndRectangle, kSndBt2,        kSndRotation, kSndName, kSndNon3D};
+static_assert(RecordFieldsFit(kSoundFields, kSoundSize) && kSndNon3D.End() == kSoundSize);
+inline constexpr std::size_t kSndFileNameSize = kSndFileName.size, kSndNameSize = kSndName.size;
+
+// Common trigger fields: the fixed part, then the variable tail from kFixedEnd.
+inline constexpr std::size_t kFixedEnd = 1745;
+inline constexpr RecordField kCmnKept2{"kept2", 2, 1, 1, RecordFieldKind::U8}; // 3 in new blocks
+inline constexpr RecordField kName{"name", 3, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kBehaviour{"behaviour", 131, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kPalpable{"palpable", 132, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kAffectsOthers{"affectsOthers", 133, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kBt23{"bt23", 134, 1, 4, RecordFieldKind::U8}; // bt23 to bt26
+inline constexpr RecordField kType{"type", 138, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kType2{"type2", 142, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kType3{"type3", 146, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kAffectedEntities{"affectedEntities", 150, 256, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kBt3{"bt3", 406, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kItemId{"itemId", 407, 256, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kConsumeItem{"consumeItem", 663, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kKept664{"kept664", 664, 1, 4, RecordFieldKind::Raw};
+inline constexpr RecordField kOpenSnd{"openSnd", 668, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kOpenSound{"openSound", 669, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kParam1{"param1", 797, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kParam2{"param2", 801, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kParam3{"param3", 805, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kKeptFloat1{"keptFloat1", 809, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kBt511{"bt511", 813, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kClosSnd{"closSnd", 814, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kBt513{"bt513", 815, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSndVol{"sndVol", 816, 1, 1, RecordFieldKind::I8};
+inline constexpr RecordField kKept817{"kept817", 817, 1, 19,
+                                      RecordFieldKind::Raw}; // bytes 16 and 17 are 1 when new
+inline constexpr RecordField kExpectedVariables{"expectedVariables", 836, 256, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kAffectedVariables{"affectedVariables", 1092, 256, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kAffectsVariables{"affectsVariables", 1348, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kF6{"f6", 1349, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kSphereRadius{"sphereRadius", 1353, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kLootName{"lootName", 1357, 256, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kKeptFloat2{"keptFloat2", 1613, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kCloseSound{"closeSound", 1617, 125, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kKept1742{"kept1742", 1742, 1, 3, RecordFieldKind::Raw};
+inline constexpr RecordField kCommonFields[] = {kStart,
+                                                kKind,
+                                                kCmnKept2,
+                                                kName,
+                                                kBehaviour,
+                                                kPalpable,
+                                                kAffectsOthers,
+                                                kBt23,
+                                                kType,
+                                                kType2,
+                                                kType3,
+                                                kAffectedEntities,
+                                                kBt3,
+                                                kItemId,
+                                                kConsumeItem,
+                                                kKept664,
+                                                kOpenSnd,
+                                                kOpenSound,
+                                                kParam1,
+                                                kParam2,
+                                                kParam3,
+                                                kKeptFloat1,
+                                                kBt511,
+                                                kClosSnd,
+                                                kBt513,
+                                                kSndVol,
+                                                kKept817,
+                                                kExpectedVariables,
+                                                kAffectedVariables,
+                                                kAffectsVariables,
+                                                kF6,
+                                                kSphereRadius,
+                                                kLootName,
+                                                kKeptFloat2,
+                                                kCloseSound,
+                                                kKept1742};
+static_assert(RecordFieldsFit(kCommonFields, kFixedEnd) && kKept1742.End() == kFixedEnd);
+// The two bytes of kKept817 a new common trigger sets to 1.
+inline constexpr int kNewKept817Ones[] = {16, 17};
+inline constexpr std::size_t kNameSize = kName.size, kListSize = kAffectedEntities.size,
+                             kItemIdSize = kItemId.size, kOpenSoundSize = kOpenSound.size,
+                             kLootNameSize = kLootName.size, kCloseSoundSize = kCloseSound.size;
+static_assert(kExpectedVariables.size == kListSize && kAffectedVariables.size == kListSize);
+
+// The tail parts.
+inline constexpr std::uint8_t kShapeSphere = 1, kShapePlane = 2;
+inline constexpr std::size_t kSphereSize = W8PlacementLayout::kSize;
+namespace Plane {
+inline constexpr std::size_t kSize = 48;
+inline constexpr RecordField kCorners{"corners", 0, 4, 12, RecordFieldKind::F32}; // v1 to v4
+inline constexpr RecordField kFields[] = {kCorners};
+static_assert(RecordFieldsFit(kFields, kSize) && kCorners.End() == kSize);
+} // namespace Plane
+inline constexpr std::size_t kPlaneSize = Plane::kSize;
+namespace Unused01 {
+inline constexpr std::size_t kSize = 133;
+inline constexpr RecordField kBt{"bt", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kF{"f", 1, 4, 1, RecordFieldKind::F32};
+inline constexpr RecordField kText{"text", 5, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kFields[] = {kBt, kF, kText};
+static_assert(RecordFieldsFit(kFields, kSize) && kText.End() == kSize);
+} // namespace Unused01
+inline constexpr std::size_t kUnused01Size = Unused01::kSize;
+namespace Door {
+inline constexpr std::size_t kSize = 153;
+inline constexpr std::uint8_t kWithPart = 1;                               // the door kind whose part follows
+inline constexpr RecordField kBt10{"bt10", 0, 1, 10, RecordFieldKind::U8}; // bt10_4 is the item-to-open flag
+inline constexpr RecordField kItemId{"itemId", 10, 2, 1, RecordFieldKind::I16}; // -1: no item opens the door
+inline constexpr RecordField kZero{"zero", 12, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kVZero{"vZero", 13, 4, 3, RecordFieldKind::F32};
+inline constexpr RecordField kTextZero{"textZero", 25, 128, 1, RecordFieldKind::Narrow};
+inline constexpr RecordField kFields[] = {kBt10, kItemId, kZero, kVZero, kTextZero};
+static_assert(RecordFieldsFit(kFields, kSize) && kTextZero.End() == kSize);
+} // namespace Door
+inline constexpr std::size_t kDoorSize = Door::kSize;
 inline constexpr std::uint8_t kBehaviourNoShape = 0x1, kBehaviourMessage = 0x2;
 // Sizes of new common triggers.
-inline constexpr std::size_t kNoShapeSize = 1746, kSphereTriggerSize = 1776, kPlaneTriggerSize = 1796,
-                             kDoorExtra = 154;
+inline constexpr std::size_t kNoShapeSize = kFixedEnd + 1, kSphereTriggerSize = kFixedEnd + 3 + kSphereSize,
+                             kPlaneTriggerSize = kFixedEnd + 3 + kPlaneSize, kDoorExtra = 1 + kDoorSize;
+static_assert(kNoShapeSize == 1746 && kSphereTriggerSize == 1776 && kPlaneTriggerSize == 1796);
 } // namespace W8TriggerLayout
 
 // Name-list selectors of ReplaceNames.
@@ -133,7 +259,7 @@ public:
     bool IsDoorLike() const { return mDoorLike && *mDoorLike; }
     bool HasUnused01() const { return mUnused01 != nullptr; }
 
-    // Field access by offset (common or sound part, as the offset names); 0 outside the block.
+    // Field access by offset (a field's offset in W8TriggerLayout); 0 outside the block.
     std::uint8_t GetU8(std::size_t offset) const;
     void SetU8(std::size_t offset, std::uint8_t value);
     std::int32_t GetI32(std::size_t offset) const;

@@ -15,8 +15,11 @@ using w8rec::StorePlacement;
 
 namespace {
 
-constexpr std::size_t kRestSize = 4, kFlag = 8, kFloat = 29, kTrackByte = 33, kTrackKind = 34, kTrackInt = 35,
-                      kTrackStep = 39, kKeyCount = 43;
+namespace C = W8PvlCameraLayout;
+
+constexpr char kTag[] = "CAME";
+constexpr std::uint8_t kKeyTrackKind = 1;
+constexpr float kNewFloat = 15.0f;
 
 vl::Quat PlacementQuat(const W8Placement& p) {
     if (p.vRAxis.x == 0 && p.vRAxis.y == 0 && p.vRAxis.z == 0)
@@ -57,11 +60,11 @@ bool W8PvlCameraRoute::CopyFrom(const std::uint8_t* record, std::size_t availabl
 
 void W8PvlCameraRoute::SetDefaults(int number) {
     mHead.fill(0);
-    std::memcpy(mHead.data(), "CAME", 4);
-    vl::StoreU32(mHead.data() + kRestSize, 39);
-    mHead[kFlag] = 1;
-    WriteFixedTextWhole(mHead.data() + kNameOffset, kNameSize, vl::FormatA("new_camera%.2i", number));
-    vl::StoreF32(mHead.data() + kFloat, 15.0f);
+    std::memcpy(mHead.data() + C::kTag.offset, kTag, C::kTag.count);
+    Head().SetInt(C::kRestSize, std::int64_t(kHeadSize - C::kRestSize.End()));
+    Head().SetInt(C::kFlag, 1);
+    WriteFixedTextWhole(mHead.data() + C::kName.offset, kNameSize, vl::FormatA("new_camera%.2i", number));
+    Head().SetFloat(C::kFloat, kNewFloat);
     mKeys.clear();
     SetKeyCounter(0);
 }
@@ -75,11 +78,11 @@ std::vector<std::uint8_t> W8PvlCameraRoute::GetRecord() const {
 }
 
 std::string W8PvlCameraRoute::GetName() const {
-    return ReadFixedText(mHead.data() + kNameOffset, kNameSize);
+    return ReadFixedText(mHead.data() + C::kName.offset, kNameSize);
 }
 
 bool W8PvlCameraRoute::SetName(const std::wstring& name) {
-    return WriteFixedTextWide(mHead.data() + kNameOffset, kNameSize, name, vl::GetAnsiCodePage());
+    return WriteFixedTextWide(mHead.data() + C::kName.offset, kNameSize, name, vl::GetAnsiCodePage());
 }
 
 bool W8PvlCameraRoute::MakeNextName() {
@@ -88,29 +91,30 @@ bool W8PvlCameraRoute::MakeNextName() {
     std::memcpy(name, current.data(), std::min(current.size(), kNameSize - 1));
     if (!MakeNextNumberedName(name, kNameSize))
         return false;
-    return WriteFixedTextWhole(mHead.data() + kNameOffset, kNameSize, name);
+    return WriteFixedTextWhole(mHead.data() + C::kName.offset, kNameSize, name);
 }
 
 std::int32_t W8PvlCameraRoute::GetHeadKeyCount() const {
-    return std::int32_t(vl::LoadU32(mHead.data() + kKeyCount));
+    return std::int32_t(HeadView().GetInt(C::kKeyCount));
 }
 float W8PvlCameraRoute::GetHeadKeyStep() const {
-    return vl::LoadF32(mHead.data() + kTrackStep);
+    return HeadView().GetFloat(C::kTrackStep);
 }
 std::int32_t W8PvlCameraRoute::GetRestSize() const {
-    return std::int32_t(vl::LoadU32(mHead.data() + kRestSize));
+    return std::int32_t(HeadView().GetInt(C::kRestSize));
 }
 
 void W8PvlCameraRoute::SetKeyCounter(std::int32_t count) {
-    mHead[kTrackByte] = 0;
-    mHead[kTrackKind] = 1;
-    vl::StoreU32(mHead.data() + kTrackInt, 0);
-    vl::StoreF32(mHead.data() + kTrackStep, count > 0 ? 1.0f / float(count) : 1.0f);
-    vl::StoreU32(mHead.data() + kKeyCount, std::uint32_t(count));
+    RecordView head = Head();
+    head.SetInt(C::kTrackByte, 0);
+    head.SetInt(C::kTrackKind, kKeyTrackKind);
+    head.SetInt(C::kTrackInt, 0);
+    head.SetFloat(C::kTrackStep, count > 0 ? 1.0f / float(count) : 1.0f);
+    head.SetInt(C::kKeyCount, count);
 }
 
 void W8PvlCameraRoute::AddRestSize(std::int32_t delta) {
-    vl::StoreU32(mHead.data() + kRestSize, std::uint32_t(GetRestSize() + delta));
+    Head().SetInt(C::kRestSize, std::int64_t(GetRestSize()) + delta);
 }
 
 void W8PvlCameraRoute::InitFromTwoPoints(int keyCount, vl::Vec3 first, vl::Vec3 last) {

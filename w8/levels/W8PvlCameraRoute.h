@@ -6,6 +6,7 @@
 
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Placement.h"
+#include "w8/levels/PvlRecordWalk.h"
 
 #include <array>
 #include <cstddef>
@@ -15,10 +16,9 @@
 
 class W8PvlCameraRoute {
 public:
-    static constexpr std::size_t kHeadSize = 47;
-    static constexpr std::size_t kKeySize = 28;
-    static constexpr std::size_t kNameOffset = 9;
-    static constexpr std::size_t kNameSize = 20;
+    static constexpr std::size_t kHeadSize = W8PvlCameraLayout::kSize;
+    static constexpr std::size_t kKeySize = W8PvlCameraLayout::kKeySize;
+    static constexpr std::size_t kNameSize = W8PvlCameraLayout::kName.size;
 
     // A new camera (number 0) without a record; otherwise the record's head and keys.
     explicit W8PvlCameraRoute(const std::uint8_t* record = nullptr, std::size_t available = 0);
@@ -49,6 +49,8 @@ public:
     std::int32_t GetRestSize() const;
 
 private:
+    RecordView HeadView() const { return RecordView(mHead.data(), mHead.size()); }
+    RecordView Head() { return RecordView(mHead.data(), mHead.size()); }
     void SetKeyCounter(std::int32_t count);
     void AddRestSize(std::int32_t delta);
 

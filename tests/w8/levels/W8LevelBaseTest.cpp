@@ -151,13 +151,17 @@ TEST_F(LevelBaseTest, RlkSwitchesBetweenTheEmptyTableAndTheArchiveTable) {
     EXPECT_TRUE(again.IsModified());
     EXPECT_EQ(again.BuildFileBytes(), SmallRlk());
 
-    const Bytes damaged[] = {fixtures::ByteBuilder().i32(-1).take(),
-                             fixtures::ByteBuilder().i32(2).i32(1).i32(2).i16(3).take(), Bytes{1, 0}};
-    for (const Bytes& bytes : damaged) {
+    const std::pair<Bytes, const wchar_t*> damaged[] = {
+        {fixtures::ByteBuilder().i32(-1).take(), L"RLK file: the entry count -1 is negative"},
+        {fixtures::ByteBuilder().i32(2).i32(1).i32(2).i16(3).take(),
+         L"RLK file: 2 entries at 0x4 need at least 12 bytes, but only 10 remain"},
+        {Bytes{1, 0}, L"RLK file: a 32-bit value of 4 bytes at 0x0 ends past the end of the data at 0x2"}};
+    for (const auto& [bytes, message] : damaged) {
         CW8LevelRLK bad;
         bad.Attach({}, 0);
         EXPECT_FALSE(bad.SetBuffer(bytes));
         EXPECT_TRUE(bad.IsEmpty());
+        EXPECT_EQ(bad.Error(), message);
     }
 }
 

@@ -74,7 +74,13 @@ TEST(W8LevelLVLTest, DamagedFilesAreRefused) {
     vl::StoreU32(counted.data() + probe.FirmamentSize() + 14, 0x7FFFFFFF);
     CW8LevelLVL lvl;
     EXPECT_FALSE(lvl.SetBuffer(counted));
-    EXPECT_FALSE(lvl.Error().empty());
+    EXPECT_NE(lvl.Error().find(L"LVL file: 2147483647 sky objects at 0x"), std::wstring::npos)
+        << std::string(lvl.Error().begin(), lvl.Error().end());
+    // A cut inside the second flag's block names that block and the numbers.
+    CW8LevelLVL cut;
+    EXPECT_FALSE(cut.SetBuffer(Bytes(bytes.begin(), bytes.end() - 1)));
+    EXPECT_NE(cut.Error().find(L"the second 768-byte block of 768 bytes at 0x"), std::wstring::npos)
+        << std::string(cut.Error().begin(), cut.Error().end());
 }
 
 TEST(W8LevelLVLTest, DeletingTheLastSkyObjectKeepsWhatFollows) {

@@ -1,12 +1,13 @@
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8PvlCameraRoute.h"
-#include "w8/levels/W8PvlEntityLayouts.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
@@ -54,7 +55,7 @@ W8LocationTrigger Trigger(const std::string& name, const std::string& affects = 
 
 std::string TriggerAffects(const CW8LevelPVL& pvl, std::int32_t i) {
     const std::uint8_t* record = pvl.GetTrigger(i);
-    return record ? ReadFixedText(record + W8TriggerLayout::kAffectedEntities, 256) : "?";
+    return record ? ReadFixedText(record + W8TriggerLayout::kAffectedEntities.offset, 256) : "?";
 }
 
 // Counts each message box shown.
@@ -279,7 +280,7 @@ TEST_F(Entities, TheDummyParticleTakesTheArchivedSecondMaterialOrADefault) {
         const auto& record = *level_pvl.GetParticleSystem(1);
         const W8Material expected = level == 0 ? Small(rich).Materials()[1] : W8Material();
         EXPECT_TRUE(std::equal(expected.Bytes().begin(), expected.Bytes().end(),
-                               record.begin() + W8PvlParticleLayout::kMaterial.offset));
+                               record.begin() + W8ParticleSystemLayout::kMaterial.offset));
         EXPECT_EQ(record[0], 4);
         EXPECT_TRUE(Reread(level_pvl).HasDummyParticle());
     }
@@ -316,7 +317,8 @@ TEST(W8LevelPVLEntities, EnvironmentValuesAreClamped) {
         CW8LevelPVL pvl = Small();
         Bytes values(L::kSize, 0);
         RecordView view(values.data(), values.size());
-        const RecordField* fields[] = {&L::kNearFog, &L::kFarFog, &L::kF1, &L::kAmbient, &L::kViewDistance};
+        const RecordField* fields[] = {&L::kNearFog, &L::kFarFog, &L::kF1, &L::kAmbientLight,
+                                       &L::kViewDistance};
         const float given[] = {c.nearFog, c.farFog, c.f1, c.ambient, c.view};
         for (int k = 0; k < 5; ++k)
             view.SetFloat(*fields[k], given[k]);
@@ -386,7 +388,7 @@ TEST(W8LevelPVLEntities, PlanarTriggersAreNumberedObjectsFirst) {
 }
 
 TEST(W8LevelPVLEntities, PlacementEditsRefuseBadIndicesAndStoreWhereTheGameReads) {
-    namespace P = W8PvlParticleLayout;
+    namespace P = W8ParticleSystemLayout;
     CW8LevelPVL pvl = Small(); // one visible particle system, two named points, three lights
     const vl::Vec3 v{1, 2, 3};
     const bool refused[] = {pvl.MoveParticleSystem(1, v, nullptr),
@@ -410,7 +412,7 @@ TEST(W8LevelPVLEntities, PlacementEditsRefuseBadIndicesAndStoreWhereTheGameReads
     ASSERT_TRUE(pvl.MoveNamedPosPoint(1, v));
     const CW8LevelPVL read = Reread(pvl);
     const RecordView particle(read.GetParticleSystem(0)->data(), P::kSize);
-    EXPECT_EQ(particle.GetFloat(P::kBoxSize, 1), 6.0f); // x, z, y
+    EXPECT_EQ(particle.GetFloat(P::kRectDims, 1), 6.0f); // x, z, y
     EXPECT_EQ(particle.GetFloat(P::kShift, 2), 4.0f);
     const W8Placement point =
         w8rec::LoadPlacement(read.GetNamedPosPoint(1)->data() + W8PvlNamedPointLayout::kPlacement.offset);

@@ -105,12 +105,12 @@ TEST(W8LevelPVLNames, ReferencesVariablesAndLevelCodes) {
     EXPECT_FALSE(pvl.ReplaceTriggerReferences("Cam1", "Cam1"));
     EXPECT_EQ(pvl.BuildFileBytes(), fixtures::PvlFile(fixtures::SmallPvlSpec()));
     EXPECT_TRUE(pvl.ReplaceTriggerReferences("cam1", "Cam2"));
-    EXPECT_EQ(TriggerList(pvl, 1, W8TriggerLayout::kAffectedEntities), "Cam2,flicker");
+    EXPECT_EQ(TriggerList(pvl, 1, W8TriggerLayout::kAffectedEntities.offset), "Cam2,flicker");
     // A filter on another type leaves the list alone; removal without a new name drops the entry.
     W8PvlReferenceFilter sphereOnly{51, 7};
     EXPECT_FALSE(pvl.ReplaceTriggerReferences("flicker", "", &sphereOnly));
     EXPECT_TRUE(pvl.ReplaceTriggerReferences("flicker", ""));
-    EXPECT_EQ(TriggerList(pvl, 1, W8TriggerLayout::kAffectedEntities), "Cam2");
+    EXPECT_EQ(TriggerList(pvl, 1, W8TriggerLayout::kAffectedEntities.offset), "Cam2");
     // The embedded trigger's list changes too.
     EXPECT_TRUE(pvl.ReplaceTriggerReferences("lamp1", "torch"));
     PvlNameSet affecting;
@@ -138,7 +138,7 @@ TEST(W8LevelPVLNames, ReferencesVariablesAndLevelCodes) {
     clone.RenameLevelCodeInTriggers(1);
     int k = 0;
     EXPECT_EQ(clone.FindEntityByName("ASCgate", k), 0);
-    EXPECT_EQ(TriggerList(clone, 0, W8TriggerLayout::kAffectedEntities), "ASC,intro");
+    EXPECT_EQ(TriggerList(clone, 0, W8TriggerLayout::kAffectedEntities.offset), "ASC,intro");
     // Writing keeps the block sizes: the file parses again.
     CW8LevelPVL again;
     EXPECT_TRUE(again.SetBuffer(clone.BuildFileBytes()));

@@ -209,16 +209,36 @@ TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
         const char* what;
         std::size_t offset;
         std::vector<std::uint8_t> bytes;
+        const wchar_t* message; // a part of the message, with the numbers
     } cases[] = {
-        {"negative mesh count", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"mesh count beyond the file", 0, {0xFF, 0xFF, 0xFF, 0x0F}},
-        {"negative material count", 8, {0x00, 0x80}},
-        {"negative light count", lightCount, {0x00, 0x80}},
-        {"light frames beyond the file", firstLight + 60 + 120 + 130, {0xFF, 0xFF, 0xFF, 0x7F}},
-        {"negative frame count", firstLight + 60 + 120 + 130, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"object count beyond the file", objectCount, {0x00, 0x00, 0x00, 0x10}},
-        {"object with an unknown model version", firstObject + 84 + 8, {0xEE}},
-        {"object segment count beyond the file", firstObject + 83, {0xFF}},
+        {"negative mesh count",
+         0,
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         L"the header gives -1 terrain meshes and 3 materials"},
+        {"mesh count beyond the file", 0, {0xFF, 0xFF, 0xFF, 0x0F}, L"268435455 terrain meshes at 0x"},
+        {"negative material count", 8, {0x00, 0x80}, L"and -32768 materials"},
+        {"negative light count", lightCount, {0x00, 0x80}, L"the light count -32768 is negative"},
+        {"light frames beyond the file",
+         firstLight + 60 + 120 + 130,
+         {0xFF, 0xFF, 0xFF, 0x7F},
+         L"light 3 of 3 at byte 2082: the light gives an impossible frame count of 2147483647"},
+        {"negative frame count",
+         firstLight + 60 + 120 + 130,
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         L"an impossible frame count of -1"},
+        {"object count beyond the file",
+         objectCount,
+         {0x00, 0x00, 0x00, 0x10},
+         L"268435456 dynamic objects at 0x"},
+        {"object with an unknown model version",
+         firstObject + 84 + 8,
+         {0xEE},
+         L"record 1 of 2 of the dynamic objects at byte 2332: Object block at 2332: model block: unknown "
+         L"version 238"},
+        {"object segment count beyond the file",
+         firstObject + 83,
+         {0xFF},
+         L"record 1 of 2 of the dynamic objects"},
     };
     for (const auto& c : cases) {
         Bytes damaged = file;
@@ -226,6 +246,8 @@ TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
         CW8LevelPVL pvl;
         EXPECT_FALSE(pvl.SetBuffer(damaged)) << c.what;
         EXPECT_TRUE(pvl.IsEmpty()) << c.what;
+        EXPECT_NE(pvl.Error().find(c.message), std::wstring::npos)
+            << c.what << ": " << std::string(pvl.Error().begin(), pvl.Error().end());
     }
     // A trigger of an unknown kind and one with an unknown shape.
     for (std::uint8_t bad : {std::uint8_t(7), std::uint8_t(9)}) {

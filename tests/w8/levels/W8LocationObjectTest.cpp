@@ -74,6 +74,29 @@ TEST(W8LocationObjectTest, BlocksParseWithTheirPartsAndKinds) {
     EXPECT_EQ(withSteps.GetSurfaceType(), 17);
 }
 
+TEST(W8LocationObjectTest, DamagedBlocksNameThePartAndTheNumbers) {
+    ObjectBlockSpec v9;
+    v9.footsteps = true;
+    const Bytes block = fixtures::W8ObjectBlock(v9);
+    Bytes manySegments(block.begin(), block.begin() + 84 + 8);
+    manySegments[W8ObjectLayout::kSegmentCount.offset] = 200;
+    const struct {
+        Bytes bytes;
+        const wchar_t* message;
+    } cases[] = {
+        {Bytes(block.begin(), block.begin() + 10),
+         L"Object block at 0: the header is cut short: 10 of 84 bytes"},
+        {manySegments, L"the segment list is cut short: 200 segments need 800 bytes, but only 8 remain"},
+        {Bytes(block.begin(), block.end() - 1), L"the footsteps part is cut short: 1 of 2 bytes"},
+    };
+    for (const auto& c : cases) {
+        W8LocationObject o;
+        std::wstring error;
+        EXPECT_EQ(o.ParseCopy(c.bytes.data(), c.bytes.size(), false, &error), 0u);
+        EXPECT_NE(error.find(c.message), std::wstring::npos) << std::string(error.begin(), error.end());
+    }
+}
+
 TEST(W8LocationObjectTest, SegmentFrames) {
     ObjectBlockSpec s;
     s.segments = {0, 12};
@@ -233,7 +256,8 @@ TEST(W8LocationObjectTest, ObjectFileRoundTrip) {
     cut.resize(cut.size() - 1);
     std::wstring error;
     EXPECT_FALSE(o.ReadFileBytes(cut, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(L"object file: a block of 161 bytes at 0x"), std::wstring::npos)
+        << std::string(error.begin(), error.end());
     EXPECT_EQ(o.BuildFileBytes(), plain);
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The 18-byte header of a Targa picture, checked before the picture goes to the image library. Targa
+// files carry no signature, and the library's decoder trusts the header's colour-map and pixel sizes: a
+// few stray bytes taken for a Targa header can make it allocate or read far outside the picture. Only
+// headers a real Targa file can have pass.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vl {
+
+inline constexpr std::size_t kTargaHeaderSize = 18;
+
+// True when the header is one of the uncompressed or run-length colour-mapped, true-colour or grey
+// pictures, its sizes are not zero, its colour-map entries have a real width, and the picture identifier
+// and colour map it announces lie inside the size bytes.
+bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size);
+
+} // namespace vl

@@ -1,0 +1,59 @@
+#include "platform/TargaHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Header(std::uint8_t mapType, std::uint8_t imageType, std::uint8_t pixelBits,
+                                 std::uint16_t mapLength = 0, std::uint8_t entryBits = 0, std::uint8_t idLength = 0) {
+    std::vector<std::uint8_t> h(18, 0);
+    h[0] = idLength;
+    h[1] = mapType;
+    h[2] = imageType;
+    h[5] = std::uint8_t(mapLength);
+    h[6] = std::uint8_t(mapLength >> 8);
+    h[7] = entryBits;
+    h[12] = 4; // 4 x 2 pixels
+    h[14] = 2;
+    h[16] = pixelBits;
+    return h;
+}
+
+TEST(TargaHeader, OnlyHeadersARealPictureCanHavePass) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool plausible;
+    };
+    std::vector<std::uint8_t> mapped = Header(1, 1, 8, 256, 24);
+    mapped.resize(18 + 256 * 3);
+    std::vector<std::uint8_t> zeroWidth = Header(0, 2, 24);
+    zeroWidth[12] = 0;
+    // Stray bytes a fuzzer found to crash the image library's decoder: a colour-map type of 0x20.
+    const std::vector<std::uint8_t> stray = {0x20, 0x20, 0x0a, 0x20, 0x20, 0x20, 0x61, 0x00, 0x20, 0x01,
+                                             0x00, 0x20, 0x01, 0x00, 0x0a, 0x00, 0x20, 0x20, 0x20, 0x20};
+    const Case cases[] = {
+        {"true colour 24", Header(0, 2, 24), true},
+        {"run-length true colour 32", Header(0, 10, 32), true},
+        {"grey", Header(0, 3, 8), true},
+        {"colour-mapped with its map", mapped, true},
+        {"colour-mapped, map cut short", Header(1, 1, 8, 256, 24), false},
+        {"colour map entries of 0 bits", Header(1, 1, 8, 4, 0), false},
+        {"colour-mapped without a map", Header(0, 1, 8), false},
+        {"colour-map type 0x20", stray, false},
+        {"no image data", Header(0, 0, 24), false},
+        {"image type 4", Header(0, 4, 24), false},
+        {"true colour of 7 bits", Header(0, 2, 7), false},
+        {"zero width", zeroWidth, false},
+        {"identifier past the end", Header(0, 2, 24, 0, 0, 5), false},
+        {"shorter than a header", std::vector<std::uint8_t>(17, 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vl::IsPlausibleTargaHeader(c.bytes.data(), c.bytes.size()), c.plausible) << c.what;
+    EXPECT_FALSE(vl::IsPlausibleTargaHeader(nullptr, 18));
+}
+
+} // namespace
