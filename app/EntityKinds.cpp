@@ -1,5 +1,6 @@
 #include "app/EntityKinds.h"
 
+#include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 
@@ -79,11 +80,6 @@ constexpr unsigned kIdEntityName = 114;
 constexpr unsigned kIdInvalidEntity = 937;
 constexpr unsigned kIdNone = 394;
 
-EntityNameResolver& Resolver() {
-    static EntityNameResolver resolver;
-    return resolver;
-}
-
 } // namespace
 
 std::wstring GetEntityKindName(EntityKind kind, bool plural) {
@@ -124,10 +120,6 @@ std::wstring JoinW7RecordNameWords(std::wstring text) {
     return result;
 }
 
-void SetEntityNameResolver(EntityNameResolver resolver) {
-    Resolver() = std::move(resolver);
-}
-
 std::wstring GetEntityName(int index, EntityKind kind, const std::wstring* name, bool noneText) {
     if (index < 0)
         return noneText ? LoadResString(kIdNone) : std::wstring();
@@ -139,8 +131,8 @@ std::wstring GetEntityName(int index, EntityKind kind, const std::wstring* name,
     if (name) {
         found = *name;
         known = true;
-    } else if (Resolver()) {
-        known = Resolver()(index, kind, found);
+    } else if (const auto& names = ConnectedServices().entityNames) {
+        known = names(index, kind, found);
     }
     if (!known)
         return vl::FormatW(LoadResString(kIdInvalidEntity), index);

@@ -34,12 +34,6 @@ int GetEntityKindIconIndex(EntityKind kind);
 // shows as a blank, and '=' stands for the joining word "of", blanks added on each side that needs one.
 std::wstring JoinW7RecordNameWords(std::wstring text);
 
-// Finds the name of a record in the loaded game: true with the display text of its stored name, false
-// when there is no such record (or the kind is not looked up). The owner of the game texts installs it,
-// since the conversion of stored names lives with the text code.
-using EntityNameResolver = std::function<bool(int index, EntityKind kind, std::wstring& name)>;
-void SetEntityNameResolver(EntityNameResolver resolver);
-
 // The display name of one entity: "<none>" (or nothing, without noneText) for a negative index; the name
 // with its index; "<Invalid Entity> {id N}" when the record is unknown. A given name is used as it stands
 // (null asks the resolver). A loot has no display name from a given name.

@@ -182,11 +182,6 @@ GameConstantSet MakeW8() {
     return c;
 }
 
-GameConstantSet& CurrentConstants() {
-    static GameConstantSet current;
-    return current;
-}
-
 } // namespace
 
 std::wstring GetGameNameByKind(GameKind kind) {
@@ -234,10 +229,3 @@ const GameConstantSet& GameConstantsFor(GameKind kind) {
     return w8;
 }
 
-const GameConstantSet& GetGameConstants() {
-    return CurrentConstants();
-}
-
-void SetGameConstants(GameKind kind) {
-    CurrentConstants() = GameConstantsFor(kind);
-}

@@ -125,6 +125,4 @@ struct GameConstantSet {
 
 // The constants of a kind, whatever game is loaded.
 const GameConstantSet& GameConstantsFor(GameKind kind);
-// The constants of the loaded game; all zero until SetGameConstants ran.
-const GameConstantSet& GetGameConstants();
-void SetGameConstants(GameKind kind);
+// The constants of the loaded game are the store's (CGameData::GetGameConstants).

@@ -44,7 +44,28 @@ std::wstring FoldCase(std::wstring text) {
 
 } // namespace
 
+namespace {
+// The store whose services ConnectedServices() reads: the one store of a run, or a test's.
+const CGameData* g_pConnectedStore = nullptr;
+} // namespace
+
+const GameDataServices& ConnectedServices() {
+    static const GameDataServices none;
+    return g_pConnectedStore ? g_pConnectedStore->Services() : none;
+}
+
 CGameData::CGameData() {
+    InstallOwnServices();
+}
+
+CGameData::~CGameData() {
+    if (g_pConnectedStore == this)
+        g_pConnectedStore = nullptr;
+    if (mInitialized)
+        SaveSettings();
+}
+
+void CGameData::InstallOwnServices() {
     // The text store is the store's own; a test or a window may still put its own action in place.
     mServices.deleteUserTexts = [](CGameData& data) { data.mTexts.DeleteUserTexts(); };
     mServices.writeTexts = [](CGameData& data) {
@@ -53,9 +74,15 @@ CGameData::CGameData() {
     };
 }
 
-CGameData::~CGameData() {
-    if (mInitialized)
-        SaveSettings();
+void CGameData::ConnectServices() {
+    g_pConnectedStore = this;
+}
+
+void CGameData::DisconnectServices() {
+    mServices = GameDataServices{};
+    InstallOwnServices();
+    if (g_pConnectedStore == this)
+        g_pConnectedStore = nullptr;
 }
 
 bool CGameData::SetProfileName(const std::wstring& profile) {
@@ -141,7 +168,7 @@ bool CGameData::Initialize() {
     if (!program.empty() && FoldCase(program) == FoldCase(mGamePath))
         vl::ShowMessageBox(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
 
-    SetGameConstants(mGameKind);
+    mConstants = GameConstantsFor(mGameKind);
     // W8 counts the records of its spell database, opened with the archives while the game was recognised.
     mSpellCount = IsW8() ? GetW8SpellCount() : GameConstantsFor(mGameKind).spellCount;
     if (!IsW8())

@@ -10,6 +10,7 @@
 
 #include "app/DataFileReport.h"
 #include "app/GameConstants.h"
+#include "app/GameDataServices.h"
 #include "app/W7ScenarioContainer.h"
 #include "app/W7TextStore.h"
 
@@ -61,45 +62,6 @@ enum ClearGameDataCode : int {
     kClearMaps = 10
 };
 
-// What other parts of the program lend the store. Each may stay empty: the store then does without it
-// (no settings dialog means no way to choose another folder; a missing report viewer leaves the report
-// entries in the list).
-struct GameDataServices {
-    // The modal settings dialog; true after OK. It changes the settings in memory.
-    std::function<bool(CGameData&)> settingsDialog;
-    // Shows the pending changes and returns kIdYes, kIdNo or kIdCancel.
-    std::function<int(const std::vector<DataFileReportEntry>&, bool atExit)> askUnsavedChanges;
-    // Shows the report after a save.
-    std::function<void(std::vector<DataFileReportEntry>)> showDataFileReports;
-    // The user's names of loot records and maps (the games store none).
-    std::function<void(int index, const std::wstring& name)> setLootName;
-    std::function<void(int index, const std::wstring& name)> setMapName;
-    // Clears one map's monsters, cells and events and stores it back.
-    std::function<void(CGameData&, int map)> clearMap;
-    // Deletes every text group that is not game-internal, from the last to the first.
-    std::function<void(CGameData&)> deleteUserTexts;
-    // Writes the message texts when they are dirty; true when nothing failed.
-    std::function<bool(CGameData&)> writeTexts;
-    // Builds the message font the text previews draw with into the text store; false when the game's font
-    // file cannot be read (the store then holds no font).
-    std::function<bool(CGameData&)> reloadTextFonts;
-    // The rule tables inside the game programs: pending state, save, and their pending report entries.
-    std::function<bool()> gameTablesDirty;
-    std::function<bool()> saveGameTables;
-    std::function<void()> reportGameTablesPending;
-    // Applies a game-program patch by number once the files it reads were written.
-    std::function<void(int patch)> applyPatch;
-    // Whether a game-program patch is in the game's files (the record editors show what it enables).
-    std::function<bool(int patch)> isPatchApplied;
-    // The W6/W7 message texts and stored names as display text, lent by the text code (the game
-    // vocabulary reads its lists through it).
-    std::shared_ptr<IW7GameTexts> gameTexts;
-    // The editor's own files that go with the game (the user's loot and map names, the W8 string roles):
-    // whether they changed, and writing them; SaveAll writes them with the game files.
-    std::function<bool()> userFilesDirty;
-    std::function<bool()> saveUserFiles;
-};
-
 class CGameData {
 public:
     // Game-program patches that follow a save.
@@ -112,6 +74,13 @@ public:
     CGameData& operator=(const CGameData&) = delete;
 
     GameDataServices& Services() { return mServices; }
+    const GameDataServices& Services() const { return mServices; }
+    // Makes this store's services the ones ConnectedServices() reads (until another store connects or
+    // this one disconnects or goes).
+    void ConnectServices();
+    // Empties every slot the program filled (the store keeps its own text actions) and leaves
+    // ConnectedServices() empty when this store was the connected one.
+    void DisconnectServices();
     // The W6/W7 message texts.
     CW7TextStore& GetTextStore() { return mTexts; }
     const CW7TextStore& GetTextStore() const { return mTexts; }
@@ -165,6 +134,8 @@ public:
     // ----- The recognised game -----
 
     GameKind GetGameKind() const { return mGameKind; }
+    // The constants of the loaded game; all zero until a game was recognised.
+    const GameConstantSet& GetGameConstants() const { return mConstants; }
     bool IsGameDetected() const { return mGameDetected; }
     // True after a DetectGame that found a game's files but could not read them.
     bool IsGameDamaged() const { return mGameDamaged; }
@@ -339,6 +310,9 @@ private:
     void ReportW8Pending();
     void TakeW8Reports();
 
+    // The text actions the store brings itself.
+    void InstallOwnServices();
+
     GameDataServices mServices;
     CW7TextStore mTexts;
     std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
@@ -358,6 +332,7 @@ private:
     bool mGameDetected = false;
     bool mGameDamaged = false;
     GameKind mGameKind = GameKind::W7Dos;
+    GameConstantSet mConstants;
     std::wstring mGoldExeName = L"\\wizard.exe";
     int mSpellCount = 0;
 

@@ -116,8 +116,9 @@ struct LargeGame {
         registry.WriteDword(data->GetRegistryKey(), L"gamelang", 0);
         data->Initialize();
         text.LoadStringArrays(*data);
-        InstallTextHelperVocabulary(text);
+        InstallTextHelperVocabulary(data->Services(), text);
         InstallStoreEntityNames(*data);
+        data->ConnectServices();
     }
 };
 

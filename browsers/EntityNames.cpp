@@ -103,7 +103,7 @@ bool LookUpStoreEntityName(CGameData& data, int index, EntityKind kind, const W7
 }
 
 void InstallStoreEntityNames(CGameData& data, W7NameConverter convert) {
-    SetEntityNameResolver([&data, convert](int index, EntityKind kind, std::wstring& name) {
+    data.Services().entityNames = [&data, convert](int index, EntityKind kind, std::wstring& name) {
         return LookUpStoreEntityName(data, index, kind, convert, name);
-    });
+    };
 }

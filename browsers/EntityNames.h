@@ -17,5 +17,5 @@ using W7NameConverter = std::function<std::wstring(const std::string& stored)>;
 // callers.
 bool LookUpStoreEntityName(CGameData& data, int index, EntityKind kind, const W7NameConverter& convert,
                            std::wstring& name);
-// Makes GetEntityName look names up in data.
+// Makes GetEntityName look names up in data while data is the connected store.
 void InstallStoreEntityNames(CGameData& data, W7NameConverter convert = {});

@@ -60,15 +60,6 @@ enum W8Icon {
 // Incidents show the icon of picture 27.
 const int kIncidentPicture = 27;
 
-W8LocationDetailsSource& LocationDetails() {
-    static W8LocationDetailsSource source;
-    return source;
-}
-W8SkyListSource& SkyList() {
-    static W8SkyListSource source;
-    return source;
-}
-
 std::size_t W8Size(CGameData& data, W8Database id, int index) {
     return data.GetW8Store() ? data.GetW8Store()->GetRecordLength(id, index) : 0;
 }
@@ -185,7 +176,8 @@ bool W8Candidate(const EntityPickerSources& sources, EntityKind kind, int i, Can
         c.image = kIconLocation;
         c.name = sources.text.GetLevelName(i);
         W8LocationDetails details;
-        if (LocationDetails() && LocationDetails()(i, details)) {
+        const auto& locationDetails = data.Services().w8LocationDetails;
+        if (locationDetails && locationDetails(i, details)) {
             std::wstring none = LoadResString(kIdsNotAvailable);
             c.extra = {details.unused ? LoadResString(kIdsUnused) : std::wstring(),
                        details.hasSky ? details.possibleSky : none,
@@ -297,13 +289,6 @@ bool IsEntityPickerSoundKind(EntityKind kind) {
 
 int GetPictureImageIndex(GameKind game, int picture) {
     return game == GameKind::W6 && picture == 33 ? 64 : picture - 1;
-}
-
-void SetW8LocationDetailsSource(W8LocationDetailsSource source) {
-    LocationDetails() = std::move(source);
-}
-void SetW8SkyListSource(W8SkyListSource source) {
-    SkyList() = std::move(source);
 }
 
 std::vector<EntityPickerColumn> GetEntityPickerColumns(GameKind game, EntityKind kind) {
@@ -419,12 +404,13 @@ std::vector<EntityPickerRow> BuildEntityPickerResourceRows(CGameData& data, cons
     return rows;
 }
 
-std::vector<EntityPickerRow> BuildEntityPickerSkyRows(const EntityPickerQuery& query) {
+std::vector<EntityPickerRow> BuildEntityPickerSkyRows(CGameData& data, const EntityPickerQuery& query) {
     std::vector<EntityPickerRow> rows;
-    if (!SkyList())
+    const auto& skyList = data.Services().w8SkyList;
+    if (!skyList)
         return rows;
     std::set<std::wstring> seen;
-    for (const W8SkyEntry& sky : SkyList()()) {
+    for (const W8SkyEntry& sky : skyList()) {
         if (sky.path.empty() || !seen.insert(sky.path).second)
             continue;
         if (query.filter && !query.filter(nullptr, sky.level, sky.path, query.kind))

@@ -68,23 +68,19 @@ struct EntityPickerSources {
     const CRecordNameFiles* names = nullptr;
 };
 
-// ----- What the W8 level code lends -----
+// ----- What the W8 level code lends through the store's services -----
 struct W8LocationDetails {
     bool unused = false;      // the level has no level state
     bool hasSky = false;      // false: both sky cells read "<N/A>"
     std::wstring possibleSky; // the level folder and sky name
     std::wstring currentSky;  // the sky the level file names
 };
-using W8LocationDetailsSource = std::function<bool(int level, W8LocationDetails& details)>;
-void SetW8LocationDetailsSource(W8LocationDetailsSource source);
 
+// One entry of the sky list: the global default level first, then every level with a sky.
 struct W8SkyEntry {
     int level = 0;     // the level number (777 the global default)
     std::wstring path; // the sky file path
 };
-// The global default level first, then every level with a sky, each sky path once.
-using W8SkyListSource = std::function<std::vector<W8SkyEntry>()>;
-void SetW8SkyListSource(W8SkyListSource source);
 inline constexpr int kW8GlobalDefaultLevel = 777;
 
 // The place of a game picture's icon in the store's picture icon list: picture n at n - 1, but W6 picture
@@ -101,7 +97,7 @@ std::vector<EntityPickerRow> BuildEntityPickerRecordRows(const EntityPickerSourc
 // The W8 resource names of the kind, sorted and unique, as the picker shows them.
 std::vector<std::wstring> ListW8ResourceNames(CGameData& data, EntityKind kind);
 std::vector<EntityPickerRow> BuildEntityPickerResourceRows(CGameData& data, const EntityPickerQuery& query);
-std::vector<EntityPickerRow> BuildEntityPickerSkyRows(const EntityPickerQuery& query);
+std::vector<EntityPickerRow> BuildEntityPickerSkyRows(CGameData& data, const EntityPickerQuery& query);
 
 // The row to select: the first whose data (records, skies) or name (resources) is the preselected one,
 // else row 0; -1 for no rows.

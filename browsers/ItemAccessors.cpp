@@ -1,5 +1,6 @@
 #include "browsers/ItemAccessors.h"
 
+#include "app/GameDataServices.h"
 #include "app/ValueHelpers.h"
 #include "app/W7Records.h"
 #include "app/W8Records.h"
@@ -331,11 +332,6 @@ int ItemField(GameKind game, const std::uint8_t* item, const RecordField& w8, co
     return W7View(game, item).Get(w7);
 }
 
-PictureWeaponSkillLookup& PictureSkill() {
-    static PictureWeaponSkillLookup lookup;
-    return lookup;
-}
-
 int CommonSkill(GameKind game, int identifier) {
     std::uint8_t skill = GameConstantsFor(game).commonSkillMap[std::size_t(identifier)];
     return skill == kNoSkill ? -1 : int(skill);
@@ -357,25 +353,15 @@ int GetItemFlags(GameKind game, const std::uint8_t* item) {
     return ItemField(game, item, W8ItemLayout::kFlags, W7Item::kFlags);
 }
 
-namespace {
-W8ItemPictureLookup& PictureLookup() {
-    static W8ItemPictureLookup lookup;
-    return lookup;
-}
-} // namespace
-
-void SetW8ItemPictureLookup(W8ItemPictureLookup lookup) {
-    PictureLookup() = std::move(lookup);
-}
-
 int GetItemIconIndex(GameKind game, const std::uint8_t* item) {
     if (game == GameKind::W8) {
-        if (!PictureLookup())
+        const auto& pictures = ConnectedServices().w8ItemPicture;
+        if (!pictures)
             return -1;
         std::wstring name = GetW8ItemModelFile(item);
         for (wchar_t& c : name)
             c = wchar_t(std::towlower(c));
-        return PictureLookup()(name);
+        return pictures(name);
     }
     if (!item)
         return 0;
@@ -432,10 +418,6 @@ int GetItemSpellPower(GameKind game, const std::uint8_t* item) {
     return ItemField(game, item, W8ItemLayout::kSpellPower, W7Item::kSpellPower);
 }
 
-void SetPictureWeaponSkillLookup(PictureWeaponSkillLookup lookup) {
-    PictureSkill() = std::move(lookup);
-}
-
 int GetItemWeaponSkill(GameKind game, const std::uint8_t* item) {
     if (!item)
         return -1;
@@ -446,7 +428,8 @@ int GetItemWeaponSkill(GameKind game, const std::uint8_t* item) {
     if (type >= 0 && type <= 3) {
         if (modes == 16)
             return CommonSkill(game, 5);
-        return PictureSkill() ? PictureSkill()(game, GetItemIconIndex(game, item)) : -1;
+        const auto& skills = ConnectedServices().pictureWeaponSkill;
+        return skills ? skills(game, GetItemIconIndex(game, item)) : -1;
     }
     if (type == 11)
         return CommonSkill(game, 8);

@@ -15,11 +15,9 @@ inline constexpr int kW8ModelCount = 145;
 int GetItemType(GameKind game, const std::uint8_t* item);  // 255 for a null item
 int GetItemFlags(GameKind game, const std::uint8_t* item); // 0 for a null item
 // W6/W7 picture index (W6 stores it minus 1); 0 for a null item. W8 pictures follow the model file (see
-// GetW8ItemModelFile): the index the picture lookup gives for its lower-case name, -1 without one.
+// GetW8ItemModelFile): the index the connected store's picture lookup gives for its lower-case name, -1
+// without one.
 int GetItemIconIndex(GameKind game, const std::uint8_t* item);
-// Installed by the owner of the W8 item picture list: the image index of a lower-case picture name, or -1.
-using W8ItemPictureLookup = std::function<int(const std::wstring& name)>;
-void SetW8ItemPictureLookup(W8ItemPictureLookup lookup);
 // False (nothing stored) for a picture the byte cannot hold.
 bool SetItemIconIndex(GameKind game, std::uint8_t* item, int index);
 // W6/W7: positive regeneration or negative drain; 0 for W8 and a null item.
@@ -35,11 +33,8 @@ int GetItemAttackModes(GameKind game, const std::uint8_t* item);
 int GetItemSpell(GameKind game, const std::uint8_t* item);
 int GetItemSpellPower(GameKind game, const std::uint8_t* item);
 
-// The W6/W7 weapon skill of a picture, from the game program's tables; -1 when unknown. Installed by
-// the owner of those tables; without it a weapon's picture trains no skill.
-using PictureWeaponSkillLookup = std::function<int(GameKind game, int picture)>;
-void SetPictureWeaponSkillLookup(PictureWeaponSkillLookup lookup);
-// The skill the item trains, or -1.
+// The skill the item trains, or -1. A W6/W7 weapon's skill follows its picture, as the connected store's
+// services read it from the game program's tables; without them a weapon's picture trains no skill.
 int GetItemWeaponSkill(GameKind game, const std::uint8_t* item);
 
 // W8 model of an item: its own model text when set, else the entry of its appearance index (empty for an

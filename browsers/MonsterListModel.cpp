@@ -113,23 +113,10 @@ std::wstring Num(int value) {
 
 } // namespace
 
-namespace {
-
-std::function<std::wstring(int)>& InternalUsageSource() {
-    static std::function<std::wstring(int)> source;
-    return source;
-}
-
-} // namespace
-
-void SetMonsterInternalUsageSource(std::function<std::wstring(int monster)> source) {
-    InternalUsageSource() = std::move(source);
-}
-
 CMonsterListModel::CMonsterListModel(CGameData& data, const CTextHelper& text, MonsterListSources sources)
     : mData(data), mText(text), mSources(std::move(sources)) {
     if (!mSources.internalUsage)
-        mSources.internalUsage = InternalUsageSource();
+        mSources.internalUsage = data.Services().monsterInternalUsage;
     GameKind game = data.GetGameKind();
     bool w8 = game == GameKind::W8;
     const GameConstantSet& constants = GameConstantsFor(game);

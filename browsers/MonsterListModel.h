@@ -19,13 +19,10 @@ inline constexpr int kMonsterListColumnIds = 128;
 struct MonsterListSources {
     // The user's name of a W6/W7 loot record.
     std::function<std::wstring(int loot)> lootName;
-    // W6/W7 "Game Internal Usage": the game program's own use of a monster.
+    // W6/W7 "Game Internal Usage": the game program's own use of a monster. Without one the list takes
+    // the store's (the W6/W7 usage scans live above this library and lend it once the game has loaded).
     std::function<std::wstring(int monster)> internalUsage;
 };
-
-// The "Game Internal Usage" text used when a list is not given its own; the W6/W7 usage scans live above
-// this library, so the application installs it once the game has loaded (null removes it).
-void SetMonsterInternalUsageSource(std::function<std::wstring(int monster)> source);
 
 class CMonsterListModel {
 public:

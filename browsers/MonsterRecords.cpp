@@ -1,5 +1,6 @@
 #include "browsers/MonsterRecords.h"
 
+#include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "app/W7Records.h"
 #include "app/W8Records.h"
@@ -25,12 +26,9 @@ constexpr int kSpellSlots = 10;
 constexpr int kBodyParts = 7;
 constexpr int kAttackModeModifiers = 9;
 
-PatchAppliedLookup& PatchLookup() {
-    static PatchAppliedLookup lookup;
-    return lookup;
-}
 bool PatchApplied(int patch) {
-    return PatchLookup() && PatchLookup()(patch);
+    const auto& applied = ConnectedServices().isPatchApplied;
+    return applied && applied(patch);
 }
 
 bool IsW8(GameKind game) {
@@ -76,9 +74,6 @@ std::wstring ModifierValueText(int value) {
 
 } // namespace
 
-void SetPatchAppliedLookup(PatchAppliedLookup lookup) {
-    PatchLookup() = std::move(lookup);
-}
 
 MonsterAttack GetMonsterAttack(GameKind game, const std::uint8_t* monster, int position) {
     MonsterAttack attack;

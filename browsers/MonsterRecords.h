@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-// Game-program patches that change how monster values read; installed by the owner of the patches.
+// Game-program patches that change how monster values read; the connected store's services tell whether
+// they are applied.
 inline constexpr int kPatchDamageReduction = 20;
 inline constexpr int kPatchImmunities = 29;
-using PatchAppliedLookup = std::function<bool(int patch)>;
-void SetPatchAppliedLookup(PatchAppliedLookup lookup);
 
 struct MonsterAttack {
     bool used = false;

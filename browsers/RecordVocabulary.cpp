@@ -1,26 +1,17 @@
 #include "browsers/RecordVocabulary.h"
 
+#include "app/GameDataServices.h"
 #include "app/TextHelper.h"
 
 #include <utility>
 
-namespace {
-VocabularyLookup& Lookup() {
-    static VocabularyLookup lookup;
-    return lookup;
-}
-} // namespace
-
-void SetRecordVocabulary(VocabularyLookup lookup) {
-    Lookup() = std::move(lookup);
-}
-
 std::wstring VocabularyWord(VocabularyList list, int index) {
-    return Lookup() ? Lookup()(list, index) : std::wstring();
+    const auto& vocabulary = ConnectedServices().vocabulary;
+    return vocabulary ? vocabulary(list, index) : std::wstring();
 }
 
-void InstallTextHelperVocabulary(const CTextHelper& text) {
-    SetRecordVocabulary([&text](VocabularyList list, int index) -> std::wstring {
+void InstallTextHelperVocabulary(GameDataServices& services, const CTextHelper& text) {
+    services.vocabulary = [&text](VocabularyList list, int index) -> std::wstring {
         switch (list) {
         case VocabularyList::ItemType:
             return text.GetItemTypeName(index);
@@ -56,5 +47,5 @@ void InstallTextHelperVocabulary(const CTextHelper& text) {
             return index == 0 || index == 1 ? text.GetWord(kWordMana + index) : std::wstring();
         }
         return {};
-    });
+    };
 }

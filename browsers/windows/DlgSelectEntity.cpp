@@ -151,7 +151,7 @@ void CDlgSelectEntity::FillList() {
         for (const EntityPickerRow& row : rows)
             m_resourceNames.insert(row.cells.front());
     } else if (m_nKind == kEntitySky) {
-        rows = BuildEntityPickerSkyRows(query);
+        rows = BuildEntityPickerSkyRows(*m_pData, query);
     } else {
         rows = BuildEntityPickerRecordRows(EntityPickerSources{*m_pData, *m_pText, m_pNames}, query);
     }

@@ -21,11 +21,6 @@ const unsigned kIdsCaption = 11861;
 const unsigned kIdsHideOriginal = 11862;
 const unsigned kIdsBlank = 398;
 
-ItemPictureNameSource& NameSource() {
-    static ItemPictureNameSource source;
-    return source;
-}
-
 std::wstring LowerCase(std::wstring text) {
     for (wchar_t& c : text)
         c = wchar_t(std::towlower(c));
@@ -39,10 +34,6 @@ std::wstring WithoutExtension(const std::wstring& name) {
                                                                                      : name.substr(0, dot);
 }
 } // namespace
-
-void SetItemPictureNameSource(ItemPictureNameSource source) {
-    NameSource() = std::move(source);
-}
 
 bool& CDlgSelectImage::HideOriginalImages() {
     static bool hide = false;
@@ -93,12 +84,13 @@ bool CDlgSelectImage::OnInitDialog() {
 
 std::wstring CDlgSelectImage::RowLabel(int image) const {
     const GameKind game = m_pData ? m_pData->GetGameKind() : GameKind::W7Dos;
-    const ItemPictureNameSource& names = NameSource();
+    // The picture names the store's services lend; pictures are shown by number without them.
+    const bool named = m_pData && m_pData->Services().itemPictureName;
     if (game == GameKind::W8)
-        return names ? WithoutExtension(names(image)) : vl::FormatW(L"[%.3i]", image);
-    if (m_bLabel || game == GameKind::W6 || !names)
+        return named ? WithoutExtension(m_pData->Services().itemPictureName(image)) : vl::FormatW(L"[%.3i]", image);
+    if (m_bLabel || game == GameKind::W6 || !named)
         return vl::FormatW(L"[%.3i]", image);
-    std::wstring name = names(image);
+    std::wstring name = m_pData->Services().itemPictureName(image);
     return name.empty() ? LoadResString(kIdsBlank) : name;
 }
 

@@ -13,11 +13,6 @@ class CGameData;
 class CImageList;
 class wxDataViewEvent;
 
-// The name of item picture i (W8: the picture file with its extension; W7: the game's word for it). The
-// owner of the names installs it; without one, pictures are shown by number.
-using ItemPictureNameSource = std::function<std::wstring(int picture)>;
-void SetItemPictureNameSource(ItemPictureNameSource source);
-
 class CDlgSelectImage : public CDlgResizing {
 public:
     enum { kIdd = 160, kIdcList = 1324, kIdcHideOriginal = 3053 };

@@ -5,6 +5,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -16,23 +17,18 @@ namespace {
 const unsigned kIdsCaption = 11750;
 // Shared with the monster list, so that all the record browsers open where the user last put one.
 const wchar_t kDialogName[] = L"GameMonsterList";
-
-CDlgW8NPCList::EditorOpener& NpcOpener() {
-    static CDlgW8NPCList::EditorOpener opener;
-    return opener;
-}
 } // namespace
 
 CDlgW8NPCList::CDlgW8NPCList(wxWindow* parent) : CDlgBrowserFrame(kIdd, kDialogName, parent) {}
 
 CDlgW8NPCList::~CDlgW8NPCList() = default;
 
-void CDlgW8NPCList::SetEditorOpener(EditorOpener opener) {
-    NpcOpener() = std::move(opener);
+int CDlgW8NPCList::OpenerKey() const {
+    return kOpenerW8Npc;
 }
 
-const CDlgW8NPCList::EditorOpener& CDlgW8NPCList::Opener() const {
-    return NpcOpener();
+bool CDlgW8NPCList::CanOpenRecord() const {
+    return HasEditorOpener(OpenerKey());
 }
 
 int CDlgW8NPCList::Kind() const {
@@ -111,6 +107,5 @@ void CDlgW8NPCList::FillRows() {
 }
 
 void CDlgW8NPCList::OpenRecord(int index) {
-    if (const EditorOpener& opener = Opener())
-        opener(this, index);
+    OpenW8NpcEditorModal(index, this);
 }

@@ -15,14 +15,9 @@ class wxImageList;
 class CDlgW8NPCList : public CDlgBrowserFrame {
 public:
     enum { kIdd = 360 };
-    // Opens the record's editor modally over parent.
-    using EditorOpener = std::function<void(wxWindow* parent, int index)>;
 
     explicit CDlgW8NPCList(wxWindow* parent = nullptr);
     ~CDlgW8NPCList() override;
-
-    // The opener of the NPC editor; the editor's owner installs it.
-    static void SetEditorOpener(EditorOpener opener);
 
     // Rebuilds the rows from the records.
     void FillRows();
@@ -30,14 +25,15 @@ public:
 protected:
     // The parts that differ between the NPC and the spell browser.
     int Kind() const override;
-    bool CanOpenRecord() const override { return bool(Opener()); }
+    bool CanOpenRecord() const override;
     virtual std::wstring ListNameSuffix() const { return L"NPCList"; }
     virtual std::vector<std::wstring> Headers() const;
     virtual std::vector<int> SortTypes() const;
     virtual std::vector<W8BrowserRow> BuildRows() const;
     virtual void InstallCompare();
     virtual wxImageList* RowImages() { return nullptr; }
-    virtual const EditorOpener& Opener() const;
+    // The key of the record's editor among the openers (EditorOpeners.h).
+    virtual int OpenerKey() const;
 
     void OpenRecord(int index) override;
     void CreateControls() override;

@@ -6,21 +6,15 @@
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/ExtListCtrl.h"
 
-namespace {
-CDlgW8NPCList::EditorOpener& SpellOpener() {
-    static CDlgW8NPCList::EditorOpener opener;
-    return opener;
-}
-} // namespace
-
-void CDlgW8SpellList::SetEditorOpener(EditorOpener opener) {
-    SpellOpener() = std::move(opener);
+int CDlgW8SpellList::OpenerKey() const {
+    return kOpenerW8Spell;
 }
 
-const CDlgW8NPCList::EditorOpener& CDlgW8SpellList::Opener() const {
-    return SpellOpener();
+void CDlgW8SpellList::OpenRecord(int index) {
+    OpenW8SpellEditorModal(index, this);
 }
 
 int CDlgW8SpellList::Kind() const {

@@ -8,8 +8,6 @@ class CDlgW8SpellList : public CDlgW8NPCList {
 public:
     explicit CDlgW8SpellList(wxWindow* parent = nullptr) : CDlgW8NPCList(parent) {}
 
-    static void SetEditorOpener(EditorOpener opener);
-
 protected:
     int Kind() const override;
     std::wstring ListNameSuffix() const override { return L"SpellList"; }
@@ -18,5 +16,6 @@ protected:
     std::vector<W8BrowserRow> BuildRows() const override;
     void InstallCompare() override;
     wxImageList* RowImages() override;
-    const EditorOpener& Opener() const override;
+    int OpenerKey() const override;
+    void OpenRecord(int index) override;
 };

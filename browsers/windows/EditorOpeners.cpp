@@ -17,22 +17,21 @@
 
 namespace {
 
-std::map<int, EditorOpener>& Openers()
+// The opener the connected store's services hold for the key; null when there is none.
+const EditorOpener* FindOpener(int key)
 {
-    static std::map<int, EditorOpener> openers;
-    return openers;
+    const std::map<int, EditorOpener>& openers = ConnectedServices().editorOpeners;
+    auto found = openers.find(key);
+    return found != openers.end() && found->second ? &found->second : nullptr;
 }
 
 void Open(int key, int index, wxWindow* parent, int startValue, int startMode)
 {
-    auto found = Openers().find(key);
-    if (found != Openers().end() && found->second)
-        found->second(index, parent, startValue, startMode);
-}
-
-GameStringCodec& Codec() {
-    static GameStringCodec codec;
-    return codec;
+    // A copy: the editor it opens may connect other openers while it runs.
+    if (const EditorOpener* opener = FindOpener(key)) {
+        const EditorOpener run = *opener;
+        run(index, parent, startValue, startMode);
+    }
 }
 
 // The text a narrow buffer holds up to its terminator or maxLength characters.
@@ -65,13 +64,7 @@ W8TextSettings W8Settings(const CGameData* data) {
 
 } // namespace
 
-void SetEditorOpener(int key, EditorOpener opener) { Openers()[key] = std::move(opener); }
-
-bool HasEditorOpener(int key)
-{
-    auto found = Openers().find(key);
-    return found != Openers().end() && found->second;
-}
+bool HasEditorOpener(int key) { return FindOpener(key) != nullptr; }
 
 void OpenItemEditorModal(int item, wxWindow* parent) { Open(kEntityItem, item, parent, -1, -1); }
 
@@ -118,6 +111,12 @@ void OpenW8MissileEditorModal(int missile, wxWindow* parent) { Open(kOpenerW8Mis
 void OpenW8SpellEditorModal(int spell, wxWindow* parent) { Open(kOpenerW8Spell, spell, parent, -1, -1); }
 void OpenW8FactEditorModal(int fact, wxWindow* parent) { Open(kOpenerW8Fact, fact, parent, -1, -1); }
 
+bool OpenIconFontEditorModal(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale)
+{
+    const auto editor = ConnectedServices().iconFontEditor;
+    return editor && editor(parent, file, kind, picture, scale);
+}
+
 bool SelectEntity(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle, int titleId)
 {
     CDlgSelectEntity dialog(parent, allowNone);
@@ -140,8 +139,6 @@ bool SelectSkill(wxWindow* parent, int& skill, const std::vector<int>& skills, i
     return true;
 }
 
-void SetGameStringCodec(GameStringCodec codec) { Codec() = std::move(codec); }
-
 bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, int w8TextType, bool digitsOnly,
                 const wchar_t* title)
 {
@@ -151,7 +148,7 @@ bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, in
     const CGameData* data = GetGameData();
     const bool w8 = data && data->IsW8();
     const int codePage = data ? data->GetGameCodePage() : 1252;
-    const GameStringCodec& codec = Codec();
+    const GameStringCodec& codec = ConnectedServices().gameStringCodec;
 
     CDlgModifyName dialog(parent);
     dialog.m_bDigitsOnly = digitsOnly;

@@ -1,11 +1,13 @@
 #pragma once
 // The ways any window jumps to a related record: one opener per editor (each runs its editor modally over
 // the parent and returns when it closes), the entity and skill pickers, and the one rename dialog of all
-// editors. The editors live above this library, so each opener calls an editor the application installed
-// at start-up; an opener without an installed editor does nothing, and HasEditorOpener tells callers
-// whether to offer the command at all.
+// editors. The editors live above this library, so each opener calls the editor the application put into
+// the connected store's services (GameDataServices::editorOpeners, by entity kind or the keys below); an
+// opener without an editor there does nothing, and HasEditorOpener tells callers whether to offer the
+// command at all. Editors open each other only through these.
 
 #include "app/EntityKinds.h"
+#include "app/GameDataServices.h"
 
 #include <functional>
 #include <string>
@@ -13,9 +15,6 @@
 
 class CListComboCtrl;
 class wxWindow;
-
-// Index first, parent second; the two extra values mean what each opener below says (-1: none).
-using EditorOpener = std::function<void(int index, wxWindow* parent, int startValue, int startMode)>;
 
 // Keys of the openers that are not one entity kind.
 enum : int {
@@ -29,7 +28,6 @@ enum : int {
     kOpenerW8Fact = 1007,
 };
 
-void SetEditorOpener(int key, EditorOpener opener);
 bool HasEditorOpener(int key);
 
 void OpenItemEditorModal(int item, wxWindow* parent);
@@ -58,6 +56,9 @@ void OpenW8LocationEditorModal(int location, wxWindow* parent, int startKind = -
 void OpenW8MissileEditorModal(int missile, wxWindow* parent);
 void OpenW8SpellEditorModal(int spell, wxWindow* parent);
 void OpenW8FactEditorModal(int fact, wxWindow* parent);
+// The image-file editor on the game's icon font at a picture (file, file kind, picture, scale); true when
+// it changed the font, false at once when no such editor is there.
+bool OpenIconFontEditorModal(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale);
 
 // The modal entity picker: true with the chosen index (-1 for "None") on OK; false and the index
 // unchanged on Cancel. cloneTitle formats the title once more into string titleId (0: "%s to clone").
@@ -79,11 +80,6 @@ enum class NameForm {
 bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, int w8TextType = 0,
                 bool digitsOnly = false, const wchar_t* title = nullptr);
 
-// How ModifyName shows a W6/W7 game string and stores the edited text back: through the character table
-// of the game language, which the text code lends (InstallW7PickerSources). Without one the game's code
-// page stands in.
-struct GameStringCodec {
-    std::function<std::wstring(const std::string& stored)> toText;
-    std::function<std::string(const std::wstring& text)> toStored;
-};
-void SetGameStringCodec(GameStringCodec codec);
+// ModifyName shows a W6/W7 game string and stores the edited text back through the connected store's
+// GameStringCodec, which the text code lends (InstallW7PickerSources). Without one the game's code page
+// stands in.

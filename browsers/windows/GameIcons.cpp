@@ -1,30 +1,13 @@
 #include "browsers/windows/GameIcons.h"
 
+#include "app/GameDataServices.h"
 #include "platform/MsvcRand.h"
 
-namespace {
-GameIconSource& Source() {
-    static GameIconSource source;
-    return source;
-}
-ItemIconSource& ItemSource() {
-    static ItemIconSource source;
-    return source;
-}
-} // namespace
-
-void SetGameIconSource(GameIconSource source) {
-    Source() = std::move(source);
-}
-
 wxBitmap GetGameIconBySize(int selector, int index) {
-    if (!Source() || index < 0)
+    const auto& icons = ConnectedServices().gameIcon;
+    if (!icons || index < 0)
         return wxBitmap();
-    return Source()(selector, index);
-}
-
-void SetItemIconSource(ItemIconSource source) {
-    ItemSource() = std::move(source);
+    return icons(selector, index);
 }
 
 int ChooseItemIconPicture(int picture, bool w6) {
@@ -35,7 +18,8 @@ int ChooseItemIconPicture(int picture, bool w6) {
 
 wxBitmap GetItemIconOrRandom(int picture, bool w6) {
     picture = ChooseItemIconPicture(picture, w6);
-    if (!ItemSource() || picture < 0)
+    const auto& icons = ConnectedServices().itemIcon;
+    if (!icons || picture < 0)
         return wxBitmap();
-    return ItemSource()(picture);
+    return icons(picture);
 }

@@ -1,4 +1,5 @@
 #include "app/EntityKinds.h"
+#include "app/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,14 @@ TEST(EntityKinds, W7NameWords) {
 
 TEST(EntityKinds, EntityNames) {
     std::map<int, std::wstring> items = {{0, L"Sword"}, {1, L""}};
-    SetEntityNameResolver([&](int index, EntityKind kind, std::wstring& name) {
+    CGameData store;
+    store.Services().entityNames = [&](int index, EntityKind kind, std::wstring& name) {
         if (kind != kEntityItem || !items.count(index))
             return false;
         name = items[index];
         return true;
-    });
+    };
+    store.ConnectServices();
     EXPECT_EQ(GetEntityName(-1, kEntityItem, nullptr, true), L"<none>");
     EXPECT_EQ(GetEntityName(-1, kEntityItem, nullptr, false), L"");
     EXPECT_EQ(GetEntityName(0, kEntityItem), L"Sword {id 0}");
@@ -73,6 +76,6 @@ TEST(EntityKinds, EntityNames) {
     const std::wstring fire = L"Fire";
     EXPECT_EQ(GetEntityName(7, kEntitySpell, &fire), L"Fire {id 7}");
     EXPECT_EQ(GetEntityName(3, kEntityLoot, &fire), L"");
-    SetEntityNameResolver(nullptr);
+    store.DisconnectServices();
     EXPECT_EQ(GetEntityName(0, kEntityItem), L"<Invalid Entity> {id 0}");
 }

@@ -153,8 +153,8 @@ TEST(GameData, EachInstallationIsRecognisedAndSetsItsConstants) {
         ASSERT_TRUE(data.Initialize()) << c.name;
         EXPECT_TRUE(messages.texts.empty()) << c.name;
         EXPECT_EQ(data.GetGameKind(), c.kind) << c.name;
-        EXPECT_EQ(GetGameConstants().quadrantCount, c.quadrants) << c.name;
-        EXPECT_EQ(GetGameConstants().raceCount, c.races) << c.name;
+        EXPECT_EQ(data.GetGameConstants().quadrantCount, c.quadrants) << c.name;
+        EXPECT_EQ(data.GetGameConstants().raceCount, c.races) << c.name;
         EXPECT_EQ(data.GetSpellCount(), c.spells) << c.name;
     }
 }

@@ -89,8 +89,8 @@ TEST_F(GameDataW8Test, TheDemoGameIsRecognisedAsW8AndLoads) {
     ASSERT_TRUE(data->IsW8());
     ASSERT_NE(data->GetW8Store(), nullptr);
     EXPECT_FALSE(data->IsW6W7());
-    EXPECT_EQ(GetGameConstants().raceCount, 16);
-    EXPECT_EQ(GetGameConstants().monsterTypeNone, 255);
+    EXPECT_EQ(data->GetGameConstants().raceCount, 16);
+    EXPECT_EQ(data->GetGameConstants().monsterTypeNone, 255);
     EXPECT_EQ(data->GetSpellCount(), contents.spells);
     EXPECT_FALSE(data->HasUnsavedChanges());
 

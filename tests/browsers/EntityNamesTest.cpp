@@ -34,6 +34,7 @@ TEST(EntityNames, W7NamesComeFromTheStore) {
     edit(data.GetIncident(1), W7Table::Incidents, W7Incident::kName, "Smith/Trader");
 
     InstallStoreEntityNames(data);
+    data.ConnectServices();
     EXPECT_EQ(GetEntityName(0, kEntityItem), L"Staff of Life {id 0}");
     EXPECT_EQ(GetEntityName(2, kEntityMonster), L"Ghoul {id 2}");
     EXPECT_EQ(GetEntityName(1, kEntityIncident), L"Smith Trader {id 1}");
@@ -46,7 +47,8 @@ TEST(EntityNames, W7NamesComeFromTheStore) {
     InstallStoreEntityNames(data,
                             [](const std::string& stored) { return L"<" + vl::Utf8ToWide(stored) + L">"; });
     EXPECT_EQ(GetEntityName(2, kEntityMonster), L"<Ghoul> {id 2}");
-    SetEntityNameResolver(nullptr);
+    data.DisconnectServices();
+    EXPECT_EQ(GetEntityName(2, kEntityMonster), L"<Invalid Entity> {id 2}");
 }
 
 TEST(EntityNames, W8NamesComeFromTheStore) {
@@ -66,12 +68,13 @@ TEST(EntityNames, W8NamesComeFromTheStore) {
     ASSERT_TRUE(table.SetNarrow(W8LootTableLayout::kName, "Chest"));
 
     InstallStoreEntityNames(data);
+    data.ConnectServices();
     EXPECT_EQ(GetEntityName(0, kEntityItem), L"Long Sword {id 0}");
     EXPECT_EQ(GetEntityName(0, kEntityFact), L"Met the king {id 0}");
     EXPECT_EQ(GetEntityName(1, kEntityLoot), L"Chest {id 1}");
     int spells = store.GetCount(W8Database::Spells);
     EXPECT_EQ(GetEntityName(spells, kEntitySpell), L"<Invalid Entity> {id " + std::to_wstring(spells) + L"}");
     EXPECT_EQ(GetEntityName(0, kEntityIncident), L"<Invalid Entity> {id 0}");
-    SetEntityNameResolver(nullptr);
+    data.DisconnectServices();
     vl::SetMessageBoxHandler(previous);
 }

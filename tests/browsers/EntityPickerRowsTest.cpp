@@ -250,26 +250,24 @@ TEST(EntityPickerRows, SkiesAndLocationDetailsComeFromTheLevelCode) {
     PickerGame game(DemoGame::W8);
     EntityPickerQuery query;
     query.kind = kEntitySky;
-    EXPECT_TRUE(BuildEntityPickerSkyRows(query).empty());
-    SetW8SkyListSource([] {
+    EXPECT_TRUE(BuildEntityPickerSkyRows(*game.data, query).empty());
+    game.data->Services().w8SkyList = [] {
         return std::vector<W8SkyEntry>{
             {kW8GlobalDefaultLevel, L"sky\\day.sti"}, {3, L"sky\\night.sti"}, {4, L"sky\\day.sti"}};
-    });
-    std::vector<EntityPickerRow> skies = BuildEntityPickerSkyRows(query);
-    SetW8SkyListSource(nullptr);
+    };
+    std::vector<EntityPickerRow> skies = BuildEntityPickerSkyRows(*game.data, query);
     ASSERT_EQ(skies.size(), 2u); // each sky file once
     EXPECT_EQ(skies[0].cells, (std::vector<std::wstring>{L"sky\\day.sti", L"yes"}));
     EXPECT_EQ(skies[1].data, 3);
 
-    SetW8LocationDetailsSource([](int level, W8LocationDetails& details) {
+    game.data->Services().w8LocationDetails = [](int level, W8LocationDetails& details) {
         details.unused = level == 0;
         details.hasSky = level == 1;
         details.possibleSky = L"tower\\sky";
         details.currentSky = L"sky\\night.sti";
         return true;
-    });
+    };
     std::vector<EntityPickerRow> rows = game.Rows(kEntityLocation);
-    SetW8LocationDetailsSource(nullptr);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].cells[2], L"Unused");
     EXPECT_EQ(rows[0].cells[3], L"<N/A>");

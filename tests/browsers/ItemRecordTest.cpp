@@ -1,3 +1,4 @@
+#include "app/GameData.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/ItemTexts.h"
 #include "browsers/RecordVocabulary.h"
@@ -59,18 +60,18 @@ const wchar_t* ListName(VocabularyList list) {
 class ItemRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRecordVocabulary([](VocabularyList list, int index) -> std::wstring {
+        store.Services().vocabulary = [](VocabularyList list, int index) -> std::wstring {
             if (list == VocabularyList::CommonWord && index == 1)
                 return L"PS";
             if (list == VocabularyList::CursedWord)
                 return L"Cursed";
             return vl::FormatW(L"%s%i", ListName(list), index);
-        });
+        };
+        store.ConnectServices();
     }
-    void TearDown() override {
-        SetRecordVocabulary(nullptr);
-        SetPictureWeaponSkillLookup(nullptr);
-    }
+
+    // The record texts read the vocabulary and the weapon skills through the connected store's services.
+    CGameData store;
 };
 
 } // namespace
@@ -179,7 +180,7 @@ TEST_F(ItemRecordTest, Regeneration) {
 }
 
 TEST_F(ItemRecordTest, WeaponSkill) {
-    SetPictureWeaponSkillLookup([](GameKind, int picture) { return picture == 7 ? 3 : -1; });
+    store.Services().pictureWeaponSkill = [](GameKind, int picture) { return picture == 7 ? 3 : -1; };
     auto w7 = Record(GameKind::W7Dos);
     w7[56] = 2; // type
     w7[57] = 7; // picture

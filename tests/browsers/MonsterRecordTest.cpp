@@ -1,3 +1,4 @@
+#include "app/GameData.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordVocabulary.h"
 
@@ -84,13 +85,14 @@ const wchar_t* ListName(VocabularyList list) {
 class MonsterRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRecordVocabulary(
-            [](VocabularyList list, int index) { return vl::FormatW(L"%s%i", ListName(list), index); });
+        store.Services().vocabulary = [](VocabularyList list, int index) {
+            return vl::FormatW(L"%s%i", ListName(list), index);
+        };
+        store.ConnectServices();
     }
-    void TearDown() override {
-        SetRecordVocabulary(nullptr);
-        SetPatchAppliedLookup(nullptr);
-    }
+
+    // The record texts read the vocabulary and the patches through the connected store's services.
+    CGameData store;
 };
 
 } // namespace
@@ -235,7 +237,7 @@ TEST_F(MonsterRecordTest, SpecialAttacksAndResistances) {
     auto w7 = Record(GameKind::W7Dos);
     w7[154 + 2] = 251;
     EXPECT_EQ(GetMonsterResistanceText(GameKind::W7Dos, w7.data(), 2), L"251%");
-    SetPatchAppliedLookup([](int patch) { return patch == kPatchImmunities; });
+    store.Services().isPatchApplied = [](int patch) { return patch == kPatchImmunities; };
     EXPECT_EQ(GetMonsterResistanceText(GameKind::W7Dos, w7.data(), 2), L"Immunity");
     EXPECT_EQ(GetMonsterResistanceText(GameKind::W7Dos, w7.data(), 14), L"");
     auto w8 = Record(GameKind::W8);
@@ -300,7 +302,7 @@ TEST_F(MonsterRecordTest, AttackModeModifiersAndAbilities) {
     for (int mode = 0; mode < 9; ++mode)
         w7[std::size_t(204 + mode)] = 10;
     EXPECT_EQ(GetMonsterAttackModeModifiersText(GameKind::W7Dos, w7.data()), L"Everything +10");
-    SetPatchAppliedLookup([](int patch) { return patch == kPatchDamageReduction; });
+    store.Services().isPatchApplied = [](int patch) { return patch == kPatchDamageReduction; };
     EXPECT_EQ(GetMonsterAttackModeModifiersText(GameKind::W7Dos, w7.data()), L"Everything 10%");
     for (int mode = 0; mode < 9; ++mode)
         w7[std::size_t(204 + mode)] = 0;

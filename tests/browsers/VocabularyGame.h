@@ -34,26 +34,19 @@ struct VocabularyGame {
     // `gameTexts`, when given, replaces the store's message texts before the words are loaded.
     VocabularyGame(const std::string& name, fixtures::DemoGame game,
                    std::shared_ptr<IW7GameTexts> gameTexts = nullptr, bool entityNames = true)
-        : data(fixtures::OpenDemoGameStore(name, game)), mEntityNames(entityNames) {
+        : data(fixtures::OpenDemoGameStore(name, game)) {
         if (gameTexts)
             data->Services().gameTexts = std::move(gameTexts);
         text.LoadStringArrays(*data);
-        InstallTextHelperVocabulary(text);
-        if (mEntityNames)
+        InstallTextHelperVocabulary(data->Services(), text);
+        if (entityNames)
             InstallStoreEntityNames(*data);
-    }
-    ~VocabularyGame() {
-        SetRecordVocabulary(nullptr);
-        if (mEntityNames)
-            SetEntityNameResolver(nullptr);
+        data->ConnectServices();
     }
     VocabularyGame(const VocabularyGame&) = delete;
     VocabularyGame& operator=(const VocabularyGame&) = delete;
 
     GameKind Game() const { return data->GetGameKind(); }
-
-private:
-    bool mEntityNames;
 };
 
 } // namespace browser_tests

@@ -1,8 +1,12 @@
 #include "w8/geometry/MeshFaceRoutines.h"
 
+#include "w8/geometry/W8FaceLayouts.h"
+
 #include <cstring>
 
 namespace {
+
+namespace CF = W8CompactFaceLayout;
 
 void Emit(float*& cursor, vl::Vec3 p, vl::Vec2 uv) {
     const float values[5] = {p.x, p.y, p.z, uv.x, uv.y};
@@ -12,14 +16,14 @@ void Emit(float*& cursor, vl::Vec3 p, vl::Vec2 uv) {
 
 std::int16_t CompactIndex(const std::uint8_t* face, int corner) {
     std::int16_t v;
-    std::memcpy(&v, face + 2 * corner, 2);
+    std::memcpy(&v, face + CF::kCorners.At(corner), sizeof v);
     return v;
 }
 
 vl::Vec2 CompactTexCoord(const std::uint8_t* face, int corner) {
     vl::Vec2 uv;
-    std::memcpy(&uv.x, face + 6 + 8 * corner, 4);
-    std::memcpy(&uv.y, face + 10 + 8 * corner, 4);
+    std::memcpy(&uv.x, face + CF::kTexCoords.At(2 * corner), sizeof uv.x);
+    std::memcpy(&uv.y, face + CF::kTexCoords.At(2 * corner + 1), sizeof uv.y);
     return uv;
 }
 
@@ -30,7 +34,7 @@ bool FaceMaterialLess(const W8MeshFace& a, const W8MeshFace& b) {
 }
 
 bool FaceMaterialLessCompact(const std::uint8_t* a, const std::uint8_t* b) {
-    return a[30] < b[30];
+    return a[CF::kMaterial.offset] < b[CF::kMaterial.offset];
 }
 
 void EmitFaceVertices(const W8MeshFace& face, const vl::Vec3* vertices, std::size_t count, float*& cursor) {

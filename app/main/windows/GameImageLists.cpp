@@ -234,12 +234,12 @@ void InstallW8ItemPictures(CGameData& data) {
         strip.mask = kW8Mask;
         return true;
     });
-    SetW8ItemPictureLookup([pictures](const std::wstring& name) { return pictures->Find(name); });
-    SetItemPictureNameSource([pictures](int picture) {
+    data.Services().w8ItemPicture = [pictures](const std::wstring& name) { return pictures->Find(name); };
+    data.Services().itemPictureName = [pictures](int picture) {
         return picture >= 0 && picture < int(pictures->names.size())
                    ? pictures->names[std::size_t(picture)] + L".sti"
                    : std::wstring();
-    });
+    };
 }
 
 void InstallMonsterThumbnails(CGameData& data) {
@@ -462,12 +462,12 @@ void InstallGameImageLists(CGameData& data) {
         BuildW7GameIcons(data);
         InstallMonsterThumbnails(data);
         if (!data.IsW6())
-            SetItemPictureNameSource([](int picture) {
+            data.Services().itemPictureName = [](int picture) {
                 const CTextHelper* text = GetTextHelper();
                 return text ? text->GetUnidentifiedItemName(picture) : std::wstring();
-            });
+            };
     }
-    SetGameIconSource(GameIcon);
+    data.Services().gameIcon = GameIcon;
     SetAboutTextRenderer([&data](int, const std::wstring& text) { return RenderAboutInGameFont(data, text); });
     SetSpellRealmImageSource([&data](RealmImageStrip& strip) {
         return data.IsW8() ? BuildW8RealmImages(data, strip) : BuildW7RealmImages(data, strip);
@@ -475,12 +475,9 @@ void InstallGameImageLists(CGameData& data) {
 }
 
 void UninstallGameImageLists() {
-    SetGameIconSource(nullptr);
-    SetItemPictureNameSource(nullptr);
     SetMonsterThumbnailSource(nullptr);
     SetSpellRealmImageSource(nullptr);
     SetAboutTextRenderer(nullptr);
-    SetW8ItemPictureLookup(nullptr);
     if (ItemPictures()) {
         SetItemIconStripSource(nullptr);
         ItemPictures().reset();

@@ -20,6 +20,7 @@ class RgbImage;
 class StiImage;
 
 void InstallGameImageLists(CGameData& data);
+// Drops the image lists; the store's services lose their picture slots when it disconnects.
 void UninstallGameImageLists();
 
 // The W8 condition icon pictures, in icon order, below "icons\conditions\" without extension.

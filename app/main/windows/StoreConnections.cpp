@@ -35,7 +35,7 @@ constexpr unsigned kIdsHardcodedCompanion = 1538;
 void ConnectVocabulary(CGameData& data)
 {
     GetTextHelper()->LoadStringArrays(data);
-    InstallTextHelperVocabulary(*GetTextHelper());
+    InstallTextHelperVocabulary(data.Services(), *GetTextHelper());
     const int language = data.GetGameLanguage();
     InstallStoreEntityNames(data, [language](const std::string& stored) { return GameStringToText(stored, language); });
     // Item pictures for lists and pickers, and the game-string conversion of the rename dialog.
@@ -53,6 +53,8 @@ CStoreConnections::~CStoreConnections() = default;
 // goes through the map model. Both live below the windows but above the store.
 void CStoreConnections::Connect(CGameData& data)
 {
+    // Record texts and openers that get no store read this store's services from here on.
+    data.ConnectServices();
     InstallReportServices(data);
     // The names the games do not store, then the vocabulary every editor shows.
     GetUserHelper()->Names().Load(data);
@@ -66,7 +68,9 @@ void CStoreConnections::Connect(CGameData& data)
     InstallW7GameTextSource(data);
     ConnectVocabulary(data);
     // The editors other windows open over themselves (usage lists, pickers, lists).
-    SetEditorOpener(kEntityItem, [](int item, wxWindow* parent, int, int) { RunItemEditorModal(item, parent); });
+    data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
+        RunItemEditorModal(item, parent);
+    };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(
         TextScanContext{*mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
@@ -77,24 +81,22 @@ void CStoreConnections::Connect(CGameData& data)
     data.ReloadTextFonts();
     // The rule tables and patches of the game programs; the record texts ask them what is patched.
     ConnectGamePrograms(data);
-    SetPatchAppliedLookup([](int patch) { return GetGameData() && GetGameData()->IsPatchApplied(patch); });
     // The weapon skill an item picture stands for comes from the program's own table.
-    SetPictureWeaponSkillLookup([](GameKind, int picture) {
-        const W7GameTables* tables = GetGameData() ? GetGameData()->GetGameTables() : nullptr;
+    data.Services().pictureWeaponSkill = [&data](GameKind, int picture) {
+        const W7GameTables* tables = data.GetGameTables();
         return tables ? tables->GetPictureWeaponSkill(picture) : -1;
-    });
+    };
     // The monster list's "Game Internal Usage": a companion the program places itself, else the first
     // spell that summons the monster.
-    SetMonsterInternalUsageSource([this](int monster) {
-        CGameData* store = GetGameData();
-        if (!store || !mRecords)
+    data.Services().monsterInternalUsage = [this, &data](int monster) {
+        if (!mRecords)
             return std::wstring();
-        if (IsGameInternalMonster(store->GetGameKind(), monster))
+        if (IsGameInternalMonster(data.GetGameKind(), monster))
             return LoadResString(kIdsHardcodedCompanion);
         std::vector<int> spells;
         FindMonsterUsages(*mRecords, monster, spells);
         return spells.empty() ? std::wstring() : GetTextHelper()->GetSpellName(spells.front());
-    });
+    };
     GetTextHelper()->SetSpellCategoryLookup(
         [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
 }
@@ -103,16 +105,12 @@ void CStoreConnections::Disconnect(CGameData* data)
 {
     UninstallGameImageLists();
     UninstallW7PickerSources();
-    // The vocabulary reads the text helper of this connection; nothing may read it after a disconnect.
-    SetRecordVocabulary(nullptr);
-    SetEditorOpener(kEntityItem, nullptr);
-    SetMonsterInternalUsageSource(nullptr);
     if (data) {
         data->GetTextStore().SetReferences(nullptr);
-        data->Services().clearMap = nullptr;
-        SetPatchAppliedLookup(nullptr);
-        SetPictureWeaponSkillLookup(nullptr);
         DisconnectGamePrograms(*data);
+        // Every slot the connections filled goes: nothing may read the text helper, the records or the
+        // image lists of this connection after a disconnect.
+        data->DisconnectServices();
     }
     mReferences.reset();
     mRecords.reset();

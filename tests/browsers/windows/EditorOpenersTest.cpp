@@ -1,3 +1,4 @@
+#include "app/GameData.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ListComboCtrl.h"
@@ -9,7 +10,9 @@ namespace {
 
 TEST(EditorOpeners, ADoubleClickedRowOpensTheItemItsChoicePointsAt) {
     std::vector<int> opened;
-    SetEditorOpener(kEntityItem, [&](int item, wxWindow*, int, int) { opened.push_back(item); });
+    CGameData store;
+    store.Services().editorOpeners[kEntityItem] = [&](int item, wxWindow*, int, int) { opened.push_back(item); };
+    store.ConnectServices();
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"rows");
     auto* list = new CListComboCtrl(frame, 10);
     list->InsertColumn(0, L"item");
@@ -30,7 +33,8 @@ TEST(EditorOpeners, ADoubleClickedRowOpensTheItemItsChoicePointsAt) {
     EXPECT_FALSE(OpenEntityFromList(frame, *list, -1));
     EXPECT_FALSE(OpenEntityFromList(frame, *list, 3));
     EXPECT_EQ(opened, (std::vector<int>{20, 42}));
-    SetEditorOpener(kEntityItem, nullptr);
+    store.DisconnectServices();
+    EXPECT_FALSE(OpenEntityFromList(frame, *list, 0)) << "no editor once the store is disconnected";
     frame->Destroy();
 }
 

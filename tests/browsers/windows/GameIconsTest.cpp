@@ -1,3 +1,4 @@
+#include "app/GameData.h"
 #include "browsers/windows/GameIcons.h"
 #include "platform/MsvcRand.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -14,9 +15,9 @@ TEST(GameIcons, RandomItemPicturesStayInsideTheGamesPictures) {
     }
     EXPECT_EQ(ChooseItemIconPicture(42, true), 42);
 
-    SetItemIconSource(nullptr);
+    CGameData store;
+    store.ConnectServices();
     EXPECT_FALSE(GetItemIconOrRandom(3, false).IsOk());
-    SetItemIconSource([](int picture) { return wxBitmap(picture + 1, 16); });
+    store.Services().itemIcon = [](int picture) { return wxBitmap(picture + 1, 16); };
     EXPECT_EQ(GetItemIconOrRandom(3, false).GetWidth(), 4);
-    SetItemIconSource(nullptr);
 }

@@ -70,5 +70,4 @@ TEST(LootHoldersList, MonstersWithTheirBestChanceThenNpcsWithNegativeData) {
     EXPECT_EQ(NpcFromLootHolderData(-1), -1);
     EXPECT_EQ(NpcFromLootHolderData(0), -1);
     EXPECT_EQ(NpcFromLootHolderData(LootHolderNpcData(123)), 123);
-    SetEntityNameResolver(nullptr);
 }

@@ -23,16 +23,18 @@ namespace {
 using Reaction = CDlgW7ModifyIncidentAction;
 using Bytes = std::array<std::uint8_t, Reaction::kReactionSize>;
 
+// A store whose only service names items "Item<index>".
 struct ItemNames {
     ItemNames() {
-        SetEntityNameResolver([](int index, EntityKind kind, std::wstring& name) {
+        store.Services().entityNames = [](int index, EntityKind kind, std::wstring& name) {
             if (kind != kEntityItem)
                 return false;
             name = L"Item" + std::to_wstring(index);
             return true;
-        });
+        };
+        store.ConnectServices();
     }
-    ~ItemNames() { SetEntityNameResolver(nullptr); }
+    CGameData store;
 };
 
 // Chooses the entry of an action code in the action list.

@@ -80,8 +80,9 @@ TEST(EntityPicker, ChoosesThePreselectedItemAndViewsWithCtrl) {
     game.Prepare(dialog);
     dialog.SetKind(3, kEntityItem);
     int viewed = -1;
-    SetEditorOpener(kEntityItem,
-                    [&](int index, wxWindow* parent, int, int) { viewed = parent == &dialog ? index : -2; });
+    game.data->Services().editorOpeners[kEntityItem] = [&](int index, wxWindow* parent, int, int) {
+        viewed = parent == &dialog ? index : -2;
+    };
     int selectedAtStart = -1, rows = 0;
     bool noneShown = true, stayedAfterView = false;
     std::wstring title, selectedName;
@@ -98,7 +99,6 @@ TEST(EntityPicker, ChoosesThePreselectedItemAndViewsWithCtrl) {
         stayedAfterView = !dialog.HasEnded();
         dialog.ActivateSelection(false); // a plain double click chooses
     });
-    SetEditorOpener(kEntityItem, nullptr);
     EXPECT_EQ(result, vl::kIdcOk);
     EXPECT_EQ(rows, game.data->GetItemCount());
     EXPECT_EQ(selectedAtStart, 3);
@@ -283,10 +283,10 @@ TEST(ImagePicker, OkReturnsThePictureOfTheSelectedRow) {
 // the whole list.
 TEST(ImagePicker, HideOriginalImagesKeepsLooseFilesOnly) {
     AppGame game(DemoGame::W8);
-    SetItemPictureNameSource([](int picture) {
+    game.data->Services().itemPictureName = [](int picture) {
         static const wchar_t* const names[] = {L"pike.sti", L"lantern.sti", L"sword.sti"};
         return std::wstring(picture >= 0 && picture < 3 ? names[picture] : L"");
-    });
+    };
     CImageList images;
     ASSERT_TRUE(images.Create(16, 16));
     ASSERT_EQ(images.AddStrip(vl::PixelBuffer(16 * 3, 16), vl::Rgb{255, 0, 255}), 3);
@@ -306,7 +306,6 @@ TEST(ImagePicker, HideOriginalImagesKeepsLooseFilesOnly) {
     });
     const bool remembered = CDlgSelectImage::HideOriginalImages();
     CDlgSelectImage::HideOriginalImages() = false;
-    SetItemPictureNameSource(nullptr);
     EXPECT_EQ(all, (std::vector<std::wstring>{L"pike", L"lantern", L"sword"}));
     EXPECT_EQ(loose, (std::vector<std::wstring>{L"lantern"}));
     EXPECT_EQ(dialog.m_nResult, 1);

@@ -92,7 +92,6 @@ TEST(ItemHoldersList, MonstersThenTradersThenCarriers) {
     EXPECT_EQ(list->GetItemText(last, 0), GetEntityName(2, kEntityNpc) + L" (RPC's inventory)");
     EXPECT_EQ(list->GetItemData(last), 2);
     EXPECT_EQ(list->GetItemImage(last), 3);
-    SetEntityNameResolver(nullptr);
 }
 
 TEST(RecordFillers, LootAndMapNames) {

@@ -439,13 +439,14 @@ TEST(RecordListWindows, DoubleClickOpensTheEditorAndShowsTheRowAnew) {
         int startValue, startMode;
     };
     std::vector<Opened> items, monsters;
-    SetEditorOpener(kEntityItem, [&](int index, wxWindow* parent, int startValue, int startMode) {
+    std::map<int, EditorOpener>& openers = app.data->Services().editorOpeners;
+    openers[kEntityItem] = [&](int index, wxWindow* parent, int startValue, int startMode) {
         items.push_back({index, parent, startValue, startMode});
         app.W7Item(index).Set(W7Item::kPrice, 4321); // what the editor saved
-    });
-    SetEditorOpener(kEntityMonster, [&](int index, wxWindow* parent, int startValue, int startMode) {
+    };
+    openers[kEntityMonster] = [&](int index, wxWindow* parent, int startValue, int startMode) {
         monsters.push_back({index, parent, startValue, startMode});
-    });
+    };
 
     CItemListModel model(*app.data, app.text);
     auto* dialog = Open<CDlgItemList>();
@@ -471,8 +472,7 @@ TEST(RecordListWindows, DoubleClickOpensTheEditorAndShowsTheRowAnew) {
     EXPECT_EQ(monsters[0].startValue, -1);
     EXPECT_EQ(monsters[0].startMode, 1);
 
-    SetEditorOpener(kEntityItem, {});
-    SetEditorOpener(kEntityMonster, {});
+    openers.clear();
     Close(dialog);
     Close(monsterList);
 }

@@ -42,16 +42,15 @@ using fixtures::TypeText;
 
 namespace {
 
-// Hands out a distinct small picture for every icon and notes which were asked for.
+// Lends the store a distinct small picture for every icon and notes which were asked for.
 struct IconSource {
     std::vector<std::pair<int, int>> asked;
-    IconSource() {
-        SetGameIconSource([this](int selector, int index) {
+    explicit IconSource(CGameData& data) {
+        data.Services().gameIcon = [this](int selector, int index) {
             asked.emplace_back(selector, index);
             return wxBitmap(16 + index, 16);
-        });
+        };
     }
-    ~IconSource() { SetGameIconSource(nullptr); }
 };
 
 using Effects = CDlgModifyAttackEffects;
@@ -64,7 +63,7 @@ int EditOf(int row) {
 
 TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne) {
     OpenGame game(fixtures::DemoGame::W7Dos);
-    IconSource icons;
+    IconSource icons(*game.data);
     std::vector<std::uint8_t> effects = {10, 0, 20, 0, 0, 30, 0, 0};
     std::uint8_t strength = 7;
     Effects dialog;
@@ -122,6 +121,7 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
 
     // W8: sixteen rows, the dialog is taller and nothing is hidden.
     OpenGame w8(fixtures::DemoGame::W8);
+    IconSource w8Icons(*w8.data);
     std::vector<std::uint8_t> w8Effects(16, 0);
     w8Effects[15] = 5;
     std::uint8_t w8Strength = 0;
@@ -147,7 +147,7 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
     EXPECT_EQ(w8Strength, 255);
     for (int row = 0; row < 16; ++row)
         EXPECT_EQ(w8Dialog.GetIconIndex(row), row);
-    EXPECT_EQ(icons.asked.back(), (std::pair<int, int>{0, 15}));
+    EXPECT_EQ(w8Icons.asked.back(), (std::pair<int, int>{0, 15}));
 }
 
 TEST(AttackEffectsDialog, ClearedStrengthEffectGreysTheStrengthAndKeepsItsByte) {
@@ -186,7 +186,7 @@ TEST(AttackEffectsDialog, ClearedStrengthEffectGreysTheStrengthAndKeepsItsByte) 
 
 TEST(AttackEffectsDialog, MonsterDrainKindChoosesItsPoolAndIcon) {
     OpenGame game(fixtures::DemoGame::W7Dos);
-    IconSource icons;
+    IconSource icons(*game.data);
     std::vector<std::uint8_t> effects = {0, 0, 0, 0, 0, 25, 0, 0};
     std::uint8_t strength = 0, kind = Effects::kKindHitPoints;
     Effects dialog;

@@ -11,6 +11,7 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/DemoGames.h"
@@ -122,10 +123,10 @@ TEST(W8SpellBrowser, SortsDurationByValueAndOpensTheSpellOnDoubleClick) {
     app.Spell(2).SetInt(S::kRange, -1);
 
     std::vector<int> opened;
-    CDlgW8SpellList::SetEditorOpener([&](wxWindow* parent, int index) {
+    app.data->Services().editorOpeners[kOpenerW8Spell] = [&](int index, wxWindow* parent, int, int) {
         EXPECT_NE(parent, nullptr);
         opened.push_back(index);
-    });
+    };
     auto* dialog = new CDlgW8SpellList();
     ASSERT_TRUE(dialog->CreateModeless());
     CExtListCtrl* list = dialog->GetList();
@@ -155,7 +156,6 @@ TEST(W8SpellBrowser, SortsDurationByValueAndOpensTheSpellOnDoubleClick) {
     EXPECT_FALSE(shot.empty());
     std::cout << "screenshot: " << shot << "\n";
     Close(dialog);
-    CDlgW8SpellList::SetEditorOpener(nullptr);
 }
 
 TEST(W8NpcBrowser, GameWithoutNpcsShowsAnEmptyList) {

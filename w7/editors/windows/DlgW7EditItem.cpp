@@ -161,11 +161,6 @@ constexpr int kTextPreviewLength = 40;
 const int kW6SpecialUsages[] = {1, 2, 3, 4, 5, 6, 7};
 const int kW7SpecialUsages[] = {1, 2, 3, 4, 6, 10, 11, 88};
 
-CDlgW7EditItem::IconFontEditor& IconFontEditorSlot() {
-    static CDlgW7EditItem::IconFontEditor editor;
-    return editor;
-}
-
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
 }
@@ -278,10 +273,6 @@ int ChoiceSelection(wxWindow* dialog, int id) {
 } // namespace
 
 // ---- construction ----
-
-void CDlgW7EditItem::SetIconFontEditor(IconFontEditor editor) {
-    IconFontEditorSlot() = std::move(editor);
-}
 
 CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
@@ -1035,12 +1026,11 @@ void CDlgW7EditItem::OnKeyDown(wxKeyEvent& event) {
 
 void CDlgW7EditItem::OnIconClick(wxMouseEvent& event) {
     event.Skip();
-    const IconFontEditor& editor = IconFontEditorSlot();
-    if (!editor || !Editable())
+    if (!Editable())
         return;
     const int picture = m_pEdit->GetPicture();
-    const bool changed =
-        IsW6() ? editor(this, L"wfont4.ega", 4, picture, 24) : editor(this, L"vcfont1.vga", 0, picture, 24);
+    const bool changed = IsW6() ? OpenIconFontEditorModal(this, L"wfont4.ega", 4, picture, 24)
+                                : OpenIconFontEditorModal(this, L"vcfont1.vga", 0, picture, 24);
     if (changed) {
         UpdateItemImageLists();
         ShowWeaponPart();

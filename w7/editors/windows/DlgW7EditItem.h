@@ -141,13 +141,6 @@ public:
         std::function<bool(wxWindow* parent, int& tenths, int minimum, int maximum)> weight;
     };
 
-    // Opens the image-file editor on the game's icon font at a picture (file, file kind, picture, scale);
-    // true when it changed the font. Installed by the application; without one a click on the icon does
-    // nothing.
-    using IconFontEditor =
-        std::function<bool(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale)>;
-    static void SetIconFontEditor(IconFontEditor editor);
-
     explicit CDlgW7EditItem(wxWindow* parent = nullptr);
     ~CDlgW7EditItem() override;
 

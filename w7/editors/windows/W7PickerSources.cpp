@@ -22,10 +22,10 @@ void InstallW7ItemImageLists(CGameData& data) {
         return true;
     });
     UpdateItemImageLists();
-    SetItemIconSource([](int picture) {
+    data.Services().itemIcon = [](int picture) {
         CImageList* list = GetItemImageList(0);
         return list && picture < list->GetImageCount() ? list->GetBitmap(picture) : wxBitmap();
-    });
+    };
 }
 
 void InstallW7GameStringCodec(CGameData& data) {
@@ -41,7 +41,7 @@ void InstallW7GameStringCodec(CGameData& data) {
             c = char(GermanGlyphToHighByte(std::uint8_t(c), language));
         return stored;
     };
-    SetGameStringCodec(std::move(codec));
+    data.Services().gameStringCodec = std::move(codec);
 }
 
 void InstallW7PickerSources(CGameData& data) {
@@ -50,7 +50,5 @@ void InstallW7PickerSources(CGameData& data) {
 }
 
 void UninstallW7PickerSources() {
-    SetItemIconSource(nullptr);
     SetItemIconStripSource(nullptr);
-    SetGameStringCodec({});
 }

@@ -10,6 +10,7 @@ class CGameData;
 void InstallW7ItemImageLists(CGameData& data);
 // ModifyName shows and stores W6/W7 game strings in the character table of data's game language.
 void InstallW7GameStringCodec(CGameData& data);
-// Both of the above; data must outlive them, or UninstallW7PickerSources runs first.
+// Both of the above, into data's services; data must outlive them, or disconnect its services first
+// (CGameData::DisconnectServices). UninstallW7PickerSources drops the item picture lists.
 void InstallW7PickerSources(CGameData& data);
 void UninstallW7PickerSources();

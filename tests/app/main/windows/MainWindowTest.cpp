@@ -16,6 +16,7 @@
 #include "browsers/EntityNames.h"
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/DlgItemList.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
 #include "render/windows/DlgW83DSettings.h"
@@ -101,8 +102,6 @@ protected:
             mainRef->Close(true);
         PumpEvents(50);
         EXPECT_FALSE(ownerRef) << "the owner goes with the main window";
-        // Tests that install the vocabulary by hand leave it reading this test's text helper.
-        SetRecordVocabulary(nullptr);
         DeleteAppObjects();
     }
 
@@ -205,8 +204,9 @@ TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
     CGameData& data = *GetGameData();
     InstallW7GameTextSource(data);
     GetTextHelper()->LoadStringArrays(data);
-    InstallTextHelperVocabulary(*GetTextHelper());
+    InstallTextHelperVocabulary(data.Services(), *GetTextHelper());
     InstallStoreEntityNames(data);
+    data.ConnectServices();
 
     for (int id : {kItemList, kMonsterList})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
@@ -243,8 +243,85 @@ TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
 
     CloseAllOf<CDlgItemList>();
     CloseAllOf<CDlgMonsterList>();
-    SetRecordVocabulary(nullptr);
-    SetEntityNameResolver(nullptr);
+}
+
+// The names of the service slots that hold something.
+std::set<std::string> FilledSlots(const GameDataServices& s) {
+    const std::pair<const char*, bool> slots[] = {
+        {"settingsDialog", bool(s.settingsDialog)},
+        {"askUnsavedChanges", bool(s.askUnsavedChanges)},
+        {"showDataFileReports", bool(s.showDataFileReports)},
+        {"setLootName", bool(s.setLootName)},
+        {"setMapName", bool(s.setMapName)},
+        {"clearMap", bool(s.clearMap)},
+        {"deleteUserTexts", bool(s.deleteUserTexts)},
+        {"writeTexts", bool(s.writeTexts)},
+        {"reloadTextFonts", bool(s.reloadTextFonts)},
+        {"gameTablesDirty", bool(s.gameTablesDirty)},
+        {"saveGameTables", bool(s.saveGameTables)},
+        {"reportGameTablesPending", bool(s.reportGameTablesPending)},
+        {"applyPatch", bool(s.applyPatch)},
+        {"isPatchApplied", bool(s.isPatchApplied)},
+        {"gameTexts", bool(s.gameTexts)},
+        {"userFilesDirty", bool(s.userFilesDirty)},
+        {"saveUserFiles", bool(s.saveUserFiles)},
+        {"entityNames", bool(s.entityNames)},
+        {"vocabulary", bool(s.vocabulary)},
+        {"pictureWeaponSkill", bool(s.pictureWeaponSkill)},
+        {"w8ItemPicture", bool(s.w8ItemPicture)},
+        {"monsterInternalUsage", bool(s.monsterInternalUsage)},
+        {"w8LocationDetails", bool(s.w8LocationDetails)},
+        {"w8SkyList", bool(s.w8SkyList)},
+        {"editorOpeners", !s.editorOpeners.empty()},
+        {"gameIcon", bool(s.gameIcon)},
+        {"itemIcon", bool(s.itemIcon)},
+        {"itemPictureName", bool(s.itemPictureName)},
+        {"gameStringCodec", s.gameStringCodec.toText || s.gameStringCodec.toStored},
+        {"iconFontEditor", bool(s.iconFontEditor)},
+    };
+    std::set<std::string> filled;
+    for (const auto& [name, set] : slots)
+        if (set)
+            filled.insert(name);
+    return filled;
+}
+
+// What the program connects to the store is read through the store's services; disconnecting empties
+// every slot (the store keeps only its own text actions) and the record texts and openers stop reading it.
+class StoreServicesTest : public MainWindowTest {
+protected:
+    void ConnectAndDisconnect(DemoGame game, const std::vector<const char*>& expected) {
+        Start(game);
+        CGameData& data = *GetGameData();
+        CStoreConnections connections;
+        connections.Connect(data);
+        EXPECT_EQ(&ConnectedServices(), &data.Services());
+        const std::set<std::string> connected = FilledSlots(data.Services());
+        for (const char* slot : expected)
+            EXPECT_TRUE(connected.count(slot)) << slot;
+        EXPECT_NE(GetEntityName(0, kEntityItem).find(L"{id 0}"), std::wstring::npos);
+        EXPECT_FALSE(VocabularyWord(VocabularyList::ItemType, 0).empty());
+
+        connections.Disconnect(&data);
+        EXPECT_EQ(FilledSlots(data.Services()), (std::set<std::string>{"deleteUserTexts", "writeTexts"}));
+        EXPECT_NE(&ConnectedServices(), &data.Services());
+        EXPECT_EQ(GetEntityName(0, kEntityItem), L"<Invalid Entity> {id 0}");
+        EXPECT_EQ(VocabularyWord(VocabularyList::ItemType, 0), L"");
+        EXPECT_FALSE(HasEditorOpener(kEntityItem));
+    }
+};
+
+TEST_F(StoreServicesTest, DisconnectingAW7StoreEmptiesEverySlot) {
+    ConnectAndDisconnect(DemoGame::W7Dos,
+                         {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
+                          "itemPictureName", "userFilesDirty", "isPatchApplied", "pictureWeaponSkill",
+                          "monsterInternalUsage", "clearMap", "gameTexts", "itemIcon", "gameStringCodec",
+                          "editorOpeners"});
+}
+
+TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
+    ConnectAndDisconnect(DemoGame::W8, {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary",
+                                        "gameIcon", "itemPictureName", "w8ItemPicture", "userFilesDirty"});
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {

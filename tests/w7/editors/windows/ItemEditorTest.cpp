@@ -483,14 +483,15 @@ TEST(ItemEditor, UsedInLootOpensTheLootEditorOnlyWhenOneIsInstalled) {
     RunEditor(g, 3, [&](Editor& e) {
         auto* list = fixtures::FindControl<wxListBox>(&e, Editor::kIdcUsedInLoot);
         ASSERT_EQ(int(list->GetCount()), int(expected.size()));
-        SetEditorOpener(kEntityLoot, nullptr);
+        std::map<int, EditorOpener>& openers = data.Services().editorOpeners;
+        openers.erase(kEntityLoot);
         EXPECT_FALSE(e.IsLootOpenerOffered());
         e.OpenLootOfRow(0);
-        SetEditorOpener(kEntityLoot, [&](int index, wxWindow*, int, int) { opened.push_back(index); });
+        openers[kEntityLoot] = [&](int index, wxWindow*, int, int) { opened.push_back(index); };
         EXPECT_TRUE(e.IsLootOpenerOffered());
         const int row = int(std::find(expected.begin(), expected.end(), 1) - expected.begin());
         e.OpenLootOfRow(row);
-        SetEditorOpener(kEntityLoot, nullptr);
+        openers.erase(kEntityLoot);
     });
     EXPECT_EQ(opened, (std::vector<int>{1}));
 }

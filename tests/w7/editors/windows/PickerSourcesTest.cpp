@@ -101,6 +101,7 @@ TEST(ItemImageLists, AreCutFromTheIconFontOfTheLoadedGame) {
         auto data = fixtures::OpenDemoGameStore(
             std::string("item-lists-") + fixtures::DemoGameFolderName(c.game), c.game);
         InstallW7ItemImageLists(*data);
+        data->ConnectServices();
         CImageList* natural = GetItemImageList(0);
         CImageList* doubled = GetItemImageList(1);
         ASSERT_TRUE(natural && doubled);
@@ -126,6 +127,7 @@ TEST(ModifyNameGameString, RoundTripsThroughTheCharacterTable) {
     data->SetGameLanguage(1); // German: the umlauts are stored as high bytes
     g_pGameData = data.get();
     InstallW7GameStringCodec(*data);
+    data->ConnectServices();
     char name[12] = "M\x84rz";
     std::wstring shown;
     wxTheApp->CallAfter([&]() {

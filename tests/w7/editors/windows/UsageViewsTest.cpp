@@ -85,18 +85,19 @@ struct OpenedEditor {
 
 struct RecordingOpeners {
     std::vector<OpenedEditor> opened;
+    std::map<int, EditorOpener>& openers;
     static constexpr int kKeys[] = {kEntityItem, kEntityMonster, kEntityLoot, kEntityIncident,
                                     kOpenerW7MapAtEvent};
 
-    RecordingOpeners() {
+    explicit RecordingOpeners(CGameData& data) : openers(data.Services().editorOpeners) {
         for (int key : kKeys)
-            SetEditorOpener(key, [this, key](int index, wxWindow*, int value, int mode) {
+            openers[key] = [this, key](int index, wxWindow*, int value, int mode) {
                 opened.push_back({key, index, value, mode});
-            });
+            };
     }
     ~RecordingOpeners() {
         for (int key : kKeys)
-            SetEditorOpener(key, nullptr);
+            openers.erase(key);
     }
 };
 
@@ -145,7 +146,7 @@ TEST_P(ItemUsageView, ListsEveryKindOfReferenceAndOpensItsEditor) {
     FindLootItemRefs(records, item, loot);
     ASSERT_FALSE(loot.empty());
 
-    RecordingOpeners openers;
+    RecordingOpeners openers(*app.data);
     CDlgW7ViewItemUsage dialog;
     dialog.SetItem(item);
     fixtures::RunModal(dialog, [&]() {
@@ -258,7 +259,7 @@ TEST(MonsterUsageView, ListsEveryKindOfReferenceAndOpensItsEditor) {
     FindQuadrantMonsterRefs(records, monster, quadrants);
     ASSERT_FALSE(quadrants.empty()) << "the demo maps' random fights bring the monster";
 
-    RecordingOpeners openers;
+    RecordingOpeners openers(*app.data);
     CDlgW7ViewMonsterUsage dialog;
     dialog.SetMonster(monster);
     fixtures::RunModal(dialog, [&]() {
@@ -336,7 +337,7 @@ TEST(SpellUsageView, CountsTenPointsOfTheChancePerSlot) {
     app.Monster(7).Set(W7Monster::kSpells, spell, 6);
     app.Item(8).Set(W7Item::kSpell, spell);
     app.Item(8).Set(W7Item::kSpellPower, 4);
-    RecordingOpeners openers;
+    RecordingOpeners openers(*app.data);
     for (int shown : {spell, 99}) {
         CDlgW7ViewSpellUsage dialog;
         dialog.SetSpell(shown);
@@ -369,7 +370,7 @@ TEST(SpellUsageView, CountsTenPointsOfTheChancePerSlot) {
 
 TEST(UnusedEntitiesView, ListsWhatNothingUsesAndForgetsItOnceUsed) {
     UsageApp app("usage-unused", fixtures::DemoGame::W7Dos);
-    RecordingOpeners openers;
+    RecordingOpeners openers(*app.data);
     auto show = [&](EntityKind kind, std::function<void(CDlgW7ViewUnusedEntities&)> check) {
         CDlgW7ViewUnusedEntities dialog;
         dialog.SetKind(kind);
@@ -434,7 +435,7 @@ TEST(TextUsageView, WholeTextSingleStringAndMissingCodes) {
     auto label = [&](int code, bool index) {
         return GetTextLabel(texts, 0, std::uint16_t(code), 32, 0x68, index);
     };
-    RecordingOpeners openers;
+    RecordingOpeners openers(*app.data);
 
     struct Case {
         int code;
