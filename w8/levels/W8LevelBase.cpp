@@ -159,6 +159,17 @@ bool CW8LevelBase::Commit(CW8GameStore& store) {
     return ok;
 }
 
+void CW8LevelBase::DiscardTemp(CW8GameStore& store) {
+    if (!mSavedToTemp)
+        return;
+    std::wstring target, temp, why;
+    if (TargetPaths(store, target, temp, why)) {
+        std::error_code ec;
+        fs::remove(vl::WidePath(temp), ec);
+    }
+    mSavedToTemp = false;
+}
+
 bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
     std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
     if (stem.empty())

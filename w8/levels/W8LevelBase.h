@@ -35,6 +35,8 @@ public:
     virtual bool SaveAs(CW8GameStore& store, int levelId, bool commitNow);
     // Replaces the target by the temporary file.
     virtual bool Commit(CW8GameStore& store);
+    // Deletes the temporary file of a save that is not to be committed; the target stays as it was.
+    void DiscardTemp(CW8GameStore& store);
     virtual bool IsEmpty() const { return !mHasImage; }
     virtual int GetKind() const = 0;
     virtual const wchar_t* GetExtension() const = 0;

@@ -28,7 +28,9 @@
 
 struct W8ModelGeometry;
 struct W8ProgressCallbacks;
+class CW8LevelOCT;
 class CW8LevelSTS;
+class W8PvlCameraRoute;
 class W8LocationObject;
 class W8LocationTrigger;
 
@@ -44,7 +46,19 @@ struct W8PvlRecordBlock {
     std::vector<std::uint8_t> bytes;
     // Start offset of each record inside bytes, found when the block was walked.
     std::vector<std::size_t> offsets;
+    // Record i and its size; null outside the walked records.
+    const std::uint8_t* Record(std::int32_t i, std::size_t* size = nullptr) const {
+        if (i < 0 || std::size_t(i) >= offsets.size())
+            return nullptr;
+        const std::size_t at = offsets[std::size_t(i)];
+        if (size)
+            *size = (std::size_t(i) + 1 < offsets.size() ? offsets[std::size_t(i) + 1] : bytes.size()) - at;
+        return bytes.data() + at;
+    }
 };
+
+// An owned copy of record i of an object or halo block; false for a bad index or a damaged record.
+bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationObject& out, std::size_t& size);
 
 // The name lists of a trigger, as a mask.
 enum : unsigned { kPvlAffectedEntities = 1, kPvlExpectedVariables = 2, kPvlAffectedVariables = 4 };
@@ -123,6 +137,108 @@ public:
     bool TailWasDamaged() const { return mTailDamaged; }
     // Meshes carry the per-vertex sun values when the first one does.
     bool HasMeshVertexExtras() const { return !mMeshes.empty() && mMeshes.front().HasSunLight(); }
+
+    // ---- entity lists ----
+    // Every change sets the modified flag; a refusal (0, false or -1) changes nothing. Changes to objects,
+    // halos, particle systems and triggers keep the OCT (entity indexes, hidden bits) and the STS (loot
+    // entries, path conditions under the trigger's name) in step when those are given.
+    // Dynamic objects first, halos after them.
+    std::int32_t ToCombinedObjectIndex(int kind, std::int32_t i) const;
+    std::int32_t FromCombinedObjectIndex(int kind, std::int32_t c) const;
+    const W8Material* GetMaterial(std::int32_t i) const;
+    std::int32_t FindMeshUsingMaterial(std::int32_t i) const;
+    // Material 0 is reserved: nothing goes before it and it is never deleted.
+    std::int32_t InsertMaterial(std::int32_t i, const W8Material& material);
+    bool DeleteMaterial(std::int32_t i);
+    bool SetMaterial(std::int32_t i, const W8Material& material);
+    std::int32_t FindOrAddMaterial(const W8Material& material, std::set<std::string>* textures, bool& added);
+    // Bytes removed (298 per material).
+    std::size_t DeleteUnusedMaterials();
+    // Each object and halo drops the model materials no face uses; the bytes removed.
+    std::size_t RemoveUnusedObjectMaterials();
+
+    const W8LocationLight* GetLight(std::int32_t i) const;
+    // Sun lights only come from the file: they are never inserted, deleted or swapped for another light.
+    std::int32_t InsertLight(std::int32_t i, const W8LocationLight& light, bool apply,
+                             std::set<std::int32_t>* meshes);
+    bool SetLight(std::int32_t i, const W8LocationLight& light, std::set<std::int32_t>* meshes);
+    bool DeleteLight(std::int32_t i, std::set<std::int32_t>* meshes);
+    void DeleteLastLights(std::int32_t n);
+
+    // Kind 16 halos (the dummy halo hidden), 17 dynamic objects. Records are views over the block's bytes,
+    // valid until the next change.
+    std::int32_t GetObjectCount(int kind) const;
+    bool IsValidObjectIndex(int kind, std::int32_t i) const;
+    const std::uint8_t* GetObject(int kind, std::int32_t i, std::size_t* size = nullptr) const;
+    // pathConditions: the STS record filed under the object's trigger name (zero-filled when none).
+    std::int32_t InsertObject(std::int32_t i, int kind, const W8LocationObject& object, CW8LevelOCT* oct,
+                              CW8LevelSTS* sts, CW8GameStore* store,
+                              const std::vector<std::uint8_t>* pathConditions = nullptr);
+    bool SetObject(int kind, std::int32_t i, const W8LocationObject& object, CW8LevelOCT* oct, CW8LevelSTS* sts,
+                   CW8GameStore* store, const std::vector<std::uint8_t>* pathConditions = nullptr);
+    bool DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8LevelSTS* sts);
+    // Removes the last n records of that kind (never the dummy halo); the number removed.
+    std::int32_t DeleteLastObjects(int kind, std::int32_t n, CW8LevelOCT* oct, CW8LevelSTS* sts);
+    std::int32_t AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts);
+
+    const std::uint8_t* GetCamera(std::int32_t i, std::size_t* size = nullptr) const;
+    std::int32_t InsertCamera(std::int32_t i, const W8PvlCameraRoute& route);
+    // "Camera Route Activate" triggers follow a new name.
+    bool SetCamera(std::int32_t i, const W8PvlCameraRoute& route);
+    bool DeleteCamera(std::int32_t i);
+    // Adds delta to the listed keys (every key when the list is empty); refused when a key is not there.
+    bool MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys);
+
+    const std::uint8_t* GetTrigger(std::int32_t i, std::size_t* size = nullptr) const;
+    std::int32_t InsertTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts,
+                               CW8GameStore* store);
+    bool SetTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts, CW8GameStore* store);
+    bool DeleteTrigger(std::int32_t i, CW8LevelSTS* sts);
+
+    // Particle systems and named points by position; the dummy particle system is reachable here.
+    const ParticleRecord* GetParticleSystem(std::int32_t i) const;
+    std::int32_t InsertParticleSystem(std::int32_t i, const ParticleRecord& record, CW8LevelOCT* oct);
+    bool SetParticleSystem(std::int32_t i, const ParticleRecord& record, CW8LevelOCT* oct);
+    bool DeleteParticleSystem(std::int32_t i, CW8LevelOCT* oct);
+    // The dummy takes material 1 of the level as the archive holds it, or a plain default material when
+    // that file has none to give.
+    std::int32_t AddDummyParticleSystem(CW8GameStore& store, CW8LevelOCT* oct);
+    const NamedPointRecord* GetNamedPosPoint(std::int32_t i) const;
+    std::int32_t InsertNamedPosPoint(std::int32_t i, const NamedPointRecord& record);
+    bool SetNamedPosPoint(std::int32_t i, const NamedPointRecord& record);
+    bool DeleteNamedPosPoint(std::int32_t i);
+    int MarkAllNamedPosPointsValid() { return FixNamedPoints(); }
+
+    // The five values of an environment block (near and far fog border, F1, ambient light, view
+    // distance), clamped to what the game takes.
+    bool SetEnvironment(const std::vector<std::uint8_t>& values);
+
+    // Automap node values: x cell << 21 | z cell << 10 | y cell, the y cell rounded up past half a cell.
+    std::int32_t PackAutomapNode(const vl::Vec3& origin, float x, float y, float z) const;
+    static void UnpackAutomapNode(std::int32_t node, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz);
+    vl::Vec3 GetAutomapNodePosition(std::int32_t node, const vl::Vec3& origin) const;
+
+    // Triggers shaped as planes, numbered together: those embedded in dynamic objects first, then the
+    // level's own. The ordinal of object i (or trigger i) counted from -1.
+    std::int32_t GetObjectPlanarTriggerOrdinal(std::int32_t i) const;
+    std::int32_t GetTriggerPlanarOrdinal(std::int32_t i) const;
+    // Moves, turns and scales; false for a bad index. Objects keep their OCT entry and hidden bit.
+    bool MoveObject(int kind, std::int32_t i, vl::Vec3 delta, int frame, CW8LevelOCT* oct);
+    bool RotateObject(int kind, std::int32_t i, vl::Vec3 axis, float angle, int frame, CW8LevelOCT* oct);
+    bool ScaleObject(int kind, std::int32_t i, vl::Vec3 scale, int frame, CW8LevelOCT* oct);
+    bool MoveTrigger(std::int32_t i, vl::Vec3 delta);
+    bool RotateTrigger(std::int32_t i, vl::Vec3 axis, float angle);
+    bool ScaleTrigger(std::int32_t i, vl::Vec3 scale);
+    bool MoveParticleSystem(std::int32_t i, vl::Vec3 delta, CW8LevelOCT* oct);
+    bool SetParticleSystemPosition(std::int32_t i, vl::Vec3 position, CW8LevelOCT* oct);
+    bool RotateParticleSystem(std::int32_t i, vl::Vec3 axis, float angle);
+    // Size x, y, z; stored in the order x, z, y.
+    bool SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8LevelOCT* oct);
+    bool MoveNamedPosPoint(std::int32_t i, vl::Vec3 delta);
+    bool SetNamedPosPointPosition(std::int32_t i, vl::Vec3 position);
+    bool RotateNamedPosPoint(std::int32_t i, vl::Vec3 axis, float angle);
+    bool MoveLight(std::int32_t i, vl::Vec3 delta, int frame);
+    bool SetLightRadius(std::int32_t i, float radius);
 
     // ---- terrain lighting and mesh bounds ----
     const std::vector<W8Box>& GetMeshBounds();
@@ -210,6 +326,9 @@ private:
     // Views over the triggers in place: the level's own, then (with objects) those embedded in dynamic
     // objects. fn(view, position, embedded) returns false to stop.
     template <typename Fn> void ForEachTrigger(bool levelTriggers, bool objects, Fn fn) const;
+    // Finds the record offsets (and the embedded triggers of the dynamic objects) of a block again.
+    bool ReindexBlock(W8PvlRecordBlock& block);
+    bool SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::size_t remove, const std::vector<std::uint8_t>& bytes);
     void LightMeshes(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
                      std::int32_t mesh, bool useIndex);
 

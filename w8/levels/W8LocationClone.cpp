@@ -1,0 +1,171 @@
+#include "w8/levels/W8LocationClone.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelLVL.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelRLK.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
+#include "w8/models/TextureFileCopy.h"
+
+#include <set>
+
+namespace {
+
+constexpr unsigned kIdFileCopied = 994;
+constexpr unsigned kIdLoadFailed = 995;
+constexpr unsigned kIdSaveFailed = 996;
+constexpr unsigned kIdLocationCloned = 997;
+constexpr unsigned kIdLocationCloneFailed = 998;
+constexpr unsigned kIdSkyCloned = 1083;
+constexpr unsigned kIdSkyCloneFailed = 1084;
+constexpr unsigned kIdLocation = 10200;
+constexpr int kLevelsResourceKind = 10;
+
+// One file of a clone on its way: staged (written to the target's temporary file) or left out.
+struct StagedFile {
+    CW8LevelBase* object = nullptr;
+    std::wstring sourcePath;
+    bool staged = false;
+};
+
+void TakeReports(CW8LevelBase& object, std::size_t from, std::vector<W8FileReport>* reports) {
+    if (!reports)
+        return;
+    for (std::size_t i = from; i < object.Reports().size(); ++i) {
+        const W8LevelFileReport& r = object.Reports()[i];
+        reports->push_back({r.ok, r.path, kIdLocation, r.error});
+    }
+}
+
+// Loads the source file and writes it as the target's temporary file. On failure of a required file the
+// log becomes the failure line.
+bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::wstring& log, bool required,
+           std::vector<W8FileReport>* reports) {
+    CW8LevelBase& object = *file.object;
+    const std::size_t reported = object.Reports().size();
+    bool loaded = object.Load(store, source, kW8ReadLooseFirst);
+    bool saved = false;
+    if (loaded) {
+        file.sourcePath = object.GetPath();
+        if (auto* pvl = dynamic_cast<CW8LevelPVL*>(&object)) {
+            pvl->RemoveUnusedObjectMaterials();
+            pvl->DeleteUnusedMaterials();
+            pvl->RenameLevelCodeInTriggers(target);
+        } else if (auto* sky = dynamic_cast<CW8LevelLVL*>(&object)) {
+            sky->RemoveAllUnusedMaterials();
+        }
+        saved = object.SaveAs(store, target, false);
+        file.staged = saved;
+    }
+    TakeReports(object, reported, reports);
+    if (saved || !required)
+        return true;
+    log = loaded ? vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false))
+                 : vl::FormatW(LoadResString(kIdLoadFailed), BuildLevelFilePath(source, false));
+    return false;
+}
+
+// Commits every staged file in order; a failing commit ends the run with its failure line.
+bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, std::wstring& log,
+               std::vector<W8FileReport>* reports) {
+    for (StagedFile& file : files) {
+        if (!file.staged)
+            continue;
+        const std::size_t reported = file.object->Reports().size();
+        const bool ok = file.object->Commit(store);
+        TakeReports(*file.object, reported, reports);
+        if (!ok) {
+            log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
+            for (StagedFile& rest : files)
+                rest.object->DiscardTemp(store);
+            return false;
+        }
+        log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
+    }
+    return true;
+}
+
+void DiscardAll(CW8GameStore& store, std::vector<StagedFile>& files) {
+    for (StagedFile& file : files)
+        file.object->DiscardTemp(store);
+}
+
+int CopyLevelTextures(CW8GameStore& store, int target, int source, const std::set<std::string>& names) {
+    const std::wstring to = BuildLevelBitmapsPath(target);
+    const std::wstring from = BuildLevelBitmapsPath(source);
+    if (to.empty() || from.empty() || names.empty())
+        return 0;
+    return CopyTextureFiles(store, {kLevelsResourceKind, to}, {kLevelsResourceKind, from}, names, false,
+                            false, nullptr);
+}
+
+} // namespace
+
+bool CopyLevelFile(CW8GameStore& store, CW8LevelBase& object, int target, int source, std::wstring& log,
+                   bool required, std::vector<W8FileReport>* reports) {
+    std::vector<StagedFile> files(1);
+    files[0].object = &object;
+    const bool ok = Stage(store, files[0], target, source, log, required, reports) &&
+                    CommitAll(store, files, target, log, reports);
+    if (!ok)
+        DiscardAll(store, files);
+    return ok || !required;
+}
+
+W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
+    W8CloneResult result;
+    CW8LevelOCT oct;
+    CW8LevelRLK rlk;
+    CW8LevelSTS sts;
+    CW8LevelWPT wpt;
+    CW8LevelPVL pvl;
+    std::vector<StagedFile> files(5);
+    files[0].object = &oct;
+    files[1].object = &rlk;
+    files[2].object = &sts;
+    files[3].object = &wpt;
+    files[4].object = &pvl;
+    const bool required[] = {true, false, true, true, true};
+    result.ok = true;
+    for (std::size_t i = 0; i < files.size() && result.ok; ++i)
+        result.ok = Stage(store, files[i], target, source, result.log, required[i], &result.reports);
+    if (result.ok) {
+        std::set<std::string> names;
+        pvl.CollectAllMaterialTextures(names);
+        pvl.CollectObjectTextures(names);
+        pvl.CollectParticleTextures(names);
+        result.ok = CommitAll(store, files, target, result.log, &result.reports);
+        if (result.ok)
+            result.texturesCopied = CopyLevelTextures(store, target, source, names);
+    } else {
+        DiscardAll(store, files);
+    }
+    result.message = result.ok
+                         ? vl::FormatW(LoadResString(kIdLocationCloned), result.log, result.texturesCopied)
+                         : vl::FormatW(LoadResString(kIdLocationCloneFailed), result.log);
+    return result;
+}
+
+W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source) {
+    W8CloneResult result;
+    CW8LevelLVL sky;
+    std::vector<StagedFile> files(1);
+    files[0].object = &sky;
+    result.ok = Stage(store, files[0], target, source, result.log, true, &result.reports) &&
+                CommitAll(store, files, target, result.log, &result.reports);
+    if (result.ok) {
+        std::set<std::string> names;
+        sky.CollectFirmamentTextures(names);
+        sky.CollectSkyTextures(names);
+        result.texturesCopied = CopyLevelTextures(store, target, source, names);
+    } else {
+        DiscardAll(store, files);
+    }
+    result.message = result.ok ? vl::FormatW(LoadResString(kIdSkyCloned), result.log, result.texturesCopied)
+                               : vl::FormatW(LoadResString(kIdSkyCloneFailed), result.log);
+    return result;
+}
