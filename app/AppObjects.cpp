@@ -14,14 +14,23 @@ CUserHelper* g_pUserHelper = nullptr;
 CTextHelper* g_pTextHelper = nullptr;
 CGameData* g_pGameData = nullptr;
 
-CMP3Player* GetMP3Player() { return g_pMP3Player; }
-COpenWindowList* GetOpenWindowList() { return g_pOpenWindowList; }
-CUserHelper* GetUserHelper() { return g_pUserHelper; }
-CTextHelper* GetTextHelper() { return g_pTextHelper; }
-CGameData* GetGameData() { return g_pGameData; }
+CMP3Player* GetMP3Player() {
+    return g_pMP3Player;
+}
+COpenWindowList* GetOpenWindowList() {
+    return g_pOpenWindowList;
+}
+CUserHelper* GetUserHelper() {
+    return g_pUserHelper;
+}
+CTextHelper* GetTextHelper() {
+    return g_pTextHelper;
+}
+CGameData* GetGameData() {
+    return g_pGameData;
+}
 
-void CreateAppObjects()
-{
+void CreateAppObjects() {
     g_pMP3Player = new (std::nothrow) CMP3Player;
     g_pOpenWindowList = new (std::nothrow) COpenWindowList;
     g_pUserHelper = new (std::nothrow) CUserHelper;
@@ -29,8 +38,7 @@ void CreateAppObjects()
     g_pGameData = new (std::nothrow) CGameData;
 }
 
-bool DeleteAppObjects()
-{
+bool DeleteAppObjects() {
     // Read before the store goes: the settings dialog may have asked for a restart.
     bool restart = g_pGameData && g_pGameData->IsRestartRequested();
     delete g_pUserHelper;

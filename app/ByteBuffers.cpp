@@ -3,8 +3,7 @@
 #include <cstring>
 
 bool SpliceBuffer(const std::uint8_t* buffer, std::size_t size, std::size_t position, std::ptrdiff_t length,
-                  const void* data, std::vector<std::uint8_t>& out)
-{
+                  const void* data, std::vector<std::uint8_t>& out) {
     if (position > size || (!buffer && size))
         return false;
     if (length < 0 && std::size_t(-length) > size - position)
@@ -28,8 +27,7 @@ bool SpliceBuffer(const std::uint8_t* buffer, std::size_t size, std::size_t posi
 }
 
 bool ShiftBufferTail(std::uint8_t* buffer, std::size_t size, std::size_t capacity, std::size_t position,
-                     std::ptrdiff_t distance)
-{
+                     std::ptrdiff_t distance) {
     if (!buffer || position > size || size > capacity)
         return false;
     if (distance < 0 && std::size_t(-distance) > position)

@@ -129,8 +129,8 @@ std::wstring CheckAndFixW7Data(CGameData& data) {
 }
 
 std::wstring CheckAndFixW8Data(CGameData& data) {
-    std::wstring report = FormatFixedCount(FixW8OwnIndexes(data, W8Database::Monsters, W8MonsterLayout::kOwnIndex),
-                                           kEntityMonster);
+    std::wstring report = FormatFixedCount(
+        FixW8OwnIndexes(data, W8Database::Monsters, W8MonsterLayout::kOwnIndex), kEntityMonster);
     report += FormatFixedCount(FixW8OwnIndexes(data, W8Database::Facts, W8FactLayout::kIndex), kEntityFact);
     report += FormatFixedCount(FixW8MissileNames(data), kEntityMissile);
     return report;
@@ -157,8 +157,8 @@ bool ConfirmMainWindowClose(CGameData& data, int openWindows) {
     if (!data.HasUnsavedChanges()) {
         if (openWindows < 2)
             return true;
-        return vl::ShowMessageBox(LoadResString(kIdsQuitEditor),
-                                  vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
+        return vl::ShowMessageBox(LoadResString(kIdsQuitEditor), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
+               vl::kIdYes;
     }
     switch (data.AskSaveChanges(true)) {
     case vl::kIdYes:

@@ -15,8 +15,7 @@ const unsigned kIdsDiceMinusRange = 14;
 
 } // namespace
 
-DiceValue DiceValue::FromBytes(const std::uint8_t* bytes)
-{
+DiceValue DiceValue::FromBytes(const std::uint8_t* bytes) {
     DiceValue dice;
     dice.bonus = std::int16_t(vl::LoadU16(bytes));
     dice.count = bytes[2];
@@ -24,15 +23,13 @@ DiceValue DiceValue::FromBytes(const std::uint8_t* bytes)
     return dice;
 }
 
-void DiceValue::ToBytes(std::uint8_t* bytes) const
-{
+void DiceValue::ToBytes(std::uint8_t* bytes) const {
     vl::StoreU16(bytes, std::uint16_t(bonus));
     bytes[2] = count;
     bytes[3] = sides;
 }
 
-int DiceValue::Roll() const
-{
+int DiceValue::Roll() const {
     int total = bonus;
     if (sides > 0)
         for (int i = 0; i < count; ++i)
@@ -40,18 +37,22 @@ int DiceValue::Roll() const
     return std::max(total, 0);
 }
 
-int DiceValue::GetMax() const { return std::max(bonus + count * sides, 0); }
-int DiceValue::GetMin() const { return std::max(bonus + count, 0); }
-double DiceValue::Average() const { return (double(count) * sides + count) / 2.0 + bonus; }
+int DiceValue::GetMax() const {
+    return std::max(bonus + count * sides, 0);
+}
+int DiceValue::GetMin() const {
+    return std::max(bonus + count, 0);
+}
+double DiceValue::Average() const {
+    return (double(count) * sides + count) / 2.0 + bonus;
+}
 
-int CompareDiceAverage(const DiceValue& a, const DiceValue& b)
-{
+int CompareDiceAverage(const DiceValue& a, const DiceValue& b) {
     double x = a.Average(), y = b.Average();
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-std::wstring FormatDice(const DiceValue& dice, bool shortForm)
-{
+std::wstring FormatDice(const DiceValue& dice, bool shortForm) {
     int count = dice.count, sides = dice.sides, bonus = dice.bonus;
     if (count == 0 && sides == 0 && bonus == 0)
         return {};

@@ -21,10 +21,11 @@ const unsigned kIdsEmptyPath = 107;
 const unsigned kIdsReadOnly = 1471;
 const unsigned kIdsFailedFile = 10001;
 
-std::string NarrowPath(const std::wstring& path) { return vl::WideToUtf8(path); }
+std::string NarrowPath(const std::wstring& path) {
+    return vl::WideToUtf8(path);
+}
 
-bool IsReadOnlyFile(const std::wstring& path)
-{
+bool IsReadOnlyFile(const std::wstring& path) {
     struct stat info;
     std::string narrow = NarrowPath(path);
     if (::stat(narrow.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -34,8 +35,7 @@ bool IsReadOnlyFile(const std::wstring& path)
 
 } // namespace
 
-std::wstring FormatSystemErrorText(int errorCode, bool withDetails)
-{
+std::wstring FormatSystemErrorText(int errorCode, bool withDetails) {
     if (errorCode == 0)
         return {};
     std::wstring text = vl::Utf8ToWide(std::strerror(errorCode));
@@ -44,8 +44,7 @@ std::wstring FormatSystemErrorText(int errorCode, bool withDetails)
     return withDetails ? L"\n\nDetails:\n" + text : text;
 }
 
-bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& text)
-{
+bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& text) {
     if (resultCode >= 0)
         return true;
     vl::ShowMessageBox(text + FormatSystemErrorText(-resultCode, withDetails), vl::kMbIconError);
@@ -54,17 +53,17 @@ bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& te
 
 CFileEx::CFileEx(const std::wstring& path, bool reportErrors) : mReportErrors(reportErrors), mPath(path) {}
 
-CFileEx::~CFileEx() { Close(); }
+CFileEx::~CFileEx() {
+    Close();
+}
 
-void CFileEx::SetPath(const std::wstring& path, bool reportErrors)
-{
+void CFileEx::SetPath(const std::wstring& path, bool reportErrors) {
     Close();
     mPath = path;
     mReportErrors = reportErrors;
 }
 
-void CFileEx::ReportError(const wchar_t* operation)
-{
+void CFileEx::ReportError(const wchar_t* operation) {
     int code = errno;
     if (code == 0)
         return;
@@ -74,14 +73,13 @@ void CFileEx::ReportError(const wchar_t* operation)
         g_strLastFileError = FormatSystemErrorText(code, false);
     if (!mReportErrors)
         return;
-    std::wstring text =
-        vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) + L"\n\nDetails:\n" + g_strLastFileError;
+    std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) +
+                        L"\n\nDetails:\n" + g_strLastFileError;
     LogErr(text);
     vl::ShowMessageBox(text, vl::kMbIconError);
 }
 
-bool CFileEx::Open(const std::wstring& mode)
-{
+bool CFileEx::Open(const std::wstring& mode) {
     Close();
     if (mPath.empty()) {
         if (mReportErrors)
@@ -109,8 +107,7 @@ bool CFileEx::Open(const std::wstring& mode)
     return true;
 }
 
-bool CFileEx::Close()
-{
+bool CFileEx::Close() {
     bool ok = true;
     if (mStream && mOwned) {
         errno = 0;
@@ -124,8 +121,7 @@ bool CFileEx::Close()
     return ok;
 }
 
-bool CFileEx::Seek(SeekOrigin origin, std::int32_t offset)
-{
+bool CFileEx::Seek(SeekOrigin origin, std::int32_t offset) {
     errno = 0;
     if (!mStream || std::fseek(mStream, offset, origin) != 0) {
         if (!mStream)
@@ -136,8 +132,7 @@ bool CFileEx::Seek(SeekOrigin origin, std::int32_t offset)
     return true;
 }
 
-bool CFileEx::Read(void* buffer, std::size_t itemSize, std::size_t itemCount)
-{
+bool CFileEx::Read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
     errno = 0;
     if (!mStream) {
         errno = EBADF;
@@ -151,8 +146,7 @@ bool CFileEx::Read(void* buffer, std::size_t itemSize, std::size_t itemCount)
     return true;
 }
 
-bool CFileEx::Write(const void* buffer, std::size_t byteCount)
-{
+bool CFileEx::Write(const void* buffer, std::size_t byteCount) {
     errno = 0;
     if (!mStream) {
         errno = EBADF;
@@ -166,13 +160,11 @@ bool CFileEx::Write(const void* buffer, std::size_t byteCount)
     return true;
 }
 
-bool CFileEx::WriteString(const std::string& text, bool withTerminator)
-{
+bool CFileEx::WriteString(const std::string& text, bool withTerminator) {
     return Write(text.c_str(), text.size() + (withTerminator ? 1 : 0));
 }
 
-int CFileEx::GetChar()
-{
+int CFileEx::GetChar() {
     if (!mStream)
         return kEndOfFile;
     errno = 0;
@@ -182,8 +174,8 @@ int CFileEx::GetChar()
     return c;
 }
 
-std::unique_ptr<std::uint8_t[]> CFileEx::ReadAll(const std::wstring& mode, std::int64_t& length, std::size_t extra)
-{
+std::unique_ptr<std::uint8_t[]> CFileEx::ReadAll(const std::wstring& mode, std::int64_t& length,
+                                                 std::size_t extra) {
     Close();
     if (length == -1) {
         std::error_code ec;
@@ -213,8 +205,7 @@ std::unique_ptr<std::uint8_t[]> CFileEx::ReadAll(const std::wstring& mode, std::
     return buffer;
 }
 
-bool CFileEx::WriteAll(const std::wstring& mode, const void* buffer, std::size_t length)
-{
+bool CFileEx::WriteAll(const std::wstring& mode, const void* buffer, std::size_t length) {
     if (!Close())
         return false;
     if (!Open(mode))

@@ -40,7 +40,8 @@ public:
 
     // The whole file (or exactly length bytes when length is not -1) in a new buffer with extra bytes of
     // room after it; null on failure. length receives the number of bytes read.
-    std::unique_ptr<std::uint8_t[]> ReadAll(const std::wstring& mode, std::int64_t& length, std::size_t extra);
+    std::unique_ptr<std::uint8_t[]> ReadAll(const std::wstring& mode, std::int64_t& length,
+                                            std::size_t extra);
     bool WriteAll(const std::wstring& mode, const void* buffer, std::size_t length);
 
     // Records the failure of the last system call (errno) for the operation word and shows it when this

@@ -228,4 +228,3 @@ const GameConstantSet& GameConstantsFor(GameKind kind) {
     }
     return w8;
 }
-

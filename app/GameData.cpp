@@ -69,8 +69,9 @@ void CGameData::InstallOwnServices() {
     // The text store is the store's own; a test or a window may still put its own action in place.
     mServices.deleteUserTexts = [](CGameData& data) { data.mTexts.DeleteUserTexts(); };
     mServices.writeTexts = [](CGameData& data) {
-        return data.mTexts.WriteTexts(vl::WidePath(MakeGamePath(data.IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs")),
-                                      vl::WidePath(MakeGamePath(L"\\msg.hdr")));
+        return data.mTexts.WriteTexts(
+            vl::WidePath(MakeGamePath(data.IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs")),
+            vl::WidePath(MakeGamePath(L"\\msg.hdr")));
     };
 }
 
@@ -154,9 +155,9 @@ bool CGameData::Initialize() {
         if (!RunSettingsDialog() || !DetectGame()) {
             // Without a recognised game there is nothing to edit; say so rather than ending in silence.
             // A game whose files are damaged is not "no game": the messages before said what is wrong.
-            vl::ShowMessageBox(
-                vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound), mGamePath.c_str()),
-                vl::kMbIconError);
+            vl::ShowMessageBox(vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound),
+                                           mGamePath.c_str()),
+                               vl::kMbIconError);
             return false;
         }
     }
@@ -295,9 +296,9 @@ std::wstring CGameData::GetWindowTitle() const {
     if (interfaceName.empty())
         interfaceName = L" ";
     interfaceName[0] = wchar_t(std::towupper(wint_t(interfaceName[0])));
-    std::wstring title =
-        vl::FormatW(format, version.c_str(), GetGameName().c_str(),
-                    LoadResString(GetLanguageInfo(mGameLanguage).nameStringId).c_str(), interfaceName.c_str());
+    std::wstring title = vl::FormatW(format, version.c_str(), GetGameName().c_str(),
+                                     LoadResString(GetLanguageInfo(mGameLanguage).nameStringId).c_str(),
+                                     interfaceName.c_str());
     return title + vl::FormatW(L"   { %s }", mGamePath.c_str());
 }
 

@@ -86,7 +86,9 @@ public:
     const CW7TextStore& GetTextStore() const { return mTexts; }
     // Rebuilds the message font (at start-up and after a font file was edited); true at once for W8, false
     // while no font builder is connected.
-    bool ReloadTextFonts() { return IsW8() || (mServices.reloadTextFonts && mServices.reloadTextFonts(*this)); }
+    bool ReloadTextFonts() {
+        return IsW8() || (mServices.reloadTextFonts && mServices.reloadTextFonts(*this));
+    }
 
     // ----- Settings and start-up -----
 
@@ -160,7 +162,9 @@ public:
     W7GameTables* GetGameTables() const { return mGameTables.get(); }
     void SetGameTables(std::shared_ptr<W7GameTables> tables) { mGameTables = std::move(tables); }
     // False while no patch service is connected.
-    bool IsPatchApplied(int patch) const { return mServices.isPatchApplied && mServices.isPatchApplied(patch); }
+    bool IsPatchApplied(int patch) const {
+        return mServices.isPatchApplied && mServices.isPatchApplied(patch);
+    }
 
     // ----- W6/W7 records (GameDataW7.cpp) -----
 

@@ -16,16 +16,14 @@ constexpr std::size_t kLogBufferSize = 4096;
 
 } // namespace
 
-void InitLog()
-{
+void InitLog() {
     std::error_code ec;
     g_bLogEnabled = std::filesystem::is_regular_file(kLogFile, ec);
     if (g_bLogEnabled)
         WriteLog("Starting log file...");
 }
 
-void WriteLog(const std::string& text)
-{
+void WriteLog(const std::string& text) {
     if (!g_bLogEnabled)
         return;
     // Appended to only as the regular file the user made: a link in its place is not followed.
@@ -41,8 +39,7 @@ void WriteLog(const std::string& text)
     std::fclose(file);
 }
 
-std::string LogErrText(const std::wstring& text)
-{
+std::string LogErrText(const std::wstring& text) {
     if (text.size() >= kLogBufferSize)
         return "LogErr: String is too long to log it!";
     std::string whole;
@@ -61,8 +58,7 @@ std::string LogErrText(const std::wstring& text)
     return cut;
 }
 
-void LogErr(const std::wstring& text)
-{
+void LogErr(const std::wstring& text) {
     if (g_bLogEnabled)
         WriteLog(LogErrText(text));
 }

@@ -1,6 +1,5 @@
 #include "app/MainMenuLayout.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -166,39 +165,42 @@ MenuNode BuildW7MainMenu(GameKind game) {
     Node bar;
     bar.kind = Node::Kind::Popup;
     bar.items.push_back(Node::Popup(L"E&ditors", {
-        Node::Command(kItemEditor, L"&Item Editor..."),
-        Node::Command(kMonsterEditor, L"&Monster Editor..."),
-        Node::Command(kMapEditor, L"Ma&p Editor..."),
-        Node::Command(kLootEditor, L"&Loot Editor..."),
-        Node::Command(kTextEditor, L"&Text Editor..."),
-        Node::Command(kIncidentEditor, L"I&ncident Editor..."),
-        Node::Command(kW7SpellEditor, L"&Spell Editor..."),
-        Node::Separator(),
-        Node::Command(kPictureEditor, L"&Picture Editor..."),
-    }));
-    bar.items.push_back(Node::Popup(L"Miscellane&ous", {
-        Node::Command(kSaveFilesViewer, L"&Save Files Viewer..."),
-        Node::Separator(),
-        Node::Command(kItemList, L"Item &List..."),
-        Node::Command(kMonsterList, L"M&onster List..."),
-        Node::Command(kSpellList, L"&Spell List..."),
-        Node::Separator(),
-        Node::Command(kGameInfo, L"View Game &Information..."),
-        Node::Command(kGameCalculations, L"View Game &Calculations..."),
-    }));
+                                                     Node::Command(kItemEditor, L"&Item Editor..."),
+                                                     Node::Command(kMonsterEditor, L"&Monster Editor..."),
+                                                     Node::Command(kMapEditor, L"Ma&p Editor..."),
+                                                     Node::Command(kLootEditor, L"&Loot Editor..."),
+                                                     Node::Command(kTextEditor, L"&Text Editor..."),
+                                                     Node::Command(kIncidentEditor, L"I&ncident Editor..."),
+                                                     Node::Command(kW7SpellEditor, L"&Spell Editor..."),
+                                                     Node::Separator(),
+                                                     Node::Command(kPictureEditor, L"&Picture Editor..."),
+                                                 }));
+    bar.items.push_back(
+        Node::Popup(L"Miscellane&ous", {
+                                           Node::Command(kSaveFilesViewer, L"&Save Files Viewer..."),
+                                           Node::Separator(),
+                                           Node::Command(kItemList, L"Item &List..."),
+                                           Node::Command(kMonsterList, L"M&onster List..."),
+                                           Node::Command(kSpellList, L"&Spell List..."),
+                                           Node::Separator(),
+                                           Node::Command(kGameInfo, L"View Game &Information..."),
+                                           Node::Command(kGameCalculations, L"View Game &Calculations..."),
+                                       }));
     bar.items.push_back(Node::Popup(L"Ima&ge Editors", ImageEditorsMenu()));
-    bar.items.push_back(Node::Popup(L"T&ools", {
-        Node::Command(kW7CheckAndFix, L"Check And Fix Inconsistent Data..."),
-        Node::Separator(),
-        Node::Command(kClearGameData, L"Clear Game Data (dangerous!)..."),
-    }));
+    bar.items.push_back(
+        Node::Popup(L"T&ools", {
+                                   Node::Command(kW7CheckAndFix, L"Check And Fix Inconsistent Data..."),
+                                   Node::Separator(),
+                                   Node::Command(kClearGameData, L"Clear Game Data (dangerous!)..."),
+                               }));
     // A menu bar holds popups only, so the patch manager sits alone in its own menu.
     bar.items.push_back(Node::Popup(L"P&atches", {Node::Command(kPatches, L"&Patches...")}));
     bar.items.push_back(Node::Popup(L"Set&up", {Node::Command(kSettings, L"&Settings...")}));
-    bar.items.push_back(Node::Popup(L"&Help", {
-        Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
-        Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
-    }));
+    bar.items.push_back(Node::Popup(
+        L"&Help", {
+                      Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
+                      Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
+                  }));
 
     std::vector<int> absent;
     for (const ImageFileCommand& command : W7ImageFileCommands())
@@ -217,7 +219,8 @@ MenuNode BuildW7MainMenu(GameKind game) {
     return bar;
 }
 
-MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames, const std::vector<std::wstring>& voiceNames) {
+MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames,
+                         const std::vector<std::wstring>& voiceNames) {
     using namespace MainCommand;
     std::vector<Node> voices;
     const wchar_t* const voiceMenus[] = {L"Male Voices 1", L"Male Voices 2", L"Female Voices 1",
@@ -241,56 +244,61 @@ MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames, const std:
 
     Node bar;
     bar.kind = Node::Kind::Popup;
-    bar.items.push_back(Node::Popup(L"E&ditors", {
-        Node::Command(kItemEditor, L"&Item Editor..."),
-        Node::Command(kMonsterEditor, L"&Monster Editor..."),
-        Node::Command(kLootEditor, L"&Loot Editor..."),
-        Node::Command(kLocationEditor, L"Lo&cation Editor..."),
-        Node::Command(kNpcEditor, L"&NPC Editor..."),
-        Node::Command(kW8SpellEditor, L"&Spell Editor..."),
-        Node::Command(kEncounterTableEditor, L"Encounter &Table Editor..."),
-        Node::Command(kMissileEditor, L"Missil&e Editor..."),
-        Node::Command(kFactEditor, L"&Fact Editor..."),
-        Node::Separator(),
-        Node::Command(kGameInfo, L"&Game Info Editor..."),
-    }));
-    bar.items.push_back(Node::Popup(L"St&ring Editors", {
-        Node::Command(kInterfaceStrings, L"&Interface Strings Editor..."),
-        Node::Separator(),
-        Node::Popup(L"&PC Quotes Editor", std::move(voices)),
-        Node::Popup(L"&Level Messages Editor", std::move(levels)),
-    }));
+    bar.items.push_back(
+        Node::Popup(L"E&ditors", {
+                                     Node::Command(kItemEditor, L"&Item Editor..."),
+                                     Node::Command(kMonsterEditor, L"&Monster Editor..."),
+                                     Node::Command(kLootEditor, L"&Loot Editor..."),
+                                     Node::Command(kLocationEditor, L"Lo&cation Editor..."),
+                                     Node::Command(kNpcEditor, L"&NPC Editor..."),
+                                     Node::Command(kW8SpellEditor, L"&Spell Editor..."),
+                                     Node::Command(kEncounterTableEditor, L"Encounter &Table Editor..."),
+                                     Node::Command(kMissileEditor, L"Missil&e Editor..."),
+                                     Node::Command(kFactEditor, L"&Fact Editor..."),
+                                     Node::Separator(),
+                                     Node::Command(kGameInfo, L"&Game Info Editor..."),
+                                 }));
+    bar.items.push_back(
+        Node::Popup(L"St&ring Editors", {
+                                            Node::Command(kInterfaceStrings, L"&Interface Strings Editor..."),
+                                            Node::Separator(),
+                                            Node::Popup(L"&PC Quotes Editor", std::move(voices)),
+                                            Node::Popup(L"&Level Messages Editor", std::move(levels)),
+                                        }));
     bar.items.push_back(Node::Popup(L"&Lists", {
-        Node::Command(kItemList, L"&Item List..."),
-        Node::Command(kMonsterList, L"&Monster List..."),
-        Node::Command(kSpellList, L"&Spell List..."),
-        Node::Command(kNpcList, L"&NPC List..."),
-    }));
-    bar.items.push_back(Node::Popup(L"Miscell&aneous", {
-        Node::Command(kRummageArchive, L"&Rummage W8 File Collection..."),
-        Node::Command(kEntityViewer, L"Entity &Viewer..."),
-    }));
-    bar.items.push_back(Node::Popup(L"T&ools", {
-        Node::Command(kW8CheckAndFix, L"Check And &Fix Inconsistent Data..."),
-        Node::Command(kShrinkPvls, L"Shrink modified &PVLs..."),
-        Node::Command(kFindUnusedTextures, L"Find &Unused Items' Texture Files..."),
-        Node::Separator(),
-        Node::Command(kModelManager, L"3D &Model Manager..."),
-        Node::Separator(),
-        Node::Command(kImport3ds, L"3&DS Model Importer..."),
-        Node::Command(kImportMilkShape, L"M&S3D (Milkshape) Model Importer..."),
-        Node::Command(kImportObj, L"&OBJ (Wavefront) Model Importer..."),
-    }));
+                                                   Node::Command(kItemList, L"&Item List..."),
+                                                   Node::Command(kMonsterList, L"&Monster List..."),
+                                                   Node::Command(kSpellList, L"&Spell List..."),
+                                                   Node::Command(kNpcList, L"&NPC List..."),
+                                               }));
+    bar.items.push_back(
+        Node::Popup(L"Miscell&aneous", {
+                                           Node::Command(kRummageArchive, L"&Rummage W8 File Collection..."),
+                                           Node::Command(kEntityViewer, L"Entity &Viewer..."),
+                                       }));
+    bar.items.push_back(Node::Popup(
+        L"T&ools", {
+                       Node::Command(kW8CheckAndFix, L"Check And &Fix Inconsistent Data..."),
+                       Node::Command(kShrinkPvls, L"Shrink modified &PVLs..."),
+                       Node::Command(kFindUnusedTextures, L"Find &Unused Items' Texture Files..."),
+                       Node::Separator(),
+                       Node::Command(kModelManager, L"3D &Model Manager..."),
+                       Node::Separator(),
+                       Node::Command(kImport3ds, L"3&DS Model Importer..."),
+                       Node::Command(kImportMilkShape, L"M&S3D (Milkshape) Model Importer..."),
+                       Node::Command(kImportObj, L"&OBJ (Wavefront) Model Importer..."),
+                   }));
     bar.items.push_back(Node::Popup(L"Set&up", {
-        Node::Command(kSettings, L"&Settings..."),
-        Node::Command(k3DSettings, L"&3D Settings..."),
-    }));
-    bar.items.push_back(Node::Popup(L"&Help", {
-        Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
-        Node::Command(kTutorial, L"Read the &Tutorial..."),
-        Node::Separator(),
-        Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
-    }));
+                                                   Node::Command(kSettings, L"&Settings..."),
+                                                   Node::Command(k3DSettings, L"&3D Settings..."),
+                                               }));
+    bar.items.push_back(Node::Popup(
+        L"&Help", {
+                      Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
+                      Node::Command(kTutorial, L"Read the &Tutorial..."),
+                      Node::Separator(),
+                      Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
+                  }));
     CleanMenuSeparators(bar);
     return bar;
 }

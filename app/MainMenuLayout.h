@@ -67,7 +67,7 @@ struct ImageFileCommand {
     const wchar_t* w7File; // null when the command does not exist for W7
     int w6Kind, w7Kind;    // layout kinds of the image-file editor
     int scale;
-    bool fontColours;      // two-colour font mode
+    bool fontColours; // two-colour font mode
 };
 const std::vector<ImageFileCommand>& W7ImageFileCommands();
 const ImageFileCommand* FindImageFileCommand(int id);
@@ -103,4 +103,5 @@ MenuNode BuildW7MainMenu(GameKind game);
 
 // The W8 window's menu bar. levelNames: the menu text of each level, by level number (an empty text
 // leaves the level out); voiceNames: the nine personality names of the quote editors.
-MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames, const std::vector<std::wstring>& voiceNames);
+MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames,
+                         const std::vector<std::wstring>& voiceNames);

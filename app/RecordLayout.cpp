@@ -56,8 +56,9 @@ bool RecordView::SetInt(const RecordField& field, std::int64_t value, int elemen
 }
 
 float RecordView::GetFloat(const RecordField& field, int element) const {
-    return field.kind == RecordFieldKind::F32 && Holds(field, element) ? vl::LoadF32(mConst + field.At(element))
-                                                                   : 0.0f;
+    return field.kind == RecordFieldKind::F32 && Holds(field, element)
+               ? vl::LoadF32(mConst + field.At(element))
+               : 0.0f;
 }
 
 bool RecordView::SetFloat(const RecordField& field, float value, int element) {
@@ -100,14 +101,15 @@ bool RecordView::SetNarrow(const RecordField& field, const std::string& text, in
     return true;
 }
 
-std::wstring RecordView::GetText(const RecordField& field, const W8TextSettings& settings, int element) const {
+std::wstring RecordView::GetText(const RecordField& field, const W8TextSettings& settings,
+                                 int element) const {
     if (field.kind != RecordFieldKind::GameText || !Holds(field, element))
         return {};
     return ReadW8TextField(mConst + field.At(element), field.size / 2, field.textType, settings);
 }
 
 bool RecordView::SetText(const RecordField& field, const std::wstring& text, const W8TextSettings& settings,
-                           int element) {
+                         int element) {
     if (!mData || field.kind != RecordFieldKind::GameText || !Holds(field, element))
         return false;
     WriteW8TextField(mData + field.At(element), field.size / 2, text, field.textType, settings);

@@ -52,7 +52,8 @@ struct RecordField {
 };
 
 // True when the fields lie in ascending order, do not overlap and end inside a record of recordSize.
-template <std::size_t N> constexpr bool RecordFieldsFit(const RecordField (&fields)[N], std::size_t recordSize) {
+template <std::size_t N>
+constexpr bool RecordFieldsFit(const RecordField (&fields)[N], std::size_t recordSize) {
     std::size_t end = 0;
     for (const RecordField& field : fields) {
         if (field.offset < end || field.count == 0 || field.End() > recordSize)

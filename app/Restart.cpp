@@ -7,8 +7,7 @@
 
 extern char** environ;
 
-bool RestartProgram(const std::vector<std::string>& arguments)
-{
+bool RestartProgram(const std::vector<std::string>& arguments) {
     std::string program = "/proc/self/exe";
     char buffer[4096];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);

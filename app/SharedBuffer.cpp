@@ -5,21 +5,18 @@
 #include <cstring>
 
 SharedBuffer::SharedBuffer(const SharedBuffer& other)
-    : mData(other.mData), mBlock(other.mBlock), mRefs(other.mRefs)
-{
+    : mData(other.mData), mBlock(other.mBlock), mRefs(other.mRefs) {
     if (mRefs)
         ++*mRefs;
 }
 
-SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other)
-{
+SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
     if (this != &other)
         Assign(other);
     return *this;
 }
 
-void SharedBuffer::Assign(const SharedBuffer& other)
-{
+void SharedBuffer::Assign(const SharedBuffer& other) {
     if (this == &other)
         return;
     // Taking the other's reference first keeps the block alive when both already share it.
@@ -31,15 +28,13 @@ void SharedBuffer::Assign(const SharedBuffer& other)
     mRefs = other.mRefs;
 }
 
-void SharedBuffer::ShareSlice(const SharedBuffer& whole, std::size_t offset)
-{
+void SharedBuffer::ShareSlice(const SharedBuffer& whole, std::size_t offset) {
     Assign(whole);
     if (mData)
         mData += offset;
 }
 
-void SharedBuffer::Attach(std::uint8_t* block)
-{
+void SharedBuffer::Attach(std::uint8_t* block) {
     if (!block) {
         mData = mBlock = nullptr;
         mRefs = nullptr;
@@ -49,14 +44,12 @@ void SharedBuffer::Attach(std::uint8_t* block)
     mRefs = new int(1);
 }
 
-void SharedBuffer::Reset(std::uint8_t* block)
-{
+void SharedBuffer::Reset(std::uint8_t* block) {
     Release();
     Attach(block);
 }
 
-void SharedBuffer::Release()
-{
+void SharedBuffer::Release() {
     if (mRefs && --*mRefs == 0) {
         delete mRefs;
         std::free(mBlock);
@@ -65,8 +58,7 @@ void SharedBuffer::Release()
     mRefs = nullptr;
 }
 
-bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep)
-{
+bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
     if (!mData) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)

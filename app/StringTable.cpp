@@ -8,8 +8,7 @@ extern const std::size_t kStringsEn_size;
 
 namespace {
 
-std::wstring Unescape(std::string_view text)
-{
+std::wstring Unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -39,8 +38,7 @@ std::wstring Unescape(std::string_view text)
 
 } // namespace
 
-std::size_t CStringTable::Parse(std::string_view utf8)
-{
+std::size_t CStringTable::Parse(std::string_view utf8) {
     std::size_t count = 0;
     while (!utf8.empty()) {
         std::size_t end = utf8.find('\n');
@@ -67,14 +65,12 @@ std::size_t CStringTable::Parse(std::string_view utf8)
     return count;
 }
 
-const std::wstring* CStringTable::Find(unsigned id) const
-{
+const std::wstring* CStringTable::Find(unsigned id) const {
     auto it = mEntries.find(id);
     return it == mEntries.end() ? nullptr : &it->second;
 }
 
-CStringTable& CStringTable::Current()
-{
+CStringTable& CStringTable::Current() {
     static CStringTable table = [] {
         CStringTable t;
         t.Parse(std::string_view(reinterpret_cast<const char*>(kStringsEn), kStringsEn_size));
@@ -83,8 +79,7 @@ CStringTable& CStringTable::Current()
     return table;
 }
 
-void SplitStringList(const std::wstring& list, std::vector<std::wstring>& items, wchar_t separator)
-{
+void SplitStringList(const std::wstring& list, std::vector<std::wstring>& items, wchar_t separator) {
     std::size_t start = 0;
     for (std::size_t at = list.find(separator); at != std::wstring::npos; at = list.find(separator, start)) {
         items.push_back(list.substr(start, at - start));
@@ -92,8 +87,7 @@ void SplitStringList(const std::wstring& list, std::vector<std::wstring>& items,
     }
 }
 
-std::wstring StringListPart(const std::wstring& list, int n, wchar_t separator)
-{
+std::wstring StringListPart(const std::wstring& list, int n, wchar_t separator) {
     if (n < 0)
         return {};
     std::size_t start = 0;
@@ -107,8 +101,7 @@ std::wstring StringListPart(const std::wstring& list, int n, wchar_t separator)
     }
 }
 
-std::wstring StringListValueByKey(const std::wstring& list, const std::wstring& keyText, wchar_t separator)
-{
+std::wstring StringListValueByKey(const std::wstring& list, const std::wstring& keyText, wchar_t separator) {
     if (keyText.empty())
         return {};
     std::size_t at = list.find(keyText);
@@ -119,25 +112,21 @@ std::wstring StringListValueByKey(const std::wstring& list, const std::wstring& 
     return list.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
-std::wstring LoadResString(unsigned id)
-{
+std::wstring LoadResString(unsigned id) {
     if (id == 0)
         return {};
     const std::wstring* text = CStringTable::Current().Find(id);
     return text ? *text : std::wstring();
 }
 
-void LoadResStringList(unsigned id, std::vector<std::wstring>& items, wchar_t separator)
-{
+void LoadResStringList(unsigned id, std::vector<std::wstring>& items, wchar_t separator) {
     SplitStringList(LoadResString(id), items, separator);
 }
 
-std::wstring LoadResStringPart(unsigned id, int n, wchar_t separator)
-{
+std::wstring LoadResStringPart(unsigned id, int n, wchar_t separator) {
     return StringListPart(LoadResString(id), n, separator);
 }
 
-std::wstring LoadResStringValueByKey(unsigned id, int key, const std::wstring& keyFormat, wchar_t separator)
-{
+std::wstring LoadResStringValueByKey(unsigned id, int key, const std::wstring& keyFormat, wchar_t separator) {
     return StringListValueByKey(LoadResString(id), vl::FormatW(keyFormat, key), separator);
 }

@@ -105,7 +105,9 @@ public:
     void SetLevelNumberLookup(std::function<int(int level)> lookup) { mLevelNumber = std::move(lookup); }
     // The category of a W6/W7 spell's effect, which stands in for a spell without notes (the effect
     // records live in the game programs).
-    void SetSpellCategoryLookup(std::function<std::wstring(int spell)> lookup) { mSpellCategory = std::move(lookup); }
+    void SetSpellCategoryLookup(std::function<std::wstring(int spell)> lookup) {
+        mSpellCategory = std::move(lookup);
+    }
 
     GameKind Game() const { return mGame; }
     const std::wstring& GetWord(int word) const;

@@ -22,7 +22,7 @@ const std::size_t kNamesShown = 20;
 
 const std::vector<std::wstring>& TextureExtensions() {
     static const std::vector<std::wstring> extensions = {L".tga", L".jpg", L".jpeg", L".dds", L".bmp",
-                                                         L".gif", L".png", L".psd", L".ifl"};
+                                                         L".gif", L".png", L".psd",  L".ifl"};
     return extensions;
 }
 
@@ -50,8 +50,9 @@ std::wstring JoinUnusedTextureNames(const std::vector<std::wstring>& names) {
     return text;
 }
 
-std::set<std::string> CollectModelTextures(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
-                                           const std::wstring& extension, const ModelTextureCollector& collect) {
+std::set<std::string> CollectModelTextures(CW8GameStore& store, const std::wstring& archive,
+                                           const std::wstring& folder, const std::wstring& extension,
+                                           const ModelTextureCollector& collect) {
     std::set<std::wstring> models;
     store.ListArchiveFiles(archive, folder, models, false, kW8ListBoth, {extension}, true, true);
     std::set<std::string> names;
@@ -65,10 +66,12 @@ std::set<std::string> CollectModelTextures(CW8GameStore& store, const std::wstri
 }
 
 std::vector<std::wstring> FindUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive,
-                                                 const std::wstring& folder, const std::set<std::string>& used,
+                                                 const std::wstring& folder,
+                                                 const std::set<std::string>& used,
                                                  const IflListReader& readIfl) {
     std::set<std::wstring> candidates;
-    store.ListArchiveFiles(archive, folder, candidates, false, kW8ListFolder, TextureExtensions(), false, true);
+    store.ListArchiveFiles(archive, folder, candidates, false, kW8ListFolder, TextureExtensions(), false,
+                           true);
     std::set<std::wstring> lowered;
     for (const std::wstring& name : candidates)
         lowered.insert(Lower(name));
@@ -98,7 +101,8 @@ int DeleteTextureFiles(CW8GameStore& store, const std::wstring& archive, const s
     return deleted;
 }
 
-void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& collect, const IflListReader& readIfl) {
+void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& collect,
+                               const IflListReader& readIfl) {
     CW8GameStore* store = data.GetW8Store().get();
     if (!store)
         return;
@@ -110,10 +114,12 @@ void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& col
         vl::ShowMessageBox(LoadResString(kIdsNoUnused), vl::kMbIconInformation);
         return;
     }
-    const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()), JoinUnusedTextureNames(unused).c_str()) +
+    const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()),
+                                              JoinUnusedTextureNames(unused).c_str()) +
                                   L"\n\n" + LoadResString(kIdsAskDelete);
     if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     const int deleted = DeleteTextureFiles(*store, archive, folder, unused);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())), vl::kMbIconInformation);
+    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())),
+                       vl::kMbIconInformation);
 }

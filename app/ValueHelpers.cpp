@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-std::wstring FormatSignedValue(int value, unsigned options)
-{
+std::wstring FormatSignedValue(int value, unsigned options) {
     if (options & kValueNegate)
         value = -value;
     if (value == 0)
@@ -15,16 +14,14 @@ std::wstring FormatSignedValue(int value, unsigned options)
     return vl::FormatW((options & kValueSigned) ? L"%+i" : L"%i", value);
 }
 
-std::wstring FormatByteValue(int value, unsigned options)
-{
+std::wstring FormatByteValue(int value, unsigned options) {
     int byte = value & 0xFF;
     if (byte == 0)
         return (options & kValueShowZero) ? std::wstring(L"0") : std::wstring();
     return vl::FormatW(L"%i", byte);
 }
 
-std::wstring FormatIntList(const std::vector<std::int32_t>& values)
-{
+std::wstring FormatIntList(const std::vector<std::int32_t>& values) {
     std::wstring text;
     for (std::int32_t value : values) {
         if (!text.empty())
@@ -34,8 +31,7 @@ std::wstring FormatIntList(const std::vector<std::int32_t>& values)
     return text;
 }
 
-void AddClamped(int& value, int minimum, int maximum, int delta)
-{
+void AddClamped(int& value, int minimum, int maximum, int delta) {
     value += delta;
     if (value < minimum)
         value = minimum;
@@ -43,35 +39,35 @@ void AddClamped(int& value, int minimum, int maximum, int delta)
         value = maximum;
 }
 
-void FillIndexRange(std::vector<int>& values, int first, int end)
-{
+void FillIndexRange(std::vector<int>& values, int first, int end) {
     values.clear();
     for (int i = first; i < end; ++i)
         values.push_back(i);
 }
 
-bool ContainsAnyOf(const std::vector<int>& a, const std::vector<int>& b)
-{
-    return std::any_of(a.begin(), a.end(), [&](int x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+bool ContainsAnyOf(const std::vector<int>& a, const std::vector<int>& b) {
+    return std::any_of(a.begin(), a.end(),
+                       [&](int x) { return std::find(b.begin(), b.end(), x) != b.end(); });
 }
 
-int CompareInt16At(const std::uint8_t* a, const std::uint8_t* b, std::size_t offset)
-{
+int CompareInt16At(const std::uint8_t* a, const std::uint8_t* b, std::size_t offset) {
     auto at = [offset](const std::uint8_t* p) { return int(std::int16_t(p[offset] | (p[offset + 1] << 8))); };
     return at(a) - at(b);
 }
 
-std::uint16_t SwapBytes16(std::uint16_t value) { return std::uint16_t((value >> 8) | (value << 8)); }
+std::uint16_t SwapBytes16(std::uint16_t value) {
+    return std::uint16_t((value >> 8) | (value << 8));
+}
 
-std::uint32_t SwapBytes32(std::uint32_t value)
-{
+std::uint32_t SwapBytes32(std::uint32_t value) {
     return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
 }
 
-bool IsCommaDashOrPeriod(wchar_t c) { return c == L',' || c == L'-' || c == L'.'; }
+bool IsCommaDashOrPeriod(wchar_t c) {
+    return c == L',' || c == L'-' || c == L'.';
+}
 
-bool MakeNextNumberedName(char* name, std::size_t capacity)
-{
+bool MakeNextNumberedName(char* name, std::size_t capacity) {
     if (!name)
         return false;
     std::size_t length = std::strlen(name);
@@ -93,8 +89,7 @@ bool MakeNextNumberedName(char* name, std::size_t capacity)
     return true;
 }
 
-bool WideToNarrow(char* buffer, std::size_t capacity, const wchar_t* text)
-{
+bool WideToNarrow(char* buffer, std::size_t capacity, const wchar_t* text) {
     if (!buffer || capacity == 0)
         return false;
     if (!text) {

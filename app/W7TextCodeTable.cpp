@@ -3,8 +3,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
 
-bool CW7TextCodeTable::Load(const std::uint8_t* data, std::size_t size, std::wstring& error)
-{
+bool CW7TextCodeTable::Load(const std::uint8_t* data, std::size_t size, std::wstring& error) {
     vl::ByteCursor cursor(data, size, L"misc.hdr");
     std::vector<std::int16_t> entries(size / 2);
     for (std::int16_t& entry : entries)
@@ -16,8 +15,7 @@ bool CW7TextCodeTable::Load(const std::uint8_t* data, std::size_t size, std::wst
     return LoadEntries(std::move(entries), error);
 }
 
-bool CW7TextCodeTable::LoadEntries(std::vector<std::int16_t> entries, std::wstring& error)
-{
+bool CW7TextCodeTable::LoadEntries(std::vector<std::int16_t> entries, std::wstring& error) {
     Clear();
     if (entries.size() < 2) {
         error = vl::FormatW(L"misc.hdr: the Huffman tree holds %i entries; it needs at least its root (2)",
@@ -40,14 +38,12 @@ bool CW7TextCodeTable::LoadEntries(std::vector<std::int16_t> entries, std::wstri
     return true;
 }
 
-void CW7TextCodeTable::Clear()
-{
+void CW7TextCodeTable::Clear() {
     mTree.clear();
     mCodes.fill({});
 }
 
-void CW7TextCodeTable::BuildCodes()
-{
+void CW7TextCodeTable::BuildCodes() {
     auto findLowest = [this](int value) -> std::ptrdiff_t {
         for (std::size_t j = 0; j < mTree.size(); ++j)
             if (mTree[j] == value)

@@ -12,20 +12,18 @@ struct CodeRange {
 
 // Codes the W6 program reads by number.
 constexpr CodeRange kW6Internal[] = {
-    {100, 110},     {119, 133},     {140, 141},     {200, 217},     {300, 312},     {350, 359},
-    {380, 382},     {400, 409},     {450, 482},     {500, 504},     {600, 610},     {650, 654},
-    {660, 661},     {670, 671},     {675, 676},     {700, 707},     {720, 721},     {725, 726},
-    {730, 730},     {750, 754},     {760, 762},     {800, 939},     {1000, 1010},   {1050, 1050},
-    {1100, 1135},   {1200, 1213},   {1300, 1303},   {1500, 1523},   {1525, 1537},   {1540, 1567},
-    {1570, 1576},   {1580, 1582},   {1600, 1640},   {2000, 2002},   {2005, 2013},   {2020, 2056},
-    {2100, 2102},   {2110, 2115},   {2200, 2206},   {2250, 2259},   {2300, 2309},   {2350, 2371},
-    {3000, 3010},   {3050, 3058},   {3100, 3103},   {3200, 3226},   {3300, 3327},   {3330, 3337},
-    {3340, 3347},   {3350, 3358},   {3375, 3387},   {3400, 3417},   {3450, 3452},   {3455, 3457},
-    {3470, 3498},   {3500, 3523},   {3600, 3611},   {3700, 3710},   {3750, 3756},   {3800, 3832},
-    {3900, 3900},   {3950, 3957},   {4000, 4081},   {5000, 5008},   {5010, 5015},   {5050, 5057},
-    {5100, 5109},   {5200, 5205},   {5220, 5235},   {5250, 5275},   {5300, 5315},   {5500, 5530},
-    {7000, 7009},   {7030, 7036},   {7040, 7041},   {7050, 7056},   {7070, 7079},   {7090, 7100},
-    {7120, 7129},   {7140, 7146},   {7160, 7197},   {8000, 8179},   {10000, 10000}, {11350, 11428},
+    {100, 110},     {119, 133},     {140, 141},   {200, 217},   {300, 312},   {350, 359},     {380, 382},
+    {400, 409},     {450, 482},     {500, 504},   {600, 610},   {650, 654},   {660, 661},     {670, 671},
+    {675, 676},     {700, 707},     {720, 721},   {725, 726},   {730, 730},   {750, 754},     {760, 762},
+    {800, 939},     {1000, 1010},   {1050, 1050}, {1100, 1135}, {1200, 1213}, {1300, 1303},   {1500, 1523},
+    {1525, 1537},   {1540, 1567},   {1570, 1576}, {1580, 1582}, {1600, 1640}, {2000, 2002},   {2005, 2013},
+    {2020, 2056},   {2100, 2102},   {2110, 2115}, {2200, 2206}, {2250, 2259}, {2300, 2309},   {2350, 2371},
+    {3000, 3010},   {3050, 3058},   {3100, 3103}, {3200, 3226}, {3300, 3327}, {3330, 3337},   {3340, 3347},
+    {3350, 3358},   {3375, 3387},   {3400, 3417}, {3450, 3452}, {3455, 3457}, {3470, 3498},   {3500, 3523},
+    {3600, 3611},   {3700, 3710},   {3750, 3756}, {3800, 3832}, {3900, 3900}, {3950, 3957},   {4000, 4081},
+    {5000, 5008},   {5010, 5015},   {5050, 5057}, {5100, 5109}, {5200, 5205}, {5220, 5235},   {5250, 5275},
+    {5300, 5315},   {5500, 5530},   {7000, 7009}, {7030, 7036}, {7040, 7041}, {7050, 7056},   {7070, 7079},
+    {7090, 7100},   {7120, 7129},   {7140, 7146}, {7160, 7197}, {8000, 8179}, {10000, 10000}, {11350, 11428},
     {12200, 12209}, {18520, 18527},
 };
 static_assert(std::size(kW6Internal) == 86);
@@ -59,19 +57,17 @@ constexpr CodeRange kW7Internal[] = {
 };
 static_assert(std::size(kW7Internal) == 144);
 
-template <std::size_t N>
-bool InRanges(const CodeRange (&ranges)[N], std::uint16_t code)
-{
+template <std::size_t N> bool InRanges(const CodeRange (&ranges)[N], std::uint16_t code) {
     // The ranges are sorted: find the last one starting at or before the code.
-    auto it = std::upper_bound(std::begin(ranges), std::end(ranges), code,
-                               [](std::uint16_t value, const CodeRange& range) { return value < range.first; });
+    auto it =
+        std::upper_bound(std::begin(ranges), std::end(ranges), code,
+                         [](std::uint16_t value, const CodeRange& range) { return value < range.first; });
     return it != std::begin(ranges) && code <= std::prev(it)->last;
 }
 
 } // namespace
 
-std::size_t GetTextSizeLimit(GameKind game)
-{
+std::size_t GetTextSizeLimit(GameKind game) {
     switch (game) {
     case GameKind::W6:
     case GameKind::W7Dos:
@@ -84,8 +80,7 @@ std::size_t GetTextSizeLimit(GameKind game)
     return 0;
 }
 
-int GetMaxTextIndexEntries(GameKind game)
-{
+int GetMaxTextIndexEntries(GameKind game) {
     switch (game) {
     case GameKind::W6:
         return 850;
@@ -99,10 +94,11 @@ int GetMaxTextIndexEntries(GameKind game)
     return 0;
 }
 
-int GetTextHeaderEntrySize(GameKind game) { return game == GameKind::W7Gold ? 7 : 6; }
+int GetTextHeaderEntrySize(GameKind game) {
+    return game == GameKind::W7Gold ? 7 : 6;
+}
 
-bool IsGameInternalText(std::uint16_t code, GameKind game)
-{
+bool IsGameInternalText(std::uint16_t code, GameKind game) {
     switch (game) {
     case GameKind::W6:
         return InRanges(kW6Internal, code);

@@ -35,11 +35,12 @@ constexpr unsigned kIdsMoveNoRoom = 10802;
 
 constexpr std::uint32_t kCodeSpace = 65536;
 
-void Say(unsigned id, unsigned style) { vl::ShowMessageBox(LoadResString(id), style); }
+void Say(unsigned id, unsigned style) {
+    vl::ShowMessageBox(LoadResString(id), style);
+}
 
 // Bytes of `count` whole stored strings from `data`, or -1 when they do not fit in `size`.
-std::ptrdiff_t WalkStrings(const std::uint8_t* data, std::size_t size, std::int64_t count)
-{
+std::ptrdiff_t WalkStrings(const std::uint8_t* data, std::size_t size, std::int64_t count) {
     std::size_t at = 0;
     for (std::int64_t i = 0; i < count; ++i) {
         if (at >= size)
@@ -52,8 +53,7 @@ std::ptrdiff_t WalkStrings(const std::uint8_t* data, std::size_t size, std::int6
     return std::ptrdiff_t(at);
 }
 
-bool MakeBuffer(SharedBuffer& out, const std::uint8_t* data, std::size_t size)
-{
+bool MakeBuffer(SharedBuffer& out, const std::uint8_t* data, std::size_t size) {
     auto* block = static_cast<std::uint8_t*>(std::malloc(size ? size : 1));
     if (!block)
         return false;
@@ -67,8 +67,7 @@ bool MakeBuffer(SharedBuffer& out, const std::uint8_t* data, std::size_t size)
 
 // ----- W7TextGroup -----
 
-bool W7TextGroup::Assign(const std::uint8_t* stored, std::size_t size)
-{
+bool W7TextGroup::Assign(const std::uint8_t* stored, std::size_t size) {
     std::size_t at = 0;
     std::int32_t strings = 0;
     while (at < size) {
@@ -84,8 +83,7 @@ bool W7TextGroup::Assign(const std::uint8_t* stored, std::size_t size)
     return true;
 }
 
-W7TextGroup W7TextGroup::DeepCopy() const
-{
+W7TextGroup W7TextGroup::DeepCopy() const {
     W7TextGroup copy;
     copy.first = first;
     copy.count = count;
@@ -96,8 +94,7 @@ W7TextGroup W7TextGroup::DeepCopy() const
     return copy;
 }
 
-std::ptrdiff_t W7TextGroup::StringOffset(int index) const
-{
+std::ptrdiff_t W7TextGroup::StringOffset(int index) const {
     if (index < 0 || index > count || !Data())
         return -1;
     return WalkStrings(Data(), std::size_t(byteSize), index);
@@ -106,8 +103,7 @@ std::ptrdiff_t W7TextGroup::StringOffset(int index) const
 // ----- Loading -----
 
 bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
-                       std::vector<W7MessageHeaderEntry>& entries, std::wstring& error)
-{
+                       std::vector<W7MessageHeaderEntry>& entries, std::wstring& error) {
     entries.clear();
     vl::ByteCursor cursor(bytes.data(), bytes.size(), L"msg.hdr");
     std::uint16_t count = 0;
@@ -135,8 +131,7 @@ bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
 }
 
 bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
-                        const std::vector<std::uint8_t>& strings, std::wstring& error)
-{
+                        const std::vector<std::uint8_t>& strings, std::wstring& error) {
     mGroups.clear();
     mTotal = 0;
     mDirty = false;
@@ -160,8 +155,9 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
             pending.back().count += entry.further + 1;
         } else {
             if (!pending.empty() && entry.first < end) {
-                error = vl::FormatW(L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i",
-                                    int(i), int(entries.size()), int(entry.first), int(pending.back().first));
+                error = vl::FormatW(
+                    L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i",
+                    int(i), int(entries.size()), int(entry.first), int(pending.back().first));
                 return false;
             }
             std::size_t start = std::size_t(entry.block) * 1024 + entry.offset;
@@ -182,16 +178,18 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     for (std::size_t g = 0; g < pending.size(); ++g) {
         const Pending& p = pending[g];
         if (p.start > strings.size()) {
-            error = vl::FormatW(L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
-                                p.entry, int(entries.size()), unsigned(p.start), unsigned(strings.size()));
+            error = vl::FormatW(
+                L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X", p.entry,
+                int(entries.size()), unsigned(p.start), unsigned(strings.size()));
             return false;
         }
         std::ptrdiff_t length = WalkStrings(strings.data() + p.start, strings.size() - p.start, p.count);
         if (length < 0) {
-            error = vl::FormatW(L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
-                                L"past the end of the string file at 0x%X",
-                                int(p.count), int(p.first), p.entry, int(entries.size()), unsigned(p.start),
-                                unsigned(strings.size()));
+            error =
+                vl::FormatW(L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
+                            L"past the end of the string file at 0x%X",
+                            int(p.count), int(p.first), p.entry, int(entries.size()), unsigned(p.start),
+                            unsigned(strings.size()));
             return false;
         }
         lengths[g] = std::size_t(length);
@@ -221,21 +219,18 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     return true;
 }
 
-bool CW7TextStore::LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error)
-{
+bool CW7TextStore::LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error) {
     return mCodes.Load(miscHeader.data(), miscHeader.size(), error);
 }
 
-void CW7TextStore::Clear()
-{
+void CW7TextStore::Clear() {
     mGroups.clear();
     mTotal = 0;
     mDirty = false;
     mCodes.Clear();
 }
 
-std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32_t& bitLength) const
-{
+std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32_t& bitLength) const {
     W7CharCode code = mCodes.GetCharCode(character);
     bitLength = code.length;
     return code.code;
@@ -243,14 +238,12 @@ std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32
 
 // ----- Finding -----
 
-const W7TextGroup* CW7TextStore::GetTextBlocks(int& count) const
-{
+const W7TextGroup* CW7TextStore::GetTextBlocks(int& count) const {
     count = int(mGroups.size());
     return mGroups.empty() ? nullptr : mGroups.data();
 }
 
-const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const
-{
+const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const {
     if (code == 0)
         return nullptr;
     for (const W7TextGroup& group : mGroups)
@@ -259,8 +252,7 @@ const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const
     return nullptr;
 }
 
-const W7TextGroup* CW7TextStore::FindLastTextBlock(std::uint16_t code) const
-{
+const W7TextGroup* CW7TextStore::FindLastTextBlock(std::uint16_t code) const {
     if (code == 0)
         return nullptr;
     for (auto it = mGroups.rbegin(); it != mGroups.rend(); ++it)
@@ -269,26 +261,27 @@ const W7TextGroup* CW7TextStore::FindLastTextBlock(std::uint16_t code) const
     return nullptr;
 }
 
-std::size_t CW7TextStore::GetTextSizeLimit() const { return ::GetTextSizeLimit(mGame); }
-int CW7TextStore::GetTextHeaderEntrySize() const { return ::GetTextHeaderEntrySize(mGame); }
+std::size_t CW7TextStore::GetTextSizeLimit() const {
+    return ::GetTextSizeLimit(mGame);
+}
+int CW7TextStore::GetTextHeaderEntrySize() const {
+    return ::GetTextHeaderEntrySize(mGame);
+}
 
-int CW7TextStore::IndexOf(const W7TextGroup* group) const
-{
+int CW7TextStore::IndexOf(const W7TextGroup* group) const {
     if (!group || mGroups.empty() || group < mGroups.data() || group >= mGroups.data() + mGroups.size())
         return -1;
     return int(group - mGroups.data());
 }
 
-int CW7TextStore::FindStarting(std::uint16_t first) const
-{
+int CW7TextStore::FindStarting(std::uint16_t first) const {
     for (std::size_t i = 0; i < mGroups.size(); ++i)
         if (mGroups[i].first == first)
             return int(i);
     return -1;
 }
 
-bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report) const
-{
+bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report) const {
     std::int64_t excess = std::int64_t(mTotal) + delta - std::int64_t(GetTextSizeLimit());
     if (excess <= 0)
         return true;
@@ -297,13 +290,11 @@ bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report
     return false;
 }
 
-int CW7TextStore::Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount)
-{
+int CW7TextStore::Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) {
     return mReferences ? mReferences->ApplyTextRule(from, to, kind, amount) : 0;
 }
 
-void CW7TextStore::RecomputeBlockOffsets()
-{
+void CW7TextStore::RecomputeBlockOffsets() {
     std::size_t position = 0;
     for (W7TextGroup& group : mGroups) {
         group.blockOffset = std::int32_t(position % 1024);
@@ -311,8 +302,7 @@ void CW7TextStore::RecomputeBlockOffsets()
     }
 }
 
-void CW7TextStore::Changed()
-{
+void CW7TextStore::Changed() {
     std::size_t total = 0;
     for (const W7TextGroup& group : mGroups)
         total += std::size_t(group.byteSize);
@@ -324,8 +314,7 @@ void CW7TextStore::Changed()
 // ----- Planning and applying moves -----
 
 bool CW7TextStore::PlanTextCodeMoves(const W7TextGroup& group, int newCount, std::vector<TextCodeMove>& moves,
-                                     bool report)
-{
+                                     bool report) {
     int at = IndexOf(&group);
     if (at < 0)
         return false;
@@ -360,8 +349,7 @@ bool CW7TextStore::PlanTextCodeMoves(const W7TextGroup& group, int newCount, std
     return true;
 }
 
-bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves)
-{
+bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves) {
     for (const TextCodeMove& move : moves) {
         const W7TextGroup* found = FindLastTextBlock(move.oldFirst);
         if (!found)
@@ -380,8 +368,7 @@ bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves)
 // ----- Texts -----
 
 std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint16_t code,
-                                            std::vector<TextCodeMove>& moves, bool report)
-{
+                                            std::vector<TextCodeMove>& moves, bool report) {
     if (code == 0 || group.count < 1 || !group.Data() ||
         WalkStrings(group.Data(), std::size_t(group.byteSize), group.count) != group.byteSize)
         return 0;
@@ -389,7 +376,8 @@ std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint1
     for (std::size_t i = 0; i < mGroups.size(); ++i)
         if (mGroups[i].first <= code)
             taken = int(i);
-    if (taken >= 0 && code <= std::uint32_t(mGroups[std::size_t(taken)].first) + mGroups[std::size_t(taken)].count)
+    if (taken >= 0 &&
+        code <= std::uint32_t(mGroups[std::size_t(taken)].first) + mGroups[std::size_t(taken)].count)
         --taken;
     if (taken < 0) {
         if (report)
@@ -417,8 +405,7 @@ std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint1
     return code;
 }
 
-bool CW7TextStore::ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCodeMove>& moves, bool report)
-{
+bool CW7TextStore::ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCodeMove>& moves, bool report) {
     int at = FindStarting(group.first);
     if (at < 0 || group.count < 1 || !group.Data() ||
         WalkStrings(group.Data(), std::size_t(group.byteSize), group.count) != group.byteSize) {
@@ -448,8 +435,7 @@ bool CW7TextStore::ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCo
     return true;
 }
 
-bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
-{
+bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report) {
     int at = FindStarting(first);
     if (at < 0) {
         if (report)
@@ -474,8 +460,7 @@ bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
     return true;
 }
 
-std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t newCode, bool report)
-{
+std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t newCode, bool report) {
     int at = FindStarting(first);
     if (at < 0) {
         if (report)
@@ -522,7 +507,8 @@ std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t new
     }
     std::uint32_t scratch = kCodeSpace - std::uint32_t(original.count);
     // References that already point into the scratch codes (to no text) would be carried along.
-    if (top > scratch || scratch <= kInvalidTextCode || Refs(std::uint16_t(scratch), kCodeSpace, kTextRefCollect, 0) > 0) {
+    if (top > scratch || scratch <= kInvalidTextCode ||
+        Refs(std::uint16_t(scratch), kCodeSpace, kTextRefCollect, 0) > 0) {
         restore();
         if (report)
             Say(kIdsMoveNoRoom, vl::kMbOk | vl::kMbIconWarning);
@@ -536,8 +522,7 @@ std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t new
     return placed;
 }
 
-void CW7TextStore::DeleteUserTexts()
-{
+void CW7TextStore::DeleteUserTexts() {
     for (std::size_t i = mGroups.size(); i-- > 0;)
         if (!IsGameInternalText(mGroups[i].first, mGame))
             DeleteTextGroup(mGroups[i].first, true, false);
@@ -545,9 +530,8 @@ void CW7TextStore::DeleteUserTexts()
 
 // ----- Strings -----
 
-bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std::uint8_t* stored, std::size_t size,
-                                    std::vector<TextCodeMove>& moves, bool report)
-{
+bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std::uint8_t* stored,
+                                    std::size_t size, std::vector<TextCodeMove>& moves, bool report) {
     int at = FindStarting(first);
     if (at < 0 || position < 0 || position > mGroups[std::size_t(at)].count || !stored || size == 0 ||
         size != std::size_t(stored[0]) + 1) {
@@ -573,14 +557,14 @@ bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std
     group.byteSize = std::int32_t(oldSize + size);
     group.count += 1;
     moves.insert(moves.begin(), planned.begin(), planned.end());
-    Refs(std::uint16_t(first + position), std::uint32_t(first) + std::uint32_t(group.count), kTextRefShift, 1);
+    Refs(std::uint16_t(first + position), std::uint32_t(first) + std::uint32_t(group.count), kTextRefShift,
+         1);
     Changed();
     return true;
 }
 
-bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const std::uint8_t* stored, std::size_t size,
-                                     bool report)
-{
+bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const std::uint8_t* stored,
+                                     std::size_t size, bool report) {
     int at = FindStarting(first);
     if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count || !stored || size == 0 ||
         size != std::size_t(stored[0]) + 1) {
@@ -599,7 +583,8 @@ bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const st
     bytes.reserve(std::size_t(group.byteSize) - oldLength + size);
     bytes.insert(bytes.end(), group.Data(), group.Data() + offset);
     bytes.insert(bytes.end(), stored, stored + size);
-    bytes.insert(bytes.end(), group.Data() + offset + std::ptrdiff_t(oldLength), group.Data() + group.byteSize);
+    bytes.insert(bytes.end(), group.Data() + offset + std::ptrdiff_t(oldLength),
+                 group.Data() + group.byteSize);
     SharedBuffer buffer;
     if (!MakeBuffer(buffer, bytes.data(), bytes.size()))
         return false;
@@ -609,8 +594,7 @@ bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const st
     return true;
 }
 
-bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool report)
-{
+bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool report) {
     int at = FindStarting(first);
     if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count) {
         if (report)
@@ -625,8 +609,8 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
     std::uint16_t code = std::uint16_t(first + position);
     std::uint32_t end = std::uint32_t(first) + std::uint32_t(mGroups[std::size_t(at)].count);
     if (Refs(code, std::uint32_t(code) + 1, kTextRefCollect, 0) > 0) {
-        if (!report || vl::ShowMessageBox(LoadResString(kIdsDeleteUsedString), vl::kMbYesNo | vl::kMbIconQuestion) !=
-                           vl::kIdYes)
+        if (!report || vl::ShowMessageBox(LoadResString(kIdsDeleteUsedString),
+                                          vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
             return false;
     }
     Refs(code, std::uint32_t(code) + 1, kTextRefSetEqual, kInvalidTextCode);
@@ -648,8 +632,8 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
 
 // ----- Writing -----
 
-void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries, std::vector<std::uint8_t>* image) const
-{
+void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries,
+                               std::vector<std::uint8_t>* image) const {
     entries.clear();
     if (image) {
         image->clear();
@@ -658,7 +642,8 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries, std::
     std::size_t position = 0;
     std::size_t limit = 1024;
     for (const W7TextGroup& group : mGroups) {
-        W7MessageHeaderEntry entry{group.first, std::uint16_t(position % 1024), 0, std::uint16_t(position / 1024)};
+        W7MessageHeaderEntry entry{group.first, std::uint16_t(position % 1024), 0,
+                                   std::uint16_t(position / 1024)};
         bool holds = false;
         if (image)
             image->insert(image->end(), group.Data(), group.Data() + group.byteSize);
@@ -692,12 +677,12 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries, std::
 }
 
 bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::vector<std::uint8_t>& header,
-                                     int& entryCount, std::wstring& error) const
-{
+                                     int& entryCount, std::wstring& error) const {
     entryCount = 0;
     bool gold = IsGold();
     if (mTotal > GetTextSizeLimit()) {
-        error = vl::FormatW(L"The texts hold %i bytes; the game reads at most %i", int(mTotal), int(GetTextSizeLimit()));
+        error = vl::FormatW(L"The texts hold %i bytes; the game reads at most %i", int(mTotal),
+                            int(GetTextSizeLimit()));
         return false;
     }
     std::vector<W7MessageHeaderEntry> entries;
@@ -707,7 +692,8 @@ bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::ve
         return false;
     }
     if (entries.size() > 0xFFFF) {
-        error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535", int(entries.size()));
+        error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535",
+                            int(entries.size()));
         return false;
     }
     vl::ByteWriter writer;
@@ -731,8 +717,8 @@ bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::ve
     return true;
 }
 
-bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile, const std::filesystem::path& headerFile)
-{
+bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
+                              const std::filesystem::path& headerFile) {
     if (!mDirty)
         return true;
     std::vector<std::uint8_t> strings;
@@ -746,8 +732,9 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile, const std
     int maximum = GetMaxTextIndexEntries(mGame);
     if (entryCount > maximum) {
         // The game would lose the last texts: the user decides, and the default keeps the files as they are.
-        std::wstring text = vl::FormatW(LoadResString(kIdsTooManyHeaders), entryCount, maximum, entryCount - maximum) +
-                            L"\n\n" + LoadResString(kIdsSaveAnyway);
+        std::wstring text =
+            vl::FormatW(LoadResString(kIdsTooManyHeaders), entryCount, maximum, entryCount - maximum) +
+            L"\n\n" + LoadResString(kIdsSaveAnyway);
         if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
             return false;
     }

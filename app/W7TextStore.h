@@ -96,8 +96,8 @@ public:
 class CW7TextStore {
 public:
     // Loads "msg.hdr" and the string file; false with a message naming the damage (nothing kept).
-    bool Load(GameKind game, const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& strings,
-              std::wstring& error);
+    bool Load(GameKind game, const std::vector<std::uint8_t>& header,
+              const std::vector<std::uint8_t>& strings, std::wstring& error);
     // Loads "misc.hdr"; false with a message (the old table is dropped).
     bool LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error);
     void Clear();
@@ -133,8 +133,8 @@ public:
     // ----- Changes (results and messages as the text editors expect them) -----
 
     // Inserts a group (its strings, count and byte size) with first code `code`; the new first code, or 0.
-    std::uint16_t InsertTextGroup(const W7TextGroup& group, std::uint16_t code, std::vector<TextCodeMove>& moves,
-                                  bool report);
+    std::uint16_t InsertTextGroup(const W7TextGroup& group, std::uint16_t code,
+                                  std::vector<TextCodeMove>& moves, bool report);
     // Replaces the strings of the group starting at group.first.
     bool ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCodeMove>& moves, bool report = true);
     // Deletes the group starting at first; force skips the reference check and leaves references alone.
@@ -146,7 +146,8 @@ public:
     bool DeleteTextString(std::uint16_t first, int position, bool report = true);
     // Plans the moves of the groups after `group` (an element of Groups()) when it holds newCount strings.
     // False when a game-internal text would have to move or codes would pass 65535.
-    bool PlanTextCodeMoves(const W7TextGroup& group, int newCount, std::vector<TextCodeMove>& moves, bool report);
+    bool PlanTextCodeMoves(const W7TextGroup& group, int newCount, std::vector<TextCodeMove>& moves,
+                           bool report);
     // Renumbers groups and references by the list, in list order. Always true.
     bool ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves);
     // Moves the group starting at first so that it starts at (or, when that code is taken, just before the

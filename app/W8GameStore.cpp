@@ -242,8 +242,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
         vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion),
-                           vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) !=
-            vl::kIdYes)
+                           vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);
     if (!vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {

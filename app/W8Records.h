@@ -49,7 +49,7 @@ inline constexpr RecordField kChargesType{"chargesType", 102, 1, 1, RecordFieldK
 inline constexpr RecordField kCharges{"charges", 103, 4, 1, RecordFieldKind::Dice};
 inline constexpr RecordField kMaxPerSlot{"maxPerSlot", 107, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kRegeneration{"regeneration", 108, 1, 3,
-                                       RecordFieldKind::I8};                          // hit points, stamina, mana
+                                           RecordFieldKind::I8}; // hit points, stamina, mana
 inline constexpr RecordField kResistances{"resistances", 111, 1, 6, RecordFieldKind::I8}; // per cent
 inline constexpr RecordField kArmorWeightClass{"armorWeightClass", 117, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kProfessionMask{"professionMask", 118, 2, 1, RecordFieldKind::U16};
@@ -76,29 +76,29 @@ inline constexpr RecordField kMissile{"missile", 204, 1, 1, RecordFieldKind::I8}
 inline constexpr RecordField kImageName{"imageName", 205, 24, 1, RecordFieldKind::NarrowFull};
 inline constexpr RecordField kUsageSound{"usageSound", 229, 40, 1, RecordFieldKind::Narrow};
 inline constexpr RecordField kFields[] = {kName,           kSourceItemId,
-                                      kType,           kAppearance,
-                                      kFlags,          kSpellUsageType,
-                                      kParam67,        kUsageSkill,
-                                      kRange,          kInitiative,
-                                      kToHit,          kDamage,
-                                      kAttackModes,    kEffectChances,
-                                      kEffectStrength, kSlays,
-                                      kArmorClass,     kSpell,
-                                      kSpellPower,     kParam101,
-                                      kChargesType,    kCharges,
-                                      kMaxPerSlot,     kRegeneration,
-                                      kResistances,    kArmorWeightClass,
-                                      kProfessionMask, kRaceMask,
-                                      kGenderMask,     kRequirements,
-                                      kCurio,          kPrice,
-                                      kWeight,         kCursed,
-                                      kModelName,      kBonusSwings,
-                                      kParam174,       kSkillBonus,
-                                      kAttributeBonus, kParam181,
-                                      kCraftItems,     kArmorMatter,
-                                      kWeaponMatter,   kCraftSkill,
-                                      kParam203,       kMissile,
-                                      kImageName,      kUsageSound};
+                                          kType,           kAppearance,
+                                          kFlags,          kSpellUsageType,
+                                          kParam67,        kUsageSkill,
+                                          kRange,          kInitiative,
+                                          kToHit,          kDamage,
+                                          kAttackModes,    kEffectChances,
+                                          kEffectStrength, kSlays,
+                                          kArmorClass,     kSpell,
+                                          kSpellPower,     kParam101,
+                                          kChargesType,    kCharges,
+                                          kMaxPerSlot,     kRegeneration,
+                                          kResistances,    kArmorWeightClass,
+                                          kProfessionMask, kRaceMask,
+                                          kGenderMask,     kRequirements,
+                                          kCurio,          kPrice,
+                                          kWeight,         kCursed,
+                                          kModelName,      kBonusSwings,
+                                          kParam174,       kSkillBonus,
+                                          kAttributeBonus, kParam181,
+                                          kCraftItems,     kArmorMatter,
+                                          kWeaponMatter,   kCraftSkill,
+                                          kParam203,       kMissile,
+                                          kImageName,      kUsageSound};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W8ItemLayout
 
@@ -110,9 +110,9 @@ inline constexpr RecordField kName{"name", 4, 50, 1, RecordFieldKind::Narrow};
 inline constexpr RecordField kQuestLike{"questLike", 54, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kDifficultyFilter{"difficultyFilter", 55, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kAccomplishmentText{"accomplishmentText", 56, 200, 1, RecordFieldKind::GameText,
-                                             kW8TextFactText};
+                                                 kW8TextFactText};
 inline constexpr RecordField kCompletionText{"completionText", 256, 200, 1, RecordFieldKind::GameText,
-                                         kW8TextFactText};
+                                             kW8TextFactText};
 inline constexpr RecordField kUnknown456{"unknown456", 456, 1, 16, RecordFieldKind::Raw};
 inline constexpr RecordField kFields[] = {
     kIndex, kName, kQuestLike, kDifficultyFilter, kAccomplishmentText, kCompletionText, kUnknown456};
@@ -135,8 +135,8 @@ inline constexpr RecordField kWeaponMatter{"weaponMatter", 28, 1, 1, RecordField
 inline constexpr RecordField kMissile{"missile", 29, 1, 1, RecordFieldKind::I8};
 inline constexpr RecordField kUnknown30{"unknown30", 30, 1, 4, RecordFieldKind::Raw};
 inline constexpr RecordField kFields[] = {kUsed,           kWeapon,       kAction,   kRange,
-                                      kMissChance,     kEffects,      kModeMask, kDamage,
-                                      kEffectStrength, kWeaponMatter, kMissile,  kUnknown30};
+                                          kMissChance,     kEffects,      kModeMask, kDamage,
+                                          kEffectStrength, kWeaponMatter, kMissile,  kUnknown30};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W8MonsterAttackLayout
 
@@ -235,73 +235,73 @@ inline constexpr RecordField kBt26E{"bt26E", 622, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kCastingPower{"castingPower", 623, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kUnknown627{"unknown627", 627, 1, 36, RecordFieldKind::Raw};
 inline constexpr RecordField kFields[] = {kNames,
-                                      kCanOpenDoors,
-                                      kAppearanceCount,
-                                      kCompanions,
-                                      kType,
-                                      kSex,
-                                      kNpc,
-                                      kStaminaRegen,
-                                      kDamageResistance,
-                                      kNpcFlags,
-                                      kAttributes,
-                                      kHitPoints,
-                                      kStamina,
-                                      kShDE,
-                                      kCastChance,
-                                      kSpecialAttackChance,
-                                      kFleeChance,
-                                      kSpecialAttack,
-                                      kInitiative,
-                                      kAttacksPerRound,
-                                      kSwingsPerAttack,
-                                      kAttacks,
-                                      kSpells,
-                                      kEnemyBodyPartChances,
-                                      kSpecialAttackCooldown,
-                                      kEvasionAC,
-                                      kConstitution,
-                                      kBodyPartHitChances,
-                                      kBodyPartAC,
-                                      kAttackModeACModifiers,
-                                      kMagicResistances,
-                                      kHpRegen,
-                                      kSh17D,
-                                      kSh17F,
-                                      kExperience,
-                                      kSh185,
-                                      kOwnIndex,
-                                      kModelScript,
-                                      kPreferRangedActions,
-                                      kCombatMoveRange,
-                                      kInstantDeathImmunity,
-                                      kCombatBehaviour,
-                                      kCombatMorale,
-                                      kBt1C1,
-                                      kBt1C2,
-                                      kRemains,
-                                      kLoot,
-                                      kGpDrop,
-                                      kAttackMultipleTargets,
-                                      kCamouflage,
-                                      kBt249,
-                                      kCannotBeFoughtWith,
-                                      kBt24B,
-                                      kLevels,
-                                      kBt253,
-                                      kHostilityRadius,
-                                      kFaction,
-                                      kMaterial,
-                                      kUnknown615,
-                                      kSignificantKill,
-                                      kBt269,
-                                      kUnborn,
-                                      kBt26B,
-                                      kBt26C,
-                                      kBt26D,
-                                      kBt26E,
-                                      kCastingPower,
-                                      kUnknown627};
+                                          kCanOpenDoors,
+                                          kAppearanceCount,
+                                          kCompanions,
+                                          kType,
+                                          kSex,
+                                          kNpc,
+                                          kStaminaRegen,
+                                          kDamageResistance,
+                                          kNpcFlags,
+                                          kAttributes,
+                                          kHitPoints,
+                                          kStamina,
+                                          kShDE,
+                                          kCastChance,
+                                          kSpecialAttackChance,
+                                          kFleeChance,
+                                          kSpecialAttack,
+                                          kInitiative,
+                                          kAttacksPerRound,
+                                          kSwingsPerAttack,
+                                          kAttacks,
+                                          kSpells,
+                                          kEnemyBodyPartChances,
+                                          kSpecialAttackCooldown,
+                                          kEvasionAC,
+                                          kConstitution,
+                                          kBodyPartHitChances,
+                                          kBodyPartAC,
+                                          kAttackModeACModifiers,
+                                          kMagicResistances,
+                                          kHpRegen,
+                                          kSh17D,
+                                          kSh17F,
+                                          kExperience,
+                                          kSh185,
+                                          kOwnIndex,
+                                          kModelScript,
+                                          kPreferRangedActions,
+                                          kCombatMoveRange,
+                                          kInstantDeathImmunity,
+                                          kCombatBehaviour,
+                                          kCombatMorale,
+                                          kBt1C1,
+                                          kBt1C2,
+                                          kRemains,
+                                          kLoot,
+                                          kGpDrop,
+                                          kAttackMultipleTargets,
+                                          kCamouflage,
+                                          kBt249,
+                                          kCannotBeFoughtWith,
+                                          kBt24B,
+                                          kLevels,
+                                          kBt253,
+                                          kHostilityRadius,
+                                          kFaction,
+                                          kMaterial,
+                                          kUnknown615,
+                                          kSignificantKill,
+                                          kBt269,
+                                          kUnborn,
+                                          kBt26B,
+                                          kBt26C,
+                                          kBt26D,
+                                          kBt26E,
+                                          kCastingPower,
+                                          kUnknown627};
 static_assert(RecordFieldsFit(kFields, kSize));
 static_assert(kAttacks.size == W8MonsterAttackLayout::kSize && kLoot.size == W8MonsterLootLayout::kSize &&
               kCompanions.size == W8MonsterCompanionLayout::kSize);
@@ -372,9 +372,9 @@ inline constexpr RecordField kAttackEffects{"attackEffects", 598, 1, 16, RecordF
 inline constexpr RecordField kCombatSound{"combatSound", 614, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kUnknown618{"unknown618", 618, 1, 124, RecordFieldKind::Raw};
 inline constexpr RecordField kFields[] = {kReserved0,  kNarrowName,           kName,          kScript,
-                                      kRadius,     kAttackMode,           kUnknown585,    kEffectStrength,
-                                      kUnknown594, kPassThroughCreatures, kAttackEffects, kCombatSound,
-                                      kUnknown618};
+                                          kRadius,     kAttackMode,           kUnknown585,    kEffectStrength,
+                                          kUnknown594, kPassThroughCreatures, kAttackEffects, kCombatSound,
+                                          kUnknown618};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W8MissileLayout
 
@@ -402,7 +402,7 @@ inline constexpr RecordField kItemsGenerated{"itemsGenerated", 461, 4, 1, Record
 inline constexpr RecordField kUnknown465{"unknown465", 465, 1, 4, RecordFieldKind::Raw};
 inline constexpr RecordField kGoldGenerated{"goldGenerated", 469, 4, 1, RecordFieldKind::Dice};
 inline constexpr RecordField kFields[] = {kName,           kLootParameter, kEntries,      kLevelSensor,
-                                      kItemsGenerated, kUnknown465,    kGoldGenerated};
+                                          kItemsGenerated, kUnknown465,    kGoldGenerated};
 static_assert(RecordFieldsFit(kFields, kSize));
 static_assert(kEntries.size == W8LootItemLayout::kSize);
 } // namespace W8LootTableLayout
@@ -444,7 +444,8 @@ inline constexpr RecordField kReturnLevel{"returnLevel", 112, 4, 1, RecordFieldK
 inline constexpr RecordField kReturnPoint{"returnPoint", 116, 40, 1, RecordFieldKind::Narrow};
 inline constexpr RecordField kShu021{"shu021", 156, 2, 1, RecordFieldKind::I16};
 inline constexpr RecordField kScript{"script", 158, 38, 1, RecordFieldKind::Narrow};
-inline constexpr RecordField kShortName{"shortName", 196, 20, 1, RecordFieldKind::GameText, kW8TextRecruitName};
+inline constexpr RecordField kShortName{"shortName",       196, 20, 1, RecordFieldKind::GameText,
+                                        kW8TextRecruitName};
 inline constexpr RecordField kLongName{"longName", 216, 80, 1, RecordFieldKind::GameText, kW8TextRecruitName};
 inline constexpr RecordField kClass{"class", 296, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kRace{"race", 300, 4, 1, RecordFieldKind::I32};
@@ -452,7 +453,8 @@ inline constexpr RecordField kPortrait{"portrait", 304, 4, 1, RecordFieldKind::I
 inline constexpr RecordField kLevel{"level", 308, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kAttributes{"attributes", 312, 4, 7, RecordFieldKind::I32};
 inline constexpr RecordField kSkills{"skills", 340, 4, 41, RecordFieldKind::I32};
-inline constexpr RecordField kSpellsKnown{"spellsKnown", 504, 1, 114, RecordFieldKind::U8}; // element s - 1: spell s
+inline constexpr RecordField kSpellsKnown{"spellsKnown", 504, 1, 114,
+                                          RecordFieldKind::U8}; // element s - 1: spell s
 inline constexpr RecordField kEquipmentTypes{"equipmentTypes", 618, 2, 12, RecordFieldKind::I16};
 inline constexpr RecordField kEquipmentItems{"equipmentItems", 642, 2, 12, RecordFieldKind::I16};
 inline constexpr RecordField kInventoryTypes{"inventoryTypes", 666, 2, 8, RecordFieldKind::I16};
@@ -481,70 +483,70 @@ inline constexpr RecordField kUseSecondGreeting{"useSecondGreeting", 752, 1, 1, 
 inline constexpr RecordField kUnknown753{"unknown753", 753, 1, 24, RecordFieldKind::Raw};
 inline constexpr RecordField kStockCount{"stockCount", 777, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kFields[] = {kUnknown0,
-                                      kMinBribe,
-                                      kName,
-                                      kNoInterface,
-                                      kTrader,
-                                      kLifeless,
-                                      kRecruitable,
-                                      kId,
-                                      kInitialAttitude,
-                                      kThreatEffect,
-                                      kFriendlyEffect,
-                                      kFaction,
-                                      kBtu010,
-                                      kBtu011,
-                                      kSh01,
-                                      kLoot,
-                                      kLocationRestrictions,
-                                      kUnknown106,
-                                      kCh6E,
-                                      kPartyLevelToRecruit,
-                                      kReturnLevel,
-                                      kReturnPoint,
-                                      kShu021,
-                                      kScript,
-                                      kShortName,
-                                      kLongName,
-                                      kClass,
-                                      kRace,
-                                      kPortrait,
-                                      kLevel,
-                                      kAttributes,
-                                      kSkills,
-                                      kSpellsKnown,
-                                      kEquipmentTypes,
-                                      kEquipmentItems,
-                                      kInventoryTypes,
-                                      kInventoryItems,
-                                      kGender,
-                                      kFavouriteItems,
-                                      kUnknown705,
-                                      kBt2CA,
-                                      kBt2CB,
-                                      kBt2CC,
-                                      kFlag2CD,
-                                      kBt2CE,
-                                      kBt2CF,
-                                      kBuysAt,
-                                      kBt01,
-                                      kBt02,
-                                      kBt03,
-                                      kSellsAt,
-                                      kBt04,
-                                      kBuysTypes,
-                                      kUnknown730,
-                                      kNonTalkable,
-                                      kDropGold,
-                                      kUnknown751,
-                                      kUseSecondGreeting,
-                                      kUnknown753,
-                                      kStockCount};
+                                          kMinBribe,
+                                          kName,
+                                          kNoInterface,
+                                          kTrader,
+                                          kLifeless,
+                                          kRecruitable,
+                                          kId,
+                                          kInitialAttitude,
+                                          kThreatEffect,
+                                          kFriendlyEffect,
+                                          kFaction,
+                                          kBtu010,
+                                          kBtu011,
+                                          kSh01,
+                                          kLoot,
+                                          kLocationRestrictions,
+                                          kUnknown106,
+                                          kCh6E,
+                                          kPartyLevelToRecruit,
+                                          kReturnLevel,
+                                          kReturnPoint,
+                                          kShu021,
+                                          kScript,
+                                          kShortName,
+                                          kLongName,
+                                          kClass,
+                                          kRace,
+                                          kPortrait,
+                                          kLevel,
+                                          kAttributes,
+                                          kSkills,
+                                          kSpellsKnown,
+                                          kEquipmentTypes,
+                                          kEquipmentItems,
+                                          kInventoryTypes,
+                                          kInventoryItems,
+                                          kGender,
+                                          kFavouriteItems,
+                                          kUnknown705,
+                                          kBt2CA,
+                                          kBt2CB,
+                                          kBt2CC,
+                                          kFlag2CD,
+                                          kBt2CE,
+                                          kBt2CF,
+                                          kBuysAt,
+                                          kBt01,
+                                          kBt02,
+                                          kBt03,
+                                          kSellsAt,
+                                          kBt04,
+                                          kBuysTypes,
+                                          kUnknown730,
+                                          kNonTalkable,
+                                          kDropGold,
+                                          kUnknown751,
+                                          kUseSecondGreeting,
+                                          kUnknown753,
+                                          kStockCount};
 static_assert(RecordFieldsFit(kFields, kFixedSize));
 // The stock entries follow the fixed part.
 constexpr RecordField StockField(std::uint16_t count) {
     return RecordField{"stock", std::uint16_t(kFixedSize), std::uint16_t(W8NpcStockLayout::kSize), count,
-                   RecordFieldKind::Group};
+                       RecordFieldKind::Group};
 }
 } // namespace W8NpcLayout
 

@@ -98,8 +98,8 @@ bool AsciiW8Text(UnitAt unitAt, std::size_t count, int type, unsigned flags, con
 std::wstring StoredW8TextToString(const std::uint8_t* bytes, std::size_t count, int type, unsigned flags,
                                   const W8TextSettings& settings) {
     std::wstring text;
-    if (AsciiW8Text([bytes](std::size_t i) { return vl::LoadU16(bytes + 2 * i); }, count, type, flags, settings,
-                    text))
+    if (AsciiW8Text([bytes](std::size_t i) { return vl::LoadU16(bytes + 2 * i); }, count, type, flags,
+                    settings, text))
         return text;
     return W8TextToString(LoadW8Units(bytes, count), type, flags, settings);
 }
@@ -288,8 +288,8 @@ bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<
                 int(i), count, unsigned(at), int(size));
             return false;
         }
-        list[i] = StoredW8TextToString(cursor.Data() + cursor.Offset(), std::size_t(units), kW8TextMessage, 0x21,
-                                       settings);
+        list[i] = StoredW8TextToString(cursor.Data() + cursor.Offset(), std::size_t(units), kW8TextMessage,
+                                       0x21, settings);
         cursor.Skip(std::size_t(units) * 2);
     }
     return true;

@@ -15,8 +15,7 @@ inline double CpuSeconds() {
 }
 
 // CPU seconds of one run of f.
-template <typename F>
-double CpuTime(F&& f) {
+template <typename F> double CpuTime(F&& f) {
     const double start = CpuSeconds();
     f();
     return CpuSeconds() - start;

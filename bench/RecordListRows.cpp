@@ -128,8 +128,7 @@ LargeGame& Game() {
 }
 
 // Building every row of a list model over the large game.
-template <class Model>
-void MeasureListRows(benchmark::State& state) {
+template <class Model> void MeasureListRows(benchmark::State& state) {
     LargeGame& game = Game();
     Model model(*game.data, game.text);
     std::size_t rows = 0;

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,8 +125,9 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
             benchmark::DoNotOptimize(reducer.Reduce(params));
         });
         const double peer = bench::CpuTime([&] {
-            count = simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
-                             source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
+            count =
+                simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
+                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
             benchmark::DoNotOptimize(count);
         });
         times.Add(ours, peer);
@@ -140,8 +141,9 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
         for (auto c : f.v)
             reduced.push_back(std::uint32_t(c));
     PutError(state, "ours", MeasureError(source.positions, g.positions, reduced));
-    PutError(state, "peer", MeasureError(source.positions, source.positions,
-                                         std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
+    PutError(state, "peer",
+             MeasureError(source.positions, source.positions,
+                          std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
 }
 BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -72,8 +72,12 @@ void ClickPick(benchmark::State& state, bool index) {
         benchmark::DoNotOptimize(r.face);
     }
 }
-void BM_ClickPickIndexed(benchmark::State& state) { ClickPick(state, true); }
-void BM_ClickPickDirect(benchmark::State& state) { ClickPick(state, false); }
+void BM_ClickPickIndexed(benchmark::State& state) {
+    ClickPick(state, true);
+}
+void BM_ClickPickDirect(benchmark::State& state) {
+    ClickPick(state, false);
+}
 BENCHMARK(BM_ClickPickIndexed)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPickDirect)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +106,12 @@ void RubberBand(benchmark::State& state, bool index) {
     }
     state.counters["faces"] = double(s.scene.selectedFaces.size());
 }
-void BM_RubberBandIndexed(benchmark::State& state) { RubberBand(state, true); }
-void BM_RubberBandDirect(benchmark::State& state) { RubberBand(state, false); }
+void BM_RubberBandIndexed(benchmark::State& state) {
+    RubberBand(state, true);
+}
+void BM_RubberBandDirect(benchmark::State& state) {
+    RubberBand(state, false);
+}
 BENCHMARK(BM_RubberBandIndexed)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RubberBandDirect)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +133,12 @@ void Floor(benchmark::State& state, bool index) {
     }
     state.counters["vertices"] = double(sphere.vertexCount);
 }
-void BM_FloorIndexed(benchmark::State& state) { Floor(state, true); }
-void BM_FloorDirect(benchmark::State& state) { Floor(state, false); }
+void BM_FloorIndexed(benchmark::State& state) {
+    Floor(state, true);
+}
+void BM_FloorDirect(benchmark::State& state) {
+    Floor(state, false);
+}
 BENCHMARK(BM_FloorIndexed)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDirect)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

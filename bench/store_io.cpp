@@ -7,9 +7,9 @@
 // bytes give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps set, and
 // save_over_commit (store save / commit) the store's own share above it.
 
+#include "app/DataFileReport.h"
 #include "app/GameData.h"
 #include "app/W7TextStore.h"
-#include "app/DataFileReport.h"
 #include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -80,7 +80,8 @@ void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>&
     vl::AtomicFileSet set;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const fs::path path(paths[i]);
-        set.AddBorrowed(path.parent_path() / ("commit-" + path.filename().string()), all[i].data(), all[i].size());
+        set.AddBorrowed(path.parent_path() / ("commit-" + path.filename().string()), all[i].data(),
+                        all[i].size());
         if (commits == Commits::EachFile)
             set.Commit();
     }
@@ -105,12 +106,14 @@ struct StoreTimes {
         state.counters["ratio"] = read + write > 0 ? (load + save) / (read + write) : 0;
     }
     // Plain I/O of the same files, and the bare commit of the saved ones, timed the same way.
-    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved, Commits commits) {
+    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved,
+                  Commits commits) {
         std::vector<Bytes> bytes;
         read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
         std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
         write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
-        if (!fs::exists(fs::path(saved.front()).parent_path() / ("commit-" + fs::path(saved.front()).filename().string())))
+        if (!fs::exists(fs::path(saved.front()).parent_path() /
+                        ("commit-" + fs::path(saved.front()).filename().string())))
             CommitOnly(saved, written, commits);
         commit += bench::CpuTime([&] { CommitOnly(saved, written, commits); });
     }
@@ -133,8 +136,8 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
     counts.items = counts.scripts = 500 * scale;
     counts.monsters = counts.incidents = counts.loots = counts.pictures = 16 * scale;
     counts.maps = 2 * scale;
-    const std::string folder = fixtures::MakeTempFolder("bench-store-w" + std::to_string(state.range(0)) + "-" +
-                                                        std::to_string(scale));
+    const std::string folder = fixtures::MakeTempFolder("bench-store-w" + std::to_string(state.range(0)) +
+                                                        "-" + std::to_string(scale));
     fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(game, counts));
     // The files the store reads, the scenario and its headers first: those are the ones it saves.
     std::vector<std::string> loaded, saved;
@@ -153,7 +156,8 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         });
         // An item edit and a grown table: the scenario and both headers are written as one set.
         times.save += bench::CpuTime([&] {
-            ok = ok && data->SetItemRecord(1, data->GetItem(1), std::size_t(data->GetRecordSize(W7Table::Items)));
+            ok = ok &&
+                 data->SetItemRecord(1, data->GetItem(1), std::size_t(data->GetRecordSize(W7Table::Items)));
             data->SetDirty(kDirtyHeaders);
             ok = ok && data->SaveAll();
         });
@@ -175,7 +179,8 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     QuietMessageBoxes();
     const int count = int(state.range(0));
     std::mt19937 random(5);
-    const char* words[] = {"the", "sword", "of", "a", "dragon", "king", "gold", "door", "you", "see", "dark", "cave"};
+    const char* words[] = {"the",  "sword", "of",  "a",   "dragon", "king",
+                           "gold", "door",  "you", "see", "dark",   "cave"};
     std::vector<fixtures::FixtureText> texts;
     std::vector<std::string> all;
     for (int t = 0; t < count; ++t) {
@@ -214,7 +219,12 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     times.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
 }
-BENCHMARK(BM_W7TextsLoadSave)->Arg(250)->Arg(1000)->Arg(4000)->ArgName("texts")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W7TextsLoadSave)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->ArgName("texts")
+    ->Unit(benchmark::kMillisecond);
 
 // ---- W8 databases and texts ----
 
@@ -262,10 +272,17 @@ std::string MakeW8Game(int scale) {
     return folder;
 }
 
-const W8DirtyFlag kW8Flags[] = {W8DirtyFlag::Items,    W8DirtyFlag::Monsters,          W8DirtyFlag::Loot,
-                                W8DirtyFlag::Npcs,     W8DirtyFlag::ItemDescriptions,  W8DirtyFlag::SpellDescriptions,
-                                W8DirtyFlag::EncounterTables, W8DirtyFlag::Strings,    W8DirtyFlag::Spells,
-                                W8DirtyFlag::Missiles, W8DirtyFlag::Facts};
+const W8DirtyFlag kW8Flags[] = {W8DirtyFlag::Items,
+                                W8DirtyFlag::Monsters,
+                                W8DirtyFlag::Loot,
+                                W8DirtyFlag::Npcs,
+                                W8DirtyFlag::ItemDescriptions,
+                                W8DirtyFlag::SpellDescriptions,
+                                W8DirtyFlag::EncounterTables,
+                                W8DirtyFlag::Strings,
+                                W8DirtyFlag::Spells,
+                                W8DirtyFlag::Missiles,
+                                W8DirtyFlag::Facts};
 
 bool LoadW8(CW8GameStore& store) {
     const bool ok = store.OpenW8Files();
@@ -312,6 +329,11 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
     times.Report(state);
     state.counters["files"] = double(files.size());
 }
-BENCHMARK(BM_W8DatabasesAndTextsLoadSave)->Arg(1)->Arg(4)->Arg(16)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W8DatabasesAndTextsLoadSave)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

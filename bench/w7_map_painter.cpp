@@ -10,8 +10,7 @@
 
 namespace {
 
-W7Map BusyMap(int index)
-{
+W7Map BusyMap(int index) {
     std::vector<std::pair<int, int>> positions;
     for (int q = 0; q < 16; ++q)
         positions.push_back({(q % 4) * 8, (q / 4) * 8});
@@ -46,8 +45,7 @@ W7Map BusyMap(int index)
     return map;
 }
 
-void RenderWholeW7MapLarge(benchmark::State& state)
-{
+void RenderWholeW7MapLarge(benchmark::State& state) {
     W7MapTileSet tiles(MediaGame::W7Dos);
     W7Map map = BusyMap(3);
     W7MapPainter painter(tiles);

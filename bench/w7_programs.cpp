@@ -23,10 +23,10 @@ namespace {
 // Bytes like 16-bit program code: few values, the commonest opcodes and operands (0x00, 0x83, 0x8B, 0xFF)
 // often, so a search anchored on a frequent byte stops everywhere; with zeroRuns, long runs of zeros as
 // in data segments and padding.
-std::vector<std::uint8_t> CodeLikeBytes(std::size_t size, bool zeroRuns, std::uint32_t seed)
-{
-    static const std::uint8_t kCode[] = {0x00, 0x00, 0x00, 0x83, 0x83, 0x8B, 0x8B, 0xFF, 0xFF, 0x89, 0x46, 0x06,
-                                         0x04, 0x02, 0x74, 0x75, 0x50, 0x26, 0xC4, 0x5E, 0xE8, 0x01, 0x7E, 0x56};
+std::vector<std::uint8_t> CodeLikeBytes(std::size_t size, bool zeroRuns, std::uint32_t seed) {
+    static const std::uint8_t kCode[] = {0x00, 0x00, 0x00, 0x83, 0x83, 0x8B, 0x8B, 0xFF,
+                                         0xFF, 0x89, 0x46, 0x06, 0x04, 0x02, 0x74, 0x75,
+                                         0x50, 0x26, 0xC4, 0x5E, 0xE8, 0x01, 0x7E, 0x56};
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size;) {
@@ -49,23 +49,41 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"0x83-led", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83}, {},
-     false, false},
-    {"zero-led", {0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x04, 0x8B, 0x46, 0x06, 0x00, 0x00, 0xFF, 0x76, 0x04, 0x9A}, {},
-     true, false},
-    {"masked", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0xC3},
-     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1}, false, false},
-    {"masked-common", {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83},
-     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1}, false, false},
-    {"masked-isolated", {0xFF, 0x00, 0x83, 0x00, 0x8B, 0x00, 0x9A, 0x00}, {1, 0, 1, 0, 1, 0, 1, 0}, true, false},
-    {"random", {0x3D, 0xA7, 0x19, 0xF2, 0x6B, 0x0E, 0xC1, 0x58, 0x94, 0x2A, 0xE3, 0x77, 0x05, 0xBC, 0x61, 0xD8}, {},
-     false, true},
+    {"0x83-led",
+     {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83},
+     {},
+     false,
+     false},
+    {"zero-led",
+     {0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x04, 0x8B, 0x46, 0x06, 0x00, 0x00, 0xFF, 0x76, 0x04, 0x9A},
+     {},
+     true,
+     false},
+    {"masked",
+     {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0xC3},
+     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1},
+     false,
+     false},
+    {"masked-common",
+     {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83},
+     {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 0, 0, 1},
+     false,
+     false},
+    {"masked-isolated",
+     {0xFF, 0x00, 0x83, 0x00, 0x8B, 0x00, 0x9A, 0x00},
+     {1, 0, 1, 0, 1, 0, 1, 0},
+     true,
+     false},
+    {"random",
+     {0x3D, 0xA7, 0x19, 0xF2, 0x6B, 0x0E, 0xC1, 0x58, 0x94, 0x2A, 0xE3, 0x77, 0x05, 0xBC, 0x61, 0xD8},
+     {},
+     false,
+     true},
 };
 
 // The pattern planted at the very end of code-like (or random) bytes, found by FindBytes with its mask and
 // by a plain memmem of the planted bytes, in the same buffer.
-void BM_FindBytesVsMemmem(benchmark::State& state)
-{
+void BM_FindBytesVsMemmem(benchmark::State& state) {
     const Shape& shape = kShapes[state.range(0)];
     const std::size_t size = std::size_t(state.range(1)) * 1024;
     std::vector<std::uint8_t> bytes;
@@ -85,7 +103,8 @@ void BM_FindBytesVsMemmem(benchmark::State& state)
         const std::uint8_t* found = nullptr;
         const void* hit = nullptr;
         const double ours = bench::CpuTime([&] {
-            found = FindBytes(bytes.data(), bytes.data() + bytes.size(), shape.pattern.data(), mask, int(length), false);
+            found = FindBytes(bytes.data(), bytes.data() + bytes.size(), shape.pattern.data(), mask,
+                              int(length), false);
             benchmark::DoNotOptimize(found);
         });
         const double peer = bench::CpuTime([&] {
@@ -107,10 +126,10 @@ BENCHMARK(BM_FindBytesVsMemmem)
     ->Unit(benchmark::kMillisecond);
 
 // A game folder with the program and its seven overlays, 256 KB of filler each (2 MB in all).
-std::string MakeProgramFolder(const char* name)
-{
+std::string MakeProgramFolder(const char* name) {
     const std::string folder = fixtures::MakeTempFolder(name);
-    const char* files[] = {"ds.exe", "vbase.ovr", "vpcmk.ovr", "vpclv.ovr", "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
+    const char* files[] = {"ds.exe",    "vbase.ovr", "vpcmk.ovr", "vpclv.ovr",
+                           "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         fixtures::ProgramImage image(std::uint32_t(i + 1));
         image.filler(256 * 1024);
@@ -120,8 +139,7 @@ std::string MakeProgramFolder(const char* name)
 }
 
 // Every patch status queried afresh each round, with the folder as the patcher's game.
-void QueryAllStatuses(benchmark::State& state, const std::string& folder)
-{
+void QueryAllStatuses(benchmark::State& state, const std::string& folder) {
     W7ProgramGame game;
     game.gameFolder = std::wstring(folder.begin(), folder.end());
     game.kind = kGameW7Dos;
@@ -137,16 +155,14 @@ void QueryAllStatuses(benchmark::State& state, const std::string& folder)
     DeletePatcher();
 }
 
-void BM_AllStatusQueriesOver2MB(benchmark::State& state)
-{
+void BM_AllStatusQueriesOver2MB(benchmark::State& state) {
     QueryAllStatuses(state, MakeProgramFolder("bench_patch_status"));
 }
 BENCHMARK(BM_AllStatusQueriesOver2MB)->Unit(benchmark::kMillisecond);
 
 // The same round with a body for every code patch, each looking for a 64-byte masked pattern that is in
 // none of the files: every query reads its files and searches each for both forms, the most a query does.
-void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state)
-{
+void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state) {
     const std::string folder = MakeProgramFolder("bench_patch_status_all");
     static std::uint8_t search[64], mask[64], patched[64];
     for (int i = 0; i < 64; ++i) {
@@ -154,15 +170,24 @@ void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state)
         patched[i] = std::uint8_t(0x90);
         mask[i] = i % 4 == 3 ? 0 : 1;
     }
-    static const wchar_t* names[] = {L"\\ds.exe", L"\\vpcmk.ovr", L"\\vpclv.ovr", L"\\vpcvw.ovr", L"\\vmexe.ovr",
-                                     L"\\vpops.ovr", L"\\vmaze.ovr", L"\\vbase.ovr"};
+    static const wchar_t* names[] = {L"\\ds.exe",    L"\\vpcmk.ovr", L"\\vpclv.ovr", L"\\vpcvw.ovr",
+                                     L"\\vmexe.ovr", L"\\vpops.ovr", L"\\vmaze.ovr", L"\\vbase.ovr"};
     static std::vector<PatchStepData> steps[kPatchCount];
     static PatchBodyData bodies[kPatchCount];
     for (int id = 2; id < kPatchCount; ++id) {
         steps[id].clear();
         // Each patch looks into one file, the next patch into the next.
-        steps[id].push_back(PatchStepData{kPatchOnW7Dos, names[id % std::size(names)], mask, search, mask, patched, 64,
-                                          {}, {}, 0, nullptr});
+        steps[id].push_back(PatchStepData{kPatchOnW7Dos,
+                                          names[id % std::size(names)],
+                                          mask,
+                                          search,
+                                          mask,
+                                          patched,
+                                          64,
+                                          {},
+                                          {},
+                                          0,
+                                          nullptr});
         bodies[id] = PatchBodyData{id, PatchRepeat::Once, steps[id].data(), 1, false};
         SetPatchBodyOverride(id, &bodies[id]);
     }

@@ -14,8 +14,7 @@
 
 namespace {
 
-void ParseAndCompareTwoW6Saves(benchmark::State& state)
-{
+void ParseAndCompareTwoW6Saves(benchmark::State& state) {
     constexpr int kMaps = 20;
     const auto a = fixtures::BuildW6Save({.maps = kMaps, .characters = 6});
     auto b = a;
@@ -33,8 +32,7 @@ void ParseAndCompareTwoW6Saves(benchmark::State& state)
 }
 BENCHMARK(ParseAndCompareTwoW6Saves)->Unit(benchmark::kMicrosecond);
 
-void LiveTickReadingProcessMemory(benchmark::State& state)
-{
+void LiveTickReadingProcessMemory(benchmark::State& state) {
     // The game's data block lives in "another" process: this one, read through the same call.
     const auto memory = fixtures::BuildW7GameMemory(6, 3);
     const int pid = int(getpid());

@@ -8,8 +8,7 @@
 
 namespace {
 
-void ParseAndCompareTwoSaves(benchmark::State& state)
-{
+void ParseAndCompareTwoSaves(benchmark::State& state) {
     const auto a = fixtures::BuildW7Save({.characters = 6});
     auto b = a;
     b[b.size() - 100] ^= 1;
@@ -25,8 +24,7 @@ void ParseAndCompareTwoSaves(benchmark::State& state)
 }
 BENCHMARK(ParseAndCompareTwoSaves);
 
-void LiveTick(benchmark::State& state)
-{
+void LiveTick(benchmark::State& state) {
     const auto memory = fixtures::BuildW7GameMemory(6, 3);
     CW7SaveFile current, previous;
     previous.LoadGameImage(memory.image.data(), memory.image.size());

@@ -20,11 +20,11 @@ struct DosDatabase {
     fixtures::MessageDatabase db;
 };
 
-const DosDatabase& Database()
-{
+const DosDatabase& Database() {
     static DosDatabase data = [] {
         std::mt19937 random(3);
-        const char* words[] = {"the", "sword", "of", "a", "dragon", "king", "gold", "door", "you", "see", "dark", "cave"};
+        const char* words[] = {"the",  "sword", "of",  "a",   "dragon", "king",
+                               "gold", "door",  "you", "see", "dark",   "cave"};
         std::vector<fixtures::FixtureText> texts;
         std::vector<std::string> all;
         for (int t = 0; t < 2000; ++t) {
@@ -46,8 +46,7 @@ const DosDatabase& Database()
     return data;
 }
 
-void DecodeAndEncodeDosDatabase(benchmark::State& state)
-{
+void DecodeAndEncodeDosDatabase(benchmark::State& state) {
     const DosDatabase& d = Database();
     for (auto _ : state) {
         CW7TextStore store;
@@ -72,9 +71,9 @@ void DecodeAndEncodeDosDatabase(benchmark::State& state)
 }
 BENCHMARK(DecodeAndEncodeDosDatabase)->Unit(benchmark::kMillisecond);
 
-void InsertAtTheFrontMoving500Texts(benchmark::State& state)
-{
-    vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return int(vl::kIdOk); });
+void InsertAtTheFrontMoving500Texts(benchmark::State& state) {
+    vl::SetMessageBoxHandler(
+        [](const std::wstring&, const std::wstring&, unsigned) { return int(vl::kIdOk); });
     std::vector<fixtures::FixtureText> texts;
     for (int t = 0; t < 501; ++t)
         texts.push_back({std::uint16_t(20000 + 2 * t), {"words"}});
@@ -85,7 +84,8 @@ void InsertAtTheFrontMoving500Texts(benchmark::State& state)
         for (int m = 0; m < 60; ++m) {
             std::vector<fixtures::FixtureEvent> events;
             for (int e = 0; e < 100; ++e)
-                events.push_back({e % 16, e % 8, (e / 8) % 8, 16, std::uint16_t(20000 + 2 * ((m * 100 + e) % 501))});
+                events.push_back(
+                    {e % 16, e % 8, (e / 8) % 8, 16, std::uint16_t(20000 + 2 * ((m * 100 + e) % 501))});
             s.SetEvents(m, events);
         }
         for (int b = 0; b < 2000; ++b)

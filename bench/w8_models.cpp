@@ -1,5 +1,6 @@
-// Speed of the model importers on large inputs: OBJ files (against tinyobjloader, file to file), 3DS frame sampling (and reading against
-// lib3ds's own file loader on the same file), MilkShape skinning and the duplicate-vertex weld.
+// Speed of the model importers on large inputs: OBJ files (against tinyobjloader, file to file), 3DS frame
+// sampling (and reading against lib3ds's own file loader on the same file), MilkShape skinning and the
+// duplicate-vertex weld.
 
 #include "w8/models/MilkShapeModel.h"
 #include "w8/models/ObjModelReader.h"
@@ -198,7 +199,9 @@ void BM_RemoveDuplicates20000x100(benchmark::State& state) {
     for (int y = 0; y < side / 1.2247; ++y)
         for (int x = 0; x < side / 1.2247; ++x) {
             const std::int32_t first = std::int32_t(frame0.size());
-            const vl::Vec3 p[4] = {{float(x), float(y), 0}, {float(x + 1), float(y), 0}, {float(x), float(y + 1), 0},
+            const vl::Vec3 p[4] = {{float(x), float(y), 0},
+                                   {float(x + 1), float(y), 0},
+                                   {float(x), float(y + 1), 0},
                                    {float(x + 1), float(y + 1), 0}};
             for (int k : {0, 1, 2, 1, 3, 2})
                 frame0.push_back(p[k]);

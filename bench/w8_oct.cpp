@@ -55,7 +55,8 @@ std::vector<W8OctPhysFace> FloorFaces(CW8LevelOCT& oct, int count) {
     const float side = 150.0f;
     for (int q = 0; int(faces.size()) < count; ++q) {
         const float x = float(q % columns) * side, z = float(q / columns) * side;
-        const std::int32_t a = oct.AddPhysPoint({x, 0, z}, false), b = oct.AddPhysPoint({x, 0, z + side}, false);
+        const std::int32_t a = oct.AddPhysPoint({x, 0, z}, false),
+                           b = oct.AddPhysPoint({x, 0, z + side}, false);
         const std::int32_t c = oct.AddPhysPoint({x + side, 0, z}, false);
         const std::int32_t d = oct.AddPhysPoint({x + side, 0, z + side}, false);
         for (const auto& t : {std::array<std::int32_t, 3>{a, b, c}, std::array<std::int32_t, 3>{c, b, d}}) {

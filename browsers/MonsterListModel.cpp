@@ -223,11 +223,12 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
     std::wstring chance = GetMonsterSpecialAttackChanceText(game, monster);
     bool special = HasMonsterSpecialAttack(game, monster);
     if (!chance.empty())
-        cells.Set(50,
-                  mText.GetSpecialAttackName(w8 ? int(RecordView(monster, W8MonsterLayout::kSize)
-                                                          .GetInt(W8MonsterLayout::kSpecialAttack))
-                                                : W7View(game, monster).Get(W7Monster::kSpecialAttack)),
-                  0, special);
+        cells.Set(
+            50,
+            mText.GetSpecialAttackName(
+                w8 ? int(RecordView(monster, W8MonsterLayout::kSize).GetInt(W8MonsterLayout::kSpecialAttack))
+                   : W7View(game, monster).Get(W7Monster::kSpecialAttack)),
+            0, special);
     else
         cells.Set(50, std::wstring(), 0, special);
     WriteAttackCells(monster, cells);
@@ -481,11 +482,11 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
     cells.Set(93, mText.GetCombatBehaviourName(get(W8MonsterLayout::kCombatBehaviour)));
     cells.Set(94, mText.GetCombatMoraleName(get(W8MonsterLayout::kCombatMorale)));
     const RecordField* yes[] = {&W8MonsterLayout::kPreferRangedActions,
-                            &W8MonsterLayout::kAttackMultipleTargets,
-                            &W8MonsterLayout::kUnborn,
-                            &W8MonsterLayout::kSignificantKill,
-                            &W8MonsterLayout::kCannotBeFoughtWith,
-                            &W8MonsterLayout::kCanOpenDoors};
+                                &W8MonsterLayout::kAttackMultipleTargets,
+                                &W8MonsterLayout::kUnborn,
+                                &W8MonsterLayout::kSignificantKill,
+                                &W8MonsterLayout::kCannotBeFoughtWith,
+                                &W8MonsterLayout::kCanOpenDoors};
     for (int i = 0; i < 6; ++i)
         if (get(*yes[i]) != 0)
             cells.Set(95 + i, mText.GetWord(kWordYes));
@@ -499,8 +500,9 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
         raw.push_back(get(W8MonsterLayout::kBt24B, i));
     for (int i = 0; i < 8; ++i)
         raw.push_back(get(W8MonsterLayout::kBt253, i));
-    for (const RecordField* field : {&W8MonsterLayout::kBt269, &W8MonsterLayout::kBt26B, &W8MonsterLayout::kBt26C,
-                                 &W8MonsterLayout::kBt26D, &W8MonsterLayout::kBt26E})
+    for (const RecordField* field :
+         {&W8MonsterLayout::kBt269, &W8MonsterLayout::kBt26B, &W8MonsterLayout::kBt26C,
+          &W8MonsterLayout::kBt26D, &W8MonsterLayout::kBt26E})
         raw.push_back(get(*field));
     for (std::size_t i = 0; i < raw.size(); ++i)
         cells.Set(kNamedIds + int(i), Num(raw[i]), raw[i]);

@@ -45,7 +45,8 @@ RecordView W8View(const std::uint8_t* monster) {
     return RecordView(monster, monster ? W8MonsterLayout::kSize : 0);
 }
 
-int Field(GameKind game, const std::uint8_t* monster, const RecordField& w8, const W7Field& w7, int element = 0) {
+int Field(GameKind game, const std::uint8_t* monster, const RecordField& w8, const W7Field& w7,
+          int element = 0) {
     if (!monster)
         return 0;
     return IsW8(game) ? int(W8View(monster).GetInt(w8, element)) : W7View(game, monster).Get(w7, element);
@@ -73,7 +74,6 @@ std::wstring ModifierValueText(int value) {
 }
 
 } // namespace
-
 
 MonsterAttack GetMonsterAttack(GameKind game, const std::uint8_t* monster, int position) {
     MonsterAttack attack;

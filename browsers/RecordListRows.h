@@ -73,8 +73,7 @@ std::vector<int> MapColumnPositions(const std::vector<RecordListColumn>& columns
 
 // The rows of records 0..count-1 in index order, built by buildRow(index, row); a record it declines
 // (returns false for) is not listed.
-template <class BuildRow>
-std::vector<RecordListRow> CollectRecordRows(int count, BuildRow buildRow) {
+template <class BuildRow> std::vector<RecordListRow> CollectRecordRows(int count, BuildRow buildRow) {
     std::vector<RecordListRow> rows;
     rows.reserve(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {

@@ -28,8 +28,8 @@ struct SpellTreeRealm {
 };
 
 struct SpellTreeSpell {
-    int spell = 0;  // the node's item data
-    int realm = 0;  // the parent realm
+    int spell = 0; // the node's item data
+    int realm = 0; // the parent realm
     std::wstring text;
     int image = -1;
 };

@@ -32,10 +32,10 @@ inline const std::filesystem::path& TempFolder() {
 }
 
 // Call at the start of every input; only the first call installs the handler.
-inline void SilenceMessageBoxes()
-{
+inline void SilenceMessageBoxes() {
     static const bool silenced = [] {
-        vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+        vl::SetMessageBoxHandler(
+            [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
         return true;
     }();
     (void)silenced;

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::wstring& name : names)
         for (wchar_t c : name)
             plain = plain && c != L'\r' && (c < 0xD800 || c > 0xDFFF);
-    if (plain && CRecordNameFiles::ParseNameFile(CRecordNameFiles::BuildNameFile(names, names.size())) != names)
+    if (plain &&
+        CRecordNameFiles::ParseNameFile(CRecordNameFiles::BuildNameFile(names, names.size())) != names)
         __builtin_trap();
     return 0;
 }

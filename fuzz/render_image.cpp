@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
-    static const wchar_t* const kNames[] = {L"a.tga", L"a.jpg", L"a.dds", L"a.bmp", L"a.gif", L"a.png", L"a.psd", L""};
+    static const wchar_t* const kNames[] = {L"a.tga", L"a.jpg", L"a.dds", L"a.bmp",
+                                            L"a.gif", L"a.png", L"a.psd", L""};
     FreeImageBitmap bitmap;
     if (!bitmap.LoadFromMemory(data + 1, size - 1, kNames[data[0] % 8]))
         return 0;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.FromBytes(data);
     if (s.vertexProcessing != 32 && s.vertexProcessing != 64 && s.vertexProcessing != 128)
         __builtin_trap();
-    if (std::find(kW83DDepthFormats.begin(), kW83DDepthFormats.end(), s.depthFormat) == kW83DDepthFormats.end())
+    if (std::find(kW83DDepthFormats.begin(), kW83DDepthFormats.end(), s.depthFormat) ==
+        kW83DDepthFormats.end())
         __builtin_trap();
     if (s.renderSystem != 0 && s.renderSystem != 1)
         __builtin_trap();

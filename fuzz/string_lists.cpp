@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CStringTable table;
     table.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (unsigned id : {0u, 1u, 5u, 12u, 130u, 1463u}) {

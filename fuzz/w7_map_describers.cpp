@@ -22,19 +22,20 @@ namespace {
 // groups are kept and found as in the describer tests, the names are short so that more input reaches them.
 class FuzzContext : public DescriberTestContext {
 public:
-    FuzzContext(GameKind game, std::map<std::uint16_t, std::vector<std::wstring>> texts) : DescriberTestContext(game)
-    {
+    FuzzContext(GameKind game, std::map<std::uint16_t, std::vector<std::wstring>> texts)
+        : DescriberTestContext(game) {
         for (auto& [first, strings] : texts)
             AddText(first, std::move(strings));
     }
-    std::wstring TextLabel(std::uint16_t code, int limit) const override
-    {
+    std::wstring TextLabel(std::uint16_t code, int limit) const override {
         std::vector<std::wstring> strings;
         if (!TextStrings(code, strings) || strings.empty())
             return L"<none>";
         return strings[0].substr(0, std::size_t(limit));
     }
-    std::wstring EntityName(int index, EntityKind kind) const override { return vl::FormatW(L"%i:%i", kind, index); }
+    std::wstring EntityName(int index, EntityKind kind) const override {
+        return vl::FormatW(L"%i:%i", kind, index);
+    }
     std::wstring MapName(int map) const override { return vl::FormatW(L"m%i", map); }
     std::wstring LootName(int loot) const override { return vl::FormatW(L"l%i", loot); }
     std::wstring ResistanceName(int index) const override { return vl::FormatW(L"r%i", index); }
@@ -46,15 +47,18 @@ public:
     std::wstring NpcPlaceName(int index) const override { return vl::FormatW(L"n%i", index); }
 };
 
-std::size_t Sink(const std::wstring& text) { return text.size(); }
+std::size_t Sink(const std::wstring& text) {
+    return text.size();
+}
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
-    const GameKind game = data[0] % 3 == 0 ? GameKind::W6 : data[0] % 3 == 1 ? GameKind::W7Dos : GameKind::W7Gold;
+    const GameKind game = data[0] % 3 == 0   ? GameKind::W6
+                          : data[0] % 3 == 1 ? GameKind::W7Dos
+                                             : GameKind::W7Gold;
     const W7Layout layout = game == GameKind::W6 ? W7Layout::W6 : W7Layout::W7;
     const W7MapDims& dims = GetMapDims(layout);
     const int map = data[1] % 40;

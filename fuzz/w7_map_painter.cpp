@@ -20,11 +20,12 @@ struct Input {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in{data, size};
     const std::uint8_t head = in.Byte();
-    const MediaGame game = head % 3 == 0 ? MediaGame::W6 : head % 3 == 1 ? MediaGame::W7Dos : MediaGame::W7Gold;
+    const MediaGame game = head % 3 == 0   ? MediaGame::W6
+                           : head % 3 == 1 ? MediaGame::W7Dos
+                                           : MediaGame::W7Gold;
     const W7Layout layout = IsW6(game) ? W7Layout::W6 : W7Layout::W7;
     const W7MapDims& dims = GetMapDims(layout);
     static const W7MapTileSet kTiles[3] = {W7MapTileSet(MediaGame::W6), W7MapTileSet(MediaGame::W7Dos),

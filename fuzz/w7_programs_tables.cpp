@@ -15,13 +15,11 @@
 
 namespace {
 
-const std::filesystem::path& Folder()
-{
+const std::filesystem::path& Folder() {
     return fuzz::TempFolder();
 }
 
-void WriteAll(const std::uint8_t* data, std::size_t size)
-{
+void WriteAll(const std::uint8_t* data, std::size_t size) {
     for (const char* name : {"wpcvw.ovr", "wpcmk.ovr", "wmexe.ovr", "vpcmk.ovr", "vpcvw.ovr", "vpclv.ovr",
                              "vmexe.ovr", "vbase.ovr", "game.exe"}) {
         std::FILE* f = std::fopen((Folder() / name).c_str(), "wb");
@@ -34,8 +32,7 @@ void WriteAll(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> file(data, data + size);
     for (int kind : {kGameW6, kGameW7Dos}) {
         W7GameTables t;

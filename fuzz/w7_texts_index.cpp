@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)
         return 0;
     GameKind game = GameKind(data[0] % 3);
@@ -23,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int entries = 0;
     if (store.BuildMessageFiles(newStrings, newHeader, entries, error)) {
         CW7TextStore again;
-        if (!again.Load(game, newHeader, newStrings, error) || again.Groups().size() != store.Groups().size() ||
-            again.GetTotalBytes() != store.GetTotalBytes())
+        if (!again.Load(game, newHeader, newStrings, error) ||
+            again.Groups().size() != store.Groups().size() || again.GetTotalBytes() != store.GetTotalBytes())
             __builtin_trap();
         for (std::size_t i = 0; i < store.Groups().size(); ++i)
-            if (again.Groups()[i].first != store.Groups()[i].first || again.Groups()[i].count != store.Groups()[i].count)
+            if (again.Groups()[i].first != store.Groups()[i].first ||
+                again.Groups()[i].count != store.Groups()[i].count)
                 __builtin_trap();
     }
     if (!store.Groups().empty()) {

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> WriteOrAbort(const CW8LevelOCT& oct) {
         return {};
     CW8LevelOCT again;
     std::vector<std::uint8_t> second;
-    if (!again.SetBuffer(bytes) || again.NeedsRebuild() || !again.Write(second, why, repacked) || second != bytes)
+    if (!again.SetBuffer(bytes) || again.NeedsRebuild() || !again.Write(second, why, repacked) ||
+        second != bytes)
         std::abort();
     return bytes;
 }
@@ -28,7 +29,8 @@ std::vector<std::uint8_t> WriteOrAbort(const CW8LevelOCT& oct) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
-        vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
+        vl::SetMessageBoxHandler(
+            [](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
         return true;
     }();
     (void)quiet;
@@ -76,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4:
             if (faces > 0) {
                 W8OctPhysFace face = oct.GetPhysFaces()[std::size_t(b % faces)];
-                face.SetI32(W8OctPhysFaceLayout::kFlags, face.I32(W8OctPhysFaceLayout::kFlags) ^ W8OctPhysFaceLayout::kWalkable);
+                face.SetI32(W8OctPhysFaceLayout::kFlags,
+                            face.I32(W8OctPhysFaceLayout::kFlags) ^ W8OctPhysFaceLayout::kWalkable);
                 oct.SetPhysFace(std::int32_t(b) % faces, face);
             }
             break;

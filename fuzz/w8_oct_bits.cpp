@@ -29,10 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 1; k < size && k < 32; ++k) {
         const std::int32_t i = std::int32_t(data[k]) % (bits + 2);
         switch (data[k] % 4) {
-        case 0: set.Set(i, true); break;
-        case 1: set.Insert(i, false); break;
-        case 2: set.Remove(i); break;
-        default: set.Swap(i, bits - i); break;
+        case 0:
+            set.Set(i, true);
+            break;
+        case 1:
+            set.Insert(i, false);
+            break;
+        case 2:
+            set.Remove(i);
+            break;
+        default:
+            set.Swap(i, bits - i);
+            break;
         }
     }
     vl::ByteWriter out;

@@ -15,33 +15,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring SystemText(int code) { return Utf8ToWide(std::strerror(code)); }
-
-std::wstring FailureText(const wchar_t* what, const fs::path& path, int code)
-{
-    // The path's own wide conversion throws on names that are not UTF-8; ours replaces such bytes.
-    return std::wstring(L"Failed to ") + what + L" the file '" + Utf8ToWide(path.string()) + L"': " + SystemText(code);
+std::wstring SystemText(int code) {
+    return Utf8ToWide(std::strerror(code));
 }
 
-fs::path SiblingName(const fs::path& target, const char* tag)
-{
+std::wstring FailureText(const wchar_t* what, const fs::path& path, int code) {
+    // The path's own wide conversion throws on names that are not UTF-8; ours replaces such bytes.
+    return std::wstring(L"Failed to ") + what + L" the file '" + Utf8ToWide(path.string()) + L"': " +
+           SystemText(code);
+}
+
+fs::path SiblingName(const fs::path& target, const char* tag) {
     std::string name = "." + target.filename().string() + tag + std::to_string(::getpid());
     return target.parent_path() / name;
 }
 
-AtomicFileFault& FaultHook()
-{
+AtomicFileFault& FaultHook() {
     static AtomicFileFault hook;
     return hook;
 }
 
-int InjectedFault(AtomicFileStep step, const fs::path& target)
-{
+int InjectedFault(AtomicFileStep step, const fs::path& target) {
     return FaultHook() ? FaultHook()(step, target) : 0;
 }
 
-int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
-{
+int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(fd, data + done, size - done);
@@ -57,8 +55,7 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 // Makes a file of our own beside a target: any earlier file of that name (ours from a crashed run, or a
 // link someone planted) is removed, and the new one is created exclusively, so a write never goes
 // through a link. Returns the descriptor, or -1 with errno set.
-int CreateOwnFile(const fs::path& path, mode_t mode)
-{
+int CreateOwnFile(const fs::path& path, mode_t mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(path.c_str(), kFlags, mode);
     if (fd < 0 && errno == EEXIST) {
@@ -70,8 +67,7 @@ int CreateOwnFile(const fs::path& path, mode_t mode)
 
 // Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
 // error (code, if already set).
-int FinishOwnFile(int fd, const fs::path& path, int code)
-{
+int FinishOwnFile(int fd, const fs::path& path, int code) {
     if (!code && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && !code)
@@ -81,14 +77,12 @@ int FinishOwnFile(int fd, const fs::path& path, int code)
     return code;
 }
 
-mode_t ModeOf(const fs::path& target)
-{
+mode_t ModeOf(const fs::path& target) {
     struct stat info;
     return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
 }
 
-int WriteTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size)
-{
+int WriteTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size) {
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
     int fd = CreateOwnFile(temp, ModeOf(target));
@@ -98,8 +92,7 @@ int WriteTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* 
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
-int CopyBackup(const fs::path& target, const fs::path& backup)
-{
+int CopyBackup(const fs::path& target, const fs::path& backup) {
     if (int code = InjectedFault(AtomicFileStep::CopyBackup, target))
         return code;
     int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -128,8 +121,7 @@ int CopyBackup(const fs::path& target, const fs::path& backup)
     return FinishOwnFile(out, backup, code);
 }
 
-int KeepBackup(const fs::path& target, const fs::path& backup)
-{
+int KeepBackup(const fs::path& target, const fs::path& backup) {
     // A file already of the backup's name (left by a crashed run) is removed first.
     int code = InjectedFault(AtomicFileStep::LinkBackup, target);
     if (!code && ::link(target.c_str(), backup.c_str()) != 0) {
@@ -142,15 +134,13 @@ int KeepBackup(const fs::path& target, const fs::path& backup)
     return code ? CopyBackup(target, backup) : 0;
 }
 
-int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from, const fs::path& to)
-{
+int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from, const fs::path& to) {
     if (int code = InjectedFault(step, target))
         return code;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-void SyncFolder(const fs::path& folder)
-{
+void SyncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -158,34 +148,34 @@ void SyncFolder(const fs::path& folder)
     }
 }
 
-std::wstring Quoted(const fs::path& path) { return L"'" + Utf8ToWide(path.string()) + L"'"; }
+std::wstring Quoted(const fs::path& path) {
+    return L"'" + Utf8ToWide(path.string()) + L"'";
+}
 
 } // namespace
 
-void SetAtomicFileFaultForTesting(AtomicFileFault fault) { FaultHook() = std::move(fault); }
+void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
+    FaultHook() = std::move(fault);
+}
 
-void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes)
-{
+void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes) {
     mFiles.push_back(File{target, std::move(bytes), {}, {}, false});
     mFiles.back().data = mFiles.back().bytes.data(); // moving the vector later keeps its buffer
     mFiles.back().size = mFiles.back().bytes.size();
 }
 
-void AtomicFileSet::AddBorrowed(const fs::path& target, const void* data, std::size_t size)
-{
+void AtomicFileSet::AddBorrowed(const fs::path& target, const void* data, std::size_t size) {
     mFiles.push_back(File{target, {}, {}, {}, false});
     mFiles.back().data = static_cast<const std::uint8_t*>(data);
     mFiles.back().size = size;
 }
 
-void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t size)
-{
+void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     Add(target, std::vector<std::uint8_t>(p, p + size));
 }
 
-bool AtomicFileSet::WriteTemporaries(std::wstring* error)
-{
+bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
         file.temp = SiblingName(file.target, ".vltmp");
@@ -200,8 +190,7 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error)
     return true;
 }
 
-bool AtomicFileSet::KeepBackups(std::wstring* error)
-{
+bool AtomicFileSet::KeepBackups(std::wstring* error) {
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
         std::error_code ec;
@@ -222,8 +211,7 @@ bool AtomicFileSet::KeepBackups(std::wstring* error)
     return true;
 }
 
-std::wstring AtomicFileSet::RollBack(std::size_t renamed)
-{
+std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     std::wstring left;
     for (std::size_t j = 0; j < renamed; ++j) {
         File& file = mFiles[j];
@@ -242,8 +230,7 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed)
     return left;
 }
 
-void AtomicFileSet::RemoveLeftovers(std::size_t from)
-{
+void AtomicFileSet::RemoveLeftovers(std::size_t from) {
     for (std::size_t j = from; j < mFiles.size(); ++j)
         ::unlink(mFiles[j].temp.c_str());
     for (File& file : mFiles)
@@ -253,8 +240,7 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from)
         }
 }
 
-bool AtomicFileSet::Commit(std::wstring* error)
-{
+bool AtomicFileSet::Commit(std::wstring* error) {
     // First every temporary and every backup: nothing has changed until all of them are on disk.
     if (!WriteTemporaries(error) || !KeepBackups(error))
         return false;
@@ -288,8 +274,7 @@ bool AtomicFileSet::Commit(std::wstring* error)
     return true;
 }
 
-std::vector<fs::path> FindKeptBackups(const fs::path& target)
-{
+std::vector<fs::path> FindKeptBackups(const fs::path& target) {
     const std::string prefix = SiblingName(target, ".vlbak").filename().string();
     const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
@@ -309,8 +294,7 @@ std::vector<fs::path> FindKeptBackups(const fs::path& target)
     return paths;
 }
 
-bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error)
-{
+bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error) {
     AtomicFileSet set;
     set.AddBorrowed(target, data, size); // committed at once: no copy of the bytes needed
     return set.Commit(error);
@@ -321,8 +305,7 @@ namespace {
 // Reads the whole file into a byte container sized from the file's length, in one read where the system
 // allows it; a file that grows while it is read, or has no length (a pipe), is read to its end all the same.
 template <typename Container>
-bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error)
-{
+bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
@@ -364,13 +347,11 @@ bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error
 
 } // namespace
 
-bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::wstring* error)
-{
+bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::wstring* error) {
     return ReadWholeFileInto(path, bytes, error);
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& text, std::wstring* error)
-{
+bool ReadWholeFile(const fs::path& path, std::string& text, std::wstring* error) {
     return ReadWholeFileInto(path, text, error);
 }
 

@@ -9,8 +9,7 @@ namespace vl {
 
 namespace {
 
-std::wstring Hex(std::size_t value)
-{
+std::wstring Hex(std::size_t value) {
     wchar_t text[32];
     std::swprintf(text, 32, L"0x%zX", value);
     return text;
@@ -19,19 +18,15 @@ std::wstring Hex(std::size_t value)
 } // namespace
 
 ByteCursor::ByteCursor(const std::uint8_t* data, std::size_t size, std::wstring name)
-    : mData(data), mSize(data ? size : 0), mName(std::move(name))
-{
-}
+    : mData(data), mSize(data ? size : 0), mName(std::move(name)) {}
 
-bool ByteCursor::Fail(const std::wstring& what)
-{
+bool ByteCursor::Fail(const std::wstring& what) {
     if (mError.empty())
         mError = (mName.empty() ? std::wstring() : mName + L": ") + what;
     return false;
 }
 
-bool ByteCursor::Need(std::size_t count, const wchar_t* what)
-{
+bool ByteCursor::Need(std::size_t count, const wchar_t* what) {
     if (!mError.empty())
         return false;
     if (count <= Remaining())
@@ -41,8 +36,7 @@ bool ByteCursor::Need(std::size_t count, const wchar_t* what)
     return Fail(text);
 }
 
-bool ByteCursor::Seek(std::size_t offset)
-{
+bool ByteCursor::Seek(std::size_t offset) {
     if (!mError.empty())
         return false;
     if (offset > mSize)
@@ -52,16 +46,14 @@ bool ByteCursor::Seek(std::size_t offset)
     return true;
 }
 
-bool ByteCursor::Skip(std::size_t count)
-{
+bool ByteCursor::Skip(std::size_t count) {
     if (!Need(count, L"a skip"))
         return false;
     mOffset += count;
     return true;
 }
 
-const std::uint8_t* ByteCursor::Take(std::size_t count)
-{
+const std::uint8_t* ByteCursor::Take(std::size_t count) {
     if (!Need(count, L"a block"))
         return nullptr;
     const std::uint8_t* p = mData + mOffset;
@@ -69,8 +61,7 @@ const std::uint8_t* ByteCursor::Take(std::size_t count)
     return p;
 }
 
-bool ByteCursor::ReadBytes(void* out, std::size_t count)
-{
+bool ByteCursor::ReadBytes(void* out, std::size_t count) {
     const std::uint8_t* p = Take(count);
     if (!p)
         return false;
@@ -79,9 +70,7 @@ bool ByteCursor::ReadBytes(void* out, std::size_t count)
     return true;
 }
 
-template <typename T, typename Load>
-bool ByteCursor::ReadWith(T& value, Load load, const wchar_t* what)
-{
+template <typename T, typename Load> bool ByteCursor::ReadWith(T& value, Load load, const wchar_t* what) {
     if (!Need(sizeof(T), what))
         return false;
     value = T(load(mData + mOffset));
@@ -90,21 +79,40 @@ bool ByteCursor::ReadWith(T& value, Load load, const wchar_t* what)
 }
 
 namespace {
-std::uint8_t LoadU8(const std::uint8_t* p) { return *p; }
+std::uint8_t LoadU8(const std::uint8_t* p) {
+    return *p;
+}
 } // namespace
 
-bool ByteCursor::ReadU8(std::uint8_t& value) { return ReadWith(value, LoadU8, L"a byte"); }
-bool ByteCursor::ReadU16(std::uint16_t& value) { return ReadWith(value, LoadU16, L"a 16-bit value"); }
-bool ByteCursor::ReadU32(std::uint32_t& value) { return ReadWith(value, LoadU32, L"a 32-bit value"); }
-bool ByteCursor::ReadU16BE(std::uint16_t& value) { return ReadWith(value, LoadU16BE, L"a 16-bit value"); }
-bool ByteCursor::ReadU32BE(std::uint32_t& value) { return ReadWith(value, LoadU32BE, L"a 32-bit value"); }
-bool ByteCursor::ReadI8(std::int8_t& value) { return ReadWith(value, LoadU8, L"a byte"); }
-bool ByteCursor::ReadI16(std::int16_t& value) { return ReadWith(value, LoadU16, L"a 16-bit value"); }
-bool ByteCursor::ReadI32(std::int32_t& value) { return ReadWith(value, LoadU32, L"a 32-bit value"); }
-bool ByteCursor::ReadF32(float& value) { return ReadWith(value, LoadF32, L"a float"); }
+bool ByteCursor::ReadU8(std::uint8_t& value) {
+    return ReadWith(value, LoadU8, L"a byte");
+}
+bool ByteCursor::ReadU16(std::uint16_t& value) {
+    return ReadWith(value, LoadU16, L"a 16-bit value");
+}
+bool ByteCursor::ReadU32(std::uint32_t& value) {
+    return ReadWith(value, LoadU32, L"a 32-bit value");
+}
+bool ByteCursor::ReadU16BE(std::uint16_t& value) {
+    return ReadWith(value, LoadU16BE, L"a 16-bit value");
+}
+bool ByteCursor::ReadU32BE(std::uint32_t& value) {
+    return ReadWith(value, LoadU32BE, L"a 32-bit value");
+}
+bool ByteCursor::ReadI8(std::int8_t& value) {
+    return ReadWith(value, LoadU8, L"a byte");
+}
+bool ByteCursor::ReadI16(std::int16_t& value) {
+    return ReadWith(value, LoadU16, L"a 16-bit value");
+}
+bool ByteCursor::ReadI32(std::int32_t& value) {
+    return ReadWith(value, LoadU32, L"a 32-bit value");
+}
+bool ByteCursor::ReadF32(float& value) {
+    return ReadWith(value, LoadF32, L"a float");
+}
 
-bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what)
-{
+bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what) {
     std::wstring label = what.empty() ? L"a block" : what;
     if (!Need(count, label.c_str()))
         return false;
@@ -114,8 +122,7 @@ bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& wha
     return true;
 }
 
-bool ByteCursor::CheckCount(std::uint64_t count, std::size_t minEntrySize, const std::wstring& what)
-{
+bool ByteCursor::CheckCount(std::uint64_t count, std::size_t minEntrySize, const std::wstring& what) {
     if (!mError.empty())
         return false;
     std::uint64_t need = count * std::uint64_t(minEntrySize ? minEntrySize : 1);

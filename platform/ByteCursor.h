@@ -54,8 +54,7 @@ public:
 
 private:
     bool Need(std::size_t count, const wchar_t* what);
-    template <typename T, typename Load>
-    bool ReadWith(T& value, Load load, const wchar_t* what);
+    template <typename T, typename Load> bool ReadWith(T& value, Load load, const wchar_t* what);
 
     const std::uint8_t* mData = nullptr;
     std::size_t mSize = 0;

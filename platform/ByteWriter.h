@@ -19,7 +19,8 @@ public:
     void U8(std::uint8_t value) { mBytes.push_back(value); }
     void U16(std::uint16_t value);
     void U16Array(const std::uint16_t* values, std::size_t count); // little-endian, one after another
-    // count bytes more at the end (zero), to be filled in place through the pointer, valid until the next write.
+    // count bytes more at the end (zero), to be filled in place through the pointer, valid until the next
+    // write.
     std::uint8_t* Append(std::size_t count);
     void U32(std::uint32_t value);
     void U16BE(std::uint16_t value);

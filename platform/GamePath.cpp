@@ -13,10 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
-std::vector<std::wstring> SplitComponents(const std::wstring& text)
-{
+std::vector<std::wstring> SplitComponents(const std::wstring& text) {
     std::vector<std::wstring> parts;
     std::wstring part;
     for (wchar_t c : text) {
@@ -33,8 +34,7 @@ std::vector<std::wstring> SplitComponents(const std::wstring& text)
     return parts;
 }
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b)
-{
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -47,11 +47,14 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 
 // The standard library's own wide conversions throw on names that are not valid UTF-8, which old game
 // folders may well hold; these replace such bytes instead.
-fs::path WidePath(const std::wstring& text) { return fs::path(WideToUtf8(text)); }
-std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
+fs::path WidePath(const std::wstring& text) {
+    return fs::path(WideToUtf8(text));
+}
+std::wstring PathText(const fs::path& path) {
+    return Utf8ToWide(path.string());
+}
 
-bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why)
-{
+bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why) {
     auto refuse = [&](const std::wstring& reason) {
         if (why)
             *why = L"The path '" + relative + L"' " + reason;
@@ -70,8 +73,7 @@ bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why)
     return true;
 }
 
-bool IsSafeName(const std::wstring& name)
-{
+bool IsSafeName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..")
         return false;
     for (wchar_t c : name)
@@ -80,8 +82,8 @@ bool IsSafeName(const std::wstring& name)
     return true;
 }
 
-bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::path& resolved, std::wstring* why)
-{
+bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::path& resolved,
+                     std::wstring* why) {
     if (!IsConfinedRelativePath(relative, why))
         return false;
     const std::vector<std::wstring> parts = SplitComponents(relative);

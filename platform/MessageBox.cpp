@@ -4,15 +4,13 @@ namespace vl {
 
 namespace {
 
-MessageBoxHandler& Handler()
-{
+MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
 
 // With nobody to ask, a question gets the answer that changes nothing.
-int DefaultAnswer(unsigned style)
-{
+int DefaultAnswer(unsigned style) {
     switch (style & kMbButtonMask) {
     case kMbYesNo:
         return kIdNo;
@@ -26,22 +24,19 @@ int DefaultAnswer(unsigned style)
 
 } // namespace
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
-{
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler previous = std::move(Handler());
     Handler() = std::move(handler);
     return previous;
 }
 
-int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring& caption)
-{
+int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring& caption) {
     if (Handler())
         return Handler()(text, caption, style);
     return DefaultAnswer(style);
 }
 
-int PreselectedAnswer(unsigned style)
-{
+int PreselectedAnswer(unsigned style) {
     const unsigned second = style & kMbDefButtonMask;
     switch (style & kMbButtonMask) {
     case kMbYesNo:

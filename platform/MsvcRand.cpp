@@ -6,7 +6,11 @@ namespace {
 MsvcRand gRand;
 }
 
-void SeedRand(std::uint32_t seed) { gRand.Seed(seed); }
-int Rand() { return gRand.Next(); }
+void SeedRand(std::uint32_t seed) {
+    gRand.Seed(seed);
+}
+int Rand() {
+    return gRand.Next();
+}
 
 } // namespace vl

@@ -13,8 +13,7 @@ public:
     explicit MsvcRand(std::uint32_t seed = 1) : mState(seed) {}
     void Seed(std::uint32_t seed) { mState = seed; }
     // 0..32767
-    int Next()
-    {
+    int Next() {
         mState = mState * 214013u + 2531011u;
         return int((mState >> 16) & 0x7FFF);
     }

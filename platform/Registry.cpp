@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <type_traits>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 // The file, line by line (UTF-8, LF or CR LF, an optional byte order mark at the start):
 //   blank lines and lines starting with ';' or '#'      ignored
@@ -45,12 +45,13 @@ constexpr char kHeader[] =
 static_assert(sizeof(wchar_t) == 4);
 using WideUnit = std::make_unsigned_t<wchar_t>;
 
-char32_t CodeOf(wchar_t c) { return static_cast<char32_t>(static_cast<WideUnit>(c)); }
+char32_t CodeOf(wchar_t c) {
+    return static_cast<char32_t>(static_cast<WideUnit>(c));
+}
 
 // Case folding that does not depend on the process locale (which follows the game language and changes
 // while the program runs): the letters of the Latin, Greek and Cyrillic alphabets of the editor's languages.
-wchar_t FoldChar(wchar_t wide)
-{
+wchar_t FoldChar(wchar_t wide) {
     const char32_t c = CodeOf(wide);
     auto to = [](char32_t folded) { return static_cast<wchar_t>(folded); };
     if (c < 0x80)
@@ -82,19 +83,21 @@ wchar_t FoldChar(wchar_t wide)
     return wide;
 }
 
-std::wstring Fold(std::wstring_view text)
-{
+std::wstring Fold(std::wstring_view text) {
     std::wstring folded(text);
     for (wchar_t& c : folded)
         c = FoldChar(c);
     return folded;
 }
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+bool IsSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
-void AppendUtf8(std::string& out, char32_t c)
-{
+void AppendUtf8(std::string& out, char32_t c) {
     auto put = [&out](char32_t byte) { out += static_cast<char>(byte); };
     if (c < 0x80) {
         put(c);
@@ -115,8 +118,7 @@ void AppendUtf8(std::string& out, char32_t c)
 
 // Decodes the UTF-8 sequence at text[pos] and moves past it; false for a malformed, overlong or surrogate
 // sequence (pos is then unchanged).
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& c)
-{
+bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& c) {
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     std::size_t length = 0;
@@ -148,24 +150,25 @@ bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& c)
     return true;
 }
 
-std::wstring PathText(const std::filesystem::path& path) { return Utf8ToWide(path.native()); }
+std::wstring PathText(const std::filesystem::path& path) {
+    return Utf8ToWide(path.native());
+}
 
-std::wstring ErrnoText(int error)
-{
+std::wstring ErrnoText(int error) {
     return Utf8ToWide(std::error_code(error, std::generic_category()).message());
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-unsigned HexValue(char c)
-{
+unsigned HexValue(char c) {
     if (c >= '0' && c <= '9')
         return unsigned(c - '0');
     return unsigned((c | 0x20) - 'a' + 10);
 }
 
-void AppendHex(std::string& out, std::uint32_t value, int minDigits)
-{
+void AppendHex(std::string& out, std::uint32_t value, int minDigits) {
     static constexpr char kDigits[] = "0123456789abcdef";
     char digits[8];
     int count = 0;
@@ -179,18 +182,28 @@ void AppendHex(std::string& out, std::uint32_t value, int minDigits)
 
 // Text as a quoted, escaped file string: printable characters stay as they are (in UTF-8), so paths and
 // names in any language remain readable.
-void AppendQuoted(std::string& out, std::wstring_view text)
-{
+void AppendQuoted(std::string& out, std::wstring_view text) {
     out += '"';
     for (const wchar_t wide : text) {
         const char32_t c = CodeOf(wide);
         switch (c) {
-        case U'\\': out += "\\\\"; continue;
-        case U'"': out += "\\\""; continue;
-        case U'\n': out += "\\n"; continue;
-        case U'\r': out += "\\r"; continue;
-        case U'\t': out += "\\t"; continue;
-        default: break;
+        case U'\\':
+            out += "\\\\";
+            continue;
+        case U'"':
+            out += "\\\"";
+            continue;
+        case U'\n':
+            out += "\\n";
+            continue;
+        case U'\r':
+            out += "\\r";
+            continue;
+        case U'\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
         }
         if (IsControl(c) || IsSurrogate(c) || c > 0x10FFFF) {
             out += "\\u{";
@@ -205,14 +218,12 @@ void AppendQuoted(std::string& out, std::wstring_view text)
 
 // ---- parsing one line
 
-void SkipSpaces(std::string_view line, std::size_t& pos)
-{
+void SkipSpaces(std::string_view line, std::size_t& pos) {
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         ++pos;
 }
 
-std::string_view Trim(std::string_view line)
-{
+std::string_view Trim(std::string_view line) {
     std::size_t begin = 0;
     SkipSpaces(line, begin);
     std::size_t end = line.size();
@@ -222,8 +233,7 @@ std::string_view Trim(std::string_view line)
 }
 
 // Reads the quoted string starting at line[pos] and moves past its closing quote.
-bool ParseQuoted(std::string_view line, std::size_t& pos, std::wstring& out, const wchar_t*& why)
-{
+bool ParseQuoted(std::string_view line, std::size_t& pos, std::wstring& out, const wchar_t*& why) {
     out.clear();
     ++pos; // opening quote
     while (pos < line.size()) {
@@ -248,13 +258,26 @@ bool ParseQuoted(std::string_view line, std::size_t& pos, std::wstring& out, con
         if (++pos == line.size())
             break;
         switch (line[pos++]) {
-        case '\\': out += L'\\'; continue;
-        case '"': out += L'"'; continue;
-        case 'n': out += L'\n'; continue;
-        case 'r': out += L'\r'; continue;
-        case 't': out += L'\t'; continue;
-        case 'u': break;
-        default: why = L"an unknown escape in text"; return false;
+        case '\\':
+            out += L'\\';
+            continue;
+        case '"':
+            out += L'"';
+            continue;
+        case 'n':
+            out += L'\n';
+            continue;
+        case 'r':
+            out += L'\r';
+            continue;
+        case 't':
+            out += L'\t';
+            continue;
+        case 'u':
+            break;
+        default:
+            why = L"an unknown escape in text";
+            return false;
         }
         char32_t c = 0;
         std::size_t digits = 0;
@@ -274,8 +297,7 @@ bool ParseQuoted(std::string_view line, std::size_t& pos, std::wstring& out, con
 }
 
 // Decimal (a leading '-' counts down from 2^32, so -1 is 0xFFFFFFFF) or hex with 0x.
-bool ParseDword(std::string_view text, std::uint32_t& value)
-{
+bool ParseDword(std::string_view text, std::uint32_t& value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);
         if (text.size() > 8)
@@ -306,8 +328,7 @@ bool ParseDword(std::string_view text, std::uint32_t& value)
     return true;
 }
 
-bool ParseBytes(std::string_view text, std::vector<std::uint8_t>& bytes, const wchar_t*& why)
-{
+bool ParseBytes(std::string_view text, std::vector<std::uint8_t>& bytes, const wchar_t*& why) {
     std::size_t pos = 0;
     SkipSpaces(text, pos);
     while (pos < text.size()) {
@@ -338,8 +359,7 @@ bool ParseBytes(std::string_view text, std::vector<std::uint8_t>& bytes, const w
     return true;
 }
 
-bool IsValidText(std::wstring_view text)
-{
+bool IsValidText(std::wstring_view text) {
     for (wchar_t c : text) {
         if (CodeOf(c) > 0x10FFFF)
             return false;
@@ -348,8 +368,7 @@ bool IsValidText(std::wstring_view text)
 }
 
 // Splits a key path at its backslashes; empty names (a leading, trailing or doubled backslash) are dropped.
-std::optional<std::vector<std::wstring>> SplitKey(std::wstring_view path)
-{
+std::optional<std::vector<std::wstring>> SplitKey(std::wstring_view path) {
     std::vector<std::wstring> parts;
     while (!path.empty()) {
         const std::size_t end = std::min(path.find(L'\\'), path.size());
@@ -379,8 +398,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { Close(); }
     int Get() const { return mFd; }
-    bool Close()
-    {
+    bool Close() {
         const bool ok = mFd < 0 || ::close(mFd) == 0;
         mFd = -1;
         return ok;
@@ -394,8 +412,7 @@ private:
 // Closing the descriptor at the end releases the lock.
 class FileLock {
 public:
-    bool Acquire(const std::filesystem::path& path, std::wstring& error)
-    {
+    bool Acquire(const std::filesystem::path& path, std::wstring& error) {
         // A link planted in place of the lock file is not followed.
         mFile.emplace(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
         if (mFile->Get() < 0) {
@@ -418,8 +435,7 @@ private:
 enum class ReadResult { Missing, Read, Failed };
 
 ReadResult ReadSettingsFile(const std::filesystem::path& path, std::string& bytes, struct stat& info,
-                            std::wstring& error)
-{
+                            std::wstring& error) {
     // Non-blocking so that a FIFO put in the file's place cannot hang the editor.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.Get() < 0) {
@@ -459,8 +475,7 @@ ReadResult ReadSettingsFile(const std::filesystem::path& path, std::string& byte
     return ReadResult::Read;
 }
 
-std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix)
-{
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
     return std::filesystem::path(path.native() + suffix);
 }
 
@@ -470,8 +485,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* 
 
 Registry::Registry(std::filesystem::path file) : mFile(std::move(file)) {}
 
-std::filesystem::path Registry::DefaultFile()
-{
+std::filesystem::path Registry::DefaultFile() {
     const auto folder = [](const char* name) -> const char* {
         const char* value = std::getenv(name);
         return (value && value[0] == '/') ? value : nullptr;
@@ -485,14 +499,12 @@ std::filesystem::path Registry::DefaultFile()
     return {};
 }
 
-Registry& GetRegistry()
-{
+Registry& GetRegistry() {
     static Registry registry(Registry::DefaultFile());
     return registry;
 }
 
-const Registry::Key* Registry::FindKey(const Key& root, const std::vector<std::wstring>& parts)
-{
+const Registry::Key* Registry::FindKey(const Key& root, const std::vector<std::wstring>& parts) {
     const Key* key = &root;
     for (const std::wstring& part : parts) {
         const auto it = key->subkeys.find(Fold(part));
@@ -503,13 +515,11 @@ const Registry::Key* Registry::FindKey(const Key& root, const std::vector<std::w
     return key;
 }
 
-Registry::Key* Registry::FindKey(Key& root, const std::vector<std::wstring>& parts)
-{
+Registry::Key* Registry::FindKey(Key& root, const std::vector<std::wstring>& parts) {
     return const_cast<Key*>(FindKey(std::as_const(root), parts));
 }
 
-Registry::Key& Registry::MakeKey(Key& root, const std::vector<std::wstring>& parts)
-{
+Registry::Key& Registry::MakeKey(Key& root, const std::vector<std::wstring>& parts) {
     Key* key = &root;
     for (const std::wstring& part : parts) {
         std::unique_ptr<Key>& sub = key->subkeys[Fold(part)];
@@ -522,15 +532,13 @@ Registry::Key& Registry::MakeKey(Key& root, const std::vector<std::wstring>& par
     return *key;
 }
 
-void Registry::SetValue(Key& key, std::wstring_view name, Value value)
-{
+void Registry::SetValue(Key& key, std::wstring_view name, Value value) {
     Value& slot = key.values[Fold(name)];
     value.name = slot.name.empty() ? std::wstring(name) : std::move(slot.name);
     slot = std::move(value);
 }
 
-const Registry::Value* Registry::FindValue(std::wstring_view key, std::wstring_view name) const
-{
+const Registry::Value* Registry::FindValue(std::wstring_view key, std::wstring_view name) const {
     Refresh();
     const auto parts = SplitKey(key);
     const Key* found = parts ? FindKey(mRoot, *parts) : nullptr;
@@ -540,8 +548,7 @@ const Registry::Value* Registry::FindValue(std::wstring_view key, std::wstring_v
     return it == found->values.end() ? nullptr : &it->second;
 }
 
-bool Registry::ReadString(std::wstring_view key, std::wstring_view name, std::wstring& value) const
-{
+bool Registry::ReadString(std::wstring_view key, std::wstring_view name, std::wstring& value) const {
     std::lock_guard guard(mMutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::String)
@@ -550,8 +557,7 @@ bool Registry::ReadString(std::wstring_view key, std::wstring_view name, std::ws
     return true;
 }
 
-bool Registry::ReadDword(std::wstring_view key, std::wstring_view name, std::uint32_t& value) const
-{
+bool Registry::ReadDword(std::wstring_view key, std::wstring_view name, std::uint32_t& value) const {
     std::lock_guard guard(mMutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Dword)
@@ -560,8 +566,7 @@ bool Registry::ReadDword(std::wstring_view key, std::wstring_view name, std::uin
     return true;
 }
 
-bool Registry::ReadBinary(std::wstring_view key, std::wstring_view name, void* data, std::size_t size) const
-{
+bool Registry::ReadBinary(std::wstring_view key, std::wstring_view name, void* data, std::size_t size) const {
     std::lock_guard guard(mMutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Binary || found->bytes.size() != size || (size && !data))
@@ -571,8 +576,7 @@ bool Registry::ReadBinary(std::wstring_view key, std::wstring_view name, void* d
     return true;
 }
 
-std::uint32_t Registry::GetBinarySize(std::wstring_view key, std::wstring_view name) const
-{
+std::uint32_t Registry::GetBinarySize(std::wstring_view key, std::wstring_view name) const {
     std::lock_guard guard(mMutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Binary)
@@ -580,16 +584,14 @@ std::uint32_t Registry::GetBinarySize(std::wstring_view key, std::wstring_view n
     return static_cast<std::uint32_t>(found->bytes.size());
 }
 
-bool Registry::KeyExists(std::wstring_view key) const
-{
+bool Registry::KeyExists(std::wstring_view key) const {
     std::lock_guard guard(mMutex);
     Refresh();
     const auto parts = SplitKey(key);
     return parts && FindKey(mRoot, *parts);
 }
 
-std::vector<std::wstring> Registry::EnumSubKeys(std::wstring_view key) const
-{
+std::vector<std::wstring> Registry::EnumSubKeys(std::wstring_view key) const {
     std::lock_guard guard(mMutex);
     Refresh();
     std::vector<std::wstring> names;
@@ -601,8 +603,7 @@ std::vector<std::wstring> Registry::EnumSubKeys(std::wstring_view key) const
     return names;
 }
 
-std::vector<std::wstring> Registry::EnumValues(std::wstring_view key) const
-{
+std::vector<std::wstring> Registry::EnumValues(std::wstring_view key) const {
     std::lock_guard guard(mMutex);
     Refresh();
     std::vector<std::wstring> names;
@@ -614,15 +615,13 @@ std::vector<std::wstring> Registry::EnumValues(std::wstring_view key) const
     return names;
 }
 
-bool Registry::Fail(std::wstring message)
-{
+bool Registry::Fail(std::wstring message) {
     std::lock_guard guard(mMutex);
     mError = std::move(message);
     return false;
 }
 
-bool Registry::WriteString(std::wstring_view key, std::wstring_view name, std::wstring_view text)
-{
+bool Registry::WriteString(std::wstring_view key, std::wstring_view name, std::wstring_view text) {
     const auto parts = SplitKey(key);
     if (!parts || name.size() > kMaxValueNameLength || !IsValidText(name) || !IsValidText(text))
         return Fail(L"bad key path, value name or text");
@@ -635,8 +634,7 @@ bool Registry::WriteString(std::wstring_view key, std::wstring_view name, std::w
     });
 }
 
-bool Registry::WriteDword(std::wstring_view key, std::wstring_view name, std::uint32_t number)
-{
+bool Registry::WriteDword(std::wstring_view key, std::wstring_view name, std::uint32_t number) {
     const auto parts = SplitKey(key);
     if (!parts || name.size() > kMaxValueNameLength || !IsValidText(name))
         return Fail(L"bad key path or value name");
@@ -649,8 +647,8 @@ bool Registry::WriteDword(std::wstring_view key, std::wstring_view name, std::ui
     });
 }
 
-bool Registry::WriteBinary(std::wstring_view key, std::wstring_view name, const void* data, std::size_t size)
-{
+bool Registry::WriteBinary(std::wstring_view key, std::wstring_view name, const void* data,
+                           std::size_t size) {
     const auto parts = SplitKey(key);
     if (!parts || name.size() > kMaxValueNameLength || !IsValidText(name) || size > kMaxBinarySize ||
         (size && !data))
@@ -665,8 +663,7 @@ bool Registry::WriteBinary(std::wstring_view key, std::wstring_view name, const 
     });
 }
 
-bool Registry::CreateKey(std::wstring_view key)
-{
+bool Registry::CreateKey(std::wstring_view key) {
     const auto parts = SplitKey(key);
     if (!parts)
         return Fail(L"bad key path");
@@ -676,8 +673,7 @@ bool Registry::CreateKey(std::wstring_view key)
     });
 }
 
-bool Registry::DeleteValue(std::wstring_view key, std::wstring_view name)
-{
+bool Registry::DeleteValue(std::wstring_view key, std::wstring_view name) {
     const auto parts = SplitKey(key);
     if (!parts)
         return Fail(L"bad key path");
@@ -687,8 +683,7 @@ bool Registry::DeleteValue(std::wstring_view key, std::wstring_view name)
     });
 }
 
-bool Registry::DeleteKey(std::wstring_view key)
-{
+bool Registry::DeleteKey(std::wstring_view key) {
     auto parts = SplitKey(key);
     if (!parts)
         return Fail(L"bad key path");
@@ -700,21 +695,18 @@ bool Registry::DeleteKey(std::wstring_view key)
     });
 }
 
-std::wstring Registry::LastError() const
-{
+std::wstring Registry::LastError() const {
     std::lock_guard guard(mMutex);
     return mError;
 }
 
-std::vector<std::wstring> Registry::Warnings() const
-{
+std::vector<std::wstring> Registry::Warnings() const {
     std::lock_guard guard(mMutex);
     Refresh();
     return mWarnings;
 }
 
-bool Registry::LoadText(const void* data, std::size_t size)
-{
+bool Registry::LoadText(const void* data, std::size_t size) {
     std::lock_guard guard(mMutex);
     if (!mFile.empty())
         return false;
@@ -724,8 +716,7 @@ bool Registry::LoadText(const void* data, std::size_t size)
     return true;
 }
 
-std::string Registry::SaveText() const
-{
+std::string Registry::SaveText() const {
     std::lock_guard guard(mMutex);
     Refresh();
     return Serialize(mRoot);
@@ -733,14 +724,12 @@ std::string Registry::SaveText() const
 
 // ---- keeping the cache in step with the file
 
-Registry::Stamp Registry::StampOf(const struct stat& info)
-{
+Registry::Stamp Registry::StampOf(const struct stat& info) {
     return {true, info.st_dev, info.st_ino, info.st_size,
             std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-void Registry::Refresh() const
-{
+void Registry::Refresh() const {
     if (mFile.empty())
         return;
     Stamp now;
@@ -753,8 +742,7 @@ void Registry::Refresh() const
     Load(original);
 }
 
-void Registry::Load(std::string& original) const
-{
+void Registry::Load(std::string& original) const {
     mRoot = Key();
     mStamp = Stamp();
     mWarnings.clear();
@@ -780,8 +768,7 @@ void Registry::Load(std::string& original) const
     }
 }
 
-bool Registry::Change(const std::function<bool(Key& root)>& apply)
-{
+bool Registry::Change(const std::function<bool(Key& root)>& apply) {
     std::lock_guard guard(mMutex);
     mError.clear();
     // The operations fail only when what they delete is not there.
@@ -843,8 +830,7 @@ bool Registry::Change(const std::function<bool(Key& root)>& apply)
 // ---- the file text
 
 Registry::Key Registry::Parse(const std::uint8_t* data, std::size_t size, const std::wstring& fileName,
-                              std::vector<std::wstring>& warnings, std::size_t& skipped)
-{
+                              std::vector<std::wstring>& warnings, std::size_t& skipped) {
     Key root;
     Key* current = nullptr;
     ByteCursor cursor(data, size, fileName);
@@ -965,8 +951,7 @@ Registry::Key Registry::Parse(const std::uint8_t* data, std::size_t size, const 
     return root;
 }
 
-void Registry::SerializeKey(const Key& key, std::string& path, std::string& out)
-{
+void Registry::SerializeKey(const Key& key, std::string& path, std::string& out) {
     // Keys with subkeys but no values need no line of their own: the subkeys' paths bring them back.
     if (!key.values.empty() || key.subkeys.empty()) {
         out += "\n[";
@@ -1004,8 +989,7 @@ void Registry::SerializeKey(const Key& key, std::string& path, std::string& out)
     }
 }
 
-std::string Registry::Serialize(const Key& root)
-{
+std::string Registry::Serialize(const Key& root) {
     std::string out = kHeader;
     std::string path;
     for (const auto& [folded, sub] : root.subkeys) {

@@ -100,7 +100,7 @@ private:
     struct Key {
         std::wstring name;
         std::map<std::wstring, std::unique_ptr<Key>> subkeys; // by folded name
-        std::map<std::wstring, Value> values;                  // by folded name
+        std::map<std::wstring, Value> values;                 // by folded name
     };
     // What identifies the file last loaded, to notice when another process replaced it.
     struct Stamp {

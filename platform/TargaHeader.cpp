@@ -28,7 +28,7 @@ bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
     if (mapType > 1 || LoadU16(bytes + kWidth) == 0 || LoadU16(bytes + kHeight) == 0)
         return false;
     switch (imageType & ~8u) { // bit 3 marks run-length packing
-    case 1: // colour-mapped
+    case 1:                    // colour-mapped
         if (mapType != 1 || !OneOf(pixelBits, {8, 16}))
             return false;
         break;

@@ -7,9 +7,9 @@ float RotationFromAxisButton(float degrees, int buttonId, vl::Vec3& axis) {
         int id;
         vl::Vec3 axis;
         float sign;
-    } kButtons[] = {{kIdcRotateXPlus, {1, 0, 0}, 1},  {kIdcRotateXMinus, {1, 0, 0}, -1},
-                    {kIdcRotateYPlus, {0, 1, 0}, 1},  {kIdcRotateYMinus, {0, 1, 0}, -1},
-                    {kIdcRotateZPlus, {0, 0, 1}, 1},  {kIdcRotateZMinus, {0, 0, 1}, -1}};
+    } kButtons[] = {{kIdcRotateXPlus, {1, 0, 0}, 1}, {kIdcRotateXMinus, {1, 0, 0}, -1},
+                    {kIdcRotateYPlus, {0, 1, 0}, 1}, {kIdcRotateYMinus, {0, 1, 0}, -1},
+                    {kIdcRotateZPlus, {0, 0, 1}, 1}, {kIdcRotateZMinus, {0, 0, 1}, -1}};
     axis = {};
     const float angle = degrees * 0.017453292f;
     for (const auto& button : kButtons)

@@ -24,8 +24,18 @@ inline constexpr int kIdcRotateZMinus = 2227;
 
 // Move direction codes: 0 left, 1 right, 2 forward, 3 back, 4 forward-left, 5 forward-right, 6 back-left,
 // 7 back-right, 8 up, 9 down.
-enum MoveDirection { kMoveLeft, kMoveRight, kMoveForward, kMoveBack, kMoveForwardLeft, kMoveForwardRight,
-                     kMoveBackLeft, kMoveBackRight, kMoveUp, kMoveDown };
+enum MoveDirection {
+    kMoveLeft,
+    kMoveRight,
+    kMoveForward,
+    kMoveBack,
+    kMoveForwardLeft,
+    kMoveForwardRight,
+    kMoveBackLeft,
+    kMoveBackRight,
+    kMoveUp,
+    kMoveDown
+};
 
 // The angle in radians of a rotate button (negative for the minus buttons) and its axis; any other id
 // leaves the axis zero and gives the positive angle.

@@ -10,8 +10,8 @@
 namespace {
 
 // A checker of two colours, as an uncompressed 24-bit Targa picture.
-std::vector<std::uint8_t> Checker(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uint8_t r2, std::uint8_t g2,
-                                  std::uint8_t b2) {
+std::vector<std::uint8_t> Checker(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uint8_t r2,
+                                  std::uint8_t g2, std::uint8_t b2) {
     const int size = 64, cell = 8;
     std::vector<std::uint8_t> t = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size, 0, size, 0, 24, 0};
     for (int y = 0; y < size; ++y)
@@ -30,10 +30,10 @@ struct Proxy {
 };
 
 const Proxy kProxies[] = {
-    {L"simple_box.itm", {0.7f, 0.7f, 0.7f}},        {L"mongen_model.itm", {0.9f, 0.2f, 0.2f}},
-    {L"npp_model.itm", {0.2f, 0.6f, 0.9f}},         {L"light_model.itm", {1.0f, 0.9f, 0.3f}},
-    {L"arrow_model.itm", {0.3f, 0.9f, 0.3f}},       {L"trigger_model.itm", {0.8f, 0.3f, 0.8f}},
-    {L"waypoint_model.itm", {0.9f, 0.6f, 0.2f}},    {L"sound_trigger_model.itm", {0.3f, 0.8f, 0.8f}},
+    {L"simple_box.itm", {0.7f, 0.7f, 0.7f}},     {L"mongen_model.itm", {0.9f, 0.2f, 0.2f}},
+    {L"npp_model.itm", {0.2f, 0.6f, 0.9f}},      {L"light_model.itm", {1.0f, 0.9f, 0.3f}},
+    {L"arrow_model.itm", {0.3f, 0.9f, 0.3f}},    {L"trigger_model.itm", {0.8f, 0.3f, 0.8f}},
+    {L"waypoint_model.itm", {0.9f, 0.6f, 0.2f}}, {L"sound_trigger_model.itm", {0.3f, 0.8f, 0.8f}},
 };
 
 // The shapes, about one unit big, standing on the ground at the origin.
@@ -41,17 +41,21 @@ void Shape(const std::wstring& file, W83DMesh& mesh) {
     if (file == L"light_model.itm") {
         BuildSphereMesh(mesh, {0, 0.5f, 0}, 0.5f, 1, 12, 8, true);
     } else if (file == L"npp_model.itm") {
-        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, 0, -0.05f}, {0.05f, 0.8f, 0.05f}}}, nullptr, 0, 1, true);
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, 0, -0.05f}, {0.05f, 0.8f, 0.05f}}}, nullptr, 0, 1,
+                     true);
         BuildSphereMesh(mesh, {0, 0.9f, 0}, 0.2f, 1, 8, 6, false);
     } else if (file == L"waypoint_model.itm") {
-        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.02f, 0, -0.02f}, {0.02f, 0.3f, 0.02f}}}, nullptr, 0, 1, true);
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.02f, 0, -0.02f}, {0.02f, 0.3f, 0.02f}}}, nullptr, 0, 1,
+                     true);
         BuildSphereMesh(mesh, {0, 0.35f, 0}, 0.08f, 1, 8, 6, false);
     } else if (file == L"arrow_model.itm") {
         // A shaft along +z and a pointed tip.
-        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, -0.05f, -0.5f}, {0.05f, 0.05f, 0.2f}}}, nullptr, 0, 1, true);
+        BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, -0.05f, -0.5f}, {0.05f, 0.05f, 0.2f}}}, nullptr, 0, 1,
+                     true);
         const float w = 0.15f;
-        const std::array<vl::Vec3, 8> tip = {vl::Vec3{-w, -w, 0.2f}, {w, -w, 0.2f}, {-w, w, 0.2f}, {w, w, 0.2f},
-                                             vl::Vec3{0, 0, 0.5f},   {0, 0, 0.5f}, {0, 0, 0.5f},  {0, 0, 0.5f}};
+        const std::array<vl::Vec3, 8> tip = {vl::Vec3{-w, -w, 0.2f}, {w, -w, 0.2f},        {-w, w, 0.2f},
+                                             {w, w, 0.2f},           vl::Vec3{0, 0, 0.5f}, {0, 0, 0.5f},
+                                             {0, 0, 0.5f},           {0, 0, 0.5f}};
         BuildHexahedronMesh(mesh, tip, 1, false);
     } else {
         BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}}}, nullptr, 0, 1, true);

@@ -1,8 +1,8 @@
 #include "render/RenderWindow.h"
 
 #include "app/StringTable.h"
-#include "platform/CodePage.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
@@ -15,8 +15,8 @@
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
-#include "w8/models/W8Model.h"
 #include "w8/models/W8ItmModel.h"
+#include "w8/models/W8Model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,8 @@ int ListLayer(int layer) {
 }
 
 bool HasList(int layer) {
-    return std::find(std::begin(kListLayers), std::end(kListLayers), ListLayer(layer)) != std::end(kListLayers);
+    return std::find(std::begin(kListLayers), std::end(kListLayers), ListLayer(layer)) !=
+           std::end(kListLayers);
 }
 
 vl::Vec3 ReadPosition(const std::uint8_t* vertex, bool openGL) {
@@ -105,7 +106,8 @@ CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surf
     InitCamera(true);
     outlineMaterial = PlainMaterial(1, 1, 1);
     const W83DSettings& settings = GetW83DSettings();
-    highlightMaterial.diffuse = highlightMaterial.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
+    highlightMaterial.diffuse =
+        highlightMaterial.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
     highlightMaterial.power = 5;
     faceEdgeMaterial = PlainMaterial(1, 0, 0);
     secondaryMaterial = PlainMaterial(0.5f, 1, 1);
@@ -138,7 +140,8 @@ CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remov
     return *this;
 }
 
-void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* end, const std::wstring* folder) {
+void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* end,
+                                   const std::wstring* folder) {
     terrainFirst = first;
     terrainEnd = end;
     textureFolder = folder ? *folder : std::wstring();
@@ -221,8 +224,8 @@ bool CRenderWindow::BeginFrame() {
     UpdateView();
     UpdateProjection();
     if (titleWindow)
-        titleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x), double(eye.z),
-                            double(eye.y)));
+        titleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x),
+                                double(eye.z), double(eye.y)));
     return true;
 }
 
@@ -368,8 +371,8 @@ int CRenderWindow::FocusOnItem(int index, int layer, bool fit) {
         void* data = nullptr;
         if (stride > 0 && face >= 0 &&
             std::uint64_t(face + 1) * 3u * std::uint64_t(stride) <= item.vertexBuffer->GetSize() &&
-            Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(face * 3 * stride), std::uint32_t(3 * stride), &data,
-                                                D3DLOCK_READONLY)) &&
+            Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(face * 3 * stride), std::uint32_t(3 * stride),
+                                                &data, D3DLOCK_READONLY)) &&
             data) {
             const auto* bytes = static_cast<const std::uint8_t*>(data);
             vl::Vec3 p[3];
@@ -577,20 +580,28 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
     auto item = [](int command, const wchar_t* text, int checked = -1) {
         return W83DMenuEntry{command, text, checked == 1, {}, checked >= 0};
     };
-    W83DMenuEntry fillMenu{-1, L"Change Fill &Mode\tP", false,
-                           {item(kCmdSolid, L"&Solid\tP", int(fill == 3)), item(kCmdWireframe, L"&Wireframe\tP", int(fill == 2)),
+    W83DMenuEntry fillMenu{-1,
+                           L"Change Fill &Mode\tP",
+                           false,
+                           {item(kCmdSolid, L"&Solid\tP", int(fill == 3)),
+                            item(kCmdWireframe, L"&Wireframe\tP", int(fill == 2)),
                             item(kCmdPoint, L"&Point\tP", int(fill == 1))}};
-    W83DMenuEntry terrainMenu{-1, L"Terrain Render Mode\tT", false,
+    W83DMenuEntry terrainMenu{-1,
+                              L"Terrain Render Mode\tT",
+                              false,
                               {item(kCmdTerrainNormal, L"Normal\tT", int(terrainColourOp == 4)),
                                item(kCmdTerrainBright, L"Bright\tT", int(terrainColourOp == 5)),
                                item(kCmdTerrainNoTexture, L"No-Texture\tT", int(terrainColourOp == 2))}};
     const int mode = gizmos.mode;
-    W83DMenuEntry gizmoMenu{-1, L"3D Gizmos", false,
+    W83DMenuEntry gizmoMenu{-1,
+                            L"3D Gizmos",
+                            false,
                             {item(kCmdGizmoMoveLocal, L"Move (Local)\t1", int(mode == 1)),
                              item(kCmdGizmoMoveWorld, L"Move (Global)\t2", int(mode == 2)),
                              item(kCmdGizmoRotateLocal, L"Rotate (Local)\t3", int(mode == 3)),
                              item(kCmdGizmoRotateWorld, L"Rotate (Global)\t4", int(mode == 4)),
-                             item(kCmdGizmoScale, L"Scale\t5", int(mode == 5)), item(kCmdGizmoNone, L"None\t0", int(mode == 0))}};
+                             item(kCmdGizmoScale, L"Scale\t5", int(mode == 5)),
+                             item(kCmdGizmoNone, L"None\t0", int(mode == 0))}};
     std::vector<W83DMenuEntry> menu{
         fillMenu,
         terrainMenu,
@@ -614,8 +625,11 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
         item(kCmdHelp, L"H&elp"),
     };
     // Highest position first, so the lower positions stay valid.
-    const std::pair<std::uint32_t, int> removals[] = {
-        {kFlagGizmo, 10}, {kFlagHighlight, 7}, {kFlagOnlySelected, 5}, {kFlagHighlight, 4}, {kFlagFillMode, 0}};
+    const std::pair<std::uint32_t, int> removals[] = {{kFlagGizmo, 10},
+                                                      {kFlagHighlight, 7},
+                                                      {kFlagOnlySelected, 5},
+                                                      {kFlagHighlight, 4},
+                                                      {kFlagFillMode, 0}};
     for (auto [flag, position] : removals)
         if (!(flags & flag))
             menu.erase(menu.begin() + position);
@@ -624,31 +638,80 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
 
 void CRenderWindow::RunMenuCommand(int command) {
     switch (command) {
-    case kCmdSolid: SetFillMode(3); break;
-    case kCmdWireframe: SetFillMode(2); break;
-    case kCmdPoint: SetFillMode(1); break;
-    case kCmdTerrainNormal: SetTerrainRenderMode(4); break;
-    case kCmdTerrainBright: SetTerrainRenderMode(5); break;
-    case kCmdTerrainNoTexture: SetTerrainRenderMode(2); break;
-    case kCmdBackground: EditBackgroundColor(); break;
-    case kCmdHighlight: ToggleSelectionHighlight(); break;
-    case kCmdOnlySelected: ToggleOnlySelected(); break;
-    case kCmdFocus: FocusSelection(false); break;
-    case kCmdOutline: ToggleOutlineThroughOthers(); break;
-    case kCmdBackfaces: ToggleBackfaceSelection(); break;
-    case kCmdGizmoMoveLocal: NotifyGizmoMode(1); break;
-    case kCmdGizmoMoveWorld: NotifyGizmoMode(2); break;
-    case kCmdGizmoRotateLocal: NotifyGizmoMode(3); break;
-    case kCmdGizmoRotateWorld: NotifyGizmoMode(4); break;
-    case kCmdGizmoScale: NotifyGizmoMode(5); break;
-    case kCmdGizmoNone: NotifyGizmoMode(0); break;
-    case kCmdResetCamera: ResetCamera(true, true); break;
-    case kCmdResetOrientation: ResetCamera(false, true); break;
-    case kCmdCameraSpeed: EditCameraSpeed(); break;
-    case kCmdNearClip: EditNearClip(); break;
-    case kCmdFarClip: EditFarClip(); break;
-    case kCmdHelp: surface->ShowInformation(GetControlsHelpText()); break;
-    default: break;
+    case kCmdSolid:
+        SetFillMode(3);
+        break;
+    case kCmdWireframe:
+        SetFillMode(2);
+        break;
+    case kCmdPoint:
+        SetFillMode(1);
+        break;
+    case kCmdTerrainNormal:
+        SetTerrainRenderMode(4);
+        break;
+    case kCmdTerrainBright:
+        SetTerrainRenderMode(5);
+        break;
+    case kCmdTerrainNoTexture:
+        SetTerrainRenderMode(2);
+        break;
+    case kCmdBackground:
+        EditBackgroundColor();
+        break;
+    case kCmdHighlight:
+        ToggleSelectionHighlight();
+        break;
+    case kCmdOnlySelected:
+        ToggleOnlySelected();
+        break;
+    case kCmdFocus:
+        FocusSelection(false);
+        break;
+    case kCmdOutline:
+        ToggleOutlineThroughOthers();
+        break;
+    case kCmdBackfaces:
+        ToggleBackfaceSelection();
+        break;
+    case kCmdGizmoMoveLocal:
+        NotifyGizmoMode(1);
+        break;
+    case kCmdGizmoMoveWorld:
+        NotifyGizmoMode(2);
+        break;
+    case kCmdGizmoRotateLocal:
+        NotifyGizmoMode(3);
+        break;
+    case kCmdGizmoRotateWorld:
+        NotifyGizmoMode(4);
+        break;
+    case kCmdGizmoScale:
+        NotifyGizmoMode(5);
+        break;
+    case kCmdGizmoNone:
+        NotifyGizmoMode(0);
+        break;
+    case kCmdResetCamera:
+        ResetCamera(true, true);
+        break;
+    case kCmdResetOrientation:
+        ResetCamera(false, true);
+        break;
+    case kCmdCameraSpeed:
+        EditCameraSpeed();
+        break;
+    case kCmdNearClip:
+        EditNearClip();
+        break;
+    case kCmdFarClip:
+        EditFarClip();
+        break;
+    case kCmdHelp:
+        surface->ShowInformation(GetControlsHelpText());
+        break;
+    default:
+        break;
     }
 }
 
@@ -706,26 +769,77 @@ void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
 void CRenderWindow::OnChar(wchar_t c) {
     constexpr float kTurn = 2 * kPi / 100;
     switch (c) {
-    case L'W': case L'w': case L'S': case L's': case L'A': case L'a':
-    case L'D': case L'd': case L'E': case L'e': case L'Q': case L'q':
+    case L'W':
+    case L'w':
+    case L'S':
+    case L's':
+    case L'A':
+    case L'a':
+    case L'D':
+    case L'd':
+    case L'E':
+    case L'e':
+    case L'Q':
+    case L'q':
         if (flags & kFlagKeyboard)
             OnCameraKey();
         break;
-    case L'X': RotateScene(kTurn, 0, 0); break;
-    case L'Y': RotateScene(0, kTurn, 0); break;
-    case L'Z': RotateScene(0, 0, kTurn); break;
-    case L'x': RotateScene(-kTurn, 0, 0); break;
-    case L'y': RotateScene(0, -kTurn, 0); break;
-    case L'z': RotateScene(0, 0, -kTurn); break;
-    case L'R': case L'r': ResetCamera(!surface->IsKeyDown(W83DKeys::kShift), true); break;
-    case L'P': case L'p': SetFillMode(-1); break;
-    case L'H': case L'h': ToggleSelectionHighlight(); break;
-    case L'U': case L'u': ToggleOutlineThroughOthers(); break;
-    case L'O': case L'o': ToggleOnlySelected(); break;
-    case L'T': case L't': SetTerrainRenderMode(-1); break;
-    case L'B': case L'b': ToggleBackfaceSelection(); break;
-    case L'C': case L'c': EditCameraSpeed(); break;
-    case L'F': case L'f': case L'V': case L'v': FocusSelection(false); break;
+    case L'X':
+        RotateScene(kTurn, 0, 0);
+        break;
+    case L'Y':
+        RotateScene(0, kTurn, 0);
+        break;
+    case L'Z':
+        RotateScene(0, 0, kTurn);
+        break;
+    case L'x':
+        RotateScene(-kTurn, 0, 0);
+        break;
+    case L'y':
+        RotateScene(0, -kTurn, 0);
+        break;
+    case L'z':
+        RotateScene(0, 0, -kTurn);
+        break;
+    case L'R':
+    case L'r':
+        ResetCamera(!surface->IsKeyDown(W83DKeys::kShift), true);
+        break;
+    case L'P':
+    case L'p':
+        SetFillMode(-1);
+        break;
+    case L'H':
+    case L'h':
+        ToggleSelectionHighlight();
+        break;
+    case L'U':
+    case L'u':
+        ToggleOutlineThroughOthers();
+        break;
+    case L'O':
+    case L'o':
+        ToggleOnlySelected();
+        break;
+    case L'T':
+    case L't':
+        SetTerrainRenderMode(-1);
+        break;
+    case L'B':
+    case L'b':
+        ToggleBackfaceSelection();
+        break;
+    case L'C':
+    case L'c':
+        EditCameraSpeed();
+        break;
+    case L'F':
+    case L'f':
+    case L'V':
+    case L'v':
+        FocusSelection(false);
+        break;
     default:
         if (c >= L'0' && c <= L'5')
             NotifyGizmoMode(int(c - L'0'));
@@ -776,7 +890,8 @@ void CRenderWindow::OnLButtonDown(int x, int y) {
             BeginMoveDrag();
         return;
     }
-    if (IsMultiSelectLayer(selectedLayer) || (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty())) {
+    if (IsMultiSelectLayer(selectedLayer) ||
+        (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty())) {
         rectStartX = x;
         rectStartY = y;
         BeginCapture();
@@ -879,13 +994,21 @@ bool CRenderWindow::CursorRay(W83DPickRecord& record) const {
 vl::Vec3 CRenderWindow::GetGizmoAxis() const {
     vl::Vec3 axis;
     switch (gizmos.activeAxis) {
-    case 0: axis = {1, 0, 0}; break;
-    case 1: axis = {0, 1, 0}; break;
-    case 2: axis = {0, 0, openGL ? -1.0f : 1.0f}; break;
-    default: return {};
+    case 0:
+        axis = {1, 0, 0};
+        break;
+    case 1:
+        axis = {0, 1, 0};
+        break;
+    case 2:
+        axis = {0, 0, openGL ? -1.0f : 1.0f};
+        break;
+    default:
+        return {};
     }
     const int mode = gizmos.mode;
-    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal || mode == W83DGizmos::kScaleLocal) &&
+    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
+         mode == W83DGizmos::kScaleLocal) &&
         vl::Vec3LengthSq(gizmos.axis) > 0)
         RotateVectorAxisAngle(gizmos.axis, gizmos.angle, axis);
     return axis;
@@ -1012,10 +1135,17 @@ void CRenderWindow::BeginScaleDrag() {
     const vl::Vec3 p = AxisPoint(*this, ray, GetGizmoAxis());
     const float d = std::max(vl::Vec3Length(p - gizmos.position), 0.001f);
     switch (gizmos.activeAxis) {
-    case 0: dragReference.x = d / gizmos.scaleValue.x; break;
-    case 1: dragReference.y = d / gizmos.scaleValue.y; break;
-    case 2: dragReference.z = d / gizmos.scaleValue.z; break;
-    default: break;
+    case 0:
+        dragReference.x = d / gizmos.scaleValue.x;
+        break;
+    case 1:
+        dragReference.y = d / gizmos.scaleValue.y;
+        break;
+    case 2:
+        dragReference.z = d / gizmos.scaleValue.z;
+        break;
+    default:
+        break;
     }
     BeginCapture();
     scaleStartX = lastCursorX;
@@ -1037,13 +1167,20 @@ void CRenderWindow::OnScaleDrag(int x, int y) {
         d = -d;
     W83DScaleRecord record{&selectedItems, selectedLayer, gizmos.scaleValue};
     switch (gizmos.activeAxis) {
-    case 0: record.scale.x = d / dragReference.x; break;
-    case 1: record.scale.y = d / dragReference.y; break;
-    case 2: record.scale.z = d / dragReference.z; break;
+    case 0:
+        record.scale.x = d / dragReference.x;
+        break;
+    case 1:
+        record.scale.y = d / dragReference.y;
+        break;
+    case 2:
+        record.scale.z = d / dragReference.z;
+        break;
     case 3:
         record.scale = gizmos.startScale * (1.0f + 0.01f * float((x - scaleStartX) + (scaleStartY - y)));
         break;
-    default: break;
+    default:
+        break;
     }
     Notify(12, &record, 0);
     gizmos.UpdateScaleGizmo(openGL);
@@ -1069,7 +1206,8 @@ void CRenderWindow::ClearLayer(int capacity, int layer) {
     InvalidateIndexes();
 }
 
-void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int index) {
+void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer,
+                                int index) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!device || !items)
         return;
@@ -1118,7 +1256,8 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
     if (!items || index < 0 || index >= int(items->size()))
         return;
     if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0) {
-        selectedItems.erase(std::remove(selectedItems.begin(), selectedItems.end(), index), selectedItems.end());
+        selectedItems.erase(std::remove(selectedItems.begin(), selectedItems.end(), index),
+                            selectedItems.end());
         // Later items move down one place; their selection moves with them.
         for (std::int32_t& i : selectedItems)
             if (i > index)
@@ -1186,9 +1325,10 @@ void CRenderWindow::FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item)
     if (!item.vertexBuffer)
         return;
     const int stride = item.Stride(openGL);
-    const std::int64_t count = std::min<std::int64_t>(std::int64_t(item.frameCount) * item.verticesPerFrame,
-                                                      mesh.vertexCount);
-    if (stride <= 0 || count <= 0 || std::uint64_t(count) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
+    const std::int64_t count =
+        std::min<std::int64_t>(std::int64_t(item.frameCount) * item.verticesPerFrame, mesh.vertexCount);
+    if (stride <= 0 || count <= 0 ||
+        std::uint64_t(count) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
         return;
     void* data = nullptr;
     if (!Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, 0)) || !data)
@@ -1240,7 +1380,8 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
                 e.SetModelFrame(item.currentFrame);
             e.CreateBuffer(*device);
             W8Material material;
-            std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleSystemLayout::kMaterial.offset, W8Material::kSize);
+            std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleSystemLayout::kMaterial.offset,
+                        W8Material::kSize);
             BuildRenderMaterial(e.group.material, &material, layer);
             BuildTextureRef(e.group.texture, &material, layer);
         }
@@ -1320,7 +1461,8 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
     if (stride <= 0)
         return;
     if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
-                                               item.vertexFormat, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) &&
+                                               item.vertexFormat, D3DPOOL_DEFAULT,
+                                               item.vertexBuffer.Out())) &&
         item.vertexBuffer) {
         FillItemVertices(mesh, item);
         if (item.frameCount > 1)
@@ -1349,14 +1491,16 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
     if (stride <= 0)
         return;
     if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
-                                               item.vertexFormat, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) &&
+                                               item.vertexFormat, D3DPOOL_DEFAULT,
+                                               item.vertexBuffer.Out())) &&
         item.vertexBuffer) {
         item.subsets.push_back({0, mesh.vertexCount / 2, 0, 0});
         FillItemVertices(mesh, item);
     }
 }
 
-std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material, int layer) {
+std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material,
+                                                int layer) {
     out.Clear();
     if (!material)
         return 0;
@@ -1371,7 +1515,8 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
     float a = m.GetFloat(W8Material::offAlpha);
     if (a < 0.01f && m.GetFloat(W8Material::offF01) > 0.99f && m.GetFloat(W8Material::offF02) > 0.99f)
         a = 0.9999f;
-    const vl::Vec3 diffuse = m.GetColour(layer == kLayerTerrain ? W8Material::offDiffuse : W8Material::offAmbient);
+    const vl::Vec3 diffuse =
+        m.GetColour(layer == kLayerTerrain ? W8Material::offDiffuse : W8Material::offAmbient);
     out.material.diffuse = {diffuse.x, diffuse.y, diffuse.z, a};
     out.material.ambient = out.material.diffuse;
     if (out.translucent) {
@@ -1386,8 +1531,9 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
         out.material.diffuse.a /= 2;
         out.material.ambient.a /= 2;
     }
-    return (out.material.diffuse.a < 1 || (out.blend & W83DRenderMaterial::kBlended)) ? W83DRenderItem::kPassBlended
-                                                                                      : W83DRenderItem::kPassOpaque;
+    return (out.material.diffuse.a < 1 || (out.blend & W83DRenderMaterial::kBlended))
+               ? W83DRenderItem::kPassBlended
+               : W83DRenderItem::kPassOpaque;
 }
 
 void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* material, int layer) {
@@ -1423,8 +1569,8 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
         return;
     }
     const bool everyFrame = (flags & kFlagAnimate) && (flags & kFlagAnimateIfl);
-    const std::vector<std::string> frames = textureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame,
-                                                                        textureFolder);
+    const std::vector<std::string> frames =
+        textureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, textureFolder);
     if (frames.empty())
         return;
     if (frames.size() == 1) {
@@ -1458,7 +1604,8 @@ void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DF
         group.faceCount = geometry.faceCount;
         const std::uint32_t bytes = std::uint32_t(std::max(geometry.vertexCount, 0)) * 20u;
         if (bytes == 0 || !geometry.vertices.Data() ||
-            !Succeeded3D(device->CreateVertexBuffer(bytes, 0, kFvfXyzTex, D3DPOOL_DEFAULT, group.vertexBuffer.Out())) ||
+            !Succeeded3D(device->CreateVertexBuffer(bytes, 0, kFvfXyzTex, D3DPOOL_DEFAULT,
+                                                    group.vertexBuffer.Out())) ||
             !group.vertexBuffer)
             continue;
         void* data = nullptr;
@@ -1467,7 +1614,8 @@ void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DF
             copy.vertexFormat = std::int32_t(kFvfXyzTex);
             copy.vertices.Assign(geometry.vertices);
             copy.vertexCount = geometry.vertexCount;
-            CopyMeshVertices(static_cast<std::uint8_t*>(data), copy, geometry.vertexCount, kFvfXyzTex, openGL);
+            CopyMeshVertices(static_cast<std::uint8_t*>(data), copy, geometry.vertexCount, kFvfXyzTex,
+                             openGL);
             group.vertexBuffer->Unlock();
         }
         // A material index outside the model's list leaves the group with the default material.
@@ -1490,7 +1638,8 @@ void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, f
     const vl::Vec3 delta{dx, dy, dz};
     auto* bytes = static_cast<std::uint8_t*>(data);
     for (std::uint32_t i = 0; i < buffer.GetSize() / 20u; ++i)
-        WritePosition(bytes + std::size_t(i) * 20u, ReadPosition(bytes + std::size_t(i) * 20u, openGL) + delta, openGL);
+        WritePosition(bytes + std::size_t(i) * 20u,
+                      ReadPosition(bytes + std::size_t(i) * 20u, openGL) + delta, openGL);
     buffer.Unlock();
 }
 
@@ -1524,8 +1673,9 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
         for (int turn = 0; turn < kTurns; ++turn) {
             const vl::Matrix m = vl::MatrixRotationY(-kPi / 16 * float(turn));
             for (std::int32_t i = 0; i < frame.vertexCount; ++i) {
-                std::uint8_t* v = out + (std::size_t(turn) * std::size_t(frame.vertexCount) + std::size_t(i)) *
-                                            std::size_t(stride);
+                std::uint8_t* v =
+                    out + (std::size_t(turn) * std::size_t(frame.vertexCount) + std::size_t(i)) *
+                              std::size_t(stride);
                 std::memcpy(v, frame.Vertices() + std::size_t(i) * std::size_t(stride), std::size_t(stride));
                 WritePosition(v, vl::Vec3TransformCoord(ReadPosition(v, false), m), false);
             }
@@ -1543,8 +1693,8 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
     FocusOnItem(0, 1, true);
 }
 
-void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,
-                                   bool originMarker) {
+void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth,
+                                    float textureScale, bool originMarker) {
     W83DMesh mesh;
     BuildGridMesh(mesh, columns, rows, cellWidth, cellDepth, textureScale, 1, true);
     if (originMarker) {
@@ -1569,7 +1719,8 @@ void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) 
     spriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
 }
 
-void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour, int layer) {
+void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour,
+                                   int layer) {
     if (layer != 30 || !device)
         return;
     spriteList.AddPoint(texture, colour, position);

@@ -47,8 +47,14 @@ struct W83DScaleRecord {
 class CRenderWindow : public W83DScene {
 public:
     enum : std::uint32_t {
-        kFlagRightDrag = 0x1, kFlagKeyboard = 0x2, kFlagRotateScene = 0x4, kFlagFillMode = 0x8,
-        kFlagAnimate = 0x40, kFlagAnimateIfl = 0x80, kFlagReset = 0x200, kFlagOnlySelected = 0x2000,
+        kFlagRightDrag = 0x1,
+        kFlagKeyboard = 0x2,
+        kFlagRotateScene = 0x4,
+        kFlagFillMode = 0x8,
+        kFlagAnimate = 0x40,
+        kFlagAnimateIfl = 0x80,
+        kFlagReset = 0x200,
+        kFlagOnlySelected = 0x2000,
         kDefaultFlags = 0x1008
     };
     static constexpr std::uint32_t kMaxElapsed = 60;
@@ -56,12 +62,30 @@ public:
 
     // Menu commands of the settings button.
     enum Command : int {
-        kCmdSolid = 33109, kCmdWireframe = 33110, kCmdPoint = 33111, kCmdHighlight = 33112, kCmdOnlySelected = 33113,
-        kCmdResetCamera = 33114, kCmdTerrainNormal = 33115, kCmdTerrainBright = 33116, kCmdTerrainNoTexture = 33117,
-        kCmdCameraSpeed = 33118, kCmdFocus = 33136, kCmdOutline = 33153, kCmdBackground = 33181, kCmdNearClip = 33188,
-        kCmdHelp = 33193, kCmdFarClip = 33209, kCmdResetOrientation = 33240, kCmdBackfaces = 33242,
-        kCmdGizmoMoveLocal = 33243, kCmdGizmoMoveWorld = 33244, kCmdGizmoNone = 33245, kCmdGizmoScale = 33246,
-        kCmdGizmoRotateLocal = 33247, kCmdGizmoRotateWorld = 33248
+        kCmdSolid = 33109,
+        kCmdWireframe = 33110,
+        kCmdPoint = 33111,
+        kCmdHighlight = 33112,
+        kCmdOnlySelected = 33113,
+        kCmdResetCamera = 33114,
+        kCmdTerrainNormal = 33115,
+        kCmdTerrainBright = 33116,
+        kCmdTerrainNoTexture = 33117,
+        kCmdCameraSpeed = 33118,
+        kCmdFocus = 33136,
+        kCmdOutline = 33153,
+        kCmdBackground = 33181,
+        kCmdNearClip = 33188,
+        kCmdHelp = 33193,
+        kCmdFarClip = 33209,
+        kCmdResetOrientation = 33240,
+        kCmdBackfaces = 33242,
+        kCmdGizmoMoveLocal = 33243,
+        kCmdGizmoMoveWorld = 33244,
+        kCmdGizmoNone = 33245,
+        kCmdGizmoScale = 33246,
+        kCmdGizmoRotateLocal = 33247,
+        kCmdGizmoRotateWorld = 33248
     };
 
     // width x height: the placeholder's size (a size one pixel off square becomes square).
@@ -150,10 +174,17 @@ public:
     void OnCaptureLost();
 
     // ---- selection and drags ----
-    void SetSelection(const std::vector<std::int32_t>& items, int layer, const std::vector<std::int32_t>& faces);
+    void SetSelection(const std::vector<std::int32_t>& items, int layer,
+                      const std::vector<std::int32_t>& faces);
     void SetModelSelection(int layer, const std::vector<std::int32_t>& faces);
-    void SelectFaceGroupA(int index) { selectedGroupA = index; selectedGroupB = -1; }
-    void SelectFaceGroupB(int index) { selectedGroupB = index; selectedGroupA = -1; }
+    void SelectFaceGroupA(int index) {
+        selectedGroupA = index;
+        selectedGroupB = -1;
+    }
+    void SelectFaceGroupB(int index) {
+        selectedGroupB = index;
+        selectedGroupA = -1;
+    }
     void BeginCapture();
     void EndCapture();
     vl::Vec3 GetGizmoAxis() const;
@@ -175,14 +206,15 @@ public:
     // ---- scene content ----
     void ClearLayer(int capacity, int layer);
     void SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int index);
-    void InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer, int position);
+    void InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer,
+                        int position);
     void RemoveLayerItem(int index, int layer);
     void MoveItemTo(int index, int layer, float x, float y, float z);
     void UpdateItemMesh(int index, int layer, const W83DMesh& mesh);
-    void BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first, const W8Material* end,
-                         int layer);
-    void BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first, const W8Material* end,
-                       int layer);
+    void BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first,
+                         const W8Material* end, int layer);
+    void BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first,
+                       const W8Material* end, int layer);
     void FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item) const;
     std::uint8_t BuildRenderMaterial(W83DRenderMaterial& out, const W8Material* material, int layer);
     void BuildTextureRef(W83DTextureRef& ref, const W8Material* material, int layer);
@@ -216,7 +248,8 @@ public:
     std::uint32_t timerInterval = 60, lastTick = 0, elapsed = kMaxElapsed;
     bool timerRunning = false;
     vl::Vec3 right{1, 0, 0};
-    W83DMaterialColors outlineMaterial, highlightMaterial, faceEdgeMaterial, secondaryMaterial, rectangleMaterial;
+    W83DMaterialColors outlineMaterial, highlightMaterial, faceEdgeMaterial, secondaryMaterial,
+        rectangleMaterial;
     W83DMaterialColors markerMaterials[3];
     bool animateNow = false, outlineThroughOthers = true, highlightSelected = false, frameDrawn = false;
     int lastCursorX = 0, lastCursorY = 0;
@@ -267,4 +300,3 @@ private:
     int mWheelRest = 0;
     int mCursorX = 0, mCursorY = 0;
 };
-

@@ -182,8 +182,8 @@ void CRenderWindowDX::Render() {
         DrawParticleEmitters(Layer(20));
 
     std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
-    if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected && !selectedItems.empty() &&
-        IsLayerVisible(selectedLayer)) {
+    if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected &&
+        !selectedItems.empty() && IsLayerVisible(selectedLayer)) {
         if (IsSkyLayer(selectedLayer))
             device->SetTransform(D3DTS_VIEW, skyViewMatrix);
         for (std::int32_t index : selectedItems)
@@ -239,8 +239,8 @@ void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) 
     for (W83DRenderItem* item = first; item != end; ++item) {
         if (item->frameCount <= 0)
             continue;
-        if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(), std::int32_t(item - first)) ==
-                                selectedItems.end())
+        if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(),
+                                      std::int32_t(item - first)) == selectedItems.end())
             continue;
         if (animateNow) {
             item->AdvanceAnimation(float(elapsed));
@@ -268,7 +268,8 @@ void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) 
             SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : D3DCULL_CCW, cull);
             device->SetTexture(0, t.GetHandle());
             device->SetMaterial(m.material);
-            device->DrawPrimitive(D3DPrimitiveType(item->primitive), std::uint32_t(s.firstVertex + item->frameFirstVertex),
+            device->DrawPrimitive(D3DPrimitiveType(item->primitive),
+                                  std::uint32_t(s.firstVertex + item->frameFirstVertex),
                                   std::uint32_t(s.faceCount));
         }
     }
@@ -300,8 +301,9 @@ void CRenderWindowDX::DrawBothWindingsOnce(std::uint32_t firstVertex, std::uint3
 void CRenderWindowDX::DrawTransparentItems(bool sort) {
     SetNormalBlending();
     if (sort)
-        std::stable_sort(mQueue.begin(), mQueue.end(),
-                         [](const W83DRenderItem* a, const W83DRenderItem* b) { return a->eyeDistance > b->eyeDistance; });
+        std::stable_sort(mQueue.begin(), mQueue.end(), [](const W83DRenderItem* a, const W83DRenderItem* b) {
+            return a->eyeDistance > b->eyeDistance;
+        });
     std::uint32_t cull = 0;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
     for (W83DRenderItem* item : mQueue) {
@@ -332,7 +334,8 @@ void CRenderWindowDX::DrawTransparentItems(bool sort) {
                 DrawBothWindingsOnce(firstVertex, std::uint32_t(s.faceCount), item->primitive);
                 cull = D3DCULL_CW;
             } else {
-                device->DrawPrimitive(D3DPrimitiveType(item->primitive), firstVertex, std::uint32_t(s.faceCount));
+                device->DrawPrimitive(D3DPrimitiveType(item->primitive), firstVertex,
+                                      std::uint32_t(s.faceCount));
             }
             if (m.translucent)
                 SetNormalBlending();
@@ -358,7 +361,8 @@ void CRenderWindowDX::DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceG
         if (additive)
             SetAdditiveBlending();
         device->SetMaterial(g.material.material);
-        const std::uint32_t first = g.animated ? std::uint32_t(g.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
+        const std::uint32_t first =
+            g.animated ? std::uint32_t(g.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
         device->DrawPrimitive(D3DPT_TRIANGLELIST, first, std::uint32_t(g.faceCount));
         if (g.material.translucent)
             SetNormalBlending();
@@ -381,7 +385,8 @@ void CRenderWindowDX::DrawFaceGroupWireframe(const W83DRenderItem& item, W83DFac
     device->SetMaterial(faceEdgeMaterial);
     device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 20);
     device->SetFVF(kFvfXyzTex);
-    const std::uint32_t first = group.animated ? std::uint32_t(group.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
+    const std::uint32_t first =
+        group.animated ? std::uint32_t(group.faceCount) * 3u * std::uint32_t(item.currentFrame) : 0;
     device->DrawPrimitive(D3DPT_TRIANGLELIST, first, std::uint32_t(group.faceCount));
     device->SetRenderState(D3DRS_FILLMODE, fill);
     device->SetRenderState(D3DRS_ZENABLE, z);
@@ -397,8 +402,8 @@ void CRenderWindowDX::BuildVertexMarkers(const W83DRenderItem& item, std::int32_
     if ((start + 3) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
         return;
     void* data = nullptr;
-    if (!Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(start * std::uint64_t(stride)), std::uint32_t(3 * stride),
-                                             &data, D3DLOCK_READONLY)) ||
+    if (!Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(start * std::uint64_t(stride)),
+                                             std::uint32_t(3 * stride), &data, D3DLOCK_READONLY)) ||
         !data)
         return;
     vl::Vec3 p[3];
@@ -408,7 +413,8 @@ void CRenderWindowDX::BuildVertexMarkers(const W83DRenderItem& item, std::int32_
             p[i].z = -p[i].z;
     }
     item.vertexBuffer->Unlock();
-    const float shortest = std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
+    const float shortest =
+        std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
     markerRadius = std::min(shortest / 10.0f, 0.2f);
     const std::vector<W8Material> materials(1);
     for (int i = 0; i < 3; ++i) {
@@ -426,7 +432,8 @@ void CRenderWindowDX::BuildVertexMarkers(const W83DRenderItem& item, std::int32_
     }
 }
 
-void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected, const W83DMaterialColors& material) {
+void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected,
+                                             const W83DMaterialColors& material) {
     if (item.frameCount < 1 || !item.vertexBuffer)
         return;
     std::uint32_t fill = 0, z = 0, zWrite = 0, blend = 0, bias = 0;
@@ -449,7 +456,9 @@ void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected
             if (textured) {
                 const int s = item.FindSubsetOfFace(face);
                 const int t = s >= 0 ? item.subsets[std::size_t(s)].texture : -1;
-                device->SetTexture(0, t >= 0 && t < int(item.textures.size()) ? item.textures[std::size_t(t)].GetHandle() : 0);
+                device->SetTexture(0, t >= 0 && t < int(item.textures.size())
+                                          ? item.textures[std::size_t(t)].GetHandle()
+                                          : 0);
             }
             device->DrawPrimitive(primitive, std::uint32_t(item.frameFirstVertex + face * 3), 1);
         }
@@ -471,7 +480,8 @@ void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected
         const bool twoSided = s.material >= 0 && s.material < int(item.materials.size()) &&
                               item.materials[std::size_t(s.material)].IsTwoSided();
         device->SetRenderState(D3DRS_CULLMODE, twoSided ? D3DCULL_NONE : D3DCULL_CCW);
-        device->DrawPrimitive(primitive, std::uint32_t(s.firstVertex + item.frameFirstVertex), std::uint32_t(s.faceCount));
+        device->DrawPrimitive(primitive, std::uint32_t(s.firstVertex + item.frameFirstVertex),
+                              std::uint32_t(s.faceCount));
     }
     device->SetRenderState(D3DRS_ZENABLE, 0);
     if (selected) {
@@ -507,7 +517,8 @@ void CRenderWindowDX::DrawSelectionRectangle() {
     // Nothing is drawn when the buffer cannot be written.
     if (!Succeeded3D(rectangleBuffer->Lock(0, 0, &data, 0)) || !data)
         return;
-    const float x0 = float(rectStartX), y0 = float(rectStartY), x1 = float(lastCursorX), y1 = float(lastCursorY);
+    const float x0 = float(rectStartX), y0 = float(rectStartY), x1 = float(lastCursorX),
+                y1 = float(lastCursorY);
     const float points[15] = {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0};
     std::memcpy(data, points, sizeof points);
     rectangleBuffer->Unlock();
@@ -515,7 +526,8 @@ void CRenderWindowDX::DrawSelectionRectangle() {
     device->SetMaterial(rectangleMaterial);
     device->SetTransform(D3DTS_WORLD, vl::MatrixIdentity());
     device->SetTransform(D3DTS_VIEW, vl::MatrixIdentity());
-    device->SetTransform(D3DTS_PROJECTION, vl::MatrixOrthoOffCenterLH(0, float(width), float(height), 0, -1.0f, 1.0f));
+    device->SetTransform(D3DTS_PROJECTION,
+                         vl::MatrixOrthoOffCenterLH(0, float(width), float(height), 0, -1.0f, 1.0f));
     device->SetStreamSource(0, rectangleBuffer.Get(), 0, 12);
     device->SetFVF(D3DFVF_XYZ);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -558,7 +570,8 @@ void CRenderWindowDX::DrawPointSprites(W83DPointSpriteList& list, int layer) {
         device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 12);
         device->SetTexture(0, group.texture);
         for (std::uint32_t start = 0; start < std::uint32_t(group.pointCount); start += kPointBatch)
-            device->DrawPrimitive(D3DPT_POINTLIST, start, std::min(kPointBatch, std::uint32_t(group.pointCount) - start));
+            device->DrawPrimitive(D3DPT_POINTLIST, start,
+                                  std::min(kPointBatch, std::uint32_t(group.pointCount) - start));
     }
     SetPointSpriteMode(false, 0, 0, 0);
 }

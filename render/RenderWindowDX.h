@@ -25,7 +25,9 @@ public:
     void DrawPointSprites(W83DPointSpriteList& list, int layer);
     void DrawParticleEmitters(std::vector<W83DRenderItem>& items);
     void DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end);
-    void DrawMeshItems(std::vector<W83DRenderItem>& items) { DrawMeshItems(items.data(), items.data() + items.size()); }
+    void DrawMeshItems(std::vector<W83DRenderItem>& items) {
+        DrawMeshItems(items.data(), items.data() + items.size());
+    }
     void DrawTransparentItems(bool sort);
     void DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups);
     void DrawSelectionHighlight(W83DRenderItem& item, bool selected, const W83DMaterialColors& material);
@@ -42,7 +44,8 @@ public:
 
 protected:
     // openGL: vertex buffers hold the OpenGL layout (z mirrored, colour vertices of three floats).
-    CRenderWindowDX(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager, bool openGL);
+    CRenderWindowDX(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager,
+                    bool openGL);
     void UpdateView() override;
     void UpdateProjection() override;
     // The world transform of the gizmo item.

@@ -68,7 +68,8 @@ void RenameConvertedTexture(W8Material& material, int slot, const std::set<std::
         material.SetText(SlotOffset(slot), renamed);
 }
 
-void RenameConvertedMaterialTextures(std::span<W8Material> materials, const std::set<std::string>& converted) {
+void RenameConvertedMaterialTextures(std::span<W8Material> materials,
+                                     const std::set<std::string>& converted) {
     if (converted.empty())
         return;
     for (W8Material& m : materials)
@@ -90,8 +91,10 @@ bool LoadTextureFile(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, con
             return store && vl::IsConfinedRelativePath(paths.archiveName) &&
                    store->ReadGameFile(paths.archiveName, bytes, paths.archive, kW8ReadLooseFirst);
         std::filesystem::path path;
-        const std::wstring root = paths.outsideGame ? prefix : (store ? store->Settings().gamePath : std::wstring());
-        return !root.empty() && vl::ResolveGamePath(vl::WidePath(root), n, path) && vl::ReadWholeFile(path, bytes);
+        const std::wstring root =
+            paths.outsideGame ? prefix : (store ? store->Settings().gamePath : std::wstring());
+        return !root.empty() && vl::ResolveGamePath(vl::WidePath(root), n, path) &&
+               vl::ReadWholeFile(path, bytes);
     };
     std::vector<std::uint8_t> bytes;
     if (name.find(L".ifl") != std::wstring::npos) {
@@ -112,7 +115,8 @@ bool LoadMaterialTexture(FreeImageBitmap& bitmap, CW8GameStore* store, int kind,
     return LoadTextureFile(bitmap, store, kind, GetMaterialFirstTexture(&material), prefix);
 }
 
-int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind, const std::wstring& prefix) {
+int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind,
+                         const std::wstring& prefix) {
     const int first = material.FirstTextureSlot();
     const float opacity = material.GetFloat(W8Material::offAlpha);
     bool blended = opacity < 1.0f || first >= 3;
@@ -125,8 +129,8 @@ int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int ki
     return first >= 3 ? 2 : 1;
 }
 
-bool FindTextureOnDisk(const std::string& name, const std::wstring& folder, std::string& found, std::size_t size,
-                       bool searchSubFolders) {
+bool FindTextureOnDisk(const std::string& name, const std::wstring& folder, std::string& found,
+                       std::size_t size, bool searchSubFolders) {
     found.clear();
     if (name.empty())
         return false;

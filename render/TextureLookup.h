@@ -29,10 +29,11 @@ bool LoadMaterialTexture(FreeImageBitmap& bitmap, CW8GameStore* store, int kind,
 
 // 0 opaque, 1 blended, 2 blended additively (first texture in slot 3 or 4): blended when the opacity is
 // below 1, the first texture lies in slot 3 or 4, or the first texture has transparency.
-int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind, const std::wstring& prefix);
+int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind,
+                         const std::wstring& prefix);
 
 // Finds a texture below folder: as named, by its bare file name, by its bare name with each picture
 // extension, then (when asked) one sub-folder deep. found receives the name relative to the folder,
 // lower-cased, at most size - 1 characters.
-bool FindTextureOnDisk(const std::string& name, const std::wstring& folder, std::string& found, std::size_t size,
-                       bool searchSubFolders);
+bool FindTextureOnDisk(const std::string& name, const std::wstring& folder, std::string& found,
+                       std::size_t size, bool searchSubFolders);

@@ -13,9 +13,11 @@ const ResultText kResults[] = {
     {E_FAIL3D, L"E_FAIL", L"An undetermined error occurred."},
     {E_OUTOFMEMORY3D, L"E_OUTOFMEMORY", L"Memory could not be allocated."},
     {D3DERR_DRIVERINTERNALERROR, L"D3DERR_DRIVERINTERNALERROR", L"Internal driver error."},
-    {D3DERR_OUTOFVIDEOMEMORY, L"D3DERR_OUTOFVIDEOMEMORY", L"There is not enough display memory for the operation."},
+    {D3DERR_OUTOFVIDEOMEMORY, L"D3DERR_OUTOFVIDEOMEMORY",
+     L"There is not enough display memory for the operation."},
     {D3DERR_DEVICELOST, L"D3DERR_DEVICELOST", L"The device has been lost and cannot be reset at this time."},
-    {D3DERR_DEVICENOTRESET, L"D3DERR_DEVICENOTRESET", L"The device has been lost but can be reset at this time."},
+    {D3DERR_DEVICENOTRESET, L"D3DERR_DEVICENOTRESET",
+     L"The device has been lost but can be reset at this time."},
     {D3DERR_NOTAVAILABLE, L"D3DERR_NOTAVAILABLE", L"The device does not support the queried technique."},
     {D3DERR_INVALIDCALL, L"D3DERR_INVALIDCALL", L"Invalid call: a parameter was out of range."},
 };

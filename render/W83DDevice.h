@@ -65,32 +65,65 @@ enum : std::uint32_t { D3DSTENCILOP_KEEP = 1, D3DSTENCILOP_REPLACE = 3 };
 enum : std::uint32_t { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
 enum : std::uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
 enum : std::uint32_t {
-    D3DCMP_NEVER = 1, D3DCMP_LESS = 2, D3DCMP_EQUAL = 3, D3DCMP_LESSEQUAL = 4,
-    D3DCMP_GREATER = 5, D3DCMP_NOTEQUAL = 6, D3DCMP_GREATEREQUAL = 7, D3DCMP_ALWAYS = 8
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8
 };
 enum : std::uint32_t {
-    D3DBLEND_ZERO = 1, D3DBLEND_ONE = 2, D3DBLEND_SRCCOLOR = 3, D3DBLEND_INVSRCCOLOR = 4,
-    D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6, D3DBLEND_DESTALPHA = 7, D3DBLEND_INVDESTALPHA = 8,
-    D3DBLEND_DESTCOLOR = 9, D3DBLEND_INVDESTCOLOR = 10, D3DBLEND_SRCALPHASAT = 11
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCCOLOR = 3,
+    D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+    D3DBLEND_SRCALPHASAT = 11
 };
 
 // Sampler states and filters.
-enum D3DSamplerState : std::uint32_t { D3DSAMP_MAGFILTER = 5, D3DSAMP_MINFILTER = 6, D3DSAMP_MAXANISOTROPY = 10 };
+enum D3DSamplerState : std::uint32_t {
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MAXANISOTROPY = 10
+};
 enum : std::uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2, D3DTEXF_ANISOTROPIC = 3 };
 
 // Texture stage states, operations and arguments.
 enum D3DTextureStageState : std::uint32_t {
-    D3DTSS_COLOROP = 1, D3DTSS_COLORARG1 = 2, D3DTSS_COLORARG2 = 3,
-    D3DTSS_ALPHAOP = 4, D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6, D3DTSS_TEXCOORDINDEX = 11
+    D3DTSS_COLOROP = 1,
+    D3DTSS_COLORARG1 = 2,
+    D3DTSS_COLORARG2 = 3,
+    D3DTSS_ALPHAOP = 4,
+    D3DTSS_ALPHAARG1 = 5,
+    D3DTSS_ALPHAARG2 = 6,
+    D3DTSS_TEXCOORDINDEX = 11
 };
 enum : std::uint32_t {
-    D3DTOP_DISABLE = 1, D3DTOP_SELECTARG1 = 2, D3DTOP_SELECTARG2 = 3, D3DTOP_MODULATE = 4,
-    D3DTOP_MODULATE2X = 5, D3DTOP_MODULATE4X = 6, D3DTOP_ADD = 7
+    D3DTOP_DISABLE = 1,
+    D3DTOP_SELECTARG1 = 2,
+    D3DTOP_SELECTARG2 = 3,
+    D3DTOP_MODULATE = 4,
+    D3DTOP_MODULATE2X = 5,
+    D3DTOP_MODULATE4X = 6,
+    D3DTOP_ADD = 7
 };
 enum : std::uint32_t { D3DTA_DIFFUSE = 0, D3DTA_CURRENT = 1, D3DTA_TEXTURE = 2, D3DTA_CONSTANT = 6 };
 
 // Primitives, vertex formats, pools, locks, transforms.
-enum D3DPrimitiveType : std::uint32_t { D3DPT_POINTLIST = 1, D3DPT_LINELIST = 2, D3DPT_LINESTRIP = 3, D3DPT_TRIANGLELIST = 4 };
+enum D3DPrimitiveType : std::uint32_t {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4
+};
 enum : std::uint32_t { D3DFVF_XYZ = 0x2, D3DFVF_NORMAL = 0x10, D3DFVF_DIFFUSE = 0x40, D3DFVF_TEX1 = 0x100 };
 inline constexpr std::uint32_t kFvfXyzTex = 0x102, kFvfXyzNormalTex = 0x112, kFvfXyzColourTex = 0x142;
 enum D3DPool : std::uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
@@ -105,9 +138,18 @@ enum : std::int32_t {
     D3DCREATE_MIXED_VERTEXPROCESSING = 128
 };
 enum : std::int32_t {
-    D3DFMT_D16_LOCKABLE = 70, D3DFMT_D32 = 71, D3DFMT_D15S1 = 73, D3DFMT_D24S8 = 75, D3DFMT_D24X8 = 77,
-    D3DFMT_D24X4S4 = 79, D3DFMT_D16 = 80, D3DFMT_D32F_LOCKABLE = 82, D3DFMT_D24FS8 = 83,
-    D3DFMT_VERTEXDATA = 100, D3DFMT_INDEX16 = 101, D3DFMT_INDEX32 = 102
+    D3DFMT_D16_LOCKABLE = 70,
+    D3DFMT_D32 = 71,
+    D3DFMT_D15S1 = 73,
+    D3DFMT_D24S8 = 75,
+    D3DFMT_D24X8 = 77,
+    D3DFMT_D24X4S4 = 79,
+    D3DFMT_D16 = 80,
+    D3DFMT_D32F_LOCKABLE = 82,
+    D3DFMT_D24FS8 = 83,
+    D3DFMT_VERTEXDATA = 100,
+    D3DFMT_INDEX16 = 101,
+    D3DFMT_INDEX32 = 102
 };
 
 // The byte size of one vertex of a flexible vertex format; colour vertices take 32 bytes under OpenGL
@@ -181,14 +223,16 @@ public:
     // The adapter's MaxAnisotropy capability.
     virtual std::uint32_t GetMaxAnisotropy() const = 0;
 
-    virtual HRESULT3D CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, D3DPool pool,
-                                         W83DVertexBuffer** buffer) = 0;
+    virtual HRESULT3D CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                                         D3DPool pool, W83DVertexBuffer** buffer) = 0;
 
     virtual HRESULT3D SetRenderState(D3DRenderState state, std::uint32_t value) = 0;
     virtual HRESULT3D GetRenderState(D3DRenderState state, std::uint32_t* value) = 0;
     virtual HRESULT3D SetSamplerState(std::uint32_t sampler, D3DSamplerState state, std::uint32_t value) = 0;
-    virtual HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t value) = 0;
-    virtual HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t* value) = 0;
+    virtual HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                           std::uint32_t value) = 0;
+    virtual HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                           std::uint32_t* value) = 0;
 
     virtual HRESULT3D SetTransform(D3DTransformState state, const vl::Matrix& matrix) = 0;
     virtual HRESULT3D SetMaterial(const W83DMaterialColors& material) = 0;
@@ -204,12 +248,12 @@ public:
     virtual HRESULT3D SetFVF(std::uint32_t fvf) = 0;
     virtual HRESULT3D SetStreamSource(std::uint32_t stream, W83DVertexBuffer* buffer, std::uint32_t offset,
                                       std::uint32_t stride) = 0;
-    virtual HRESULT3D DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex, std::uint32_t count) = 0;
+    virtual HRESULT3D DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex,
+                                    std::uint32_t count) = 0;
 };
 
 // Holds one reference to an interface and gives it back when it goes.
-template <class T>
-class W83DRef {
+template <class T> class W83DRef {
 public:
     W83DRef() = default;
     explicit W83DRef(T* p) : mP(p) {}

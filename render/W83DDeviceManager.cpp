@@ -7,8 +7,8 @@
 #include "render/W83DSettings.h"
 
 std::wstring FormatDirectXError(HRESULT3D hr, const std::wstring& caption) {
-    return vl::FormatW(L"%s:\n\nError:\t0x%.8X (%s)\nText:\t%s", caption.c_str(), unsigned(hr), ResultName3D(hr),
-                       ResultDescription3D(hr));
+    return vl::FormatW(L"%s:\n\nError:\t0x%.8X (%s)\nText:\t%s", caption.c_str(), unsigned(hr),
+                       ResultName3D(hr), ResultDescription3D(hr));
 }
 
 void ShowDirectXError(HRESULT3D hr, const std::wstring& caption) {
@@ -44,8 +44,9 @@ void W83DDeviceManager::ApplyDefaultStates(W83DDevice& device) {
     device.SetSamplerState(0, D3DSAMP_MAXANISOTROPY, device.GetMaxAnisotropy());
 }
 
-bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device, W83DTextureManager** textures,
-                                      W83DPresentParameters& parameters, W83DSwapChain** swapChain) {
+bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device,
+                                      W83DTextureManager** textures, W83DPresentParameters& parameters,
+                                      W83DSwapChain** swapChain) {
     if (device)
         *device = nullptr;
     if (textures)
@@ -154,15 +155,17 @@ HRESULT3D W83DRecordingAdapter::CheckMultiSample(std::int32_t, std::int32_t type
     return D3D_OK;
 }
 
-HRESULT3D W83DRecordingAdapter::CreateDevice(std::int32_t behaviour, W83DPresentParameters& p, W83DDevice** device) {
+HRESULT3D W83DRecordingAdapter::CreateDevice(std::int32_t behaviour, W83DPresentParameters& p,
+                                             W83DDevice** device) {
     *device = nullptr;
     HRESULT3D hr = D3D_OK;
     if (refusedDepthFormats.count(p.autoDepthStencilFormat) || refusedMultiSamples.count(p.multiSampleType) ||
         !openWindows.count(p.deviceWindow))
         hr = D3DERR_NOTAVAILABLE;
-    log->push_back("CreateDevice(" + std::to_string(behaviour) + ", depth " + std::to_string(p.autoDepthStencilFormat) +
-                   ", ms " + std::to_string(p.multiSampleType) + "/" + std::to_string(p.multiSampleQuality) + ") = " +
-                   (hr == D3D_OK ? "D3D_OK" : "D3DERR_NOTAVAILABLE"));
+    log->push_back("CreateDevice(" + std::to_string(behaviour) + ", depth " +
+                   std::to_string(p.autoDepthStencilFormat) + ", ms " + std::to_string(p.multiSampleType) +
+                   "/" + std::to_string(p.multiSampleQuality) +
+                   ") = " + (hr == D3D_OK ? "D3D_OK" : "D3DERR_NOTAVAILABLE"));
     if (hr == D3D_OK) {
         lastDevice = new W83DRecordingDevice(log);
         *device = lastDevice;
@@ -208,7 +211,8 @@ void SetW83DTextureManagerFactoryGL(W83DDeviceManager::TextureManagerFactory mak
 }
 
 W83DDeviceManager& GetW83DDeviceManagerGL() {
-    static W83DDeviceManager manager(AdapterMaker() ? AdapterMaker()() : std::make_unique<W83DRecordingAdapter>(),
+    static W83DDeviceManager manager(AdapterMaker() ? AdapterMaker()()
+                                                    : std::make_unique<W83DRecordingAdapter>(),
                                      [](W83DDevice* device) -> std::unique_ptr<W83DTextureManager> {
                                          if (TextureFactory())
                                              return TextureFactory()(device);

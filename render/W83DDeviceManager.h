@@ -15,14 +15,15 @@
 #include <string>
 #include <vector>
 
-
 class W83DAdapter {
 public:
     virtual ~W83DAdapter() = default;
     virtual HRESULT3D GetDisplayFormat(std::int32_t& format) = 0;
     // The quality levels of a multisample type in windowed mode; fails when the type is not supported.
-    virtual HRESULT3D CheckMultiSample(std::int32_t displayFormat, std::int32_t type, std::uint32_t& qualities) = 0;
-    virtual HRESULT3D CreateDevice(std::int32_t behaviour, W83DPresentParameters& parameters, W83DDevice** device) = 0;
+    virtual HRESULT3D CheckMultiSample(std::int32_t displayFormat, std::int32_t type,
+                                       std::uint32_t& qualities) = 0;
+    virtual HRESULT3D CreateDevice(std::int32_t behaviour, W83DPresentParameters& parameters,
+                                   W83DDevice** device) = 0;
     virtual std::uintptr_t CreateDeviceWindow(int width, int height) = 0;
     virtual void DestroyDeviceWindow(std::uintptr_t window) = 0;
 };
@@ -54,7 +55,9 @@ public:
     // destroyed (no other reference was left).
     bool ReleaseDevice(W83DDevice* device);
 
-    const std::vector<std::pair<std::int32_t, std::uint32_t>>& MultiSampleList() const { return mMultiSamples; }
+    const std::vector<std::pair<std::int32_t, std::uint32_t>>& MultiSampleList() const {
+        return mMultiSamples;
+    }
     static void ApplyDefaultStates(W83DDevice& device);
 
 private:
@@ -75,14 +78,16 @@ class W83DRecordingAdapter final : public W83DAdapter {
 public:
     explicit W83DRecordingAdapter(std::shared_ptr<W83DCallLog> log = std::make_shared<W83DCallLog>());
     HRESULT3D GetDisplayFormat(std::int32_t& format) override;
-    HRESULT3D CheckMultiSample(std::int32_t displayFormat, std::int32_t type, std::uint32_t& qualities) override;
-    HRESULT3D CreateDevice(std::int32_t behaviour, W83DPresentParameters& parameters, W83DDevice** device) override;
+    HRESULT3D CheckMultiSample(std::int32_t displayFormat, std::int32_t type,
+                               std::uint32_t& qualities) override;
+    HRESULT3D CreateDevice(std::int32_t behaviour, W83DPresentParameters& parameters,
+                           W83DDevice** device) override;
     std::uintptr_t CreateDeviceWindow(int width, int height) override;
     void DestroyDeviceWindow(std::uintptr_t window) override;
 
     std::shared_ptr<W83DCallLog> log;
-    int maxMultiSample = 4;             // types above it are not supported; 0: none
-    std::uint32_t qualityLevels = 2;    // per supported type
+    int maxMultiSample = 4;          // types above it are not supported; 0: none
+    std::uint32_t qualityLevels = 2; // per supported type
     std::set<std::int32_t> refusedDepthFormats{100, 101, 102};
     std::set<std::int32_t> refusedMultiSamples; // types CreateDevice refuses although they were reported
     std::set<std::uintptr_t> openWindows;

@@ -51,7 +51,8 @@ W83DRenderMaterial GizmoMaterial(vl::Vec3 front, vl::Vec3 back, float opacity) {
 
 bool MakeBuffer(W83DRenderItem& item, W83DDevice& device, float*& data) {
     const std::uint32_t bytes = std::uint32_t(item.faceCount) * 3 * 32;
-    if (!Succeeded3D(device.CreateVertexBuffer(bytes, 0, kFvfXyzNormalTex, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) ||
+    if (!Succeeded3D(device.CreateVertexBuffer(bytes, 0, kFvfXyzNormalTex, D3DPOOL_DEFAULT,
+                                               item.vertexBuffer.Out())) ||
         !item.vertexBuffer)
         return false;
     void* p = nullptr;
@@ -92,7 +93,8 @@ void W83DGizmos::InitGizmoItem(W83DRenderItem& item, int visible, int picking, i
     item.subsets.push_back({face * 3, centre, 3, 0});
 }
 
-float* W83DGizmos::BuildGizmoArrow(float* out, int n, float a, float r, float R, float L, float T, bool cone) {
+float* W83DGizmos::BuildGizmoArrow(float* out, int n, float a, float r, float R, float L, float T,
+                                   bool cone) {
     const float S = a - r;
     for (int i = 0; i < n; ++i) {
         const float t0 = 2 * kPi * float(i) / float(n), t1 = 2 * kPi * float(i + 1) / float(n);

@@ -72,8 +72,7 @@ std::uint8_t* W83DMesh::AddVertices(std::int32_t n) {
     return vertices.Data();
 }
 
-template <class F>
-void W83DMesh::ForEachPosition(F f) {
+template <class F> void W83DMesh::ForEachPosition(F f) {
     const int stride = GetVertexStride();
     std::uint8_t* data = vertices.Data();
     if (stride == 0 || !data)
@@ -214,7 +213,8 @@ void MeshFromRenderMesh(W83DMesh& mesh, const W8RenderMesh& source) {
     mesh.Clear();
     mesh.vertexFormat = std::int32_t(kFvfXyzColourTex);
     const std::size_t faces = std::min(source.attributes.size(), source.vertices.size() / 3);
-    mesh.faceMaterialPairs.assign(source.attributes.begin(), source.attributes.begin() + std::ptrdiff_t(faces));
+    mesh.faceMaterialPairs.assign(source.attributes.begin(),
+                                  source.attributes.begin() + std::ptrdiff_t(faces));
     std::uint8_t* out = mesh.AllocVertices(std::int32_t(faces * 3));
     for (std::size_t i = 0; out && i < faces * 3; ++i) {
         const W8RenderVertex& v = source.vertices[i];
@@ -235,7 +235,8 @@ void MeshFromPreviewMesh(W83DMesh& mesh, const W8PreviewMesh& source, std::size_
     const std::size_t corners = std::min(faces * 3 * std::size_t(frames), source.vertices.size() / 5);
     const std::size_t usableFaces = corners / (3 * std::size_t(frames));
     for (std::size_t f = 0; f < usableFaces; ++f)
-        mesh.faceMaterials.push_back(source.faceMaterials[f] > 0 ? std::uint16_t(source.faceMaterials[f]) : 0);
+        mesh.faceMaterials.push_back(source.faceMaterials[f] > 0 ? std::uint16_t(source.faceMaterials[f])
+                                                                 : 0);
     mesh.frameCount = std::int16_t(std::min<std::int32_t>(frames, 32767));
     std::uint8_t* out = mesh.AllocVertices(std::int32_t(usableFaces * 3 * std::size_t(mesh.frameCount)));
     if (out)
@@ -262,7 +263,8 @@ bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame) {
     for (std::int32_t k = first; k < first + frames; ++k)
         for (const W8MeshFace& f : model.faces)
             for (int c = 0; c < 3; ++c) {
-                const vl::Vec3 p = model.positions[std::size_t(k) * std::size_t(model.nVertexCount) + std::size_t(f.v[std::size_t(c)])];
+                const vl::Vec3 p = model.positions[std::size_t(k) * std::size_t(model.nVertexCount) +
+                                                   std::size_t(f.v[std::size_t(c)])];
                 const float v[5] = {p.x, p.y, p.z, f.uv[std::size_t(c)].x, f.uv[std::size_t(c)].y};
                 std::memcpy(out + at, v, 20);
                 at += 20;

@@ -69,8 +69,7 @@ public:
     std::vector<W83DParticleEmitter> emitters;
 
 private:
-    template <class F>
-    void ForEachPosition(F f);
+    template <class F> void ForEachPosition(F f);
 };
 
 // ---- converters from the plain meshes below this library ----

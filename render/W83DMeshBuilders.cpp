@@ -18,9 +18,10 @@ struct BoxFace {
     int c[3];
     bool a;
 };
-constexpr BoxFace kBoxFaces[12] = {{{1, 2, 3}, true},  {{1, 3, 0}, false}, {{5, 1, 0}, true},  {{5, 0, 6}, false},
-                                   {{4, 5, 6}, true},  {{4, 6, 7}, false}, {{2, 4, 7}, true},  {{2, 7, 3}, false},
-                                   {{3, 7, 6}, true},  {{3, 6, 0}, false}, {{1, 5, 4}, true},  {{1, 4, 2}, false}};
+constexpr BoxFace kBoxFaces[12] = {{{1, 2, 3}, true},  {{1, 3, 0}, false}, {{5, 1, 0}, true},
+                                   {{5, 0, 6}, false}, {{4, 5, 6}, true},  {{4, 6, 7}, false},
+                                   {{2, 4, 7}, true},  {{2, 7, 3}, false}, {{3, 7, 6}, true},
+                                   {{3, 6, 0}, false}, {{1, 5, 4}, true},  {{1, 4, 2}, false}};
 
 void BoxCorners(const W8Box& b, vl::Vec3 out[8]) {
     const vl::Vec3 n = b.min, x = b.max;
@@ -67,8 +68,8 @@ float MaxDistance(const std::vector<vl::Vec3>& points, vl::Vec3 centre) {
     return std::sqrt(r2);
 }
 
-void BoxPointsAndFaces(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points, std::span<const W8Box> boxes,
-                       const W8Transform* transform, unsigned flags) {
+void BoxPointsAndFaces(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points,
+                       std::span<const W8Box> boxes, const W8Transform* transform, unsigned flags) {
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         vl::Vec3 corners[8];
         BoxCorners(boxes[k], corners);
@@ -77,7 +78,8 @@ void BoxPointsAndFaces(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& po
         points.insert(points.end(), corners, corners + 8);
         const int base = int(k * 8);
         for (const BoxFace& f : kBoxFaces)
-            faces.push_back(MakeFace(f.c[0] + base, f.c[1] + base, f.c[2] + base, f.a ? kPatternA : kPatternB));
+            faces.push_back(
+                MakeFace(f.c[0] + base, f.c[1] + base, f.c[2] + base, f.a ? kPatternA : kPatternB));
     }
 }
 
@@ -102,8 +104,8 @@ void BuildBoxMesh(W83DMesh& mesh, std::span<const W8Box> boxes, const W8Transfor
     Emit(mesh, points, faces, material);
 }
 
-void BuildBoxGeometry(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points, std::span<const W8Box> boxes,
-                      const W8Transform* transform, unsigned flags) {
+void BuildBoxGeometry(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points,
+                      std::span<const W8Box> boxes, const W8Transform* transform, unsigned flags) {
     faces.clear();
     points.clear();
     BoxPointsAndFaces(faces, points, boxes, transform, flags);
@@ -193,7 +195,8 @@ void BuildGridMesh(W83DMesh& mesh, std::int32_t columns, std::int32_t rows, floa
     Emit(mesh, points, faces, material);
 }
 
-void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners, std::int32_t material, bool clear) {
+void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners, std::int32_t material,
+                         bool clear) {
     if (clear)
         mesh.Clear();
     static constexpr int kFaces[12][3] = {{2, 0, 1}, {2, 1, 3}, {1, 5, 7}, {1, 7, 3}, {0, 4, 5}, {0, 5, 1},
@@ -201,7 +204,8 @@ void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners,
     const std::vector<vl::Vec3> points(corners.begin(), corners.end());
     std::vector<W8MeshFace> faces;
     for (int i = 0; i < 12; ++i)
-        faces.push_back(MakeFace(kFaces[i][0], kFaces[i][1], kFaces[i][2], i % 2 == 0 ? kPatternA : kPatternB));
+        faces.push_back(
+            MakeFace(kFaces[i][0], kFaces[i][1], kFaces[i][2], i % 2 == 0 ? kPatternA : kPatternB));
     vl::Vec3 sum;
     for (const vl::Vec3& p : points)
         sum += p;
@@ -212,16 +216,26 @@ void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners,
 
 std::wstring GetEntityModelFile(int kind) {
     switch (kind) {
-    case 13: return L"mongen_model.itm";
-    case 14: return L"npp_model.itm";
-    case 19: return L"light_model.itm";
-    case 20: return L"arrow_model.itm";
-    case 21: return L"trigger_model.itm";
-    case 22: return L"arrow_model.itm";
-    case 27: return L"waypoint_model.itm";
-    case 40: return L"sound_trigger_model.itm";
-    case 47: return L"simple_box.itm";
-    default: return {};
+    case 13:
+        return L"mongen_model.itm";
+    case 14:
+        return L"npp_model.itm";
+    case 19:
+        return L"light_model.itm";
+    case 20:
+        return L"arrow_model.itm";
+    case 21:
+        return L"trigger_model.itm";
+    case 22:
+        return L"arrow_model.itm";
+    case 27:
+        return L"waypoint_model.itm";
+    case 40:
+        return L"sound_trigger_model.itm";
+    case 47:
+        return L"simple_box.itm";
+    default:
+        return {};
     }
 }
 
@@ -231,16 +245,26 @@ std::wstring GetEntityModelPath(int kind) {
 
 float GetEntityModelScale(int kind) {
     switch (kind) {
-    case 13: return 1.3f;
-    case 14: return 1.0f;
-    case 19: return 1.5f;
-    case 20: return 0.2f;
-    case 21: return 3.2f;
-    case 22: return 2.0f;
-    case 27: return 5.85143f;
-    case 40: return 4.0f;
-    case 47: return 2.0f;
-    default: return 1.0f;
+    case 13:
+        return 1.3f;
+    case 14:
+        return 1.0f;
+    case 19:
+        return 1.5f;
+    case 20:
+        return 0.2f;
+    case 21:
+        return 3.2f;
+    case 22:
+        return 2.0f;
+    case 27:
+        return 5.85143f;
+    case 40:
+        return 4.0f;
+    case 47:
+        return 2.0f;
+    default:
+        return 1.0f;
     }
 }
 

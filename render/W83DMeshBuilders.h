@@ -18,13 +18,14 @@ struct W8Transform;
 void BuildBoxMesh(W83DMesh& mesh, std::span<const W8Box> boxes, const W8Transform* transform, unsigned flags,
                   std::int32_t material, bool clear);
 void BuildFlatQuadMesh(W83DMesh& mesh, vl::Vec3 centre, const W8Box& box, std::int32_t material, bool clear);
-void BuildSphereMesh(W83DMesh& mesh, vl::Vec3 centre, float radius, std::int32_t material, std::int32_t segments,
-                     std::int32_t rings, bool clear);
+void BuildSphereMesh(W83DMesh& mesh, vl::Vec3 centre, float radius, std::int32_t material,
+                     std::int32_t segments, std::int32_t rings, bool clear);
 void BuildGridMesh(W83DMesh& mesh, std::int32_t columns, std::int32_t rows, float cellWidth, float cellDepth,
                    float textureScale, std::int32_t material, bool clear);
-void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners, std::int32_t material, bool clear);
-void BuildBoxGeometry(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points, std::span<const W8Box> boxes,
-                      const W8Transform* transform, unsigned flags);
+void BuildHexahedronMesh(W83DMesh& mesh, const std::array<vl::Vec3, 8>& corners, std::int32_t material,
+                         bool clear);
+void BuildBoxGeometry(std::vector<W8MeshFace>& faces, std::vector<vl::Vec3>& points,
+                      std::span<const W8Box> boxes, const W8Transform* transform, unsigned flags);
 
 std::wstring GetEntityModelFile(int kind);
 std::wstring GetEntityModelPath(int kind);

@@ -55,8 +55,8 @@ void W83DParticleEmitter::Release() {
     mBufferSize = 0;
 }
 
-void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices, int count,
-                                int stride) {
+void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices,
+                                int count, int stride) {
     Release();
     mRecord.fill(0);
     std::memcpy(mRecord.data(), record.data(), std::min(record.size(), mRecord.size()));
@@ -124,7 +124,8 @@ bool W83DParticleEmitter::CreateBuffer(W83DDevice& device) {
     group.vertexBuffer.Reset();
     if (mBufferSize == 0)
         return false;
-    return Succeeded3D(device.CreateVertexBuffer(mBufferSize, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, group.vertexBuffer.Out())) &&
+    return Succeeded3D(device.CreateVertexBuffer(mBufferSize, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+                                                 group.vertexBuffer.Out())) &&
            group.vertexBuffer;
 }
 
@@ -310,7 +311,8 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     if (group.vertexBuffer && mCount > 0) {
         void* data = nullptr;
         if (Succeeded3D(group.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
-            const std::size_t bytes = std::min<std::size_t>(std::size_t(mCount) * 12, group.vertexBuffer->GetSize());
+            const std::size_t bytes =
+                std::min<std::size_t>(std::size_t(mCount) * 12, group.vertexBuffer->GetSize());
             std::memcpy(data, mPositions.data(), bytes);
             group.vertexBuffer->Unlock();
         }

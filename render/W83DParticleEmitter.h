@@ -30,8 +30,8 @@ public:
     // Prepares the emitter from a record (shorter records count as zero-filled). With birth vertices
     // (count positions, stride bytes apart, inside the span) the emitter is bound to a model vertex, one
     // birth point per model frame.
-    void Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices = {}, int count = 0,
-               int stride = 0);
+    void Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices = {},
+               int count = 0, int stride = 0);
     void Release();
     void Translate(vl::Vec3 offset);
     void SetModelFrame(int frame);

@@ -32,36 +32,66 @@ std::string Num(float f) {
 
 std::string RenderStateName(D3DRenderState state) {
     switch (state) {
-    case D3DRS_ZENABLE: return "ZENABLE";
-    case D3DRS_FILLMODE: return "FILLMODE";
-    case D3DRS_ZWRITEENABLE: return "ZWRITEENABLE";
-    case D3DRS_ALPHATESTENABLE: return "ALPHATESTENABLE";
-    case D3DRS_SRCBLEND: return "SRCBLEND";
-    case D3DRS_DESTBLEND: return "DESTBLEND";
-    case D3DRS_CULLMODE: return "CULLMODE";
-    case D3DRS_ZFUNC: return "ZFUNC";
-    case D3DRS_ALPHAREF: return "ALPHAREF";
-    case D3DRS_ALPHAFUNC: return "ALPHAFUNC";
-    case D3DRS_ALPHABLENDENABLE: return "ALPHABLENDENABLE";
-    case D3DRS_STENCILENABLE: return "STENCILENABLE";
-    case D3DRS_STENCILFUNC: return "STENCILFUNC";
-    case D3DRS_STENCILREF: return "STENCILREF";
-    case D3DRS_CLIPPLANEENABLE: return "CLIPPLANEENABLE";
-    case D3DRS_LIGHTING: return "LIGHTING";
-    case D3DRS_AMBIENT: return "AMBIENT";
-    case D3DRS_NORMALIZENORMALS: return "NORMALIZENORMALS";
-    case D3DRS_POINTSIZE: return "POINTSIZE";
-    case D3DRS_POINTSPRITEENABLE: return "POINTSPRITEENABLE";
-    case D3DRS_POINTSCALEENABLE: return "POINTSCALEENABLE";
-    case D3DRS_POINTSCALE_A: return "POINTSCALE_A";
-    case D3DRS_POINTSCALE_B: return "POINTSCALE_B";
-    case D3DRS_POINTSCALE_C: return "POINTSCALE_C";
-    case D3DRS_STENCILFAIL: return "STENCILFAIL";
-    case D3DRS_STENCILZFAIL: return "STENCILZFAIL";
-    case D3DRS_STENCILPASS: return "STENCILPASS";
-    case D3DRS_STENCILMASK: return "STENCILMASK";
-    case D3DRS_STENCILWRITEMASK: return "STENCILWRITEMASK";
-    case D3DRS_DEPTHBIAS: return "DEPTHBIAS";
+    case D3DRS_ZENABLE:
+        return "ZENABLE";
+    case D3DRS_FILLMODE:
+        return "FILLMODE";
+    case D3DRS_ZWRITEENABLE:
+        return "ZWRITEENABLE";
+    case D3DRS_ALPHATESTENABLE:
+        return "ALPHATESTENABLE";
+    case D3DRS_SRCBLEND:
+        return "SRCBLEND";
+    case D3DRS_DESTBLEND:
+        return "DESTBLEND";
+    case D3DRS_CULLMODE:
+        return "CULLMODE";
+    case D3DRS_ZFUNC:
+        return "ZFUNC";
+    case D3DRS_ALPHAREF:
+        return "ALPHAREF";
+    case D3DRS_ALPHAFUNC:
+        return "ALPHAFUNC";
+    case D3DRS_ALPHABLENDENABLE:
+        return "ALPHABLENDENABLE";
+    case D3DRS_STENCILENABLE:
+        return "STENCILENABLE";
+    case D3DRS_STENCILFUNC:
+        return "STENCILFUNC";
+    case D3DRS_STENCILREF:
+        return "STENCILREF";
+    case D3DRS_CLIPPLANEENABLE:
+        return "CLIPPLANEENABLE";
+    case D3DRS_LIGHTING:
+        return "LIGHTING";
+    case D3DRS_AMBIENT:
+        return "AMBIENT";
+    case D3DRS_NORMALIZENORMALS:
+        return "NORMALIZENORMALS";
+    case D3DRS_POINTSIZE:
+        return "POINTSIZE";
+    case D3DRS_POINTSPRITEENABLE:
+        return "POINTSPRITEENABLE";
+    case D3DRS_POINTSCALEENABLE:
+        return "POINTSCALEENABLE";
+    case D3DRS_POINTSCALE_A:
+        return "POINTSCALE_A";
+    case D3DRS_POINTSCALE_B:
+        return "POINTSCALE_B";
+    case D3DRS_POINTSCALE_C:
+        return "POINTSCALE_C";
+    case D3DRS_STENCILFAIL:
+        return "STENCILFAIL";
+    case D3DRS_STENCILZFAIL:
+        return "STENCILZFAIL";
+    case D3DRS_STENCILPASS:
+        return "STENCILPASS";
+    case D3DRS_STENCILMASK:
+        return "STENCILMASK";
+    case D3DRS_STENCILWRITEMASK:
+        return "STENCILWRITEMASK";
+    case D3DRS_DEPTHBIAS:
+        return "DEPTHBIAS";
     }
     return std::to_string(std::uint32_t(state));
 }
@@ -94,13 +124,14 @@ HRESULT3D W83DRecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t si
     if (!data)
         return D3DERR_INVALIDCALL;
     *data = nullptr;
-    const std::uint64_t end = std::uint64_t(offset) + (size ? size : (offset <= mBytes.size() ? mBytes.size() - offset : 0));
+    const std::uint64_t end =
+        std::uint64_t(offset) + (size ? size : (offset <= mBytes.size() ? mBytes.size() - offset : 0));
     HRESULT3D hr = D3D_OK;
     if (mLocked || offset > mBytes.size() || end > mBytes.size())
         hr = D3DERR_INVALIDCALL;
     if (mLog)
-        mLog->push_back("VB" + std::to_string(mId) + ".Lock(" + std::to_string(offset) + ", " + std::to_string(size) +
-                        ", " + Hex(flags) + ") = " + ResultText(hr));
+        mLog->push_back("VB" + std::to_string(mId) + ".Lock(" + std::to_string(offset) + ", " +
+                        std::to_string(size) + ", " + Hex(flags) + ") = " + ResultText(hr));
     if (hr != D3D_OK)
         return hr;
     mLocked = true;
@@ -185,8 +216,9 @@ HRESULT3D W83DRecordingDevice::GetSwapChain(std::uint32_t index, W83DSwapChain**
     return hr;
 }
 
-HRESULT3D W83DRecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
-                                                  D3DPool pool, W83DVertexBuffer** buffer) {
+HRESULT3D W83DRecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage,
+                                                  std::uint32_t fvf, D3DPool pool,
+                                                  W83DVertexBuffer** buffer) {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
@@ -204,8 +236,8 @@ HRESULT3D W83DRecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uin
         id = mNextBufferId++;
         *buffer = new W83DRecordingVertexBuffer(length, mLog, id);
     }
-    Write("CreateVertexBuffer(" + std::to_string(length) + ", " + std::to_string(usage) + ", " + Hex(fvf) + ", " +
-          std::to_string(pool) + ") = " + ResultText(hr) + (id ? " VB" + std::to_string(id) : ""));
+    Write("CreateVertexBuffer(" + std::to_string(length) + ", " + std::to_string(usage) + ", " + Hex(fvf) +
+          ", " + std::to_string(pool) + ") = " + ResultText(hr) + (id ? " VB" + std::to_string(id) : ""));
     return hr;
 }
 
@@ -227,10 +259,11 @@ std::uint32_t W83DRecordingDevice::RenderState(D3DRenderState state) const {
     return it == mRenderStates.end() ? 0 : it->second;
 }
 
-HRESULT3D W83DRecordingDevice::SetSamplerState(std::uint32_t sampler, D3DSamplerState state, std::uint32_t value) {
+HRESULT3D W83DRecordingDevice::SetSamplerState(std::uint32_t sampler, D3DSamplerState state,
+                                               std::uint32_t value) {
     mSamplerStates[(std::uint64_t(sampler) << 32) | state] = value;
-    Write("SetSamplerState(" + std::to_string(sampler) + ", " + std::to_string(state) + ", " + std::to_string(value) +
-          ")");
+    Write("SetSamplerState(" + std::to_string(sampler) + ", " + std::to_string(state) + ", " +
+          std::to_string(value) + ")");
     return D3D_OK;
 }
 
@@ -264,8 +297,8 @@ HRESULT3D W83DRecordingDevice::SetTransform(D3DTransformState state, const vl::M
 
 HRESULT3D W83DRecordingDevice::SetMaterial(const W83DMaterialColors& material) {
     mMaterial = material;
-    Write("SetMaterial(" + Num(material.diffuse.r) + " " + Num(material.diffuse.g) + " " + Num(material.diffuse.b) +
-          " " + Num(material.diffuse.a) + ")");
+    Write("SetMaterial(" + Num(material.diffuse.r) + " " + Num(material.diffuse.g) + " " +
+          Num(material.diffuse.b) + " " + Num(material.diffuse.a) + ")");
     return D3D_OK;
 }
 
@@ -296,8 +329,10 @@ std::uint32_t W83DRecordingDevice::BoundTexture(std::uint32_t stage) const {
     return it == mTextures.end() ? 0 : it->second;
 }
 
-HRESULT3D W83DRecordingDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil) {
-    Write("Clear(" + std::to_string(flags) + ", " + Hex(colour) + ", " + Num(z) + ", " + std::to_string(stencil) + ")");
+HRESULT3D W83DRecordingDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z,
+                                     std::uint32_t stencil) {
+    Write("Clear(" + std::to_string(flags) + ", " + Hex(colour) + ", " + Num(z) + ", " +
+          std::to_string(stencil) + ")");
     return D3D_OK;
 }
 
@@ -321,8 +356,8 @@ HRESULT3D W83DRecordingDevice::SetFVF(std::uint32_t fvf) {
     return D3D_OK;
 }
 
-HRESULT3D W83DRecordingDevice::SetStreamSource(std::uint32_t stream, W83DVertexBuffer* buffer, std::uint32_t offset,
-                                               std::uint32_t stride) {
+HRESULT3D W83DRecordingDevice::SetStreamSource(std::uint32_t stream, W83DVertexBuffer* buffer,
+                                               std::uint32_t offset, std::uint32_t stride) {
     std::string name = "null";
     if (auto* b = dynamic_cast<W83DRecordingVertexBuffer*>(buffer))
         name = "VB" + std::to_string(b->Id());
@@ -331,9 +366,10 @@ HRESULT3D W83DRecordingDevice::SetStreamSource(std::uint32_t stream, W83DVertexB
     return D3D_OK;
 }
 
-HRESULT3D W83DRecordingDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex, std::uint32_t count) {
+HRESULT3D W83DRecordingDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex,
+                                             std::uint32_t count) {
     const HRESULT3D hr = mInScene ? D3D_OK : D3DERR_INVALIDCALL;
-    Write("DrawPrimitive(" + std::to_string(type) + ", " + std::to_string(startVertex) + ", " + std::to_string(count) +
-          ") = " + ResultText(hr));
+    Write("DrawPrimitive(" + std::to_string(type) + ", " + std::to_string(startVertex) + ", " +
+          std::to_string(count) + ") = " + ResultText(hr));
     return hr;
 }

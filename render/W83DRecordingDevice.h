@@ -66,8 +66,10 @@ public:
     HRESULT3D SetRenderState(D3DRenderState state, std::uint32_t value) override;
     HRESULT3D GetRenderState(D3DRenderState state, std::uint32_t* value) override;
     HRESULT3D SetSamplerState(std::uint32_t sampler, D3DSamplerState state, std::uint32_t value) override;
-    HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t value) override;
-    HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t* value) override;
+    HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                   std::uint32_t value) override;
+    HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                   std::uint32_t* value) override;
     HRESULT3D SetTransform(D3DTransformState state, const vl::Matrix& matrix) override;
     HRESULT3D SetMaterial(const W83DMaterialColors& material) override;
     HRESULT3D SetLight(std::uint32_t index, const W83DLight& light) override;

@@ -18,8 +18,9 @@ void W83DRenderItem::AdvanceAnimation(float elapsed) {
     double steps = std::floor(double(frameElapsed) / double(frameDuration));
     frameElapsed = float(double(frameElapsed) - steps * double(frameDuration));
     if (animFlags & kAnimLoop) {
-        currentFrame = std::int32_t((std::uint64_t(currentFrame) + std::uint64_t(std::fmod(steps, double(frameCount)))) %
-                                    std::uint64_t(frameCount));
+        currentFrame =
+            std::int32_t((std::uint64_t(currentFrame) + std::uint64_t(std::fmod(steps, double(frameCount)))) %
+                         std::uint64_t(frameCount));
     } else {
         // Back and forth: the pattern repeats every 2 (n - 1) steps.
         std::int64_t n = std::int64_t(std::fmod(steps, double(2 * (frameCount - 1))));
@@ -53,7 +54,8 @@ int W83DRenderItem::FindSubsetOfFace(std::int32_t face) const {
     return -1;
 }
 
-void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t count, std::uint32_t format, bool openGL) {
+void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t count, std::uint32_t format,
+                      bool openGL) {
     const int stride = VertexStride(format, openGL);
     const int inStride = mesh.GetVertexStride();
     const std::uint8_t* in = mesh.Vertices();
@@ -95,8 +97,9 @@ W83DRenderMaterial MakeRenderMaterial(const W8Material& m, std::uint8_t blendMod
     return r;
 }
 
-bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const std::vector<W8Material>& materials,
-                             W83DDevice& device, int layer, bool openGL) {
+bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh,
+                             const std::vector<W8Material>& materials, W83DDevice& device, int layer,
+                             bool openGL) {
     item.Clear();
     if (!mesh.IsConsistent())
         return false;
@@ -117,7 +120,8 @@ bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const s
         return true;
 
     const std::uint32_t bytes = std::uint32_t(mesh.vertexCount) * std::uint32_t(stride);
-    if (!Succeeded3D(device.CreateVertexBuffer(bytes, 0, item.vertexFormat, D3DPOOL_DEFAULT, item.vertexBuffer.Out())) ||
+    if (!Succeeded3D(device.CreateVertexBuffer(bytes, 0, item.vertexFormat, D3DPOOL_DEFAULT,
+                                               item.vertexBuffer.Out())) ||
         !item.vertexBuffer) {
         item.Clear();
         return false;
@@ -134,7 +138,7 @@ bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const s
     const std::size_t limit = std::min<std::size_t>(materials.size(), W83DMesh::kMaxMaterials);
     auto faceMaterial = [&](std::int32_t f) -> std::int32_t {
         const std::uint16_t m = mesh.faceMaterialPairs.empty() ? mesh.faceMaterials[std::size_t(f)]
-                                                              : mesh.faceMaterialPairs[std::size_t(f)][0];
+                                                               : mesh.faceMaterialPairs[std::size_t(f)][0];
         return m < limit ? m : 0;
     };
     std::map<std::int32_t, std::int32_t> materialSlot;
@@ -146,11 +150,13 @@ bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const s
             ++end;
         auto [it, added] = materialSlot.insert({m, std::int32_t(item.materials.size())});
         if (added) {
-            W83DRenderMaterial rm = m > 0 ? MakeRenderMaterial(materials[std::size_t(m)], 0) : W83DRenderMaterial{};
+            W83DRenderMaterial rm =
+                m > 0 ? MakeRenderMaterial(materials[std::size_t(m)], 0) : W83DRenderMaterial{};
             if (m == 0)
                 rm.material.diffuse = rm.material.ambient = {1, 1, 1, 1};
             item.materials.push_back(rm);
-            item.passes |= rm.IsTransparentPass() ? W83DRenderItem::kPassBlended : W83DRenderItem::kPassOpaque;
+            item.passes |=
+                rm.IsTransparentPass() ? W83DRenderItem::kPassBlended : W83DRenderItem::kPassOpaque;
         }
         const int perFace = item.primitive == 4 ? 3 : 2;
         item.subsets.push_back({f * perFace, end - f, it->second, 0});
@@ -222,8 +228,8 @@ void W83DPointSpriteList::Build(W83DDevice& device, W83DTextureManager* textures
     for (auto& [key, group] : groups) {
         if (group.pointCount <= 0)
             continue;
-        if (!Succeeded3D(device.CreateVertexBuffer(std::uint32_t(group.pointCount) * 12, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
-                                                   group.vertexBuffer.Out())) ||
+        if (!Succeeded3D(device.CreateVertexBuffer(std::uint32_t(group.pointCount) * 12, 0, D3DFVF_XYZ,
+                                                   D3DPOOL_DEFAULT, group.vertexBuffer.Out())) ||
             !group.vertexBuffer)
             continue;
         void* data = nullptr;

@@ -19,8 +19,8 @@ class W8Material;
 struct W83DRenderSubset {
     std::int32_t firstVertex = 0; // first face of the run x 3
     std::int32_t faceCount = 0;
-    std::int32_t material = 0;    // index into the item's materials
-    std::int32_t texture = 0;     // index into the item's textures
+    std::int32_t material = 0; // index into the item's materials
+    std::int32_t texture = 0;  // index into the item's textures
 };
 
 class W83DRenderItem {
@@ -81,8 +81,9 @@ void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t coun
 // subset per run of faces with the same material, one render material per material used. No textures are
 // loaded (the caller asks its texture manager and fills item.textures). False when the mesh is not
 // consistent or the buffer could not be made; the item is then empty.
-bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh, const std::vector<W8Material>& materials,
-                             W83DDevice& device, int layer, bool openGL);
+bool BuildRenderItemGeometry(W83DRenderItem& item, const W83DMesh& mesh,
+                             const std::vector<W8Material>& materials, W83DDevice& device, int layer,
+                             bool openGL);
 
 // The point sprites of path nodes: one group per (texture name, colour), each with its own buffer.
 struct W83DPointSpriteGroup {

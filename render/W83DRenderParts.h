@@ -42,7 +42,8 @@ public:
     void SetSingle(W83DTextureManager* owner, std::uint32_t handle, bool blank);
     // Only on an empty reference: count frames with the given handles and blank flags (or zeros). The
     // handles' references pass to this object.
-    void AllocFrames(int count, const std::uint32_t* handles, const std::uint8_t* blanks, W83DTextureManager* owner);
+    void AllocFrames(int count, const std::uint32_t* handles, const std::uint8_t* blanks,
+                     W83DTextureManager* owner);
     // Milliseconds per frame from the material's frames per second: at least 5; a rate that is not above
     // 0 (or not a number) leaves the list static on its first frame.
     void SetFrameRate(float framesPerSecond);
@@ -54,8 +55,12 @@ public:
     int CurrentFrame() const { return mCurrentFrame; }
     std::uint32_t FrameTime() const { return mFrameTime; }
     std::uint32_t Elapsed() const { return mElapsed; }
-    std::uint32_t FrameHandle(int frame) const { return frame >= 0 && frame < int(mFrames.size()) ? mFrames[std::size_t(frame)] : 0; }
-    bool FrameBlank(int frame) const { return frame >= 0 && frame < int(mBlanks.size()) && mBlanks[std::size_t(frame)]; }
+    std::uint32_t FrameHandle(int frame) const {
+        return frame >= 0 && frame < int(mFrames.size()) ? mFrames[std::size_t(frame)] : 0;
+    }
+    bool FrameBlank(int frame) const {
+        return frame >= 0 && frame < int(mBlanks.size()) && mBlanks[std::size_t(frame)];
+    }
     W83DTextureManager* Owner() const { return mOwner; }
     bool IsEmpty() const { return !mHandle && mFrameCount == 0 && mFrames.empty(); }
 

@@ -70,14 +70,17 @@ vl::Matrix W83DScene::BuildGizmoMatrix() const {
     const float s = 0.08f * vl::Vec3Length(p - e);
     vl::Matrix m = vl::MatrixScaling(s, s, s);
     const int mode = gizmos.mode;
-    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal || mode == W83DGizmos::kScaleLocal) &&
+    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
+         mode == W83DGizmos::kScaleLocal) &&
         vl::Vec3LengthSq(gizmos.axis) > 0)
         m = m * vl::MatrixRotationAxis(gizmos.axis, gizmos.angle);
-    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z) * BuildSceneRotation();
+    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z) *
+           BuildSceneRotation();
 }
 
 vl::Matrix W83DScene::BuildSceneRotation() const {
-    const vl::Matrix rotation = vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
+    const vl::Matrix rotation =
+        vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
     if (!openGL)
         return rotation;
     const vl::Matrix mirror = vl::MatrixScaling(1, 1, -1);
@@ -86,9 +89,8 @@ vl::Matrix W83DScene::BuildSceneRotation() const {
 
 void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const {
     vl::Matrix view = BuildViewMatrix();
-    const vl::Matrix projection =
-        vl::MatrixPerspectiveFovLH(fieldOfView, float(std::max(width, 1)) / float(std::max(height, 1)), nearDistance,
-                                   farDistance);
+    const vl::Matrix projection = vl::MatrixPerspectiveFovLH(
+        fieldOfView, float(std::max(width, 1)) / float(std::max(height, 1)), nearDistance, farDistance);
     const vl::Matrix world = gizmo ? BuildGizmoMatrix() : BuildSceneRotation();
     if (sky && !skyAtEye)
         view.m[3][0] = view.m[3][1] = view.m[3][2] = 0;
@@ -115,7 +117,8 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
     record.respectCulling = sky ? 0 : 1;
 }
 
-bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DTriangleIndex::Triangle>& out) const {
+bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item,
+                                   std::vector<W83DTriangleIndex::Triangle>& out) const {
     out.clear();
     const int stride = item.Stride(openGL);
     if (!item.vertexBuffer || stride == 0 || item.primitive != 4)
@@ -127,7 +130,8 @@ bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DT
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     for (const W83DRenderSubset& s : item.subsets) {
         for (std::int32_t k = 0; k < s.faceCount; ++k) {
-            const std::int64_t v = std::int64_t(s.firstVertex) + std::int64_t(item.frameFirstVertex) + 3 * std::int64_t(k);
+            const std::int64_t v =
+                std::int64_t(s.firstVertex) + std::int64_t(item.frameFirstVertex) + 3 * std::int64_t(k);
             if (v < 0 || (v + 3) * stride > std::int64_t(size))
                 break;
             W83DTriangleIndex::Triangle t;
@@ -145,7 +149,8 @@ const W83DTriangleIndex* W83DScene::IndexOf(int layer, std::int32_t itemIndex, c
     if (!useSpatialIndex || item.faceCount < kIndexThreshold)
         return nullptr;
     IndexEntry& e = mIndexes[{layer, itemIndex}];
-    if (e.buffer != item.vertexBuffer.Get() || e.firstVertex != item.frameFirstVertex || e.faces != item.faceCount) {
+    if (e.buffer != item.vertexBuffer.Get() || e.firstVertex != item.frameFirstVertex ||
+        e.faces != item.faceCount) {
         std::vector<W83DTriangleIndex::Triangle> triangles;
         ReadFrameTriangles(item, triangles);
         e.index.Build(std::move(triangles));
@@ -168,8 +173,8 @@ int W83DScene::CullModeOf(const W83DRenderItem& item, int layer, std::int32_t fa
     return openGL ? -1 : 1;
 }
 
-void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
-                            const W83DTriangleIndex* index) {
+void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex,
+                            W83DPickRecord& record, const W83DTriangleIndex* index) {
     auto cull = [&](std::int32_t face) { return CullModeOf(item, layer, face); };
     float distance = record.nearest;
     std::int32_t face = -1;
@@ -181,7 +186,8 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
         ReadFrameTriangles(item, triangles);
         for (const auto& t : triangles) {
             float d = 0;
-            if (RayTriangleIntersect(record.origin, record.direction, t.v[0], t.v[1], t.v[2], cull(t.face), d) &&
+            if (RayTriangleIntersect(record.origin, record.direction, t.v[0], t.v[1], t.v[2], cull(t.face),
+                                     d) &&
                 d < distance) {
                 distance = d;
                 face = t.face;
@@ -197,8 +203,8 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
     }
 }
 
-void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only, int layer,
-                          W83DPickRecord& record) {
+void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only,
+                          int layer, W83DPickRecord& record) {
     const bool isSelectedLayer = layer == selectedLayer;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
@@ -216,10 +222,11 @@ void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::v
         if (openGL)
             centre.z = -centre.z;
         const bool bounded = item.radius > 0 && item.radius < 1000000.0f;
-        if (culling && !IsSkyLayer(layer) && bounded && farDistance < vl::Vec3Length(centre - eye) - item.radius)
+        if (culling && !IsSkyLayer(layer) && bounded &&
+            farDistance < vl::Vec3Length(centre - eye) - item.radius)
             continue;
-        const bool skipFaces =
-            record.respectCulling && bounded && DistanceToLine(centre, record.origin, record.direction) > item.radius;
+        const bool skipFaces = record.respectCulling && bounded &&
+                               DistanceToLine(centre, record.origin, record.direction) > item.radius;
         if (!skipFaces)
             RaycastItem(item, layer, index, record, IndexOf(layer, index, item));
         if (!skyAtEye)
@@ -253,7 +260,8 @@ int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83
         if (!group.vertexBuffer || group.faceCount <= 0)
             continue;
         const std::uint32_t size = group.vertexBuffer->GetSize();
-        const std::int64_t first = group.animated ? std::int64_t(group.faceCount) * 3 * model.currentFrame : 0;
+        const std::int64_t first =
+            group.animated ? std::int64_t(group.faceCount) * 3 * model.currentFrame : 0;
         void* data = nullptr;
         if (!Succeeded3D(group.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data)
             continue;
@@ -266,7 +274,8 @@ int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83
             for (int c = 0; c < 3; ++c)
                 std::memcpy(&p[c], bytes + (v + c) * 20, 12);
             float d = 0;
-            if (RayTriangleIntersect(record.origin, record.direction, p[0], p[1], p[2], cull, d) && d < record.nearest) {
+            if (RayTriangleIntersect(record.origin, record.direction, p[0], p[1], p[2], cull, d) &&
+                d < record.nearest) {
                 record.nearest = d;
                 result = int(g);
             }
@@ -367,7 +376,8 @@ void W83DScene::ToggleFaceSelection(bool ctrl, bool shift, std::int32_t face) {
                     return;
                 if (selectedFaces.size() > 22) {
                     selectedFaces.erase(selectedFaces.begin() + std::ptrdiff_t(i),
-                                        selectedFaces.begin() + std::ptrdiff_t(std::min(i + 22, selectedFaces.size())));
+                                        selectedFaces.begin() +
+                                            std::ptrdiff_t(std::min(i + 22, selectedFaces.size())));
                     return;
                 }
                 break;
@@ -442,7 +452,8 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
     Render();
 }
 
-bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl, bool shift) {
+bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
+                                     bool shift) {
     bool changed = false;
     const auto& items = Layer(selectedLayer);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -489,7 +500,8 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
     return changed;
 }
 
-bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl, bool shift) {
+bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
+                                     bool shift) {
     auto& items = Layer(selectedLayer);
     if (selectedItems.empty() || selectedItems[0] < 0 || std::size_t(selectedItems[0]) >= items.size())
         return false;
@@ -509,8 +521,9 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             if (vl::Vec3Dot(n, eye - c) <= 0)
                 return;
         }
-        if (inside || IsPointInsidePlanes(v[0], planes, 0.001f) || IsPointInsidePlanes(v[1], planes, 0.001f) ||
-            IsPointInsidePlanes(v[2], planes, 0.001f) || TriangleCrossesFrustumSides(v[0], v[1], v[2], corners, 0.001f))
+        if (inside || IsPointInsidePlanes(v[0], planes, 0.001f) ||
+            IsPointInsidePlanes(v[1], planes, 0.001f) || IsPointInsidePlanes(v[2], planes, 0.001f) ||
+            TriangleCrossesFrustumSides(v[0], v[1], v[2], corners, 0.001f))
             hits.push_back(tri.face);
     };
     const W83DTriangleIndex* index = openGL ? nullptr : IndexOf(selectedLayer, selectedItems[0], item);
@@ -603,7 +616,8 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
     return true;
 }
 
-void W83DScene::SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode, std::uint8_t allowed) {
+void W83DScene::SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode,
+                         std::uint8_t allowed) {
     if (!(flags & kFlagGizmo))
         return;
     gizmos.Set(device, openGL, position, angle, axis, scale, mode, allowed);

@@ -67,7 +67,8 @@ public:
     // Tests the items of a range (the gizmo, or the floor's candidates).
     void PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only, int layer,
                    W83DPickRecord& record);
-    int PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model, W83DPickRecord& record) const;
+    int PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model,
+                      W83DPickRecord& record) const;
     void Pick(vl::Vec2 point, bool ctrl, bool shift);
     void ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int groupA, int groupB);
     void SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, bool shift);
@@ -77,7 +78,8 @@ public:
     void ToggleFaceSelection(bool ctrl, bool shift, std::int32_t face);
 
     // ---- gizmo ----
-    void SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode, std::uint8_t allowed);
+    void SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode,
+                  std::uint8_t allowed);
     bool PickGizmoAxis(vl::Vec2 point);
     // Scale to the camera distance, the rotation of the local modes, the move to the gizmo position, then
     // the scene rotation.

@@ -87,8 +87,8 @@ void SaveW83DSettings() {
     WriteRegBinary(kKey, kValue, bytes.data(), bytes.size());
 }
 
-void SetW83DSettings(std::int32_t vertexProcessing, std::int32_t depthFormat, std::int32_t renderSystem, float red,
-                     float green, float blue, float alpha) {
+void SetW83DSettings(std::int32_t vertexProcessing, std::int32_t depthFormat, std::int32_t renderSystem,
+                     float red, float green, float blue, float alpha) {
     W83DSettings& s = GetW83DSettings();
     s.vertexProcessing = vertexProcessing;
     s.depthFormat = depthFormat;

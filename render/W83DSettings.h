@@ -40,7 +40,8 @@ struct W83DSettings {
 };
 
 // The depth-stencil formats the settings dialog lists, in its order.
-inline constexpr std::array<std::int32_t, 12> kW83DDepthFormats = {70, 71, 73, 75, 77, 79, 82, 83, 80, 100, 101, 102};
+inline constexpr std::array<std::int32_t, 12> kW83DDepthFormats = {70, 71, 73, 75,  77,  79,
+                                                                   82, 83, 80, 100, 101, 102};
 
 // The instance, loaded from the profile on first use.
 W83DSettings& GetW83DSettings();
@@ -48,5 +49,5 @@ W83DSettings& GetW83DSettings();
 void LoadW83DSettings();
 void SaveW83DSettings();
 // Stores the seven values (the reserved bytes stay) and saves at once.
-void SetW83DSettings(std::int32_t vertexProcessing, std::int32_t depthFormat, std::int32_t renderSystem, float red,
-                     float green, float blue, float alpha);
+void SetW83DSettings(std::int32_t vertexProcessing, std::int32_t depthFormat, std::int32_t renderSystem,
+                     float red, float green, float blue, float alpha);

@@ -5,8 +5,8 @@
 const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats() {
     // Only depth-stencil formats: a device asked for a vertex or index format can never be made.
     static const std::vector<W83DDepthFormatEntry> formats{{70, 12412}, {71, 12413}, {73, 12414},
-                                                             {75, 12415}, {77, 12416}, {79, 12417},
-                                                             {82, 12418}, {83, 12419}, {80, 12420}};
+                                                           {75, 12415}, {77, 12416}, {79, 12417},
+                                                           {82, 12418}, {83, 12419}, {80, 12420}};
 
     return formats;
 }

@@ -40,12 +40,30 @@ bool ReadTextureFile(CW8GameStore* store, const W83DTexturePaths& paths, const s
 W83DTexturePaths BuildTexturePaths(int kind, const std::wstring& name, const std::wstring& prefix) {
     W83DTexturePaths p;
     switch (kind) {
-    case 1: case 13: case 14: case 19: case 21: case 22: case 23: case 27: case 29: case 30: case 31: case 32:
+    case 1:
+    case 13:
+    case 14:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
+    case 27:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
         p.archive = CW8GameStore::kDataArchive;
         p.archiveName = L"items3d\\bitmaps\\" + name;
         p.looseName = L"\\data\\" + p.archiveName;
         break;
-    case 15: case 16: case 17: case 18: case 20: case 24: case 25: case 26:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 24:
+    case 25:
+    case 26:
         p.archive = CW8GameStore::kLevelsArchive;
         p.archiveName = prefix + name;
         p.looseName = L"\\levels\\" + p.archiveName;
@@ -55,7 +73,8 @@ W83DTexturePaths BuildTexturePaths(int kind, const std::wstring& name, const std
         p.archiveName = L"bitmaps\\" + name;
         p.looseName = L"\\data\\monsters\\" + p.archiveName;
         break;
-    case 45: case 46:
+    case 45:
+    case 46:
         p.archive = CW8GameStore::kDataArchive;
         p.archiveName = L"spells\\bitmaps\\" + name;
         p.looseName = L"\\data\\" + p.archiveName;
@@ -83,7 +102,8 @@ void SetProgramModelsFolder(const fs::path& folder) {
     ModelsFolderOverride() = folder;
 }
 
-bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstring& nameHint, W83DImage& image) {
+bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstring& nameHint,
+                        W83DImage& image) {
     FreeImageBitmap bitmap;
     return bitmap.LoadFromMemory(bytes, nameHint) && bitmap.GetRgba(image.width, image.height, image.rgba);
 }
@@ -93,7 +113,8 @@ void W83DTextureManager::Remember(const std::wstring& key, std::uint32_t handle)
     mByHandle[handle] = key;
 }
 
-std::uint32_t W83DTextureManager::DecodeAndUpload(const std::vector<std::uint8_t>& bytes, const std::wstring& name) {
+std::uint32_t W83DTextureManager::DecodeAndUpload(const std::vector<std::uint8_t>& bytes,
+                                                  const std::wstring& name) {
     W83DImage image;
     if (!DecodeTextureImage(bytes, name, image))
         return 0;
@@ -125,7 +146,8 @@ bool W83DTextureManager::GetTexture(int kind, const std::wstring& name, const st
     return LoadPlaceholder(key, L"InvalidTexture.tga", handle);
 }
 
-bool W83DTextureManager::LoadPlaceholder(const std::wstring& key, const wchar_t* file, std::uint32_t& handle) {
+bool W83DTextureManager::LoadPlaceholder(const std::wstring& key, const wchar_t* file,
+                                         std::uint32_t& handle) {
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(GetProgramModelsFolder() / file, bytes))
         return false;

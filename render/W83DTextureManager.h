@@ -21,7 +21,7 @@ struct W83DImage {
 
 // Where the textures of an asset kind live.
 struct W83DTexturePaths {
-    std::wstring looseName;   // game-relative loose path ("\data\items3d\bitmaps\wood.tga"), or the path itself
+    std::wstring looseName; // game-relative loose path ("\data\items3d\bitmaps\wood.tga"), or the path itself
     std::wstring archiveName; // name inside the archive ("items3d\bitmaps\wood.tga")
     std::wstring archive;     // "\data\data.slf", or empty for kinds without an archive
     bool outsideGame = false; // kind 47: a path of its own, outside the game folder
@@ -49,7 +49,8 @@ public:
     bool ReleaseTexture(std::uint32_t handle);
     // The entries of an animated texture list ("" entries skipped unless firstOnly); empty when the list
     // cannot be read.
-    std::vector<std::string> LoadIflList(int kind, const std::wstring& name, bool allFrames, const std::wstring& prefix);
+    std::vector<std::string> LoadIflList(int kind, const std::wstring& name, bool allFrames,
+                                         const std::wstring& prefix);
 
     // Adds a reference to a handle the manager holds (texture references copying themselves).
     std::uint32_t AddRef(std::uint32_t handle) { return AddRefTexture(handle); }
@@ -74,7 +75,8 @@ private:
 };
 
 // Decodes picture bytes into the upload layout; false for anything FreeImage does not read.
-bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstring& nameHint, W83DImage& image);
+bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstring& nameHint,
+                        W83DImage& image);
 
 // A texture manager whose uploads only count: what the recording device and the tests use.
 class W83DCountingTextureManager final : public W83DTextureManager {

@@ -107,7 +107,8 @@ std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count
         const vl::Vec3& cb = centres[b];
         return axis == 0 ? ca.x < cb.x : axis == 1 ? ca.y < cb.y : ca.z < cb.z;
     };
-    std::nth_element(mOrder.begin() + first, mOrder.begin() + first + half, mOrder.begin() + first + count, less);
+    std::nth_element(mOrder.begin() + first, mOrder.begin() + first + half, mOrder.begin() + first + count,
+                     less);
     const std::int32_t left = BuildNode(first, half, depth + 1);
     const std::int32_t right = BuildNode(first + half, count - half, depth + 1);
     mNodes[std::size_t(at)].left = left;
@@ -115,8 +116,9 @@ std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count
     return at;
 }
 
-bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction, const std::function<int(std::int32_t)>& cullOf,
-                                float& distance, std::int32_t& face) const {
+bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction,
+                                const std::function<int(std::int32_t)>& cullOf, float& distance,
+                                std::int32_t& face) const {
     if (mNodes.empty())
         return false;
     const vl::Vec3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
@@ -167,8 +169,10 @@ void W83DTriangleIndex::Frustum(const vl::Plane planes[6],
             bool outside = false;
             for (int p = 0; p < 6 && !outside; ++p) {
                 const vl::Plane& pl = planes[p];
-                const vl::Vec3 far{pl.a >= 0 ? n.hi.x : n.lo.x, pl.b >= 0 ? n.hi.y : n.lo.y, pl.c >= 0 ? n.hi.z : n.lo.z};
-                const vl::Vec3 near{pl.a >= 0 ? n.lo.x : n.hi.x, pl.b >= 0 ? n.lo.y : n.hi.y, pl.c >= 0 ? n.lo.z : n.hi.z};
+                const vl::Vec3 far{pl.a >= 0 ? n.hi.x : n.lo.x, pl.b >= 0 ? n.hi.y : n.lo.y,
+                                   pl.c >= 0 ? n.hi.z : n.lo.z};
+                const vl::Vec3 near{pl.a >= 0 ? n.lo.x : n.hi.x, pl.b >= 0 ? n.lo.y : n.hi.y,
+                                    pl.c >= 0 ? n.lo.z : n.hi.z};
                 if (vl::PlaneDotCoord(pl, far) < -0.001f)
                     outside = true;
                 else if (vl::PlaneDotCoord(pl, near) < 0.0f)

@@ -26,13 +26,14 @@ public:
                  float& distance, std::int32_t& face) const;
     // Calls visit for every triangle whose box is not wholly outside one of the planes (normals inward),
     // with inside set when its box lies wholly inside all of them.
-    void Frustum(const vl::Plane planes[6], const std::function<void(const Triangle&, bool inside)>& visit) const;
+    void Frustum(const vl::Plane planes[6],
+                 const std::function<void(const Triangle&, bool inside)>& visit) const;
 
 private:
     struct Node {
         vl::Vec3 lo, hi;
         std::int32_t left = -1, right = -1; // children, or -1 for a leaf
-        std::int32_t first = 0, count = 0;   // triangles of a leaf
+        std::int32_t first = 0, count = 0;  // triangles of a leaf
     };
     std::int32_t BuildNode(std::int32_t first, std::int32_t count, int depth);
 

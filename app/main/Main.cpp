@@ -14,14 +14,12 @@ protected:
     void ConnectStoreServices() override { mConnections.Connect(*GetGameData()); }
 
     // The hidden owner makes the main window of the loaded game and ends the program with it.
-    wxWindow* CreateMainWindow() override
-    {
+    wxWindow* CreateMainWindow() override {
         auto* owner = new CFakeMainDlg();
         return owner->CreateMainWindow();
     }
 
-    int OnExit() override
-    {
+    int OnExit() override {
         mConnections.Disconnect(GetGameData());
         return ZEzuzUdoVod::OnExit();
     }

@@ -5,8 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-std::wstring FilterListToWildcard(const std::wstring& filters)
-{
+std::wstring FilterListToWildcard(const std::wstring& filters) {
     std::vector<std::wstring> items;
     SplitStringList(filters, items);
     std::wstring wildcard;
@@ -19,9 +18,8 @@ std::wstring FilterListToWildcard(const std::wstring& filters)
 }
 
 std::wstring BrowseForFileName(wxWindow* owner, const std::wstring& title, const std::wstring& filters,
-                               const std::wstring& defaultExtension, const std::wstring& initialFolder, bool save,
-                               bool mustExist)
-{
+                               const std::wstring& defaultExtension, const std::wstring& initialFolder,
+                               bool save, bool mustExist) {
     // Without wxFD_CHANGE_DIR the process's current folder stays as it is.
     long style = save ? wxFD_SAVE : wxFD_OPEN;
     if (mustExist && !save)

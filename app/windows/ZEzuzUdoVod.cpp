@@ -28,8 +28,7 @@ namespace {
 
 const unsigned kIdsBadProfileName = 10002;
 
-std::wstring JoinArguments(const std::vector<std::string>& arguments)
-{
+std::wstring JoinArguments(const std::vector<std::string>& arguments) {
     std::string line;
     for (const std::string& argument : arguments)
         line += (line.empty() ? "" : " ") + argument;
@@ -38,14 +37,13 @@ std::wstring JoinArguments(const std::vector<std::string>& arguments)
 
 } // namespace
 
-void ZEzuzUdoVod::InstallMessageBoxes()
-{
+void ZEzuzUdoVod::InstallMessageBoxes() {
     // A run that only takes a picture has nobody to answer a box: its texts go to the error output and
     // every question gets the answer that changes nothing.
     if (std::getenv("VORLANE_SCREENSHOT")) {
         vl::SetMessageBoxHandler([](const std::wstring& text, const std::wstring&, unsigned style) {
             std::fprintf(stderr, "vorlane: %s\n", vl::WideToUtf8(text).c_str());
-            return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk)
+            return (style & vl::kMbButtonMask) == vl::kMbOk      ? int(vl::kIdOk)
                    : (style & vl::kMbButtonMask) == vl::kMbYesNo ? int(vl::kIdNo)
                                                                  : int(vl::kIdCancel);
         });
@@ -54,8 +52,7 @@ void ZEzuzUdoVod::InstallMessageBoxes()
     vl::InstallWxMessageBox();
 }
 
-bool ZEzuzUdoVod::OnInit()
-{
+bool ZEzuzUdoVod::OnInit() {
     InstallMessageBoxes();
     InitLog();
     CreateAppObjects();
@@ -103,9 +100,9 @@ bool ZEzuzUdoVod::OnInit()
     return true;
 }
 
-wxWindow* ZEzuzUdoVod::CreateMainWindow()
-{
-    auto* frame = new wxFrame(nullptr, wxID_ANY, GetGameData()->GetWindowTitle(), wxDefaultPosition, wxSize(640, 420));
+wxWindow* ZEzuzUdoVod::CreateMainWindow() {
+    auto* frame =
+        new wxFrame(nullptr, wxID_ANY, GetGameData()->GetWindowTitle(), wxDefaultPosition, wxSize(640, 420));
     frame->Centre();
     frame->Show();
     return frame;
@@ -113,8 +110,7 @@ wxWindow* ZEzuzUdoVod::CreateMainWindow()
 
 // Every window is built from the texts of the profile's interface language, so it is loaded before the
 // first one; a change in the settings takes effect at the next start.
-void ZEzuzUdoVod::ApplyInterfaceLanguage()
-{
+void ZEzuzUdoVod::ApplyInterfaceLanguage() {
     std::uint32_t index = 0;
     vl::GetRegistry().ReadDword(GetGameData()->GetRegistryKey(), L"ifacelang", index);
     int language = std::int32_t(index);
@@ -123,8 +119,7 @@ void ZEzuzUdoVod::ApplyInterfaceLanguage()
     mLanguages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage));
 }
 
-bool ZEzuzUdoVod::ShowMainWindow()
-{
+bool ZEzuzUdoVod::ShowMainWindow() {
     wxWindow* window = CreateMainWindow();
     if (!window)
         return false;
@@ -136,8 +131,7 @@ bool ZEzuzUdoVod::ShowMainWindow()
 
 // Without a display tools/run asks for a picture of the main window instead of a session. Xvfb has no
 // window manager, so the picture gets a caption strip with the window's title drawn on it.
-void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path)
-{
+void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path) {
     auto* timer = new wxTimer();
     timer->Bind(wxEVT_TIMER, [window, path, timer](wxTimerEvent&) {
         const int caption = 26;
@@ -161,13 +155,11 @@ void ZEzuzUdoVod::ScheduleScreenshot(wxWindow* window, const wxString& path)
     timer->StartOnce(1500);
 }
 
-void ZEzuzUdoVod::StartAgain(const std::vector<std::string>& arguments)
-{
+void ZEzuzUdoVod::StartAgain(const std::vector<std::string>& arguments) {
     RestartProgram(arguments);
 }
 
-int ZEzuzUdoVod::OnExit()
-{
+int ZEzuzUdoVod::OnExit() {
     WriteLog("Entering ExitInstance");
     ShutdownSound();
     if (DeleteAppObjects())

@@ -36,13 +36,17 @@ W83DMesh Sheet(int faces, int materials, int frames) {
     const int side = int(std::sqrt(double(faces))) + 1;
     for (int frame = 0; frame < frames; ++frame)
         for (int f = 0; f < faces; ++f) {
-            const float x = float(f % side) / float(side) * 20 - 10, y = float(f / side) / float(side) * 20 - 10;
+            const float x = float(f % side) / float(side) * 20 - 10,
+                        y = float(f / side) / float(side) * 20 - 10;
             const float d = 20.0f / float(side);
             const float corners[3][2] = {{x, y}, {x, y + d}, {x + d, y}};
             for (int c = 0; c < 3; ++c) {
-                const float vertex[8] = {corners[c][0], corners[c][1], 15.0f + 0.1f * float(frame), 0, 0, -1, 0, 0};
-                std::memcpy(v + (std::size_t(frame) * std::size_t(faces) * 3 + std::size_t(f) * 3 + std::size_t(c)) * 32,
-                            vertex, sizeof vertex);
+                const float vertex[8] = {
+                    corners[c][0], corners[c][1], 15.0f + 0.1f * float(frame), 0, 0, -1, 0, 0};
+                std::memcpy(
+                    v + (std::size_t(frame) * std::size_t(faces) * 3 + std::size_t(f) * 3 + std::size_t(c)) *
+                            32,
+                    vertex, sizeof vertex);
             }
         }
     mesh.vertexCount = faces * 3 * frames;
@@ -120,9 +124,9 @@ void Upload300Textures(benchmark::State& state) {
     for (std::size_t i = 0; i < image.rgba.size(); ++i)
         image.rgba[i] = std::uint8_t(i * 7);
     struct Uploader : W83DTextureManagerGL {
-        using W83DTextureManagerGL::W83DTextureManagerGL;
         using W83DTextureManagerGL::ReleaseTextureHandle;
         using W83DTextureManagerGL::UploadTexture;
+        using W83DTextureManagerGL::W83DTextureManagerGL;
     };
     for (auto _ : state) {
         Uploader textures(nullptr);

@@ -8,10 +8,10 @@
 #include "app/UserHelper.h"
 #include "browsers/MonsterListModel.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
-#include "browsers/windows/MonsterPictureList.h"
 #include "ui/windows/SharedImageLists.h"
 
 #include <wx/icon.h>

@@ -87,7 +87,8 @@ std::wstring CDlgSelectImage::RowLabel(int image) const {
     // The picture names the store's services lend; pictures are shown by number without them.
     const bool named = m_pData && m_pData->Services().itemPictureName;
     if (game == GameKind::W8)
-        return named ? WithoutExtension(m_pData->Services().itemPictureName(image)) : vl::FormatW(L"[%.3i]", image);
+        return named ? WithoutExtension(m_pData->Services().itemPictureName(image))
+                     : vl::FormatW(L"[%.3i]", image);
     if (m_bLabel || game == GameKind::W6 || !named)
         return vl::FormatW(L"[%.3i]", image);
     std::wstring name = m_pData->Services().itemPictureName(image);

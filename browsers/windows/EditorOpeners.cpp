@@ -6,10 +6,10 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextFiles.h"
 #include "browsers/windows/DlgSelectEntity.h"
-#include "ui/windows/ListComboCtrl.h"
 #include "browsers/windows/DlgSelectSkill.h"
 #include "platform/CodePage.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ListComboCtrl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,15 +18,13 @@
 namespace {
 
 // The opener the connected store's services hold for the key; null when there is none.
-const EditorOpener* FindOpener(int key)
-{
+const EditorOpener* FindOpener(int key) {
     const std::map<int, EditorOpener>& openers = ConnectedServices().editorOpeners;
     auto found = openers.find(key);
     return found != openers.end() && found->second ? &found->second : nullptr;
 }
 
-void Open(int key, int index, wxWindow* parent, int startValue, int startMode)
-{
+void Open(int key, int index, wxWindow* parent, int startValue, int startMode) {
     // A copy: the editor it opens may connect other openers while it runs.
     if (const EditorOpener* opener = FindOpener(key)) {
         const EditorOpener run = *opener;
@@ -64,12 +62,15 @@ W8TextSettings W8Settings(const CGameData* data) {
 
 } // namespace
 
-bool HasEditorOpener(int key) { return FindOpener(key) != nullptr; }
+bool HasEditorOpener(int key) {
+    return FindOpener(key) != nullptr;
+}
 
-void OpenItemEditorModal(int item, wxWindow* parent) { Open(kEntityItem, item, parent, -1, -1); }
+void OpenItemEditorModal(int item, wxWindow* parent) {
+    Open(kEntityItem, item, parent, -1, -1);
+}
 
-bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row)
-{
+bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row) {
     if (row < 0 || row >= list.GetItemCount())
         return false;
     const int data = int(list.GetItemData(row));
@@ -78,47 +79,54 @@ bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row)
     OpenItemEditorModal(data + list.GetRowValue(row), parent);
     return true;
 }
-void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue, int startMode)
-{
+void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue, int startMode) {
     Open(kEntityMonster, monster, parent, startValue, startMode);
 }
-void OpenLootEditorModal(int loot, wxWindow* parent, int startValue) { Open(kEntityLoot, loot, parent, startValue, -1); }
-void OpenIncidentEditorModal(int incident, wxWindow* parent, int startRow)
-{
+void OpenLootEditorModal(int loot, wxWindow* parent, int startValue) {
+    Open(kEntityLoot, loot, parent, startValue, -1);
+}
+void OpenIncidentEditorModal(int incident, wxWindow* parent, int startRow) {
     Open(kEntityIncident, incident, parent, startRow, -1);
 }
-void OpenPictureEditorModal(int picture, wxWindow* parent) { Open(54, picture, parent, -1, -1); }
-void OpenW7SpellEditorModal(int spell, wxWindow* parent) { Open(kEntitySpell, spell, parent, -1, -1); }
-void OpenW7MapEditorModal(int map, wxWindow* parent, int startEvent)
-{
+void OpenPictureEditorModal(int picture, wxWindow* parent) {
+    Open(54, picture, parent, -1, -1);
+}
+void OpenW7SpellEditorModal(int spell, wxWindow* parent) {
+    Open(kEntitySpell, spell, parent, -1, -1);
+}
+void OpenW7MapEditorModal(int map, wxWindow* parent, int startEvent) {
     Open(kOpenerW7MapAtEvent, map, parent, startEvent, -1);
 }
-void OpenW7MapEditorAtCellModal(int map, wxWindow* parent, int cell) { Open(kOpenerW7MapAtCell, map, parent, cell, -1); }
+void OpenW7MapEditorAtCellModal(int map, wxWindow* parent, int cell) {
+    Open(kOpenerW7MapAtCell, map, parent, cell, -1);
+}
 
-void OpenW8NpcEditorModal(int npc, wxWindow* parent, int startMode, int startValue)
-{
+void OpenW8NpcEditorModal(int npc, wxWindow* parent, int startMode, int startValue) {
     Open(kOpenerW8Npc, npc, parent, startValue, startMode);
 }
-void OpenW8EncounterTableEditorModal(int table, wxWindow* parent, int startValue)
-{
+void OpenW8EncounterTableEditorModal(int table, wxWindow* parent, int startValue) {
     Open(kOpenerW8EncounterTable, table, parent, startValue, -1);
 }
-void OpenW8LocationEditorModal(int location, wxWindow* parent, int startKind, int startIndex)
-{
+void OpenW8LocationEditorModal(int location, wxWindow* parent, int startKind, int startIndex) {
     Open(kOpenerW8Location, location, parent, startIndex, startKind);
 }
-void OpenW8MissileEditorModal(int missile, wxWindow* parent) { Open(kOpenerW8Missile, missile, parent, -1, -1); }
-void OpenW8SpellEditorModal(int spell, wxWindow* parent) { Open(kOpenerW8Spell, spell, parent, -1, -1); }
-void OpenW8FactEditorModal(int fact, wxWindow* parent) { Open(kOpenerW8Fact, fact, parent, -1, -1); }
+void OpenW8MissileEditorModal(int missile, wxWindow* parent) {
+    Open(kOpenerW8Missile, missile, parent, -1, -1);
+}
+void OpenW8SpellEditorModal(int spell, wxWindow* parent) {
+    Open(kOpenerW8Spell, spell, parent, -1, -1);
+}
+void OpenW8FactEditorModal(int fact, wxWindow* parent) {
+    Open(kOpenerW8Fact, fact, parent, -1, -1);
+}
 
-bool OpenIconFontEditorModal(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale)
-{
+bool OpenIconFontEditorModal(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale) {
     const auto editor = ConnectedServices().iconFontEditor;
     return editor && editor(parent, file, kind, picture, scale);
 }
 
-bool SelectEntity(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle, int titleId)
-{
+bool SelectEntity(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle,
+                  int titleId) {
     CDlgSelectEntity dialog(parent, allowNone);
     dialog.SetKind(index, kind);
     dialog.SetOptions(cloneTitle, unsigned(std::max(titleId, 0)));
@@ -128,8 +136,7 @@ bool SelectEntity(wxWindow* parent, EntityKind kind, bool allowNone, int& index,
     return true;
 }
 
-bool SelectSkill(wxWindow* parent, int& skill, const std::vector<int>& skills, int option)
-{
+bool SelectSkill(wxWindow* parent, int& skill, const std::vector<int>& skills, int option) {
     CDlgSelectSkill dialog(parent);
     dialog.SetSkills(skills, option);
     dialog.m_nSkill = skill;
@@ -140,8 +147,7 @@ bool SelectSkill(wxWindow* parent, int& skill, const std::vector<int>& skills, i
 }
 
 bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, int w8TextType, bool digitsOnly,
-                const wchar_t* title)
-{
+                const wchar_t* title) {
     if (!buffer)
         return false;
     maxLength = std::clamp(maxLength, 0, int(CDlgModifyName::kMaxLength));
@@ -163,7 +169,7 @@ bool ModifyName(wxWindow* parent, void* buffer, int maxLength, NameForm form, in
         else
             shown = codec.toText ? codec.toText(stored) : vl::NarrowToWide(stored, codePage);
         // The game draws '/' as a new line; English games also join words with '='.
-        dialog.m_hint = w8 ? CDlgModifyName::SymbolHint::kHidden
+        dialog.m_hint = w8                                     ? CDlgModifyName::SymbolHint::kHidden
                         : data && data->GetGameLanguage() != 0 ? CDlgModifyName::SymbolHint::kNewLineOnly
                                                                : CDlgModifyName::SymbolHint::kTemplate;
         break;

@@ -5,7 +5,8 @@
 
 #include <wx/bitmap.h>
 
-// Selector 0 the natural-size list, 2 the 16-pixel list, any other the double-size list. A copy the caller owns; an invalid bitmap when there is no source or no such icon.
+// Selector 0 the natural-size list, 2 the 16-pixel list, any other the double-size list. A copy the caller
+// owns; an invalid bitmap when there is no source or no such icon.
 wxBitmap GetGameIconBySize(int selector, int index);
 
 // The icon of an item picture from the store's item icon list, lent by the list's owner like the game

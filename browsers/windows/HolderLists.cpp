@@ -32,7 +32,8 @@ void AddMonsterPossessionRows(CExtListCtrl* list, CGameData& data, int kind, int
         int best = 0;
         for (int e = 0; e < 8; ++e) {
             RecordView entry = monster.Group(W8MonsterLayout::kLoot, e);
-            if (entry.GetInt(W8MonsterLootLayout::kKind) == kind && entry.GetInt(W8MonsterLootLayout::kId) == id)
+            if (entry.GetInt(W8MonsterLootLayout::kKind) == kind &&
+                entry.GetInt(W8MonsterLootLayout::kId) == id)
                 best = std::max(best, int(entry.GetInt(W8MonsterLootLayout::kChance)));
         }
         if (best == 0)

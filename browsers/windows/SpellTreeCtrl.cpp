@@ -43,7 +43,8 @@ wxTreeItemId CSpellTreeCtrl::FindSpell(int spell) const {
     for (wxTreeItemId realm = GetFirstChild(GetRootItem(), realmCookie); realm.IsOk();
          realm = GetNextChild(GetRootItem(), realmCookie)) {
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId item = GetFirstChild(realm, cookie); item.IsOk(); item = GetNextChild(realm, cookie))
+        for (wxTreeItemId item = GetFirstChild(realm, cookie); item.IsOk();
+             item = GetNextChild(realm, cookie))
             if (GetNodeData(item) == spell)
                 return item;
     }
@@ -61,8 +62,9 @@ bool CSpellTreeCtrl::GetSpellRealmNodes(std::vector<wxTreeItemId>& nodes) const 
     return int(nodes.size()) == kSpellRealms;
 }
 
-int CSpellTreeCtrl::InsertSpells(const std::vector<SpellTreeSpell>& spells, const std::vector<wxTreeItemId>& realms,
-                                 const std::vector<int>& realmOfNode, int select) {
+int CSpellTreeCtrl::InsertSpells(const std::vector<SpellTreeSpell>& spells,
+                                 const std::vector<wxTreeItemId>& realms, const std::vector<int>& realmOfNode,
+                                 int select) {
     int inserted = 0;
     wxTreeItemId selected;
     for (const SpellTreeSpell& spell : spells) {
@@ -72,7 +74,8 @@ int CSpellTreeCtrl::InsertSpells(const std::vector<SpellTreeSpell>& spells, cons
                 parent = realms[n];
         if (!parent.IsOk())
             continue;
-        wxTreeItemId item = AppendItem(parent, spell.text, spell.image, spell.image, new NodeData(spell.spell));
+        wxTreeItemId item =
+            AppendItem(parent, spell.text, spell.image, spell.image, new NodeData(spell.spell));
         ++inserted;
         if (spell.spell == select)
             selected = item;
@@ -91,7 +94,8 @@ int CSpellTreeCtrl::FillSpellRealmTree(const W7SpellSource& source, const SpellT
     if (!GetSpellRealmNodes(nodes)) {
         DeleteChildren(GetRootItem());
         for (const SpellTreeRealm& realm : realms)
-            AppendItem(GetRootItem(), realm.text, realm.image, realm.image, new NodeData(RealmNodeData(realm.realm)));
+            AppendItem(GetRootItem(), realm.text, realm.image, realm.image,
+                       new NodeData(RealmNodeData(realm.realm)));
     } else {
         for (std::size_t r = 0; r < nodes.size(); ++r)
             SetItemText(nodes[r], realms[r].text);
@@ -102,8 +106,8 @@ int CSpellTreeCtrl::FillSpellRealmTree(const W7SpellSource& source, const SpellT
     return FillSpellTree(source, character, imageBase, flags, select, includeSpell100);
 }
 
-int CSpellTreeCtrl::FillSpellTree(const W7SpellSource& source, const SpellTreeCharacter& character, int imageBase,
-                                  int flags, int select, bool includeSpell100) {
+int CSpellTreeCtrl::FillSpellTree(const W7SpellSource& source, const SpellTreeCharacter& character,
+                                  int imageBase, int flags, int select, bool includeSpell100) {
     std::vector<wxTreeItemId> nodes;
     if (!GetSpellRealmNodes(nodes))
         return 0;
@@ -119,7 +123,8 @@ int CSpellTreeCtrl::FillW8SpellTree(CGameData& data, int select, int realm) {
     std::vector<wxTreeItemId> nodes;
     std::vector<int> realmOfNode;
     for (const SpellTreeRealm& r : built.realms) {
-        nodes.push_back(AppendItem(GetRootItem(), r.text, r.image, r.image, new NodeData(RealmNodeData(r.realm))));
+        nodes.push_back(
+            AppendItem(GetRootItem(), r.text, r.image, r.image, new NodeData(RealmNodeData(r.realm))));
         realmOfNode.push_back(r.realm);
     }
     int inserted = InsertSpells(built.spells, nodes, realmOfNode, select);

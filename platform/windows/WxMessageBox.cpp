@@ -6,12 +6,9 @@
 
 namespace vl {
 
-namespace {
+namespace {} // namespace
 
-} // namespace
-
-long WxMessageBoxStyle(unsigned style)
-{
+long WxMessageBoxStyle(unsigned style) {
     long wx = 0;
     switch (style & kMbButtonMask) {
     case kMbOkCancel:
@@ -58,8 +55,7 @@ long WxMessageBoxStyle(unsigned style)
 
 namespace {
 
-int Answer(int wxAnswer)
-{
+int Answer(int wxAnswer) {
     switch (wxAnswer) {
     case wxYES:
         return kIdYes;
@@ -74,10 +70,10 @@ int Answer(int wxAnswer)
 
 } // namespace
 
-void InstallWxMessageBox()
-{
+void InstallWxMessageBox() {
     SetMessageBoxHandler([](const std::wstring& text, const std::wstring& caption, unsigned style) {
-        return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption), WxMessageBoxStyle(style)));
+        return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption),
+                                   WxMessageBoxStyle(style)));
     });
 }
 

@@ -5,4 +5,4 @@ namespace vl {
 void InstallWxMessageBox();
 // The wx style flags of a message box style: buttons, icon and the preselected button.
 long WxMessageBoxStyle(unsigned style);
-}
+} // namespace vl

@@ -63,7 +63,8 @@ void CDlgW83DSettings::CreateControls() {
 
     top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(new wxRadioButton(this, kIdcHardware, LoadResString(12406), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    radios->Add(new wxRadioButton(this, kIdcHardware, LoadResString(12406), wxDefaultPosition, wxDefaultSize,
+                                  wxRB_GROUP));
     radios->Add(new wxRadioButton(this, kIdcMixed, LoadResString(12407)), 0, wxLEFT, border);
     radios->Add(new wxRadioButton(this, kIdcSoftware, LoadResString(12408)), 0, wxLEFT, border);
     top->Add(radios, 0, wxALL, border);
@@ -74,12 +75,10 @@ void CDlgW83DSettings::CreateControls() {
                 wxLEFT | wxALIGN_CENTER_VERTICAL, border);
     top->Add(colour, 0, wxALL, border);
 
-    auto* inUse = new wxStaticText(this, kIdcInUse,
-                                   LoadResString(12410));
+    auto* inUse = new wxStaticText(this, kIdcInUse, LoadResString(12410));
     inUse->Wrap(420);
     top->Add(inUse, 0, wxLEFT | wxRIGHT, border);
-    auto* note = new wxStaticText(this, wxID_ANY,
-                                  LoadResString(12411));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(12411));
     note->Wrap(420);
     top->Add(note, 0, wxALL, border);
 

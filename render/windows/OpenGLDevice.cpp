@@ -23,50 +23,79 @@ std::uint32_t BitsOf(float f) {
 
 GLenum CompareToGL(std::uint32_t f) {
     switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
     }
 }
 
 GLenum BlendToGL(std::uint32_t f) {
     switch (f) {
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ZERO;
+    case D3DBLEND_ONE:
+        return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ZERO;
     }
 }
 
 GLenum StencilOpToGL(std::uint32_t op) {
     switch (op) {
-    case 2: return GL_ZERO;
-    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
-    case 4: return GL_INCR;
-    case 5: return GL_DECR;
-    case 6: return GL_INVERT;
-    default: return GL_KEEP;
+    case 2:
+        return GL_ZERO;
+    case D3DSTENCILOP_REPLACE:
+        return GL_REPLACE;
+    case 4:
+        return GL_INCR;
+    case 5:
+        return GL_DECR;
+    case 6:
+        return GL_INVERT;
+    default:
+        return GL_KEEP;
     }
 }
 
 GLenum ArgumentToGL(std::uint32_t a) {
     switch (a & 0xF) {
-    case D3DTA_CURRENT: return GL_PREVIOUS;
-    case D3DTA_TEXTURE: return GL_TEXTURE;
-    case D3DTA_CONSTANT: return GL_CONSTANT;
-    default: return GL_PRIMARY_COLOR;
+    case D3DTA_CURRENT:
+        return GL_PREVIOUS;
+    case D3DTA_TEXTURE:
+        return GL_TEXTURE;
+    case D3DTA_CONSTANT:
+        return GL_CONSTANT;
+    default:
+        return GL_PRIMARY_COLOR;
     }
 }
 
@@ -114,13 +143,23 @@ HRESULT3D OpenGLVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, voi
 }
 
 OpenGLDevice::OpenGLDevice(std::uint32_t maxAnisotropy) : mMaxAnisotropy(maxAnisotropy) {
-    const std::pair<std::uint32_t, std::uint32_t> defaults[] = {
-        {D3DRS_ZENABLE, 1}, {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_ZWRITEENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-        {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu}, {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
-        {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP}, {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP}, {D3DRS_LIGHTING, 1},
-        {D3DRS_POINTSIZE, BitsOf(1.0f)}, {D3DRS_POINTSCALE_A, BitsOf(1.0f)}};
+    const std::pair<std::uint32_t, std::uint32_t> defaults[] = {{D3DRS_ZENABLE, 1},
+                                                                {D3DRS_FILLMODE, D3DFILL_SOLID},
+                                                                {D3DRS_ZWRITEENABLE, 1},
+                                                                {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                                                {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+                                                                {D3DRS_CULLMODE, D3DCULL_CCW},
+                                                                {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+                                                                {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+                                                                {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+                                                                {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+                                                                {D3DRS_STENCILWRITEMASK, 0xFFFFFFFFu},
+                                                                {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP},
+                                                                {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+                                                                {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP},
+                                                                {D3DRS_LIGHTING, 1},
+                                                                {D3DRS_POINTSIZE, BitsOf(1.0f)},
+                                                                {D3DRS_POINTSCALE_A, BitsOf(1.0f)}};
     for (auto [state, value] : defaults)
         mStates[state] = value;
     mStage[D3DTSS_COLOROP] = D3DTOP_MODULATE;
@@ -179,13 +218,15 @@ HRESULT3D OpenGLDevice::SetSamplerState(std::uint32_t, D3DSamplerState state, st
     return D3D_OK;
 }
 
-HRESULT3D OpenGLDevice::SetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t value) {
+HRESULT3D OpenGLDevice::SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                             std::uint32_t value) {
     if (stage == 0)
         mStage[state] = value;
     return D3D_OK;
 }
 
-HRESULT3D OpenGLDevice::GetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t* value) {
+HRESULT3D OpenGLDevice::GetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                             std::uint32_t* value) {
     if (!value)
         return D3DERR_INVALIDCALL;
     auto it = mStage.find(state);
@@ -305,23 +346,38 @@ void OpenGLDevice::ApplyTextureStage() {
         float scale = 1.0f;
         GLenum a = ArgumentToGL(mStage[arg1]), b = ArgumentToGL(mStage[arg2]);
         switch (mStage[op]) {
-        case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-        case D3DTOP_SELECTARG2: mode = GL_REPLACE; a = b; break;
-        case D3DTOP_MODULATE2X: scale = 2.0f; break;
-        case D3DTOP_MODULATE4X: scale = 4.0f; break;
-        case D3DTOP_ADD: mode = GL_ADD; break;
-        case D3DTOP_DISABLE: mode = GL_REPLACE; a = GL_PRIMARY_COLOR; break;
-        default: break;
+        case D3DTOP_SELECTARG1:
+            mode = GL_REPLACE;
+            break;
+        case D3DTOP_SELECTARG2:
+            mode = GL_REPLACE;
+            a = b;
+            break;
+        case D3DTOP_MODULATE2X:
+            scale = 2.0f;
+            break;
+        case D3DTOP_MODULATE4X:
+            scale = 4.0f;
+            break;
+        case D3DTOP_ADD:
+            mode = GL_ADD;
+            break;
+        case D3DTOP_DISABLE:
+            mode = GL_REPLACE;
+            a = GL_PRIMARY_COLOR;
+            break;
+        default:
+            break;
         }
         glTexEnvi(GL_TEXTURE_ENV, modeName, GLint(mode));
         glTexEnvi(GL_TEXTURE_ENV, source0, GLint(a));
         glTexEnvi(GL_TEXTURE_ENV, source1, GLint(b));
         glTexEnvf(GL_TEXTURE_ENV, scaleName, scale);
     };
-    combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
-            GL_RGB_SCALE);
-    combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-            GL_ALPHA_SCALE);
+    combine(GL_COMBINE_RGB, GL_SOURCE0_RGB, GL_SOURCE1_RGB, D3DTSS_COLOROP, D3DTSS_COLORARG1,
+            D3DTSS_COLORARG2, GL_RGB_SCALE);
+    combine(GL_COMBINE_ALPHA, GL_SOURCE0_ALPHA, GL_SOURCE1_ALPHA, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1,
+            D3DTSS_ALPHAARG2, GL_ALPHA_SCALE);
 }
 
 void OpenGLDevice::ApplyStates() {
@@ -330,7 +386,9 @@ void OpenGLDevice::ApplyStates() {
     glDepthFunc(CompareToGL(State(D3DRS_ZFUNC)));
     glDepthMask(State(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
     const std::uint32_t fill = State(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                 : GL_FILL);
     enable(GL_ALPHA_TEST, State(D3DRS_ALPHATESTENABLE) != 0);
     glAlphaFunc(CompareToGL(State(D3DRS_ALPHAFUNC)), float(State(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
     enable(GL_BLEND, State(D3DRS_ALPHABLENDENABLE) != 0);
@@ -341,7 +399,8 @@ void OpenGLDevice::ApplyStates() {
     glFrontFace(cull == D3DCULL_CW ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
     enable(GL_STENCIL_TEST, State(D3DRS_STENCILENABLE) != 0);
-    glStencilFunc(CompareToGL(State(D3DRS_STENCILFUNC)), GLint(State(D3DRS_STENCILREF)), State(D3DRS_STENCILMASK));
+    glStencilFunc(CompareToGL(State(D3DRS_STENCILFUNC)), GLint(State(D3DRS_STENCILREF)),
+                  State(D3DRS_STENCILMASK));
     glStencilMask(State(D3DRS_STENCILWRITEMASK));
     glStencilOp(StencilOpToGL(State(D3DRS_STENCILFAIL)), StencilOpToGL(State(D3DRS_STENCILZFAIL)),
                 StencilOpToGL(State(D3DRS_STENCILPASS)));
@@ -357,7 +416,8 @@ void OpenGLDevice::ApplyStates() {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         size *= float(viewport[3]);
-        const GLfloat attenuation[3] = {FloatOf(State(D3DRS_POINTSCALE_A)), FloatOf(State(D3DRS_POINTSCALE_B)),
+        const GLfloat attenuation[3] = {FloatOf(State(D3DRS_POINTSCALE_A)),
+                                        FloatOf(State(D3DRS_POINTSCALE_B)),
                                         FloatOf(State(D3DRS_POINTSCALE_C))};
         glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
     } else {
@@ -430,10 +490,20 @@ HRESULT3D OpenGLDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t start
     GLenum mode = GL_TRIANGLES;
     std::uint64_t vertices = std::uint64_t(count) * 3;
     switch (type) {
-    case D3DPT_POINTLIST: mode = GL_POINTS; vertices = count; break;
-    case D3DPT_LINELIST: mode = GL_LINES; vertices = std::uint64_t(count) * 2; break;
-    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; vertices = std::uint64_t(count) + 1; break;
-    default: break;
+    case D3DPT_POINTLIST:
+        mode = GL_POINTS;
+        vertices = count;
+        break;
+    case D3DPT_LINELIST:
+        mode = GL_LINES;
+        vertices = std::uint64_t(count) * 2;
+        break;
+    case D3DPT_LINESTRIP:
+        mode = GL_LINE_STRIP;
+        vertices = std::uint64_t(count) + 1;
+        break;
+    default:
+        break;
     }
     // Never read beyond the buffer, whatever the caller asks.
     if (mStreamOffset + (std::uint64_t(startVertex) + vertices) * stride > buffer->GetSize())

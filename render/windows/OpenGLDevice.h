@@ -44,8 +44,10 @@ public:
     HRESULT3D SetRenderState(D3DRenderState state, std::uint32_t value) override;
     HRESULT3D GetRenderState(D3DRenderState state, std::uint32_t* value) override;
     HRESULT3D SetSamplerState(std::uint32_t sampler, D3DSamplerState state, std::uint32_t value) override;
-    HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t value) override;
-    HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state, std::uint32_t* value) override;
+    HRESULT3D SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                   std::uint32_t value) override;
+    HRESULT3D GetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
+                                   std::uint32_t* value) override;
     HRESULT3D SetTransform(D3DTransformState state, const vl::Matrix& matrix) override;
     HRESULT3D SetMaterial(const W83DMaterialColors& material) override;
     HRESULT3D SetLight(std::uint32_t index, const W83DLight& light) override;
@@ -74,7 +76,8 @@ private:
     std::map<std::uint32_t, std::uint32_t> mStates;
     std::map<std::uint32_t, std::uint32_t> mStage;
     std::map<std::uint32_t, std::uint32_t> mSampler;
-    vl::Matrix mWorld = vl::MatrixIdentity(), mView = vl::MatrixIdentity(), mProjection = vl::MatrixIdentity();
+    vl::Matrix mWorld = vl::MatrixIdentity(), mView = vl::MatrixIdentity(),
+               mProjection = vl::MatrixIdentity();
     W83DMaterialColors mMaterial;
     std::map<std::uint32_t, W83DLight> mLights;
     std::map<std::uint32_t, bool> mLightOn;

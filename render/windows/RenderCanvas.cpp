@@ -43,11 +43,12 @@ std::unique_ptr<wxMenu> BuildMenu(const std::vector<W83DMenuEntry>& entries) {
 } // namespace
 
 CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
-    : wxGLCanvas(parent, W83DGLContext::Get().Attributes(), id, position, size, wxWANTS_CHARS | wxBORDER_NONE),
+    : wxGLCanvas(parent, W83DGLContext::Get().Attributes(), id, position, size,
+                 wxWANTS_CHARS | wxBORDER_NONE),
       mTimer(this) {
     // Under GTK a child of the canvas would be painted over; the button sits in the parent above it.
-    mSettings = new wxButton(parent, wxID_ANY, wxString(), position, wxSize(kSettingsButtonSize, kSettingsButtonSize),
-                             wxBU_EXACTFIT);
+    mSettings = new wxButton(parent, wxID_ANY, wxString(), position,
+                             wxSize(kSettingsButtonSize, kSettingsButtonSize), wxBU_EXACTFIT);
     mSettings->Raise();
     mSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CallAfter([this] {
@@ -63,7 +64,8 @@ CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Bind(wxEVT_CHAR, &CRenderCanvas::OnChar, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CRenderCanvas::OnCaptureLost, this);
     Bind(wxEVT_MOVE, &CRenderCanvas::OnMove, this);
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+    for (auto type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &CRenderCanvas::OnMouse, this);
 }
 
@@ -129,13 +131,27 @@ void CRenderCanvas::ReleaseMouse() {
 bool CRenderCanvas::IsKeyDown(int key) const {
     wxKeyCode code;
     switch (key) {
-    case W83DKeys::kShift: code = WXK_SHIFT; break;
-    case W83DKeys::kUp: code = WXK_UP; break;
-    case W83DKeys::kDown: code = WXK_DOWN; break;
-    case W83DKeys::kLeft: code = WXK_LEFT; break;
-    case W83DKeys::kRight: code = WXK_RIGHT; break;
-    case W83DKeys::kHome: code = WXK_HOME; break;
-    case W83DKeys::kEnd: code = WXK_END; break;
+    case W83DKeys::kShift:
+        code = WXK_SHIFT;
+        break;
+    case W83DKeys::kUp:
+        code = WXK_UP;
+        break;
+    case W83DKeys::kDown:
+        code = WXK_DOWN;
+        break;
+    case W83DKeys::kLeft:
+        code = WXK_LEFT;
+        break;
+    case W83DKeys::kRight:
+        code = WXK_RIGHT;
+        break;
+    case W83DKeys::kHome:
+        code = WXK_HOME;
+        break;
+    case W83DKeys::kEnd:
+        code = WXK_END;
+        break;
     default:
         if (key < 'A' || key > 'Z')
             return false;
@@ -190,38 +206,65 @@ bool CRenderCanvas::ReadPixels(int& width, int& height, std::vector<std::uint8_t
 int CRenderCanvas::VirtualKeyOf(int key, bool& extended) {
     extended = false;
     switch (key) {
-    case WXK_NUMPAD_BEGIN: return 0x0C;
-    case WXK_NUMPAD_PAGEUP: return 0x21;
-    case WXK_NUMPAD_PAGEDOWN: return 0x22;
-    case WXK_NUMPAD_END: return 0x23;
-    case WXK_NUMPAD_HOME: return 0x24;
-    case WXK_NUMPAD_LEFT: return 0x25;
-    case WXK_NUMPAD_UP: return 0x26;
-    case WXK_NUMPAD_RIGHT: return 0x27;
-    case WXK_NUMPAD_DOWN: return 0x28;
-    case WXK_NUMPAD_INSERT: return 0x2D;
-    case WXK_NUMPAD_DELETE: return 0x2E;
-    case WXK_NUMPAD_ADD: return 0x6B;
-    case WXK_NUMPAD_SUBTRACT: return 0x6D;
-    case WXK_SHIFT: return 0x10;
-    case WXK_CONTROL: return 0x11;
-    default: break;
+    case WXK_NUMPAD_BEGIN:
+        return 0x0C;
+    case WXK_NUMPAD_PAGEUP:
+        return 0x21;
+    case WXK_NUMPAD_PAGEDOWN:
+        return 0x22;
+    case WXK_NUMPAD_END:
+        return 0x23;
+    case WXK_NUMPAD_HOME:
+        return 0x24;
+    case WXK_NUMPAD_LEFT:
+        return 0x25;
+    case WXK_NUMPAD_UP:
+        return 0x26;
+    case WXK_NUMPAD_RIGHT:
+        return 0x27;
+    case WXK_NUMPAD_DOWN:
+        return 0x28;
+    case WXK_NUMPAD_INSERT:
+        return 0x2D;
+    case WXK_NUMPAD_DELETE:
+        return 0x2E;
+    case WXK_NUMPAD_ADD:
+        return 0x6B;
+    case WXK_NUMPAD_SUBTRACT:
+        return 0x6D;
+    case WXK_SHIFT:
+        return 0x10;
+    case WXK_CONTROL:
+        return 0x11;
+    default:
+        break;
     }
     if (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9)
         return 0x60 + (key - WXK_NUMPAD0);
     extended = true;
     switch (key) {
-    case WXK_PAGEUP: return 0x21;
-    case WXK_PAGEDOWN: return 0x22;
-    case WXK_END: return 0x23;
-    case WXK_HOME: return 0x24;
-    case WXK_LEFT: return 0x25;
-    case WXK_UP: return 0x26;
-    case WXK_RIGHT: return 0x27;
-    case WXK_DOWN: return 0x28;
-    case WXK_INSERT: return 0x2D;
-    case WXK_DELETE: return 0x2E;
-    default: break;
+    case WXK_PAGEUP:
+        return 0x21;
+    case WXK_PAGEDOWN:
+        return 0x22;
+    case WXK_END:
+        return 0x23;
+    case WXK_HOME:
+        return 0x24;
+    case WXK_LEFT:
+        return 0x25;
+    case WXK_UP:
+        return 0x26;
+    case WXK_RIGHT:
+        return 0x27;
+    case WXK_DOWN:
+        return 0x28;
+    case WXK_INSERT:
+        return 0x2D;
+    case WXK_DELETE:
+        return 0x2E;
+    default:
+        break;
     }
     extended = false;
     return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
@@ -314,8 +357,8 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
     // vertex buffers, any other value with the OpenGL one.
     const int system = GetW83DSettings().renderSystem;
     CRenderWindow* window = system == 0
-                                ? static_cast<CRenderWindow*>(new CRenderWindowDX(*canvas, width, height,
-                                                                                   GetW83DDeviceManagerGL()))
+                                ? static_cast<CRenderWindow*>(
+                                      new CRenderWindowDX(*canvas, width, height, GetW83DDeviceManagerGL()))
                                 : new CRenderWindowGL(*canvas, width, height, GetW83DDeviceManagerGL());
     window->renderSystem = system;
     canvas->Attach(window);

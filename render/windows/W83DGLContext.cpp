@@ -68,12 +68,32 @@ private:
 
 void DepthStencilBits(std::int32_t format, int& depth, int& stencil) {
     switch (format) {
-    case 70: case 80: depth = 16; stencil = 0; break;
-    case 71: case 82: depth = 32; stencil = 0; break;
-    case 73: depth = 15; stencil = 1; break;
-    case 77: depth = 24; stencil = 0; break;
-    case 79: depth = 24; stencil = 4; break;
-    default: depth = 24; stencil = 8; break;
+    case 70:
+    case 80:
+        depth = 16;
+        stencil = 0;
+        break;
+    case 71:
+    case 82:
+        depth = 32;
+        stencil = 0;
+        break;
+    case 73:
+        depth = 15;
+        stencil = 1;
+        break;
+    case 77:
+        depth = 24;
+        stencil = 0;
+        break;
+    case 79:
+        depth = 24;
+        stencil = 4;
+        break;
+    default:
+        depth = 24;
+        stencil = 8;
+        break;
     }
 }
 
@@ -158,7 +178,8 @@ void W83DGLContext::Probe() {
         mFlags |= kCombiners;
     if (HasExtension(extensions, "GL_ARB_point_parameters"))
         mFlags |= kPointParameters;
-    if (HasExtension(extensions, "GL_ARB_shader_objects") && HasExtension(extensions, "GL_ARB_vertex_shader") &&
+    if (HasExtension(extensions, "GL_ARB_shader_objects") &&
+        HasExtension(extensions, "GL_ARB_vertex_shader") &&
         HasExtension(extensions, "GL_ARB_fragment_shader"))
         mFlags |= kShaders;
     mFlags &= ~gForcedOff;
@@ -230,7 +251,8 @@ std::uint32_t W83DTextureManagerGL::UploadTexture(const W83DImage& image) {
     if (W83DGLContext::Get().Flags() & W83DGLContext::kAnisotropic)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, W83DGLContext::Get().MaxAnisotropy());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     mCounts[texture] = 1;
     return texture;
 }
@@ -260,5 +282,6 @@ void InstallOpenGLRenderSystem() {
         return;
     installed = true;
     SetW83DDeviceAdapterGL([] { return std::make_unique<W83DAdapterGL>(); });
-    SetW83DTextureManagerFactoryGL([](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); });
+    SetW83DTextureManagerFactoryGL(
+        [](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); });
 }

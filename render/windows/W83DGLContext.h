@@ -19,7 +19,11 @@ class wxGLContext;
 class W83DGLContext {
 public:
     enum : std::uint32_t {
-        kAnisotropic = 0x1, kMultisample = 0x2, kPointParameters = 0x4, kShaders = 0x8, kCombiners = 0x10
+        kAnisotropic = 0x1,
+        kMultisample = 0x2,
+        kPointParameters = 0x4,
+        kShaders = 0x8,
+        kCombiners = 0x10
     };
 
     static W83DGLContext& Get();
@@ -39,10 +43,22 @@ public:
     // A canvas that goes away gives the context back to the hidden canvas.
     void Forget(wxGLCanvas* canvas);
 
-    std::uint32_t Flags() { Probe(); return mFlags; }
-    int Samples() { Probe(); return mSamples; }
-    int DepthBits() { Probe(); return mDepth; }
-    float MaxAnisotropy() { Probe(); return mMaxAnisotropy; }
+    std::uint32_t Flags() {
+        Probe();
+        return mFlags;
+    }
+    int Samples() {
+        Probe();
+        return mSamples;
+    }
+    int DepthBits() {
+        Probe();
+        return mDepth;
+    }
+    float MaxAnisotropy() {
+        Probe();
+        return mMaxAnisotropy;
+    }
 
 private:
     W83DGLContext() = default;

@@ -89,7 +89,8 @@ TEST_P(W7CheckAndFix, FixesOnlyWhatDisagreesAndCleanDataStaysClean) {
     EXPECT_EQ(CheckAndFixReport(*data),
               vl::FormatW(L"1 %s has been fixed.\n", GetEntityKindName(kEntityMonster, false).c_str()) +
                   L"Zero Event IDs have been fixed for 1 Maps.\n");
-    W7RecordRef monster(data->GetMonster(2), std::size_t(data->GetRecordSize(W7Table::Monsters)), data->GetW7Layout());
+    W7RecordRef monster(data->GetMonster(2), std::size_t(data->GetRecordSize(W7Table::Monsters)),
+                        data->GetW7Layout());
     EXPECT_EQ(monster.Get(W7Monster::kLoot), 5);
     EXPECT_EQ(monster.Get(W7Monster::kLootCopy), 5);
     EXPECT_EQ(data->GetMapEventIdBits(1)[0] & 1, 0);
@@ -102,7 +103,8 @@ TEST_P(W7CheckAndFix, FixesOnlyWhatDisagreesAndCleanDataStaysClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, W7CheckAndFix,
-                         ::testing::Values(fixtures::W7Game::W6, fixtures::W7Game::W7Dos, fixtures::W7Game::W7Gold));
+                         ::testing::Values(fixtures::W7Game::W6, fixtures::W7Game::W7Dos,
+                                           fixtures::W7Game::W7Gold));
 
 TEST(W8CheckAndFix, SetsOwnIndexesAndMissileNamesBack) {
     Boxes boxes;
@@ -120,7 +122,8 @@ TEST(W8CheckAndFix, SetsOwnIndexesAndMissileNamesBack) {
 
     auto edit = [&](W8Database database, int index, auto change) {
         std::vector<std::uint8_t> record(clean.GetRecord(database, index),
-                                         clean.GetRecord(database, index) + clean.GetRecordLength(database, index));
+                                         clean.GetRecord(database, index) +
+                                             clean.GetRecordLength(database, index));
         RecordView view(record.data(), record.size());
         change(view);
         ASSERT_TRUE(clean.SetRecord(database, index, record.data(), record.size()));
@@ -130,12 +133,15 @@ TEST(W8CheckAndFix, SetsOwnIndexesAndMissileNamesBack) {
     edit(W8Database::Missiles, 0, [](RecordView& v) { v.SetNarrow(W8MissileLayout::kNarrowName, "stale"); });
 
     const std::wstring one = LoadResString(528);
-    EXPECT_EQ(CheckAndFixW8Data(*data), vl::FormatW(one, 1, GetEntityKindName(kEntityMonster, false).c_str()) +
-                                            vl::FormatW(one, 1, GetEntityKindName(kEntityFact, false).c_str()) +
-                                            vl::FormatW(one, 1, GetEntityKindName(kEntityMissile, false).c_str()));
-    EXPECT_EQ(RecordView(clean.GetRecord(W8Database::Monsters, 1), 663).GetInt(W8MonsterLayout::kOwnIndex), 1);
+    EXPECT_EQ(CheckAndFixW8Data(*data),
+              vl::FormatW(one, 1, GetEntityKindName(kEntityMonster, false).c_str()) +
+                  vl::FormatW(one, 1, GetEntityKindName(kEntityFact, false).c_str()) +
+                  vl::FormatW(one, 1, GetEntityKindName(kEntityMissile, false).c_str()));
+    EXPECT_EQ(RecordView(clean.GetRecord(W8Database::Monsters, 1), 663).GetInt(W8MonsterLayout::kOwnIndex),
+              1);
     EXPECT_EQ(RecordView(clean.GetRecord(W8Database::Facts, 2), 472).GetInt(W8FactLayout::kIndex), 2);
-    RecordView missile(clean.GetRecord(W8Database::Missiles, 0), clean.GetRecordLength(W8Database::Missiles, 0));
+    RecordView missile(clean.GetRecord(W8Database::Missiles, 0),
+                       clean.GetRecordLength(W8Database::Missiles, 0));
     std::string expected;
     ASSERT_TRUE(vl::WideToNarrowCp(missile.GetText(W8MissileLayout::kName, clean.Settings().text),
                                    clean.Settings().text.codePage, expected));
@@ -168,7 +174,8 @@ TEST_F(SaveQuestions, CloseWithUnsavedChangesFollowsTheAnswer) {
         bool closes;
         bool saved;
     };
-    for (Case c : {Case{vl::kIdCancel, false, false}, Case{vl::kIdNo, true, false}, Case{vl::kIdYes, true, true}}) {
+    for (Case c :
+         {Case{vl::kIdCancel, false, false}, Case{vl::kIdNo, true, false}, Case{vl::kIdYes, true, true}}) {
         SCOPED_TRACE(c.answer);
         Change();
         asked.clear();

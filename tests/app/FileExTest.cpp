@@ -14,8 +14,7 @@ namespace {
 
 class FileExTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mFolder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         mPrevious = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
             mShown.push_back(text);
@@ -33,8 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles)
-{
+TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
     fixtures::WriteText(mFolder + "/data.bin", "0123456789");
     fixtures::WriteText(mFolder + "/empty.bin", "");
     CFileEx file(Path("data.bin"), true);
@@ -57,8 +55,7 @@ TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles)
     EXPECT_TRUE(mShown.empty());
 }
 
-TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting)
-{
+TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting) {
     CFileEx quiet(Path("missing.bin"), false);
     EXPECT_FALSE(quiet.Open(L"rb"));
     EXPECT_FALSE(g_strLastFileError.empty());
@@ -67,11 +64,11 @@ TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting)
     CFileEx loud(Path("missing.bin"), true);
     EXPECT_FALSE(loud.Open(L"rb"));
     ASSERT_EQ(mShown.size(), 1u);
-    EXPECT_EQ(mShown[0].rfind(L"Failed to open the file '" + Path("missing.bin") + L"'\n\nDetails:\n", 0), 0u);
+    EXPECT_EQ(mShown[0].rfind(L"Failed to open the file '" + Path("missing.bin") + L"'\n\nDetails:\n", 0),
+              0u);
 }
 
-TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText)
-{
+TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText) {
     fixtures::WriteText(mFolder + "/locked.bin", "x");
     ::chmod((mFolder + "/locked.bin").c_str(), 0444);
     CFileEx file(Path("locked.bin"), true);
@@ -81,8 +78,7 @@ TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText)
     EXPECT_NE(mShown[0].find(L"Failed to open the file"), std::wstring::npos);
 }
 
-TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError)
-{
+TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError) {
     CFileEx file(L"", true);
     EXPECT_FALSE(file.Open(L"rb"));
     ASSERT_EQ(mShown.size(), 1u);
@@ -90,8 +86,7 @@ TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError)
     EXPECT_TRUE(g_strLastFileError.empty());
 }
 
-TEST_F(FileExTest, WriteAllThenGetChar)
-{
+TEST_F(FileExTest, WriteAllThenGetChar) {
     CFileEx file(Path("out.bin"), true);
     ASSERT_TRUE(file.WriteAll(L"wb", "AB", 2));
     ASSERT_TRUE(file.Open(L"rb"));
@@ -101,8 +96,7 @@ TEST_F(FileExTest, WriteAllThenGetChar)
     EXPECT_TRUE(mShown.empty());
 }
 
-TEST(FilePaths, SplitsPathsAtEitherSeparator)
-{
+TEST(FilePaths, SplitsPathsAtEitherSeparator) {
     EXPECT_EQ(GetFolderOfPath(L"a/b\\c.txt", false), L"a/b");
     EXPECT_EQ(GetFolderOfPath(L"a/b\\c.txt", true), L"a/b\\");
     EXPECT_EQ(GetFolderOfPath(L"c.txt", false), L"");
@@ -111,8 +105,7 @@ TEST(FilePaths, SplitsPathsAtEitherSeparator)
     EXPECT_EQ(GetFileNameOfPath(L"c.txt", false), L"c.txt");
 }
 
-TEST(FilePaths, GamePathsStayInsideTheGameFolder)
-{
+TEST(FilePaths, GamePathsStayInsideTheGameFolder) {
     std::string folder = fixtures::MakeTempFolder("game-paths");
     fixtures::WriteText(folder + "/DATA/X.DBS", "x");
     SetGameFolder(fs::path(folder).wstring());
@@ -123,8 +116,7 @@ TEST(FilePaths, GamePathsStayInsideTheGameFolder)
     SetGameFolder(L"");
 }
 
-TEST(FilePaths, CreatesEveryMissingFolderOnce)
-{
+TEST(FilePaths, CreatesEveryMissingFolderOnce) {
     std::string folder = fixtures::MakeTempFolder("create-folders");
     std::wstring file = (fs::path(folder) / "a" / "b" / "c" / "f.txt").wstring();
     std::set<std::wstring> made;

@@ -157,9 +157,10 @@ TEST_F(GameDataW8Test, AFolderWhoseMainArchiveIsMissingOrDamagedIsNotOpened) {
                                                      : L"No Durereda game was found"),
                   std::wstring::npos)
             << c.name;
-        const bool named = std::any_of(messages.texts.begin(), messages.texts.end(), [](const std::wstring& text) {
-            return text.find(L"data\\data.slf cannot be read as an archive") != std::wstring::npos;
-        });
+        const bool named =
+            std::any_of(messages.texts.begin(), messages.texts.end(), [](const std::wstring& text) {
+                return text.find(L"data\\data.slf cannot be read as an archive") != std::wstring::npos;
+            });
         EXPECT_EQ(named, damaged) << c.name;
     }
 }

@@ -13,18 +13,16 @@ namespace {
 // Runs each test in a folder of its own, since the log lives in the current folder.
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mPrevious = fs::current_path();
-        fs::current_path(fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::current_path(
+            fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_bLogEnabled = false;
         fs::current_path(mPrevious);
     }
-    std::string LogText() const
-    {
+    std::string LogText() const {
         auto bytes = fixtures::ReadFile("vl.log");
         return std::string(bytes.begin(), bytes.end());
     }
@@ -35,8 +33,7 @@ private:
 
 } // namespace
 
-TEST_F(LogTest, WithoutTheFileNothingIsEverLogged)
-{
+TEST_F(LogTest, WithoutTheFileNothingIsEverLogged) {
     InitLog();
     fixtures::WriteText("vl.log", "");
     WriteLog("late line");
@@ -44,8 +41,7 @@ TEST_F(LogTest, WithoutTheFileNothingIsEverLogged)
     EXPECT_EQ(LogText(), "");
 }
 
-TEST_F(LogTest, AnExistingFileSwitchesLoggingOnAndLinesAreAppended)
-{
+TEST_F(LogTest, AnExistingFileSwitchesLoggingOnAndLinesAreAppended) {
     fixtures::WriteText("vl.log", "earlier\n");
     InitLog();
     WriteLog("one");
@@ -55,8 +51,7 @@ TEST_F(LogTest, AnExistingFileSwitchesLoggingOnAndLinesAreAppended)
 
 // The log is written to the current folder, which need not be the user's own: a link standing in for the
 // log file is not followed.
-TEST_F(LogTest, ALinkInPlaceOfTheLogIsNotFollowed)
-{
+TEST_F(LogTest, ALinkInPlaceOfTheLogIsNotFollowed) {
     fixtures::WriteText("victim", "keep");
     fs::create_symlink(fs::current_path() / "victim", "vl.log");
     InitLog();
@@ -65,8 +60,7 @@ TEST_F(LogTest, ALinkInPlaceOfTheLogIsNotFollowed)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "keep");
 }
 
-TEST_F(LogTest, LongWideTextsFollowThe4096Rule)
-{
+TEST_F(LogTest, LongWideTextsFollowThe4096Rule) {
     fixtures::WriteText("vl.log", "");
     InitLog();
     LogErr(std::wstring(4095, L'a'));
@@ -75,8 +69,7 @@ TEST_F(LogTest, LongWideTextsFollowThe4096Rule)
                              "\nLogErr: String is too long to log it!\n");
 }
 
-TEST_F(LogTest, MultiByteConversionIsCutAtACharacterBoundary)
-{
+TEST_F(LogTest, MultiByteConversionIsCutAtACharacterBoundary) {
     ASSERT_TRUE(vl::SetAnsiCodePage(65001));
     std::string text = LogErrText(std::wstring(3000, L'\u00E4'));
     vl::SetAnsiCodePage(1252);

@@ -18,7 +18,8 @@ void ExpectCleanGroups(const MenuNode& menu, const std::wstring& path) {
     EXPECT_NE(items.front().kind, MenuNode::Kind::Separator) << path;
     EXPECT_NE(items.back().kind, MenuNode::Kind::Separator) << path;
     for (std::size_t i = 1; i < items.size(); ++i)
-        EXPECT_FALSE(items[i].kind == MenuNode::Kind::Separator && items[i - 1].kind == MenuNode::Kind::Separator)
+        EXPECT_FALSE(items[i].kind == MenuNode::Kind::Separator &&
+                     items[i - 1].kind == MenuNode::Kind::Separator)
             << path;
     for (const MenuNode& item : items)
         if (item.kind == MenuNode::Kind::Popup)
@@ -44,14 +45,17 @@ TEST(MainMenuLayout, EachGameKeepsOnlyItsOwnImageFileEditors) {
         bool walls;
     };
     const Case cases[] = {
-        {GameKind::W6, {32787, 32799, 32800, 32801, 32802, 32803, 32804, 32815, 32816, 32970, 32971, 32789},
-         {32788, 32805, 32806, 32807, 32808, 32812, 32813, 32814, 32792, 32793, 32794, 32795, 32796, 32797, 33025,
-          33033},
+        {GameKind::W6,
+         {32787, 32799, 32800, 32801, 32802, 32803, 32804, 32815, 32816, 32970, 32971, 32789},
+         {32788, 32805, 32806, 32807, 32808, 32812, 32813, 32814, 32792, 32793, 32794, 32795, 32796, 32797,
+          33025, 33033},
          false},
-        {GameKind::W7Dos, {32787, 32788, 32805, 32806, 32812, 32813, 32814, 32792, 32797, 33025, 33033, 32789},
+        {GameKind::W7Dos,
+         {32787, 32788, 32805, 32806, 32812, 32813, 32814, 32792, 32797, 33025, 33033, 32789},
          {32815, 32816, 32799, 32800, 32801, 32802, 32803, 32804, 32970, 32971},
          true},
-        {GameKind::W7Gold, {32787, 32805, 32792, 33025},
+        {GameKind::W7Gold,
+         {32787, 32805, 32792, 33025},
          {32788, 32815, 32816, 32799, 32804, 32970, 32971},
          true},
     };
@@ -65,18 +69,19 @@ TEST(MainMenuLayout, EachGameKeepsOnlyItsOwnImageFileEditors) {
         EXPECT_EQ(FindPopup(menu, L"World Walls && Features Editors") != nullptr, c.walls);
         ExpectCleanGroups(menu, L"menu");
         // The commands of both games stay.
-        for (int id : {32776, 32777, 32778, 32779, 32780, 32786, 33175, 32783, 32782, 32784, 32819, 33165, 32790,
-                       33255, 32975, 33139, 33254, 32791, 32781, 33177})
+        for (int id : {32776, 32777, 32778, 32779, 32780, 32786, 33175, 32783, 32782, 32784,
+                       32819, 33165, 32790, 33255, 32975, 33139, 33254, 32791, 32781, 33177})
             EXPECT_TRUE(Has(menu, id)) << id;
     }
 }
 
 TEST(MainMenuLayout, SeparatorCleanUpWorksAtEveryDepth) {
-    MenuNode menu = MenuNode::Popup(L"bar", {MenuNode::Separator(), MenuNode::Command(1, L"a"), MenuNode::Separator(),
-                                             MenuNode::Separator(), MenuNode::Command(2, L"b"),
-                                             MenuNode::Popup(L"sub", {MenuNode::Separator(), MenuNode::Command(3, L"c"),
-                                                                      MenuNode::Separator()}),
-                                             MenuNode::Separator()});
+    MenuNode menu = MenuNode::Popup(
+        L"bar",
+        {MenuNode::Separator(), MenuNode::Command(1, L"a"), MenuNode::Separator(), MenuNode::Separator(),
+         MenuNode::Command(2, L"b"),
+         MenuNode::Popup(L"sub", {MenuNode::Separator(), MenuNode::Command(3, L"c"), MenuNode::Separator()}),
+         MenuNode::Separator()});
     RemoveMenuCommands(menu, {2});
     CleanMenuSeparators(menu);
     ASSERT_EQ(menu.items.size(), 3u);
@@ -112,9 +117,9 @@ TEST(MainMenuLayout, W8MenuNamesLevelsAndVoicesByCommandId) {
     EXPECT_EQ(quotes->items[1].items[0].id, 32863);
     EXPECT_EQ(quotes->items[1].items[0].text, L"P0");
 
-    for (int id : {32776, 32777, 32779, 32845, 32844, 32846, 32833, 32834, 32843, 32790, 32850, 32784, 32819, 33165,
-                   33238, 32820, 33249, 32847, 32849, 33158, 32980, 33103, 33133, 33156, 32791, 33134, 32781, 33022,
-                   33177})
+    for (int id : {32776, 32777, 32779, 32845, 32844, 32846, 32833, 32834, 32843, 32790,
+                   32850, 32784, 32819, 33165, 33238, 32820, 33249, 32847, 32849, 33158,
+                   32980, 33103, 33133, 33156, 32791, 33134, 32781, 33022, 33177})
         EXPECT_TRUE(Has(menu, id)) << id;
     ExpectCleanGroups(menu, L"menu");
 }

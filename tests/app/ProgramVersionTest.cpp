@@ -25,8 +25,11 @@ TEST(ProgramVersion, TextsFollowTheVersionNumbers) {
         const wchar_t* fileVersion;
         bool ok;
         const wchar_t* text;
-    } cases[] = {{L"2,6,3,", true, L"2.63"}, {L"1.0.5.", true, L"1.05"}, {L"0,1,0,", true, L"0.10"},
-                 {L"3,-1,0,", false, L"0.10"}, {L"two.six", false, L"0.10"}};
+    } cases[] = {{L"2,6,3,", true, L"2.63"},
+                 {L"1.0.5.", true, L"1.05"},
+                 {L"0,1,0,", true, L"0.10"},
+                 {L"3,-1,0,", false, L"0.10"},
+                 {L"two.six", false, L"0.10"}};
     for (const auto& c : cases) {
         EXPECT_EQ(SetProgramVersionFromText(c.fileVersion), c.ok) << c.fileVersion;
         EXPECT_EQ(g_szProgramVersion, c.text) << c.fileVersion;

@@ -7,8 +7,7 @@
 
 namespace {
 
-std::uint8_t* Block(const char* text)
-{
+std::uint8_t* Block(const char* text) {
     auto* block = static_cast<std::uint8_t*>(std::malloc(std::strlen(text)));
     std::memcpy(block, text, std::strlen(text));
     return block;
@@ -16,8 +15,7 @@ std::uint8_t* Block(const char* text)
 
 } // namespace
 
-TEST(SharedBuffer, ReservingInACopyLeavesTheOriginalUnchanged)
-{
+TEST(SharedBuffer, ReservingInACopyLeavesTheOriginalUnchanged) {
     SharedBuffer first;
     first.Attach(Block("abcd"));
     SharedBuffer second(first);
@@ -31,8 +29,7 @@ TEST(SharedBuffer, ReservingInACopyLeavesTheOriginalUnchanged)
     EXPECT_EQ(second.RefCount(), 1);
 }
 
-TEST(SharedBuffer, ReservingLessThanKeptChangesNothingForASoleOwner)
-{
+TEST(SharedBuffer, ReservingLessThanKeptChangesNothingForASoleOwner) {
     SharedBuffer buffer;
     buffer.Attach(Block("abcd"));
     std::uint8_t* before = buffer.Data();
@@ -40,8 +37,7 @@ TEST(SharedBuffer, ReservingLessThanKeptChangesNothingForASoleOwner)
     EXPECT_EQ(buffer.Data(), before);
 }
 
-TEST(SharedBuffer, TheLastOfThreeHoldersFreesTheBlock)
-{
+TEST(SharedBuffer, TheLastOfThreeHoldersFreesTheBlock) {
     // Under the address sanitizer a second free or a leak fails this test.
     SharedBuffer a;
     a.Attach(Block("xyz"));
@@ -56,8 +52,7 @@ TEST(SharedBuffer, TheLastOfThreeHoldersFreesTheBlock)
     EXPECT_EQ(a.Data(), nullptr);
 }
 
-TEST(SharedBuffer, ASliceThatChangesCopiesOnlyItsOwnPartOut)
-{
+TEST(SharedBuffer, ASliceThatChangesCopiesOnlyItsOwnPartOut) {
     // Copied out whether the block is still shared or the slice is its last holder (a slice cannot be
     // grown in place).
     SharedBuffer whole;

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(StringTable, ListsOfTheCompiledInTable)
-{
+TEST(StringTable, ListsOfTheCompiledInTable) {
     EXPECT_EQ(LoadResStringPart(1463, 4), L"Error");
     EXPECT_EQ(LoadResStringPart(1463, 5), L"");
     std::vector<std::wstring> items;
@@ -14,8 +13,7 @@ TEST(StringTable, ListsOfTheCompiledInTable)
     EXPECT_EQ(LoadResString(999999), L"");
 }
 
-TEST(StringTable, KeyedLookups)
-{
+TEST(StringTable, KeyedLookups) {
     const std::wstring list = L"001:blind#005:asleep#012:cursed";
     struct Case {
         std::wstring key;
@@ -30,8 +28,7 @@ TEST(StringTable, KeyedLookups)
         EXPECT_EQ(StringListValueByKey(list, c.key), c.expected) << c.key.c_str();
 }
 
-TEST(StringTable, ParsesEscapesAndSkipsBadLines)
-{
+TEST(StringTable, ParsesEscapesAndSkipsBadLines) {
     CStringTable table;
     EXPECT_EQ(table.Parse("; comment\n5\tA\\nB\\t\\\\C\r\nbad line\n\tno id\n12x\tno\n7\t\xC3\xA4\n"), 2u);
     ASSERT_TRUE(table.Find(5));

@@ -268,8 +268,10 @@ TEST(TextHelper, W8ReadsEveryListAtItsStringRole) {
     // A number past its role is no word of the next role.
     EXPECT_EQ(t.GetRaceName(31), at(644 + 31));
     EXPECT_EQ(t.GetRaceName(32), L"") << "string 676 starts the classes";
-    EXPECT_EQ(W8StringRoleLength(saved, kRoleCombatMorale, 1500), 4) << "the last role: 1441 starts the factions";
-    EXPECT_EQ(W8StringRoleLength(saved, kRoleSkills, 2300), 1066 - 738) << "the magic spheres lie inside the skills";
+    EXPECT_EQ(W8StringRoleLength(saved, kRoleCombatMorale, 1500), 4)
+        << "the last role: 1441 starts the factions";
+    EXPECT_EQ(W8StringRoleLength(saved, kRoleSkills, 2300), 1066 - 738)
+        << "the magic spheres lie inside the skills";
     EXPECT_EQ(W8StringRoleLength(saved, kRoleCursedString, 2300), 4) << "the last role ends with the list";
     EXPECT_EQ(W8StringRoleLength(saved, kW8StringRoleCount, 2300), 0);
 

@@ -36,13 +36,14 @@ std::vector<std::uint8_t> Text(const std::string& text) {
 class UnusedTextures : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string name = std::string("unused-textures-") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string name =
+            std::string("unused-textures-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
         bitmaps = fs::path(folder) / "data" / "items3d" / "bitmaps";
         fixtures::WriteFile(folder + "/data/items3d/sword.itm", Text("Used.tga\nanim.ifl\n"));
         fixtures::WriteFile(folder + "/data/items3d/shield.itm", Text("sub/Deep.tga\n"));
-        for (const char* file : {"used.tga", "unused.dds", "frame1.tga", "Orphan.PNG", "sub/deep.tga", "notes.txt"})
+        for (const char* file :
+             {"used.tga", "unused.dds", "frame1.tga", "Orphan.PNG", "sub/deep.tga", "notes.txt"})
             fixtures::WriteFile((bitmaps / file).string(), Text("x"));
         fixtures::WriteFile((bitmaps / "anim.ifl").string(), Text("frame1.tga\r\n"));
 
@@ -79,15 +80,17 @@ TEST_F(UnusedTextures, ListsTheLooseTexturesNoModelUses) {
     std::set<std::string> used =
         CollectModelTextures(store, CW8GameStore::kDataArchive, L"items3d\\", L".itm", CollectLines);
     EXPECT_EQ(used, (std::set<std::string>{"Used.tga", "anim.ifl", "sub/Deep.tga"}));
-    EXPECT_EQ(FindUnusedTextureFiles(store, CW8GameStore::kDataArchive, L"items3d\\bitmaps\\", used, TrimmedLines),
-              (std::vector<std::wstring>{L"orphan.png", L"unused.dds"}));
+    EXPECT_EQ(
+        FindUnusedTextureFiles(store, CW8GameStore::kDataArchive, L"items3d\\bitmaps\\", used, TrimmedLines),
+        (std::vector<std::wstring>{L"orphan.png", L"unused.dds"}));
 }
 
 TEST_F(UnusedTextures, DeletesOnlyAfterYes) {
     answer = vl::kIdNo;
     RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(L"2 unused Texture File(s) detected:\n\norphan.png\nunused.dds"), std::wstring::npos);
+    EXPECT_NE(shown[0].find(L"2 unused Texture File(s) detected:\n\norphan.png\nunused.dds"),
+              std::wstring::npos);
     EXPECT_TRUE(fs::exists(bitmaps / "unused.dds"));
 
     answer = vl::kIdYes;

@@ -1,14 +1,13 @@
+#include "app/ValueHelpers.h"
 #include "app/ByteBuffers.h"
 #include "app/DiceValue.h"
-#include "app/ValueHelpers.h"
 #include "platform/MsvcRand.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-TEST(DiceValue, TextsAndRanges)
-{
+TEST(DiceValue, TextsAndRanges) {
     struct Case {
         int count, sides, bonus;
         const wchar_t* shortText;
@@ -27,8 +26,7 @@ TEST(DiceValue, TextsAndRanges)
     }
 }
 
-TEST(DiceValue, RollsStayInRangeAndDiceWithoutSidesRollTheBonus)
-{
+TEST(DiceValue, RollsStayInRangeAndDiceWithoutSidesRollTheBonus) {
     vl::SeedRand(7);
     DiceValue dice{2, 3, 6};
     for (int i = 0; i < 200; ++i) {
@@ -49,8 +47,7 @@ TEST(DiceValue, RollsStayInRangeAndDiceWithoutSidesRollTheBonus)
     EXPECT_EQ(std::memcmp(bytes, written, 4), 0);
 }
 
-TEST(ValueHelpers, SignedAndByteTexts)
-{
+TEST(ValueHelpers, SignedAndByteTexts) {
     EXPECT_EQ(FormatSignedValue(0, 0), L"");
     EXPECT_EQ(FormatSignedValue(0, kValueShowZero), L"0");
     EXPECT_EQ(FormatSignedValue(5, kValueNegate | kValueSigned), L"-5");
@@ -69,8 +66,7 @@ TEST(ValueHelpers, SignedAndByteTexts)
     EXPECT_EQ(SwapBytes16(0x1122), 0x2211);
 }
 
-TEST(ValueHelpers, NumberedNamesCountTheTerminator)
-{
+TEST(ValueHelpers, NumberedNamesCountTheTerminator) {
     struct Case {
         const char* name;
         std::size_t capacity;
@@ -78,7 +74,8 @@ TEST(ValueHelpers, NumberedNamesCountTheTerminator)
         const char* result;
     } cases[] = {
         {"Door0009", 9, true, "Door0010"},
-        {"Door0009", 8, false, "Door0009"}, // 8 characters and the terminator need 9 bytes
+        {"Door0009", 8, false, "Door0009"}, // 8 characters and the
+                                            // terminator need 9 bytes
         {"Door9999", 9, false, "Door9999"},
         {"Door9999", 10, true, "Door10000"},
         {"Ring", 6, true, "Ring1"},
@@ -93,8 +90,7 @@ TEST(ValueHelpers, NumberedNamesCountTheTerminator)
     EXPECT_FALSE(MakeNextNumberedName(nullptr, 8));
 }
 
-TEST(ValueHelpers, WideToNarrowReportsTruncation)
-{
+TEST(ValueHelpers, WideToNarrowReportsTruncation) {
     char buffer[6];
     EXPECT_TRUE(WideToNarrow(buffer, sizeof buffer, L"Sword"));
     EXPECT_STREQ(buffer, "Sword");
@@ -104,8 +100,7 @@ TEST(ValueHelpers, WideToNarrowReportsTruncation)
     EXPECT_STREQ(buffer, "");
 }
 
-TEST(ByteBuffers, SpliceInsertsRemovesAndRefusesBadRanges)
-{
+TEST(ByteBuffers, SpliceInsertsRemovesAndRefusesBadRanges) {
     const std::uint8_t data[] = {1, 2, 3, 4, 5};
     const std::uint8_t extra[] = {9, 9};
     std::vector<std::uint8_t> out;

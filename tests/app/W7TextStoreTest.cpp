@@ -1,8 +1,8 @@
 // The W6/W7 message-text store: loading and writing the database, and every change with the references
 // that move with it.
 
-#include "app/W7TextLimits.h"
 #include "app/W7TextStore.h"
+#include "app/W7TextLimits.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
@@ -22,8 +22,7 @@ class FakeReferences : public IW7TextReferences {
 public:
     std::vector<std::uint16_t> codes;
     bool canMove = true;
-    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override
-    {
+    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override {
         int found = 0;
         for (std::uint16_t& v : codes) {
             if (v < from || v >= to)
@@ -42,18 +41,17 @@ public:
 struct Answers {
     std::vector<std::wstring> texts;
     vl::MessageBoxHandler previous;
-    explicit Answers(int answer)
-    {
-        previous = vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-            texts.push_back(text);
-            return answer;
-        });
+    explicit Answers(int answer) {
+        previous =
+            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
+                texts.push_back(text);
+                return answer;
+            });
     }
     ~Answers() { vl::SetMessageBoxHandler(previous); }
 };
 
-W7TextGroup GoldGroup(const std::vector<std::string>& strings)
-{
+W7TextGroup GoldGroup(const std::vector<std::string>& strings) {
     Bytes bytes;
     for (const std::string& s : strings) {
         Bytes one = fixtures::GoldStoredString(s);
@@ -69,15 +67,14 @@ struct Loaded {
     FakeReferences refs;
 };
 
-void LoadGold(CW7TextStore& store, const std::vector<fixtures::FixtureText>& texts, GameKind game = GameKind::W7Gold)
-{
+void LoadGold(CW7TextStore& store, const std::vector<fixtures::FixtureText>& texts,
+              GameKind game = GameKind::W7Gold) {
     auto db = fixtures::BuildMessageDatabase(texts, game == GameKind::W7Gold, nullptr);
     std::wstring error;
     ASSERT_TRUE(store.Load(game, db.header, db.strings, error)) << error;
 }
 
-std::vector<std::uint16_t> Firsts(const CW7TextStore& store)
-{
+std::vector<std::uint16_t> Firsts(const CW7TextStore& store) {
     std::vector<std::uint16_t> out;
     for (const W7TextGroup& g : store.Groups())
         out.push_back(g.first);
@@ -91,16 +88,15 @@ struct Snapshot {
     std::size_t total;
     bool dirty;
     std::vector<std::uint16_t> refs;
-    Snapshot(const CW7TextStore& s, const FakeReferences& r) : firsts(Firsts(s)), total(s.GetTotalBytes()), dirty(s.IsDirty()), refs(r.codes)
-    {
+    Snapshot(const CW7TextStore& s, const FakeReferences& r)
+        : firsts(Firsts(s)), total(s.GetTotalBytes()), dirty(s.IsDirty()), refs(r.codes) {
         for (const W7TextGroup& g : s.Groups())
             counts.push_back(g.count);
     }
     bool operator==(const Snapshot&) const = default;
 };
 
-TEST(W7TextStore, LoadsAndSavesEveryGameByteIdentical)
-{
+TEST(W7TextStore, LoadsAndSavesEveryGameByteIdentical) {
     std::mt19937 random(11);
     std::vector<fixtures::FixtureText> texts;
     std::vector<std::string> all;
@@ -138,19 +134,24 @@ TEST(W7TextStore, LoadsAndSavesEveryGameByteIdentical)
     }
 }
 
-TEST(W7TextStore, RefusesDamagedIndexes)
-{
+TEST(W7TextStore, RefusesDamagedIndexes) {
     auto db = fixtures::BuildMessageDatabase({{100, {"abc", "de"}}, {200, {"f"}}}, true, nullptr);
     struct Case {
         const char* what;
         Bytes header;
         Bytes strings;
     } cases[] = {
-        {"count past the end", fixtures::ByteBuilder().u16(9).u16(100).u16(0).u8(0).u16(0).take(), db.strings},
-        {"entry past the file", fixtures::ByteBuilder().u16(1).u16(100).u16(900).u8(0).u16(0).take(), db.strings},
-        {"strings past the file", fixtures::ByteBuilder().u16(1).u16(100).u16(0).u8(5).u16(0).take(), db.strings},
-        {"codes going back", fixtures::ByteBuilder().u16(2).u16(100).u16(0).u8(1).u16(0).u16(100).u16(0).u8(0).u16(0).take(), db.strings},
-        {"codes past 65535", fixtures::ByteBuilder().u16(1).u16(65535).u16(0).u8(1).u16(0).take(), db.strings},
+        {"count past the end", fixtures::ByteBuilder().u16(9).u16(100).u16(0).u8(0).u16(0).take(),
+         db.strings},
+        {"entry past the file", fixtures::ByteBuilder().u16(1).u16(100).u16(900).u8(0).u16(0).take(),
+         db.strings},
+        {"strings past the file", fixtures::ByteBuilder().u16(1).u16(100).u16(0).u8(5).u16(0).take(),
+         db.strings},
+        {"codes going back",
+         fixtures::ByteBuilder().u16(2).u16(100).u16(0).u8(1).u16(0).u16(100).u16(0).u8(0).u16(0).take(),
+         db.strings},
+        {"codes past 65535", fixtures::ByteBuilder().u16(1).u16(65535).u16(0).u8(1).u16(0).take(),
+         db.strings},
         {"empty header", Bytes{}, db.strings},
     };
     for (const Case& c : cases) {
@@ -162,11 +163,11 @@ TEST(W7TextStore, RefusesDamagedIndexes)
     }
 }
 
-TEST(W7TextStore, ReadsMergedEntriesContiguouslyFromTheFirst)
-{
+TEST(W7TextStore, ReadsMergedEntriesContiguouslyFromTheFirst) {
     // Two entries with consecutive codes; the second claims a block position that is never read.
     Bytes strings = {1, 'a', 1, 'b', 1, 'c'};
-    Bytes header = fixtures::ByteBuilder().u16(2).u16(300).u16(0).u8(1).u16(0).u16(302).u16(7).u8(0).u16(5).take();
+    Bytes header =
+        fixtures::ByteBuilder().u16(2).u16(300).u16(0).u8(1).u16(0).u16(302).u16(7).u8(0).u16(5).take();
     CW7TextStore store;
     std::wstring error;
     ASSERT_TRUE(store.Load(GameKind::W7Gold, header, strings, error)) << error;
@@ -175,12 +176,14 @@ TEST(W7TextStore, ReadsMergedEntriesContiguouslyFromTheFirst)
     EXPECT_EQ(store.Groups()[0].byteSize, 6);
 }
 
-TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings)
-{
-    auto strings = [](int count, int length) { return std::vector<std::string>(std::size_t(count), std::string(std::size_t(length), 'x')); };
+TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings) {
+    auto strings = [](int count, int length) {
+        return std::vector<std::string>(std::size_t(count), std::string(std::size_t(length), 'x'));
+    };
     CW7TextStore store;
     // 1000 bytes, then 30 bytes whose fourth string starts past byte 1024, then 2000 bytes.
-    std::vector<std::string> second = {std::string(9, 'y'), std::string(9, 'y'), std::string(4, 'y'), std::string(4, 'y')};
+    std::vector<std::string> second = {std::string(9, 'y'), std::string(9, 'y'), std::string(4, 'y'),
+                                       std::string(4, 'y')};
     LoadGold(store, {{100, strings(4, 249)}, {200, second}, {300, strings(10, 199)}});
     std::vector<W7MessageHeaderEntry> entries;
     store.RepackTexts(entries, nullptr);
@@ -214,8 +217,7 @@ TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings)
     EXPECT_EQ(entries[1].further, 43);
 }
 
-TEST(W7TextStore, InsertingBehindATextMovesItsSuccessorsLastFirst)
-{
+TEST(W7TextStore, InsertingBehindATextMovesItsSuccessorsLastFirst) {
     Loaded l;
     LoadGold(l.store, {{6500, {"a"}}, {6502, {"b", "c"}}, {6505, {"d"}}, {6510, {"e"}}});
     l.store.SetReferences(&l.refs);
@@ -242,11 +244,11 @@ TEST(W7TextStore, InsertingBehindATextMovesItsSuccessorsLastFirst)
     EXPECT_TRUE(moves.empty()) << "behind the last text nothing moves";
 }
 
-TEST(W7TextStore, RefusalsLeaveNoTrace)
-{
+TEST(W7TextStore, RefusalsLeaveNoTrace) {
     Loaded l;
     // 3900 is a text the W7 programs read by number.
-    LoadGold(l.store, {{3890, {"a"}}, {3895, {"a", "b", "c", "d"}}, {3900, {"internal"}}, {6500, {"x", "y"}}});
+    LoadGold(l.store,
+             {{3890, {"a"}}, {3895, {"a", "b", "c", "d"}}, {3900, {"internal"}}, {6500, {"x", "y"}}});
     l.store.SetReferences(&l.refs);
     l.refs.codes = {3895, 3900, 6501};
     Snapshot before(l.store, l.refs);
@@ -269,8 +271,7 @@ TEST(W7TextStore, RefusalsLeaveNoTrace)
     EXPECT_NE(answers.texts[4].find(L"Synchronization error"), std::wstring::npos);
 }
 
-TEST(W7TextStore, DeletingAStringRenumbersTheStringsAfterIt)
-{
+TEST(W7TextStore, DeletingAStringRenumbersTheStringsAfterIt) {
     Loaded l;
     LoadGold(l.store, {{500, {"s0", "s1", "s2", "s3", "s4"}}, {600, {"z"}}});
     l.store.SetReferences(&l.refs);
@@ -282,8 +283,7 @@ TEST(W7TextStore, DeletingAStringRenumbersTheStringsAfterIt)
     EXPECT_EQ(l.store.GetTotalBytes(), 4u * 3u + 2u);
 }
 
-TEST(W7TextStore, DeletingTextsAndShrinkingThem)
-{
+TEST(W7TextStore, DeletingTextsAndShrinkingThem) {
     Loaded l;
     LoadGold(l.store, {{500, {"a", "b", "c"}}, {600, {"z"}}, {700, {"y"}}});
     l.store.SetReferences(&l.refs);
@@ -294,15 +294,20 @@ TEST(W7TextStore, DeletingTextsAndShrinkingThem)
     ASSERT_TRUE(l.store.DeleteTextGroup(600, false, true));
     EXPECT_EQ(l.refs.codes[2], kInvalidTextCode);
     std::vector<TextCodeMove> moves;
-    ASSERT_TRUE(l.store.ReplaceTextGroup([] { auto g = GoldGroup({"only"}); g.first = 500; return g; }(), moves));
+    ASSERT_TRUE(l.store.ReplaceTextGroup(
+        [] {
+            auto g = GoldGroup({"only"});
+            g.first = 500;
+            return g;
+        }(),
+        moves));
     EXPECT_EQ(l.refs.codes[0], 500);
     EXPECT_EQ(l.refs.codes[1], kInvalidTextCode);
     EXPECT_NE(yes.texts.back().find(L"references have just become invalid"), std::wstring::npos);
     EXPECT_EQ(Firsts(l.store), std::vector<std::uint16_t>{500});
 }
 
-TEST(W7TextStore, InsertingAStringShiftsItsTextAndPlansTheRest)
-{
+TEST(W7TextStore, InsertingAStringShiftsItsTextAndPlansTheRest) {
     Loaded l;
     LoadGold(l.store, {{500, {"a", "b"}}, {503, {"c"}}});
     l.store.SetReferences(&l.refs);
@@ -317,8 +322,7 @@ TEST(W7TextStore, InsertingAStringShiftsItsTextAndPlansTheRest)
               (Bytes{1, 'a', 3, 'n', 'e', 'w', 1, 'b'}));
 }
 
-TEST(W7TextStore, MovingATextTakesItsReferencesAlong)
-{
+TEST(W7TextStore, MovingATextTakesItsReferencesAlong) {
     Loaded l;
     LoadGold(l.store, {{6500, {"a", "b"}}, {6600, {"c"}}, {6700, {"d"}}});
     l.store.SetReferences(&l.refs);
@@ -336,8 +340,7 @@ TEST(W7TextStore, MovingATextTakesItsReferencesAlong)
     EXPECT_EQ(l.store.MoveTextGroup(6600, 6800, true), 0);
 }
 
-TEST(W7TextStore, SizeLimitPinnedInPairs)
-{
+TEST(W7TextStore, SizeLimitPinnedInPairs) {
     // W7 DOS allows 262,144 bytes; the texts hold 262,140, so a stored string of 4 bytes fits and 5 do not.
     std::vector<std::string> big(1028, std::string(254, 'x'));
     for (int stored : {4, 5}) {
@@ -359,16 +362,16 @@ TEST(W7TextStore, SizeLimitPinnedInPairs)
 
 class W7TextStoreWrite : public ::testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::path(std::getenv("VORLANE_TEST_TMP") ? std::getenv("VORLANE_TEST_TMP") : "/tmp") / "w7textstore";
-    void SetUp() override
-    {
+    std::filesystem::path folder =
+        std::filesystem::path(std::getenv("VORLANE_TEST_TMP") ? std::getenv("VORLANE_TEST_TMP") : "/tmp") /
+        "w7textstore";
+    void SetUp() override {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
 };
 
-TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo)
-{
+TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo) {
     for (int count : {850, 851}) {
         std::vector<fixtures::FixtureText> texts;
         for (int i = 0; i < count; ++i)
@@ -387,7 +390,8 @@ TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo)
             bool asked = !answers.texts.empty();
             EXPECT_EQ(asked, count == 851);
             if (asked) {
-                EXPECT_NE(answers.texts[0].find(L"Text Data Base:\t851\nMaximum Message Headers allowed:\t850\nSurplus \nMessage Headers:\t1"),
+                EXPECT_NE(answers.texts[0].find(L"Text Data Base:\t851\nMaximum Message Headers "
+                                                L"allowed:\t850\nSurplus \nMessage Headers:\t1"),
                           std::wstring::npos);
             }
             bool written = count == 850 || answer == vl::kIdYes;
@@ -406,8 +410,7 @@ TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo)
     }
 }
 
-TEST(W7TextStore, ClearingGameDataKeepsOnlyInternalTexts)
-{
+TEST(W7TextStore, ClearingGameDataKeepsOnlyInternalTexts) {
     Loaded l;
     LoadGold(l.store, {{100, {"internal"}}, {150, {"mine"}}, {200, {"internal"}}, {6500, {"mine"}}});
     l.store.SetReferences(&l.refs);
@@ -418,16 +421,16 @@ TEST(W7TextStore, ClearingGameDataKeepsOnlyInternalTexts)
     EXPECT_TRUE(l.store.IsDirty());
 }
 
-TEST(W7TextLimits, GameInternalRangesAndLimits)
-{
+TEST(W7TextLimits, GameInternalRangesAndLimits) {
     struct Case {
         std::uint16_t code;
         GameKind game;
         bool internal;
-    } cases[] = {{100, GameKind::W6, true},   {111, GameKind::W6, false},  {730, GameKind::W6, true},
-                 {18527, GameKind::W6, true}, {18528, GameKind::W6, false}, {6127, GameKind::W7Dos, true},
-                 {6128, GameKind::W7Gold, false}, {31819, GameKind::W7Gold, true}, {99, GameKind::W7Dos, false},
-                 {500, GameKind::W8, false}};
+    } cases[] = {{100, GameKind::W6, true},       {111, GameKind::W6, false},
+                 {730, GameKind::W6, true},       {18527, GameKind::W6, true},
+                 {18528, GameKind::W6, false},    {6127, GameKind::W7Dos, true},
+                 {6128, GameKind::W7Gold, false}, {31819, GameKind::W7Gold, true},
+                 {99, GameKind::W7Dos, false},    {500, GameKind::W8, false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsGameInternalText(c.code, c.game), c.internal) << c.code;
     EXPECT_EQ(GetMaxTextIndexEntries(GameKind::W6), 850);

@@ -32,8 +32,8 @@ W8StoreSettings SettingsFor(const std::string& folder) {
 // Records message boxes and answers questions with a fixed answer.
 struct MessageBoxes {
     explicit MessageBoxes(int answer = vl::kIdNo) {
-        previous =
-            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned style) {
+        previous = vl::SetMessageBoxHandler(
+            [this, answer](const std::wstring& text, const std::wstring&, unsigned style) {
                 texts.push_back(text);
                 styles.push_back(style);
                 return answer;

@@ -1,10 +1,10 @@
 // What the spell trees list: realms with the character's mana, known and unknown spells by the flags,
 // class-only listing, W7's spell 100, and the W8 tree over the demo game.
 
+#include "browsers/SpellTreeNodes.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
 #include "app/W8Records.h"
-#include "browsers/SpellTreeNodes.h"
 #include "browsers/VocabularyTexts.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -59,7 +59,8 @@ TEST(SpellTreeNodes, W7ListsSpell100OnlyWhenAsked) {
         bool listed = std::find(without.begin(), without.end(), 100) != without.end();
         EXPECT_EQ(listed, game == GameKind::W6) << int(game);
     }
-    std::vector<SpellTreeSpell> nodes = BuildW7SpellNodes(text, fake.Source(GameKind::W7Dos), {}, 40, 11, false);
+    std::vector<SpellTreeSpell> nodes =
+        BuildW7SpellNodes(text, fake.Source(GameKind::W7Dos), {}, 40, 11, false);
     // Flag 8: the picture follows the caster bits.
     EXPECT_EQ(nodes[3].image, 40 + 2 + 1);
     EXPECT_EQ(nodes[3].text.substr(nodes[3].text.size() - 6), L" [3/4]");

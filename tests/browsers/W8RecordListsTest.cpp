@@ -1,5 +1,6 @@
 // The rows of the W8 NPC and spell browsers over the demo W8 game, with record fields set per case.
 
+#include "browsers/W8RecordLists.h"
 #include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
@@ -8,7 +9,6 @@
 #include "app/W8Records.h"
 #include "browsers/EntityNames.h"
 #include "browsers/RecordVocabulary.h"
-#include "browsers/W8RecordLists.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "tests/browsers/VocabularyGame.h"
@@ -229,7 +229,8 @@ TEST(W8RecordLists, SpellDurationAndDamageCompareByValue) {
 }
 
 TEST(W8RecordLists, StatusTextCountsAndNamesTheSelection) {
-    EXPECT_EQ(W8BrowserStatusText(0, kEntityNpc, nullptr), L"0 " + GetEntityKindName(kEntityNpc, true) + L".");
+    EXPECT_EQ(W8BrowserStatusText(0, kEntityNpc, nullptr),
+              L"0 " + GetEntityKindName(kEntityNpc, true) + L".");
     std::wstring label = L"Frost Veil";
     EXPECT_EQ(W8BrowserStatusText(3, kEntitySpell, &label),
               L"3 " + GetEntityKindName(kEntitySpell, true) + L".    First selected " +

@@ -13,10 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-std::vector<std::string> FolderNames(const fs::path& folder)
-{
+std::vector<std::string> FolderNames(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -26,8 +27,7 @@ std::vector<std::string> FolderNames(const fs::path& folder)
 
 } // namespace
 
-TEST(AtomicFile, ReplacesAFileAndLeavesNoTemporary)
-{
+TEST(AtomicFile, ReplacesAFileAndLeavesNoTemporary) {
     fs::path folder = fixtures::MakeTempFolder("atomic-single");
     fixtures::WriteText((folder / "scenario.dbs").string(), "old");
     ASSERT_TRUE(vl::WriteFileAtomic(folder / "scenario.dbs", "new!", 4));
@@ -35,8 +35,7 @@ TEST(AtomicFile, ReplacesAFileAndLeavesNoTemporary)
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"scenario.dbs"});
 }
 
-TEST(AtomicFile, PairedCommitWritesBothFiles)
-{
+TEST(AtomicFile, PairedCommitWritesBothFiles) {
     fs::path folder = fixtures::MakeTempFolder("atomic-pair");
     fixtures::WriteText((folder / "msg.dbs").string(), "old texts");
     vl::AtomicFileSet set;
@@ -51,8 +50,7 @@ TEST(AtomicFile, PairedCommitWritesBothFiles)
 
 // Two ways a set can break off: the second temporary cannot be written (its folder is missing), or the
 // second rename fails (a folder stands where the file should go). Either way both old files stay whole.
-TEST(AtomicFile, InterruptedPairedCommitLeavesBothOldFilesIntact)
-{
+TEST(AtomicFile, InterruptedPairedCommitLeavesBothOldFilesIntact) {
     for (bool failAtRename : {false, true}) {
         fs::path folder = fixtures::MakeTempFolder(failAtRename ? "atomic-rename" : "atomic-write");
         fixtures::WriteText((folder / "master.hdr").string(), "old header");
@@ -77,15 +75,13 @@ namespace {
 // A set of three files of which the first two exist, with a fault hook that fails the chosen step of the
 // chosen file, and removes itself at the end of the test.
 struct FaultedSet {
-    explicit FaultedSet(const std::string& name) : folder(fixtures::MakeTempFolder(name))
-    {
+    explicit FaultedSet(const std::string& name) : folder(fixtures::MakeTempFolder(name)) {
         fixtures::WriteText((folder / "scenario.dbs").string(), "old scenario");
         fixtures::WriteText((folder / "master.hdr").string(), "old master");
         before = FolderNames(folder);
     }
     ~FaultedSet() { vl::SetAtomicFileFaultForTesting({}); }
-    void Fail(std::vector<std::pair<vl::AtomicFileStep, std::string>> faults, int code = EIO)
-    {
+    void Fail(std::vector<std::pair<vl::AtomicFileStep, std::string>> faults, int code = EIO) {
         vl::SetAtomicFileFaultForTesting([faults, code](vl::AtomicFileStep step, const fs::path& target) {
             for (const auto& [s, name] : faults)
                 if (s == step && (name == "*" || target.filename() == name))
@@ -93,21 +89,18 @@ struct FaultedSet {
             return 0;
         });
     }
-    bool Commit()
-    {
+    bool Commit() {
         vl::AtomicFileSet set;
         set.Add(folder / "scenario.dbs", Bytes("new scenario"));
         set.Add(folder / "master.hdr", Bytes("new master"));
         set.Add(folder / "disk.hdr", Bytes("new disk"));
         return set.Commit(&error);
     }
-    std::string Read(const char* name) const
-    {
+    std::string Read(const char* name) const {
         auto bytes = fixtures::ReadFile((folder / name).string());
         return {bytes.begin(), bytes.end()};
     }
-    bool OldFilesWhole() const
-    {
+    bool OldFilesWhole() const {
         return Read("scenario.dbs") == "old scenario" && Read("master.hdr") == "old master" &&
                FolderNames(folder) == before;
     }
@@ -119,8 +112,7 @@ struct FaultedSet {
 } // namespace
 
 // A set broken off at any step, with or without hard links, leaves the old files whole and nothing else.
-TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole)
-{
+TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
     using Step = vl::AtomicFileStep;
     for (bool linksRefused : {false, true})
         for (Step step : {Step::WriteTemp, Step::Rename})
@@ -138,8 +130,7 @@ TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole)
             }
 }
 
-TEST(AtomicFile, RefusedHardLinksFallBackToCopies)
-{
+TEST(AtomicFile, RefusedHardLinksFallBackToCopies) {
     FaultedSet set("atomic-no-links");
     set.Fail({{vl::AtomicFileStep::LinkBackup, "*"}});
     ASSERT_TRUE(set.Commit());
@@ -158,10 +149,10 @@ TEST(AtomicFile, RefusedHardLinksFallBackToCopies)
 
 // The last rename fails and the first file cannot be put back: the error says which file is new and
 // where its old contents are; the second file is back as it was.
-TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups)
-{
+TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
     FaultedSet set("atomic-rollback");
-    set.Fail({{vl::AtomicFileStep::LinkBackup, "*"}, {vl::AtomicFileStep::Rename, "disk.hdr"},
+    set.Fail({{vl::AtomicFileStep::LinkBackup, "*"},
+              {vl::AtomicFileStep::Rename, "disk.hdr"},
               {vl::AtomicFileStep::Restore, "scenario.dbs"}});
     EXPECT_FALSE(set.Commit());
     EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
@@ -177,8 +168,7 @@ TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups)
 }
 
 // A link planted where the commit puts its temporary is replaced, not followed.
-TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed)
-{
+TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed) {
     fs::path folder = fixtures::MakeTempFolder("atomic-planted-link");
     fixtures::WriteText((folder / "victim").string(), "keep me");
     fs::create_symlink(folder / "victim", folder / (".settings.vltmp" + std::to_string(::getpid())));
@@ -190,8 +180,7 @@ TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed)
 
 // Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link
 // planted there) are replaced; the save goes through and leaves none of them behind.
-TEST(AtomicFile, LeftoversAtTheBackupAreReplaced)
-{
+TEST(AtomicFile, LeftoversAtTheBackupAreReplaced) {
     const std::string pid = std::to_string(::getpid());
     for (bool link : {false, true}) {
         SCOPED_TRACE(link ? "a planted link" : "a stale file");
@@ -210,8 +199,7 @@ TEST(AtomicFile, LeftoversAtTheBackupAreReplaced)
     }
 }
 
-TEST(AtomicFile, ReadWholeFileReportsAMissingFile)
-{
+TEST(AtomicFile, ReadWholeFileReportsAMissingFile) {
     std::vector<std::uint8_t> bytes{1, 2};
     std::wstring error;
     EXPECT_FALSE(vl::ReadWholeFile("/nonexistent/vorlane/file", bytes, &error));
@@ -219,8 +207,7 @@ TEST(AtomicFile, ReadWholeFileReportsAMissingFile)
     EXPECT_NE(error.find(L"file"), std::wstring::npos);
 }
 
-TEST(AtomicFile, ReadWholeFileReadsEveryByte)
-{
+TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     const fs::path folder = fixtures::MakeTempFolder("read-whole");
     for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(65536), std::size_t(200001)}) {
         std::vector<std::uint8_t> data(size);

@@ -6,8 +6,7 @@
 
 using vl::ByteCursor;
 
-TEST(ByteCursor, ReadsLittleAndBigEndianValues)
-{
+TEST(ByteCursor, ReadsLittleAndBigEndianValues) {
     auto bytes = fixtures::ByteBuilder().u8(0xFE).u16(0x1234).u32(0xDEADBEEF).u16be(0xABCD).f32(1.5f).take();
     ByteCursor cursor(bytes.data(), bytes.size(), L"test.bin");
     std::int8_t i8;
@@ -24,8 +23,7 @@ TEST(ByteCursor, ReadsLittleAndBigEndianValues)
     EXPECT_EQ(cursor.Remaining(), 0u);
 }
 
-TEST(ByteCursor, RefusesAReadPastTheEndAndNamesThePlace)
-{
+TEST(ByteCursor, RefusesAReadPastTheEndAndNamesThePlace) {
     auto bytes = fixtures::ByteBuilder().u16(7).u8(1).take();
     ByteCursor cursor(bytes.data(), bytes.size(), L"msg.hdr");
     std::uint16_t first;
@@ -41,8 +39,7 @@ TEST(ByteCursor, RefusesAReadPastTheEndAndNamesThePlace)
     EXPECT_FALSE(cursor.ReadU8(byte));
 }
 
-TEST(ByteCursor, SubCursorCannotReadItsNeighbourAndReportsOuterOffsets)
-{
+TEST(ByteCursor, SubCursorCannotReadItsNeighbourAndReportsOuterOffsets) {
     auto bytes = fixtures::ByteBuilder().u32(1).u32(2).u32(3).take();
     ByteCursor cursor(bytes.data(), bytes.size(), L"f");
     ByteCursor entry;
@@ -57,8 +54,7 @@ TEST(ByteCursor, SubCursorCannotReadItsNeighbourAndReportsOuterOffsets)
     EXPECT_EQ(value, 3u);
 }
 
-TEST(ByteCursor, CheckCountRefusesCountsTheDataCannotHold)
-{
+TEST(ByteCursor, CheckCountRefusesCountsTheDataCannotHold) {
     std::vector<std::uint8_t> bytes(100);
     ByteCursor cursor(bytes.data(), bytes.size());
     EXPECT_TRUE(cursor.CheckCount(10, 10, L"entries"));
@@ -67,8 +63,7 @@ TEST(ByteCursor, CheckCountRefusesCountsTheDataCannotHold)
     EXPECT_FALSE(cursor.Seek(101));
 }
 
-TEST(ByteWriter, PatchesReservedValuesAndPadsFixedText)
-{
+TEST(ByteWriter, PatchesReservedValuesAndPadsFixedText) {
     vl::ByteWriter writer;
     std::size_t at = writer.ReserveU32();
     writer.FixedText("abcdef", 4);

@@ -5,8 +5,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(GamePath, ResolvesGameNamesWithoutRegardToCase)
-{
+TEST(GamePath, ResolvesGameNamesWithoutRegardToCase) {
     for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
         fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored);
         fixtures::WriteText((root / stored).string(), "x");
@@ -18,8 +17,7 @@ TEST(GamePath, ResolvesGameNamesWithoutRegardToCase)
     }
 }
 
-TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation)
-{
+TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation) {
     fs::path root = fixtures::MakeTempFolder("resolve-folders");
     fixtures::WriteText((root / "Data" / "Databases" / "items.dbs").string(), "x");
     fs::path resolved;
@@ -35,10 +33,9 @@ TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation)
     EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
 }
 
-TEST(GamePath, RefusesPathsThatLeaveTheirRoot)
-{
+TEST(GamePath, RefusesPathsThatLeaveTheirRoot) {
     const wchar_t* refused[] = {L"..\\..\\x", L"data\\..\\..\\x", L"C:\\windows\\x", L"\\\\server\\share\\x",
-                                L"a/../../b", L"name\x01", L"data\\x:stream"};
+                                L"a/../../b", L"name\x01",        L"data\\x:stream"};
     fs::path root = fixtures::MakeTempFolder("refuse");
     for (const wchar_t* path : refused) {
         fs::path resolved = L"unchanged";
@@ -50,8 +47,7 @@ TEST(GamePath, RefusesPathsThatLeaveTheirRoot)
     EXPECT_TRUE(vl::IsConfinedRelativePath(L"\\data\\..x\\file..txt"));
 }
 
-TEST(GamePath, SafeNamesAreOneComponent)
-{
+TEST(GamePath, SafeNamesAreOneComponent) {
     EXPECT_TRUE(vl::IsSafeName(L"dur8"));
     EXPECT_TRUE(vl::IsSafeName(L"my profile"));
     for (const wchar_t* name : {L"", L"..", L".", L"..\\..\\x", L"a/b", L"c:", L"tab\there"})
@@ -60,8 +56,7 @@ TEST(GamePath, SafeNamesAreOneComponent)
 
 // Old game folders may hold names in a DOS or Windows code page, which are not UTF-8 here: resolving
 // beside them must neither throw nor lose them.
-TEST(GamePath, NamesThatAreNotUtf8DoNotBreakResolution)
-{
+TEST(GamePath, NamesThatAreNotUtf8DoNotBreakResolution) {
     fs::path root = fixtures::MakeTempFolder("not-utf8");
     fixtures::WriteText((root / std::string("m\xE4p.dat")).string(), "x");
     fixtures::WriteText((root / "Other.Dat").string(), "y");

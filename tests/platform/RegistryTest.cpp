@@ -29,8 +29,7 @@ const std::wstring kDialogKey = L"SOFTWARE\\Vorlane (default)\\DialogsData\\MyDl
 // Each test works in a fresh folder of its own.
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const char* root = std::getenv("VORLANE_TEST_TMP");
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         mFolder = fs::path(root && *root ? root : testing::TempDir()) / "registry" / test->name();
@@ -39,13 +38,11 @@ protected:
         mFile = mFolder / "registry.txt";
     }
 
-    void WriteText(const std::string& text) const
-    {
+    void WriteText(const std::string& text) const {
         std::ofstream(mFile, std::ios::binary | std::ios::trunc) << text;
     }
 
-    static std::string ReadText(const fs::path& file)
-    {
+    static std::string ReadText(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -54,8 +51,7 @@ protected:
     fs::path mFile;
 };
 
-TEST_F(RegistryTest, KeepsEveryKindThroughTheFile)
-{
+TEST_F(RegistryTest, KeepsEveryKindThroughTheFile) {
     const std::wstring path =
         L"C:\\Games\\D\u00fcsterburg \"Gold\"\n\t\u0391\u03b8\u03ae\u03bd\u03b1 \u65e5\u672c\x01\x7f";
     std::vector<std::uint8_t> placement(44);
@@ -89,8 +85,7 @@ TEST_F(RegistryTest, KeepsEveryKindThroughTheFile)
     EXPECT_THAT(reader.Warnings(), IsEmpty());
 }
 
-TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize)
-{
+TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize) {
     Registry registry(mFile);
     const std::vector<std::uint8_t> stored(44, 0x5A);
     ASSERT_TRUE(registry.WriteBinary(kDialogKey, L"Placement", stored.data(), stored.size()));
@@ -115,8 +110,7 @@ TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize)
     EXPECT_EQ(registry.GetBinarySize(L"SOFTWARE\\Nowhere", L"Placement"), 0u);
 }
 
-TEST_F(RegistryTest, ReadOfAnotherKindFailsAndLeavesTheOutput)
-{
+TEST_F(RegistryTest, ReadOfAnotherKindFailsAndLeavesTheOutput) {
     Registry registry(mFile);
     const std::uint8_t four[4] = {1, 2, 3, 4};
     ASSERT_TRUE(registry.WriteString(kProfileKey, L"Text", L"1234"));
@@ -144,8 +138,7 @@ TEST_F(RegistryTest, ReadOfAnotherKindFailsAndLeavesTheOutput)
     EXPECT_FALSE(registry.ReadString(kProfileKey, L"Text", text));
 }
 
-TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling)
-{
+TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling) {
     // Latin, Greek and Cyrillic letters with accents, as profile and list names may have.
     const std::wstring name = L"\u00c4pfel \u0388\u03c0\u03bf\u03c2 \u0421\u043f\u0438\u0441\u043e\u043a";
     const std::wstring list = L"SOFTWARE\\Vorlane (default)\\ListsData\\" + name;
@@ -169,8 +162,7 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling)
     }
 }
 
-TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys)
-{
+TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys) {
     const fs::path file = mFolder / "not" / "yet" / "registry.txt";
     Registry registry(file);
     std::uint32_t number = 0;
@@ -198,8 +190,7 @@ TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys)
     EXPECT_THAT(registry.EnumSubKeys(kProfileKey), ElementsAre(L"Empty"));
 }
 
-TEST_F(RegistryTest, WritersTakingTurnsOnOneFileLoseNothing)
-{
+TEST_F(RegistryTest, WritersTakingTurnsOnOneFileLoseNothing) {
     // Two objects stand for two running editors: each change must start from the file as it is now, not
     // from what the object read before.
     Registry first(mFile);
@@ -212,8 +203,7 @@ TEST_F(RegistryTest, WritersTakingTurnsOnOneFileLoseNothing)
                 ElementsAre(L"a0", L"a1", L"a2", L"b0", L"b1", L"b2"));
 }
 
-TEST_F(RegistryTest, WritesAReadableFile)
-{
+TEST_F(RegistryTest, WritesAReadableFile) {
     Registry registry(mFile);
     const std::uint8_t bytes[] = {0x2C, 0x00, 0xFF};
     ASSERT_TRUE(registry.WriteString(kProfileKey, L"gamepath", L"C:\\Games\\D\u00fcsterburg \"Gold\""));
@@ -235,8 +225,7 @@ TEST_F(RegistryTest, WritesAReadableFile)
                                "\"Placement\"=hex:2c,00,ff\n");
 }
 
-TEST_F(RegistryTest, ReadsHandEditedForms)
-{
+TEST_F(RegistryTest, ReadsHandEditedForms) {
     WriteText("\xEF\xBB\xBF; edited by hand\r\n"
               "# another comment\r\n"
               "\r\n"
@@ -269,8 +258,7 @@ TEST_F(RegistryTest, ReadsHandEditedForms)
     EXPECT_THAT(registry.Warnings(), IsEmpty());
 }
 
-TEST_F(RegistryTest, SkipsADamagedValueLineAndLoadsTheRest)
-{
+TEST_F(RegistryTest, SkipsADamagedValueLineAndLoadsTheRest) {
     struct Case {
         const char* what;
         std::string line;
@@ -310,8 +298,7 @@ TEST_F(RegistryTest, SkipsADamagedValueLineAndLoadsTheRest)
     }
 }
 
-TEST_F(RegistryTest, ValuesBelowADamagedKeyLineAreSkippedWithIt)
-{
+TEST_F(RegistryTest, ValuesBelowADamagedKeyLineAreSkippedWithIt) {
     WriteText("\"orphan\"=dword:0\n"
               "[Good]\n"
               "\"a\"=dword:1\n"
@@ -337,8 +324,7 @@ TEST_F(RegistryTest, ValuesBelowADamagedKeyLineAreSkippedWithIt)
     EXPECT_THAT(reader.Warnings(), IsEmpty());
 }
 
-TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverOverwritten)
-{
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverOverwritten) {
     std::string huge = "[K]\n\"a\"=dword:1\n";
     huge.resize(Registry::kMaxFileSize + 1, ';');
     struct Case {
@@ -363,8 +349,7 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverOverwritten)
     }
 }
 
-TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold)
-{
+TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold) {
     Registry registry(mFile);
     const std::wstring longPart(Registry::kMaxKeyPartLength + 1, L'k');
     std::wstring deep;
@@ -379,8 +364,7 @@ TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold)
     EXPECT_THAT(Registry(mFile).Warnings(), IsEmpty());
 }
 
-TEST(RegistryDefaultFile, FollowsTheEnvironment)
-{
+TEST(RegistryDefaultFile, FollowsTheEnvironment) {
     const char* names[] = {"VORLANE_CONFIG_HOME", "XDG_CONFIG_HOME", "HOME"};
     std::optional<std::string> saved[3];
     for (int i = 0; i < 3; ++i) {

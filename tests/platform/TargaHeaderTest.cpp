@@ -8,7 +8,8 @@
 namespace {
 
 std::vector<std::uint8_t> Header(std::uint8_t mapType, std::uint8_t imageType, std::uint8_t pixelBits,
-                                 std::uint16_t mapLength = 0, std::uint8_t entryBits = 0, std::uint8_t idLength = 0) {
+                                 std::uint16_t mapLength = 0, std::uint8_t entryBits = 0,
+                                 std::uint8_t idLength = 0) {
     std::vector<std::uint8_t> h(18, 0);
     h[0] = idLength;
     h[1] = mapType;

@@ -13,7 +13,9 @@ namespace {
 struct Reports {
     std::vector<std::wstring> errors;
     W83DErrorReporter reporter() {
-        return [this](HRESULT3D hr, const std::wstring& caption) { errors.push_back(FormatDirectXError(hr, caption)); };
+        return [this](HRESULT3D hr, const std::wstring& caption) {
+            errors.push_back(FormatDirectXError(hr, caption));
+        };
     }
 };
 
@@ -61,7 +63,8 @@ TEST(RecordingDevice, LockIsBoundsCheckedAndCallsAreLogged) {
 
         device->FailNextCreations(1);
         W83DRef<W83DVertexBuffer> failed;
-        EXPECT_EQ(device->CreateVertexBuffer(12, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, failed.Out()), D3DERR_OUTOFVIDEOMEMORY);
+        EXPECT_EQ(device->CreateVertexBuffer(12, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, failed.Out()),
+                  D3DERR_OUTOFVIDEOMEMORY);
         EXPECT_FALSE(failed);
         device->SetRenderState(D3DRS_ALPHAREF, 32);
         const W83DCallLog& log = *device->Log();
@@ -141,8 +144,9 @@ TEST(DeviceManager, FallsBackThroughMultisamplingAndReportsRefusedFormats) {
     EXPECT_EQ(textures, nullptr);
     EXPECT_EQ(chain, nullptr);
     ASSERT_EQ(reports.errors.size(), 1u);
-    EXPECT_EQ(reports.errors[0], L"W83DDeviceManager::GetDevice ... CreateDevice():\n\nError:\t0x8876086A "
-                                 L"(D3DERR_NOTAVAILABLE)\nText:\tThe device does not support the queried technique.");
+    EXPECT_EQ(reports.errors[0],
+              L"W83DDeviceManager::GetDevice ... CreateDevice():\n\nError:\t0x8876086A "
+              L"(D3DERR_NOTAVAILABLE)\nText:\tThe device does not support the queried technique.");
     EXPECT_TRUE(adapter->openWindows.empty());
     EXPECT_EQ(manager->GetUserCount(), 0);
 }

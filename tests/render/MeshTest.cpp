@@ -99,7 +99,8 @@ TEST(MeshBuilders, ShapeCountsAndBounds) {
     EXPECT_NEAR(box.radius, std::sqrt(3.0f), 1e-5f);
     // Every box face looks outwards.
     for (int f = 0; f < 12; ++f) {
-        const vl::Vec3 p0 = box.VertexPosition(3 * f), p1 = box.VertexPosition(3 * f + 1), p2 = box.VertexPosition(3 * f + 2);
+        const vl::Vec3 p0 = box.VertexPosition(3 * f), p1 = box.VertexPosition(3 * f + 1),
+                       p2 = box.VertexPosition(3 * f + 2);
         const vl::Vec3 n = vl::Vec3Cross(p1 - p0, p2 - p0);
         EXPECT_GT(vl::Vec3Dot(n, (p0 + p1 + p2) / 3.0f - box.centre), 0.0f) << f;
     }

@@ -101,8 +101,8 @@ TEST(W83DTextureRef, FramesCopiesAndReferences) {
         float fps;
         std::uint32_t frameTime;
     };
-    for (const Rate& r : {Rate{0, 0}, Rate{-5, 0}, Rate{std::numeric_limits<float>::quiet_NaN(), 0}, Rate{1000, 5},
-                          Rate{4, 250}}) {
+    for (const Rate& r : {Rate{0, 0}, Rate{-5, 0}, Rate{std::numeric_limits<float>::quiet_NaN(), 0},
+                          Rate{1000, 5}, Rate{4, 250}}) {
         W83DTextureRef t;
         t.AllocFrames(2, nullptr, nullptr, nullptr);
         t.SetFrameRate(r.fps);
@@ -223,7 +223,7 @@ TEST(W83DParticleEmitter, BirthsDeathsAndActivity) {
     full.Setup(fill);
     full.Update(1, false);
     EXPECT_EQ(full.Count(), 5);
-    full.Update(99, false); // dies at 100: every one of them
+    full.Update(99, false);     // dies at 100: every one of them
     EXPECT_EQ(full.Count(), 5); // and the dead are replaced at once
     PutInt(fill, R::kBirthArea, 1);
     PutInt(fill, R::kCreationDelay, 10);

@@ -2,9 +2,9 @@
 
 #include "app/W8GameStore.h"
 #include "platform/GamePath.h"
+#include "render/ProxyModels.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
-#include "render/ProxyModels.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/render/RenderFixtures.h"
@@ -85,7 +85,8 @@ struct WindowFixture {
         auto made = std::make_unique<W83DRecordingAdapter>();
         adapter = made.get();
         manager = std::make_unique<W83DDeviceManager>(
-            std::move(made), [store](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(store); },
+            std::move(made),
+            [store](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(store); },
             [](HRESULT3D, const std::wstring&) {});
         window = std::make_unique<CRenderWindowDX>(surface, w, h, *manager);
         window->SetCallback([this](int code, const void* argument, int value) {
@@ -102,7 +103,9 @@ struct WindowFixture {
         EXPECT_EQ(manager->GetUserCount(), 0);
     }
     W83DRecordingDevice& Device() { return *adapter->lastDevice; }
-    W83DCountingTextureManager& Textures() { return static_cast<W83DCountingTextureManager&>(*window->textureManager); }
+    W83DCountingTextureManager& Textures() {
+        return static_cast<W83DCountingTextureManager&>(*window->textureManager);
+    }
     std::vector<std::string>& Log() { return *adapter->log; }
     // Log lines since a mark that start with a prefix.
     std::vector<std::string> Lines(const std::string& prefix, std::size_t from = 0) {
@@ -159,7 +162,8 @@ W8Material TexturedMaterial(const std::string& texture, float rate = 0, float op
 } // namespace
 
 TEST(RenderWindow, ConstructionSizeFlagsAndDefaults) {
-    const std::tuple<int, int, int, int> sizes[] = {{201, 200, 201, 201}, {202, 200, 202, 200}, {200, 201, 200, 200}};
+    const std::tuple<int, int, int, int> sizes[] = {
+        {201, 200, 201, 201}, {202, 200, 202, 200}, {200, 201, 200, 200}};
     for (auto [w, h, ew, eh] : sizes) {
         WindowFixture f(w, h);
         EXPECT_EQ(f.window->width, ew) << w << "x" << h;
@@ -214,10 +218,10 @@ TEST(RenderWindow, CullingAndTransparentQueue) {
         vl::Vec3 centre;
         bool culled;
     } cases[] = {
-        {{0, 0, 2010}, false},  // exactly far + radius
+        {{0, 0, 2010}, false},   // exactly far + radius
         {{0, 0, 2010.5f}, true}, // beyond
-        {{0, 0, -5}, false},    // behind, but the eye is inside
-        {{0, 0, -20}, true},    // behind and apart
+        {{0, 0, -5}, false},     // behind, but the eye is inside
+        {{0, 0, -20}, true},     // behind and apart
         {{0, 0, 20}, false},
     };
     for (const Case& c : cases) {
@@ -266,7 +270,8 @@ TEST(RenderWindow, DeviceLossSkipsFramesAndResetRebuildsOnce) {
 
 TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {
     WindowFixture f;
-    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga", 10), TexturedMaterial("BLANK_A.TGA", 400),
+    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga", 10),
+                                      TexturedMaterial("BLANK_A.TGA", 400),
                                       TexturedMaterial("b.tga", 0, 0.5f)};
     f.window->SetItemMesh(TriangleMesh({1, 1, 2, 1}), materials, 1, -1);
     const W83DRenderItem& item = f.window->GetLayerItems(1)->at(0);
@@ -483,10 +488,10 @@ TEST(RenderWindow, CtrlKeypadAndNavigationCodes) {
         bool extended, ctrl;
         std::vector<Call> expected;
     } cases[] = {
-        {true, 0x26, false, true, {{15, 0x26, 1}}},  // keypad 8 with Num Lock off
+        {true, 0x26, false, true, {{15, 0x26, 1}}},   // keypad 8 with Num Lock off
         {true, 0x26, true, true, {}},                 // the arrow block
-        {true, 0x24, true, true, {{16, 0x24, 1}}},   // Home of the navigation block
-        {true, 0x68, false, true, {{15, 0x68, 1}}},  // keypad 8 with Num Lock on
+        {true, 0x24, true, true, {{16, 0x24, 1}}},    // Home of the navigation block
+        {true, 0x68, false, true, {{15, 0x68, 1}}},   // keypad 8 with Num Lock on
         {false, 0x26, false, false, {{15, 0x26, 0}}}, // Ctrl released first
         {false, 0x22, true, true, {{16, 0x22, 0}}},
         {true, W83DKeys::kDelete, true, false, {{0, 0, 0}}},
@@ -509,7 +514,8 @@ TEST(RenderWindow, FocusResetAndTurn) {
     f.window->SetItemMesh(TriangleMesh({1}), materials, 1, -1);
     W83DRenderItem& item = w.GetLayerItems(1)->at(0);
     item.center = {1, 2, 3};
-    const std::tuple<float, bool, float> cases[] = {{0, false, 4.1f}, {2, true, 2 / 1.3f * 3 + 0.1f}, {2, false, 6.1f}};
+    const std::tuple<float, bool, float> cases[] = {
+        {0, false, 4.1f}, {2, true, 2 / 1.3f * 3 + 0.1f}, {2, false, 6.1f}};
     for (auto [radius, fit, distance] : cases) {
         item.radius = radius;
         EXPECT_EQ(w.FocusOnItem(0, 1, fit), 1);
@@ -561,7 +567,8 @@ TEST(RenderWindow, SettingsMenuAndHelpFollowTheFlags) {
     };
     f.surface.menuChoice = CRenderWindow::kCmdHelp;
     f.window->ShowSettingsMenu();
-    const std::vector<int> base{-1, -1, 33181, 0, 33112, 33136, 33153, 0, 33242, 0, 33114, 33240, 33118, 0, 33188, 33209, 0, 33193};
+    const std::vector<int> base{-1, -1,    33181, 0,     33112, 33136, 33153, 0, 33242,
+                                0,  33114, 33240, 33118, 0,     33188, 33209, 0, 33193};
     EXPECT_EQ(commands(f.surface.lastMenu), base);
     EXPECT_EQ(f.surface.lastMenu[0].submenu[2].command, 33111);
     EXPECT_EQ(f.surface.information.rfind(L"Mouse-click the 3D Window", 0), 0u);
@@ -683,16 +690,16 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
 TEST(RenderWindowDX, FrameSequence) {
     WindowFixture f;
     CRenderWindowDX& w = *f.window;
-    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga"), TexturedMaterial("blank_a.tga"),
-                                      TexturedMaterial("b.tga", 0, 0.5f)};
+    std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga"),
+                                      TexturedMaterial("blank_a.tga"), TexturedMaterial("b.tga", 0, 0.5f)};
     w.SetItemMesh(TriangleMesh({1, 2, 3}, {0, 0, 5}), materials, 1, -1);
     w.SetItemMesh(TriangleMesh({1}, {0, 0, 5}), materials, 17, -1);
     w.GetLayerItems(17)->at(0).frameCount = 0; // drawn by no pass
     std::size_t mark = f.Log().size();
     w.Render();
     // Opaque face 0, then the blended face 2; the blank face 1 in neither pass.
-    EXPECT_EQ(f.Lines("DrawPrimitive", mark),
-              (std::vector<std::string>{"DrawPrimitive(4, 0, 1) = D3D_OK", "DrawPrimitive(4, 6, 1) = D3D_OK"}));
+    EXPECT_EQ(f.Lines("DrawPrimitive", mark), (std::vector<std::string>{"DrawPrimitive(4, 0, 1) = D3D_OK",
+                                                                        "DrawPrimitive(4, 6, 1) = D3D_OK"}));
     const auto lines = f.Lines("", mark);
     EXPECT_EQ(lines.front(), "TestCooperativeLevel() = D3D_OK");
     EXPECT_EQ(lines[1], "Clear(7, 0x506080, 1, 0)");
@@ -768,7 +775,8 @@ TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
             auto made = std::make_unique<W83DRecordingAdapter>();
             W83DRecordingAdapter* adapter = made.get();
             W83DDeviceManager manager(
-                std::move(made), [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); },
+                std::move(made),
+                [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); },
                 [](HRESULT3D, const std::wstring&) {});
             FakeSurface surface;
             std::unique_ptr<CRenderWindowDX> w(gl ? new CRenderWindowGL(surface, 201, 201, manager)

@@ -48,8 +48,9 @@ struct SceneFixture {
     // The window point a scene point shows at.
     vl::Vec2 ScreenOf(vl::Vec3 p) const {
         const vl::Matrix view = scene.BuildViewMatrix();
-        const vl::Matrix projection = vl::MatrixPerspectiveFovLH(
-            scene.fieldOfView, float(scene.width) / float(scene.height), scene.nearDistance, scene.farDistance);
+        const vl::Matrix projection =
+            vl::MatrixPerspectiveFovLH(scene.fieldOfView, float(scene.width) / float(scene.height),
+                                       scene.nearDistance, scene.farDistance);
         vl::Viewport viewport;
         viewport.Width = std::uint32_t(scene.width);
         viewport.Height = std::uint32_t(scene.height);
@@ -89,8 +90,9 @@ TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
         int faces;
     };
     W83DGizmos g;
-    for (const Case& c : {Case{&g.move, W83DGizmos::BuildMoveGizmo, 174}, Case{&g.rotate, W83DGizmos::BuildRotateGizmo, 1680},
-                          Case{&g.scale, W83DGizmos::BuildScaleGizmo, 132}}) {
+    for (const Case& c :
+         {Case{&g.move, W83DGizmos::BuildMoveGizmo, 174}, Case{&g.rotate, W83DGizmos::BuildRotateGizmo, 1680},
+          Case{&g.scale, W83DGizmos::BuildScaleGizmo, 132}}) {
         ASSERT_TRUE(c.build(*c.item, *f.device, false));
         EXPECT_EQ(c.item->faceCount, c.faces);
         EXPECT_EQ(c.item->vertexBuffer->GetSize(), std::uint32_t(c.faces) * 3 * 32);
@@ -106,7 +108,8 @@ TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
             const vl::Vec3 n = vl::Vec3Cross(p1 - p0, p2 - p0);
             if (vl::Vec3Length(n) < 1e-7f)
                 continue;
-            const vl::Vec3 normals = vl::Vec3{a[3], a[4], a[5]} + vl::Vec3{a[11], a[12], a[13]} + vl::Vec3{a[19], a[20], a[21]};
+            const vl::Vec3 normals =
+                vl::Vec3{a[3], a[4], a[5]} + vl::Vec3{a[11], a[12], a[13]} + vl::Vec3{a[19], a[20], a[21]};
             if (vl::Vec3Dot(n, normals) <= 0)
                 ++wrong;
         }
@@ -177,10 +180,11 @@ TEST(W83DGizmos, PickingShapesCentreCubeAndScaleStretch) {
 TEST(W83DScene, ClickSelectionRules) {
     SceneFixture f;
     f.scene.AddMultiSelectLayer(17);
-    f.AddBox(17, {-3, -1, -1}, {-1, 1, 1}); // item 0, left
-    f.AddBox(17, {1, -1, -1}, {3, 1, 1});   // item 1, right
+    f.AddBox(17, {-3, -1, -1}, {-1, 1, 1});           // item 0, left
+    f.AddBox(17, {1, -1, -1}, {3, 1, 1});             // item 1, right
     f.AddBox(1, {-0.5f, -0.5f, -1}, {0.5f, 0.5f, 0}); // an item in the middle
-    const vl::Vec2 left = f.ScreenOf({-2, 0, -1}), right = f.ScreenOf({2, 0, -1}), middle = f.ScreenOf({0, 0, -1});
+    const vl::Vec2 left = f.ScreenOf({-2, 0, -1}), right = f.ScreenOf({2, 0, -1}),
+                   middle = f.ScreenOf({0, 0, -1});
     const vl::Vec2 empty = f.ScreenOf({0, 5, 0});
 
     // Nothing hit: nothing changes, nothing is sent.
@@ -202,12 +206,12 @@ TEST(W83DScene, ClickSelectionRules) {
         bool notified;
     };
     const Step steps[] = {
-        {left, false, false, 17, {0}, true},      // a plain click selects
-        {right, true, false, 17, {0, 1}, true},   // Ctrl adds in a multi-select layer
-        {right, false, true, 17, {0, 1}, true},   // Shift keeps a selected one
-        {left, true, false, 17, {1}, true},       // Ctrl removes it
-        {middle, true, false, 17, {1}, false},    // Ctrl on another layer is ignored
-        {middle, false, false, 1, {0}, true},     // a plain click moves to that layer
+        {left, false, false, 17, {0}, true},    // a plain click selects
+        {right, true, false, 17, {0, 1}, true}, // Ctrl adds in a multi-select layer
+        {right, false, true, 17, {0, 1}, true}, // Shift keeps a selected one
+        {left, true, false, 17, {1}, true},     // Ctrl removes it
+        {middle, true, false, 17, {1}, false},  // Ctrl on another layer is ignored
+        {middle, false, false, 1, {0}, true},   // a plain click moves to that layer
     };
     for (const Step& s : steps) {
         f.calls.clear();
@@ -232,8 +236,8 @@ TEST(W83DScene, ClickSelectionRules) {
 
 TEST(W83DScene, HalosAndTwoSidedFacesAreHitFromBehind) {
     SceneFixture f;
-    f.AddBox(16, {-1, -1, 4}, {1, 1, 6});  // a halo
-    f.AddBox(17, {3, -1, 4}, {5, 1, 6});   // one-sided
+    f.AddBox(16, {-1, -1, 4}, {1, 1, 6});        // a halo
+    f.AddBox(17, {3, -1, 4}, {5, 1, 6});         // one-sided
     f.AddBox(18, {-5, -1, 4}, {-3, 1, 6}, true); // two-sided material
     // From inside each box, looking out of its far side.
     struct Case {
@@ -241,7 +245,8 @@ TEST(W83DScene, HalosAndTwoSidedFacesAreHitFromBehind) {
         vl::Vec3 eye;
         bool hit;
     };
-    for (const Case& c : {Case{16, {0, 0, 5}, true}, Case{17, {4, 0, 5}, false}, Case{18, {-4, 0, 5}, true}}) {
+    for (const Case& c :
+         {Case{16, {0, 0, 5}, true}, Case{17, {4, 0, 5}, false}, Case{18, {-4, 0, 5}, true}}) {
         f.scene.eye = c.eye;
         W83DPickRecord record;
         f.scene.GetPickRay({320, 240}, record, false, false);

@@ -72,7 +72,8 @@ TEST(FreeImageBitmap, TargaRoundTripAndRefusals) {
     ASSERT_TRUE(again.GetRgba(w, h, rgba));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
-    EXPECT_EQ((std::vector<std::uint8_t>(rgba.begin(), rgba.begin() + 4)), (std::vector<std::uint8_t>{200, 100, 50, 0}));
+    EXPECT_EQ((std::vector<std::uint8_t>(rgba.begin(), rgba.begin() + 4)),
+              (std::vector<std::uint8_t>{200, 100, 50, 0}));
 
     // A transparent picture is composited on the background for display; an opaque one is shown as it is.
     again.ConvertForDisplay(false, {80, 96, 128});
@@ -128,7 +129,8 @@ TEST(W83DTextureManager, LoadsOnceLooseBeforeArchiveAndPlaceholders) {
     // Kind 47 reads a folder of its own and has no placeholder.
     std::uint32_t own = 0;
     EXPECT_FALSE(textures.GetTexture(47, L"nothing.tga", vl::PathText(fs::path(game.models)) + L"/", own));
-    ASSERT_TRUE(textures.GetTexture(47, L"MissingTexture.tga", vl::PathText(fs::path(game.models)) + L"/", own));
+    ASSERT_TRUE(
+        textures.GetTexture(47, L"MissingTexture.tga", vl::PathText(fs::path(game.models)) + L"/", own));
 
     // Releases: unknown handles change nothing; the last release forgets the texture.
     EXPECT_FALSE(textures.ReleaseTexture(9999));
@@ -147,7 +149,8 @@ TEST(W83DTextureManager, AnimatedListsAndMaterialTextures) {
     W83DCountingTextureManager textures(game.store.get());
     auto first = textures.LoadIflList(15, L"water.ifl", true, L"marsh\\");
     EXPECT_EQ(first, (std::vector<std::string>{"stone.tga", "moss.tga"}));
-    EXPECT_EQ(textures.LoadIflList(15, L"water.ifl", false, L"marsh\\"), (std::vector<std::string>{"stone.tga"}));
+    EXPECT_EQ(textures.LoadIflList(15, L"water.ifl", false, L"marsh\\"),
+              (std::vector<std::string>{"stone.tga"}));
     EXPECT_TRUE(textures.LoadIflList(15, L"..\\water.ifl", true, L"marsh\\").empty());
 
     // A material whose first texture is a list shows the list's first picture; ".IFL" counts too.
@@ -169,11 +172,12 @@ TEST(TextureLookup, BlendModesAndConvertedNames) {
         const char* texture;
         int mode;
     };
-    const Case cases[] = {{"half opaque, no texture", 0.5f, 0, "", 1},
-                          {"texture in slot 4", 1.0f, 4, "stone.tga", 2},
-                          {"opaque picture", 1.0f, 1, "stone.tga", 0},
-                          {"picture with alpha", 1.0f, 1, "glass.tga", 1},
-                          {"opacity not a number", std::numeric_limits<float>::quiet_NaN(), 1, "stone.tga", 0}};
+    const Case cases[] = {
+        {"half opaque, no texture", 0.5f, 0, "", 1},
+        {"texture in slot 4", 1.0f, 4, "stone.tga", 2},
+        {"opaque picture", 1.0f, 1, "stone.tga", 0},
+        {"picture with alpha", 1.0f, 1, "glass.tga", 1},
+        {"opacity not a number", std::numeric_limits<float>::quiet_NaN(), 1, "stone.tga", 0}};
     for (const Case& c : cases) {
         W8Material m;
         m.SetFloat(W8Material::offAlpha, c.opacity);

@@ -76,9 +76,9 @@ TEST(SpinStep, TenthsAreTakenOnlyWithOneDecimalAtMost) {
         const wchar_t* text;
         bool taken;
         std::int32_t tenths;
-    } cases[] = {{L"1.5", true, 15}, {L" 2 ", true, 20}, {L"0,7", true, 7}, {L".5", true, 5}, {L"3.", true, 30},
-                 {L"1.55", false, 0}, {L"-1", false, 0}, {L"", false, 0}, {L"abc", false, 0},
-                 {L"1.5lbs", false, 0}, {L"99999999999", false, 0}};
+    } cases[] = {{L"1.5", true, 15}, {L" 2 ", true, 20},    {L"0,7", true, 7},         {L".5", true, 5},
+                 {L"3.", true, 30},  {L"1.55", false, 0},   {L"-1", false, 0},         {L"", false, 0},
+                 {L"abc", false, 0}, {L"1.5lbs", false, 0}, {L"99999999999", false, 0}};
     for (const Case& c : cases) {
         std::int32_t tenths = -1;
         EXPECT_EQ(ParseTenths(c.text, tenths), c.taken) << c.text;

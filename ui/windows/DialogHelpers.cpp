@@ -2,15 +2,15 @@
 
 #include "app/StringTable.h"
 #include "app/ValueHelpers.h"
-#include "platform/windows/Dialog.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/Dialog.h"
 #include "ui/SpinStep.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/sizer.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 

@@ -75,7 +75,8 @@ bool CDlgModifyDieRoll::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcSides, std::to_wstring(m_pDie->sides));
     m_bFilling = false;
     for (const Field& field : kFields) {
-        LinkSpinToEdit(this, field.spin, field.edit, MinimumOf(field.edit), std::max(MaximumOf(field.edit), 0));
+        LinkSpinToEdit(this, field.spin, field.edit, MinimumOf(field.edit),
+                       std::max(MaximumOf(field.edit), 0));
         if (MaximumOf(field.edit) < 0) {
             EnableDlgItem(this, field.edit, false);
             EnableDlgItem(this, field.spin, false);

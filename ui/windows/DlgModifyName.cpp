@@ -32,8 +32,8 @@ void CDlgModifyName::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* edit = new wxTextCtrl(this, kIdcName, "", wxDefaultPosition, wxSize(360, -1));
     sizer->Add(edit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
-    sizer->Add(new wxStaticText(this, kIdcSymbols, LoadResString(kIdsSymbols)), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP,
-               10);
+    sizer->Add(new wxStaticText(this, kIdcSymbols, LoadResString(kIdsSymbols)), 0,
+               wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(new wxStaticText(this, kIdcMaxLength, ""), 0, wxEXPAND | wxALL, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
@@ -61,7 +61,8 @@ void CDlgModifyName::OnOK() {
     std::wstring name = GetDlgItemTextStr(this, kIdcName);
     if (name.size() > std::size_t(m_nMaxLength))
         name.resize(std::size_t(m_nMaxLength));
-    if (m_bDigitsOnly && !std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+    if (m_bDigitsOnly &&
+        !std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
         vl::ShowMessageBox(LoadResString(kIdsDigitsOnly), vl::kMbOk);
         return;
     }

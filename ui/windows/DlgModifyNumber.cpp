@@ -23,7 +23,8 @@ CDlgModifyNumber::CDlgModifyNumber(wxWindow* parent) : CDialog(kIdd, parent) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
-void CDlgModifyNumber::Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum, unsigned captionId) {
+void CDlgModifyNumber::Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum,
+                            unsigned captionId) {
     m_bFloat = false;
     m_bTenths = false;
     m_nValue = value;
@@ -65,13 +66,15 @@ bool CDlgModifyNumber::OnInitDialog() {
                           vl::FormatW(LoadResString(kIdsFloatRange).c_str(), double(m_fMin), double(m_fMax)));
     } else if (m_bTenths) {
         SetDlgItemTextStr(this, kIdcValue, FormatTenths(m_nValue));
-        SetDlgItemTextStr(this, kIdcRangeText, vl::FormatW(LoadResString(kIdsTenthsRange).c_str(),
-                                                           FormatTenths(m_nMin).c_str(), FormatTenths(m_nMax).c_str()));
+        SetDlgItemTextStr(this, kIdcRangeText,
+                          vl::FormatW(LoadResString(kIdsTenthsRange).c_str(), FormatTenths(m_nMin).c_str(),
+                                      FormatTenths(m_nMax).c_str()));
     } else {
         SetDlgItemTextStr(this, kIdcValue, std::to_wstring(m_nValue));
         if (auto* edit = dynamic_cast<wxTextCtrl*>(GetDlgItem(kIdcValue)))
             edit->SetMaxLength(kMaxIntDigits);
-        SetDlgItemTextStr(this, kIdcRangeText, vl::FormatW(LoadResString(kIdsIntRange).c_str(), m_nMin, m_nMax));
+        SetDlgItemTextStr(this, kIdcRangeText,
+                          vl::FormatW(LoadResString(kIdsIntRange).c_str(), m_nMin, m_nMax));
     }
     GetSizer()->SetSizeHints(this);
     FocusDlgItem(this, kIdcValue);

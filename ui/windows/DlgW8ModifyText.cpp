@@ -16,8 +16,9 @@ CDlgW8ModifyText::CDlgW8ModifyText(wxWindow* parent) : CDialog(kIdd, parent, tru
 
 void CDlgW8ModifyText::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(420, 220), wxTE_MULTILINE | wxVSCROLL),
-               1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    sizer->Add(
+        new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(420, 220), wxTE_MULTILINE | wxVSCROLL),
+        1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxALL, 10);
     SetSizer(sizer);
 }

@@ -11,21 +11,18 @@
 
 #include <wx/icon.h>
 
-template <class Base>
-class CRecordEditorDialog : public Base, public CSimpleEditorBase {
+template <class Base> class CRecordEditorDialog : public Base, public CSimpleEditorBase {
 public:
     using Base::Base;
 
-    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
+    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (message == vl::kWmAppQueryUnsaved)
             return QueryUnsaved();
         return Base::OnAppMessage(message, wParam, lParam);
     }
 
 protected:
-    bool OnInitDialog() override
-    {
+    bool OnInitDialog() override {
         Base::OnInitDialog();
         if (!this->m_bModal)
             if (COpenWindowList* list = GetOpenWindowList())
@@ -38,8 +35,7 @@ protected:
         return true;
     }
 
-    bool OnCommand(int id, int code) override
-    {
+    bool OnCommand(int id, int code) override {
         if (code == vl::kBnClicked && id != 0 && id == m_nApplyId) {
             OnApply();
             return true;
@@ -53,8 +49,7 @@ protected:
 
     void OnOK() override {}
 
-    void OnCancel() override
-    {
+    void OnCancel() override {
         if (!CanClose())
             return;
         if (this->m_bModal)
@@ -64,16 +59,14 @@ protected:
     }
 
     // Leaving the open-window list; derived editors add their own steps before calling this.
-    void OnDestroy() override
-    {
+    void OnDestroy() override {
         if (!this->m_bModal)
             if (COpenWindowList* list = GetOpenWindowList())
                 list->Remove(static_cast<wxWindow*>(this));
         Base::OnDestroy();
     }
 
-    void OnModifiedChanged(bool modified) override
-    {
+    void OnModifiedChanged(bool modified) override {
         EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, modified);
     }
 
@@ -82,8 +75,7 @@ protected:
     wxIcon m_hIcon;
 
 private:
-    void OnActivate(wxActivateEvent& event)
-    {
+    void OnActivate(wxActivateEvent& event) {
         if (event.GetActive() && !this->m_bModal)
             if (COpenWindowList* list = GetOpenWindowList())
                 list->SetCurrent(static_cast<wxWindow*>(this));

@@ -42,9 +42,9 @@ bool BuildList(CImageList& list, int count, const std::function<std::wstring(int
 } // namespace
 
 vl::PixelBuffer DrawBadgeIcon(const std::wstring& label, int index, int size) {
-    static const wxColour kColours[] = {{52, 101, 164}, {78, 154, 6},   {204, 0, 0},    {196, 160, 0},
-                                        {117, 80, 123}, {206, 92, 0},   {6, 152, 154},  {85, 87, 83},
-                                        {143, 89, 2},   {32, 74, 135},  {78, 120, 40},  {164, 0, 0}};
+    static const wxColour kColours[] = {{52, 101, 164}, {78, 154, 6},  {204, 0, 0},   {196, 160, 0},
+                                        {117, 80, 123}, {206, 92, 0},  {6, 152, 154}, {85, 87, 83},
+                                        {143, 89, 2},   {32, 74, 135}, {78, 120, 40}, {164, 0, 0}};
     wxBitmap bitmap(size, size, 24);
     {
         wxMemoryDC dc(bitmap);

@@ -13,8 +13,8 @@
 namespace {
 
 // The dialog's bounds narrowed to what the type can hold, so a result never wraps around.
-template <class T> bool EditNarrow(wxWindow* parent, T& value, std::int32_t minimum, std::int32_t maximum,
-                                   unsigned captionId) {
+template <class T>
+bool EditNarrow(wxWindow* parent, T& value, std::int32_t minimum, std::int32_t maximum, unsigned captionId) {
     const std::int32_t low = std::max<std::int32_t>(minimum, std::numeric_limits<T>::min());
     const std::int32_t high = std::min<std::int32_t>(maximum, std::numeric_limits<T>::max());
     std::int32_t wide = value;
@@ -88,5 +88,6 @@ bool EditBitMask(wxWindow* parent, std::int32_t& value, int bitCount, bool singl
 }
 
 void SetListItemIntOrBlank(CExtListCtrl& list, int row, int column, int value, bool withSign) {
-    list.SetItemText(row, column, value == 0 ? std::wstring() : vl::FormatW(withSign ? L"%+i" : L"%i", value));
+    list.SetItemText(row, column,
+                     value == 0 ? std::wstring() : vl::FormatW(withSign ? L"%+i" : L"%i", value));
 }

@@ -24,16 +24,18 @@ std::wstring AddTextAdvancedInfo(const W7TextGroup& text, const std::wstring& la
     const int transitions = CountBlockTransitions(text);
     if (transitions < 1)
         return vl::FormatW(L"{Size:%i} %s", text.byteSize, label);
-    return vl::FormatW(L"{Trans: %i/%i, Size:%i, Remain:%i} %s", transitions, (text.byteSize - 1) / kBlockSize,
-                       text.byteSize, kBlockSize - text.blockOffset, label);
+    return vl::FormatW(L"{Trans: %i/%i, Size:%i, Remain:%i} %s", transitions,
+                       (text.byteSize - 1) / kBlockSize, text.byteSize, kBlockSize - text.blockOffset, label);
 }
 
 std::wstring TextStringLabel(const CW7TextStore& store, int language, std::uint16_t first, int index) {
-    return GetTextLabel(store, language, std::uint16_t(first + index), kPreviewLength, kStringLabelFlags, true);
+    return GetTextLabel(store, language, std::uint16_t(first + index), kPreviewLength, kStringLabelFlags,
+                        true);
 }
 
-TextTreeContent BuildTextTreeEntries(const CW7TextStore& store, int language, int codeToSelect, bool showInternal,
-                                     bool advancedInfo, std::uint16_t fromCode, std::uint16_t toCode) {
+TextTreeContent BuildTextTreeEntries(const CW7TextStore& store, int language, int codeToSelect,
+                                     bool showInternal, bool advancedInfo, std::uint16_t fromCode,
+                                     std::uint16_t toCode) {
     TextTreeContent content;
     for (const W7TextGroup& group : store.Groups()) {
         if (fromCode != 0 && group.first < fromCode)

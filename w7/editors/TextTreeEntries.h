@@ -33,8 +33,9 @@ TextTreeIcons GetTextTreeIcons(GameKind game);
 
 // The texts to show: those with a first code in [fromCode, toCode) (0: no bound), game-internal texts
 // only with showInternal.
-TextTreeContent BuildTextTreeEntries(const CW7TextStore& store, int language, int codeToSelect, bool showInternal,
-                                     bool advancedInfo, std::uint16_t fromCode, std::uint16_t toCode);
+TextTreeContent BuildTextTreeEntries(const CW7TextStore& store, int language, int codeToSelect,
+                                     bool showInternal, bool advancedInfo, std::uint16_t fromCode,
+                                     std::uint16_t toCode);
 std::wstring TextStringLabel(const CW7TextStore& store, int language, std::uint16_t first, int index);
 
 // The 1 KB blocks the text's bytes run into after its first one.

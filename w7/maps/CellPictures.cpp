@@ -15,8 +15,7 @@ struct SymbolTable {
 
 // The editor's own tiles follow the fixed ones: four facings for the features that face, eight tiles for
 // the Wall Inverter (four sides, solid and open), two for each wall picture pair, one for the rest.
-constexpr SymbolTable BuildTable(bool w6)
-{
+constexpr SymbolTable BuildTable(bool w6) {
     SymbolTable t{};
     int next = w6 ? 13 : kW7GameMapFrames;
     auto add = [&](int k, int tiles) {
@@ -54,13 +53,11 @@ constexpr SymbolTable BuildTable(bool w6)
 constexpr SymbolTable kW6Symbols = BuildTable(true);
 constexpr SymbolTable kW7Symbols = BuildTable(false);
 
-const SymbolTable& Table(W7Layout layout)
-{
+const SymbolTable& Table(W7Layout layout) {
     return layout == W7Layout::W6 ? kW6Symbols : kW7Symbols;
 }
 
-bool In(int value, std::initializer_list<int> set)
-{
+bool In(int value, std::initializer_list<int> set) {
     for (int v : set)
         if (v == value)
             return true;
@@ -69,19 +66,21 @@ bool In(int value, std::initializer_list<int> set)
 
 } // namespace
 
-int GetMapSymbol(W7Layout layout, int k)
-{
+int GetMapSymbol(W7Layout layout, int k) {
     if (k < 0 || k >= kMapSymbolCount)
         return -1;
     return Table(layout).entries[std::size_t(k)];
 }
 
-int GetMapTileCount(W7Layout layout) { return Table(layout).count; }
+int GetMapTileCount(W7Layout layout) {
+    return Table(layout).count;
+}
 
-int GetMapLinkIconTile(W7Layout layout) { return Table(layout).linkIcon; }
+int GetMapLinkIconTile(W7Layout layout) {
+    return Table(layout).linkIcon;
+}
 
-int GetBaseCellTile(W7Layout layout, int mapIndex, int L)
-{
+int GetBaseCellTile(W7Layout layout, int mapIndex, int L) {
     const bool b1 = L & 1, b2 = L & 2, b4 = L & 4;
     if (layout == W7Layout::W6) {
         if (mapIndex == 8 || mapIndex == 10)
@@ -115,8 +114,7 @@ int GetBaseCellTile(W7Layout layout, int mapIndex, int L)
     return b1 ? 2 : b4 ? 3 : 4;
 }
 
-int GetEnclosedCellTile(W7Layout layout, int mapIndex, int west, int north, int east, int south, int base)
-{
+int GetEnclosedCellTile(W7Layout layout, int mapIndex, int west, int north, int east, int south, int base) {
     const W7MapCellWalls w{west, north, east, south};
     if (layout == W7Layout::W6)
         return west == 2 && north == 2 && east == 2 && south == 2 ? 2 : 1;
@@ -143,8 +141,7 @@ int GetEnclosedCellTile(W7Layout layout, int mapIndex, int west, int north, int 
     return base;
 }
 
-int GetCellTile(const W7Map& map, int q, int x, int y)
-{
+int GetCellTile(const W7Map& map, int q, int x, int y) {
     const W7MapCellWalls walls = GetCellWalls(map.PartA(), map.Layout(), map.MapIndex(), q, x, y);
     const int landscape = GetCellLandscapeBits(map.PartA(), map.Layout(), q, x, y);
     const int base = GetBaseCellTile(map.Layout(), map.MapIndex(), landscape);
@@ -154,40 +151,50 @@ int GetCellTile(const W7Map& map, int q, int x, int y)
                                base);
 }
 
-int GetWallPicture(W7Layout layout, int m, int code)
-{
+int GetWallPicture(W7Layout layout, int m, int code) {
     if (layout == W7Layout::W6) {
         switch (code) {
-        case 1: return 3;
-        case 2: return 5;
-        case 3: return 7;
-        default: return -1;
+        case 1:
+            return 3;
+        case 2:
+            return 5;
+        case 3:
+            return 7;
+        default:
+            return -1;
         }
     }
     const bool cave = In(m, {15, 17, 23, 24, 26, 29, 30});
     switch (code) {
-    case 1: return cave ? 11 : 17;
-    case 2: return cave ? 9 : In(m, {7, 22, 25, 27, 28}) ? 23 : 15;
-    case 3: return 19;
-    case 4: return 21;
-    case 5: return GetMapSymbol(layout, kSymbolW7WallFive);
-    case 6: return 13;
-    case 7: return GetMapSymbol(layout, kSymbolW7WallSeven);
-    default: return -1;
+    case 1:
+        return cave ? 11 : 17;
+    case 2:
+        return cave ? 9 : In(m, {7, 22, 25, 27, 28}) ? 23 : 15;
+    case 3:
+        return 19;
+    case 4:
+        return 21;
+    case 5:
+        return GetMapSymbol(layout, kSymbolW7WallFive);
+    case 6:
+        return 13;
+    case 7:
+        return GetMapSymbol(layout, kSymbolW7WallSeven);
+    default:
+        return -1;
     }
 }
 
-bool IsOpenWallPicture(int picture, W7Layout layout)
-{
+bool IsOpenWallPicture(int picture, W7Layout layout) {
     if (picture == -1)
         return true;
     if (layout == W7Layout::W6)
         return false;
-    return picture == 11 || picture == 13 || picture == 17 || picture == GetMapSymbol(layout, kSymbolW7WallFive);
+    return picture == 11 || picture == 13 || picture == 17 ||
+           picture == GetMapSymbol(layout, kSymbolW7WallFive);
 }
 
-int ApplyMappingLevel(int wallCode, int level)
-{
+int ApplyMappingLevel(int wallCode, int level) {
     if (level < 0 || level >= 30)
         return wallCode;
     if (level < 10)

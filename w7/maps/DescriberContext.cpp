@@ -13,32 +13,32 @@ constexpr std::uint16_t kTextEffectNames = 5250;
 // Text labels: meta symbols as blanks, the shown form of the codec.
 constexpr unsigned kLabelFlags = 0x68;
 
-std::wstring Call(const std::function<std::wstring(int)>& f, int value) { return f ? f(value) : std::wstring(); }
+std::wstring Call(const std::function<std::wstring(int)>& f, int value) {
+    return f ? f(value) : std::wstring();
+}
 
 } // namespace
 
-CW7StoreDescriberContext::CW7StoreDescriberContext(const CW7TextStore& texts, int language, W7DescriberNames names)
-    : mTexts(texts), mLanguage(language), mNames(std::move(names))
-{
+CW7StoreDescriberContext::CW7StoreDescriberContext(const CW7TextStore& texts, int language,
+                                                   W7DescriberNames names)
+    : mTexts(texts), mLanguage(language), mNames(std::move(names)) {}
+
+GameKind CW7StoreDescriberContext::Game() const {
+    return mTexts.Game();
 }
 
-GameKind CW7StoreDescriberContext::Game() const { return mTexts.Game(); }
-
-std::wstring CW7StoreDescriberContext::TextLabel(std::uint16_t code, int limit) const
-{
+std::wstring CW7StoreDescriberContext::TextLabel(std::uint16_t code, int limit) const {
     return GetTextLabel(mTexts, mLanguage, code, limit, kLabelFlags, false);
 }
 
-bool CW7StoreDescriberContext::TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const
-{
+bool CW7StoreDescriberContext::TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const {
     strings.clear();
     if (!mTexts.FindTextBlock(code))
         return false;
     return GetTextStringList(mTexts, mLanguage, strings, code, false, false);
 }
 
-bool CW7StoreDescriberContext::FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const
-{
+bool CW7StoreDescriberContext::FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const {
     const W7TextGroup* group = mTexts.FindTextBlock(code);
     if (!group)
         return false;
@@ -47,35 +47,52 @@ bool CW7StoreDescriberContext::FindTextGroup(std::uint16_t code, std::uint16_t& 
     return true;
 }
 
-std::wstring CW7StoreDescriberContext::EntityName(int index, EntityKind kind) const
-{
+std::wstring CW7StoreDescriberContext::EntityName(int index, EntityKind kind) const {
     return GetEntityName(index, kind, nullptr, true);
 }
 
-std::wstring CW7StoreDescriberContext::MapName(int map) const { return Call(mNames.map, map); }
-std::wstring CW7StoreDescriberContext::LootName(int loot) const { return Call(mNames.loot, loot); }
-std::wstring CW7StoreDescriberContext::ResistanceName(int index) const { return Call(mNames.resistance, index); }
-std::wstring CW7StoreDescriberContext::SkillName(int skill) const { return Call(mNames.skill, skill); }
-std::wstring CW7StoreDescriberContext::AttributeName(int index) const { return Call(mNames.attribute, index); }
-std::wstring CW7StoreDescriberContext::ConditionWord(int index) const { return Call(mNames.condition, index); }
-std::wstring CW7StoreDescriberContext::NpcPlaceName(int index) const { return Call(mNames.npcPlace, index); }
+std::wstring CW7StoreDescriberContext::MapName(int map) const {
+    return Call(mNames.map, map);
+}
+std::wstring CW7StoreDescriberContext::LootName(int loot) const {
+    return Call(mNames.loot, loot);
+}
+std::wstring CW7StoreDescriberContext::ResistanceName(int index) const {
+    return Call(mNames.resistance, index);
+}
+std::wstring CW7StoreDescriberContext::SkillName(int skill) const {
+    return Call(mNames.skill, skill);
+}
+std::wstring CW7StoreDescriberContext::AttributeName(int index) const {
+    return Call(mNames.attribute, index);
+}
+std::wstring CW7StoreDescriberContext::ConditionWord(int index) const {
+    return Call(mNames.condition, index);
+}
+std::wstring CW7StoreDescriberContext::NpcPlaceName(int index) const {
+    return Call(mNames.npcPlace, index);
+}
 
-std::wstring CW7StoreDescriberContext::TextEntry(std::uint16_t code, int entry) const
-{
+std::wstring CW7StoreDescriberContext::TextEntry(std::uint16_t code, int entry) const {
     std::vector<std::wstring> strings;
     if (!TextStrings(code, strings) || entry < 0 || std::size_t(entry) >= strings.size())
         return {};
     return strings[std::size_t(entry)];
 }
 
-std::wstring CW7StoreDescriberContext::EffectName(int entry) const { return TextEntry(kTextEffectNames, entry); }
+std::wstring CW7StoreDescriberContext::EffectName(int entry) const {
+    return TextEntry(kTextEffectNames, entry);
+}
 
-std::wstring CW7StoreDescriberContext::PoolWord(int which) const
-{
+std::wstring CW7StoreDescriberContext::PoolWord(int which) const {
     switch (which) {
-    case 0: return TextEntry(kTextPoolWords, 13);
-    case 1: return LoadResString(kIdsMp);
-    case 2: return TextEntry(kTextPoolWords, 12);
-    default: return {};
+    case 0:
+        return TextEntry(kTextPoolWords, 13);
+    case 1:
+        return LoadResString(kIdsMp);
+    case 2:
+        return TextEntry(kTextPoolWords, 12);
+    default:
+        return {};
     }
 }

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 struct W7FightFields {
-    bool random = false;     // Extra is a monster set; else a monster
+    bool random = false; // Extra is a monster set; else a monster
     bool deactivate = false;
     int monsterOrSet = 0;
 };

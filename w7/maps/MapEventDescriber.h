@@ -50,10 +50,10 @@ std::wstring FormatCellCode(std::uint16_t code, const W7MapCellPos& currentCell,
 // (one digit per click), then the button names. Party options: the first string holds a two-digit event
 // number per button, then the button names. The readers return the number of entries of list, 0 when the
 // event is of the other form, or -1 with the reason in list.
-int ReadActionForkCode(const IW7DescriberContext& context, const std::uint8_t* partB, W7Layout layout, int slot,
-                       std::wstring& caption, std::vector<std::wstring>& list);
-int ParseActionForkCode(const IW7DescriberContext& context, std::uint16_t text, int clicks, std::wstring& caption,
-                        std::vector<std::wstring>& list);
+int ReadActionForkCode(const IW7DescriberContext& context, const std::uint8_t* partB, W7Layout layout,
+                       int slot, std::wstring& caption, std::vector<std::wstring>& list);
+int ParseActionForkCode(const IW7DescriberContext& context, std::uint16_t text, int clicks,
+                        std::wstring& caption, std::vector<std::wstring>& list);
 int ReadActionForkOptions(const IW7DescriberContext& context, const std::uint8_t* partB, W7Layout layout,
                           int slot, std::vector<std::wstring>& list, std::vector<int>& events);
 int ParseActionForkOptions(const IW7DescriberContext& context, std::uint16_t text, int buttons,

@@ -12,20 +12,20 @@ constexpr unsigned kIdsThisMap = 400;
 constexpr unsigned kIdsSameMap = 401;
 
 // Templates of the roles 0..18 (13 takes the button's own line, 16 is not used).
-unsigned RoleTemplate(int role)
-{
+unsigned RoleTemplate(int role) {
     static constexpr unsigned kIds[] = {781, 782, 783, 784, 785, 784, 785, 786, 787, 784,
                                         785, 790, 791, 0,   788, 789, 0,   792, 793};
     return role >= 0 && role < int(std::size(kIds)) ? kIds[role] : 0;
 }
 
-bool ValidSlot(W7Layout layout, int slot) { return slot >= 0 && slot < GetMapDims(layout).slots; }
+bool ValidSlot(W7Layout layout, int slot) {
+    return slot >= 0 && slot < GetMapDims(layout).slots;
+}
 
 } // namespace
 
-void AddMapEventEffect(const IW7DescriberContext& context, std::vector<MapEventEffect>& effects, int effectMap,
-                       int event, int role, int map, int currentMap)
-{
+void AddMapEventEffect(const IW7DescriberContext& context, std::vector<MapEventEffect>& effects,
+                       int effectMap, int event, int role, int map, int currentMap) {
     if (event == 0)
         return;
     std::wstring mapText;
@@ -36,12 +36,12 @@ void AddMapEventEffect(const IW7DescriberContext& context, std::vector<MapEventE
     else
         mapText = vl::FormatW(LoadResString(kIdsMapLong), effectMap, context.MapName(effectMap));
     unsigned id = RoleTemplate(role);
-    effects.push_back({event, effectMap, id ? vl::FormatW(LoadResString(id), event, mapText) : std::wstring(), role});
+    effects.push_back(
+        {event, effectMap, id ? vl::FormatW(LoadResString(id), event, mapText) : std::wstring(), role});
 }
 
 std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& context, const std::uint8_t* partB,
-                                                int map, int slot, int currentMap)
-{
+                                                int map, int slot, int currentMap) {
     std::vector<MapEventEffect> effects;
     const W7Layout layout = context.Layout();
     if (!partB || !ValidSlot(layout, slot))
@@ -54,7 +54,9 @@ std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& conte
         AddMapEventEffect(context, effects, effectMap < 0 ? map : effectMap, event, role, map, currentMap);
     };
     switch (kind) {
-    case kEventLoot: add(e.param & 0xFF, kEffectActivates); break;
+    case kEventLoot:
+        add(e.param & 0xFF, kEffectActivates);
+        break;
     case kEventItemEquipCheck:
         add(e.data2, kEffectEquipSuccess);
         add(e.extra, kEffectEquipFailure);
@@ -94,7 +96,9 @@ std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& conte
         add(e.param & 0xFF, kEffectActivates);
         add(e.param >> 8, kEffectDeactivates);
         break;
-    case kEventLockedDoor: add(e.data1, kEffectActivates); break;
+    case kEventLockedDoor:
+        add(e.data1, kEffectActivates);
+        break;
     case kEventHiddenThing:
         add(e.param & 0xFF, kEffectActivates);
         add(e.data2, kEffectActivates);
@@ -109,7 +113,8 @@ std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& conte
         add(f.deadEvent, kEffectIfNpcDead);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     // The NPC check's own flag is shown on its line but is not one of the effects the tree follows.
     if (kind != kEventCheckNpcAlive && DeactivatesItself(e, kind, layout))
@@ -117,8 +122,7 @@ std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& conte
     return effects;
 }
 
-bool IsEventManagerAimedAtId(const std::uint8_t* partB, W7Layout layout, int slot, int map, int id)
-{
+bool IsEventManagerAimedAtId(const std::uint8_t* partB, W7Layout layout, int slot, int map, int id) {
     if (!partB || !ValidSlot(layout, slot))
         return false;
     const W7MapEventRecord e = W7EventSlots{const_cast<std::uint8_t*>(partB), layout}.Read(slot);
@@ -127,17 +131,20 @@ bool IsEventManagerAimedAtId(const std::uint8_t* partB, W7Layout layout, int slo
     return (e.param & 0xFF) == id || e.data1 == id || e.data2 == id;
 }
 
-bool SlotUsesEventId(const IW7DescriberContext& context, const std::uint8_t* partB, int map, int slot, int id)
-{
+bool SlotUsesEventId(const IW7DescriberContext& context, const std::uint8_t* partB, int map, int slot,
+                     int id) {
     const W7Layout layout = context.Layout();
     if (!partB || !ValidSlot(layout, slot))
         return false;
     const W7MapEventRecord e = W7EventSlots{const_cast<std::uint8_t*>(partB), layout}.Read(slot);
     const int low = e.param & 0xFF, high = e.param >> 8;
     switch (GetMapEventKind(partB, layout, slot)) {
-    case kEventLoot: return low == id;
-    case kEventItemEquipCheck: return e.extra == id || e.data2 == id;
-    case kEventEventManager: return IsEventManagerAimedAtId(partB, layout, slot, map, id);
+    case kEventLoot:
+        return low == id;
+    case kEventItemEquipCheck:
+        return e.extra == id || e.data2 == id;
+    case kEventEventManager:
+        return IsEventManagerAimedAtId(partB, layout, slot, map, id);
     case kEventActionFork: {
         if (!(e.param & 0x2000))
             return (e.data2 & 0xFF) == id || (e.data2 >> 8) == id;
@@ -152,17 +159,23 @@ bool SlotUsesEventId(const IW7DescriberContext& context, const std::uint8_t* par
     }
     case kEventQuestionOrTimeCheck:
         return layout == W7Layout::W6 ? e.data2 == id || e.extra == id : e.data1 == id || e.data2 == id;
-    case kEventNpcTheft: return e.data1 == id || e.data2 == id;
-    case kEventItemUsage: return low == id || high == id;
-    case kEventLockedDoor: return e.data1 == id;
-    case kEventHiddenThing: return low == id || e.data2 == id;
-    case kEventSkillTest: return e.data1 == id || e.data2 == id;
+    case kEventNpcTheft:
+        return e.data1 == id || e.data2 == id;
+    case kEventItemUsage:
+        return low == id || high == id;
+    case kEventLockedDoor:
+        return e.data1 == id;
+    case kEventHiddenThing:
+        return low == id || e.data2 == id;
+    case kEventSkillTest:
+        return e.data1 == id || e.data2 == id;
     case kEventCheckNpcAlive:
         return e.data2 == id || (layout == W7Layout::W6 ? e.extra == id : e.data1 == id);
     case kEventDependentText: {
         const int count = (e.param >> 8) & 0xF;
         return low <= id && id < low + count;
     }
-    default: return false;
+    default:
+        return false;
     }
 }

@@ -45,8 +45,8 @@ std::vector<MapEventEffect> ListMapEventEffects(const IW7DescriberContext& conte
                                                 int map, int slot, int currentMap);
 // Adds an effect with the text of its role unless the event is 0. effectMap is the map holding the event,
 // map the map of the event being listed.
-void AddMapEventEffect(const IW7DescriberContext& context, std::vector<MapEventEffect>& effects, int effectMap,
-                       int event, int role, int map, int currentMap);
+void AddMapEventEffect(const IW7DescriberContext& context, std::vector<MapEventEffect>& effects,
+                       int effectMap, int event, int role, int map, int currentMap);
 
 // Whether the Event Manager in slot, of any map, switches an event on the map `map` with the ID or depends
 // on the ID there.
@@ -54,4 +54,5 @@ bool IsEventManagerAimedAtId(const std::uint8_t* partB, W7Layout layout, int slo
 // Whether the event in slot switches or depends on the event ID of its own map. Incident events are the
 // caller's: their scripts decide (this gives false). An Action Fork with party options counts when one of
 // its buttons' event numbers, as the game reads them, equals the ID.
-bool SlotUsesEventId(const IW7DescriberContext& context, const std::uint8_t* partB, int map, int slot, int id);
+bool SlotUsesEventId(const IW7DescriberContext& context, const std::uint8_t* partB, int map, int slot,
+                     int id);

@@ -34,8 +34,7 @@ constexpr Glyph kGlyphs[] = {
     {L'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {L'*', {0x00, 0x15, 0x0E, 0x1F, 0x0E, 0x15, 0x00}},
 };
 
-const Glyph* Find(wchar_t ch)
-{
+const Glyph* Find(wchar_t ch) {
     for (const Glyph& g : kGlyphs)
         if (g.ch == ch)
             return &g;
@@ -44,8 +43,7 @@ const Glyph* Find(wchar_t ch)
 
 } // namespace
 
-bool DrawTileGlyph(RgbImage& target, int x, int y, wchar_t ch, Colour colour, int scale)
-{
+bool DrawTileGlyph(RgbImage& target, int x, int y, wchar_t ch, Colour colour, int scale) {
     const Glyph* g = Find(ch);
     if (!g)
         return false;
@@ -60,14 +58,12 @@ bool DrawTileGlyph(RgbImage& target, int x, int y, wchar_t ch, Colour colour, in
     return true;
 }
 
-int MeasureTileText(const std::wstring& text)
-{
+int MeasureTileText(const std::wstring& text) {
     return text.empty() ? 0 : int(text.size()) * (kTileGlyphWidth + 1) - 1;
 }
 
 void DrawTileText(RgbImage& target, int left, int top, int width, int height, const std::wstring& text,
-                  Colour colour)
-{
+                  Colour colour) {
     int x = left + (width - MeasureTileText(text)) / 2;
     const int y = top + (height - kTileGlyphHeight) / 2;
     for (wchar_t ch : text) {

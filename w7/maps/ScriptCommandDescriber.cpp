@@ -89,8 +89,12 @@ enum : unsigned {
 // The item whose display name the W6 vampire bite checks for.
 constexpr int kW6BiteProtectionItem = 245;
 
-std::wstring S(unsigned id) { return LoadResString(id); }
-std::wstring Part(unsigned id, int n) { return LoadResStringPart(id, n); }
+std::wstring S(unsigned id) {
+    return LoadResString(id);
+}
+std::wstring Part(unsigned id, int n) {
+    return LoadResStringPart(id, n);
+}
 
 // Position, row and group of a picture word; W6 shows groups reduced by 4.
 struct PictureWord {
@@ -98,15 +102,13 @@ struct PictureWord {
     int row;
     int group;
 };
-PictureWord SplitPictureWord(const ScriptCommand& c, bool w6, bool moveCommand)
-{
+PictureWord SplitPictureWord(const ScriptCommand& c, bool w6, bool moveCommand) {
     const int value = c.value;
     int group = moveCommand ? (value >> 8) & 0xF : value >> 8;
     return {value & 0xF, (value >> 4) & 0xF, w6 ? group - 4 : group};
 }
 
-std::wstring PictureText(const IW7DescriberContext& ctx, const ScriptCommand& c)
-{
+std::wstring PictureText(const IW7DescriberContext& ctx, const ScriptCommand& c) {
     const bool w6 = ctx.IsW6();
     const PictureWord p = SplitPictureWord(c, w6, c.code == 33);
     const std::wstring position = GetPicturePositionName(ctx, p.position);
@@ -132,12 +134,13 @@ std::wstring PictureText(const IW7DescriberContext& ctx, const ScriptCommand& c)
     case 43:
         return w6 ? vl::FormatW(S(kIdsW6PlaySlideShow), c.arg + 1, position, p.group)
                   : vl::FormatW(S(kIdsW7PlaySlideShow), c.arg + 1, row, position, p.group);
-    default: return {};
+    default:
+        return {};
     }
 }
 
-std::wstring QuestionCommandText(const IW7DescriberContext& ctx, const ScriptCommand& c, const std::wstring& name)
-{
+std::wstring QuestionCommandText(const IW7DescriberContext& ctx, const ScriptCommand& c,
+                                 const std::wstring& name) {
     const QuestionText q = ParseQuestionText(ctx, c.TextCode());
     std::wstring text = vl::FormatW(L"%s '[%i] %s'", name, int(c.TextCode()), q.question);
     if (q.answers.empty())
@@ -157,13 +160,11 @@ std::wstring QuestionCommandText(const IW7DescriberContext& ctx, const ScriptCom
 
 } // namespace
 
-ScriptCommand ScriptCommand::FromBytes(const std::uint8_t* bytes)
-{
+ScriptCommand ScriptCommand::FromBytes(const std::uint8_t* bytes) {
     return {std::int16_t(vl::LoadU16(bytes)), bytes[2], bytes[3]};
 }
 
-std::wstring GetScriptCommandName(const IW7DescriberContext& context, int code)
-{
+std::wstring GetScriptCommandName(const IW7DescriberContext& context, int code) {
     const bool w6 = context.IsW6();
     if (code < 0 || code >= GetScriptCommandCount(context))
         return {};
@@ -172,24 +173,25 @@ std::wstring GetScriptCommandName(const IW7DescriberContext& context, int code)
     return Part(w6 ? kIdsW6NamesHigh : kIdsW7NamesHigh, code - 20);
 }
 
-int GetScriptCommandCount(const IW7DescriberContext& context) { return context.IsW6() ? 45 : 50; }
+int GetScriptCommandCount(const IW7DescriberContext& context) {
+    return context.IsW6() ? 45 : 50;
+}
 
-std::wstring GetOrdinalName(int row) { return row >= 0 && row <= 2 ? Part(kIdsOrdinals, row) : std::wstring(); }
+std::wstring GetOrdinalName(int row) {
+    return row >= 0 && row <= 2 ? Part(kIdsOrdinals, row) : std::wstring();
+}
 
-std::wstring GetScriptDelayModeName(int mode)
-{
+std::wstring GetScriptDelayModeName(int mode) {
     return mode >= 0 && mode <= 2 ? Part(kIdsDelayModes, mode) : std::wstring();
 }
 
-std::wstring GetPicturePositionName(const IW7DescriberContext& context, int position)
-{
+std::wstring GetPicturePositionName(const IW7DescriberContext& context, int position) {
     if (context.IsW6())
         return vl::FormatW(L"%i", position);
     return position >= 0 && position <= 2 ? Part(kIdsW7Positions, position) : std::wstring();
 }
 
-std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptCommand& c)
-{
+std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptCommand& c) {
     const bool w6 = ctx.IsW6();
     const int value = c.value;
     const int arg = c.arg;
@@ -199,22 +201,30 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
     auto eventVerb = [&] { return Part(kIdsEventVerbs, (arg & 0xF) ? 1 : 0); };
     auto flagVerb = [&] { return Part(kIdsFlagVerbs, arg ? 1 : 0); };
     switch (c.code) {
-    case 1: return vl::FormatW(S(kIdsTextDisplay), name, ctx.TextLabel(c.TextCode(), 60), GetScriptDelayModeName(arg));
+    case 1:
+        return vl::FormatW(S(kIdsTextDisplay), name, ctx.TextLabel(c.TextCode(), 60),
+                           GetScriptDelayModeName(arg));
     case 2:
         return vl::FormatW(S(kIdsPartyAttacked),
                            value == 0 ? S(kIdsIncidentMonster) : ctx.EntityName(value, kEntityMonster));
-    case 3: return arg == 0 ? name + L" " + S(kIdsWithNotification) : name;
+    case 3:
+        return arg == 0 ? name + L" " + S(kIdsWithNotification) : name;
     case 4:
     case 33:
-    case 43: return PictureText(ctx, c);
-    case 5: return vl::FormatW(L"%s %i", name, arg);
-    case 6: return QuestionCommandText(ctx, c, name);
+    case 43:
+        return PictureText(ctx, c);
+    case 5:
+        return vl::FormatW(L"%s %i", name, arg);
+    case 6:
+        return QuestionCommandText(ctx, c, name);
     case 9: {
         std::wstring option = arg <= 1 ? Part(kIdsNotifyOptions, arg) : S(kIdsUnknown);
         return vl::FormatW(S(kIdsItemOption), S(kIdsGiveItem), item(value), option);
     }
-    case 10: return vl::FormatW(L"%s: '%s'", S(kIdsTakeItem), item(value));
-    case 11: return vl::FormatW(S(kIdsGiveGold), value * arg);
+    case 10:
+        return vl::FormatW(L"%s: '%s'", S(kIdsTakeItem), item(value));
+    case 11:
+        return vl::FormatW(S(kIdsGiveGold), value * arg);
     case 12: {
         const int amount = value * 10;
         if (amount != 0)
@@ -223,22 +233,38 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
             return S(kIdsTakeAllGold);
         return vl::FormatW(S(kIdsTakeGoldShare), arg, 100.0 / arg);
     }
-    case 14: return vl::FormatW(S(kIdsTemporaryEvent), eventVerb(), value);
-    case 15: return vl::FormatW(S(kIdsEvent), eventVerb(), value);
-    case 16: return vl::FormatW(S(kIdsTemporaryFlag), flagVerb(), value);
-    case 17: return vl::FormatW(S(kIdsFlag), flagVerb(), value);
-    case 18: return vl::FormatW(S(kIdsEventContinueReturn), value);
-    case 19: return vl::FormatW(S(kIdsEventReturnContinue), value);
-    case 20: return vl::FormatW(S(kIdsFlagReturnContinue), value);
-    case 21: return vl::FormatW(S(kIdsFlagContinueReturn), value);
-    case 22: return vl::FormatW(S(kIdsItemContinueReturn), item(value));
-    case 23: return vl::FormatW(S(kIdsItemReturnContinue), item(value));
-    case 24: return vl::FormatW(S(kIdsChanceContinue), value);
-    case 25: return vl::FormatW(S(kIdsEventJumpContinue), arg, value);
-    case 26: return vl::FormatW(S(kIdsEventContinueJump), value, arg);
-    case 27: return vl::FormatW(S(kIdsFlagContinueJump), value, arg);
-    case 28: return vl::FormatW(S(kIdsFlagJumpContinue), arg, value);
-    case 29: return vl::FormatW(S(kIdsChanceJump), arg, value);
+    case 14:
+        return vl::FormatW(S(kIdsTemporaryEvent), eventVerb(), value);
+    case 15:
+        return vl::FormatW(S(kIdsEvent), eventVerb(), value);
+    case 16:
+        return vl::FormatW(S(kIdsTemporaryFlag), flagVerb(), value);
+    case 17:
+        return vl::FormatW(S(kIdsFlag), flagVerb(), value);
+    case 18:
+        return vl::FormatW(S(kIdsEventContinueReturn), value);
+    case 19:
+        return vl::FormatW(S(kIdsEventReturnContinue), value);
+    case 20:
+        return vl::FormatW(S(kIdsFlagReturnContinue), value);
+    case 21:
+        return vl::FormatW(S(kIdsFlagContinueReturn), value);
+    case 22:
+        return vl::FormatW(S(kIdsItemContinueReturn), item(value));
+    case 23:
+        return vl::FormatW(S(kIdsItemReturnContinue), item(value));
+    case 24:
+        return vl::FormatW(S(kIdsChanceContinue), value);
+    case 25:
+        return vl::FormatW(S(kIdsEventJumpContinue), arg, value);
+    case 26:
+        return vl::FormatW(S(kIdsEventContinueJump), value, arg);
+    case 27:
+        return vl::FormatW(S(kIdsFlagContinueJump), value, arg);
+    case 28:
+        return vl::FormatW(S(kIdsFlagJumpContinue), arg, value);
+    case 29:
+        return vl::FormatW(S(kIdsChanceJump), arg, value);
     case 30:
         if (w6)
             return name;
@@ -254,7 +280,8 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
         std::wstring attribute = b == 0 ? L"?" : b <= 8 ? ctx.AttributeName(b - 1) : S(kIdsRandom);
         return vl::FormatW(S(kIdsAttributeIncrease), attribute);
     }
-    case 34: return vl::FormatW(S(kIdsJumpToSlot), arg);
+    case 34:
+        return vl::FormatW(S(kIdsJumpToSlot), arg);
     case 35:
         if (w6) {
             std::wstring list;
@@ -271,7 +298,8 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
         if (w6)
             return vl::FormatW(S(kIdsMoveParty), value, GetDirectionName(arg));
         return name;
-    case 38: return vl::FormatW(S(kIdsIncapacitated), arg);
+    case 38:
+        return vl::FormatW(S(kIdsIncapacitated), arg);
     case 40: {
         const int quadrant = w6 ? 0 : 2, x = w6 ? 1 : 3, y = w6 ? 2 : 0, map = w6 ? 13 : 19;
         return vl::FormatW(S(kIdsUniqueTeleporter), quadrant, x, y,
@@ -281,18 +309,24 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
         if (w6)
             return vl::FormatW(S(kIdsEndingWithText), arg, ctx.TextLabel(c.TextCode(), 60));
         return vl::FormatW(S(kIdsAllianceCheck), value, arg);
-    case 42: return vl::FormatW(L"%s: '%s' by '%s'", S(kIdsReplaceItem), item(arg), item(value));
-    case 44: return vl::FormatW(S(kIdsInitiateSlideShow), arg + 1);
-    case 46: return vl::FormatW(S(kIdsAssignBlock), value, arg);
-    case 47: return vl::FormatW(S(kIdsGoToCommand), value);
-    case 48: return vl::FormatW(S(kIdsExternalFlag), arg, incident(value));
-    case 49: return vl::FormatW(S(kIdsNpcCondition), incident(value), Part(kIdsNpcStates, arg ? 1 : 0));
-    default: return name;
+    case 42:
+        return vl::FormatW(L"%s: '%s' by '%s'", S(kIdsReplaceItem), item(arg), item(value));
+    case 44:
+        return vl::FormatW(S(kIdsInitiateSlideShow), arg + 1);
+    case 46:
+        return vl::FormatW(S(kIdsAssignBlock), value, arg);
+    case 47:
+        return vl::FormatW(S(kIdsGoToCommand), value);
+    case 48:
+        return vl::FormatW(S(kIdsExternalFlag), arg, incident(value));
+    case 49:
+        return vl::FormatW(S(kIdsNpcCondition), incident(value), Part(kIdsNpcStates, arg ? 1 : 0));
+    default:
+        return name;
     }
 }
 
-QuestionText ParseQuestionText(const IW7DescriberContext& context, std::uint16_t code)
-{
+QuestionText ParseQuestionText(const IW7DescriberContext& context, std::uint16_t code) {
     QuestionText q;
     std::vector<std::wstring> strings;
     context.TextStrings(code, strings);
@@ -317,9 +351,8 @@ QuestionText ParseQuestionText(const IW7DescriberContext& context, std::uint16_t
     return q;
 }
 
-std::vector<std::wstring> CollectRandomTextLabels(const IW7DescriberContext& context, const ScriptCommand& command,
-                                                  int limit)
-{
+std::vector<std::wstring> CollectRandomTextLabels(const IW7DescriberContext& context,
+                                                  const ScriptCommand& command, int limit) {
     std::vector<std::wstring> labels;
     std::uint16_t code = command.TextCode();
     for (int i = 0; i < command.arg; ++i) {

@@ -41,5 +41,5 @@ QuestionText ParseQuestionText(const IW7DescriberContext& context, std::uint16_t
 
 // The labels of the texts a W6 Random Text command picks from: from its text, Arg texts one after the other
 // (each label cut to limit characters), stopping at the first code no text holds.
-std::vector<std::wstring> CollectRandomTextLabels(const IW7DescriberContext& context, const ScriptCommand& command,
-                                                  int limit);
+std::vector<std::wstring> CollectRandomTextLabels(const IW7DescriberContext& context,
+                                                  const ScriptCommand& command, int limit);

@@ -13,19 +13,19 @@ namespace {
 
 constexpr unsigned kIdsDependentTextInvalid = 924;
 
-bool Matches(const TextScanContext& c, std::uint32_t v, std::uint16_t from, std::uint32_t to)
-{
+bool Matches(const TextScanContext& c, std::uint32_t v, std::uint16_t from, std::uint32_t to) {
     if (from != 0)
         return from <= v && v < to;
     return v != 0 && v <= 0xFFFF && !c.texts.FindTextBlock(std::uint16_t(v));
 }
 
-bool IsW6(const TextScanContext& c) { return c.records.Game() == GameKind::W6; }
+bool IsW6(const TextScanContext& c) {
+    return c.records.Game() == GameKind::W6;
+}
 
 } // namespace
 
-std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRefRuleKind kind, int amount)
-{
+std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRefRuleKind kind, int amount) {
     switch (kind) {
     case kTextRefShift:
         return value >= from ? std::uint16_t(value + amount) : value;
@@ -40,8 +40,7 @@ std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRe
 }
 
 void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                      TextRefRuleKind kind, int amount)
-{
+                      TextRefRuleKind kind, int amount) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -71,8 +70,8 @@ void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, 
 namespace {
 
 // The texts a W6 "Random Text Displaying" command names: count texts from the one holding the operand.
-bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, std::uint16_t from, std::uint32_t to)
-{
+bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, std::uint16_t from,
+                    std::uint32_t to) {
     const W7TextGroup* t = c.texts.FindTextBlock(operand);
     if (!t)
         return false;
@@ -87,8 +86,7 @@ bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, 
 } // namespace
 
 void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                        TextRefRuleKind kind, int amount)
-{
+                        TextRefRuleKind kind, int amount) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -129,8 +127,7 @@ void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to
 }
 
 void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                          TextRefRuleKind kind, int amount)
-{
+                          TextRefRuleKind kind, int amount) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -149,8 +146,9 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
             int k = map.GetEventKind(s);
             bool hit = false;
             std::uint16_t d1 = t.Data1(s);
-            bool holdsText = k == kEventLoot || k == kEventNegativeEffect || k == kEventActionFork || k == kEventText ||
-                             k == kEventHiddenThing || (w6 && (k == kEventQuestionOrTimeCheck || k == kEventNoPathAnomalies)) ||
+            bool holdsText = k == kEventLoot || k == kEventNegativeEffect || k == kEventActionFork ||
+                             k == kEventText || k == kEventHiddenThing ||
+                             (w6 && (k == kEventQuestionOrTimeCheck || k == kEventNoPathAnomalies)) ||
                              (!w6 && k == kEventDependentText);
             if (!holdsText)
                 continue;
@@ -170,7 +168,8 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
                 if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
                     map.SetEventExtra(s, 0);
             }
-            if (w6 && k == kEventQuestionOrTimeCheck && Matches(c, std::uint32_t(d1) + (t.Param(s) & 0xFF), from, to)) {
+            if (w6 && k == kEventQuestionOrTimeCheck &&
+                Matches(c, std::uint32_t(d1) + (t.Param(s) & 0xFF), from, to)) {
                 hit = true;
                 if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
                     map.SetEventParam(s, 0xFF00);
@@ -187,7 +186,8 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
                             map.SetEventData1(s, kInvalidTextCode);
                     } else if (kind != kTextRefCollect) {
                         std::wstring name = c.mapName ? c.mapName(m) : std::wstring();
-                        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name), vl::kMbOk);
+                        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name),
+                                           vl::kMbOk);
                         map.SetEventData1(s, kInvalidTextCode);
                     }
                 }
@@ -201,8 +201,7 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
 }
 
 void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, bool exactString,
-                          std::vector<int>& refs, TextRefRuleKind kind, int amount)
-{
+                          std::vector<int>& refs, TextRefRuleKind kind, int amount) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -239,8 +238,7 @@ void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
     }
 }
 
-bool CanMoveText(TextScanContext& c, const W7TextGroup& text)
-{
+bool CanMoveText(TextScanContext& c, const W7TextGroup& text) {
     std::vector<int> refs;
     std::uint32_t end = std::uint32_t(text.first) + std::uint32_t(text.count);
     ScanMapEventTextRefs(c, text.first, end, refs, kTextRefCollect, 0);
@@ -252,7 +250,8 @@ bool CanMoveText(TextScanContext& c, const W7TextGroup& text)
         DecodeUsageRef(ref, map, slot, cell);
         const std::uint8_t* b = c.records.Record(W7Table::MapsB, map);
         int k = b ? GetMapEventKind(b, layout, slot) : kEventNone;
-        if (k == kEventActionFork || (w6 && k == kEventQuestionOrTimeCheck) || (!w6 && k == kEventDependentText))
+        if (k == kEventActionFork || (w6 && k == kEventQuestionOrTimeCheck) ||
+            (!w6 && k == kEventDependentText))
             return false;
     }
     if (w6) {
@@ -266,8 +265,7 @@ bool CanMoveText(TextScanContext& c, const W7TextGroup& text)
     return true;
 }
 
-bool CanInsertTextAtCode(TextScanContext& c, std::uint16_t code)
-{
+bool CanInsertTextAtCode(TextScanContext& c, std::uint16_t code) {
     if (!c.records.IsW6W7())
         return true;
     W7Layout layout = c.records.Layout();
@@ -317,8 +315,8 @@ bool CanInsertTextAtCode(TextScanContext& c, std::uint16_t code)
     return true;
 }
 
-int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount)
-{
+int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind,
+                                           int amount) {
     std::vector<int> refs;
     int found = 0;
     if (kind == kTextRefCollect) {
@@ -346,4 +344,6 @@ int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to,
     return found;
 }
 
-bool CW7TextReferenceUpdater::CanMoveText(const W7TextGroup& group) { return ::CanMoveText(mContext, group); }
+bool CW7TextReferenceUpdater::CanMoveText(const W7TextGroup& group) {
+    return ::CanMoveText(mContext, group);
+}

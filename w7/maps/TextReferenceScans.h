@@ -28,10 +28,10 @@ struct TextScanContext {
 // refs receive item indexes, ScriptCommandRef (block * 8 + position), MapEventRef, incident indexes.
 void ScanItemTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
                       TextRefRuleKind kind, int amount);
-void ScanScriptTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                        TextRefRuleKind kind, int amount);
-void ScanMapEventTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                          TextRefRuleKind kind, int amount);
+void ScanScriptTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to,
+                        std::vector<int>& refs, TextRefRuleKind kind, int amount);
+void ScanMapEventTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to,
+                          std::vector<int>& refs, TextRefRuleKind kind, int amount);
 void ScanIncidentTextRefs(TextScanContext& context, std::uint16_t from, std::uint32_t to, bool exactString,
                           std::vector<int>& refs, TextRefRuleKind kind, int amount);
 

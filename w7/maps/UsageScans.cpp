@@ -9,18 +9,17 @@
 namespace {
 
 // Monster bytes of encounter row (monster set) `row` of part A; both games' sets are alike.
-bool RowHolds(const std::uint8_t* partA, int row, int monster)
-{
+bool RowHolds(const std::uint8_t* partA, int row, int monster) {
     const RecordField& sets = W7MapPartA::kMonsterSets;
-    static_assert(W6MapPartA::kMonsterSets.offset == sets.offset && W6MapPartA::kMonsterSets.size == sets.size);
+    static_assert(W6MapPartA::kMonsterSets.offset == sets.offset &&
+                  W6MapPartA::kMonsterSets.size == sets.size);
     const std::uint8_t* set = partA + sets.At(row);
     return std::find(set, set + sets.size, std::uint8_t(monster)) != set + sets.size;
 }
 
 } // namespace
 
-int MakeMapEventRef(const std::uint8_t* partB, W7Layout layout, int map, int slot)
-{
+int MakeMapEventRef(const std::uint8_t* partB, W7Layout layout, int map, int slot) {
     W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
     std::uint32_t ref = std::uint32_t(slot & 0xFF) | std::uint32_t(map & 0xFF) << 8 |
                         std::uint32_t(t.Quadrant(slot)) << 16 | std::uint32_t(t.Y(slot) & 0xF) << 24 |
@@ -28,8 +27,7 @@ int MakeMapEventRef(const std::uint8_t* partB, W7Layout layout, int map, int slo
     return int(ref);
 }
 
-void DecodeUsageRef(int ref, int& map, int& slot, W7MapCellPos& cell)
-{
+void DecodeUsageRef(int ref, int& map, int& slot, W7MapCellPos& cell) {
     auto r = std::uint32_t(ref);
     slot = int(r & 0xFF);
     map = int((r >> 8) & 0xFF);
@@ -38,8 +36,7 @@ void DecodeUsageRef(int ref, int& map, int& slot, W7MapCellPos& cell)
     cell.x = int((r >> 28) & 0xF);
 }
 
-void ScanScriptItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue)
-{
+void ScanScriptItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue) {
     if (!records.IsW6W7())
         return;
     bool w6 = records.Game() == GameKind::W6;
@@ -80,8 +77,7 @@ void ScanScriptItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>&
     }
 }
 
-void ScanMapEventItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue)
-{
+void ScanMapEventItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -121,8 +117,7 @@ void ScanMapEventItemRefs(IW7ScenarioRecords& records, int item, std::vector<int
     }
 }
 
-void ScanIncidentItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue)
-{
+void ScanIncidentItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out, int newValue) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -136,11 +131,14 @@ void ScanIncidentItemRefs(IW7ScenarioRecords& records, int item, std::vector<int
             W7RecordRef action = W7RecordRef(data, std::size_t(size), layout).Sub(W7Incident::kActions, a);
             int type = action.Get(W7IncidentAction::kType);
             int number = action.Get(W7IncidentAction::kItem);
-            if (!(type == 1 || type == 3 || type == 4 || type == 9) || number == 0 || (item != 0 && number != item))
+            if (!(type == 1 || type == 3 || type == 4 || type == 9) || number == 0 ||
+                (item != 0 && number != item))
                 continue;
             if (replace) {
                 std::vector<std::uint8_t> copy(data, data + size);
-                W7RecordRef(copy.data(), copy.size(), layout).Sub(W7Incident::kActions, a).Set(W7IncidentAction::kItem, newValue);
+                W7RecordRef(copy.data(), copy.size(), layout)
+                    .Sub(W7Incident::kActions, a)
+                    .Set(W7IncidentAction::kItem, newValue);
                 records.SetRecord(W7Table::Incidents, n, copy.data(), copy.size());
                 data = records.Record(W7Table::Incidents, n);
             }
@@ -149,8 +147,7 @@ void ScanIncidentItemRefs(IW7ScenarioRecords& records, int item, std::vector<int
     }
 }
 
-void FindLootItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out)
-{
+void FindLootItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& out) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -176,8 +173,7 @@ void FindLootItemRefs(IW7ScenarioRecords& records, int item, std::vector<int>& o
     }
 }
 
-void FindScriptMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindScriptMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     if (!records.IsW6W7() || records.Game() == GameKind::W6)
         return;
     for (int block = 0; block < records.Count(W7Table::Scripts); ++block) {
@@ -193,8 +189,7 @@ void FindScriptMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector
     }
 }
 
-void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -225,8 +220,7 @@ void FindMapEventMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
     }
 }
 
-void FindCompanionMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindCompanionMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -241,8 +235,7 @@ void FindCompanionMonsterRefs(IW7ScenarioRecords& records, int monster, std::vec
     }
 }
 
-void FindIncidentMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindIncidentMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     if (!records.IsW6W7())
         return;
     W7Layout layout = records.Layout();
@@ -254,8 +247,7 @@ void FindIncidentMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
     }
 }
 
-void FindQuadrantMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindQuadrantMonsterRefs(IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     W7Layout layout = records.Layout();
     const W7MapDims& d = GetMapDims(layout);
     int rowsAt = layout == W7Layout::W6 ? 1322 : 2736;
@@ -276,8 +268,7 @@ void FindQuadrantMonsterRefs(IW7ScenarioRecords& records, int monster, std::vect
 }
 
 void FindItemSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<int>& out,
-                       bool (*itemHasSpell)(const W7RecordRef& item))
-{
+                       bool (*itemHasSpell)(const W7RecordRef& item)) {
     W7Layout layout = records.Layout();
     int size = records.RecordSize(W7Table::Items);
     for (int n = 0; n < records.Count(W7Table::Items); ++n) {
@@ -287,8 +278,7 @@ void FindItemSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<int>&
     }
 }
 
-void FindMonsterSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<int>& out)
-{
+void FindMonsterSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<int>& out) {
     W7Layout layout = records.Layout();
     int size = records.RecordSize(W7Table::Monsters);
     for (int n = 0; n < records.Count(W7Table::Monsters); ++n) {
@@ -303,8 +293,7 @@ void FindMonsterSpellRefs(IW7ScenarioRecords& records, int spell, std::vector<in
     }
 }
 
-bool ClearStoredMap(IW7ScenarioRecords& records, int index)
-{
+bool ClearStoredMap(IW7ScenarioRecords& records, int index) {
     W7Layout layout = records.Layout();
     const std::uint8_t* a = records.Record(W7Table::MapsA, index);
     const std::uint8_t* b = records.Record(W7Table::MapsB, index);
@@ -341,8 +330,7 @@ bool ClearStoredMap(IW7ScenarioRecords& records, int index)
 }
 
 void FindItemUsages(const IW7ScenarioRecords& records, const W7StartingItemTables* tables, int item,
-                    std::vector<int>& classes, std::vector<int>& races, std::vector<int>& internal)
-{
+                    std::vector<int>& classes, std::vector<int>& races, std::vector<int>& internal) {
     if (!records.IsW6W7())
         return;
     const GameKind game = records.Game();
@@ -370,8 +358,7 @@ void FindItemUsages(const IW7ScenarioRecords& records, const W7StartingItemTable
         internal.push_back(0);
 }
 
-void FindMonsterUsages(const IW7ScenarioRecords& records, int monster, std::vector<int>& out)
-{
+void FindMonsterUsages(const IW7ScenarioRecords& records, int monster, std::vector<int>& out) {
     if (!records.IsW6W7())
         return;
     for (int list = 0; list < 3; ++list) {
@@ -382,8 +369,7 @@ void FindMonsterUsages(const IW7ScenarioRecords& records, int monster, std::vect
     }
 }
 
-bool IsGameInternalMonster(GameKind game, int monster)
-{
+bool IsGameInternalMonster(GameKind game, int monster) {
     int length = 0;
     const std::int32_t* list = GetW7FixedMonsterList(game, length);
     return IsInFixedList(list, length, monster);

@@ -2,9 +2,9 @@
 
 #include "app/StringTable.h"
 #include "app/W7Records.h"
-#include "w7/maps/W7MapParts.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "w7/maps/W7MapParts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +24,9 @@ constexpr unsigned kIdsQuestionW6 = 712;
 constexpr unsigned kIdsTeleporterW7 = 713;
 constexpr unsigned kIdsTimeCheckW7 = 714;
 
-bool W6(W7Layout layout) { return layout == W7Layout::W6; }
+bool W6(W7Layout layout) {
+    return layout == W7Layout::W6;
+}
 
 // Where part A keeps each kind of cell value, by game.
 struct PartAPlaces {
@@ -55,13 +57,16 @@ constexpr PartAPlaces kPartA[2] = {
 constexpr int kW6BattleX = W6MapPartA::kBattleX.offset;
 constexpr int kW6BattleY = W6MapPartA::kBattleY.offset;
 // Packed cell values: bytes of one row of a quadrant.
-constexpr int kNibbleRowBytes = 4;                              // 4 bits a cell
+constexpr int kNibbleRowBytes = 4;                                // 4 bits a cell
 constexpr int kW7TerrainRowBytes = W7MapPartA::kTerrain.size / 8; // 6 bits a cell
-static_assert(W6MapPartA::kTerrain.size == 8 * kNibbleRowBytes && W7MapPartA::kNorthWalls.size == 8 * kNibbleRowBytes);
+static_assert(W6MapPartA::kTerrain.size == 8 * kNibbleRowBytes &&
+              W7MapPartA::kNorthWalls.size == 8 * kNibbleRowBytes);
 constexpr int kMonstersPerSet = W6MapPartA::kMonsterSets.size;
 static_assert(W7MapPartA::kMonsterSets.size == kMonstersPerSet);
 
-const PartAPlaces& OffA(W7Layout layout) { return kPartA[int(layout)]; }
+const PartAPlaces& OffA(W7Layout layout) {
+    return kPartA[int(layout)];
+}
 
 // The slot arrays of part B, by game; the first-slot table follows them.
 struct PartBFields {
@@ -85,43 +90,41 @@ constexpr PartBFields kPartB[2] = {
      &W7MapPartB::kFirstSlot},
 };
 
-const PartBFields& OffB(W7Layout layout) { return kPartB[int(layout)]; }
+const PartBFields& OffB(W7Layout layout) {
+    return kPartB[int(layout)];
+}
 
-bool CellOk(W7Layout layout, int q, int x, int y)
-{
+bool CellOk(W7Layout layout, int q, int x, int y) {
     return q >= 0 && q < GetMapDims(layout).quadrants && x >= 0 && x < 8 && y >= 0 && y < 8;
 }
 
 // A 2-bit cell value packed four to a byte (W6 walls, both games' facing).
-int Get2(const std::uint8_t* base, int q, int x, int y) { return (base[q * 16 + y * 2 + x / 4] >> (2 * (x % 4))) & 3; }
-void Set2(std::uint8_t* base, int q, int x, int y, int v)
-{
+int Get2(const std::uint8_t* base, int q, int x, int y) {
+    return (base[q * 16 + y * 2 + x / 4] >> (2 * (x % 4))) & 3;
+}
+void Set2(std::uint8_t* base, int q, int x, int y, int v) {
     std::uint8_t& b = base[q * 16 + y * 2 + x / 4];
     int shift = 2 * (x % 4);
     b = std::uint8_t((b & ~(3 << shift)) | ((v & 3) << shift));
 }
 // A nibble cell value packed two to a byte, with its row length in bytes.
-int Get4(const std::uint8_t* base, int rowBytes, int q, int x, int y)
-{
+int Get4(const std::uint8_t* base, int rowBytes, int q, int x, int y) {
     std::uint8_t b = base[q * rowBytes * 8 + y * rowBytes + x / 2];
     return x % 2 ? b >> 4 : b & 15;
 }
-void Set4(std::uint8_t* base, int rowBytes, int q, int x, int y, int v)
-{
+void Set4(std::uint8_t* base, int rowBytes, int q, int x, int y, int v) {
     std::uint8_t& b = base[q * rowBytes * 8 + y * rowBytes + x / 2];
     b = x % 2 ? std::uint8_t((b & 0x0F) | ((v & 15) << 4)) : std::uint8_t((b & 0xF0) | (v & 15));
 }
 
 // Three bits at a bit position of a little-endian bit string.
-int GetBits3(const std::uint8_t* base, int bit)
-{
+int GetBits3(const std::uint8_t* base, int bit) {
     int v = 0;
     for (int i = 0; i < 3; ++i)
         v |= ((base[(bit + i) / 8] >> ((bit + i) % 8)) & 1) << i;
     return v;
 }
-void SetBits3(std::uint8_t* base, int bit, int value)
-{
+void SetBits3(std::uint8_t* base, int bit, int value) {
     for (int i = 0; i < 3; ++i) {
         std::uint8_t& b = base[(bit + i) / 8];
         std::uint8_t mask = std::uint8_t(1 << ((bit + i) % 8));
@@ -129,64 +132,87 @@ void SetBits3(std::uint8_t* base, int bit, int value)
     }
 }
 
-std::uint64_t ReadRow48(const std::uint8_t* row)
-{
+std::uint64_t ReadRow48(const std::uint8_t* row) {
     std::uint64_t v = 0;
     for (int i = 0; i < 6; ++i)
         v |= std::uint64_t(row[i]) << (8 * i);
     return v;
 }
-void WriteRow48(std::uint8_t* row, std::uint64_t v)
-{
+void WriteRow48(std::uint8_t* row, std::uint64_t v) {
     for (int i = 0; i < 6; ++i)
         row[i] = std::uint8_t(v >> (8 * i));
 }
 
-int RawToKind(int raw)
-{
+int RawToKind(int raw) {
     switch (raw) {
-    case 1: return kEventTeleporter;
-    case 2: return kEventPartyMover;
-    case 3: return kEventLoot;
-    case 4: return kEventFight;
-    case 15: return kEventLadder;
-    case 5: return kEventIncident;
-    case 6: return kEventItemEquipCheck;
-    case 9: return kEventNegativeEffect;
-    case 10: return kEventWallChange;
-    case 11: return kEventEventManager;
-    case 12: return kEventActionFork;
-    case 13: return kEventQuestionOrTimeCheck;
-    case 14: return kEventNpcTheft;
-    case 16: return kEventText;
-    case 18: return kEventNoMonstersZone;
-    case 19: return kEventItemUsage;
-    case 21: return kEventManagePortcullis;
-    case 23: return kEventDisplayFeatureChange;
-    case 25: return kEventFountain;
-    case 8: return kEventHiddenThing;
-    case 22: return kEventSkillTest;
-    case 24: return kEventCheckNpcAlive;
-    case 17: return kEventDependentText;
-    default: return kEventNone;
+    case 1:
+        return kEventTeleporter;
+    case 2:
+        return kEventPartyMover;
+    case 3:
+        return kEventLoot;
+    case 4:
+        return kEventFight;
+    case 15:
+        return kEventLadder;
+    case 5:
+        return kEventIncident;
+    case 6:
+        return kEventItemEquipCheck;
+    case 9:
+        return kEventNegativeEffect;
+    case 10:
+        return kEventWallChange;
+    case 11:
+        return kEventEventManager;
+    case 12:
+        return kEventActionFork;
+    case 13:
+        return kEventQuestionOrTimeCheck;
+    case 14:
+        return kEventNpcTheft;
+    case 16:
+        return kEventText;
+    case 18:
+        return kEventNoMonstersZone;
+    case 19:
+        return kEventItemUsage;
+    case 21:
+        return kEventManagePortcullis;
+    case 23:
+        return kEventDisplayFeatureChange;
+    case 25:
+        return kEventFountain;
+    case 8:
+        return kEventHiddenThing;
+    case 22:
+        return kEventSkillTest;
+    case 24:
+        return kEventCheckNpcAlive;
+    case 17:
+        return kEventDependentText;
+    default:
+        return kEventNone;
     }
 }
 
 } // namespace
 
-const W7MapDims& GetMapDims(W7Layout layout) { return kDims[int(layout)]; }
+const W7MapDims& GetMapDims(W7Layout layout) {
+    return kDims[int(layout)];
+}
 
 // ----- Cells -----
 
-W7MapCellPos DecodeMapCellCode(std::uint16_t value)
-{
+W7MapCellPos DecodeMapCellCode(std::uint16_t value) {
     return {(value >> 6) & 15, value & 7, (value >> 3) & 7};
 }
 
-bool IsValidMapCell(const W7MapCellPos& cell, W7Layout layout) { return CellOk(layout, cell.quadrant, cell.x, cell.y); }
+bool IsValidMapCell(const W7MapCellPos& cell, W7Layout layout) {
+    return CellOk(layout, cell.quadrant, cell.x, cell.y);
+}
 
-void GetQuadrantPosition(const std::uint8_t* partA, W7Layout layout, int quadrant, int& x, int& y)
-{
+void GetQuadrantPosition(const std::uint8_t* partA, W7Layout layout, int quadrant, int& x, int& y) {
     x = y = 0;
     if (quadrant < 0 || quadrant >= GetMapDims(layout).quadrants)
         return;
@@ -194,16 +220,29 @@ void GetQuadrantPosition(const std::uint8_t* partA, W7Layout layout, int quadran
     y = partA[OffA(layout).quadY + quadrant];
 }
 
-W7MapCellPos GetNeighbourCell(const std::uint8_t* partA, W7Layout layout, int q, int x, int y, int direction)
-{
+W7MapCellPos GetNeighbourCell(const std::uint8_t* partA, W7Layout layout, int q, int x, int y,
+                              int direction) {
     if (!CellOk(layout, q, x, y))
         return {};
     switch (direction) {
-    case 0: if (y < 7) return {q, x, y + 1}; break;
-    case 1: if (x < 7) return {q, x + 1, y}; break;
-    case 2: if (y > 0) return {q, x, y - 1}; break;
-    case 3: if (x > 0) return {q, x - 1, y}; break;
-    default: return {};
+    case 0:
+        if (y < 7)
+            return {q, x, y + 1};
+        break;
+    case 1:
+        if (x < 7)
+            return {q, x + 1, y};
+        break;
+    case 2:
+        if (y > 0)
+            return {q, x, y - 1};
+        break;
+    case 3:
+        if (x > 0)
+            return {q, x - 1, y};
+        break;
+    default:
+        return {};
     }
     int px = 0, py = 0;
     GetQuadrantPosition(partA, layout, q, px, py);
@@ -225,8 +264,7 @@ W7MapCellPos GetNeighbourCell(const std::uint8_t* partA, W7Layout layout, int q,
     return {};
 }
 
-int GetCellWallCode(const std::uint8_t* partA, W7Layout layout, int q, int x, int y, bool north)
-{
+int GetCellWallCode(const std::uint8_t* partA, W7Layout layout, int q, int x, int y, bool north) {
     if (!CellOk(layout, q, x, y))
         return 0;
     const PartAPlaces& o = OffA(layout);
@@ -234,8 +272,7 @@ int GetCellWallCode(const std::uint8_t* partA, W7Layout layout, int q, int x, in
     return W6(layout) ? Get2(base, q, x, y) : Get4(base, kNibbleRowBytes, q, x, y);
 }
 
-int GetCellLandscapeBits(const std::uint8_t* partA, W7Layout layout, int q, int x, int y)
-{
+int GetCellLandscapeBits(const std::uint8_t* partA, W7Layout layout, int q, int x, int y) {
     if (!CellOk(layout, q, x, y))
         return 0;
     int bits = 0;
@@ -249,18 +286,17 @@ int GetCellLandscapeBits(const std::uint8_t* partA, W7Layout layout, int q, int 
     return bits;
 }
 
-bool IsW6BattleMaskCell(const std::uint8_t* partA, int q, int x, int y)
-{
+bool IsW6BattleMaskCell(const std::uint8_t* partA, int q, int x, int y) {
     if (!CellOk(W7Layout::W6, q, x, y) || (x == 0 && y == 0))
         return false;
     for (int i = 0; i < 5; ++i)
-        if (GetBits3(partA + kW6BattleX, q * 15 + 3 * i) == x && GetBits3(partA + kW6BattleY, q * 15 + 3 * i) == y)
+        if (GetBits3(partA + kW6BattleX, q * 15 + 3 * i) == x &&
+            GetBits3(partA + kW6BattleY, q * 15 + 3 * i) == y)
             return true;
     return false;
 }
 
-void GetW6BattleMaskLists(const std::uint8_t* partA, int q, std::uint16_t& xList, std::uint16_t& yList)
-{
+void GetW6BattleMaskLists(const std::uint8_t* partA, int q, std::uint16_t& xList, std::uint16_t& yList) {
     xList = yList = 0;
     if (q < 0 || q >= 12)
         return;
@@ -270,8 +306,8 @@ void GetW6BattleMaskLists(const std::uint8_t* partA, int q, std::uint16_t& xList
     }
 }
 
-int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y, int a, int b, int c)
-{
+int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y, int a,
+                    int b, int c) {
     if (W6(layout))
         return 2;
     int l = GetCellLandscapeBits(partA, layout, q, x, y);
@@ -282,19 +318,43 @@ int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, in
         return closed ? 2 : 4;
     };
     switch (mapIndex) {
-    case 0: case 1: case 2: case 3: case 5: case 6: case 13:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 13:
         return closed ? 2 : 4;
     case 4:
         return asMap4();
     case 12:
         return (l & 1) && q != 13 && y != 0 ? 0 : asMap4();
-    case 8: case 9: case 10: case 11:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
         return (l & 1) ? 0 : asMap4();
     case 7:
         return closed || q == 5 ? 2 : 4;
-    case 14: case 16: case 18: case 19: case 20: case 21: case 31:
+    case 14:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 31:
         return (l & 2) ? 0 : 2;
-    case 15: case 17: case 22: case 23: case 24: case 25: case 26: case 28: case 29: case 30:
+    case 15:
+    case 17:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 28:
+    case 29:
+    case 30:
         return 2;
     case 27:
         return q == 6 && x < 4 && y != 2 ? 4 : 2;
@@ -303,8 +363,8 @@ int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, in
     }
 }
 
-W7MapCellWalls GetCellWalls(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y, int* missing)
-{
+W7MapCellWalls GetCellWalls(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y,
+                            int* missing) {
     W7MapCellWalls w;
     if (missing)
         missing[0] = missing[1] = missing[2] = missing[3] = 0;
@@ -348,34 +408,72 @@ W7MapCellWalls GetCellWalls(const std::uint8_t* partA, W7Layout layout, int mapI
 
 // ----- Event slots -----
 
-std::uint16_t W7EventSlots::Data1(int s) const { return vl::LoadU16(partB + OffB(layout).data1->At(s)); }
-std::uint16_t W7EventSlots::Data2(int s) const { return vl::LoadU16(partB + OffB(layout).data2->At(s)); }
-std::uint16_t W7EventSlots::Param(int s) const { return vl::LoadU16(partB + OffB(layout).param->At(s)); }
-std::uint8_t W7EventSlots::RawType(int s) const { return partB[OffB(layout).rawType->At(s)]; }
-std::uint8_t W7EventSlots::X(int s) const { return partB[OffB(layout).x->At(s)]; }
-std::uint8_t W7EventSlots::Y(int s) const { return partB[OffB(layout).y->At(s)]; }
-std::uint8_t W7EventSlots::Quadrant(int s) const { return partB[OffB(layout).quadrant->At(s)]; }
-std::uint8_t W7EventSlots::EventId(int s) const { return partB[OffB(layout).eventId->At(s)]; }
-std::uint8_t W7EventSlots::Extra(int s) const { return partB[OffB(layout).extra->At(s)]; }
-std::uint8_t W7EventSlots::FirstSlot(int q) const { return partB[OffB(layout).firstSlot->At(q)]; }
-void W7EventSlots::SetData1(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).data1->At(s), v); }
-void W7EventSlots::SetData2(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).data2->At(s), v); }
-void W7EventSlots::SetParam(int s, std::uint16_t v) { vl::StoreU16(partB + OffB(layout).param->At(s), v); }
-void W7EventSlots::SetRawType(int s, std::uint8_t v) { partB[OffB(layout).rawType->At(s)] = v; }
-void W7EventSlots::SetX(int s, std::uint8_t v) { partB[OffB(layout).x->At(s)] = v; }
-void W7EventSlots::SetY(int s, std::uint8_t v) { partB[OffB(layout).y->At(s)] = v; }
-void W7EventSlots::SetQuadrant(int s, std::uint8_t v) { partB[OffB(layout).quadrant->At(s)] = v; }
-void W7EventSlots::SetEventId(int s, std::uint8_t v) { partB[OffB(layout).eventId->At(s)] = v; }
-void W7EventSlots::SetExtra(int s, std::uint8_t v) { partB[OffB(layout).extra->At(s)] = v; }
-void W7EventSlots::SetFirstSlot(int q, std::uint8_t v) { partB[OffB(layout).firstSlot->At(q)] = v; }
+std::uint16_t W7EventSlots::Data1(int s) const {
+    return vl::LoadU16(partB + OffB(layout).data1->At(s));
+}
+std::uint16_t W7EventSlots::Data2(int s) const {
+    return vl::LoadU16(partB + OffB(layout).data2->At(s));
+}
+std::uint16_t W7EventSlots::Param(int s) const {
+    return vl::LoadU16(partB + OffB(layout).param->At(s));
+}
+std::uint8_t W7EventSlots::RawType(int s) const {
+    return partB[OffB(layout).rawType->At(s)];
+}
+std::uint8_t W7EventSlots::X(int s) const {
+    return partB[OffB(layout).x->At(s)];
+}
+std::uint8_t W7EventSlots::Y(int s) const {
+    return partB[OffB(layout).y->At(s)];
+}
+std::uint8_t W7EventSlots::Quadrant(int s) const {
+    return partB[OffB(layout).quadrant->At(s)];
+}
+std::uint8_t W7EventSlots::EventId(int s) const {
+    return partB[OffB(layout).eventId->At(s)];
+}
+std::uint8_t W7EventSlots::Extra(int s) const {
+    return partB[OffB(layout).extra->At(s)];
+}
+std::uint8_t W7EventSlots::FirstSlot(int q) const {
+    return partB[OffB(layout).firstSlot->At(q)];
+}
+void W7EventSlots::SetData1(int s, std::uint16_t v) {
+    vl::StoreU16(partB + OffB(layout).data1->At(s), v);
+}
+void W7EventSlots::SetData2(int s, std::uint16_t v) {
+    vl::StoreU16(partB + OffB(layout).data2->At(s), v);
+}
+void W7EventSlots::SetParam(int s, std::uint16_t v) {
+    vl::StoreU16(partB + OffB(layout).param->At(s), v);
+}
+void W7EventSlots::SetRawType(int s, std::uint8_t v) {
+    partB[OffB(layout).rawType->At(s)] = v;
+}
+void W7EventSlots::SetX(int s, std::uint8_t v) {
+    partB[OffB(layout).x->At(s)] = v;
+}
+void W7EventSlots::SetY(int s, std::uint8_t v) {
+    partB[OffB(layout).y->At(s)] = v;
+}
+void W7EventSlots::SetQuadrant(int s, std::uint8_t v) {
+    partB[OffB(layout).quadrant->At(s)] = v;
+}
+void W7EventSlots::SetEventId(int s, std::uint8_t v) {
+    partB[OffB(layout).eventId->At(s)] = v;
+}
+void W7EventSlots::SetExtra(int s, std::uint8_t v) {
+    partB[OffB(layout).extra->At(s)] = v;
+}
+void W7EventSlots::SetFirstSlot(int q, std::uint8_t v) {
+    partB[OffB(layout).firstSlot->At(q)] = v;
+}
 
-W7MapEventRecord W7EventSlots::Read(int s) const
-{
+W7MapEventRecord W7EventSlots::Read(int s) const {
     return {Data1(s), Data2(s), Param(s), RawType(s), EventId(s), Extra(s)};
 }
 
-void W7EventSlots::Write(int s, const W7MapEventRecord& r, const W7MapCellPos& cell)
-{
+void W7EventSlots::Write(int s, const W7MapEventRecord& r, const W7MapCellPos& cell) {
     SetData1(s, r.data1);
     SetData2(s, r.data2);
     SetParam(s, r.param);
@@ -387,8 +485,7 @@ void W7EventSlots::Write(int s, const W7MapEventRecord& r, const W7MapCellPos& c
     SetQuadrant(s, std::uint8_t(cell.quadrant));
 }
 
-int GetFirstUsedSlot(const std::uint8_t* partB, W7Layout layout)
-{
+int GetFirstUsedSlot(const std::uint8_t* partB, W7Layout layout) {
     W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
     const W7MapDims& d = GetMapDims(layout);
     int first = d.slots;
@@ -398,8 +495,7 @@ int GetFirstUsedSlot(const std::uint8_t* partB, W7Layout layout)
     return first;
 }
 
-int CountLeadingFreeSlots(const std::uint8_t* partB, W7Layout layout)
-{
+int CountLeadingFreeSlots(const std::uint8_t* partB, W7Layout layout) {
     W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
     int n = 0;
     while (n < t.Slots() && t.RawType(n) == 0)
@@ -407,27 +503,25 @@ int CountLeadingFreeSlots(const std::uint8_t* partB, W7Layout layout)
     return n;
 }
 
-void MoveEventSlots(std::uint8_t* partB, W7Layout layout, int to, int from, int count)
-{
+void MoveEventSlots(std::uint8_t* partB, W7Layout layout, int to, int from, int count) {
     int slots = GetMapDims(layout).slots;
     if (count <= 0 || to < 0 || from < 0 || to + count > slots || from + count > slots)
         return;
     const PartBFields& b = OffB(layout);
-    for (const RecordField* field : {b.data1, b.data2, b.param, b.rawType, b.x, b.y, b.quadrant, b.eventId, b.extra}) {
+    for (const RecordField* field :
+         {b.data1, b.data2, b.param, b.rawType, b.x, b.y, b.quadrant, b.eventId, b.extra}) {
         std::uint8_t* base = partB + field->offset;
         std::memmove(base + to * field->size, base + from * field->size, std::size_t(count * field->size));
     }
 }
 
-void ClearEventSlot(std::uint8_t* partB, W7Layout layout, int slot)
-{
+void ClearEventSlot(std::uint8_t* partB, W7Layout layout, int slot) {
     if (slot < 0 || slot >= GetMapDims(layout).slots)
         return;
     W7EventSlots{partB, layout}.Write(slot, {}, {0, 0, 0});
 }
 
-int GetMapEventKind(const std::uint8_t* partB, W7Layout layout, int slot)
-{
+int GetMapEventKind(const std::uint8_t* partB, W7Layout layout, int slot) {
     if (slot < 0 || slot >= GetMapDims(layout).slots)
         return kEventNone;
     W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
@@ -450,8 +544,7 @@ int GetMapEventKind(const std::uint8_t* partB, W7Layout layout, int slot)
     return any12 ? kEventLockedDoor : kEventNone;
 }
 
-int GetMapEventRawType(int kind)
-{
+int GetMapEventRawType(int kind) {
     if (kind >= kEventNoPathAnomalies && kind <= kEventWallInverter)
         return 7;
     for (int raw = 1; raw < 26; ++raw)
@@ -460,16 +553,14 @@ int GetMapEventRawType(int kind)
     return 0;
 }
 
-bool IsMapKindAvailable(int number, W7Layout layout)
-{
+bool IsMapKindAvailable(int number, W7Layout layout) {
     if (W6(layout))
-        return !(number == 1 || (number >= 6 && number <= 12) || number == kEventLadder || number == kEventNpcTheft ||
-                 number == kEventNoMonstersZone || number == kEventDependentText);
+        return !(number == 1 || (number >= 6 && number <= 12) || number == kEventLadder ||
+                 number == kEventNpcTheft || number == kEventNoMonstersZone || number == kEventDependentText);
     return !(number >= 14 && number <= 20);
 }
 
-std::wstring GetMapEventKindName(int kind, W7Layout layout)
-{
+std::wstring GetMapEventKindName(int kind, W7Layout layout) {
     if (kind == kEventTeleporter)
         return LoadResString(W6(layout) ? kIdsTeleporterW6 : kIdsTeleporterW7);
     if (kind == kEventQuestionOrTimeCheck)
@@ -479,8 +570,7 @@ std::wstring GetMapEventKindName(int kind, W7Layout layout)
     return LoadResStringPart(kIdsEventKindNames, kind - kEventTeleporter);
 }
 
-bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* why)
-{
+bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* why) {
     auto fail = [&](const std::wstring& text) {
         if (why)
             *why = text;
@@ -490,7 +580,8 @@ bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* w
     const W7MapDims& d = GetMapDims(layout);
     for (int q = 0; q < d.quadrants; ++q)
         if (t.FirstSlot(q) != 255 && t.FirstSlot(q) >= d.slots)
-            return fail(vl::FormatW(L"the first slot of quadrant %i is %i, past the %i slots", q, int(t.FirstSlot(q)), d.slots));
+            return fail(vl::FormatW(L"the first slot of quadrant %i is %i, past the %i slots", q,
+                                    int(t.FirstSlot(q)), d.slots));
     int f = GetFirstUsedSlot(partB, layout);
     for (int s = 0; s < f; ++s)
         if (t.RawType(s) != 0)
@@ -499,8 +590,8 @@ bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* w
     std::vector<int> firstOf(std::size_t(d.quadrants), 255);
     for (int s = f; s < d.slots; ++s) {
         if (t.Quadrant(s) >= d.quadrants || t.X(s) > 7 || t.Y(s) > 7)
-            return fail(vl::FormatW(L"slot %i lies on cell (%i, %i, %i), outside the map", s, int(t.Quadrant(s)),
-                                    int(t.X(s)), int(t.Y(s))));
+            return fail(vl::FormatW(L"slot %i lies on cell (%i, %i, %i), outside the map", s,
+                                    int(t.Quadrant(s)), int(t.X(s)), int(t.Y(s))));
         int key = t.Quadrant(s) * 64 + t.X(s) * 8 + t.Y(s);
         if (key < previous)
             return fail(vl::FormatW(L"slot %i is out of order", s));
@@ -519,8 +610,8 @@ bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* w
 
 W7Map::W7Map(W7Layout layout) : mLayout(layout) {}
 
-bool W7Map::Load(const std::uint8_t* partA, const std::uint8_t* partB, int mapIndex, bool modified, std::wstring* error)
-{
+bool W7Map::Load(const std::uint8_t* partA, const std::uint8_t* partB, int mapIndex, bool modified,
+                 std::wstring* error) {
     mPartA.fill(0);
     mPartB.fill(0);
     if (partA)
@@ -541,8 +632,7 @@ bool W7Map::Load(const std::uint8_t* partA, const std::uint8_t* partB, int mapIn
     return true;
 }
 
-void W7Map::RebuildQuadrantLayout()
-{
+void W7Map::RebuildQuadrantLayout() {
     int n = Dims().quadrants;
     std::vector<int> sx(static_cast<std::size_t>(n)), sy(static_cast<std::size_t>(n));
     for (int q = 0; q < n; ++q) {
@@ -585,8 +675,7 @@ void W7Map::RebuildQuadrantLayout()
     mLayoutHeight = sy.back() + 8;
 }
 
-void W7Map::GetQuadrantLayoutPosition(int q, int& x, int& y) const
-{
+void W7Map::GetQuadrantLayoutPosition(int q, int& x, int& y) const {
     x = y = 0;
     if (!ValidQuadrant(q))
         return;
@@ -594,44 +683,39 @@ void W7Map::GetQuadrantLayoutPosition(int q, int& x, int& y) const
     y = mLayoutY[std::size_t(q)];
 }
 
-int W7Map::GetCellTerrain(int q, int x, int y) const
-{
+int W7Map::GetCellTerrain(int q, int x, int y) const {
     if (!ValidCell(q, x, y))
         return 0;
     if (W6(mLayout))
         return Get4(mPartA.data() + OffA(mLayout).feature, kNibbleRowBytes, q, x, y);
-    const std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + q * 8 * kW7TerrainRowBytes + y * kW7TerrainRowBytes;
+    const std::uint8_t* row =
+        mPartA.data() + OffA(mLayout).feature + q * 8 * kW7TerrainRowBytes + y * kW7TerrainRowBytes;
     return int((ReadRow48(row) >> (6 * x)) & 63);
 }
 
-int W7Map::GetCellFeatureFacing(int q, int x, int y) const
-{
+int W7Map::GetCellFeatureFacing(int q, int x, int y) const {
     return ValidCell(q, x, y) ? Get2(mPartA.data() + OffA(mLayout).facing, q, x, y) : 0;
 }
 
-int W7Map::GetQuadrantMonsterSet(int q, int which) const
-{
+int W7Map::GetQuadrantMonsterSet(int q, int which) const {
     if (!ValidQuadrant(q))
         return 0;
     std::uint8_t b = mPartA[std::size_t(OffA(mLayout).quadSets + q)];
     return which == 1 ? b >> 4 : b & 15;
 }
 
-const std::uint8_t* W7Map::GetQuadrantSetMonsters(int q, int which) const
-{
+const std::uint8_t* W7Map::GetQuadrantSetMonsters(int q, int which) const {
     int set = GetQuadrantMonsterSet(q, which);
     if (set >= Dims().monsterSets)
         return nullptr; // a set number the map does not hold
     return mPartA.data() + set * kMonstersPerSet;
 }
 
-int W7Map::GetQuadrantChance(int q) const
-{
+int W7Map::GetQuadrantChance(int q) const {
     return ValidQuadrant(q) ? mPartA[std::size_t(OffA(mLayout).quadChance + q)] : 0;
 }
 
-void W7Map::SetCellWallCode(const W7MapCellPos& cell, int code, bool north)
-{
+void W7Map::SetCellWallCode(const W7MapCellPos& cell, int code, bool north) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
     std::uint8_t* base = mPartA.data() + (north ? OffA(mLayout).northWalls : OffA(mLayout).eastWalls);
@@ -642,8 +726,7 @@ void W7Map::SetCellWallCode(const W7MapCellPos& cell, int code, bool north)
     mModified = true;
 }
 
-void W7Map::SetCellTerrain(const W7MapCellPos& cell, int code)
-{
+void W7Map::SetCellTerrain(const W7MapCellPos& cell, int code) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
     if (W6(mLayout)) {
@@ -658,16 +741,14 @@ void W7Map::SetCellTerrain(const W7MapCellPos& cell, int code)
     mModified = true;
 }
 
-void W7Map::SetCellFeatureFacing(const W7MapCellPos& cell, int facing)
-{
+void W7Map::SetCellFeatureFacing(const W7MapCellPos& cell, int facing) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
     Set2(mPartA.data() + OffA(mLayout).facing, cell.quadrant, cell.x, cell.y, facing);
     mModified = true;
 }
 
-void W7Map::SetCellFlags(const W7MapCellPos& cell, int mask, bool set)
-{
+void W7Map::SetCellFlags(const W7MapCellPos& cell, int mask, bool set) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
     for (int i = 0; i < 4; ++i) {
@@ -685,8 +766,7 @@ void W7Map::SetCellFlags(const W7MapCellPos& cell, int mask, bool set)
     mModified = true;
 }
 
-void W7Map::SetW6BattleMaskCell(int q, int x, int y, bool set)
-{
+void W7Map::SetW6BattleMaskCell(int q, int x, int y, bool set) {
     if (!W6(mLayout) || !ValidCell(q, x, y))
         return;
     std::uint8_t* xs = mPartA.data() + kW6BattleX;
@@ -709,8 +789,7 @@ void W7Map::SetW6BattleMaskCell(int q, int x, int y, bool set)
     mModified = true;
 }
 
-void W7Map::SetQuadrantPosition(int q, int x, int y)
-{
+void W7Map::SetQuadrantPosition(int q, int x, int y) {
     if (!ValidQuadrant(q))
         return;
     mPartA[std::size_t(OffA(mLayout).quadX + q)] = std::uint8_t(x);
@@ -718,8 +797,7 @@ void W7Map::SetQuadrantPosition(int q, int x, int y)
     mModified = true;
 }
 
-void W7Map::SetQuadrantMonsterSet(int q, int which, int set)
-{
+void W7Map::SetQuadrantMonsterSet(int q, int which, int set) {
     if (!ValidQuadrant(q))
         return;
     std::uint8_t& b = mPartA[std::size_t(OffA(mLayout).quadSets + q)];
@@ -727,8 +805,7 @@ void W7Map::SetQuadrantMonsterSet(int q, int which, int set)
     mModified = true;
 }
 
-void W7Map::SetQuadrantSetMonster(int q, int which, int position, int monster)
-{
+void W7Map::SetQuadrantSetMonster(int q, int which, int position, int monster) {
     int set = GetQuadrantMonsterSet(q, which);
     if (!ValidQuadrant(q) || position < 0 || position >= kMonstersPerSet || set >= Dims().monsterSets)
         return;
@@ -736,8 +813,7 @@ void W7Map::SetQuadrantSetMonster(int q, int which, int position, int monster)
     mModified = true;
 }
 
-void W7Map::SetQuadrantChance(int q, int chance)
-{
+void W7Map::SetQuadrantChance(int q, int chance) {
     if (!ValidQuadrant(q))
         return;
     mPartA[std::size_t(OffA(mLayout).quadChance + q)] = std::uint8_t(chance);
@@ -746,8 +822,7 @@ void W7Map::SetQuadrantChance(int q, int chance)
 
 // ----- Events -----
 
-int W7Map::FindCellEvents(const W7MapCellPos& cell, int& end) const
-{
+int W7Map::FindCellEvents(const W7MapCellPos& cell, int& end) const {
     end = -1;
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return -1;
@@ -768,8 +843,7 @@ int W7Map::FindCellEvents(const W7MapCellPos& cell, int& end) const
     return i;
 }
 
-int W7Map::FindInsertPosition(const W7MapCellPos& cell, int hint) const
-{
+int W7Map::FindInsertPosition(const W7MapCellPos& cell, int hint) const {
     W7EventSlots t = Slots();
     int n = Dims().slots;
     int end = -1;
@@ -792,8 +866,7 @@ int W7Map::FindInsertPosition(const W7MapCellPos& cell, int hint) const
     return j - 1;
 }
 
-int W7Map::AddEvent(const W7MapCellPos& cell, int kind, int hint)
-{
+int W7Map::AddEvent(const W7MapCellPos& cell, int kind, int hint) {
     W7EventSlots t = Slots();
     int n = Dims().slots;
     if (!ValidCell(cell.quadrant, cell.x, cell.y) || t.RawType(0) != 0)
@@ -818,8 +891,7 @@ int W7Map::AddEvent(const W7MapCellPos& cell, int kind, int hint)
     return p;
 }
 
-void W7Map::ApplyKindDefaults(int slot, int kind)
-{
+void W7Map::ApplyKindDefaults(int slot, int kind) {
     if (!ValidSlot(slot))
         return;
     W7EventSlots t = Slots();
@@ -867,8 +939,7 @@ void W7Map::ApplyKindDefaults(int slot, int kind)
     }
 }
 
-bool W7Map::DeleteEvent(int slot)
-{
+bool W7Map::DeleteEvent(int slot) {
     W7EventSlots t = Slots();
     int n = Dims().slots;
     int f = GetFirstUsedSlot(PartB(), mLayout);
@@ -893,8 +964,7 @@ bool W7Map::DeleteEvent(int slot)
     return true;
 }
 
-bool W7Map::SwapEvents(int a, int b)
-{
+bool W7Map::SwapEvents(int a, int b) {
     int f = GetFirstUsedSlot(PartB(), mLayout);
     int n = Dims().slots;
     if (a < f || b < f || a >= n || b >= n)
@@ -911,8 +981,7 @@ bool W7Map::SwapEvents(int a, int b)
     return true;
 }
 
-int W7Map::MoveOrCopyEvents(int slot, const W7MapCellPos& target, bool wholeCell, bool copy)
-{
+int W7Map::MoveOrCopyEvents(int slot, const W7MapCellPos& target, bool wholeCell, bool copy) {
     W7EventSlots t = Slots();
     int n = Dims().slots;
     int f = GetFirstUsedSlot(PartB(), mLayout);
@@ -960,44 +1029,40 @@ int W7Map::MoveOrCopyEvents(int slot, const W7MapCellPos& target, bool wholeCell
     return result;
 }
 
-int W7Map::GetEventKind(int slot) const { return GetMapEventKind(PartB(), mLayout, slot); }
+int W7Map::GetEventKind(int slot) const {
+    return GetMapEventKind(PartB(), mLayout, slot);
+}
 
-bool W7Map::IsLinkRaw(int slot) const
-{
+bool W7Map::IsLinkRaw(int slot) const {
     int raw = Slots().RawType(slot);
     return raw == 1 || raw == 15;
 }
 
-void W7Map::TouchLinksIfLink(int slot)
-{
+void W7Map::TouchLinksIfLink(int slot) {
     if (IsLinkRaw(slot))
         mLinksDirty = true;
 }
 
-void W7Map::SetEventData1(int slot, std::uint16_t value)
-{
+void W7Map::SetEventData1(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetData1(slot, value);
     mModified = true;
 }
-void W7Map::SetEventData2(int slot, std::uint16_t value)
-{
+void W7Map::SetEventData2(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetData2(slot, value);
     mModified = true;
 }
-void W7Map::SetEventParam(int slot, std::uint16_t value)
-{
+void W7Map::SetEventParam(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetParam(slot, value);
     TouchLinksIfLink(slot);
     mModified = true;
 }
-void W7Map::SetEventRawType(int slot, std::uint8_t value)
-{
+void W7Map::SetEventRawType(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     TouchLinksIfLink(slot);
@@ -1005,39 +1070,34 @@ void W7Map::SetEventRawType(int slot, std::uint8_t value)
     TouchLinksIfLink(slot);
     mModified = true;
 }
-void W7Map::SetEventX(int slot, std::uint8_t value)
-{
+void W7Map::SetEventX(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetX(slot, value);
     TouchLinksIfLink(slot);
     mModified = true;
 }
-void W7Map::SetEventY(int slot, std::uint8_t value)
-{
+void W7Map::SetEventY(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetY(slot, value);
     TouchLinksIfLink(slot);
     mModified = true;
 }
-void W7Map::SetEventQuadrant(int slot, std::uint8_t value)
-{
+void W7Map::SetEventQuadrant(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetQuadrant(slot, value);
     TouchLinksIfLink(slot);
     mModified = true;
 }
-void W7Map::SetEventID(int slot, std::uint8_t value)
-{
+void W7Map::SetEventID(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetEventId(slot, value);
     mModified = true;
 }
-void W7Map::SetEventExtra(int slot, std::uint8_t value)
-{
+void W7Map::SetEventExtra(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetExtra(slot, value);
@@ -1047,15 +1107,13 @@ void W7Map::SetEventExtra(int slot, std::uint8_t value)
 
 // ----- Links -----
 
-bool W7Map::KnownMap(int map) const
-{
+bool W7Map::KnownMap(int map) const {
     if (map == mMapIndex)
         return true;
     return mSource && map >= 0 && map < mSource->MapCount();
 }
 
-void W7Map::RecomputeLinks()
-{
+void W7Map::RecomputeLinks() {
     if (!mLinksDirty)
         return;
     mLinksDirty = false;
@@ -1121,20 +1179,17 @@ void W7Map::RecomputeLinks()
     }
 }
 
-void W7Map::InvalidateLinks()
-{
+void W7Map::InvalidateLinks() {
     mLinksDirty = true;
     RecomputeLinks();
 }
 
-const std::vector<W7MapLink>& W7Map::Links()
-{
+const std::vector<W7MapLink>& W7Map::Links() {
     RecomputeLinks();
     return mLinks;
 }
 
-int W7Map::FindLink(const W7MapCellPos& cell)
-{
+int W7Map::FindLink(const W7MapCellPos& cell) {
     RecomputeLinks();
     int remembered = -1;
     for (std::size_t i = 0; i < mLinks.size(); ++i) {
@@ -1151,8 +1206,7 @@ int W7Map::FindLink(const W7MapCellPos& cell)
     return remembered;
 }
 
-bool W7Map::GetLinkTarget(const W7MapCellPos& cell, W7MapCellPos& out, int& map)
-{
+bool W7Map::GetLinkTarget(const W7MapCellPos& cell, W7MapCellPos& out, int& map) {
     out = {};
     map = -1;
     if (cell.quadrant < 0)

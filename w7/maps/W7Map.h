@@ -4,13 +4,12 @@
 //
 // Part A, W6 (1346 bytes) / W7 (2768 bytes), q = quadrant:
 //   monster sets          0 / 0        8 / 12 sets of 12 monster bytes
-//   north walls           96 / 144     W6 2 bits a cell (96 + q*16 + y*2 + x/4), W7 4 bits (144 + q*32 + y*4 + x/2)
-//   east walls            288 / 656    as the north walls
-//   quadrant x, y         480, 492 / 1168, 1184   one byte each, in cells
-//   display feature       504 / 1200   W6 a nibble (504 + q*32 + y*4 + x/2); W7 6 bits of a 48-bit row (q*48 + y*6)
-//   feature facing        888 / 1968   2 bits a cell
-//   W6 bytes 1080, 1081 are kept as they are.
-//   landscape planes      W6 1082 (mask 1), 1178 (mask 2); W7 2224, 2352, 2480, 2608 (masks 1, 2, 4, 8):
+//   north walls           96 / 144     W6 2 bits a cell (96 + q*16 + y*2 + x/4), W7 4 bits (144 + q*32 + y*4
+//   + x/2) east walls            288 / 656    as the north walls quadrant x, y         480, 492 / 1168, 1184
+//   one byte each, in cells display feature       504 / 1200   W6 a nibble (504 + q*32 + y*4 + x/2); W7 6
+//   bits of a 48-bit row (q*48 + y*6) feature facing        888 / 1968   2 bits a cell W6 bytes 1080, 1081
+//   are kept as they are. landscape planes      W6 1082 (mask 1), 1178 (mask 2); W7 2224, 2352, 2480, 2608
+//   (masks 1, 2, 4, 8):
 //                         byte + q*8 + y, bit x
 //   W6 battle-mask lists  1274 (x) and 1298 (y): per quadrant 15 bits from bit q*15, five 3-bit values;
 //                         (0, 0) marks an empty entry
@@ -64,12 +63,34 @@ struct W7MapLink {
 
 // Numbers of the map event kinds (22..49); 0..20 are the display features.
 enum W7MapEventKind : int {
-    kEventTeleporter = 22, kEventPartyMover, kEventLoot, kEventFight, kEventLadder, kEventIncident,
-    kEventItemEquipCheck, kEventNegativeEffect, kEventWallChange, kEventEventManager, kEventActionFork,
-    kEventQuestionOrTimeCheck, kEventNpcTheft, kEventText, kEventNoMonstersZone, kEventItemUsage,
-    kEventManagePortcullis, kEventDisplayFeatureChange, kEventFountain, kEventNoPathAnomalies,
-    kEventSecretButton, kEventLockedDoor, kEventWallInverter, kEventHiddenThing, kEventSkillTest,
-    kEventCheckNpcAlive, kEventDependentText, kEventNone
+    kEventTeleporter = 22,
+    kEventPartyMover,
+    kEventLoot,
+    kEventFight,
+    kEventLadder,
+    kEventIncident,
+    kEventItemEquipCheck,
+    kEventNegativeEffect,
+    kEventWallChange,
+    kEventEventManager,
+    kEventActionFork,
+    kEventQuestionOrTimeCheck,
+    kEventNpcTheft,
+    kEventText,
+    kEventNoMonstersZone,
+    kEventItemUsage,
+    kEventManagePortcullis,
+    kEventDisplayFeatureChange,
+    kEventFountain,
+    kEventNoPathAnomalies,
+    kEventSecretButton,
+    kEventLockedDoor,
+    kEventWallInverter,
+    kEventHiddenThing,
+    kEventSkillTest,
+    kEventCheckNpcAlive,
+    kEventDependentText,
+    kEventNone
 };
 
 // Sizes of one game's map.
@@ -95,7 +116,9 @@ public:
 
 // ----- Cells (free functions over part A, for the saved-game viewers as well) -----
 
-inline int GetMapCellCode(const W7MapCellPos& cell) { return cell.quadrant * 64 + cell.y * 8 + cell.x; }
+inline int GetMapCellCode(const W7MapCellPos& cell) {
+    return cell.quadrant * 64 + cell.y * 8 + cell.x;
+}
 W7MapCellPos DecodeMapCellCode(std::uint16_t value);
 bool IsValidMapCell(const W7MapCellPos& cell, W7Layout layout);
 void GetQuadrantPosition(const std::uint8_t* partA, W7Layout layout, int quadrant, int& x, int& y);
@@ -103,7 +126,8 @@ W7MapCellPos GetNeighbourCell(const std::uint8_t* partA, W7Layout layout, int q,
 int GetCellWallCode(const std::uint8_t* partA, W7Layout layout, int q, int x, int y, bool north);
 W7MapCellWalls GetCellWalls(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y,
                             int* missing = nullptr);
-int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y, int a, int b, int c);
+int ComputeEdgeWall(const std::uint8_t* partA, W7Layout layout, int mapIndex, int q, int x, int y, int a,
+                    int b, int c);
 int GetCellLandscapeBits(const std::uint8_t* partA, W7Layout layout, int q, int x, int y);
 bool IsW6BattleMaskCell(const std::uint8_t* partA, int q, int x, int y);
 void GetW6BattleMaskLists(const std::uint8_t* partA, int q, std::uint16_t& xList, std::uint16_t& yList);
@@ -234,7 +258,9 @@ public:
 private:
     bool ValidSlot(int slot) const { return slot >= 0 && slot < Dims().slots; }
     bool ValidQuadrant(int q) const { return q >= 0 && q < Dims().quadrants; }
-    bool ValidCell(int q, int x, int y) const { return ValidQuadrant(q) && x >= 0 && x < 8 && y >= 0 && y < 8; }
+    bool ValidCell(int q, int x, int y) const {
+        return ValidQuadrant(q) && x >= 0 && x < 8 && y >= 0 && y < 8;
+    }
     bool IsLinkRaw(int slot) const;
     void TouchLinksIfLink(int slot);
     bool KnownMap(int map) const;

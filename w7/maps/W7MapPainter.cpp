@@ -46,22 +46,82 @@ const std::vector<DigitCell> kDigits[16] = {
     {{2, 6}, {3, 6}, {4, 6}, {5, 6}, {5, 5}, {4, 4}, {3, 3}, {3, 2}, {3, 1}},
     {{4, 6}, {3, 6}, {5, 5}, {2, 5}, {4, 4}, {3, 4}, {5, 3}, {2, 3}, {5, 2}, {2, 2}, {4, 1}, {3, 1}},
     {{3, 1}, {4, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 6}, {3, 6}, {2, 5}, {2, 4}, {3, 3}, {4, 3}},
-    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {4, 6}, {5, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2},
-     {5, 1}, {4, 1}, {3, 5}, {3, 4}, {3, 3}, {3, 2}},
-    {{1, 5}, {2, 6}, {2, 5}, {2, 4}, {2, 3}, {2, 2}, {2, 1}, {4, 5}, {5, 6}, {5, 5}, {5, 4}, {5, 3}, {5, 2},
+    {{0, 5},
+     {1, 6},
+     {1, 5},
+     {1, 4},
+     {1, 3},
+     {1, 2},
+     {1, 1},
+     {4, 6},
+     {5, 6},
+     {6, 5},
+     {6, 4},
+     {6, 3},
+     {6, 2},
+     {5, 1},
+     {4, 1},
+     {3, 5},
+     {3, 4},
+     {3, 3},
+     {3, 2}},
+    {{1, 5},
+     {2, 6},
+     {2, 5},
+     {2, 4},
+     {2, 3},
+     {2, 2},
+     {2, 1},
+     {4, 5},
+     {5, 6},
+     {5, 5},
+     {5, 4},
+     {5, 3},
+     {5, 2},
      {5, 1}},
-    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {3, 5}, {4, 6}, {5, 6}, {6, 5}, {6, 4}, {5, 3},
-     {4, 3}, {3, 2}, {3, 1}, {4, 1}, {5, 1}, {6, 1}},
-    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {5, 6}, {4, 6}, {6, 5}, {3, 5}, {5, 4}, {6, 3},
-     {6, 2}, {3, 2}, {5, 1}, {4, 1}},
-    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {5, 6}, {4, 5}, {3, 4}, {3, 3}, {4, 3}, {5, 3},
-     {7, 3}, {6, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}},
-    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {6, 6}, {5, 6}, {4, 6}, {3, 6}, {3, 5}, {3, 4},
-     {4, 4}, {5, 4}, {6, 3}, {6, 2}, {5, 1}, {4, 1}, {3, 2}},
+    {{0, 5},
+     {1, 6},
+     {1, 5},
+     {1, 4},
+     {1, 3},
+     {1, 2},
+     {1, 1},
+     {3, 5},
+     {4, 6},
+     {5, 6},
+     {6, 5},
+     {6, 4},
+     {5, 3},
+     {4, 3},
+     {3, 2},
+     {3, 1},
+     {4, 1},
+     {5, 1},
+     {6, 1}},
+    {{0, 5},
+     {1, 6},
+     {1, 5},
+     {1, 4},
+     {1, 3},
+     {1, 2},
+     {1, 1},
+     {5, 6},
+     {4, 6},
+     {6, 5},
+     {3, 5},
+     {5, 4},
+     {6, 3},
+     {6, 2},
+     {3, 2},
+     {5, 1},
+     {4, 1}},
+    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {5, 6}, {4, 5}, {3, 4},
+     {3, 3}, {4, 3}, {5, 3}, {7, 3}, {6, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2}, {6, 1}},
+    {{0, 5}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {6, 6}, {5, 6}, {4, 6},
+     {3, 6}, {3, 5}, {3, 4}, {4, 4}, {5, 4}, {6, 3}, {6, 2}, {5, 1}, {4, 1}, {3, 2}},
 };
 
-bool IsDigitCell(int q, int x, int y)
-{
+bool IsDigitCell(int q, int x, int y) {
     if (q < 0 || q >= 16)
         return false;
     for (const DigitCell& c : kDigits[q])
@@ -72,16 +132,32 @@ bool IsDigitCell(int q, int x, int y)
 
 // Event kinds in the order in which one of them gives a cell its symbol, with their raw types.
 constexpr std::pair<int, int> kEventSymbolOrder[] = {
-    {kEventTeleporter, 1},      {kEventLadder, 15},        {kEventFight, 4},          {kEventHiddenThing, 8},
-    {kEventLoot, 3},            {kEventItemUsage, 19},     {kEventIncident, 5},       {kEventActionFork, 12},
-    {kEventText, 16},           {kEventPartyMover, 2},     {kEventEventManager, 11},  {kEventNoMonstersZone, 18},
-    {kEventManagePortcullis, 21}, {kEventNegativeEffect, 9}, {kEventItemEquipCheck, 6}, {kEventWallChange, 10},
-    {kEventQuestionOrTimeCheck, 13}, {kEventNpcTheft, 14}, {kEventDisplayFeatureChange, 23},
-    {kEventFountain, 25},       {kEventSkillTest, 22},     {kEventCheckNpcAlive, 24}, {kEventDependentText, 17},
+    {kEventTeleporter, 1},
+    {kEventLadder, 15},
+    {kEventFight, 4},
+    {kEventHiddenThing, 8},
+    {kEventLoot, 3},
+    {kEventItemUsage, 19},
+    {kEventIncident, 5},
+    {kEventActionFork, 12},
+    {kEventText, 16},
+    {kEventPartyMover, 2},
+    {kEventEventManager, 11},
+    {kEventNoMonstersZone, 18},
+    {kEventManagePortcullis, 21},
+    {kEventNegativeEffect, 9},
+    {kEventItemEquipCheck, 6},
+    {kEventWallChange, 10},
+    {kEventQuestionOrTimeCheck, 13},
+    {kEventNpcTheft, 14},
+    {kEventDisplayFeatureChange, 23},
+    {kEventFountain, 25},
+    {kEventSkillTest, 22},
+    {kEventCheckNpcAlive, 24},
+    {kEventDependentText, 17},
 };
 
-int FloorDiv(int a, int b)
-{
+int FloorDiv(int a, int b) {
     int q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -102,12 +178,15 @@ struct MapChange {
     std::uint16_t value;
 };
 
-MapChange ChangeAt(const std::uint8_t* changes, std::size_t index)
-{
+MapChange ChangeAt(const std::uint8_t* changes, std::size_t index) {
     using namespace W7MapChangeLayout;
     const RecordView view(changes + index * kSize, kSize);
     const int cell = int(view.GetInt(kCell));
-    return {int(view.GetInt(kMap)), int(view.GetInt(kKind)), int(view.GetInt(kQuadrant)), cell >> 4, cell & 15,
+    return {int(view.GetInt(kMap)),
+            int(view.GetInt(kKind)),
+            int(view.GetInt(kQuadrant)),
+            cell >> 4,
+            cell & 15,
             std::uint16_t(view.GetInt(kValue))};
 }
 
@@ -115,20 +194,17 @@ MapChange ChangeAt(const std::uint8_t* changes, std::size_t index)
 
 W7MapPainter::W7MapPainter(const W7MapTileSet& tiles) : mTiles(tiles) {}
 
-void W7MapPainter::SetMap(W7Map* map, int mapIndex)
-{
+void W7MapPainter::SetMap(W7Map* map, int mapIndex) {
     mMap = map;
     mMapIndex = mapIndex;
 }
 
-void W7MapPainter::SetOptions(std::uint32_t low, std::uint32_t high, unsigned options)
-{
+void W7MapPainter::SetOptions(std::uint32_t low, std::uint32_t high, unsigned options) {
     mKindMask = std::uint64_t(high) << 32 | low;
     mOptions = options;
 }
 
-void W7MapPainter::SetStyle(int style)
-{
+void W7MapPainter::SetStyle(int style) {
     int row = style == 1 ? 0 : style == 2 ? 1 : style == 4 ? 2 : -1;
     if (row < 0)
         return;
@@ -137,14 +213,12 @@ void W7MapPainter::SetStyle(int style)
     mStyle = style;
 }
 
-void W7MapPainter::SetQuadrantRange(int first, int end)
-{
+void W7MapPainter::SetQuadrantRange(int first, int end) {
     mFirstQuadrant = first;
     mEndQuadrant = end;
 }
 
-void W7MapPainter::SetPartyPosition(int q, int x, int y, int extra, int facing)
-{
+void W7MapPainter::SetPartyPosition(int q, int x, int y, int extra, int facing) {
     mPartyQ = q;
     mPartyX = x;
     mPartyY = y;
@@ -154,10 +228,11 @@ void W7MapPainter::SetPartyPosition(int q, int x, int y, int extra, int facing)
         mPartyBits = 1 << facing;
 }
 
-int W7MapPainter::Symbol(int k) const { return mTiles.GetSymbol(k); }
+int W7MapPainter::Symbol(int k) const {
+    return mTiles.GetSymbol(k);
+}
 
-void W7MapPainter::GetLayoutSize(int& width, int& height) const
-{
+void W7MapPainter::GetLayoutSize(int& width, int& height) const {
     if (mEndQuadrant - mFirstQuadrant == 1) {
         width = height = 8;
     } else if (fixedWidth >= 0 && fixedHeight >= 0) {
@@ -171,8 +246,7 @@ void W7MapPainter::GetLayoutSize(int& width, int& height) const
     }
 }
 
-void W7MapPainter::GetQuadrantDrawPosition(int q, int& qx, int& qy) const
-{
+void W7MapPainter::GetQuadrantDrawPosition(int q, int& qx, int& qy) const {
     qx = qy = 0;
     if (mEndQuadrant - mFirstQuadrant == 1 || !mMap)
         return;
@@ -186,8 +260,7 @@ void W7MapPainter::GetQuadrantDrawPosition(int q, int& qx, int& qy) const
     }
 }
 
-bool W7MapPainter::IsCellExplored(int q, int x, int y) const
-{
+bool W7MapPainter::IsCellExplored(int q, int x, int y) const {
     if (exploredCells.empty())
         return true;
     if (q < 0 || x < 0 || x > 7 || y < 0 || y > 7)
@@ -197,32 +270,27 @@ bool W7MapPainter::IsCellExplored(int q, int x, int y) const
 }
 
 // A wall shows once the cell on either side of it is explored.
-bool W7MapPainter::IsWallSeen(int q, int x, int y, int direction) const
-{
+bool W7MapPainter::IsWallSeen(int q, int x, int y, int direction) const {
     if (IsCellExplored(q, x, y))
         return true;
     const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, direction);
     return n.quadrant >= 0 && IsCellExplored(n.quadrant, n.x, n.y);
 }
 
-void W7MapPainter::GetDrawnQuadrants(int& first, int& end) const
-{
+void W7MapPainter::GetDrawnQuadrants(int& first, int& end) const {
     first = std::max(mFirstQuadrant, 0);
     end = std::min(mEndQuadrant, mMap->Dims().quadrants);
 }
 
-W7MapPainter::Rect W7MapPainter::SymbolRect(int qx, int qy, int H, int k, int j) const
-{
+W7MapPainter::Rect W7MapPainter::SymbolRect(int qx, int qy, int H, int k, int j) const {
     return {(qx + k) * S(2) - S(10), (H - qy - 1 - j) * S(3) - S(7), S(0), S(1)};
 }
 
-std::size_t W7MapPainter::ChangeCount() const
-{
+std::size_t W7MapPainter::ChangeCount() const {
     return mapChanges ? mapChangeCount : 0;
 }
 
-bool W7MapPainter::Render(RgbImage& out)
-{
+bool W7MapPainter::Render(RgbImage& out) {
     mPending.clear();
     if (!mHasSizes || !mMap)
         return false;
@@ -261,8 +329,7 @@ bool W7MapPainter::Render(RgbImage& out)
     return true;
 }
 
-void W7MapPainter::DrawCells(int H)
-{
+void W7MapPainter::DrawCells(int H) {
     int first = 0, end = 0;
     GetDrawnQuadrants(first, end);
     const int base = mMap->Layout() == W7Layout::W6 ? 9 : 31;
@@ -307,20 +374,19 @@ void W7MapPainter::DrawCells(int H)
     }
 }
 
-void W7MapPainter::Feature(int q, int x, int y, int& code, int& facing) const
-{
+void W7MapPainter::Feature(int q, int x, int y, int& code, int& facing) const {
     code = mMap->GetCellTerrain(q, x, y);
     facing = mMap->GetCellFeatureFacing(q, x, y);
     if (mMap->Layout() == W7Layout::W7)
         ApplyFeatureChange(q, x, y, code, facing);
 }
 
-void W7MapPainter::ApplyFeatureChange(int q, int x, int y, int& code, int& facing) const
-{
+void W7MapPainter::ApplyFeatureChange(int q, int x, int y, int& code, int& facing) const {
     const std::size_t count = ChangeCount();
     for (std::size_t i = 0; i < count; ++i) {
         const MapChange r = ChangeAt(mapChanges, i);
-        if (r.map != mMapIndex || r.kind != W7MapChangeLayout::kFeature || r.quadrant != q || r.x != x || r.y != y)
+        if (r.map != mMapIndex || r.kind != W7MapChangeLayout::kFeature || r.quadrant != q || r.x != x ||
+            r.y != y)
             continue;
         const std::uint16_t value = r.value;
         code = value >> 8;
@@ -330,8 +396,7 @@ void W7MapPainter::ApplyFeatureChange(int q, int x, int y, int& code, int& facin
     }
 }
 
-int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) const
-{
+int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) const {
     const std::size_t count = ChangeCount();
     if (count == 0)
         return code;
@@ -355,21 +420,27 @@ int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) cons
     return code;
 }
 
-int W7MapPainter::StairsTile(int code) const
-{
+int W7MapPainter::StairsTile(int code) const {
     if (mMap->Layout() == W7Layout::W6)
         return Symbol(code == 1 ? kSymbolW6StairsUp : kSymbolW6StairsDown);
     return code == 1 ? 25 : 26;
 }
 
-void W7MapPainter::DrawStairs(const Rect& r, int code, int facing)
-{
+void W7MapPainter::DrawStairs(const Rect& r, int code, int facing) {
     Rect target = r;
     switch (facing) {
-    case 0: target.top -= S(3); break;
-    case 1: target.left += S(2); break;
-    case 2: target.top += S(3); break;
-    default: target.left -= S(2); break;
+    case 0:
+        target.top -= S(3);
+        break;
+    case 1:
+        target.left += S(2);
+        break;
+    case 2:
+        target.top += S(3);
+        break;
+    default:
+        target.left -= S(2);
+        break;
     }
     const int tile = StairsTile(code);
     // Cells below and to the left are drawn already; the others take the tile when their turn comes.
@@ -379,8 +450,7 @@ void W7MapPainter::DrawStairs(const Rect& r, int code, int facing)
         mPending.push_back({target.left, target.top, tile});
 }
 
-int W7MapPainter::GetNeighbourStairsSymbol(int q, int x, int y, int direction)
-{
+int W7MapPainter::GetNeighbourStairsSymbol(int q, int x, int y, int direction) {
     const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, direction);
     if (n.quadrant < 0)
         return kNoSymbol;
@@ -391,8 +461,7 @@ int W7MapPainter::GetNeighbourStairsSymbol(int q, int x, int y, int direction)
     return kNoSymbol;
 }
 
-int W7MapPainter::FindStairsSymbol(int q, int x, int y, const Rect& r)
-{
+int W7MapPainter::FindStairsSymbol(int q, int x, int y, const Rect& r) {
     for (auto it = mPending.begin(); it != mPending.end(); ++it) {
         if (it->x == r.left && it->y == r.top) {
             const int tile = it->tile;
@@ -412,8 +481,7 @@ int W7MapPainter::FindStairsSymbol(int q, int x, int y, const Rect& r)
     return found;
 }
 
-int W7MapPainter::ChooseEventSymbol(int start, int end) const
-{
+int W7MapPainter::ChooseEventSymbol(int start, int end) const {
     const W7EventSlots slots = mMap->Slots();
     for (const auto& [kind, raw] : kEventSymbolOrder) {
         if (!HasKind(kind))
@@ -425,14 +493,14 @@ int W7MapPainter::ChooseEventSymbol(int start, int end) const
     return kNoSymbol;
 }
 
-int W7MapPainter::DrawRawSevenEvents(int q, int x, int y, int start, int end, const Rect& r)
-{
+int W7MapPainter::DrawRawSevenEvents(int q, int x, int y, int start, int end, const Rect& r) {
     const W7EventSlots slots = mMap->Slots();
     for (int s = start; s < end; ++s) {
         if (slots.RawType(s) != 7)
             continue;
         const int kind = GetMapEventKind(mMap->PartB(), mMap->Layout(), s);
-        if ((kind == kEventNoPathAnomalies || kind == kEventSecretButton || kind == kEventLockedDoor) && HasKind(kind))
+        if ((kind == kEventNoPathAnomalies || kind == kEventSecretButton || kind == kEventLockedDoor) &&
+            HasKind(kind))
             return Symbol(kind);
         if (kind == kEventWallInverter && HasKind(kind)) {
             const W7MapCellWalls walls = GetCellWalls(mMap->PartA(), mMap->Layout(), mMapIndex, q, x, y);
@@ -451,8 +519,7 @@ int W7MapPainter::DrawRawSevenEvents(int q, int x, int y, int start, int end, co
     return kNoSymbol;
 }
 
-void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r)
-{
+void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
     const int ground = GetCellTile(*mMap, q, k, j);
     if (ground >= 0)
         DrawTile(ground, r);
@@ -474,39 +541,97 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r)
     };
     if (mMap->Layout() == W7Layout::W6) {
         switch (code) {
-        case 1: case 2: stairsOrNone(true); break;
-        case 3: show(4, Symbol(4) + f); break;
-        case 4: show(3, Symbol(3) + f); break;
-        case 5: show(5, Symbol(5) + f); break;
-        case 6: show(14, Symbol(14)); break;
-        case 7: case 8: case 9: case 10: case 11: case 12: show(code + 8, Symbol(code + 8) + f); break;
-        case 13: show(13, Symbol(13)); break;
-        case 14: show(2, Symbol(kSymbolW6FeatureB)); break;
-        case 15: show(2, Symbol(kSymbolW6FeatureA)); break;
-        default: stairsOrNone(false); break;
+        case 1:
+        case 2:
+            stairsOrNone(true);
+            break;
+        case 3:
+            show(4, Symbol(4) + f);
+            break;
+        case 4:
+            show(3, Symbol(3) + f);
+            break;
+        case 5:
+            show(5, Symbol(5) + f);
+            break;
+        case 6:
+            show(14, Symbol(14));
+            break;
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            show(code + 8, Symbol(code + 8) + f);
+            break;
+        case 13:
+            show(13, Symbol(13));
+            break;
+        case 14:
+            show(2, Symbol(kSymbolW6FeatureB));
+            break;
+        case 15:
+            show(2, Symbol(kSymbolW6FeatureA));
+            break;
+        default:
+            stairsOrNone(false);
+            break;
         }
     } else {
         switch (code) {
-        case 1: case 2: stairsOrNone(true); break;
-        case 3: show(4, Symbol(4) + f); break;
-        case 4: show(3, Symbol(3) + f); break;
-        case 5: show(5, Symbol(5) + f); break;
-        case 6: show(6, Symbol(6) + f); break;
-        case 7: show(8, Symbol(8) + f); break;
-        case 8: show(1, 30); break;
-        case 9: show(1, 28); break;
-        case 10: case 11: show(7, Symbol(7) + f); break;
+        case 1:
+        case 2:
+            stairsOrNone(true);
+            break;
+        case 3:
+            show(4, Symbol(4) + f);
+            break;
+        case 4:
+            show(3, Symbol(3) + f);
+            break;
+        case 5:
+            show(5, Symbol(5) + f);
+            break;
+        case 6:
+            show(6, Symbol(6) + f);
+            break;
+        case 7:
+            show(8, Symbol(8) + f);
+            break;
+        case 8:
+            show(1, 30);
+            break;
+        case 9:
+            show(1, 28);
+            break;
+        case 10:
+        case 11:
+            show(7, Symbol(7) + f);
+            break;
         case 12: {
             const int kind = mMapIndex == 22 || mMapIndex == 25 || mMapIndex == 28 ? 10 : 9;
             show(kind, Symbol(kind));
             break;
         }
-        case 13: show(13, Symbol(13)); break;
-        case 14: show(2, 29); break;
-        case 15: show(2, 27); break;
-        case 16: show(11, Symbol(11)); break;
-        case 17: show(12, Symbol(12)); break;
-        default: stairsOrNone(false); break;
+        case 13:
+            show(13, Symbol(13));
+            break;
+        case 14:
+            show(2, 29);
+            break;
+        case 15:
+            show(2, 27);
+            break;
+        case 16:
+            show(11, Symbol(11));
+            break;
+        case 17:
+            show(12, Symbol(12));
+            break;
+        default:
+            stairsOrNone(false);
+            break;
         }
     }
 
@@ -564,8 +689,7 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r)
 
 // The wall north of cell (k, j) of a quadrant drawn at (qx, qy), or east of it when vertical; k or j of -1
 // stands for the quadrant's west column or south row edge.
-W7MapPainter::Rect W7MapPainter::WallRect(int qx, int qy, int H, int k, int j, bool vertical) const
-{
+W7MapPainter::Rect W7MapPainter::WallRect(int qx, int qy, int H, int k, int j, bool vertical) const {
     if (vertical)
         return {(qx + 1 + k) * S(2), (H - qy - 1 - j) * S(3) + S(11) - S(7), S(8), S(9)};
     return {(qx + k) * S(2) + S(6) - S(10), (H - qy - 1 - j) * S(3), S(4), S(5)};
@@ -573,8 +697,7 @@ W7MapPainter::Rect W7MapPainter::WallRect(int qx, int qy, int H, int k, int j, b
 
 // One kind of walls of every drawn quadrant: first the outer edge (the south walls of its first row, or the
 // west walls of its first column), then the north (or east) wall of each cell.
-void W7MapPainter::DrawWalls(int H, bool vertical)
-{
+void W7MapPainter::DrawWalls(int H, bool vertical) {
     int first = 0, end = 0;
     GetDrawnQuadrants(first, end);
     const std::uint8_t* a = mMap->PartA();
@@ -595,15 +718,15 @@ void W7MapPainter::DrawWalls(int H, bool vertical)
             for (int k = 0; k < 8; ++k) {
                 if (!IsWallSeen(q, k, j, cellSide))
                     continue;
-                const int code = ApplyWallChanges(q, k, j, cellSide, GetCellWallCode(a, layout, q, k, j, !vertical));
+                const int code =
+                    ApplyWallChanges(q, k, j, cellSide, GetCellWallCode(a, layout, q, k, j, !vertical));
                 DrawWall(code, vertical, WallRect(qx, qy, H, k, j, vertical));
             }
         }
     }
 }
 
-void W7MapPainter::DrawWall(int code, bool vertical, const Rect& r)
-{
+void W7MapPainter::DrawWall(int code, bool vertical, const Rect& r) {
     code = ApplyMappingLevel(code, mappingLevel);
     const int picture = GetWallPicture(mMap->Layout(), mMapIndex, code);
     if (picture < 0)
@@ -619,20 +742,18 @@ void W7MapPainter::DrawWall(int code, bool vertical, const Rect& r)
         DrawImage(*tile, 0, 0, length, thick, r, open);
 }
 
-void W7MapPainter::DrawTile(int tile, const Rect& r)
-{
+void W7MapPainter::DrawTile(int tile, const Rect& r) {
     if (const RgbImage* picture = mTiles.GetTile(tile))
         DrawImage(*picture, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r, false);
 }
 
-void W7MapPainter::DrawSymbol(int tile, const Rect& r)
-{
+void W7MapPainter::DrawSymbol(int tile, const Rect& r) {
     if (const RgbImage* picture = mTiles.GetTile(tile))
-        DrawImage(*picture, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r, (mOptions & kPaintTransparentSymbols) != 0);
+        DrawImage(*picture, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r,
+                  (mOptions & kPaintTransparentSymbols) != 0);
 }
 
-void W7MapPainter::DrawMarkerSymbols(int bits, int base, const Rect& r)
-{
+void W7MapPainter::DrawMarkerSymbols(int bits, int base, const Rect& r) {
     for (int i = 0; i < 4; ++i)
         if (bits & (1 << i))
             DrawSymbol(base + i, r);
@@ -641,8 +762,7 @@ void W7MapPainter::DrawMarkerSymbols(int bits, int base, const Rect& r)
 // Stretches the source rectangle onto the target rectangle by nearest pixel; source pixels outside the
 // picture are left out, and with transparent set so are black ones.
 void W7MapPainter::DrawImage(const RgbImage& source, int sx, int sy, int sw, int sh, const Rect& r,
-                             bool transparent)
-{
+                             bool transparent) {
     if (r.width <= 0 || r.height <= 0 || sw <= 0 || sh <= 0)
         return;
     RgbImage& target = *mTarget;
@@ -665,8 +785,7 @@ void W7MapPainter::DrawImage(const RgbImage& source, int sx, int sy, int sw, int
     }
 }
 
-int W7MapPainter::HitTest(int px, int py, int& x, int& y) const
-{
+int W7MapPainter::HitTest(int px, int py, int& x, int& y) const {
     x = y = 0;
     if (!mHasSizes || !mMap)
         return -1;

@@ -20,9 +20,9 @@
 #include <vector>
 
 // Option flags of W7MapPainter::SetOptions.
-inline constexpr unsigned kPaintLandscapeMask = 0x0F;   // shade cells whose landscape bit is set
-inline constexpr unsigned kPaintAnyEventSymbol = 0x20;  // every cell with events shows the Incident symbol
-inline constexpr unsigned kPaintLinks = 0x40;           // teleporter and ladder cells show their link
+inline constexpr unsigned kPaintLandscapeMask = 0x0F;  // shade cells whose landscape bit is set
+inline constexpr unsigned kPaintAnyEventSymbol = 0x20; // every cell with events shows the Incident symbol
+inline constexpr unsigned kPaintLinks = 0x40;          // teleporter and ladder cells show their link
 inline constexpr unsigned kPaintTransparentSymbols = 0x200; // black pixels of symbols are not drawn
 
 struct W7MapIconCell {

@@ -14,17 +14,16 @@ constexpr int kWallTileSize = 32;
 constexpr Colour kBlack{};
 
 // A repeatable speckle, so the stand-ins look the same on every run.
-bool Speckle(int x, int y, int seed)
-{
-    std::uint32_t h = std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
+bool Speckle(int x, int y, int seed) {
+    std::uint32_t h =
+        std::uint32_t(x * 73856093) ^ std::uint32_t(y * 19349663) ^ std::uint32_t(seed * 83492791);
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
     return (h & 7) == 0;
 }
 
-RgbImage Ground(int size, Colour base, Colour spot, int seed)
-{
+RgbImage Ground(int size, Colour base, Colour spot, int seed) {
     RgbImage t(size, size, base);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -34,8 +33,7 @@ RgbImage Ground(int size, Colour base, Colour spot, int seed)
 }
 
 // A ground tile drawn as solid rock: a frame of bricks.
-RgbImage Rock(int size, Colour base, Colour joint)
-{
+RgbImage Rock(int size, Colour base, Colour joint) {
     RgbImage t(size, size, base);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -48,8 +46,7 @@ enum class WallLook { Solid, Door, Passage, Dotted, Secret };
 
 // The pair's first tile holds the horizontal wall, the second the vertical one; open looks leave black
 // gaps that the painter does not draw.
-void DrawWallStroke(RgbImage& t, bool vertical, int length, WallLook look, Colour colour, Colour accent)
-{
+void DrawWallStroke(RgbImage& t, bool vertical, int length, WallLook look, Colour colour, Colour accent) {
     for (int along = 0; along < length; ++along) {
         for (int across = 0; across < 3; ++across) {
             Colour c = colour;
@@ -83,8 +80,8 @@ void DrawWallStroke(RgbImage& t, bool vertical, int length, WallLook look, Colou
     }
 }
 
-void AddWallPair(std::vector<RgbImage>& tiles, int first, int length, WallLook look, Colour colour, Colour accent)
-{
+void AddWallPair(std::vector<RgbImage>& tiles, int first, int length, WallLook look, Colour colour,
+                 Colour accent) {
     RgbImage h(kWallTileSize, kWallTileSize);
     RgbImage v(kWallTileSize, kWallTileSize);
     DrawWallStroke(h, false, length, look, colour, accent);
@@ -94,8 +91,7 @@ void AddWallPair(std::vector<RgbImage>& tiles, int first, int length, WallLook l
 }
 
 // A filled triangle pointing in a direction (0 north, 1 east, 2 south, 3 west) inside the tile.
-void Arrow(RgbImage& t, int facing, Colour colour)
-{
+void Arrow(RgbImage& t, int facing, Colour colour) {
     const int n = t.Width();
     const int half = n / 2;
     for (int depth = 0; depth < half - 1; ++depth) {
@@ -103,37 +99,50 @@ void Arrow(RgbImage& t, int facing, Colour colour)
         const int line = 1 + depth;
         for (int w = from; w <= to; ++w) {
             switch (facing & 3) {
-            case 0: t.SetClipped(w, line, colour); break;
-            case 1: t.SetClipped(n - 1 - line, w, colour); break;
-            case 2: t.SetClipped(w, n - 1 - line, colour); break;
-            default: t.SetClipped(line, w, colour); break;
+            case 0:
+                t.SetClipped(w, line, colour);
+                break;
+            case 1:
+                t.SetClipped(n - 1 - line, w, colour);
+                break;
+            case 2:
+                t.SetClipped(w, n - 1 - line, colour);
+                break;
+            default:
+                t.SetClipped(line, w, colour);
+                break;
             }
         }
     }
 }
 
 // A bar along the side a feature faces.
-void FacingBar(RgbImage& t, int facing, Colour colour)
-{
+void FacingBar(RgbImage& t, int facing, Colour colour) {
     const int n = t.Width();
     for (int i = 3; i < n - 3; ++i) {
         switch (facing & 3) {
-        case 0: t.Set(i, 0, colour), t.Set(i, 1, colour); break;
-        case 1: t.Set(n - 1, i, colour), t.Set(n - 2, i, colour); break;
-        case 2: t.Set(i, n - 1, colour), t.Set(i, n - 2, colour); break;
-        default: t.Set(0, i, colour), t.Set(1, i, colour); break;
+        case 0:
+            t.Set(i, 0, colour), t.Set(i, 1, colour);
+            break;
+        case 1:
+            t.Set(n - 1, i, colour), t.Set(n - 2, i, colour);
+            break;
+        case 2:
+            t.Set(i, n - 1, colour), t.Set(i, n - 2, colour);
+            break;
+        default:
+            t.Set(0, i, colour), t.Set(1, i, colour);
+            break;
         }
     }
 }
 
-void CentredGlyph(RgbImage& t, wchar_t ch, Colour colour)
-{
+void CentredGlyph(RgbImage& t, wchar_t ch, Colour colour) {
     DrawTileGlyph(t, (t.Width() - kTileGlyphWidth) / 2, (t.Height() - kTileGlyphHeight) / 2, ch, colour);
 }
 
 // A display feature: a framed square with its letter, and the facing bar when it faces.
-RgbImage Feature(int size, wchar_t letter, Colour colour, int facing)
-{
+RgbImage Feature(int size, wchar_t letter, Colour colour, int facing) {
     RgbImage t(size, size);
     for (int i = 2; i < size - 2; ++i) {
         t.Set(i, 2, colour);
@@ -148,8 +157,7 @@ RgbImage Feature(int size, wchar_t letter, Colour colour, int facing)
 }
 
 // An event: a disc of the kind's colour with its letter cut out in black.
-RgbImage EventDisc(int size, wchar_t letter, Colour colour)
-{
+RgbImage EventDisc(int size, wchar_t letter, Colour colour) {
     RgbImage t(size, size);
     const double r = size / 2.0 - 0.5;
     for (int y = 0; y < size; ++y)
@@ -162,8 +170,7 @@ RgbImage EventDisc(int size, wchar_t letter, Colour colour)
     return t;
 }
 
-RgbImage Stairs(int size, bool up)
-{
+RgbImage Stairs(int size, bool up) {
     RgbImage t(size, size);
     const Colour step = up ? MakeColour(230, 230, 230) : MakeColour(150, 150, 150);
     for (int y = 1; y < size - 1; ++y) {
@@ -177,8 +184,7 @@ RgbImage Stairs(int size, bool up)
     return t;
 }
 
-RgbImage Party(int size, int facing)
-{
+RgbImage Party(int size, int facing) {
     RgbImage t(size, size);
     Arrow(t, facing, MakeColour(255, 230, 0));
     return t;
@@ -186,25 +192,31 @@ RgbImage Party(int size, int facing)
 
 // The Wall Inverter on one side: a double bar on that side, green where the wall is open, orange where it
 // is solid.
-RgbImage Inverter(int size, int side, bool open)
-{
+RgbImage Inverter(int size, int side, bool open) {
     RgbImage t(size, size);
     const Colour c = open ? MakeColour(0, 220, 120) : MakeColour(255, 140, 0);
     FacingBar(t, side, c);
     for (int i = 4; i < size - 4; ++i) {
         switch (side) {
-        case 0: t.Set(i, 3, c); break;
-        case 1: t.Set(size - 4, i, c); break;
-        case 2: t.Set(i, size - 4, c); break;
-        default: t.Set(3, i, c); break;
+        case 0:
+            t.Set(i, 3, c);
+            break;
+        case 1:
+            t.Set(size - 4, i, c);
+            break;
+        case 2:
+            t.Set(i, size - 4, c);
+            break;
+        default:
+            t.Set(3, i, c);
+            break;
         }
     }
     return t;
 }
 
 // The link from another map: a box with an arrow coming in from the left.
-RgbImage LinkIcon(int size)
-{
+RgbImage LinkIcon(int size) {
     RgbImage t(size, size);
     const Colour frame = MakeColour(255, 255, 255), arrow = MakeColour(255, 64, 255);
     for (int i = size / 3; i < size - 1; ++i) {
@@ -230,12 +242,15 @@ struct KindLook {
 };
 
 constexpr KindLook kFeatureLooks[] = {
-    {3, L'D', MakeColour(200, 140, 60)},   {4, L'B', MakeColour(160, 200, 255)}, {5, L'G', MakeColour(120, 255, 120)},
-    {6, L'O', MakeColour(150, 150, 255)},  {7, L'L', MakeColour(255, 200, 0)},   {8, L'C', MakeColour(220, 160, 40)},
-    {9, L'S', MakeColour(220, 220, 220)},  {10, L'E', MakeColour(255, 240, 200)}, {11, L'E', MakeColour(160, 80, 40)},
-    {12, L'P', MakeColour(180, 120, 255)}, {13, L'A', MakeColour(255, 120, 120)}, {14, L'P', MakeColour(200, 200, 120)},
-    {15, L'P', MakeColour(170, 170, 200)}, {16, L'K', MakeColour(140, 140, 140)}, {17, L'N', MakeColour(200, 160, 120)},
-    {18, L'N', MakeColour(80, 120, 255)},  {19, L'N', MakeColour(255, 60, 60)},   {20, L'N', MakeColour(240, 240, 240)},
+    {3, L'D', MakeColour(200, 140, 60)},   {4, L'B', MakeColour(160, 200, 255)},
+    {5, L'G', MakeColour(120, 255, 120)},  {6, L'O', MakeColour(150, 150, 255)},
+    {7, L'L', MakeColour(255, 200, 0)},    {8, L'C', MakeColour(220, 160, 40)},
+    {9, L'S', MakeColour(220, 220, 220)},  {10, L'E', MakeColour(255, 240, 200)},
+    {11, L'E', MakeColour(160, 80, 40)},   {12, L'P', MakeColour(180, 120, 255)},
+    {13, L'A', MakeColour(255, 120, 120)}, {14, L'P', MakeColour(200, 200, 120)},
+    {15, L'P', MakeColour(170, 170, 200)}, {16, L'K', MakeColour(140, 140, 140)},
+    {17, L'N', MakeColour(200, 160, 120)}, {18, L'N', MakeColour(80, 120, 255)},
+    {19, L'N', MakeColour(255, 60, 60)},   {20, L'N', MakeColour(240, 240, 240)},
 };
 
 constexpr KindLook kEventLooks[] = {
@@ -269,32 +284,32 @@ constexpr KindLook kEventLooks[] = {
 
 } // namespace
 
-W7MapTileSet::W7MapTileSet(MediaGame game) : mGame(game)
-{
+W7MapTileSet::W7MapTileSet(MediaGame game) : mGame(game) {
     BuildStandIns();
 }
 
-const RgbImage* W7MapTileSet::GetTile(int index) const
-{
+const RgbImage* W7MapTileSet::GetTile(int index) const {
     if (index < 0 || index >= Count())
         return nullptr;
     return &mTiles[std::size_t(index)];
 }
 
-bool W7MapTileSet::SetTile(int index, RgbImage picture)
-{
+bool W7MapTileSet::SetTile(int index, RgbImage picture) {
     if (index < 0 || index >= Count())
         return false;
     mTiles[std::size_t(index)] = std::move(picture);
     return true;
 }
 
-int W7MapTileSet::GetSymbol(int k) const { return GetMapSymbol(Layout(), k); }
+int W7MapTileSet::GetSymbol(int k) const {
+    return GetMapSymbol(Layout(), k);
+}
 
-int W7MapTileSet::LinkIconTile() const { return GetMapLinkIconTile(Layout()); }
+int W7MapTileSet::LinkIconTile() const {
+    return GetMapLinkIconTile(Layout());
+}
 
-int W7MapTileSet::SetGameFrames(const std::vector<RgbImage>& frames)
-{
+int W7MapTileSet::SetGameFrames(const std::vector<RgbImage>& frames) {
     if (IsW6(mGame))
         return 0;
     int taken = 0;
@@ -308,8 +323,7 @@ int W7MapTileSet::SetGameFrames(const std::vector<RgbImage>& frames)
     return taken;
 }
 
-bool W7MapTileSet::LoadGameMapPicture(const MediaBytes& file, const Palette& palette)
-{
+bool W7MapTileSet::LoadGameMapPicture(const MediaBytes& file, const Palette& palette) {
     if (IsW6(mGame))
         return false;
     std::vector<RgbImage> frames;
@@ -320,8 +334,7 @@ bool W7MapTileSet::LoadGameMapPicture(const MediaBytes& file, const Palette& pal
     return SetGameFrames(frames) > 0;
 }
 
-void W7MapTileSet::BuildStandIns()
-{
+void W7MapTileSet::BuildStandIns() {
     const W7Layout layout = Layout();
     const int s = TileSize();
     const int length = WallTileLength();
@@ -344,14 +357,18 @@ void W7MapTileSet::BuildStandIns()
         at(symbol(kSymbolW6FeatureA)) = Feature(s, L'F', MakeColour(60, 160, 255), -1);
         at(symbol(kSymbolW6FeatureB)) = Feature(s, L'W', MakeColour(60, 220, 160), -1);
     } else {
-        const Colour grounds[9][2] = {
-            {MakeColour(40, 110, 40), MakeColour(60, 140, 50)},   {MakeColour(30, 60, 160), MakeColour(60, 100, 200)},
-            {MakeColour(50, 50, 70), MakeColour(70, 70, 90)},     {MakeColour(110, 80, 40), MakeColour(140, 100, 60)},
-            {MakeColour(90, 90, 90), MakeColour(120, 120, 120)},  {MakeColour(180, 160, 90), MakeColour(200, 180, 110)},
-            {MakeColour(60, 60, 60), MakeColour(40, 40, 40)},     {MakeColour(70, 50, 30), MakeColour(50, 35, 20)},
-            {MakeColour(20, 70, 20), MakeColour(10, 45, 10)}};
+        const Colour grounds[9][2] = {{MakeColour(40, 110, 40), MakeColour(60, 140, 50)},
+                                      {MakeColour(30, 60, 160), MakeColour(60, 100, 200)},
+                                      {MakeColour(50, 50, 70), MakeColour(70, 70, 90)},
+                                      {MakeColour(110, 80, 40), MakeColour(140, 100, 60)},
+                                      {MakeColour(90, 90, 90), MakeColour(120, 120, 120)},
+                                      {MakeColour(180, 160, 90), MakeColour(200, 180, 110)},
+                                      {MakeColour(60, 60, 60), MakeColour(40, 40, 40)},
+                                      {MakeColour(70, 50, 30), MakeColour(50, 35, 20)},
+                                      {MakeColour(20, 70, 20), MakeColour(10, 45, 10)}};
         for (int i = 0; i < 9; ++i)
-            at(i) = i >= 6 ? Rock(s, grounds[i][0], grounds[i][1]) : Ground(s, grounds[i][0], grounds[i][1], i);
+            at(i) =
+                i >= 6 ? Rock(s, grounds[i][0], grounds[i][1]) : Ground(s, grounds[i][0], grounds[i][1], i);
         AddWallPair(mTiles, 9, length, WallLook::Solid, brown, brown);
         AddWallPair(mTiles, 11, length, WallLook::Passage, brown, brown);
         AddWallPair(mTiles, 13, length, WallLook::Dotted, grey, grey);
@@ -380,7 +397,8 @@ void W7MapTileSet::BuildStandIns()
         if (first <= 0)
             continue;
         const int k = look.kind;
-        const bool faces = layout == W7Layout::W6 ? (k >= 3 && k <= 5) || (k >= 15 && k <= 20) : k >= 3 && k <= 8;
+        const bool faces =
+            layout == W7Layout::W6 ? (k >= 3 && k <= 5) || (k >= 15 && k <= 20) : k >= 3 && k <= 8;
         if (faces) {
             for (int f = 0; f < 4; ++f)
                 at(first + f) = Feature(s, look.letter, look.colour, f);

@@ -81,7 +81,8 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
     // before its pixels are allocated.
     if (readable && FreeImage_FIFSupportsNoPixels(format)) {
         FIBITMAP* header = FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
-        readable = header && FreeImage_GetWidth(header) <= unsigned(kMaxBitmapSide) && FreeImage_GetHeight(header) <= unsigned(kMaxBitmapSide);
+        readable = header && FreeImage_GetWidth(header) <= unsigned(kMaxBitmapSide) &&
+                   FreeImage_GetHeight(header) <= unsigned(kMaxBitmapSide);
         if (header)
             FreeImage_Unload(header);
         FreeImage_SeekMemory(memory, 0, SEEK_SET);
@@ -103,7 +104,9 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
             // FreeImage keeps rows from the bottom, each pixel blue, green, red on little-endian machines.
             const BYTE* row = FreeImage_GetScanLine(rgb, height - 1 - y);
             for (int x = 0; x < width; ++x)
-                image.Set(x, y, Colour{row[3 * x + FI_RGBA_RED], row[3 * x + FI_RGBA_GREEN], row[3 * x + FI_RGBA_BLUE]});
+                image.Set(
+                    x, y,
+                    Colour{row[3 * x + FI_RGBA_RED], row[3 * x + FI_RGBA_GREEN], row[3 * x + FI_RGBA_BLUE]});
         }
     }
     FreeImage_Unload(rgb);

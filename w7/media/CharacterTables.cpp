@@ -18,19 +18,18 @@ constexpr unsigned kIdsStringTooLarge = 339;
 constexpr char kSeparator[] = "{^^^}";
 constexpr std::size_t kSeparatorLength = 5;
 
-template <std::size_t N>
-constexpr std::array<char16_t, N> Identity()
-{
+template <std::size_t N> constexpr std::array<char16_t, N> Identity() {
     std::array<char16_t, N> table{};
     for (std::size_t i = 0; i < N; ++i)
         table[i] = char16_t(i);
     return table;
 }
 
-constexpr std::array<char16_t, 128> MakeEnglish() { return Identity<128>(); }
+constexpr std::array<char16_t, 128> MakeEnglish() {
+    return Identity<128>();
+}
 
-constexpr std::array<char16_t, 256> MakeGerman()
-{
+constexpr std::array<char16_t, 256> MakeGerman() {
     auto t = Identity<256>();
     t[28] = u'\u00C4';
     t[29] = u'\u00D6';
@@ -51,8 +50,7 @@ constexpr std::array<char16_t, 256> MakeGerman()
     return t;
 }
 
-constexpr std::array<char16_t, 128> MakeRussian()
-{
+constexpr std::array<char16_t, 128> MakeRussian() {
     auto t = Identity<128>();
     t[23] = u'\u044A';
     t[24] = u'\u044E';
@@ -82,8 +80,7 @@ constexpr auto kGerman = MakeGerman();
 constexpr auto kRussian = MakeRussian();
 static_assert(kRussian[97] == u'\u0444' && kRussian[122] == u'\u044F');
 
-void AppendByte(std::string& out, std::uint8_t byte, bool escape)
-{
+void AppendByte(std::string& out, std::uint8_t byte, bool escape) {
     if (escape)
         out += vl::FormatA("{$%.3u$}", unsigned(byte));
     else
@@ -92,8 +89,7 @@ void AppendByte(std::string& out, std::uint8_t byte, bool escape)
 
 } // namespace
 
-const char16_t* GetCharTable(int language, int& count)
-{
+const char16_t* GetCharTable(int language, int& count) {
     if (language == kTextGerman) {
         count = int(kGerman.size());
         return kGerman.data();
@@ -106,8 +102,7 @@ const char16_t* GetCharTable(int language, int& count)
     return kEnglish.data();
 }
 
-std::wstring GameStringToText(const std::string& bytes, int language)
-{
+std::wstring GameStringToText(const std::string& bytes, int language) {
     int count = 0;
     const char16_t* table = GetCharTable(language, count);
     std::wstring text;
@@ -124,8 +119,7 @@ std::wstring GameStringToText(const std::string& bytes, int language)
     return text;
 }
 
-std::string WideToGameString(const std::wstring& text, int language)
-{
+std::string WideToGameString(const std::wstring& text, int language) {
     int count = 0;
     const char16_t* table = GetCharTable(language, count);
     std::string bytes;
@@ -141,24 +135,30 @@ std::string WideToGameString(const std::wstring& text, int language)
     return bytes;
 }
 
-std::uint8_t GermanGlyphToHighByte(std::uint8_t byte, int language)
-{
+std::uint8_t GermanGlyphToHighByte(std::uint8_t byte, int language) {
     if (language != kTextGerman)
         return byte;
     switch (byte) {
-    case 28: return 142;
-    case 29: return 153;
-    case 30: return 154;
-    case 31: return 225;
-    case 61: return 148;
-    case 95: return 132;
-    case 124: return 129;
-    default: return byte;
+    case 28:
+        return 142;
+    case 29:
+        return 153;
+    case 30:
+        return 154;
+    case 31:
+        return 225;
+    case 61:
+        return 148;
+    case 95:
+        return 132;
+    case 124:
+        return 129;
+    default:
+        return byte;
     }
 }
 
-void LowerCaseWordTails(std::uint8_t* bytes, std::size_t length, int language)
-{
+void LowerCaseWordTails(std::uint8_t* bytes, std::size_t length, int language) {
     for (std::size_t i = 1; i < length; ++i) {
         if (bytes[i - 1] == ' ')
             continue;
@@ -166,34 +166,49 @@ void LowerCaseWordTails(std::uint8_t* bytes, std::size_t length, int language)
         if (b >= 65 && b <= 90) {
             b = std::uint8_t(b + 32);
         } else if (language == kTextGerman) {
-            if (b == 142) b = 132;
-            else if (b == 153) b = 148;
-            else if (b == 154) b = 129;
+            if (b == 142)
+                b = 132;
+            else if (b == 153)
+                b = 148;
+            else if (b == 154)
+                b = 129;
         } else if (language == kTextRussian) {
-            if (b == 27) b = 26;
-            else if (b == 28) b = 96;
-            else if (b == 29) b = 23;
-            else if (b == 30) b = 31;
-            else if (b == 60) b = 62;
-            else if (b == 61) b = 24;
+            if (b == 27)
+                b = 26;
+            else if (b == 28)
+                b = 96;
+            else if (b == 29)
+                b = 23;
+            else if (b == 30)
+                b = 31;
+            else if (b == 60)
+                b = 62;
+            else if (b == 61)
+                b = 24;
         }
     }
 }
 
-bool IsMetaSymbol(std::uint8_t byte, bool w6)
-{
+bool IsMetaSymbol(std::uint8_t byte, bool w6) {
     switch (byte) {
-    case '!': case '$': case '%': case '&': case '@': case '[': case ']': case '}':
+    case '!':
+    case '$':
+    case '%':
+    case '&':
+    case '@':
+    case '[':
+    case ']':
+    case '}':
         return true;
-    case '#': case '^':
+    case '#':
+    case '^':
         return !w6;
     default:
         return false;
     }
 }
 
-bool IsLanguageGlyphCode(std::uint8_t byte, int language)
-{
+bool IsLanguageGlyphCode(std::uint8_t byte, int language) {
     if (byte >= 32)
         return false;
     if (language == kTextGerman)
@@ -203,8 +218,7 @@ bool IsLanguageGlyphCode(std::uint8_t byte, int language)
     return true;
 }
 
-std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& plain)
-{
+std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& plain) {
     std::vector<RecordString> strings;
     vl::ByteCursor in(plain.data(), plain.size());
     std::uint8_t length = 0;
@@ -215,10 +229,12 @@ std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& pl
     return strings;
 }
 
-std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6, int language)
-{
+std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6,
+                                  int language) {
     std::string out;
-    auto escaped = [&](std::uint8_t b) { return (flags & kTextGlyphEscapes) && IsLanguageGlyphCode(b, language); };
+    auto escaped = [&](std::uint8_t b) {
+        return (flags & kTextGlyphEscapes) && IsLanguageGlyphCode(b, language);
+    };
     for (const auto& [text, length] : SplitRecordStrings(plain)) {
         if (length > 0) {
             std::uint8_t f = text[0];
@@ -248,8 +264,7 @@ std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsign
     return out;
 }
 
-std::string ReplaceCodeEscapes(const std::string& bytes)
-{
+std::string ReplaceCodeEscapes(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t read = 0;
@@ -283,8 +298,7 @@ std::string ReplaceCodeEscapes(const std::string& bytes)
     }
 }
 
-std::size_t FindLastSpaceBefore(const std::string& bytes, std::size_t begin, std::size_t end)
-{
+std::size_t FindLastSpaceBefore(const std::string& bytes, std::size_t begin, std::size_t end) {
     for (std::size_t i = end; i > begin; --i)
         if (bytes[i - 1] == ' ')
             return i - 1;
@@ -292,8 +306,7 @@ std::size_t FindLastSpaceBefore(const std::string& bytes, std::size_t begin, std
 }
 
 bool EditorTextToGameBytes(const std::wstring& text, const CW7TextStore& store, int language,
-                           std::vector<std::uint8_t>& stored, int& stringCount, bool report)
-{
+                           std::vector<std::uint8_t>& stored, int& stringCount, bool report) {
     stored.clear();
     stringCount = 0;
     std::string bytes = ReplaceCodeEscapes(WideToGameString(text, language));
@@ -309,7 +322,8 @@ bool EditorTextToGameBytes(const std::wstring& text, const CW7TextStore& store, 
         std::size_t next = sep == std::string::npos ? bytes.size() : sep + kSeparatorLength;
         for (;;) {
             bool encoded = end - cursor <= 255 &&
-                           EncodeGameString(store.CodeTable(), reinterpret_cast<const std::uint8_t*>(bytes.data()) + cursor,
+                           EncodeGameString(store.CodeTable(),
+                                            reinterpret_cast<const std::uint8_t*>(bytes.data()) + cursor,
                                             end - cursor, gold, one);
             if (encoded && one.size() <= kMaxEditorStringBytes && end - cursor <= kMaxEditorStringBytes)
                 break;

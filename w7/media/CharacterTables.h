@@ -46,7 +46,8 @@ struct RecordString {
 std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& plain);
 
 // Plain strings ([length][bytes] each) to editor bytes (MetaMarkers included).
-std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6, int language);
+std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6,
+                                  int language);
 // Editor text to the stored strings of the store's game, concatenated. False after message 339 (when
 // reporting) when a string cannot be cut short enough.
 bool EditorTextToGameBytes(const std::wstring& text, const CW7TextStore& store, int language,

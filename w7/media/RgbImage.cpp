@@ -8,8 +8,7 @@ RgbImage::RgbImage(int width, int height, Colour fill)
     Fill(fill);
 }
 
-void RgbImage::FillRect(int x, int y, int width, int height, Colour c)
-{
+void RgbImage::FillRect(int x, int y, int width, int height, Colour c) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + width, mWidth), y1 = std::min(y + height, mHeight);
     if (x1 <= x0 || y1 <= y0)

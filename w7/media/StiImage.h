@@ -10,7 +10,8 @@
 //            then the frame data
 // Frame data is run-length coded until its rows or its length are used up: a byte b below 128 is followed
 // by b palette indexes to draw; a byte with the top bit set skips (b AND 127) pixels and is followed by a
-// count of indexes to draw (so 255 is a skip of 127 pixels, not an end mark). The column wraps at the frame width. Skipped pixels are not drawn.
+// count of indexes to draw (so 255 is a skip of 127 pixels, not an end mark). The column wraps at the frame
+// width. Skipped pixels are not drawn.
 //
 // The parse checks the palette, the frame headers and every frame's data against the file; a frame whose
 // runs overrun its rows simply ends there.

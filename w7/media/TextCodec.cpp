@@ -5,8 +5,7 @@
 
 namespace {
 
-void SetError(std::wstring* error, const std::wstring& text)
-{
+void SetError(std::wstring* error, const std::wstring& text) {
     if (error)
         *error = text;
 }
@@ -14,8 +13,7 @@ void SetError(std::wstring* error, const std::wstring& text)
 } // namespace
 
 bool DecodeHuffmanString(const CW7TextCodeTable& table, const std::uint8_t* stored, std::size_t avail,
-                         std::string& out, std::wstring* error)
-{
+                         std::string& out, std::wstring* error) {
     out.clear();
     if (avail == 0) {
         SetError(error, L"stored string: no length byte");
@@ -23,7 +21,8 @@ bool DecodeHuffmanString(const CW7TextCodeTable& table, const std::uint8_t* stor
     }
     std::size_t n = stored[0];
     if (n + 1 > avail) {
-        SetError(error, vl::FormatW(L"stored string: %i bytes announced, %i present", int(n), int(avail - 1)));
+        SetError(error,
+                 vl::FormatW(L"stored string: %i bytes announced, %i present", int(n), int(avail - 1)));
         return false;
     }
     if (n == 0)
@@ -62,8 +61,7 @@ bool DecodeHuffmanString(const CW7TextCodeTable& table, const std::uint8_t* stor
 }
 
 bool DecodeHuffmanStrings(const CW7TextCodeTable& table, const std::uint8_t* stored, std::size_t size,
-                          std::vector<std::uint8_t>& out, std::wstring* error)
-{
+                          std::vector<std::uint8_t>& out, std::wstring* error) {
     out.clear();
     std::size_t at = 0;
     std::string text;
@@ -78,8 +76,7 @@ bool DecodeHuffmanStrings(const CW7TextCodeTable& table, const std::uint8_t* sto
 }
 
 bool EncodeGameString(const CW7TextCodeTable& table, const std::uint8_t* text, std::size_t length, bool gold,
-                      std::vector<std::uint8_t>& stored)
-{
+                      std::vector<std::uint8_t>& stored) {
     stored.clear();
     if (length > 255)
         return false;
@@ -117,8 +114,8 @@ bool EncodeGameString(const CW7TextCodeTable& table, const std::uint8_t* text, s
     return true;
 }
 
-bool GetTextRecordBytes(const CW7TextStore& store, std::uint16_t code, unsigned flags, std::vector<std::uint8_t>& out)
-{
+bool GetTextRecordBytes(const CW7TextStore& store, std::uint16_t code, unsigned flags,
+                        std::vector<std::uint8_t>& out) {
     out.clear();
     const W7TextGroup* group = store.FindTextBlock(code);
     if (!group)

@@ -33,4 +33,5 @@ inline constexpr unsigned kTextOneString = 0x20;
 
 // The plain strings ([length][bytes] each) of a code and the strings after it in its text (only its own
 // with kTextOneString); false when no text holds the code or its strings are damaged.
-bool GetTextRecordBytes(const CW7TextStore& store, std::uint16_t code, unsigned flags, std::vector<std::uint8_t>& out);
+bool GetTextRecordBytes(const CW7TextStore& store, std::uint16_t code, unsigned flags,
+                        std::vector<std::uint8_t>& out);

@@ -16,12 +16,13 @@ constexpr unsigned kIdsSingleStringOnly = 342;
 constexpr unsigned kIdsNone = 394;
 constexpr unsigned kIdsTooManyHeaders = 909;
 
-std::wstring MissingText(std::uint16_t code) { return vl::FormatW(L"[%i] %s", int(code), LoadResString(kIdsNoStringWithCode)); }
+std::wstring MissingText(std::uint16_t code) {
+    return vl::FormatW(L"[%i] %s", int(code), LoadResString(kIdsNoStringWithCode));
+}
 
 } // namespace
 
-void ReplaceMetaMarkers(std::wstring& text, wchar_t symbol, const std::wstring& replacement, unsigned flags)
-{
+void ReplaceMetaMarkers(std::wstring& text, wchar_t symbol, const std::wstring& replacement, unsigned flags) {
     const std::wstring marker{L'\x02', L'\x01', symbol};
     std::wstring with;
     if (flags & kTextHideMarkedSymbols)
@@ -39,14 +40,13 @@ void ReplaceMetaMarkers(std::wstring& text, wchar_t symbol, const std::wstring& 
     }
 }
 
-std::wstring GetTextString(const CW7TextStore& store, int language, std::uint16_t code, unsigned flags)
-{
+std::wstring GetTextString(const CW7TextStore& store, int language, std::uint16_t code, unsigned flags) {
     std::vector<std::uint8_t> plain;
     bool found = GetTextRecordBytes(store, code, flags, plain);
     if (!found && code != 0)
         return MissingText(code);
-    std::wstring text =
-        GameStringToText(GameBytesToEditorText(plain, flags, store.Game() == GameKind::W6, language), language);
+    std::wstring text = GameStringToText(
+        GameBytesToEditorText(plain, flags, store.Game() == GameKind::W6, language), language);
     static const struct {
         wchar_t symbol;
         const wchar_t* replacement;
@@ -57,8 +57,7 @@ std::wstring GetTextString(const CW7TextStore& store, int language, std::uint16_
     return text;
 }
 
-std::wstring FormatRecordName(const std::string& name, int language)
-{
+std::wstring FormatRecordName(const std::string& name, int language) {
     std::wstring text = GameStringToText(name, language);
     for (wchar_t& c : text)
         if (c == L'/')
@@ -75,9 +74,8 @@ std::wstring FormatRecordName(const std::string& name, int language)
     return text;
 }
 
-bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std::wstring>& list, std::uint16_t code,
-                       bool lowerTails, bool asRecordName)
-{
+bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std::wstring>& list,
+                       std::uint16_t code, bool lowerTails, bool asRecordName) {
     std::vector<std::uint8_t> plain;
     if (!GetTextRecordBytes(store, code, 0, plain))
         return true;
@@ -91,8 +89,7 @@ bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std:
 }
 
 std::wstring GetTextLabel(const CW7TextStore& store, int language, std::uint16_t code, int previewLength,
-                          unsigned flags, bool alwaysShowIndex)
-{
+                          unsigned flags, bool alwaysShowIndex) {
     if (code == 0)
         return LoadResString(kIdsNone);
     const W7TextGroup* group = store.FindTextBlock(code);
@@ -110,8 +107,7 @@ std::wstring GetTextLabel(const CW7TextStore& store, int language, std::uint16_t
     return vl::FormatW(L"[%i] %s", int(group->first), preview);
 }
 
-bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMessage)
-{
+bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMessage) {
     int maximum = GetMaxTextIndexEntries(store.Game());
     if (count <= maximum)
         return true;
@@ -121,8 +117,7 @@ bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMes
     return false;
 }
 
-bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text)
-{
+bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text) {
     const W7TextGroup* group = store.FindTextBlock(code);
     if (!group)
         return false;

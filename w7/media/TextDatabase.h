@@ -21,8 +21,8 @@ std::wstring GetTextString(const CW7TextStore& store, int language, std::uint16_
 // Replaces every U+0002 U+0001 symbol by the replacement (or as the flags say).
 void ReplaceMetaMarkers(std::wstring& text, wchar_t symbol, const std::wstring& replacement, unsigned flags);
 // One display string per string of the text from code to its end; a code without text adds nothing.
-bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std::wstring>& list, std::uint16_t code,
-                       bool lowerTails, bool asRecordName);
+bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std::wstring>& list,
+                       std::uint16_t code, bool lowerTails, bool asRecordName);
 // "[first] preview" or "[first.index] preview".
 std::wstring GetTextLabel(const CW7TextStore& store, int language, std::uint16_t code, int previewLength,
                           unsigned flags, bool alwaysShowIndex);

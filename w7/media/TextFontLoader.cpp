@@ -10,8 +10,7 @@
 
 namespace {
 
-Palette StorePalette(const CGameData& data)
-{
+Palette StorePalette(const CGameData& data) {
     std::vector<Colour> colours;
     for (std::uint32_t entry : data.GetPalette())
         colours.push_back(MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)));
@@ -21,8 +20,7 @@ Palette StorePalette(const CGameData& data)
 } // namespace
 
 bool BuildTextFont(GameKind game, const MediaBytes& file, const Palette& palette, W7TextFont& font,
-                   std::wstring* error)
-{
+                   std::wstring* error) {
     if (game == GameKind::W8)
         return MediaFail(error, L"Durereda 8 has no message font file");
     GameFont built;
@@ -51,8 +49,7 @@ bool BuildTextFont(GameKind game, const MediaBytes& file, const Palette& palette
     return true;
 }
 
-bool ReloadGameTextFonts(CGameData& data)
-{
+bool ReloadGameTextFonts(CGameData& data) {
     if (data.IsW8())
         return true;
     CW7TextStore& store = data.GetTextStore();
@@ -68,21 +65,22 @@ bool ReloadGameTextFonts(CGameData& data)
     return true;
 }
 
-GameFont GameFontFromTextFont(const W7TextFont& font)
-{
+GameFont GameFontFromTextFont(const W7TextFont& font) {
     GameFont result;
     result.cellWidth = font.cellWidth;
     result.height = font.cellHeight;
     result.count = font.count;
     result.widths = font.widths;
     result.background = Colour{};
-    const std::size_t pixels = std::size_t(std::max(font.stripWidth, 0)) * std::size_t(std::max(font.stripHeight, 0));
+    const std::size_t pixels =
+        std::size_t(std::max(font.stripWidth, 0)) * std::size_t(std::max(font.stripHeight, 0));
     if (font.rgb.size() != pixels * 3)
         return result;
     result.strip = RgbImage(font.stripWidth, font.stripHeight);
     for (int y = 0; y < font.stripHeight; ++y)
         for (int x = 0; x < font.stripWidth; ++x) {
-            const std::uint8_t* p = &font.rgb[(std::size_t(y) * std::size_t(font.stripWidth) + std::size_t(x)) * 3];
+            const std::uint8_t* p =
+                &font.rgb[(std::size_t(y) * std::size_t(font.stripWidth) + std::size_t(x)) * 3];
             result.strip.Set(x, y, Colour{p[0], p[1], p[2]});
         }
     return result;

@@ -279,11 +279,13 @@ RgbImage RenderTextToBitmap(const std::uint8_t* bytes, std::size_t length, unsig
     return canvas;
 }
 
-RgbImage RenderTextRecord(const CW7TextStore& store, std::uint16_t code, unsigned flags, const GameTextStyle& style,
-                          const RgbImage* sign) {
+RgbImage RenderTextRecord(const CW7TextStore& store, std::uint16_t code, unsigned flags,
+                          const GameTextStyle& style, const RgbImage* sign) {
     std::vector<std::uint8_t> plain;
     if (!GetTextRecordBytes(store, code, flags, plain))
         return {};
-    const std::string text = GameBytesToEditorText(plain, flags, IsW6(style.game), style.german ? kTextGerman : kTextEnglish);
-    return RenderTextToBitmap(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), flags, style, sign);
+    const std::string text =
+        GameBytesToEditorText(plain, flags, IsW6(style.game), style.german ? kTextGerman : kTextEnglish);
+    return RenderTextToBitmap(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), flags, style,
+                              sign);
 }

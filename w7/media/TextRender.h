@@ -50,5 +50,5 @@ RgbImage RenderTextToBitmap(const std::uint8_t* bytes, std::size_t length, unsig
 
 // The text of a code (and the strings after it in its text, unless flags holds kTextOneString) drawn as the
 // game shows it; an empty picture when no text holds the code.
-RgbImage RenderTextRecord(const CW7TextStore& store, std::uint16_t code, unsigned flags, const GameTextStyle& style,
-                          const RgbImage* sign);
+RgbImage RenderTextRecord(const CW7TextStore& store, std::uint16_t code, unsigned flags,
+                          const GameTextStyle& style, const RgbImage* sign);

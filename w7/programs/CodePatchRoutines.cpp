@@ -35,14 +35,14 @@ namespace {
 //   47  7C EF         JL 32
 //   49  83 EB nn      SUB BX, attributes + skills
 const std::uint8_t kStatCapTemplate[kStatCapBlockSize] = {
-    0xB8, 0x00, 0x00, 0xF7, 0x66, 0x00, 0x8B, 0xD8, 0xB4, 0x14, 0x33, 0xC9, 0x90, 0x41, 0x38, 0xA7, 0x00, 0x00,
-    0x7E, 0x04, 0x88, 0xA7, 0x00, 0x00, 0x43, 0x83, 0xF9, 0x08, 0x7C, 0xEF, 0xB4, 0x64, 0x41, 0x38, 0xA7, 0x00,
-    0x00, 0x7E, 0x04, 0x88, 0xA7, 0x00, 0x00, 0x43, 0x83, 0xF9, 0x00, 0x7C, 0xEF, 0x83, 0xEB, 0x00};
+    0xB8, 0x00, 0x00, 0xF7, 0x66, 0x00, 0x8B, 0xD8, 0xB4, 0x14, 0x33, 0xC9, 0x90,
+    0x41, 0x38, 0xA7, 0x00, 0x00, 0x7E, 0x04, 0x88, 0xA7, 0x00, 0x00, 0x43, 0x83,
+    0xF9, 0x08, 0x7C, 0xEF, 0xB4, 0x64, 0x41, 0x38, 0xA7, 0x00, 0x00, 0x7E, 0x04,
+    0x88, 0xA7, 0x00, 0x00, 0x43, 0x83, 0xF9, 0x00, 0x7C, 0xEF, 0x83, 0xEB, 0x00};
 
 } // namespace
 
-const std::uint8_t* FindNextRet(const std::uint8_t* from, const std::uint8_t* end)
-{
+const std::uint8_t* FindNextRet(const std::uint8_t* from, const std::uint8_t* end) {
     if (!from || !end || from >= end)
         return nullptr;
     const void* ret = std::memchr(from, 0xC3, std::size_t(end - from));
@@ -50,8 +50,7 @@ const std::uint8_t* FindNextRet(const std::uint8_t* from, const std::uint8_t* en
 }
 
 int WriteCodeAndPad(std::uint8_t* destination, const std::uint8_t* regionEnd, const std::uint8_t* templ,
-                    int templateLength)
-{
+                    int templateLength) {
     std::memcpy(destination, templ, std::size_t(templateLength));
     std::uint8_t* at = destination + templateLength;
     std::ptrdiff_t left = regionEnd - at;
@@ -70,27 +69,25 @@ int WriteCodeAndPad(std::uint8_t* destination, const std::uint8_t* regionEnd, co
 }
 
 void SetRel16Target(int target, std::uint8_t* templ, int position, const std::uint8_t* bufferStart,
-                    const std::uint8_t* place)
-{
+                    const std::uint8_t* place) {
     std::ptrdiff_t placeOffset = place - bufferStart;
     std::ptrdiff_t value = target - placeOffset - position - 3;
     vl::StoreU16(templ + position + 1, std::uint16_t(value));
 }
 
 void ShiftRel16Fields(const std::uint8_t* found, int position, std::uint8_t* templ, int templPosition,
-                      const int* positions, int count)
-{
-    int delta = std::int16_t(vl::LoadU16(found + position)) - std::int16_t(vl::LoadU16(templ + templPosition));
+                      const int* positions, int count) {
+    int delta =
+        std::int16_t(vl::LoadU16(found + position)) - std::int16_t(vl::LoadU16(templ + templPosition));
     for (int i = 0; i < count; ++i) {
         std::uint8_t* field = templ + positions[i];
         vl::StoreU16(field, std::uint16_t(vl::LoadU16(field) + delta));
     }
 }
 
-std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gameFolder, const std::wstring& file,
-                                   const std::uint8_t* search, const std::uint8_t* mask, int length,
-                                   int callPosition)
-{
+std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gameFolder,
+                                   const std::wstring& file, const std::uint8_t* search,
+                                   const std::uint8_t* mask, int length, int callPosition) {
     if (cache != 0)
         return cache;
     if (!search || length <= 0 || callPosition < 0 || callPosition + 3 > length)
@@ -109,8 +106,7 @@ std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gam
 }
 
 bool EmitStatCapCode(std::uint8_t*& cursor, const std::uint8_t* limit, int reserve, bool withIndexLoad,
-                     const StatCapLayout& layout)
-{
+                     const StatCapLayout& layout) {
     const int length = withIndexLoad ? kStatCapBlockSize : kStatCapBlockSize - kStatCapIndexLoadSize;
     if (limit - reserve - cursor < length)
         return false;

@@ -29,9 +29,9 @@ void ShiftRel16Fields(const std::uint8_t* found, int position, std::uint8_t* tem
 
 // The file offset of the routine that the CALL at callPosition of the first match of the pattern calls,
 // read once from the overlay and kept in cache (0 while not found). The mask marks compared bytes with 1.
-std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gameFolder, const std::wstring& file,
-                                   const std::uint8_t* search, const std::uint8_t* mask, int length,
-                                   int callPosition);
+std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gameFolder,
+                                   const std::wstring& file, const std::uint8_t* search,
+                                   const std::uint8_t* mask, int length, int callPosition);
 
 // The 52-byte attribute and skill cap block: with the index load it sets BX to the character index at
 // [BP+indexDisplacement] times the record size; then every attribute byte above 20 becomes 20 and every

@@ -37,12 +37,13 @@ const std::uint8_t kDiceRoutine[kDosDiceRoutineSize] = {
     0x26, 0x8B, 0x49, 0x00, 0x89, 0x4E, 0xFE, 0x26, 0x8B, 0x49, 0x28, 0x07, 0x5F, 0x8A, 0xC5, 0xB5, 0x00,
     0x51, 0x50, 0x51, 0xE8, 0xF2, 0x6E, 0x59, 0x01, 0x46, 0xFE, 0x58, 0x59, 0x48, 0x75, 0xF1, 0xEB, 0x38};
 
-const std::uint8_t kLevelHPsForm[29] = {0x8B, 0xD8, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0,
-                                        0x2A, 0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0};
+const std::uint8_t kLevelHPsForm[29] = {0x8B, 0xD8, 0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0x89, 0x46,
+                                        0,    0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0x89, 0x46, 0,
+                                        0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0xE9, 0,    0};
 const std::uint8_t kLevelHPsMask[29] = {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0,
                                         1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
-const std::uint8_t kLevelMissForm[22] = {0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0, 0xC7, 0x46,
-                                         0,    0x00, 0x00, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xEB, 0};
+const std::uint8_t kLevelMissForm[22] = {0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0x89, 0x46, 0,    0xC7, 0x46,
+                                         0,    0x00, 0x00, 0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0xEB, 0};
 const std::uint8_t kLevelMissMask[22] = {1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0};
 
 const std::uint8_t kW6ManaForm[18] = {0x80, 0x3E, 0, 0, 0x06, 0x75, 0x03, 0xFF, 0x4E,
@@ -71,26 +72,28 @@ const std::uint8_t kW7ManaMask[19] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 
 constexpr int kRaceRoutineSize = 69;
 constexpr int kRaceTableSize = kW7RaceCount * kW7ResistanceCount;
 const std::uint8_t kRaceRoutine[kRaceRoutineSize] = {
-    0xEB, 0x01, 0x06, 0xB1, 0x0E, 0xF6, 0xE1, 0x33, 0xD2, 0x83, 0xFA, 0x0E, 0x66, 0x0F, 0x8D, 0x00, 0x00, 0x00,
-    0x00, 0xE8, 0x00, 0x00, 0x5B, 0x50, 0x52, 0x03, 0xD8, 0x03, 0xDA, 0x90, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x47,
-    0x2F, 0x98, 0x50, 0x52, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x56,
-    0xFF, 0x76, 0x00, 0xE8, 0x00, 0x00, 0x83, 0xC4, 0x08, 0x5A, 0x58, 0x42, 0xEB, 0xC5, 0x90};
+    0xEB, 0x01, 0x06, 0xB1, 0x0E, 0xF6, 0xE1, 0x33, 0xD2, 0x83, 0xFA, 0x0E, 0x66, 0x0F,
+    0x8D, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x00, 0x00, 0x5B, 0x50, 0x52, 0x03, 0xD8, 0x03,
+    0xDA, 0x90, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x47, 0x2F, 0x98, 0x50, 0x52, 0x90, 0x90,
+    0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x56, 0xFF, 0x76,
+    0x00, 0xE8, 0x00, 0x00, 0x83, 0xC4, 0x08, 0x5A, 0x58, 0x42, 0xEB, 0xC5, 0x90};
 const std::uint8_t kRaceRoutineMask[15] = {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
 constexpr int kRaceRoutineCountAt = 11;
 
 // The game's race switch: the race load and the jump to its dispatch, then race 0's first resistance,
 // MOV AX, 20; PUSH AX; MOV AX, 11; PUSH AX. W6 character making loads the race from a global, the
 // other overlays through the character's record.
-const std::uint8_t kRaceFormGlobal[16] = {0xA0, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0, 0xB8, 0x14, 0x00, 0x50, 0xB8, 0x0B, 0x00, 0x50};
+const std::uint8_t kRaceFormGlobal[16] = {0xA0, 0,    0,    0x2A, 0xE4, 0xE9, 0,    0,
+                                          0xB8, 0x14, 0x00, 0x50, 0xB8, 0x0B, 0x00, 0x50};
 const std::uint8_t kRaceFormGlobalMask[16] = {1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
-const std::uint8_t kRaceFormRecord[22] = {0xF7, 0x6E, 0, 0x8B, 0xD8, 0x8A, 0x87, 0, 0, 0x2A, 0xE4,
+const std::uint8_t kRaceFormRecord[22] = {0xF7, 0x6E, 0, 0x8B, 0xD8, 0x8A, 0x87, 0,    0,    0x2A, 0xE4,
                                           0xE9, 0,    0, 0xB8, 0x14, 0x00, 0x50, 0xB8, 0x0B, 0x00, 0x50};
-const std::uint8_t kRaceFormRecordMask[22] = {1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::uint8_t kRaceFormRecordMask[22] = {1, 1, 0, 1, 1, 1, 1, 0, 0, 1, 1,
+                                              1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // The W6 overlays call the resistance routine with fewer arguments: character making with none but the
 // value and the resistance, the character view with the character as well.
-void AdaptRaceRoutine(std::uint8_t* routine, int variant)
-{
+void AdaptRaceRoutine(std::uint8_t* routine, int variant) {
     if (variant == 0) {
         std::memset(routine + 53, 0x90, 4);
         routine[62] = 4;
@@ -100,20 +103,25 @@ void AdaptRaceRoutine(std::uint8_t* routine, int variant)
     }
 }
 
-std::int16_t Word(const std::uint8_t* p) { return std::int16_t(vl::LoadU16(p)); }
+std::int16_t Word(const std::uint8_t* p) {
+    return std::int16_t(vl::LoadU16(p));
+}
 
-std::uint8_t* Begin(Bytes& f) { return f.data(); }
-std::uint8_t* End(Bytes& f) { return f.data() + f.size(); }
+std::uint8_t* Begin(Bytes& f) {
+    return f.data();
+}
+std::uint8_t* End(Bytes& f) {
+    return f.data() + f.size();
+}
 
-bool Inside(const Bytes& f, std::ptrdiff_t at, std::ptrdiff_t count)
-{
+bool Inside(const Bytes& f, std::ptrdiff_t at, std::ptrdiff_t count) {
     return at >= 0 && count >= 0 && at + count <= std::ptrdiff_t(f.size());
 }
 
 // The class cases of a switch whose 14 code offsets end 28 bytes... at the dispatch D: case c begins
 // (entry c - entry 0) bytes after case 0, which follows the pattern's jump.
-bool ClassCases(Bytes& file, std::uint8_t* dispatch, std::uint8_t* case0, std::uint8_t* cases[kW7ClassCount])
-{
+bool ClassCases(Bytes& file, std::uint8_t* dispatch, std::uint8_t* case0,
+                std::uint8_t* cases[kW7ClassCount]) {
     std::ptrdiff_t table = (dispatch - Begin(file)) - 2 * kW7ClassCount;
     if (!Inside(file, table, 2 * kW7ClassCount))
         return false;
@@ -127,8 +135,7 @@ bool ClassCases(Bytes& file, std::uint8_t* dispatch, std::uint8_t* case0, std::u
     return true;
 }
 
-std::uint8_t* JumpTarget(Bytes& file, std::uint8_t* jump, bool shortJump)
-{
+std::uint8_t* JumpTarget(Bytes& file, std::uint8_t* jump, bool shortJump) {
     std::ptrdiff_t after = (jump - Begin(file)) + (shortJump ? 2 : 3);
     std::ptrdiff_t target = after + (shortJump ? std::int8_t(jump[1]) : Word(jump + 1));
     return Inside(file, target, 1) ? Begin(file) + target : nullptr;
@@ -137,8 +144,7 @@ std::uint8_t* JumpTarget(Bytes& file, std::uint8_t* jump, bool shortJump)
 // Reads the classes' dice out of the game's own cases: sides from MOV AX at offset 1, the bonus from an
 // ADD AX at offset 8 or a run of INC AX there.
 bool ReadDiceCases(std::uint8_t* cases[kW7ClassCount], const std::uint8_t* end, bool allowAdd,
-                   std::array<DiceValue, kW7ClassCount>& dice)
-{
+                   std::array<DiceValue, kW7ClassCount>& dice) {
     std::array<DiceValue, kW7ClassCount> read = dice;
     for (int c = 0; c < kW7ClassCount; ++c) {
         const std::uint8_t* p = cases[c];
@@ -163,8 +169,7 @@ bool ReadDiceCases(std::uint8_t* cases[kW7ClassCount], const std::uint8_t* end, 
 // The frame displacement of the variable a case of the game's dice switch stores its roll in: after
 // MOV AX, sides; PUSH AX; CALL random; POP CX and the bonus (ADD AX, n or a run of INC AX) comes
 // MOV [BP+d8], AX.
-bool RollVariable(const Bytes& file, const std::uint8_t* kase, std::uint8_t& displacement)
-{
+bool RollVariable(const Bytes& file, const std::uint8_t* kase, std::uint8_t& displacement) {
     const std::uint8_t* end = file.data() + file.size();
     if (end - kase < 12)
         return false;
@@ -182,8 +187,7 @@ bool RollVariable(const Bytes& file, const std::uint8_t* kase, std::uint8_t& dis
 
 } // namespace
 
-std::uint8_t* FindDosDiceRoutine(Bytes& file, std::uint8_t marker)
-{
+std::uint8_t* FindDosDiceRoutine(Bytes& file, std::uint8_t marker) {
     std::uint8_t pattern[20];
     std::memcpy(pattern, kDiceRoutine, 20);
     pattern[3] = marker;
@@ -193,8 +197,7 @@ std::uint8_t* FindDosDiceRoutine(Bytes& file, std::uint8_t marker)
     return at;
 }
 
-void ReadDosDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
-{
+void ReadDosDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice) {
     for (int c = 0; c < kW7ClassCount; ++c) {
         DiceValue& d = dice[std::size_t(c)];
         d.sides = tables[28 + 2 * c];
@@ -203,8 +206,7 @@ void ReadDosDiceTables(const std::uint8_t* tables, std::array<DiceValue, kW7Clas
     }
 }
 
-void WriteDosDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
-{
+void WriteDosDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice) {
     for (int c = 0; c < kW7ClassCount; ++c) {
         const DiceValue& d = dice[std::size_t(c)];
         vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
@@ -213,8 +215,7 @@ void WriteDosDiceTables(std::uint8_t* tables, const std::array<DiceValue, kW7Cla
     }
 }
 
-bool DiceRollable(const std::array<DiceValue, kW7ClassCount>& dice)
-{
+bool DiceRollable(const std::array<DiceValue, kW7ClassCount>& dice) {
     for (const DiceValue& d : dice)
         if (d.count == 0 || d.sides == 0)
             return false;
@@ -226,8 +227,7 @@ bool DiceRollable(const std::array<DiceValue, kW7ClassCount>& dice)
 // the call does not reach.
 bool WriteDosDiceRoutine(Bytes& file, std::uint8_t* at, std::uint8_t marker, std::uint8_t displacement,
                          const std::uint8_t* random, const std::uint8_t* back,
-                         const std::array<DiceValue, kW7ClassCount>& dice)
-{
+                         const std::array<DiceValue, kW7ClassCount>& dice) {
     std::ptrdiff_t start = at - Begin(file);
     std::ptrdiff_t room = back - at;
     if (!Inside(file, start, room) || room < kDosDiceRoutineSize + kDosDiceTablesSize || !DiceRollable(dice))
@@ -249,8 +249,7 @@ bool WriteDosDiceRoutine(Bytes& file, std::uint8_t* at, std::uint8_t marker, std
     return true;
 }
 
-void W7GameTables::LoadLevelUpMagic(const std::vector<std::uint8_t>& file)
-{
+void W7GameTables::LoadLevelUpMagic(const std::vector<std::uint8_t>& file) {
     hasClassLevelUpMagic = 0;
     if (IsPatchApplied(36)) {
         int offset = GetPatchDataOffset(36);
@@ -267,17 +266,16 @@ void W7GameTables::LoadLevelUpMagic(const std::vector<std::uint8_t>& file)
     }
 }
 
-int W7GameTables::SaveLevelUpMagic(std::vector<std::uint8_t>& file)
-{
+int W7GameTables::SaveLevelUpMagic(std::vector<std::uint8_t>& file) {
     int offset = GetPatchDataOffset(36);
     if (offset <= 0 || !Inside(file, offset + kLevelUpMagicTableOffset, kLevelUpMagicTableSize))
         return 0;
-    std::memcpy(file.data() + offset + kLevelUpMagicTableOffset, classLevelUpMagic.data(), kLevelUpMagicTableSize);
+    std::memcpy(file.data() + offset + kLevelUpMagicTableOffset, classLevelUpMagic.data(),
+                kLevelUpMagicTableSize);
     return 1;
 }
 
-std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file)
-{
+std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file) {
     std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutine, kRaceRoutineMask, 15, false);
     const std::ptrdiff_t tableAt = routine ? (routine - Begin(file)) + kRaceRoutineSize : -1;
     const bool earlier = routine && routine[kRaceRoutineCountAt] == 13;
@@ -298,12 +296,13 @@ std::uint32_t W7GameTables::LoadRaceResistances(std::vector<std::uint8_t>& file)
     return 0;
 }
 
-int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int variant)
-{
-    if (std::uint8_t* routine = FindBytes(Begin(file), End(file), kRaceRoutine, kRaceRoutineMask, 15, false)) {
+int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int variant) {
+    if (std::uint8_t* routine =
+            FindBytes(Begin(file), End(file), kRaceRoutine, kRaceRoutineMask, 15, false)) {
         const std::ptrdiff_t at = routine - Begin(file);
         const int count = routine[kRaceRoutineCountAt];
-        if ((count != 13 && count != kW7ResistanceCount) || !Inside(file, at, kRaceRoutineSize + kRaceTableSize))
+        if ((count != 13 && count != kW7ResistanceCount) ||
+            !Inside(file, at, kRaceRoutineSize + kRaceTableSize))
             return 0;
         if (count == 13) {
             // The earlier 13-column routine is renewed in place. Its table grows by a column per race,
@@ -356,12 +355,12 @@ int W7GameTables::SaveRaceResistances(std::vector<std::uint8_t>& file, int varia
     return 1;
 }
 
-std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file)
-{
+std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file) {
     if (std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelHPsForm, kLevelHPsMask, 29, false)) {
         std::uint8_t* dispatch = JumpTarget(file, match + 26, false);
         std::uint8_t* cases[kW7ClassCount];
-        if (dispatch && ClassCases(file, dispatch, match + 29, cases) && ReadDiceCases(cases, End(file), true, classLevelHPs))
+        if (dispatch && ClassCases(file, dispatch, match + 29, cases) &&
+            ReadDiceCases(cases, End(file), true, classLevelHPs))
             return 0;
         return TableBit(kTableLevelHPs);
     }
@@ -372,8 +371,7 @@ std::uint32_t W7GameTables::LoadLevelHPs(std::vector<std::uint8_t>& file)
     return TableBit(kTableLevelHPs);
 }
 
-int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file)
-{
+int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file) {
     if (!DiceRollable(classLevelHPs))
         return 0;
     if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelHPs)) {
@@ -395,15 +393,14 @@ int W7GameTables::SaveLevelHPs(std::vector<std::uint8_t>& file)
     Bytes copy = file;
     std::uint8_t* at = copy.data() + (match - Begin(file)) + 29;
     if (!WriteDosDiceRoutine(copy, at, kMarkerLevelHPs, displacement, copy.data() + (random - Begin(file)),
-                          copy.data() + (back - Begin(file)), classLevelHPs))
+                             copy.data() + (back - Begin(file)), classLevelHPs))
         return 0;
     std::memset(at - 3, 0x90, 3);
     file.swap(copy);
     return 1;
 }
 
-std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file)
-{
+std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file) {
     if (std::uint8_t* match = FindBytes(Begin(file), End(file), kLevelMissForm, kLevelMissMask, 22, false)) {
         std::uint8_t* dispatch = JumpTarget(file, match + 20, true);
         std::uint8_t* cases[kW7ClassCount];
@@ -419,8 +416,7 @@ std::uint32_t W7GameTables::LoadLevelMissChances(std::vector<std::uint8_t>& file
     return TableBit(kTableLevelMissChances);
 }
 
-int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file)
-{
+int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file) {
     if (!DiceRollable(classLevelMissChances))
         return 0;
     if (std::uint8_t* routine = FindDosDiceRoutine(file, kMarkerLevelMiss)) {
@@ -441,8 +437,9 @@ int W7GameTables::SaveLevelMissChances(std::vector<std::uint8_t>& file)
     std::uint8_t* m = copy.data() + (match - Begin(file));
     // The class load moves over the cleared variable, making room for the routine right after it.
     std::memmove(m + 9, m + 14, 6);
-    if (!WriteDosDiceRoutine(copy, m + 15, kMarkerLevelMiss, displacement, copy.data() + (random - Begin(file)),
-                          copy.data() + (dispatch + 13 - Begin(file)), classLevelMissChances))
+    if (!WriteDosDiceRoutine(copy, m + 15, kMarkerLevelMiss, displacement,
+                             copy.data() + (random - Begin(file)),
+                             copy.data() + (dispatch + 13 - Begin(file)), classLevelMissChances))
         return 0;
     file.swap(copy);
     return 1;
@@ -458,11 +455,10 @@ struct ManaLayout {
     std::uint8_t displacement = 0;
 };
 
-bool FindManaCode(Bytes& file, bool w6, ManaLayout& layout)
-{
+bool FindManaCode(Bytes& file, bool w6, ManaLayout& layout) {
     layout.length = w6 ? 18 : 19;
-    layout.match = FindBytes(Begin(file), End(file), w6 ? kW6ManaForm : kW7ManaForm, w6 ? kW6ManaMask : kW7ManaMask,
-                             layout.length, false);
+    layout.match = FindBytes(Begin(file), End(file), w6 ? kW6ManaForm : kW7ManaForm,
+                             w6 ? kW6ManaMask : kW7ManaMask, layout.length, false);
     if (!layout.match)
         return false;
     int classAddress = vl::LoadU16(layout.match + (w6 ? 11 : 12));
@@ -474,13 +470,13 @@ bool FindManaCode(Bytes& file, bool w6, ManaLayout& layout)
 
 } // namespace
 
-std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, int variant)
-{
+std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, int variant) {
     constexpr std::uint32_t kError = TableBit(kTableManaRegen) | TableBit(kTableStartSpells);
     const bool w6 = variant == 0;
     ManaLayout layout;
     std::uint8_t* cases[kW7ClassCount];
-    if (!FindManaCode(file, w6, layout) || !ClassCases(file, layout.dispatch, layout.match + layout.length, cases))
+    if (!FindManaCode(file, w6, layout) ||
+        !ClassCases(file, layout.dispatch, layout.match + layout.length, cases))
         return kError;
     const std::uint8_t* end = End(file);
     for (int c = 0; c < kW7ClassCount; ++c) {
@@ -493,18 +489,48 @@ std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, i
                 return kError;
             auto need = [&](int count) { return end - p >= count; };
             switch (*p) {
-            case 0x04: if (!need(2)) return kError; v += p[1]; p += 2; break;
-            case 0x05: if (!need(3)) return kError; v += p[1]; p += 3; break;
-            case 0x2C: if (!need(2)) return kError; v -= p[1]; p += 2; break;
-            case 0x40: ++v; ++p; break;
-            case 0x48: --v; ++p; break;
-            case 0x8B: if (!need(3)) return kError; v = 0; p += 3; break;
-            case 0x50: mana[std::size_t(n--)] = std::uint8_t(v); ++p; break;
+            case 0x04:
+                if (!need(2))
+                    return kError;
+                v += p[1];
+                p += 2;
+                break;
+            case 0x05:
+                if (!need(3))
+                    return kError;
+                v += p[1];
+                p += 3;
+                break;
+            case 0x2C:
+                if (!need(2))
+                    return kError;
+                v -= p[1];
+                p += 2;
+                break;
+            case 0x40:
+                ++v;
+                ++p;
+                break;
+            case 0x48:
+                --v;
+                ++p;
+                break;
+            case 0x8B:
+                if (!need(3))
+                    return kError;
+                v = 0;
+                p += 3;
+                break;
+            case 0x50:
+                mana[std::size_t(n--)] = std::uint8_t(v);
+                ++p;
+                break;
             case 0xB8:
             case 0xC6: {
                 const std::uint8_t* from = p;
                 if (*p == 0xB8) {
-                    if (!need(8)) return kError;
+                    if (!need(8))
+                        return kError;
                     p += 8;
                 }
                 // A run of MOV byte [spell base + school], picks.
@@ -530,8 +556,7 @@ std::uint32_t W7GameTables::LoadManaAndSpells(std::vector<std::uint8_t>& file, i
     return 0;
 }
 
-int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant)
-{
+int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant) {
     const bool w6 = variant == 0;
     ManaLayout layout;
     if (!FindManaCode(file, w6, layout))
@@ -600,20 +625,19 @@ int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant
     std::memcpy(start, code.data(), code.size());
     std::memset(start + code.size(), 0x90, std::size_t(limit - (start + code.size())));
     for (int c = 0; c < kW7ClassCount; ++c)
-        vl::StoreU16(table + 2 * c, std::uint16_t(offsetBase + int(start - Begin(file)) + entries[std::size_t(c)]));
+        vl::StoreU16(table + 2 * c,
+                     std::uint16_t(offsetBase + int(start - Begin(file)) + entries[std::size_t(c)]));
     return 1;
 }
 
-int W7GameTables::WriteW6LevelHPsFile()
-{
+int W7GameTables::WriteW6LevelHPsFile() {
     std::vector<std::uint8_t> file;
     if (!LoadGameFile(Game().gameFolder, L"\\wpcvw.ovr", file) || !SaveLevelHPs(file))
         return 0;
     return SaveGameFiles(Game().gameFolder, {GameFileWrite{L"\\wpcvw.ovr", std::move(file)}}) ? 1 : 0;
 }
 
-std::uint32_t W7GameTables::LoadSpellCode(std::vector<std::uint8_t>& file, bool read)
-{
+std::uint32_t W7GameTables::LoadSpellCode(std::vector<std::uint8_t>& file, bool read) {
     SpellCodeContext code;
     code.begin = file.data();
     code.end = file.data() + file.size();
@@ -624,8 +648,7 @@ std::uint32_t W7GameTables::LoadSpellCode(std::vector<std::uint8_t>& file, bool 
     return result == 0 && code.refused ? kSpellCodeMissing : result;
 }
 
-int W7GameTables::SaveSpellCode(std::vector<std::uint8_t>& file)
-{
+int W7GameTables::SaveSpellCode(std::vector<std::uint8_t>& file) {
     SpellCodeContext code;
     code.begin = file.data();
     code.end = file.data() + file.size();

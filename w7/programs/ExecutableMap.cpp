@@ -2,8 +2,7 @@
 
 #include "platform/ByteCursor.h"
 
-bool ExecutableMap::Read(const std::vector<std::uint8_t>& file)
-{
+bool ExecutableMap::Read(const std::vector<std::uint8_t>& file) {
     mSections.clear();
     vl::ByteCursor in(file.data(), file.size(), L"executable");
     std::uint32_t header = 0, signature = 0, imageBase = 0;
@@ -20,8 +19,8 @@ bool ExecutableMap::Read(const std::vector<std::uint8_t>& file)
     for (int i = 0; i < sectionCount; ++i) {
         const std::size_t at = in.Offset();
         Section s;
-        if (!in.Skip(12) || !in.ReadU32(s.virtualAddress) || !in.ReadU32(s.rawSize) || !in.ReadU32(s.rawPointer) ||
-            !in.Seek(at + 40))
+        if (!in.Skip(12) || !in.ReadU32(s.virtualAddress) || !in.ReadU32(s.rawSize) ||
+            !in.ReadU32(s.rawPointer) || !in.Seek(at + 40))
             return false;
         if (std::uint64_t(s.rawPointer) + s.rawSize <= file.size())
             mSections.push_back(s);
@@ -30,8 +29,7 @@ bool ExecutableMap::Read(const std::vector<std::uint8_t>& file)
     return !mSections.empty();
 }
 
-std::ptrdiff_t ExecutableMap::Position(std::uint32_t address) const
-{
+std::ptrdiff_t ExecutableMap::Position(std::uint32_t address) const {
     const std::uint32_t rva = address - mImageBase;
     for (const Section& s : mSections)
         if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize)
@@ -39,8 +37,7 @@ std::ptrdiff_t ExecutableMap::Position(std::uint32_t address) const
     return -1;
 }
 
-std::uint32_t ExecutableMap::Address(std::size_t position) const
-{
+std::uint32_t ExecutableMap::Address(std::size_t position) const {
     for (const Section& s : mSections)
         if (position >= s.rawPointer && position - s.rawPointer < s.rawSize)
             return mImageBase + s.virtualAddress + std::uint32_t(position - s.rawPointer);

@@ -3,8 +3,8 @@
 #include "platform/ByteOrder.h"
 #include "w7/programs/ProgramFiles.h"
 
-bool TransferFurtherItems(std::vector<std::uint8_t>& file, W7GameTables& t, bool write, const FurtherItemsForm& form)
-{
+bool TransferFurtherItems(std::vector<std::uint8_t>& file, W7GameTables& t, bool write,
+                          const FurtherItemsForm& form) {
     std::uint8_t* end = file.data() + file.size();
     std::uint8_t* p = FindBytes(file.data(), end, form.anchor, form.mask, form.anchorSize, true);
     if (!p)

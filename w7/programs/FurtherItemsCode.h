@@ -20,8 +20,8 @@ struct FurtherItemsForm {
     struct Jump {
         std::uint8_t opcode;
         std::size_t size;
-    } jumps[2];               // the jumps that end a class block (size 0: unused)
-    std::size_t raceStoreAt;  // distance from the end of the class blocks to the race store
+    } jumps[2];              // the jumps that end a class block (size 0: unused)
+    std::size_t raceStoreAt; // distance from the end of the class blocks to the race store
 };
 
 // Reads (write false) or writes the items the form's code holds; false when the code is not found or

@@ -4,10 +4,11 @@
 
 #include <cstring>
 
-int CGameDataPatchRecords::GetItemCount() const { return mData.GetItemCount(); }
+int CGameDataPatchRecords::GetItemCount() const {
+    return mData.GetItemCount();
+}
 
-bool CGameDataPatchRecords::GetItemRecord(int index, std::uint8_t* record) const
-{
+bool CGameDataPatchRecords::GetItemRecord(int index, std::uint8_t* record) const {
     const std::uint8_t* stored = mData.GetItem(index);
     if (!stored)
         return false;
@@ -15,15 +16,15 @@ bool CGameDataPatchRecords::GetItemRecord(int index, std::uint8_t* record) const
     return true;
 }
 
-void CGameDataPatchRecords::SetItemRecord(int index, const std::uint8_t* record)
-{
+void CGameDataPatchRecords::SetItemRecord(int index, const std::uint8_t* record) {
     mData.SetItemRecord(index, record, kItemSize);
 }
 
-int CGameDataPatchRecords::GetMonsterCount() const { return mData.GetMonsterCount(); }
+int CGameDataPatchRecords::GetMonsterCount() const {
+    return mData.GetMonsterCount();
+}
 
-bool CGameDataPatchRecords::GetMonsterRecord(int index, std::uint8_t* record) const
-{
+bool CGameDataPatchRecords::GetMonsterRecord(int index, std::uint8_t* record) const {
     const std::uint8_t* stored = mData.GetMonster(index);
     if (!stored)
         return false;
@@ -31,7 +32,6 @@ bool CGameDataPatchRecords::GetMonsterRecord(int index, std::uint8_t* record) co
     return true;
 }
 
-void CGameDataPatchRecords::SetMonsterRecord(int index, const std::uint8_t* record)
-{
+void CGameDataPatchRecords::SetMonsterRecord(int index, const std::uint8_t* record) {
     mData.SetMonsterRecord(index, record, kMonsterSize);
 }

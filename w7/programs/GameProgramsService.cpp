@@ -21,8 +21,7 @@ std::unique_ptr<CGameDataPatchRecords> g_records;
 
 } // namespace
 
-std::wstring FormatUnreadTables(const std::vector<ProgramFileReport>& lines)
-{
+std::wstring FormatUnreadTables(const std::vector<ProgramFileReport>& lines) {
     std::wstring list;
     for (const ProgramFileReport& line : lines) {
         if (line.success || line.action != ProgramFileReport::kRead)
@@ -36,8 +35,7 @@ std::wstring FormatUnreadTables(const std::vector<ProgramFileReport>& lines)
     return list.empty() ? list : vl::FormatW(LoadResString(kIdsTablesNotRead), list.c_str());
 }
 
-W7ProgramGame MakeProgramGame(CGameData& data)
-{
+W7ProgramGame MakeProgramGame(CGameData& data) {
     if (!g_records)
         g_records = std::make_unique<CGameDataPatchRecords>(data);
     W7ProgramGame game;
@@ -52,8 +50,7 @@ W7ProgramGame MakeProgramGame(CGameData& data)
     return game;
 }
 
-bool ConnectGamePrograms(CGameData& data)
-{
+bool ConnectGamePrograms(CGameData& data) {
     DisconnectGamePrograms(data);
     if (!data.IsW6W7())
         return false;
@@ -91,8 +88,7 @@ bool ConnectGamePrograms(CGameData& data)
     return true;
 }
 
-void DisconnectGamePrograms(CGameData& data)
-{
+void DisconnectGamePrograms(CGameData& data) {
     GameDataServices& services = data.Services();
     services.gameTablesDirty = nullptr;
     services.saveGameTables = nullptr;

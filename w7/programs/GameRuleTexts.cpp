@@ -29,8 +29,7 @@ enum PatchIds : int {
 
 constexpr int kCurrentDivisor = 9999999;
 
-std::wstring LowerAllButFirst(std::wstring text)
-{
+std::wstring LowerAllButFirst(std::wstring text) {
     for (std::size_t i = 1; i < text.size(); ++i)
         text[i] = wchar_t(std::towlower(text[i]));
     return text;
@@ -38,8 +37,7 @@ std::wstring LowerAllButFirst(std::wstring text)
 
 } // namespace
 
-void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& list)
-{
+void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& list) {
     list.clear();
     const int kind = tables.Game().kind;
     auto add = [&](int n) { list.push_back(n); };
@@ -49,9 +47,19 @@ void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& lis
     };
     const int magic = IsPatchApplied(kLevelUpMagic) ? 29 : 10;
     switch (c) {
-    case 0: addIf(kAttacksPerRound, 3); addIf(kDefences, 4); addIf(kImmunities, 18); break;
-    case 1: addIf(kPowerCast, 12); addIf(kExtraFeatures, 25); break;
-    case 2: addIf(kPowerCast, 12); addIf(kExtraFeatures, 22); break;
+    case 0:
+        addIf(kAttacksPerRound, 3);
+        addIf(kDefences, 4);
+        addIf(kImmunities, 18);
+        break;
+    case 1:
+        addIf(kPowerCast, 12);
+        addIf(kExtraFeatures, 25);
+        break;
+    case 2:
+        addIf(kPowerCast, 12);
+        addIf(kExtraFeatures, 22);
+        break;
     case 3:
         add(27);
         addIf(kDefences, 0);
@@ -67,7 +75,11 @@ void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& lis
             add(5);
         add(magic);
         break;
-    case 5: addIf(kPowerCast, 12); addIf(kImmunities, 19); add(magic); break;
+    case 5:
+        addIf(kPowerCast, 12);
+        addIf(kImmunities, 19);
+        add(magic);
+        break;
     case 6:
         add(28);
         addIf(kDefences, 0);
@@ -75,49 +87,125 @@ void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& lis
             add(6);
         addIf(kExtraFeatures, 23);
         break;
-    case 7: addIf(kPowerCast, 12); addIf(kImmunities, 20); break;
-    case 8: addIf(kImmunities, 21); break;
-    case 9: add(26); addIf(kPowerCast, 12); addIf(kExtraFeatures, 24); break;
-    case 10: add(26); addIf(kHpRegeneration, 17); break;
-    case 11: addIf(kSwingsPerAttack, 16); break;
-    case 12: add(0); add(1); add(2); break;
-    case 13: add(28); add(0); add(1); add(2); add(magic); break;
-    default: break;
+    case 7:
+        addIf(kPowerCast, 12);
+        addIf(kImmunities, 20);
+        break;
+    case 8:
+        addIf(kImmunities, 21);
+        break;
+    case 9:
+        add(26);
+        addIf(kPowerCast, 12);
+        addIf(kExtraFeatures, 24);
+        break;
+    case 10:
+        add(26);
+        addIf(kHpRegeneration, 17);
+        break;
+    case 11:
+        addIf(kSwingsPerAttack, 16);
+        break;
+    case 12:
+        add(0);
+        add(1);
+        add(2);
+        break;
+    case 13:
+        add(28);
+        add(0);
+        add(1);
+        add(2);
+        add(magic);
+        break;
+    default:
+        break;
     }
     auto magicValues = tables.GetClassLevelUpMagic(c);
     if (c >= 0 && c < kW7ClassCount && magicValues[1] != magicValues[2])
         add(9);
 }
 
-void GetRaceFeatureIds(const W7GameTables& tables, int r, std::vector<int>& list)
-{
+void GetRaceFeatureIds(const W7GameTables& tables, int r, std::vector<int>& list) {
     list.clear();
     const bool w6 = tables.Game().IsW6();
     auto add = [&](int n) { list.push_back(n); };
     const bool extra = IsPatchApplied(kExtraFeatures);
     const bool defences = IsPatchApplied(kDefences);
     switch (r) {
-    case 0: if (extra) { add(7); add(14); } break;
-    case 1: if (!w6 && IsPatchApplied(kWeaponEquip)) add(11); break;
-    case 2: if (extra) add(9); break;
-    case 3: if (extra) { add(8); add(13); } break;
-    case 4: if (extra) add(10); break;
-    case 5: add(2); add(4); add(6); break;
-    case 6: if (defences) add(1); if (!w6 && IsPatchApplied(kWeaponEquip)) add(12); add(5); break;
-    case 7: if (defences) add(1); add(3); break;
-    case 8: if (defences) { add(2); add(0); } break;
-    case 9: if (defences) add(0); if (IsPatchApplied(kResting)) add(16); break;
-    case 10: if (defences) add(0); if (IsPatchApplied(kMaxPreviousLevel)) add(15); break;
-    default: break;
+    case 0:
+        if (extra) {
+            add(7);
+            add(14);
+        }
+        break;
+    case 1:
+        if (!w6 && IsPatchApplied(kWeaponEquip))
+            add(11);
+        break;
+    case 2:
+        if (extra)
+            add(9);
+        break;
+    case 3:
+        if (extra) {
+            add(8);
+            add(13);
+        }
+        break;
+    case 4:
+        if (extra)
+            add(10);
+        break;
+    case 5:
+        add(2);
+        add(4);
+        add(6);
+        break;
+    case 6:
+        if (defences)
+            add(1);
+        if (!w6 && IsPatchApplied(kWeaponEquip))
+            add(12);
+        add(5);
+        break;
+    case 7:
+        if (defences)
+            add(1);
+        add(3);
+        break;
+    case 8:
+        if (defences) {
+            add(2);
+            add(0);
+        }
+        break;
+    case 9:
+        if (defences)
+            add(0);
+        if (IsPatchApplied(kResting))
+            add(16);
+        break;
+    case 10:
+        if (defences)
+            add(0);
+        if (IsPatchApplied(kMaxPreviousLevel))
+            add(15);
+        break;
+    default:
+        break;
     }
 }
 
-std::wstring GetClassFeatureName(int n) { return LoadResStringPart(1533, n); }
+std::wstring GetClassFeatureName(int n) {
+    return LoadResStringPart(1533, n);
+}
 
-std::wstring GetRaceFeatureName(int n) { return LoadResStringPart(1540, n); }
+std::wstring GetRaceFeatureName(int n) {
+    return LoadResStringPart(1540, n);
+}
 
-std::wstring GetClassFeaturesText(const W7GameTables& tables, int c)
-{
+std::wstring GetClassFeaturesText(const W7GameTables& tables, int c) {
     std::vector<int> ids;
     GetClassFeatureIds(tables, c, ids);
     std::wstring text;
@@ -126,8 +214,7 @@ std::wstring GetClassFeaturesText(const W7GameTables& tables, int c)
     return text;
 }
 
-std::wstring GetRaceFeaturesText(const W7GameTables& tables, int r)
-{
+std::wstring GetRaceFeaturesText(const W7GameTables& tables, int r) {
     std::vector<int> ids;
     GetRaceFeatureIds(tables, r, ids);
     std::wstring text;
@@ -136,13 +223,11 @@ std::wstring GetRaceFeaturesText(const W7GameTables& tables, int r)
     return text;
 }
 
-std::wstring GetClassFeatureText(const W7GameTables& tables, int n, int divisor)
-{
+std::wstring GetClassFeatureText(const W7GameTables& tables, int n, int divisor) {
     return GetClassFeatureText(tables.Game().kind, n, divisor);
 }
 
-std::wstring GetClassFeatureText(int gameKind, int n, int divisor)
-{
+std::wstring GetClassFeatureText(int gameKind, int n, int divisor) {
     const bool w6 = gameKind == kGameW6;
     if (n == 29)
         n = 10;
@@ -167,7 +252,11 @@ std::wstring GetClassFeatureText(int gameKind, int n, int divisor)
     case 2:
     case 5:
         return vl::FormatW(text, names.GetVocabularyTerm(6));
-    case 11: case 12: case 13: case 14: case 15: {
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: {
         static const wchar_t* const kDice[] = {L"1d2", L"1d3", L"1d4", L"1d6", L"1d6"};
         return vl::FormatW(text, std::wstring(kDice[n - 11]));
     }
@@ -183,8 +272,7 @@ std::wstring GetClassFeatureText(int gameKind, int n, int divisor)
     }
 }
 
-std::wstring GetRaceFeatureText(int n)
-{
+std::wstring GetRaceFeatureText(int n) {
     std::wstring text = LoadResStringPart(829, n == 0 ? 1 : n);
     if (n == 11)
         return vl::FormatW(text, GetProgramVocabulary().GetVocabularyTerm(1));
@@ -193,15 +281,15 @@ std::wstring GetRaceFeatureText(int n)
     return text;
 }
 
-std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c)
-{
+std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c) {
     auto values = tables.GetClassLevelUpMagic(c);
     if (values[0] == 0)
         return LoadResString(1574);
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     auto school = [&](int v) { return v <= 3 ? names.GetMagicSchoolName(v) : std::wstring(); };
-    std::wstring text = values[1] == values[2] ? school(values[1])
-                                               : vl::FormatW(L"%s / %s", school(values[1]), school(values[2]));
+    std::wstring text = values[1] == values[2]
+                            ? school(values[1])
+                            : vl::FormatW(L"%s / %s", school(values[1]), school(values[2]));
     if (values[0] > 1)
         text += vl::FormatW(LoadResString(1577), int(values[0]));
     if (values[7] > 1)
@@ -209,8 +297,7 @@ std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c)
     return text;
 }
 
-bool GetMissileImageFrame(int gameKind, int n, int* picture, int* frame)
-{
+bool GetMissileImageFrame(int gameKind, int n, int* picture, int* frame) {
     if (n < 0)
         return false;
     if (gameKind == kGameW6) {
@@ -226,7 +313,7 @@ bool GetMissileImageFrame(int gameKind, int n, int* picture, int* frame)
         }
         return true;
     }
-    static const int kFrames[25] = {8, 9, 10, 11, 12, 13, 14, 15, 37, 38, 39, 40, 41,
+    static const int kFrames[25] = {8,  9,  10, 11, 12, 13, 14, 15, 37, 38, 39, 40, 41,
                                     42, 51, 36, 32, 16, 20, 24, 28, 52, 43, 47, 56};
     if (n >= 25)
         return false;

@@ -26,7 +26,7 @@ constexpr int kDiceRoutine = 53;
 constexpr int kStartRoutines = 53 + 46;
 
 // The class load of the switches: 0F BF 45 d8 8B C8 8D 04 C0 8D 04 C1 33 C9 8A 0C C5 a32, then the store.
-const std::uint8_t kClassLoad[21] = {0x0F, 0xBF, 0x45, 0, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04,
+const std::uint8_t kClassLoad[21] = {0x0F, 0xBF, 0x45, 0,    0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04,
                                      0xC1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, 0,    0,    0,    0};
 const std::uint8_t kClassLoadMask[21] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0};
 // MOVZX AX, byte [EAX*8 + a32]; MOV word [EBP+d8], AX
@@ -42,14 +42,12 @@ struct GoldSwitch {
 // A pattern of the parts given, searched whole.
 struct Pattern {
     std::vector<std::uint8_t> bytes, mask;
-    Pattern& add(const std::uint8_t* b, const std::uint8_t* m, int n)
-    {
+    Pattern& add(const std::uint8_t* b, const std::uint8_t* m, int n) {
         bytes.insert(bytes.end(), b, b + n);
         mask.insert(mask.end(), m, m + n);
         return *this;
     }
-    Pattern& add(std::initializer_list<int> b)
-    {
+    Pattern& add(std::initializer_list<int> b) {
         for (int v : b) {
             bytes.push_back(std::uint8_t(v < 0 ? 0 : v));
             mask.push_back(v < 0 ? 0 : 1);
@@ -58,11 +56,12 @@ struct Pattern {
     }
 };
 
-bool FindSwitch(const Bytes& file, const Pattern& pattern, std::size_t jumpAt, std::size_t tableDistance, GoldSwitch& sw)
-{
+bool FindSwitch(const Bytes& file, const Pattern& pattern, std::size_t jumpAt, std::size_t tableDistance,
+                GoldSwitch& sw) {
     const std::uint8_t* begin = file.data();
     const std::uint8_t* end = begin + file.size();
-    const std::uint8_t* at = FindBytes(begin, end, pattern.bytes.data(), pattern.mask.data(), int(pattern.bytes.size()), false);
+    const std::uint8_t* at =
+        FindBytes(begin, end, pattern.bytes.data(), pattern.mask.data(), int(pattern.bytes.size()), false);
     if (!at)
         return false;
     sw.match = std::size_t(at - begin);
@@ -82,15 +81,13 @@ bool FindSwitch(const Bytes& file, const Pattern& pattern, std::size_t jumpAt, s
     return true;
 }
 
-const std::uint8_t* FindMarker(const Bytes& file, std::uint8_t marker, std::size_t tables)
-{
+const std::uint8_t* FindMarker(const Bytes& file, std::uint8_t marker, std::size_t tables) {
     const std::uint8_t pattern[8] = {0xEB, 0x02, marker, 0x00, 0x0F, 0xBF, 0x04, 0x4D};
     const std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), pattern, nullptr, 8, false);
     return at && std::size_t(file.data() + file.size() - at) >= tables ? at : nullptr;
 }
 
-void ReadEditorTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice)
-{
+void ReadEditorTables(const std::uint8_t* tables, std::array<DiceValue, kW7ClassCount>& dice) {
     for (int c = 0; c < kW7ClassCount; ++c) {
         DiceValue& d = dice[std::size_t(c)];
         d.sides = tables[28 + 2 * c];
@@ -99,8 +96,7 @@ void ReadEditorTables(const std::uint8_t* tables, std::array<DiceValue, kW7Class
     }
 }
 
-Pattern SwitchPattern(bool missHead, bool longStore)
-{
+Pattern SwitchPattern(bool missHead, bool longStore) {
     Pattern p;
     p.add(kHead, kHeadMask, 13);
     if (missHead)
@@ -116,8 +112,7 @@ Pattern SwitchPattern(bool missHead, bool longStore)
 
 } // namespace
 
-bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file)
-{
+bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file) {
     if (const std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
         ReadEditorTables(routine + kDiceRoutine, classLevelHPs);
         return true;
@@ -135,8 +130,7 @@ bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file)
     return true;
 }
 
-bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file)
-{
+bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file) {
     if (const std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
         ReadEditorTables(routine + kDiceRoutine, classLevelMissChances);
         return true;
@@ -161,8 +155,7 @@ bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& fil
     return true;
 }
 
-bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file)
-{
+bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file) {
     if (const std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84)) {
         const std::uint8_t* tables = routine + kStartRoutines;
         ReadEditorTables(tables, classStartHPs);
@@ -215,14 +208,15 @@ bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file)
     return true;
 }
 
-bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file)
-{
+bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file) {
     const std::size_t size = file.size();
     // Form B, the editor's: the class load with EDX and EBX set up, then the regenerated cases.
     Pattern formB;
-    formB.add({0x0F, 0xBF, 0x45, -1, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B, 0xD0, 0x33, 0xDB, 0x0F, 0xBF,
-               0x5D, -1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1, -1, -1, -1, 0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1});
-    const std::uint8_t* at = FindBytes(file.data(), file.data() + size, formB.bytes.data(), formB.mask.data(), 37, false);
+    formB.add({0x0F, 0xBF, 0x45, -1,   0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B,
+               0xD0, 0x33, 0xDB, 0x0F, 0xBF, 0x5D, -1,   0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1,
+               -1,   -1,   -1,   0x89, 0x4D, -1,   0xE9, -1,   -1,   -1,   -1});
+    const std::uint8_t* at =
+        FindBytes(file.data(), file.data() + size, formB.bytes.data(), formB.mask.data(), 37, false);
     auto mana = classManaRegen;
     auto spells = classStartSpells;
     if (at) {
@@ -250,7 +244,8 @@ bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file)
     }
     // Form A, the game's own.
     Pattern formA;
-    formA.add(kClassLoad, kClassLoadMask, 21).add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
+    formA.add(kClassLoad, kClassLoadMask, 21)
+        .add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
     GoldSwitch sw;
     if (!FindSwitch(file, formA, 24, 20, sw))
         return false;
@@ -284,8 +279,7 @@ bool W7GameTables::LoadGoldManaAndSpells(const std::vector<std::uint8_t>& file)
 
 namespace {
 
-void WriteEditorTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice)
-{
+void WriteEditorTables(std::uint8_t* tables, const std::array<DiceValue, kW7ClassCount>& dice) {
     for (int c = 0; c < kW7ClassCount; ++c) {
         const DiceValue& d = dice[std::size_t(c)];
         vl::StoreU16(tables + 2 * c, std::uint16_t(d.bonus + d.count));
@@ -294,16 +288,14 @@ void WriteEditorTables(std::uint8_t* tables, const std::array<DiceValue, kW7Clas
     }
 }
 
-std::uint8_t* FindMarker(Bytes& file, std::uint8_t marker, std::size_t tables)
-{
+std::uint8_t* FindMarker(Bytes& file, std::uint8_t marker, std::size_t tables) {
     const Bytes& constFile = file;
     const std::uint8_t* at = FindMarker(constFile, marker, tables);
     return at ? file.data() + (at - file.data()) : nullptr;
 }
 
 // The position of a 32-bit jump's target, or -1 outside the file.
-long long Rel32Target(const Bytes& file, std::size_t jump)
-{
+long long Rel32Target(const Bytes& file, std::size_t jump) {
     if (jump + 5 > file.size())
         return -1;
     long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
@@ -326,9 +318,10 @@ namespace {
 //   43  FE CF 75 EC 5B        DEC BH; JNZ roll; POP EBX
 //   48  E9 r32                to the end of the switch (the start routine: on to the miss routine)
 const std::uint8_t kGoldDiceRoutine[kDiceRoutine] = {
-    0xEB, 0x02, 0x00, 0x00, 0x0F, 0xBF, 0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x66, 0x89, 0x45, 0x00, 0x0F, 0xB7,
-    0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x53, 0x8B, 0xD8, 0x0F, 0xB6, 0xC3, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00,
-    0x83, 0xC4, 0x04, 0x66, 0x01, 0x45, 0x00, 0xFE, 0xCF, 0x75, 0xEC, 0x5B, 0xE9, 0x00, 0x00, 0x00, 0x00};
+    0xEB, 0x02, 0x00, 0x00, 0x0F, 0xBF, 0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x66, 0x89,
+    0x45, 0x00, 0x0F, 0xB7, 0x04, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x53, 0x8B, 0xD8, 0x0F,
+    0xB6, 0xC3, 0x50, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x83, 0xC4, 0x04, 0x66, 0x01, 0x45,
+    0x00, 0xFE, 0xCF, 0x75, 0xEC, 0x5B, 0xE9, 0x00, 0x00, 0x00, 0x00};
 
 // The start-miss routine behind it; the class is on the stack.
 //    0  0F BF 45 d8 50        PUSH the character number
@@ -348,19 +341,19 @@ constexpr int kStartTables = kDiceTables + 28;
 // The character's miss-chance byte lies this far behind the byte the switch's head loads.
 constexpr std::uint32_t kMissChanceFromHead = 214;
 
-bool GoldDiceRollable(const std::array<DiceValue, kW7ClassCount>& dice)
-{
+bool GoldDiceRollable(const std::array<DiceValue, kW7ClassCount>& dice) {
     for (const DiceValue& d : dice)
         if (d.count == 0 || d.sides == 0)
             return false;
     return true;
 }
 
-void StoreRel32(std::uint8_t* field, long long distance) { vl::StoreU32(field, std::uint32_t(std::int32_t(distance))); }
+void StoreRel32(std::uint8_t* field, long long distance) {
+    vl::StoreU32(field, std::uint32_t(std::int32_t(distance)));
+}
 
 // A case of the game's dice switches begins PUSH sides; CALL random; ADD ESP, 4; the random routine.
-long long CaseRandom(const Bytes& file, std::size_t kase)
-{
+long long CaseRandom(const Bytes& file, std::size_t kase) {
     const std::uint8_t* k = file.data() + kase;
     if (k[0] != 0x6A || k[2] != 0xE8 || k[7] != 0x83 || k[8] != 0xC4 || k[9] != 0x04)
         return -1;
@@ -370,8 +363,7 @@ long long CaseRandom(const Bytes& file, std::size_t kase)
 // Where the cases store their roll (MOV word [EBP+d8], AX at `store`) and where they go on from there
 // (the JMP at `store` + `jumpFrom`): the result variable and the end of the switch.
 bool StoreAndEnd(const Bytes& file, std::size_t store, std::size_t jumpFrom, std::uint8_t& variable,
-                 long long& back)
-{
+                 long long& back) {
     if (store + jumpFrom + 5 > file.size())
         return false;
     const std::uint8_t* p = file.data() + store;
@@ -383,11 +375,11 @@ bool StoreAndEnd(const Bytes& file, std::size_t store, std::size_t jumpFrom, std
 }
 
 struct GoldConversion {
-    std::size_t jump = 0;         // the game's jump to its dispatch
+    std::size_t jump = 0; // the game's jump to its dispatch
     std::uint8_t marker = 0;
-    std::uint8_t result = 0;      // the result variable
-    long long random = -1;        // the game's random routine
-    long long back = -1;          // the end of the switch
+    std::uint8_t result = 0; // the result variable
+    long long random = -1;   // the game's random routine
+    long long back = -1;     // the end of the switch
     // The start routine only: the character variable, the routine the game calls with the character and
     // the address of the character's miss-chance byte.
     bool start = false;
@@ -400,8 +392,7 @@ struct GoldConversion {
 // when something does not fit or a table address has no place in the executable.
 bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversion& g,
                        const std::array<DiceValue, kW7ClassCount>& dice,
-                       const std::array<std::uint8_t, kW7ClassCount>* miss)
-{
+                       const std::array<std::uint8_t, kW7ClassCount>* miss) {
     const std::size_t at = g.jump + 5;
     const std::size_t code = g.start ? kStartRoutines : kDiceRoutine;
     const std::size_t need = code + (g.start ? kStartTables : kDiceTables);
@@ -415,7 +406,7 @@ bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversi
     std::uint8_t* begin = file.data();
     std::memset(begin + g.jump, 0x90, std::size_t(g.back) - g.jump);
     if (g.start)
-        begin[g.jump + 4] = 0x51;  // PUSH ECX: the class, for the miss routine
+        begin[g.jump + 4] = 0x51; // PUSH ECX: the class, for the miss routine
     std::uint8_t* r = begin + at;
     std::memcpy(r, kGoldDiceRoutine, kDiceRoutine);
     r[2] = g.marker;
@@ -449,8 +440,7 @@ bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversi
 // jump becomes NOPs, the routine and its tables follow, NOPs fill the old cases up to the end of the
 // switch. What the routine needs of the game (its random routine, the result variable, the end of the
 // switch) comes from the case of class 0.
-bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
-{
+bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
     if (!GoldDiceRollable(classLevelHPs))
         return false;
     if (std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
@@ -471,8 +461,7 @@ bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const Execu
     return ConvertGoldSwitch(file, map, g, classLevelHPs, nullptr);
 }
 
-bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
-{
+bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
     if (!GoldDiceRollable(classLevelMissChances))
         return false;
     if (std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
@@ -488,13 +477,13 @@ bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, con
     g.marker = 0;
     g.random = CaseRandom(file, sw.case0);
     const std::uint8_t op = file[sw.case0 + 13];
-    if ((op != 0x40 && op != 0x83) || !StoreAndEnd(file, sw.case0 + (op == 0x40 ? 14 : 16), 4, g.result, g.back))
+    if ((op != 0x40 && op != 0x83) ||
+        !StoreAndEnd(file, sw.case0 + (op == 0x40 ? 14 : 16), 4, g.result, g.back))
         return false;
     return ConvertGoldSwitch(file, map, g, classLevelMissChances, nullptr);
 }
 
-bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
-{
+bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
     if (!GoldDiceRollable(classStartHPs))
         return false;
     if (std::uint8_t* routine = FindMarker(file, 2, kStartRoutines + 84)) {
@@ -539,8 +528,7 @@ bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file, const Execu
     return ConvertGoldSwitch(file, map, g, classStartHPs, &classStartMissChances);
 }
 
-bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const
-{
+bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
     constexpr int kFormA = 35, kFormB = 37;
     // Where the cases of the switch end: the game goes on 47 bytes before the jump table. The new cases
     // must end there too, or the last jump would land inside them.
@@ -548,10 +536,12 @@ bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const 
     std::uint8_t* begin = file.data();
     std::uint8_t* end = begin + file.size();
     Pattern formA;
-    formA.add(kClassLoad, kClassLoadMask, 21).add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
+    formA.add(kClassLoad, kClassLoadMask, 21)
+        .add({0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1, 0x0F, 0xBF, 0x45, -1, 0x40, 0x50});
     Pattern formB;
-    formB.add({0x0F, 0xBF, 0x45, -1, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B, 0xD0, 0x33, 0xDB, 0x0F, 0xBF,
-               0x5D, -1, 0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1, -1, -1, -1, 0x89, 0x4D, -1, 0xE9, -1, -1, -1, -1});
+    formB.add({0x0F, 0xBF, 0x45, -1,   0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x8B,
+               0xD0, 0x33, 0xDB, 0x0F, 0xBF, 0x5D, -1,   0x33, 0xC9, 0x8A, 0x0C, 0xC5, -1,
+               -1,   -1,   -1,   0x89, 0x4D, -1,   0xE9, -1,   -1,   -1,   -1});
     std::uint8_t b[kFormB];
     std::uint8_t* at = FindBytes(begin, end, formB.bytes.data(), formB.mask.data(), kFormB, false);
     long long target = -1;

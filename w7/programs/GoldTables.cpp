@@ -25,18 +25,17 @@ constexpr std::uint32_t kGroupC = 0x0A70;
 
 const std::uint8_t kS1[12] = {'V', '.', '$', '$', '$', 0, 0, 0, '%', ' ', 0, 0};
 const std::uint8_t kS2[12] = {'*', '*', '*', 0, 'V', '.', '$', '$', '$', 0, 0, 0};
-const std::uint8_t kS3[20] = {'%', 0, 0, 0, 'P', 'O', 'R', 'T', 'D', 'A', 'T', 'A', '.', 'V', 'G', 'A', 0, 0, 0, 0};
+const std::uint8_t kS3[20] = {'%', 0,   0,   0,   'P', 'O', 'R', 'T', 'D', 'A',
+                              'T', 'A', '.', 'V', 'G', 'A', 0,   0,   0,   0};
 const char kS4Text[] = "% \0\0PCVWSCRN.VGA\0\0\0\0res\\media\\music\\tyrant.mid\0";
 const std::uint8_t kS5[8] = {0, 0, 0, 0, '%', ' ', 0, 0};
 
-std::uint8_t* After(Bytes& file, const std::uint8_t* signature, int length, std::size_t need)
-{
+std::uint8_t* After(Bytes& file, const std::uint8_t* signature, int length, std::size_t need) {
     std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), signature, nullptr, length, true);
     return at && std::size_t(file.data() + file.size() - at) >= need ? at : nullptr;
 }
 
-bool TransferClassBlocks(Bytes& file, W7GameTables& t, bool write)
-{
+bool TransferClassBlocks(Bytes& file, W7GameTables& t, bool write) {
     std::uint8_t* skills = After(file, kS1, 12, 616);
     std::uint8_t* blocks = After(file, kS2, 12, 168 + 132 + 320);
     if (!skills || !blocks)
@@ -68,14 +67,13 @@ bool TransferClassBlocks(Bytes& file, W7GameTables& t, bool write)
 }
 
 // MOV CL, [EAX*8 + table]; CMP ECX, 5; JNE; then race 5's five PUSH imm32.
-const std::uint8_t kPushAnchor[41] = {0x8A, 0x0C, 0xC5, 0, 0, 0, 0, 0x83, 0xF9, 0x05, 0x0F, 0x85, 0, 0, 0, 0,
-                                      0x68, 0,    0,    0, 0, 0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0x68,
-                                      0,    0,    0,    0, 0x68, 0, 0, 0, 0};
+const std::uint8_t kPushAnchor[41] = {0x8A, 0x0C, 0xC5, 0,    0, 0, 0, 0x83, 0xF9, 0x05, 0x0F, 0x85, 0,    0,
+                                      0,    0,    0x68, 0,    0, 0, 0, 0x68, 0,    0,    0,    0,    0x68, 0,
+                                      0,    0,    0,    0x68, 0, 0, 0, 0,    0x68, 0,    0,    0,    0};
 const std::uint8_t kPushAnchorMask[41] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,
                                           1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 
-bool TransferPushes(Bytes& file, W7GameTables& t, bool write)
-{
+bool TransferPushes(Bytes& file, W7GameTables& t, bool write) {
     std::uint8_t* end = file.data() + file.size();
     std::uint8_t* at = FindBytes(file.data(), end, kPushAnchor, kPushAnchorMask, 41, false);
     if (!at)
@@ -130,23 +128,25 @@ bool TransferPushes(Bytes& file, W7GameTables& t, bool write)
 
 // CALL; ADD ESP, imm8; INC word [EBP+d8]; MOV word [EBP+d8], 0 (twice); XOR EAX, EAX; MOV AL, [m32];
 // MOV [EBP+d8], EAX; JMP; then per class MOV word [EBP+d8], item 5 (and item 6) and a jump.
-const std::uint8_t kFurtherAnchor[39] = {0xE8, 0,    0,    0,    0,    0x83, 0xC4, 0,    0x66, 0xFF, 0x45, 0, 0x66,
-                                         0xC7, 0x45, 0,    0x00, 0x00, 0x66, 0xC7, 0x45, 0,    0x00, 0x00, 0x33, 0xC0,
-                                         0xA0, 0,    0,    0,    0,    0x89, 0x45, 0,    0xE9, 0,    0,    0,    0};
+const std::uint8_t kFurtherAnchor[39] = {0xE8, 0,    0,    0,    0,    0x83, 0xC4, 0,    0x66, 0xFF,
+                                         0x45, 0,    0x66, 0xC7, 0x45, 0,    0x00, 0x00, 0x66, 0xC7,
+                                         0x45, 0,    0x00, 0x00, 0x33, 0xC0, 0xA0, 0,    0,    0,
+                                         0,    0x89, 0x45, 0,    0xE9, 0,    0,    0,    0};
 const std::uint8_t kFurtherMask[39] = {1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1,
                                        1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0};
 
-const FurtherItemsForm kFurtherItems = {kFurtherAnchor, kFurtherMask, 39, 0x66, 6, 4, {{0xE9, 5}, {0, 0}}, 97};
+const FurtherItemsForm kFurtherItems = {
+    kFurtherAnchor, kFurtherMask, 39, 0x66, 6, 4, {{0xE9, 5}, {0, 0}}, 97};
 
 // The picture switch of the game: MOV AL, [EBP+disp32]; MOV [EBP+disp32], EAX; JMP; MOV word [...], 0.
-const std::uint8_t kPictureForm[27] = {0xC0, 0x8A, 0x85, 0, 0, 0, 0, 0x89, 0x85, 0, 0, 0, 0, 0xE9,
-                                       0,    0,    0,    0, 0x66, 0xC7, 0x85, 0, 0, 0, 0, 0x00, 0x00};
-const std::uint8_t kPictureMask[27] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+const std::uint8_t kPictureForm[27] = {0xC0, 0x8A, 0x85, 0, 0, 0, 0, 0x89, 0x85, 0, 0, 0, 0, 0xE9, 0, 0, 0, 0,
+                                       0x66, 0xC7, 0x85, 0, 0, 0, 0, 0x00, 0x00};
+const std::uint8_t kPictureMask[27] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1,
+                                       0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1};
 const std::uint8_t kPictureMarker1[6] = {0xEB, 0x02, 0x05, 0x00, 0x8A, 0x88};
 const std::uint8_t kPictureMarker2[6] = {0xEB, 0x02, 0x04, 0x00, 0x8A, 0x8A};
 
-bool LoadPictureSkills(Bytes& file, W7GameTables& t, const ExecutableMap& map)
-{
+bool LoadPictureSkills(Bytes& file, W7GameTables& t, const ExecutableMap& map) {
     std::uint8_t* begin = file.data();
     std::uint8_t* end = begin + file.size();
     if (std::uint8_t* routine = After(file, kPictureMarker1, 6, 24 - 6 + 128)) {
@@ -181,8 +181,9 @@ bool LoadPictureSkills(Bytes& file, W7GameTables& t, const ExecutableMap& map)
 
 // The second site's switch: MOV DL, [ECX + EAX*4 + disp32]; MOV [EBP+disp32], EDX; JMP; MOV word
 // [EBP+disp32], 0.
-const std::uint8_t kPictureForm2[27] = {0x8A, 0x94, 0x81, 0, 0, 0, 0, 0x89, 0x95, 0, 0, 0, 0, 0xE9,
-                                        0,    0,    0,    0, 0x66, 0xC7, 0x85, 0, 0, 0, 0, 0x00, 0x00};
+const std::uint8_t kPictureForm2[27] = {0x8A, 0x94, 0x81, 0, 0,    0, 0, 0x89, 0x95,
+                                        0,    0,    0,    0, 0xE9, 0, 0, 0,    0,
+                                        0x66, 0xC7, 0x85, 0, 0,    0, 0, 0x00, 0x00};
 
 // The editor's picture routine, written behind the game's jump; the index register holds the picture.
 //    0  EB 02 mk 00           jump over the marker (5 site 1, 4 site 2)
@@ -199,8 +200,7 @@ const std::uint8_t kGoldPictureRoutine[kPictureRoutine] = {0xEB, 0x02, 0x00, 0x0
 // fill up to the end of the old index table, where the routine returns. False (nothing written) when the
 // switch is not whole or has no room.
 bool ConvertPictureSite(Bytes& file, std::size_t match, std::size_t jump, int site, const W7GameTables& t,
-                        const ExecutableMap& map)
-{
+                        const ExecutableMap& map) {
     const std::size_t size = file.size();
     const std::uint8_t* begin = file.data();
     const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(begin + jump + 1));
@@ -230,8 +230,7 @@ bool ConvertPictureSite(Bytes& file, std::size_t match, std::size_t jump, int si
 
 // Site 2, then site 1: behind the editor's routine when it is there, else the game's switch is converted.
 // Either site failing leaves the buffer unwritten by the caller.
-bool SavePictureSkills(Bytes& file, const W7GameTables& t, const ExecutableMap& map)
-{
+bool SavePictureSkills(Bytes& file, const W7GameTables& t, const ExecutableMap& map) {
     for (int site : {2, 1}) {
         const std::uint8_t* marker = site == 1 ? kPictureMarker1 : kPictureMarker2;
         if (std::uint8_t* r = After(file, marker, 6, 24 - 6 + 128)) {
@@ -239,35 +238,38 @@ bool SavePictureSkills(Bytes& file, const W7GameTables& t, const ExecutableMap& 
             continue;
         }
         std::uint8_t* begin = file.data();
-        std::uint8_t* match = site == 1 ? FindBytes(begin, begin + file.size(), kPictureForm, kPictureMask, 27, false)
-                                        : FindBytes(begin, begin + file.size(), kPictureForm2, kPictureMask, 27, false);
-        if (!match || !ConvertPictureSite(file, std::size_t(match - begin), std::size_t(match - begin) + 13, site, t, map))
+        std::uint8_t* match =
+            site == 1 ? FindBytes(begin, begin + file.size(), kPictureForm, kPictureMask, 27, false)
+                      : FindBytes(begin, begin + file.size(), kPictureForm2, kPictureMask, 27, false);
+        if (!match || !ConvertPictureSite(file, std::size_t(match - begin), std::size_t(match - begin) + 13,
+                                          site, t, map))
             return false;
     }
     return true;
 }
 
-const std::uint8_t kRaceCurrent[2][20] = {
-    {0xEB, 0x01, 0x06, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1, 0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E},
-    {0xEB, 0x01, 0x07, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1, 0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E}};
-const std::uint8_t kRaceEarlier[2][20] = {
-    {0xEB, 0x01, 0x06, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C, 0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D},
-    {0xEB, 0x01, 0x07, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C, 0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D}};
+const std::uint8_t kRaceCurrent[2][20] = {{0xEB, 0x01, 0x06, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1,
+                                           0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E},
+                                          {0xEB, 0x01, 0x07, 0x66, 0xB8, 0x0E, 0x00, 0x66, 0xF7, 0xE1,
+                                           0x66, 0x8B, 0xC8, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0E}};
+const std::uint8_t kRaceEarlier[2][20] = {{0xEB, 0x01, 0x06, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C,
+                                           0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D},
+                                          {0xEB, 0x01, 0x07, 0x8B, 0xC1, 0x8D, 0x04, 0xC0, 0x8D, 0x0C,
+                                           0x88, 0x33, 0xD2, 0x33, 0xC0, 0x80, 0xFA, 0x0D, 0x0F, 0x8D}};
 constexpr int kRaceRoutine = 61;
 
-long long Rel32At(const Bytes& file, std::size_t jump)
-{
+long long Rel32At(const Bytes& file, std::size_t jump) {
     const long long target = (long long)(jump + 5) + std::int32_t(vl::LoadU32(file.data() + jump + 1));
     return target >= 0 && target <= (long long)file.size() ? target : -1;
 }
 
-void LoadRaceResistances(Bytes& file, W7GameTables& t)
-{
+void LoadRaceResistances(Bytes& file, W7GameTables& t) {
     if (std::uint8_t* r = After(file, kRaceEarlier[0], 20, kRaceRoutine - 20 + 11 * 13)) {
         const std::uint8_t* table = r - 20 + kRaceRoutine;
         for (int race = 0; race < kW7RaceCount; ++race)
             for (int i = 0; i < kW7ResistanceCount; ++i)
-                t.raceResistances[std::size_t(race * 14 + i)] = i == 0 ? 0 : std::int8_t(table[race * 13 + i - 1]);
+                t.raceResistances[std::size_t(race * 14 + i)] =
+                    i == 0 ? 0 : std::int8_t(table[race * 13 + i - 1]);
         return;
     }
     if (std::uint8_t* r = After(file, kRaceCurrent[0], 20, kRaceRoutine - 20 + 154)) {
@@ -313,10 +315,10 @@ const std::uint8_t kRaceFormMask[kRaceFormSize] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1,
 // Writes the current routine at `at` for `site` (0 or 1) with its fields: the end of the game's switch,
 // the game's resistance routine (file positions) and the character's frame displacement. False, nothing
 // written, when the table would not end before the place the routine goes on at.
-bool WriteRaceRoutine(Bytes& file, std::size_t at, int site, long long exit, long long called, std::uint8_t variable,
-                      std::uint32_t table, const W7GameTables& t)
-{
-    if (exit < (long long)(at + kRaceRoutine + kRaceTable) || exit > (long long)file.size() || called < 0 || table == 0)
+bool WriteRaceRoutine(Bytes& file, std::size_t at, int site, long long exit, long long called,
+                      std::uint8_t variable, std::uint32_t table, const W7GameTables& t) {
+    if (exit < (long long)(at + kRaceRoutine + kRaceTable) || exit > (long long)file.size() || called < 0 ||
+        table == 0)
         return false;
     std::uint8_t* r = file.data() + at;
     std::memcpy(r, kGoldRaceRoutine, kRaceRoutine);
@@ -332,8 +334,7 @@ bool WriteRaceRoutine(Bytes& file, std::size_t at, int site, long long exit, lon
 // Site 1, then site 2: the table behind the editor's routine (an earlier 13-column routine is renewed),
 // else the game's switch is converted: its jump becomes NOPs, the routine and the table follow it and
 // NOPs fill up to the end of the switch.
-bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap& map)
-{
+bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap& map) {
     for (int site = 0; site < 2; ++site) {
         if (std::uint8_t* r = After(file, kRaceCurrent[site], 20, kRaceRoutine - 20 + kRaceTable)) {
             std::memcpy(r - 20 + kRaceRoutine, t.raceResistances.data(), kRaceTable);
@@ -344,20 +345,24 @@ bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap
             const std::size_t at = std::size_t(r - 20 - begin);
             const long long exit = (long long)(at + 24) + std::int32_t(vl::LoadU32(begin + at + 20));
             const long long called = (long long)(at + 50) + std::int32_t(vl::LoadU32(begin + at + 46));
-            if (!WriteRaceRoutine(file, at, site, exit, called, begin[at + 43], vl::LoadU32(begin + at + 26), t))
+            if (!WriteRaceRoutine(file, at, site, exit, called, begin[at + 43], vl::LoadU32(begin + at + 26),
+                                  t))
                 return false;
             continue;
         }
-        std::uint8_t* match = FindBytes(begin, begin + file.size(), kRaceForm, kRaceFormMask, kRaceFormSize, false);
+        std::uint8_t* match =
+            FindBytes(begin, begin + file.size(), kRaceForm, kRaceFormMask, kRaceFormSize, false);
         if (!match)
             return false;
         const std::size_t m = std::size_t(match - begin);
         const std::size_t at = m + 29;
         const long long exit = Rel32At(file, m + 46);
-        if (!WriteRaceRoutine(file, at, site, exit, Rel32At(file, m + 38), match[36], map.Address(at + kRaceRoutine), t))
+        if (!WriteRaceRoutine(file, at, site, exit, Rel32At(file, m + 38), match[36],
+                              map.Address(at + kRaceRoutine), t))
             return false;
         std::memset(begin + m + 24, 0x90, 5);
-        std::memset(begin + at + kRaceRoutine + kRaceTable, 0x90, std::size_t(exit) - (at + kRaceRoutine + kRaceTable));
+        std::memset(begin + at + kRaceRoutine + kRaceTable, 0x90,
+                    std::size_t(exit) - (at + kRaceRoutine + kRaceTable));
     }
     return true;
 }
@@ -365,8 +370,7 @@ bool SaveRaceResistances(Bytes& file, const W7GameTables& t, const ExecutableMap
 const std::uint8_t kSkillPointMarker[2][10] = {{0xEB, 0x01, 0x08, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81},
                                                {0xEB, 0x01, 0x09, 0x8D, 0x0C, 0x49, 0x33, 0xC0, 0x8A, 0x81}};
 
-void LoadSkillPoints(Bytes& file, W7GameTables& t, int which)
-{
+void LoadSkillPoints(Bytes& file, W7GameTables& t, int which) {
     std::uint8_t* table = which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
     if (std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42)) {
         std::memcpy(table, r - 10 + 48, 42);
@@ -391,16 +395,15 @@ const std::uint8_t kGoldSkillRoutine[kSkillRoutine] = {
 
 // MOV CL, [EAX*8 + a32]; MOV [EBP+d8], ECX; JMP; PUSH 3; PUSH 6; PUSH 10 (start) or 8 (level-up), then
 // the game goes on with MOV EAX, [EBP+d8]; PUSH EAX; CALL; ADD ESP, 16; JMP to the end of the switch.
-const std::uint8_t kSkillForm[38] = {0x8A, 0x0C, 0xC5, 0,    0,    0, 0, 0x89, 0x4D, 0,    0xE9, 0,    0,
-                                     0,    0,    0x6A, 0x03, 0x6A, 6, 0x6A, 0x0A, 0x8B, 0x45, 0,    0x50, 0xE8,
-                                     0,    0,    0,    0,    0x83, 0xC4, 0x10, 0xE9, 0, 0, 0, 0};
+const std::uint8_t kSkillForm[38] = {
+    0x8A, 0x0C, 0xC5, 0,    0, 0,    0,    0x89, 0x4D, 0, 0xE9, 0,    0,    0,    0,    0x6A, 0x03, 0x6A, 6,
+    0x6A, 0x0A, 0x8B, 0x45, 0, 0x50, 0xE8, 0,    0,    0, 0,    0x83, 0xC4, 0x10, 0xE9, 0,    0,    0,    0};
 const std::uint8_t kSkillFormMask[38] = {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1,
                                          1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
 
-
-bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const ExecutableMap& map)
-{
-    const std::uint8_t* table = which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
+bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const ExecutableMap& map) {
+    const std::uint8_t* table =
+        which == 0 ? t.classStartSkillPoints.data() : t.classLevelUpSkillPoints.data();
     if (std::uint8_t* r = After(file, kSkillPointMarker[which], 10, 48 - 10 + 42)) {
         std::memcpy(r - 10 + 48, table, 42);
         return true;
@@ -435,8 +438,7 @@ bool SaveSkillPoints(Bytes& file, const W7GameTables& t, int which, const Execut
 
 } // namespace
 
-void W7GameTables::LoadGoldTables()
-{
+void W7GameTables::LoadGoldTables() {
     Bytes file;
     std::uint32_t errors = 0;
     const bool read = LoadGameFile(Game().gameFolder, Game().exeName, file);
@@ -472,11 +474,11 @@ void W7GameTables::LoadGoldTables()
                           read ? LoadResString(1487) : std::wstring());
 }
 
-int W7GameTables::SaveGoldTables()
-{
+int W7GameTables::SaveGoldTables() {
     const std::uint32_t dirty = dirtyTables;
     // The class skills and skill points are kept behind the personal-skills patch, which goes in first.
-    if (dirty & (TableBit(kTableClassSkills) | TableBit(kTableStartSkillPoints) | TableBit(kTableLevelUpSkillPoints)))
+    if (dirty &
+        (TableBit(kTableClassSkills) | TableBit(kTableStartSkillPoints) | TableBit(kTableLevelUpSkillPoints)))
         ApplyPatch(17, kPatchFlagApply);
     Bytes file;
     bool ok = LoadGameFile(Game().gameFolder, Game().exeName, file);
@@ -506,7 +508,8 @@ int W7GameTables::SaveGoldTables()
         if (dirty & TableBit(kTableLevelUpSkillPoints))
             ok &= mapped && SaveSkillPoints(file, *this, 1, map);
         if (ok)
-            ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr, &error);
+            ok = SaveGameFiles(Game().gameFolder, {GameFileWrite{Game().exeName, std::move(file)}}, nullptr,
+                               &error);
     }
     ListUnsavedGold(ok, ProgramFileReport::kWrite);
     if (ok)
@@ -514,8 +517,7 @@ int W7GameTables::SaveGoldTables()
     return ok ? 1 : 0;
 }
 
-void W7GameTables::ListUnsavedGold(bool success, int action) const
-{
+void W7GameTables::ListUnsavedGold(bool success, int action) const {
     for (std::uint32_t group : {kGroupA, kGroupB, kGroupC})
         if (std::uint32_t bits = dirtyTables & group)
             Game().Report(success, action, Game().exeName, GetGameTablesErrorText(bits), std::wstring());

@@ -13,13 +13,13 @@ namespace {
 
 std::unique_ptr<CW6W7PatcherBase> g_patcher;
 
-constexpr int kListOrder[kPatchCount] = {0,  1,  2,  3,  6,  8,  9,  18, 4,  25, 26, 30, 27, 31, 5,  13, 14, 36, 17,
-                                         19, 20, 7,  10, 28, 21, 22, 23, 24, 29, 32, 33, 34, 35, 12, 11, 15, 16};
+constexpr int kListOrder[kPatchCount] = {0,  1,  2,  3,  6,  8,  9,  18, 4,  25, 26, 30, 27,
+                                         31, 5,  13, 14, 36, 17, 19, 20, 7,  10, 28, 21, 22,
+                                         23, 24, 29, 32, 33, 34, 35, 12, 11, 15, 16};
 
 } // namespace
 
-void SetPatcherGame(const W7ProgramGame& game)
-{
+void SetPatcherGame(const W7ProgramGame& game) {
     if (game.kind == kGameW6)
         g_patcher = std::make_unique<CW6Patcher>(game);
     else if (game.kind == kGameW7Gold)
@@ -28,52 +28,69 @@ void SetPatcherGame(const W7ProgramGame& game)
         g_patcher = std::make_unique<CW7PatcherDos>(game);
 }
 
-CW6W7PatcherBase* GetPatcher() { return g_patcher.get(); }
+CW6W7PatcherBase* GetPatcher() {
+    return g_patcher.get();
+}
 
-void DeletePatcher() { g_patcher.reset(); }
+void DeletePatcher() {
+    g_patcher.reset();
+}
 
-int ApplyPatch(int patchId, int flags) { return g_patcher ? g_patcher->RunPatch(patchId, flags) : kPatchUnsupported; }
+int ApplyPatch(int patchId, int flags) {
+    return g_patcher ? g_patcher->RunPatch(patchId, flags) : kPatchUnsupported;
+}
 
-int GetPatchStatus(int patchId) { return g_patcher ? g_patcher->GetStatus(patchId) : kPatchUnsupported; }
+int GetPatchStatus(int patchId) {
+    return g_patcher ? g_patcher->GetStatus(patchId) : kPatchUnsupported;
+}
 
-bool IsPatchApplied(int patchId)
-{
+bool IsPatchApplied(int patchId) {
     int status = GetPatchStatus(patchId);
     return status == kPatchApplied || status == kPatchAlreadyApplied;
 }
 
-int GetPatchDataOffset(int patchId) { return g_patcher ? g_patcher->GetDataOffset(patchId) : -1; }
+int GetPatchDataOffset(int patchId) {
+    return g_patcher ? g_patcher->GetDataOffset(patchId) : -1;
+}
 
-const std::uint8_t* GetPatchTableData(int patchId) { return g_patcher ? g_patcher->GetPatchData(patchId) : nullptr; }
+const std::uint8_t* GetPatchTableData(int patchId) {
+    return g_patcher ? g_patcher->GetPatchData(patchId) : nullptr;
+}
 
-bool IsPatchReversible(int patchId) { return g_patcher && g_patcher->IsReversible(patchId); }
+bool IsPatchReversible(int patchId) {
+    return g_patcher && g_patcher->IsReversible(patchId);
+}
 
-bool IsPatchAutomatic(int patchId) { return g_patcher && g_patcher->IsAutomatic(patchId); }
+bool IsPatchAutomatic(int patchId) {
+    return g_patcher && g_patcher->IsAutomatic(patchId);
+}
 
-void ListPatchFiles(int patchId, std::vector<std::wstring>& files)
-{
+void ListPatchFiles(int patchId, std::vector<std::wstring>& files) {
     if (g_patcher)
         g_patcher->ListFiles(patchId, files);
 }
 
-void ResetPatchStatuses()
-{
+void ResetPatchStatuses() {
     if (g_patcher)
         g_patcher->ResetStatuses();
 }
 
-std::wstring GetPatchName(int patchId)
-{
+std::wstring GetPatchName(int patchId) {
     return patchId >= 0 && patchId < kPatchCount ? LoadResStringPart(1461, patchId) : std::wstring();
 }
 
-int GetPatchType(int patchId) { return GetPatchCatalogueEntry(patchId).type; }
+int GetPatchType(int patchId) {
+    return GetPatchCatalogueEntry(patchId).type;
+}
 
-std::wstring GetPatchTypeName(int patchId) { return LoadResStringPart(1510, GetPatchType(patchId)); }
+std::wstring GetPatchTypeName(int patchId) {
+    return LoadResStringPart(1510, GetPatchType(patchId));
+}
 
-std::wstring GetPatchStatusText(int status) { return LoadResStringPart(1477, status); }
+std::wstring GetPatchStatusText(int status) {
+    return LoadResStringPart(1477, status);
+}
 
-int PatchIdFromListIndex(int position)
-{
+int PatchIdFromListIndex(int position) {
     return position >= 0 && position < kPatchCount ? kListOrder[position] : kNoPatch;
 }

@@ -15,23 +15,28 @@ namespace {
 constexpr int kCurrent = 9999999;
 
 // Image numbers of the long weapons, one table per game.
-constexpr int kLongWeaponImages[2][8] = {{11, 12, 13, 117, 22, 83, 23, 125}, {12, 13, 14, 118, 23, 84, 24, 119}};
+constexpr int kLongWeaponImages[2][8] = {{11, 12, 13, 117, 22, 83, 23, 125},
+                                         {12, 13, 14, 118, 23, 84, 24, 119}};
 
-enum FeatureLine : unsigned { kClassReceives = 1535, kClassHas = 1513, kMonstersReceive = 1506, kRaceReceives = 1542 };
+enum FeatureLine : unsigned {
+    kClassReceives = 1535,
+    kClassHas = 1513,
+    kMonstersReceive = 1506,
+    kRaceReceives = 1542
+};
 
 class Description {
 public:
     Description(int gameKind) : mGameKind(gameKind) {}
 
-    void Class(FeatureLine form, std::initializer_list<std::pair<int, int>> pairs, int divisor = kCurrent)
-    {
+    void Class(FeatureLine form, std::initializer_list<std::pair<int, int>> pairs, int divisor = kCurrent) {
         const W7ProgramVocabulary& names = GetProgramVocabulary();
         for (const auto& [type, feature] : pairs)
             AppendLine(text, vl::FormatW(LoadResString(form), names.GetMonsterTypeName(type),
-                                         GetClassFeatureName(feature), GetClassFeatureText(mGameKind, feature, divisor)));
+                                         GetClassFeatureName(feature),
+                                         GetClassFeatureText(mGameKind, feature, divisor)));
     }
-    void Race(std::initializer_list<std::pair<int, int>> pairs)
-    {
+    void Race(std::initializer_list<std::pair<int, int>> pairs) {
         const W7ProgramVocabulary& names = GetProgramVocabulary();
         for (const auto& [race, feature] : pairs)
             AppendLine(text, vl::FormatW(LoadResString(kRaceReceives), names.GetRaceName(race),
@@ -45,15 +50,13 @@ private:
 
 } // namespace
 
-void AppendLine(std::wstring& text, const std::wstring& line)
-{
+void AppendLine(std::wstring& text, const std::wstring& line) {
     if (!text.empty())
         text += L"\r\n";
     text += line;
 }
 
-std::wstring BuildPatchDescription(int id, bool before, int gameKind)
-{
+std::wstring BuildPatchDescription(int id, bool before, int gameKind) {
     const int p = before ? 0 : 1;
     const bool w6 = gameKind == kGameW6;
     const bool gold = gameKind == kGameW7Gold;
@@ -62,18 +65,29 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
     Description d(gameKind);
     std::wstring& t = d.text;
     switch (id) {
-    case 0: t = vl::FormatW(part(1488, p), names.GetMonsterTypeName(0)); break;
-    case 1: t = vl::FormatW(part(1489, p), names.GetClassName(0)); break;
-    case 2: t = vl::FormatW(part(1490, p), names.GetClassName(0)); break;
-    case 3: t = part(1491, p); break;
-    case 4: t = part(1492, p); break;
+    case 0:
+        t = vl::FormatW(part(1488, p), names.GetMonsterTypeName(0));
+        break;
+    case 1:
+        t = vl::FormatW(part(1489, p), names.GetClassName(0));
+        break;
+    case 2:
+        t = vl::FormatW(part(1490, p), names.GetClassName(0));
+        break;
+    case 3:
+        t = part(1491, p);
+        break;
+    case 4:
+        t = part(1492, p);
+        break;
     case 5:
         t = LoadResString(1493);
         if (!before)
             t += part(1494, w6 ? 0 : 1);
         break;
     case 6:
-        t = vl::FormatW(before ? part(1286, 0) : part(1286, 1) + part(1286, w6 ? 2 : 3), names.GetGameSkillName(13));
+        t = vl::FormatW(before ? part(1286, 0) : part(1286, 1) + part(1286, w6 ? 2 : 3),
+                        names.GetGameSkillName(13));
         if (w6)
             d.Class(kClassHas, {{6, 6}});
         else if (!before)
@@ -82,21 +96,24 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
     case 7:
         t = LoadResString(before ? 831 : 1393);
         if (w6) {
-            AppendLine(t, vl::FormatW(part(1516, p), names.GetAttackEffectName(6), names.GetGameSkillName(9)));
+            AppendLine(t,
+                       vl::FormatW(part(1516, p), names.GetAttackEffectName(6), names.GetGameSkillName(9)));
             if (!before)
                 d.Class(kClassReceives, {{4, 5}});
         } else if (!before) {
             d.Race({{1, 11}, {6, 12}});
         }
         break;
-    case 8: t = w6 ? part(1514, p) : vl::FormatW(part(1302, p), names.GetGameSkillName(20)); break;
+    case 8:
+        t = w6 ? part(1514, p) : vl::FormatW(part(1302, p), names.GetGameSkillName(20));
+        break;
     case 9: {
         const int* images = kLongWeaponImages[w6 ? 1 : 0];
         if (before)
             t = vl::FormatW(part(874, 0), images[0], images[1], images[2]);
         else
-            t = part(874, w6 ? 2 : 1) + vl::FormatW(part(874, 3), images[1], images[5], images[2], images[6],
-                                                    images[3], images[7]);
+            t = part(874, w6 ? 2 : 1) +
+                vl::FormatW(part(874, 3), images[1], images[5], images[2], images[6], images[3], images[7]);
         break;
     }
     case 10:
@@ -104,18 +121,35 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
         if (!before)
             d.Class(kClassReceives, {{0, 3}});
         break;
-    case 11: t = part(1495, p); break;
-    case 12: t = part(1496, p); break;
-    case 13: t = part(1497, p); break;
-    case 14: t = part(1498, p); break;
-    case 15: t = LoadResString(before ? 1499 : 1500); break;
-    case 16: t = before ? LoadResString(1501) : vl::FormatW(LoadResString(1502), std::wstring(gold ? L"1" : L"1/2")); break;
-    case 17: t = LoadResString(1503) + part(1504, p); break;
-    case 18: t = LoadResString(before ? 1522 : 1565); break;
+    case 11:
+        t = part(1495, p);
+        break;
+    case 12:
+        t = part(1496, p);
+        break;
+    case 13:
+        t = part(1497, p);
+        break;
+    case 14:
+        t = part(1498, p);
+        break;
+    case 15:
+        t = LoadResString(before ? 1499 : 1500);
+        break;
+    case 16:
+        t = before ? LoadResString(1501)
+                   : vl::FormatW(LoadResString(1502), std::wstring(gold ? L"1" : L"1/2"));
+        break;
+    case 17:
+        t = LoadResString(1503) + part(1504, p);
+        break;
+    case 18:
+        t = LoadResString(before ? 1522 : 1565);
+        break;
     case 19:
-        t = vl::FormatW(LoadResString(before ? 1523 : 1532), names.GetGameSkillName(19), names.GetSpellName(49),
-                        names.GetGameSkillName(23), names.GetResistanceName(9), names.GetResistanceName(10),
-                        names.GetGameSkillName(23));
+        t = vl::FormatW(LoadResString(before ? 1523 : 1532), names.GetGameSkillName(19),
+                        names.GetSpellName(49), names.GetGameSkillName(23), names.GetResistanceName(9),
+                        names.GetResistanceName(10), names.GetGameSkillName(23));
         if (!before)
             d.Race({{8, 2}, {8, 0}, {9, 0}, {10, 0}, {6, 1}, {7, 1}});
         d.Class(kClassHas, {{12, 0}, {13, 0}}, before ? 10 : 20);
@@ -125,7 +159,9 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
             d.Class(kMonstersReceive, {{0, 4}});
         }
         break;
-    case 20: t = part(1525, p); break;
+    case 20:
+        t = part(1525, p);
+        break;
     case 21:
         t = part(832, p);
         if (!before) {
@@ -165,7 +201,9 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
         t = part(1551, 2);
         AppendLine(t, part(1551, p));
         break;
-    case 27: t = part(1553, p); break;
+    case 27:
+        t = part(1553, p);
+        break;
     case 28:
         t = part(1554, p);
         if (!before) {
@@ -178,8 +216,12 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
         if (!before)
             d.Class(kClassReceives, {{0, 18}, {5, 19}, {7, 20}, {8, 21}});
         break;
-    case 30: t = part(1560, p); break;
-    case 31: t = part(1563, p); break;
+    case 30:
+        t = part(1560, p);
+        break;
+    case 31:
+        t = part(1563, p);
+        break;
     case 32:
         t = part(1566, p);
         if (!before)
@@ -195,15 +237,19 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind)
         if (!before)
             d.Race({{9, 16}});
         break;
-    case 35: t = part(1570, p); break;
-    case 36: t = part(1572, p); break;
-    default: break;
+    case 35:
+        t = part(1570, p);
+        break;
+    case 36:
+        t = part(1572, p);
+        break;
+    default:
+        break;
     }
     return t;
 }
 
-std::wstring GetPatchNote(int patchId)
-{
+std::wstring GetPatchNote(int patchId) {
     if (patchId == 21)
         return vl::FormatW(LoadResStringValueByKey(1544, 21), GetPatchName(18));
     if (patchId == 31)

@@ -4,8 +4,7 @@
 
 void PatchDescriptor::Init(const std::uint8_t* newMask, const std::uint8_t* newSearch,
                            const std::uint8_t* newCodes, const std::uint8_t* newReplacement, int newLength,
-                           const std::wstring& newFileName)
-{
+                           const std::wstring& newFileName) {
     mask = newMask;
     search = newSearch;
     codes = newCodes;
@@ -14,16 +13,14 @@ void PatchDescriptor::Init(const std::uint8_t* newMask, const std::uint8_t* newS
     fileName = newFileName;
 }
 
-void PatchDescriptor::Reverse()
-{
+void PatchDescriptor::Reverse() {
     std::swap(mask, codes);
     std::swap(search, replacement);
     for (int slot = 2; slot <= 4; ++slot)
         deltas[slot] = -deltas[slot];
 }
 
-std::uint8_t* FindMaskedPattern(std::uint8_t* start, std::size_t count, const PatchDescriptor& descriptor)
-{
+std::uint8_t* FindMaskedPattern(std::uint8_t* start, std::size_t count, const PatchDescriptor& descriptor) {
     if (!start || !descriptor.search || descriptor.length < 1 || count < std::size_t(descriptor.length))
         return nullptr;
     const int length = descriptor.length;
@@ -41,8 +38,7 @@ std::uint8_t* FindMaskedPattern(std::uint8_t* start, std::size_t count, const Pa
     return nullptr;
 }
 
-void WritePatchBytes(std::uint8_t* position, const std::uint8_t* end, const PatchDescriptor& descriptor)
-{
+void WritePatchBytes(std::uint8_t* position, const std::uint8_t* end, const PatchDescriptor& descriptor) {
     if (!position || !descriptor.codes)
         return;
     auto fits = [&](int i, int n) { return end - position >= std::ptrdiff_t(i) + n; };

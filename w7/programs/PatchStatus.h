@@ -18,4 +18,6 @@ enum PatchFlags : int { kPatchFlagApply = 0, kPatchFlagQuery = 1, kPatchFlagReve
 constexpr int kPatchCount = 37;
 constexpr int kNoPatch = 38;
 
-inline bool IsPatchFailure(int status) { return status <= kPatchWriteError; }
+inline bool IsPatchFailure(int status) {
+    return status <= kPatchWriteError;
+}

@@ -19,8 +19,11 @@ const PatchCatalogueEntry kCatalogue[37] = {
     /* 5 */ {kPatchEnhancement, false, true, {L"\\wpcvw.ovr", L"\\vpcvw.ovr", kExe}},
     /* 6 */ {kPatchBugFix, true, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", kExe}},
     /* 7 */ {kPatchModification, false, false, {L"\\wpcvw.ovr", L"\\vpcvw.ovr|\\vpclv.ovr|exe", nullptr}},
-    /* 8 */ {kPatchBugFix, false, false,
-             {L"\\wpops.ovr", L"\\vpcmk.ovr|\\vpclv.ovr|\\vpops.ovr|\\vmele.ovr", nullptr}},
+    /* 8 */
+    {kPatchBugFix,
+     false,
+     false,
+     {L"\\wpops.ovr", L"\\vpcmk.ovr|\\vpclv.ovr|\\vpops.ovr|\\vmele.ovr", nullptr}},
     /* 9 */ {kPatchBugFix, false, false, {L"\\wpops.ovr|\\wpcvw.ovr", L"\\vpops.ovr", nullptr}},
     /* 10 */ {kPatchModification, true, false, {L"\\wpops.ovr", L"\\vpops.ovr", nullptr}},
     /* 11 */ {kPatchModification, true, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", kExe}},
@@ -31,22 +34,35 @@ const PatchCatalogueEntry kCatalogue[37] = {
     /* 16 */ {kPatchCheat, true, false, {L"\\wmaze.ovr", L"\\vmaze.ovr", kExe}},
     /* 17 */ {kPatchModification, false, true, {nullptr, L"\\vpcmk.ovr|\\vpclv.ovr", kExe}},
     /* 18 */ {kPatchBugFix, false, false, {nullptr, L"\\vpops.ovr|\\vmexe.ovr", nullptr}},
-    /* 19 */ {kPatchModification, false, false,
-              {nullptr, L"\\vpcmk.ovr|\\vpcvw.ovr|\\vpclv.ovr|\\vmexe.ovr|\\vmele.ovr|exe", nullptr}},
+    /* 19 */
+    {kPatchModification,
+     false,
+     false,
+     {nullptr, L"\\vpcmk.ovr|\\vpcvw.ovr|\\vpclv.ovr|\\vmexe.ovr|\\vmele.ovr|exe", nullptr}},
     /* 20 */ {kPatchModification, false, false, {nullptr, L"\\vmexe.ovr", nullptr}},
     /* 21 */ {kPatchModification, false, false, {nullptr, L"\\vmexe.ovr|\\vmele.ovr|\\vpops.ovr", nullptr}},
     /* 22 */ {kPatchModification, false, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", nullptr}},
-    /* 23 */ {kPatchModification, false, false,
-              {L"\\wmexe.ovr|\\msg.dbs|\\msg.hdr", L"\\vmexe.ovr|\\msg.dbs|\\msg.hdr", nullptr}},
-    /* 24 */ {kPatchModification, false, false,
-              {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr", nullptr}},
-    /* 25 */ {kPatchBugFix, false, false,
-              {L"\\wmaze.ovr|\\wtrea.ovr|\\wmnpc.ovr|\\wmexe.ovr|\\wpcvw.ovr|\\wmele.ovr|\\wbase.ovr|exe|wfont1.ega",
-               L"\\vpcvw.ovr|\\vpclv.ovr|exe|vcfont2.vga", nullptr}},
+    /* 23 */
+    {kPatchModification,
+     false,
+     false,
+     {L"\\wmexe.ovr|\\msg.dbs|\\msg.hdr", L"\\vmexe.ovr|\\msg.dbs|\\msg.hdr", nullptr}},
+    /* 24 */
+    {kPatchModification,
+     false,
+     false,
+     {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr", nullptr}},
+    /* 25 */
+    {kPatchBugFix,
+     false,
+     false,
+     {L"\\wmaze.ovr|\\wtrea.ovr|\\wmnpc.ovr|\\wmexe.ovr|\\wpcvw.ovr|\\wmele.ovr|\\wbase.ovr|exe|wfont1.ega",
+      L"\\vpcvw.ovr|\\vpclv.ovr|exe|vcfont2.vga", nullptr}},
     /* 26 */ {kPatchBugFix, false, false, {nullptr, L"\\vmexe.ovr|\\vmele.ovr", nullptr}},
     /* 27 */ {kPatchBugFix, false, false, {L"\\wpcvw.ovr", nullptr, nullptr}},
     /* 28 */ {kPatchModification, false, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", nullptr}},
-    /* 29 */ {kPatchModification, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
+    /* 29 */
+    {kPatchModification, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
     /* 30 */ {kPatchBugFix, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
     /* 31 */ {kPatchEnhancement, false, false, {nullptr, L"\\vpops.ovr|vbfont0.vga", nullptr}},
     /* 32 */ {kPatchModification, false, false, {nullptr, L"\\vpcvw.ovr|exe", nullptr}},
@@ -61,10 +77,10 @@ const PatchCatalogueEntry kCatalogue[37] = {
 // subtracts the 32 again.
 //   A3 m16 | 8B 46 d8 | E9 rel16 | 83 7E d8 ii | 75 rel8 | B8 imm16 | 50
 const std::uint8_t kIntroCodes[19] = {1, 0, 0, 1, 1, 0, 1, 3, 3, 1, 1, 0, 0, 1, 0, 1, 0, 0, 1};
-const std::uint8_t kIntroSearch[19] = {0xA3, 0, 0, 0x8B, 0x46, 0, 0xE9, 0, 0, 0x83,
-                                       0x7E, 0, 0, 0x75, 0, 0xB8, 0, 0, 0x50};
-const std::uint8_t kIntroPatched[19] = {0xA3, 0, 0, 0x8B, 0x46, 0, 0xE9, 0, 0, 0x90,
-                                        0x90, 0, 0, 0x75, 0, 0xB8, 0, 0, 0x50};
+const std::uint8_t kIntroSearch[19] = {0xA3, 0, 0, 0x8B, 0x46, 0,    0xE9, 0, 0,   0x83,
+                                       0x7E, 0, 0, 0x75, 0,    0xB8, 0,    0, 0x50};
+const std::uint8_t kIntroPatched[19] = {0xA3, 0, 0, 0x8B, 0x46, 0,    0xE9, 0, 0,   0x90,
+                                        0x90, 0, 0, 0x75, 0,    0xB8, 0,    0, 0x50};
 
 // Entity re-mapping (DOS executables): SUB AX, 2 / CMP AX, 7 / JAE d becomes a plain short jump, so the
 // range check of entity kinds always takes its default branch. The distance byte stays.
@@ -82,27 +98,63 @@ const std::uint8_t kSharePatched[11] = {0x6A, 0x03, 0x6A, 0x00, 0x6A, 0x01, 0x68
 // NOP + JMP rel32 in place of the JA, so every kind takes the default branch; the displacement stays and
 // the jump keeps its target.
 const std::uint8_t kRemapGoldMask[20] = {1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0};
-const std::uint8_t kRemapGoldSearch[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
-                                           0,    0,    0x06, 0x0F, 0x87, 0, 0, 0, 0};
-const std::uint8_t kRemapGoldPatched[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
-                                            0,    0,    0x06, 0x90, 0xE9, 0, 0, 0, 0};
+const std::uint8_t kRemapGoldSearch[20] = {0x83, 0xAD, 0, 0,    0,    0,    0x02, 0x83, 0xBD, 0,
+                                           0,    0,    0, 0x06, 0x0F, 0x87, 0,    0,    0,    0};
+const std::uint8_t kRemapGoldPatched[20] = {0x83, 0xAD, 0, 0,    0,    0,    0x02, 0x83, 0xBD, 0,
+                                            0,    0,    0, 0x06, 0x90, 0xE9, 0,    0,    0,    0};
 // The earlier form of the same patch put a JMP where the JA began and a NOP behind the displacement. It
 // is only recognised (a file patched that way counts as applied), so its codes are the compared bytes
 // of that form.
 const std::uint8_t kRemapGoldEarlierCodes[20] = {1, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1};
-const std::uint8_t kRemapGoldEarlierPatched[20] = {0x83, 0xAD, 0, 0, 0, 0, 0x02, 0x83, 0xBD, 0, 0,
-                                                   0,    0,    0x06, 0xE9, 0, 0, 0, 0, 0x90};
+const std::uint8_t kRemapGoldEarlierPatched[20] = {0x83, 0xAD, 0, 0,    0,    0, 0x02, 0x83, 0xBD, 0,
+                                                   0,    0,    0, 0x06, 0xE9, 0, 0,    0,    0,    0x90};
 
 const PatchStepData kIntroSteps[] = {
-    {kPatchOnW7Dos, L"\\vbase.ovr", kIntroCodes, kIntroSearch, kIntroCodes, kIntroPatched, 19,
-     {0, 0, 0, 32, 0}, {0, 0, 0, 2, 0}, 0, nullptr},
+    {kPatchOnW7Dos,
+     L"\\vbase.ovr",
+     kIntroCodes,
+     kIntroSearch,
+     kIntroCodes,
+     kIntroPatched,
+     19,
+     {0, 0, 0, 32, 0},
+     {0, 0, 0, 2, 0},
+     0,
+     nullptr},
 };
 const PatchStepData kRemapSteps[] = {
-    {kPatchOnW6 | kPatchOnW7Dos, nullptr, kRemapCodes, kRemapSearch, kRemapCodes, kRemapPatched, 8, {}, {}, 0,
+    {kPatchOnW6 | kPatchOnW7Dos,
+     nullptr,
+     kRemapCodes,
+     kRemapSearch,
+     kRemapCodes,
+     kRemapPatched,
+     8,
+     {},
+     {},
+     0,
      nullptr},
-    {kPatchOnGold, nullptr, kRemapGoldMask, kRemapGoldSearch, kRemapGoldEarlierCodes, kRemapGoldEarlierPatched, 20,
-     {}, {}, 0, nullptr},
-    {kPatchOnGold, nullptr, kRemapGoldMask, kRemapGoldSearch, kRemapGoldMask, kRemapGoldPatched, 20, {}, {}, 1,
+    {kPatchOnGold,
+     nullptr,
+     kRemapGoldMask,
+     kRemapGoldSearch,
+     kRemapGoldEarlierCodes,
+     kRemapGoldEarlierPatched,
+     20,
+     {},
+     {},
+     0,
+     nullptr},
+    {kPatchOnGold,
+     nullptr,
+     kRemapGoldMask,
+     kRemapGoldSearch,
+     kRemapGoldMask,
+     kRemapGoldPatched,
+     20,
+     {},
+     {},
+     1,
      nullptr},
 };
 const PatchStepData kShareSteps[] = {
@@ -111,9 +163,10 @@ const PatchStepData kShareSteps[] = {
 
 // The patches whose code this program does not carry yet. Each keeps one entry per step (game, target
 // file, length where known) with null bytes; filling the bytes of a release makes the patch available.
-#define VL_OPEN_STEP(games, file, length) {games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, nullptr}
-#define VL_OPEN_FORM(games, file, length, form) \
-    {games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, form, nullptr}
+#define VL_OPEN_STEP(games, file, length)                                                                    \
+    { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, nullptr }
+#define VL_OPEN_FORM(games, file, length, form)                                                              \
+    { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, form, nullptr }
 constexpr int kW6 = kPatchOnW6;
 constexpr int kDos = kPatchOnW7Dos;
 constexpr int kGold = kPatchOnGold;
@@ -126,28 +179,32 @@ const PatchStepData kOpen5[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 13), VL_OPEN_S
 const PatchStepData kOpen6[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 82), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 84),
                                 VL_OPEN_STEP(kGold, nullptr, 62)};
 const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42),
-                                VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 37),
-                                VL_OPEN_STEP(kDos, nullptr, 45)};
+                                VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37),
+                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 37), VL_OPEN_STEP(kDos, nullptr, 45)};
 const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
 const PatchStepData kOpen9[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42), VL_OPEN_STEP(kW6, L"\\wpops.ovr", 42),
                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 42)};
-const PatchStepData kOpen10[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 81), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 81)};
-const PatchStepData kOpen11[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),  VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17),
-                                 VL_OPEN_FORM(kGold, nullptr, 33, 0),    VL_OPEN_FORM(kGold, nullptr, 33, 0),
-                                 VL_OPEN_FORM(kGold, nullptr, 33, 1),    VL_OPEN_FORM(kGold, nullptr, 33, 1)};
-const PatchStepData kOpen15[] = {VL_OPEN_STEP(kW6, L"\\wpcmk.ovr", 48), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 48),
-                                 VL_OPEN_STEP(kGold, nullptr, 90)};
-const PatchStepData kOpen16[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 39),  VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 14),
-                                 VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 13),  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 82),
-                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 14), VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 13),
-                                 VL_OPEN_STEP(kGold, nullptr, 104),      VL_OPEN_STEP(kGold, nullptr, 18),
-                                 VL_OPEN_STEP(kGold, nullptr, 20)};
-const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62),
-                                 VL_OPEN_STEP(kGold, nullptr, 62)};
-const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+const PatchStepData kOpen10[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 81),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 81)};
+const PatchStepData kOpen11[] = {
+    VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),  VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),
+    VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17),
+    VL_OPEN_FORM(kGold, nullptr, 33, 0),    VL_OPEN_FORM(kGold, nullptr, 33, 0),
+    VL_OPEN_FORM(kGold, nullptr, 33, 1),    VL_OPEN_FORM(kGold, nullptr, 33, 1)};
+const PatchStepData kOpen15[] = {VL_OPEN_STEP(kW6, L"\\wpcmk.ovr", 48),
+                                 VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 48), VL_OPEN_STEP(kGold, nullptr, 90)};
+const PatchStepData kOpen16[] = {
+    VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 39),  VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 14),
+    VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 13),  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 82),
+    VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 14), VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 13),
+    VL_OPEN_STEP(kGold, nullptr, 104),      VL_OPEN_STEP(kGold, nullptr, 18),
+    VL_OPEN_STEP(kGold, nullptr, 20)};
+const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62), VL_OPEN_STEP(kGold, nullptr, 62)};
+const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
 const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
@@ -160,24 +217,32 @@ const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
 const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
-const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
 const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
-const PatchStepData kOpen28[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 33), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 33)};
+const PatchStepData kOpen28[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 33),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 33)};
 const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
 const PatchStepData kOpen30[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
 const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
-const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
-const PatchStepData kOpen34[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
+const PatchStepData kOpen34[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
+                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
 const PatchStepData kOpen35[] = {VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
 // The routine that the level-up magic block replaces; an applied block is recognised by its own head.
-const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};
+const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};
 #undef VL_OPEN_STEP
 #undef VL_OPEN_FORM
 
-#define VL_BODY(id, steps) {id, PatchRepeat::Once, steps, int(std::size(steps)), false}
+#define VL_BODY(id, steps)                                                                                   \
+    { id, PatchRepeat::Once, steps, int(std::size(steps)), false }
 const PatchBodyData kBodies[] = {
     VL_BODY(2, kOpen2),
     VL_BODY(3, kOpen3),
@@ -237,14 +302,12 @@ std::uint8_t g_levelUpMagicBlock[2][kLevelUpMagicBlockSize];
 
 } // namespace
 
-const PatchCatalogueEntry& GetPatchCatalogueEntry(int patchId)
-{
+const PatchCatalogueEntry& GetPatchCatalogueEntry(int patchId) {
     static const PatchCatalogueEntry kNone = {kPatchBugFix, false, false, {nullptr, nullptr, nullptr}};
     return patchId >= 0 && patchId < 37 ? kCatalogue[patchId] : kNone;
 }
 
-const PatchBodyData* FindPatchBody(int patchId)
-{
+const PatchBodyData* FindPatchBody(int patchId) {
     if (patchId >= 0 && patchId < 37 && g_bodyOverride[patchId])
         return g_bodyOverride[patchId];
     for (const PatchBodyData& body : kBodies)
@@ -253,14 +316,12 @@ const PatchBodyData* FindPatchBody(int patchId)
     return nullptr;
 }
 
-void SetPatchBodyOverride(int patchId, const PatchBodyData* body)
-{
+void SetPatchBodyOverride(int patchId, const PatchBodyData* body) {
     if (patchId >= 0 && patchId < 37)
         g_bodyOverride[patchId] = body;
 }
 
-bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit)
-{
+bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit) {
     bool any = false;
     for (int i = 0; i < body.stepCount; ++i) {
         const PatchStepData& step = body.steps[i];
@@ -273,8 +334,7 @@ bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit)
     return any;
 }
 
-int FindUnrevertibleStep(const PatchBodyData& body)
-{
+int FindUnrevertibleStep(const PatchBodyData& body) {
     for (int i = 0; i < body.stepCount; ++i) {
         const PatchStepData& step = body.steps[i];
         if (!step.search || !step.codes)
@@ -296,8 +356,7 @@ int FindUnrevertibleStep(const PatchBodyData& body)
     return -1;
 }
 
-const std::uint8_t* GetLevelUpMagicTemplate(bool w6)
-{
+const std::uint8_t* GetLevelUpMagicTemplate(bool w6) {
     std::uint8_t* block = g_levelUpMagicBlock[w6 ? 1 : 0];
     std::memset(block, 0, kLevelUpMagicBlockSize);
     const std::uint8_t head[5] = {0xE9, 0x72, 0x00, 0x12, 0x35};

@@ -8,33 +8,34 @@
 
 namespace {
 
-const std::uint8_t kRoutine[kPictureRoutineSize] = {0xE8, 0x01, 0x00, 0x05, 0x5B, 0x57, 0x8B, 0xF8, 0x03, 0xFB,
-                                                    0x32, 0xE4, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x45, 0x1A, 0x5F,
-                                                    0x90, 0x32, 0xE4, 0x89, 0x46, 0x00, 0xE9, 0x00, 0x00};
+const std::uint8_t kRoutine[kPictureRoutineSize] = {
+    0xE8, 0x01, 0x00, 0x05, 0x5B, 0x57, 0x8B, 0xF8, 0x03, 0xFB, 0x32, 0xE4, 0x90, 0x90, 0x90,
+    0x2E, 0x8A, 0x45, 0x1A, 0x5F, 0x90, 0x32, 0xE4, 0x89, 0x46, 0x00, 0xE9, 0x00, 0x00};
 
 const std::uint8_t kW6Form[10] = {0x2A, 0xE4, 0xE9, 0, 0, 0xC7, 0x46, 0, 0x00, 0x00};
 const std::uint8_t kW6Mask[10] = {1, 1, 1, 0, 0, 1, 1, 0, 1, 1};
 const std::uint8_t kW7Form[9] = {0x2A, 0xE4, 0xEB, 0, 0xC7, 0x46, 0, 0x00, 0x00};
 const std::uint8_t kW7Mask[9] = {1, 1, 1, 0, 1, 1, 0, 1, 1};
 
-std::int16_t Word(const std::uint8_t* p) { return std::int16_t(vl::LoadU16(p)); }
+std::int16_t Word(const std::uint8_t* p) {
+    return std::int16_t(vl::LoadU16(p));
+}
 
 struct GameSwitch {
     std::uint8_t* match = nullptr;
-    std::uint8_t* case0 = nullptr;   // the first case, right after the game's jump
-    std::vector<int> values;         // picture numbers
+    std::uint8_t* case0 = nullptr; // the first case, right after the game's jump
+    std::vector<int> values;       // picture numbers
     std::vector<std::uint8_t*> cases;
 };
 
-bool Inside(const std::vector<std::uint8_t>& f, std::ptrdiff_t at, std::ptrdiff_t n)
-{
+bool Inside(const std::vector<std::uint8_t>& f, std::ptrdiff_t at, std::ptrdiff_t n) {
     return at >= 0 && n >= 0 && at + n <= std::ptrdiff_t(f.size());
 }
 
-bool FindGameSwitch(std::vector<std::uint8_t>& file, bool w6, GameSwitch& sw)
-{
+bool FindGameSwitch(std::vector<std::uint8_t>& file, bool w6, GameSwitch& sw) {
     std::uint8_t* begin = file.data();
-    sw.match = FindBytes(begin, begin + file.size(), w6 ? kW6Form : kW7Form, w6 ? kW6Mask : kW7Mask, w6 ? 10 : 9, false);
+    sw.match = FindBytes(begin, begin + file.size(), w6 ? kW6Form : kW7Form, w6 ? kW6Mask : kW7Mask,
+                         w6 ? 10 : 9, false);
     if (!sw.match)
         return false;
     std::ptrdiff_t m = sw.match - begin;
@@ -55,7 +56,8 @@ bool FindGameSwitch(std::vector<std::uint8_t>& file, bool w6, GameSwitch& sw)
         valuesAt = d + 6;
         offsetsAt = valuesAt + 2 * std::ptrdiff_t(n - 1);
     }
-    if (n < 1 || n > 256 || !Inside(file, valuesAt, 2 * std::ptrdiff_t(n - 1)) || !Inside(file, offsetsAt, 2 * std::ptrdiff_t(n)))
+    if (n < 1 || n > 256 || !Inside(file, valuesAt, 2 * std::ptrdiff_t(n - 1)) ||
+        !Inside(file, offsetsAt, 2 * std::ptrdiff_t(n)))
         return false;
     const int first = Word(begin + offsetsAt);
     for (int i = 0; i < n; ++i) {
@@ -69,8 +71,7 @@ bool FindGameSwitch(std::vector<std::uint8_t>& file, bool w6, GameSwitch& sw)
     return true;
 }
 
-std::uint8_t* FindRoutine(std::vector<std::uint8_t>& file, std::uint8_t marker)
-{
+std::uint8_t* FindRoutine(std::vector<std::uint8_t>& file, std::uint8_t marker) {
     std::uint8_t pattern[18];
     std::memcpy(pattern, kRoutine, 18);
     pattern[3] = marker;
@@ -81,8 +82,7 @@ std::uint8_t* FindRoutine(std::vector<std::uint8_t>& file, std::uint8_t marker)
 } // namespace
 
 bool LoadDosPictureSkills(std::vector<std::uint8_t>& file, bool w6, std::uint8_t marker,
-                          std::array<std::uint8_t, 128>& skills)
-{
+                          std::array<std::uint8_t, 128>& skills) {
     GameSwitch sw;
     if (FindGameSwitch(file, w6, sw)) {
         if (w6)
@@ -101,8 +101,7 @@ bool LoadDosPictureSkills(std::vector<std::uint8_t>& file, bool w6, std::uint8_t
 }
 
 bool SaveDosPictureSkills(std::vector<std::uint8_t>& file, bool w6, std::uint8_t marker,
-                          const std::array<std::uint8_t, 128>& skills)
-{
+                          const std::array<std::uint8_t, 128>& skills) {
     if (std::uint8_t* routine = FindRoutine(file, marker)) {
         std::memcpy(routine + kPictureRoutineSize, skills.data(), 128);
         return true;

@@ -18,12 +18,12 @@
 namespace {
 
 std::uint8_t g_w6ClassTableTemplate[kW6ClassTableTemplateSize] = {
-    0xE8, 0x01, 0x00, 0x02, 0x5B, 0x57, 0x06, 0x8C, 0xC9, 0x8E, 0xC1, 0x8B, 0xFB, 0x8B, 0xD8, 0xD1, 0xE3, 0x26,
-    0x8B, 0x49, 0x00, 0x89, 0x4E, 0xFE, 0x26, 0x8B, 0x49, 0x28, 0x07, 0x5F, 0x8A, 0xC5, 0xB5, 0x00, 0x51, 0x50,
-    0x51, 0xE8, 0xF2, 0x6E, 0x59, 0x01, 0x46, 0xFE, 0x58, 0x59, 0x48, 0x75, 0xF1, 0xEB, 0x38, 0x00};
+    0xE8, 0x01, 0x00, 0x02, 0x5B, 0x57, 0x06, 0x8C, 0xC9, 0x8E, 0xC1, 0x8B, 0xFB,
+    0x8B, 0xD8, 0xD1, 0xE3, 0x26, 0x8B, 0x49, 0x00, 0x89, 0x4E, 0xFE, 0x26, 0x8B,
+    0x49, 0x28, 0x07, 0x5F, 0x8A, 0xC5, 0xB5, 0x00, 0x51, 0x50, 0x51, 0xE8, 0xF2,
+    0x6E, 0x59, 0x01, 0x46, 0xFE, 0x58, 0x59, 0x48, 0x75, 0xF1, 0xEB, 0x38, 0x00};
 
-bool IsWritableFile(const std::filesystem::path& path)
-{
+bool IsWritableFile(const std::filesystem::path& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
@@ -33,16 +33,15 @@ bool IsWritableFile(const std::filesystem::path& path)
 
 } // namespace
 
-std::wstring ResolveGameFile(const std::wstring& gameFolder, const std::wstring& name)
-{
+std::wstring ResolveGameFile(const std::wstring& gameFolder, const std::wstring& name) {
     std::filesystem::path resolved;
     if (gameFolder.empty() || !vl::ResolveGamePath(vl::WidePath(gameFolder), name, resolved))
         return {};
     return vl::PathText(resolved);
 }
 
-bool LoadGameFile(const std::wstring& gameFolder, const std::wstring& name, std::vector<std::uint8_t>& bytes)
-{
+bool LoadGameFile(const std::wstring& gameFolder, const std::wstring& name,
+                  std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     std::wstring path = ResolveGameFile(gameFolder, name);
     if (path.empty())
@@ -56,8 +55,7 @@ bool LoadGameFile(const std::wstring& gameFolder, const std::wstring& name, std:
 }
 
 bool SaveGameFiles(const std::wstring& gameFolder, const std::vector<GameFileWrite>& files,
-                   std::wstring* failedName, std::wstring* error)
-{
+                   std::wstring* failedName, std::wstring* error) {
     auto fail = [&](const std::wstring& name, const std::wstring& why) {
         if (failedName)
             *failedName = name;
@@ -99,11 +97,10 @@ namespace {
 
 // About how often a byte turns up in 16-bit program code: the commonest opcodes and operands (0x00, 0xFF,
 // 0x8B, 0x83) very often, the other frequent ones often, the rest about as often as in random bytes.
-double ByteFrequency(std::uint8_t b)
-{
-    static const std::uint8_t kCommon[] = {0x01, 0xE8, 0x46, 0x06, 0x04, 0x02, 0x74, 0x75, 0x50, 0x26,
-                                           0xC4, 0x5E, 0x7E, 0x56, 0x8E, 0x89, 0xC7, 0xEB, 0x0E, 0xB8,
-                                           0x80, 0x03, 0xFE, 0x08, 0x76, 0x10};
+double ByteFrequency(std::uint8_t b) {
+    static const std::uint8_t kCommon[] = {0x01, 0xE8, 0x46, 0x06, 0x04, 0x02, 0x74, 0x75, 0x50,
+                                           0x26, 0xC4, 0x5E, 0x7E, 0x56, 0x8E, 0x89, 0xC7, 0xEB,
+                                           0x0E, 0xB8, 0x80, 0x03, 0xFE, 0x08, 0x76, 0x10};
     if (b == 0x00 || b == 0xFF || b == 0x8B || b == 0x83)
         return 1.0 / 12;
     for (std::uint8_t c : kCommon)
@@ -115,8 +112,7 @@ double ByteFrequency(std::uint8_t b)
 } // namespace
 
 const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* pattern,
-                              const std::uint8_t* mask, int length, bool after)
-{
+                              const std::uint8_t* mask, int length, bool after) {
     if (!begin || !end || !pattern || length < 1 || end < begin || end - begin < length)
         return nullptr;
     auto fixed = [mask](int i) { return !mask || mask[i] != 0; };
@@ -158,7 +154,8 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
     const double pairOdds = rare2 < 0 ? 2 : rareOdds * ByteFrequency(pattern[rare2]);
     if (run >= 0 && runOdds <= pairOdds) {
         for (const std::uint8_t *from = begin + run, *limit = last + run + runLength; from < limit;) {
-            const void* hit = ::memmem(from, std::size_t(limit - from), pattern + run, std::size_t(runLength));
+            const void* hit =
+                ::memmem(from, std::size_t(limit - from), pattern + run, std::size_t(runLength));
             if (!hit)
                 return nullptr;
             const std::uint8_t* p = static_cast<const std::uint8_t*>(hit) - run;
@@ -186,7 +183,8 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
     for (; last - p >= 15; p += 16) { // sixteen starts p .. p + 15, all at or before last
         const __m128i at1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare));
         const __m128i at2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare2));
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at1, want1), _mm_cmpeq_epi8(at2, want2))));
+        unsigned hits = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at1, want1), _mm_cmpeq_epi8(at2, want2))));
         for (; hits; hits &= hits - 1) {
             const std::uint8_t* q = p + __builtin_ctz(hits);
             if (matches(q))
@@ -201,16 +199,14 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
 }
 
 std::uint8_t* FindBytes(std::uint8_t* begin, std::uint8_t* end, const std::uint8_t* pattern,
-                        const std::uint8_t* mask, int length, bool after)
-{
-    return const_cast<std::uint8_t*>(
-        FindBytes(static_cast<const std::uint8_t*>(begin), static_cast<const std::uint8_t*>(end), pattern, mask,
-                  length, after));
+                        const std::uint8_t* mask, int length, bool after) {
+    return const_cast<std::uint8_t*>(FindBytes(static_cast<const std::uint8_t*>(begin),
+                                               static_cast<const std::uint8_t*>(end), pattern, mask, length,
+                                               after));
 }
 
 bool ResolveSwitchJumpTable(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* jump,
-                            std::vector<const std::uint8_t*>& cases, const std::uint8_t** defaultPosition)
-{
+                            std::vector<const std::uint8_t*>& cases, const std::uint8_t** defaultPosition) {
     cases.clear();
     if (!begin || !jump || jump < begin || jump > end)
         return false;
@@ -258,16 +254,14 @@ bool ResolveSwitchJumpTable(const std::uint8_t* begin, const std::uint8_t* end, 
     return true;
 }
 
-const std::uint8_t* GetW6ClassTableAnchor(int* distance)
-{
+const std::uint8_t* GetW6ClassTableAnchor(int* distance) {
     g_w6ClassTableTemplate[3] = 1;
     if (distance)
         *distance = 51;
     return g_w6ClassTableTemplate;
 }
 
-PictureRecordCounts GetPictureRecordCounts(int gameKind)
-{
+PictureRecordCounts GetPictureRecordCounts(int gameKind) {
     if (gameKind == kGameW6)
         return {25, 40, 8};
     return {36, 40, 10};

@@ -56,8 +56,7 @@ struct W7ProgramGame {
     int CharacterRecordSize() const { return kind == kGameW6 ? 432 : 584; }
 
     void Report(bool success, int action, const std::wstring& file, const std::wstring& subject,
-                const std::wstring& error) const
-    {
+                const std::wstring& error) const {
         ProgramFileReport line{success, action, file, subject, error};
         if (reportSink)
             reportSink(line);

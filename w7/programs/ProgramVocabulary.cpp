@@ -8,12 +8,15 @@ const W7ProgramVocabulary* g_vocabulary = &g_empty;
 int g_gameKind = kGameW7Dos;
 } // namespace
 
-const W7ProgramVocabulary& GetProgramVocabulary() { return *g_vocabulary; }
+const W7ProgramVocabulary& GetProgramVocabulary() {
+    return *g_vocabulary;
+}
 
-void SetProgramVocabulary(const W7ProgramVocabulary* vocabulary, int gameKind)
-{
+void SetProgramVocabulary(const W7ProgramVocabulary* vocabulary, int gameKind) {
     g_vocabulary = vocabulary ? vocabulary : &g_empty;
     g_gameKind = gameKind;
 }
 
-int GetProgramVocabularyGame() { return g_gameKind; }
+int GetProgramVocabularyGame() {
+    return g_gameKind;
+}

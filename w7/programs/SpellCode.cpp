@@ -22,46 +22,49 @@ const std::uint8_t kSwitchAnchorMasks[3][kAnchorLength] = {
     {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0},
 };
 
-const std::uint8_t kW6CloudAnchor[28] = {0xB8, 0, 0, 0x50, 0xFF, 0x36, 0, 0, 0xE8, 0, 0, 0x83, 0xC4, 0,
-                                         0xB8, 0, 0, 0x50, 0xE8, 0, 0, 0x59, 0x8B, 0x46, 0, 0xE9, 0, 0};
-const std::uint8_t kW6CloudMask[28] = {1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0};
-const std::uint8_t kW7CloudAnchor[22] = {0xB8, 0, 0, 0x50, 0xE8, 0, 0, 0x59, 0xB8, 0, 0,
-                                         0x50, 0xE8, 0, 0, 0x59, 0x8B, 0x46, 0, 0xE9, 0, 0};
+const std::uint8_t kW6CloudAnchor[28] = {0xB8, 0, 0, 0x50, 0xFF, 0x36, 0, 0,    0xE8, 0,    0, 0x83, 0xC4, 0,
+                                         0xB8, 0, 0, 0x50, 0xE8, 0,    0, 0x59, 0x8B, 0x46, 0, 0xE9, 0,    0};
+const std::uint8_t kW6CloudMask[28] = {1, 0, 0, 1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0,
+                                       1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0};
+const std::uint8_t kW7CloudAnchor[22] = {0xB8, 0,    0, 0x50, 0xE8, 0,    0,    0x59, 0xB8, 0, 0,
+                                         0x50, 0xE8, 0, 0,    0x59, 0x8B, 0x46, 0,    0xE9, 0, 0};
 const std::uint8_t kW7CloudMask[22] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0};
 
-const std::uint8_t kW6OutOfCombatAnchor[14] = {0x55, 0x8B, 0xEC, 0x83, 0, 0, 0x57, 0x56, 0x8B, 0x46, 0, 0xE9, 0, 0};
+const std::uint8_t kW6OutOfCombatAnchor[14] = {0x55, 0x8B, 0xEC, 0x83, 0,    0, 0x57,
+                                               0x56, 0x8B, 0x46, 0,    0xE9, 0, 0};
 const std::uint8_t kW6OutOfCombatMask[14] = {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 0, 0};
-const std::uint8_t kW7OutOfCombatAnchor[22] = {0xB8, 0, 0, 0xE8, 0, 0, 0x8B, 0x46, 0, 0xE9, 0,
-                                               0,    0xB8, 0, 0, 0xF7, 0x6E, 0, 0x01, 0x06, 0, 0};
-const std::uint8_t kW7OutOfCombatMask[22] = {1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0};
+const std::uint8_t kW7OutOfCombatAnchor[22] = {0xB8, 0,    0, 0xE8, 0,    0,    0x8B, 0x46, 0,    0xE9, 0,
+                                               0,    0xB8, 0, 0,    0xF7, 0x6E, 0,    0x01, 0x06, 0,    0};
+const std::uint8_t kW7OutOfCombatMask[22] = {1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0,
+                                             0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0};
 
 // Spells whose code is known to have a form of its own that this program does not decode.
-bool IsKnownOther(bool w6, int spell)
-{
+bool IsKnownOther(bool w6, int spell) {
     if (w6)
         return spell == 28 || spell == 54;
     return spell == 35 || spell == 64 || spell == 100;
 }
 
-std::int16_t Word(const Pos p) { return std::int16_t(vl::LoadU16(p)); }
+std::int16_t Word(const Pos p) {
+    return std::int16_t(vl::LoadU16(p));
+}
 
 // A position by offset from the image start, or null outside it.
-Pos At(const SpellCodeContext& code, std::ptrdiff_t offset)
-{
+Pos At(const SpellCodeContext& code, std::ptrdiff_t offset) {
     return offset >= 0 && offset < code.end - code.begin ? code.begin + offset : nullptr;
 }
 
 struct SpellSwitch {
-    Pos entry = nullptr;       // just after the anchor's jump
-    Pos commonExit = nullptr;  // the switch's default case
+    Pos entry = nullptr;      // just after the anchor's jump
+    Pos commonExit = nullptr; // the switch's default case
     std::vector<Pos> cases;
 };
 
-bool FindSpellSwitch(const SpellCodeContext& code, int spellCount, SpellSwitch& result)
-{
+bool FindSpellSwitch(const SpellCodeContext& code, int spellCount, SpellSwitch& result) {
     Pos after = nullptr;
     for (int choice = 0; choice < (code.w6 ? 3 : 1) && !after; ++choice)
-        after = FindBytes(code.begin, code.end, kSwitchAnchors[choice], kSwitchAnchorMasks[choice], kAnchorLength, true);
+        after = FindBytes(code.begin, code.end, kSwitchAnchors[choice], kSwitchAnchorMasks[choice],
+                          kAnchorLength, true);
     if (!after)
         return false;
     Pos t = At(code, (after - code.begin) + Word(after - 2));
@@ -84,8 +87,7 @@ bool FindSpellSwitch(const SpellCodeContext& code, int spellCount, SpellSwitch& 
     return true;
 }
 
-bool BuildCloudTable(const SpellCodeContext& code, CloudTable& clouds)
-{
+bool BuildCloudTable(const SpellCodeContext& code, CloudTable& clouds) {
     clouds.entries.clear();
     if (code.w6) {
         Pos anchor = FindBytes(code.begin, code.end, kW6CloudAnchor, kW6CloudMask, 28, false);
@@ -120,8 +122,7 @@ bool BuildCloudTable(const SpellCodeContext& code, CloudTable& clouds)
 
 } // namespace
 
-std::uint32_t LoadSpellCode(SpellCodeContext& code, W7SpellEffect* effects, int spellCount, bool write)
-{
+std::uint32_t LoadSpellCode(SpellCodeContext& code, W7SpellEffect* effects, int spellCount, bool write) {
     if (spellCount < 0 || spellCount > kSpellEffectSlots)
         return kSpellCodeMissing;
     SpellSwitch spells;
@@ -169,8 +170,7 @@ std::uint32_t LoadSpellCode(SpellCodeContext& code, W7SpellEffect* effects, int 
     return 0;
 }
 
-bool SaveSpellCode(SpellCodeContext& code, const W7SpellEffect* effects)
-{
+bool SaveSpellCode(SpellCodeContext& code, const W7SpellEffect* effects) {
     std::vector<int> values;
     std::vector<Pos> positions;
     if (code.w6) {
@@ -224,9 +224,10 @@ bool SaveSpellCode(SpellCodeContext& code, const W7SpellEffect* effects)
         if (!p)
             return false;
         scratch.kind = kEffectUndecoded;
-        Pos after = stored == kEffectShielding     ? scratch.MatchShielding(code, p, true)
-                  : stored == kEffectAdventuring   ? scratch.MatchAdventuring(code, p, true)
-                                                   : scratch.MatchRestorative(code, p, values[i] & 0xFF, true);
+        Pos after = stored == kEffectShielding ? scratch.MatchShielding(code, p, true)
+                    : stored == kEffectAdventuring
+                        ? scratch.MatchAdventuring(code, p, true)
+                        : scratch.MatchRestorative(code, p, values[i] & 0xFF, true);
         if (after == p || code.refused)
             return false;
     }

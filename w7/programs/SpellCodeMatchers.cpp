@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-bool SpellCodeContext::At(const std::uint8_t* p, std::initializer_list<int> bytes) const
-{
+bool SpellCodeContext::At(const std::uint8_t* p, std::initializer_list<int> bytes) const {
     if (!Has(p, std::ptrdiff_t(bytes.size())))
         return false;
     for (int b : bytes) {
@@ -18,20 +17,24 @@ bool SpellCodeContext::At(const std::uint8_t* p, std::initializer_list<int> byte
     return true;
 }
 
-std::uint8_t* SpellCodeContext::Offset(std::uint8_t* p, std::ptrdiff_t count) const
-{
+std::uint8_t* SpellCodeContext::Offset(std::uint8_t* p, std::ptrdiff_t count) const {
     if (!p)
         return nullptr;
     std::ptrdiff_t at = (p - begin) + count;
     return at >= 0 && at <= end - begin ? begin + at : nullptr;
 }
 
-std::uint8_t ReadImmByte(const std::uint8_t* immediate) { return immediate[0]; }
-std::int16_t ReadImmWord(const std::uint8_t* immediate) { return std::int16_t(vl::LoadU16(immediate)); }
-void WriteImmWord(std::uint8_t* immediate, int value) { vl::StoreU16(immediate, std::uint16_t(value)); }
+std::uint8_t ReadImmByte(const std::uint8_t* immediate) {
+    return immediate[0];
+}
+std::int16_t ReadImmWord(const std::uint8_t* immediate) {
+    return std::int16_t(vl::LoadU16(immediate));
+}
+void WriteImmWord(std::uint8_t* immediate, int value) {
+    vl::StoreU16(immediate, std::uint16_t(value));
+}
 
-std::uint8_t* SkipNops(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* SkipNops(const SpellCodeContext& code, std::uint8_t* p) {
     if (!p)
         return nullptr;
     while (p < code.end && *p == 0x90)
@@ -39,8 +42,7 @@ std::uint8_t* SkipNops(const SpellCodeContext& code, std::uint8_t* p)
     return p;
 }
 
-std::uint8_t* PushImm(const SpellCodeContext& code, std::uint8_t* p, std::uint8_t** immediate)
-{
+std::uint8_t* PushImm(const SpellCodeContext& code, std::uint8_t* p, std::uint8_t** immediate) {
     if (!code.At(p, {0xB8, -1, -1, 0x50}))
         return nullptr;
     if (immediate)
@@ -48,23 +50,19 @@ std::uint8_t* PushImm(const SpellCodeContext& code, std::uint8_t* p, std::uint8_
     return SkipNops(code, p + 4);
 }
 
-std::uint8_t* PushLocal(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* PushLocal(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0xFF, 0x76, -1}) ? SkipNops(code, p + 3) : nullptr;
 }
 
-std::uint8_t* LonePushAx(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* LonePushAx(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0x50}) ? p + 1 : nullptr;
 }
 
-std::uint8_t* MovLocal(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* MovLocal(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0x8B, 0x46, -1}) ? p + 3 : nullptr;
 }
 
-std::uint8_t* LocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p, std::uint8_t** immediate)
-{
+std::uint8_t* LocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p, std::uint8_t** immediate) {
     if (!code.At(p, {0x8B, 0x46, -1, 0x05, -1, -1, 0x50}))
         return nullptr;
     if (immediate)
@@ -72,8 +70,7 @@ std::uint8_t* LocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p, st
     return p + 7;
 }
 
-std::uint8_t* ScaledLocal(const SpellCodeContext& code, std::uint8_t* p, bool push, ScaledLocalSlot* slot)
-{
+std::uint8_t* ScaledLocal(const SpellCodeContext& code, std::uint8_t* p, bool push, ScaledLocalSlot* slot) {
     ScaledLocalSlot local;
     local.start = p;
     std::uint8_t* q = nullptr;
@@ -125,14 +122,12 @@ std::uint8_t* ScaledLocal(const SpellCodeContext& code, std::uint8_t* p, bool pu
     return q;
 }
 
-std::uint8_t* ScaledLocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* ScaledLocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p) {
     std::uint8_t* q = ScaledLocal(code, p, false);
     return code.At(q, {0x05, -1, -1, 0x50}) ? q + 4 : nullptr;
 }
 
-std::uint8_t* PowerPlusCount(const SpellCodeContext& code, std::uint8_t* p, PowerPlusCountSlot* slot)
-{
+std::uint8_t* PowerPlusCount(const SpellCodeContext& code, std::uint8_t* p, PowerPlusCountSlot* slot) {
     PowerPlusCountSlot local;
     local.start = p;
     std::uint8_t* q = nullptr;
@@ -170,29 +165,25 @@ std::uint8_t* PowerPlusCount(const SpellCodeContext& code, std::uint8_t* p, Powe
     return q;
 }
 
-std::uint8_t* ConditionalPushImm(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* ConditionalPushImm(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0x83, 0x3E, -1, -1, -1, 0x75, -1, 0xB8, -1, -1, 0x50}) ? p + 11 : nullptr;
 }
 
-std::uint8_t* GlobalTest(const SpellCodeContext& code, std::uint8_t* p)
-{
-    return code.At(p, {0x83, 0x3E, -1, -1, -1, 0x74, -1, 0xA1, -1, -1, 0x3D, -1, -1, 0x75, -1}) ? p + 15 : nullptr;
+std::uint8_t* GlobalTest(const SpellCodeContext& code, std::uint8_t* p) {
+    return code.At(p, {0x83, 0x3E, -1, -1, -1, 0x74, -1, 0xA1, -1, -1, 0x3D, -1, -1, 0x75, -1}) ? p + 15
+                                                                                                : nullptr;
 }
 
-std::uint8_t* TargetSelector(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* TargetSelector(const SpellCodeContext& code, std::uint8_t* p) {
     std::uint8_t* q = GlobalTest(code, p);
     return code.At(q, {0xB8, -1, -1, 0xEB, -1, 0xB8, -1, -1, 0x50}) ? q + 9 : nullptr;
 }
 
-std::uint8_t* LocalRecordPointer(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* LocalRecordPointer(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0x8B, 0x46, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1}) ? p + 11 : nullptr;
 }
 
-std::uint8_t* RecordElementPointer(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* RecordElementPointer(const SpellCodeContext& code, std::uint8_t* p) {
     if (!code.At(p, {0xB8, -1, -1}))
         return nullptr;
     std::uint8_t* q = p + 3;
@@ -210,8 +201,7 @@ std::uint8_t* RecordElementPointer(const SpellCodeContext& code, std::uint8_t* p
     return code.At(q, {0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1}) ? q + 8 : nullptr;
 }
 
-std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p, MonsterTypeSlot* slot)
-{
+std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p, MonsterTypeSlot* slot) {
     std::uint8_t* q = LocalRecordPointer(code, p);
     if (!q)
         return nullptr;
@@ -226,7 +216,8 @@ std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p, M
             local.types[2] = target + 5;
             result = target + 13;
         }
-    } else if (code.At(q, {0x80, 0xBF, -1, -1, -1, 0x74, -1, 0x80, 0xBF, -1, -1, -1, 0x74, -1, 0xC7, 0x46, -1, -1, -1})) {
+    } else if (code.At(q, {0x80, 0xBF, -1, -1, -1, 0x74, -1, 0x80, 0xBF, -1, -1, -1, 0x74, -1, 0xC7, 0x46, -1,
+                           -1, -1})) {
         local.types[0] = q + 4;
         local.types[1] = q + 11;
         result = q + 19;
@@ -240,8 +231,7 @@ std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p, M
     return result;
 }
 
-std::uint8_t* AffectsArgument(const SpellCodeContext& code, std::uint8_t* p, AffectsSlot* slot)
-{
+std::uint8_t* AffectsArgument(const SpellCodeContext& code, std::uint8_t* p, AffectsSlot* slot) {
     AffectsSlot local;
     local.flags = slot ? slot->flags : 0;
     std::uint8_t* q = nullptr;
@@ -276,15 +266,13 @@ std::uint8_t* AffectsArgument(const SpellCodeContext& code, std::uint8_t* p, Aff
     return q;
 }
 
-std::uint8_t* StackCleanup(const SpellCodeContext& code, std::uint8_t* p, int n)
-{
+std::uint8_t* StackCleanup(const SpellCodeContext& code, std::uint8_t* p, int n) {
     return code.At(p, {0x83, 0xC4, n & 0xFF}) ? p + 3 : nullptr;
 }
 
 namespace {
 
-std::uint8_t* JumpTo(const SpellCodeContext& code, std::uint8_t*& cursor, int opcode, int size)
-{
+std::uint8_t* JumpTo(const SpellCodeContext& code, std::uint8_t*& cursor, int opcode, int size) {
     if (!code.Has(cursor, size) || *cursor != opcode)
         return nullptr;
     std::ptrdiff_t distance = size == 3 ? std::int16_t(vl::LoadU16(cursor + 1)) : std::int8_t(cursor[1]);
@@ -296,40 +284,42 @@ std::uint8_t* JumpTo(const SpellCodeContext& code, std::uint8_t*& cursor, int op
 
 } // namespace
 
-std::uint8_t* CallNear(const SpellCodeContext& code, std::uint8_t*& cursor) { return JumpTo(code, cursor, 0xE8, 3); }
-std::uint8_t* JumpNear(const SpellCodeContext& code, std::uint8_t*& cursor) { return JumpTo(code, cursor, 0xE9, 3); }
-std::uint8_t* JumpShort(const SpellCodeContext& code, std::uint8_t*& cursor) { return JumpTo(code, cursor, 0xEB, 2); }
-std::uint8_t* JumpIf(const SpellCodeContext& code, std::uint8_t*& cursor, std::uint8_t opcode)
-{
+std::uint8_t* CallNear(const SpellCodeContext& code, std::uint8_t*& cursor) {
+    return JumpTo(code, cursor, 0xE8, 3);
+}
+std::uint8_t* JumpNear(const SpellCodeContext& code, std::uint8_t*& cursor) {
+    return JumpTo(code, cursor, 0xE9, 3);
+}
+std::uint8_t* JumpShort(const SpellCodeContext& code, std::uint8_t*& cursor) {
+    return JumpTo(code, cursor, 0xEB, 2);
+}
+std::uint8_t* JumpIf(const SpellCodeContext& code, std::uint8_t*& cursor, std::uint8_t opcode) {
     return JumpTo(code, cursor, opcode, 2);
 }
 
 namespace {
 
-void FillNops(std::uint8_t* from, const std::uint8_t* to)
-{
+void FillNops(std::uint8_t* from, const std::uint8_t* to) {
     if (from < to)
         std::memset(from, 0x90, std::size_t(to - from));
 }
 
-bool SpanFits(SpellCodeContext& code, const ScaledLocalSlot& slot, std::ptrdiff_t need)
-{
-    if (slot.start && slot.end && slot.end - slot.start >= need && code.Has(slot.start, slot.end - slot.start))
+bool SpanFits(SpellCodeContext& code, const ScaledLocalSlot& slot, std::ptrdiff_t need) {
+    if (slot.start && slot.end && slot.end - slot.start >= need &&
+        code.Has(slot.start, slot.end - slot.start))
         return true;
     code.refused = true;
     return false;
 }
 
-void DropPush(const ScaledLocalSlot& slot)
-{
+void DropPush(const ScaledLocalSlot& slot) {
     if (slot.pushed)
         *slot.end = 0x90;
 }
 
 } // namespace
 
-bool WriteScaledLocalFactor(SpellCodeContext& code, const ScaledLocalSlot& slot, int factor)
-{
+bool WriteScaledLocalFactor(SpellCodeContext& code, const ScaledLocalSlot& slot, int factor) {
     if (!SpanFits(code, slot, 6))
         return false;
     std::uint8_t* s = slot.start;
@@ -343,8 +333,7 @@ bool WriteScaledLocalFactor(SpellCodeContext& code, const ScaledLocalSlot& slot,
     return true;
 }
 
-bool WriteScaledLocalAsPushLocal(SpellCodeContext& code, const ScaledLocalSlot& slot)
-{
+bool WriteScaledLocalAsPushLocal(SpellCodeContext& code, const ScaledLocalSlot& slot) {
     if (!SpanFits(code, slot, 3))
         return false;
     std::uint8_t* s = slot.start;
@@ -357,8 +346,7 @@ bool WriteScaledLocalAsPushLocal(SpellCodeContext& code, const ScaledLocalSlot& 
     return true;
 }
 
-bool WriteScaledLocalAsPushImm(SpellCodeContext& code, const ScaledLocalSlot& slot, int value)
-{
+bool WriteScaledLocalAsPushImm(SpellCodeContext& code, const ScaledLocalSlot& slot, int value) {
     if (!SpanFits(code, slot, 4))
         return false;
     std::uint8_t* s = slot.start;
@@ -370,8 +358,7 @@ bool WriteScaledLocalAsPushImm(SpellCodeContext& code, const ScaledLocalSlot& sl
     return true;
 }
 
-bool WritePowerPlusCount(SpellCodeContext& code, const PowerPlusCountSlot& slot, int count)
-{
+bool WritePowerPlusCount(SpellCodeContext& code, const PowerPlusCountSlot& slot, int count) {
     if (!slot.start || !slot.end || slot.end - slot.start < 7) {
         code.refused = true;
         return false;
@@ -387,9 +374,8 @@ bool WritePowerPlusCount(SpellCodeContext& code, const PowerPlusCountSlot& slot,
     return true;
 }
 
-void TransferAffects(SpellCodeContext& code, const AffectsSlot& slot, W7SpellEffect& effect, std::uint32_t flags,
-                     bool write)
-{
+void TransferAffects(SpellCodeContext& code, const AffectsSlot& slot, W7SpellEffect& effect,
+                     std::uint32_t flags, bool write) {
     if (flags & kAffectsOne) {
         effect.affectsCount = 1;
         return;

@@ -19,8 +19,7 @@ struct SpellCodeContext {
     // Set when a writer found no room for the form it had to write; the spell code is then not saved.
     bool refused = false;
 
-    bool Has(const std::uint8_t* p, std::ptrdiff_t count) const
-    {
+    bool Has(const std::uint8_t* p, std::ptrdiff_t count) const {
         return p && p >= begin && count >= 0 && end - p >= count;
     }
     // True when the bytes at p are exactly these (-1 is a wildcard).
@@ -66,16 +65,20 @@ std::uint8_t* PushImm(const SpellCodeContext& code, std::uint8_t* p, std::uint8_
 std::uint8_t* PushLocal(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* LonePushAx(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* MovLocal(const SpellCodeContext& code, std::uint8_t* p);
-std::uint8_t* LocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p, std::uint8_t** immediate = nullptr);
-std::uint8_t* ScaledLocal(const SpellCodeContext& code, std::uint8_t* p, bool push, ScaledLocalSlot* slot = nullptr);
+std::uint8_t* LocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p,
+                               std::uint8_t** immediate = nullptr);
+std::uint8_t* ScaledLocal(const SpellCodeContext& code, std::uint8_t* p, bool push,
+                          ScaledLocalSlot* slot = nullptr);
 std::uint8_t* ScaledLocalPlusImmPush(const SpellCodeContext& code, std::uint8_t* p);
-std::uint8_t* PowerPlusCount(const SpellCodeContext& code, std::uint8_t* p, PowerPlusCountSlot* slot = nullptr);
+std::uint8_t* PowerPlusCount(const SpellCodeContext& code, std::uint8_t* p,
+                             PowerPlusCountSlot* slot = nullptr);
 std::uint8_t* ConditionalPushImm(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* GlobalTest(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* TargetSelector(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* LocalRecordPointer(const SpellCodeContext& code, std::uint8_t* p);
 std::uint8_t* RecordElementPointer(const SpellCodeContext& code, std::uint8_t* p);
-std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p, MonsterTypeSlot* slot = nullptr);
+std::uint8_t* MonsterTypeFilter(const SpellCodeContext& code, std::uint8_t* p,
+                                MonsterTypeSlot* slot = nullptr);
 std::uint8_t* AffectsArgument(const SpellCodeContext& code, std::uint8_t* p, AffectsSlot* slot);
 std::uint8_t* StackCleanup(const SpellCodeContext& code, std::uint8_t* p, int n);
 
@@ -95,5 +98,5 @@ bool WritePowerPlusCount(SpellCodeContext& code, const PowerPlusCountSlot& slot,
 
 // Moves affectsCount between a matched affects argument and the record's field.
 class W7SpellEffect;
-void TransferAffects(SpellCodeContext& code, const AffectsSlot& slot, W7SpellEffect& effect, std::uint32_t flags,
-                     bool write);
+void TransferAffects(SpellCodeContext& code, const AffectsSlot& slot, W7SpellEffect& effect,
+                     std::uint32_t flags, bool write);

@@ -6,8 +6,7 @@
 #include "platform/ByteOrder.h"
 
 std::uint32_t SaveTableFiles(W7GameTables& tables, const TableFileGroup* groups, int count,
-                             const TableFileWriter& writer)
-{
+                             const TableFileWriter& writer) {
     const W7ProgramGame& game = tables.Game();
     std::uint32_t failed = 0;
     std::vector<GameFileWrite> writes;
@@ -42,27 +41,24 @@ std::uint32_t SaveTableFiles(W7GameTables& tables, const TableFileGroup* groups,
     return failed;
 }
 
-void ListTableFiles(const W7GameTables& tables, const TableFileGroup* groups, int count)
-{
+void ListTableFiles(const W7GameTables& tables, const TableFileGroup* groups, int count) {
     for (int i = 0; i < count; ++i)
         if (std::uint32_t dirty = groups[i].saveBits & tables.dirtyTables)
-            tables.Game().Report(true, ProgramFileReport::kPending, groups[i].name, GetGameTablesErrorText(dirty),
-                                 std::wstring());
+            tables.Game().Report(true, ProgramFileReport::kPending, groups[i].name,
+                                 GetGameTablesErrorText(dirty), std::wstring());
 }
 
-void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead)
-{
+void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead) {
     tables.MarkUnread(bits);
     if (bits)
         tables.Game().Report(false, ProgramFileReport::kRead, name, GetGameTablesErrorText(bits),
                              fileRead ? LoadResString(1487) : std::wstring());
 }
 
-bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items, bool write,
-                           std::uint8_t** after)
-{
-    static const std::uint8_t kPushes[20] = {0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50,
-                                             0xB8, 0, 0, 0x50};
+bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items,
+                           bool write, std::uint8_t** after) {
+    static const std::uint8_t kPushes[20] = {0xB8, 0,    0,    0x50, 0xB8, 0,    0,    0x50, 0xB8, 0,
+                                             0,    0x50, 0xB8, 0,    0,    0x50, 0xB8, 0,    0,    0x50};
     static const std::uint8_t kMask[20] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
     std::uint8_t* at = FindBytes(from, file.data() + file.size(), kPushes, kMask, 20, false);
     if (!at)

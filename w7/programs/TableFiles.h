@@ -24,5 +24,5 @@ void ListTableFiles(const W7GameTables& tables, const TableFileGroup* groups, in
 void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bits, bool fileRead);
 
 // The classes' start items as runs of five MOV AX, imm16; PUSH AX, searched one after the other.
-bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items, bool write,
-                           std::uint8_t** after);
+bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items,
+                           bool write, std::uint8_t** after);

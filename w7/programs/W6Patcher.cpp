@@ -7,8 +7,7 @@ namespace {
 constexpr int kIds[] = {4, 5, 6, 7, 8, 23, 25, 27};
 }
 
-void CW6Patcher::Apply(int patchId, int flags)
-{
+void CW6Patcher::Apply(int patchId, int flags) {
     if (std::find(std::begin(kIds), std::end(kIds), patchId) == std::end(kIds)) {
         CW6W7PatcherBaseDos::Apply(patchId, flags);
         return;

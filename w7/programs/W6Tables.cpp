@@ -41,8 +41,7 @@ constexpr int kClassAttributesSize = kW7ClassCount * 9;
 constexpr int kRaceAttributesSize = kW7RaceCount * 9;
 constexpr int kResistancesSize = 10 * 30;
 
-bool PlausibleSkills(const std::uint8_t* block, const W7GameTables& tables)
-{
+bool PlausibleSkills(const std::uint8_t* block, const W7GameTables& tables) {
     for (int c = 0; c < kW7ClassCount; ++c)
         for (int s = 0; s < 30; ++s) {
             std::uint8_t digit = block[c * kSkillEntry + tables.GetClassSkillColumn(s)];
@@ -52,8 +51,7 @@ bool PlausibleSkills(const std::uint8_t* block, const W7GameTables& tables)
     return true;
 }
 
-bool PlausibleLetters(const std::uint8_t* block, int count)
-{
+bool PlausibleLetters(const std::uint8_t* block, int count) {
     for (int i = 0; i < count; ++i)
         if (block[i] < 'A' || block[i] > 'A' + 63)
             return false;
@@ -62,8 +60,7 @@ bool PlausibleLetters(const std::uint8_t* block, int count)
 
 // The places of the blocks in the character-view overlay, or false when it cannot hold them.
 bool ViewBlocks(Bytes& file, const W7GameTables& tables, std::uint8_t** skills, std::uint8_t** attributes,
-                std::uint8_t** attributes2, std::uint8_t** races, std::uint8_t** resistances)
-{
+                std::uint8_t** attributes2, std::uint8_t** races, std::uint8_t** resistances) {
     if (file.size() < 1316)
         return false;
     std::uint8_t* end = file.data() + file.size();
@@ -76,8 +73,7 @@ bool ViewBlocks(Bytes& file, const W7GameTables& tables, std::uint8_t** skills, 
            PlausibleLetters(*races, kRaceAttributesSize) && PlausibleLetters(*resistances, 15);
 }
 
-bool LoadClassBlocks(Bytes& file, W7GameTables& t)
-{
+bool LoadClassBlocks(Bytes& file, W7GameTables& t) {
     std::uint8_t *skills, *attributes, *attributes2, *races, *resistances;
     if (!ViewBlocks(file, t, &skills, &attributes, &attributes2, &races, &resistances))
         return false;
@@ -89,8 +85,7 @@ bool LoadClassBlocks(Bytes& file, W7GameTables& t)
     return true;
 }
 
-bool SaveClassBlocks(Bytes& file, const W7GameTables& t, bool view)
-{
+bool SaveClassBlocks(Bytes& file, const W7GameTables& t, bool view) {
     if (view) {
         std::uint8_t *skills, *attributes, *attributes2, *races, *resistances;
         if (!ViewBlocks(file, t, &skills, &attributes, &attributes2, &races, &resistances))
@@ -118,16 +113,17 @@ bool SaveClassBlocks(Bytes& file, const W7GameTables& t, bool view)
 }
 
 // SUB AH, AH; JMP rel16; then the first class's five MOV AX, item; PUSH AX.
-const std::uint8_t kItemsAnchor[25] = {0x2A, 0xE4, 0xE9, 0, 0, 0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50,
-                                       0xB8, 0,    0,    0x50, 0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50};
-const std::uint8_t kItemsAnchorMask[25] = {1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+const std::uint8_t kItemsAnchor[25] = {0x2A, 0xE4, 0xE9, 0,    0,    0xB8, 0, 0,    0x50, 0xB8, 0, 0,   0x50,
+                                       0xB8, 0,    0,    0x50, 0xB8, 0,    0, 0x50, 0xB8, 0,    0, 0x50};
+const std::uint8_t kItemsAnchorMask[25] = {1, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1,
+                                           1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
 
-bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write)
-{
-    std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), kItemsAnchor, kItemsAnchorMask, 25, false);
+bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write) {
+    std::uint8_t* at =
+        FindBytes(file.data(), file.data() + file.size(), kItemsAnchor, kItemsAnchorMask, 25, false);
     if (!at)
         return false;
-    std::array<std::int32_t, kW7ClassCount * kStartingItemsPerBlock> items = t.classStartItems;
+    std::array<std::int32_t, kW7ClassCount* kStartingItemsPerBlock> items = t.classStartItems;
     for (int c = 0; c < kW7ClassCount; ++c)
         if (!TransferDosItemPushes(file, at, items.data() + c * kStartingItemsPerBlock, write, &at))
             return false;
@@ -138,13 +134,13 @@ bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write)
 
 // Start hit points: per class MOV AX, sides; PUSH AX; CALL random; POP CX and a bonus in one of three
 // shapes; warriors and one more class roll two dice.
-const std::uint8_t kStartHPsForm[32] = {0xB8, 0, 0, 0x50, 0xE8, 0, 0, 0x59, 0x05, 0, 0, 0x89, 0x46, 0, 0xB8, 0,
-                                        0,    0x50, 0x50, 0xB8, 0, 0, 0x50, 0xE8, 0, 0, 0x83, 0xC4, 0, 0xE9, 0, 0};
+const std::uint8_t kStartHPsForm[32] = {0xB8, 0,    0, 0x50, 0xE8, 0,    0,    0x59, 0x05, 0, 0,
+                                        0x89, 0x46, 0, 0xB8, 0,    0,    0x50, 0x50, 0xB8, 0, 0,
+                                        0x50, 0xE8, 0, 0,    0x83, 0xC4, 0,    0xE9, 0,    0};
 const std::uint8_t kStartHPsMask[32] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 0,
                                         0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1, 0, 0};
 
-bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write)
-{
+bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write) {
     std::uint8_t* begin = file.data();
     std::uint8_t* end = begin + file.size();
     std::uint8_t* at = FindBytes(begin, end, kStartHPsForm, kStartHPsMask, 32, false);
@@ -224,8 +220,7 @@ bool TransferStartHPs(Bytes& file, W7GameTables& t, bool write)
 
 } // namespace
 
-void W7GameTables::LoadW6Tables()
-{
+void W7GameTables::LoadW6Tables() {
     absentTables = TableBit(kTableStartSkillPoints) | TableBit(kTableLevelUpSkillPoints) |
                    TableBit(kTableStartMissChances);
     Bytes file;
@@ -263,8 +258,7 @@ void W7GameTables::LoadW6Tables()
     ReportTableLoad(*this, L"\\wmexe.ovr", bits, read);
 }
 
-int W7GameTables::SaveW6Tables()
-{
+int W7GameTables::SaveW6Tables() {
     const std::uint32_t dirty = dirtyTables;
     auto has = [&](std::uint32_t bits) { return (dirty & bits) != 0; };
     TableFileWriter writer = [&](const TableFileGroup& group, Bytes& file) {
@@ -312,4 +306,6 @@ int W7GameTables::SaveW6Tables()
     return failed == 0 ? 1 : 0;
 }
 
-void W7GameTables::ListUnsavedW6() const { ListTableFiles(*this, kW6Files, int(std::size(kW6Files))); }
+void W7GameTables::ListUnsavedW6() const {
+    ListTableFiles(*this, kW6Files, int(std::size(kW6Files)));
+}

@@ -21,18 +21,18 @@ constexpr std::uint8_t kNoDoubleDamage = 50;
 // Guards the place-by-place loop against a descriptor whose write does not remove its own match.
 constexpr int kMaxPlacesPerRun = 4096;
 
-int GameBit(int kind) { return kind == kGameW6 ? kPatchOnW6 : kind == kGameW7Gold ? kPatchOnGold : kPatchOnW7Dos; }
+int GameBit(int kind) {
+    return kind == kGameW6 ? kPatchOnW6 : kind == kGameW7Gold ? kPatchOnGold : kPatchOnW7Dos;
+}
 
 } // namespace
 
-CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : mGame(game)
-{
+CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : mGame(game) {
     ResetStatuses();
     std::fill(std::begin(mDataOffset), std::end(mDataOffset), -1);
 }
 
-void CW6W7PatcherBase::Apply(int patchId, int flags)
-{
+void CW6W7PatcherBase::Apply(int patchId, int flags) {
     mCurrentId = patchId;
     if (patchId == 0)
         ApplyWeaponsDoubleDamagePatch(flags);
@@ -40,10 +40,11 @@ void CW6W7PatcherBase::Apply(int patchId, int flags)
         ApplyMonstersDoubleDamagePatch(flags);
 }
 
-const std::uint8_t* CW6W7PatcherBase::GetPatchData(int) { return nullptr; }
+const std::uint8_t* CW6W7PatcherBase::GetPatchData(int) {
+    return nullptr;
+}
 
-void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files)
-{
+void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files) {
     const wchar_t* list = GetPatchCatalogueEntry(patchId).files[mGame.kind];
     if (!list)
         return;
@@ -59,12 +60,15 @@ void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files)
     }
 }
 
-bool CW6W7PatcherBase::IsReversible(int patchId) const { return GetPatchCatalogueEntry(patchId).reversible; }
+bool CW6W7PatcherBase::IsReversible(int patchId) const {
+    return GetPatchCatalogueEntry(patchId).reversible;
+}
 
-bool CW6W7PatcherBase::IsAutomatic(int patchId) const { return GetPatchCatalogueEntry(patchId).automatic; }
+bool CW6W7PatcherBase::IsAutomatic(int patchId) const {
+    return GetPatchCatalogueEntry(patchId).automatic;
+}
 
-void CW6W7PatcherBase::SaveRunState(RunState& state)
-{
+void CW6W7PatcherBase::SaveRunState(RunState& state) {
     state.currentId = mCurrentId;
     state.descriptor = mDescriptor;
     state.workingName = std::move(mWorkingName);
@@ -78,8 +82,7 @@ void CW6W7PatcherBase::SaveRunState(RunState& state)
     mDescriptor = PatchDescriptor();
 }
 
-void CW6W7PatcherBase::RestoreRunState(RunState& state)
-{
+void CW6W7PatcherBase::RestoreRunState(RunState& state) {
     mCurrentId = state.currentId;
     mDescriptor = state.descriptor;
     mWorkingName = std::move(state.workingName);
@@ -88,8 +91,7 @@ void CW6W7PatcherBase::RestoreRunState(RunState& state)
     mCache = std::move(state.cache);
 }
 
-int CW6W7PatcherBase::RunPatch(int patchId, int flags)
-{
+int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
     if (patchId < 0 || patchId >= kPatchCount)
         return kPatchUnsupported;
     RunState outer;
@@ -107,8 +109,7 @@ int CW6W7PatcherBase::RunPatch(int patchId, int flags)
     return status;
 }
 
-int CW6W7PatcherBase::GetStatus(int patchId)
-{
+int CW6W7PatcherBase::GetStatus(int patchId) {
     if (patchId < 0 || patchId >= kPatchCount)
         return kPatchUnsupported;
     if (mStatus[patchId] == kPatchUnknown)
@@ -116,29 +117,27 @@ int CW6W7PatcherBase::GetStatus(int patchId)
     return mStatus[patchId];
 }
 
-void CW6W7PatcherBase::ResetStatuses() { std::fill(std::begin(mStatus), std::end(mStatus), int(kPatchUnknown)); }
+void CW6W7PatcherBase::ResetStatuses() {
+    std::fill(std::begin(mStatus), std::end(mStatus), int(kPatchUnknown));
+}
 
-int CW6W7PatcherBase::GetDataOffset(int patchId) const
-{
+int CW6W7PatcherBase::GetDataOffset(int patchId) const {
     return patchId >= 0 && patchId < kPatchCount ? mDataOffset[patchId] : -1;
 }
 
-void CW6W7PatcherBase::SetDataOffset(int patchId, int offset)
-{
+void CW6W7PatcherBase::SetDataOffset(int patchId, int offset) {
     if (patchId >= 0 && patchId < kPatchCount)
         mDataOffset[patchId] = offset;
 }
 
-CW6W7PatcherBase::FileEntry* CW6W7PatcherBase::FindFileEntry(const std::wstring& name)
-{
+CW6W7PatcherBase::FileEntry* CW6W7PatcherBase::FindFileEntry(const std::wstring& name) {
     for (FileEntry& entry : mCache)
         if (entry.fileName == name)
             return &entry;
     return nullptr;
 }
 
-int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName)
-{
+int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName) {
     if (mHasWorking && mWorkingName == fileName)
         return kPatchCanApply;
     // A buffer checked out of the cache goes back to its entry rather than being lost.
@@ -165,8 +164,7 @@ int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName)
     return kPatchCanApply;
 }
 
-int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* start)
-{
+int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* start) {
     *position = nullptr;
     int status = LoadPatchTarget(mDescriptor.fileName);
     if (IsPatchFailure(status))
@@ -184,8 +182,7 @@ int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* star
     return kPatchPatchError;
 }
 
-int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags)
-{
+int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags) {
     int status = kPatchPatchError;
     for (int i = 0; i < count; ++i) {
         mDescriptor = list[i];
@@ -203,8 +200,7 @@ int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int cou
     return MergeFileStatus(status, flags);
 }
 
-int CW6W7PatcherBase::MergeFileStatus(int status, int flags)
-{
+int CW6W7PatcherBase::MergeFileStatus(int status, int flags) {
     if (flags & kPatchFlagQuery) {
         if (status == kPatchApplied)
             status = kPatchCanApply;
@@ -231,8 +227,7 @@ int CW6W7PatcherBase::MergeFileStatus(int status, int flags)
     return status;
 }
 
-int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags)
-{
+int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags) {
     // A patch that changes records rather than a file still leaves one cache entry, which carries its
     // status through the commit and is never written.
     mDescriptor.fileName = L"\x01placeholder";
@@ -242,8 +237,7 @@ int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags)
     return MergeFileStatus(status, flags);
 }
 
-void CW6W7PatcherBase::ResetWorkingBuffer()
-{
+void CW6W7PatcherBase::ResetWorkingBuffer() {
     mWorking.clear();
     mHasWorking = false;
     mDescriptor.mask = mDescriptor.search = mDescriptor.codes = mDescriptor.replacement = nullptr;
@@ -251,18 +245,18 @@ void CW6W7PatcherBase::ResetWorkingBuffer()
     mWorkingName.clear();
 }
 
-void CW6W7PatcherBase::ClearFileCache() { mCache.clear(); }
+void CW6W7PatcherBase::ClearFileCache() {
+    mCache.clear();
+}
 
-void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, int flags)
-{
+void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, int flags) {
     if (flags & kPatchFlagQuery)
         return;
     std::wstring subject = vl::FormatW(LoadResString(593), GetPatchName(mCurrentId));
     mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, std::wstring());
 }
 
-int CW6W7PatcherBase::CommitPatchedFiles(int flags)
-{
+int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
     if (mHasWorking)
         ResetWorkingBuffer();
     if (mCache.empty())
@@ -294,19 +288,16 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags)
     return result;
 }
 
-std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const
-{
+std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const {
     return step.file ? std::wstring(step.file) : mGame.exeName;
 }
 
-bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const
-{
+bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const {
     const PatchBodyData* body = FindPatchBody(patchId);
     return body && PatchBodyKnownFor(*body, GameBit(mGame.kind));
 }
 
-bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags)
-{
+bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags) {
     const PatchBodyData* body = FindPatchBody(patchId);
     const int game = GameBit(mGame.kind);
     if (!body || !PatchBodyKnownFor(*body, game))
@@ -335,8 +326,7 @@ bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags)
     return true;
 }
 
-int CW6W7PatcherBase::RunPatchForm(const PatchBodyData& body, int form, int flags)
-{
+int CW6W7PatcherBase::RunPatchForm(const PatchBodyData& body, int form, int flags) {
     const int game = GameBit(mGame.kind);
     // Descriptors of one file are handed to the engine together; files follow their order in the table.
     struct Group {
@@ -366,7 +356,8 @@ int CW6W7PatcherBase::RunPatchForm(const PatchBodyData& body, int form, int flag
             const int count = int(group.descriptors.size());
             status = ApplyPatchDescriptors(group.descriptors.data(), count, flags);
             if (body.repeat == PatchRepeat::EachPlace && !(flags & kPatchFlagQuery)) {
-                for (int n = 0; n < kMaxPlacesPerRun && !IsPatchFailure(status) && status != kPatchAlreadyApplied; ++n)
+                for (int n = 0;
+                     n < kMaxPlacesPerRun && !IsPatchFailure(status) && status != kPatchAlreadyApplied; ++n)
                     status = ApplyPatchDescriptors(group.descriptors.data(), count, flags);
             }
         }
@@ -380,8 +371,7 @@ namespace {
 
 // The value a fill takes, read from the found code; false when it would read outside the file.
 bool ComputeFill(const PatchFieldFill& fill, int gameKind, int recordSize, const std::uint8_t* begin,
-                 const std::uint8_t* end, const std::uint8_t* found, std::int64_t& value)
-{
+                 const std::uint8_t* end, const std::uint8_t* found, std::int64_t& value) {
     const int add = fill.add[gameKind >= 0 && gameKind < 3 ? gameKind : 0];
     vl::ByteCursor code(begin, std::size_t(end - begin));
     const std::ptrdiff_t at = (found - begin) + fill.from;
@@ -426,9 +416,9 @@ bool ComputeFill(const PatchFieldFill& fill, int gameKind, int recordSize, const
     return false;
 }
 
-bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int recordSize, const std::uint8_t* begin,
-                const std::uint8_t* end, const std::uint8_t* found, std::vector<std::uint8_t>& out)
-{
+bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int recordSize,
+                const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* found,
+                std::vector<std::uint8_t>& out) {
     for (int i = 0; i < count; ++i) {
         const PatchFieldFill& fill = fills[i];
         std::int64_t value = 0;
@@ -450,8 +440,8 @@ bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int record
 
 } // namespace
 
-int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ, int flags)
-{
+int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ,
+                                      int flags) {
     mDescriptor = descriptor;
     mDescriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
     std::uint8_t* found = nullptr;
@@ -490,7 +480,8 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
     } else if (status == kPatchAlreadyApplied && revert && templ.revertFills) {
         // Only a revert takes the patch back; applying a patched file leaves it as it is.
         std::vector<std::uint8_t> out(descriptor.search, descriptor.search + descriptor.length);
-        if (!ApplyFills(templ.revertFills, templ.revertFillCount, mGame.kind, recordSize, begin, end, found, out))
+        if (!ApplyFills(templ.revertFills, templ.revertFillCount, mGame.kind, recordSize, begin, end, found,
+                        out))
             return MergeFileStatus(kPatchPatchError, flags);
         writeOut(out);
         status = kPatchReverted;
@@ -500,8 +491,7 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
     return MergeFileStatus(status, flags);
 }
 
-int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags)
-{
+int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags) {
     if (mGame.IsW6() || !mGame.records)
         return kPatchUnsupported;
     W7PatchRecords& records = *mGame.records;
@@ -516,12 +506,13 @@ int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags)
             records.SetItemRecord(i, record);
         }
     }
-    int status = counted == 0 ? kPatchAlreadyApplied : (flags & kPatchFlagQuery) ? kPatchCanApply : kPatchApplied;
+    int status = counted == 0                ? kPatchAlreadyApplied
+                 : (flags & kPatchFlagQuery) ? kPatchCanApply
+                                             : kPatchApplied;
     return SetPlaceholderResult(status, flags);
 }
 
-int CW6W7PatcherBase::ApplyMonstersDoubleDamagePatch(int flags)
-{
+int CW6W7PatcherBase::ApplyMonstersDoubleDamagePatch(int flags) {
     if (mGame.IsW6() || !mGame.records)
         return kPatchUnsupported;
     W7PatchRecords& records = *mGame.records;
@@ -542,6 +533,8 @@ int CW6W7PatcherBase::ApplyMonstersDoubleDamagePatch(int flags)
         if (!(flags & kPatchFlagQuery))
             records.SetMonsterRecord(i, record);
     }
-    int status = counted == 0 ? kPatchAlreadyApplied : (flags & kPatchFlagQuery) ? kPatchCanApply : kPatchApplied;
+    int status = counted == 0                ? kPatchAlreadyApplied
+                 : (flags & kPatchFlagQuery) ? kPatchCanApply
+                                             : kPatchApplied;
     return SetPlaceholderResult(status, flags);
 }

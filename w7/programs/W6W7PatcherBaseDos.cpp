@@ -18,8 +18,7 @@ constexpr int kPercentPatternSize = 37;
 constexpr int kPercentSignExtension = 21;
 } // namespace
 
-void CW6W7PatcherBaseDos::Apply(int patchId, int flags)
-{
+void CW6W7PatcherBaseDos::Apply(int patchId, int flags) {
     if (std::find(std::begin(kDosIds), std::end(kDosIds), patchId) == std::end(kDosIds)) {
         CW6W7PatcherBase::Apply(patchId, flags);
         return;
@@ -31,13 +30,11 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags)
     RunPatchTable(patchId, flags);
 }
 
-const std::uint8_t* CW6W7PatcherBaseDos::GetPatchData(int patchId)
-{
+const std::uint8_t* CW6W7PatcherBaseDos::GetPatchData(int patchId) {
     return patchId == kLevelUpMagicPatch ? GetLevelUpMagicTemplate(Game().IsW6()) : nullptr;
 }
 
-int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags)
-{
+int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags) {
     // The routine that the block replaces differs between releases and is not carried by this program, so
     // the patch cannot be applied here; a block already in the file is recognised, and its place recorded
     // so that the level-up magic table can be read and written there.
@@ -59,8 +56,7 @@ int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags)
 }
 
 int CW6W7PatcherBaseDos::ApplyPercentDivisionFix(const std::wstring& file, const std::uint8_t* pattern,
-                                                  const std::uint8_t* mask, int flags)
-{
+                                                 const std::uint8_t* mask, int flags) {
     std::uint8_t search[kPercentPatternSize];
     std::memcpy(search, pattern, sizeof search);
     vl::StoreU16(search + 1, std::uint16_t(Game().CharacterRecordSize()));
@@ -76,7 +72,7 @@ int CW6W7PatcherBaseDos::ApplyPercentDivisionFix(const std::wstring& file, const
     } else {
         search[kPercentSignExtension] = 0x90;
         status = FindMaskedPattern(bytes.data(), bytes.size(), CurrentDescriptor()) ? kPatchAlreadyApplied
-                                                                                   : kPatchPatchError;
+                                                                                    : kPatchPatchError;
     }
     if (found && !(flags & kPatchFlagQuery)) {
         found[kPercentSignExtension] = 0x90;

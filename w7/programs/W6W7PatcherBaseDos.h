@@ -12,8 +12,8 @@ public:
     // Drops the sign extension (CWD) in front of the first percentage division of the file that still has
     // it, so current * 100 / maximum no longer overflows. The 37-byte pattern has CWD at 21 and the record
     // size at word 1; its mask marks compared bytes with 1.
-    int ApplyPercentDivisionFix(const std::wstring& file, const std::uint8_t* pattern, const std::uint8_t* mask,
-                                int flags);
+    int ApplyPercentDivisionFix(const std::wstring& file, const std::uint8_t* pattern,
+                                const std::uint8_t* mask, int flags);
 
 private:
     int ApplyLevelUpMagicPatch(int flags);

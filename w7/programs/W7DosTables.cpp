@@ -26,10 +26,12 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kClassBlocks = 0xF;
 
 const TableFileGroup kW7DosFiles[] = {
-    {L"\\vpcmk.ovr", 0x1F | TableBit(6) | TableBit(7) | TableBit(8) | TableBit(12) | TableBit(13) | TableBit(16),
+    {L"\\vpcmk.ovr",
+     0x1F | TableBit(6) | TableBit(7) | TableBit(8) | TableBit(12) | TableBit(13) | TableBit(16),
      0x1F | TableBit(6) | TableBit(7) | TableBit(8) | TableBit(12) | TableBit(13) | TableBit(16)},
     {L"\\vpcvw.ovr", 0x7 | TableBit(11) | TableBit(15), TableBit(11)},
-    {L"\\vpclv.ovr", TableBit(0) | TableBit(3) | TableBit(5) | TableBit(6) | TableBit(9) | TableBit(10) | TableBit(17),
+    {L"\\vpclv.ovr",
+     TableBit(0) | TableBit(3) | TableBit(5) | TableBit(6) | TableBit(9) | TableBit(10) | TableBit(17),
      TableBit(5) | TableBit(9) | TableBit(10) | TableBit(17)},
     {L"\\vmexe.ovr", TableBit(11) | TableBit(15), TableBit(15)},
     {L"\\vbase.ovr", TableBit(12) | TableBit(13) | TableBit(16), TableBit(16)},
@@ -45,21 +47,23 @@ struct BlockPlace {
 
 constexpr int kSkills = 14 * 38, kAttributes = 14 * 9, kRaces = 11 * 9, kResistances = 300;
 
-std::uint8_t* TableData(W7GameTables& t, int table)
-{
+std::uint8_t* TableData(W7GameTables& t, int table) {
     switch (table) {
-    case kTableClassSkills: return t.classSkills.data();
-    case kTableClassAttributes: return t.classAttributes.data();
-    case kTableRaceAttributes: return t.raceAttributes.data();
-    default: return t.classResistances.data();
+    case kTableClassSkills:
+        return t.classSkills.data();
+    case kTableClassAttributes:
+        return t.classAttributes.data();
+    case kTableRaceAttributes:
+        return t.raceAttributes.data();
+    default:
+        return t.classResistances.data();
     }
 }
 
 // Copies the blocks between the object and the places after the anchor; false when the anchor is missing
 // or the blocks would run past the end of the file.
 bool TransferBlocks(Bytes& file, W7GameTables& t, const std::uint8_t (&anchor)[4], const BlockPlace* places,
-                    int count, std::uint32_t tables, bool write)
-{
+                    int count, std::uint32_t tables, bool write) {
     std::uint8_t* after = FindBytes(file.data(), file.data() + file.size(), anchor, nullptr, 4, true);
     if (!after)
         return false;
@@ -89,17 +93,18 @@ const BlockPlace kMakePlaces[] = {{kTableClassSkills, 0, kSkills},
 const BlockPlace kViewPlaces[] = {{kTableClassSkills, 0, kSkills},
                                   {kTableClassAttributes, 538, kAttributes},
                                   {kTableRaceAttributes, 664, kRaces}};
-const BlockPlace kLevelPlaces[] = {{kTableClassResistances, 0, kResistances}, {kTableClassSkills, 300, kSkills}};
+const BlockPlace kLevelPlaces[] = {{kTableClassResistances, 0, kResistances},
+                                   {kTableClassSkills, 300, kSkills}};
 
 // CMP byte [BX+disp16], 5; JNE short; then race 5's five MOV AX, item; PUSH AX.
-const std::uint8_t kItemsAnchor[27] = {0x80, 0xBF, 0, 0, 0x05, 0x75, 0, 0xB8, 0, 0, 0x50, 0xB8, 0, 0,
-                                       0x50, 0xB8, 0, 0, 0x50,  0xB8, 0, 0, 0x50, 0xB8, 0, 0, 0x50};
+const std::uint8_t kItemsAnchor[27] = {0x80, 0xBF, 0, 0, 0x05, 0x75, 0, 0xB8, 0,    0,    0x50, 0xB8, 0,   0,
+                                       0x50, 0xB8, 0, 0, 0x50, 0xB8, 0, 0,    0x50, 0xB8, 0,    0,    0x50};
 const std::uint8_t kItemsAnchorMask[27] = {1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0,
                                            1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
 
-bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write)
-{
-    std::uint8_t* at = FindBytes(file.data(), file.data() + file.size(), kItemsAnchor, kItemsAnchorMask, 27, false);
+bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write) {
+    std::uint8_t* at =
+        FindBytes(file.data(), file.data() + file.size(), kItemsAnchor, kItemsAnchorMask, 27, false);
     if (!at)
         return false;
     auto race = t.raceStartItems;
@@ -118,11 +123,14 @@ bool TransferStartingItems(Bytes& file, W7GameTables& t, bool write)
 
 // CALL; ADD SP, 10; INC word [BP+d8]; MOV word [BP+d8], 0 (twice); MOV AL, [m16]; SUB AH, AH; JMP rel16,
 // then per class MOV word [BP+d8], item 5 (and item 6) and a jump.
-const std::uint8_t kFurtherAnchor[27] = {0xE8, 0, 0, 0x83, 0xC4, 0x0A, 0xFF, 0x46, 0, 0xC7, 0x46, 0, 0x00, 0x00,
-                                         0xC7, 0x46, 0, 0x00, 0x00, 0xA0, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0};
-const std::uint8_t kFurtherMask[27] = {1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0};
+const std::uint8_t kFurtherAnchor[27] = {0xE8, 0,    0, 0x83, 0xC4, 0x0A, 0xFF, 0x46, 0,
+                                         0xC7, 0x46, 0, 0x00, 0x00, 0xC7, 0x46, 0,    0x00,
+                                         0x00, 0xA0, 0, 0,    0x2A, 0xE4, 0xE9, 0,    0};
+const std::uint8_t kFurtherMask[27] = {1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1,
+                                       1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0};
 
-const FurtherItemsForm kFurtherItems = {kFurtherAnchor, kFurtherMask, 27, 0xC7, 5, 3, {{0xE9, 3}, {0xEB, 2}}, 48};
+const FurtherItemsForm kFurtherItems = {
+    kFurtherAnchor, kFurtherMask, 27, 0xC7, 5, 3, {{0xE9, 3}, {0xEB, 2}}, 48};
 
 // Start hit points and start miss chances: the game's switch on the class, three MOV AL, [BX+d16];
 // SUB AH, AH (the first two stored), then JMP to the dispatch. Each case rolls MOV AX, sides; PUSH AX;
@@ -130,15 +138,17 @@ const FurtherItemsForm kFurtherItems = {kFurtherAnchor, kFurtherMask, 27, 0xC7, 
 // block), stores the result with MOV [BP+d8], AX, calls a game routine with the character
 // (PUSH [BP+d8]; CALL; POP CX) and may take the start miss chance off the character's miss-chance byte
 // (ADD byte [BX+d16], -n or n DEC byte [BX+d16]) before it jumps to the end of the switch.
-const std::uint8_t kStartHPsForm[27] = {0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0, 0x2A,
-                                        0xE4, 0x89, 0x46, 0, 0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0};
-const std::uint8_t kStartHPsMask[27] = {1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
+const std::uint8_t kStartHPsForm[27] = {0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0,
+                                        0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0x89, 0x46, 0,
+                                        0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0,    0};
+const std::uint8_t kStartHPsMask[27] = {1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1,
+                                        1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0};
 
 constexpr std::uint8_t kMarkerStartHPs = 2;
-constexpr int kMissRoutineAt = kDosDiceRoutineSize + kDosDiceTablesSize;  // 107
+constexpr int kMissRoutineAt = kDosDiceRoutineSize + kDosDiceTablesSize; // 107
 constexpr int kMissRoutineSize = 52;
-constexpr int kMissListAt = kMissRoutineAt + kMissRoutineSize;            // 159
-constexpr int kStartCodeSize = kMissListAt + 2 * kW7ClassCount;           // 187
+constexpr int kMissListAt = kMissRoutineAt + kMissRoutineSize;  // 159
+constexpr int kStartCodeSize = kMissListAt + 2 * kW7ClassCount; // 187
 // The miss-chance byte lies this far behind the first value the switch's head loads from the record.
 constexpr int kMissChanceFromHead = 214;
 
@@ -149,20 +159,20 @@ constexpr int kMissChanceFromHead = 214;
 //   36  B8 48 02 F7 6E d8  AX = character * 584        |  42 8B D8 5A            BX = AX; POP DX
 //   45  28 97 a16          SUB [BX+a16], DL            |  49 E9 r16              back into the game
 const std::uint8_t kMissRoutine[kMissRoutineSize] = {
-    0xE8, 0x00, 0x00, 0x5B, 0x58, 0x56, 0x8B, 0xF0, 0xD1, 0xE6, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90,
-    0x90, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x50, 0x31, 0x5E, 0x52, 0x90, 0xFF, 0x76, 0x00, 0xE8, 0x00, 0x00, 0x59,
-    0xB8, 0x48, 0x02, 0xF7, 0x6E, 0x00, 0x8B, 0xD8, 0x5A, 0x28, 0x97, 0x00, 0x00, 0xE9, 0x00, 0x00};
+    0xE8, 0x00, 0x00, 0x5B, 0x58, 0x56, 0x8B, 0xF0, 0xD1, 0xE6, 0x90, 0x90, 0x90,
+    0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x2E, 0x8A, 0x50, 0x31,
+    0x5E, 0x52, 0x90, 0xFF, 0x76, 0x00, 0xE8, 0x00, 0x00, 0x59, 0xB8, 0x48, 0x02,
+    0xF7, 0x6E, 0x00, 0x8B, 0xD8, 0x5A, 0x28, 0x97, 0x00, 0x00, 0xE9, 0x00, 0x00};
 
 struct StartCase {
     DiceValue dice;
-    const std::uint8_t* stop = nullptr;  // the MOV [BP+d8], AX that stores the roll
+    const std::uint8_t* stop = nullptr; // the MOV [BP+d8], AX that stores the roll
     bool hasMiss = false;
     std::uint8_t miss = 0;
 };
 
 // Reads one case of the game's start hit point switch.
-bool ReadStartCase(const std::uint8_t* p, const std::uint8_t* end, StartCase& out)
-{
+bool ReadStartCase(const std::uint8_t* p, const std::uint8_t* end, StartCase& out) {
     if (end - p < 9)
         return false;
     DiceValue d;
@@ -209,12 +219,11 @@ bool ReadStartCase(const std::uint8_t* p, const std::uint8_t* end, StartCase& ou
 
 struct StartSwitch {
     std::uint8_t* match = nullptr;
-    std::uint8_t* back = nullptr;  // the end of the switch, 13 bytes past the dispatch
+    std::uint8_t* back = nullptr; // the end of the switch, 13 bytes past the dispatch
     std::uint8_t* cases[kW7ClassCount] = {};
 };
 
-bool FindStartSwitch(Bytes& file, StartSwitch& sw)
-{
+bool FindStartSwitch(Bytes& file, StartSwitch& sw) {
     std::uint8_t* begin = file.data();
     std::uint8_t* end = begin + file.size();
     sw.match = FindBytes(begin, end, kStartHPsForm, kStartHPsMask, 27, false);
@@ -238,8 +247,7 @@ bool FindStartSwitch(Bytes& file, StartSwitch& sw)
 
 } // namespace
 
-std::uint32_t W7GameTables::LoadDosStartHPs(std::vector<std::uint8_t>& file)
-{
+std::uint32_t W7GameTables::LoadDosStartHPs(std::vector<std::uint8_t>& file) {
     constexpr std::uint32_t kError = TableBit(kTableStartHPs) | TableBit(kTableStartMissChances);
     W7GameTables& t = *this;
     StartSwitch sw;
@@ -269,8 +277,7 @@ std::uint32_t W7GameTables::LoadDosStartHPs(std::vector<std::uint8_t>& file)
 
 namespace {
 
-void WriteMissList(std::uint8_t* list, const W7GameTables& t)
-{
+void WriteMissList(std::uint8_t* list, const W7GameTables& t) {
     for (int c = 0; c < kW7ClassCount; ++c)
         vl::StoreU16(list + 2 * c, t.classStartMissChances[std::size_t(c)]);
 }
@@ -282,8 +289,7 @@ void WriteMissList(std::uint8_t* list, const W7GameTables& t)
 // character variable and the routine it calls with the character.
 } // namespace
 
-int W7GameTables::SaveDosStartHPs(std::vector<std::uint8_t>& file)
-{
+int W7GameTables::SaveDosStartHPs(std::vector<std::uint8_t>& file) {
     const W7GameTables& t = *this;
     if (!DiceRollable(t.classStartHPs))
         return 0;
@@ -362,12 +368,11 @@ const std::uint8_t kSkillRoutine[kSkillRoutineSize] = {
     0x90, 0x90, 0xFF, 0x76, 0x00, 0xE8, 0x00, 0x00, 0x83, 0xC4, 0x08, 0xE9, 0x00, 0x00};
 
 // MOV AL, [BX+d16]; SUB AH, AH; JMP rel16; MOV AX, 3; PUSH AX; MOV AX, 6; PUSH AX; MOV AX, 10 or 8; PUSH AX
-const std::uint8_t kSkillForm[21] = {0x8A, 0x87, 0, 0, 0x2A, 0xE4, 0xE9, 0, 0, 0xB8, 0x03,
+const std::uint8_t kSkillForm[21] = {0x8A, 0x87, 0,    0,    0x2A, 0xE4, 0xE9, 0,    0,    0xB8, 0x03,
                                      0x00, 0x50, 0xB8, 0x06, 0x00, 0x50, 0xB8, 0x0A, 0x00, 0x50};
 const std::uint8_t kSkillMask[21] = {1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-std::uint8_t* FindSkillRoutine(Bytes& file, std::uint8_t marker)
-{
+std::uint8_t* FindSkillRoutine(Bytes& file, std::uint8_t marker) {
     std::uint8_t pattern[30];
     std::memcpy(pattern, kSkillRoutine, 30);
     pattern[2] = marker;
@@ -377,8 +382,7 @@ std::uint8_t* FindSkillRoutine(Bytes& file, std::uint8_t marker)
 
 } // namespace
 
-void W7GameTables::LoadDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp)
-{
+void W7GameTables::LoadDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp) {
     W7GameTables& t = *this;
     std::uint8_t* table = levelUp ? t.classLevelUpSkillPoints.data() : t.classStartSkillPoints.data();
     if (std::uint8_t* routine = FindSkillRoutine(file, levelUp ? 9 : 8)) {
@@ -389,8 +393,7 @@ void W7GameTables::LoadDosSkillPoints(std::vector<std::uint8_t>& file, bool leve
     std::memcpy(table, levelUp ? kDefaultLevelUpSkillPoints : kDefaultStartSkillPoints, kSkillTableSize);
 }
 
-int W7GameTables::SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp) const
-{
+int W7GameTables::SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool levelUp) const {
     const W7GameTables& t = *this;
     const std::uint8_t* table = levelUp ? t.classLevelUpSkillPoints.data() : t.classStartSkillPoints.data();
     const std::uint8_t marker = levelUp ? 9 : 8;
@@ -407,8 +410,8 @@ int W7GameTables::SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool level
     if (!match || begin + size - match < 32)
         return 0;
     // The game goes on with PUSH word [BP+d8]; CALL rel16; ADD SP, 8 (the caller removes the arguments).
-    if (match[21] != 0xFF || match[22] != 0x76 || match[24] != 0xE8 || match[27] != 0x83 || match[28] != 0xC4 ||
-        match[29] != 0x08)
+    if (match[21] != 0xFF || match[22] != 0x76 || match[24] != 0xE8 || match[27] != 0x83 ||
+        match[28] != 0xC4 || match[29] != 0x08)
         return 0;
     const std::ptrdiff_t m = match - begin;
     const std::ptrdiff_t called = m + 27 + std::int16_t(vl::LoadU16(match + 25));
@@ -432,8 +435,7 @@ int W7GameTables::SaveDosSkillPoints(std::vector<std::uint8_t>& file, bool level
     return 1;
 }
 
-void W7GameTables::LoadW7DosTables()
-{
+void W7GameTables::LoadW7DosTables() {
     Bytes file;
     std::uint32_t bits = 0;
     bool read = LoadGameFile(Game().gameFolder, L"\\vpcmk.ovr", file);
@@ -464,7 +466,8 @@ void W7GameTables::LoadW7DosTables()
     LoadLevelUpMagic(file);
 
     read = LoadGameFile(Game().gameFolder, L"\\vbase.ovr", file);
-    bits = read && TransferFurtherItems(file, *this, false, kFurtherItems) ? 0 : TableBit(kTableStartingItems);
+    bits =
+        read && TransferFurtherItems(file, *this, false, kFurtherItems) ? 0 : TableBit(kTableStartingItems);
     ReportTableLoad(*this, L"\\vbase.ovr", bits, read);
 
     read = LoadGameFile(Game().gameFolder, L"\\vpcvw.ovr", file);
@@ -476,8 +479,7 @@ void W7GameTables::LoadW7DosTables()
     ReportTableLoad(*this, L"\\vmexe.ovr", bits, read);
 }
 
-int W7GameTables::SaveW7DosTables()
-{
+int W7GameTables::SaveW7DosTables() {
     const std::uint32_t dirty = dirtyTables;
     auto has = [&](std::uint32_t bits) { return (dirty & bits) != 0; };
     TableFileWriter writer = [&](const TableFileGroup& group, Bytes& file) {
@@ -539,4 +541,6 @@ int W7GameTables::SaveW7DosTables()
     return failed == 0 ? 1 : 0;
 }
 
-void W7GameTables::ListUnsavedW7Dos() const { ListTableFiles(*this, kW7DosFiles, int(std::size(kW7DosFiles))); }
+void W7GameTables::ListUnsavedW7Dos() const {
+    ListTableFiles(*this, kW7DosFiles, int(std::size(kW7DosFiles)));
+}

@@ -14,9 +14,9 @@ const std::uint8_t kClassResistanceRowMap[kW7ClassCount] = {0, 5, 7, 9, 1, 5, 9,
 
 // Operand sizes of the starting-item pushes of the Gold program, five per class.
 const std::uint8_t kStartItemPushSizes[kW7ClassCount][5] = {
-    {4, 4, 4, 4, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1}, {1, 4, 1, 1, 1}, {4, 1, 1, 1, 1}, {4, 4, 1, 1, 1},
-    {1, 1, 1, 1, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1}, {4, 4, 4, 4, 1}, {4, 1, 1, 1, 1},
-    {4, 1, 1, 1, 1}, {4, 4, 4, 4, 1}};
+    {4, 4, 4, 4, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1}, {1, 4, 1, 1, 1}, {4, 1, 1, 1, 1},
+    {4, 4, 1, 1, 1}, {1, 1, 1, 1, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1}, {4, 4, 1, 1, 1},
+    {4, 4, 4, 4, 1}, {4, 1, 1, 1, 1}, {4, 1, 1, 1, 1}, {4, 4, 4, 4, 1}};
 
 // Every spell base table follows this run of bytes.
 const std::uint8_t kSpellBaseSignature[18] = {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
@@ -27,29 +27,32 @@ constexpr int kLastWeaponSkill = 9;
 } // namespace
 
 const std::int8_t kDefaultRaceResistances[kW7RaceCount][kW7ResistanceCount] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0},       {0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 15, 0},      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0},
-    {0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 10, 0},      {0, 0, 0, 0, 25, 0, 0, 25, 0, 0, 25, 25, 25, 0},
-    {0, 0, 0, -20, 0, 0, 0, 0, 10, 0, 25, 0, 0, 0},    {0, 0, 0, -20, 0, 0, 0, 0, 10, 0, 25, 0, 0, 0},
-    {0, 0, 0, 20, 20, 0, 0, 15, 0, 0, 0, 0, 0, 0},     {0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0},    {0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 15, 0},   {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 0},
+    {0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 10, 0},   {0, 0, 0, 0, 25, 0, 0, 25, 0, 0, 25, 25, 25, 0},
+    {0, 0, 0, -20, 0, 0, 0, 0, 10, 0, 25, 0, 0, 0}, {0, 0, 0, -20, 0, 0, 0, 0, 10, 0, 25, 0, 0, 0},
+    {0, 0, 0, 20, 20, 0, 0, 15, 0, 0, 0, 0, 0, 0},  {0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 25, 0},
 };
 
 const std::uint8_t kDefaultStartSkillPoints[kW7ClassCount * 3] = {
-    3, 6, 10, 12, 4, 3, 12, 4, 3, 4, 10, 5, 5, 7, 7, 12, 4, 3, 6, 7, 6,
-    12, 4, 3, 5, 5, 9, 13, 3, 3, 5, 5, 9, 5, 5, 9, 6, 6, 7, 4, 7, 8};
-const std::uint8_t kDefaultLevelUpSkillPoints[kW7ClassCount * 3] = {
-    3, 6, 8, 9, 3, 3, 9, 3, 3, 4, 9, 4, 5, 5, 6, 9, 3, 3, 5, 6, 4,
-    9, 3, 3, 5, 5, 6, 12, 2, 2, 5, 4, 7, 5, 4, 7, 6, 5, 5, 4, 6, 6};
+    3,  6, 10, 12, 4, 3, 12, 4, 3, 4, 10, 5, 5, 7, 7, 12, 4, 3, 6, 7, 6,
+    12, 4, 3,  5,  5, 9, 13, 3, 3, 5, 5,  9, 5, 5, 9, 6,  6, 7, 4, 7, 8};
+const std::uint8_t kDefaultLevelUpSkillPoints[kW7ClassCount * 3] = {3, 6, 8, 9, 3, 3, 9, 3, 3, 4, 9, 4, 5, 5,
+                                                                    6, 9, 3, 3, 5, 6, 4, 9, 3, 3, 5, 5, 6, 12,
+                                                                    2, 2, 5, 4, 7, 5, 4, 7, 6, 5, 5, 4, 6, 6};
 
-W7GameTables::W7GameTables() { pictureSkills.fill(std::uint8_t(kLastWeaponSkill)); }
+W7GameTables::W7GameTables() {
+    pictureSkills.fill(std::uint8_t(kLastWeaponSkill));
+}
 
-bool W7GameTables::operator==(const W7GameTables& other) const
-{
+bool W7GameTables::operator==(const W7GameTables& other) const {
     return dirtyTables == other.dirtyTables && classSkills == other.classSkills &&
            classAttributes == other.classAttributes && raceAttributes == other.raceAttributes &&
-           classResistances == other.classResistances && classStartSkillPoints == other.classStartSkillPoints &&
-           classLevelUpSkillPoints == other.classLevelUpSkillPoints && classLevelUpMagic == other.classLevelUpMagic &&
+           classResistances == other.classResistances &&
+           classStartSkillPoints == other.classStartSkillPoints &&
+           classLevelUpSkillPoints == other.classLevelUpSkillPoints &&
+           classLevelUpMagic == other.classLevelUpMagic &&
            hasClassLevelUpMagic == other.hasClassLevelUpMagic && raceResistances == other.raceResistances &&
            classStartItems == other.classStartItems && raceStartItems == other.raceStartItems &&
            classStartHPs == other.classStartHPs && classLevelHPs == other.classLevelHPs &&
@@ -59,10 +62,11 @@ bool W7GameTables::operator==(const W7GameTables& other) const
            spellEntries == other.spellEntries && spellEffects == other.spellEffects;
 }
 
-int W7GameTables::ClassSkillEntrySize() const { return mGame.IsGold() ? 44 : mGame.IsW6() ? 34 : 38; }
+int W7GameTables::ClassSkillEntrySize() const {
+    return mGame.IsGold() ? 44 : mGame.IsW6() ? 34 : 38;
+}
 
-int W7GameTables::GetClassSkillColumn(int s) const
-{
+int W7GameTables::GetClassSkillColumn(int s) const {
     if (mGame.IsGold())
         return s < 10 ? s + 32 : s < 18 ? s + 10 : s < 24 ? s - 6 : s - 24;
     if (mGame.IsW6())
@@ -70,16 +74,14 @@ int W7GameTables::GetClassSkillColumn(int s) const
     return s < 10 ? s : s < 18 ? s + 1 : s < 24 ? s + 2 : s + 3;
 }
 
-bool W7GameTables::GetClassTableDigit(int c, int skill) const
-{
+bool W7GameTables::GetClassTableDigit(int c, int skill) const {
     int column = GetClassSkillColumn(skill);
     if (c < 0 || c >= kW7ClassCount || column < 0 || column >= ClassSkillEntrySize())
         return false;
     return classSkills[std::size_t(c * ClassSkillEntrySize() + column)] == '1';
 }
 
-void W7GameTables::SetClassTableDigit(int c, int skill, bool value)
-{
+void W7GameTables::SetClassTableDigit(int c, int skill, bool value) {
     if (!IsEditable(kTableClassSkills))
         return;
     int column = GetClassSkillColumn(skill);
@@ -93,13 +95,11 @@ void W7GameTables::SetClassTableDigit(int c, int skill, bool value)
     }
 }
 
-int W7GameTables::GetClassLetterValue(int c, int column) const
-{
+int W7GameTables::GetClassLetterValue(int c, int column) const {
     return classAttributes[std::size_t(c * ClassLetterColumns() + column)] - 'A';
 }
 
-void W7GameTables::SetClassLetterValue(int c, int column, int value)
-{
+void W7GameTables::SetClassLetterValue(int c, int column, int value) {
     if (!IsEditable(kTableClassAttributes))
         return;
     std::uint8_t& letter = classAttributes[std::size_t(c * ClassLetterColumns() + column)];
@@ -109,13 +109,11 @@ void W7GameTables::SetClassLetterValue(int c, int column, int value)
     }
 }
 
-int W7GameTables::GetRaceLetterValue(int r, int column) const
-{
+int W7GameTables::GetRaceLetterValue(int r, int column) const {
     return raceAttributes[std::size_t(r * ClassLetterColumns() + column)] - 'A';
 }
 
-void W7GameTables::SetRaceLetterValue(int r, int column, int value)
-{
+void W7GameTables::SetRaceLetterValue(int r, int column, int value) {
     if (!IsEditable(kTableRaceAttributes))
         return;
     std::uint8_t& letter = raceAttributes[std::size_t(r * ClassLetterColumns() + column)];
@@ -125,31 +123,26 @@ void W7GameTables::SetRaceLetterValue(int r, int column, int value)
     }
 }
 
-int W7GameTables::SumRaceLetterValues(int r) const
-{
+int W7GameTables::SumRaceLetterValues(int r) const {
     int sum = 0;
     for (int column = 0; column < kW7AttributeCount - 1; ++column)
         sum += std::uint8_t(GetRaceLetterValue(r, column));
     return sum;
 }
 
-std::uint8_t* W7GameTables::ResistanceRow(int c)
-{
+std::uint8_t* W7GameTables::ResistanceRow(int c) {
     return classResistances.data() + kClassResistanceRowMap[c] * ResistanceRowSize();
 }
 
-const std::uint8_t* W7GameTables::ResistanceRow(int c) const
-{
+const std::uint8_t* W7GameTables::ResistanceRow(int c) const {
     return classResistances.data() + kClassResistanceRowMap[c] * ResistanceRowSize();
 }
 
-int W7GameTables::GetClassBaseResistance(int c, int i) const
-{
+int W7GameTables::GetClassBaseResistance(int c, int i) const {
     return (ResistanceRow(c)[mGame.IsGold() ? 16 + i : i] - 'A') * 4;
 }
 
-void W7GameTables::SetClassBaseResistance(int c, int i, int percent)
-{
+void W7GameTables::SetClassBaseResistance(int c, int i, int percent) {
     if (!IsEditable(kTableClassResistances))
         return;
     std::uint8_t& letter = ResistanceRow(c)[mGame.IsGold() ? 16 + i : i];
@@ -160,13 +153,11 @@ void W7GameTables::SetClassBaseResistance(int c, int i, int percent)
     }
 }
 
-int W7GameTables::GetClassLevelResistance(int c, int i) const
-{
+int W7GameTables::GetClassLevelResistance(int c, int i) const {
     return ResistanceRow(c)[mGame.IsGold() ? i : 15 + i] - '0';
 }
 
-void W7GameTables::SetClassLevelResistance(int c, int i, int value)
-{
+void W7GameTables::SetClassLevelResistance(int c, int i, int value) {
     if (!IsEditable(kTableClassResistances))
         return;
     std::uint8_t& digit = ResistanceRow(c)[mGame.IsGold() ? i : 15 + i];
@@ -179,16 +170,14 @@ void W7GameTables::SetClassLevelResistance(int c, int i, int value)
 namespace {
 
 template <std::size_t N, std::size_t M>
-std::array<std::uint8_t, N> Row(const std::array<std::uint8_t, M>& table, int index)
-{
+std::array<std::uint8_t, N> Row(const std::array<std::uint8_t, M>& table, int index) {
     std::array<std::uint8_t, N> row;
     std::copy_n(table.begin() + std::ptrdiff_t(index) * std::ptrdiff_t(N), N, row.begin());
     return row;
 }
 
 template <std::size_t N, std::size_t M>
-bool SetRow(std::array<std::uint8_t, M>& table, int index, const std::array<std::uint8_t, N>& row)
-{
+bool SetRow(std::array<std::uint8_t, M>& table, int index, const std::array<std::uint8_t, N>& row) {
     auto at = table.begin() + std::ptrdiff_t(index) * std::ptrdiff_t(N);
     if (std::equal(row.begin(), row.end(), at))
         return false;
@@ -198,39 +187,36 @@ bool SetRow(std::array<std::uint8_t, M>& table, int index, const std::array<std:
 
 } // namespace
 
-std::array<std::uint8_t, 3> W7GameTables::GetClassStartSkillPoints(int c) const { return Row<3>(classStartSkillPoints, c); }
+std::array<std::uint8_t, 3> W7GameTables::GetClassStartSkillPoints(int c) const {
+    return Row<3>(classStartSkillPoints, c);
+}
 
-void W7GameTables::SetClassStartSkillPoints(int c, const std::array<std::uint8_t, 3>& points)
-{
+void W7GameTables::SetClassStartSkillPoints(int c, const std::array<std::uint8_t, 3>& points) {
     if (!IsEditable(kTableStartSkillPoints))
         return;
     if (SetRow(classStartSkillPoints, c, points))
         MarkDirty(kTableStartSkillPoints);
 }
 
-std::array<std::uint8_t, 3> W7GameTables::GetClassLevelUpSkillPoints(int c) const
-{
+std::array<std::uint8_t, 3> W7GameTables::GetClassLevelUpSkillPoints(int c) const {
     return Row<3>(classLevelUpSkillPoints, c);
 }
 
-void W7GameTables::SetClassLevelUpSkillPoints(int c, const std::array<std::uint8_t, 3>& points)
-{
+void W7GameTables::SetClassLevelUpSkillPoints(int c, const std::array<std::uint8_t, 3>& points) {
     if (!IsEditable(kTableLevelUpSkillPoints))
         return;
     if (SetRow(classLevelUpSkillPoints, c, points))
         MarkDirty(kTableLevelUpSkillPoints);
 }
 
-std::array<std::uint8_t, 8> W7GameTables::GetClassLevelUpMagic(int c) const
-{
+std::array<std::uint8_t, 8> W7GameTables::GetClassLevelUpMagic(int c) const {
     std::array<std::uint8_t, 8> values;
     for (int r = 0; r < 8; ++r)
         values[std::size_t(r)] = classLevelUpMagic[std::size_t(14 * r + c)];
     return values;
 }
 
-void W7GameTables::SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>& values)
-{
+void W7GameTables::SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>& values) {
     if (!IsEditable(kTableLevelUpMagic))
         return;
     if (values == GetClassLevelUpMagic(c))
@@ -240,15 +226,13 @@ void W7GameTables::SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>
     MarkDirty(kTableLevelUpMagic);
 }
 
-std::array<std::int8_t, kW7ResistanceCount> W7GameTables::GetRaceResistances(int r) const
-{
+std::array<std::int8_t, kW7ResistanceCount> W7GameTables::GetRaceResistances(int r) const {
     std::array<std::int8_t, kW7ResistanceCount> row;
     std::copy_n(raceResistances.begin() + r * kW7ResistanceCount, kW7ResistanceCount, row.begin());
     return row;
 }
 
-void W7GameTables::SetRaceResistance(int r, int i, int value)
-{
+void W7GameTables::SetRaceResistance(int r, int i, int value) {
     if (!IsEditable(kTableRaceResistances))
         return;
     std::int8_t& cell = raceResistances[std::size_t(r * kW7ResistanceCount + i)];
@@ -258,15 +242,14 @@ void W7GameTables::SetRaceResistance(int r, int i, int value)
     }
 }
 
-std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetClassStartingItems(int c) const
-{
+std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetClassStartingItems(int c) const {
     std::array<std::int32_t, kStartingItemsPerBlock> items;
     std::copy_n(classStartItems.begin() + c * kStartingItemsPerBlock, kStartingItemsPerBlock, items.begin());
     return items;
 }
 
-void W7GameTables::SetClassStartingItems(int c, const std::array<std::int32_t, kStartingItemsPerBlock>& items)
-{
+void W7GameTables::SetClassStartingItems(int c,
+                                         const std::array<std::int32_t, kStartingItemsPerBlock>& items) {
     if (!IsEditable(kTableStartingItems))
         return;
     auto at = classStartItems.begin() + c * kStartingItemsPerBlock;
@@ -276,10 +259,11 @@ void W7GameTables::SetClassStartingItems(int c, const std::array<std::int32_t, k
     MarkDirty(kTableStartingItems);
 }
 
-std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetRaceStartingItems() const { return raceStartItems; }
+std::array<std::int32_t, kStartingItemsPerBlock> W7GameTables::GetRaceStartingItems() const {
+    return raceStartItems;
+}
 
-void W7GameTables::SetRaceStartingItems(const std::array<std::int32_t, kStartingItemsPerBlock>& items)
-{
+void W7GameTables::SetRaceStartingItems(const std::array<std::int32_t, kStartingItemsPerBlock>& items) {
     if (!IsEditable(kTableStartingItems))
         return;
     if (items != raceStartItems) {
@@ -288,8 +272,7 @@ void W7GameTables::SetRaceStartingItems(const std::array<std::int32_t, kStarting
     }
 }
 
-void W7GameTables::SetClassStartHitPoints(int c, const DiceValue& dice)
-{
+void W7GameTables::SetClassStartHitPoints(int c, const DiceValue& dice) {
     if (!IsEditable(kTableStartHPs))
         return;
     if (!(classStartHPs[std::size_t(c)] == dice)) {
@@ -298,8 +281,7 @@ void W7GameTables::SetClassStartHitPoints(int c, const DiceValue& dice)
     }
 }
 
-void W7GameTables::SetClassLevelHitPoints(int c, const DiceValue& dice)
-{
+void W7GameTables::SetClassLevelHitPoints(int c, const DiceValue& dice) {
     if (!IsEditable(kTableLevelHPs))
         return;
     if (!(classLevelHPs[std::size_t(c)] == dice)) {
@@ -308,8 +290,7 @@ void W7GameTables::SetClassLevelHitPoints(int c, const DiceValue& dice)
     }
 }
 
-void W7GameTables::SetClassStartMissChance(int c, int value)
-{
+void W7GameTables::SetClassStartMissChance(int c, int value) {
     if (!IsEditable(kTableStartMissChances))
         return;
     if (classStartMissChances[std::size_t(c)] != std::uint8_t(value)) {
@@ -318,8 +299,7 @@ void W7GameTables::SetClassStartMissChance(int c, int value)
     }
 }
 
-void W7GameTables::SetClassLevelMissChance(int c, const DiceValue& dice)
-{
+void W7GameTables::SetClassLevelMissChance(int c, const DiceValue& dice) {
     if (!IsEditable(kTableLevelMissChances))
         return;
     if (!(classLevelMissChances[std::size_t(c)] == dice)) {
@@ -328,20 +308,22 @@ void W7GameTables::SetClassLevelMissChance(int c, const DiceValue& dice)
     }
 }
 
-std::array<std::uint8_t, 6> W7GameTables::GetClassManaRegeneration(int c) const { return Row<6>(classManaRegen, c); }
+std::array<std::uint8_t, 6> W7GameTables::GetClassManaRegeneration(int c) const {
+    return Row<6>(classManaRegen, c);
+}
 
-void W7GameTables::SetClassManaRegeneration(int c, const std::array<std::uint8_t, 6>& values)
-{
+void W7GameTables::SetClassManaRegeneration(int c, const std::array<std::uint8_t, 6>& values) {
     if (!IsEditable(kTableManaRegen))
         return;
     if (SetRow(classManaRegen, c, values))
         MarkDirty(kTableManaRegen);
 }
 
-std::uint32_t W7GameTables::GetClassStartSpells(int c) const { return vl::LoadU32(classStartSpells.data() + 4 * c); }
+std::uint32_t W7GameTables::GetClassStartSpells(int c) const {
+    return vl::LoadU32(classStartSpells.data() + 4 * c);
+}
 
-void W7GameTables::SetClassStartSpells(int c, std::uint32_t value)
-{
+void W7GameTables::SetClassStartSpells(int c, std::uint32_t value) {
     if (!IsEditable(kTableStartSpells))
         return;
     if (GetClassStartSpells(c) != value) {
@@ -350,14 +332,12 @@ void W7GameTables::SetClassStartSpells(int c, std::uint32_t value)
     }
 }
 
-int W7GameTables::GetPictureWeaponSkill(int picture) const
-{
+int W7GameTables::GetPictureWeaponSkill(int picture) const {
     int index = (picture - (mGame.IsW6() ? 1 : 0)) & 0xFF;
     return index < kW7PictureSkillCount ? pictureSkills[std::size_t(index)] : kLastWeaponSkill;
 }
 
-void W7GameTables::SetPictureWeaponSkill(int picture, int skill)
-{
+void W7GameTables::SetPictureWeaponSkill(int picture, int skill) {
     if (!IsEditable(kTablePictureSkills))
         return;
     if (skill == GetPictureWeaponSkill(picture))
@@ -371,13 +351,11 @@ void W7GameTables::SetPictureWeaponSkill(int picture, int skill)
         pictureSkills[std::size_t(index)] = std::uint8_t(skill);
 }
 
-const std::uint8_t* W7GameTables::GetSpellEntry(int n) const
-{
+const std::uint8_t* W7GameTables::GetSpellEntry(int n) const {
     return n >= 0 && n < mGame.SpellCount() ? spellEntries.data() + n * kW7SpellEntrySize : nullptr;
 }
 
-void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry)
-{
+void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry) {
     if (!IsEditable(kTableSpellBaseInfo))
         return;
     if (n < 0 || n >= mGame.SpellCount() || !entry)
@@ -389,13 +367,11 @@ void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry)
     }
 }
 
-const W7SpellEffect* W7GameTables::GetSpellEffectRecord(int n) const
-{
+const W7SpellEffect* W7GameTables::GetSpellEffectRecord(int n) const {
     return n >= 0 && n < mGame.SpellCount() ? &spellEffects[std::size_t(n)] : nullptr;
 }
 
-void W7GameTables::SetSpellEffectRecord(int n, const W7SpellEffect& record)
-{
+void W7GameTables::SetSpellEffectRecord(int n, const W7SpellEffect& record) {
     if (!IsEditable(kTableSpellEffects))
         return;
     if (n < 0 || n >= mGame.SpellCount() || spellEffects[std::size_t(n)] == record)
@@ -420,12 +396,15 @@ void W7GameTables::SetSpellEffectRecord(int n, const W7SpellEffect& record)
     }
 }
 
-const std::uint8_t* W7GameTables::GetClassStartItemWidths(int c) { return kStartItemPushSizes[c]; }
+const std::uint8_t* W7GameTables::GetClassStartItemWidths(int c) {
+    return kStartItemPushSizes[c];
+}
 
-const std::uint8_t* W7GameTables::GetClassResistanceRowMap() { return kClassResistanceRowMap; }
+const std::uint8_t* W7GameTables::GetClassResistanceRowMap() {
+    return kClassResistanceRowMap;
+}
 
-std::wstring GetGameTablesErrorText(std::uint32_t bits)
-{
+std::wstring GetGameTablesErrorText(std::uint32_t bits) {
     std::wstring text;
     for (int n = 0; n < 32; ++n)
         if (bits & (std::uint32_t(1) << n))
@@ -433,15 +412,13 @@ std::wstring GetGameTablesErrorText(std::uint32_t bits)
     return text;
 }
 
-void AppendListItem(std::wstring& text, const std::wstring& item)
-{
+void AppendListItem(std::wstring& text, const std::wstring& item) {
     if (!text.empty())
         text += L", ";
     text += item;
 }
 
-void W7GameTables::Load()
-{
+void W7GameTables::Load() {
     LoadSpellBaseInfo();
     if (mGame.IsGold())
         LoadGoldTables();
@@ -451,8 +428,7 @@ void W7GameTables::Load()
         LoadW7DosTables();
 }
 
-int W7GameTables::Save()
-{
+int W7GameTables::Save() {
     if (dirtyTables == 0)
         return 1;
     int result = SaveSpellBaseInfo();
@@ -460,8 +436,7 @@ int W7GameTables::Save()
     return result && games;
 }
 
-void W7GameTables::ListUnsavedChanges() const
-{
+void W7GameTables::ListUnsavedChanges() const {
     if (dirtyTables & TableBit(kTableSpellBaseInfo))
         mGame.Report(true, ProgramFileReport::kPending, mGame.exeName,
                      GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), std::wstring());
@@ -475,8 +450,7 @@ void W7GameTables::ListUnsavedChanges() const
 
 namespace {
 
-std::uint8_t* FindSpellBaseTable(std::vector<std::uint8_t>& file, bool gold, int spellCount)
-{
+std::uint8_t* FindSpellBaseTable(std::vector<std::uint8_t>& file, bool gold, int spellCount) {
     std::uint8_t* begin = file.data();
     std::uint8_t* end = begin + file.size();
     std::uint8_t* after = FindBytes(begin, end, kSpellBaseSignature, nullptr, 18, true);
@@ -490,8 +464,7 @@ std::uint8_t* FindSpellBaseTable(std::vector<std::uint8_t>& file, bool gold, int
 
 } // namespace
 
-int W7GameTables::LoadSpellBaseInfo()
-{
+int W7GameTables::LoadSpellBaseInfo() {
     std::vector<std::uint8_t> file;
     const std::wstring subject = GetGameTablesErrorText(TableBit(kTableSpellBaseInfo));
     if (!LoadGameFile(mGame.gameFolder, mGame.exeName, file)) {
@@ -510,8 +483,7 @@ int W7GameTables::LoadSpellBaseInfo()
     return 1;
 }
 
-int W7GameTables::SaveSpellBaseInfo()
-{
+int W7GameTables::SaveSpellBaseInfo() {
     if (!(dirtyTables & TableBit(kTableSpellBaseInfo)))
         return 1;
     std::vector<std::uint8_t> file;
@@ -520,7 +492,8 @@ int W7GameTables::SaveSpellBaseInfo()
     std::wstring error;
     if (table) {
         std::memcpy(table, spellEntries.data(), std::size_t(mGame.SpellCount()) * kW7SpellEntrySize);
-        ok = SaveGameFiles(mGame.gameFolder, {GameFileWrite{mGame.exeName, std::move(file)}}, nullptr, &error);
+        ok =
+            SaveGameFiles(mGame.gameFolder, {GameFileWrite{mGame.exeName, std::move(file)}}, nullptr, &error);
     } else {
         ok = false;
         if (!file.empty())

@@ -44,7 +44,9 @@ enum W7GameTableKind : int {
     kTableLevelUpMagic = 17,
 };
 
-constexpr std::uint32_t TableBit(int table) { return std::uint32_t(1) << table; }
+constexpr std::uint32_t TableBit(int table) {
+    return std::uint32_t(1) << table;
+}
 
 constexpr int kW7ClassCount = 14;
 constexpr int kW7RaceCount = 11;

@@ -13,18 +13,19 @@ namespace {
 constexpr int kMissileWeaponsPatch = 9;
 constexpr int kCombatDisplayPatch = 31;
 constexpr int kIds[] = {2, 3, 5, 6, 7, 8, 12, 17, 18, 19, 20, 21, 23, 24, 25, 26, 31, 32, 33, 34, 35};
-}
+} // namespace
 
-void CW7PatcherDos::Apply(int patchId, int flags)
-{
+void CW7PatcherDos::Apply(int patchId, int flags) {
     if (std::find(std::begin(kIds), std::end(kIds), patchId) == std::end(kIds)) {
         CW6W7PatcherBaseDos::Apply(patchId, flags);
         return;
     }
     // The combat display draws on the missile code of patch 9; without it the game would misbehave.
     if (patchId == kCombatDisplayPatch && CanRunPatchTable(patchId) && !(flags & kPatchFlagQuery) &&
-        GetStatus(kMissileWeaponsPatch) != kPatchApplied && GetStatus(kMissileWeaponsPatch) != kPatchAlreadyApplied) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(835), GetPatchName(kMissileWeaponsPatch)), vl::kMbIconError);
+        GetStatus(kMissileWeaponsPatch) != kPatchApplied &&
+        GetStatus(kMissileWeaponsPatch) != kPatchAlreadyApplied) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(835), GetPatchName(kMissileWeaponsPatch)),
+                           vl::kMbIconError);
         CurrentDescriptor().fileName = L"\\vpops.ovr";
         MergeFileStatus(kPatchPatchError, flags);
         return;

@@ -11,8 +11,7 @@
 
 namespace {
 
-auto ValueTie(const W7SpellEffect& e)
-{
+auto ValueTie(const W7SpellEffect& e) {
     return std::tie(e.kind, e.setUp1, e.setUp2, e.setUp3, e.resistance, e.damageFactor, e.damageSides,
                     e.damageCount, e.durationBonus, e.durationCount, e.durationSides, e.conditionClass,
                     e.condition, e.message, e.efficiencyModifier, e.affectsCount, e.shieldingFactor,
@@ -21,19 +20,19 @@ auto ValueTie(const W7SpellEffect& e)
                     e.cloudText, e.flags, e.durationFlags, e.dice1Flags, e.dice2Flags);
 }
 
-std::wstring PowerText() { return LoadResString(361); }
+std::wstring PowerText() {
+    return LoadResString(361);
+}
 
 constexpr int kNotApplicable = 395;
 
 } // namespace
 
-bool W7SpellEffect::operator==(const W7SpellEffect& other) const
-{
+bool W7SpellEffect::operator==(const W7SpellEffect& other) const {
     return ValueTie(*this) == ValueTie(other) && entries == other.entries;
 }
 
-bool W7SpellEffect::HasResistance() const
-{
+bool W7SpellEffect::HasResistance() const {
     switch (kind) {
     case kEffectHarmful:
     case kEffectBaleful:
@@ -48,16 +47,16 @@ bool W7SpellEffect::HasResistance() const
     }
 }
 
-bool W7SpellEffect::HasAffects() const
-{
+bool W7SpellEffect::HasAffects() const {
     if (kind <= kEffectHarmfulBaleful || (kind >= kEffectCurative && kind <= kEffectRandom))
         return true;
     return (flags & kParentTargets) != 0;
 }
 
-int W7SpellEffect::CompareByDamage(const W7SpellEffect& other) const
-{
-    auto hasDice = [](const W7SpellEffect& e) { return e.kind == kEffectHarmful || e.kind == kEffectHarmfulBaleful; };
+int W7SpellEffect::CompareByDamage(const W7SpellEffect& other) const {
+    auto hasDice = [](const W7SpellEffect& e) {
+        return e.kind == kEffectHarmful || e.kind == kEffectHarmfulBaleful;
+    };
     bool mine = hasDice(*this), theirs = hasDice(other);
     if (!mine && !theirs)
         return 0;
@@ -70,25 +69,21 @@ int W7SpellEffect::CompareByDamage(const W7SpellEffect& other) const
     return CompareDiceAverage(a, b);
 }
 
-std::wstring W7SpellEffect::GetCategoryName() const
-{
+std::wstring W7SpellEffect::GetCategoryName() const {
     return kind < kEffectUndecoded ? LoadResStringPart(1394, int(kind)) : std::wstring();
 }
 
-std::wstring W7SpellEffect::GetResistanceText() const
-{
+std::wstring W7SpellEffect::GetResistanceText() const {
     return HasResistance() ? GetProgramVocabulary().GetResistanceName(resistance) : std::wstring();
 }
 
-std::wstring W7SpellEffect::FormatDice() const
-{
+std::wstring W7SpellEffect::FormatDice() const {
     if (kind != kEffectHarmful && kind != kEffectHarmfulBaleful)
         return {};
     return vl::FormatW(L"%id%i x %s", int(damageCount), int(damageSides), PowerText());
 }
 
-std::wstring W7SpellEffect::GetConditionText() const
-{
+std::wstring W7SpellEffect::GetConditionText() const {
     if (kind != kEffectBaleful && kind != kEffectHarmfulBaleful)
         return {};
     if (conditionClass == 1)
@@ -98,21 +93,18 @@ std::wstring W7SpellEffect::GetConditionText() const
     return {};
 }
 
-std::wstring W7SpellEffect::GetDurationText() const
-{
+std::wstring W7SpellEffect::GetDurationText() const {
     if (kind != kEffectBaleful && kind != kEffectHarmfulBaleful)
         return {};
     if (conditionClass == 1)
         return LoadResString(kNotApplicable);
-    return JoinDiceText(FormatDicePart(durationFlags & kDurCountPower, false, durationCount),
-                        FormatDicePart(durationFlags & kDurSidesPower, durationFlags & kDurSidesPowerTimes,
-                                       durationSides),
-                        FormatDicePart(durationFlags & kDurBonusPower, durationFlags & kDurBonusPowerTimes,
-                                       durationBonus));
+    return JoinDiceText(
+        FormatDicePart(durationFlags & kDurCountPower, false, durationCount),
+        FormatDicePart(durationFlags & kDurSidesPower, durationFlags & kDurSidesPowerTimes, durationSides),
+        FormatDicePart(durationFlags & kDurBonusPower, durationFlags & kDurBonusPowerTimes, durationBonus));
 }
 
-std::wstring W7SpellEffect::GetRestorativeText() const
-{
+std::wstring W7SpellEffect::GetRestorativeText() const {
     if (kind != kEffectRestorative)
         return {};
     std::wstring first = FormatRestorativeDice(dice1Count, dice1Sides, dice1Bonus, dice1Flags);
@@ -122,8 +114,7 @@ std::wstring W7SpellEffect::GetRestorativeText() const
     return second.empty() ? first : first + L" | " + second;
 }
 
-std::wstring W7SpellEffect::GetAffectsText() const
-{
+std::wstring W7SpellEffect::GetAffectsText() const {
     if (!HasAffects())
         return {};
     if ((kind != kEffectRandom || (flags & kRandomTargets)) && !(flags & kParentTargets)) {
@@ -131,15 +122,17 @@ std::wstring W7SpellEffect::GetAffectsText() const
             return vl::FormatW(L"%i", int(affectsCount));
         if (flags & kAffectsPowerPlus)
             return vl::FormatW(L"%s + %i", PowerText(), int(affectsCount));
-        int part = (flags & kAffectsOne) ? 0 : (flags & kAffectsAll) ? 1 : (flags & kAffectsGroup) ? 2
-                 : (flags & kAffectsCaster) ? 3 : 4;
+        int part = (flags & kAffectsOne)      ? 0
+                   : (flags & kAffectsAll)    ? 1
+                   : (flags & kAffectsGroup)  ? 2
+                   : (flags & kAffectsCaster) ? 3
+                                              : 4;
         return LoadResStringPart(894, part);
     }
     return LoadResString(kNotApplicable);
 }
 
-std::wstring W7SpellEffect::GetDetailsText() const
-{
+std::wstring W7SpellEffect::GetDetailsText() const {
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     if (flags & kHasHealCaster) {
         int spell = GetProgramVocabularyGame() == kGameW6 ? 64 : 78;
@@ -168,8 +161,7 @@ std::wstring W7SpellEffect::GetDetailsText() const
     }
 }
 
-std::wstring JoinDiceText(const std::wstring& count, const std::wstring& sides, const std::wstring& bonus)
-{
+std::wstring JoinDiceText(const std::wstring& count, const std::wstring& sides, const std::wstring& bonus) {
     if (count.empty() && sides.empty() && bonus.empty())
         return {};
     if (bonus.empty())
@@ -177,8 +169,7 @@ std::wstring JoinDiceText(const std::wstring& count, const std::wstring& sides, 
     return vl::FormatW(L"%s d %s + %s", count, sides, bonus);
 }
 
-std::wstring FormatDicePart(bool isPower, bool isMultiple, int value)
-{
+std::wstring FormatDicePart(bool isPower, bool isMultiple, int value) {
     if (isPower)
         return PowerText();
     if (isMultiple)
@@ -186,12 +177,12 @@ std::wstring FormatDicePart(bool isPower, bool isMultiple, int value)
     return value ? vl::FormatW(L"%i", value) : std::wstring();
 }
 
-std::wstring FormatRestorativeDice(int count, int sides, int bonus, std::uint32_t diceFlags)
-{
+std::wstring FormatRestorativeDice(int count, int sides, int bonus, std::uint32_t diceFlags) {
     if (!(diceFlags & kDicePresent))
         return {};
     std::wstring countText = count == 1 ? PowerText() : vl::FormatW(L"(%ix%s)", count, PowerText());
     std::wstring bonusText = (diceFlags & kDiceBonusPower) ? PowerText()
-                           : bonus ? vl::FormatW(L"%i", bonus) : std::wstring();
+                             : bonus                       ? vl::FormatW(L"%i", bonus)
+                                                           : std::wstring();
     return JoinDiceText(countText, vl::FormatW(L"%i", sides), bonusText);
 }

@@ -69,7 +69,12 @@ enum W7DurationFlags : std::uint32_t {
 };
 
 // Bits of the restorative dice flags.
-enum W7DiceFlags : std::uint32_t { kDicePresent = 0x1, kDiceBonusPower = 0x2, kDiceCountPower = 0x4, kDiceCountTimes = 0x8 };
+enum W7DiceFlags : std::uint32_t {
+    kDicePresent = 0x1,
+    kDiceBonusPower = 0x2,
+    kDiceCountPower = 0x4,
+    kDiceCountTimes = 0x8
+};
 
 class W7SpellEffect {
 public:

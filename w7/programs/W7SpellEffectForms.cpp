@@ -17,15 +17,13 @@ struct Imm {
     Pos at = nullptr;
     std::uint8_t Byte() const { return at ? ReadImmByte(at) : 0; }
     std::int16_t Word() const { return at ? ReadImmWord(at) : 0; }
-    void Write(int value) const
-    {
+    void Write(int value) const {
         if (at)
             WriteImmWord(at, value);
     }
 };
 
-void TransferMonsterTypes(const MonsterTypeSlot& slot, W7SpellEffect& e, bool write)
-{
+void TransferMonsterTypes(const MonsterTypeSlot& slot, W7SpellEffect& e, bool write) {
     std::uint8_t* fields[3] = {&e.monsterType1, &e.monsterType2, &e.monsterType3};
     for (int i = 0; i < 3; ++i)
         if (slot.types[i]) {
@@ -36,10 +34,11 @@ void TransferMonsterTypes(const MonsterTypeSlot& slot, W7SpellEffect& e, bool wr
         }
 }
 
-Pos CallAndCleanup(SpellCodeContext& code, Pos p, int cleanup) { return StackCleanup(code, SkipCall(code, p), cleanup); }
+Pos CallAndCleanup(SpellCodeContext& code, Pos p, int cleanup) {
+    return StackCleanup(code, SkipCall(code, p), cleanup);
+}
 
-Pos OptionalMonsterFilter(SpellCodeContext& code, Pos p, MonsterTypeSlot& slot, std::uint32_t& form)
-{
+Pos OptionalMonsterFilter(SpellCodeContext& code, Pos p, MonsterTypeSlot& slot, std::uint32_t& form) {
     if (Pos r = MonsterTypeFilter(code, p, &slot)) {
         form |= kHasMonsterTypes;
         return r;
@@ -50,8 +49,7 @@ Pos OptionalMonsterFilter(SpellCodeContext& code, Pos p, MonsterTypeSlot& slot, 
 // The damage call (steps from the first pushed argument on). x is the scaling code of the record-value
 // shape, null for the plain shape.
 Pos MatchDamageCall(W7SpellEffect& e, SpellCodeContext& code, Pos p, bool write, Pos x,
-                    const MonsterTypeSlot& types, std::uint32_t form)
-{
+                    const MonsterTypeSlot& types, std::uint32_t form) {
     Imm resistanceImm, sidesImm, countImm;
     ScaledLocalSlot power, countScaled;
     Pos q = PushLocal(code, p);
@@ -146,8 +144,7 @@ struct LeadingConstants {
     bool repeated = false;
 };
 
-Pos MatchLeading(SpellCodeContext& code, Pos p, LeadingConstants& lead, std::uint32_t& durationForm)
-{
+Pos MatchLeading(SpellCodeContext& code, Pos p, LeadingConstants& lead, std::uint32_t& durationForm) {
     if (!code.w6)
         return p;
     Pos q = PushImm(code, p, &lead.first.at);
@@ -161,17 +158,17 @@ Pos MatchLeading(SpellCodeContext& code, Pos p, LeadingConstants& lead, std::uin
 }
 
 // The leading constant a repeated duration bonus came from.
-Imm LastLeading(const LeadingConstants& lead) { return lead.repeated ? lead.first : lead.second; }
+Imm LastLeading(const LeadingConstants& lead) {
+    return lead.repeated ? lead.first : lead.second;
+}
 
 } // namespace
 
-std::uint8_t* SkipCall(const SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* SkipCall(const SpellCodeContext& code, std::uint8_t* p) {
     return code.At(p, {0xE8, -1, -1}) ? p + 3 : nullptr;
 }
 
-std::uint8_t* W7SpellEffect::MatchSetUpCall(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchSetUpCall(SpellCodeContext& code, std::uint8_t* p, bool write) {
     Imm i1, i2, i3;
     std::uint32_t form = kHasSetUpCall;
     Pos q = p;
@@ -212,8 +209,7 @@ std::uint8_t* W7SpellEffect::MatchSetUpCall(SpellCodeContext& code, std::uint8_t
     return q;
 }
 
-std::uint8_t* W7SpellEffect::MatchHarmful(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchHarmful(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     MonsterTypeSlot types;
@@ -232,8 +228,7 @@ std::uint8_t* W7SpellEffect::MatchHarmful(SpellCodeContext& code, std::uint8_t* 
     return result == x + 41 ? p : result;
 }
 
-std::uint8_t* W7SpellEffect::MatchBaleful(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchBaleful(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     MonsterTypeSlot types;
@@ -333,8 +328,7 @@ std::uint8_t* W7SpellEffect::MatchBaleful(SpellCodeContext& code, std::uint8_t* 
     return q;
 }
 
-std::uint8_t* W7SpellEffect::MatchHarmfulBaleful(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchHarmfulBaleful(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     std::uint32_t form = 0, durationForm = 0;
@@ -415,8 +409,7 @@ std::uint8_t* W7SpellEffect::MatchHarmfulBaleful(SpellCodeContext& code, std::ui
 namespace {
 
 // PUSH word [BP+d8] and six immediates, the call and its cleanup.
-Pos SevenArgumentCall(SpellCodeContext& code, Pos p)
-{
+Pos SevenArgumentCall(SpellCodeContext& code, Pos p) {
     Pos q = PushLocal(code, p);
     for (int i = 0; i < 6; ++i)
         q = PushImm(code, q);
@@ -425,8 +418,7 @@ Pos SevenArgumentCall(SpellCodeContext& code, Pos p)
 
 } // namespace
 
-std::uint8_t* W7SpellEffect::MatchSummoning(SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* W7SpellEffect::MatchSummoning(SpellCodeContext& code, std::uint8_t* p) {
     if (kind != kEffectUndecoded || !p)
         return p;
     Pos q = GlobalTest(code, p);
@@ -452,8 +444,7 @@ std::uint8_t* W7SpellEffect::MatchSummoning(SpellCodeContext& code, std::uint8_t
     return target;
 }
 
-std::uint8_t* W7SpellEffect::MatchImpeding(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchImpeding(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     Imm resistanceImm;
@@ -522,8 +513,7 @@ struct RestoreDice {
 };
 
 // The conditional call block that begins the heal-caster part; null when it is not there.
-Pos ConditionalCallBlock(SpellCodeContext& code, Pos p)
-{
+Pos ConditionalCallBlock(SpellCodeContext& code, Pos p) {
     Pos q = p;
     if (code.At(q, {0x89, 0x46, -1}))
         q += 3;
@@ -548,8 +538,7 @@ Pos ConditionalCallBlock(SpellCodeContext& code, Pos p)
 }
 
 // One dice call of the first restorative shape; fills dice and returns where the form goes on.
-Pos DiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice)
-{
+Pos DiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice) {
     Pos q = p;
     Pos join = nullptr;
     if (code.At(q, {0x83, 0x3E, -1, -1, -1, 0x75, -1})) {
@@ -596,8 +585,7 @@ Pos DiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice)
 }
 
 // One dice call from a record value (second restorative shape).
-Pos RecordDiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice)
-{
+Pos RecordDiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice) {
     Pos q = RecordElementPointer(code, p);
     if (!code.At(q, {0xFF, 0x70, -1}))
         return nullptr;
@@ -621,8 +609,7 @@ Pos RecordDiceCall(SpellCodeContext& code, Pos p, RestoreDice& dice)
 }
 
 void TransferDice(const RestoreDice& dice, std::uint8_t& count, std::uint8_t& sides, std::uint8_t& bonus,
-                  std::uint32_t& diceFlags, bool write)
-{
+                  std::uint32_t& diceFlags, bool write) {
     if (!(dice.diceFlags & kDicePresent))
         return;
     if (write) {
@@ -645,8 +632,8 @@ void TransferDice(const RestoreDice& dice, std::uint8_t& count, std::uint8_t& si
 
 } // namespace
 
-std::uint8_t* W7SpellEffect::MatchRestorative(SpellCodeContext& code, std::uint8_t* p, int spellIndex, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchRestorative(SpellCodeContext& code, std::uint8_t* p, int spellIndex,
+                                              bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     RestoreDice dice[2];
@@ -729,8 +716,7 @@ std::uint8_t* W7SpellEffect::MatchRestorative(SpellCodeContext& code, std::uint8
     return end;
 }
 
-std::uint8_t* W7SpellEffect::MatchRandom(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchRandom(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     constexpr int kMaxEntries = 10;
@@ -778,8 +764,8 @@ std::uint8_t* W7SpellEffect::MatchRandom(SpellCodeContext& code, std::uint8_t* p
         if (!code.At(r, {0x59, 0x50}))
             return p;
         r = LocalRecordPointer(code, r + 2);
-        if (!code.At(r, {0x8A, 0x87, -1, -1, 0x2A, 0xE4, 0x8B, 0xC8, 0x2B, 0x46, -1, 0x8B, 0xC8, 0x58, 0x3B, 0xC1,
-                         0x7F, -1, 0xE9, -1, -1}))
+        if (!code.At(r, {0x8A, 0x87, -1,   -1,   0x2A, 0xE4, 0x8B, 0xC8, 0x2B, 0x46, -1,
+                         0x8B, 0xC8, 0x58, 0x3B, 0xC1, 0x7F, -1,   0xE9, -1,   -1}))
             return p;
         resistanceAt = r + 2;
         r = SkipCall(code, PushImm(code, r + 21));
@@ -824,14 +810,14 @@ std::uint8_t* W7SpellEffect::MatchRandom(SpellCodeContext& code, std::uint8_t* p
     return (form & kRandomResistance) ? result : branchEnd;
 }
 
-std::uint8_t* W7SpellEffect::MatchShielding(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchShielding(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     ScaledLocalSlot factor;
     Pos end = nullptr;
     Pos q = PushImm(code, p);
-    if (code.At(q, {0xA1, -1, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1, 0x8A, 0x87, -1, -1, 0x2A, 0xE4, 0x50})) {
+    if (code.At(q, {0xA1, -1, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1, 0x8A, 0x87, -1, -1, 0x2A, 0xE4,
+                    0x50})) {
         q = CallAndCleanup(code, ScaledLocal(code, q + 18, true, &factor), 6);
         end = code.Offset(q, 16);
     } else {
@@ -853,8 +839,7 @@ std::uint8_t* W7SpellEffect::MatchShielding(SpellCodeContext& code, std::uint8_t
     return end;
 }
 
-std::uint8_t* W7SpellEffect::MatchAdventuring(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchAdventuring(SpellCodeContext& code, std::uint8_t* p, bool write) {
     if (kind != kEffectUndecoded || !p)
         return p;
     ScaledLocalSlot factor;
@@ -869,8 +854,7 @@ std::uint8_t* W7SpellEffect::MatchAdventuring(SpellCodeContext& code, std::uint8
     return q + 4;
 }
 
-std::uint8_t* W7SpellEffect::MatchCurative(SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* W7SpellEffect::MatchCurative(SpellCodeContext& code, std::uint8_t* p) {
     if (kind != kEffectUndecoded || !p)
         return p;
     Pos q = p;
@@ -880,14 +864,14 @@ std::uint8_t* W7SpellEffect::MatchCurative(SpellCodeContext& code, std::uint8_t*
         affects = kAffectsGroup;
     }
     static const std::initializer_list<int> kShapes[4] = {
-        {0xB8, 0x2C, 0x00, 0xF7, 0x6E, -1, 0x8B, 0xF0, 0x8B, 0x46, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1,
-         0x8A, 0x40, -1, 0x2A, 0xE4},
-        {0x83, 0x7E, -1, 0x00, 0x75, -1, 0xB8, -1, -1, 0xF7, 0x6E, -1, 0x50, 0xB8, -1, -1, 0xF7, 0x6E, -1, 0x8B,
-         0xD8, 0x8A, 0x87, -1, -1, 0x2A, 0xE4, 0x8B, 0xD0, 0xB9, -1, -1, 0x2B, 0xC8},
-        {0x83, 0x7E, -1, 0x00, 0x74, -1, 0xE9, -1, -1, 0xB8, 0x2C, 0x00, 0xF7, 0x6E, -1, 0x8B, 0xF0, 0x8B, 0x46, -1,
-         0xD1, 0xE0},
-        {0xC7, 0x46, -1, -1, -1, 0x8B, 0x46, -1, 0x3D, -1, -1, 0x74, -1, 0x3D, -1, -1, 0x74, -1, 0x3D, -1, -1, 0x74,
-         -1, 0x3D, -1, -1, 0x74, -1},
+        {0xB8, 0x2C, 0x00, 0xF7, 0x6E, -1, 0x8B, 0xF0, 0x8B, 0x46, -1,   0xD1,
+         0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1,   0x8A, 0x40, -1,   0x2A, 0xE4},
+        {0x83, 0x7E, -1,   0x00, 0x75, -1,   0xB8, -1, -1,   0xF7, 0x6E, -1,   0x50, 0xB8, -1, -1,   0xF7,
+         0x6E, -1,   0x8B, 0xD8, 0x8A, 0x87, -1,   -1, 0x2A, 0xE4, 0x8B, 0xD0, 0xB9, -1,   -1, 0x2B, 0xC8},
+        {0x83, 0x7E, -1,   0x00, 0x74, -1,   0xE9, -1,   -1, 0xB8, 0x2C,
+         0x00, 0xF7, 0x6E, -1,   0x8B, 0xF0, 0x8B, 0x46, -1, 0xD1, 0xE0},
+        {0xC7, 0x46, -1,   -1, -1,   0x8B, 0x46, -1,   0x3D, -1,   -1, 0x74, -1,   0x3D,
+         -1,   -1,   0x74, -1, 0x3D, -1,   -1,   0x74, -1,   0x3D, -1, -1,   0x74, -1},
     };
     for (const auto& shape : kShapes)
         if (code.At(q, shape)) {
@@ -898,12 +882,11 @@ std::uint8_t* W7SpellEffect::MatchCurative(SpellCodeContext& code, std::uint8_t*
     return p;
 }
 
-std::uint8_t* W7SpellEffect::MatchBeneficial(SpellCodeContext& code, std::uint8_t* p)
-{
+std::uint8_t* W7SpellEffect::MatchBeneficial(SpellCodeContext& code, std::uint8_t* p) {
     if (kind != kEffectUndecoded || !p)
         return p;
-    if (code.At(p, {0xB8, -1, -1, 0xF7, 0x2E, -1, -1, 0x8B, 0xF0, 0xA1, -1, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F,
-                    -1, -1})) {
+    if (code.At(p, {0xB8, -1, -1,   0xF7, 0x2E, -1,   -1,   0x8B, 0xF0, 0xA1,
+                    -1,   -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1,   -1})) {
         kind = kEffectBeneficial;
         flags |= kAffectsCaster;
         return p + 20;
@@ -935,10 +918,10 @@ std::uint8_t* W7SpellEffect::MatchBeneficial(SpellCodeContext& code, std::uint8_
     return end;
 }
 
-std::uint8_t* W7SpellEffect::MatchCloud(SpellCodeContext& code, std::uint8_t* p, const CloudTable& clouds, bool write)
-{
-    if (!code.At(p, {0x8B, 0x46, -1, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1, 0x8A, 0x87, -1, -1, 0x2A, 0xE4,
-                     0x89, 0x46, -1, 0x3B, 0x46, -1, 0x7D, -1}))
+std::uint8_t* W7SpellEffect::MatchCloud(SpellCodeContext& code, std::uint8_t* p, const CloudTable& clouds,
+                                        bool write) {
+    if (!code.At(p, {0x8B, 0x46, -1,   0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, -1, -1,   0x8A, 0x87,
+                     -1,   -1,   0x2A, 0xE4, 0x89, 0x46, -1,   0x3B, 0x46, -1, 0x7D, -1}))
         return p;
     int slot = int(vl::LoadU16(p + 13)) - 402;
     Pos resume = code.Offset(p, 58);
@@ -968,11 +951,10 @@ std::uint8_t* W7SpellEffect::MatchCloud(SpellCodeContext& code, std::uint8_t* p,
     return resume;
 }
 
-std::uint8_t* W7SpellEffect::MatchHealCaster(SpellCodeContext& code, std::uint8_t* p, bool write)
-{
+std::uint8_t* W7SpellEffect::MatchHealCaster(SpellCodeContext& code, std::uint8_t* p, bool write) {
     Pos q = ConditionalCallBlock(code, p);
-    if (!code.At(q, {0xA1, -1, -1, 0x89, 0x46, -1, 0xA1, -1, -1, 0x89, 0x46, -1, 0x8B, 0x46, -1, 0xB9, -1, -1, 0x99,
-                     0xF7, 0xF9, 0x89, 0x46, -1}))
+    if (!code.At(q, {0xA1, -1,   -1, 0x89, 0x46, -1, 0xA1, -1,   -1,   0x89, 0x46, -1,
+                     0x8B, 0x46, -1, 0xB9, -1,   -1, 0x99, 0xF7, 0xF9, 0x89, 0x46, -1}))
         return p;
     Imm divisor{q + 16};
     if (write) {
@@ -984,8 +966,7 @@ std::uint8_t* W7SpellEffect::MatchHealCaster(SpellCodeContext& code, std::uint8_
     return q + 24;
 }
 
-void W7SpellEffect::CheckTail(SpellCodeContext& code, std::uint8_t* p, const std::uint8_t* commonExit)
-{
+void W7SpellEffect::CheckTail(SpellCodeContext& code, std::uint8_t* p, const std::uint8_t* commonExit) {
     Pos cursor = p;
     Pos target = JumpNear(code, cursor);
     if (!target || target != commonExit)

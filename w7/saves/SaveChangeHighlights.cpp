@@ -11,17 +11,22 @@ using saves::SaveCharacterLayout;
 
 namespace {
 
-int S8(const std::uint8_t* r, int offset) { return std::int8_t(r[offset]); }
-int S16(const std::uint8_t* r, int offset) { return std::int16_t(vl::LoadU16(r + offset)); }
-std::uint32_t U32(const std::uint8_t* r, int offset) { return vl::LoadU32(r + offset); }
+int S8(const std::uint8_t* r, int offset) {
+    return std::int8_t(r[offset]);
+}
+int S16(const std::uint8_t* r, int offset) {
+    return std::int16_t(vl::LoadU16(r + offset));
+}
+std::uint32_t U32(const std::uint8_t* r, int offset) {
+    return vl::LoadU32(r + offset);
+}
 
 // Offsets of the hand blocks of a record: dice, attack description, miss-chance modifier and, in W7, the
 // initiative modifier and the slain monster type.
 struct HandOffsets {
     int dice, description, miss, initiative, slay;
 };
-HandOffsets Hand(bool w6, int hand)
-{
+HandOffsets Hand(bool w6, int hand) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     const int base = L.hands + hand * (L.handsSize / 2);
     if (w6)
@@ -31,8 +36,7 @@ HandOffsets Hand(bool w6, int hand)
 
 } // namespace
 
-Colour CompareSaveColour(std::int64_t previous, std::int64_t current, Colour defaultColour, int mode)
-{
+Colour CompareSaveColour(std::int64_t previous, std::int64_t current, Colour defaultColour, int mode) {
     if (mode & kCompareAnyChange)
         return previous != current ? kChangeOrange : defaultColour;
     if (previous < current)
@@ -42,8 +46,7 @@ Colour CompareSaveColour(std::int64_t previous, std::int64_t current, Colour def
     return defaultColour;
 }
 
-bool SkillsDiffer(const std::uint8_t* a, const std::uint8_t* b, bool w6, int first, int count)
-{
+bool SkillsDiffer(const std::uint8_t* a, const std::uint8_t* b, bool w6, int first, int count) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     if (first < 0 || count <= 0 || first >= L.skills)
         return false;
@@ -52,16 +55,15 @@ bool SkillsDiffer(const std::uint8_t* a, const std::uint8_t* b, bool w6, int fir
 }
 
 bool AttackFlagsDiffer(int previousAttacks, int currentAttacks, const std::uint8_t* previousDescription,
-                       const std::uint8_t* currentDescription)
-{
+                       const std::uint8_t* currentDescription) {
     static const std::uint8_t kEmpty[8] = {};
     const std::uint8_t* a = previousAttacks ? previousDescription : kEmpty;
     const std::uint8_t* b = currentAttacks ? currentDescription : kEmpty;
     return std::memcmp(a, b, 8) != 0;
 }
 
-bool HandValuesDiffer(int previousAttacks, int currentAttacks, std::int64_t previousValue, std::int64_t currentValue)
-{
+bool HandValuesDiffer(int previousAttacks, int currentAttacks, std::int64_t previousValue,
+                      std::int64_t currentValue) {
     if (previousAttacks == 0 && currentAttacks == 0)
         return false;
     if (previousAttacks > 0 && currentAttacks > 0)
@@ -69,20 +71,18 @@ bool HandValuesDiffer(int previousAttacks, int currentAttacks, std::int64_t prev
     return previousAttacks != 0 ? previousValue != 0 : currentValue != 0;
 }
 
-int NormalizeSlay(int slay)
-{
+int NormalizeSlay(int slay) {
     return slay == 50 ? 0 : slay == 0 ? 50 : slay;
 }
 
-const SkillGroupRange* GetSkillGroupRanges(bool w6)
-{
+const SkillGroupRange* GetSkillGroupRanges(bool w6) {
     static const SkillGroupRange kW6[4] = {{0, 10}, {10, 7}, {17, 5}, {22, 8}};
     static const SkillGroupRange kW7[4] = {{0, 10}, {10, 8}, {18, 6}, {24, 10}};
     return w6 ? kW6 : kW7;
 }
 
-SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, bool w6, const SaveChangeContext& context)
-{
+SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, bool w6,
+                               const SaveChangeContext& context) {
     SaveChanges out;
     if (!p || !c)
         return out;
@@ -104,7 +104,8 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     for (const auto& [offset, id] : points)
         mark(S16(p, offset) != S16(c, offset), id);
     mark(bytesDiffer(L.attributes, 8), 1250);
-    mark(bytesDiffer(L.resistances, 14) || (L.baseResistances != saves::kNoField && bytesDiffer(L.baseResistances, 14)),
+    mark(bytesDiffer(L.resistances, 14) ||
+             (L.baseResistances != saves::kNoField && bytesDiffer(L.baseResistances, 14)),
          1259);
     mark(bytesDiffer(L.unnamed, L.unnamedSize) || bytesDiffer(40, 24), 1257);
     const SkillGroupRange* groups = GetSkillGroupRanges(w6);
@@ -142,7 +143,9 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     mark(byteDiffers(L.armour + 1), 1156);
     mark(byteDiffers(L.armour + 2), 1157);
     auto bonus = [&](const std::uint8_t* r) {
-        return context.antiPenetrationPatch ? 0 : S8(r, L.armour + 1) + S8(r, L.armour + 2) + GetSaveLoadCategory(r, w6);
+        return context.antiPenetrationPatch
+                   ? 0
+                   : S8(r, L.armour + 1) + S8(r, L.armour + 2) + GetSaveLoadCategory(r, w6);
     };
     for (int i = 0; i < 5; ++i)
         mark(S8(p, L.armour + 3 + i) + bonus(p) != S8(c, L.armour + 3 + i) + bonus(c), 1162 + i);
@@ -170,8 +173,8 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     struct HandIds {
         int flags, item, dice, modes, miss, slay, initiative;
     };
-    auto markHand = [&](int hand, int attacksP, int attacksC, bool itemChanged, int missAttacksP, int missAttacksC,
-                        const HandIds& id) {
+    auto markHand = [&](int hand, int attacksP, int attacksC, bool itemChanged, int missAttacksP,
+                        int missAttacksC, const HandIds& id) {
         const HandOffsets h = Hand(w6, hand);
         mark(AttackFlagsDiffer(attacksP, attacksC, p + h.description, c + h.description), id.flags);
         mark(itemChanged, id.item);
@@ -181,8 +184,10 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
              id.modes);
         mark(HandValuesDiffer(missAttacksP, missAttacksC, S8(p, h.miss), S8(c, h.miss)), id.miss);
         if (!w6) {
-            mark(HandValuesDiffer(attacksP, attacksC, NormalizeSlay(p[h.slay]), NormalizeSlay(c[h.slay])), id.slay);
-            mark(HandValuesDiffer(attacksP, attacksC, S8(p, h.initiative), S8(c, h.initiative)), id.initiative);
+            mark(HandValuesDiffer(attacksP, attacksC, NormalizeSlay(p[h.slay]), NormalizeSlay(c[h.slay])),
+                 id.slay);
+            mark(HandValuesDiffer(attacksP, attacksC, S8(p, h.initiative), S8(c, h.initiative)),
+                 id.initiative);
         }
     };
     // The primary hand's miss chance shows for a ranged weapon as though it made one attack.
@@ -190,11 +195,11 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
         return (s.primaryFlags & 0x100) && !(s.primaryFlags & 0x20) ? 1 : s.primaryAttacks;
     };
     markHand(0, hp.primaryAttacks, hc.primaryAttacks,
-             hp.primaryItem != hc.primaryItem || hp.primaryCharges != hc.primaryCharges, rangedOr(hp), rangedOr(hc),
-             {1258, 1279, 1271, 1273, 1275, 1299, 1277});
+             hp.primaryItem != hc.primaryItem || hp.primaryCharges != hc.primaryCharges, rangedOr(hp),
+             rangedOr(hc), {1258, 1279, 1271, 1273, 1275, 1299, 1277});
     markHand(1, hp.secondaryAttacks, hc.secondaryAttacks,
-             hp.secondaryItem != hc.secondaryItem || hp.secondaryCharges != hc.secondaryCharges, hp.secondaryAttacks,
-             hc.secondaryAttacks, {1260, 1280, 1272, 1274, 1276, 1308, 1278});
+             hp.secondaryItem != hc.secondaryItem || hp.secondaryCharges != hc.secondaryCharges,
+             hp.secondaryAttacks, hc.secondaryAttacks, {1260, 1280, 1272, 1274, 1276, 1308, 1278});
     if (ids.size() > before)
         out.pages |= kPageCombatInfo;
 
@@ -217,8 +222,7 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     return out;
 }
 
-int GetInventoryRowChange(const std::uint8_t* current, const std::uint8_t* previous, int slot, bool w6)
-{
+int GetInventoryRowChange(const std::uint8_t* current, const std::uint8_t* previous, int slot, bool w6) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     if (slot < 0 || slot >= L.inventorySlots)
         return 31;

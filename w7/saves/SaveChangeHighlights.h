@@ -30,7 +30,8 @@ bool SkillsDiffer(const std::uint8_t* a, const std::uint8_t* b, bool w6, int fir
 // attacks 0 makes a hand's 8-byte attack description count as empty, as does an all-zero one.
 bool AttackFlagsDiffer(int previousAttacks, int currentAttacks, const std::uint8_t* previousDescription,
                        const std::uint8_t* currentDescription);
-bool HandValuesDiffer(int previousAttacks, int currentAttacks, std::int64_t previousValue, std::int64_t currentValue);
+bool HandValuesDiffer(int previousAttacks, int currentAttacks, std::int64_t previousValue,
+                      std::int64_t currentValue);
 // A slay of 50 means none; 0 and 50 swap so that none compares as zero.
 int NormalizeSlay(int slay);
 

@@ -4,10 +4,10 @@
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "ui/TextFormatters.h"
+#include "w7/maps/W7MapParts.h"
 #include "w7/media/EgaFormats.h"
 #include "w7/media/Palette.h"
 #include "w7/media/RgbImage.h"
-#include "w7/maps/W7MapParts.h"
 #include "w7/media/VgaFormats.h"
 #include "w7/saves/SaveFormats.h"
 
@@ -293,7 +293,8 @@ std::wstring GetSaveClassName(const std::uint8_t* character, bool w6, const CTex
     return text.GetClassName(character[CharacterLayout(w6).playerClass]);
 }
 
-std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6, const std::vector<std::wstring>& titles) {
+std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6,
+                              const std::vector<std::wstring>& titles) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     const std::size_t entry = std::size_t(character[L.playerClass]) * 10 + character[L.rank];
     return entry < titles.size() ? titles[entry] : std::wstring();
@@ -354,8 +355,8 @@ std::wstring FormatInventorySlotName(const std::uint8_t* character, int slot, bo
     if (slot < 0 || slot >= L.inventorySlots)
         return {};
     const std::uint8_t* entry = Slot(character, L, slot);
-    return ItemName(S16(entry, 0), entry[6], entry[4], IsInventorySlotIdentified(character, slot, w6), withCount,
-                    items);
+    return ItemName(S16(entry, 0), entry[6], entry[4], IsInventorySlotIdentified(character, slot, w6),
+                    withCount, items);
 }
 
 std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, bool withCount, bool w6,
@@ -383,15 +384,16 @@ std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, boo
 }
 
 bool IsMapItemIdentified(const std::uint8_t* entry, bool w6) {
-    return w6 ||
-           (RecordView(entry, W7MapItemLayout::kSize).GetInt(W7MapItemLayout::kFlags) & W7MapItemLayout::kIdentified);
+    return w6 || (RecordView(entry, W7MapItemLayout::kSize).GetInt(W7MapItemLayout::kFlags) &
+                  W7MapItemLayout::kIdentified);
 }
 
-std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6, const SaveItemLookup& items) {
+std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6,
+                               const SaveItemLookup& items) {
     using namespace W7MapItemLayout;
     const RecordView view(entry, kSize);
-    return ItemName(int(view.GetInt(kItem)), int(view.GetInt(kCount)), -1, IsMapItemIdentified(entry, w6), withCount,
-                    items);
+    return ItemName(int(view.GetInt(kItem)), int(view.GetInt(kCount)), -1, IsMapItemIdentified(entry, w6),
+                    withCount, items);
 }
 
 int GetSlotForIcon(int icon, int bothHandsItem) {

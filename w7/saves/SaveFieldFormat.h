@@ -77,7 +77,8 @@ std::wstring GetSaveRaceName(const std::uint8_t* character, bool w6, const CText
 std::wstring GetSaveSexName(const std::uint8_t* character, bool w6, const CTextHelper& text);
 std::wstring GetSaveClassName(const std::uint8_t* character, bool w6, const CTextHelper& text);
 // Entry class * 10 + rank of the rank-title list; empty outside it.
-std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6, const std::vector<std::wstring>& titles);
+std::wstring GetSaveRankTitle(const std::uint8_t* character, bool w6,
+                              const std::vector<std::wstring>& titles);
 // Names of the attack modes 0..8 whose bit is set, one blank between them.
 std::wstring FormatAttackModes(int bits, const std::function<std::wstring(int mode)>& modeName);
 // Experience and experience still needed, digits grouped by blanks.
@@ -107,7 +108,8 @@ std::wstring FormatInventorySlotTip(const std::uint8_t* character, int slot, boo
                                     const SaveItemLookup& items);
 // A W7 map item entry (8 bytes: map, flags, cell, quadrant, item s16, count, picture).
 bool IsMapItemIdentified(const std::uint8_t* entry, bool w6);
-std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6, const SaveItemLookup& items);
+std::wstring FormatMapItemName(const std::uint8_t* entry, bool withCount, bool w6,
+                               const SaveItemLookup& items);
 
 // The equipment icon of the character page that a test or picture concerns: icons 0 and 2..7 show
 // equipment slots 0 and 2..7, icon 8 slot 1 (for shields only), icon 1 slot 1, or slot 0 when the

@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-SaveNpcView GetSaveNpcView(const CW6W7SaveFileBase& save)
-{
+SaveNpcView GetSaveNpcView(const CW6W7SaveFileBase& save) {
     SaveNpcView view;
     if (!save.IsLoaded() || save.GetKind() == SaveFileKind::GuildFile)
         return view;
@@ -25,15 +24,13 @@ SaveNpcView GetSaveNpcView(const CW6W7SaveFileBase& save)
     return view;
 }
 
-const std::uint8_t* GetWanderingRecord(const SaveNpcInfo& npc, const SaveNpcView& save)
-{
+const std::uint8_t* GetWanderingRecord(const SaveNpcInfo& npc, const SaveNpcView& save) {
     if (!save.wandering || npc.wanderingSlot < 0 || npc.wanderingSlot >= saves::kWanderingRecords)
         return nullptr;
     return save.wandering + std::size_t(npc.wanderingSlot) * saves::kWanderingRecordSize;
 }
 
-bool IsSaveNpcAlive(const SaveNpcInfo& npc, const SaveNpcView& save)
-{
+bool IsSaveNpcAlive(const SaveNpcInfo& npc, const SaveNpcView& save) {
     if (const std::uint8_t* record = GetWanderingRecord(npc, save))
         return record[24] != 0;
     if (!(npc.npcFlags & 1) || !save.deadFlags || npc.npcNumber < 0)
@@ -44,8 +41,7 @@ bool IsSaveNpcAlive(const SaveNpcInfo& npc, const SaveNpcView& save)
     return !((save.deadFlags[byte] >> (npc.npcNumber % 8)) & 1);
 }
 
-bool GetWanderingPlace(const SaveNpcInfo& npc, const SaveNpcView& save, int& place, int& quadrant)
-{
+bool GetWanderingPlace(const SaveNpcInfo& npc, const SaveNpcView& save, int& place, int& quadrant) {
     const std::uint8_t* record = GetWanderingRecord(npc, save);
     if (!record)
         return false;
@@ -54,18 +50,15 @@ bool GetWanderingPlace(const SaveNpcInfo& npc, const SaveNpcView& save, int& pla
     return true;
 }
 
-std::wstring FormatNpcState(bool alive)
-{
+std::wstring FormatNpcState(bool alive) {
     return LoadResString(alive ? 748 : 115);
 }
 
-std::wstring FormatNpcPlace(const std::wstring& placeName, int map, int quadrant)
-{
+std::wstring FormatNpcPlace(const std::wstring& placeName, int map, int quadrant) {
     return vl::FormatW(LoadResString(869).c_str(), placeName, map, quadrant);
 }
 
-std::vector<std::wstring> FormatWanderingBytes(const std::uint8_t* record, bool hex)
-{
+std::vector<std::wstring> FormatWanderingBytes(const std::uint8_t* record, bool hex) {
     std::vector<std::wstring> texts;
     if (!record)
         return texts;
@@ -74,9 +67,8 @@ std::vector<std::wstring> FormatWanderingBytes(const std::uint8_t* record, bool 
     return texts;
 }
 
-SaveNpcOffers CollectNpcOffers(const SaveNpcInfo& npc, const std::vector<SaveLootEntry>& loot, const SaveNpcView& save,
-                               const std::wstring& goldWord)
-{
+SaveNpcOffers CollectNpcOffers(const SaveNpcInfo& npc, const std::vector<SaveLootEntry>& loot,
+                               const SaveNpcView& save, const std::wstring& goldWord) {
     SaveNpcOffers offers;
     const int day = int(save.gameTime / 1440);
     if (save.specialItems) {
@@ -119,8 +111,7 @@ SaveNpcOffers CollectNpcOffers(const SaveNpcInfo& npc, const std::vector<SaveLoo
     return offers;
 }
 
-SaveNpcOfferChanges CompareNpcOffers(const SaveNpcOffers& previous, const SaveNpcOffers& current)
-{
+SaveNpcOfferChanges CompareNpcOffers(const SaveNpcOffers& previous, const SaveNpcOffers& current) {
     SaveNpcOfferChanges changes;
     if (previous == current)
         return changes;
@@ -133,8 +124,7 @@ SaveNpcOfferChanges CompareNpcOffers(const SaveNpcOffers& previous, const SaveNp
 }
 
 SaveNpcDifferences CompareSaveNpcs(const std::vector<SaveNpcInfo>& npcs, const SaveNpcView& previous,
-                                   const SaveNpcView& current)
-{
+                                   const SaveNpcView& current) {
     SaveNpcDifferences d;
     for (const SaveNpcInfo& npc : npcs) {
         if (d.records && d.alive)

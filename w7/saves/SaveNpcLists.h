@@ -72,13 +72,12 @@ struct SaveNpcOffers {
 
 // The offers of incident npc.incident in one save: its special items, then the loot entries against the
 // stock counters. goldWord is the word that ends a money text ("gp").
-SaveNpcOffers CollectNpcOffers(const SaveNpcInfo& npc, const std::vector<SaveLootEntry>& loot, const SaveNpcView& save,
-                               const std::wstring& goldWord);
+SaveNpcOffers CollectNpcOffers(const SaveNpcInfo& npc, const std::vector<SaveLootEntry>& loot,
+                               const SaveNpcView& save, const std::wstring& goldWord);
 
 // Positions of the entries of `list` that find no equal entry in `other`; each entry of other matches once.
 template <typename T>
-std::vector<int> FindUnmatchedEntries(const std::vector<T>& list, const std::vector<T>& other)
-{
+std::vector<int> FindUnmatchedEntries(const std::vector<T>& list, const std::vector<T>& other) {
     std::vector<bool> used(other.size(), false);
     std::vector<int> positions;
     for (std::size_t i = 0; i < list.size(); ++i) {

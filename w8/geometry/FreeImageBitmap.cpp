@@ -81,7 +81,8 @@ FIBITMAP* Decode(const std::uint8_t* bytes, std::size_t size, const std::wstring
     if (sizeOk && FreeImage_FIFSupportsNoPixels(format)) {
         FreeImage_SeekMemory(stream, 0, SEEK_SET);
         FIBITMAP* header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
-        sizeOk = header && std::uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header) <= kMaxPixels;
+        sizeOk =
+            header && std::uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header) <= kMaxPixels;
         if (header)
             FreeImage_Unload(header);
     }
@@ -139,7 +140,8 @@ bool FreeImageBitmap::Load(const std::filesystem::path& path) {
     return true;
 }
 
-bool FreeImageBitmap::LoadFromMemory(const std::uint8_t* bytes, std::size_t size, const std::wstring& nameHint) {
+bool FreeImageBitmap::LoadFromMemory(const std::uint8_t* bytes, std::size_t size,
+                                     const std::wstring& nameHint) {
     Unload();
     mPath.clear();
     FIBITMAP* bitmap = Decode(bytes, size, nameHint);
@@ -253,7 +255,8 @@ vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
     for (int y = 0; y < h; ++y) {
         const BYTE* line = FreeImage_GetScanLine(bits24, h - 1 - y); // FreeImage keeps rows bottom-up
         for (int x = 0; x < w; ++x)
-            out.Set(x, y, {line[x * 3 + FI_RGBA_RED], line[x * 3 + FI_RGBA_GREEN], line[x * 3 + FI_RGBA_BLUE]});
+            out.Set(x, y,
+                    {line[x * 3 + FI_RGBA_RED], line[x * 3 + FI_RGBA_GREEN], line[x * 3 + FI_RGBA_BLUE]});
     }
     FreeImage_Unload(bits24);
     return out;

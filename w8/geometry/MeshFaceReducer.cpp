@@ -194,7 +194,8 @@ MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
     return mEdgeQuadrics[std::size_t(e)];
 }
 
-bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const {
+bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
+                                        std::vector<std::int32_t>& common) const {
     const auto fa = mVertexFaces[a];
     const auto fb = mVertexFaces[b];
     common.clear();
@@ -456,14 +457,14 @@ std::int32_t MeshFaceReducer::Run() {
         if (mCandidates.empty())
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
-        const std::size_t needed =
-            std::size_t(std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
+        const std::size_t needed = std::size_t(
+            std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
         const auto nth = mCandidates.begin() + std::ptrdiff_t(std::min(needed, mCandidates.size()) - 1);
         std::nth_element(mCandidates.begin(), nth, mCandidates.end());
         const double threshold = nth->cost * 1.5;
         // Only the candidates under the bar are walked, so only they are sorted.
-        const auto end =
-            std::partition(nth + 1, mCandidates.end(), [threshold](const Candidate& c) { return c.cost <= threshold; });
+        const auto end = std::partition(nth + 1, mCandidates.end(),
+                                        [threshold](const Candidate& c) { return c.cost <= threshold; });
         std::sort(mCandidates.begin(), end);
         mCandidates.erase(end, mCandidates.end());
         std::fill(locked.begin(), locked.end(), 0);
@@ -479,8 +480,8 @@ std::int32_t MeshFaceReducer::Run() {
             if (collapsed > 0 && c.cost > threshold)
                 break;
             const std::int32_t e1 = c.e1, e2 = c.e2;
-            if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
-                !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
+            if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) ||
+                !mVertexAlive.Get(e2) || !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -587,7 +588,8 @@ bool MeshFaceReducer::CheckAreaChange() {
         vl::Vec3 c[3];
         Corners(e.face, c);
         const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
-        auto it = std::find_if(mAreas.begin(), mAreas.end(), [material](const auto& a) { return a.material == material; });
+        auto it = std::find_if(mAreas.begin(), mAreas.end(),
+                               [material](const auto& a) { return a.material == material; });
         if (it == mAreas.end())
             it = mAreas.insert(mAreas.end(), {material, 0.0f, 0.0f});
         it->before += Area(c[0], c[1], c[2]);

@@ -105,8 +105,8 @@ private:
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
-    void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1, vl::Vec3 frame0Old2,
-                          vl::Vec3 frame0X);
+    void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
+                          vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
 
     W8ModelGeometry* mGeometry = nullptr;
@@ -165,7 +165,7 @@ private:
     std::vector<MaterialArea> mAreas; // scratch
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
-    std::vector<std::int32_t> mNeighbours; // scratch
+    std::vector<std::int32_t> mNeighbours;     // scratch
     mutable std::vector<std::int32_t> mCommon; // scratch
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;

@@ -28,8 +28,8 @@ std::wstring GetAcousticsName(int index) {
     return Entry(kIdsAcoustics, index, kW8AcousticsCount);
 }
 
-void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& names, int level, bool keepPrefix,
-                           bool keepExtension) {
+void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& names, int level,
+                           bool keepPrefix, bool keepExtension) {
     const std::wstring prefix = BuildLevelBitmapsPath(level);
     if (prefix.empty())
         return;

@@ -17,8 +17,8 @@ std::wstring GetSurfaceTypeName(int index);
 std::wstring GetAcousticsName(int index);
 // Adds the texture files of the level's "bitmaps" folder, from the levels archive and its loose folder,
 // to names; only pictures and picture lists (.tga .jpg .jpeg .dds .bmp .gif .png .psd .ifl) count.
-void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& names, int level, bool keepPrefix,
-                           bool keepExtension);
+void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& names, int level,
+                           bool keepPrefix, bool keepExtension);
 
 // True when the level states of the game (GetW8LevelStates) hold a state file for the level.
 bool HasLevelSts(int level);

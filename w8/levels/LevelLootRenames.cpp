@@ -44,10 +44,10 @@ bool ApplyLootRenamesToLevels(CW8LevelStates& states, CW8GameStore& store,
 void InstallLevelLootRenames(CW8GameStore& store) {
     auto states = std::make_shared<CW8LevelStates>(store);
     States() = states;
-    store.SetLootRenameApplier(
-        [states](CW8GameStore& target, const std::vector<W8LootRename>& renames, std::vector<W8FileReport>& reports) {
-            return ApplyLootRenamesToLevels(*states, target, renames, reports);
-        });
+    store.SetLootRenameApplier([states](CW8GameStore& target, const std::vector<W8LootRename>& renames,
+                                        std::vector<W8FileReport>& reports) {
+        return ApplyLootRenamesToLevels(*states, target, renames, reports);
+    });
 }
 
 CW8LevelStates* GetW8LevelStates() {

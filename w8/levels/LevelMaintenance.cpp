@@ -55,9 +55,9 @@ std::wstring ShrinkModifiedPvls(CW8GameStore& store) {
                 after = rewritten;
         }
         const std::wstring& name = pvl.GetPath();
-        report += before - after < 1 ? vl::FormatW(LoadResString(kIdsNotChanged), name.c_str())
-                                     : vl::FormatW(LoadResString(kIdsBecameSmaller), name.c_str(),
-                                                   int(before - after));
+        report += before - after < 1
+                      ? vl::FormatW(LoadResString(kIdsNotChanged), name.c_str())
+                      : vl::FormatW(LoadResString(kIdsBecameSmaller), name.c_str(), int(before - after));
         report += vl::FormatW(LoadResString(kIdsSizes), int(before), int(after));
     }
     return report.empty() ? LoadResString(kIdsNoLoosePvls) : report;

@@ -2,8 +2,8 @@
 
 #include "app/FilePaths.h"
 #include "app/W8GameStore.h"
-#include "platform/GamePath.h"
 #include "platform/AtomicFile.h"
+#include "platform/GamePath.h"
 #include "w8/levels/LevelCatalogue.h"
 
 #include <filesystem>

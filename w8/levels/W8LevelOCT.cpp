@@ -32,15 +32,15 @@ void DefaultTrailer(W8OctTrailer& t) {
 // Reader steps, in file order; a repair gives defaults to every section whose step was not reached.
 enum ReadStep : int {
     kReadNothing,
-    kReadTree,      // octree, grid and leaves
-    kReadParts,     // legacy array and mesh parts
+    kReadTree,  // octree, grid and leaves
+    kReadParts, // legacy array and mesh parts
     kReadSubmeshes,
     kReadMeshBits,
     kReadParticles,
     kReadObjects,
     kReadPaths,
     kReadObjectBits,
-    kReadPhysical,  // head, points, faces, trailer
+    kReadPhysical, // head, points, faces, trailer
 };
 
 } // namespace
@@ -103,7 +103,8 @@ bool CW8LevelOCT::Parse() {
         mNeedsRebuild = true;
         mError = why.empty() ? in.Error() : why;
         // The warning the game's editor shows, then which file and which section were found damaged.
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" + mError,
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" +
+                               mError,
                            vl::kMbIconWarning);
     }
     FinishRead();
@@ -133,10 +134,11 @@ bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
     if (nodes < 0 || leaves < 0 || a < 0 || t < 0 || p < 0 || d < 0 || nx < 0 || ny < 0 || nz < 0 ||
         nx * ny > std::numeric_limits<std::int32_t>::max() ||
         nx * ny * nz > std::numeric_limits<std::int32_t>::max()) {
-        why = vl::FormatW(L"OCT file: the header gives %lli nodes, %lli leaves, pools of %lli, %lli, %lli and %lli "
-                          L"entries and a grid of %lli x %lli x %lli cells.",
-                          (long long)nodes, (long long)leaves, (long long)a, (long long)t, (long long)p,
-                          (long long)d, (long long)nx, (long long)ny, (long long)nz);
+        why = vl::FormatW(
+            L"OCT file: the header gives %lli nodes, %lli leaves, pools of %lli, %lli, %lli and %lli "
+            L"entries and a grid of %lli x %lli x %lli cells.",
+            (long long)nodes, (long long)leaves, (long long)a, (long long)t, (long long)p, (long long)d,
+            (long long)nx, (long long)ny, (long long)nz);
         return false;
     }
     const std::int64_t cells = nx * ny * nz;
@@ -217,7 +219,8 @@ bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
         return false;
     step = kReadParticles;
     if (!in.CheckCount(4, 1, L"object index") ||
-        !mObjectIndex.Load(in, std::int32_t(roots), mHeader.I32(H::kObjectCount), mHeader.U16(H::kObjectIndexWords)) ||
+        !mObjectIndex.Load(in, std::int32_t(roots), mHeader.I32(H::kObjectCount),
+                           mHeader.U16(H::kObjectIndexWords)) ||
         !in.Skip(4))
         return false;
     step = kReadObjects;
@@ -246,7 +249,8 @@ bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
     step = kReadPaths;
 
     if (!in.CheckCount(4, 1, L"object bits") ||
-        !mObjectBits.Read(in, mHeader.I32(H::kObjectCount), mHeader.U8(H::kObjectBitsPresent) != 0) || !in.Skip(4))
+        !mObjectBits.Read(in, mHeader.I32(H::kObjectCount), mHeader.U8(H::kObjectBitsPresent) != 0) ||
+        !in.Skip(4))
         return false;
     step = kReadObjectBits;
 
@@ -258,9 +262,11 @@ bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
     if (points < 0 || faces < 0 || walkable < 0 || walkable > faces || other != faces - walkable)
         return in.Fail(vl::FormatW(L"The physical head gives %lli points and %lli faces (%lli walkable, %lli "
                                    L"others).",
-                                   (long long)points, (long long)faces, (long long)walkable, (long long)other));
-    if (!in.CheckCount(std::uint64_t(points) * 12 + std::uint64_t(faces) * PF::kSize + W8OctTrailerLayout::kSize, 1,
-                       L"physical points, faces and trailer"))
+                                   (long long)points, (long long)faces, (long long)walkable,
+                                   (long long)other));
+    if (!in.CheckCount(std::uint64_t(points) * 12 + std::uint64_t(faces) * PF::kSize +
+                           W8OctTrailerLayout::kSize,
+                       1, L"physical points, faces and trailer"))
         return false;
     std::vector<vl::Vec3> pointList(static_cast<std::size_t>(points));
     for (vl::Vec3& v : pointList)
@@ -271,9 +277,9 @@ bool CW8LevelOCT::ReadSections(vl::ByteCursor& in, std::wstring& why) {
         for (int e = 0; e < 3; ++e) {
             const std::int64_t pt = faceList[f].I32(PF::kPoints, e), nb = faceList[f].I32(PF::kNeighbours, e);
             if (pt < 0 || pt >= points || nb < -1 || nb >= faces)
-                return in.Fail(vl::FormatW(L"Physical face %u names point %lli of %lli and neighbour %lli of %lli.",
-                                           unsigned(f), (long long)pt, (long long)points, (long long)nb,
-                                           (long long)faces));
+                return in.Fail(vl::FormatW(
+                    L"Physical face %u names point %lli of %lli and neighbour %lli of %lli.", unsigned(f),
+                    (long long)pt, (long long)points, (long long)nb, (long long)faces));
         }
     }
     in.ReadBytes(mTrailer.bytes.data(), mTrailer.kSize);
@@ -371,8 +377,8 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
         std::int64_t(mPathNodes.size()) != std::max(mHeader.I32(H::kPathNodeCount), 0) ||
         std::int64_t(mSubmeshes.size()) != std::int64_t(mHeader.I32(H::kMeshCount)) + 1 ||
         std::int64_t(mMeshParts.size()) != mHeader.I16(H::kMeshPartCount) ||
-        std::int64_t(mGrid.size()) != std::int64_t(mHeader.I32(H::kGridCells, 0)) * mHeader.I32(H::kGridCells, 1) *
-                                          mHeader.I32(H::kGridCells, 2) ||
+        std::int64_t(mGrid.size()) != std::int64_t(mHeader.I32(H::kGridCells, 0)) *
+                                          mHeader.I32(H::kGridCells, 1) * mHeader.I32(H::kGridCells, 2) ||
         mTree.LeafCount() != mLeaves.LeafCount() || mTree.NodeCount() < 2) {
         why = L"The octree file's sections do not agree with its header; it is not written.";
         return false;
@@ -440,9 +446,10 @@ bool CW8LevelOCT::Write(std::vector<std::uint8_t>& bytes, std::wstring& why, boo
 bool CW8LevelOCT::CanWrite(std::wstring& why) const {
     mBuilt.reset();
     if (mNeedsRebuild) {
-        why = vl::FormatW(L"'%s' was damaged and has been read with defaults; it is not saved before 'Build' -> "
-                          L"'Rebuild OCTree' has been run.",
-                          mPath.c_str());
+        why = vl::FormatW(
+            L"'%s' was damaged and has been read with defaults; it is not saved before 'Build' -> "
+            L"'Rebuild OCTree' has been run.",
+            mPath.c_str());
         return false;
     }
     std::vector<std::uint8_t> bytes;
@@ -452,11 +459,12 @@ bool CW8LevelOCT::CanWrite(std::wstring& why) const {
         return false;
     }
     if (repacked)
-        vl::ShowMessageBox(vl::FormatW(L"'%s': the game packs the bit sets of this file with a coder of its own. "
-                                       L"The editor has written the changed sets in its own packing, which the "
-                                       L"game may not read.",
-                                       mPath.c_str()),
-                           vl::kMbIconWarning);
+        vl::ShowMessageBox(
+            vl::FormatW(L"'%s': the game packs the bit sets of this file with a coder of its own. "
+                        L"The editor has written the changed sets in its own packing, which the "
+                        L"game may not read.",
+                        mPath.c_str()),
+            vl::kMbIconWarning);
     mBuilt = std::move(bytes);
     return true;
 }

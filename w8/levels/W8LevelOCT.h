@@ -107,7 +107,8 @@ public:
     bool DeleteMeshPart(std::int32_t i);
     void LinkRootNode(std::int32_t root);
     std::vector<W8Box> GetNodeBoxesAtDepth(int depth) const { return mTree.CollectNodeBoxes(depth); }
-    void CollectNodesOfLeaves(const std::set<std::int32_t>& leaves, std::vector<std::int32_t>& outNodes) const;
+    void CollectNodesOfLeaves(const std::set<std::int32_t>& leaves,
+                              std::vector<std::int32_t>& outNodes) const;
     void AttachMeshNodes(std::int32_t root, std::vector<std::int32_t>& nodes);
     void ClearTerrainLinks();
     // Registers a PVL's whole terrain as a fresh grid does it: grid rebuilt around the terrain, every mesh's
@@ -125,8 +126,8 @@ public:
     void OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlags);
     // Mesh m moves from behind oldPrevious to behind newPrevious (below m); roots are taken from the PVL
     // before it changes its own links.
-    void OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::int32_t oldPrevious, std::int32_t newPrevious,
-                        const CW8LevelPVL& pvl);
+    void OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::int32_t oldPrevious,
+                        std::int32_t newPrevious, const CW8LevelPVL& pvl);
     // First fault of the submesh records as text; empty when they are sound.
     std::wstring FindSubmeshFault() const;
     // The same check as the location editor runs it before saving: the first fault in an error box.
@@ -146,8 +147,9 @@ public:
     // system; index within its PVL list), ascending.
     void CollectEntityMeshes(int kind, std::int32_t index, std::vector<std::int32_t>& outMeshes,
                              const CW8LevelPVL& pvl) const;
-    bool UpdateObjectEntry(int kind, std::int32_t index, const std::string* oldName, const std::string* newName,
-                           bool hidden, bool doMeshes, bool doBit, const CW8LevelPVL& pvl);
+    bool UpdateObjectEntry(int kind, std::int32_t index, const std::string* oldName,
+                           const std::string* newName, bool hidden, bool doMeshes, bool doBit,
+                           const CW8LevelPVL& pvl);
     bool UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl);
     // Every object and particle system placed anew in the indexes; the number of stale object entries.
     std::int32_t RebuildEntityIndexes(const CW8LevelPVL& pvl);
@@ -156,7 +158,8 @@ public:
     // ---- physical faces ----
     std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
     const std::vector<W8OctPhysFace>& GetPhysFaces() const { return mFaces; }
-    void AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFace* last, std::vector<std::int32_t>* outIndices);
+    void AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFace* last,
+                         std::vector<std::int32_t>* outIndices);
     void DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces);
     std::int32_t SetPhysFace(std::int32_t i, const W8OctPhysFace& face);
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
@@ -177,8 +180,10 @@ public:
     void FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>>& triangles,
                               std::vector<std::int32_t>& outFaces) const;
     void SelectFaceSiblings(std::vector<std::int32_t>& indices) const;
-    void CollectFacePoints(const std::vector<std::int32_t>& faces, std::vector<std::int32_t>& outPoints) const;
-    void CollectFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces) const;
+    void CollectFacePoints(const std::vector<std::int32_t>& faces,
+                           std::vector<std::int32_t>& outPoints) const;
+    void CollectFacesOfPoints(const std::vector<std::int32_t>& points,
+                              std::vector<std::int32_t>& outFaces) const;
     void RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces);
 
     // ---- physical points ----
@@ -190,7 +195,8 @@ public:
     void CommitPendingPoints();
     std::int32_t RemoveUnusedPoints();
     void MovePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 offset);
-    void RotatePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 centre, vl::Vec3 axis, float angle);
+    void RotatePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 centre, vl::Vec3 axis,
+                          float angle);
     void ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin, vl::Vec3 targetSize);
     W8Box GetPointsBox(const std::vector<std::int32_t>& indices) const;
 
@@ -225,9 +231,10 @@ public:
     std::int32_t AddPathConditionFrame(const std::string& name, std::int32_t copyFrom);
     std::int32_t AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
     bool SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
-    bool SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t position,
-                              std::int32_t state);
-    std::int32_t GetPathConditionNodeSerial(const std::string& name, std::int32_t frame, std::int32_t node) const {
+    bool SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
+                              std::int32_t position, std::int32_t state);
+    std::int32_t GetPathConditionNodeSerial(const std::string& name, std::int32_t frame,
+                                            std::int32_t node) const {
         return mPathConditions.GetNodeSerial(name, frame, node);
     }
     // Colour (r, g, b, a) of the marker of path node i; position and texture are set for real nodes.
@@ -246,7 +253,8 @@ private:
     W8Box ExpandedBox() const;
     void CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo, std::array<std::int32_t, 3>& hi) const;
     // The cells a triangle touches (CollectPolygonCells with its plane and its three edges).
-    void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane, std::set<std::int32_t>& out);
+    void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
+                       std::set<std::int32_t>& out);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);

@@ -26,10 +26,16 @@ std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
     return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
-std::int32_t Point(const W8OctPhysFace& f, int corner) { return f.I32(PF::kPoints, corner); }
+std::int32_t Point(const W8OctPhysFace& f, int corner) {
+    return f.I32(PF::kPoints, corner);
+}
 
-bool IsWalkable(const W8OctPhysFace& f) { return (f.I32(PF::kFlags) & PF::kWalkable) != 0; }
-bool IsTriggerPlane(const W8OctPhysFace& f) { return (f.I32(PF::kFlags) & PF::kTriggerPlane) != 0; }
+bool IsWalkable(const W8OctPhysFace& f) {
+    return (f.I32(PF::kFlags) & PF::kWalkable) != 0;
+}
+bool IsTriggerPlane(const W8OctPhysFace& f) {
+    return (f.I32(PF::kFlags) & PF::kTriggerPlane) != 0;
+}
 
 vl::Plane GetPlane(const W8OctPhysFace& f) {
     return {f.F32(PF::kPlane, 0), f.F32(PF::kPlane, 1), f.F32(PF::kPlane, 2), f.F32(PF::kPlane, 3)};
@@ -197,7 +203,8 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     SetModified();
 }
 
-void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces) {
+void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
+                                  std::vector<W8OctPhysFace>* outFaces) {
     std::vector<W8OctPhysFace> removed;
     for (std::int32_t i : indices) {
         if (i < 0 || i >= PhysFaceCount())
@@ -334,7 +341,9 @@ bool CW8LevelOCT::ClassifyFaceFacing(std::int32_t i) {
     return flags != old;
 }
 
-bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) { return RegisterPhysFaceLeaves(i, false); }
+bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) {
+    return RegisterPhysFaceLeaves(i, false);
+}
 
 bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     if (i < 0 || i >= PhysFaceCount() || mGrid.empty())
@@ -374,8 +383,9 @@ bool CW8LevelOCT::IsFaceOutsideWorld(std::int32_t i) const {
     return !ExpandedBox().Contains(GetFaceBox(i));
 }
 
-void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
-                                 std::int32_t& facingFixes, const W8ProgressCallbacks* progress) {
+void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
+                                 std::int32_t& inconsistencies, std::int32_t& facingFixes,
+                                 const W8ProgressCallbacks* progress) {
     outside = newLeaves = inconsistencies = facingFixes = 0;
     const std::int32_t leavesBefore = mTree.LeafCount();
     const std::int32_t count = PhysFaceCount();
@@ -409,8 +419,8 @@ void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
 
 void CW8LevelOCT::ClearPhysicalData() {
     mHeader.SetI32(H::kPhysFaceCount, 0);
-    for (const RecordField* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount, &PH::kTriggerFaceCount,
-                             &PH::kTriggerPairCount, &PH::kPointCount})
+    for (const RecordField* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount,
+                                 &PH::kTriggerFaceCount, &PH::kTriggerPairCount, &PH::kPointCount})
         mPhysHead.SetI32(*f, 0);
     for (std::int32_t i = PhysFaceCount() - 1; i >= 0; --i)
         mLeaves.RemovePhysFace(i); // the leaves would otherwise name faces that no longer exist
@@ -462,7 +472,8 @@ void CW8LevelOCT::SelectFaceSiblings(std::vector<std::int32_t>& indices) const {
     indices.insert(indices.end(), siblings.begin(), siblings.end());
 }
 
-void CW8LevelOCT::CollectFacePoints(const std::vector<std::int32_t>& faces, std::vector<std::int32_t>& outPoints) const {
+void CW8LevelOCT::CollectFacePoints(const std::vector<std::int32_t>& faces,
+                                    std::vector<std::int32_t>& outPoints) const {
     std::set<std::int32_t> points;
     for (std::int32_t i : faces)
         if (i >= 0 && i < PhysFaceCount())
@@ -482,7 +493,8 @@ void CW8LevelOCT::CollectFacesOfPoints(const std::vector<std::int32_t>& points,
             }
 }
 
-void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces) {
+void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
+                                       std::vector<std::int32_t>& outFaces) {
     outFaces.clear();
     CollectFacesOfPoints(points, outFaces);
     for (std::int32_t f : outFaces) {
@@ -607,20 +619,23 @@ W8Box CW8LevelOCT::GetPointsBox(const std::vector<std::int32_t>& indices) const 
     bool first = true;
     for (std::int32_t i : indices)
         if (i >= 0 && i < std::int32_t(mPoints.size())) {
-            box = first ? W8Box{mPoints[std::size_t(i)], mPoints[std::size_t(i)]} : box.ExpandedToPoint(mPoints[std::size_t(i)]);
+            box = first ? W8Box{mPoints[std::size_t(i)], mPoints[std::size_t(i)]}
+                        : box.ExpandedToPoint(mPoints[std::size_t(i)]);
             first = false;
         }
     return box;
 }
 
-void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin, vl::Vec3 targetSize) {
+void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin,
+                                  vl::Vec3 targetSize) {
     W8Box box = GetPointsBox(indices);
     ScalePointToEditUnits(box.min, kPhysWallKind);
     ScalePointToEditUnits(box.max, kPhysWallKind);
     const vl::Vec3 size = box.GetSize();
     // Per axis the target over the size; a flat axis keeps its size unless the target is larger.
     auto fit = [](float target, float extent) {
-        float scale = extent <= 0.01f ? (target > extent && extent > 0 ? target / extent : 1.0f) : target / extent;
+        float scale =
+            extent <= 0.01f ? (target > extent && extent > 0 ? target / extent : 1.0f) : target / extent;
         return scale == 0.0f ? 0.01f : scale;
     };
     const float scale[3] = {fit(targetSize.x, size.x), fit(targetSize.y, size.y), fit(targetSize.z, size.z)};
@@ -735,10 +750,10 @@ void CW8LevelOCT::InsertPhysFace(const W8OctPhysFace* pair) {
 
 void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const {
     static constexpr const char* kTextures[] = {
-        "s_stucco1.tga", "checker 128.tga", "gritty.tga",     "grass.tga",    "stone.tga",
-        "shallowwater.tga", "creakywood.tga", "solidwood.tga", "hollowwood.tga", "metal.tga",
-        "gravel.tga",    "roughstone.tga", "marble.tga",      "mud.tga",      "sand.tga",
-        "leaves.tga",    "snow.tga",       "carpet.tga",      "sm_sky3.tga"};
+        "s_stucco1.tga",    "checker 128.tga", "gritty.tga",    "grass.tga",      "stone.tga",
+        "shallowwater.tga", "creakywood.tga",  "solidwood.tga", "hollowwood.tga", "metal.tga",
+        "gravel.tga",       "roughstone.tga",  "marble.tga",    "mud.tga",        "sand.tga",
+        "leaves.tga",       "snow.tga",        "carpet.tga",    "sm_sky3.tga"};
     if (IsEmpty())
         return;
     mesh = {};

@@ -51,7 +51,9 @@ vl::Plane FacePlane(const W8LevelMesh& mesh, std::int32_t f, const vl::Vec3* cor
 
 } // namespace
 
-W8Box CW8LevelOCT::ExpandedBox() const { return HeaderBox(mHeader, H::kExpandedBox); }
+W8Box CW8LevelOCT::ExpandedBox() const {
+    return HeaderBox(mHeader, H::kExpandedBox);
+}
 
 bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     W8Box expanded = levelBox;
@@ -63,7 +65,8 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
         cube = extent.y;
     if (extent.z > cube)
         cube = extent.z;
-    if (!std::isfinite(cube) || !(cube > 0.0f) || !std::isfinite(expanded.min.x + expanded.min.y + expanded.min.z))
+    if (!std::isfinite(cube) || !(cube > 0.0f) ||
+        !std::isfinite(expanded.min.x + expanded.min.y + expanded.min.z))
         return false; // a box the grid cannot be laid over
     const float cell = cube / 64.0f;
     std::array<std::int32_t, 3> n{};
@@ -88,7 +91,8 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     mHeader.SetI32(H::kNodeCount, 2);
     mHeader.SetI32(H::kLeafCount, 1);
     mLeaves.Reset();
-    for (const RecordField* f : {&H::kFaceRefPoolSize, &H::kFaceRefTableSize, &H::kPhysFacePoolSize, &H::kMeshPartPoolSize})
+    for (const RecordField* f :
+         {&H::kFaceRefPoolSize, &H::kFaceRefTableSize, &H::kPhysFacePoolSize, &H::kMeshPartPoolSize})
         mHeader.SetI32(*f, 1);
     mHeader.SetF32(H::kFaceTolerance, cell + cell);
     while (!mMeshParts.empty())
@@ -101,7 +105,8 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     return true;
 }
 
-void CW8LevelOCT::CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::int32_t& j, std::int32_t& k) const {
+void CW8LevelOCT::CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::int32_t& j,
+                                 std::int32_t& k) const {
     const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
     i = j = k = 0;
     if (mPlaneCellCount <= 0 || nz <= 0)
@@ -125,7 +130,8 @@ W8Box CW8LevelOCT::GetCellBoxByIndex(std::int32_t position) const {
     return GetCellBox(i, j, k);
 }
 
-void CW8LevelOCT::CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo, std::array<std::int32_t, 3>& hi) const {
+void CW8LevelOCT::CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo,
+                            std::array<std::int32_t, 3>& hi) const {
     const vl::Vec3 origin = ExpandedBox().min;
     const float cell = mHeader.F32(H::kCellSize);
     const float mins[3] = {box.min.x - origin.x, box.min.y - origin.y, box.min.z - origin.z};
@@ -144,8 +150,8 @@ void CW8LevelOCT::TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Pl
 }
 
 void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
-                                      std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
-                                      std::set<std::int32_t>& outCells) {
+                                      std::size_t planeCount, const std::uint16_t (*edges)[2],
+                                      std::size_t edgeCount, std::set<std::int32_t>& outCells) {
     if (pointCount == 0 || mGrid.empty())
         return;
     W8Box box;
@@ -156,7 +162,8 @@ void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointC
     for (std::int32_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int32_t j = lo[1]; j <= hi[1]; ++j)
             for (std::int32_t k = lo[2]; k <= hi[2]; ++k) {
-                if (!GetCellBox(i, j, k).OverlapsConvexHull(points, pointCount, planes, planeCount, edges, edgeCount))
+                if (!GetCellBox(i, j, k).OverlapsConvexHull(points, pointCount, planes, planeCount, edges,
+                                                            edgeCount))
                     continue;
                 const std::int32_t cell = i * mPlaneCellCount + j * nz + k;
                 outCells.insert(cell);
@@ -242,7 +249,8 @@ void CW8LevelOCT::CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_
     }
 }
 
-void CW8LevelOCT::CellsToLeaves(const std::set<std::int32_t>& cells, std::set<std::int32_t>& outLeaves) const {
+void CW8LevelOCT::CellsToLeaves(const std::set<std::int32_t>& cells,
+                                std::set<std::int32_t>& outLeaves) const {
     outLeaves.clear();
     for (std::int32_t c : cells)
         if (c >= 0 && c < std::int32_t(mGrid.size()))
@@ -307,7 +315,8 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
     ScalePointToStoredUnits(meshBox.min, kTerrainMeshKind);
     ScalePointToStoredUnits(meshBox.max, kTerrainMeshKind);
     const std::int32_t chainFaces = pvl.GetMeshChainFaceCount(root);
-    static constexpr int kPlaneCorners[6][3] = {{4, 5, 1}, {7, 6, 2}, {0, 1, 3}, {6, 7, 5}, {6, 4, 0}, {5, 7, 3}};
+    static constexpr int kPlaneCorners[6][3] = {{4, 5, 1}, {7, 6, 2}, {0, 1, 3},
+                                                {6, 7, 5}, {6, 4, 0}, {5, 7, 3}};
     for (std::int32_t node : nodes) {
         const std::int32_t i = std::int32_t(mMeshParts.size());
         W8OctMeshPart part;
@@ -319,7 +328,8 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
         box.IntersectWith(meshBox);
         vl::Vec3 corners[8];
         for (int c = 0; c < 8; ++c) {
-            corners[c] = {c & 1 ? box.max.x : box.min.x, c & 4 ? box.max.y : box.min.y, c & 2 ? box.max.z : box.min.z};
+            corners[c] = {c & 1 ? box.max.x : box.min.x, c & 4 ? box.max.y : box.min.y,
+                          c & 2 ? box.max.z : box.min.z};
             part.SetVec(MP::kCorners, corners[c], c);
         }
         for (int p = 0; p < 6; ++p) {
@@ -365,7 +375,8 @@ void CW8LevelOCT::LinkRootNode(std::int32_t root) {
     SetModified();
 }
 
-void CW8LevelOCT::CollectNodesOfLeaves(const std::set<std::int32_t>& leaves, std::vector<std::int32_t>& outNodes) const {
+void CW8LevelOCT::CollectNodesOfLeaves(const std::set<std::int32_t>& leaves,
+                                       std::vector<std::int32_t>& outNodes) const {
     outNodes.clear();
     mTree.CollectLeafNodes(leaves, outNodes);
 }
@@ -459,7 +470,8 @@ void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>&
     static constexpr int kSides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                                          {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     auto corner = [&](int c) {
-        return vl::Vec3{c & 4 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y, c & 1 ? box.max.z : box.min.z};
+        return vl::Vec3{c & 4 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
+                        c & 1 ? box.max.z : box.min.z};
     };
     for (const auto& side : kSides) {
         const int order[6] = {0, 1, 2, 0, 2, 3};
@@ -480,14 +492,17 @@ void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>&
 vl::Vec3 CW8LevelOCT::PathNodeToWorld(const W8OctPathNode& node) const {
     const vl::Vec3 origin = ExpandedBox().min;
     const float h = 65536.0f / mHeader.F32(H::kCubeSize);
-    return {(float(node.U16(PN::kCellX)) + 0.5f) * kPathCellStep + origin.x, float(node.U16(PN::kHeight)) / h + origin.y,
+    return {(float(node.U16(PN::kCellX)) + 0.5f) * kPathCellStep + origin.x,
+            float(node.U16(PN::kHeight)) / h + origin.y,
             (float(node.U16(PN::kCellZ)) + 0.5f) * kPathCellStep + origin.z};
 }
 
 W8OctPathNode CW8LevelOCT::WorldToPathNode(vl::Vec3 point) const {
     const vl::Vec3 origin = ExpandedBox().min;
     const float h = 65536.0f / mHeader.F32(H::kCubeSize);
-    auto toInt = [](float v) { return std::isfinite(v) ? std::int32_t(std::clamp(v, -65536.0f, 65536.0f)) : 0; };
+    auto toInt = [](float v) {
+        return std::isfinite(v) ? std::int32_t(std::clamp(v, -65536.0f, 65536.0f)) : 0;
+    };
     W8OctPathNode node;
     node.SetI16(PN::kCellX, toInt((point.x - origin.x) / kPathCellStep - 0.5f));
     node.SetI16(PN::kCellZ, toInt((point.z - origin.z) / kPathCellStep - 0.5f));
@@ -560,14 +575,16 @@ std::int32_t CW8LevelOCT::AddPathConditionFrame(const std::string& name, std::in
     return added;
 }
 
-std::int32_t CW8LevelOCT::AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom) {
+std::int32_t CW8LevelOCT::AddPathConditionNode(const std::string& name, std::int32_t frame,
+                                               std::int32_t copyFrom) {
     const std::int32_t added = mPathConditions.AddFrameNode(name, frame, copyFrom);
     if (added >= 0)
         SetModified();
     return added;
 }
 
-bool CW8LevelOCT::SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value) {
+bool CW8LevelOCT::SetPathConditionFrameValue(const std::string& name, std::int32_t frame,
+                                             std::int32_t value) {
     const bool changed = mPathConditions.SetFrameValue(name, frame, value);
     if (changed)
         SetModified();
@@ -583,7 +600,8 @@ bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t fra
     return a || b;
 }
 
-std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const {
+std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position,
+                                                    std::string& texture) const {
     std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
     if (i < 0 || i >= PathNodeCount() - 1)
         return colour;

@@ -22,15 +22,17 @@ namespace SM = W8OctSubmeshLayout;
 
 constexpr int kParticleKind = 20;
 
-std::int32_t MaterialKind(std::int32_t flags) { return flags & 3; }
+std::int32_t MaterialKind(std::int32_t flags) {
+    return flags & 3;
+}
 
 } // namespace
 
 std::int32_t CW8LevelOCT::RootOf(std::int32_t m, const CW8LevelPVL& pvl) const {
     const auto& meshes = pvl.Meshes();
     // Up the chain through the parent links; a chain that loops gives up after every mesh was seen.
-    for (std::size_t steps = 0; m >= RootMeshCount() && std::size_t(m) < meshes.size() && steps <= meshes.size();
-         ++steps)
+    for (std::size_t steps = 0;
+         m >= RootMeshCount() && std::size_t(m) < meshes.size() && steps <= meshes.size(); ++steps)
         m = meshes[std::size_t(m)].header.nParentMesh;
     return m >= 0 && m < RootMeshCount() ? m : -1;
 }
@@ -115,7 +117,8 @@ void CW8LevelOCT::OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::in
     SetModified();
 }
 
-void CW8LevelOCT::OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces, const CW8LevelPVL& pvl) {
+void CW8LevelOCT::OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces,
+                                     const CW8LevelPVL& pvl) {
     if (m < 0 || m >= TerrainMeshCount() || faces.empty() || std::size_t(m) + 1 >= mSubmeshes.size())
         return;
     mLeaves.RemoveMeshFaces(m, faces);
@@ -148,7 +151,8 @@ std::wstring CW8LevelOCT::FindSubmeshFault() const {
     const std::int32_t count = TerrainMeshCount();
     for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < mSubmeshes.size(); ++i) {
         const W8OctSubmesh& s = mSubmeshes[std::size_t(i) + 1];
-        const std::int32_t index = s.I32(SM::kMeshIndex), next = s.I32(SM::kNextMesh), faces = s.I32(SM::kFaceCount);
+        const std::int32_t index = s.I32(SM::kMeshIndex), next = s.I32(SM::kNextMesh),
+                           faces = s.I32(SM::kFaceCount);
         if (index != i)
             return vl::FormatW(L"OCT::Submesh %i has wrong nMeshIndex=%i", i, index);
         if (next > count)
@@ -158,8 +162,8 @@ std::wstring CW8LevelOCT::FindSubmeshFault() const {
         if (faces < 0)
             return vl::FormatW(L"OCT::Submesh %i has wrong nFaceCount=%i (<0)", i, faces);
         if (next != 0 && next <= index)
-            return vl::FormatW(L"OCT::Submesh %i has n1BasedChildMeshIndex=%i less than nMeshIndex=%i", i, next,
-                               index);
+            return vl::FormatW(L"OCT::Submesh %i has n1BasedChildMeshIndex=%i less than nMeshIndex=%i", i,
+                               next, index);
     }
     return {};
 }
@@ -177,7 +181,8 @@ void CW8LevelOCT::SetObjectCountFlag() {
     mHeader.SetU8(H::kObjectBitsPresent, mHeader.I32(H::kObjectCount) > 0 ? 1 : 0);
 }
 
-bool CW8LevelOCT::OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden) {
+bool CW8LevelOCT::OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes,
+                                   bool hidden) {
     const std::int32_t objects = mHeader.I32(H::kObjectCount);
     if (combined < 0 || combined > objects || !mObjectIndex.InsertEntity(combined, meshes))
         return false;
@@ -316,7 +321,8 @@ bool CW8LevelOCT::UpdateObjectEntry(int kind, std::int32_t index, const std::str
     }
     if (doBit)
         result |= mObjectBits.Set(combined, hidden);
-    if (oldName && newName && !pvl::SameName(*oldName, *newName) && mPathConditions.Rename(*oldName, *newName))
+    if (oldName && newName && !pvl::SameName(*oldName, *newName) &&
+        mPathConditions.Rename(*oldName, *newName))
         result = true;
     if (result || mObjectIndex.IsChanged() || mObjectBits.IsChanged())
         SetModified();

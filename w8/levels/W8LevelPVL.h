@@ -58,7 +58,8 @@ struct W8PvlRecordBlock {
 };
 
 // An owned copy of record i of an object or halo block; false for a bad index or a damaged record.
-bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationObject& out, std::size_t& size);
+bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationObject& out,
+                      std::size_t& size);
 
 // The name lists of a trigger, as a mask.
 enum : unsigned { kPvlAffectedEntities = 1, kPvlExpectedVariables = 2, kPvlAffectedVariables = 4 };
@@ -174,8 +175,9 @@ public:
     std::int32_t InsertObject(std::int32_t i, int kind, const W8LocationObject& object, CW8LevelOCT* oct,
                               CW8LevelSTS* sts, CW8GameStore* store,
                               const std::vector<std::uint8_t>* pathConditions = nullptr);
-    bool SetObject(int kind, std::int32_t i, const W8LocationObject& object, CW8LevelOCT* oct, CW8LevelSTS* sts,
-                   CW8GameStore* store, const std::vector<std::uint8_t>* pathConditions = nullptr);
+    bool SetObject(int kind, std::int32_t i, const W8LocationObject& object, CW8LevelOCT* oct,
+                   CW8LevelSTS* sts, CW8GameStore* store,
+                   const std::vector<std::uint8_t>* pathConditions = nullptr);
     bool DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8LevelSTS* sts);
     // Removes the last n records of that kind (never the dummy halo); the number removed.
     std::int32_t DeleteLastObjects(int kind, std::int32_t n, CW8LevelOCT* oct, CW8LevelSTS* sts);
@@ -306,8 +308,9 @@ public:
     void CollectObjectTextures(std::set<std::string>& names) const;
     // Copies the named textures the location's bitmaps folder lacks from the source into it; the number of
     // files written (see CopyTextureFiles).
-    int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source, const std::set<std::string>& names,
-                         bool copyAll, bool showMessage, std::set<std::string>* converted) const;
+    int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,
+                         const std::set<std::string>& names, bool copyAll, bool showMessage,
+                         std::set<std::string>* converted) const;
     // Meshes of more than 10000 faces, which the game cannot load.
     void FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const;
     // All terrain as one model in location units: positions, faces with their texture coordinates and
@@ -328,7 +331,8 @@ private:
     template <typename Fn> void ForEachTrigger(bool levelTriggers, bool objects, Fn fn) const;
     // Finds the record offsets (and the embedded triggers of the dynamic objects) of a block again.
     bool ReindexBlock(W8PvlRecordBlock& block);
-    bool SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::size_t remove, const std::vector<std::uint8_t>& bytes);
+    bool SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::size_t remove,
+                      const std::vector<std::uint8_t>& bytes);
     void LightMeshes(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
                      std::int32_t mesh, bool useIndex);
 

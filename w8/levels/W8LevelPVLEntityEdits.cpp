@@ -3,11 +3,11 @@
 
 #include "w8/geometry/W8Transform.h"
 #include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
-#include "w8/levels/PvlRecordWalk.h"
 #include "w8/models/W8ModelLayouts.h"
 
 namespace {

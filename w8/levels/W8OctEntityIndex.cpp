@@ -19,7 +19,8 @@ bool W8OctEntityIndex::Load(vl::ByteCursor& in, std::int32_t meshCount, std::int
     Clear();
     mEntityCount = entityCount;
     if (meshCount < 0 || entityCount < 0 || entityCount > kMaxEntities)
-        return in.Fail(vl::FormatW(L"An entity index is given %i meshes and %i entities.", meshCount, entityCount));
+        return in.Fail(
+            vl::FormatW(L"An entity index is given %i meshes and %i entities.", meshCount, entityCount));
     if (entityCount == 0) {
         mSets.assign(std::size_t(meshCount), {});
         return true;

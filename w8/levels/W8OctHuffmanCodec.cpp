@@ -98,7 +98,8 @@ const W8OctHuffmanCodec& W8OctHuffmanCodec::Instance() {
     return codec;
 }
 
-bool W8OctHuffmanCodec::Encode(const std::vector<std::uint32_t>& words, std::vector<std::uint8_t>& out) const {
+bool W8OctHuffmanCodec::Encode(const std::vector<std::uint32_t>& words,
+                               std::vector<std::uint8_t>& out) const {
     if (words.size() > 0xFFFFFFFFu)
         return false;
     std::unordered_map<std::uint32_t, std::size_t> index;
@@ -109,7 +110,8 @@ bool W8OctHuffmanCodec::Encode(const std::vector<std::uint32_t>& words, std::vec
             symbols.push_back({w, 0, 0, 0});
         ++symbols[it->second].count;
     }
-    std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) { return a.value < b.value; });
+    std::sort(symbols.begin(), symbols.end(),
+              [](const Symbol& a, const Symbol& b) { return a.value < b.value; });
     if (!symbols.empty() && !AssignLengths(symbols))
         return false;
     std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) {
@@ -144,7 +146,8 @@ bool W8OctHuffmanCodec::Encode(const std::vector<std::uint32_t>& words, std::vec
     return true;
 }
 
-bool W8OctHuffmanCodec::Decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint32_t>& words) const {
+bool W8OctHuffmanCodec::Decode(const std::uint8_t* data, std::size_t size,
+                               std::vector<std::uint32_t>& words) const {
     words.clear();
     BitReader in(data, size);
     std::uint64_t tag = 0, longest = 0, count = 0;

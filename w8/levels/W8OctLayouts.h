@@ -30,7 +30,9 @@ template <std::size_t N> struct W8OctRecord {
     void SetU8(const RecordField& f, std::uint32_t v, int e = 0) { *At(f, e) = std::uint8_t(v); }
     float F32(const RecordField& f, int e = 0) const { return vl::LoadF32(At(f, e)); }
     void SetF32(const RecordField& f, float v, int e = 0) { vl::StoreF32(At(f, e), v); }
-    vl::Vec3 Vec(const RecordField& f, int e = 0) const { return {F32(f, 3 * e), F32(f, 3 * e + 1), F32(f, 3 * e + 2)}; }
+    vl::Vec3 Vec(const RecordField& f, int e = 0) const {
+        return {F32(f, 3 * e), F32(f, 3 * e + 1), F32(f, 3 * e + 2)};
+    }
     void SetVec(const RecordField& f, vl::Vec3 v, int e = 0) {
         SetF32(f, v.x, 3 * e);
         SetF32(f, v.y, 3 * e + 1);
@@ -82,13 +84,16 @@ inline constexpr RecordField kObjectIndexWords{"objectIndexWords", 199, 2, 1, Re
 inline constexpr RecordField kKept201{"kept201", 201, 1, 44, RecordFieldKind::Raw};
 inline constexpr RecordField kSeparator{"separator", 245, 4, 1, RecordFieldKind::U32};
 inline constexpr RecordField kFields[] = {
-    kKept0,        kCubeSize,         kInnerCellSize,    kCellSize,          kCubeMin,          kCubeMax,
-    kExpandedBox,  kLevelBox,         kGridCells,        kKept98,            kPartTotal,        kMeshCount,
-    kNodeCount,    kLeafCount,        kFaceRefTableSize, kKept118,           kPhysFaceCount,    kPathNodeCount,
-    kFaceRefPoolSize, kPhysFacePoolSize, kLegacyCount,   kKept142,           kMeshPartPoolSize, kMeshPartCount,
-    kKept152,      kPlainMeshCount,   kRootMeshCount,    kFlag0MeshCount,    kFaceTolerance,    kKept170,
-    kObjectBitsPresent, kKept185,     kObjectCount,      kParticleCount,     kParticleIndexWords,
-    kObjectIndexWords, kKept201,      kSeparator};
+    kKept0,         kCubeSize,       kInnerCellSize,      kCellSize,
+    kCubeMin,       kCubeMax,        kExpandedBox,        kLevelBox,
+    kGridCells,     kKept98,         kPartTotal,          kMeshCount,
+    kNodeCount,     kLeafCount,      kFaceRefTableSize,   kKept118,
+    kPhysFaceCount, kPathNodeCount,  kFaceRefPoolSize,    kPhysFacePoolSize,
+    kLegacyCount,   kKept142,        kMeshPartPoolSize,   kMeshPartCount,
+    kKept152,       kPlainMeshCount, kRootMeshCount,      kFlag0MeshCount,
+    kFaceTolerance, kKept170,        kObjectBitsPresent,  kKept185,
+    kObjectCount,   kParticleCount,  kParticleIndexWords, kObjectIndexWords,
+    kKept201,       kSeparator};
 static_assert(RecordFieldsFit(kFields, kSize) && kSeparator.End() == kSize);
 } // namespace W8OctHeaderLayout
 
@@ -128,8 +133,8 @@ inline constexpr RecordField kZero24{"zero24", 24, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kCentre{"centre", 28, 4, 3, RecordFieldKind::F32};
 inline constexpr RecordField kCorners{"corners", 40, 4, 24, RecordFieldKind::F32}; // 8 x (x, y, z)
 inline constexpr RecordField kPlanes{"planes", 136, 4, 24, RecordFieldKind::F32};  // 6 x (a, b, c, d)
-inline constexpr RecordField kFields[] = {kZero0,  kIndex,  kZero8,  kRootMesh, kZero16,
-                                      kChainFaceCount, kZero24, kCentre, kCorners, kPlanes};
+inline constexpr RecordField kFields[] = {kZero0,          kIndex,  kZero8,  kRootMesh, kZero16,
+                                          kChainFaceCount, kZero24, kCentre, kCorners,  kPlanes};
 static_assert(RecordFieldsFit(kFields, kSize) && kPlanes.End() == kSize);
 } // namespace W8OctMeshPartLayout
 
@@ -172,9 +177,9 @@ inline constexpr RecordField kTriggerPairCount{"triggerPairCount", 56, 4, 1, Rec
 inline constexpr RecordField kKept60{"kept60", 60, 1, 4, RecordFieldKind::Raw};
 inline constexpr RecordField kKept64{"kept64", 64, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kKept68{"kept68", 68, 1, 36, RecordFieldKind::Raw};
-inline constexpr RecordField kFields[] = {kKept0,      kBounds, kPointCount,       kFaceCount, kWalkableCount,
-                                      kOtherCount, kTriggerFaceCount, kKept48, kTriggerPairCount,
-                                      kKept60,     kKept64, kKept68};
+inline constexpr RecordField kFields[] = {
+    kKept0,  kBounds,           kPointCount, kFaceCount, kWalkableCount, kOtherCount, kTriggerFaceCount,
+    kKept48, kTriggerPairCount, kKept60,     kKept64,    kKept68};
 static_assert(RecordFieldsFit(kFields, kSize) && kKept68.End() == kSize);
 } // namespace W8OctPhysHeadLayout
 
@@ -184,8 +189,9 @@ inline constexpr std::size_t kSize = 76;
 inline constexpr RecordField kFlags{"flags", 0, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kIndex{"index", 4, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kOwner{"owner", 8, 4, 1, RecordFieldKind::I32};
-inline constexpr RecordField kNeighbours{"neighbours", 12, 4, 3, RecordFieldKind::I32}; // across A-B, B-C, C-A
-inline constexpr RecordField kPoints{"points", 24, 4, 3, RecordFieldKind::I32};         // A, B, C
+inline constexpr RecordField kNeighbours{"neighbours", 12, 4, 3,
+                                         RecordFieldKind::I32};                 // across A-B, B-C, C-A
+inline constexpr RecordField kPoints{"points", 24, 4, 3, RecordFieldKind::I32}; // A, B, C
 inline constexpr RecordField kPlane{"plane", 36, 4, 4, RecordFieldKind::F32};
 inline constexpr RecordField kN1{"n1", 52, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kKept56{"kept56", 56, 4, 1, RecordFieldKind::I32};
@@ -195,8 +201,9 @@ inline constexpr RecordField kSh2{"sh2", 62, 2, 1, RecordFieldKind::I16};
 inline constexpr RecordField kFf1{"ff1", 64, 4, 1, RecordFieldKind::F32};
 inline constexpr RecordField kFf2{"ff2", 68, 4, 1, RecordFieldKind::F32};
 inline constexpr RecordField kSlope{"slope", 72, 4, 1, RecordFieldKind::F32};
-inline constexpr RecordField kFields[] = {kFlags, kIndex, kOwner,       kNeighbours, kPoints, kPlane, kN1,
-                                      kKept56, kEnvironment, kSubstance, kSh2,   kFf1,    kFf2,   kSlope};
+inline constexpr RecordField kFields[] = {kFlags, kIndex, kOwner,  kNeighbours,  kPoints,
+                                          kPlane, kN1,    kKept56, kEnvironment, kSubstance,
+                                          kSh2,   kFf1,   kFf2,    kSlope};
 static_assert(RecordFieldsFit(kFields, kSize) && kSlope.End() == kSize);
 inline constexpr std::int32_t kHorizontal = 1, kFacingZ = 2, kWalkable = 4, kFlag6 = 32, kPathfinding = 64,
                               kTriggerPlane = 128;

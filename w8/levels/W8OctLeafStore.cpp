@@ -27,7 +27,8 @@ template <typename T> bool EraseValue(std::vector<T>& list, T value) {
 bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
     using namespace W8OctLeafLayout;
     mLeaves.assign(std::size_t(std::max(in.leafCount, 0)), {});
-    mZeroPools = (in.a == 0 ? 1u : 0u) | (in.t == 0 ? 2u : 0u) | (in.p == 0 ? 4u : 0u) | (in.d == 0 ? 8u : 0u);
+    mZeroPools =
+        (in.a == 0 ? 1u : 0u) | (in.t == 0 ? 2u : 0u) | (in.p == 0 ? 4u : 0u) | (in.d == 0 ? 8u : 0u);
     for (std::int32_t i = 0; i < in.leafCount; ++i) {
         LeafRecord r;
         std::copy_n(in.records + std::size_t(i) * kSize, kSize, r.bytes.begin());
@@ -42,24 +43,26 @@ bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
                 leaf.meshParts.push_back(v);
             }
             if (at < 0 || at >= in.p) {
-                why = vl::FormatW(L"the mesh-part list of leaf %i at entry %lli does not end inside the pool of "
-                                  L"%i entries",
-                                  i, (long long)parts, in.p);
+                why = vl::FormatW(
+                    L"the mesh-part list of leaf %i at entry %lli does not end inside the pool of "
+                    L"%i entries",
+                    i, (long long)parts, in.p);
                 return false;
             }
         }
         if (refs != 0) {
             const std::int64_t n = refs >= 0 && refs < in.a ? I32At(in.faceRefLists, refs) : -1;
             if (n < 0 || refs + 1 + n > in.a) {
-                why = vl::FormatW(L"the face list of leaf %i at entry %lli ends past the pool of %i entries", i,
-                                  (long long)refs, in.a);
+                why = vl::FormatW(L"the face list of leaf %i at entry %lli ends past the pool of %i entries",
+                                  i, (long long)refs, in.a);
                 return false;
             }
             leaf.faceRefs.reserve(std::size_t(n));
             for (std::int64_t k = 0; k < n; ++k) {
                 const std::int64_t t = I32At(in.faceRefLists, refs + 1 + k);
                 if (t < 0 || t >= in.t) {
-                    why = vl::FormatW(L"leaf %i names face reference %lli of a table of %i", i, (long long)t, in.t);
+                    why = vl::FormatW(L"leaf %i names face reference %lli of a table of %i", i, (long long)t,
+                                      in.t);
                     return false;
                 }
                 leaf.faceRefs.push_back(I32At(in.faceRefTable, t));

@@ -55,7 +55,8 @@ bool W8OctPackedBits::Read(vl::ByteCursor& in, std::int32_t bitCount, bool enabl
     return true;
 }
 
-bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& why, bool& repacked) const {
+bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& why,
+                            bool& repacked) const {
     if (bitCount <= 0)
         return true;
     if (mKeepBlock && bitCount == mBitCount) {

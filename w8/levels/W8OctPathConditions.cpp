@@ -29,8 +29,9 @@ bool ReadHead(vl::ByteCursor& in, TableCounts& counts) {
 }
 
 std::uint64_t TablesSize(const TableCounts& c) {
-    return W8OctPathConditionLayout::kHeadSize + std::uint64_t(c.conditions) * W8OctPathConditionLayout::kSize +
-           std::uint64_t(c.frames) * 6 + std::uint64_t(c.nodes) * 8;
+    return W8OctPathConditionLayout::kHeadSize +
+           std::uint64_t(c.conditions) * W8OctPathConditionLayout::kSize + std::uint64_t(c.frames) * 6 +
+           std::uint64_t(c.nodes) * 8;
 }
 
 } // namespace
@@ -55,7 +56,9 @@ bool W8OctPathConditions::Load(vl::ByteCursor& in) {
     const std::uint8_t* frameValues = in.Take(std::size_t(c.frames) * 2);
     const std::uint8_t* positions = in.Take(std::size_t(c.nodes) * 4);
     const std::uint8_t* states = in.Take(std::size_t(c.nodes) * 4);
-    auto i32 = [](const std::uint8_t* base, std::int64_t i) { return std::int32_t(vl::LoadU32(base + 4 * i)); };
+    auto i32 = [](const std::uint8_t* base, std::int64_t i) {
+        return std::int32_t(vl::LoadU32(base + 4 * i));
+    };
     mConditions.resize(std::size_t(c.conditions));
     for (std::int32_t i = 0; i < c.conditions; ++i) {
         ConditionRecord r;
@@ -66,9 +69,10 @@ bool W8OctPathConditions::Load(vl::ByteCursor& in) {
         std::int64_t f = r.I32(kFirstFrame);
         for (;; ++f) {
             if (f < 0 || f >= c.frames)
-                return in.Fail(vl::FormatW(L"The frames of path condition %i of the tables at offset %u run past "
-                                           L"their pool of %i entries.",
-                                           i, unsigned(start), c.frames));
+                return in.Fail(
+                    vl::FormatW(L"The frames of path condition %i of the tables at offset %u run past "
+                                L"their pool of %i entries.",
+                                i, unsigned(start), c.frames));
             std::int64_t node = i32(frameNodes, f);
             if (node == 0)
                 break;
@@ -76,9 +80,10 @@ bool W8OctPathConditions::Load(vl::ByteCursor& in) {
             frame.value = std::int16_t(vl::LoadU16(frameValues + 2 * f));
             for (;; ++node) {
                 if (node < 0 || node >= c.nodes)
-                    return in.Fail(vl::FormatW(L"The nodes of frame %lli of the path-condition tables at offset "
-                                               L"%u run past their pool of %i entries.",
-                                               (long long)f, unsigned(start), c.nodes));
+                    return in.Fail(
+                        vl::FormatW(L"The nodes of frame %lli of the path-condition tables at offset "
+                                    L"%u run past their pool of %i entries.",
+                                    (long long)f, unsigned(start), c.nodes));
                 if (i32(positions, node) == 0)
                     break;
                 frame.positions.push_back(i32(positions, node));
@@ -103,7 +108,9 @@ std::vector<W8PathCondition> W8OctPathConditions::Compacted() const {
     return out;
 }
 
-void W8OctPathConditions::Compact() { mConditions = Compacted(); }
+void W8OctPathConditions::Compact() {
+    mConditions = Compacted();
+}
 
 bool W8OctPathConditions::CompactIsEmpty() {
     Compact();
@@ -225,7 +232,8 @@ std::int32_t W8OctPathConditions::AddFrame(const std::string& name, const W8Path
     return std::int32_t(mConditions[std::size_t(i)].frames.size()) - 1;
 }
 
-std::int32_t W8OctPathConditions::AddFrameNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom) {
+std::int32_t W8OctPathConditions::AddFrameNode(const std::string& name, std::int32_t frame,
+                                               std::int32_t copyFrom) {
     W8PathConditionFrame* f = Frame(name, frame);
     if (!f)
         return -1;
@@ -270,7 +278,8 @@ bool W8OctPathConditions::SetNodeState(const std::string& name, std::int32_t fra
     return true;
 }
 
-std::int32_t W8OctPathConditions::GetNodeSerial(const std::string& name, std::int32_t frame, std::int32_t node) const {
+std::int32_t W8OctPathConditions::GetNodeSerial(const std::string& name, std::int32_t frame,
+                                                std::int32_t node) const {
     const std::int32_t target = Find(name);
     if (target < 0)
         return -1;

@@ -65,13 +65,15 @@ bool W8OctTree::SetNodeInfo(std::int32_t node, std::int16_t parent, std::uint8_t
             continue;
         if (depth == kLeafDepth) {
             if (c < 0 || c >= mLeafCount) {
-                why = vl::FormatW(L"octree node %i holds leaf %i, but the file has %i leaves", node, c, mLeafCount);
+                why = vl::FormatW(L"octree node %i holds leaf %i, but the file has %i leaves", node, c,
+                                  mLeafCount);
                 return false;
             }
             continue;
         }
         if (c <= node || c >= NodeCount() || seen[std::size_t(c)]) {
-            why = vl::FormatW(L"octree node %i names node %i as its child %i (%i nodes)", node, c, i, NodeCount());
+            why = vl::FormatW(L"octree node %i names node %i as its child %i (%i nodes)", node, c, i,
+                              NodeCount());
             return false;
         }
         if (!SetNodeInfo(c, std::int16_t(node), std::uint8_t(i), std::uint8_t(depth + 1), seen, why))
@@ -129,7 +131,8 @@ void W8OctTree::Reset(const W8Box& box) {
     mLeafCount = 1;
 }
 
-void W8OctTree::CountBefore(std::int32_t target, int octant, std::int32_t& leaves, std::int32_t& nodes) const {
+void W8OctTree::CountBefore(std::int32_t target, int octant, std::int32_t& leaves,
+                            std::int32_t& nodes) const {
     leaves = 0;
     nodes = 0;
     // Depth first from the root, with an explicit stack of (node, next slot).
@@ -317,7 +320,8 @@ bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<st
         while (b < f.last && paths[b].first[std::size_t(depth - 1)] == i)
             ++b;
         f.first = b;
-        const std::int32_t oldChild = f.oldNode != 0 ? mNodes[std::size_t(f.oldNode)].slots[std::size_t(i)] : 0;
+        const std::int32_t oldChild =
+            f.oldNode != 0 ? mNodes[std::size_t(f.oldNode)].slots[std::size_t(i)] : 0;
         if (depth == kLeafDepth) {
             if (oldChild == 0 && a == b)
                 continue;

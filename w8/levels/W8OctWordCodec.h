@@ -14,5 +14,6 @@ public:
     virtual bool Encode(const std::vector<std::uint32_t>& words, std::vector<std::uint8_t>& out) const = 0;
     // Decodes coded bytes; false when they are not in this codec's format or are damaged (words is then
     // empty). Never allocates more than the bytes can describe.
-    virtual bool Decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint32_t>& words) const = 0;
+    virtual bool Decode(const std::uint8_t* data, std::size_t size,
+                        std::vector<std::uint32_t>& words) const = 0;
 };

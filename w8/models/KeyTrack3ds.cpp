@@ -60,8 +60,10 @@ void KeyTrack3ds::Compile() const {
     auto compiled = std::make_shared<Compiled>();
     // lib3ds keeps one key per frame; the first key of a frame wins, as in the file's order.
     std::vector<Key3ds> sorted = keys;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Key3ds& a, const Key3ds& b) { return a.frame < b.frame; });
-    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const Key3ds& a, const Key3ds& b) { return a.frame == b.frame; }),
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Key3ds& a, const Key3ds& b) { return a.frame < b.frame; });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const Key3ds& a, const Key3ds& b) { return a.frame == b.frame; }),
                  sorted.end());
     // Only the flags lib3ds knows are passed on (repeat, smooth, locks).
     if (type == kQuaternion) {

@@ -169,13 +169,14 @@ constexpr char kMagic[] = "MS3D000000";
 constexpr std::size_t kMagicSize = sizeof kMagic - 1;
 constexpr std::int32_t kVersion = 4;
 // Record sizes, to refuse a count the rest of the file cannot hold before anything is allocated.
-constexpr std::size_t kVertexSize = 15;    // flags, x y z, bone, reference count
-constexpr std::size_t kTriangleSize = 70;  // flags, three indices, three normals, s[3], t[3], smoothing, group
-constexpr std::size_t kNormalsSize = 36;   // the three corner normals, which the editor computes itself
-constexpr std::size_t kMinGroupSize = 36;  // flags, name, triangle count, material: a group without triangles
-constexpr std::size_t kMaterialSize = 361; // name, four colours, shininess, transparency, mode, two file names
-constexpr std::size_t kMinJointSize = 93;  // flags, two names, rotation, position, two key counts: no keys
-constexpr std::size_t kKeySize = 16;       // time, x y z
+constexpr std::size_t kVertexSize = 15;   // flags, x y z, bone, reference count
+constexpr std::size_t kTriangleSize = 70; // flags, three indices, three normals, s[3], t[3], smoothing, group
+constexpr std::size_t kNormalsSize = 36;  // the three corner normals, which the editor computes itself
+constexpr std::size_t kMinGroupSize = 36; // flags, name, triangle count, material: a group without triangles
+constexpr std::size_t kMaterialSize =
+    361;                                  // name, four colours, shininess, transparency, mode, two file names
+constexpr std::size_t kMinJointSize = 93; // flags, two names, rotation, position, two key counts: no keys
+constexpr std::size_t kKeySize = 16;      // time, x y z
 constexpr std::size_t kNameSize = 32;
 constexpr std::size_t kFileNameSize = 128;
 // The optional sections after the joints each start with a sub-version; these are the ones read.
@@ -459,7 +460,8 @@ void CMilkShapeModel::EvaluateJoint(std::size_t index, float x) {
             if (P[k].time <= x && x < P[k + 1].time) {
                 const float t = (x - P[k].time) / (P[k + 1].time - P[k].time);
                 const float t2 = t * t, t3 = t2 * t;
-                const float h1 = 2 * t3 - 3 * t2 + 1, h2 = -2 * t3 + 3 * t2, h3 = t3 - 2 * t2 + t, h4 = t3 - t2;
+                const float h1 = 2 * t3 - 3 * t2 + 1, h2 = -2 * t3 + 3 * t2, h3 = t3 - 2 * t2 + t,
+                            h4 = t3 - t2;
                 const auto& tan = j.tangents;
                 for (std::size_t i = 0; i < 3; ++i) {
                     const float out = k < tan.size() ? tan[k].second[i] : 0;
@@ -496,16 +498,19 @@ void CMilkShapeModel::EvaluateJoint(std::size_t index, float x) {
     if (j.parent < 0 || std::size_t(j.parent) >= index)
         j.absoluteAnimated = j.localAnimated;
     else
-        j.absoluteAnimated = ConcatTransforms(mJoints[std::size_t(j.parent)].absoluteAnimated, j.localAnimated);
+        j.absoluteAnimated =
+            ConcatTransforms(mJoints[std::size_t(j.parent)].absoluteAnimated, j.localAnimated);
 }
 
-void CMilkShapeModel::GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints, std::array<int, 4>& weights) const {
+void CMilkShapeModel::GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints,
+                                           std::array<int, 4>& weights) const {
     const Vertex& v = mVertices[vertex];
     joints = {v.boneId, v.boneIds[0], v.boneIds[1], v.boneIds[2]};
     if (v.weights[0] == 0 && v.weights[1] == 0 && v.weights[2] == 0)
         weights = {100, 0, 0, 0};
     else
-        weights = {v.weights[0], v.weights[1], v.weights[2], 100 - v.weights[0] - v.weights[1] - v.weights[2]};
+        weights = {v.weights[0], v.weights[1], v.weights[2],
+                   100 - v.weights[0] - v.weights[1] - v.weights[2]};
 }
 
 // Blends what each of the vertex's joints (up to four, weights in percent) makes of `value`; a vertex
@@ -518,7 +523,8 @@ MsVec CMilkShapeModel::BlendJoints(std::size_t vertex, const MsVec& value, Move 
     if (joints[0] < 0 || joints[0] >= count || mCurrentFrame < 0)
         return value;
     int c = 0;
-    while (c < 4 && weights[std::size_t(c)] > 0 && joints[std::size_t(c)] >= 0 && joints[std::size_t(c)] < count)
+    while (c < 4 && weights[std::size_t(c)] > 0 && joints[std::size_t(c)] >= 0 &&
+           joints[std::size_t(c)] < count)
         ++c;
     std::array<float, 4> w{};
     for (std::size_t k = 0; k < 4; ++k)

@@ -99,7 +99,8 @@ public:
     MsVec SkinVertex(std::size_t vertex) const;
     MsVec SkinNormal(std::size_t vertex, const MsVec& normal) const;
     // Joint indices (the bone id, then the three extra ids) and percentage weights.
-    void GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints, std::array<int, 4>& weights) const;
+    void GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints,
+                              std::array<int, 4>& weights) const;
 
     const std::vector<Vertex>& Vertices() const { return mVertices; }
     const std::vector<Triangle>& Triangles() const { return mTriangles; }
@@ -128,8 +129,7 @@ private:
     bool ReadJoints(vl::ByteCursor& c);
     // The optional sections: comments, vertex weights, joint colours, model extras.
     void ReadExtras(vl::ByteCursor& c);
-    template <typename Move>
-    MsVec BlendJoints(std::size_t vertex, const MsVec& value, Move move) const;
+    template <typename Move> MsVec BlendJoints(std::size_t vertex, const MsVec& value, Move move) const;
     std::vector<Vertex> mVertices;
     std::vector<Triangle> mTriangles;
     std::vector<Group> mGroups;

@@ -58,7 +58,8 @@ bool FindBelow(const std::wstring& root, const std::string& relative, std::strin
 
 void CollectMaterialTextures(const W8Material& material, std::set<std::string>& names) {
     for (int k = 0; k < 4; ++k) {
-        const std::string name = material.GetText(W8Material::offTexture1 + std::size_t(k) * W8Material::kTextureNameSize);
+        const std::string name =
+            material.GetText(W8Material::offTexture1 + std::size_t(k) * W8Material::kTextureNameSize);
         if (!name.empty())
             names.insert(Lower(name));
     }
@@ -93,7 +94,8 @@ bool ResolveModelTextureName(const std::string& name, const std::wstring& folder
     std::string hit;
     const std::string bare = BareName(name);
     bool ok = FindBelow(folder, name, hit) || FindBelow(folder, bare, hit);
-    static const char* const kExtensions[] = {".tga", ".jpg", ".jpeg", ".dds", ".bmp", ".gif", ".png", ".psd", ".ifl"};
+    static const char* const kExtensions[] = {".tga", ".jpg", ".jpeg", ".dds", ".bmp",
+                                              ".gif", ".png", ".psd",  ".ifl"};
     for (const char* ext : kExtensions) {
         if (ok)
             break;
@@ -101,7 +103,8 @@ bool ResolveModelTextureName(const std::string& name, const std::wstring& folder
     }
     if (!ok && searchSubFolders) {
         std::error_code ec;
-        for (fs::directory_iterator it(vl::WidePath(folder), ec), end; !ec && it != end && !ok; it.increment(ec)) {
+        for (fs::directory_iterator it(vl::WidePath(folder), ec), end; !ec && it != end && !ok;
+             it.increment(ec)) {
             if (!it->is_directory(ec))
                 continue;
             const std::string sub = vl::WideToAnsi(vl::PathText(it->path().filename()));
@@ -114,12 +117,13 @@ bool ResolveModelTextureName(const std::string& name, const std::wstring& folder
     return true;
 }
 
-bool ResolveMaterialTexture(W8Material& material, int slot, const std::string& name, const std::wstring& folder,
-                            bool searchSubFolders) {
+bool ResolveMaterialTexture(W8Material& material, int slot, const std::string& name,
+                            const std::wstring& folder, bool searchSubFolders) {
     if (slot < 1 || slot > 4)
         return false;
     std::string found;
-    const bool ok = ResolveModelTextureName(name, folder, W8Material::kTextureNameSize, searchSubFolders, found);
+    const bool ok =
+        ResolveModelTextureName(name, folder, W8Material::kTextureNameSize, searchSubFolders, found);
     material.SetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize, found);
     return ok;
 }

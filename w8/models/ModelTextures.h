@@ -21,5 +21,5 @@ void SetConvertedTextureExtensions(W8Material& material, const std::set<std::str
 bool ResolveModelTextureName(const std::string& name, const std::wstring& folder, std::size_t fieldSize,
                              bool searchSubFolders, std::string& found);
 // The same, written into texture slot (1 to 4) of the material.
-bool ResolveMaterialTexture(W8Material& material, int slot, const std::string& name, const std::wstring& folder,
-                            bool searchSubFolders);
+bool ResolveMaterialTexture(W8Material& material, int slot, const std::string& name,
+                            const std::wstring& folder, bool searchSubFolders);

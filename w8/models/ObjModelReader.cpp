@@ -41,8 +41,7 @@ std::string_view NextWord(std::string_view& s) {
 }
 
 // Lines end at "\n" or "\r\n"; a last line without one still counts.
-template <typename F>
-void ForEachLine(std::string_view text, F f) {
+template <typename F> void ForEachLine(std::string_view text, F f) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -187,7 +186,8 @@ void ObjModelReader::ParseFace(std::string_view rest) {
         for (int i = 0; i < 3; ++i) {
             f.v[std::size_t(i)] = std::int32_t(std::clamp<long>(k[i]->v - 1, -1, 0x7FFFFFFF));
             const long t = k[i]->t;
-            f.uv[std::size_t(i)] = t > 0 && std::size_t(t) < mTexCoords.size() ? mTexCoords[std::size_t(t)] : vl::Vec2{};
+            f.uv[std::size_t(i)] =
+                t > 0 && std::size_t(t) < mTexCoords.size() ? mTexCoords[std::size_t(t)] : vl::Vec2{};
         }
         f.material = mCurrentMaterial;
         mModel.faces.push_back(f);
@@ -296,8 +296,8 @@ void ObjModelReader::ParseMtlText(std::string_view text) {
             float a = current->GetFloat(W8Material::offAlpha);
             ReadFloats(rest, &a, 1);
             current->SetFloat(W8Material::offAlpha, a);
-        } else if (Equal(key, "map_Ka") || Equal(key, "map_Kd") || Equal(key, "map_Ks") || Equal(key, "map_Ke") ||
-                   Equal(key, "map_Ns") || Equal(key, "map_d")) {
+        } else if (Equal(key, "map_Ka") || Equal(key, "map_Kd") || Equal(key, "map_Ks") ||
+                   Equal(key, "map_Ke") || Equal(key, "map_Ns") || Equal(key, "map_d")) {
             while (true) {
                 std::string_view probe = rest;
                 const std::string_view word = NextWord(probe);
@@ -357,7 +357,8 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
             // Every frame must have the first file's vertices, or frames would mix vertices of others.
             if (read != v) {
                 mError = vl::FormatW(L"\"%ls\" has %u vertices, the first file of the series %u.",
-                                     vl::PathText(files[std::size_t(k)].filename()).c_str(), unsigned(read), unsigned(v));
+                                     vl::PathText(files[std::size_t(k)].filename()).c_str(), unsigned(read),
+                                     unsigned(v));
                 return false;
             }
             mModel.ReportProgress(mModel.fProgress + step);
@@ -388,7 +389,8 @@ std::set<std::wstring> FindObjSequence(const std::wstring& path) {
     std::wstring prefix = stem.substr(0, end);
     std::transform(prefix.begin(), prefix.end(), prefix.begin(), ::towlower);
     std::error_code ec;
-    for (fs::directory_iterator it(vl::WidePath(path.substr(0, cut + 1)), ec), stop; !ec && it != stop; it.increment(ec)) {
+    for (fs::directory_iterator it(vl::WidePath(path.substr(0, cut + 1)), ec), stop; !ec && it != stop;
+         it.increment(ec)) {
         if (!it->is_regular_file(ec))
             continue;
         std::wstring name = vl::PathText(it->path().filename());
@@ -400,7 +402,8 @@ std::set<std::wstring> FindObjSequence(const std::wstring& path) {
     return names;
 }
 
-void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& stem, std::string& obj, std::string& mtl) {
+void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& stem, std::string& obj,
+                   std::string& mtl) {
     obj.clear();
     mtl.clear();
     if (frame < 0)
@@ -414,8 +417,8 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
     const bool normals = model.normals.size() >= v && !model.normals.empty();
     if (normals)
         for (std::size_t i = 0; i < v; ++i)
-            obj += vl::FormatA("%s %f %f %f\r\n", "vn", double(model.normals[i].x), double(model.normals[i].z),
-                               double(model.normals[i].y));
+            obj += vl::FormatA("%s %f %f %f\r\n", "vn", double(model.normals[i].x),
+                               double(model.normals[i].z), double(model.normals[i].y));
     else
         obj += vl::FormatA("%s %f %f %f\r\n", "vn", 0.0, 0.0, 0.0);
     obj += "\r\n\r\n";
@@ -436,10 +439,11 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
         for (std::size_t i : groups[m]) {
             const W8MeshFace& f = model.faces[i];
             for (int k = 0; k < 3; ++k)
-                obj += vl::FormatA("%s %f %f\r\n", "vt", double(f.uv[std::size_t(k)].x), double(f.uv[std::size_t(k)].y));
+                obj += vl::FormatA("%s %f %f\r\n", "vt", double(f.uv[std::size_t(k)].x),
+                                   double(f.uv[std::size_t(k)].y));
             auto n = [&](int k) { return normals ? f.v[std::size_t(k)] + 1 : 1; };
-            obj += vl::FormatA("%s %i/%i/%i %i/%i/%i %i/%i/%i\r\n", "f", f.v[0] + 1, t, n(0), f.v[2] + 1, t + 2, n(2),
-                               f.v[1] + 1, t + 1, n(1));
+            obj += vl::FormatA("%s %i/%i/%i %i/%i/%i %i/%i/%i\r\n", "f", f.v[0] + 1, t, n(0), f.v[2] + 1,
+                               t + 2, n(2), f.v[1] + 1, t + 1, n(1));
             t += 3;
         }
         obj += "\r\n";
@@ -447,8 +451,10 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
         const struct {
             const char* key;
             std::size_t offset;
-        } colours[] = {{"Ka", W8Material::offAmbient}, {"Kd", W8Material::offDiffuse},
-                       {"Ks", W8Material::offSpecular}, {"Ke", W8Material::offEmissive}};
+        } colours[] = {{"Ka", W8Material::offAmbient},
+                       {"Kd", W8Material::offDiffuse},
+                       {"Ks", W8Material::offSpecular},
+                       {"Ke", W8Material::offEmissive}};
         for (const auto& c : colours) {
             const vl::Vec3 rgb = mat.GetColour(c.offset);
             mtl += vl::FormatA("%s %f %f %f\r\n", c.key, double(rgb.x), double(rgb.y), double(rgb.z));
@@ -457,8 +463,10 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
         mtl += vl::FormatA("%s %f\r\n", "Ns", double(mat.GetFloat(W8Material::offShininess)));
         const int slot = mat.FirstTextureSlot();
         if (slot > 0)
-            mtl += vl::FormatA("%s %s\r\n", "map_Kd",
-                               mat.GetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize).c_str());
+            mtl += vl::FormatA(
+                "%s %s\r\n", "map_Kd",
+                mat.GetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize)
+                    .c_str());
         mtl += "\r\n";
     }
 }
@@ -479,8 +487,9 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
     const std::wstring folder = path.substr(0, slash + 1);
     const std::wstring stem = path.substr(slash + 1, dot - slash - 1);
     const std::wstring mtlPath = folder + stem + L".mtl";
-    const std::wstring objPath = model.nFrameCount < 2 ? folder + stem + L".obj"
-                                                       : vl::FormatW(L"%ls%ls_%.3i.obj", folder.c_str(), stem.c_str(), frame + 1);
+    const std::wstring objPath =
+        model.nFrameCount < 2 ? folder + stem + L".obj"
+                              : vl::FormatW(L"%ls%ls_%.3i.obj", folder.c_str(), stem.c_str(), frame + 1);
     std::string obj, mtl;
     BuildObjTexts(model, frame, vl::WideToAnsi(stem), obj, mtl);
     std::error_code ec;
@@ -496,8 +505,10 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
         for (const auto& name : names) {
             fs::path from, to;
             const std::wstring wide = vl::AnsiToWide(name);
-            if (model.sourceFolder.empty() || !vl::ResolveGamePath(vl::WidePath(model.sourceFolder), wide, from) ||
-                !fs::is_regular_file(from, ec) || !vl::ResolveGamePath(vl::WidePath(folder), wide, to) || fs::exists(to, ec))
+            if (model.sourceFolder.empty() ||
+                !vl::ResolveGamePath(vl::WidePath(model.sourceFolder), wide, from) ||
+                !fs::is_regular_file(from, ec) || !vl::ResolveGamePath(vl::WidePath(folder), wide, to) ||
+                fs::exists(to, ec))
                 continue;
             fs::create_directories(to.parent_path(), ec);
             fs::copy_file(from, to, ec);

@@ -60,10 +60,12 @@ private:
 std::set<std::wstring> FindObjSequence(const std::wstring& path);
 
 // The OBJ and MTL texts of one frame of the model, the MTL library named stem + ".mtl".
-void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& stem, std::string& obj, std::string& mtl);
+void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& stem, std::string& obj,
+                   std::string& mtl);
 // Writes path (and the MTL beside it); a model of two frames or more is written as stem_%03i.obj files,
 // frame -1 and 0 both giving frame 0. Texture files the materials name are copied from the model's
 // folder for frame 0.
-bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t frame, std::wstring* error = nullptr);
+bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t frame,
+                   std::wstring* error = nullptr);
 // Every file of the model: one, or frame -1 to frameCount - 1 for an animated model.
 bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error = nullptr);

@@ -94,11 +94,20 @@ void ReadColour(vl::ByteCursor& c, vl::Vec3& colour, vl::Vec3& gamma) {
             return vl::Vec3{float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f};
         };
         switch (head.id) {
-        case 0x0010: colour = ReadVec(body); break;
-        case 0x0011: colour = bytes(); break;
-        case 0x0012: gamma = bytes(); break;
-        case 0x0013: gamma = ReadVec(body); break;
-        default: break;
+        case 0x0010:
+            colour = ReadVec(body);
+            break;
+        case 0x0011:
+            colour = bytes();
+            break;
+        case 0x0012:
+            gamma = bytes();
+            break;
+        case 0x0013:
+            gamma = ReadVec(body);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -139,8 +148,7 @@ void ReadKeyTrack(vl::ByteCursor& c, KeyTrack3ds& track, int type) {
     }
 }
 
-template <typename T>
-void PrependList(std::vector<T>& list, std::vector<T>&& entries) {
+template <typename T> void PrependList(std::vector<T>& list, std::vector<T>&& entries) {
     list.insert(list.begin(), entries.begin(), entries.end());
 }
 
@@ -330,26 +338,65 @@ void Reader3ds::ReadMaterial(vl::ByteCursor& c) {
     vl::ByteCursor body;
     while (NextChunk(c, head, body)) {
         switch (head.id) {
-        case 0xA000: m.name = ReadName(body); break;
-        case 0xA010: ReadColour(body, m.ambient, m.ambientGamma); break;
-        case 0xA020: ReadColour(body, m.diffuse, m.diffuseGamma); break;
-        case 0xA030: ReadColour(body, m.specular, m.specularGamma); break;
-        case 0xA040: m.shininess = ReadPercent(body); break;
-        case 0xA041: m.shininessStrength = ReadPercent(body); break;
-        case 0xA050: m.transparency = ReadPercent(body); break;
-        case 0xA052: m.transparencyFalloff = ReadPercent(body); break;
-        case 0xA053: m.reflectionBlur = ReadPercent(body); break;
-        case 0xA084: m.selfIllumination = ReadPercent(body); break;
-        case 0xA081: m.twoSided = true; break;
-        case 0xA087: body.ReadF32(m.wireThickness); break;
-        case 0xA08A: m.transparencyFalloffIn = true; break;
-        case 0xA100: body.ReadU16(m.shading); break;
-        case 0xA200: ReadTextureMap(body, m.texture1); break;
-        case 0xA33A: ReadTextureMap(body, m.texture2); break;
-        case 0xA210: ReadTextureMap(body, m.opacityMap); break;
-        case 0xA220: ReadTextureMap(body, m.reflectionMap); break;
-        case 0xA33C: ReadTextureMap(body, m.shineMap); break;
-        default: break;
+        case 0xA000:
+            m.name = ReadName(body);
+            break;
+        case 0xA010:
+            ReadColour(body, m.ambient, m.ambientGamma);
+            break;
+        case 0xA020:
+            ReadColour(body, m.diffuse, m.diffuseGamma);
+            break;
+        case 0xA030:
+            ReadColour(body, m.specular, m.specularGamma);
+            break;
+        case 0xA040:
+            m.shininess = ReadPercent(body);
+            break;
+        case 0xA041:
+            m.shininessStrength = ReadPercent(body);
+            break;
+        case 0xA050:
+            m.transparency = ReadPercent(body);
+            break;
+        case 0xA052:
+            m.transparencyFalloff = ReadPercent(body);
+            break;
+        case 0xA053:
+            m.reflectionBlur = ReadPercent(body);
+            break;
+        case 0xA084:
+            m.selfIllumination = ReadPercent(body);
+            break;
+        case 0xA081:
+            m.twoSided = true;
+            break;
+        case 0xA087:
+            body.ReadF32(m.wireThickness);
+            break;
+        case 0xA08A:
+            m.transparencyFalloffIn = true;
+            break;
+        case 0xA100:
+            body.ReadU16(m.shading);
+            break;
+        case 0xA200:
+            ReadTextureMap(body, m.texture1);
+            break;
+        case 0xA33A:
+            ReadTextureMap(body, m.texture2);
+            break;
+        case 0xA210:
+            ReadTextureMap(body, m.opacityMap);
+            break;
+        case 0xA220:
+            ReadTextureMap(body, m.reflectionMap);
+            break;
+        case 0xA33C:
+            ReadTextureMap(body, m.shineMap);
+            break;
+        default:
+            break;
         }
     }
     mMaterials.push_back(std::move(m));
@@ -360,11 +407,20 @@ void Reader3ds::ReadTextureMap(vl::ByteCursor& c, TextureMap3ds& map) {
     vl::ByteCursor body;
     while (NextChunk(c, head, body)) {
         switch (head.id) {
-        case 0x0030: body.ReadU16(map.percent); break;
-        case 0xA300: map.fileName = ReadName(body); break;
-        case 0xA351: body.ReadU16(map.mappingParameters); break;
-        case 0xA353: body.ReadF32(map.blurPercent); break;
-        default: break;
+        case 0x0030:
+            body.ReadU16(map.percent);
+            break;
+        case 0xA300:
+            map.fileName = ReadName(body);
+            break;
+        case 0xA351:
+            body.ReadU16(map.mappingParameters);
+            break;
+        case 0xA353:
+            body.ReadF32(map.blurPercent);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -407,12 +463,23 @@ void Reader3ds::ReadNode(vl::ByteCursor& c) {
             body.ReadU16(node.flags2);
             body.ReadI16(node.parent);
             break;
-        case 0xB013: node.pivot = ReadVec(body); break;
-        case 0xB020: ReadKeyTrack(body, node.position, KeyTrack3ds::kVector); break;
-        case 0xB021: ReadKeyTrack(body, node.rotation, KeyTrack3ds::kQuaternion); break;
-        case 0xB022: ReadKeyTrack(body, node.scale, KeyTrack3ds::kVector); break;
-        case 0xB030: body.ReadI16(node.id); break;
-        default: break;
+        case 0xB013:
+            node.pivot = ReadVec(body);
+            break;
+        case 0xB020:
+            ReadKeyTrack(body, node.position, KeyTrack3ds::kVector);
+            break;
+        case 0xB021:
+            ReadKeyTrack(body, node.rotation, KeyTrack3ds::kQuaternion);
+            break;
+        case 0xB022:
+            ReadKeyTrack(body, node.scale, KeyTrack3ds::kVector);
+            break;
+        case 0xB030:
+            body.ReadI16(node.id);
+            break;
+        default:
+            break;
         }
     }
     mKeyFramer.nodes.push_back(std::move(node));
@@ -461,7 +528,8 @@ Scene3ds& Reader3ds::BuildMeshes() {
         node.vertices = mesh.vertices;
         float det = 0;
         if (!vl::MatrixInverse(node.inverseLocal, &det, mesh.local))
-            node.inverseLocal = vl::MatrixIdentity(); // a flat coordinate system: the vertices stay as they are
+            node.inverseLocal =
+                vl::MatrixIdentity(); // a flat coordinate system: the vertices stay as they are
         if (vl::MatrixDeterminant(mesh.local) < 0) {
             vl::Matrix mirrored = mesh.local;
             for (int k = 0; k < 3; ++k)

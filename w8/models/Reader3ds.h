@@ -27,8 +27,8 @@ struct TextureMap3ds {
 struct Material3ds {
     std::string name;
     vl::Vec3 ambient{}, ambientGamma{}, diffuse{}, diffuseGamma{}, specular{}, specularGamma{};
-    std::uint16_t shininess = 0, shininessStrength = 0, transparency = 0, transparencyFalloff = 0, reflectionBlur = 0,
-                  selfIllumination = 0;
+    std::uint16_t shininess = 0, shininessStrength = 0, transparency = 0, transparencyFalloff = 0,
+                  reflectionBlur = 0, selfIllumination = 0;
     float wireThickness = 1.0f;
     std::uint16_t shading = 0;
     bool transparencyFalloffIn = false, twoSided = false;

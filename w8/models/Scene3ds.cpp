@@ -71,7 +71,8 @@ bool Scene3ds::SampleFrames(W8Model& model, std::int32_t n) {
                 }
             Evaluate(k, float(f));
             const vl::Matrix m = node.inverseLocal *
-                                 vl::MatrixTranslation(-node.pivot.x, -node.pivot.y, -node.pivot.z) * node.world;
+                                 vl::MatrixTranslation(-node.pivot.x, -node.pivot.y, -node.pivot.z) *
+                                 node.world;
             for (const vl::Vec3& p : node.vertices)
                 model.positions[at++] = vl::Vec3TransformCoord(p, m);
             offset += std::int32_t(node.vertices.size());

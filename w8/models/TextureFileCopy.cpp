@@ -1,8 +1,8 @@
 #include "w8/models/TextureFileCopy.h"
 
+#include "w8/geometry/FreeImageBitmap.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/W8Model.h"
-#include "w8/geometry/FreeImageBitmap.h"
 
 #include "app/Log.h"
 #include "app/StringTable.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::wstring> kTextureExtensions = {L".tga", L".jpg", L".jpeg", L".dds", L".bmp",
-                                                      L".gif", L".png", L".psd", L".ifl"};
+                                                      L".gif", L".png", L".psd",  L".ifl"};
 
 std::string LowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -48,7 +48,6 @@ std::wstring FolderWithSeparator(std::wstring folder) {
         folder += L'\\';
     return folder;
 }
-
 
 struct CopyContext {
     CW8GameStore& store;
@@ -94,7 +93,8 @@ bool WriteTarget(CopyContext& c, const std::wstring& name, const std::vector<std
     return true;
 }
 
-void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std::set<std::string>* converted) {
+void CopySet(CopyContext& c, const std::set<std::string>& names, int& count,
+             std::set<std::string>* converted) {
     for (const std::string& name : names) {
         if (!c.visited.insert(name).second)
             continue;
@@ -128,7 +128,8 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
             continue;
         if (converted && convertible) {
             std::vector<std::uint8_t> targa;
-            if (ConvertToTarga(bytes, targa, wide) && WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
+            if (ConvertToTarga(bytes, targa, wide) &&
+                WriteTarget(c, WithoutExtension(wide) + L".tga", targa)) {
                 converted->insert(name);
                 ++count;
                 continue;
@@ -141,7 +142,8 @@ void CopySet(CopyContext& c, const std::set<std::string>& names, int& count, std
 
 } // namespace
 
-bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out, const std::wstring& nameHint) {
+bool ConvertToTarga(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out,
+                    const std::wstring& nameHint) {
     FreeImageBitmap bitmap;
     return bitmap.LoadFromMemory(bytes, nameHint) && bitmap.SaveToMemory(out, FreeImageBitmap::kSaveTarga);
 }
@@ -199,8 +201,8 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
         if (listing)
             have = *listing;
         else if (c.targetArchive)
-            store.ListArchiveFiles(c.targetArchive, c.targetFolder, have, false, kW8ListBoth, kTextureExtensions,
-                                   false, true);
+            store.ListArchiveFiles(c.targetArchive, c.targetFolder, have, false, kW8ListBoth,
+                                   kTextureExtensions, false, true);
         // The listing keeps the extension and is cut at the last dot here, so ".jpeg" compares like the rest.
         for (const std::wstring& name : have)
             c.listing.insert(WithoutExtension(name));
@@ -212,7 +214,8 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
             vl::ShowMessageBox(vl::FormatW(LoadResString(1328).c_str(), count, int(converted->size())),
                                vl::kMbOk | vl::kMbIconInformation);
         else
-            vl::ShowMessageBox(vl::FormatW(LoadResString(982).c_str(), count), vl::kMbOk | vl::kMbIconInformation);
+            vl::ShowMessageBox(vl::FormatW(LoadResString(982).c_str(), count),
+                               vl::kMbOk | vl::kMbIconInformation);
     }
     return count;
 }
@@ -226,8 +229,8 @@ int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, bool 
     if (names.empty())
         return 0;
     std::set<std::string> converted;
-    const int count = CopyTextureFiles(store, {targetKind, L""}, {model.sourceKind, model.sourceFolder}, names,
-                                       false, showMessage, &converted);
+    const int count = CopyTextureFiles(store, {targetKind, L""}, {model.sourceKind, model.sourceFolder},
+                                       names, false, showMessage, &converted);
     if (!converted.empty())
         for (W8Material& material : model.materials)
             SetConvertedTextureExtensions(material, converted);

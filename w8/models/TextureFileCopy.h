@@ -34,9 +34,10 @@ struct TextureCopySide {
 
 // Copies each named texture the target lacks; listing, when given, holds the names the target already
 // has (lower-case, with extension) and replaces the scan of the target's folder (a target of kind 0 is a
-// folder on disk: a file already there counts as present); copyAll copies regardless. With a converted set, pictures other than Targa and ".ifl" lists are written as Targa and
-// their names added to it. Shows the count when showMessage is set and something was copied. Returns
-// the number of files written. Names that would lead outside their folder are skipped.
+// folder on disk: a file already there counts as present); copyAll copies regardless. With a converted set,
+// pictures other than Targa and ".ifl" lists are written as Targa and their names added to it. Shows the
+// count when showMessage is set and something was copied. Returns the number of files written. Names that
+// would lead outside their folder are skipped.
 int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const TextureCopySide& source,
                      const std::set<std::string>& names, bool copyAll, bool showMessage,
                      std::set<std::string>* converted, const std::set<std::wstring>* listing = nullptr);

@@ -10,15 +10,18 @@
 namespace {
 
 const char* const kRoles[] = {
-    "ATTACK_BASH", "ATTACK_CLOSE1", "ATTACK_CLOSE2", "ATTACK_CLOSE3", "ATTACK_CLOSE", "ATTACK_KICK",
-    "ATTACK_LASH", "ATTACK_MELEE", "ATTACK_PUNCH", "ATTACK_RANGED", "ATTACK_SHOOT", "ATTACK_SPECIAL",
-    "ATTACK_SWING", "ATTACK_THROW", "ATTACK_THRUST", "BIRTH", "DIE1", "DIE2", "DIE", "DODGE1", "DODGE2",
-    "DODGE3", "DODGE", "GET_HIT1", "GET_HIT2", "GET_HIT3", "GET_HIT4", "GET_HIT", "IDLE", "SPECIAL", "SPELL",
-    "SPICE1", "SPICE2", "SPICE3", "SPICE", "TALK_SPICE1", "TALK_SPICE2", "TALK_SPICE", "TALK", "TRANSITION",
-    "WALK", "FLY", "EXPLODE", "CONE1", "CONE2", "CONE3", "CONE4", "CONE5", "CONE6", "CONE7", "TARGET1",
-    "TARGET2", "TARGET3", "TARGET4", "TARGET5", "TARGET6", "TARGET7", "EXPLOSION1", "EXPLOSION2",
-    "EXPLOSION3", "EXPLOSION4", "EXPLOSION5", "EXPLOSION6", "EXPLOSION7", "FLASH1", "FLASH2", "FLASH3",
-    "FLASH4", "FLASH5", "FLASH6", "FLASH7"};
+    "ATTACK_BASH",  "ATTACK_CLOSE1", "ATTACK_CLOSE2", "ATTACK_CLOSE3", "ATTACK_CLOSE", "ATTACK_KICK",
+    "ATTACK_LASH",  "ATTACK_MELEE",  "ATTACK_PUNCH",  "ATTACK_RANGED", "ATTACK_SHOOT", "ATTACK_SPECIAL",
+    "ATTACK_SWING", "ATTACK_THROW",  "ATTACK_THRUST", "BIRTH",         "DIE1",         "DIE2",
+    "DIE",          "DODGE1",        "DODGE2",        "DODGE3",        "DODGE",        "GET_HIT1",
+    "GET_HIT2",     "GET_HIT3",      "GET_HIT4",      "GET_HIT",       "IDLE",         "SPECIAL",
+    "SPELL",        "SPICE1",        "SPICE2",        "SPICE3",        "SPICE",        "TALK_SPICE1",
+    "TALK_SPICE2",  "TALK_SPICE",    "TALK",          "TRANSITION",    "WALK",         "FLY",
+    "EXPLODE",      "CONE1",         "CONE2",         "CONE3",         "CONE4",        "CONE5",
+    "CONE6",        "CONE7",         "TARGET1",       "TARGET2",       "TARGET3",      "TARGET4",
+    "TARGET5",      "TARGET6",       "TARGET7",       "EXPLOSION1",    "EXPLOSION2",   "EXPLOSION3",
+    "EXPLOSION4",   "EXPLOSION5",    "EXPLOSION6",    "EXPLOSION7",    "FLASH1",       "FLASH2",
+    "FLASH3",       "FLASH4",        "FLASH5",        "FLASH6",        "FLASH7"};
 
 constexpr float kNotGiven = -100.0f;
 
@@ -52,7 +55,8 @@ float ParseNumber(const std::string& word) {
 
 int ClockRandom() {
     const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch()).count();
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
     vl::SeedRand(std::uint32_t(ticks));
     return vl::Rand() % 100 + 1;
 }
@@ -74,7 +78,8 @@ void W8AnimationDescriptor::Parse(std::string_view text, const std::function<int
     std::size_t cursor = 0;
     while (cursor < text.size()) {
         const std::size_t end = text.find("\r\n", cursor);
-        std::string_view line = text.substr(cursor, end == std::string_view::npos ? std::string_view::npos : end - cursor);
+        std::string_view line =
+            text.substr(cursor, end == std::string_view::npos ? std::string_view::npos : end - cursor);
         cursor = end == std::string_view::npos ? text.size() : end + 2;
         std::size_t lead = 0;
         while (lead < line.size() && IsBlank(line[lead]))

@@ -1,5 +1,5 @@
-#include "w8/models/ModelBytes.h"
 #include "w8/models/W8ItmModel.h"
+#include "w8/models/ModelBytes.h"
 
 #include "app/W8Resources.h"
 #include "platform/ByteOrder.h"
@@ -55,8 +55,8 @@ bool W8ItmModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
         return Fail(error, c);
     w8model::RecordRun vertices, faces;
     w8model::MaterialSection materials;
-    if (!w8model::ReadRun(c, v, compact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize, L"vertices",
-                          vertices) ||
+    if (!w8model::ReadRun(c, v, compact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize,
+                          L"vertices", vertices) ||
         !w8model::ReadRun(c, f, compact ? kCompactFaceSize : kFullFaceSize, L"faces", faces) ||
         !w8model::ReadMaterials(c, materials))
         return Fail(error, c);
@@ -84,8 +84,11 @@ void W8ItmModel::SortFaces() {
         records.emplace_back(p, p + stride);
     }
     const bool compact = mCompact;
-    auto key = [compact](const std::vector<std::uint8_t>& r) { return StoredFaceMaterial(r.data(), compact); };
-    std::stable_sort(records.begin(), records.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    auto key = [compact](const std::vector<std::uint8_t>& r) {
+        return StoredFaceMaterial(r.data(), compact);
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         std::memcpy(mBytes.data() + mFaces + std::size_t(i) * stride, records[std::size_t(i)].data(), stride);
 }
@@ -192,7 +195,8 @@ std::int32_t W8ItmModel::AddMaterial(const W8Material& material) {
     if (mBytes.empty() || mMaterialCount >= 32767)
         return -1;
     const std::size_t size = mMaterialCount == 0 ? std::size_t(material.GetRecordSize()) : mMaterialSize;
-    std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(size));
+    std::vector<std::uint8_t> record(material.Bytes().begin(),
+                                     material.Bytes().begin() + std::ptrdiff_t(size));
     w8model::MatchMaterialVersion(record.data(), size);
     std::vector<std::uint8_t> bytes = mBytes;
     bytes.insert(bytes.end(), record.begin(), record.end());

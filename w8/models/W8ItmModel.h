@@ -1,8 +1,8 @@
 #pragma once
 // An ".itm" item model: the header (W8ItmHeaderLayout: type, version, V, F; the compact form carries a
 // reserved block more), then V vertices (float, or int16 thousandths in the compact form), F faces (full or
-// compact), int16 M and M materials (298 bytes, or 282 when the first record's version byte is below 4). The model
-// owns its bytes; parsing checks that every section fits and sorts the faces by material, as the game's
+// compact), int16 M and M materials (298 bytes, or 282 when the first record's version byte is below 4). The
+// model owns its bytes; parsing checks that every section fits and sorts the faces by material, as the game's
 // tools always did.
 
 #include "w8/geometry/W8Box.h"
@@ -67,7 +67,9 @@ public:
 
 private:
     std::size_t FaceSize() const { return mCompact ? W8CompactFaceLayout::kSize : W8FullFaceLayout::kSize; }
-    std::size_t VertexSize() const { return mCompact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize; }
+    std::size_t VertexSize() const {
+        return mCompact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize;
+    }
     vl::Vec3 LoadUnits(std::int32_t i) const;
     void StoreUnits(std::int32_t i, vl::Vec3 v);
     void SortFaces();
@@ -76,5 +78,6 @@ private:
     std::vector<std::uint8_t> mBytes;
     bool mCompact = false;
     std::int32_t mVertexCount = 0, mFaceCount = 0, mMaterialCount = 0;
-    std::size_t mVertices = 0, mFaces = 0, mMaterialCountAt = 0, mMaterials = 0, mMaterialSize = W8Material::kSize;
+    std::size_t mVertices = 0, mFaces = 0, mMaterialCountAt = 0, mMaterials = 0,
+                mMaterialSize = W8Material::kSize;
 };

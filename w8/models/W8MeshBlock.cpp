@@ -1,5 +1,5 @@
-#include "w8/models/ModelBytes.h"
 #include "w8/models/W8MeshBlock.h"
+#include "w8/models/ModelBytes.h"
 
 #include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
@@ -16,12 +16,11 @@
 #include <cstring>
 #include <map>
 
-
 namespace {
 
 using w8model::Fail;
-using w8model::LoadTransform;
 using w8model::IsInverseRequest;
+using w8model::LoadTransform;
 using w8model::StoreTransform;
 
 constexpr std::size_t kFloatVertex = W8FloatVertexLayout::kSize;
@@ -106,8 +105,8 @@ bool ReadHead(vl::ByteCursor& c, MeshParts& m) {
     if (m.version < H::kFirstVersion || m.version > H::kLastVersion)
         return c.Fail(vl::FormatW(L"unknown version %i at %ls", m.version, Place(c, H::kSize).c_str()));
     if (m.vertexCount < 0 || m.faceCount < 0)
-        return c.Fail(vl::FormatW(L"negative counts (%i vertices, %i faces) at %ls", m.vertexCount, m.faceCount,
-                                  Place(c, H::kSize).c_str()));
+        return c.Fail(vl::FormatW(L"negative counts (%i vertices, %i faces) at %ls", m.vertexCount,
+                                  m.faceCount, Place(c, H::kSize).c_str()));
     return m.version < H::kFlagsVersion || ReadByte(c, L"the flags byte", m.flags);
 }
 
@@ -170,7 +169,8 @@ bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, Mes
     MeshParts m;
     if (!c.Seek(start) || !c.Skip(lead) || !ReadHead(c, m) || !ReadPlacementAndAttachments(c, m) ||
         !ReadVertices(c, m) ||
-        !ReadRun(c, m.faceCount, (m.flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize, L"faces", m.faces) ||
+        !ReadRun(c, m.faceCount, (m.flags & kCompactFaces) ? kCompactFaceSize : kFullFaceSize, L"faces",
+                 m.faces) ||
         !w8model::ReadMaterials(c, m.materials) || (layout.track && !ReadTrack(c, m)))
         return Fail(error, c);
     mBytes = &bytes;
@@ -261,7 +261,8 @@ vl::Vec3 W8MeshBlock::GetExtent() const {
     if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
         return {1, 1, 1};
     W8Box box;
-    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+    box.FromPoints(At(mVertices),
+                   At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
                    kFloatVertex);
     return box.GetSize();
 }
@@ -427,7 +428,9 @@ void W8MeshBlock::SortFacesByMaterial() {
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         records[std::size_t(i)].assign(At(FaceAt(i)), At(FaceAt(i)) + stride);
     const bool compact = CompactFaces();
-    auto key = [compact](const std::vector<std::uint8_t>& r) { return StoredFaceMaterial(r.data(), compact); };
+    auto key = [compact](const std::vector<std::uint8_t>& r) {
+        return StoredFaceMaterial(r.data(), compact);
+    };
     std::stable_sort(records.begin(), records.end(),
                      [&](const auto& a, const auto& b) { return key(a) < key(b); });
     for (std::int32_t i = 0; i < mFaceCount; ++i)
@@ -550,7 +553,8 @@ void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
     if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
         return;
     W8Box box;
-    box.FromPoints(At(mVertices), At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+    box.FromPoints(At(mVertices),
+                   At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
                    kFloatVertex);
     const vl::Vec3 extent = box.GetSize(), centre = box.GetCenter();
     auto fit = [](float e, float s) {
@@ -810,7 +814,8 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
         std::vector<W8Transform> added;
         if (count > 0) {
             if (source >= 0 && source < count) {
-                added.assign(std::size_t(n), LoadTransform(At(mTrack + std::size_t(source) * W8Transform::kSize)));
+                added.assign(std::size_t(n),
+                             LoadTransform(At(mTrack + std::size_t(source) * W8Transform::kSize)));
             } else {
                 const std::int32_t a = std::clamp(after, 0, count - 1);
                 const std::int32_t b = a + 1 < count ? a + 1 : a;
@@ -821,8 +826,8 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
         } else {
             added.assign(std::size_t(n), W8Transform{});
         }
-        const std::size_t at = mTrackHead + kTrackHeadSize +
-                               std::size_t(std::clamp(after + 1, 0, count)) * W8Transform::kSize;
+        const std::size_t at =
+            mTrackHead + kTrackHeadSize + std::size_t(std::clamp(after + 1, 0, count)) * W8Transform::kSize;
         std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
         for (std::size_t k = 0; k < added.size(); ++k)
             StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
@@ -840,7 +845,8 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
             const vl::Vec3 start = value(s);
             const vl::Vec3 end = value(e);
             const float parts = float(n + 1);
-            const vl::Vec3 step{(end.x - start.x) / parts, (end.y - start.y) / parts, (end.z - start.z) / parts};
+            const vl::Vec3 step{(end.x - start.x) / parts, (end.y - start.y) / parts,
+                                (end.z - start.z) / parts};
             vl::Vec3 acc = start;
             for (std::int32_t j = 0; j < n; ++j) {
                 vl::Vec3 x;
@@ -850,8 +856,8 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
                     acc = {acc.x + step.x, acc.y + step.y, acc.z + step.z};
                     x = acc;
                 }
-                w8model::StorePackedVertex(raw.data() + (std::size_t(j) * v + i) * kPackedVertex, TruncateToI16(x.x),
-                                           TruncateToI16(x.y), TruncateToI16(x.z));
+                w8model::StorePackedVertex(raw.data() + (std::size_t(j) * v + i) * kPackedVertex,
+                                           TruncateToI16(x.x), TruncateToI16(x.y), TruncateToI16(x.z));
             }
         }
         const std::size_t at = mVertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * kPackedVertex;
@@ -866,7 +872,8 @@ std::int32_t W8MeshBlock::AddMaterial(const W8Material& material) {
     if (!IsParsed() || mMaterialCount >= 32767)
         return -1;
     // Every record of a block has the block's record size; a record of the other size is converted.
-    std::vector<std::uint8_t> record(material.Bytes().begin(), material.Bytes().begin() + std::ptrdiff_t(mMaterialSize));
+    std::vector<std::uint8_t> record(material.Bytes().begin(),
+                                     material.Bytes().begin() + std::ptrdiff_t(mMaterialSize));
     if (mMaterialCount == 0)
         record.assign(material.Bytes().begin(), material.Bytes().begin() + material.GetRecordSize());
     else
@@ -957,7 +964,8 @@ std::vector<std::uint8_t> W8MeshBlock::BuildStatic(bool twoLeadBytes, const std:
     return w.Take();
 }
 
-std::vector<std::uint8_t> W8MeshBlock::BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames) {
+std::vector<std::uint8_t> W8MeshBlock::BuildFromGeometry(const W8Model& model,
+                                                         const std::vector<std::int32_t>& frames) {
     if (!model.IsConsistent() || frames.empty() || frames.size() > 32767 || model.nVertexCount > 32767 ||
         model.materials.size() > 32767)
         return {};

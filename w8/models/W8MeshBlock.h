@@ -98,9 +98,10 @@ public:
 
     // Writes frameCount rows of rowWidth points (this block fills the first V of each row) into out,
     // which has room for frameCount x rowWidth points. Returns the point after this block's first row.
-    vl::Vec3* ExpandVertices(vl::Vec3* out, std::int32_t frame, std::int32_t frameCount, std::int32_t rowWidth,
-                             const W8Transform* transforms, std::int32_t transformCount, std::uint32_t unitKind,
-                             vl::Vec3 offset, float factor, unsigned transformFlags) const;
+    vl::Vec3* ExpandVertices(vl::Vec3* out, std::int32_t frame, std::int32_t frameCount,
+                             std::int32_t rowWidth, const W8Transform* transforms,
+                             std::int32_t transformCount, std::uint32_t unitKind, vl::Vec3 offset,
+                             float factor, unsigned transformFlags) const;
     void SortFacesByMaterial();
 
     // ---- edits in place, same size ----
@@ -139,7 +140,8 @@ public:
                                                  const std::vector<W8Material>& materials);
     // An integer block of the listed frames of the model (lead byte only). Empty when a frame is not in
     // the model, the model is inconsistent, or a count does not fit the format.
-    static std::vector<std::uint8_t> BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames);
+    static std::vector<std::uint8_t> BuildFromGeometry(const W8Model& model,
+                                                       const std::vector<std::int32_t>& frames);
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
@@ -163,7 +165,7 @@ private:
     void Erase(std::size_t at, std::size_t count);
     void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
 
-    std::vector<std::uint8_t>* mBytes = nullptr; // set while parsed
+    std::vector<std::uint8_t>* mBytes = nullptr;  // set while parsed
     std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
     std::size_t mBufferStart = 0;
     MeshBlockLayout mBufferLayout;

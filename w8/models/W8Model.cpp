@@ -39,13 +39,26 @@ void W8Model::ReportProgress(float percent) {
 void W8Model::SwapAxes(int which) {
     for (auto& p : positions) {
         switch (which) {
-        case 1: std::swap(p.x, p.y); break;
-        case 2: std::swap(p.x, p.z); break;
-        case 3: std::swap(p.y, p.z); break;
-        case 4: p.x = -p.x; break;
-        case 5: p.y = -p.y; break;
-        case 6: p.z = -p.z; break;
-        default: return;
+        case 1:
+            std::swap(p.x, p.y);
+            break;
+        case 2:
+            std::swap(p.x, p.z);
+            break;
+        case 3:
+            std::swap(p.y, p.z);
+            break;
+        case 4:
+            p.x = -p.x;
+            break;
+        case 5:
+            p.y = -p.y;
+            break;
+        case 6:
+            p.z = -p.z;
+            break;
+        default:
+            return;
         }
     }
     if (which >= 1 && which <= 6)
@@ -322,9 +335,10 @@ std::int32_t ImportMergeSelectedMaterials(W8Model& model, std::vector<std::int32
     list.erase(std::unique(list.begin(), list.end()), list.end());
     if (!list.empty() && list.front() == 0)
         list.erase(list.begin());
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](std::int32_t m) { return m < 0 || std::size_t(m) >= model.materials.size(); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](std::int32_t m) { return m < 0 || std::size_t(m) >= model.materials.size(); }),
+        list.end());
     std::int32_t count = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
         const std::int32_t keep = list[k];
@@ -362,7 +376,8 @@ bool FillPreviewMesh(const W8Model& model, W8PreviewMesh& mesh, vl::Vec3 centre,
         for (const auto& f : model.faces)
             for (int k = 0; k < 3; ++k) {
                 const vl::Vec3 p = pts[f.v[std::size_t(k)]];
-                mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, f.uv[std::size_t(k)].x, f.uv[std::size_t(k)].y});
+                mesh.vertices.insert(mesh.vertices.end(),
+                                     {p.x, p.y, p.z, f.uv[std::size_t(k)].x, f.uv[std::size_t(k)].y});
             }
     }
     return true;

@@ -151,12 +151,34 @@ inline constexpr RecordField kMaterial{"Material", 237, 298, 1, RecordFieldKind:
 inline constexpr RecordField kAttachment{"attachment", 535, 2, 1, RecordFieldKind::I16};
 inline constexpr RecordField kFrameFrom{"nFrameFrom", 542, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kFrameTo{"nFrameTo", 546, 4, 1, RecordFieldKind::I32};
-inline constexpr RecordField kFields[] = {
-    kType,        kName,         kShift,           kAngle,       kAxis,         kScale,
-    kMaxPart,     kRectDims,     kIsAccel,         kAcceleration, kDeathCause,  kDeathNewborn,
-    kMaxDist,     kLifeTime,     kBirthArea,       kCreationDelay, kVelocType,  kInitVelocConst,
-    kInitVelocLo, kInitVelocHi,  kParticleSize,    kVelocDeviatType, kVelocDeviatAngleOX, kVelocDeviatAngleOZ,
-    kMaterial,    kAttachment,   kFrameFrom,       kFrameTo};
+inline constexpr RecordField kFields[] = {kType,
+                                          kName,
+                                          kShift,
+                                          kAngle,
+                                          kAxis,
+                                          kScale,
+                                          kMaxPart,
+                                          kRectDims,
+                                          kIsAccel,
+                                          kAcceleration,
+                                          kDeathCause,
+                                          kDeathNewborn,
+                                          kMaxDist,
+                                          kLifeTime,
+                                          kBirthArea,
+                                          kCreationDelay,
+                                          kVelocType,
+                                          kInitVelocConst,
+                                          kInitVelocLo,
+                                          kInitVelocHi,
+                                          kParticleSize,
+                                          kVelocDeviatType,
+                                          kVelocDeviatAngleOX,
+                                          kVelocDeviatAngleOZ,
+                                          kMaterial,
+                                          kAttachment,
+                                          kFrameFrom,
+                                          kFrameTo};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W8ParticleSystemLayout
 

@@ -1,5 +1,5 @@
-#include "w8/models/ModelBytes.h"
 #include "w8/models/W8MonModel.h"
+#include "w8/models/ModelBytes.h"
 
 #include "app/W8Resources.h"
 #include "platform/ByteWriter.h"
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 
-
 namespace {
 
 using w8model::Fail;
@@ -22,11 +21,16 @@ namespace P = W8ParticleSystemLayout;
 
 std::size_t ParticleRecordSize(std::uint8_t type) {
     switch (type) {
-    case 1: return 535;
-    case 2: return 537;
-    case 3: return 542;
-    case 4: return 550;
-    default: return 0;
+    case 1:
+        return 535;
+    case 2:
+        return 537;
+    case 3:
+        return 542;
+    case 4:
+        return 550;
+    default:
+        return 0;
     }
 }
 
@@ -45,7 +49,8 @@ bool W8MonModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
     vl::ByteCursor c(mBytes.data(), mBytes.size(), L"monster model");
     vl::ByteCursor part;
     const RecordView head(mBytes.data(), mBytes.size());
-    if (!c.Sub(H::kSize, part) || head.GetInt(H::kMagic, 0) != H::kMagic0 || head.GetInt(H::kMagic, 1) != H::kMagic1) {
+    if (!c.Sub(H::kSize, part) || head.GetInt(H::kMagic, 0) != H::kMagic0 ||
+        head.GetInt(H::kMagic, 1) != H::kMagic1) {
         mBytes.clear();
         return Fail(error, L"not a monster model (the file must begin with 1, 0)");
     }
@@ -83,8 +88,8 @@ bool W8MonModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
     return true;
 }
 
-bool W8MonModel::Load(std::vector<std::uint8_t> bytes, const std::wstring& name, std::int32_t kind, int variant,
-                      std::wstring* error) {
+bool W8MonModel::Load(std::vector<std::uint8_t> bytes, const std::wstring& name, std::int32_t kind,
+                      int variant, std::wstring* error) {
     Clear();
     mName = name;
     mKind = kind;
@@ -156,7 +161,8 @@ std::size_t W8MonModel::ReplacePao(const std::vector<std::uint8_t>& pao) {
 bool W8MonModel::RebuildParticles(const std::vector<std::uint8_t>& records, std::int32_t count) {
     if (mBytes.empty() || count < 0 || records.size() < std::size_t(count) * kParticleRecordSize)
         return false;
-    std::vector<std::uint8_t> section(records.begin(), records.begin() + std::ptrdiff_t(std::size_t(count) * kParticleRecordSize));
+    std::vector<std::uint8_t> section(
+        records.begin(), records.begin() + std::ptrdiff_t(std::size_t(count) * kParticleRecordSize));
     std::map<std::int32_t, std::int16_t> ids; // vertex -> id
     for (std::int32_t i = 0; i < count; ++i) {
         RecordView record(section.data() + std::size_t(i) * kParticleRecordSize, kParticleRecordSize);
@@ -173,7 +179,8 @@ bool W8MonModel::RebuildParticles(const std::vector<std::uint8_t>& records, std:
     std::vector<std::pair<std::int16_t, std::int16_t>> list;
     for (const auto& [vertex, id] : ids)
         list.emplace_back(id, std::int16_t(vertex));
-    std::vector<std::uint8_t> pao(mBytes.begin() + std::ptrdiff_t(mPaoStart), mBytes.begin() + std::ptrdiff_t(mPao.End()));
+    std::vector<std::uint8_t> pao(mBytes.begin() + std::ptrdiff_t(mPaoStart),
+                                  mBytes.begin() + std::ptrdiff_t(mPao.End()));
     W8PaoBlock edited(mKind);
     if (!edited.Parse(pao, 0, mKind))
         return false;
@@ -209,7 +216,8 @@ std::string W8MonModel::DumpText() const {
     const RecordView h(mBytes.data() + mPaoStart, PH::kSize);
     auto kept = [&](int k) { return int(h.GetInt(PH::kKept2, k)); };
     out += vl::FormatA("Pao: ver: %.2i;   %.2i %.2i %.2i %.2i %.2i %.2i\n", int(h.GetInt(PH::kVersion)),
-                       int(h.GetInt(PH::kModelCount)), kept(0), kept(1), kept(2), kept(3), int(h.GetInt(PH::kFlag)));
+                       int(h.GetInt(PH::kModelCount)), kept(0), kept(1), kept(2), kept(3),
+                       int(h.GetInt(PH::kFlag)));
     out += vl::FormatA(" fMotionSpeed: %f\n", double(mPao.MotionSpeed()));
     out += vl::FormatA("btPao14: %.2i\n", int(h.GetInt(PH::kPao14)));
     // Version 11 puts pao15 right after the head; the scale part (pao0C first) follows it from version 6.

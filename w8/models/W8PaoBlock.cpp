@@ -1,5 +1,5 @@
-#include "w8/models/ModelBytes.h"
 #include "w8/models/W8PaoBlock.h"
+#include "w8/models/ModelBytes.h"
 
 #include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
@@ -30,10 +30,14 @@ bool IsMonModelKind(std::int32_t kind) {
 
 std::size_t LightRecordSize(std::uint8_t version) {
     switch (version) {
-    case 1: return 33;
-    case 2: return 93;
-    case 3: return 163;
-    default: return 0;
+    case 1:
+        return 33;
+    case 2:
+        return 93;
+    case 3:
+        return 163;
+    default:
+        return 0;
     }
 }
 
@@ -133,7 +137,8 @@ bool ReadFrameBoxes(vl::ByteCursor& c, PaoSections& s) {
     s.boxCountAt = c.Offset();
     std::uint8_t count = 0;
     w8model::RecordRun boxes;
-    if (!ReadByte(c, L"the box count", count) || !ReadRun(c, count, W8FrameBoxLayout::kSize, L"frame boxes", boxes))
+    if (!ReadByte(c, L"the box count", count) ||
+        !ReadRun(c, count, W8FrameBoxLayout::kSize, L"frame boxes", boxes))
         return false;
     s.boxCount = count;
     s.boxes = count > 0 ? boxes.at : kNoSection;
@@ -229,7 +234,8 @@ bool ReadMeshes(vl::ByteCursor& c, std::vector<std::uint8_t>& bytes, PaoSections
     s.layout = 3;
     vl::ByteCursor lead;
     s.layoutCountAt = c.Offset() + kFrameBlockLeadSize;
-    if (!c.Sub(kFrameBlockLeadSize, lead, L"the frame block count") || !ReadByte(c, L"the frame block count", count))
+    if (!c.Sub(kFrameBlockLeadSize, lead, L"the frame block count") ||
+        !ReadByte(c, L"the frame block count", count))
         return w8model::Fail(error, c);
     if (!block({false, true, false}))
         return false;
@@ -243,7 +249,8 @@ bool ReadMeshes(vl::ByteCursor& c, std::vector<std::uint8_t>& bytes, PaoSections
 
 } // namespace
 
-bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind, std::wstring* error) {
+bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind,
+                       std::wstring* error) {
     Reset();
     mKind = kind;
     mBuffer = &bytes;
@@ -290,7 +297,8 @@ bool W8PaoBlock::Reparse(std::wstring* error) {
 }
 
 float W8PaoBlock::MotionSpeed() const {
-    return IsParsed() ? RecordView(At(mStart), W8PaoHeadLayout::kSize).GetFloat(W8PaoHeadLayout::kMotionSpeed) : 0.0f;
+    return IsParsed() ? RecordView(At(mStart), W8PaoHeadLayout::kSize).GetFloat(W8PaoHeadLayout::kMotionSpeed)
+                      : 0.0f;
 }
 
 std::int32_t W8PaoBlock::FrameIntervalMs() const {
@@ -382,11 +390,13 @@ W8PaoBlock::LightSources W8PaoBlock::GetLightSources() const {
 }
 
 std::vector<std::pair<std::int16_t, std::int16_t>> W8PaoBlock::GetAttachments() const {
-    return mMeshes.empty() ? std::vector<std::pair<std::int16_t, std::int16_t>>{} : mMeshes.front().GetAttachments();
+    return mMeshes.empty() ? std::vector<std::pair<std::int16_t, std::int16_t>>{}
+                           : mMeshes.front().GetAttachments();
 }
 
 std::pair<std::int32_t, std::int32_t> W8PaoBlock::FindFaceUsingVertex(std::int32_t v) const {
-    return mMeshes.empty() ? std::pair<std::int32_t, std::int32_t>{-1, -1} : mMeshes.front().FindFaceUsingVertex(v);
+    return mMeshes.empty() ? std::pair<std::int32_t, std::int32_t>{-1, -1}
+                           : mMeshes.front().FindFaceUsingVertex(v);
 }
 
 bool W8PaoBlock::HasSameFrameBoxes(const W8PaoBlock& other) const {
@@ -435,8 +445,8 @@ std::vector<const W8MeshBlock*> W8PaoBlock::TakenBlocks(std::int32_t model) cons
 }
 
 std::vector<vl::Vec3> W8PaoBlock::ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor,
-                                                 std::int32_t frame, std::int32_t model, unsigned transformFlags,
-                                                 std::int32_t& rowWidth) const {
+                                                 std::int32_t frame, std::int32_t model,
+                                                 unsigned transformFlags, std::int32_t& rowWidth) const {
     rowWidth = 0;
     const auto taken = TakenBlocks(model);
     const std::int32_t n = frame == -1 ? GetFrameCount() : 1;
@@ -447,8 +457,8 @@ std::vector<vl::Vec3> W8PaoBlock::ExpandVertices(std::uint32_t unitKind, vl::Vec
     const W8Transform* transforms = TransformsOrNull(storage);
     vl::Vec3* cursor = points.data();
     for (const auto* b : taken)
-        cursor = b->ExpandVertices(cursor, frame, n, rowWidth, transforms, transforms ? mTransformCount : 0, unitKind,
-                                   offset, factor, transformFlags);
+        cursor = b->ExpandVertices(cursor, frame, n, rowWidth, transforms, transforms ? mTransformCount : 0,
+                                   unitKind, offset, factor, transformFlags);
     return points;
 }
 
@@ -465,8 +475,10 @@ bool W8PaoBlock::ToGeometry(W8Model& model) const {
     std::vector<W8Transform> storage;
     const W8Transform* transforms = TransformsOrNull(storage);
     first.ExpandVertices(model.positions.data(), 0, frames, first.VertexCount(), transforms,
-                         transforms ? mTransformCount : 0, 0, {}, 1.0f, kApplyScale | kApplyRotation | kApplyShift);
-    ScalePointsToEditUnits(model.positions.data(), model.positions.data() + model.positions.size(), std::uint32_t(mKind));
+                         transforms ? mTransformCount : 0, 0, {}, 1.0f,
+                         kApplyScale | kApplyRotation | kApplyShift);
+    ScalePointsToEditUnits(model.positions.data(), model.positions.data() + model.positions.size(),
+                           std::uint32_t(mKind));
     for (std::int32_t i = 0; i < first.FaceCount(); ++i)
         model.faces.push_back(first.GetFace(i));
     for (std::int32_t j = 0; j < first.MaterialCount(); ++j)
@@ -476,7 +488,8 @@ bool W8PaoBlock::ToGeometry(W8Model& model) const {
 
 // ---- builders ----
 
-std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames,
+std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model,
+                                                        const std::vector<std::int32_t>& frames,
                                                         std::int32_t kind) {
     std::vector<std::uint8_t> mesh = W8MeshBlock::BuildFromGeometry(model, frames);
     if (mesh.empty() || frames.size() > 255)
@@ -509,8 +522,10 @@ std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model, co
     return bytes;
 }
 
-std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,
-                                                  const std::vector<W8Material>& materials, std::int32_t kind) {
+std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& points,
+                                                  const std::vector<W8MeshFace>& faces,
+                                                  const std::vector<W8Material>& materials,
+                                                  std::int32_t kind) {
     const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildStatic(true, points, faces, materials);
     const bool boxes = !IsMonModelKind(kind);
     vl::ByteWriter w;
@@ -577,7 +592,8 @@ bool W8PaoBlock::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_
     return changed || all;
 }
 
-bool W8PaoBlock::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame, bool usePivot) {
+bool W8PaoBlock::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame,
+                             bool usePivot) {
     if (!IsParsed())
         return false;
     bool changed = false;
@@ -625,7 +641,8 @@ bool W8PaoBlock::SetMaterial(std::int32_t model, std::int32_t j, const W8Materia
     return mMeshes[std::size_t(model)].SetMaterial(j, material);
 }
 
-void W8PaoBlock::SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces, std::int32_t m) {
+void W8PaoBlock::SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces,
+                                  std::int32_t m) {
     if (IsParsed() && model >= 0 && std::size_t(model) < mMeshes.size())
         mMeshes[std::size_t(model)].SetFacesMaterial(faces, m);
 }
@@ -639,7 +656,8 @@ bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
     if (!IsParsed())
         return false;
     const vl::Vec3 current = GetFrameScale(frame);
-    const vl::Vec3 rel{current.x != 0 ? target.x / current.x : target.x, current.y != 0 ? target.y / current.y : target.y,
+    const vl::Vec3 rel{current.x != 0 ? target.x / current.x : target.x,
+                       current.y != 0 ? target.y / current.y : target.y,
                        current.z != 0 ? target.z / current.z : target.z};
     bool changed = false;
     if (mTransformList != kNone && frame < mTransformCount) {
@@ -789,18 +807,20 @@ std::size_t W8PaoBlock::InsertFrames(std::int32_t after, std::int32_t n, std::in
     if (mTransformList != kNone) {
         std::vector<W8Transform> added;
         if (source >= 0 && source < mTransformCount) {
-            added.assign(std::size_t(n), w8model::LoadTransform(At(mTransformList + std::size_t(source) * W8Transform::kSize)));
+            added.assign(std::size_t(n), w8model::LoadTransform(
+                                             At(mTransformList + std::size_t(source) * W8Transform::kSize)));
         } else {
             const std::int32_t a = std::clamp(after, 0, mTransformCount - 1);
             const std::int32_t b = a + 1 < mTransformCount ? a + 1 : a;
-            added = InterpolateTransforms(w8model::LoadTransform(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
-                                          w8model::LoadTransform(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
+            added = InterpolateTransforms(
+                w8model::LoadTransform(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
+                w8model::LoadTransform(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
         }
         std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
         for (std::size_t k = 0; k < added.size(); ++k)
             w8model::StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
-        Insert(mTransformList + std::size_t(std::clamp(after + 1, 0, mTransformCount)) * W8Transform::kSize, raw.data(),
-               raw.size());
+        Insert(mTransformList + std::size_t(std::clamp(after + 1, 0, mTransformCount)) * W8Transform::kSize,
+               raw.data(), raw.size());
         SetFrameTrackCount(At(mTransformHead), mTransformCount + n);
     }
     Reparse();

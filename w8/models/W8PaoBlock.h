@@ -29,7 +29,8 @@ class W8PaoBlock {
 public:
     explicit W8PaoBlock(std::int32_t kind = kMonsterModel) : mKind(kind) {}
 
-    bool Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind, std::wstring* error = nullptr);
+    bool Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind,
+               std::wstring* error = nullptr);
     bool Reparse(std::wstring* error = nullptr);
     void Reset();
     bool IsParsed() const { return mBytes != nullptr; }
@@ -78,15 +79,17 @@ public:
 
     // Points of the blocks for one frame (or every frame for -1), one row per frame; the row width is
     // the sum of the blocks' vertex counts (of block model alone in layout 1).
-    std::vector<vl::Vec3> ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor, std::int32_t frame,
-                                         std::int32_t model, unsigned transformFlags, std::int32_t& rowWidth) const;
+    std::vector<vl::Vec3> ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor,
+                                         std::int32_t frame, std::int32_t model, unsigned transformFlags,
+                                         std::int32_t& rowWidth) const;
     // The first mesh block as a neutral model, in edit units of the kind.
     bool ToGeometry(W8Model& model) const;
 
     // ---- builders: the bytes of a new block ----
-    static std::vector<std::uint8_t> BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames,
-                                                       std::int32_t kind);
-    static std::vector<std::uint8_t> BuildStatic(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,
+    static std::vector<std::uint8_t>
+    BuildFromGeometry(const W8Model& model, const std::vector<std::int32_t>& frames, std::int32_t kind);
+    static std::vector<std::uint8_t> BuildStatic(const std::vector<vl::Vec3>& points,
+                                                 const std::vector<W8MeshFace>& faces,
                                                  const std::vector<W8Material>& materials, std::int32_t kind);
 
     // ---- edits ----
@@ -106,7 +109,8 @@ public:
     void SwapAxes(int pair);
     void TranslateFrameBoxes(vl::Vec3 offset, std::int32_t frame);
     bool RecomputeFrameBoxes(vl::Vec3 offset);
-    std::size_t DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces, std::vector<std::int16_t>* outside);
+    std::size_t DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
+                            std::vector<std::int16_t>* outside);
     std::size_t RemoveUnusedMaterials();
     std::int32_t AddMaterial(std::int32_t model, const W8Material& material);
     // Bytes removed; 0 when the frame cannot be removed.
@@ -133,7 +137,7 @@ private:
     const W8Transform* TransformsOrNull(std::vector<W8Transform>& storage) const;
     std::vector<const W8MeshBlock*> TakenBlocks(std::int32_t model) const;
 
-    std::vector<std::uint8_t>* mBytes = nullptr; // set while parsed
+    std::vector<std::uint8_t>* mBytes = nullptr;  // set while parsed
     std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
     std::size_t mBufferStart = 0;
     std::int32_t mKind;

@@ -11,9 +11,10 @@ struct W8TCAutogenParams {
     float fUnitScale = 1.0f;
     float fUTiling = 1.0f, fVTiling = 1.0f;
     float fUShift = 0.0f, fVShift = 0.0f;
-    std::int32_t nAnchor = 0;      // 0 world, 1 this mesh's vertex, 2 another mesh's vertex
-    std::int32_t nOrientation = 2; // 0 south-north wall, 1 west-east wall, 2 ground, 3 a face, 4 another mesh's face
-    std::int32_t nRotation = 0;    // 0 none, 1 angle, 2 along an edge
+    std::int32_t nAnchor = 0; // 0 world, 1 this mesh's vertex, 2 another mesh's vertex
+    std::int32_t nOrientation =
+        2; // 0 south-north wall, 1 west-east wall, 2 ground, 3 a face, 4 another mesh's face
+    std::int32_t nRotation = 0; // 0 none, 1 angle, 2 along an edge
     std::int32_t nAnchorVertex = 0, nAnchorMesh = 0, nAnchorMeshVertex = 0;
     std::int32_t nOrientationFace = 0, nOrientationMesh = 0, nOrientationMeshFace = 0;
     float fAngle = 0.0f; // degrees

@@ -3,10 +3,10 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/main/windows/MainWindowPictures.h"
-#include "w7/editors/windows/DlgW7EditItem.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -29,7 +29,8 @@ void SetPicture(wxWindow* window, int id, const wxBitmap& bitmap) {
 } // namespace
 
 CDlgMainW7::CDlgMainW7()
-    : CMainWindowBase(L"VLMainW7", BuildW7MainMenu(GetGameData() ? GetGameData()->GetGameKind() : GameKind::W7Dos)) {
+    : CMainWindowBase(L"VLMainW7",
+                      BuildW7MainMenu(GetGameData() ? GetGameData()->GetGameKind() : GameKind::W7Dos)) {
     CreateMenuBar();
     CreateControls();
 }
@@ -92,9 +93,11 @@ void CDlgMainW7::SetButtonPictures() {
         mPicture->SetBitmap(game);
 
     wxWindow* panel = mPicture->GetParent();
-    SetPicture(panel, kIdItemList, w6 ? pictures.Picture(7, Pick(rand, {3, 4}), 1, face) : pictures.Picture(4, 2, 1, face));
+    SetPicture(panel, kIdItemList,
+               w6 ? pictures.Picture(7, Pick(rand, {3, 4}), 1, face) : pictures.Picture(4, 2, 1, face));
     SetPicture(panel, kIdLootEditor,
-               w6 ? pictures.Picture(7, Pick(rand, {0, 1, 2}), 1, face) : pictures.LootChest(Pick(rand, {1, 2, 3}), face));
+               w6 ? pictures.Picture(7, Pick(rand, {0, 1, 2}), 1, face)
+                  : pictures.LootChest(Pick(rand, {1, 2, 3}), face));
     SetPicture(panel, kIdSpellEditor,
                w6 ? pictures.Picture(4, Pick(rand, {1, 2, 4, 5, 10, 11}), 1, face)
                   : pictures.Picture(9, Pick(rand, {2, 3, 37, 38, 39, 42, 46, 55}), 1, face));
@@ -108,7 +111,8 @@ void CDlgMainW7::SetButtonPictures() {
                w6     ? pictures.Picture(2, 1, 1, face)
                : gold ? pictures.Picture(7, 1, 2, face)
                       : pictures.PictureFile(L"video10.pic", 4, 1, face));
-    SetPicture(panel, kIdSavedFilesViewer, w6 ? pictures.Picture(1, 2, 1, face) : pictures.Picture(11, 1, 1, face));
+    SetPicture(panel, kIdSavedFilesViewer,
+               w6 ? pictures.Picture(1, 2, 1, face) : pictures.Picture(11, 1, 1, face));
     SetPicture(panel, kIdMonsterEditor, pictures.RandomMonster(rand, face));
     // The About button carries a picture only; the program's own help sign stands in for the game's.
     if (auto* about = dynamic_cast<CSXButton*>(panel->FindWindow(kIdAbout)))

@@ -5,6 +5,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/UnusedTextures.h"
+#include "app/W8GameStore.h"
 #include "app/main/windows/MainWindowPictures.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
@@ -15,7 +16,6 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
-#include "app/W8GameStore.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/models/ModelTextures.h"
@@ -65,17 +65,20 @@ void CollectItemModelTextures(const std::vector<std::uint8_t>& bytes, std::set<s
 
 std::vector<std::wstring> W8LevelMessageMenuTexts() {
     std::vector<std::wstring> texts;
-    for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst; ++level) {
+    for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst;
+         ++level) {
         const wchar_t* folder = GetLevelFolderName(level);
         std::wstring name = folder ? folder : L"";
         if (!name.empty())
             name[0] = wchar_t(std::towupper(wint_t(name[0])));
-        texts.push_back(name.empty() ? std::wstring() : vl::FormatW(LoadResString(kIdsLevelMessagesItem), name.c_str()));
+        texts.push_back(name.empty() ? std::wstring()
+                                     : vl::FormatW(LoadResString(kIdsLevelMessagesItem), name.c_str()));
     }
     return texts;
 }
 
-CDlgMainW8::CDlgMainW8() : CMainWindowBase(L"VLMainW8", BuildW8MainMenu(W8LevelMessageMenuTexts(), PersonalityNames())) {
+CDlgMainW8::CDlgMainW8()
+    : CMainWindowBase(L"VLMainW8", BuildW8MainMenu(W8LevelMessageMenuTexts(), PersonalityNames())) {
     CreateMenuBar();
     CreateControls();
 }
@@ -91,7 +94,7 @@ void CDlgMainW8::CreateControls() {
         const std::size_t first = std::size_t(rand.Next()) % names.size();
         for (std::size_t i = 0; i < names.size() && !background.IsOk(); ++i)
             background = CW8PictureSource(*data).Sti(L"level load\\" + names[(first + i) % names.size()], 0,
-                                                      ButtonFaceColour());
+                                                     ButtonFaceColour());
     }
 
     mPicture = new CImageViewer(this, kIdPicture);
@@ -156,9 +159,9 @@ void CDlgMainW8::CreateControls() {
 }
 
 bool CDlgMainW8::IsCommandAvailable(int id) const {
-    return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial || id == MainCommand::kShrinkPvls ||
-           id == MainCommand::kFindUnusedTextures || id == MainCommand::kNpcList ||
-           id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
+    return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
+           id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
+           id == MainCommand::kNpcList || id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -188,8 +191,9 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kFindUnusedTextures:
         if (CGameData* data = GetGameData()) {
             wxBusyCursor busy;
-            RunFindUnusedItemTextures(*data, CollectItemModelTextures,
-                                      [](const std::vector<std::uint8_t>& list) { return ParseIflList(list, false); });
+            RunFindUnusedItemTextures(
+                *data, CollectItemModelTextures,
+                [](const std::vector<std::uint8_t>& list) { return ParseIflList(list, false); });
         }
         return true;
     default:

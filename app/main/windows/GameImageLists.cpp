@@ -7,12 +7,12 @@
 #include "app/W8GameStore.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/MonsterRecords.h"
+#include "browsers/VocabularyTexts.h"
 #include "browsers/windows/DlgSelectImage.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/MonsterPictureList.h"
 #include "browsers/windows/RealmImageList.h"
-#include "browsers/VocabularyTexts.h"
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
 #include "platform/MsvcRand.h"
@@ -20,12 +20,12 @@
 #include "ui/windows/DlgAbout.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w7/media/BitmapHelpers.h"
+#include "w7/media/CharacterTables.h"
 #include "w7/media/EgaFormats.h"
 #include "w7/media/MediaFiles.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
 #include "w7/media/StiImage.h"
-#include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/TextRender.h"
 
@@ -73,7 +73,8 @@ MediaGame MediaGameOf(const CGameData& data) {
     return data.GetGameKind() == GameKind::W7Gold ? MediaGame::W7Gold : MediaGame::W7Dos;
 }
 
-bool ReadGameFolderFile(const CGameData& data, const std::wstring& name, MediaBytes& bytes, std::wstring* why) {
+bool ReadGameFolderFile(const CGameData& data, const std::wstring& name, MediaBytes& bytes,
+                        std::wstring* why) {
     std::filesystem::path path;
     return vl::ResolveGamePath(vl::WidePath(data.GetGamePath()), name, path, why) &&
            ReadMediaFile(path, bytes, why);
@@ -154,7 +155,8 @@ void BuildW8ConditionIcons(const CGameData& data) {
         const std::wstring file = L"icons\\conditions\\" + names[i] + L".sti";
         MediaBytes bytes;
         std::wstring why;
-        ok[i] = ReadW8File(data, file, bytes) && pictures[i].Parse(bytes, &why) && pictures[i].FrameCount() > 0;
+        ok[i] =
+            ReadW8File(data, file, bytes) && pictures[i].Parse(bytes, &why) && pictures[i].FrameCount() > 0;
         if (!ok[i]) {
             LogMissingPicture(file, why);
             continue;
@@ -216,13 +218,13 @@ void InstallW8ItemPictures(CGameData& data) {
     if (!store)
         return;
     std::set<std::wstring> found;
-    store->ListArchiveFiles(CW8GameStore::kDataArchive, L"items\\", found, false, kW8ListBoth, {L".sti"}, false,
-                            false);
-    auto pictures = std::make_shared<W8ItemPictures>(BuildW8ItemPictures(
-        std::vector<std::wstring>(found.begin(), found.end()),
-        [&data](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
-            return ReadW8File(data, L"items\\" + name + L".sti", bytes);
-        }));
+    store->ListArchiveFiles(CW8GameStore::kDataArchive, L"items\\", found, false, kW8ListBoth, {L".sti"},
+                            false, false);
+    auto pictures = std::make_shared<W8ItemPictures>(
+        BuildW8ItemPictures(std::vector<std::wstring>(found.begin(), found.end()),
+                            [&data](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
+                                return ReadW8File(data, L"items\\" + name + L".sti", bytes);
+                            }));
     ItemPictures() = pictures;
     // The W8 pictures make the store's second item picture list; its first list stays empty.
     SetItemIconStripSource([pictures](int zoom, ItemIconStrip& strip) {
@@ -253,7 +255,8 @@ void InstallMonsterThumbnails(CGameData& data) {
             LogMissingPicture(name, why);
             return false;
         }
-        const RgbImage frame = GetPictureFileFrameBitmap(file, game, 0, 1, ToColour(kMonsterPictureMask), palette);
+        const RgbImage frame =
+            GetPictureFileFrameBitmap(file, game, 0, 1, ToColour(kMonsterPictureMask), palette);
         if (frame.Empty()) {
             LogMissingPicture(name, L"no readable frame 0");
             return false;
@@ -374,7 +377,8 @@ wxBitmap RenderAboutInGameFont(const CGameData& data, const std::wstring& text) 
         const bool bold = vl::Rand() % 2 != 0;
         for (bool useBold : {bold, !bold}) {
             MediaBytes font;
-            if (ReadW8File(data, useBold ? L"fonts\\wiz_text_font_bold.sti" : L"fonts\\wiz_text_font.sti", font))
+            if (ReadW8File(data, useBold ? L"fonts\\wiz_text_font_bold.sti" : L"fonts\\wiz_text_font.sti",
+                           font))
                 return ToBitmap(RenderW8FontText(font, narrow, useBold ? 200 : 280, Colour{}));
         }
         return wxBitmap();
@@ -397,9 +401,10 @@ wxBitmap RenderAboutInGameFont(const CGameData& data, const std::wstring& text) 
 } // namespace
 
 const std::vector<std::wstring>& W8ConditionIconNames() {
-    static const std::vector<std::wstring> names = {
-        L"asleep", L"paralyzed", L"poisoned", L"hexed",   L"diseased",  L"dead",    L"unconscious", L"blind",
-        L"afraid", L"missing",   L"possessed", L"drained", L"drained", L"drained", L"nauseated",   L"insane"};
+    static const std::vector<std::wstring> names = {L"asleep",   L"paralyzed", L"poisoned",    L"hexed",
+                                                    L"diseased", L"dead",      L"unconscious", L"blind",
+                                                    L"afraid",   L"missing",   L"possessed",   L"drained",
+                                                    L"drained",  L"drained",   L"nauseated",   L"insane"};
     return names;
 }
 
@@ -431,8 +436,8 @@ W8ItemPictures BuildW8ItemPictures(const std::vector<std::wstring>& names, const
         std::vector<std::uint8_t> bytes;
         StiImage picture;
         std::wstring why;
-        const bool isSti = read(name, bytes) && bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4,
-                                                                                 "STCI");
+        const bool isSti =
+            read(name, bytes) && bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "STCI");
         if (!isSti || !picture.Parse(bytes, &why) || picture.FrameCount() <= 0) {
             LogMissingPicture(L"items\\" + name + L".sti", why);
             continue;
@@ -468,7 +473,8 @@ void InstallGameImageLists(CGameData& data) {
             };
     }
     data.Services().gameIcon = GameIcon;
-    SetAboutTextRenderer([&data](int, const std::wstring& text) { return RenderAboutInGameFont(data, text); });
+    SetAboutTextRenderer(
+        [&data](int, const std::wstring& text) { return RenderAboutInGameFont(data, text); });
     SetSpellRealmImageSource([&data](RealmImageStrip& strip) {
         return data.IsW8() ? BuildW8RealmImages(data, strip) : BuildW7RealmImages(data, strip);
     });

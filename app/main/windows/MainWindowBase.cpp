@@ -6,12 +6,12 @@
 #include "app/OpenWindowList.h"
 #include "app/ProgramVersion.h"
 #include "app/StringTable.h"
-#include "platform/MessageBox.h"
-#include "ui/windows/DlgAbout.h"
 #include "app/windows/NewVersionCheck.h"
+#include "app/windows/SettingsCommand.h"
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/windows/DlgMonsterList.h"
-#include "app/windows/SettingsCommand.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DlgAbout.h"
 #include "ui/windows/SXButton.h"
 
 #include <wx/menu.h>
@@ -251,7 +251,8 @@ void CMainWindowBase::RunCheckAndFix() {
     if (!data)
         return;
     vl::ShowMessageBox(LoadResString(kIdsCheckAndFixIntro), vl::kMbIconInformation);
-    if (vl::ShowMessageBox(LoadResString(kIdsCloseEditorsFirst), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
+    if (vl::ShowMessageBox(LoadResString(kIdsCloseEditorsFirst), vl::kMbYesNo | vl::kMbIconQuestion) !=
+        vl::kIdYes)
         return;
     std::wstring report, notes;
     {

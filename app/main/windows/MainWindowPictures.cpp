@@ -75,11 +75,13 @@ Colour ButtonFaceColour() {
 
 CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GamePalette(data)) {}
 
-wxBitmap CW7PictureSource::PictureFile(const std::wstring& name, int frame, int zoom, Colour background) const {
+wxBitmap CW7PictureSource::PictureFile(const std::wstring& name, int frame, int zoom,
+                                       Colour background) const {
     MediaBytes file;
     if (!ReadGameFolderFile(name, file))
         return wxBitmap();
-    return RgbImageToBitmap(GetPictureFileFrameBitmap(file, MediaGameOf(mData), frame, zoom, background, mPalette));
+    return RgbImageToBitmap(
+        GetPictureFileFrameBitmap(file, MediaGameOf(mData), frame, zoom, background, mPalette));
 }
 
 wxBitmap CW7PictureSource::Picture(int picture, int frame, int zoom, Colour background) const {
@@ -99,7 +101,8 @@ wxBitmap CW7PictureSource::LootChest(int lidFrame, Colour background) const {
         return wxBitmap();
     RgbImage picture = ComposePictureFrames(chest, MediaGameOf(mData), {0, 3, 4}, 1, background, mPalette);
     if (ReadGameFolderFile(GetPictureFileName(13), lid))
-        OverlayBitmap(picture, ComposePictureFrames(lid, MediaGameOf(mData), {0, lidFrame}, 1, background, mPalette),
+        OverlayBitmap(picture,
+                      ComposePictureFrames(lid, MediaGameOf(mData), {0, lidFrame}, 1, background, mPalette),
                       background);
     return RgbImageToBitmap(picture);
 }
@@ -119,7 +122,8 @@ wxBitmap CW7PictureSource::RandomMonster(vl::MsvcRand& rand, Colour background) 
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return wxBitmap();
-    const int frame = GetRandomPictureFrame(game, picture, [&] { return CountPicFrames(file, game); }, rand);
+    const int frame = GetRandomPictureFrame(
+        game, picture, [&] { return CountPicFrames(file, game); }, rand);
     return RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, mPalette));
 }
 
@@ -135,15 +139,38 @@ wxBitmap CW8PictureSource::Sti(const std::wstring& name, int frame, Colour backg
 }
 
 const std::vector<std::wstring>& W8LoadingScreenNames() {
-    static const std::vector<std::wstring> names = {
-        L"arnika road.sti", L"arnika.sti", L"arnika-trynton road.sti", L"ascension peak.sti",
-        L"bayjin shallows.sti", L"bayjin.sti", L"cosmic circle.sti", L"lowermonastery.sti",
-        L"marten's bluff.sti", L"marten's underground.sti", L"mine tunnels.sti", L"mountain wilderness.sti",
-        L"mtgigas caves.sti", L"mtgigas peak.sti", L"mtgigas upper caves.sti", L"mtgigas water caves.sti",
-        L"northern wilderness.sti", L"rapax castle cellar.sti", L"rapax castle main level.sti",
-        L"rapax courtyard.sti", L"rapax rift.sti", L"rattkin tree.sti", L"savanttower.sti", L"sea caves.sti",
-        L"south east wilderness.sti", L"swamp.sti", L"trynton upper branches.sti", L"trynton.sti",
-        L"umpani base camp.sti", L"upper rapax castle.sti", L"uppermonastery.sti", L"wilderness clearing.sti",
-        L"wilderness clearing2.sti"};
+    static const std::vector<std::wstring> names = {L"arnika road.sti",
+                                                    L"arnika.sti",
+                                                    L"arnika-trynton road.sti",
+                                                    L"ascension peak.sti",
+                                                    L"bayjin shallows.sti",
+                                                    L"bayjin.sti",
+                                                    L"cosmic circle.sti",
+                                                    L"lowermonastery.sti",
+                                                    L"marten's bluff.sti",
+                                                    L"marten's underground.sti",
+                                                    L"mine tunnels.sti",
+                                                    L"mountain wilderness.sti",
+                                                    L"mtgigas caves.sti",
+                                                    L"mtgigas peak.sti",
+                                                    L"mtgigas upper caves.sti",
+                                                    L"mtgigas water caves.sti",
+                                                    L"northern wilderness.sti",
+                                                    L"rapax castle cellar.sti",
+                                                    L"rapax castle main level.sti",
+                                                    L"rapax courtyard.sti",
+                                                    L"rapax rift.sti",
+                                                    L"rattkin tree.sti",
+                                                    L"savanttower.sti",
+                                                    L"sea caves.sti",
+                                                    L"south east wilderness.sti",
+                                                    L"swamp.sti",
+                                                    L"trynton upper branches.sti",
+                                                    L"trynton.sti",
+                                                    L"umpani base camp.sti",
+                                                    L"upper rapax castle.sti",
+                                                    L"uppermonastery.sti",
+                                                    L"wilderness clearing.sti",
+                                                    L"wilderness clearing2.sti"};
     return names;
 }

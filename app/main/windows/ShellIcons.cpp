@@ -135,8 +135,11 @@ wxIconBundle MakeProgramIcons() {
         wxBitmap bitmap = DrawIcon(size, [size](wxDC& dc) {
             // A blue shield with a gold V.
             const double s = size / 16.0;
-            wxPoint shield[] = {{int(2 * s), int(1 * s)}, {int(14 * s), int(1 * s)}, {int(14 * s), int(8 * s)},
-                                {int(8 * s), int(15 * s)}, {int(2 * s), int(8 * s)}};
+            wxPoint shield[] = {{int(2 * s), int(1 * s)},
+                                {int(14 * s), int(1 * s)},
+                                {int(14 * s), int(8 * s)},
+                                {int(8 * s), int(15 * s)},
+                                {int(2 * s), int(8 * s)}};
             dc.SetPen(wxPen(kInk, std::max(1, size / 16)));
             dc.SetBrush(wxBrush(kBlue));
             dc.DrawPolygon(5, shield);

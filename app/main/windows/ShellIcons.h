@@ -5,16 +5,16 @@
 #include <wx/iconbndl.h>
 
 enum class ShellIcon : int {
-    Editor,   // a page with a pen
-    List,     // lines of a list
-    Picture,  // a framed landscape
-    Tool,     // a spanner
-    Gear,     // settings
-    Help,     // a question mark
-    Book,     // a document to read
-    Save,     // a disk
-    Check,    // a tick
-    Globe,    // a download from the web
+    Editor,  // a page with a pen
+    List,    // lines of a list
+    Picture, // a framed landscape
+    Tool,    // a spanner
+    Gear,    // settings
+    Help,    // a question mark
+    Book,    // a document to read
+    Save,    // a disk
+    Check,   // a tick
+    Globe,   // a download from the web
     Count,
 };
 

@@ -2,8 +2,8 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
-#include "app/TextHelper.h"
 #include "app/StringTable.h"
+#include "app/TextHelper.h"
 #include "app/UserHelper.h"
 #include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/ShellReports.h"
@@ -12,16 +12,16 @@
 #include "browsers/MonsterListModel.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordVocabulary.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
-#include "browsers/windows/EditorOpeners.h"
-#include "w7/editors/windows/DlgW7EditItem.h"
-#include "w7/editors/windows/W7PickerSources.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
@@ -32,12 +32,12 @@ namespace {
 
 constexpr unsigned kIdsHardcodedCompanion = 1538;
 
-void ConnectVocabulary(CGameData& data)
-{
+void ConnectVocabulary(CGameData& data) {
     GetTextHelper()->LoadStringArrays(data);
     InstallTextHelperVocabulary(data.Services(), *GetTextHelper());
     const int language = data.GetGameLanguage();
-    InstallStoreEntityNames(data, [language](const std::string& stored) { return GameStringToText(stored, language); });
+    InstallStoreEntityNames(
+        data, [language](const std::string& stored) { return GameStringToText(stored, language); });
     // Item pictures for lists and pickers, and the game-string conversion of the rename dialog.
     InstallW7PickerSources(data);
     // The game's icons, item and monster pictures in the image lists of every window.
@@ -51,8 +51,7 @@ CStoreConnections::~CStoreConnections() = default;
 
 // Moving a text shifts every reference to it in items, incidents, scripts and map events; clearing a map
 // goes through the map model. Both live below the windows but above the store.
-void CStoreConnections::Connect(CGameData& data)
-{
+void CStoreConnections::Connect(CGameData& data) {
     // Record texts and openers that get no store read this store's services from here on.
     data.ConnectServices();
     InstallReportServices(data);
@@ -72,8 +71,8 @@ void CStoreConnections::Connect(CGameData& data)
         RunItemEditorModal(item, parent);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
-    mReferences = std::make_unique<CW7TextReferenceUpdater>(
-        TextScanContext{*mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
+    mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
+        *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
     data.GetTextStore().SetReferences(mReferences.get());
     data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
     // Services connect after the store has loaded, so the font is built here the first time.
@@ -97,12 +96,12 @@ void CStoreConnections::Connect(CGameData& data)
         FindMonsterUsages(*mRecords, monster, spells);
         return spells.empty() ? std::wstring() : GetTextHelper()->GetSpellName(spells.front());
     };
-    GetTextHelper()->SetSpellCategoryLookup(
-        [](int spell) { return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring(); });
+    GetTextHelper()->SetSpellCategoryLookup([](int spell) {
+        return GetGameData() ? GetSpellEffectCategoryName(*GetGameData(), spell) : std::wstring();
+    });
 }
 
-void CStoreConnections::Disconnect(CGameData* data)
-{
+void CStoreConnections::Disconnect(CGameData* data) {
     UninstallGameImageLists();
     UninstallW7PickerSources();
     if (data) {

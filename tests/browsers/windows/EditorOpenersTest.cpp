@@ -1,5 +1,5 @@
-#include "app/GameData.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "app/GameData.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ListComboCtrl.h"
 
@@ -11,7 +11,9 @@ namespace {
 TEST(EditorOpeners, ADoubleClickedRowOpensTheItemItsChoicePointsAt) {
     std::vector<int> opened;
     CGameData store;
-    store.Services().editorOpeners[kEntityItem] = [&](int item, wxWindow*, int, int) { opened.push_back(item); };
+    store.Services().editorOpeners[kEntityItem] = [&](int item, wxWindow*, int, int) {
+        opened.push_back(item);
+    };
     store.ConnectServices();
     auto* frame = new wxFrame(nullptr, wxID_ANY, L"rows");
     auto* list = new CListComboCtrl(frame, 10);

@@ -1,5 +1,5 @@
-#include "app/GameData.h"
 #include "browsers/windows/GameIcons.h"
+#include "app/GameData.h"
 #include "platform/MsvcRand.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 

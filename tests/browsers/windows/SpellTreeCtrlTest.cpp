@@ -1,9 +1,9 @@
 // The spell tree control: realm nodes and their data, refilling in place, selection, and the W8 tree of
 // one realm.
 
+#include "browsers/windows/SpellTreeCtrl.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
-#include "browsers/windows/SpellTreeCtrl.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "tests/fixtures/DemoGames.h"

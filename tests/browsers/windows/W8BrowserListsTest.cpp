@@ -146,9 +146,8 @@ TEST(W8SpellBrowser, SortsDurationByValueAndOpensTheSpellOnDoubleClick) {
     EXPECT_EQ(list->GetItemText(0, 14), L"3 + 2 per Power Level");
 
     list->SelectItem(1);
-    wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, list, list->GetCurrentItem().IsOk()
-                                                                     ? list->GetCurrentItem()
-                                                                     : list->GetSelection());
+    wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, list,
+                              list->GetCurrentItem().IsOk() ? list->GetCurrentItem() : list->GetSelection());
     list->GetEventHandler()->ProcessEvent(activated);
     EXPECT_EQ(opened, (std::vector<int>{1}));
 

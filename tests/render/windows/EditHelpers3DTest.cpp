@@ -41,17 +41,20 @@ protected:
         auto* column = new wxBoxSizer(wxVERTICAL);
         auto* edits = new wxBoxSizer(wxHORIZONTAL);
         for (int id : {kIdcX, kIdcY, kIdcZ}) {
-            edits->Add(new wxStaticText(this, wxID_ANY, id == kIdcX ? L"X:" : id == kIdcY ? L"Y:" : L"Z:"), 0,
-                       wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+            edits->Add(new wxStaticText(this, wxID_ANY,
+                                        id == kIdcX   ? L"X:"
+                                        : id == kIdcY ? L"Y:"
+                                                      : L"Z:"),
+                       0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
             edits->Add(new wxTextCtrl(this, id, L"0", wxDefaultPosition, wxSize(80, -1)), 0, wxALL, 3);
         }
         column->Add(edits);
         auto* buttons = new wxGridSizer(4, 3, 2, 2);
         const std::pair<int, const wchar_t*> moves[] = {
-            {kIdcMoveForwardLeft, L"\u2196"}, {kIdcMoveForward, L"\u2191"},   {kIdcMoveForwardRight, L"\u2197"},
-            {kIdcMoveLeft, L"\u2190"},        {kIdcMoveUp, L"Up"},            {kIdcMoveRight, L"\u2192"},
-            {kIdcMoveBackLeft, L"\u2199"},    {kIdcMoveBack, L"\u2193"},      {kIdcMoveBackRight, L"\u2198"},
-            {kIdcRotateYMinus, L"Y-"},        {kIdcMoveDown, L"Down"},        {kIdcRotateYPlus, L"Y+"}};
+            {kIdcMoveForwardLeft, L"\u2196"}, {kIdcMoveForward, L"\u2191"}, {kIdcMoveForwardRight, L"\u2197"},
+            {kIdcMoveLeft, L"\u2190"},        {kIdcMoveUp, L"Up"},          {kIdcMoveRight, L"\u2192"},
+            {kIdcMoveBackLeft, L"\u2199"},    {kIdcMoveBack, L"\u2193"},    {kIdcMoveBackRight, L"\u2198"},
+            {kIdcRotateYMinus, L"Y-"},        {kIdcMoveDown, L"Down"},      {kIdcRotateYPlus, L"Y+"}};
         for (const auto& [id, label] : moves)
             buttons->Add(new wxButton(this, id, label, wxDefaultPosition, wxSize(48, 30)));
         column->Add(buttons, 0, wxALL, 6);
@@ -96,7 +99,8 @@ TEST(PositionPanelOn1366, CoordinateEditsAndMoveButtonsDriveThePosition) {
     fixtures::RunModal(panel, [&] {
         // On a busy machine the window can take a while to reach its place on the screen and the focus.
         wxPoint placed(-1, -1);
-        for (int wait = 0; wait < 60 && (!panel.IsShownOnScreen() || panel.GetScreenPosition() != placed); ++wait) {
+        for (int wait = 0; wait < 60 && (!panel.IsShownOnScreen() || panel.GetScreenPosition() != placed);
+             ++wait) {
             placed = panel.GetScreenPosition();
             fixtures::PumpEvents(50);
         }
@@ -154,12 +158,13 @@ TEST(EditHelpers3D, JewelIconsComeFromThePortraitJewelPicture) {
     std::vector<fixtures::StiFixtureFrame> frames;
     for (int i = 0; i < 6; ++i) {
         const int size = i == 5 ? 6 : 10; // jewel 5 is smaller and is centred
-        frames.push_back({0, 0, size, size,
-                          fixtures::EncodeStiRuns(fixtures::MakeFrame(size, size, [i](int, int) { return i + 1; }), 0)});
+        frames.push_back(
+            {0, 0, size, size,
+             fixtures::EncodeStiRuns(fixtures::MakeFrame(size, size, [i](int, int) { return i + 1; }), 0)});
     }
     const std::map<std::wstring, fixtures::Bytes> files = {
-        {kJewelIconsPicture,
-         fixtures::BuildStiPaletted({0, 0x100000, 0x200000, 0x300000, 0x400000, 0x500000, 0x600000}, frames)}};
+        {kJewelIconsPicture, fixtures::BuildStiPaletted(
+                                 {0, 0x100000, 0x200000, 0x300000, 0x400000, 0x500000, 0x600000}, frames)}};
     const W8FileReader read = [&](const std::wstring& name, MediaBytes& bytes) {
         const auto it = files.find(name);
         if (it == files.end())

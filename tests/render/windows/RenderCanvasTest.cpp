@@ -1,19 +1,19 @@
 #include "render/windows/RenderCanvas.h"
 
+#include "app/W8GameStore.h"
+#include "render/ProxyModels.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
-#include "w8/models/W8ModelLayouts.h"
-#include "render/ProxyModels.h"
-#include "app/W8GameStore.h"
-#include "tests/fixtures/DemoGames.h"
-#include "w8/levels/LevelCatalogue.h"
-#include "w8/levels/W8LevelPVL.h"
 #include "render/windows/W83DGLContext.h"
+#include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/render/RenderFixtures.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -237,9 +237,10 @@ TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
         int wx;
         int key;
         bool extended;
-    } cases[] = {{WXK_NUMPAD_UP, 0x26, false}, {WXK_UP, 0x26, true},         {WXK_NUMPAD8, 0x68, false},
-                 {WXK_HOME, 0x24, true},       {WXK_NUMPAD_HOME, 0x24, false}, {WXK_NUMPAD_ADD, 0x6B, false},
-                 {WXK_DELETE, 0x2E, true},     {'w', 'W', false}};
+    } cases[] = {{WXK_NUMPAD_UP, 0x26, false},   {WXK_UP, 0x26, true},
+                 {WXK_NUMPAD8, 0x68, false},     {WXK_HOME, 0x24, true},
+                 {WXK_NUMPAD_HOME, 0x24, false}, {WXK_NUMPAD_ADD, 0x6B, false},
+                 {WXK_DELETE, 0x2E, true},       {'w', 'W', false}};
     for (const Case& c : cases) {
         bool extended = !c.extended;
         EXPECT_EQ(CRenderCanvas::VirtualKeyOf(c.wx, extended), c.key) << c.wx;
@@ -271,8 +272,10 @@ std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPV
     // Look down at the location from above its middle.
     vl::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
     for (const W83DRenderItem& item : *d.window->GetLayerItems(15)) {
-        lo = {std::min(lo.x, item.center.x - item.radius), std::min(lo.y, item.center.y), std::min(lo.z, item.center.z - item.radius)};
-        hi = {std::max(hi.x, item.center.x + item.radius), std::max(hi.y, item.center.y), std::max(hi.z, item.center.z + item.radius)};
+        lo = {std::min(lo.x, item.center.x - item.radius), std::min(lo.y, item.center.y),
+              std::min(lo.z, item.center.z - item.radius)};
+        hi = {std::max(hi.x, item.center.x + item.radius), std::max(hi.y, item.center.y),
+              std::max(hi.z, item.center.z + item.radius)};
     }
     const vl::Vec3 middle = (lo + hi) * 0.5f;
     const float size = std::max(hi.x - lo.x, hi.z - lo.z);
@@ -286,8 +289,8 @@ std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPV
 } // namespace
 
 TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
-    const std::string game = fixtures::WriteDemoGame(fixtures::MakeTempFolder("render-demo-location"),
-                                                     fixtures::DemoGame::W8);
+    const std::string game =
+        fixtures::WriteDemoGame(fixtures::MakeTempFolder("render-demo-location"), fixtures::DemoGame::W8);
     W8StoreSettings settings;
     settings.gamePath = std::filesystem::path(game).wstring();
     CW8GameStore store(settings);
@@ -301,7 +304,8 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     ASSERT_EQ(dx.size(), gl.size());
     std::size_t background = 0;
     for (std::size_t i = 0; i < dx.size(); i += 3)
-        if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 && std::abs(int(dx[i + 2]) - 0x80) < 3)
+        if (std::abs(int(dx[i]) - 0x50) < 3 && std::abs(int(dx[i + 1]) - 0x60) < 3 &&
+            std::abs(int(dx[i + 2]) - 0x80) < 3)
             ++background;
     const std::size_t different = DifferentPixels(dx, gl);
     const std::size_t pixels = dx.size() / 3;
@@ -326,7 +330,8 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
             mesh.vertexFormat = std::int32_t(kFvfXyzTex);
             mesh.faceMaterials = {material, material};
             std::uint8_t* v = mesh.AllocVertices(6);
-            const float corners[4][5] = {{x0, -1, 10, 0, 1}, {x0, 1, 10, 0, 0}, {x1, 1, 10, 1, 0}, {x1, -1, 10, 1, 1}};
+            const float corners[4][5] = {
+                {x0, -1, 10, 0, 1}, {x0, 1, 10, 0, 0}, {x1, 1, 10, 1, 0}, {x1, -1, 10, 1, 1}};
             const int front[6] = {0, 1, 2, 0, 2, 3}, reverse[6] = {0, 2, 1, 0, 3, 2};
             for (int i = 0; i < 6; ++i)
                 std::memcpy(v + i * 20, corners[back ? reverse[i] : front[i]], 20);
@@ -341,7 +346,8 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         EXPECT_TRUE(Near(d.At(60, 100), 255, 0, 255)) << system << ": " << Describe(d.At(60, 100));
         EXPECT_TRUE(Near(d.At(140, 100), 255, 0, 255)) << system << ": " << Describe(d.At(140, 100));
         EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
-        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
+        fixtures::SaveScreenshot(d.dialog,
+                                 system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
     }
 }
 
@@ -419,7 +425,8 @@ TEST(RenderCanvas, ParticlesInBothRenderSystems) {
     W8Material material;
     material.SetColour(W8Material::offAmbient, {1, 1, 1});
     material.SetText(W8Material::offTexture1, "spark.tga");
-    std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(), W8Material::kSize);
+    std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(),
+                W8Material::kSize);
     for (int system : {0, 1}) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;

@@ -33,7 +33,8 @@ TEST(SpinButtonsOn1366, DieRollArrowsStepBothWaysAndTheResultFollows) {
         results.push_back(TextOf(&dialog, CDlgModifyDieRoll::kIdcResult));
         SimulatedSpinClick(modifier, true);
         results.push_back(TextOf(&dialog, CDlgModifyDieRoll::kIdcResult));
-        modifierPosition = FindControl<wxSpinButton>(&dialog, CDlgModifyDieRoll::kIdcModifierSpin)->GetValue();
+        modifierPosition =
+            FindControl<wxSpinButton>(&dialog, CDlgModifyDieRoll::kIdcModifierSpin)->GetValue();
         // Down from the smallest number of rolls does nothing; up still works.
         for (int i = 0; i < 3; ++i)
             SimulatedSpinClick(rolls, false);
@@ -51,7 +52,7 @@ TEST(SpinButtonsOn1366, DieRollArrowsStepBothWaysAndTheResultFollows) {
         dialog.SendCommand(vl::kIdcOk);
     });
     const std::vector<std::wstring> expected = {L"2d5+1 (3 to 11)", L"2d5-1 (1 to 9)", L"2d5 (2 to 10)", L"0",
-                                                L"1d5 (1 to 5)", L"1d6 (1 to 6)"};
+                                                L"1d5 (1 to 5)",    L"1d6 (1 to 6)"};
     EXPECT_EQ(results, expected);
     EXPECT_EQ(modifierPosition, 0);
     EXPECT_EQ(rollsMinimum, 0);

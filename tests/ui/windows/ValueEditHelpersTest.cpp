@@ -1,3 +1,4 @@
+#include "ui/windows/ValueEditHelpers.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
@@ -6,7 +7,6 @@
 #include "ui/windows/DlgModifyRange.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/NameListCombos.h"
-#include "ui/windows/ValueEditHelpers.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

@@ -1,9 +1,9 @@
 // What the text tree lists: code bounds, game-internal texts, the text to select, the advanced size
 // information and the commands each entry allows.
 
+#include "w7/editors/TextTreeEntries.h"
 #include "app/W7TextStore.h"
 #include "tests/fixtures/W7TextFixtures.h"
-#include "w7/editors/TextTreeEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,16 @@ std::vector<int> Firsts(const TextTreeContent& content) {
 
 TEST(TextTreeEntries, BoundsAndInternalTextsDecideWhatIsListed) {
     TextDatabase db;
-    EXPECT_EQ(Firsts(BuildTextTreeEntries(db.store, 0, 0, false, false, 0, 0)), (std::vector<int>{1300, 1650, 2070}));
+    EXPECT_EQ(Firsts(BuildTextTreeEntries(db.store, 0, 0, false, false, 0, 0)),
+              (std::vector<int>{1300, 1650, 2070}));
     TextTreeContent all = BuildTextTreeEntries(db.store, 0, 0, true, false, 0, 0);
     EXPECT_EQ(Firsts(all), (std::vector<int>{1000, 1300, 1650, 2070}));
     EXPECT_TRUE(all.texts[0].internal);
     EXPECT_EQ(all.texts[1].strings, 3);
     EXPECT_EQ(all.texts[1].label.substr(0, 7), L"[1300] ");
     // [1000, 2000): the upper bound is left out, the lower kept.
-    EXPECT_EQ(Firsts(BuildTextTreeEntries(db.store, 0, 0, true, false, 1000, 2000)), (std::vector<int>{1000, 1300, 1650}));
+    EXPECT_EQ(Firsts(BuildTextTreeEntries(db.store, 0, 0, true, false, 1000, 2000)),
+              (std::vector<int>{1000, 1300, 1650}));
     EXPECT_EQ(Firsts(BuildTextTreeEntries(db.store, 0, 0, true, false, 1300, 1650)), std::vector<int>{1300});
 
     TextTreeContent select = BuildTextTreeEntries(db.store, 0, 1302, false, false, 0, 0);
@@ -82,10 +84,8 @@ TEST(TextTreeEntries, CommandMaskFollowsItemKindAndInternalTexts) {
         int mask;
     };
     const Case cases[] = {
-        {0, -1, 0},
-        {1300, -1, 0x01 | 0x02 | 0x04 | 0x08 | 0x20},
-        {1000, -1, 0x02},
-        {1301, 1, 0x10 | 0x20 | 0x40},
+        {0, -1, 0},       {1300, -1, 0x01 | 0x02 | 0x04 | 0x08 | 0x20},
+        {1000, -1, 0x02}, {1301, 1, 0x10 | 0x20 | 0x40},
         {1001, 1, 0x10},
     };
     for (const Case& c : cases)

@@ -9,13 +9,11 @@
 
 namespace {
 
-std::vector<int> ListOf(const std::int32_t* list, int length)
-{
+std::vector<int> ListOf(const std::int32_t* list, int length) {
     return std::vector<int>(list, list + length);
 }
 
-TEST(BuiltInLists, ItemListExistsOnlyInW7WithItemZeroFirst)
-{
+TEST(BuiltInLists, ItemListExistsOnlyInW7WithItemZeroFirst) {
     int length = -1;
     EXPECT_EQ(GetW7FixedItemList(GameKind::W6, length), nullptr);
     EXPECT_EQ(length, 0);
@@ -30,8 +28,7 @@ TEST(BuiltInLists, ItemListExistsOnlyInW7WithItemZeroFirst)
     EXPECT_FALSE(IsInFixedList(list, length, 412));
 }
 
-TEST(BuiltInLists, SummonListsPerGameWithTheirSpells)
-{
+TEST(BuiltInLists, SummonListsPerGameWithTheirSpells) {
     struct Case {
         GameKind game;
         int list;
@@ -59,8 +56,7 @@ TEST(BuiltInLists, SummonListsPerGameWithTheirSpells)
     EXPECT_EQ(length, 0);
 }
 
-TEST(BuiltInLists, W7MonsterListKeepsTheProgramOrder)
-{
+TEST(BuiltInLists, W7MonsterListKeepsTheProgramOrder) {
     int length = 0;
     const std::int32_t* list = GetW7FixedMonsterList(GameKind::W7Dos, length);
     ASSERT_EQ(length, 36);
@@ -71,8 +67,7 @@ TEST(BuiltInLists, W7MonsterListKeepsTheProgramOrder)
     EXPECT_EQ(length, 0);
 }
 
-TEST(BuiltInLists, ClassIconsPerGame)
-{
+TEST(BuiltInLists, ClassIconsPerGame) {
     EXPECT_EQ(GetClassIconIndex(GameKind::W6, 0), 54);
     EXPECT_EQ(GetClassIconIndex(GameKind::W6, 13), 22);
     EXPECT_EQ(GetClassIconIndex(GameKind::W7Dos, 3), 0);
@@ -82,8 +77,7 @@ TEST(BuiltInLists, ClassIconsPerGame)
     EXPECT_EQ(GetClassIconIndex(GameKind::W8, 0), -1);
 }
 
-TEST(WallShapes, OneSideAndCorner)
-{
+TEST(WallShapes, OneSideAndCorner) {
     struct Case {
         W7MapCellWalls walls; // west, north, east, south
         int a, b;

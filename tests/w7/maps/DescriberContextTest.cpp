@@ -1,9 +1,9 @@
 // The describers' context over the data store's text store: labels, strings, the pool words and effect
 // names read from the game's texts, and names the store cannot tell.
 
+#include "w7/maps/DescriberContext.h"
 #include "app/W7TextStore.h"
 #include "tests/fixtures/W7TextFixtures.h"
-#include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/media/CharacterTables.h"
 
@@ -13,8 +13,7 @@ namespace {
 
 class StoreDescriberContext : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<std::string> pools;
         for (int i = 0; i < 14; ++i)
             pools.push_back("pool" + std::to_string(i));
@@ -30,8 +29,7 @@ protected:
     CW7TextStore store;
 };
 
-TEST_F(StoreDescriberContext, ReadsTheGamesTexts)
-{
+TEST_F(StoreDescriberContext, ReadsTheGamesTexts) {
     W7DescriberNames names;
     names.map = [](int map) { return L"Castle " + std::to_wstring(map); };
     CW7StoreDescriberContext context(store, kTextEnglish, names);

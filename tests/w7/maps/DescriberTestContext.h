@@ -12,18 +12,18 @@
 class DescriberTestContext : public IW7DescriberContext {
 public:
     explicit DescriberTestContext(GameKind game) : mGame(game) {}
-    void AddText(std::uint16_t first, std::vector<std::wstring> strings) { mTexts[first] = std::move(strings); }
+    void AddText(std::uint16_t first, std::vector<std::wstring> strings) {
+        mTexts[first] = std::move(strings);
+    }
 
     GameKind Game() const override { return mGame; }
-    std::wstring TextLabel(std::uint16_t code, int limit) const override
-    {
+    std::wstring TextLabel(std::uint16_t code, int limit) const override {
         if (code == 0)
             return L"<none>";
         std::wstring label = vl::FormatW(L"Text%i", int(code));
         return label.size() > std::size_t(limit) ? label.substr(0, std::size_t(limit)) + L"..." : label;
     }
-    bool TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const override
-    {
+    bool TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const override {
         strings.clear();
         std::uint16_t first = 0;
         int count = 0;
@@ -33,8 +33,7 @@ public:
         strings.assign(all.begin() + (code - first), all.end());
         return true;
     }
-    bool FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const override
-    {
+    bool FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const override {
         for (const auto& [start, strings] : mTexts)
             if (code != 0 && code >= start && code < start + strings.size()) {
                 first = start;
@@ -43,11 +42,12 @@ public:
             }
         return false;
     }
-    std::wstring EntityName(int index, EntityKind kind) const override
-    {
+    std::wstring EntityName(int index, EntityKind kind) const override {
         if (index < 0)
             return L"<none>";
-        const wchar_t* word = kind == kEntityItem ? L"Item" : kind == kEntityMonster ? L"Monster" : L"Incident";
+        const wchar_t* word = kind == kEntityItem      ? L"Item"
+                              : kind == kEntityMonster ? L"Monster"
+                                                       : L"Incident";
         return vl::FormatW(L"%s%i", word, index);
     }
     std::wstring MapName(int map) const override { return vl::FormatW(L"Map%i name", map); }
@@ -57,8 +57,7 @@ public:
     std::wstring AttributeName(int index) const override { return vl::FormatW(L"Attr%i", index); }
     std::wstring ConditionWord(int index) const override { return vl::FormatW(L"Cond%i", index); }
     std::wstring EffectName(int entry) const override { return vl::FormatW(L"Effect%i", entry); }
-    std::wstring PoolWord(int which) const override
-    {
+    std::wstring PoolWord(int which) const override {
         static const wchar_t* kWords[] = {L"HP", L"MP", L"SP"};
         return which >= 0 && which < 3 ? kWords[which] : L"";
     }

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(EventFieldCodec, FightBitsPerGame)
-{
+TEST(EventFieldCodec, FightBitsPerGame) {
     W7MapEventRecord e;
     e.data1 = 9;
     EncodeFightFields(e, W7Layout::W6, {true, true, 3});
@@ -26,8 +25,7 @@ TEST(EventFieldCodec, FightBitsPerGame)
     EXPECT_FALSE(f.deactivate);
 }
 
-TEST(EventFieldCodec, EventManagerRoundTripAndCondition)
-{
+TEST(EventFieldCodec, EventManagerRoundTripAndCondition) {
     for (W7Layout layout : {W7Layout::W6, W7Layout::W7}) {
         W7MapEventRecord e;
         int lastMap = layout == W7Layout::W6 ? 15 : 31;
@@ -53,8 +51,7 @@ TEST(EventFieldCodec, EventManagerRoundTripAndCondition)
     EXPECT_FALSE(DecodeEventManagerFields(e, W7Layout::W7).deactivates);
 }
 
-TEST(EventFieldCodec, WallChangeUsesTheGamesField)
-{
+TEST(EventFieldCodec, WallChangeUsesTheGamesField) {
     W7MapEventRecord e;
     e.data2 = 0xABCD;
     EncodeWallChangeFields(e, W7Layout::W6, {1, 2, 3, 0});
@@ -69,8 +66,7 @@ TEST(EventFieldCodec, WallChangeUsesTheGamesField)
     EXPECT_EQ((std::array<int, 4>{w.north, w.east, w.south, w.west}), (std::array<int, 4>{7, 4, 2, 1}));
 }
 
-TEST(EventFieldCodec, NpcAliveFieldsPerGame)
-{
+TEST(EventFieldCodec, NpcAliveFieldsPerGame) {
     W7MapEventRecord e;
     EncodeNpcAliveFields(e, W7Layout::W6, {300, 4, 5});
     EXPECT_EQ(e.data1, 300);
@@ -86,8 +82,7 @@ TEST(EventFieldCodec, NpcAliveFieldsPerGame)
     EXPECT_EQ(f.deadEvent, 5);
 }
 
-TEST(EventFieldCodec, DeactivateSelfFlags)
-{
+TEST(EventFieldCodec, DeactivateSelfFlags) {
     struct Case {
         int kind;
         W7Layout layout;

@@ -1,8 +1,8 @@
 // The events a map event switches, as the event tree follows them, and the event-ID usage test.
 
+#include "w7/maps/MapEventEffects.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/w7/maps/DescriberTestContext.h"
-#include "w7/maps/MapEventEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,13 @@ using fixtures::FixtureEvent;
 struct OneEvent {
     OneEvent(GameKind game, int kind, std::uint16_t data1, std::uint16_t data2, std::uint16_t param,
              std::uint8_t eventId, std::uint8_t extra)
-        : context(game)
-    {
+        : context(game) {
         bool w6 = game == GameKind::W6;
-        b = fixtures::BuildMapPartB(w6, {{0, 1, 1, GetMapEventRawType(kind), data1, data2, param, eventId, extra}});
+        b = fixtures::BuildMapPartB(
+            w6, {{0, 1, 1, GetMapEventRawType(kind), data1, data2, param, eventId, extra}});
         slot = GetMapDims(context.Layout()).slots - 1;
     }
-    std::vector<MapEventEffect> Effects(int map, int currentMap) const
-    {
+    std::vector<MapEventEffect> Effects(int map, int currentMap) const {
         return ListMapEventEffects(context, b.data(), map, slot, currentMap);
     }
     bool Uses(int id) const { return SlotUsesEventId(context, b.data(), 3, slot, id); }
@@ -30,29 +29,31 @@ struct OneEvent {
     int slot;
 };
 
-TEST(MapEventEffects, LootActivatesAndDeactivatesItself)
-{
+TEST(MapEventEffects, LootActivatesAndDeactivatesItself) {
     OneEvent loot(GameKind::W7Dos, kEventLoot, 0, 0, 0x0405, 2, 0);
-    EXPECT_EQ(loot.Effects(3, 3), (std::vector<MapEventEffect>{{5, 3, L"Activates event [5] on This Map", 1},
-                                                                {2, 3, L"Deactivates itself [2] on This Map", 0}}));
-    EXPECT_EQ(loot.Effects(3, 2), (std::vector<MapEventEffect>{{5, 3, L"Activates event [5] on Same Map {3}", 1},
-                                                                {2, 3, L"Deactivates itself [2] on Same Map {3}", 0}}));
+    EXPECT_EQ(loot.Effects(3, 3),
+              (std::vector<MapEventEffect>{{5, 3, L"Activates event [5] on This Map", 1},
+                                           {2, 3, L"Deactivates itself [2] on This Map", 0}}));
+    EXPECT_EQ(loot.Effects(3, 2),
+              (std::vector<MapEventEffect>{{5, 3, L"Activates event [5] on Same Map {3}", 1},
+                                           {2, 3, L"Deactivates itself [2] on Same Map {3}", 0}}));
     OneEvent unnamed(GameKind::W7Dos, kEventLoot, 0, 0, 0x0405, 0, 0);
     EXPECT_EQ(unnamed.Effects(3, 3).size(), 1u) << "an event without an ID has no self to deactivate";
 }
 
-TEST(MapEventEffects, EventManagerAimsAtItsTargetMap)
-{
+TEST(MapEventEffects, EventManagerAimsAtItsTargetMap) {
     OneEvent w7(GameKind::W7Gold, kEventEventManager, 0, 0, 0x2709, 1, 0);
-    EXPECT_EQ(w7.Effects(3, 3), (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on Map {07} 'Map7 name'", 2}}));
-    EXPECT_EQ(w7.Effects(3, 7), (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on This Map", 2}}));
+    EXPECT_EQ(w7.Effects(3, 3),
+              (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on Map {07} 'Map7 name'", 2}}));
+    EXPECT_EQ(w7.Effects(3, 7),
+              (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on This Map", 2}}));
     OneEvent w6(GameKind::W6, kEventEventManager, 0, 0, 0x1709, 1, 0);
-    EXPECT_EQ(w6.Effects(3, 3), (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on Map {07} 'Map7 name'", 2}}))
+    EXPECT_EQ(w6.Effects(3, 3),
+              (std::vector<MapEventEffect>{{9, 7, L"Deactivates event [9] on Map {07} 'Map7 name'", 2}}))
         << "W6 keeps the map in four bits and the action in bit 12";
 }
 
-TEST(MapEventEffects, RolesOfTheKinds)
-{
+TEST(MapEventEffects, RolesOfTheKinds) {
     struct Case {
         GameKind game;
         int kind;
@@ -90,11 +91,11 @@ TEST(MapEventEffects, RolesOfTheKinds)
         EXPECT_EQ(roles, c.roles) << "game " << int(c.game) << " kind " << c.kind;
     }
     OneEvent alive(GameKind::W7Dos, kEventCheckNpcAlive, 0, 9, 0, 1, 3);
-    EXPECT_EQ(alive.Effects(0, 0).at(0).text, L"Activates event [9] if NPC Dead (Deactivates if NPC Alive) on This Map");
+    EXPECT_EQ(alive.Effects(0, 0).at(0).text,
+              L"Activates event [9] if NPC Dead (Deactivates if NPC Alive) on This Map");
 }
 
-TEST(MapEventEffects, ActionForkListsEveryButton)
-{
+TEST(MapEventEffects, ActionForkListsEveryButton) {
     OneEvent fork(GameKind::W7Dos, kEventActionFork, 500, 0, 0x2003, 1, 0);
     fork.context.AddText(500, {L"051200", L"Left", L"Middle", L"Right"});
     std::vector<MapEventEffect> effects = fork.Effects(3, 3);
@@ -112,8 +113,7 @@ TEST(MapEventEffects, ActionForkListsEveryButton)
     EXPECT_TRUE(broken.Effects(3, 3).empty()) << "a fork whose text cannot be read lists nothing";
 }
 
-TEST(MapEventEffects, ActionForkUsesTheButtonsEventNumbers)
-{
+TEST(MapEventEffects, ActionForkUsesTheButtonsEventNumbers) {
     OneEvent fork(GameKind::W7Dos, kEventActionFork, 500, 0, 0x2002, 1, 0);
     fork.context.AddText(500, {L"0512", L"A", L"B"});
     EXPECT_TRUE(fork.Uses(12));
@@ -129,8 +129,7 @@ TEST(MapEventEffects, ActionForkUsesTheButtonsEventNumbers)
     EXPECT_FALSE(code.Uses(1));
 }
 
-TEST(MapEventEffects, EventIdUsageOfTheKinds)
-{
+TEST(MapEventEffects, EventIdUsageOfTheKinds) {
     struct Case {
         GameKind game;
         int kind;
@@ -158,8 +157,7 @@ TEST(MapEventEffects, EventIdUsageOfTheKinds)
     }
 }
 
-TEST(MapEventEffects, SlotsOutsideTheTableHaveNoEffects)
-{
+TEST(MapEventEffects, SlotsOutsideTheTableHaveNoEffects) {
     OneEvent loot(GameKind::W6, kEventLoot, 0, 0, 0x0405, 2, 0);
     EXPECT_TRUE(ListMapEventEffects(loot.context, loot.b.data(), 3, 144, 3).empty());
     EXPECT_TRUE(ListMapEventEffects(loot.context, loot.b.data(), 3, -1, 3).empty());

@@ -19,7 +19,8 @@ TEST(MapRecordStore, AnEditedMapIsStoredAndNoLongerModified) {
 
     W7Map map(data.GetW7Layout());
     std::wstring why;
-    ASSERT_TRUE(map.Load(data.GetMapRecordA(1), data.GetMapRecordB(1), 1, false, &why)) << vl::WideToUtf8(why);
+    ASSERT_TRUE(map.Load(data.GetMapRecordA(1), data.GetMapRecordB(1), 1, false, &why))
+        << vl::WideToUtf8(why);
     map.SetCellTerrain({0, 2, 3}, 5);
     map.SetModified(true);
     EXPECT_GT(StoreMapRecord(data, 1, map), kMapPartANone);

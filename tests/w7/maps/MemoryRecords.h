@@ -12,20 +12,17 @@ class MemoryRecords : public IW7ScenarioRecords {
 public:
     explicit MemoryRecords(GameKind game) : mGame(game) {}
     GameKind Game() const override { return mGame; }
-    int Count(W7Table table) const override
-    {
+    int Count(W7Table table) const override {
         auto it = mTables.find(table);
         return it == mTables.end() ? 0 : int(it->second.size());
     }
     int RecordSize(W7Table table) const override { return mSizes.count(table) ? mSizes.at(table) : 0; }
-    const std::uint8_t* Record(W7Table table, int index) const override
-    {
+    const std::uint8_t* Record(W7Table table, int index) const override {
         if (index < 0 || index >= Count(table))
             return nullptr;
         return mTables.at(table)[std::size_t(index)].data();
     }
-    bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size) override
-    {
+    bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size) override {
         if (index < 0 || index >= Count(table))
             return false;
         auto& record = mTables[table][std::size_t(index)];
@@ -34,8 +31,7 @@ public:
         return true;
     }
     // count zero-filled records of size bytes.
-    void Resize(W7Table table, int count, int size)
-    {
+    void Resize(W7Table table, int count, int size) {
         mTables[table].assign(std::size_t(count), std::vector<std::uint8_t>(std::size_t(size), 0));
         mSizes[table] = size;
     }

@@ -9,9 +9,9 @@
 
 class MemoryScenario : public MemoryRecords {
 public:
-    MemoryScenario(GameKind game, int items, int incidents, int scripts, int maps, int monsters = 4, int loot = 4)
-        : MemoryRecords(game)
-    {
+    MemoryScenario(GameKind game, int items, int incidents, int scripts, int maps, int monsters = 4,
+                   int loot = 4)
+        : MemoryRecords(game) {
         bool w6 = game == GameKind::W6;
         int g = w6 ? 0 : 1;
         Resize(W7Table::Items, items, W7Item::kSize[g]);
@@ -24,25 +24,21 @@ public:
         for (int m = 0; m < maps; ++m)
             Raw(W7Table::MapsB, m) = fixtures::BuildMapPartB(w6, {});
     }
-    W7RecordRef Ref(W7Table table, int index)
-    {
+    W7RecordRef Ref(W7Table table, int index) {
         auto& r = Raw(table, index);
         return W7RecordRef(r.data(), r.size(), Layout());
     }
-    void SetEvents(int map, const std::vector<fixtures::FixtureEvent>& events)
-    {
+    void SetEvents(int map, const std::vector<fixtures::FixtureEvent>& events) {
         Raw(W7Table::MapsB, map) = fixtures::BuildMapPartB(Game() == GameKind::W6, events);
     }
-    void SetCommand(int block, int position, int operand, int parameter, int type)
-    {
+    void SetCommand(int block, int position, int operand, int parameter, int type) {
         auto& r = Raw(W7Table::Scripts, block);
         r[std::size_t(4 * position)] = std::uint8_t(operand);
         r[std::size_t(4 * position + 1)] = std::uint8_t(operand >> 8);
         r[std::size_t(4 * position + 2)] = std::uint8_t(parameter);
         r[std::size_t(4 * position + 3)] = std::uint8_t(type);
     }
-    int Operand(int block, int position)
-    {
+    int Operand(int block, int position) {
         auto& r = Raw(W7Table::Scripts, block);
         return r[std::size_t(4 * position)] | (r[std::size_t(4 * position + 1)] << 8);
     }

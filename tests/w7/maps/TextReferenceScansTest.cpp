@@ -1,9 +1,9 @@
 // The references of items, scripts, map events and incidents to texts, and how they follow text changes.
 
+#include "w7/maps/TextReferenceScans.h"
 #include "app/W7TextLimits.h"
 #include "platform/MessageBox.h"
 #include "tests/w7/maps/MemoryScenario.h"
-#include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +15,34 @@ using fixtures::FixtureEvent;
 struct Answers {
     std::vector<std::wstring> texts;
     vl::MessageBoxHandler previous;
-    explicit Answers(int answer)
-    {
-        previous = vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-            texts.push_back(text);
-            return answer;
-        });
+    explicit Answers(int answer) {
+        previous =
+            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
+                texts.push_back(text);
+                return answer;
+            });
     }
     ~Answers() { vl::SetMessageBoxHandler(previous); }
 };
 
-void LoadTexts(CW7TextStore& store, GameKind game, const std::vector<fixtures::FixtureText>& texts)
-{
+void LoadTexts(CW7TextStore& store, GameKind game, const std::vector<fixtures::FixtureText>& texts) {
     auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
     std::wstring error;
     ASSERT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
     store.SetGame(game);
 }
 
-void Readable(MemoryScenario& s, int item, int code)
-{
+void Readable(MemoryScenario& s, int item, int code) {
     W7RecordRef r = s.Ref(W7Table::Items, item);
     r.Set(W7Item::kSpecialUsage, 2);
     r.Set(W7Item::kTextCode, code);
 }
 
-int ItemCode(MemoryScenario& s, int item) { return s.Ref(W7Table::Items, item).Get(W7Item::kTextCode); }
+int ItemCode(MemoryScenario& s, int item) {
+    return s.Ref(W7Table::Items, item).Get(W7Item::kTextCode);
+}
 
-TEST(TextReferenceScans, InvalidModeFindsCodesNoTextHolds)
-{
+TEST(TextReferenceScans, InvalidModeFindsCodesNoTextHolds) {
     MemoryScenario s(GameKind::W7Dos, 4, 1, 1, 1);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W7Dos, {{500, {"a", "b"}}});
@@ -60,8 +59,7 @@ TEST(TextReferenceScans, InvalidModeFindsCodesNoTextHolds)
     EXPECT_EQ(ItemCode(s, 1), 501);
 }
 
-TEST(TextReferenceScans, DeletingAStringRenumbersEveryKindOfReference)
-{
+TEST(TextReferenceScans, DeletingAStringRenumbersEveryKindOfReference) {
     MemoryScenario s(GameKind::W7Dos, 6, 2, 2, 2);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W7Dos, {{500, {"0", "1", "2", "3", "4", "5"}}, {600, {"x"}}});
@@ -91,8 +89,7 @@ TEST(TextReferenceScans, DeletingAStringRenumbersEveryKindOfReference)
     EXPECT_EQ(events.Data2(239), 503);
 }
 
-TEST(TextReferenceScans, InsertingAtTheFrontMovesTextsWithTheirReferences)
-{
+TEST(TextReferenceScans, InsertingAtTheFrontMovesTextsWithTheirReferences) {
     MemoryScenario s(GameKind::W7Gold, 3, 1, 1, 1);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W7Gold, {{6500, {"a"}}, {6502, {"b", "c"}}, {6505, {"d"}}});
@@ -115,8 +112,7 @@ TEST(TextReferenceScans, InsertingAtTheFrontMovesTextsWithTheirReferences)
     EXPECT_EQ((W7EventSlots{s.Raw(W7Table::MapsB, 0).data(), W7Layout::W7}.Data1(239)), 6507);
 }
 
-TEST(TextReferenceScans, EventDependentTextAddressesABlockOfCodes)
-{
+TEST(TextReferenceScans, EventDependentTextAddressesABlockOfCodes) {
     MemoryScenario s(GameKind::W7Dos, 1, 1, 1, 2);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W7Dos, {{2000, {"a", "b", "c", "d", "e"}}});
@@ -148,8 +144,7 @@ TEST(TextReferenceScans, EventDependentTextAddressesABlockOfCodes)
     EXPECT_EQ((W7EventSlots{s.Raw(W7Table::MapsB, 1).data(), W7Layout::W7}.Data1(239)), kInvalidTextCode);
 }
 
-TEST(TextReferenceScans, W6RandomTextCommandsListButNeverMove)
-{
+TEST(TextReferenceScans, W6RandomTextCommandsListButNeverMove) {
     MemoryScenario s(GameKind::W6, 1, 1, 1, 1);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W6, {{20000, {"a"}}, {20002, {"b"}}, {20004, {"c"}}, {20010, {"d"}}});
@@ -172,8 +167,7 @@ TEST(TextReferenceScans, W6RandomTextCommandsListButNeverMove)
     EXPECT_TRUE(CanInsertTextAtCode(c, 20012));
 }
 
-TEST(TextReferenceScans, IncidentStringsMatchExactlyWhenAsked)
-{
+TEST(TextReferenceScans, IncidentStringsMatchExactlyWhenAsked) {
     MemoryScenario s(GameKind::W7Dos, 1, 1, 1, 1);
     CW7TextStore texts;
     LoadTexts(texts, GameKind::W7Dos, {{1600, {"0", "1", "2", "3", "4", "5"}}});
@@ -192,8 +186,7 @@ TEST(TextReferenceScans, IncidentStringsMatchExactlyWhenAsked)
     EXPECT_EQ(refs.size(), 1u);
 }
 
-TEST(TextReferenceScans, RulesChangeOnlyWhatTheySay)
-{
+TEST(TextReferenceScans, RulesChangeOnlyWhatTheySay) {
     EXPECT_EQ(ApplyTextRefChange(510, 505, kTextRefShift, -1), 509);
     EXPECT_EQ(ApplyTextRefChange(500, 505, kTextRefShift, -1), 500);
     EXPECT_EQ(ApplyTextRefChange(510, 505, kTextRefSet, 99), 99);

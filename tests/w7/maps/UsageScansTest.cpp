@@ -1,7 +1,7 @@
 // Scans of the whole scenario for the places that use an item, monster or spell.
 
-#include "tests/w7/maps/MemoryScenario.h"
 #include "w7/maps/UsageScans.h"
+#include "tests/w7/maps/MemoryScenario.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@ namespace {
 
 using fixtures::FixtureEvent;
 
-TEST(UsageScans, MapEventRefsDecodeBack)
-{
+TEST(UsageScans, MapEventRefsDecodeBack) {
     std::vector<std::uint8_t> b = fixtures::BuildMapPartB(false, {{11, 6, 3, 16}});
     int ref = MakeMapEventRef(b.data(), W7Layout::W7, 42, 239);
     int map = 0, slot = 0;
@@ -21,8 +20,7 @@ TEST(UsageScans, MapEventRefsDecodeBack)
     EXPECT_EQ(cell, (W7MapCellPos{11, 6, 3}));
 }
 
-TEST(UsageScans, W6ScriptItemCommandsReplaceOnlyTheEqualValues)
-{
+TEST(UsageScans, W6ScriptItemCommandsReplaceOnlyTheEqualValues) {
     MemoryScenario s(GameKind::W6, 1, 1, 2, 1);
     s.SetCommand(0, 1, 30, 7, 42); // operand and parameter are both items
     s.SetCommand(0, 2, 7, 7, 42);
@@ -43,10 +41,10 @@ TEST(UsageScans, W6ScriptItemCommandsReplaceOnlyTheEqualValues)
     EXPECT_EQ(s.Operand(1, 0), 12);
 }
 
-TEST(UsageScans, MapEventItemsAndTheUnrenamedTheft)
-{
+TEST(UsageScans, MapEventItemsAndTheUnrenamedTheft) {
     MemoryScenario s(GameKind::W7Dos, 1, 1, 1, 2);
-    s.SetEvents(1, {{0, 0, 0, 6, 405}, {0, 0, 1, 14, 0, 0, 0, 0, 5}, {0, 0, 2, 7, 0, 405, 0x0021}, {0, 0, 3, 19, 9}});
+    s.SetEvents(
+        1, {{0, 0, 0, 6, 405}, {0, 0, 1, 14, 0, 0, 0, 0, 5}, {0, 0, 2, 7, 0, 405, 0x0021}, {0, 0, 3, 19, 9}});
     std::vector<int> out;
     ScanMapEventItemRefs(s, 405, out, 406);
     EXPECT_EQ(out.size(), 3u);
@@ -57,8 +55,7 @@ TEST(UsageScans, MapEventItemsAndTheUnrenamedTheft)
     EXPECT_EQ(t.Data1(239), 9);
 }
 
-TEST(UsageScans, LootEntriesCoverTheirItemRange)
-{
+TEST(UsageScans, LootEntriesCoverTheirItemRange) {
     MemoryScenario s(GameKind::W7Dos, 1, 1, 1, 1, 1, 3);
     auto entry = [&](int loot, int e, int kind, int first, int count) {
         W7RecordRef r = s.Ref(W7Table::Loot, loot).Sub(W7Loot::kEntries, e);
@@ -77,8 +74,7 @@ TEST(UsageScans, LootEntriesCoverTheirItemRange)
     EXPECT_EQ(out, (std::vector<int>{}));
 }
 
-TEST(UsageScans, MonstersOfFightsAndQuadrants)
-{
+TEST(UsageScans, MonstersOfFightsAndQuadrants) {
     for (bool w6 : {true, false}) {
         MemoryScenario s(w6 ? GameKind::W6 : GameKind::W7Dos, 1, 2, 1, 1);
         auto& a = s.Raw(W7Table::MapsA, 0);
@@ -110,8 +106,7 @@ TEST(UsageScans, MonstersOfFightsAndQuadrants)
     }
 }
 
-TEST(UsageScans, CompanionsAndSpells)
-{
+TEST(UsageScans, CompanionsAndSpells) {
     MemoryScenario s(GameKind::W7Dos, 2, 1, 1, 1, 3);
     W7RecordRef m1 = s.Ref(W7Table::Monsters, 1);
     m1.Set(W7Monster::kCompanions, 2, 0);
@@ -133,8 +128,7 @@ TEST(UsageScans, CompanionsAndSpells)
     EXPECT_EQ(out, std::vector<int>{1});
 }
 
-TEST(UsageScans, ClearingAMapLeavesAnEmptySoundTable)
-{
+TEST(UsageScans, ClearingAMapLeavesAnEmptySoundTable) {
     for (bool w6 : {true, false}) {
         MemoryScenario s(w6 ? GameKind::W6 : GameKind::W7Dos, 1, 1, 1, 2);
         s.SetEvents(1, {{0, 1, 1, 16, 5}, {3, 2, 2, 1}});
@@ -144,7 +138,8 @@ TEST(UsageScans, ClearingAMapLeavesAnEmptySoundTable)
         ASSERT_TRUE(ClearStoredMap(s, 1));
         W7Map map(s.Layout());
         std::wstring error;
-        ASSERT_TRUE(map.Load(s.Record(W7Table::MapsA, 1), s.Record(W7Table::MapsB, 1), 1, false, &error)) << error;
+        ASSERT_TRUE(map.Load(s.Record(W7Table::MapsA, 1), s.Record(W7Table::MapsB, 1), 1, false, &error))
+            << error;
         EXPECT_EQ(GetFirstUsedSlot(map.PartB(), s.Layout()), map.Dims().slots);
         EXPECT_EQ(map.GetQuadrantChance(2), 100);
         EXPECT_EQ(map.GetQuadrantSetMonsters(2, 1)[3], 0);
@@ -156,10 +151,9 @@ TEST(UsageScans, ClearingAMapLeavesAnEmptySoundTable)
     }
 }
 
-TEST(UsageScans, ItemUsagesOfTheRuleTablesAndTheProgram)
-{
+TEST(UsageScans, ItemUsagesOfTheRuleTablesAndTheProgram) {
     W7StartingItemTables tables;
-    tables.classes[2] = {0, 0, 0, 0, 0, 77, 0}; // sixth item: counts in W7 only
+    tables.classes[2] = {0, 0, 0, 0, 0, 77, 0};  // sixth item: counts in W7 only
     tables.classes[9] = {77, 77, 0, 0, 0, 0, 0}; // one entry per class
     tables.race = {0, 0, 0, 0, 0, 0, 77};
     struct Case {
@@ -190,8 +184,7 @@ TEST(UsageScans, ItemUsagesOfTheRuleTablesAndTheProgram)
     EXPECT_EQ(internal, std::vector<int>{0}) << "without tables the program's own list still counts";
 }
 
-TEST(UsageScans, MonsterUsagesNameTheSummoningSpells)
-{
+TEST(UsageScans, MonsterUsagesNameTheSummoningSpells) {
     MemoryScenario w6(GameKind::W6, 1, 1, 1, 1);
     std::vector<int> out;
     FindMonsterUsages(w6, 210, out);

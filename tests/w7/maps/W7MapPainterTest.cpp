@@ -1,10 +1,10 @@
 // The map painter draws into a picture with every tile of the set a solid colour of its own, so a probe
 // pixel tells which tile (or wall picture) landed where.
 
+#include "w7/maps/W7MapPainter.h"
 #include "platform/ByteOrder.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/maps/CellPictures.h"
-#include "w7/maps/W7MapPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +13,26 @@ namespace {
 using fixtures::FixtureEvent;
 using Positions = std::vector<std::pair<int, int>>;
 
-Colour TileColour(int tile) { return MakeColour(tile, 200, 100); }
+Colour TileColour(int tile) {
+    return MakeColour(tile, 200, 100);
+}
 constexpr Colour kBlack{};
 
-Positions Grid(int quadrants)
-{
+Positions Grid(int quadrants) {
     Positions p;
     for (int q = 0; q < quadrants; ++q)
         p.push_back({(q % 4) * 8, (q / 4) * 8});
     return p;
 }
 
-W7MapTileSet ColouredTiles(MediaGame game)
-{
+W7MapTileSet ColouredTiles(MediaGame game) {
     W7MapTileSet tiles(game);
     for (int i = 0; i < tiles.Count(); ++i)
         tiles.SetTile(i, RgbImage(32, 32, TileColour(i)));
     return tiles;
 }
 
-W7Map MakeMap(bool w6, int index, const std::vector<FixtureEvent>& events = {}, Positions positions = {})
-{
+W7Map MakeMap(bool w6, int index, const std::vector<FixtureEvent>& events = {}, Positions positions = {}) {
     if (positions.empty())
         positions = Grid(w6 ? 12 : 16);
     auto a = fixtures::BuildMapPartA(w6, positions);
@@ -52,8 +51,7 @@ struct Probe {
     static int EastWallX(int k) { return (k + 1) * 30 + 3; }
 };
 
-bool HasColour(const RgbImage& image, int left, int top, int width, int height, Colour colour)
-{
+bool HasColour(const RgbImage& image, int left, int top, int width, int height, Colour colour) {
     for (int y = top; y < top + height; ++y)
         for (int x = left; x < left + width; ++x)
             if (image.Contains(x, y) && image.At(x, y) == colour)
@@ -67,13 +65,11 @@ struct Painting {
     W7MapPainter painter;
     Painting(bool w6, int index, const std::vector<FixtureEvent>& events = {}, Positions positions = {})
         : tiles(ColouredTiles(w6 ? MediaGame::W6 : MediaGame::W7Dos)),
-          map(MakeMap(w6, index, events, std::move(positions))), painter(tiles)
-    {
+          map(MakeMap(w6, index, events, std::move(positions))), painter(tiles) {
         painter.SetMap(&map, index);
         painter.SetStyle(4);
     }
-    RgbImage Render(int first = 0, int end = 1)
-    {
+    RgbImage Render(int first = 0, int end = 1) {
         painter.SetQuadrantRange(first, end);
         RgbImage out;
         EXPECT_TRUE(painter.Render(out));
@@ -82,21 +78,21 @@ struct Painting {
     int Symbol(int k) const { return tiles.GetSymbol(k); }
 };
 
-std::uint64_t Bit(int k) { return std::uint64_t(1) << k; }
-void SetKinds(W7MapPainter& painter, std::uint64_t mask, unsigned options = 0)
-{
+std::uint64_t Bit(int k) {
+    return std::uint64_t(1) << k;
+}
+void SetKinds(W7MapPainter& painter, std::uint64_t mask, unsigned options = 0) {
     painter.SetOptions(std::uint32_t(mask), std::uint32_t(mask >> 32), options);
 }
 
-TEST(W7MapPainter, PictureSizePerGameAndStyle)
-{
+TEST(W7MapPainter, PictureSizePerGameAndStyle) {
     struct Case {
         MediaGame game;
         int style, side;
     };
     const Case cases[] = {
-        {MediaGame::W7Dos, 1, 68},  {MediaGame::W7Dos, 2, 124}, {MediaGame::W7Dos, 4, 248},
-        {MediaGame::W6, 2, 124},    {MediaGame::W7Gold, 1, 68}, {MediaGame::W7Gold, 2, 116},
+        {MediaGame::W7Dos, 1, 68},   {MediaGame::W7Dos, 2, 124}, {MediaGame::W7Dos, 4, 248},
+        {MediaGame::W6, 2, 124},     {MediaGame::W7Gold, 1, 68}, {MediaGame::W7Gold, 2, 116},
         {MediaGame::W7Gold, 4, 232},
     };
     for (const Case& c : cases) {
@@ -131,8 +127,7 @@ TEST(W7MapPainter, PictureSizePerGameAndStyle)
     EXPECT_EQ(out.Height(), 16 * 14 + 4);
 }
 
-TEST(W7MapPainter, LoneQuadrantIsDrawnAtTheOriginWithGroundAndWalls)
-{
+TEST(W7MapPainter, LoneQuadrantIsDrawnAtTheOriginWithGroundAndWalls) {
     Painting p(false, 0);
     p.map.SetCellWallCode({5, 2, 3}, 2, true);  // solid wall, picture 15
     p.map.SetCellWallCode({5, 2, 3}, 3, false); // door, picture 19 (vertical 20)
@@ -146,11 +141,11 @@ TEST(W7MapPainter, LoneQuadrantIsDrawnAtTheOriginWithGroundAndWalls)
     EXPECT_EQ(out.At(Probe::CentreX(5), Probe::NorthWallY(5)), kBlack); // no wall
 }
 
-TEST(W7MapPainter, FeatureHidesEventsAndTheKindOrderPicksTheEventSymbol)
-{
+TEST(W7MapPainter, FeatureHidesEventsAndTheKindOrderPicksTheEventSymbol) {
     const std::vector<FixtureEvent> events = {
-        {0, 1, 1, 4}, {0, 1, 1, 1, 0, 0, 0, 0, 0}, // a fight and a teleporter on one cell
-        {0, 3, 3, 4},                              // a fight under a display feature
+        {0, 1, 1, 4},
+        {0, 1, 1, 1, 0, 0, 0, 0, 0}, // a fight and a teleporter on one cell
+        {0, 3, 3, 4},                // a fight under a display feature
     };
     Painting p(false, 0, events);
     p.map.SetCellTerrain({0, 3, 3}, 3);
@@ -175,8 +170,7 @@ TEST(W7MapPainter, FeatureHidesEventsAndTheKindOrderPicksTheEventSymbol)
     EXPECT_EQ(out.At(Probe::CentreX(1), Probe::CentreY(1)), TileColour(4)); // ground only
 }
 
-TEST(W7MapPainter, FeatureSymbolsByGameAndCode)
-{
+TEST(W7MapPainter, FeatureSymbolsByGameAndCode) {
     struct Case {
         bool w6;
         int map, code, facing;
@@ -185,13 +179,26 @@ TEST(W7MapPainter, FeatureSymbolsByGameAndCode)
         int tile;   // the fixed tile, or the facing added to the entry
     };
     const Case cases[] = {
-        {false, 0, 3, 2, 4, 4, 2},   {false, 0, 4, 1, 3, 3, 1},   {false, 0, 6, 3, 6, 6, 3},
-        {false, 0, 7, 1, 8, 8, 1},   {false, 0, 8, 0, 1, -1, 30}, {false, 0, 9, 0, 1, -1, 28},
-        {false, 0, 11, 2, 7, 7, 2},  {false, 22, 12, 0, 10, 10, 0}, {false, 0, 12, 3, 9, 9, 0},
-        {false, 0, 13, 1, 13, 13, 0}, {false, 0, 14, 0, 2, -1, 29}, {false, 0, 15, 0, 2, -1, 27},
-        {false, 0, 16, 0, 11, 11, 0}, {false, 0, 17, 0, 12, 12, 0},
-        {true, 0, 3, 3, 4, 4, 3},    {true, 0, 6, 2, 14, 14, 0},  {true, 0, 7, 1, 15, 15, 1},
-        {true, 0, 12, 2, 20, 20, 2}, {true, 0, 13, 0, 13, 13, 0}, {true, 0, 14, 0, 2, kSymbolW6FeatureB, 0},
+        {false, 0, 3, 2, 4, 4, 2},
+        {false, 0, 4, 1, 3, 3, 1},
+        {false, 0, 6, 3, 6, 6, 3},
+        {false, 0, 7, 1, 8, 8, 1},
+        {false, 0, 8, 0, 1, -1, 30},
+        {false, 0, 9, 0, 1, -1, 28},
+        {false, 0, 11, 2, 7, 7, 2},
+        {false, 22, 12, 0, 10, 10, 0},
+        {false, 0, 12, 3, 9, 9, 0},
+        {false, 0, 13, 1, 13, 13, 0},
+        {false, 0, 14, 0, 2, -1, 29},
+        {false, 0, 15, 0, 2, -1, 27},
+        {false, 0, 16, 0, 11, 11, 0},
+        {false, 0, 17, 0, 12, 12, 0},
+        {true, 0, 3, 3, 4, 4, 3},
+        {true, 0, 6, 2, 14, 14, 0},
+        {true, 0, 7, 1, 15, 15, 1},
+        {true, 0, 12, 2, 20, 20, 2},
+        {true, 0, 13, 0, 13, 13, 0},
+        {true, 0, 14, 0, 2, kSymbolW6FeatureB, 0},
         {true, 0, 15, 0, 2, kSymbolW6FeatureA, 0},
     };
     for (const Case& c : cases) {
@@ -201,15 +208,16 @@ TEST(W7MapPainter, FeatureSymbolsByGameAndCode)
         const int expected = c.symbol < 0 ? c.tile : p.Symbol(c.symbol) + c.tile;
         SetKinds(p.painter, Bit(c.kind));
         RgbImage out = p.Render();
-        EXPECT_EQ(out.At(Probe::CentreX(4), Probe::CentreY(4)), TileColour(expected)) << c.w6 << " code " << c.code;
+        EXPECT_EQ(out.At(Probe::CentreX(4), Probe::CentreY(4)), TileColour(expected))
+            << c.w6 << " code " << c.code;
         SetKinds(p.painter, ~Bit(c.kind) & ((std::uint64_t(1) << 21) - 1));
         out = p.Render();
-        EXPECT_NE(out.At(Probe::CentreX(4), Probe::CentreY(4)), TileColour(expected)) << c.w6 << " code " << c.code;
+        EXPECT_NE(out.At(Probe::CentreX(4), Probe::CentreY(4)), TileColour(expected))
+            << c.w6 << " code " << c.code;
     }
 }
 
-TEST(W7MapPainter, StairsAppearInTheNeighbouringQuadrant)
-{
+TEST(W7MapPainter, StairsAppearInTheNeighbouringQuadrant) {
     for (bool w6 : {false, true}) {
         Painting p(w6, 0);
         p.map.SetCellTerrain({0, 7, 3}, 1); // up, facing east into quadrant 1
@@ -227,7 +235,8 @@ TEST(W7MapPainter, StairsAppearInTheNeighbouringQuadrant)
         EXPECT_EQ(q0.At(Probe::CentreX(7), Probe::CentreY(5)), TileColour(down)) << w6;
         EXPECT_NE(q0.At(Probe::CentreX(7), Probe::CentreY(3)), TileColour(up)) << w6;
 
-        // The whole map: quadrant 1 lies right of quadrant 0 in the bottom row of a 32 x 32 (W6 32 x 24) layout.
+        // The whole map: quadrant 1 lies right of quadrant 0 in the bottom row of a 32 x 32 (W6 32 x 24)
+        // layout.
         const int H = w6 ? 24 : 32;
         RgbImage whole = p.Render(0, 16);
         EXPECT_EQ(whole.At(Probe::CentreX(8), Probe::CentreY(3, H)), TileColour(up)) << w6;
@@ -235,8 +244,7 @@ TEST(W7MapPainter, StairsAppearInTheNeighbouringQuadrant)
     }
 }
 
-TEST(W7MapPainter, WallInverterShowsWhetherTheSideIsOpen)
-{
+TEST(W7MapPainter, WallInverterShowsWhetherTheSideIsOpen) {
     // North group 3; on map 0 wall code 1 is a passage (open), code 2 a solid wall.
     Painting p(false, 0, {{0, 2, 2, 7, 0, 0, 3}});
     SetKinds(p.painter, Bit(kEventWallInverter));
@@ -252,8 +260,7 @@ class OtherMaps : public W7MapSource {
 public:
     std::vector<std::vector<std::uint8_t>> a, b;
     int MapCount() const override { return int(a.size()); }
-    bool GetMapParts(int map, const std::uint8_t*& partA, const std::uint8_t*& partB) const override
-    {
+    bool GetMapParts(int map, const std::uint8_t*& partA, const std::uint8_t*& partB) const override {
         if (map < 0 || map >= MapCount())
             return false;
         partA = a[std::size_t(map)].data();
@@ -262,8 +269,7 @@ public:
     }
 };
 
-TEST(W7MapPainter, LinksShowTheirNumberOrTheIconOfAnotherMap)
-{
+TEST(W7MapPainter, LinksShowTheirNumberOrTheIconOfAnotherMap) {
     // A one-way teleporter from (0, 1, 1) to (0, 5, 5); map 1 has a ladder down to (0, 3, 3) of map 0.
     const std::uint16_t to = 0 * 64 + 5 * 8 + 5;
     Painting p(false, 0, {{0, 1, 1, 1, 0, 0, to, 0, 0}});
@@ -280,7 +286,8 @@ TEST(W7MapPainter, LinksShowTheirNumberOrTheIconOfAnotherMap)
         Colour colour;
     };
     std::vector<Written> written;
-    p.painter.drawText = [&](RgbImage&, int left, int top, int, int, const std::wstring& text, Colour colour) {
+    p.painter.drawText = [&](RgbImage&, int left, int top, int, int, const std::wstring& text,
+                             Colour colour) {
         written.push_back({left, top, text, colour});
     };
     SetKinds(p.painter, Bit(kEventTeleporter), kPaintLinks);
@@ -301,7 +308,8 @@ TEST(W7MapPainter, LinksShowTheirNumberOrTheIconOfAnotherMap)
     // Small symbols: no numbers, the teleporter symbol on its cell and nothing on the target.
     p.painter.SetStyle(1);
     written.clear();
-    p.painter.drawText = [&](RgbImage&, int left, int top, int, int, const std::wstring& text, Colour colour) {
+    p.painter.drawText = [&](RgbImage&, int left, int top, int, int, const std::wstring& text,
+                             Colour colour) {
         written.push_back({left, top, text, colour});
     };
     out = p.Render();
@@ -310,8 +318,7 @@ TEST(W7MapPainter, LinksShowTheirNumberOrTheIconOfAnotherMap)
     EXPECT_EQ(out.At(5 * 8 + 2 + 3, (7 - 5) * 8 + 2 + 3), TileColour(4));
 }
 
-TEST(W7MapPainter, AutomapShowsOnlyExploredCellsAndTheirWalls)
-{
+TEST(W7MapPainter, AutomapShowsOnlyExploredCellsAndTheirWalls) {
     Painting p(false, 0);
     p.map.SetCellWallCode({0, 1, 1}, 2, true); // north of the explored cell
     p.map.SetCellWallCode({0, 1, 0}, 2, true); // its south wall
@@ -346,23 +353,22 @@ TEST(W7MapPainter, AutomapShowsOnlyExploredCellsAndTheirWalls)
     EXPECT_EQ(out.At(Probe::CentreX(1), Probe::NorthWallY(1)), TileColour(19));
 }
 
-std::vector<std::uint8_t> Change(int map, int kind, int x, int y, int q, std::uint16_t value)
-{
-    std::vector<std::uint8_t> r = {std::uint8_t(map), std::uint8_t(kind), std::uint8_t(x << 4 | y), std::uint8_t(q), 0, 0};
+std::vector<std::uint8_t> Change(int map, int kind, int x, int y, int q, std::uint16_t value) {
+    std::vector<std::uint8_t> r = {
+        std::uint8_t(map), std::uint8_t(kind), std::uint8_t(x << 4 | y), std::uint8_t(q), 0, 0};
     vl::StoreU16(r.data() + 4, value);
     return r;
 }
 
-TEST(W7MapPainter, SavedMapChangesOfThisMapAreShown)
-{
+TEST(W7MapPainter, SavedMapChangesOfThisMapAreShown) {
     Painting p(false, 2);
     std::vector<std::uint8_t> changes;
     auto add = [&](std::vector<std::uint8_t> r) { changes.insert(changes.end(), r.begin(), r.end()); };
-    add(Change(1, 5, 6, 6, 0, 3 << 8 | 2));    // another map: ignored
-    add(Change(2, 5, 2, 2, 0, 3 << 8 | 1));    // feature 3 facing east
-    add(Change(2, 1, 4, 4, 0, 2));             // north wall of (4, 4)
-    add(Change(2, 0, 6, 5, 0, 3 << 12));       // south wall of (6, 5) = north wall of (6, 4)
-    add(Change(2, 2, 1, 6, 0, 3));             // east wall of (1, 6)
+    add(Change(1, 5, 6, 6, 0, 3 << 8 | 2)); // another map: ignored
+    add(Change(2, 5, 2, 2, 0, 3 << 8 | 1)); // feature 3 facing east
+    add(Change(2, 1, 4, 4, 0, 2));          // north wall of (4, 4)
+    add(Change(2, 0, 6, 5, 0, 3 << 12));    // south wall of (6, 5) = north wall of (6, 4)
+    add(Change(2, 2, 1, 6, 0, 3));          // east wall of (1, 6)
     p.painter.mapChanges = changes.data();
     p.painter.mapChangeCount = changes.size() / 6;
     SetKinds(p.painter, Bit(4));
@@ -374,8 +380,7 @@ TEST(W7MapPainter, SavedMapChangesOfThisMapAreShown)
     EXPECT_EQ(out.At(Probe::EastWallX(1), Probe::CentreY(6)), TileColour(20));
 }
 
-TEST(W7MapPainter, HitTestFindsCellsAndRefusesGaps)
-{
+TEST(W7MapPainter, HitTestFindsCellsAndRefusesGaps) {
     Positions positions(16, {0, 0});
     positions[1] = {12, 0}; // four empty columns between quadrants 0 and 1
     Painting p(false, 0, {}, positions);
@@ -400,8 +405,7 @@ TEST(W7MapPainter, HitTestFindsCellsAndRefusesGaps)
     EXPECT_EQ(y, 7);
 }
 
-TEST(W7MapPainter, CentringPlacesTheChosenCellInTheMiddle)
-{
+TEST(W7MapPainter, CentringPlacesTheChosenCellInTheMiddle) {
     Painting p(false, 0);
     p.painter.fixedWidth = 9;
     p.painter.fixedHeight = 9;
@@ -419,8 +423,7 @@ TEST(W7MapPainter, CentringPlacesTheChosenCellInTheMiddle)
     EXPECT_EQ(y, 3);
 }
 
-TEST(W7MapPainter, OverlaysAndTheirResetAfterOneRender)
-{
+TEST(W7MapPainter, OverlaysAndTheirResetAfterOneRender) {
     Painting p(false, 0);
     p.painter.showQuadrantNumbers = true;
     p.painter.selectedQuadrant = 0;

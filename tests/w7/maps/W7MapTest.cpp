@@ -1,7 +1,7 @@
 // The map model: cells, walls, quadrants and the event table with its order rules and links.
 
-#include "tests/fixtures/W7TextFixtures.h"
 #include "w7/maps/W7Map.h"
+#include "tests/fixtures/W7TextFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using fixtures::FixtureEvent;
 
-std::vector<std::pair<int, int>> Grid(int quadrants)
-{
+std::vector<std::pair<int, int>> Grid(int quadrants) {
     std::vector<std::pair<int, int>> p;
     for (int q = 0; q < quadrants; ++q)
         p.push_back({(q % 4) * 8, (q / 4) * 8});
@@ -21,8 +20,7 @@ std::vector<std::pair<int, int>> Grid(int quadrants)
 }
 
 W7Map LoadMap(bool w6, const std::vector<FixtureEvent>& events, int index = 0,
-              std::vector<std::pair<int, int>> positions = {})
-{
+              std::vector<std::pair<int, int>> positions = {}) {
     W7Layout layout = w6 ? W7Layout::W6 : W7Layout::W7;
     if (positions.empty())
         positions = Grid(GetMapDims(layout).quadrants);
@@ -34,8 +32,7 @@ W7Map LoadMap(bool w6, const std::vector<FixtureEvent>& events, int index = 0,
     return map;
 }
 
-void ExpectOrdered(const W7Map& map)
-{
+void ExpectOrdered(const W7Map& map) {
     std::wstring why;
     EXPECT_TRUE(CheckEventTable(map.PartB(), map.Layout(), &why)) << std::string(why.begin(), why.end());
 }
@@ -46,15 +43,13 @@ protected:
     int slots() const { return w6() ? 144 : 240; }
 };
 
-TEST(W7Map, DecodesCellCodesIgnoringFlagBits)
-{
+TEST(W7Map, DecodesCellCodesIgnoringFlagBits) {
     W7MapCellPos cell = DecodeMapCellCode(0x800 | (5 * 64 + 3 * 8 + 2));
     EXPECT_EQ(cell, (W7MapCellPos{5, 2, 3}));
     EXPECT_EQ(GetMapCellCode(cell), 5 * 64 + 3 * 8 + 2);
 }
 
-TEST_P(MapsOfBothGames, CompactsTheQuadrantLayoutWithoutWrapping)
-{
+TEST_P(MapsOfBothGames, CompactsTheQuadrantLayoutWithoutWrapping) {
     int quadrants = w6() ? 12 : 16;
     for (int y : {0, 8, 40}) {
         // The other quadrants share quadrant 0's place.
@@ -76,8 +71,7 @@ TEST_P(MapsOfBothGames, CompactsTheQuadrantLayoutWithoutWrapping)
     }
 }
 
-TEST_P(MapsOfBothGames, EdgeWallsAndNeighbours)
-{
+TEST_P(MapsOfBothGames, EdgeWallsAndNeighbours) {
     W7Layout layout = w6() ? W7Layout::W6 : W7Layout::W7;
     W7Map map = LoadMap(w6(), {});
     // Grid layout: quadrant 1 lies east of quadrant 0, quadrant 4 north of it.
@@ -96,8 +90,7 @@ TEST_P(MapsOfBothGames, EdgeWallsAndNeighbours)
     EXPECT_EQ(walls.south, 2);
 }
 
-TEST(W7Map, TheLowerQuadrantIsTheNeighbourWhenTwoTouch)
-{
+TEST(W7Map, TheLowerQuadrantIsTheNeighbourWhenTwoTouch) {
     std::vector<std::pair<int, int>> positions(16, {100, 100});
     positions[0] = {0, 0};
     positions[3] = {8, 0};
@@ -106,11 +99,11 @@ TEST(W7Map, TheLowerQuadrantIsTheNeighbourWhenTwoTouch)
     EXPECT_EQ(GetNeighbourCell(map.PartA(), W7Layout::W7, 0, 7, 5, 1), (W7MapCellPos{2, 0, 1}));
 }
 
-TEST(W7Map, W6BattleMaskList)
-{
+TEST(W7Map, W6BattleMaskList) {
     W7Map map = LoadMap(true, {});
     map.SetCellFlags({2, 0, 0}, 8, true);
-    EXPECT_FALSE(map.IsModified() && IsW6BattleMaskCell(map.PartA(), 2, 0, 0)) << "(0, 0) marks an empty entry";
+    EXPECT_FALSE(map.IsModified() && IsW6BattleMaskCell(map.PartA(), 2, 0, 0))
+        << "(0, 0) marks an empty entry";
     const int cells[6][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 7}};
     for (const auto& c : cells)
         map.SetCellFlags({2, c[0], c[1]}, 8 | 4, true);
@@ -124,8 +117,7 @@ TEST(W7Map, W6BattleMaskList)
     EXPECT_TRUE(IsW6BattleMaskCell(map.PartA(), 2, 5, 5));
 }
 
-TEST_P(MapsOfBothGames, FeatureCodesChangeOnlyTheirOwnBits)
-{
+TEST_P(MapsOfBothGames, FeatureCodesChangeOnlyTheirOwnBits) {
     W7Map map = LoadMap(w6(), {});
     Bytes before(map.PartA(), map.PartA() + map.Dims().partASize);
     map.SetCellTerrain({3, 5, 2}, 64 + 63);
@@ -142,8 +134,7 @@ TEST_P(MapsOfBothGames, FeatureCodesChangeOnlyTheirOwnBits)
     map.SetCellTerrain({99, 4, 2}, 9); // ignored, never written outside part A
 }
 
-TEST_P(MapsOfBothGames, MonsterSetsAreSharedByTheQuadrantsThatNameThem)
-{
+TEST_P(MapsOfBothGames, MonsterSetsAreSharedByTheQuadrantsThatNameThem) {
     W7Map map = LoadMap(w6(), {});
     map.SetQuadrantMonsterSet(0, 2, 3);
     map.SetQuadrantMonsterSet(5, 1, 3);
@@ -154,8 +145,7 @@ TEST_P(MapsOfBothGames, MonsterSetsAreSharedByTheQuadrantsThatNameThem)
     EXPECT_EQ(map.GetQuadrantSetMonsters(6, 2), nullptr);
 }
 
-TEST_P(MapsOfBothGames, AddingEventsKeepsTheTableOrdered)
-{
+TEST_P(MapsOfBothGames, AddingEventsKeepsTheTableOrdered) {
     W7Map empty = LoadMap(w6(), {});
     EXPECT_EQ(empty.AddEvent({3, 1, 1}, kEventText), slots() - 1);
     EXPECT_EQ(empty.Slots().FirstSlot(3), slots() - 1);
@@ -185,8 +175,7 @@ TEST_P(MapsOfBothGames, AddingEventsKeepsTheTableOrdered)
     ExpectOrdered(cell);
 }
 
-TEST_P(MapsOfBothGames, AFullTableRefusesNewEvents)
-{
+TEST_P(MapsOfBothGames, AFullTableRefusesNewEvents) {
     std::vector<FixtureEvent> all(std::size_t(slots()), FixtureEvent{1, 2, 3, 16});
     W7Map map = LoadMap(w6(), all);
     Bytes before(map.PartB(), map.PartB() + map.Dims().partBSize);
@@ -197,8 +186,7 @@ TEST_P(MapsOfBothGames, AFullTableRefusesNewEvents)
     ExpectOrdered(map);
 }
 
-TEST_P(MapsOfBothGames, DeletingEvents)
-{
+TEST_P(MapsOfBothGames, DeletingEvents) {
     W7Map map = LoadMap(w6(), {{1, 0, 0, 16}, {4, 1, 1, 16, 11}, {4, 1, 2, 16, 12}, {7, 0, 0, 16}});
     int n = slots();
     ASSERT_TRUE(map.DeleteEvent(n - 1));
@@ -213,10 +201,9 @@ TEST_P(MapsOfBothGames, DeletingEvents)
     ExpectOrdered(map);
 }
 
-TEST_P(MapsOfBothGames, CopyingAndMovingWholeCells)
-{
-    std::vector<FixtureEvent> events = {{0, 1, 1, 16, 1}, {0, 1, 1, 16, 2}, {0, 1, 1, 16, 3},
-                                        {3, 4, 4, 16, 8}, {3, 4, 4, 16, 9}};
+TEST_P(MapsOfBothGames, CopyingAndMovingWholeCells) {
+    std::vector<FixtureEvent> events = {
+        {0, 1, 1, 16, 1}, {0, 1, 1, 16, 2}, {0, 1, 1, 16, 3}, {3, 4, 4, 16, 8}, {3, 4, 4, 16, 9}};
     W7Map map = LoadMap(w6(), events);
     int end = 0;
     int first = map.FindCellEvents({0, 1, 1}, end);
@@ -241,10 +228,12 @@ TEST_P(MapsOfBothGames, CopyingAndMovingWholeCells)
     ExpectOrdered(map);
 }
 
-TEST_P(MapsOfBothGames, KindsOfRawType7AndDefaults)
-{
-    W7Map map = LoadMap(w6(), {{0, 0, 0, 7, 0, 0, 0x0103}, {0, 0, 1, 7, 0, 0, 0x0003}, {0, 0, 2, 7, 0, 0, 0x0021},
-                               {0, 0, 3, 7, 0, 0, 0}, {0, 0, 4, 20}});
+TEST_P(MapsOfBothGames, KindsOfRawType7AndDefaults) {
+    W7Map map = LoadMap(w6(), {{0, 0, 0, 7, 0, 0, 0x0103},
+                               {0, 0, 1, 7, 0, 0, 0x0003},
+                               {0, 0, 2, 7, 0, 0, 0x0021},
+                               {0, 0, 3, 7, 0, 0, 0},
+                               {0, 0, 4, 20}});
     int n = slots();
     EXPECT_EQ(map.GetEventKind(n - 5), kEventSecretButton);
     EXPECT_EQ(map.GetEventKind(n - 4), kEventWallInverter);
@@ -267,8 +256,7 @@ TEST_P(MapsOfBothGames, KindsOfRawType7AndDefaults)
 struct Maps : W7MapSource {
     std::vector<Bytes> a, b;
     int MapCount() const override { return int(a.size()); }
-    bool GetMapParts(int map, const std::uint8_t*& pa, const std::uint8_t*& pb) const override
-    {
+    bool GetMapParts(int map, const std::uint8_t*& pa, const std::uint8_t*& pb) const override {
         if (map < 0 || map >= MapCount())
             return false;
         pa = a[std::size_t(map)].data();
@@ -277,14 +265,15 @@ struct Maps : W7MapSource {
     }
 };
 
-TEST(W7Map, LinksOfTeleportersAndLadders)
-{
+TEST(W7Map, LinksOfTeleportersAndLadders) {
     auto code = [](int q, int x, int y) { return std::uint16_t(q * 64 + y * 8 + x); };
     Maps maps;
     std::vector<std::vector<FixtureEvent>> events = {
         // Map 0: a two-way pair, a teleporter onto itself, a ladder to map 1, one to the ending sequence.
-        {{0, 1, 1, 1, 0, 0, code(2, 3, 3), 0, 0}, {2, 3, 3, 1, 0, 0, code(0, 1, 1), 0, 0},
-         {4, 0, 0, 1, 0, 0, code(4, 0, 0), 0, 0}, {5, 5, 5, 15, 0, 0, code(1, 2, 2), 0, 1},
+        {{0, 1, 1, 1, 0, 0, code(2, 3, 3), 0, 0},
+         {2, 3, 3, 1, 0, 0, code(0, 1, 1), 0, 0},
+         {4, 0, 0, 1, 0, 0, code(4, 0, 0), 0, 0},
+         {5, 5, 5, 15, 0, 0, code(1, 2, 2), 0, 1},
          {6, 6, 6, 15, 0, 0, code(1, 2, 2), 0, 255}},
         {{1, 2, 2, 16}},
     };
@@ -298,7 +287,8 @@ TEST(W7Map, LinksOfTeleportersAndLadders)
     std::vector<int> kinds;
     for (const W7MapLink& link : map.Links())
         kinds.push_back(link.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2})) << "one two-way pair, one self link, one ladder; no ending link";
+    EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2}))
+        << "one two-way pair, one self link, one ladder; no ending link";
     W7MapCellPos out;
     int target = -1;
     ASSERT_TRUE(map.GetLinkTarget({0, 1, 1}, out, target));
@@ -324,8 +314,7 @@ TEST(W7Map, LinksOfTeleportersAndLadders)
     EXPECT_TRUE(map.AreLinksDirty());
 }
 
-TEST_P(MapsOfBothGames, DamagedEventTablesAreReportedAndStayInBounds)
-{
+TEST_P(MapsOfBothGames, DamagedEventTablesAreReportedAndStayInBounds) {
     Bytes a = fixtures::BuildMapPartA(w6(), {});
     Bytes b = fixtures::BuildMapPartB(w6(), {{1, 1, 1, 16}});
     b[std::size_t(slots() * 12 + 2)] = 250; // quadrant 2 "starts" past the table
@@ -341,8 +330,7 @@ TEST_P(MapsOfBothGames, DamagedEventTablesAreReportedAndStayInBounds)
 }
 
 // Random edit sequences against the order rules.
-TEST_P(MapsOfBothGames, RandomEditSequencesKeepTheOrderRules)
-{
+TEST_P(MapsOfBothGames, RandomEditSequencesKeepTheOrderRules) {
     std::mt19937 random(w6() ? 61u : 71u);
     W7Layout layout = w6() ? W7Layout::W6 : W7Layout::W7;
     int quadrants = w6() ? 12 : 16;

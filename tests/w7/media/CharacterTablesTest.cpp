@@ -1,9 +1,9 @@
 // Character tables and the conversion between stored strings and editor text.
 
+#include "w7/media/CharacterTables.h"
 #include "app/W7TextStore.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W7TextFixtures.h"
-#include "w7/media/CharacterTables.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Plain(const std::vector<std::string>& strings)
-{
+Bytes Plain(const std::vector<std::string>& strings) {
     Bytes out;
     for (const std::string& s : strings) {
         out.push_back(std::uint8_t(s.size()));
@@ -24,8 +23,7 @@ Bytes Plain(const std::vector<std::string>& strings)
 struct MessageLog {
     std::vector<std::wstring> texts;
     vl::MessageBoxHandler previous;
-    MessageLog()
-    {
+    MessageLog() {
         previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
             texts.push_back(text);
             return int(vl::kIdOk);
@@ -34,15 +32,13 @@ struct MessageLog {
     ~MessageLog() { vl::SetMessageBoxHandler(previous); }
 };
 
-CW7TextStore GoldStore()
-{
+CW7TextStore GoldStore() {
     CW7TextStore store;
     store.SetGame(GameKind::W7Gold);
     return store;
 }
 
-TEST(CharacterTables, GermanUmlautsAreStoredAsTheirHighBytes)
-{
+TEST(CharacterTables, GermanUmlautsAreStoredAsTheirHighBytes) {
     CW7TextStore store = GoldStore();
     Bytes stored;
     int strings = 0;
@@ -51,15 +47,13 @@ TEST(CharacterTables, GermanUmlautsAreStoredAsTheirHighBytes)
     EXPECT_EQ(GameStringToText(std::string(stored.begin() + 1, stored.end()), kTextGerman), L"\u00C4pfel");
 }
 
-TEST(CharacterTables, DropsCharactersTheLanguageHasNot)
-{
+TEST(CharacterTables, DropsCharactersTheLanguageHasNot) {
     EXPECT_EQ(WideToGameString(L"it's", kTextGerman), "its") << "byte 39 shows a backquote in German";
     EXPECT_EQ(WideToGameString(L"a\u0436", kTextRussian), "\x60") << "Latin letters have no Russian entry";
     EXPECT_EQ(WideToGameString(L"\u0424\u0444", kTextRussian), "Aa");
 }
 
-TEST(CharacterTables, BytesPastA128EntryTableStayVisibleAndReadBack)
-{
+TEST(CharacterTables, BytesPastA128EntryTableStayVisibleAndReadBack) {
     std::wstring shown = GameStringToText("a\xC8z", kTextEnglish);
     EXPECT_EQ(shown, L"a{$200$}z");
     CW7TextStore store = GoldStore();
@@ -70,8 +64,7 @@ TEST(CharacterTables, BytesPastA128EntryTableStayVisibleAndReadBack)
     EXPECT_EQ(GameStringToText("\xC8", kTextGerman), L"\u00C8");
 }
 
-TEST(CharacterTables, JoinsStringsIntoEditorText)
-{
+TEST(CharacterTables, JoinsStringsIntoEditorText) {
     Bytes two = Plain({"Hello", "world"});
     struct Case {
         unsigned flags;
@@ -85,26 +78,21 @@ TEST(CharacterTables, JoinsStringsIntoEditorText)
     EXPECT_EQ(GameBytesToEditorText(Bytes{2, 'a', 'b', 9}, 0x04, false, kTextEnglish), "ab{^^^}");
 }
 
-TEST(CharacterTables, MarksMetaSymbolsThatStartAWord)
-{
+TEST(CharacterTables, MarksMetaSymbolsThatStartAWord) {
     struct Case {
         const char* text;
         bool w6;
         const char* editor;
     } cases[] = {
-        {"@Hi", false, "\x02\x01@Hi"},
-        {"Hi!", false, "Hi!"},
-        {"Hi !", false, "Hi \x02\x01!"},
-        {"a #b", false, "a \x02\x01#b"},
-        {"a #b", true, "a #b"}, // '#' means nothing to W6
+        {"@Hi", false, "\x02\x01@Hi"},       {"Hi!", false, "Hi!"},  {"Hi !", false, "Hi \x02\x01!"},
+        {"a #b", false, "a \x02\x01#b"},     {"a #b", true, "a #b"}, // '#' means nothing to W6
         {"!!", false, "\x02\x01!\x02\x01!"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GameBytesToEditorText(Plain({c.text}), 0, c.w6, kTextEnglish), c.editor) << c.text;
 }
 
-TEST(CharacterTables, EscapesLanguageGlyphCodes)
-{
+TEST(CharacterTables, EscapesLanguageGlyphCodes) {
     EXPECT_EQ(GameBytesToEditorText(Plain({"a\x05"}), 0x08, false, kTextGerman), "a{$005$}");
     EXPECT_EQ(GameBytesToEditorText(Plain({"a\x1E"}), 0x08, false, kTextEnglish), "a{$030$}");
     EXPECT_EQ(GameBytesToEditorText(Plain({"a\x1E"}), 0x08, false, kTextGerman), "a\x1E");
@@ -113,14 +101,14 @@ TEST(CharacterTables, EscapesLanguageGlyphCodes)
     EXPECT_EQ(ReplaceCodeEscapes("{$ 66$}{$-01$}"), std::string("B\xFF"));
 }
 
-TEST(CharacterTables, CutsLongSegmentsAtTheLastSpace)
-{
+TEST(CharacterTables, CutsLongSegmentsAtTheLastSpace) {
     CW7TextStore store = GoldStore();
     std::string text(130, 'x');
     text[100] = ' ';
     Bytes stored;
     int strings = 0;
-    ASSERT_TRUE(EditorTextToGameBytes(std::wstring(text.begin(), text.end()), store, kTextEnglish, stored, strings));
+    ASSERT_TRUE(
+        EditorTextToGameBytes(std::wstring(text.begin(), text.end()), store, kTextEnglish, stored, strings));
     EXPECT_EQ(strings, 2);
     ASSERT_EQ(stored.size(), 101u + 30u);
     EXPECT_EQ(stored[0], 100);
@@ -128,14 +116,14 @@ TEST(CharacterTables, CutsLongSegmentsAtTheLastSpace)
 
     MessageLog log;
     std::string solid(130, 'x');
-    EXPECT_FALSE(EditorTextToGameBytes(std::wstring(solid.begin(), solid.end()), store, kTextEnglish, stored, strings));
+    EXPECT_FALSE(EditorTextToGameBytes(std::wstring(solid.begin(), solid.end()), store, kTextEnglish, stored,
+                                       strings));
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_NE(log.texts[0].find(L"one of its strings would be too large"), std::wstring::npos);
     EXPECT_TRUE(stored.empty());
 }
 
-TEST(CharacterTables, SplitsAtSeparators)
-{
+TEST(CharacterTables, SplitsAtSeparators) {
     CW7TextStore store = GoldStore();
     Bytes stored;
     int strings = 0;
@@ -149,8 +137,7 @@ TEST(CharacterTables, SplitsAtSeparators)
     EXPECT_EQ(stored, (Bytes{2, 'a', 'b'})) << "an escaped zero ends the text";
 }
 
-TEST(CharacterTables, CutsWhenTheHuffmanFormIsTooLong)
-{
+TEST(CharacterTables, CutsWhenTheHuffmanFormIsTooLong) {
     // Every character costs many bits in this tree: 'q' sits 15 levels deep.
     std::map<std::uint8_t, int> weights;
     for (int c = 'a'; c <= 'p'; ++c)
@@ -173,8 +160,7 @@ TEST(CharacterTables, CutsWhenTheHuffmanFormIsTooLong)
         EXPECT_LE(stored[at] + 1u, 124u);
 }
 
-TEST(CharacterTables, LowersWordTails)
-{
+TEST(CharacterTables, LowersWordTails) {
     std::string name = "HEAVY SWORD";
     LowerCaseWordTails(reinterpret_cast<std::uint8_t*>(name.data()), name.size(), kTextEnglish);
     EXPECT_EQ(name, "Heavy Sword");

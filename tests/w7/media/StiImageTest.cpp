@@ -81,7 +81,8 @@ TEST(StiImage, LongTransparentRunsDoNotEndTheFrame) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 200; ++x) {
             const int rgb = int(kPalette[frame.at(x, y)]);
-            EXPECT_EQ(bitmap.At(x, y), frame.at(x, y) == 0 ? kBack : MakeColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF))
+            EXPECT_EQ(bitmap.At(x, y),
+                      frame.at(x, y) == 0 ? kBack : MakeColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF))
                 << x << ", " << y;
         }
 }

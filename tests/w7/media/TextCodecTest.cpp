@@ -1,8 +1,8 @@
 // The Huffman code table, the stored-string codec and reading texts by code.
 
+#include "w7/media/TextCodec.h"
 #include "app/W7TextStore.h"
 #include "tests/fixtures/W7TextFixtures.h"
-#include "w7/media/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,21 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Root: 0 -> node 1, 1 -> 'B'; node 1: 0 -> 'C', 1 -> node 2; node 2: 0 -> 'D', 1 -> 'A'. So 'A' is 011.
-CW7TextCodeTable SmallTable()
-{
+CW7TextCodeTable SmallTable() {
     CW7TextCodeTable table;
     std::wstring error;
     EXPECT_TRUE(table.LoadEntries({-1, 'B', 'C', -2, 'D', 'A'}, error)) << error;
     return table;
 }
 
-Bytes Encode(const CW7TextCodeTable& table, const std::string& text, bool gold)
-{
+Bytes Encode(const CW7TextCodeTable& table, const std::string& text, bool gold) {
     Bytes out;
-    EXPECT_TRUE(EncodeGameString(table, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), gold, out));
+    EXPECT_TRUE(
+        EncodeGameString(table, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), gold, out));
     return out;
 }
 
-TEST(TextCodeTable, BuildsCodesWithTheRootBitHighest)
-{
+TEST(TextCodeTable, BuildsCodesWithTheRootBitHighest) {
     CW7TextCodeTable table = SmallTable();
     EXPECT_EQ(table.GetCharCode('A').code, 0b011u);
     EXPECT_EQ(table.GetCharCode('A').length, 3u);
@@ -41,8 +39,7 @@ TEST(TextCodeTable, BuildsCodesWithTheRootBitHighest)
     EXPECT_EQ(table.GetTreeEntry(6), 0) << "beyond the tree reads as 0";
 }
 
-TEST(TextCodeTable, LeavesPathsLongerThan32BitsWithoutCode)
-{
+TEST(TextCodeTable, LeavesPathsLongerThan32BitsWithoutCode) {
     // A chain: node k has a leaf on bit 1 and continues on bit 0, so leaf k sits at depth k + 1.
     std::vector<std::int16_t> entries;
     for (int k = 0; k < 40; ++k) {
@@ -59,8 +56,7 @@ TEST(TextCodeTable, LeavesPathsLongerThan32BitsWithoutCode)
     EXPECT_EQ(table.GetCharCode(33).length, 0u);
 }
 
-TEST(TextCodeTable, RefusesTreesThatPointPastTheirEnd)
-{
+TEST(TextCodeTable, RefusesTreesThatPointPastTheirEnd) {
     CW7TextCodeTable table;
     std::wstring error;
     EXPECT_FALSE(table.LoadEntries({-1, 'A'}, error));
@@ -71,8 +67,7 @@ TEST(TextCodeTable, RefusesTreesThatPointPastTheirEnd)
     EXPECT_EQ(table.GetTreeSize(), 2u);
 }
 
-TEST(TextCodec, EncodesTheStoredForms)
-{
+TEST(TextCodec, EncodesTheStoredForms) {
     CW7TextCodeTable table = SmallTable();
     struct Case {
         const char* text;
@@ -82,8 +77,8 @@ TEST(TextCodec, EncodesTheStoredForms)
         {"", false, {0x01, 0x00}},
         {"", true, {0x00}},
         {"A", false, {0x02, 0x01, 0x60}},
-        {"zz", false, {0x02, 0x00, 0x00}},        // no character has a code
-        {"AzA", false, {0x02, 0x02, 0x6C}},       // the codeless one is dropped and not counted
+        {"zz", false, {0x02, 0x00, 0x00}},  // no character has a code
+        {"AzA", false, {0x02, 0x02, 0x6C}}, // the codeless one is dropped and not counted
         {"BBBBBBBBB", false, {0x03, 0x09, 0xFF, 0x80}},
         {"Hi", true, {0x02, 'H', 'i'}},
     };
@@ -91,8 +86,7 @@ TEST(TextCodec, EncodesTheStoredForms)
         EXPECT_EQ(Encode(table, c.text, c.gold), c.stored) << c.text << (c.gold ? " gold" : " dos");
 }
 
-TEST(TextCodec, DecodesWhatTheFixtureEncoderWrote)
-{
+TEST(TextCodec, DecodesWhatTheFixtureEncoderWrote) {
     std::mt19937 random(7);
     std::vector<std::string> texts;
     for (int i = 0; i < 50; ++i) {
@@ -116,8 +110,7 @@ TEST(TextCodec, DecodesWhatTheFixtureEncoderWrote)
     }
 }
 
-TEST(TextCodec, RefusesDamagedStrings)
-{
+TEST(TextCodec, RefusesDamagedStrings) {
     CW7TextCodeTable table = SmallTable();
     std::string out;
     std::wstring error;
@@ -134,14 +127,14 @@ TEST(TextCodec, RefusesDamagedStrings)
     EXPECT_NE(error.find(L"loops"), std::wstring::npos);
 }
 
-TEST(TextCodec, ReadsTheStringsOfACode)
-{
+TEST(TextCodec, ReadsTheStringsOfACode) {
     fixtures::HuffmanTree tree = fixtures::BuildHuffmanTreeFor({"one", "two", "three"});
     for (bool gold : {false, true}) {
         auto db = fixtures::BuildMessageDatabase({{500, {"one", "two", "three"}}}, gold, &tree);
         CW7TextStore store;
         std::wstring error;
-        ASSERT_TRUE(store.Load(gold ? GameKind::W7Gold : GameKind::W7Dos, db.header, db.strings, error)) << error;
+        ASSERT_TRUE(store.Load(gold ? GameKind::W7Gold : GameKind::W7Dos, db.header, db.strings, error))
+            << error;
         ASSERT_TRUE(store.LoadCodeTable(tree.MiscHeader(), error)) << error;
         Bytes out;
         ASSERT_TRUE(GetTextRecordBytes(store, 501, 0, out));

@@ -1,10 +1,10 @@
 // Display strings, labels, the index-entry check and single-string edits of the message texts.
 
+#include "w7/media/TextDatabase.h"
 #include "app/W7TextStore.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/media/CharacterTables.h"
-#include "w7/media/TextDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,19 @@ namespace {
 struct Answering {
     std::vector<std::wstring> texts;
     vl::MessageBoxHandler previous;
-    explicit Answering(int answer = vl::kIdOk)
-    {
-        previous = vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-            texts.push_back(text);
-            return answer;
-        });
+    explicit Answering(int answer = vl::kIdOk) {
+        previous =
+            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
+                texts.push_back(text);
+                return answer;
+            });
     }
     ~Answering() { vl::SetMessageBoxHandler(previous); }
 };
 
 class TextDatabaseTest : public ::testing::TestWithParam<GameKind> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<fixtures::FixtureText> texts = {
             {1600, {"Welcome, traveller!", "Go away.", "A long story that goes on and on", "@Sigh"}},
             {1700, {"Lone"}},
@@ -46,19 +45,19 @@ protected:
     CW7TextStore store;
 };
 
-TEST_P(TextDatabaseTest, LabelsNameTheTextAndString)
-{
+TEST_P(TextDatabaseTest, LabelsNameTheTextAndString) {
     EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1602, 0, 0, false), L"[1600.2] ");
     EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1600, 0, 0, false), L"[1600] ");
     EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1600, 0, 0, true), L"[1600.0] ");
     EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1602, 6, 0, false), L"[1600.2] A long...");
-    EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1601, 8, 0, false), L"[1600.1] Go away....") << "the preview runs on into the next strings";
+    EXPECT_EQ(GetTextLabel(store, kTextEnglish, 1601, 8, 0, false), L"[1600.1] Go away....")
+        << "the preview runs on into the next strings";
     EXPECT_EQ(GetTextLabel(store, kTextEnglish, 0, 8, 0, false), L"<none>");
-    EXPECT_EQ(GetTextLabel(store, kTextEnglish, 4242, 8, 0, false), L"[4242] <Error: No string with this code!>");
+    EXPECT_EQ(GetTextLabel(store, kTextEnglish, 4242, 8, 0, false),
+              L"[4242] <Error: No string with this code!>");
 }
 
-TEST_P(TextDatabaseTest, DisplayStringsShowWhereTheGameBreaksLines)
-{
+TEST_P(TextDatabaseTest, DisplayStringsShowWhereTheGameBreaksLines) {
     EXPECT_EQ(GetTextString(store, kTextEnglish, 4242, 0), L"[4242] <Error: No string with this code!>");
     EXPECT_EQ(GetTextString(store, kTextEnglish, 1603, 0), L"\r\n\r\nSigh");
     EXPECT_EQ(GetTextString(store, kTextEnglish, 1603, 0x01 | 0x02), L"@Sigh");
@@ -69,8 +68,7 @@ TEST_P(TextDatabaseTest, DisplayStringsShowWhereTheGameBreaksLines)
     EXPECT_EQ(list, (std::vector<std::wstring>{L"Go away.", L"A long story that goes on and on", L"@Sigh"}));
 }
 
-TEST_P(TextDatabaseTest, SetGameTextReplacesOneString)
-{
+TEST_P(TextDatabaseTest, SetGameTextReplacesOneString) {
     ASSERT_TRUE(SetGameText(store, kTextEnglish, 1601, L"Fresh words, changed"));
     EXPECT_EQ(GetTextString(store, kTextEnglish, 1601, 0x20), L"Fresh words, changed");
     EXPECT_EQ(store.FindTextBlock(1600)->count, 4);
@@ -83,8 +81,7 @@ TEST_P(TextDatabaseTest, SetGameTextReplacesOneString)
     EXPECT_FALSE(SetGameText(store, kTextEnglish, 1650, L"nowhere"));
 }
 
-TEST_P(TextDatabaseTest, IndexEntryLimitsOfEachGame)
-{
+TEST_P(TextDatabaseTest, IndexEntryLimitsOfEachGame) {
     int maximum = GetParam() == GameKind::W7Gold ? 2001 : 1962;
     Answering answers;
     EXPECT_TRUE(CheckTextIndexEntryCount(store, maximum, true));

@@ -19,8 +19,7 @@
 
 namespace {
 
-std::unique_ptr<CGameData> OpenDemo(const std::string& root, fixtures::DemoGame game)
-{
+std::unique_ptr<CGameData> OpenDemo(const std::string& root, fixtures::DemoGame game) {
     std::string folder = fixtures::WriteDemoGame(root, game);
     auto data = std::make_unique<CGameData>();
     EXPECT_TRUE(data->SetProfileName(L"text-fonts-" + vl::Utf8ToWide(fixtures::DemoGameFolderName(game))));
@@ -31,13 +30,13 @@ std::unique_ptr<CGameData> OpenDemo(const std::string& root, fixtures::DemoGame 
     return data;
 }
 
-TEST(TextFontLoader, BuildsTheStoresFontOfBothGames)
-{
+TEST(TextFontLoader, BuildsTheStoresFontOfBothGames) {
     const std::string folder = fixtures::MakeTempFolder("text_font_loader");
     fixtures::WriteW6DemoMedia(folder);
     W7TextFont w6;
     std::wstring error;
-    ASSERT_TRUE(BuildTextFont(GameKind::W6, fixtures::ReadFile(folder + "/wfont0.ega"), TestPalette(), w6, &error))
+    ASSERT_TRUE(
+        BuildTextFont(GameKind::W6, fixtures::ReadFile(folder + "/wfont0.ega"), TestPalette(), w6, &error))
         << Narrow(error);
     EXPECT_EQ(w6.count, 128);
     EXPECT_EQ(w6.cellWidth, 9);
@@ -67,8 +66,7 @@ TEST(TextFontLoader, BuildsTheStoresFontOfBothGames)
     }
 }
 
-TEST(TextFontLoader, DamagedFontsAreRefused)
-{
+TEST(TextFontLoader, DamagedFontsAreRefused) {
     W7TextFont font;
     font.count = 3;
     std::wstring error;
@@ -84,8 +82,7 @@ TEST(TextFontLoader, DamagedFontsAreRefused)
     EXPECT_TRUE(GameFontFromTextFont(font).strip.Empty());
 }
 
-TEST(TextFontLoader, TheStoreReloadsThroughItsService)
-{
+TEST(TextFontLoader, TheStoreReloadsThroughItsService) {
     const std::string root = fixtures::MakeTempFolder("text_font_store");
     for (auto game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         auto data = OpenDemo(root, game);

@@ -180,7 +180,8 @@ TEST_F(TextRenderTest, RecordsAreDrawnFromTheStoreLikeTheirText) {
         auto db = fixtures::BuildMessageDatabase({{500, {"Red door", "opens"}}}, gold, &tree);
         CW7TextStore store;
         std::wstring error;
-        ASSERT_TRUE(store.Load(gold ? GameKind::W7Gold : GameKind::W7Dos, db.header, db.strings, error)) << error;
+        ASSERT_TRUE(store.Load(gold ? GameKind::W7Gold : GameKind::W7Dos, db.header, db.strings, error))
+            << error;
         ASSERT_TRUE(store.LoadCodeTable(tree.MiscHeader(), error)) << error;
         const Bytes joined = Text("Red door opens");
         EXPECT_EQ(RenderTextRecord(store, 500, 0, mStyle, nullptr),

@@ -13,19 +13,25 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(CodePatchRoutines, WriteCodeAndPadJumpsOverLongRunsOfNops)
-{
+TEST(CodePatchRoutines, WriteCodeAndPadJumpsOverLongRunsOfNops) {
     struct Case {
         int spare;
-        std::vector<int> jumps;  // each a short jump over that many NOPs
+        std::vector<int> jumps; // each a short jump over that many NOPs
         int plainNops;
     } cases[] = {
-        {0, {}, 0}, {3, {}, 3}, {4, {}, 4}, {5, {3}, 0}, {129, {127}, 0}, {130, {127}, 1}, {300, {127, 127, 40}, 0},
+        {0, {}, 0},
+        {3, {}, 3},
+        {4, {}, 4},
+        {5, {3}, 0},
+        {129, {127}, 0},
+        {130, {127}, 1},
+        {300, {127, 127, 40}, 0},
     };
     const Bytes templ = {0xAA, 0xBB, 0xCC};
     for (const Case& c : cases) {
-        Bytes region(3 + std::size_t(c.spare) + 2, 0x11);  // two bytes past the region stay
-        EXPECT_EQ(WriteCodeAndPad(region.data(), region.data() + 3 + c.spare, templ.data(), 3), kPatchApplied);
+        Bytes region(3 + std::size_t(c.spare) + 2, 0x11); // two bytes past the region stay
+        EXPECT_EQ(WriteCodeAndPad(region.data(), region.data() + 3 + c.spare, templ.data(), 3),
+                  kPatchApplied);
         Bytes expected = templ;
         for (int run : c.jumps) {
             expected.push_back(0xEB);
@@ -42,8 +48,7 @@ TEST(CodePatchRoutines, WriteCodeAndPadJumpsOverLongRunsOfNops)
     EXPECT_EQ(small, (Bytes{0xAA, 0xBB, 0xCC, 0x11}));
 }
 
-TEST(CodePatchRoutines, Rel16TargetsAndShiftedFields)
-{
+TEST(CodePatchRoutines, Rel16TargetsAndShiftedFields) {
     Bytes file(0x300, 0);
     std::uint8_t templ[8] = {0x90, 0xE8, 0, 0, 0x90, 0x90, 0x90, 0x90};
     // The template goes to 0x200; its CALL at 1 ends at 0x204 and must reach 0x100: -0x104 = 0xFEFC.
@@ -52,24 +57,22 @@ TEST(CodePatchRoutines, Rel16TargetsAndShiftedFields)
     SetRel16Target(0x250, templ, 1, file.data(), file.data() + 0x200);
     EXPECT_EQ(vl::LoadU16(templ + 2), 0x004C);
 
-    const std::uint8_t found[4] = {0x00, 0x10, 0x35, 0x00};  // the release uses 0x3510
-    std::uint8_t data[8] = {0x00, 0x35, 0x90, 0x00, 0x35, 0xF0, 0xFF, 0x90};  // written for 0x3500
+    const std::uint8_t found[4] = {0x00, 0x10, 0x35, 0x00};                  // the release uses 0x3510
+    std::uint8_t data[8] = {0x00, 0x35, 0x90, 0x00, 0x35, 0xF0, 0xFF, 0x90}; // written for 0x3500
     const int fields[] = {3, 5};
     ShiftRel16Fields(found, 1, data, 0, fields, 2);
     EXPECT_EQ(vl::LoadU16(data + 3), 0x3510);
-    EXPECT_EQ(vl::LoadU16(data + 5), 0x0000);  // 0xFFF0 + 0x10 wraps
+    EXPECT_EQ(vl::LoadU16(data + 5), 0x0000); // 0xFFF0 + 0x10 wraps
 }
 
-TEST(CodePatchRoutines, FindNextRetStaysInsideTheFile)
-{
+TEST(CodePatchRoutines, FindNextRetStaysInsideTheFile) {
     const Bytes code = {0x55, 0x8B, 0xEC, 0xC3, 0x90};
     EXPECT_EQ(FindNextRet(code.data(), code.data() + code.size()), code.data() + 3);
     EXPECT_EQ(FindNextRet(code.data() + 4, code.data() + code.size()), nullptr);
     EXPECT_EQ(FindNextRet(code.data(), code.data() + 3), nullptr);
 }
 
-TEST(CodePatchRoutines, LocateOverlayRoutineReadsTheFileOnce)
-{
+TEST(CodePatchRoutines, LocateOverlayRoutineReadsTheFileOnce) {
     std::string folder = fixtures::MakeTempFolder("locate_routine");
     // PUSH AX / CALL rel16 / POP CX; the call at 0x40 + 1 ends at 0x44 and goes 0x100 further.
     Bytes overlay(0x200, 0x00);
@@ -92,8 +95,7 @@ TEST(CodePatchRoutines, LocateOverlayRoutineReadsTheFileOnce)
 // the game's variables on the stack.
 constexpr std::uint32_t kCode = 0x1000, kData = 0x10000, kStack = 0x20000, kFrame = 0x100;
 
-void LoadCapBlock(X86Machine& m, const Bytes& block)
-{
+void LoadCapBlock(X86Machine& m, const Bytes& block) {
     m.Write(kCode, block);
     m.Set(X86Machine::kDS, kData / 16);
     m.Set(X86Machine::kSS, kStack / 16);
@@ -101,8 +103,7 @@ void LoadCapBlock(X86Machine& m, const Bytes& block)
     m.Set(X86Machine::kBP, kFrame);
 }
 
-TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter)
-{
+TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter) {
     StatCapLayout layout;
     layout.recordSize = 584;
     layout.attributeDisplacement = 0x0170;
@@ -114,14 +115,14 @@ TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter
 
     X86Machine m(16, 0x30000);
     LoadCapBlock(m, out);
-    m.Write(kStack + kFrame - 6, {2, 0});  // character 2 in [BP-6]
+    m.Write(kStack + kFrame - 6, {2, 0}); // character 2 in [BP-6]
     const std::uint32_t record = kData + 2 * 584 + 0x170;
-    const std::int8_t values[] = {25, 20, 18, -5, 100, 21, 7, 19,       // attributes
-                                  101, 100, 50, 127, -100, 0, 99, 120};  // the first skills
+    const std::int8_t values[] = {25,  20,  18, -5,  100,  21, 7,  19,   // attributes
+                                  101, 100, 50, 127, -100, 0,  99, 120}; // the first skills
     for (int i = 0; i < 16; ++i)
         m.Write(record + std::uint32_t(i), {std::uint8_t(values[i])});
-    m.Write(record + 41, {120});  // the last skill
-    m.Write(record + 42, {120});  // the byte after the last skill is not touched
+    m.Write(record + 41, {120}); // the last skill
+    m.Write(record + 42, {120}); // the byte after the last skill is not touched
     m.Write(record - 1, {120});
     ASSERT_TRUE(m.Run(kCode, kCode + kStatCapBlockSize));
     const std::int8_t capped[] = {20, 20, 18, -5, 20, 20, 7, 19, 100, 100, 50, 100, -100, 0, 99, 100};
@@ -145,16 +146,15 @@ TEST(CodePatchRoutines, StatCapBlockCapsAttributesAndSkillsOfTheIndexedCharacter
     EXPECT_EQ(n.Get(X86Machine::kBX), 584u);
 }
 
-TEST(CodePatchRoutines, StatCapBlockNeedsItsRoomBeforeTheReserve)
-{
+TEST(CodePatchRoutines, StatCapBlockNeedsItsRoomBeforeTheReserve) {
     StatCapLayout layout;
     Bytes out(100, 0x11);
     std::uint8_t* cursor = out.data();
-    EXPECT_TRUE(EmitStatCapCode(cursor, out.data() + 100, 48, true, layout));  // exactly 52 left
+    EXPECT_TRUE(EmitStatCapCode(cursor, out.data() + 100, 48, true, layout)); // exactly 52 left
     cursor = out.data();
     EXPECT_FALSE(EmitStatCapCode(cursor, out.data() + 100, 49, true, layout));
     EXPECT_EQ(cursor, out.data());
-    EXPECT_TRUE(EmitStatCapCode(cursor, out.data() + 100, 56, false, layout));  // 44 without the load
+    EXPECT_TRUE(EmitStatCapCode(cursor, out.data() + 100, 56, false, layout)); // 44 without the load
 }
 
 } // namespace

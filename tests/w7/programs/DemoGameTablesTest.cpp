@@ -18,8 +18,7 @@ struct Opened {
     W7GameTables* tables = nullptr;
 };
 
-Opened Open(const std::string& profile, const std::string& folder)
-{
+Opened Open(const std::string& profile, const std::string& folder) {
     Opened o;
     o.data = fixtures::OpenGameProfile(profile, folder);
     EXPECT_TRUE(ConnectGamePrograms(*o.data));
@@ -28,23 +27,25 @@ Opened Open(const std::string& profile, const std::string& folder)
 }
 
 // A new user's first game has every rule table to look at and change: nothing is reported unread.
-TEST(DemoGameTables, EveryRuleTableIsReadFromTheDemoPrograms)
-{
-    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+TEST(DemoGameTables, EveryRuleTableIsReadFromTheDemoPrograms) {
+    for (fixtures::DemoGame game :
+         {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         const std::string name = "demo_all_tables_" + std::to_string(int(game));
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
         auto data = fixtures::OpenGameProfile(name, folder);
         std::vector<std::wstring> messages;
-        auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-            messages.push_back(text);
-            return int(vl::kIdOk);
-        });
+        auto previous =
+            vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+                messages.push_back(text);
+                return int(vl::kIdOk);
+            });
         TakeDataFileReports();
         EXPECT_TRUE(ConnectGamePrograms(*data));
         vl::SetMessageBoxHandler(previous);
         ASSERT_NE(data->GetGameTables(), nullptr);
         EXPECT_EQ(data->GetGameTables()->unreadTables, 0u)
-            << int(game) << ": " << vl::WideToUtf8(GetGameTablesErrorText(data->GetGameTables()->unreadTables));
+            << int(game) << ": "
+            << vl::WideToUtf8(GetGameTablesErrorText(data->GetGameTables()->unreadTables));
         for (const std::wstring& text : messages)
             ADD_FAILURE() << int(game) << ": " << vl::WideToUtf8(text);
         EXPECT_TRUE(TakeDataFileReports().empty()) << int(game);
@@ -54,9 +55,9 @@ TEST(DemoGameTables, EveryRuleTableIsReadFromTheDemoPrograms)
 }
 
 // One change in every table the editor can write goes through the save of each demo game and comes back.
-TEST(DemoGameTables, EveryTableSavesAndReadsBack)
-{
-    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+TEST(DemoGameTables, EveryTableSavesAndReadsBack) {
+    for (fixtures::DemoGame game :
+         {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         const std::string name = "demo_every_table_" + std::to_string(int(game));
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
         Opened first = Open(name, folder);
@@ -87,7 +88,8 @@ TEST(DemoGameTables, EveryTableSavesAndReadsBack)
         const W7GameTables saved = t;
         TakeDataFileReports();
         EXPECT_TRUE(first.data->SaveAll()) << int(game);
-        EXPECT_EQ(t.dirtyTables, 0u) << int(game) << ": " << vl::WideToUtf8(GetGameTablesErrorText(t.dirtyTables));
+        EXPECT_EQ(t.dirtyTables, 0u) << int(game) << ": "
+                                     << vl::WideToUtf8(GetGameTablesErrorText(t.dirtyTables));
         for (const DataFileReportEntry& entry : TakeDataFileReports())
             EXPECT_NE(entry.status, 0) << int(game) << " " << vl::WideToUtf8(entry.file) << ": "
                                        << vl::WideToUtf8(entry.subject) << " " << vl::WideToUtf8(entry.error);
@@ -104,7 +106,7 @@ TEST(DemoGameTables, EveryTableSavesAndReadsBack)
         EXPECT_EQ(again.classResistances, saved.classResistances) << int(game);
         EXPECT_EQ(again.raceResistances, saved.raceResistances) << int(game);
         EXPECT_EQ(again.classStartHPs, saved.classStartHPs) << int(game);
-        if (game != fixtures::DemoGame::W6) {  // W6 keeps no skill point or start miss chance tables
+        if (game != fixtures::DemoGame::W6) { // W6 keeps no skill point or start miss chance tables
             EXPECT_EQ(again.classStartSkillPoints, saved.classStartSkillPoints) << int(game);
             EXPECT_EQ(again.classLevelUpSkillPoints, saved.classLevelUpSkillPoints) << int(game);
             EXPECT_EQ(again.classStartMissChances, saved.classStartMissChances) << int(game);
@@ -122,9 +124,9 @@ TEST(DemoGameTables, EveryTableSavesAndReadsBack)
 
 // W6's programs hold no skill point or start miss chance tables: a change to them is refused instead of
 // being counted as a change that a save then drops.
-TEST(DemoGameTables, TablesW6DoesNotHaveTakeNoChange)
-{
-    const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder("demo_w6_absent"), fixtures::DemoGame::W6);
+TEST(DemoGameTables, TablesW6DoesNotHaveTakeNoChange) {
+    const std::string folder =
+        fixtures::WriteDemoGame(fixtures::MakeTempFolder("demo_w6_absent"), fixtures::DemoGame::W6);
     Opened o = Open("demo_w6_absent", folder);
     ASSERT_NE(o.tables, nullptr);
     W7GameTables& t = *o.tables;
@@ -140,8 +142,7 @@ TEST(DemoGameTables, TablesW6DoesNotHaveTakeNoChange)
     ResetPatchStatuses();
 }
 
-TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack)
-{
+TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack) {
     for (fixtures::DemoGame game : {fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         const bool gold = game == fixtures::DemoGame::W7Gold;
         const std::string name = gold ? "demo_tables_gold" : "demo_tables_dos";
@@ -186,9 +187,9 @@ TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack)
     }
 }
 
-TEST(DemoGameTables, RaceResistancesSaveAndReadBack)
-{
-    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
+TEST(DemoGameTables, RaceResistancesSaveAndReadBack) {
+    for (fixtures::DemoGame game :
+         {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         const int kind = int(game);
         const std::string name = "demo_races_" + std::to_string(kind);
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);

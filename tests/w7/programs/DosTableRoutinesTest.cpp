@@ -18,16 +18,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::size_t Find(const Bytes& file, const Bytes& what)
-{
+std::size_t Find(const Bytes& file, const Bytes& what) {
     auto at = std::search(file.begin(), file.end(), what.begin(), what.end());
     EXPECT_NE(at, file.end());
     return std::size_t(at - file.begin());
 }
 
 // The end of a DOS switch: 13 bytes past its dispatch (CMP AX, 14; JAE; SHL BX, 1; JMP CS:[BX+table]).
-std::size_t SwitchEnd(const Bytes& file)
-{
+std::size_t SwitchEnd(const Bytes& file) {
     return Find(file, {0x3D, 0x0E, 0x00, 0x73, 0x08, 0xD1, 0xE3, 0x2E, 0xFF, 0xA7}) + 13;
 }
 
@@ -39,11 +37,10 @@ constexpr int kRecord = 584;
 
 struct DosRun {
     X86Machine m{16, 0x30000};
-    std::vector<std::uint32_t> sides;   // what the random routine was asked for
-    std::vector<std::uint32_t> rolled;  // and what it answered
+    std::vector<std::uint32_t> sides;  // what the random routine was asked for
+    std::vector<std::uint32_t> rolled; // and what it answered
 
-    DosRun(const Bytes& file, std::uint32_t random)
-    {
+    DosRun(const Bytes& file, std::uint32_t random) {
         m.Write(0, file);
         m.Set(X86Machine::kDS, kData / 16);
         m.Set(X86Machine::kSS, kStack / 16);
@@ -60,8 +57,7 @@ struct DosRun {
     std::uint32_t Local(int displacement) const { return kStack + kBp - std::uint32_t(256 - displacement); }
     std::int16_t Result(int displacement) const { return std::int16_t(m.Word(Local(displacement))); }
     // What count dice of the given sides plus the bonus came to, by the rolls made.
-    int Expected(const DiceValue& d) const
-    {
+    int Expected(const DiceValue& d) const {
         int value = d.bonus;
         for (std::uint32_t r : rolled)
             value += int(r) + 1;
@@ -69,8 +65,7 @@ struct DosRun {
     }
 };
 
-std::vector<fixtures::DosStartCase> StartCases()
-{
+std::vector<fixtures::DosStartCase> StartCases() {
     std::vector<fixtures::DosStartCase> cases;
     for (int c = 0; c < 14; ++c) {
         fixtures::DosStartCase k;
@@ -85,8 +80,7 @@ std::vector<fixtures::DosStartCase> StartCases()
     return cases;
 }
 
-TEST(DosTableRoutines, StartHitPointsReadFromTheGamesCases)
-{
+TEST(DosTableRoutines, StartHitPointsReadFromTheGamesCases) {
     const Bytes file = fixtures::BuildW7DosStartHPsCode(StartCases());
     W7GameTables t = TablesFor(kGameW7Dos);
     Bytes copy = file;
@@ -94,9 +88,9 @@ TEST(DosTableRoutines, StartHitPointsReadFromTheGamesCases)
     const auto cases = StartCases();
     for (int c = 0; c < 14; ++c) {
         const auto& k = cases[std::size_t(c)];
-        const int plus = k.add > 0 ? k.add : k.incs;  // what the case adds to the 0-based rolls
-        EXPECT_EQ(t.classStartHPs[std::size_t(c)], (DiceValue{std::int16_t(plus - k.dice), std::uint8_t(k.dice),
-                                                              std::uint8_t(k.sides)}))
+        const int plus = k.add > 0 ? k.add : k.incs; // what the case adds to the 0-based rolls
+        EXPECT_EQ(t.classStartHPs[std::size_t(c)],
+                  (DiceValue{std::int16_t(plus - k.dice), std::uint8_t(k.dice), std::uint8_t(k.sides)}))
             << c;
         EXPECT_EQ(t.classStartMissChances[std::size_t(c)], k.miss) << c;
     }
@@ -109,17 +103,17 @@ TEST(DosTableRoutines, StartHitPointsReadFromTheGamesCases)
     EXPECT_EQ(none.classStartHPs[0], DiceValue{});
 }
 
-TEST(DosTableRoutines, StartHitPointRoutinesRollTheTableAndTakeOffTheMissChance)
-{
+TEST(DosTableRoutines, StartHitPointRoutinesRollTheTableAndTakeOffTheMissChance) {
     const Bytes game = fixtures::BuildW7DosStartHPsCode(StartCases());
     const std::uint32_t random = std::uint32_t(Find(game, {0x55, 0x8B, 0xEC, 0x8B, 0x46, 0x04}));
-    const std::uint32_t called = random + 9;  // the routine the game calls with the character
+    const std::uint32_t called = random + 9; // the routine the game calls with the character
     const std::size_t match = Find(game, {0x8A, 0x87, 0x20, 0x01, 0x2A, 0xE4});
     const std::size_t end = SwitchEnd(game);
 
     W7GameTables t = TablesFor(kGameW7Dos);
-    const DiceValue rows[14] = {{0, 1, 8},  {5, 1, 10}, {-1, 2, 4}, {12, 3, 6}, {-3, 1, 2},  {1, 1, 1},   {0, 4, 20},
-                                {7, 2, 12}, {2, 1, 3},  {-5, 1, 6}, {30, 5, 8}, {0, 2, 100}, {-1, 1, 255}, {3, 2, 2}};
+    const DiceValue rows[14] = {{0, 1, 8},  {5, 1, 10},  {-1, 2, 4},   {12, 3, 6}, {-3, 1, 2},
+                                {1, 1, 1},  {0, 4, 20},  {7, 2, 12},   {2, 1, 3},  {-5, 1, 6},
+                                {30, 5, 8}, {0, 2, 100}, {-1, 1, 255}, {3, 2, 2}};
     for (int c = 0; c < 14; ++c) {
         t.classStartHPs[std::size_t(c)] = rows[c];
         t.classStartMissChances[std::size_t(c)] = std::uint8_t(c * 3);
@@ -127,7 +121,7 @@ TEST(DosTableRoutines, StartHitPointRoutinesRollTheTableAndTakeOffTheMissChance)
     Bytes file = game;
     ASSERT_EQ(t.SaveDosStartHPs(file), 1);
     ASSERT_EQ(file.size(), game.size());
-    EXPECT_EQ(file[match + 27 + 3], 2);  // the marker of the start hit point routine
+    EXPECT_EQ(file[match + 27 + 3], 2); // the marker of the start hit point routine
 
     for (int c = 0; c < 14; ++c) {
         DosRun run(file, random);
@@ -135,13 +129,13 @@ TEST(DosTableRoutines, StartHitPointRoutinesRollTheTableAndTakeOffTheMissChance)
         std::vector<std::uint32_t> characters;
         run.m.Stub(called, [&](X86Machine& x) {
             characters.push_back(x.Stack(1));
-            x.Set(X86Machine::kBX, 0x7777);  // the game's routine may leave any register changed
+            x.Set(X86Machine::kBX, 0x7777); // the game's routine may leave any register changed
             x.Set(X86Machine::kDX, 0x5555);
             return 0u;
         });
         const std::uint32_t record = kData + std::uint32_t(character * kRecord);
-        run.m.Write(record + fixtures::kDosStartHeadAddress + 2, {std::uint8_t(c)});  // the class
-        run.m.Write(record + fixtures::kDosStartHeadAddress + 214, {40});             // the miss chance
+        run.m.Write(record + fixtures::kDosStartHeadAddress + 2, {std::uint8_t(c)}); // the class
+        run.m.Write(record + fixtures::kDosStartHeadAddress + 214, {40});            // the miss chance
         run.m.Write(run.Local(0xF6), {std::uint8_t(character), 0});
         run.m.Set(X86Machine::kBX, std::uint32_t(character * kRecord));
         ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end))) << c << run.m.Stopped();
@@ -172,10 +166,10 @@ TEST(DosTableRoutines, StartHitPointRoutinesRollTheTableAndTakeOffTheMissChance)
     EXPECT_EQ(refused, game);
 }
 
-TEST(DosTableRoutines, LevelDiceRoutinesRollTheTable)
-{
-    const DiceValue rows[14] = {{0, 1, 8}, {5, 1, 10}, {-1, 2, 4}, {12, 3, 6}, {-3, 1, 2},  {1, 1, 1},  {0, 4, 20},
-                                {7, 2, 12}, {2, 1, 3}, {-5, 1, 6}, {30, 5, 8}, {0, 2, 100}, {-1, 1, 9}, {3, 2, 2}};
+TEST(DosTableRoutines, LevelDiceRoutinesRollTheTable) {
+    const DiceValue rows[14] = {{0, 1, 8},  {5, 1, 10},  {-1, 2, 4}, {12, 3, 6}, {-3, 1, 2},
+                                {1, 1, 1},  {0, 4, 20},  {7, 2, 12}, {2, 1, 3},  {-5, 1, 6},
+                                {30, 5, 8}, {0, 2, 100}, {-1, 1, 9}, {3, 2, 2}};
     // Level hit points: the head enters with AX at the character's record.
     std::vector<std::pair<int, int>> hp;
     for (int c = 0; c < 14; ++c)
@@ -196,8 +190,9 @@ TEST(DosTableRoutines, LevelDiceRoutinesRollTheTable)
         Bytes file = game;
         ASSERT_EQ(level ? t.SaveLevelHPs(file) : t.SaveLevelMissChances(file), 1);
         const std::uint32_t random = std::uint32_t(Find(game, {0x55, 0x8B, 0xEC, 0x8B, 0x46, 0x04}));
-        const std::size_t match = level ? Find(game, {0x8B, 0xD8, 0x8A, 0x87, 0x10, 0x20})
-                                        : Find(game, {0x8A, 0x87, 0x10, 0x20, 0x2A, 0xE4, 0x89, 0x46, 0xF0, 0xC7});
+        const std::size_t match =
+            level ? Find(game, {0x8B, 0xD8, 0x8A, 0x87, 0x10, 0x20})
+                  : Find(game, {0x8A, 0x87, 0x10, 0x20, 0x2A, 0xE4, 0x89, 0x46, 0xF0, 0xC7});
         const std::size_t end = SwitchEnd(game);
         for (int c = 0; c < 14; ++c) {
             DosRun run(file, random);
@@ -205,16 +200,17 @@ TEST(DosTableRoutines, LevelDiceRoutinesRollTheTable)
             const std::uint32_t record = kData + std::uint32_t(character * kRecord);
             run.m.Write(record + (level ? 0x2012 : 0x2011), {std::uint8_t(c)});
             run.m.Set(level ? X86Machine::kAX : X86Machine::kBX, std::uint32_t(character * kRecord));
-            ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end))) << level << " " << c << run.m.Stopped();
-            EXPECT_EQ(run.sides, std::vector<std::uint32_t>(rows[c].count, rows[c].sides)) << level << " " << c;
+            ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end)))
+                << level << " " << c << run.m.Stopped();
+            EXPECT_EQ(run.sides, std::vector<std::uint32_t>(rows[c].count, rows[c].sides))
+                << level << " " << c;
             EXPECT_EQ(run.Result(0xEE), run.Expected(rows[c])) << level << " " << c;
             EXPECT_EQ(run.m.Get(X86Machine::kSP), kSp);
         }
     }
 }
 
-TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
-{
+TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow) {
     for (bool levelUp : {false, true}) {
         std::vector<std::array<int, 3>> rows;
         for (int c = 0; c < 14; ++c)
@@ -223,7 +219,7 @@ TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
         W7GameTables t = TablesFor(kGameW7Dos);
         Bytes file = game;
         t.LoadDosSkillPoints(file, levelUp);
-        EXPECT_EQ(t.skillPointsBuiltIn, 1);  // the game's own code: the built-in values
+        EXPECT_EQ(t.skillPointsBuiltIn, 1); // the game's own code: the built-in values
         EXPECT_EQ(levelUp ? t.GetClassLevelUpSkillPoints(1) : t.GetClassStartSkillPoints(1),
                   (levelUp ? std::array<std::uint8_t, 3>{9, 3, 3} : std::array<std::uint8_t, 3>{12, 4, 3}));
         auto& table = levelUp ? t.classLevelUpSkillPoints : t.classStartSkillPoints;
@@ -236,7 +232,7 @@ TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
         EXPECT_EQ(t.SaveDosSkillPoints(other, !levelUp), 0);
         EXPECT_EQ(other, game);
 
-        const std::uint32_t skills = 48;  // the game's skill-point routine, right after the filler
+        const std::uint32_t skills = 48; // the game's skill-point routine, right after the filler
         const std::size_t match = Find(game, {0x8A, 0x87, 0x22, 0x01, 0x2A, 0xE4, 0xE9});
         const std::size_t end = SwitchEnd(game);
         for (int c = 0; c < 14; ++c) {
@@ -252,7 +248,8 @@ TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
             run.m.Set(X86Machine::kBX, 584);
             run.m.Set(X86Machine::kAX, 0xFF00);
             ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end))) << c << run.m.Stopped();
-            const std::vector<std::uint32_t> expected = {table[std::size_t(3 * c)], table[std::size_t(3 * c + 1)],
+            const std::vector<std::uint32_t> expected = {table[std::size_t(3 * c)],
+                                                         table[std::size_t(3 * c + 1)],
                                                          table[std::size_t(3 * c + 2)], 0x1234};
             EXPECT_EQ(arguments, expected) << levelUp << " " << c;
             EXPECT_EQ(run.m.Get(X86Machine::kSP), kSp);
@@ -277,8 +274,7 @@ TEST(DosTableRoutines, SkillPointRoutinesPushTheClassRow)
 namespace {
 
 // W6 keeps its start hit points in the game's own cases; the editor changes their operands in place.
-std::vector<fixtures::W6StartCase> W6Cases(bool singleIncrement)
-{
+std::vector<fixtures::W6StartCase> W6Cases(bool singleIncrement) {
     std::vector<fixtures::W6StartCase> cases;
     for (int c = 0; c < 14; ++c) {
         fixtures::W6StartCase k;
@@ -299,13 +295,12 @@ struct W6Folder {
     std::vector<ProgramFileReport> report;
     fixtures::PlantedTables planted = fixtures::MakePlantedTables(34, 9, 30, 82);
 
-    W6Folder(const std::string& name, bool singleIncrement)
-    {
+    W6Folder(const std::string& name, bool singleIncrement) {
         folder = fixtures::MakeTempFolder(name);
-        fixtures::WriteFile(folder + "/wpcmk.ovr", fixtures::BuildW6MakeOverlay(planted, W6Cases(singleIncrement)));
+        fixtures::WriteFile(folder + "/wpcmk.ovr",
+                            fixtures::BuildW6MakeOverlay(planted, W6Cases(singleIncrement)));
     }
-    W7GameTables Load()
-    {
+    W7GameTables Load() {
         W7GameTables t;
         W7ProgramGame game;
         game.kind = kGameW6;
@@ -319,19 +314,20 @@ struct W6Folder {
     Bytes Overlay() const { return fixtures::ReadFile(folder + "/wpcmk.ovr"); }
 };
 
-TEST(W6StartTables, StartingItemsAndHitPointsAreReadFromTheGamesCode)
-{
+TEST(W6StartTables, StartingItemsAndHitPointsAreReadFromTheGamesCode) {
     W6Folder game("w6_start_read", false);
     W7GameTables t = game.Load();
     for (int c = 0; c < 14; ++c)
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(t.GetClassStartingItems(c)[std::size_t(k)], game.planted.classItems[std::size_t(c)][std::size_t(k)]);
+            EXPECT_EQ(t.GetClassStartingItems(c)[std::size_t(k)],
+                      game.planted.classItems[std::size_t(c)][std::size_t(k)]);
     const auto cases = W6Cases(false);
     for (int c = 0; c < 14; ++c) {
         const auto& k = cases[std::size_t(c)];
         const int count = (c == 4 || c == 11) ? 2 : 1;
-        const int bonus = k.plus - 1;  // every form adds bonus + 1 to the 0-based roll
-        EXPECT_EQ(t.classStartHPs[std::size_t(c)], (DiceValue{std::int16_t(bonus), std::uint8_t(count), std::uint8_t(k.sides)}))
+        const int bonus = k.plus - 1; // every form adds bonus + 1 to the 0-based roll
+        EXPECT_EQ(t.classStartHPs[std::size_t(c)],
+                  (DiceValue{std::int16_t(bonus), std::uint8_t(count), std::uint8_t(k.sides)}))
             << c;
     }
 
@@ -344,13 +340,13 @@ TEST(W6StartTables, StartingItemsAndHitPointsAreReadFromTheGamesCode)
     EXPECT_EQ(again.GetClassStartingItems(8), t.GetClassStartingItems(8));
 }
 
-TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays)
-{
+TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays) {
     W6Folder game("w6_start_write", false);
     W7GameTables t = game.Load();
     for (int c = 0; c < 14; ++c)
-        t.SetClassStartHitPoints(c, DiceValue{std::int16_t(c % 5), std::uint8_t(c == 4 ? 3 : 1), std::uint8_t(3 + 2 * c)});
-    t.SetClassStartHitPoints(1, DiceValue{5, 1, 8});  // a run of three INC AX
+        t.SetClassStartHitPoints(
+            c, DiceValue{std::int16_t(c % 5), std::uint8_t(c == 4 ? 3 : 1), std::uint8_t(3 + 2 * c)});
+    t.SetClassStartHitPoints(1, DiceValue{5, 1, 8}); // a run of three INC AX
     ASSERT_EQ(t.Save(), 1);
     const Bytes file = game.Overlay();
     // The run of three INC AX became ADD AL, 6 and one NOP.
@@ -361,7 +357,7 @@ TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays)
     W7GameTables again = game.Load();
     for (int c = 0; c < 14; ++c) {
         DiceValue d = t.classStartHPs[std::size_t(c)];
-        d.count = (c == 4 || c == 11) ? 2 : 1;  // the game's code fixes the number of dice
+        d.count = (c == 4 || c == 11) ? 2 : 1; // the game's code fixes the number of dice
         EXPECT_EQ(again.classStartHPs[std::size_t(c)], d) << c;
     }
 
@@ -372,8 +368,9 @@ TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays)
     for (int c = 0; c < 14; ++c) {
         const DiceValue d = again.classStartHPs[std::size_t(c)];
         const Bytes head = {0xB8, d.sides, 0x00, 0x50, 0xE8};
-        const std::size_t at = std::size_t(std::search(file.begin() + std::ptrdiff_t(from), file.end(), head.begin(), head.end()) -
-                                           file.begin());
+        const std::size_t at = std::size_t(
+            std::search(file.begin() + std::ptrdiff_t(from), file.end(), head.begin(), head.end()) -
+            file.begin());
         ASSERT_LT(at, file.size()) << c;
         DosRun run(file, random);
         ASSERT_TRUE(run.m.Run(std::uint32_t(at), std::uint32_t(end))) << c << run.m.Stopped();
@@ -383,8 +380,7 @@ TEST(W6StartTables, ChangedHitPointsAreWrittenIntoTheCasesAndRollAsTheTableSays)
     }
 }
 
-TEST(W6StartTables, ASingleIncrementKeepsItsBonusOrRefusesTheSave)
-{
+TEST(W6StartTables, ASingleIncrementKeepsItsBonusOrRefusesTheSave) {
     W6Folder game("w6_start_single", true);
     W7GameTables t = game.Load();
     EXPECT_EQ(t.classStartHPs[7], (DiceValue{0, 1, 11}));
@@ -412,8 +408,7 @@ TEST(W6StartTables, ASingleIncrementKeepsItsBonusOrRefusesTheSave)
 
 namespace {
 
-TEST(DosTableRoutines, PictureRoutineGivesEachPicturesSkill)
-{
+TEST(DosTableRoutines, PictureRoutineGivesEachPicturesSkill) {
     const Bytes game = fixtures::BuildW7PictureOverlay({{7, 0}, {1, 3}, {2, 4}, {40, 8}, {127, 18}});
     std::array<std::uint8_t, 128> skills;
     for (std::size_t p = 0; p < skills.size(); ++p)
@@ -424,7 +419,7 @@ TEST(DosTableRoutines, PictureRoutineGivesEachPicturesSkill)
     const std::size_t end = Find(game, {0x8B, 0x46, 0xF0, 0xC3});
     for (int picture = 0; picture < 128; ++picture) {
         DosRun run(file, 0xFFFF);
-        run.m.Set(X86Machine::kAX, 0xAB00u | std::uint32_t(picture));  // SUB AH, AH clears the high byte
+        run.m.Set(X86Machine::kAX, 0xAB00u | std::uint32_t(picture)); // SUB AH, AH clears the high byte
         run.m.Set(X86Machine::kDI, 0x4321);
         ASSERT_TRUE(run.m.Run(std::uint32_t(match), std::uint32_t(end))) << picture << run.m.Stopped();
         EXPECT_EQ(run.Result(0xF0), skills[std::size_t(picture)]) << picture;
@@ -435,8 +430,7 @@ TEST(DosTableRoutines, PictureRoutineGivesEachPicturesSkill)
 
 // The regenerated mana cases push the six realm values (5 first) on top of the game's variable plus one,
 // and store the starting spell picks; each is run from its entry in the case table.
-TEST(DosTableRoutines, ManaCasesPushTheTablesValuesAndStoreThePicks)
-{
+TEST(DosTableRoutines, ManaCasesPushTheTablesValuesAndStoreThePicks) {
     for (bool w6 : {true, false}) {
         std::vector<std::vector<int>> mana(14, std::vector<int>{1, 2, 3, 2, 1, 0});
         const Bytes game = fixtures::BuildManaOverlay(w6, mana);
@@ -454,19 +448,22 @@ TEST(DosTableRoutines, ManaCasesPushTheTablesValuesAndStoreThePicks)
         const std::size_t start = Find(game, {0x2A, 0xE4, 0xE9}) + 5;
         const std::size_t continuation = table - (w6 ? 10 : 13);
         const int spellBase = 0x0500 - (w6 ? 135 : 221);
-        const std::uint32_t record = w6 ? 0 : 3 * 584;  // W7 stores through BX, W6 to the address itself
+        const std::uint32_t record = w6 ? 0 : 3 * 584; // W7 stores through BX, W6 to the address itself
         for (int c = 0; c < 14; ++c) {
             DosRun run(file, 0xFFFF);
-            const std::size_t at = start + vl::LoadU16(file.data() + table + 2 * c) - vl::LoadU16(file.data() + table);
+            const std::size_t at =
+                start + vl::LoadU16(file.data() + table + 2 * c) - vl::LoadU16(file.data() + table);
             run.m.Write(run.Local(0xF8), {0, 0});
             run.m.Set(X86Machine::kBX, record);
-            ASSERT_TRUE(run.m.Run(std::uint32_t(at), std::uint32_t(continuation))) << w6 << c << run.m.Stopped();
+            ASSERT_TRUE(run.m.Run(std::uint32_t(at), std::uint32_t(continuation)))
+                << w6 << c << run.m.Stopped();
             ASSERT_EQ(run.m.Get(X86Machine::kSP), kSp - 12);
             const auto values = t.GetClassManaRegeneration(c);
             for (int n = 0; n < 6; ++n)
                 EXPECT_EQ(run.m.Stack(n) & 0xFF, values[std::size_t(n)]) << w6 << " " << c << " " << n;
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(run.m.Byte(kData + record + std::uint32_t(spellBase + k)), t.classStartSpells[std::size_t(4 * c + k)])
+                EXPECT_EQ(run.m.Byte(kData + record + std::uint32_t(spellBase + k)),
+                          t.classStartSpells[std::size_t(4 * c + k)])
                     << w6 << " " << c << " " << k;
         }
     }

@@ -20,8 +20,7 @@ namespace {
 
 class GameProgramsService : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fixtures::MakeTempFolder("game_programs_service");
         fixtures::WriteW7Installation(folder, fixtures::BuildW7DemoInstallation(fixtures::W7Game::W7Dos));
         fixtures::WriteFile(folder + "/vbase.ovr", fixtures::BuildIntroOverlay());
@@ -31,8 +30,7 @@ protected:
         data->InitW6W7();
         TakeDataFileReports();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DisconnectGamePrograms(*data);
         TakeDataFileReports();
     }
@@ -41,8 +39,7 @@ protected:
     std::unique_ptr<CGameData> data;
 };
 
-TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher)
-{
+TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher) {
     EXPECT_EQ(data->GetGameTables(), nullptr);
     EXPECT_FALSE(data->IsPatchApplied(12));
     std::vector<std::wstring> shown;
@@ -74,8 +71,7 @@ TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher)
     EXPECT_NE(GetPatchStatus(0), kPatchUnsupported);
 }
 
-TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEverything)
-{
+TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEverything) {
     fixtures::WriteFile(folder + "/vpcmk.ovr",
                         fixtures::BuildW7DosMakeOverlay(fixtures::MakePlantedTables(38, 9, 30, 102)));
     ASSERT_TRUE(ConnectGamePrograms(*data));
@@ -92,7 +88,7 @@ TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEve
     EXPECT_TRUE(data->Services().gameTablesDirty());
     TakeDataFileReports();
     std::filesystem::remove(folder + "/vpcmk.ovr");
-    EXPECT_FALSE(data->Services().saveGameTables());  // the overlay is gone since the load
+    EXPECT_FALSE(data->Services().saveGameTables()); // the overlay is gone since the load
     EXPECT_TRUE(data->Services().gameTablesDirty());
     bool failedWrite = false;
     for (const DataFileReportEntry& entry : TakeDataFileReports())
@@ -105,11 +101,10 @@ TEST_F(GameProgramsService, AFailedTableSaveStaysPendingAndDisconnectingDropsEve
     EXPECT_FALSE(data->Services().saveGameTables);
 }
 
-TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables)
-{
+TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables) {
     EXPECT_EQ(GetSpellRealmImageIndex(*data, 3), -1) << "no tables yet";
-    fixtures::WriteFile(folder + "/ds.exe",
-                        fixtures::BuildSpellBaseExecutable(fixtures::MakePlantedTables(38, 9, 30, 102), false));
+    fixtures::WriteFile(folder + "/ds.exe", fixtures::BuildSpellBaseExecutable(
+                                                fixtures::MakePlantedTables(38, 9, 30, 102), false));
     ASSERT_TRUE(ConnectGamePrograms(*data));
     W7GameTables& tables = *data->GetGameTables();
     std::uint8_t entry[6] = {2, 0, 0, 0, 0, 0};
@@ -124,8 +119,7 @@ TEST_F(GameProgramsService, SpellRealmPicturesComeFromTheSpellTables)
     EXPECT_EQ(GetSpellEffectCategoryName(*data, 100000), L"");
 }
 
-TEST(GameProgramsServiceW8, NothingIsConnectedWithoutAW6OrW7Game)
-{
+TEST(GameProgramsServiceW8, NothingIsConnectedWithoutAW6OrW7Game) {
     CGameData data;
     EXPECT_FALSE(ConnectGamePrograms(data));
     EXPECT_EQ(data.GetGameTables(), nullptr);

@@ -3,8 +3,7 @@
 
 #include "w7/programs/W7GameTables.h"
 
-inline W7GameTables TablesFor(int kind)
-{
+inline W7GameTables TablesFor(int kind) {
     W7GameTables t;
     W7ProgramGame game;
     game.kind = kind;

@@ -14,8 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-W7GameTables GoldTables()
-{
+W7GameTables GoldTables() {
     W7GameTables t;
     W7ProgramGame game;
     game.kind = kGameW7Gold;
@@ -33,8 +32,7 @@ struct GoldRun {
     std::vector<std::uint32_t> sides;
     std::vector<std::uint32_t> rolled;
 
-    GoldRun(const Bytes& file, std::size_t random)
-    {
+    GoldRun(const Bytes& file, std::size_t random) {
         m.Write(kLoad, file);
         m.Set(X86Machine::kSP, kEsp);
         m.Set(X86Machine::kBP, kEbp);
@@ -48,21 +46,18 @@ struct GoldRun {
     }
     // Character `character` of class c, as the switches expect them: the character number in [EBP-8],
     // EAX at the record's index (in qwords), the class in the record.
-    std::uint32_t Enter(int character, int c)
-    {
+    std::uint32_t Enter(int character, int c) {
         const std::uint32_t record = fixtures::kGoldHeadAddress + std::uint32_t(character) * kRecord;
         m.Write(kEbp - 8, {std::uint8_t(character), 0, 0, 0});
         m.Write(record + 2, {std::uint8_t(c)});
         m.Set(X86Machine::kAX, std::uint32_t(character) * 73);
         return record;
     }
-    bool Run(std::size_t from, std::size_t until)
-    {
+    bool Run(std::size_t from, std::size_t until) {
         return m.Run(kLoad + std::uint32_t(from), kLoad + std::uint32_t(until));
     }
     std::int16_t Result() const { return std::int16_t(m.Word(kEbp - 0x14)); }
-    int Expected(const DiceValue& d) const
-    {
+    int Expected(const DiceValue& d) const {
         int value = d.bonus;
         for (std::uint32_t r : rolled)
             value += int(r) + 1;
@@ -70,11 +65,11 @@ struct GoldRun {
     }
 };
 
-const DiceValue kRows[14] = {{0, 1, 8},  {5, 1, 10}, {-1, 2, 4},  {12, 3, 6}, {-3, 1, 2},   {1, 1, 1},  {0, 4, 20},
-                             {7, 2, 12}, {2, 1, 3},  {-5, 1, 6}, {30, 5, 8}, {0, 2, 100}, {-1, 1, 255}, {3, 2, 2}};
+const DiceValue kRows[14] = {{0, 1, 8},  {5, 1, 10},  {-1, 2, 4},   {12, 3, 6}, {-3, 1, 2},
+                             {1, 1, 1},  {0, 4, 20},  {7, 2, 12},   {2, 1, 3},  {-5, 1, 6},
+                             {30, 5, 8}, {0, 2, 100}, {-1, 1, 255}, {3, 2, 2}};
 
-fixtures::GoldDiceProgram Program()
-{
+fixtures::GoldDiceProgram Program() {
     std::vector<std::pair<int, int>> level, miss;
     std::vector<fixtures::GoldStartCase> start;
     std::vector<std::array<int, 3>> skills;
@@ -92,27 +87,28 @@ fixtures::GoldDiceProgram Program()
     return fixtures::BuildGoldDiceProgram(level, miss, start, skills);
 }
 
-TEST(GoldTableRoutines, DiceTablesAreReadFromTheGamesCases)
-{
+TEST(GoldTableRoutines, DiceTablesAreReadFromTheGamesCases) {
     const fixtures::GoldDiceProgram p = Program();
     W7GameTables t = GoldTables();
     ASSERT_TRUE(t.LoadGoldLevelHPs(p.image));
     ASSERT_TRUE(t.LoadGoldLevelMissChances(p.image));
     ASSERT_TRUE(t.LoadGoldStartHPs(p.image));
     for (int c = 0; c < 14; ++c) {
-        EXPECT_EQ(t.classLevelHPs[std::size_t(c)], (DiceValue{std::int16_t(c % 3), 1, std::uint8_t(4 + c)})) << c;
-        EXPECT_EQ(t.classLevelMissChances[std::size_t(c)], (DiceValue{std::int16_t(c % 2 ? 0 : 2), 1, std::uint8_t(2 + c)}))
+        EXPECT_EQ(t.classLevelHPs[std::size_t(c)], (DiceValue{std::int16_t(c % 3), 1, std::uint8_t(4 + c)}))
+            << c;
+        EXPECT_EQ(t.classLevelMissChances[std::size_t(c)],
+                  (DiceValue{std::int16_t(c % 2 ? 0 : 2), 1, std::uint8_t(2 + c)}))
             << c;
         const int count = (c == 4 || c == 11) ? 2 : 1;
         EXPECT_EQ(t.classStartHPs[std::size_t(c)],
-                  (DiceValue{std::int16_t((c % 3 ? 2 + c : 0) - count), std::uint8_t(count), std::uint8_t(c ? 6 + c : 5)}))
+                  (DiceValue{std::int16_t((c % 3 ? 2 + c : 0) - count), std::uint8_t(count),
+                             std::uint8_t(c ? 6 + c : 5)}))
             << c;
         EXPECT_EQ(t.classStartMissChances[std::size_t(c)], c % 4 == 3 ? 1 : c % 4) << c;
     }
 }
 
-TEST(GoldTableRoutines, LevelDiceRoutinesRollTheTable)
-{
+TEST(GoldTableRoutines, LevelDiceRoutinesRollTheTable) {
     const fixtures::GoldDiceProgram p = Program();
     ExecutableMap map;
     ASSERT_TRUE(map.Read(p.image));
@@ -129,7 +125,8 @@ TEST(GoldTableRoutines, LevelDiceRoutinesRollTheTable)
             run.Enter(c % 4, c);
             ASSERT_TRUE(run.Run(hp ? p.levelHPs : p.levelMiss, hp ? p.levelHPsEnd : p.levelMissEnd))
                 << hp << " " << c << " " << run.m.Stopped();
-            EXPECT_EQ(run.sides, std::vector<std::uint32_t>(kRows[c].count, kRows[c].sides)) << hp << " " << c;
+            EXPECT_EQ(run.sides, std::vector<std::uint32_t>(kRows[c].count, kRows[c].sides))
+                << hp << " " << c;
             EXPECT_EQ(run.Result(), run.Expected(kRows[c])) << hp << " " << c;
             EXPECT_EQ(run.m.Get(X86Machine::kSP), kEsp);
         }
@@ -147,8 +144,7 @@ TEST(GoldTableRoutines, LevelDiceRoutinesRollTheTable)
     }
 }
 
-TEST(GoldTableRoutines, StartRoutinesRollTheTableAndTakeOffTheMissChance)
-{
+TEST(GoldTableRoutines, StartRoutinesRollTheTableAndTakeOffTheMissChance) {
     const fixtures::GoldDiceProgram p = Program();
     ExecutableMap map;
     ASSERT_TRUE(map.Read(p.image));
@@ -164,7 +160,7 @@ TEST(GoldTableRoutines, StartRoutinesRollTheTableAndTakeOffTheMissChance)
         std::vector<std::uint32_t> characters;
         run.m.Stub(kLoad + std::uint32_t(p.character), [&](X86Machine& x) {
             characters.push_back(x.Stack(1));
-            x.Set(X86Machine::kCX, 0x7777);  // the game's routine may leave ECX and EDX changed
+            x.Set(X86Machine::kCX, 0x7777); // the game's routine may leave ECX and EDX changed
             x.Set(X86Machine::kDX, 0x5555);
             return 0u;
         });
@@ -192,12 +188,10 @@ TEST(GoldTableRoutines, StartRoutinesRollTheTableAndTakeOffTheMissChance)
 
 class GoldFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    W7ProgramGame Game()
-    {
+    W7ProgramGame Game() {
         W7ProgramGame game;
         game.gameFolder = std::wstring(folder.begin(), folder.end());
         game.kind = kGameW7Gold;
@@ -209,8 +203,7 @@ protected:
     std::vector<ProgramFileReport> report;
 };
 
-TEST_F(GoldFolder, SkillPointRoutinesPushTheClassRow)
-{
+TEST_F(GoldFolder, SkillPointRoutinesPushTheClassRow) {
     const fixtures::GoldDiceProgram p = Program();
     fixtures::WriteFile(folder + "/wizardry.exe", p.image);
     W7GameTables t;
@@ -238,9 +231,10 @@ TEST_F(GoldFolder, SkillPointRoutinesPushTheClassRow)
             run.Enter(3, c);
             // From the class load in front of the switch.
             const std::size_t from = (levelUp ? p.levelSkills : p.startSkills) - 14;
-            ASSERT_TRUE(run.Run(from, levelUp ? p.levelSkillsEnd : p.startSkillsEnd)) << c << " " << run.m.Stopped();
-            const std::vector<std::uint32_t> expected = {table[std::size_t(3 * c)], table[std::size_t(3 * c + 1)],
-                                                         table[std::size_t(3 * c + 2)], 3};
+            ASSERT_TRUE(run.Run(from, levelUp ? p.levelSkillsEnd : p.startSkillsEnd))
+                << c << " " << run.m.Stopped();
+            const std::vector<std::uint32_t> expected = {
+                table[std::size_t(3 * c)], table[std::size_t(3 * c + 1)], table[std::size_t(3 * c + 2)], 3};
             EXPECT_EQ(arguments, expected) << levelUp << " " << c;
             EXPECT_EQ(run.m.Get(X86Machine::kSP), kEsp);
         }
@@ -257,8 +251,7 @@ TEST_F(GoldFolder, SkillPointRoutinesPushTheClassRow)
 
 namespace {
 
-TEST_F(GoldFolder, PictureRoutinesGiveEachPicturesSkillAtBothSites)
-{
+TEST_F(GoldFolder, PictureRoutinesGiveEachPicturesSkillAtBothSites) {
     std::vector<int> game(128);
     for (int p = 0; p < 128; ++p)
         game[std::size_t(p)] = p % 9 == 0 ? 0 : 1 + p % 6;
@@ -278,14 +271,14 @@ TEST_F(GoldFolder, PictureRoutinesGiveEachPicturesSkillAtBothSites)
     for (int site : {1, 2}) {
         for (int p = 0; p < 128; ++p) {
             GoldRun run(file, 0);
-            run.m.Set(X86Machine::kAX, site == 1 ? 0xFFFFFF00u : 0);  // site 1 clears EAX itself
+            run.m.Set(X86Machine::kAX, site == 1 ? 0xFFFFFF00u : 0); // site 1 clears EAX itself
             run.m.Set(X86Machine::kCX, 0);
             run.m.Set(X86Machine::kDX, 0);
             run.m.Write(kEbp - 0x30, {std::uint8_t(p)});
             run.m.Write(fixtures::kGoldPicturePlace, {std::uint8_t(p)});
             const std::size_t from = site == 1 ? program.site1 - 2 : program.site2;
-            ASSERT_TRUE(run.Run(from, site == 1 ? program.site1End : program.site2End)) << site << " " << p
-                                                                                          << run.m.Stopped();
+            ASSERT_TRUE(run.Run(from, site == 1 ? program.site1End : program.site2End))
+                << site << " " << p << run.m.Stopped();
             EXPECT_EQ(run.m.Word(kEbp - 0x38), t.pictureSkills[std::size_t(p)]) << site << " " << p;
             EXPECT_EQ(run.m.Get(X86Machine::kSP), kEsp);
         }

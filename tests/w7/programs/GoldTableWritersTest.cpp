@@ -16,8 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kImageBase = 0x500000, kRva = 0x1000, kFileOffset = 0x400;
 constexpr std::uint32_t kSpellBase = 0x00612340;
 
-W7GameTables GoldTables()
-{
+W7GameTables GoldTables() {
     W7GameTables t;
     W7ProgramGame game;
     game.kind = kGameW7Gold;
@@ -25,7 +24,9 @@ W7GameTables GoldTables()
     return t;
 }
 
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) { vl::StoreU32(b.data() + at, v); }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    vl::StoreU32(b.data() + at, v);
+}
 
 // The game's own form of the mana switch: the class load, MOV [EBP+d8], ECX, JMP to the dispatch, and
 // per class six argument groups MOVSX EAX, [EBP-10h]; ADD EAX, v; PUSH EAX (value 1 as INC EAX), the
@@ -33,17 +34,16 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) { vl::StoreU32(b.data() + 
 // address table lies 20 bytes past the dispatch.
 struct GoldMana {
     Bytes image;
-    std::size_t match = 0;  // file position of the pattern
-    std::size_t table = 0;  // file position of the case address table
+    std::size_t match = 0; // file position of the pattern
+    std::size_t table = 0; // file position of the case address table
 };
 
-GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t slack)
-{
+GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t slack) {
     Bytes body(0x40, 0xCC);
     const std::size_t match = body.size();
     const std::uint32_t classTable = kSpellBase + 221;
-    Bytes head = {0x0F, 0xBF, 0x45, 0xF8, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x33, 0xC9,
-                  0x8A, 0x0C, 0xC5, 0,    0,    0,    0,    0x89, 0x4D, 0xF4, 0xE9, 0,    0,    0,    0};
+    Bytes head = {0x0F, 0xBF, 0x45, 0xF8, 0x8B, 0xC8, 0x8D, 0x04, 0xC0, 0x8D, 0x04, 0xC1, 0x33, 0xC9, 0x8A,
+                  0x0C, 0xC5, 0,    0,    0,    0,    0x89, 0x4D, 0xF4, 0xE9, 0,    0,    0,    0};
     vl::StoreU32(head.data() + 17, classTable);
     body.insert(body.end(), head.begin(), head.end());
     std::vector<std::size_t> cases;
@@ -52,7 +52,8 @@ GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t sl
         cases.push_back(body.size());
         for (int n = 5; n >= 0; --n) {
             if (n == 3 && (c == 2 || c == 9)) {
-                // MOVSX EAX,[EBP-10h]; MOV EDX,.. (8B at 4); ...; MOV byte [EDX*8+address], picks (value at 19)
+                // MOVSX EAX,[EBP-10h]; MOV EDX,.. (8B at 4); ...; MOV byte [EDX*8+address], picks (value at
+                // 19)
                 Bytes store = {0x0F, 0xBF, 0x45, 0xF0, 0x8B, 0xD0, 0x90, 0x90, 0x90, 0x90,
                                0x90, 0xC6, 0x04, 0xD5, 0,    0,    0,    0,    0x90, 0};
                 Put32(store, 15, kSpellBase + std::uint32_t(c == 2 ? 1 : 3));
@@ -72,7 +73,7 @@ GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t sl
     }
     body.insert(body.end(), slack, 0xCC);
     const std::size_t continuation = body.size();
-    body.insert(body.end(), 27, 0xC3);  // the game's code after the switch, up to the dispatch
+    body.insert(body.end(), 27, 0xC3); // the game's code after the switch, up to the dispatch
     const std::size_t dispatch = body.size();
     body.insert(body.end(), 20, 0x90);
     const std::size_t table = body.size();
@@ -94,25 +95,26 @@ GoldMana BuildGoldMana(const std::vector<std::vector<int>>& mana, std::size_t sl
     return out;
 }
 
-std::vector<std::vector<int>> ManaRows() { return fixtures::DemoManaRows(); }
+std::vector<std::vector<int>> ManaRows() {
+    return fixtures::DemoManaRows();
+}
 
-TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
-{
+TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack) {
     GoldMana gold = BuildGoldMana(ManaRows(), 0);
     W7GameTables t = GoldTables();
     ASSERT_TRUE(t.LoadGoldManaAndSpells(gold.image));
-    EXPECT_EQ(t.GetClassManaRegeneration(3)[5], 1);  // the first group of a case is value 5
+    EXPECT_EQ(t.GetClassManaRegeneration(3)[5], 1); // the first group of a case is value 5
     EXPECT_EQ(t.classStartSpells[4 * 2 + 1], 2);
     EXPECT_EQ(t.classStartSpells[4 * 9 + 3], 1);
 
     t.classManaRegen[6 * 4 + 2] = 9;
     t.classStartSpells[4 * 7 + 0] = 3;
-    t.classStartSpells[4 * 2 + 1] = 0;  // a class whose picks are all 0 gets no stores
+    t.classStartSpells[4 * 2 + 1] = 0; // a class whose picks are all 0 gets no stores
     ExecutableMap map;
     ASSERT_TRUE(map.Read(gold.image));
     Bytes saved = gold.image;
     ASSERT_TRUE(t.SaveGoldManaAndSpells(saved, map));
-    EXPECT_EQ(saved[gold.match + 12], 0x8B);  // now the editor's form, with EDX and EBX set up
+    EXPECT_EQ(saved[gold.match + 12], 0x8B); // now the editor's form, with EDX and EBX set up
     EXPECT_EQ(saved[gold.match + 32], 0xE9);
     // The case of class 0 starts right behind the editor's form.
     EXPECT_EQ(vl::LoadU32(saved.data() + gold.table), map.Address(gold.match + 37));
@@ -124,9 +126,9 @@ TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
         X86Machine m(32, 0x800000);
         m.Write(kImageBase + kRva - kFileOffset, saved);
         m.Set(X86Machine::kSP, 0x70F000);
-        const std::uint32_t index = 2 * 73;  // character 2, the record's index in qwords
+        const std::uint32_t index = 2 * 73; // character 2, the record's index in qwords
         m.Set(X86Machine::kDX, index);
-        m.Set(X86Machine::kBX, 10);  // the variable the values count from
+        m.Set(X86Machine::kBX, 10); // the variable the values count from
         const std::ptrdiff_t at = map.Position(vl::LoadU32(saved.data() + gold.table + 4 * std::size_t(c)));
         ASSERT_GT(at, 0);
         ASSERT_TRUE(m.Run(kImageBase + kRva - kFileOffset + std::uint32_t(at),
@@ -136,7 +138,8 @@ TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
         for (int n = 0; n < 6; ++n)
             EXPECT_EQ(m.Stack(n), 10u + t.classManaRegen[std::size_t(6 * c + n)]) << c << " " << n;
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(m.Byte(kSpellBase + index * 8 + std::uint32_t(k)), t.classStartSpells[std::size_t(4 * c + k)])
+            EXPECT_EQ(m.Byte(kSpellBase + index * 8 + std::uint32_t(k)),
+                      t.classStartSpells[std::size_t(4 * c + k)])
                 << c << " " << k;
     }
 
@@ -150,20 +153,19 @@ TEST(GoldTableWriters, ManaAndStartingSpellsAreRegeneratedAndReadBack)
     EXPECT_EQ(again, saved);
 }
 
-TEST(GoldTableWriters, TooManyStartingSpellPicksAreRefusedWithTheCapacityMessage)
-{
+TEST(GoldTableWriters, TooManyStartingSpellPicksAreRefusedWithTheCapacityMessage) {
     GoldMana gold = BuildGoldMana(ManaRows(), 0);
     W7GameTables t = GoldTables();
     ASSERT_TRUE(t.LoadGoldManaAndSpells(gold.image));
-    t.classStartSpells.fill(1);  // 14 x (35 + 4 x 8) bytes do not fit where the game's cases were
+    t.classStartSpells.fill(1); // 14 x (35 + 4 x 8) bytes do not fit where the game's cases were
     ExecutableMap map;
     ASSERT_TRUE(map.Read(gold.image));
     std::vector<std::wstring> messages;
-    vl::MessageBoxHandler previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&,
-                                                                  unsigned) {
-        messages.push_back(text);
-        return vl::kIdOk;
-    });
+    vl::MessageBoxHandler previous =
+        vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+            messages.push_back(text);
+            return vl::kIdOk;
+        });
     Bytes saved = gold.image;
     EXPECT_FALSE(t.SaveGoldManaAndSpells(saved, map));
     vl::SetMessageBoxHandler(previous);
@@ -173,8 +175,7 @@ TEST(GoldTableWriters, TooManyStartingSpellPicksAreRefusedWithTheCapacityMessage
 }
 
 // An executable whose dice code was converted earlier: the routine with its marker and the tables behind.
-Bytes WithDiceRoutine(std::uint8_t marker, int routineLength, int tableLength)
-{
+Bytes WithDiceRoutine(std::uint8_t marker, int routineLength, int tableLength) {
     Bytes file(64, 0xCC);
     file.insert(file.end(), {0xEB, 0x02, marker, 0x00, 0x0F, 0xBF, 0x04, 0x4D});
     file.insert(file.end(), std::size_t(routineLength - 8 + tableLength), 0x00);
@@ -182,11 +183,11 @@ Bytes WithDiceRoutine(std::uint8_t marker, int routineLength, int tableLength)
     return file;
 }
 
-TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
-{
+TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines) {
     W7GameTables t = GoldTables();
     for (int c = 0; c < 14; ++c) {
-        t.classLevelHPs[std::size_t(c)] = DiceValue{std::int16_t(c - 3), std::uint8_t(1 + c % 2), std::uint8_t(4 + c)};
+        t.classLevelHPs[std::size_t(c)] =
+            DiceValue{std::int16_t(c - 3), std::uint8_t(1 + c % 2), std::uint8_t(4 + c)};
         t.classLevelMissChances[std::size_t(c)] = DiceValue{std::int16_t(c), 1, 3};
         t.classStartHPs[std::size_t(c)] = DiceValue{2, 2, std::uint8_t(6 + c)};
         t.classStartMissChances[std::size_t(c)] = std::uint8_t(c * 3);
@@ -194,7 +195,7 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     Bytes level = WithDiceRoutine(1, 53, 56);
     Bytes miss = WithDiceRoutine(0, 53, 56);
     Bytes start = WithDiceRoutine(2, 99, 84);
-    const ExecutableMap none;  // the routines are there: no addresses are needed
+    const ExecutableMap none; // the routines are there: no addresses are needed
     ASSERT_TRUE(t.SaveGoldLevelHPs(level, none));
     ASSERT_TRUE(t.SaveGoldLevelMissChances(miss, none));
     ASSERT_TRUE(t.SaveGoldStartHPs(start, none));
@@ -206,7 +207,7 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
     EXPECT_EQ(reread.classLevelMissChances, t.classLevelMissChances);
     EXPECT_EQ(reread.classStartHPs, t.classStartHPs);
     EXPECT_EQ(reread.classStartMissChances, t.classStartMissChances);
-    EXPECT_EQ(start[64 + 99 + 56 + 2 * 5 + 1], 0);  // the miss list holds words with a zero high byte
+    EXPECT_EQ(start[64 + 99 + 56 + 2 * 5 + 1], 0); // the miss list holds words with a zero high byte
 
     // A routine too close to the end of the file, or none at all: nothing is written.
     Bytes cut(level.begin(), level.begin() + 64 + 53 + 40);
@@ -218,8 +219,7 @@ TEST(GoldTableWriters, DiceTablesAreWrittenBehindTheEditorsRoutines)
 }
 
 // A save that cannot place a table writes nothing, says so, and keeps the table changed for a later try.
-TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
-{
+TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty) {
     std::string folder = fixtures::MakeTempFolder("gold_dice_refused");
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
@@ -240,7 +240,8 @@ TEST(GoldTableWriters, ASaveThatCannotPlaceItsTableKeepsItDirty)
     t.SetClassStartHitPoints(0, DiceValue{5, 1, 12});
     EXPECT_EQ(t.dirtyTables, 0u);
     // The level hit points were read, but their switch is gone from the program since.
-    std::fill(exe.begin() + std::ptrdiff_t(program.levelHPs), exe.begin() + std::ptrdiff_t(program.levelHPsEnd), 0xCC);
+    std::fill(exe.begin() + std::ptrdiff_t(program.levelHPs),
+              exe.begin() + std::ptrdiff_t(program.levelHPsEnd), 0xCC);
     fixtures::WriteFile(folder + "/wizardry.exe", exe);
     t.SetClassLevelHitPoints(0, DiceValue{5, 1, 12});
     EXPECT_EQ(t.Save(), 0);

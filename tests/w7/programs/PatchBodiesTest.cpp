@@ -19,8 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class PatchBodies : public ::testing::Test {
 protected:
-    void SetUpGame(int kind, const std::wstring& exe = L"\\ds.exe")
-    {
+    void SetUpGame(int kind, const std::wstring& exe = L"\\ds.exe") {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         game = W7ProgramGame();
         game.gameFolder = std::wstring(folder.begin(), folder.end());
@@ -29,8 +28,7 @@ protected:
         game.report = &report;
         SetPatcherGame(game);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (int id = 0; id < kPatchCount; ++id)
             SetPatchBodyOverride(id, nullptr);
         DeletePatcher();
@@ -45,8 +43,7 @@ protected:
 // Every target file of every patch of the game is present (random code), so an Unsupported status can
 // only come from missing patch bytes, not from a missing file. (The record patches 0 and 1 need the
 // store's records, which this game has none of.)
-TEST_F(PatchBodies, PatchesWhoseBytesAreNotCarriedAreUnsupportedEvenWithTheirFilesPresent)
-{
+TEST_F(PatchBodies, PatchesWhoseBytesAreNotCarriedAreUnsupportedEvenWithTheirFilesPresent) {
     struct Game {
         int kind;
         const wchar_t* exe;
@@ -80,8 +77,7 @@ TEST_F(PatchBodies, PatchesWhoseBytesAreNotCarriedAreUnsupportedEvenWithTheirFil
     }
 }
 
-TEST(PatchTables, EveryPatchHasATableAndReversibleTablesCanGiveBackWhatTheyWrite)
-{
+TEST(PatchTables, EveryPatchHasATableAndReversibleTablesCanGiveBackWhatTheyWrite) {
     for (int id = 2; id < kPatchCount; ++id) {
         const PatchBodyData* body = FindPatchBody(id);
         ASSERT_NE(body, nullptr) << id;
@@ -103,13 +99,13 @@ TEST(PatchTables, EveryPatchHasATableAndReversibleTablesCanGiveBackWhatTheyWrite
 
 // The stack displacement of a store that the patch turns into NOPs: left open in the search it would stay
 // NOPs after a revert; compared, the revert restores it.
-TEST(PatchTables, AWrittenWildcardIsFoundUnrevertible)
-{
+TEST(PatchTables, AWrittenWildcardIsFoundUnrevertible) {
     const std::uint8_t open[5] = {1, 1, 0xAB, 1, 1};
     const std::uint8_t compared[5] = {1, 1, 1, 1, 1};
     const std::uint8_t search[5] = {0xC7, 0x46, 0xF8, 0x01, 0x00};
     const std::uint8_t nops[5] = {0x90, 0x90, 0x90, 0x90, 0x90};
-    const PatchStepData bad[] = {{kPatchOnW7Dos, L"\\x.ovr", open, search, open, nops, 5, {}, {}, 0, nullptr}};
+    const PatchStepData bad[] = {
+        {kPatchOnW7Dos, L"\\x.ovr", open, search, open, nops, 5, {}, {}, 0, nullptr}};
     const PatchStepData good[] = {
         {kPatchOnW7Dos, L"\\x.ovr", compared, search, compared, nops, 5, {}, {}, 0, nullptr}};
     EXPECT_EQ(FindUnrevertibleStep(PatchBodyData{11, PatchRepeat::Once, bad, 1, false}), 0);
@@ -117,16 +113,15 @@ TEST(PatchTables, AWrittenWildcardIsFoundUnrevertible)
 }
 
 // The Gold switch over entity kinds: SUB [EBP+d32],2 / CMP [EBP+d32],6 / JA rel32.
-Bytes GoldSwitch(std::uint32_t displacement)
-{
-    Bytes code = {0x83, 0xAD, 0xF0, 0xFE, 0xFF, 0xFF, 0x02, 0x83, 0xBD, 0xF0, 0xFE, 0xFF, 0xFF, 0x06, 0x0F, 0x87};
+Bytes GoldSwitch(std::uint32_t displacement) {
+    Bytes code = {0x83, 0xAD, 0xF0, 0xFE, 0xFF, 0xFF, 0x02, 0x83,
+                  0xBD, 0xF0, 0xFE, 0xFF, 0xFF, 0x06, 0x0F, 0x87};
     for (int i = 0; i < 4; ++i)
         code.push_back(std::uint8_t(displacement >> (8 * i)));
     return code;
 }
 
-TEST_F(PatchBodies, GoldEntityRemappingTakesTheDefaultBranchAndKnowsTheEarlierForm)
-{
+TEST_F(PatchBodies, GoldEntityRemappingTakesTheDefaultBranchAndKnowsTheEarlierForm) {
     SetUpGame(kGameW7Gold, L"\\wizardry.exe");
     fixtures::ProgramImage exe(3);
     exe.filler(200, {0x83});
@@ -139,7 +134,7 @@ TEST_F(PatchBodies, GoldEntityRemappingTakesTheDefaultBranchAndKnowsTheEarlierFo
     Bytes patched = fixtures::ReadFile(path("wizardry.exe"));
     Bytes expected = exe.bytes();
     expected[at + 14] = 0x90;
-    expected[at + 15] = 0xE9;  // the 32-bit displacement behind it is the JA's, so the target stays
+    expected[at + 15] = 0xE9; // the 32-bit displacement behind it is the JA's, so the target stays
     EXPECT_EQ(patched, expected);
     EXPECT_EQ(ApplyPatch(13, kPatchFlagQuery), kPatchAlreadyApplied);
     EXPECT_EQ(ApplyPatch(13, kPatchFlagApply), kPatchAlreadyApplied);
@@ -179,24 +174,33 @@ const PatchFieldFill kToggleRevertFills[] = {
     {5, 1, PatchFillSource::FoundByte, 5, {0, 0, 0}},
     {7, 2, PatchFillSource::FoundRel16Target, 7, {0, 0, 0}},
 };
-const PatchTemplateData kToggleTemplateData = {
-    kToggleTemplate, 12, kToggleFills, 3, 0, 0, kToggleRevertFills, 3};
-const PatchStepData kToggleSteps[] = {{kPatchOnW6 | kPatchOnW7Dos, L"\\vmexe.ovr", kToggleMask, kToggleSearch,
-                                       kToggleCodes, kToggleTemplate, 12, {}, {}, 0, &kToggleTemplateData}};
+const PatchTemplateData kToggleTemplateData = {kToggleTemplate,    12, kToggleFills, 3, 0, 0,
+                                               kToggleRevertFills, 3};
+const PatchStepData kToggleSteps[] = {{kPatchOnW6 | kPatchOnW7Dos,
+                                       L"\\vmexe.ovr",
+                                       kToggleMask,
+                                       kToggleSearch,
+                                       kToggleCodes,
+                                       kToggleTemplate,
+                                       12,
+                                       {},
+                                       {},
+                                       0,
+                                       &kToggleTemplateData}};
 const PatchBodyData kToggleBody = {6, PatchRepeat::Once, kToggleSteps, 1, false};
 
-TEST_F(PatchBodies, ATemplatePatchRevertsOnlyWhenARevertIsAsked)
-{
+TEST_F(PatchBodies, ATemplatePatchRevertsOnlyWhenARevertIsAsked) {
     SetUpGame(kGameW7Dos);
     SetPatchBodyOverride(6, &kToggleBody);
-    Bytes original = {0x55, 0x55, 0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA, 0xE8, 0x10, 0x00, 0x90, 0x90, 0x90, 0x55};
+    Bytes original = {0x55, 0x55, 0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA,
+                      0xE8, 0x10, 0x00, 0x90, 0x90, 0x90, 0x55};
     fixtures::WriteFile(path("vmexe.ovr"), original);
 
     EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchApplied);
     const Bytes applied = fixtures::ReadFile(path("vmexe.ovr"));
     // 0x1234 + 100, the local kept, and the jump lands where the call went (offset 11 + 0x10).
-    EXPECT_EQ(applied, (Bytes{0x55, 0x55, 0xBA, 0x98, 0x12, 0x8A, 0x4E, 0xFA, 0xE9, 0x10, 0x00, 0x33, 0xC0, 0xC3,
-                              0x55}));
+    EXPECT_EQ(applied, (Bytes{0x55, 0x55, 0xBA, 0x98, 0x12, 0x8A, 0x4E, 0xFA, 0xE9, 0x10, 0x00, 0x33, 0xC0,
+                              0xC3, 0x55}));
 
     // Applying a patched file leaves it patched.
     EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchAlreadyApplied);
@@ -204,19 +208,27 @@ TEST_F(PatchBodies, ATemplatePatchRevertsOnlyWhenARevertIsAsked)
 
     EXPECT_EQ(ApplyPatch(6, kPatchFlagRevert), kPatchReverted);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagRevert), kPatchAlreadyApplied);  // nothing to take back
+    EXPECT_EQ(ApplyPatch(6, kPatchFlagRevert), kPatchAlreadyApplied); // nothing to take back
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
     EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchApplied);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), applied);
 }
 
-TEST_F(PatchBodies, AFillThatWouldReadOutsideTheFileFailsWithoutWriting)
-{
+TEST_F(PatchBodies, AFillThatWouldReadOutsideTheFileFailsWithoutWriting) {
     SetUpGame(kGameW7Dos);
     const PatchFieldFill before[] = {{1, 2, PatchFillSource::FoundWord, -40, {0, 0, 0}}};
     const PatchTemplateData data = {kToggleTemplate, 12, before, 1, 0, 0, nullptr, 0};
-    const PatchStepData steps[] = {{kPatchOnW7Dos, L"\\vmexe.ovr", kToggleMask, kToggleSearch, kToggleCodes,
-                                    kToggleTemplate, 12, {}, {}, 0, &data}};
+    const PatchStepData steps[] = {{kPatchOnW7Dos,
+                                    L"\\vmexe.ovr",
+                                    kToggleMask,
+                                    kToggleSearch,
+                                    kToggleCodes,
+                                    kToggleTemplate,
+                                    12,
+                                    {},
+                                    {},
+                                    0,
+                                    &data}};
     const PatchBodyData body = {10, PatchRepeat::Once, steps, 1, false};
     SetPatchBodyOverride(10, &body);
     const Bytes original = {0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA, 0xE8, 0x10, 0x00, 0x90, 0x90, 0x90};
@@ -227,8 +239,7 @@ TEST_F(PatchBodies, AFillThatWouldReadOutsideTheFileFailsWithoutWriting)
 
 // Two releases of the Gold program: the first form finds nothing and leaves no trace, the second applies;
 // its NOPs replace a store whose displacement is compared, so a revert restores it.
-TEST_F(PatchBodies, ASecondReleaseFormAppliesAndRevertsItsDisplacement)
-{
+TEST_F(PatchBodies, ASecondReleaseFormAppliesAndRevertsItsDisplacement) {
     SetUpGame(kGameW7Gold, L"\\wizardry.exe");
     // The releases differ in the instruction before the store (8-bit and 32-bit frame displacements),
     // which both forms compare and keep, so each recognises only its own patched code.
@@ -255,8 +266,7 @@ TEST_F(PatchBodies, ASecondReleaseFormAppliesAndRevertsItsDisplacement)
 
 // Write codes first, then fields of the patched bytes computed from the code found (the unarmed damage
 // patch keeps the displacement of the hand entry this way).
-TEST_F(PatchBodies, CodesWithFillsUseTheValuesOfTheUnpatchedCode)
-{
+TEST_F(PatchBodies, CodesWithFillsUseTheValuesOfTheUnpatchedCode) {
     SetUpGame(kGameW7Dos);
     const std::uint8_t mask[6] = {1, 0, 0, 1, 0, 0};
     const std::uint8_t search[6] = {0xA1, 0, 0, 0xC6, 0, 0};
@@ -264,7 +274,8 @@ TEST_F(PatchBodies, CodesWithFillsUseTheValuesOfTheUnpatchedCode)
     const std::uint8_t replacement[6] = {0xA0, 0, 0, 0xC7, 0, 0};
     const PatchFieldFill fills[] = {{4, 2, PatchFillSource::FoundWord, 1, {17, 17, 17}}};
     const PatchTemplateData data = {nullptr, 0, fills, 1, 0, 0, nullptr, 0};
-    const PatchStepData steps[] = {{kPatchOnW7Dos, nullptr, mask, search, codes, replacement, 6, {}, {}, 0, &data}};
+    const PatchStepData steps[] = {
+        {kPatchOnW7Dos, nullptr, mask, search, codes, replacement, 6, {}, {}, 0, &data}};
     const PatchBodyData body = {2, PatchRepeat::Once, steps, 1, false};
     SetPatchBodyOverride(2, &body);
     fixtures::WriteFile(path("ds.exe"), {0xA1, 0x00, 0x02, 0xC6, 0x00, 0x00});
@@ -276,8 +287,7 @@ TEST_F(PatchBodies, CodesWithFillsUseTheValuesOfTheUnpatchedCode)
 struct MessageLog {
     std::vector<std::wstring> texts;
     vl::MessageBoxHandler previous;
-    MessageLog()
-    {
+    MessageLog() {
         previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
             texts.push_back(text);
             return vl::kIdOk;
@@ -291,24 +301,41 @@ const std::uint8_t kDisplaySearch[2] = {0x3C, 0x07};
 const std::uint8_t kDisplayPatched[2] = {0x3C, 0x08};
 const std::uint8_t kMissileSearch[2] = {0x3C, 0x16};
 const std::uint8_t kMissilePatched[2] = {0x3C, 0x17};
-const PatchStepData kDisplaySteps[] = {{kPatchOnW7Dos, L"\\vpops.ovr", kOneCompared, kDisplaySearch, kOneCompared,
-                                        kDisplayPatched, 2, {}, {}, 0, nullptr}};
-const PatchStepData kMissileSteps[] = {{kPatchOnW7Dos, L"\\vpops.ovr", kOneCompared, kMissileSearch, kOneCompared,
-                                        kMissilePatched, 2, {}, {}, 0, nullptr}};
+const PatchStepData kDisplaySteps[] = {{kPatchOnW7Dos,
+                                        L"\\vpops.ovr",
+                                        kOneCompared,
+                                        kDisplaySearch,
+                                        kOneCompared,
+                                        kDisplayPatched,
+                                        2,
+                                        {},
+                                        {},
+                                        0,
+                                        nullptr}};
+const PatchStepData kMissileSteps[] = {{kPatchOnW7Dos,
+                                        L"\\vpops.ovr",
+                                        kOneCompared,
+                                        kMissileSearch,
+                                        kOneCompared,
+                                        kMissilePatched,
+                                        2,
+                                        {},
+                                        {},
+                                        0,
+                                        nullptr}};
 const PatchBodyData kDisplayBody = {31, PatchRepeat::Once, kDisplaySteps, 1, false};
 const PatchBodyData kMissileBody = {9, PatchRepeat::Once, kMissileSteps, 1, false};
 
 // The combat display needs the missile weapons patch: asking about it from inside the run must not take
 // the run's own patch id, which names the patch in the report.
-TEST_F(PatchBodies, CombatDisplayAsksForMissileWeaponsAndKeepsItsOwnId)
-{
+TEST_F(PatchBodies, CombatDisplayAsksForMissileWeaponsAndKeepsItsOwnId) {
     SetUpGame(kGameW7Dos);
     SetPatchBodyOverride(31, &kDisplayBody);
     const Bytes original = {0x3C, 0x07, 0x00, 0x3C, 0x16};
     fixtures::WriteFile(path("vpops.ovr"), original);
     {
         MessageLog messages;
-        EXPECT_EQ(ApplyPatch(31, kPatchFlagQuery), kPatchCanApply);  // a query asks nothing
+        EXPECT_EQ(ApplyPatch(31, kPatchFlagQuery), kPatchCanApply); // a query asks nothing
         EXPECT_EQ(ApplyPatch(31, kPatchFlagApply), kPatchPatchError);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_NE(messages.texts[0].find(GetPatchName(9)), std::wstring::npos);
@@ -324,8 +351,7 @@ TEST_F(PatchBodies, CombatDisplayAsksForMissileWeaponsAndKeepsItsOwnId)
     EXPECT_NE(report[0].subject.find(GetPatchName(31)), std::wstring::npos);
 }
 
-TEST_F(PatchBodies, AnAppliedLevelUpMagicBlockIsRecognisedAndItsPlaceRecorded)
-{
+TEST_F(PatchBodies, AnAppliedLevelUpMagicBlockIsRecognisedAndItsPlaceRecorded) {
     for (int kind : {kGameW6, kGameW7Dos}) {
         SetUpGame(kind, kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe");
         const char* name = kind == kGameW6 ? "wpcvw.ovr" : "vpclv.ovr";
@@ -337,7 +363,8 @@ TEST_F(PatchBodies, AnAppliedLevelUpMagicBlockIsRecognisedAndItsPlaceRecorded)
 
         const std::uint8_t* block = GetPatchTableData(36);
         ASSERT_NE(block, nullptr);
-        std::size_t at = overlay.raw(Bytes(block, block + kLevelUpMagicBlockSize)).size() - kLevelUpMagicBlockSize;
+        std::size_t at =
+            overlay.raw(Bytes(block, block + kLevelUpMagicBlockSize)).size() - kLevelUpMagicBlockSize;
         overlay.filler(20);
         fixtures::WriteFile(path(name), overlay.bytes());
         ResetPatchStatuses();
@@ -346,19 +373,18 @@ TEST_F(PatchBodies, AnAppliedLevelUpMagicBlockIsRecognisedAndItsPlaceRecorded)
         EXPECT_EQ(ApplyPatch(36, kPatchFlagApply), kPatchAlreadyApplied);
         EXPECT_EQ(fixtures::ReadFile(path(name)), overlay.bytes());
         ResetPatchStatuses();
-        EXPECT_EQ(GetPatchDataOffset(36), int(at));  // kept across a reset
+        EXPECT_EQ(GetPatchDataOffset(36), int(at)); // kept across a reset
     }
 }
 
 // The rule tables find the level-up magic table inside an applied block and write it back there.
-TEST_F(PatchBodies, TheLevelUpMagicTableIsReadAndWrittenInsideAnAppliedBlock)
-{
+TEST_F(PatchBodies, TheLevelUpMagicTableIsReadAndWrittenInsideAnAppliedBlock) {
     SetUpGame(kGameW7Dos);
     fixtures::ProgramImage overlay(8);
     overlay.filler(100, {0xE9});
     const std::uint8_t* block = GetPatchTableData(36);
     Bytes own(block, block + kLevelUpMagicBlockSize);
-    own[kLevelUpMagicTableOffset + 3] = 7;  // the file's table differs from the defaults
+    own[kLevelUpMagicTableOffset + 3] = 7; // the file's table differs from the defaults
     const std::size_t at = overlay.size();
     overlay.raw(own).filler(50);
     fixtures::WriteFile(path("vpclv.ovr"), overlay.bytes());
@@ -374,24 +400,35 @@ TEST_F(PatchBodies, TheLevelUpMagicTableIsReadAndWrittenInsideAnAppliedBlock)
     EXPECT_EQ(file[at + kLevelUpMagicTableOffset + 14 * 7 + 13], 4);
 }
 
-TEST_F(PatchBodies, PercentDivisionFixHandlesOneOccurrencePerCall)
-{
+TEST_F(PatchBodies, PercentDivisionFixHandlesOneOccurrencePerCall) {
     SetUpGame(kGameW7Dos);
     Bytes pattern(37, 0x00);
     Bytes mask(37, 0);
-    const std::uint8_t code[] = {0xB8, 0x48, 0x02, 0xF7, 0x6E};  // MOV AX, 584 / IMUL word [BP+d]
+    const std::uint8_t code[] = {0xB8, 0x48, 0x02, 0xF7, 0x6E}; // MOV AX, 584 / IMUL word [BP+d]
     for (int i = 0; i < 5; ++i) {
         pattern[std::size_t(i)] = code[i];
         mask[std::size_t(i)] = 1;
     }
-    pattern[20] = 0x64;  // ... 100, then CWD / IDIV
+    pattern[20] = 0x64; // ... 100, then CWD / IDIV
     pattern[22] = 0xF7;
     mask[20] = mask[21] = mask[22] = 1;
     fixtures::ProgramImage overlay(6);
     overlay.filler(40, {0xB8});
-    std::size_t first = overlay.plant([&] { Bytes p = pattern; p[21] = 0x99; return p; }(), mask);
+    std::size_t first = overlay.plant(
+        [&] {
+            Bytes p = pattern;
+            p[21] = 0x99;
+            return p;
+        }(),
+        mask);
     overlay.filler(40, {0xB8});
-    std::size_t second = overlay.plant([&] { Bytes p = pattern; p[21] = 0x99; return p; }(), mask);
+    std::size_t second = overlay.plant(
+        [&] {
+            Bytes p = pattern;
+            p[21] = 0x99;
+            return p;
+        }(),
+        mask);
     fixtures::WriteFile(path("vpcvw.ovr"), overlay.bytes());
 
     auto& patcher = static_cast<CW6W7PatcherBaseDos&>(*GetPatcher());

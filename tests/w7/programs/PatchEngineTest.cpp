@@ -13,8 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(PatchDescriptor, FixupsAddAndTheReversedDescriptorSubtracts)
-{
+TEST(PatchDescriptor, FixupsAddAndTheReversedDescriptorSubtracts) {
     // One array as mask and write codes: the two fix-up bytes are wildcards in the search.
     const std::uint8_t codes[4] = {1, 2, 2, 1};
     const std::uint8_t search[4] = {0xE9, 0, 0, 0x90};
@@ -27,14 +26,13 @@ TEST(PatchDescriptor, FixupsAddAndTheReversedDescriptorSubtracts)
     std::uint8_t* at = FindMaskedPattern(data.data(), data.size(), d);
     ASSERT_EQ(at, data.data() + 1);
     WritePatchBytes(at, data.data() + data.size(), d);
-    EXPECT_EQ(data, (Bytes{0x11, 0xE9, 0x10, 0x00, 0x90}));  // 0xFFF0 + 32 wraps to 0x0010
+    EXPECT_EQ(data, (Bytes{0x11, 0xE9, 0x10, 0x00, 0x90})); // 0xFFF0 + 32 wraps to 0x0010
     d.Reverse();
     WritePatchBytes(at, data.data() + data.size(), d);
     EXPECT_EQ(data, (Bytes{0x11, 0xE9, 0xF0, 0xFF, 0x90}));
 }
 
-TEST(PatchDescriptor, CallJumpExchangeKeepsTheOperandForTheWayBack)
-{
+TEST(PatchDescriptor, CallJumpExchangeKeepsTheOperandForTheWayBack) {
     const std::uint8_t codes[4] = {0xAA, 0, 0, 0};
     const std::uint8_t there[4] = {0xEB, 0, 0, 0};
     const std::uint8_t back[4] = {0xE8, 0, 0, 0};
@@ -55,8 +53,7 @@ TEST(PatchDescriptor, CallJumpExchangeKeepsTheOperandForTheWayBack)
 
 class PatchRun : public ::testing::Test {
 protected:
-    void SetUpGame(int kind, const std::wstring& exe = L"\\ds.exe")
-    {
+    void SetUpGame(int kind, const std::wstring& exe = L"\\ds.exe") {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         game.gameFolder = std::wstring(folder.begin(), folder.end());
         game.kind = kind;
@@ -72,8 +69,7 @@ protected:
     std::vector<ProgramFileReport> report;
 };
 
-TEST_F(PatchRun, IntroBypassQueriesAppliesAndRevertsByteIdentically)
-{
+TEST_F(PatchRun, IntroBypassQueriesAppliesAndRevertsByteIdentically) {
     SetUpGame(kGameW7Dos);
     const Bytes original = fixtures::BuildIntroOverlay();
     fixtures::WriteFile(path("VBASE.OVR"), original);
@@ -85,7 +81,7 @@ TEST_F(PatchRun, IntroBypassQueriesAppliesAndRevertsByteIdentically)
     EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchApplied);
     Bytes patched = fixtures::ReadFile(path("VBASE.OVR"));
     ASSERT_EQ(patched.size(), original.size());
-    const std::size_t at = 300;  // where the fixture planted the code
+    const std::size_t at = 300; // where the fixture planted the code
     EXPECT_EQ(patched[at + 7], 0x10 + 32);
     EXPECT_EQ(patched[at + 9], 0x90);
     EXPECT_EQ(patched[at + 10], 0x90);
@@ -108,8 +104,7 @@ TEST_F(PatchRun, IntroBypassQueriesAppliesAndRevertsByteIdentically)
     EXPECT_EQ(fixtures::ReadFile(path("VBASE.OVR")), original);
 }
 
-TEST_F(PatchRun, FailuresLeaveTheFilesAlone)
-{
+TEST_F(PatchRun, FailuresLeaveTheFilesAlone) {
     SetUpGame(kGameW7Dos);
     EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchReadError);
 
@@ -123,7 +118,7 @@ TEST_F(PatchRun, FailuresLeaveTheFilesAlone)
     ::chmod(path("vbase.ovr").c_str(), 0444);
     report.clear();
     EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchWriteError);
-    EXPECT_EQ(GetPatchStatus(12), kPatchWriteError);  // failures are stored, not asked again
+    EXPECT_EQ(GetPatchStatus(12), kPatchWriteError); // failures are stored, not asked again
     ::chmod(path("vbase.ovr").c_str(), 0644);
     EXPECT_EQ(fixtures::ReadFile(path("vbase.ovr")), original);
     ASSERT_EQ(report.size(), 1u);
@@ -132,8 +127,7 @@ TEST_F(PatchRun, FailuresLeaveTheFilesAlone)
     EXPECT_EQ(report[0].subject, L"Patch 'New Game Intro bypass'");
 }
 
-TEST_F(PatchRun, DataFilesSharingChangesEveryPlaceAndQueriesOnce)
-{
+TEST_F(PatchRun, DataFilesSharingChangesEveryPlaceAndQueriesOnce) {
     SetUpGame(kGameW7Gold, L"\\wizardry.exe");
     fixtures::ProgramImage exe(5);
     const Bytes open = {0x6A, 0x03, 0x6A, 0x00, 0x6A, 0x00, 0x68, 0x00, 0x00, 0x00, 0x80};
@@ -156,22 +150,21 @@ TEST_F(PatchRun, DataFilesSharingChangesEveryPlaceAndQueriesOnce)
     EXPECT_EQ(fixtures::ReadFile(path("wizardry.exe")), original);
 }
 
-TEST_F(PatchRun, PatchesTheGameDoesNotHaveAreUnsupported)
-{
+TEST_F(PatchRun, PatchesTheGameDoesNotHaveAreUnsupported) {
     SetUpGame(kGameW7Dos);
     fixtures::WriteFile(path("ds.exe"), Bytes(100, 0x90));
     struct Case {
         int kind;
         int id;
-    } cases[] = {{kGameW7Dos, 14}, {kGameW7Gold, 4}, {kGameW6, 0}, {kGameW6, 1}, {kGameW7Dos, 2}, {kGameW7Dos, -1}};
+    } cases[] = {{kGameW7Dos, 14}, {kGameW7Gold, 4}, {kGameW6, 0},
+                 {kGameW6, 1},     {kGameW7Dos, 2},  {kGameW7Dos, -1}};
     for (const Case& c : cases) {
         SetUpGame(c.kind);
         EXPECT_EQ(GetPatchStatus(c.id), kPatchUnsupported) << c.kind << " " << c.id;
     }
 }
 
-TEST_F(PatchRun, EntityRemappingUsesTheGameExecutable)
-{
+TEST_F(PatchRun, EntityRemappingUsesTheGameExecutable) {
     for (int kind : {kGameW6, kGameW7Dos}) {
         SetUpGame(kind, kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe");
         fixtures::ProgramImage exe(8);
@@ -189,8 +182,7 @@ TEST_F(PatchRun, EntityRemappingUsesTheGameExecutable)
 }
 
 // The engine over two files: one run commits both or neither.
-TEST_F(PatchRun, OneRunWritesEveryChangedFileOrNone)
-{
+TEST_F(PatchRun, OneRunWritesEveryChangedFileOrNone) {
     SetUpGame(kGameW7Dos);
     const std::uint8_t mask[2] = {1, 1};
     const std::uint8_t search[2] = {0x11, 0x22};
@@ -229,15 +221,14 @@ TEST_F(PatchRun, OneRunWritesEveryChangedFileOrNone)
     EXPECT_EQ(patcher.CommitPatchedFiles(0), kPatchApplied);
     EXPECT_EQ(fixtures::ReadFile(path("a.ovr")), (Bytes{0, 0x55, 0x66, 0}));
     EXPECT_EQ(fixtures::ReadFile(path("b.ovr")), (Bytes{0x33, 0x44}));
-    EXPECT_EQ(patcher.CommitPatchedFiles(0), kPatchUnsupported);  // the cache is empty again
+    EXPECT_EQ(patcher.CommitPatchedFiles(0), kPatchUnsupported); // the cache is empty again
 }
 
 // A patcher whose intro patch first asks about another patch, as bodies with dependencies do.
 class AskingPatcher : public CW7PatcherDos {
 public:
     using CW7PatcherDos::CW7PatcherDos;
-    void Apply(int patchId, int flags) override
-    {
+    void Apply(int patchId, int flags) override {
         CW7PatcherDos::Apply(patchId, flags);
         if (patchId == 12) {
             // The intro patch's changes sit in the cache while the other patch is asked about.
@@ -249,14 +240,13 @@ public:
     int idAfterNested = -1;
 };
 
-TEST_F(PatchRun, ANestedQueryKeepsTheOuterRun)
-{
+TEST_F(PatchRun, ANestedQueryKeepsTheOuterRun) {
     SetUpGame(kGameW7Dos);
     const Bytes original = fixtures::BuildIntroOverlay();
     fixtures::WriteFile(path("vbase.ovr"), original);
     AskingPatcher patcher(game);
     EXPECT_EQ(patcher.RunPatch(12, kPatchFlagApply), kPatchApplied);
-    EXPECT_EQ(patcher.nestedStatus, kPatchReadError);  // no executable in this folder
+    EXPECT_EQ(patcher.nestedStatus, kPatchReadError); // no executable in this folder
     EXPECT_EQ(patcher.idAfterNested, 12);
     EXPECT_NE(fixtures::ReadFile(path("vbase.ovr")), original);
 }
@@ -265,23 +255,24 @@ class FakeRecords : public W7PatchRecords {
 public:
     std::vector<Bytes> items, monsters;
     int GetItemCount() const override { return int(items.size()); }
-    bool GetItemRecord(int i, std::uint8_t* r) const override
-    {
+    bool GetItemRecord(int i, std::uint8_t* r) const override {
         std::copy(items[std::size_t(i)].begin(), items[std::size_t(i)].end(), r);
         return true;
     }
-    void SetItemRecord(int i, const std::uint8_t* r) override { items[std::size_t(i)].assign(r, r + kItemSize); }
+    void SetItemRecord(int i, const std::uint8_t* r) override {
+        items[std::size_t(i)].assign(r, r + kItemSize);
+    }
     int GetMonsterCount() const override { return int(monsters.size()); }
-    bool GetMonsterRecord(int i, std::uint8_t* r) const override
-    {
+    bool GetMonsterRecord(int i, std::uint8_t* r) const override {
         std::copy(monsters[std::size_t(i)].begin(), monsters[std::size_t(i)].end(), r);
         return true;
     }
-    void SetMonsterRecord(int i, const std::uint8_t* r) override { monsters[std::size_t(i)].assign(r, r + kMonsterSize); }
+    void SetMonsterRecord(int i, const std::uint8_t* r) override {
+        monsters[std::size_t(i)].assign(r, r + kMonsterSize);
+    }
 };
 
-TEST_F(PatchRun, DoubleDamagePatchesChangeRecordsNotFiles)
-{
+TEST_F(PatchRun, DoubleDamagePatchesChangeRecordsNotFiles) {
     FakeRecords records;
     records.items = {Bytes(72, 0), Bytes(72, 0)};
     records.items[1][67] = 3;
@@ -305,8 +296,7 @@ TEST_F(PatchRun, DoubleDamagePatchesChangeRecordsNotFiles)
     EXPECT_EQ(ApplyPatch(1, kPatchFlagApply), kPatchAlreadyApplied);
 }
 
-TEST(PatchCatalogue, NamesTypesFilesAndDisplayOrder)
-{
+TEST(PatchCatalogue, NamesTypesFilesAndDisplayOrder) {
     EXPECT_EQ(PatchIdFromListIndex(0), 0);
     EXPECT_EQ(PatchIdFromListIndex(4), 6);
     EXPECT_EQ(PatchIdFromListIndex(36), 16);

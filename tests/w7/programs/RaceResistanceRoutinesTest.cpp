@@ -20,8 +20,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Every signed value, the extremes among them, spread over the races and resistances.
-std::array<std::int8_t, 154> EditedTable()
-{
+std::array<std::int8_t, 154> EditedTable() {
     std::array<std::int8_t, 154> t{};
     for (int k = 0; k < 154; ++k)
         t[std::size_t(k)] = std::int8_t(k * 37 - 128);
@@ -38,8 +37,8 @@ struct Call {
 };
 
 // The calls a routine must make for race r: each resistance in turn with its signed table byte.
-std::vector<Call> Expected(const std::array<std::int8_t, 154>& table, int r, const std::vector<std::uint32_t>& rest)
-{
+std::vector<Call> Expected(const std::array<std::int8_t, 154>& table, int r,
+                           const std::vector<std::uint32_t>& rest) {
     std::vector<Call> calls;
     for (int i = 0; i < 14; ++i)
         calls.push_back(Call{table[std::size_t(r * 14 + i)], i, rest});
@@ -51,8 +50,7 @@ constexpr std::uint16_t kSi = 0x4321, kCharacter = 5;
 
 // Runs the converted DOS switch for race r (AX = race, as the game's race load leaves it) from the place
 // of the old cases to the end of the switch; the stub clobbers the registers a C routine may.
-std::vector<Call> RunDos(const Bytes& file, const fixtures::DosRaceOverlay& o, int variant, int r)
-{
+std::vector<Call> RunDos(const Bytes& file, const fixtures::DosRaceOverlay& o, int variant, int r) {
     X86Machine m(16, 0x30000);
     m.Write(0, file);
     m.Set(X86Machine::kDS, 0x1000);
@@ -74,13 +72,13 @@ std::vector<Call> RunDos(const Bytes& file, const fixtures::DosRaceOverlay& o, i
         x.Set(X86Machine::kDX, 0xDDDD);
         return 0xAAAAu;
     });
-    EXPECT_TRUE(m.Run(std::uint32_t(o.cases), std::uint32_t(o.end))) << variant << " " << r << " " << m.Stopped();
+    EXPECT_TRUE(m.Run(std::uint32_t(o.cases), std::uint32_t(o.end)))
+        << variant << " " << r << " " << m.Stopped();
     EXPECT_EQ(m.Get(X86Machine::kSP), kSp) << variant << " " << r;
     return calls;
 }
 
-std::vector<std::uint32_t> DosRest(int variant)
-{
+std::vector<std::uint32_t> DosRest(int variant) {
     if (variant == 0)
         return {};
     if (variant == 1)
@@ -88,8 +86,7 @@ std::vector<std::uint32_t> DosRest(int variant)
     return {kSi, kCharacter};
 }
 
-TEST(RaceResistanceRoutines, DosGameSwitchesBecomeTheRoutineForEveryRace)
-{
+TEST(RaceResistanceRoutines, DosGameSwitchesBecomeTheRoutineForEveryRace) {
     for (int variant : {0, 1, 2}) {
         const fixtures::DosRaceOverlay o = fixtures::BuildDosRaceOverlay(variant);
         Bytes file = o.bytes;
@@ -106,7 +103,8 @@ TEST(RaceResistanceRoutines, DosGameSwitchesBecomeTheRoutineForEveryRace)
         for (std::size_t i = o.cases + 69 + 154; i < o.end; ++i)
             EXPECT_EQ(file[i], 0x90) << variant << " " << i;
         for (int r = 0; r < 11; ++r)
-            EXPECT_EQ(RunDos(file, o, variant, r), Expected(t.raceResistances, r, DosRest(variant))) << variant << " " << r;
+            EXPECT_EQ(RunDos(file, o, variant, r), Expected(t.raceResistances, r, DosRest(variant)))
+                << variant << " " << r;
 
         W7GameTables again = TablesFor(variant == 2 ? kGameW7Dos : kGameW6);
         EXPECT_EQ(again.LoadRaceResistances(file), 0u);
@@ -123,8 +121,7 @@ TEST(RaceResistanceRoutines, DosGameSwitchesBecomeTheRoutineForEveryRace)
     }
 }
 
-TEST(RaceResistanceRoutines, DosEarlierThirteenColumnRoutineIsRenewedInPlace)
-{
+TEST(RaceResistanceRoutines, DosEarlierThirteenColumnRoutineIsRenewedInPlace) {
     for (int variant : {0, 2}) {
         const fixtures::DosRaceOverlay o = fixtures::BuildDosRaceOverlay(variant);
         W7GameTables t = TablesFor(variant == 2 ? kGameW7Dos : kGameW6);
@@ -150,7 +147,8 @@ TEST(RaceResistanceRoutines, DosEarlierThirteenColumnRoutineIsRenewedInPlace)
         EXPECT_EQ(old.LoadRaceResistances(earlier), 0u);
         for (int race = 0; race < 11; ++race)
             for (int i = 0; i < 14; ++i)
-                EXPECT_EQ(old.raceResistances[std::size_t(race * 14 + i)], i == 0 ? 0 : race * 10 + i) << race << " " << i;
+                EXPECT_EQ(old.raceResistances[std::size_t(race * 14 + i)], i == 0 ? 0 : race * 10 + i)
+                    << race << " " << i;
 
         // Saved: the current routine stands where the old one was, with the 14-column table.
         ASSERT_EQ(t.SaveRaceResistances(earlier, variant), 1) << variant;
@@ -168,8 +166,7 @@ TEST(RaceResistanceRoutines, DosEarlierThirteenColumnRoutineIsRenewedInPlace)
     }
 }
 
-TEST(RaceResistanceRoutines, DosSwitchesThatDoNotFitAreRefusedUntouched)
-{
+TEST(RaceResistanceRoutines, DosSwitchesThatDoNotFitAreRefusedUntouched) {
     W7GameTables t = TablesFor(kGameW7Dos);
     // The call of the character-view form is not where the W7 form has it.
     const fixtures::DosRaceOverlay view = fixtures::BuildDosRaceOverlay(1);
@@ -192,8 +189,7 @@ TEST(RaceResistanceRoutines, DosSwitchesThatDoNotFitAreRefusedUntouched)
 constexpr std::uint32_t kLoad = 0x500C00;
 constexpr std::uint32_t kEbp = 0x708000, kEsp = 0x70F000;
 
-std::vector<Call> RunGold(const Bytes& file, const fixtures::GoldRaceProgram& p, int site, int r)
-{
+std::vector<Call> RunGold(const Bytes& file, const fixtures::GoldRaceProgram& p, int site, int r) {
     X86Machine m(32, 0x800000);
     m.Write(kLoad, file);
     m.Set(X86Machine::kSP, kEsp);
@@ -218,12 +214,10 @@ std::vector<Call> RunGold(const Bytes& file, const fixtures::GoldRaceProgram& p,
 
 class GoldRaceFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    W7GameTables Tables()
-    {
+    W7GameTables Tables() {
         W7GameTables t;
         W7ProgramGame game;
         game.gameFolder = std::wstring(folder.begin(), folder.end());
@@ -239,15 +233,13 @@ protected:
     std::vector<ProgramFileReport> report;
 };
 
-void Edit(W7GameTables& t, const std::array<std::int8_t, 154>& table)
-{
+void Edit(W7GameTables& t, const std::array<std::int8_t, 154>& table) {
     for (int r = 0; r < 11; ++r)
         for (int i = 0; i < 14; ++i)
             t.SetRaceResistance(r, i, table[std::size_t(r * 14 + i)]);
 }
 
-TEST_F(GoldRaceFolder, GameSwitchesAtBothSitesBecomeTheRoutineForEveryRace)
-{
+TEST_F(GoldRaceFolder, GameSwitchesAtBothSitesBecomeTheRoutineForEveryRace) {
     const fixtures::GoldRaceProgram p = fixtures::BuildGoldRaceProgram();
     fixtures::WriteFile(folder + "/wizardry.exe", p.image);
     W7GameTables t = Tables();
@@ -261,7 +253,8 @@ TEST_F(GoldRaceFolder, GameSwitchesAtBothSitesBecomeTheRoutineForEveryRace)
         for (std::size_t i = p.cases[site] + 61 + 154; i < p.end[site]; ++i)
             EXPECT_EQ(file[i], 0x90) << site << " " << i;
         for (int r = 0; r < 11; ++r)
-            EXPECT_EQ(RunGold(file, p, site, r), Expected(t.raceResistances, r, {kCharacter})) << site << " " << r;
+            EXPECT_EQ(RunGold(file, p, site, r), Expected(t.raceResistances, r, {kCharacter}))
+                << site << " " << r;
     }
     W7GameTables again = Tables();
     EXPECT_EQ(again.raceResistances, t.raceResistances);
@@ -275,12 +268,11 @@ TEST_F(GoldRaceFolder, GameSwitchesAtBothSitesBecomeTheRoutineForEveryRace)
     EXPECT_EQ(changed, 2u);
 }
 
-TEST_F(GoldRaceFolder, SwitchesThatDoNotFitAreRefusedAndTheExecutableStaysAsItWas)
-{
+TEST_F(GoldRaceFolder, SwitchesThatDoNotFitAreRefusedAndTheExecutableStaysAsItWas) {
     const fixtures::GoldRaceProgram p = fixtures::BuildGoldRaceProgram();
     // Site 2's first race leaves its switch too early for the routine and its table.
     Bytes image = p.image;
-    const std::size_t close = p.cases[1] + 4 + 4 + 1 + 5 + 3;  // race 0's JMP to the end of the switch
+    const std::size_t close = p.cases[1] + 4 + 4 + 1 + 5 + 3; // race 0's JMP to the end of the switch
     ASSERT_EQ(image[close], 0xE9);
     vl::StoreU32(image.data() + close + 1, 100);
     fixtures::WriteFile(folder + "/wizardry.exe", image);
@@ -291,8 +283,7 @@ TEST_F(GoldRaceFolder, SwitchesThatDoNotFitAreRefusedAndTheExecutableStaysAsItWa
     EXPECT_TRUE(t.IsModified());
 }
 
-TEST_F(GoldRaceFolder, EarlierThirteenColumnRoutinesAreConverted)
-{
+TEST_F(GoldRaceFolder, EarlierThirteenColumnRoutinesAreConverted) {
     const fixtures::GoldRaceProgram p = fixtures::BuildGoldRaceProgram();
     fixtures::WriteFile(folder + "/wizardry.exe", p.image);
     W7GameTables t = Tables();
@@ -321,7 +312,8 @@ TEST_F(GoldRaceFolder, EarlierThirteenColumnRoutinesAreConverted)
     W7GameTables old = Tables();
     for (int race = 0; race < 11; ++race)
         for (int i = 0; i < 14; ++i)
-            EXPECT_EQ(old.raceResistances[std::size_t(race * 14 + i)], i == 0 ? 0 : -(race * 10 + i)) << race << i;
+            EXPECT_EQ(old.raceResistances[std::size_t(race * 14 + i)], i == 0 ? 0 : -(race * 10 + i))
+                << race << i;
     Edit(old, EditedTable());
     old.SetRaceResistance(0, 0, 1);
     old.SetRaceResistance(0, 0, t.raceResistances[0]);

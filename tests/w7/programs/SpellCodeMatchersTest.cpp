@@ -6,30 +6,28 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-SpellCodeContext Over(Bytes& bytes)
-{
+SpellCodeContext Over(Bytes& bytes) {
     SpellCodeContext code;
     code.begin = bytes.data();
     code.end = bytes.data() + bytes.size();
     return code;
 }
 
-TEST(ScaledLocal, ReadsBothFormsAndTheirFactors)
-{
+TEST(ScaledLocal, ReadsBothFormsAndTheirFactors) {
     struct Case {
         Bytes bytes;
         bool push;
         int factor;
-        std::size_t end;  // offset of the slot's end; 0 = no match
+        std::size_t end; // offset of the slot's end; 0 = no match
     } cases[] = {
         {{0xB8, 0x05, 0x00, 0xF7, 0x6E, 0xFA, 0x90, 0x90, 0x50}, true, 5, 8},
         {{0x8B, 0x46, 0xFA, 0x8B, 0xD0, 0xD1, 0xE0, 0x03, 0xC2, 0x50}, true, 3, 9},
         {{0x8B, 0x46, 0xFA, 0x8B, 0xD0, 0xB1, 0x03, 0xD3, 0xE0, 0x2B, 0xC2, 0x50}, true, 7, 11},
-        {{0x8B, 0x46, 0xFA, 0x03, 0xC3}, false, 0, 0},        // 03 that is no ADD AX, DX
-        {{0x8B, 0x46, 0xFA, 0xB1, 0x03, 0xD3, 0xE8}, false, 0, 0},  // B1 n without SHL AX, CL
-        {{0x8B, 0x46, 0xFA, 0x59}, false, 1, 3},              // any other byte ends form B
-        {{0x8B, 0x46, 0xFA, 0x59}, true, 0, 0},               // but a push was required
-        {{0xB8, 0x05, 0x00, 0xF7}, false, 0, 0},              // cut off at the end
+        {{0x8B, 0x46, 0xFA, 0x03, 0xC3}, false, 0, 0},             // 03 that is no ADD AX, DX
+        {{0x8B, 0x46, 0xFA, 0xB1, 0x03, 0xD3, 0xE8}, false, 0, 0}, // B1 n without SHL AX, CL
+        {{0x8B, 0x46, 0xFA, 0x59}, false, 1, 3},                   // any other byte ends form B
+        {{0x8B, 0x46, 0xFA, 0x59}, true, 0, 0},                    // but a push was required
+        {{0xB8, 0x05, 0x00, 0xF7}, false, 0, 0},                   // cut off at the end
     };
     for (Case& c : cases) {
         SpellCodeContext code = Over(c.bytes);
@@ -45,8 +43,7 @@ TEST(ScaledLocal, ReadsBothFormsAndTheirFactors)
     }
 }
 
-TEST(ScaledLocal, WritersReencodeInPlaceAndReadBack)
-{
+TEST(ScaledLocal, WritersReencodeInPlaceAndReadBack) {
     Bytes bytes = {0x8B, 0x46, 0xFA, 0x8B, 0xD0, 0xD1, 0xE0, 0x03, 0xC2};
     SpellCodeContext code = Over(bytes);
     ScaledLocalSlot slot;
@@ -74,8 +71,7 @@ TEST(ScaledLocal, WritersReencodeInPlaceAndReadBack)
     EXPECT_EQ(tight, (Bytes{0x8B, 0x46, 0xFA, 0x50}));
 }
 
-TEST(PowerPlusCount, AddSetsTheCountAndIncAddsOne)
-{
+TEST(PowerPlusCount, AddSetsTheCountAndIncAddsOne) {
     struct Case {
         Bytes bytes;
         int count;
@@ -99,8 +95,7 @@ TEST(PowerPlusCount, AddSetsTheCountAndIncAddsOne)
     }
 }
 
-TEST(ControlFlow, ReadersMoveOnlyOnTheirOpcode)
-{
+TEST(ControlFlow, ReadersMoveOnlyOnTheirOpcode) {
     Bytes bytes = {0x75, 0x02, 0x90, 0x90, 0xE8, 0xFC, 0xFF, 0xEB, 0x80};
     SpellCodeContext code = Over(bytes);
     std::uint8_t* cursor = bytes.data();
@@ -116,18 +111,20 @@ TEST(ControlFlow, ReadersMoveOnlyOnTheirOpcode)
     EXPECT_EQ(StackCleanup(code, bytes.data(), 2), nullptr);
 }
 
-TEST(AffectsArgument, TellsWhomTheEffectStrikes)
-{
+TEST(AffectsArgument, TellsWhomTheEffectStrikes) {
     struct Case {
         Bytes bytes;
         std::uint32_t flags;
         std::size_t length;
     } cases[] = {
         {{0xFF, 0x76, 0xF8, 0xFF, 0x76, 0xF6}, 0x1, 6},
-        {{0xFF, 0x76, 0xF8, 0x90}, 0x10, 4},  // no second argument: a group
+        {{0xFF, 0x76, 0xF8, 0x90}, 0x10, 4}, // no second argument: a group
         {{0xFF, 0x36, 0x34, 0x12}, 0x10, 4},
         {{0xB8, 0xFD, 0xFF, 0x50, 0xFF, 0x36, 0x34, 0x12}, 0x4, 8},
-        {{0x83, 0x3E, 1, 2, 3, 0x74, 4, 0xA1, 5, 6, 0x3D, 7, 8, 0x75, 9, 0xB8, 1, 0, 0xEB, 3, 0xB8, 2, 0, 0x50}, 0x8, 24},
+        {{0x83, 0x3E, 1, 2,    3, 0x74, 4,    0xA1, 5,    6, 0x3D, 7,
+          8,    0x75, 9, 0xB8, 1, 0,    0xEB, 3,    0xB8, 2, 0,    0x50},
+         0x8,
+         24},
     };
     for (Case& c : cases) {
         SpellCodeContext code = Over(c.bytes);
@@ -139,14 +136,14 @@ TEST(AffectsArgument, TellsWhomTheEffectStrikes)
     }
 }
 
-TEST(MonsterTypeFilter, FindsOneTwoOrThreeTypes)
-{
+TEST(MonsterTypeFilter, FindsOneTwoOrThreeTypes) {
     const Bytes pointer = {0x8B, 0x46, 0xFA, 0xD1, 0xE0, 0x8B, 0xD8, 0x8B, 0x9F, 0x00, 0x10};
     Bytes one = pointer;
-    one.insert(one.end(), {0x80, 0xBF, 0x20, 0x00, 0x05, 0x74, 0x07, 0xC7, 0x46, 0xF0, 0x01, 0x00, 0xEB, 0x00});
+    one.insert(one.end(),
+               {0x80, 0xBF, 0x20, 0x00, 0x05, 0x74, 0x07, 0xC7, 0x46, 0xF0, 0x01, 0x00, 0xEB, 0x00});
     Bytes two = pointer;
-    two.insert(two.end(), {0x80, 0xBF, 0x20, 0x00, 0x05, 0x74, 0x07, 0x80, 0xBF, 0x20, 0x00, 0x06, 0x74, 0x00, 0xC7,
-                           0x46, 0xF0, 0x01, 0x00});
+    two.insert(two.end(), {0x80, 0xBF, 0x20, 0x00, 0x05, 0x74, 0x07, 0x80, 0xBF, 0x20, 0x00, 0x06, 0x74, 0x00,
+                           0xC7, 0x46, 0xF0, 0x01, 0x00});
     for (Bytes* bytes : {&one, &two}) {
         SpellCodeContext code = Over(*bytes);
         MonsterTypeSlot slot;

@@ -13,8 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Moves the code-segment offsets of the mana switch's case table so that its first case sits at `first`
 // (the cases keep their distances, so the file reads the same).
-Bytes RebasedManaOverlay(int first)
-{
+Bytes RebasedManaOverlay(int first) {
     std::vector<std::vector<int>> mana(14, std::vector<int>{1, 2, 2, 3, 1, 4});
     Bytes file = fixtures::BuildManaOverlay(false, mana);
     const Bytes dispatch = {0x3D, 0x0E, 0x00, 0x73, 0x08, 0xD1, 0xE3, 0x2E, 0xFF, 0xA7};
@@ -27,8 +26,7 @@ Bytes RebasedManaOverlay(int first)
     return file;
 }
 
-TEST(TableWriterLimits, CaseOffsetsBeyondOneCodeSegmentAreRefused)
-{
+TEST(TableWriterLimits, CaseOffsetsBeyondOneCodeSegmentAreRefused) {
     W7GameTables t;
     W7ProgramGame game;
     game.kind = kGameW7Dos;

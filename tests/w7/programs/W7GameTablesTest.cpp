@@ -1,8 +1,8 @@
+#include "w7/programs/W7GameTables.h"
 #include "w7/programs/ExecutableMap.h"
 #include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PictureSkillCode.h"
-#include "w7/programs/W7GameTables.h"
 
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
@@ -18,15 +18,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(W7GameTablesAccess, SettersMarkOnlyRealChanges)
-{
+TEST(W7GameTablesAccess, SettersMarkOnlyRealChanges) {
     W7GameTables t = TablesFor(kGameW7Dos);
     t.classSkills.fill('0');
     t.SetClassTableDigit(3, 20, false);
     EXPECT_EQ(t.dirtyTables, 0u);
     t.SetClassTableDigit(3, 20, true);
     EXPECT_EQ(t.dirtyTables, TableBit(kTableClassSkills));
-    EXPECT_EQ(t.classSkills[3 * 38 + 22], '1');  // W7 DOS: skills 18..23 sit two bytes on
+    EXPECT_EQ(t.classSkills[3 * 38 + 22], '1'); // W7 DOS: skills 18..23 sit two bytes on
     EXPECT_TRUE(t.GetClassTableDigit(3, 20));
 
     t.dirtyTables = 0;
@@ -34,7 +33,7 @@ TEST(W7GameTablesAccess, SettersMarkOnlyRealChanges)
     t.SetClassBaseResistance(1, 4, 37);
     EXPECT_EQ(t.dirtyTables, TableBit(kTableClassResistances));
     EXPECT_EQ(t.GetClassBaseResistance(1, 4), 36);
-    EXPECT_EQ(t.GetClassBaseResistance(5, 4), 36);  // classes 1 and 5 share their row
+    EXPECT_EQ(t.GetClassBaseResistance(5, 4), 36); // classes 1 and 5 share their row
     EXPECT_EQ(t.classResistances[5 * 30 + 4], 'A' + 9);
 
     t.dirtyTables = 0;
@@ -44,18 +43,17 @@ TEST(W7GameTablesAccess, SettersMarkOnlyRealChanges)
 
     W7GameTables gold = TablesFor(kGameW7Gold);
     gold.classSkills.fill('0');
-    gold.SetClassTableDigit(0, 30, true);  // Gold: skills from 24 on start the entry
+    gold.SetClassTableDigit(0, 30, true); // Gold: skills from 24 on start the entry
     EXPECT_EQ(gold.classSkills[6], '1');
     gold.classResistances.fill('0');
     gold.SetClassLevelResistance(2, 3, 7);
     EXPECT_EQ(gold.classResistances[7 * 32 + 3], '7');
 }
 
-TEST(W7GameTablesAccess, PictureSkillsFollowTheGame)
-{
+TEST(W7GameTablesAccess, PictureSkillsFollowTheGame) {
     W7GameTables w6 = TablesFor(kGameW6);
     EXPECT_EQ(w6.GetPictureWeaponSkill(0), 9);
-    w6.SetPictureWeaponSkill(0, 3);  // index 255: marks the table but stores nothing
+    w6.SetPictureWeaponSkill(0, 3); // index 255: marks the table but stores nothing
     EXPECT_EQ(w6.dirtyTables, TableBit(kTablePictureSkills));
     EXPECT_EQ(w6.GetPictureWeaponSkill(0), 9);
     w6.SetPictureWeaponSkill(5, 2);
@@ -68,8 +66,7 @@ TEST(W7GameTablesAccess, PictureSkillsFollowTheGame)
     EXPECT_EQ(w7.GetPictureWeaponSkill(3), 18);
 }
 
-TEST(W7GameTablesAccess, LinkedSpellsShareTheirValues)
-{
+TEST(W7GameTablesAccess, LinkedSpellsShareTheirValues) {
     W7GameTables t = TablesFor(kGameW7Dos);
     EXPECT_EQ(t.GetSpellEffectRecord(102), nullptr);
     EXPECT_EQ(t.GetSpellEntry(-1), nullptr);
@@ -95,8 +92,7 @@ TEST(W7GameTablesAccess, LinkedSpellsShareTheirValues)
     EXPECT_EQ(w6.GetSpellEffectRecord(82), nullptr);
 }
 
-TEST(W7GameTablesCodecs, LevelHitPointsConvertOnceAndReadBackTheSame)
-{
+TEST(W7GameTablesCodecs, LevelHitPointsConvertOnceAndReadBackTheSame) {
     std::vector<std::pair<int, int>> cases;
     for (int c = 0; c < 14; ++c)
         cases.push_back(c % 2 ? std::make_pair(4 + c, 3 + c % 5) : std::make_pair(6, -(c % 4 + 1)));
@@ -104,8 +100,8 @@ TEST(W7GameTablesCodecs, LevelHitPointsConvertOnceAndReadBackTheSame)
     W7GameTables t = TablesFor(kGameW7Dos);
     ASSERT_EQ(t.LoadLevelHPs(file), 0u);
     EXPECT_EQ(t.classLevelHPs[1].sides, 5);
-    EXPECT_EQ(t.classLevelHPs[1].bonus, 3);  // ADD AX, 4 over a 0-based roll
-    EXPECT_EQ(t.classLevelHPs[2].bonus, 2);  // a run of three INC AX
+    EXPECT_EQ(t.classLevelHPs[1].bonus, 3); // ADD AX, 4 over a 0-based roll
+    EXPECT_EQ(t.classLevelHPs[2].bonus, 2); // a run of three INC AX
     EXPECT_EQ(t.classLevelHPs[2].count, 1);
 
     const auto read = t.classLevelHPs;
@@ -122,14 +118,13 @@ TEST(W7GameTablesCodecs, LevelHitPointsConvertOnceAndReadBackTheSame)
     std::size_t changed = 0;
     for (std::size_t i = 0; i < file.size(); ++i)
         changed += file[i] != converted[i];
-    EXPECT_LE(changed, 4u);  // only the table bytes of class 0
+    EXPECT_LE(changed, 4u); // only the table bytes of class 0
     W7GameTables third = TablesFor(kGameW7Dos);
     third.LoadLevelHPs(file);
     EXPECT_EQ(third.classLevelHPs[0], (DiceValue{5, 2, 10}));
 }
 
-TEST(W7GameTablesCodecs, ManaCodeIsRegeneratedEverySave)
-{
+TEST(W7GameTablesCodecs, ManaCodeIsRegeneratedEverySave) {
     for (bool w6 : {true, false}) {
         std::vector<std::vector<int>> mana(14, std::vector<int>{1, 2, 3, 2, 1, 0});
         Bytes file = fixtures::BuildManaOverlay(w6, mana);
@@ -148,8 +143,7 @@ TEST(W7GameTablesCodecs, ManaCodeIsRegeneratedEverySave)
     }
 }
 
-TEST(W7GameTablesCodecs, TooManyStartingSpellPicksAreRefusedWithTheMessage)
-{
+TEST(W7GameTablesCodecs, TooManyStartingSpellPicksAreRefusedWithTheMessage) {
     std::vector<std::vector<int>> mana(14, std::vector<int>{1, 1, 1, 1, 1, 1});
     Bytes file = fixtures::BuildManaOverlay(false, mana);
     W7GameTables t = TablesFor(kGameW7Dos);
@@ -172,13 +166,11 @@ TEST(W7GameTablesCodecs, TooManyStartingSpellPicksAreRefusedWithTheMessage)
 
 class TableFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { DeletePatcher(); }
-    W7ProgramGame Game(int kind, const std::wstring& exe)
-    {
+    W7ProgramGame Game(int kind, const std::wstring& exe) {
         W7ProgramGame game;
         game.gameFolder = std::wstring(folder.begin(), folder.end());
         game.kind = kind;
@@ -192,8 +184,7 @@ protected:
     std::vector<ProgramFileReport> report;
 };
 
-TEST_F(TableFolder, W7DosSetLoadsAndAFailedSaveKeepsItsTables)
-{
+TEST_F(TableFolder, W7DosSetLoadsAndAFailedSaveKeepsItsTables) {
     fixtures::PlantedTables planted = fixtures::MakePlantedTables(38, 9, 30, 102);
     fixtures::WriteFile(path("ds.exe"), fixtures::BuildSpellBaseExecutable(planted, false));
     fixtures::WriteFile(path("vpcmk.ovr"), fixtures::BuildW7DosMakeOverlay(planted));
@@ -205,15 +196,16 @@ TEST_F(TableFolder, W7DosSetLoadsAndAFailedSaveKeepsItsTables)
     t.Load();
 
     EXPECT_TRUE(std::equal(planted.classSkills.begin(), planted.classSkills.end(), t.classSkills.begin()));
-    EXPECT_TRUE(std::equal(planted.classResistances.begin(), planted.classResistances.end(), t.classResistances.begin()));
+    EXPECT_TRUE(std::equal(planted.classResistances.begin(), planted.classResistances.end(),
+                           t.classResistances.begin()));
     EXPECT_TRUE(std::equal(planted.spellEntries.begin(), planted.spellEntries.end(), t.spellEntries.begin()));
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(t.raceStartItems[std::size_t(k)], planted.raceItems[std::size_t(k)]);
     EXPECT_EQ(t.raceStartItems[5], planted.raceItems[5]);
     EXPECT_EQ(t.GetClassStartingItems(13)[4], planted.classItems[13][4]);
     EXPECT_EQ(t.GetClassStartingItems(3)[6], planted.classItems[3][6]);
-    EXPECT_EQ(t.GetClassStartingItems(1)[6], 0);  // no second further item for class 1
-    EXPECT_EQ(t.classStartSkillPoints[0], 3);     // the built-in defaults
+    EXPECT_EQ(t.GetClassStartingItems(1)[6], 0); // no second further item for class 1
+    EXPECT_EQ(t.classStartSkillPoints[0], 3);    // the built-in defaults
     // Missing overlays and tables are reported per file, never as a whole failure.
     bool reportedSpellCode = false;
     for (const ProgramFileReport& r : report)
@@ -245,21 +237,21 @@ TEST_F(TableFolder, W7DosSetLoadsAndAFailedSaveKeepsItsTables)
     EXPECT_TRUE(std::equal(t.classSkills.begin(), t.classSkills.begin() + 532, level.begin() + 64 + 4 + 300));
 }
 
-TEST_F(TableFolder, GoldExecutableLoadsThroughItsOwnHeaders)
-{
+TEST_F(TableFolder, GoldExecutableLoadsThroughItsOwnHeaders) {
     fixtures::PlantedTables planted = fixtures::MakePlantedTables(44, 12, 32, 102);
     fixtures::WriteFile(path("wizardry.exe"), fixtures::BuildGoldExecutable(planted));
     W7GameTables t;
     t.SetGame(Game(kGameW7Gold, L"\\wizardry.exe"));
     t.Load();
     EXPECT_TRUE(std::equal(planted.classSkills.begin(), planted.classSkills.end(), t.classSkills.begin()));
-    EXPECT_TRUE(std::equal(planted.classAttributes.begin(), planted.classAttributes.end(), t.classAttributes.begin()));
+    EXPECT_TRUE(std::equal(planted.classAttributes.begin(), planted.classAttributes.end(),
+                           t.classAttributes.begin()));
     EXPECT_TRUE(std::equal(planted.spellEntries.begin(), planted.spellEntries.end(), t.spellEntries.begin()));
     EXPECT_EQ(t.GetClassStartingItems(0)[0], planted.classItems[0][0]);
-    EXPECT_EQ(t.GetClassStartingItems(0)[4], planted.classItems[0][4] & 0x7F);  // a one-byte push
+    EXPECT_EQ(t.GetClassStartingItems(0)[4], planted.classItems[0][4] & 0x7F); // a one-byte push
     EXPECT_EQ(t.GetClassStartingItems(4)[6], planted.classItems[4][6]);
     EXPECT_EQ(t.raceStartItems[5], planted.raceItems[5]);
-    EXPECT_EQ(t.raceResistances[5 * 14 + 4], 25);  // no editor table yet: the defaults
+    EXPECT_EQ(t.raceResistances[5 * 14 + 4], 25); // no editor table yet: the defaults
 
     // Class attributes are written to both copies and read back.
     t.SetClassLetterValue(2, 3, 17);
@@ -275,8 +267,7 @@ TEST_F(TableFolder, GoldExecutableLoadsThroughItsOwnHeaders)
     EXPECT_EQ(*(at + 20 + 2 * 12 + 3), 'A' + 17);
 }
 
-TEST_F(TableFolder, W6ClassBlocksAreCheckedBeforeUse)
-{
+TEST_F(TableFolder, W6ClassBlocksAreCheckedBeforeUse) {
     fixtures::PlantedTables planted = fixtures::MakePlantedTables(34, 9, 30, 82);
     fixtures::WriteFile(path("wpcvw.ovr"), fixtures::BuildW6ViewOverlay(planted));
     W7GameTables t;
@@ -300,11 +291,10 @@ TEST_F(TableFolder, W6ClassBlocksAreCheckedBeforeUse)
     EXPECT_TRUE(wrong.dirtyTables & TableBit(kTableClassAttributes));
 }
 
-TEST(GameRuleTexts, ErrorTextFeaturesAndLevelUpMagic)
-{
+TEST(GameRuleTexts, ErrorTextFeaturesAndLevelUpMagic) {
     EXPECT_EQ(GetGameTablesErrorText(0), L"");
     EXPECT_EQ(GetGameTablesErrorText(0x5), L"Class Skills, Race Attributes");
-    DeletePatcher();  // no game: every patch unsupported
+    DeletePatcher(); // no game: every patch unsupported
     W7GameTables t = TablesFor(kGameW7Dos);
     std::vector<int> ids;
     GetClassFeatureIds(t, 12, ids);
@@ -314,7 +304,7 @@ TEST(GameRuleTexts, ErrorTextFeaturesAndLevelUpMagic)
     EXPECT_EQ(ids, (std::vector<int>{28, 5, 10, 9}));
     EXPECT_EQ(GetClassLevelUpMagicText(t, 7), L"Never");
     t.SetClassLevelUpMagic(7, {1, 0, 0, 32, 32, 1, 2, 1});
-    EXPECT_EQ(GetClassLevelUpMagicText(t, 7), L"");  // the school name comes from the vocabulary
+    EXPECT_EQ(GetClassLevelUpMagicText(t, 7), L""); // the school name comes from the vocabulary
     t.SetClassLevelUpMagic(7, {3, 0, 0, 32, 32, 1, 2, 3});
     EXPECT_EQ(GetClassLevelUpMagicText(t, 7), L" From Level 3 Every 3rd Level");
     int picture = 0, frame = 0;
@@ -327,8 +317,7 @@ TEST(GameRuleTexts, ErrorTextFeaturesAndLevelUpMagic)
 
 namespace {
 
-TEST(DosPictureSkills, GameFormConvertsToTheRoutineAndReadsBack)
-{
+TEST(DosPictureSkills, GameFormConvertsToTheRoutineAndReadsBack) {
     std::vector<std::pair<int, int>> cases = {{7, 0}, {1, 3}, {2, 4}, {40, 8}, {200, 6}, {127, 18}};
     Bytes file = fixtures::BuildW7PictureOverlay(cases);
     std::array<std::uint8_t, 128> skills;
@@ -337,7 +326,7 @@ TEST(DosPictureSkills, GameFormConvertsToTheRoutineAndReadsBack)
     EXPECT_EQ(skills[7], 0);
     EXPECT_EQ(skills[2], 4);
     EXPECT_EQ(skills[127], 18);
-    EXPECT_EQ(skills[0], 9);  // not in the switch: unchanged; picture 200 is past the table
+    EXPECT_EQ(skills[0], 9); // not in the switch: unchanged; picture 200 is past the table
 
     const std::size_t size = file.size();
     skills[50] = 5;
@@ -354,16 +343,15 @@ TEST(DosPictureSkills, GameFormConvertsToTheRoutineAndReadsBack)
 
 namespace {
 
-TEST(ExecutableMapTest, MapsAddressesThroughTheHeadersNotAnAssumedBase)
-{
+TEST(ExecutableMapTest, MapsAddressesThroughTheHeadersNotAnAssumedBase) {
     Bytes body(0x200, 0x90);
     Bytes exe = fixtures::BuildPeImage(0x500000, 0x1000, 0x400, body);
     ExecutableMap map;
     ASSERT_TRUE(map.Read(exe));
     EXPECT_EQ(map.Position(0x501010), 0x410);
     EXPECT_EQ(map.Address(0x410), 0x501010u);
-    EXPECT_EQ(map.Position(0x400C00 + 0x410), -1);  // the usual Gold relation does not hold here
-    EXPECT_EQ(map.Position(0x501200), -1);          // past the section's bytes
+    EXPECT_EQ(map.Position(0x400C00 + 0x410), -1); // the usual Gold relation does not hold here
+    EXPECT_EQ(map.Position(0x501200), -1);         // past the section's bytes
     // Damaged headers are refused.
     Bytes cut(exe.begin(), exe.begin() + 0x80);
     EXPECT_FALSE(map.Read(cut));
@@ -376,8 +364,7 @@ TEST(ExecutableMapTest, MapsAddressesThroughTheHeadersNotAnAssumedBase)
 
 namespace {
 
-TEST(GoldDiceCode, LevelHitPointsOfACutProgramAreRefused)
-{
+TEST(GoldDiceCode, LevelHitPointsOfACutProgramAreRefused) {
     std::vector<std::pair<int, int>> dice;
     for (int c = 0; c < 14; ++c)
         dice.push_back({4 + c, c % 3});
@@ -396,8 +383,7 @@ TEST(GoldDiceCode, LevelHitPointsOfACutProgramAreRefused)
 
 namespace {
 
-TEST(W7GameTablesCodecs, LevelMissChancesConvertAndReadBack)
-{
+TEST(W7GameTablesCodecs, LevelMissChancesConvertAndReadBack) {
     std::vector<std::pair<int, int>> cases;
     for (int c = 0; c < 14; ++c)
         cases.push_back({3 + c, c == 0 ? 2 : 1 + c % 3});
@@ -417,7 +403,7 @@ TEST(W7GameTablesCodecs, LevelMissChancesConvertAndReadBack)
     const std::size_t match = 48 + 8;
     EXPECT_EQ(file[match + 9], 0x8A);
     EXPECT_EQ(file[match + 15], 0xE8);
-    EXPECT_EQ(file[match + 15 + 3], 0);  // the marker of the miss-chance routine
+    EXPECT_EQ(file[match + 15 + 3], 0); // the marker of the miss-chance routine
 }
 
 } // namespace

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(W7SpellEffect, ComparesValuesAndEntriesAndCopiesEntriesApart)
-{
+TEST(W7SpellEffect, ComparesValuesAndEntriesAndCopiesEntriesApart) {
     EXPECT_TRUE(W7SpellEffect() == W7SpellEffect());
     W7SpellEffect random;
     random.kind = kEffectRandom;
@@ -21,8 +20,7 @@ TEST(W7SpellEffect, ComparesValuesAndEntriesAndCopiesEntriesApart)
     EXPECT_EQ(random.EntryCount(), 2);
 }
 
-TEST(W7SpellEffect, Texts)
-{
+TEST(W7SpellEffect, Texts) {
     W7SpellEffect random;
     random.kind = kEffectRandom;
     EXPECT_EQ(random.GetAffectsText(), L"<N/A>");
@@ -70,8 +68,7 @@ TEST(W7SpellEffect, Texts)
     EXPECT_EQ(restore.GetDetailsText(), restore.GetRestorativeText());
 }
 
-TEST(W7SpellEffect, SortsByTheAverageOfItsDamage)
-{
+TEST(W7SpellEffect, SortsByTheAverageOfItsDamage) {
     W7SpellEffect twoD8, oneD10, none;
     twoD8.kind = kEffectHarmful;
     twoD8.damageCount = 2;

@@ -8,36 +8,45 @@
 
 namespace {
 
-void Check(uc_err error, const char* what)
-{
+void Check(uc_err error, const char* what) {
     if (error != UC_ERR_OK)
         throw std::runtime_error(std::string(what) + ": " + uc_strerror(error));
 }
 
-int UcRegister(X86Machine::Register r, int bits)
-{
+int UcRegister(X86Machine::Register r, int bits) {
     const bool wide = bits == 32;
     switch (r) {
-    case X86Machine::kAX: return wide ? UC_X86_REG_EAX : UC_X86_REG_AX;
-    case X86Machine::kBX: return wide ? UC_X86_REG_EBX : UC_X86_REG_BX;
-    case X86Machine::kCX: return wide ? UC_X86_REG_ECX : UC_X86_REG_CX;
-    case X86Machine::kDX: return wide ? UC_X86_REG_EDX : UC_X86_REG_DX;
-    case X86Machine::kSI: return wide ? UC_X86_REG_ESI : UC_X86_REG_SI;
-    case X86Machine::kDI: return wide ? UC_X86_REG_EDI : UC_X86_REG_DI;
-    case X86Machine::kBP: return wide ? UC_X86_REG_EBP : UC_X86_REG_BP;
-    case X86Machine::kSP: return wide ? UC_X86_REG_ESP : UC_X86_REG_SP;
-    case X86Machine::kDS: return UC_X86_REG_DS;
-    case X86Machine::kES: return UC_X86_REG_ES;
-    case X86Machine::kSS: return UC_X86_REG_SS;
-    case X86Machine::kIP: return UC_X86_REG_EIP;
+    case X86Machine::kAX:
+        return wide ? UC_X86_REG_EAX : UC_X86_REG_AX;
+    case X86Machine::kBX:
+        return wide ? UC_X86_REG_EBX : UC_X86_REG_BX;
+    case X86Machine::kCX:
+        return wide ? UC_X86_REG_ECX : UC_X86_REG_CX;
+    case X86Machine::kDX:
+        return wide ? UC_X86_REG_EDX : UC_X86_REG_DX;
+    case X86Machine::kSI:
+        return wide ? UC_X86_REG_ESI : UC_X86_REG_SI;
+    case X86Machine::kDI:
+        return wide ? UC_X86_REG_EDI : UC_X86_REG_DI;
+    case X86Machine::kBP:
+        return wide ? UC_X86_REG_EBP : UC_X86_REG_BP;
+    case X86Machine::kSP:
+        return wide ? UC_X86_REG_ESP : UC_X86_REG_SP;
+    case X86Machine::kDS:
+        return UC_X86_REG_DS;
+    case X86Machine::kES:
+        return UC_X86_REG_ES;
+    case X86Machine::kSS:
+        return UC_X86_REG_SS;
+    case X86Machine::kIP:
+        return UC_X86_REG_EIP;
     }
     return UC_X86_REG_INVALID;
 }
 
 } // namespace
 
-X86Machine::X86Machine(int bits, std::uint32_t size) : mBits(bits)
-{
+X86Machine::X86Machine(int bits, std::uint32_t size) : mBits(bits) {
     Check(uc_open(UC_ARCH_X86, bits == 16 ? UC_MODE_16 : UC_MODE_32, &mEngine), "uc_open");
     Check(uc_mem_map(mEngine, 0, (size + 0xFFF) & ~0xFFFu, UC_PROT_ALL), "uc_mem_map");
     uc_hook hook;
@@ -45,52 +54,48 @@ X86Machine::X86Machine(int bits, std::uint32_t size) : mBits(bits)
           "uc_hook_add");
 }
 
-X86Machine::~X86Machine() { uc_close(mEngine); }
+X86Machine::~X86Machine() {
+    uc_close(mEngine);
+}
 
-void X86Machine::Write(std::uint32_t address, const std::uint8_t* bytes, std::size_t count)
-{
+void X86Machine::Write(std::uint32_t address, const std::uint8_t* bytes, std::size_t count) {
     Check(uc_mem_write(mEngine, address, bytes, count), "uc_mem_write");
 }
 
-void X86Machine::Write(std::uint32_t address, const std::vector<std::uint8_t>& bytes)
-{
+void X86Machine::Write(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
     Write(address, bytes.data(), bytes.size());
 }
 
-std::vector<std::uint8_t> X86Machine::Read(std::uint32_t address, std::size_t count) const
-{
+std::vector<std::uint8_t> X86Machine::Read(std::uint32_t address, std::size_t count) const {
     std::vector<std::uint8_t> out(count);
     Check(uc_mem_read(mEngine, address, out.data(), count), "uc_mem_read");
     return out;
 }
 
-std::uint16_t X86Machine::Word(std::uint32_t address) const
-{
+std::uint16_t X86Machine::Word(std::uint32_t address) const {
     auto b = Read(address, 2);
     return std::uint16_t(b[0] | (b[1] << 8));
 }
 
-std::uint32_t X86Machine::Dword(std::uint32_t address) const
-{
+std::uint32_t X86Machine::Dword(std::uint32_t address) const {
     return Word(address) | (std::uint32_t(Word(address + 2)) << 16);
 }
 
-void X86Machine::Set(Register r, std::uint32_t value)
-{
+void X86Machine::Set(Register r, std::uint32_t value) {
     Check(uc_reg_write(mEngine, UcRegister(r, mBits), &value), "uc_reg_write");
 }
 
-std::uint32_t X86Machine::Get(Register r) const
-{
+std::uint32_t X86Machine::Get(Register r) const {
     std::uint32_t value = 0;
     Check(uc_reg_read(mEngine, UcRegister(r, mBits), &value), "uc_reg_read");
     return mBits == 16 && r != kDS && r != kES && r != kSS ? value & 0xFFFF : value;
 }
 
-std::uint32_t X86Machine::SegmentBase(Register segment) const { return mBits == 16 ? Get(segment) * 16 : 0; }
+std::uint32_t X86Machine::SegmentBase(Register segment) const {
+    return mBits == 16 ? Get(segment) * 16 : 0;
+}
 
-void X86Machine::Push(std::uint32_t value)
-{
+void X86Machine::Push(std::uint32_t value) {
     const std::uint32_t width = std::uint32_t(mBits / 8);
     const std::uint32_t sp = Get(kSP) - width;
     Set(kSP, sp);
@@ -99,22 +104,19 @@ void X86Machine::Push(std::uint32_t value)
     Write(SegmentBase(kSS) + sp, bytes, width);
 }
 
-std::uint32_t X86Machine::Stack(int n) const
-{
+std::uint32_t X86Machine::Stack(int n) const {
     const std::uint32_t width = std::uint32_t(mBits / 8);
     const std::uint32_t at = SegmentBase(kSS) + Get(kSP) + width * std::uint32_t(n);
     return mBits == 16 ? Word(at) : Dword(at);
 }
 
-void X86Machine::Stub(std::uint32_t address, std::function<std::uint32_t(X86Machine&)> routine)
-{
+void X86Machine::Stub(std::uint32_t address, std::function<std::uint32_t(X86Machine&)> routine) {
     // The routine's first instruction becomes a near RET; the hook answers before it runs.
     Write(address, {0xC3});
     mStubs[address] = std::move(routine);
 }
 
-void X86Machine::OnCode(uc_struct*, std::uint64_t address, std::uint32_t, void* self)
-{
+void X86Machine::OnCode(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
     auto* machine = static_cast<X86Machine*>(self);
     auto stub = machine->mStubs.find(std::uint32_t(address));
     if (stub == machine->mStubs.end())
@@ -123,8 +125,7 @@ void X86Machine::OnCode(uc_struct*, std::uint64_t address, std::uint32_t, void* 
     machine->Set(kAX, machine->mBits == 16 ? (result & 0xFFFF) : result);
 }
 
-bool X86Machine::Run(std::uint32_t from, std::uint32_t until, std::size_t maxSteps)
-{
+bool X86Machine::Run(std::uint32_t from, std::uint32_t until, std::size_t maxSteps) {
     const uc_err error = uc_emu_start(mEngine, from, until, 0, maxSteps);
     char where[64];
     std::snprintf(where, sizeof where, " at %X", Get(kIP));

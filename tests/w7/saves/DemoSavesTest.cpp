@@ -13,15 +13,13 @@
 
 namespace {
 
-std::vector<std::uint8_t> Read(const std::string& path)
-{
+std::vector<std::uint8_t> Read(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(vl::ReadWholeFile(path, bytes)) << path;
     return bytes;
 }
 
-TEST(DemoSaves, EveryW6AndW7DemoGameHasASaveAndAGuildFile)
-{
+TEST(DemoSaves, EveryW6AndW7DemoGameHasASaveAndAGuildFile) {
     const std::string root = fixtures::MakeTempFolder("demo-saves");
     struct Case {
         fixtures::DemoGame game;

@@ -135,7 +135,8 @@ TEST(GameAttach, ASignatureWhoseBlockCannotBeReadIsPassedOver) {
     const auto* sig = saves::GameDataSignature(false);
     std::memcpy(memory.data() + 0xF0000, sig, 16); // its block would run past the memory
     std::memcpy(memory.data() + 0x200, sig, 16);
-    const std::vector<saves::MemoryRegion> regions = {{base + 0xF0000, base + 0x100000}, {base, base + 0xF0000}};
+    const std::vector<saves::MemoryRegion> regions = {{base + 0xF0000, base + 0x100000},
+                                                      {base, base + 0xF0000}};
     const auto read = [&](std::uint64_t at, void* out, std::size_t size) {
         if (at < base || at - base + size > memory.size())
             return false;

@@ -1,7 +1,7 @@
 // Change highlighting of the saved-game viewer: which values of a character count as changed.
 
-#include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/SaveChangeHighlights.h"
+#include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/SaveFormats.h"
 
 #include "platform/ByteOrder.h"
@@ -12,8 +12,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Plain(bool w6)
-{
+std::vector<std::uint8_t> Plain(bool w6) {
     auto c = fixtures::BuildSaveCharacter(w6, "Ada", 3);
     std::fill(c.begin() + 64, c.begin() + 64 + (w6 ? 22 * 8 : 20 * 12), 0);
     const std::size_t equipment = w6 ? 272 : 340;
@@ -25,21 +24,18 @@ std::vector<std::uint8_t> Plain(bool w6)
     return c;
 }
 
-bool Has(const SaveChanges& changes, int id)
-{
+bool Has(const SaveChanges& changes, int id) {
     return std::find(changes.ids.begin(), changes.ids.end(), id) != changes.ids.end();
 }
 
-void PutItem(std::vector<std::uint8_t>& c, bool w6, int slot, int item, int count)
-{
+void PutItem(std::vector<std::uint8_t>& c, bool w6, int slot, int item, int count) {
     std::uint8_t* entry = c.data() + 64 + slot * (w6 ? 8 : 12);
     vl::StoreU16(entry, std::uint16_t(item));
     entry[4] = 2;
     entry[6] = std::uint8_t(count);
 }
 
-TEST(SaveChangeHighlights, ColoursAndValueRules)
-{
+TEST(SaveChangeHighlights, ColoursAndValueRules) {
     const Colour dflt = MakeColour(1, 2, 3);
     EXPECT_EQ(CompareSaveColour(5, 6, dflt, kCompareAnyChange), kChangeOrange);
     EXPECT_EQ(CompareSaveColour(5, 5, dflt, kCompareAnyChange), dflt);
@@ -55,9 +51,9 @@ TEST(SaveChangeHighlights, ColoursAndValueRules)
         bool differs;
     };
     const Case hands[] = {
-        {0, 0, 1, 2, false}, {1, 2, 3, 3, false}, {1, 1, 3, 4, true},
-        {2, 0, 5, 0, true},  // stopped attacking with dice: marked
-        {2, 0, 0, 9, false}, // stopped attacking without dice: not marked
+        {0, 0, 1, 2, false}, {1, 2, 3, 3, false},
+        {1, 1, 3, 4, true},  {2, 0, 5, 0, true}, // stopped attacking with dice: marked
+        {2, 0, 0, 9, false},                     // stopped attacking without dice: not marked
         {0, 1, 0, 4, true},  {0, 1, 0, 0, false},
     };
     for (const Case& c : hands)
@@ -73,8 +69,7 @@ TEST(SaveChangeHighlights, ColoursAndValueRules)
     EXPECT_FALSE(AttackFlagsDiffer(1, 0, zero, some));
 }
 
-TEST(SaveChangeHighlights, ChangedValuesAndMarkedPages)
-{
+TEST(SaveChangeHighlights, ChangedValuesAndMarkedPages) {
     for (bool w6 : {true, false}) {
         const auto before = Plain(w6);
         SaveChangeContext context;
@@ -95,7 +90,7 @@ TEST(SaveChangeHighlights, ChangedValuesAndMarkedPages)
 
         after = before;
         after[w6 ? 426 : 580] = std::uint8_t(before[w6 ? 426 : 580] + 1); // attacks per round
-        after[(w6 ? 360 : 446) + 3] ^= 1;                                   // an NPC attitude
+        after[(w6 ? 360 : 446) + 3] ^= 1;                                 // an NPC attitude
         changes = ComputeSaveChanges(before.data(), after.data(), w6, SaveChangeContext{});
         EXPECT_TRUE(Has(changes, 1118));
         EXPECT_TRUE(Has(changes, 1292));
@@ -103,9 +98,9 @@ TEST(SaveChangeHighlights, ChangedValuesAndMarkedPages)
     }
 }
 
-// Each hand's fields are told apart by their own ids: dice, miss chance and, in W7, slain type and initiative.
-TEST(SaveChangeHighlights, EachHandFieldUnderItsOwnId)
-{
+// Each hand's fields are told apart by their own ids: dice, miss chance and, in W7, slain type and
+// initiative.
+TEST(SaveChangeHighlights, EachHandFieldUnderItsOwnId) {
     struct Case {
         int hand, offset; // offset within the hand block
         bool w7Only;
@@ -124,15 +119,16 @@ TEST(SaveChangeHighlights, EachHandFieldUnderItsOwnId)
                 continue;
             auto after = before;
             after[std::size_t(L.hands + c.hand * (L.handsSize / 2) + c.offset)] ^= 3;
-            const SaveChanges changes = ComputeSaveChanges(before.data(), after.data(), w6, SaveChangeContext{});
-            EXPECT_EQ(changes.ids, std::vector<int>{c.id}) << w6 << " hand " << c.hand << " offset " << c.offset;
+            const SaveChanges changes =
+                ComputeSaveChanges(before.data(), after.data(), w6, SaveChangeContext{});
+            EXPECT_EQ(changes.ids, std::vector<int>{c.id})
+                << w6 << " hand " << c.hand << " offset " << c.offset;
             EXPECT_EQ(changes.pages, kPageCombatInfo);
         }
     }
 }
 
-TEST(SaveChangeHighlights, MovedItemsAreNotChangesButCountsAre)
-{
+TEST(SaveChangeHighlights, MovedItemsAreNotChangesButCountsAre) {
     for (bool w6 : {true, false}) {
         auto before = Plain(w6);
         PutItem(before, w6, 0, 17, 5);

@@ -223,9 +223,9 @@ TEST(SaveFieldFormat, ItemNamesAndTips) {
     };
     for (bool w6 : {true, false}) {
         auto c = Character(w6);
-        PutItem(c, w6, 0, 5, 2, 3, 0);        // stackable, unidentified in W7
-        PutItem(c, w6, 1, 6, 0, 1, 0x80);     // identified
-        PutItem(c, w6, 2, 150, 0, 0, 0x80);   // no record
+        PutItem(c, w6, 0, 5, 2, 3, 0);      // stackable, unidentified in W7
+        PutItem(c, w6, 1, 6, 0, 1, 0x80);   // identified
+        PutItem(c, w6, 2, 150, 0, 0, 0x80); // no record
         EXPECT_EQ(FormatInventorySlotName(c.data(), 0, false, w6, items), w6 ? L"Moss Potion" : L"Flask");
         EXPECT_EQ(FormatInventorySlotName(c.data(), 0, true, w6, items),
                   w6 ? L"Moss Potion (3)" : L"Flask (3)");
@@ -233,7 +233,8 @@ TEST(SaveFieldFormat, ItemNamesAndTips) {
         EXPECT_EQ(FormatInventorySlotName(c.data(), 2, false, w6, items), L"Item 150");
         EXPECT_EQ(FormatInventorySlotName(c.data(), -1, false, w6, items), L"");
         EXPECT_EQ(FormatInventorySlotTip(c.data(), 1, false, w6, items),
-                  w6 ? L"Moss Potion\n+2 AC\n+1 to hit\nFire 10%" : L"Moss Potion\n+2 AC\n+1 to hit\n+3 initiative\nFire 10%");
+                  w6 ? L"Moss Potion\n+2 AC\n+1 to hit\nFire 10%"
+                     : L"Moss Potion\n+2 AC\n+1 to hit\n+3 initiative\nFire 10%");
         EXPECT_EQ(FormatInventorySlotTip(c.data(), 0, false, w6, items), w6 ? L"Moss Potion" : L"Flask");
         EXPECT_EQ(FormatInventorySlotTip(c.data(), 5, false, w6, items), L"");
     }

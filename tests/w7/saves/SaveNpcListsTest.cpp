@@ -1,7 +1,7 @@
 // The saved-game NPC rules: alive states, wandering places and the offers of W7 NPCs.
 
-#include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/SaveNpcLists.h"
+#include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/W7SaveFile.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,12 @@ struct World {
     std::array<std::uint8_t, 22 * 38> wandering{};
     std::array<std::uint8_t, 66> special{};
     std::array<std::uint8_t, 100> stock{};
-    SaveNpcView View(std::uint32_t day = 10)
-    {
+    SaveNpcView View(std::uint32_t day = 10) {
         return {dead.data(), dead.size(), wandering.data(), special.data(), stock.data(), day * 1440 + 30};
     }
 };
 
-TEST(SaveNpcLists, AliveRuleAndWanderingPlace)
-{
+TEST(SaveNpcLists, AliveRuleAndWanderingPlace) {
     World w;
     w.dead[1] = 1 << 2; // NPC number 10 is dead
     w.wandering[3 * 38 + 24] = 1;
@@ -34,14 +32,10 @@ TEST(SaveNpcLists, AliveRuleAndWanderingPlace)
         bool alive;
     };
     const Case cases[] = {
-        {{0, 0, 10, 1, 255}, false},
-        {{0, 0, 10, 0, 255}, true},  // not an NPC: no bit decides
-        {{0, 0, 11, 1, 255}, true},
-        {{0, 0, 200, 1, 255}, true}, // past the dead flags
-        {{0, 0, -3, 1, 255}, true},
-        {{0, 0, 10, 1, 3}, true},    // the wandering record decides
-        {{0, 0, 11, 1, 4}, false},
-        {{0, 0, 10, 1, 22}, false},  // a slot past the table: the flags decide
+        {{0, 0, 10, 1, 255}, false}, {{0, 0, 10, 0, 255}, true},  // not an NPC: no bit decides
+        {{0, 0, 11, 1, 255}, true},  {{0, 0, 200, 1, 255}, true}, // past the dead flags
+        {{0, 0, -3, 1, 255}, true},  {{0, 0, 10, 1, 3}, true},    // the wandering record decides
+        {{0, 0, 11, 1, 4}, false},   {{0, 0, 10, 1, 22}, false},  // a slot past the table: the flags decide
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSaveNpcAlive(c.npc, view), c.alive) << c.npc.npcNumber << " slot " << c.npc.wanderingSlot;
@@ -65,22 +59,21 @@ TEST(SaveNpcLists, AliveRuleAndWanderingPlace)
     EXPECT_EQ(FormatNpcPlace(L"Old Mill", 3, 5), L"Old Mill (Map {03}), quadrant 5");
 }
 
-TEST(SaveNpcLists, OffersFollowTheStockCountersOfTheDay)
-{
+TEST(SaveNpcLists, OffersFollowTheStockCountersOfTheDay) {
     World w;
-    w.special[0 * 6] = 4;             // item 400 offered by incident 4
+    w.special[0 * 6] = 4; // item 400 offered by incident 4
     w.special[1 * 6] = 4;
-    w.special[1 * 6 + 1] = 1;         // no longer offered
-    w.special[2 * 6] = 5;             // another NPC
+    w.special[1 * 6 + 1] = 1; // no longer offered
+    w.special[2 * 6] = 5;     // another NPC
     w.stock = {};
     w.stock[0] = 2;
     w.stock[1] = 9;
     const SaveNpcInfo npc{4, 0, 0, 1, 255};
     const std::vector<SaveLootEntry> loot = {
-        {3, 20, 60, 3}, // value above the day: threshold 0, reads no counter
-        {2, 5, 70, 2},  // counters 0 and 1: 2 < 5 offers 70, 9 does not offer 71
+        {3, 20, 60, 3},  // value above the day: threshold 0, reads no counter
+        {2, 5, 70, 2},   // counters 0 and 1: 2 < 5 offers 70, 9 does not offer 71
         {1, 5, 100, 50}, // counter 2 (0): money
-        {3, 4, 80, 1},  // threshold 10 - 4 = 6, counter 3
+        {3, 4, 80, 1},   // threshold 10 - 4 = 6, counter 3
     };
     SaveNpcOffers offers = CollectNpcOffers(npc, loot, w.View(10), L"gp");
     EXPECT_EQ(offers.items, (std::vector<int>{400, 70, 80}));
@@ -99,8 +92,7 @@ TEST(SaveNpcLists, OffersFollowTheStockCountersOfTheDay)
     EXPECT_TRUE(offers.money.empty());
 }
 
-TEST(SaveNpcLists, OfferChangesAndNpcDifferences)
-{
+TEST(SaveNpcLists, OfferChangesAndNpcDifferences) {
     SaveNpcOffers before{{7, 7, 9}, {L"1-2 gp"}};
     SaveNpcOffers after{{7, 9}, {L"1-2 gp"}};
     SaveNpcOfferChanges changes = CompareNpcOffers(before, after);

@@ -58,8 +58,10 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
             CW8LevelWPT wpt;
             CW8LevelRLK rlk;
             CW8LevelOCT oct;
-            const std::pair<CW8LevelBase*, std::string> files[] = {{&pvl, stem + ".pvl"}, {&sts, stem + ".sts"},
-                                                                   {&wpt, stem + ".wpt"}, {&rlk, stem + ".rlk"},
+            const std::pair<CW8LevelBase*, std::string> files[] = {{&pvl, stem + ".pvl"},
+                                                                   {&sts, stem + ".sts"},
+                                                                   {&wpt, stem + ".wpt"},
+                                                                   {&rlk, stem + ".rlk"},
                                                                    {&oct, stem + ".oct"}};
             for (const auto& [file, name] : files) {
                 ASSERT_TRUE(file->Load(store, l.level, mode)) << name << " mode " << mode;
@@ -106,7 +108,9 @@ TEST(W8DemoLocations, TexturesAreCopiedIntoTheLocationsBitmapsFolder) {
     ASSERT_TRUE(store.OpenW8Files());
     CW8LevelPVL pvl;
     ASSERT_TRUE(pvl.Load(store, 0, kW8ReadArchive));
-    EXPECT_EQ(pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 1);
+    EXPECT_EQ(
+        pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 1);
     EXPECT_EQ(fixtures::ReadFile(game + "/levels/arnika/bitmaps/moss.tga"), (Bytes{'t', 'g', 'a'}));
-    EXPECT_EQ(pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 0);
+    EXPECT_EQ(
+        pvl.CopyTextureFiles(store, {0, fs::path(source).wstring()}, {"moss.tga"}, false, false, nullptr), 0);
 }

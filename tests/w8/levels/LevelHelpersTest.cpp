@@ -1,6 +1,6 @@
 #include "w8/levels/LevelHelpers.h"
-#include "w8/levels/LevelLootRenames.h"
 #include "tests/w8/levels/LevelTestUtil.h"
+#include "w8/levels/LevelLootRenames.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ TEST(LevelHelpers, EntityNamesMustBeFilledAndUnique) {
         bool accepted;
     } cases[] = {{"gate", -1, 3, true}, {"gate", 3, 3, true}, {"gate", 2, 3, false}, {"", -1, 3, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(ValidateEntityName(c.name, c.found, c.own, kEntityLocation), c.accepted) << c.name << c.found;
+        EXPECT_EQ(ValidateEntityName(c.name, c.found, c.own, kEntityLocation), c.accepted)
+            << c.name << c.found;
     vl::SetMessageBoxHandler(std::move(previous));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find(L"empty or is not unique"), std::wstring::npos);

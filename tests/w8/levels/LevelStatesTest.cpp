@@ -1,9 +1,9 @@
 // The level states the store keeps: one per level, read on first use, read again after the loose file
 // changed behind them.
 
-#include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 #include "tests/w8/levels/LevelTestUtil.h"
+#include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8LevelSTS.h"
 
 #include <thread>

@@ -103,7 +103,10 @@ TEST(W8LevelOCTFaces, EdgeIndexLinksLikeAPassOverAllFaces) {
                 if (expected[i][std::size_t(e)] != -1)
                     continue;
                 const std::int32_t a = p[std::size_t(e)], b = p[std::size_t((e + 1) % 3)];
-                int match = a == q[1] && b == q[0] ? 0 : a == q[2] && b == q[1] ? 1 : a == q[0] && b == q[2] ? 2 : -1;
+                int match = a == q[1] && b == q[0]   ? 0
+                            : a == q[2] && b == q[1] ? 1
+                            : a == q[0] && b == q[2] ? 2
+                                                     : -1;
                 if (match < 0)
                     continue;
                 expected[i][std::size_t(e)] = std::int32_t(f);
@@ -230,7 +233,7 @@ TEST(W8LevelOCTPoints, ReuseAndPendingPoints) {
     oct.ReservePendingPoints(4);
     for (std::int32_t k = 0; k < 4; ++k)
         EXPECT_EQ(oct.AddPendingPoint({500, 500, float(k)}, true), 10 + k);
-    EXPECT_EQ(oct.AddPendingPoint({500, 500, 0}, true), 14); // pending points are not searched
+    EXPECT_EQ(oct.AddPendingPoint({500, 500, 0}, true), 14);  // pending points are not searched
     EXPECT_EQ(oct.AddPendingPoint({600, 500, 0}, false), 15); // past the reservation: it grows
     oct.CommitPendingPoints();
     EXPECT_EQ(oct.PhysPoints().size(), 16u);
@@ -265,12 +268,14 @@ TEST(W8LevelOCTTriggers, PlaneOwnersShiftAndComeBack) {
     std::int32_t first = -1, second = -1;
     oct.FindTriggerFacePair(4, first, second);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x, 4 * 500.0f);
+    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x,
+              4 * 500.0f);
     const std::vector<W8OctPhysFace> before = oct.GetPhysFaces();
     std::vector<W8OctPhysFace> removed;
     oct.RemoveEntityFaces(2, &removed);
     oct.FindTriggerFacePair(3, first, second);
-    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x, 4 * 500.0f);
+    EXPECT_EQ(oct.PhysPoints()[std::size_t(oct.GetPhysFaces()[std::size_t(first)].I32(PF::kPoints, 0))].x,
+              4 * 500.0f);
     ASSERT_EQ(removed.size(), 2u);
     oct.InsertPhysFace(removed.data());
     EXPECT_EQ(oct.GetPhysFaces(), before);
@@ -377,7 +382,8 @@ TEST(W8LevelOCTTerrain, MeshRecordsFollowInsertsAndDeletes) {
     oct.OnMeshDeleted(1, extra, 0);
     EXPECT_EQ(oct.Submeshes()[1].I32(SM::kNextMesh), 2);
     EXPECT_EQ(oct.TerrainMeshCount(), 2);
-    const std::int32_t plain = oct.Header().I32(H::kPlainMeshCount), flag0 = oct.Header().I32(H::kFlag0MeshCount);
+    const std::int32_t plain = oct.Header().I32(H::kPlainMeshCount),
+                       flag0 = oct.Header().I32(H::kFlag0MeshCount);
     oct.OnMeshFlagsChanged(1, 3);
     EXPECT_EQ(oct.Header().I32(H::kPlainMeshCount), plain);
     EXPECT_EQ(oct.Header().I32(H::kFlag0MeshCount), flag0);

@@ -1,7 +1,7 @@
+#include "w8/levels/W8LevelOCT.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W8OctFixtures.h"
-#include "w8/levels/W8LevelOCT.h"
 
 #include <gtest/gtest.h>
 

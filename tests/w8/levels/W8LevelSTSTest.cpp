@@ -12,15 +12,20 @@ using namespace W8StsLayout;
 using fixtures::StsFileSpec;
 
 // Where the fields the tests look at lie in their records.
-constexpr std::size_t kGroupId = W8StsGroupLayout::kId.offset, kGroupCount1 = W8StsGroupLayout::kMonsterCount.offset,
+constexpr std::size_t kGroupId = W8StsGroupLayout::kId.offset,
+                      kGroupCount1 = W8StsGroupLayout::kMonsterCount.offset,
                       kGroupCount2 = W8StsGroupLayout::kMonsterCount2.offset,
-                      kGroupLeader = W8StsGroupLayout::kLeader.offset, kGroupChief = W8StsGroupLayout::kChief.offset,
-                      kGroupSubs = W8StsGroupLayout::kSubordinates.offset, kGroupType = W8StsGroupLayout::kType.offset,
+                      kGroupLeader = W8StsGroupLayout::kLeader.offset,
+                      kGroupChief = W8StsGroupLayout::kChief.offset,
+                      kGroupSubs = W8StsGroupLayout::kSubordinates.offset,
+                      kGroupType = W8StsGroupLayout::kType.offset,
                       kGroupPos2 = W8StsGroupLayout::kPosition2.offset, kGroupSize = W8StsGroupLayout::kSize;
-constexpr std::size_t kMonsterId = W8StsMonsterLayout::kId.offset, kMonsterGroup = W8StsMonsterLayout::kGroup.offset,
+constexpr std::size_t kMonsterId = W8StsMonsterLayout::kId.offset,
+                      kMonsterGroup = W8StsMonsterLayout::kGroup.offset,
                       kMonsterType = W8StsMonsterLayout::kType.offset,
                       kMonsterPos = W8StsMonsterLayout::kPosition.offset;
-constexpr std::size_t kItemPos = W8StsItemLayout::kPosition.offset, kCubePos = W8StsCubeLayout::kPosition.offset,
+constexpr std::size_t kItemPos = W8StsItemLayout::kPosition.offset,
+                      kCubePos = W8StsCubeLayout::kPosition.offset,
                       kMongenPos = W8StsMongenLayout::kPosition.offset;
 
 CW8LevelSTS Parsed(const Bytes& bytes) {
@@ -88,9 +93,9 @@ TEST(W8LevelSTSTest, ParsingRenumbersItemsGroupsAndMonstersKeepingEveryReference
 TEST(W8LevelSTSTest, IdsThatDoNotRenumberWithin32BitsAreRefused) {
     struct Case {
         std::int32_t nextGroup, nextMonster, groupId, monsterId;
-    } cases[] = {{INT32_MAX, 2, 5, 1},          // the second group would be numbered past the top
-                 {2, INT32_MAX, 1, 5},          // so would the second monster
-                 {INT32_MIN, 2, INT32_MAX, 1},  // shifting down by the counter overflows
+    } cases[] = {{INT32_MAX, 2, 5, 1},         // the second group would be numbered past the top
+                 {2, INT32_MAX, 1, 5},         // so would the second monster
+                 {INT32_MIN, 2, INT32_MAX, 1}, // shifting down by the counter overflows
                  {1, INT32_MIN, 1, INT32_MAX}};
     for (const Case& c : cases) {
         StsFileSpec s;
@@ -133,7 +138,8 @@ TEST(W8LevelSTSTest, DamagedFilesAreRefusedAndAnOlderFileGetsAnEmptyLootChunk) {
         sts.Attach({}, 0);
         EXPECT_FALSE(sts.SetBuffer(bytes)) << c.what;
         EXPECT_TRUE(sts.IsEmpty()) << c.what;
-        EXPECT_NE(sts.Error().find(c.message), std::wstring::npos) << std::string(sts.Error().begin(), sts.Error().end());
+        EXPECT_NE(sts.Error().find(c.message), std::wstring::npos)
+            << std::string(sts.Error().begin(), sts.Error().end());
     }
     for (std::size_t cut : {std::size_t(10), std::size_t(40), std::size_t(2000), good.size() - 1}) {
         CW8LevelSTS sts;

@@ -69,11 +69,13 @@ TEST(W8OctTree, BatchInsertMatchesOneByOne) {
     for (int round = 0; round < 20; ++round) {
         W8OctTree single = EmptyTree();
         for (int k = 0; k < 10; ++k)
-            single.InsertLeaf({float(random() % 64) + 0.5f, float(random() % 64) + 0.5f, float(random() % 64) + 0.5f});
+            single.InsertLeaf(
+                {float(random() % 64) + 0.5f, float(random() % 64) + 0.5f, float(random() % 64) + 0.5f});
         W8OctTree batch = single;
         std::vector<vl::Vec3> points;
         for (int k = 0; k < 40; ++k)
-            points.push_back({float(random() % 64) + 0.5f, float(random() % 64) + 0.5f, float(random() % 64) + 0.5f});
+            points.push_back(
+                {float(random() % 64) + 0.5f, float(random() % 64) + 0.5f, float(random() % 64) + 0.5f});
         std::vector<std::int32_t> expected;
         for (const vl::Vec3& p : points)
             single.InsertLeaf(p);
@@ -143,15 +145,17 @@ TEST(W8OctLeafStore, RemovingMeshFacesRenumbersTheRestInAnyOrder) {
             store.AddMeshFace(2, f, {1});
         store.AddMeshFace(3, 6, {1});
         store.RemoveMeshFaces(2, order);
-        EXPECT_EQ(store.Leaves()[1].faceRefs,
-                  (std::vector<std::int32_t>{W8OctLeafStore::MakeFaceRef(2, 4), W8OctLeafStore::MakeFaceRef(2, 5),
-                                             W8OctLeafStore::MakeFaceRef(3, 6)}));
+        EXPECT_EQ(store.Leaves()[1].faceRefs, (std::vector<std::int32_t>{W8OctLeafStore::MakeFaceRef(2, 4),
+                                                                         W8OctLeafStore::MakeFaceRef(2, 5),
+                                                                         W8OctLeafStore::MakeFaceRef(3, 6)}));
     }
 }
 
 // ---- entity index ----
 
-std::vector<std::set<std::uint16_t>> Sets(std::initializer_list<std::set<std::uint16_t>> sets) { return sets; }
+std::vector<std::set<std::uint16_t>> Sets(std::initializer_list<std::set<std::uint16_t>> sets) {
+    return sets;
+}
 
 W8OctEntityIndex IndexOf(const Bytes& block, std::int32_t meshes, std::int32_t entities, std::int32_t words) {
     W8OctEntityIndex index;

@@ -54,7 +54,8 @@ TEST(MilkShapeModel, DefaultsAndRefusals) {
     EXPECT_EQ(error, L"MilkShape model: 1 triangles at 0x3F need at least 70 bytes, but only 37 remain");
     for (std::size_t cut = 0; cut < 500; cut += 11) {
         CMilkShapeModel part;
-        EXPECT_FALSE(part.Parse(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut)))) << cut;
+        EXPECT_FALSE(part.Parse(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(cut))))
+            << cut;
     }
 }
 

@@ -58,7 +58,7 @@ TEST(W8Model, DuplicatedVerticesWeldUnlessAFaceWouldBreak) {
     EXPECT_EQ(m.faces[1].v, (std::array<std::int32_t, 3>{1, 3, 2}));
 
     W8Model same = TwoTriangles(0);
-    same.faces = {Face(0, 1, 3), Face(0, 2, 4)}; // 1 and 3, and 2 and 4, coincide on one face each
+    same.faces = {Face(0, 1, 3), Face(0, 2, 4)};         // 1 and 3, and 2 and 4, coincide on one face each
     EXPECT_EQ(same.RemoveDuplicatedVertices(0.001f), 1); // only the unused vertex 5 goes
     EXPECT_EQ(same.faces[0].v, (std::array<std::int32_t, 3>{0, 1, 3}));
 

@@ -37,20 +37,22 @@ TEST(ObjModelReader, FacesReverseTheirWinding) {
 
 TEST(ObjModelReader, FacesThatCannotBeStoredAreLeftOut) {
     ObjModelReader reader;
-    reader.ParseObjText(std::string(kQuad) + "f 1 2 3 4 1\nf 1 2\nf 1 2 9\nf 0 1 2\nf -1 -2 -3\nf 1/99 2 3\n", L"");
+    reader.ParseObjText(std::string(kQuad) + "f 1 2 3 4 1\nf 1 2\nf 1 2 9\nf 0 1 2\nf -1 -2 -3\nf 1/99 2 3\n",
+                        L"");
     const W8Model& m = reader.Geometry();
     ASSERT_EQ(m.faces.size(), 2u); // the relative face and the one with an unknown coordinate
     EXPECT_EQ(m.faces[0].v, (std::array<std::int32_t, 3>{3, 1, 2}));
     EXPECT_EQ(m.faces[1].uv[0], (vl::Vec2{0, 0}));
     EXPECT_EQ(reader.DroppedFaces(), 3); // with the five-corner polygon
     EXPECT_EQ(reader.LargePolygons(), 1);
-    EXPECT_EQ(reader.ImportReport(),
-              L"3 faces of the file were left out: 1 with more than four corners, 2 naming a vertex the file does not have.");
+    EXPECT_EQ(reader.ImportReport(), L"3 faces of the file were left out: 1 with more than four corners, 2 "
+                                     L"naming a vertex the file does not have.");
     reader.Reset();
     reader.ParseObjText(std::string(kQuad) + "f 1 2 3\n", L"");
     EXPECT_EQ(reader.ImportReport(), L"");
     const std::string longWord(5000, '7');
-    EXPECT_NO_FATAL_FAILURE(Read("v " + longWord + " 1 2\nf " + longWord + " 1 1\nusemtl " + longWord + "\n"));
+    EXPECT_NO_FATAL_FAILURE(
+        Read("v " + longWord + " 1 2\nf " + longWord + " 1 1\nusemtl " + longWord + "\n"));
 }
 
 TEST(ObjModelReader, MaterialsFromUseAndLibrary) {
@@ -60,8 +62,9 @@ TEST(ObjModelReader, MaterialsFromUseAndLibrary) {
                         "map_Kd -s 1 1 1 -mm 0 1 rock.tga\nnewmtl other\nmap_Kd ../../secret.tga\n");
     fixtures::WriteText(folder + "/rock.tga", "x");
     ObjModelReader reader;
-    reader.ParseObjText(std::string(kQuad) + "usemtl Wood\nf 1 2 3\nmtllib lib.mtl\nusemtl Stone\nf 1 2 3\nusemtl\nf 1 2 3\n"
-                                             "mtllib ../../etc/passwd\n",
+    reader.ParseObjText(std::string(kQuad) +
+                            "usemtl Wood\nf 1 2 3\nmtllib lib.mtl\nusemtl Stone\nf 1 2 3\nusemtl\nf 1 2 3\n"
+                            "mtllib ../../etc/passwd\n",
                         vl::Utf8ToWide(folder + "/"));
     const W8Model& m = reader.Geometry();
     ASSERT_EQ(m.materials.size(), 4u);
@@ -83,7 +86,8 @@ TEST(ObjModelReader, MaterialsFromUseAndLibrary) {
 TEST(ObjModelReader, NumberedSeriesBecomesFrames) {
     const std::string folder = fixtures::MakeTempFolder("obj_series");
     for (int k = 1; k <= 12; ++k)
-        fixtures::WriteText(folder + vl::FormatA("/walk%.2i.obj", k), vl::FormatA("v %i 0 0\nv 0 %i 0\nv 0 0 1\nf 1 2 3\n", k, k));
+        fixtures::WriteText(folder + vl::FormatA("/walk%.2i.obj", k),
+                            vl::FormatA("v %i 0 0\nv 0 %i 0\nv 0 0 1\nf 1 2 3\n", k, k));
     fixtures::WriteText(folder + "/other.obj", "v 0 0 0\n");
     const std::wstring chosen = vl::Utf8ToWide(folder + "/walk07.obj");
     const std::set<std::wstring> series = FindObjSequence(chosen);
@@ -119,20 +123,21 @@ TEST(ObjModelReader, ExportTextIsExact) {
     m.materials[1].SetText(W8Material::offTexture1 + 40, "bark.tga");
     std::string obj, mtl;
     BuildObjTexts(m, 0, "tree", obj, mtl);
-    EXPECT_EQ(obj,
-              "# Exported from Vorlane\r\n\r\n"
-              "mtllib tree.mtl\r\n\r\n"
-              "v 1.000000 3.000000 2.000000\r\nv 4.000000 6.000000 5.000000\r\nv 7.000000 9.000000 8.000000\r\n"
-              "vn 0.000000 0.000000 0.000000\r\n\r\n\r\n"
-              "g Tri 0001\r\nusemtl bark.0001\r\n\r\n"
-              "vt 0.500000 0.250000\r\nvt 1.000000 0.000000\r\nvt 0.000000 1.000000\r\n"
-              "f 1/1/1 3/3/1 2/2/1\r\n"
-              "vt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\n"
-              "f 3/4/1 1/6/1 2/5/1\r\n\r\n");
-    EXPECT_EQ(mtl,
-              "newmtl bark.0001\r\nKa 0.000000 0.000000 0.000000\r\nKd 0.000000 0.000000 0.000000\r\n"
-              "Ks 0.000000 0.000000 0.000000\r\nKe 0.000000 0.000000 0.000000\r\nd 1.000000\r\nNs 0.000000\r\n"
-              "map_Kd bark.tga\r\n\r\n");
+    EXPECT_EQ(
+        obj,
+        "# Exported from Vorlane\r\n\r\n"
+        "mtllib tree.mtl\r\n\r\n"
+        "v 1.000000 3.000000 2.000000\r\nv 4.000000 6.000000 5.000000\r\nv 7.000000 9.000000 8.000000\r\n"
+        "vn 0.000000 0.000000 0.000000\r\n\r\n\r\n"
+        "g Tri 0001\r\nusemtl bark.0001\r\n\r\n"
+        "vt 0.500000 0.250000\r\nvt 1.000000 0.000000\r\nvt 0.000000 1.000000\r\n"
+        "f 1/1/1 3/3/1 2/2/1\r\n"
+        "vt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\nvt 0.000000 0.000000\r\n"
+        "f 3/4/1 1/6/1 2/5/1\r\n\r\n");
+    EXPECT_EQ(
+        mtl, "newmtl bark.0001\r\nKa 0.000000 0.000000 0.000000\r\nKd 0.000000 0.000000 0.000000\r\n"
+             "Ks 0.000000 0.000000 0.000000\r\nKe 0.000000 0.000000 0.000000\r\nd 1.000000\r\nNs 0.000000\r\n"
+             "map_Kd bark.tga\r\n\r\n");
 }
 
 TEST(ObjModelReader, AnimatedExportWritesOneFilePerFrame) {

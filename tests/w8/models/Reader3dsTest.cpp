@@ -51,7 +51,8 @@ TEST(Reader3ds, ReadsObjectsMaterialsAndNodes) {
 
     Scene3ds& scene = reader.BuildMeshes();
     ASSERT_EQ(scene.materials.size(), 2u);
-    EXPECT_EQ(scene.materials[1].GetText(W8Material::offTexture1), "maps\\stone.tga"); // found one folder down
+    EXPECT_EQ(scene.materials[1].GetText(W8Material::offTexture1),
+              "maps\\stone.tga"); // found one folder down
     EXPECT_FLOAT_EQ(scene.materials[1].GetFloat(W8Material::offAlpha), 1.0f - 0.37f);
     EXPECT_EQ(scene.materials[1].Bytes()[W8Material::offFlags] & 1, 1);
     ASSERT_EQ(scene.nodes[0].faces.size(), 1u);
@@ -96,7 +97,8 @@ TEST(Reader3ds, MirroredObjectsAreFlippedInTheirOwnFrame) {
 TEST(Reader3ds, RotationKeysAccumulate) {
     // Each rotation key turns a further quarter about z relative to the key before it.
     const float q = 1.5707964f;
-    fixtures::Node3dsSpec node{"box", 0, -1, {0, 0, 0}, {{0, 0, 0, 0}}, {{0, 0, 0, 0, 1}, {10, q, 0, 0, 1}, {20, q, 0, 0, 1}}, {}};
+    fixtures::Node3dsSpec node{
+        "box", 0, -1, {0, 0, 0}, {{0, 0, 0, 0}}, {{0, 0, 0, 0, 1}, {10, q, 0, 0, 1}, {20, q, 0, 0, 1}}, {}};
     const W8Model m = Sample(fixtures::Bytes3ds({Box("box")}, {node}, 20), 20);
     auto vertex0 = [&](int frame) { return m.positions[std::size_t(frame) * 3]; };
     EXPECT_NEAR(vertex0(0).x, 1, 1e-5);
@@ -108,7 +110,8 @@ TEST(Reader3ds, RotationKeysAccumulate) {
 }
 
 TEST(Reader3ds, PositionsPivotsAndParents) {
-    fixtures::Node3dsSpec parent{"base", 1, -1, {0, 0, 0}, {{0, 0, 0, 0}, {10, 10, 0, 0}}, {{0, 0, 0, 0, 1}}, {}};
+    fixtures::Node3dsSpec parent{"base", 1, -1, {0, 0, 0}, {{0, 0, 0, 0}, {10, 10, 0, 0}}, {{0, 0, 0, 0, 1}},
+                                 {}};
     fixtures::Node3dsSpec child{"arm", 2, 1, {1, 0, 0}, {{0, 0, 5, 0}}, {{0, 0, 0, 0, 1}}, {{0, 2, 2, 2}}};
     const auto bytes = fixtures::Bytes3ds({Box("base"), Box("arm")}, {parent, child}, 10);
     const W8Model m = Sample(bytes, 10);

@@ -66,9 +66,9 @@ TEST(TextureFileCopy, CopiesWhatTheTargetLacksAndConvertsPictures) {
         return vl::kIdOk;
     });
     std::set<std::string> converted;
-    const int count = CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))},
-                                       {"wood.tga", "bark.bmp", "anim.ifl", "..\\outside.tga"}, false, true,
-                                       &converted);
+    const int count =
+        CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))},
+                         {"wood.tga", "bark.bmp", "anim.ifl", "..\\outside.tga"}, false, true, &converted);
     vl::SetMessageBoxHandler(std::move(previous));
 
     EXPECT_EQ(count, 3); // wood, bark as Targa, the list; leaf is there, the escaping name is skipped
@@ -88,8 +88,8 @@ TEST(TextureFileCopy, CopiesWhatTheTargetLacksAndConvertsPictures) {
 
     // Copying again finds everything in place.
     converted.clear();
-    EXPECT_EQ(CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))}, {"wood.tga", "bark.bmp"}, false,
-                               false, &converted),
+    EXPECT_EQ(CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))}, {"wood.tga", "bark.bmp"},
+                               false, false, &converted),
               0);
     EXPECT_EQ(converted, (std::set<std::string>{"bark.bmp"}));
 }

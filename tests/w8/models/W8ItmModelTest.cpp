@@ -76,7 +76,8 @@ TEST(W8ItmModel, DamageMessagesNameThePlaceAndTheNumbers) {
         {{good.begin(), good.begin() + 5},
          L"item model: the header of 13 bytes at 0x0 ends past the end of the data at 0x5"},
         {manyVertices, L"item model: 100 vertices at 0xD need at least 1200 bytes, but only 1067 remain"},
-        {{good.begin(), good.begin() + 500}, L"item model: 3 materials at 0xBA need at least 894 bytes, but only 314 remain"},
+        {{good.begin(), good.begin() + 500},
+         L"item model: 3 materials at 0xBA need at least 894 bytes, but only 314 remain"},
     };
     for (const auto& c : cases) {
         W8ItmModel itm;

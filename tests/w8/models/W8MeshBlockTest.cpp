@@ -37,7 +37,8 @@ TEST(W8MeshBlock, EveryVersionAndLayoutParsesToItsExactLength) {
         s.version = version;
         cases.push_back({"version", s, {false, true, false}});
     }
-    cases.push_back({"two lead bytes and track", fixtures::TriangleMesh(true, true, true), {true, true, true}});
+    cases.push_back(
+        {"two lead bytes and track", fixtures::TriangleMesh(true, true, true), {true, true, true}});
     cases.push_back({"no lead bytes", fixtures::TriangleMesh(false, false, false), {false, false, false}});
     ModelMeshSpec old = fixtures::TriangleMesh(false, true, false);
     old.materialVersions = {3, 3};
@@ -86,7 +87,8 @@ TEST(W8MeshBlock, DamagedCountsAreRefusedWithAMessage) {
         int width;
     };
     // Offsets in a lead-byte integer block: version 1, V 5, F 9, flags 13, frame count 56.
-    const Case cases[] = {{1, 9, 4}, {5, 0x7FFFFFFF, 4}, {5, 0xFFFFFFFF, 4}, {9, 1000, 4}, {56, 0, 2}, {56, 0xFFFF, 2}};
+    const Case cases[] = {{1, 9, 4},    {5, 0x7FFFFFFF, 4}, {5, 0xFFFFFFFF, 4},
+                          {9, 1000, 4}, {56, 0, 2},         {56, 0xFFFF, 2}};
     for (const auto& c : cases) {
         auto bytes = good;
         if (c.width == 4)
@@ -98,7 +100,8 @@ TEST(W8MeshBlock, DamagedCountsAreRefusedWithAMessage) {
         EXPECT_FALSE(block.Parse(bytes, 0, {false, true, false}, &error)) << c.offset;
         EXPECT_FALSE(error.empty());
         if (c.offset == 9) {
-            EXPECT_EQ(error, L"mesh block: 1000 faces at 0x5E need at least 33000 bytes, but only 333 remain");
+            EXPECT_EQ(error,
+                      L"mesh block: 1000 faces at 0x5E need at least 33000 bytes, but only 333 remain");
         }
     }
     for (std::size_t cut = 0; cut < good.size(); cut += 7) {
@@ -118,7 +121,8 @@ TEST(W8MeshBlock, TrackGivesTheFrameCountAndTransformsEachFrame) {
     ASSERT_TRUE(block.Parse(bytes, 0, {true, true, true}));
     EXPECT_EQ(block.GetFrameCount(), 5);
     std::vector<vl::Vec3> out(15);
-    block.ExpandVertices(out.data(), -1, 5, 3, nullptr, 0, 0, {}, 1.0f, kApplyScale | kApplyRotation | kApplyShift);
+    block.ExpandVertices(out.data(), -1, 5, 3, nullptr, 0, 0, {}, 1.0f,
+                         kApplyScale | kApplyRotation | kApplyShift);
     EXPECT_EQ(out[1 * 3 + 1], (vl::Vec3{3, 0, 0})); // (1,0,0) x 2 + (1,0,0)
     EXPECT_EQ(out[4 * 3 + 2], (vl::Vec3{4, 2, 0}));
 }

@@ -112,7 +112,8 @@ TEST(W8MonModel, ParticleRebuildNumbersAttachments) {
     for (int k = 0; k < 3; ++k)
         ids.push_back(std::int16_t(vl::LoadU16(mon.Bytes().data() + mon.ParticleOffset(k) + 535)));
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 1}));
-    EXPECT_EQ(mon.Pao().GetAttachments(), (std::vector<std::pair<std::int16_t, std::int16_t>>{{2, 3}, {1, 7}}));
+    EXPECT_EQ(mon.Pao().GetAttachments(),
+              (std::vector<std::pair<std::int16_t, std::int16_t>>{{2, 3}, {1, 7}}));
     EXPECT_EQ(mon.FindAttachmentVertex(1), 7);
     EXPECT_EQ(mon.FindAttachmentVertex(5), -1);
     ASSERT_TRUE(mon.RebuildParticles({}, 0));

@@ -185,7 +185,8 @@ TEST(W8PaoBlock, BuildersHaveTheDocumentedPrefixes) {
     const auto statik = W8PaoBlock::BuildStatic(model.positions, model.faces, model.materials, 17);
     const auto staticMesh = W8MeshBlock::BuildStatic(true, model.positions, model.faces, model.materials);
     EXPECT_EQ(statik.size(), staticMesh.size() + 95);
-    EXPECT_EQ(W8PaoBlock::BuildStatic(model.positions, model.faces, model.materials, 44).size(), staticMesh.size() + 71);
+    EXPECT_EQ(W8PaoBlock::BuildStatic(model.positions, model.faces, model.materials, 44).size(),
+              staticMesh.size() + 71);
     bytes = statik;
     ASSERT_TRUE(pao.Parse(bytes, 0, 17));
     EXPECT_EQ(pao.LayoutNumber(), 2);

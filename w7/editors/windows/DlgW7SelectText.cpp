@@ -30,7 +30,9 @@ const unsigned kIdsShowSymbols = 11769;
 const wchar_t kDialogName[] = L"W7TextEditor";
 
 MediaGame MediaGameOf(GameKind game) {
-    return game == GameKind::W6 ? MediaGame::W6 : game == GameKind::W7Gold ? MediaGame::W7Gold : MediaGame::W7Dos;
+    return game == GameKind::W6       ? MediaGame::W6
+           : game == GameKind::W7Gold ? MediaGame::W7Gold
+                                      : MediaGame::W7Dos;
 }
 
 wxBitmap ToBitmap(const RgbImage& image) {
@@ -51,8 +53,8 @@ void CDlgW7SelectText::SetTextStore(const CW7TextStore* store, int language) {
     m_nLanguage = language;
 }
 
-void CDlgW7SelectText::SetOptions(int selectedCode, bool expandSelected, bool showInternal, std::uint16_t fromCode,
-                                  std::uint16_t toCode) {
+void CDlgW7SelectText::SetOptions(int selectedCode, bool expandSelected, bool showInternal,
+                                  std::uint16_t fromCode, std::uint16_t toCode) {
     m_nStartCode = selectedCode;
     m_bExpand = expandSelected;
     m_bShowInternal = showInternal;
@@ -65,13 +67,16 @@ void CDlgW7SelectText::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
     m_pTree = new CW7W6TextTreeCtrl(this, kIdcTree);
     left->Add(m_pTree, 3, wxEXPAND | wxALL, 4);
-    m_pPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(2 * kTextCanvasWidth + 8, 120));
+    m_pPreview =
+        new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(2 * kTextCanvasWidth + 8, 120));
     left->Add(m_pPreview, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     left->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(320, 80),
                              wxTE_MULTILINE | wxTE_READONLY),
               1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-    left->Add(new wxCheckBox(this, kIdcShowInternal, LoadResString(kIdsShowInternal)), 0, wxLEFT | wxBOTTOM, 4);
-    left->Add(new wxCheckBox(this, kIdcApplySymbols, LoadResString(kIdsApplySymbols)), 0, wxLEFT | wxBOTTOM, 4);
+    left->Add(new wxCheckBox(this, kIdcShowInternal, LoadResString(kIdsShowInternal)), 0, wxLEFT | wxBOTTOM,
+              4);
+    left->Add(new wxCheckBox(this, kIdcApplySymbols, LoadResString(kIdsApplySymbols)), 0, wxLEFT | wxBOTTOM,
+              4);
     left->Add(new wxCheckBox(this, kIdcShowSymbols, LoadResString(kIdsShowSymbols)), 0, wxLEFT | wxBOTTOM, 4);
     top->Add(left, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -130,17 +135,18 @@ void CDlgW7SelectText::UpdatePreview() {
         if (m_pStore && m_nSelectedCode > 0 && !m_pStore->Font().Empty()) {
             const GameFont font = GameFontFromTextFont(m_pStore->Font());
             const GameTextStyle style{font, MediaGameOf(m_pStore->Game()), false};
-            picture = ToBitmap(RenderTextRecord(*m_pStore, std::uint16_t(m_nSelectedCode), m_nDisplayFlags, style,
-                                                nullptr));
+            picture = ToBitmap(
+                RenderTextRecord(*m_pStore, std::uint16_t(m_nSelectedCode), m_nDisplayFlags, style, nullptr));
         }
         m_pPreview->SetBitmap(picture);
     }
     auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcText));
     if (!box)
         return;
-    box->ChangeValue(m_pStore && m_nSelectedCode > 0
-                         ? GetTextString(*m_pStore, m_nLanguage, std::uint16_t(m_nSelectedCode), m_nDisplayFlags)
-                         : std::wstring());
+    box->ChangeValue(
+        m_pStore && m_nSelectedCode > 0
+            ? GetTextString(*m_pStore, m_nLanguage, std::uint16_t(m_nSelectedCode), m_nDisplayFlags)
+            : std::wstring());
 }
 
 void CDlgW7SelectText::OnTreeSelChanged(wxTreeEvent& event) {
@@ -170,7 +176,8 @@ bool CDlgW7SelectText::OnCommand(int id, int code) {
     case kIdcShowSymbols: {
         auto* apply = dynamic_cast<wxCheckBox*>(FindWindow(kIdcApplySymbols));
         auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowSymbols));
-        m_nDisplayFlags = (apply && !apply->GetValue() ? 0x01u : 0u) | (show && show->GetValue() ? 0x02u : 0u);
+        m_nDisplayFlags =
+            (apply && !apply->GetValue() ? 0x01u : 0u) | (show && show->GetValue() ? 0x02u : 0u);
         UpdatePreview();
         return true;
     }

@@ -37,13 +37,14 @@ void CW7W6TextTreeCtrl::Fill(int codeToSelect, bool showInternal, bool advancedI
     wxTreeItemId selected;
     int selectedString = 0;
     if (mStore) {
-        TextTreeContent content =
-            BuildTextTreeEntries(*mStore, mLanguage, codeToSelect, showInternal, advancedInfo, fromCode, toCode);
+        TextTreeContent content = BuildTextTreeEntries(*mStore, mLanguage, codeToSelect, showInternal,
+                                                       advancedInfo, fromCode, toCode);
         const TextTreeIcons icons = GetTextTreeIcons(mStore->Game());
         for (std::size_t i = 0; i < content.texts.size(); ++i) {
             const TextTreeEntry& entry = content.texts[i];
             const int icon = entry.internal ? icons.internalText : icons.text;
-            wxTreeItemId item = AppendItem(GetRootItem(), entry.label, icon, icon, new TextItemData(entry.first));
+            wxTreeItemId item =
+                AppendItem(GetRootItem(), entry.label, icon, icon, new TextItemData(entry.first));
             // Strings are added when the text is first opened.
             SetItemHasChildren(item, entry.strings > 0);
             if (int(i) == content.selected)

@@ -19,8 +19,8 @@ public:
 
     // Rebuilds the tree and selects the text (or, when expandSelected or the code names a later string,
     // the string) that holds codeToSelect, else the first text. Code bounds of 0 are no bound.
-    void Fill(int codeToSelect, bool showInternal, bool advancedInfo, bool expandSelected, std::uint16_t fromCode,
-              std::uint16_t toCode);
+    void Fill(int codeToSelect, bool showInternal, bool advancedInfo, bool expandSelected,
+              std::uint16_t fromCode, std::uint16_t toCode);
 
     // The first code of the item's text (0 without an item); stringIndex the string for a string item,
     // -1 for a text item. An invalid item means the selected one.

@@ -1,7 +1,7 @@
+#include "app/main/windows/GameImageLists.h"
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/W7Records.h"
-#include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/StoreConnections.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/windows/DlgItemList.h"
@@ -14,17 +14,17 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
-#include "ui/windows/ExtListCtrl.h"
-#include "ui/AboutText.h"
-#include "ui/windows/DlgAbout.h"
-#include "ui/windows/ImageViewer.h"
-#include "ui/windows/SharedImageLists.h"
-#include "w7/editors/windows/DlgW7EditItem.h"
-#include "w7/media/RgbImage.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/AboutText.h"
+#include "ui/windows/DlgAbout.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ImageViewer.h"
+#include "ui/windows/SharedImageLists.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/media/RgbImage.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -49,7 +49,8 @@ protected:
         CGameData& data = *GetGameData();
         ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
         vl::GetRegistry().DeleteKey(data.GetRegistryKey());
-        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
+        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath",
+                                      std::filesystem::path(folder).wstring());
         vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
         ASSERT_TRUE(data.Initialize());
         connections.Connect(data);
@@ -234,19 +235,25 @@ TEST_F(GameImageListsTest, W8ShowsConditionIconsItemPicturesAndTheirNames) {
 
 TEST(GameImageLists, ItemPicturesSkipFilesThatAreNotPicturesAndTakeTheLargestCell) {
     const fixtures::Bytes small = fixtures::BuildStiPaletted(
-        {0, 0xFF0000}, {fixtures::StiFixtureFrame{0, 0, 4, 6, fixtures::EncodeStiRuns(fixtures::MakeFrame(4, 6, [](int, int) { return 1; }), 0)}});
+        {0, 0xFF0000},
+        {fixtures::StiFixtureFrame{
+            0, 0, 4, 6, fixtures::EncodeStiRuns(fixtures::MakeFrame(4, 6, [](int, int) { return 1; }), 0)}});
     const fixtures::Bytes wide = fixtures::BuildStiPaletted(
-        {0, 0x00FF00}, {fixtures::StiFixtureFrame{0, 0, 10, 2, fixtures::EncodeStiRuns(fixtures::MakeFrame(10, 2, [](int, int) { return 1; }), 0)}});
+        {0, 0x00FF00},
+        {fixtures::StiFixtureFrame{
+            0, 0, 10, 2,
+            fixtures::EncodeStiRuns(fixtures::MakeFrame(10, 2, [](int, int) { return 1; }), 0)}});
     const std::map<std::wstring, fixtures::Bytes> files = {
         {L"Small", small}, {L"wide", wide}, {L"text", {'S', 'T', 'C'}}, {L"broken", {'S', 'T', 'C', 'I', 0}}};
-    const W8ItemPictures pictures = BuildW8ItemPictures(
-        {L"Small", L"text", L"missing", L"broken", L"wide"}, [&](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
-            const auto it = files.find(name);
-            if (it == files.end())
-                return false;
-            bytes = it->second;
-            return true;
-        });
+    const W8ItemPictures pictures =
+        BuildW8ItemPictures({L"Small", L"text", L"missing", L"broken", L"wide"},
+                            [&](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
+                                const auto it = files.find(name);
+                                if (it == files.end())
+                                    return false;
+                                bytes = it->second;
+                                return true;
+                            });
     ASSERT_EQ(pictures.names, (std::vector<std::wstring>{L"small", L"wide"}));
     EXPECT_EQ(pictures.Find(L"wide"), 1);
     EXPECT_EQ(pictures.Find(L"text"), -1);

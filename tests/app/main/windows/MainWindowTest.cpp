@@ -1,10 +1,10 @@
 #include "app/AppObjects.h"
 #include "app/DataFileReport.h"
-#include "app/LanguageManager.h"
-#include "app/StringTable.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
+#include "app/LanguageManager.h"
 #include "app/OpenWindowList.h"
+#include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
 #include "app/main/windows/DlgMainW7.h"
@@ -14,50 +14,50 @@
 #include "app/main/windows/StoreConnections.h"
 #include "app/windows/SettingsCommand.h"
 #include "browsers/EntityNames.h"
+#include "browsers/ItemListModel.h"
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/DlgItemList.h"
-#include "browsers/windows/EditorOpeners.h"
-#include "browsers/ItemListModel.h"
 #include "browsers/windows/DlgMonsterList.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/Registry.h"
 #include "render/windows/DlgW83DSettings.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/DlgModifyNumber.h"
-#include "w7/editors/windows/DlgW7EditItem.h"
-#include "w7/editors/windows/DlgW7ModifyItemResist.h"
-#include "platform/CodePage.h"
-#include "platform/FormatW.h"
-#include "platform/Registry.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/media/W7GameTextSource.h"
-#include "tests/fixtures/DemoGames.h"
-#include "tests/app/windows/ModalScript.h"
-#include "tests/fixtures/windows/LayoutCheck.h"
-#include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
-#include <wx/checklst.h>
-#include <wx/dataview.h>
-#include <wx/frame.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/dataview.h>
 #include <wx/dialog.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
-#include <set>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -83,7 +83,8 @@ protected:
         CGameData& data = *GetGameData();
         ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
         vl::GetRegistry().DeleteKey(data.GetRegistryKey());
-        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", std::filesystem::path(folder).wstring());
+        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath",
+                                      std::filesystem::path(folder).wstring());
         vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
         ASSERT_TRUE(data.Initialize());
         TakeDataFileReports();
@@ -128,9 +129,7 @@ protected:
         ASSERT_TRUE(data.HasUnsavedChanges());
     }
 
-    wxWindow* Current() const {
-        return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow());
-    }
+    wxWindow* Current() const { return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow()); }
 
     std::string gameFolder;
     CFakeMainDlg* owner = nullptr;
@@ -232,7 +231,8 @@ TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
     // Each opens showing twenty rows and its columns, as many as the screen's width allows.
     for (CDlgRecordList* list : lists) {
         CExtListCtrl* rows = list->GetList();
-        const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+        const wxRect first =
+            rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
         ASSERT_GT(first.height, 0);
         EXPECT_GE(rows->GetClientSize().y, 21 * first.height) << list->GetTitle();
         int columns = 0;
@@ -320,8 +320,9 @@ TEST_F(StoreServicesTest, DisconnectingAW7StoreEmptiesEverySlot) {
 }
 
 TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
-    ConnectAndDisconnect(DemoGame::W8, {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary",
-                                        "gameIcon", "itemPictureName", "w8ItemPicture", "userFilesDirty"});
+    ConnectAndDisconnect(DemoGame::W8,
+                         {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
+                          "itemPictureName", "w8ItemPicture", "userFilesDirty"});
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
@@ -426,7 +427,8 @@ TEST_F(MainWindowTest, CtrlSSavesWithAndWithoutConfirmation) {
 // The open report dialog of the given mode, once it is up.
 CDlgViewDataFileReports* OpenReport(int mode) {
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* report = dynamic_cast<CDlgViewDataFileReports*>(top); report && report->IsModal() && report->GetMode() == mode)
+        if (auto* report = dynamic_cast<CDlgViewDataFileReports*>(top);
+            report && report->IsModal() && report->GetMode() == mode)
             return report;
     return nullptr;
 }
@@ -463,7 +465,9 @@ TEST_F(MainWindowTest, UnsavedChangesAreListedInTheReportDialog) {
 
 // A game program the editor cannot read is named once at start; its tables are never listed as changed.
 TEST_F(MainWindowTest, AnUnreadableGameProgramIsNamedOnceAtStartAndNeverListedAsUnsaved) {
-    Start(DemoGame::W7Dos, [](const std::string& folder) { fixtures::WriteFile(folder + "/vpcvw.ovr", {'M', 'Z'}); });
+    Start(DemoGame::W7Dos, [](const std::string& folder) {
+        fixtures::WriteFile(folder + "/vpcvw.ovr", {'M', 'Z'});
+    });
     MessageBoxScript boxes;
     CStoreConnections connections;
     connections.Connect(*GetGameData());
@@ -476,8 +480,9 @@ TEST_F(MainWindowTest, AnUnreadableGameProgramIsNamedOnceAtStartAndNeverListedAs
         // A picture of the warning's text and icon, laid out as a message box shows them.
         wxDialog box(nullptr, wxID_ANY, L"Vorlane");
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
-                 wxALL, 10);
+        row->Add(
+            new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
+            wxALL, 10);
         row->Add(new wxStaticText(&box, wxID_ANY, boxes.shown[0].text), 0, wxALL, 10);
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(row);
@@ -576,14 +581,17 @@ TEST_F(MainWindowTest, ShrinkPvlsRewritesTheLooseFilesAndReportsTheirSizes) {
         MessageBoxScript refused({vl::kIdOk, vl::kIdNo});
         main->RunCommand(kShrinkPvls);
         ASSERT_EQ(refused.shown.size(), 2u);
-        EXPECT_NE(refused.shown[1].text.find(L"Have you closed all location editor dialogs?"), std::wstring::npos);
+        EXPECT_NE(refused.shown[1].text.find(L"Have you closed all location editor dialogs?"),
+                  std::wstring::npos);
     }
     MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
     ASSERT_TRUE(main->RunCommand(kShrinkPvls));
     ASSERT_EQ(boxes.shown.size(), 3u);
     const std::wstring& report = boxes.shown[2].text;
-    EXPECT_NE(report.find(L"ascension.pvl' has not been changed."), std::wstring::npos) << vl::WideToUtf8(report);
-    EXPECT_NE(report.find(vl::FormatW(L"(%i bytes before, %i bytes after)", int(before.size()), int(before.size()))),
+    EXPECT_NE(report.find(L"ascension.pvl' has not been changed."), std::wstring::npos)
+        << vl::WideToUtf8(report);
+    EXPECT_NE(report.find(
+                  vl::FormatW(L"(%i bytes before, %i bytes after)", int(before.size()), int(before.size()))),
               std::wstring::npos)
         << vl::WideToUtf8(report);
     EXPECT_EQ(report.find(L"arnika2"), std::wstring::npos) << "only the loose files";
@@ -604,7 +612,8 @@ std::map<std::string, std::vector<std::uint8_t>> ReadFolder(const std::string& f
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).string()] = fixtures::ReadFile(entry.path().string());
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                fixtures::ReadFile(entry.path().string());
     return files;
 }
 
@@ -767,7 +776,8 @@ TEST_F(MainWindowTest, W7ItemEditorDiscardsAndAsksBeforeClosingWithUnappliedChan
     using E = CDlgW7EditItem;
     ASSERT_TRUE(fixtures::Click(editor, E::kIdcCritical));
     EXPECT_TRUE(fixtures::FindControl(editor, E::kIdcDiscard)->IsEnabled());
-    EXPECT_EQ(vl::SendAppMessage(editor, vl::kWmAppQueryUnsaved), 1) << "the window owns up to unapplied changes";
+    EXPECT_EQ(vl::SendAppMessage(editor, vl::kWmAppQueryUnsaved), 1)
+        << "the window owns up to unapplied changes";
     ASSERT_TRUE(fixtures::Click(editor, E::kIdcDiscard));
     EXPECT_FALSE(editor->IsModified());
     EXPECT_EQ(editor->GetWorkingCopy(), stored);
@@ -875,8 +885,8 @@ public:
 private:
     void CheckModal() {
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && dialog->IsRunningModal() &&
-                                                                !dialog->HasEnded()) {
+            if (auto* dialog = dynamic_cast<CDialog*>(window);
+                dialog && dialog->IsRunningModal() && !dialog->HasEnded()) {
                 mTimer.Stop();
                 Check(dialog);
                 dialog->EndDialog(vl::kIdcCancel);
@@ -904,11 +914,11 @@ void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
                 editor = found;
         ASSERT_NE(editor, nullptr);
         using E = CDlgW7EditItem;
-        for (int button : {E::kIdcEditDamage, E::kIdcEditPrice, E::kIdcEditWeight, E::kIdcEditResistances,
-                           E::kIdcEditQuantity, E::kIdcEditAttackModes, E::kIdcRename, E::kIdcChangePicture,
-                           E::kIdcChangeEffects, E::kIdcPickSpell, E::kIdcPickSkill, E::kIdcEditReload,
-                           E::kIdcEditSpecialPower, E::kIdcPickId, E::kIdcPickText, E::kIdcViewUsage,
-                           E::kIdcViewUnused})
+        for (int button :
+             {E::kIdcEditDamage, E::kIdcEditPrice, E::kIdcEditWeight, E::kIdcEditResistances,
+              E::kIdcEditQuantity, E::kIdcEditAttackModes, E::kIdcRename, E::kIdcChangePicture,
+              E::kIdcChangeEffects, E::kIdcPickSpell, E::kIdcPickSkill, E::kIdcEditReload,
+              E::kIdcEditSpecialPower, E::kIdcPickId, E::kIdcPickText, E::kIdcViewUsage, E::kIdcViewUnused})
             if (IsDlgItemEnabled(editor, button) && IsDlgItemVisible(editor, button))
                 walk.Open([&]() { editor->SendCommand(button); });
         editor->SetModified(false);
@@ -953,10 +963,30 @@ TEST_F(MainWindowOn1366, EveryDialogOfTheW8WindowFitsTheScreenAndShowsItsControl
     MessageBoxScript boxes;
     DialogWalk walk;
     walk.Check(main);
-    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kNpcList, kGameInfo, kW8CheckAndFix, kShrinkPvls,
-                        kFindUnusedTextures, kInterfaceStrings, kPcQuotesFirst, kLevelMessagesFirst, kModelManager,
-                        kRummageArchive, kEntityViewer, kItemEditor, kMonsterEditor, kLootEditor, kLocationEditor,
-                        kNpcEditor, kW8SpellEditor, kEncounterTableEditor, kMissileEditor, kFactEditor})
+    for (int command : {kAbout,
+                        kSettings,
+                        kItemList,
+                        kMonsterList,
+                        kNpcList,
+                        kGameInfo,
+                        kW8CheckAndFix,
+                        kShrinkPvls,
+                        kFindUnusedTextures,
+                        kInterfaceStrings,
+                        kPcQuotesFirst,
+                        kLevelMessagesFirst,
+                        kModelManager,
+                        kRummageArchive,
+                        kEntityViewer,
+                        kItemEditor,
+                        kMonsterEditor,
+                        kLootEditor,
+                        kLocationEditor,
+                        kNpcEditor,
+                        kW8SpellEditor,
+                        kEncounterTableEditor,
+                        kMissileEditor,
+                        kFactEditor})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
     ExpectAWholeWalk(walk, 3u);
@@ -981,7 +1011,8 @@ TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
     editor->SetModified(false);
     editor->DestroyWindow();
     connections.Disconnect(GetGameData());
-    EXPECT_EQ(VocabularyWord(VocabularyList::Skill, 0), L"") << "nothing reads the vocabulary after a disconnect";
+    EXPECT_EQ(VocabularyWord(VocabularyList::Skill, 0), L"")
+        << "nothing reads the vocabulary after a disconnect";
 }
 
 TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
@@ -992,8 +1023,10 @@ TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
     CDlgMonsterList* list = OpenWindowsOf<CDlgMonsterList>().front();
     CExtListCtrl* rows = list->GetList();
     ASSERT_GT(rows->GetItemCount(), 0);
-    const wxRect first = rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
-    const wxPoint at = rows->GetMainWindow()->ClientToScreen(first.GetPosition() + wxPoint(20, first.height / 2));
+    const wxRect first =
+        rows->GetItemRect(static_cast<wxDataViewVirtualListModel*>(rows->GetModel())->GetItem(0));
+    const wxPoint at =
+        rows->GetMainWindow()->ClientToScreen(first.GetPosition() + wxPoint(20, first.height / 2));
     wxUIActionSimulator input;
     input.MouseMove(at);
     PumpEvents(60);

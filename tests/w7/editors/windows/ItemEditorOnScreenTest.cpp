@@ -1,11 +1,11 @@
 // The item editor on a 1366 x 768 screen, driven through the X server: it fits the screen, and its spin
 // buttons step both ways from the mouse and from the keyboard.
 
+#include "platform/Registry.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
-#include "platform/Registry.h"
 #include "ui/WindowPlacement.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
@@ -45,7 +45,8 @@ TEST(ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepBothWays) {
             SimulatedSpinClick(button, false);
             SimulatedSpinClick(button, false);
         }
-        for (int edit : {Editor::kIdcRegen, Editor::kIdcArmorClass, Editor::kIdcToHit, Editor::kIdcInitiative})
+        for (int edit :
+             {Editor::kIdcRegen, Editor::kIdcArmorClass, Editor::kIdcToHit, Editor::kIdcInitiative})
             shown.push_back(TextOf(&editor, edit));
         SimulatedKey(FindControl(&editor, Editor::kIdcToHit), WXK_UP);
         shown.push_back(TextOf(&editor, Editor::kIdcToHit));

@@ -5,8 +5,8 @@
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
-#include "w7/editors/windows/DlgW7SelectText.h"
 #include "ui/windows/ImageViewer.h"
+#include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
 #include "w7/media/Palette.h"
 #include "w7/media/TextFontLoader.h"
@@ -63,7 +63,8 @@ TEST(SelectTextDialog, SelectNoneAndCancelSetTheFieldAsChosen) {
     for (int i = 0; i < 256; ++i)
         colours.push_back(MakeColour(i, 255 - i, i / 2));
     W7TextFont font;
-    ASSERT_TRUE(BuildTextFont(GameKind::W7Dos, fixtures::ReadFile(media + "/vbfont2.vga"), Palette(colours), font));
+    ASSERT_TRUE(
+        BuildTextFont(GameKind::W7Dos, fixtures::ReadFile(media + "/vbfont2.vga"), Palette(colours), font));
     texts.store.SetFont(font);
 
     std::uint16_t field = 1301;
@@ -78,7 +79,7 @@ TEST(SelectTextDialog, SelectNoneAndCancelSetTheFieldAsChosen) {
         std::cout << "screenshot: " << shot << "\n";
         Click(&d, vl::kIdcOk);
     }));
-    EXPECT_EQ(roots, 2u); // 1000 is internal and hidden, 2070 above the bound
+    EXPECT_EQ(roots, 2u);                   // 1000 is internal and hidden, 2070 above the bound
     EXPECT_EQ(shown, L"Second line Third"); // the string and the rest of its text
     EXPECT_TRUE(previewed);
     EXPECT_EQ(field, 1301);
@@ -92,7 +93,8 @@ TEST(SelectTextDialog, SelectNoneAndCancelSetTheFieldAsChosen) {
     }));
     EXPECT_EQ(field, 1650);
 
-    EXPECT_TRUE(Pick(texts, field, false, 0, 0, [&](CDlgW7SelectText& d) { Click(&d, CDlgW7SelectText::kIdcNone); }));
+    EXPECT_TRUE(
+        Pick(texts, field, false, 0, 0, [&](CDlgW7SelectText& d) { Click(&d, CDlgW7SelectText::kIdcNone); }));
     EXPECT_EQ(field, 0);
 
     field = 1650;

@@ -1,7 +1,7 @@
+#include "w7/media/windows/SoundSampleRate.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "w7/media/W7Sound.h"
-#include "w7/media/windows/SoundSampleRate.h"
 
 #include <gtest/gtest.h>
 
