@@ -10,6 +10,7 @@ VORLANE_PACKAGES=(
   xvfb xauth x11-utils locales
   libmeshoptimizer-dev libtinyobjloader-dev
   libunicorn-dev
+  clang-format
 )
 
 vorlane_ensure_packages() {
