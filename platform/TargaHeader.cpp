@@ -50,7 +50,17 @@ bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
             return false;
         mapBytes = std::size_t(LoadU16(bytes + kMapLength)) * ((entryBits + 7) / 8);
     }
-    return kTargaHeaderSize + bytes[kIdLength] + mapBytes <= size;
+    const std::size_t pixelStart = kTargaHeaderSize + bytes[kIdLength] + mapBytes;
+    if (pixelStart > size)
+        return false;
+    // The pixels must be able to lie in the rest of the file: a few bytes that announce a huge picture
+    // would otherwise have the library allocate and fill all of it. Run-length data holds at most 128
+    // pixels per packet, each packet a count byte and at least one pixel.
+    const std::size_t pixels = std::size_t(LoadU16(bytes + kWidth)) * LoadU16(bytes + kHeight);
+    const std::size_t pixelBytes = (pixelBits + 7) / 8;
+    const std::size_t least =
+        (imageType & 8u) ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return least <= size - pixelStart;
 }
 
 } // namespace vl

@@ -12,8 +12,8 @@ namespace vl {
 inline constexpr std::size_t kTargaHeaderSize = 18;
 
 // True when the header is one of the uncompressed or run-length colour-mapped, true-colour or grey
-// pictures, its sizes are not zero, its colour-map entries have a real width, and the picture identifier
-// and colour map it announces lie inside the size bytes.
+// pictures, its sizes are not zero, its colour-map entries have a real width, and the picture identifier,
+// the colour map and the least pixel data its size needs lie inside the size bytes.
 bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size);
 
 } // namespace vl

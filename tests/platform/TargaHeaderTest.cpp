@@ -23,23 +23,30 @@ std::vector<std::uint8_t> Header(std::uint8_t mapType, std::uint8_t imageType, s
     return h;
 }
 
+// The header with n bytes of picture data behind it.
+std::vector<std::uint8_t> WithData(std::vector<std::uint8_t> h, std::size_t n) {
+    h.resize(h.size() + n, 0);
+    return h;
+}
+
 TEST(TargaHeader, OnlyHeadersARealPictureCanHavePass) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
         bool plausible;
     };
-    std::vector<std::uint8_t> mapped = Header(1, 1, 8, 256, 24);
-    mapped.resize(18 + 256 * 3);
-    std::vector<std::uint8_t> zeroWidth = Header(0, 2, 24);
+    const std::vector<std::uint8_t> mapped = WithData(Header(1, 1, 8, 256, 24), 256 * 3 + 8);
+    std::vector<std::uint8_t> zeroWidth = WithData(Header(0, 2, 24), 64);
     zeroWidth[12] = 0;
     // Stray bytes a fuzzer found to crash the image library's decoder: a colour-map type of 0x20.
     const std::vector<std::uint8_t> stray = {0x20, 0x20, 0x0a, 0x20, 0x20, 0x20, 0x61, 0x00, 0x20, 0x01,
                                              0x00, 0x20, 0x01, 0x00, 0x0a, 0x00, 0x20, 0x20, 0x20, 0x20};
     const Case cases[] = {
-        {"true colour 24", Header(0, 2, 24), true},
-        {"run-length true colour 32", Header(0, 10, 32), true},
-        {"grey", Header(0, 3, 8), true},
+        {"true colour 24", WithData(Header(0, 2, 24), 8 * 3), true},
+        {"true colour 24, pixels cut short", WithData(Header(0, 2, 24), 8 * 3 - 1), false},
+        {"run-length true colour 32, one packet", WithData(Header(0, 10, 32), 5), true},
+        {"run-length without a whole packet", WithData(Header(0, 10, 32), 4), false},
+        {"grey", WithData(Header(0, 3, 8), 8), true},
         {"colour-mapped with its map", mapped, true},
         {"colour-mapped, map cut short", Header(1, 1, 8, 256, 24), false},
         {"colour map entries of 0 bits", Header(1, 1, 8, 4, 0), false},
