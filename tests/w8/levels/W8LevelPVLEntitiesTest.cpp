@@ -43,11 +43,11 @@ W8LocationObject Object(const std::string& name, bool halo, const Bytes& trigger
 }
 
 W8LocationTrigger Trigger(const std::string& name, const std::string& affects = "") {
-    fixtures::PvlTriggerSpec spec;
-    spec.name = name;
-    spec.type = 9;
-    spec.affectedEntities = affects;
-    const Bytes bytes = fixtures::PvlCommonTriggerBytes(spec);
+    fixtures::PvlTriggerSpec fields;
+    fields.name = name;
+    fields.type = 9;
+    fields.affectedEntities = affects;
+    const Bytes bytes = fixtures::PvlCommonTriggerBytes(fields);
     W8LocationTrigger trigger;
     EXPECT_GT(trigger.ParseCopy(bytes.data(), bytes.size()), 0u);
     return trigger;
@@ -200,11 +200,11 @@ TEST_F(Entities, ObjectTriggersKeepTheStateFileAndReferencesInStep) {
     // The door's trigger "door_trigger" has path conditions in the STS and is named by no trigger; the
     // sphere trigger "arngate" names "intro".
     ASSERT_NE(sts.FindObjectRecord("door_trigger"), 0u);
-    fixtures::PvlTriggerSpec spec;
-    spec.name = "gate_trigger";
-    spec.type = 64;
-    spec.door = true;
-    const W8LocationObject gate = Object("gate", false, fixtures::PvlCommonTriggerBytes(spec));
+    fixtures::PvlTriggerSpec fields;
+    fields.name = "gate_trigger";
+    fields.type = 64;
+    fields.door = true;
+    const W8LocationObject gate = Object("gate", false, fixtures::PvlCommonTriggerBytes(fields));
     const Bytes shortRecord(130, 0x5A);
     ASSERT_EQ(pvl.InsertObject(-1, 17, gate, &oct, &sts, store.get(), &shortRecord), 2);
     const std::size_t at = sts.FindObjectRecord("gate_trigger");
@@ -217,9 +217,9 @@ TEST_F(Entities, ObjectTriggersKeepTheStateFileAndReferencesInStep) {
 
     ASSERT_EQ(pvl.InsertTrigger(-1, Trigger("opener", "gate_trigger,intro"), &sts, store.get()), 3);
     // Renaming the door's trigger moves its path conditions and the references to it.
-    spec.name = "portal_trigger";
-    EXPECT_TRUE(pvl.SetObject(17, 2, Object("gate", false, fixtures::PvlCommonTriggerBytes(spec)), &oct, &sts,
-                              store.get()));
+    fields.name = "portal_trigger";
+    EXPECT_TRUE(pvl.SetObject(17, 2, Object("gate", false, fixtures::PvlCommonTriggerBytes(fields)), &oct,
+                              &sts, store.get()));
     EXPECT_EQ(sts.FindObjectRecord("gate_trigger"), 0u);
     EXPECT_NE(sts.FindObjectRecord("portal_trigger"), 0u);
     EXPECT_EQ(TriggerAffects(pvl, 3), "intro,portal_trigger");
