@@ -539,21 +539,30 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
         else
             symbol = FindStairsSymbol(q, k, j, r);
     };
-    if (mMap->Layout() == W7Layout::W6) {
+    // Stairs, the three symbols of codes 3 to 5 and code 13 are the same in both games.
+    switch (code) {
+    case 1:
+    case 2:
+        stairsOrNone(true);
+        break;
+    case 3:
+        show(4, Symbol(4) + f);
+        break;
+    case 4:
+        show(3, Symbol(3) + f);
+        break;
+    case 5:
+        show(5, Symbol(5) + f);
+        break;
+    case 13:
+        show(13, Symbol(13));
+        break;
+    default:
+        break;
+    }
+    const bool shared = (code >= 1 && code <= 5) || code == 13;
+    if (!shared && mMap->Layout() == W7Layout::W6) {
         switch (code) {
-        case 1:
-        case 2:
-            stairsOrNone(true);
-            break;
-        case 3:
-            show(4, Symbol(4) + f);
-            break;
-        case 4:
-            show(3, Symbol(3) + f);
-            break;
-        case 5:
-            show(5, Symbol(5) + f);
-            break;
         case 6:
             show(14, Symbol(14));
             break;
@@ -565,9 +574,6 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
         case 12:
             show(code + 8, Symbol(code + 8) + f);
             break;
-        case 13:
-            show(13, Symbol(13));
-            break;
         case 14:
             show(2, Symbol(kSymbolW6FeatureB));
             break;
@@ -578,21 +584,8 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
             stairsOrNone(false);
             break;
         }
-    } else {
+    } else if (!shared) {
         switch (code) {
-        case 1:
-        case 2:
-            stairsOrNone(true);
-            break;
-        case 3:
-            show(4, Symbol(4) + f);
-            break;
-        case 4:
-            show(3, Symbol(3) + f);
-            break;
-        case 5:
-            show(5, Symbol(5) + f);
-            break;
         case 6:
             show(6, Symbol(6) + f);
             break;
@@ -614,9 +607,6 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
             show(kind, Symbol(kind));
             break;
         }
-        case 13:
-            show(13, Symbol(13));
-            break;
         case 14:
             show(2, 29);
             break;
