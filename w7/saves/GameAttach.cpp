@@ -72,22 +72,21 @@ bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const 
     const std::uint64_t distance = w6 ? kW6ImageDistance : kW7ImageDistance;
     const std::size_t imageSize = w6 ? kW6ImageSize : kW7ImageSize;
     std::vector<std::uint8_t> buffer;
-    std::vector<std::uint8_t> probe;
     for (const MemoryRegion& region : regions) {
         const std::size_t size =
             std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
         buffer.resize(size);
         if (!read(region.start, buffer.data(), size))
             continue;
-        // The signature can also lie in memory the emulator freed or copied; a copy counts only when the
-        // whole data block behind it can be read.
+        // The signature can also lie in memory the emulator freed or copied; a copy counts only when both
+        // ends of the data block behind it can be read (the attach then reads the whole block once).
         for (std::size_t from = 0; from < size;) {
             const std::ptrdiff_t at = FindSignature(buffer.data() + from, size - from, signature);
             if (at < 0)
                 break;
             const std::uint64_t candidate = region.start + from + std::uint64_t(at) + distance;
-            probe.resize(imageSize);
-            if (read(candidate, probe.data(), imageSize)) {
+            std::uint8_t probe = 0;
+            if (read(candidate, &probe, 1) && read(candidate + imageSize - 1, &probe, 1)) {
                 address = candidate;
                 return true;
             }
