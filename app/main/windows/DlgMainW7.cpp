@@ -8,6 +8,7 @@
 #include "ui/windows/SXButton.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 
 #include <wx/gbsizer.h>
@@ -124,7 +125,7 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kSpellList || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -138,6 +139,10 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kLootEditor:
         OpenLootEditor(nullptr);
+        return true;
+    case MainCommand::kSpellList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgW7ListSpells(nullptr))->CreateModeless();
         return true;
     case MainCommand::kClearGameData:
         if (CGameData* data = GetGameData())

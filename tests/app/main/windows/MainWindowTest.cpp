@@ -36,6 +36,7 @@
 #include "ui/windows/ImageViewer.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/media/W7GameTextSource.h"
@@ -895,6 +896,21 @@ TEST_F(MainWindowTest, W7ClearGameDataBlanksOnlyTheChosenKindAfterTwoQuestions) 
                   std::vector<std::uint8_t>(lootSize, 0))
             << loot;
     EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(1), data.GetItem(1) + itemSize), item);
+}
+
+TEST_F(MainWindowTest, W6SpellListButtonOpensAListOfEverySpell) {
+    Start(DemoGame::W6);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellList));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7ListSpells>().size(), 1u);
+    CDlgW7ListSpells* list = OpenWindowsOf<CDlgW7ListSpells>()[0];
+    EXPECT_EQ(list->GetList()->GetItemCount(), 82);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(list)) << "the list is one of the open windows";
+    EXPECT_FALSE(fixtures::SaveScreenshot(list, "spell-list-w6-app").empty());
+    CloseAllOf<CDlgW7ListSpells>();
+    connections.Disconnect(GetGameData());
 }
 
 // Driven through the X server on a screen of its own.
