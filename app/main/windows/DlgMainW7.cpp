@@ -6,6 +6,7 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
@@ -125,7 +126,8 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
-           id == MainCommand::kSpellList || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -143,6 +145,9 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.
         (new CDlgW7ListSpells(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kGameInfo:
+        RunGameInfoViewer(this);
         return true;
     case MainCommand::kClearGameData:
         if (CGameData* data = GetGameData())

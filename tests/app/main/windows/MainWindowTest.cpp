@@ -34,6 +34,7 @@
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
@@ -910,6 +911,21 @@ TEST_F(MainWindowTest, W6SpellListButtonOpensAListOfEverySpell) {
     EXPECT_TRUE(GetOpenWindowList()->Contains(list)) << "the list is one of the open windows";
     EXPECT_FALSE(fixtures::SaveScreenshot(list, "spell-list-w6-app").empty());
     CloseAllOf<CDlgW7ListSpells>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
+    Start(DemoGame::W7Dos);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->IsCommandEnabled(kGameInfo));
+    int classes = -1;
+    auto viewer = fixtures::WhenModal<CDlgW7EditGameInfo>([&](CDlgW7EditGameInfo& v) {
+        classes = v.GetList(CDlgW7EditGameInfo::kIdcClasses)->GetItemCount();
+        fixtures::Click(&v, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(kGameInfo));
+    EXPECT_EQ(classes, 14);
     connections.Disconnect(GetGameData());
 }
 
