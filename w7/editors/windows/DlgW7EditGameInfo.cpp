@@ -11,6 +11,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "w7/editors/windows/DlgW7ModifyRace.h"
 #include "w7/maps/BuiltInLists.h"
 
 #include <wx/button.h>
@@ -139,6 +140,7 @@ void CDlgW7EditGameInfo::CreateControls() {
     for (CExtListCtrl* list : {m_pClasses, m_pRaces})
         list->GetMainWindow()->Bind(wxEVT_MOTION, &CDlgW7EditGameInfo::OnMouseMove, this);
     m_pClasses->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7EditGameInfo::OnSelectionChanged, this);
+    m_pRaces->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditGameInfo::OnRaceActivated, this);
     Bind(wxEVT_ACTIVATE, &CDlgW7EditGameInfo::OnActivateWindow, this);
 }
 
@@ -170,8 +172,8 @@ bool CDlgW7EditGameInfo::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pModel = std::make_unique<CGameInfoModel>(*m_pData, *m_pText);
-    // The calculations and the class and race dialogs are not part of the program yet.
-    for (int id : {kIdcCalculations, kIdcModifyClass, kIdcModifyRace})
+    // The calculations and the class dialog are not part of the program yet.
+    for (int id : {kIdcCalculations, kIdcModifyClass})
         EnableDlgItem(this, id, false);
     if (!m_pModel || !m_pModel->IsUsable())
         return true;
@@ -195,6 +197,7 @@ bool CDlgW7EditGameInfo::OnInitDialog() {
             m_pRaces->SetItemText(row, int(c), cells[c]);
     }
     m_pRaces->AutoSizeColumns();
+    m_pRaces->SelectItem(0);
     if (CImageList* icons = GetItemImageList(0))
         m_pClasses->SetImageList(icons->Get());
     for (const std::wstring& header : m_pModel->ClassHeaders())
@@ -260,6 +263,33 @@ void CDlgW7EditGameInfo::OnClassSelected() {
 void CDlgW7EditGameInfo::OnSelectionChanged(wxDataViewEvent& event) {
     OnClassSelected();
     event.Skip();
+}
+
+void CDlgW7EditGameInfo::ModifyRace() {
+    const int row = m_pModel && m_pModel->IsUsable() ? m_pRaces->GetFirstSelectedItem() : -1;
+    if (row < 0)
+        return;
+    const int r = int(m_pRaces->GetItemData(row));
+    if (!RunModifyRace(r, this, m_pData, m_pText))
+        return;
+    // The list may be sorted: the race's row is found by its race.
+    const int shown = m_pRaces->FindItemByData(r);
+    const std::vector<std::wstring> cells = m_pModel->RaceCells(r);
+    for (std::size_t c = 1; shown >= 0 && c < cells.size(); ++c)
+        m_pRaces->SetItemText(shown, int(c), cells[c]);
+}
+
+void CDlgW7EditGameInfo::OnRaceActivated(wxDataViewEvent& event) {
+    ModifyRace();
+    event.Skip(false);
+}
+
+bool CDlgW7EditGameInfo::OnCommand(int id, int code) {
+    if (id == kIdcModifyRace && code == vl::kBnClicked) {
+        ModifyRace();
+        return true;
+    }
+    return CDlgResizing::OnCommand(id, code);
 }
 
 // ---- the features balloon ----

@@ -52,6 +52,8 @@ public:
     void OnClassSelected();
     // The features balloon for the features cells under the mouse; rested: the wait is over.
     void TrackFeatureTip(int classUnder, int raceUnder, bool rested);
+    // "Modify Race..." on the first selected race: its row shows the race anew after OK.
+    void ModifyRace();
 
 protected:
     void CreateControls() override;
@@ -69,6 +71,8 @@ private:
     void OnTipTimer(wxTimerEvent& event);
     void OnActivateWindow(wxActivateEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
+    void OnRaceActivated(wxDataViewEvent& event);
+    bool OnCommand(int id, int code) override;
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;

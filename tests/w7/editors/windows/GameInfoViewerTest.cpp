@@ -2,12 +2,15 @@
 // the help balloons and the features balloon. The texts themselves are tested on the model
 // (GameInfoModelTest).
 
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7ModifyRace.h"
+#include "w7/programs/W7GameTables.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -47,7 +50,7 @@ TEST(GameInfoViewer, ListsEveryClassAndRaceAndFollowsTheSelectedClass) {
             EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemCount(), 17);
             EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcExperienceCaption),
                       g.game.text.GetClassName(0) + L" Experience");
-            for (int id : {Viewer::kIdcCalculations, Viewer::kIdcModifyClass, Viewer::kIdcModifyRace})
+            for (int id : {Viewer::kIdcCalculations, Viewer::kIdcModifyClass})
                 EXPECT_FALSE(IsDlgItemEnabled(&v, id)) << id;
 
             classes->DeselectItem(0);
@@ -93,6 +96,62 @@ TEST(GameInfoViewer, HelpAndFeaturesBalloons) {
                   L"Features of class '" + g.game.text.GetClassName(withFeatures) + L"'");
         v.TrackFeatureTip(-1, -1, false);
         EXPECT_FALSE(tips->IsBalloonShown());
+    });
+}
+
+TEST(GameInfoViewer, ModifyRaceChangesTheStoreOnOkAndRefreshesThatRaceRow) {
+    ItemEditorGame g("game-info-modify-race", fixtures::DemoGame::W7Gold);
+    W7GameTables& stored = *g.Data().GetGameTables();
+    const W7GameTables before = stored;
+    RunViewer(g, [&](Viewer& v) {
+        CExtListCtrl* races = v.GetList(Viewer::kIdcRaces);
+        // Sorted by name descending, race 5 is not in row 5.
+        races->SortByColumn(0);
+        races->SortByColumn(0);
+        const int row = races->FindItemByData(5);
+        ASSERT_GE(row, 0);
+        for (int r = 0; r < races->GetItemCount(); ++r)
+            races->DeselectItem(r);
+        races->SelectItem(row);
+        {
+            auto cancel = fixtures::WhenModal<CDlgW7ModifyRace>([](CDlgW7ModifyRace& d) {
+                CDlgW7ModifyRace::Pickers pickers;
+                pickers.number = [](wxWindow*, int& value, int, int) {
+                    value = -40;
+                    return true;
+                };
+                d.SetPickers(pickers);
+                d.EditRow(CDlgW7ModifyRace::kIdcResistances, 0);
+                fixtures::Click(&d, vl::kIdcCancel);
+            });
+            fixtures::Click(&v, Viewer::kIdcModifyRace);
+        }
+        EXPECT_TRUE(stored == before) << "Cancel changes nothing";
+        std::wstring shownInDialog;
+        auto ok = fixtures::WhenModal<CDlgW7ModifyRace>([&](CDlgW7ModifyRace& d) {
+            CDlgW7ModifyRace::Pickers pickers;
+            pickers.number = [](wxWindow*, int& value, int, int) {
+                value = -40;
+                return true;
+            };
+            pickers.item = [](wxWindow*, int& item) {
+                item = 7;
+                return true;
+            };
+            d.SetPickers(pickers);
+            EXPECT_TRUE(IsDlgItemVisible(&d, CDlgW7ModifyRace::kIdcItems)) << "W7 race 5 has items";
+            d.EditRow(CDlgW7ModifyRace::kIdcResistances, 0);
+            shownInDialog = d.GetList(CDlgW7ModifyRace::kIdcResistances)->GetItemText(0, 1);
+            d.EditRow(CDlgW7ModifyRace::kIdcItems, 1);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "modify-race-w7gold") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        fixtures::Click(&v, Viewer::kIdcModifyRace);
+        EXPECT_EQ(shownInDialog, L"-40%");
+        EXPECT_EQ(stored.GetRaceResistances(5)[0], -40);
+        EXPECT_EQ(stored.GetRaceStartingItems()[1], 7);
+        EXPECT_NE(races->GetItemText(row, 8).find(g.game.text.GetResistanceName(0) + L" -40%"),
+                  std::wstring::npos);
     });
 }
 
