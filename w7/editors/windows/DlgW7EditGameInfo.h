@@ -54,6 +54,8 @@ public:
     void TrackFeatureTip(int classUnder, int raceUnder, bool rested);
     // "Modify Race..." on the first selected race: its row shows the race anew after OK.
     void ModifyRace();
+    // "Modify Class..." on the first selected class: its row and the lower lists show it anew after OK.
+    void ModifyClass();
 
 protected:
     void CreateControls() override;
@@ -72,6 +74,7 @@ private:
     void OnActivateWindow(wxActivateEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
     void OnRaceActivated(wxDataViewEvent& event);
+    void OnClassActivated(wxDataViewEvent& event);
     bool OnCommand(int id, int code) override;
 
     CGameData* m_pData = nullptr;
