@@ -14,9 +14,9 @@ template <std::size_t N> std::vector<std::uint8_t> Bytes(const char (&text)[N]) 
     return {text, text + N - 1};
 }
 
-// A 2 x 2 true-colour picture saved by the image library in the format asked.
-std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format) {
-    FIBITMAP* bitmap = FreeImage_Allocate(2, 2, 24);
+// A true-colour picture (palette for GIF) saved by the image library in the format asked.
+std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format, int width = 2, int height = 2) {
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, format == FIF_GIF ? 8 : 24);
     FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
     std::vector<std::uint8_t> bytes;
     BYTE* data = nullptr;
@@ -26,6 +26,15 @@ std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format) {
     FreeImage_CloseMemory(memory);
     FreeImage_Unload(bitmap);
     return bytes;
+}
+
+// An uncompressed 32-bit DDS picture (the library reads DDS but does not write it).
+std::vector<std::uint8_t> Dds(std::uint32_t width, std::uint32_t height, std::size_t pixelBytes) {
+    fixtures::ByteBuilder dds;
+    dds.text("DDS ", 4).u32(124).u32(0x100F).u32(height).u32(width).u32(width * 4).u32(0).u32(1).fill(44);
+    dds.u32(32).u32(0x41).u32(0).u32(32).u32(0xFF0000).u32(0xFF00).u32(0xFF).u32(0xFF000000);
+    dds.u32(0x1000).fill(16);
+    return dds.fill(pixelBytes).take();
 }
 
 TEST(PictureDecode, TheKindComesFromTheSignatureAndTargaOnlyFromTheName) {
@@ -70,8 +79,9 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
         bool mayBeTarga;
         bool decoded;
     };
-    const Case cases[] = {{FIF_BMP, false, true},    {FIF_PNG, false, true},   {FIF_TARGA, true, true},
-                          {FIF_TARGA, false, false}, {FIF_TIFF, false, false}, {FIF_PPM, false, false}};
+    const Case cases[] = {{FIF_BMP, false, true},  {FIF_PNG, false, true},    {FIF_GIF, false, true},
+                          {FIF_TARGA, true, true}, {FIF_TARGA, false, false}, {FIF_TIFF, false, false},
+                          {FIF_PPM, false, false}};
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = SavedByTheLibrary(c.format);
         ASSERT_FALSE(bytes.empty()) << c.format;
@@ -82,10 +92,21 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
             FreeImage_Unload(bitmap);
         }
     }
-    // A picture larger than the limits is refused, whether the header says so or only the pixels do.
-    RgbImage wide(65, 1);
-    const std::vector<std::uint8_t> bmp = EncodeBmp(wide, 24);
-    EXPECT_EQ(DecodePicture(bmp.data(), bmp.size(), false, limits), nullptr);
+    const std::vector<std::uint8_t> dds = Dds(2, 2, 16);
+    FIBITMAP* bitmap = DecodePicture(dds.data(), dds.size(), false, limits);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(FreeImage_GetHeight(bitmap), 2u);
+    FreeImage_Unload(bitmap);
+
+    // Pictures larger than the limits are refused; DDS and GIF, whose decoders allocate the whole picture
+    // before reading any pixel, by the size their own header announces.
+    const std::vector<std::uint8_t> tooLarge[] = {
+        EncodeBmp(RgbImage(65, 1), 24), SavedByTheLibrary(FIF_GIF, 65, 1), SavedByTheLibrary(FIF_PNG, 64, 65),
+        Dds(65, 1, 65 * 4),
+        // What a fuzzer found: a DDS header of 69,632 x 16,781,056 pixels and no pixel data.
+        Dds(69632, 16781056, 0)};
+    for (const std::vector<std::uint8_t>& bytes : tooLarge)
+        EXPECT_EQ(DecodePicture(bytes.data(), bytes.size(), false, limits), nullptr) << bytes.size();
 }
 
 } // namespace
