@@ -3,15 +3,6 @@
 #include "app/FileEx.h"
 #include "app/FilePaths.h"
 
-namespace {
-
-std::vector<DataFileReportEntry>& Reports() {
-    static std::vector<DataFileReportEntry> reports;
-    return reports;
-}
-
-} // namespace
-
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error) {
     DataFileReportEntry entry;
@@ -26,15 +17,15 @@ DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std:
 
 void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
                        const std::wstring& error) {
-    Reports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
+    ConnectedDataFileReports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
 }
 
 const std::vector<DataFileReportEntry>& GetDataFileReports() {
-    return Reports();
+    return ConnectedDataFileReports();
 }
 
 std::vector<DataFileReportEntry> TakeDataFileReports() {
     std::vector<DataFileReportEntry> taken;
-    taken.swap(Reports());
+    taken.swap(ConnectedDataFileReports());
     return taken;
 }

@@ -301,9 +301,15 @@ protected:
             EXPECT_TRUE(connected.count(slot)) << slot;
         EXPECT_NE(GetEntityName(0, kEntityItem).find(L"{id 0}"), std::wstring::npos);
         EXPECT_FALSE(VocabularyWord(VocabularyList::ItemType, 0).empty());
+        // What the store keeps for the windows goes with the connection too.
+        AddDataFileReport(true, kReportActionWrite, L"scenario.dbs", L"Items");
+        EXPECT_EQ(data.Services().dataFileReports.size(), 1u);
+        data.Services().w8StringRoles[kRoleRaces] += 5;
 
         connections.Disconnect(&data);
         EXPECT_EQ(FilledSlots(data.Services()), (std::set<std::string>{"deleteUserTexts", "writeTexts"}));
+        EXPECT_TRUE(data.Services().dataFileReports.empty());
+        EXPECT_EQ(data.Services().w8StringRoles, DefaultW8StringRoleStarts());
         EXPECT_NE(&ConnectedServices(), &data.Services());
         EXPECT_EQ(GetEntityName(0, kEntityItem), L"<Invalid Entity> {id 0}");
         EXPECT_EQ(VocabularyWord(VocabularyList::ItemType, 0), L"");
