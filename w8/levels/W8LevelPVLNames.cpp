@@ -138,7 +138,7 @@ std::int32_t CW8LevelPVL::FindNamedPosPointByName(const std::string& name) const
 
 std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
     return FindNamed(mMaterials.size(), name,
-                     [&](std::size_t i) { return mMaterials[i].GetText(W8Material::offName); });
+                     [&](std::size_t i) { return mMaterials[i].GetText(W8MaterialLayout::kName); });
 }
 
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
