@@ -253,9 +253,12 @@ TEST(W8LevelOCTPoints, RemovingUnusedPointsRenumbersTheFaces) {
 W8LocationTrigger PlaneTrigger(float x) {
     W8LocationTrigger t;
     t.CreateNew(false, kTriggerPlane, false);
-    for (int k = 0; k < 4; ++k)
-        t.SetVec3(std::size_t(t.PlanePart() - t.MutableData()) + std::size_t(k) * 12,
-                  {x + float(k & 1), 0.2f + float(k >> 1), 1.0f});
+    RecordView plane(t.PlanePart(), W8TriggerLayout::Plane::kSize);
+    for (int k = 0; k < 4; ++k) {
+        const float corner[3] = {x + float(k & 1), 0.2f + float(k >> 1), 1.0f};
+        for (int c = 0; c < 3; ++c)
+            plane.SetFloat(W8TriggerLayout::Plane::kCorners, corner[c], 3 * k + c);
+    }
     return t;
 }
 
