@@ -1,6 +1,7 @@
 #include "render/W83DMesh.h"
 
 #include "render/W83DDevice.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Transform.h"
@@ -282,8 +283,12 @@ bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const 
     W8Model model;
     if (!mon.ToGeometry(model) || !model.IsConsistent())
         return false;
-    if (factor > 0 && factor != 1.0f)
-        model.Scale(factor);
+    // The views draw the model as stored, packed integer points as thousandths, times the size factor.
+    const std::vector<W8MeshBlock>& blocks = mon.Pao().Meshes();
+    float scale = GetEntityUnitScale(std::uint32_t(mon.Kind()));
+    if (!blocks.empty() && blocks.front().PackedVertices())
+        scale /= 1000.0f;
+    model.Scale(factor > 0 ? scale * factor : scale);
     if (!MeshFromModel(mesh, model, -1))
         return false;
     const float fps = mon.Pao().MotionSpeed();
