@@ -82,6 +82,7 @@ std::vector<std::uint8_t> DrawScene(int system) {
     const Pixel arrow = d.At(178, 100);
     EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << "the gizmo: " << Describe(arrow);
     fixtures::SaveScreenshot(d.dialog, "render-window-highlight-" + name);
+    ExpectMatchesReference(d, "render-window-highlight-" + name);
     return d.pixels;
 }
 
@@ -379,6 +380,7 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
         fixtures::SaveScreenshot(d.dialog,
                                  system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
+        ExpectMatchesReference(d, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
     }
 }
 
