@@ -798,7 +798,27 @@ TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
             }
         }
         SCOPED_TRACE(c.sceneRotation.y);
-        EXPECT_EQ(frames[0], frames[1]);
+        // The OpenGL layout's gizmo world mirrors, which turns the screen winding of the gizmo's faces
+        // round: its one-sided faces keep the gizmo pass's own culling of clockwise faces, where Direct3D's
+        // layout culls the anticlockwise ones; everything else is the same sequence.
+        std::vector<std::string> gizmoCulls[2], rest[2];
+        for (int k = 0; k < 2; ++k) {
+            std::size_t gizmoWorld = 0, worlds = 0;
+            for (std::size_t i = frames[k].size(); i-- > 0;)
+                if (frames[k][i].rfind("SetTransform(256", 0) == 0 && ++worlds == 2) {
+                    gizmoWorld = i;
+                    break;
+                }
+            ASSERT_GT(gizmoWorld, 0u);
+            for (std::size_t i = 0; i < frames[k].size(); ++i)
+                (i > gizmoWorld && frames[k][i].rfind("SetRenderState(CULLMODE", 0) == 0 ? gizmoCulls[k]
+                                                                                         : rest[k])
+                    .push_back(frames[k][i]);
+        }
+        EXPECT_EQ(gizmoCulls[0],
+                  (std::vector<std::string>{"SetRenderState(CULLMODE, 2)", "SetRenderState(CULLMODE, 3)"}));
+        EXPECT_EQ(gizmoCulls[1], (std::vector<std::string>{"SetRenderState(CULLMODE, 2)"}));
+        EXPECT_EQ(rest[0], rest[1]);
         if (c.gizmoTransform) {
             EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), c.gizmoTransform), frames[1].end());
         }

@@ -94,6 +94,15 @@ TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
     const std::size_t different = DifferentPixels(dx, gl);
     // Edges may fall on neighbouring pixels; everything else is the same picture.
     EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
+    // The gizmo is lit alike: its corner of the frame matches closely too.
+    std::vector<std::uint8_t> gizmoDx, gizmoGl;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 150; x < 196; ++x)
+            for (int c = 0; c < 3; ++c) {
+                gizmoDx.push_back(dx[(std::size_t(y) * 201 + std::size_t(x)) * 3 + std::size_t(c)]);
+                gizmoGl.push_back(gl[(std::size_t(y) * 201 + std::size_t(x)) * 3 + std::size_t(c)]);
+            }
+    EXPECT_LT(DifferentPixels(gizmoDx, gizmoGl, 24), gizmoDx.size() / 3 / 50);
 }
 
 TEST(RenderCanvas, KeysMouseAndSettingsButton) {
