@@ -294,26 +294,10 @@ TEST(W8PathGeneration, SpacingStopsWhereItCannotBeStored) {
     EXPECT_GT(unset, 0);
 }
 
-// A door: a slab across x = 2100 level units (z 100 to 4100) in frame 0, lifted far above the floor in
-// frame 1. Objects are in edit units, 500 level units each.
+// A door across x = 2100 level units (z 100 to 4100), 4 units tall, lifted clear in frame 1. Objects are in
+// edit units, 500 level units each.
 fixtures::PvlBytes DoorModel() {
-    fixtures::ModelMeshSpec m;
-    m.flags = 1 | 4; // packed vertices with a stored scale, compact faces
-    m.encoding = 2;
-    m.scale = 1000.0f;
-    m.vertexCount = 4;
-    m.frames = 2;
-    const float y1 = 4.0f, lift = 10.0f;
-    for (float dy : {0.0f, lift})
-        for (const P3& p :
-             {P3{4.2f, dy, 0.2f}, P3{4.2f, dy + y1, 0.2f}, P3{4.2f, dy, 8.2f}, P3{4.2f, dy + y1, 8.2f}})
-            m.points.push_back({p[0] * 1000, p[1] * 1000, p[2] * 1000});
-    m.faces = {{{0, 1, 2}, {}, 0}, {{2, 1, 3}, {}, 0}};
-    fixtures::PaoSpec s;
-    s.layoutCount = 2;
-    s.boxes = {{4.2f, 0, 0.2f, 4.2f, y1, 8.2f}, {4.2f, lift, 0.2f, 4.2f, lift + y1, 8.2f}};
-    s.meshes = {fixtures::ModelMeshBytes(m)};
-    return fixtures::PaoBytes(s);
+    return fixtures::SlidingDoorModel(4.2f, 0.2f, 8.2f, 4.0f);
 }
 
 // A platform 3 units above the floor over cells 1..2 x 1..2, walkable from above.
