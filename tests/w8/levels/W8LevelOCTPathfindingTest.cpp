@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "tests/fixtures/W8ModelFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
@@ -90,16 +91,7 @@ struct Progress {
     }
 };
 
-// The file written and read again, as the next session would see it.
-CW8LevelOCT Reread(const CW8LevelOCT& oct) {
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    EXPECT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT read;
-    EXPECT_TRUE(read.SetBuffer(bytes));
-    return read;
-}
+using leveltest::Reread;
 
 CW8LevelPVL PvlWith(std::vector<fixtures::PvlBytes> objects) {
     fixtures::PvlFileSpec spec;
