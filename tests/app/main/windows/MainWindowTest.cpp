@@ -565,6 +565,7 @@ TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsC
     EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
         << vl::WideToUtf8(boxes.shown[2].text);
     EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-w8-after-check-and-fix").empty());
     {
         MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
         main->RunCommand(kW8CheckAndFix);
