@@ -6,7 +6,11 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
+#include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -121,6 +125,8 @@ void CDlgMainW7::SetButtonPictures() {
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
+           id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -132,6 +138,20 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenItemEditor(nullptr);
+        return true;
+    case MainCommand::kLootEditor:
+        OpenLootEditor(nullptr);
+        return true;
+    case MainCommand::kSpellList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgW7ListSpells(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kGameInfo:
+        RunGameInfoViewer(this);
+        return true;
+    case MainCommand::kClearGameData:
+        if (CGameData* data = GetGameData())
+            RunClearGameDataCommand(this, *data);
         return true;
     default:
         break;
