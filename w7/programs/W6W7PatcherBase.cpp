@@ -249,11 +249,12 @@ void CW6W7PatcherBase::ClearFileCache() {
     mCache.clear();
 }
 
-void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, int flags) {
+void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error,
+                                             int flags) {
     if (flags & kPatchFlagQuery)
         return;
     std::wstring subject = vl::FormatW(LoadResString(593), GetPatchName(mCurrentId));
-    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, std::wstring());
+    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
 }
 
 int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
@@ -279,7 +280,7 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
     // All or nothing: a program that cannot be written stops the run before any program changes.
     std::wstring failed, error;
     if (!SaveGameFiles(mGame.gameFolder, writes, &failed, &error)) {
-        ReportPatchWriteError(failed, flags);
+        ReportPatchWriteError(failed, error, flags);
         return kPatchWriteError;
     }
     for (const GameFileWrite& write : writes)

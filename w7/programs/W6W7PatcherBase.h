@@ -82,7 +82,7 @@ private:
     };
 
     FileEntry* FindFileEntry(const std::wstring& name);
-    void ReportPatchWriteError(const std::wstring& fileName, int flags);
+    void ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error, int flags);
     int ApplyWeaponsDoubleDamagePatch(int flags);
     int ApplyMonstersDoubleDamagePatch(int flags);
     std::wstring ResolveStepFile(const PatchStepData& step) const;
