@@ -339,6 +339,7 @@ TEST_F(MainWindowTest, PatchesOpensThePatchManagerOnTheGamesPrograms) {
     });
     EXPECT_TRUE(main->RunCommand(kPatches));
     EXPECT_EQ(shown, std::vector<int>{13}) << "the demo executable carries the entity kind check";
+    connections.Disconnect(GetGameData());
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
