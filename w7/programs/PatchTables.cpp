@@ -167,6 +167,11 @@ const PatchStepData kShareSteps[] = {
     { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, nullptr }
 #define VL_OPEN_FORM(games, file, length, form)                                                              \
     { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, form, nullptr }
+// A step whose body fills a template of its own: the template's length is fixed by the body.
+#define VL_OPEN_TEMPLATE_STEP(games, file, length, templ)                                                    \
+    { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, &templ }
+#define VL_OPEN_TEMPLATE(length)                                                                             \
+    { nullptr, length, nullptr, 0, 0, 0, nullptr, 0 }
 constexpr int kW6 = kPatchOnW6;
 constexpr int kDos = kPatchOnW7Dos;
 constexpr int kGold = kPatchOnGold;
@@ -184,10 +189,13 @@ const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_S
 const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
-const PatchStepData kOpen9[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42), VL_OPEN_STEP(kW6, L"\\wpops.ovr", 42),
-                                VL_OPEN_STEP(kDos, L"\\vpops.ovr", 42)};
-const PatchStepData kOpen10[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 81),
-                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 81)};
+const PatchTemplateData kMissileCheck = VL_OPEN_TEMPLATE(88);
+const PatchStepData kOpen9[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kMissileCheck),
+                                VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 42, kMissileCheck),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 42, kMissileCheck)};
+const PatchTemplateData kAttackCount = VL_OPEN_TEMPLATE(97);
+const PatchStepData kOpen10[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 81, kAttackCount),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 81, kAttackCount)};
 const PatchStepData kOpen11[] = {
     VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),  VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),
     VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17),
@@ -220,8 +228,9 @@ const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_S
 const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
 const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
-const PatchStepData kOpen28[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 33),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 33)};
+const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
+const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kSwingCount)};
 const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
@@ -240,6 +249,8 @@ const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};
 #undef VL_OPEN_STEP
 #undef VL_OPEN_FORM
+#undef VL_OPEN_TEMPLATE_STEP
+#undef VL_OPEN_TEMPLATE
 
 #define VL_BODY(id, steps)                                                                                   \
     { id, PatchRepeat::Once, steps, int(std::size(steps)), false }

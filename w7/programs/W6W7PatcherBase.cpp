@@ -293,6 +293,24 @@ std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const 
     return step.file ? std::wstring(step.file) : mGame.exeName;
 }
 
+std::vector<const PatchStepData*> CW6W7PatcherBase::KnownBodySteps(int patchId) const {
+    std::vector<const PatchStepData*> steps;
+    const PatchBodyData* body = FindPatchBody(patchId);
+    const int game = GameBit(mGame.kind);
+    if (!body || !PatchBodyKnownFor(*body, game))
+        return steps;
+    for (int i = 0; i < body->stepCount; ++i)
+        if (body->steps[i].games & game)
+            steps.push_back(&body->steps[i]);
+    return steps;
+}
+
+int CW6W7PatcherBase::FindStepCode(const PatchStepData& step, const std::uint8_t* search,
+                                   const std::uint8_t* templ, std::uint8_t** found) {
+    mDescriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
+    return FindPatchState(found, nullptr);
+}
+
 bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const {
     const PatchBodyData* body = FindPatchBody(patchId);
     return body && PatchBodyKnownFor(*body, GameBit(mGame.kind));

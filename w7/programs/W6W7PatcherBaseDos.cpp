@@ -1,5 +1,6 @@
 #include "w7/programs/W6W7PatcherBaseDos.h"
 
+#include "w7/programs/AttackPatches.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
 
@@ -23,11 +24,22 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags) {
         CW6W7PatcherBase::Apply(patchId, flags);
         return;
     }
-    if (patchId == kLevelUpMagicPatch) {
+    switch (patchId) {
+    case kLevelUpMagicPatch:
         ApplyLevelUpMagicPatch(flags);
         return;
+    case 9:
+        ApplyMissileWeaponsPatch(*this, flags);
+        return;
+    case 10:
+        ApplyAttacksPerRoundPatch(*this, flags);
+        return;
+    case 28:
+        ApplySwingsPerAttackPatch(*this, flags);
+        return;
+    default:
+        RunPatchTable(patchId, flags);
     }
-    RunPatchTable(patchId, flags);
 }
 
 const std::uint8_t* CW6W7PatcherBaseDos::GetPatchData(int patchId) {
