@@ -1,6 +1,6 @@
 #include "w7/programs/AttackPatches.h"
 
-#include "w7/programs/PatchTables.h"
+#include "w7/programs/PatchBodySupport.h"
 #include "w7/programs/W6W7PatcherBase.h"
 
 #include "platform/ByteOrder.h"
@@ -10,32 +10,11 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = PatchBytes;
 
 constexpr int kMissileWeaponsPatch = 9;
 constexpr int kAttacksPerRoundPatch = 10;
 constexpr int kSwingsPerAttackPatch = 28;
-
-// The step's bytes as the body may change them, or false when the table does not carry them whole.
-bool CopyStep(const PatchStepData& step, int searchSize, int templateSize, Bytes& search, Bytes& templ) {
-    if (!step.search || step.length != searchSize || !step.templ || !step.templ->bytes ||
-        step.templ->length != templateSize)
-        return false;
-    search.assign(step.search, step.search + searchSize);
-    templ.assign(step.templ->bytes, step.templ->bytes + templateSize);
-    return true;
-}
-
-std::int16_t SignedWord(const std::uint8_t* at) {
-    return std::int16_t(vl::LoadU16(at));
-}
-
-// True when [from, from + count) lies inside the working buffer.
-bool Inside(const Bytes& file, const std::uint8_t* from, std::ptrdiff_t count) {
-    const std::uint8_t* begin = file.data();
-    const std::uint8_t* end = begin + file.size();
-    return count >= 0 && from >= begin && from <= end && end - from >= count;
-}
 
 // A short jump's distance from the byte after its operand at `at` to target, when it fits in one byte.
 bool ShortDistance(const std::uint8_t* at, const std::uint8_t* target, std::uint8_t& distance) {
@@ -49,10 +28,10 @@ bool ShortDistance(const std::uint8_t* at, const std::uint8_t* target, std::uint
 // The wpcvw form of the missile check (W6): the game's region ends at the target of its short jump.
 int WriteMissileCheckView(CW6W7PatcherBase& patcher, std::uint8_t* found, Bytes& templ) {
     Bytes& file = patcher.WorkingBuffer();
-    if (!Inside(file, found, 44))
+    if (!InsideFile(file, found, 44))
         return kPatchPatchError;
     std::uint8_t* end = found + 35 + found[34];
-    if (!Inside(file, found, end - found + 7) || end - found < kMissileWeaponsTemplateSize)
+    if (!InsideFile(file, found, end - found + 7) || end - found < kMissileWeaponsTemplateSize)
         return kPatchPatchError;
     templ[8] = found[13];
     vl::StoreU16(&templ[12], std::uint16_t(std::int8_t(found[43])));
@@ -72,10 +51,10 @@ int WriteMissileCheckView(CW6W7PatcherBase& patcher, std::uint8_t* found, Bytes&
 int WriteMissileCheckPops(CW6W7PatcherBase& patcher, std::uint8_t* found, Bytes& templ) {
     Bytes& file = patcher.WorkingBuffer();
     const bool w6 = patcher.Game().IsW6();
-    if (found - file.data() < 2 || !Inside(file, found, kMissileWeaponsSearchSize))
+    if (found - file.data() < 2 || !InsideFile(file, found, kMissileWeaponsSearchSize))
         return kPatchPatchError;
-    const int length = SignedWord(found - 2);
-    if (length - 5 < kMissileWeaponsTemplateSize || !Inside(file, found, length))
+    const int length = SignedWordAt(found - 2);
+    if (length - 5 < kMissileWeaponsTemplateSize || !InsideFile(file, found, length))
         return kPatchPatchError;
     templ[8] = found[5];
     vl::StoreU16(&templ[12], vl::LoadU16(found + (w6 ? 8 : 9)));
@@ -102,7 +81,7 @@ int ApplyMissileWeaponsPatch(CW6W7PatcherBase& patcher, int flags) {
     int status = kPatchUnsupported;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         Bytes search, templ;
-        if (!CopyStep(*steps[i], kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize, search, templ))
+        if (!CopyPatchStep(*steps[i], kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize, search, templ))
             return kPatchUnsupported;
         vl::StoreU16(&templ[1], std::uint16_t(w6 ? 8 : 12));
         vl::StoreU16(&templ[4], std::uint16_t(patcher.Game().CharacterRecordSize()));
@@ -126,7 +105,7 @@ int ApplyAttacksPerRoundPatch(CW6W7PatcherBase& patcher, int flags) {
     const std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(kAttacksPerRoundPatch);
     Bytes search, templ;
     if (steps.size() != 1 ||
-        !CopyStep(*steps[0], kAttacksPerRoundSearchSize, kAttacksPerRoundTemplateSize, search, templ))
+        !CopyPatchStep(*steps[0], kAttacksPerRoundSearchSize, kAttacksPerRoundTemplateSize, search, templ))
         return kPatchUnsupported;
     const bool w6 = patcher.Game().IsW6();
     search[9] = templ[9] = w6 ? 5 : 7;
@@ -140,18 +119,18 @@ int ApplyAttacksPerRoundPatch(CW6W7PatcherBase& patcher, int flags) {
         // Only the status is asked for.
     } else if (status == kPatchCanApply && !(flags & kPatchFlagRevert)) {
         // The template is 16 bytes longer than the searched code: they lie in a block the code jumps over.
-        if (found - file.data() < 44 || !Inside(file, found, kAttacksPerRoundTemplateSize)) {
+        if (found - file.data() < 44 || !InsideFile(file, found, kAttacksPerRoundTemplateSize)) {
             status = kPatchPatchError;
         } else {
             templ[56] = found[21];
-            vl::StoreU16(&templ[61], std::uint16_t(SignedWord(found - 44) + (w6 ? 109 : 195)));
+            vl::StoreU16(&templ[61], std::uint16_t(SignedWordAt(found - 44) + (w6 ? 109 : 195)));
             std::memcpy(found, templ.data(), templ.size());
             status = kPatchApplied;
         }
     } else if (status == kPatchCanApply) {
         status = kPatchAlreadyApplied; // nothing to take back
     } else if (status == kPatchAlreadyApplied && (flags & kPatchFlagRevert)) {
-        if (found - file.data() < 2 || !Inside(file, found, kAttacksPerRoundTemplateSize)) {
+        if (found - file.data() < 2 || !InsideFile(file, found, kAttacksPerRoundTemplateSize)) {
             status = kPatchPatchError;
         } else {
             search[21] = search[49] = found[56];
@@ -169,7 +148,7 @@ int ApplySwingsPerAttackPatch(CW6W7PatcherBase& patcher, int flags) {
     const std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(kSwingsPerAttackPatch);
     Bytes search, templ;
     if (steps.size() != 1 ||
-        !CopyStep(*steps[0], kSwingsPerAttackSearchSize, kSwingsPerAttackTemplateSize, search, templ))
+        !CopyPatchStep(*steps[0], kSwingsPerAttackSearchSize, kSwingsPerAttackTemplateSize, search, templ))
         return kPatchUnsupported;
     const bool w6 = patcher.Game().IsW6();
     vl::StoreU16(&search[31], std::uint16_t(w6 ? 212 : 218));
@@ -179,9 +158,10 @@ int ApplySwingsPerAttackPatch(CW6W7PatcherBase& patcher, int flags) {
     int status = patcher.FindStepCode(*steps[0], search.data(), templ.data(), &found);
     if (status == kPatchCanApply && !(flags & (kPatchFlagQuery | kPatchFlagRevert))) {
         Bytes& file = patcher.WorkingBuffer();
-        const std::uint8_t* target =
-            Inside(file, found, kSwingsPerAttackTemplateSize) ? found + 41 + SignedWord(found + 39) : nullptr;
-        if (!target || !Inside(file, target, 0)) {
+        const std::uint8_t* target = InsideFile(file, found, kSwingsPerAttackTemplateSize)
+                                         ? found + 41 + SignedWordAt(found + 39)
+                                         : nullptr;
+        if (!target || !InsideFile(file, target, 0)) {
             status = kPatchPatchError;
         } else {
             vl::StoreU16(&templ[5], vl::LoadU16(found + 4));

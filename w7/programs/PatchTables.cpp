@@ -51,7 +51,7 @@ const PatchCatalogueEntry kCatalogue[37] = {
     {kPatchModification,
      false,
      false,
-     {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr", nullptr}},
+     {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr|exe", nullptr}},
     /* 25 */
     {kPatchBugFix,
      false,
@@ -62,7 +62,10 @@ const PatchCatalogueEntry kCatalogue[37] = {
     /* 27 */ {kPatchBugFix, false, false, {L"\\wpcvw.ovr", nullptr, nullptr}},
     /* 28 */ {kPatchModification, false, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", nullptr}},
     /* 29 */
-    {kPatchModification, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
+    {kPatchModification,
+     false,
+     false,
+     {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr|\\vmaze.ovr", nullptr}},
     /* 30 */ {kPatchBugFix, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
     /* 31 */ {kPatchEnhancement, false, false, {nullptr, L"\\vpops.ovr|vbfont0.vga", nullptr}},
     /* 32 */ {kPatchModification, false, false, {nullptr, L"\\vpcvw.ovr|exe", nullptr}},
@@ -231,12 +234,26 @@ const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
 const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
 const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kSwingCount)};
-const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
-const PatchStepData kOpen30[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+const PatchTemplateData kResistanceCheck = VL_OPEN_TEMPLATE(152);
+const PatchTemplateData kW6MazeImmunity = VL_OPEN_TEMPLATE(120);
+const PatchTemplateData kW7TreasureImmunity = VL_OPEN_TEMPLATE(109);
+const PatchTemplateData kW7MazeImmunity = VL_OPEN_TEMPLATE(50);
+// The resistance copy (only found), the check's two forms, then the map overlays' checks.
+const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 49, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 40, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 60, kW6MazeImmunity),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 49, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 40, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 47, kW7TreasureImmunity),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 26, kW7MazeImmunity)};
+const PatchTemplateData kCombatPoison = VL_OPEN_TEMPLATE(33);
+const PatchTemplateData kMapPoison = VL_OPEN_TEMPLATE(23);
+const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kCombatPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 23, kMapPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
 const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
 const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),

@@ -1,6 +1,7 @@
 #include "w7/programs/W6W7PatcherBaseDos.h"
 
 #include "w7/programs/AttackPatches.h"
+#include "w7/programs/ImmunityPatches.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
 
@@ -36,6 +37,12 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags) {
         return;
     case 28:
         ApplySwingsPerAttackPatch(*this, flags);
+        return;
+    case 29:
+        ApplyImmunitiesPatch(*this, flags);
+        return;
+    case 30:
+        ApplyPoisonStrengthPatch(*this, flags);
         return;
     default:
         RunPatchTable(patchId, flags);
