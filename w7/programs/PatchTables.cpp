@@ -222,7 +222,15 @@ const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_
 const PatchStepData kOpen20[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
 const PatchStepData kOpen21[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
-const PatchStepData kOpen22[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+// The spell-power routine, the power-bonus routine and a third place, all in the combat overlay.
+const PatchTemplateData kPowerRoutine = VL_OPEN_TEMPLATE(146);
+const PatchTemplateData kPowerBonus = VL_OPEN_TEMPLATE(73);
+const PatchStepData kOpen22[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 44, kPowerRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 42, kPowerBonus),
+                                 VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 24),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 44, kPowerRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 42, kPowerBonus),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24)};
 const PatchStepData kOpen23[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
 const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
@@ -312,6 +320,9 @@ const PatchBodyData kBodies[] = {
 
 const PatchBodyData* g_bodyOverride[37] = {};
 
+const RoutineLocatorData kRandomRoutineLocator = {nullptr, nullptr, 59, 25};
+const RoutineLocatorData* g_randomLocatorOverride = nullptr;
+
 // Default rows of the level-up magic table, one byte per class: first level that counts, the school and
 // skill pairs of even and odd steps, the two attributes averaged for mana, and the level step.
 const std::uint8_t kLevelUpMagicRows[8][14] = {
@@ -347,6 +358,14 @@ const PatchBodyData* FindPatchBody(int patchId) {
 void SetPatchBodyOverride(int patchId, const PatchBodyData* body) {
     if (patchId >= 0 && patchId < 37)
         g_bodyOverride[patchId] = body;
+}
+
+const RoutineLocatorData& GetRandomRoutineLocator() {
+    return g_randomLocatorOverride ? *g_randomLocatorOverride : kRandomRoutineLocator;
+}
+
+void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator) {
+    g_randomLocatorOverride = locator;
 }
 
 bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit) {
