@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/MainWindowPictures.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
@@ -11,6 +12,8 @@
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/programs/ProgramGame.h"
+#include "w7/programs/windows/DlgW7ViewPatches.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -126,7 +129,7 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
-           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -153,8 +156,20 @@ bool CDlgMainW7::OnCommand(int id) {
         if (CGameData* data = GetGameData())
             RunClearGameDataCommand(this, *data);
         return true;
+    case MainCommand::kPatches:
+        OpenPatchManager();
+        return true;
     default:
         break;
     }
     return CMainWindowBase::OnCommand(id);
+}
+
+void CDlgMainW7::OpenPatchManager() {
+    CGameData* data = GetGameData();
+    if (!data)
+        return;
+    const int kind = data->IsW6() ? kGameW6 : data->IsW7Gold() ? kGameW7Gold : kGameW7Dos;
+    CDlgW7ViewPatches dialog(kind, this, [data] { ReloadGameIconLists(*data); });
+    dialog.DoModal();
 }

@@ -41,6 +41,7 @@
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/media/W7GameTextSource.h"
+#include "w7/programs/windows/DlgW7ViewPatches.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -148,10 +149,10 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_TRUE(main->IsShown());
     EXPECT_EQ(main->GetTitle(), GetGameData()->GetWindowTitle());
     EXPECT_EQ(GetOpenWindowList()->GetMainWindow(), static_cast<wxWindow*>(main));
-    for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix})
+    for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, kPatches, 32805})
+    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
     EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
@@ -305,9 +306,15 @@ protected:
             EXPECT_TRUE(connected.count(slot)) << slot;
         EXPECT_NE(GetEntityName(0, kEntityItem).find(L"{id 0}"), std::wstring::npos);
         EXPECT_FALSE(VocabularyWord(VocabularyList::ItemType, 0).empty());
+        // What the store keeps for the windows goes with the connection too.
+        AddDataFileReport(true, kReportActionWrite, L"scenario.dbs", L"Items");
+        EXPECT_EQ(data.Services().dataFileReports.size(), 1u);
+        data.Services().w8StringRoles[kRoleRaces] += 5;
 
         connections.Disconnect(&data);
         EXPECT_EQ(FilledSlots(data.Services()), (std::set<std::string>{"deleteUserTexts", "writeTexts"}));
+        EXPECT_TRUE(data.Services().dataFileReports.empty());
+        EXPECT_EQ(data.Services().w8StringRoles, DefaultW8StringRoleStarts());
         EXPECT_NE(&ConnectedServices(), &data.Services());
         EXPECT_EQ(GetEntityName(0, kEntityItem), L"<Invalid Entity> {id 0}");
         EXPECT_EQ(VocabularyWord(VocabularyList::ItemType, 0), L"");
@@ -327,6 +334,22 @@ TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
     ConnectAndDisconnect(DemoGame::W8,
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
                           "itemPictureName", "w8ItemPicture", "userFilesDirty"});
+}
+
+TEST_F(MainWindowTest, PatchesOpensThePatchManagerOnTheGamesPrograms) {
+    Start(DemoGame::W6);
+    ASSERT_TRUE(main->IsCommandEnabled(kPatches));
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    std::vector<int> shown;
+    auto script = fixtures::WhenModal<CDlgW7ViewPatches>([&](CDlgW7ViewPatches& dialog) {
+        for (int row = 0; row < dialog.GetModel().RowCount(); ++row)
+            shown.push_back(dialog.GetModel().GetRow(row).id);
+        fixtures::Click(&dialog, vl::kIdcCancel);
+    });
+    EXPECT_TRUE(main->RunCommand(kPatches));
+    EXPECT_EQ(shown, std::vector<int>{13}) << "the demo executable carries the entity kind check";
+    connections.Disconnect(GetGameData());
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
@@ -563,6 +586,7 @@ TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsC
     EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
         << vl::WideToUtf8(boxes.shown[2].text);
     EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-w8-after-check-and-fix").empty());
     {
         MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
         main->RunCommand(kW8CheckAndFix);
