@@ -13,6 +13,7 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7ModifyClass.h"
 #include "w7/editors/windows/DlgW7ModifyRace.h"
+#include "w7/editors/windows/SkillGroupLists.h"
 #include "w7/maps/BuiltInLists.h"
 
 #include <wx/button.h>
@@ -53,9 +54,6 @@ enum Label : int {
 };
 
 constexpr int kTipDelay = 500;
-const int kSkillCaptionIds[] = {1772, 1773, 1784, 1774};
-const wxColour kSkillColours[] = {wxColour(0x00, 0x5C, 0xBC), wxColour(0x00, 0x9C, 0x00),
-                                  wxColour(0x60, 0x00, 0x00), wxColour(0xB4, 0x00, 0xB8)};
 
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
@@ -359,23 +357,22 @@ void CDlgW7EditGameInfo::TrackFeatureTip(int classUnder, int raceUnder, bool res
     }
 }
 
-void CDlgW7EditGameInfo::OnMouseMove(wxMouseEvent& event) {
-    event.Skip();
+void CDlgW7EditGameInfo::TrackFeatureTipUnderMouse(bool rested) {
     if (!m_pTips)
         return;
     const int classUnder = FeatureRowUnderMouse(*m_pClasses, CGameInfoModel::kClassFeaturesColumn);
-    TrackFeatureTip(
-        classUnder,
-        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1, false);
+    const int raceUnder =
+        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1;
+    TrackFeatureTip(classUnder, raceUnder, rested);
+}
+
+void CDlgW7EditGameInfo::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    TrackFeatureTipUnderMouse(false);
 }
 
 void CDlgW7EditGameInfo::OnTipTimer(wxTimerEvent&) {
-    if (!m_pTips)
-        return;
-    const int classUnder = FeatureRowUnderMouse(*m_pClasses, CGameInfoModel::kClassFeaturesColumn);
-    TrackFeatureTip(
-        classUnder,
-        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1, true);
+    TrackFeatureTipUnderMouse(true);
 }
 
 void CDlgW7EditGameInfo::OnActivateWindow(wxActivateEvent& event) {

@@ -69,6 +69,7 @@ private:
     void FillRows(CExtListCtrl& list, const std::vector<std::vector<std::wstring>>& rows);
     void RegisterHelpTips();
     int FeatureRowUnderMouse(CExtListCtrl& list, int column) const;
+    void TrackFeatureTipUnderMouse(bool rested);
     void OnMouseMove(wxMouseEvent& event);
     void OnTipTimer(wxTimerEvent& event);
     void OnActivateWindow(wxActivateEvent& event);

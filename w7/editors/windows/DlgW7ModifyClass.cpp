@@ -15,6 +15,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w7/editors/windows/SkillGroupLists.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -64,9 +65,6 @@ enum Label : int {
 constexpr int kShownAttributes = 7;
 constexpr int kListedItems = 5;
 constexpr int kRaceWithItems = 5;
-const int kSkillCaptionIds[] = {1772, 1773, 1784, 1774};
-const wxColour kSkillColours[] = {wxColour(0x00, 0x5C, 0xBC), wxColour(0x00, 0x9C, 0x00),
-                                  wxColour(0x60, 0x00, 0x00), wxColour(0xB4, 0x00, 0xB8)};
 constexpr int kSchoolClasses[] = {1, 2, 5, 7};
 const wchar_t kEditIcon[] = L"...";
 const wchar_t kPickIcon[] = L"\u00BB";
