@@ -68,12 +68,16 @@ int AttackModeCount(GameKind game) {
 }
 
 std::wstring ModifierValueText(int value) {
-    if (value >= 0 && PatchApplied(kPatchDamageReduction))
-        return vl::FormatW(L"%i%%", value);
-    return vl::FormatW(L"%+i", value);
+    return FormatMonsterModifierValue(value, PatchApplied(kPatchDamageReduction));
 }
 
 } // namespace
+
+std::wstring FormatMonsterModifierValue(int value, bool damageReduction) {
+    if (value >= 0 && damageReduction)
+        return vl::FormatW(L"%i%%", value);
+    return vl::FormatW(L"%+i", value);
+}
 
 MonsterAttack GetMonsterAttack(GameKind game, const std::uint8_t* monster, int position) {
     MonsterAttack attack;

@@ -74,6 +74,8 @@ struct MonsterBodyPartRow {
 std::vector<MonsterBodyPartRow> GetMonsterBodyPartRows(GameKind game, const std::uint8_t* monster);
 std::wstring GetMonsterBodyPartsText(GameKind game, const std::uint8_t* monster);
 
+// An attack-mode value: "%+i", or "%i%%" for a value of 0 and above read as a damage reduction.
+std::wstring FormatMonsterModifierValue(int value, bool damageReduction);
 // W6/W7: the non-zero attack-mode modifiers as (mode name, value text) rows, and as one text.
 std::vector<std::pair<std::wstring, std::wstring>>
 GetMonsterAttackModeModifierRows(GameKind game, const std::uint8_t* monster);

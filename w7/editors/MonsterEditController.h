@@ -1,0 +1,171 @@
+#pragma once
+// The rules of the W6/W7 monster editor without a window: one monster record at a time on a working copy,
+// the limits of every number the editor steps or asks for, the behaviours that depend on the type and on
+// game-program patches, and the record commands. Nothing reaches the store before Apply. The monster
+// editor's dialog shows what this holds and passes the user's edits on; tests drive it directly on a store.
+
+#include "app/DiceValue.h"
+#include "app/GameConstants.h"
+#include "app/W7Records.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CGameData;
+
+// Numbers the editor changes with spin arrows or a number dialog; `element` picks the attribute,
+// companion, attack (0..2), target body part or resistance.
+enum class MonsterNumber {
+    Experience,
+    Initiative,
+    FleeChance,
+    AttacksPerRound,
+    SwingsPerAttack,
+    EvasionAC,
+    HpRegen,
+    Attribute,
+    CompanionChance,
+    SpellChance,
+    SpecialAttackChance,
+    MissChance,
+    TargetPartChance,
+    Resistance,
+    Picture,
+    Sound, // as shown: W7 Gold stores a non-zero sound plus one
+    WanderNpc,
+};
+
+struct MonsterLimit {
+    int low, high;
+};
+
+// Game-program patches the editor follows.
+inline constexpr int kPatchRogueFeatures = 21;
+inline constexpr int kPatchManySwings = 28;
+
+// The class whose monsters are rogues by nature.
+inline constexpr int kRogueMonsterType = 3;
+
+class CMonsterEditController {
+public:
+    // The store must hold a W6/W7 game; otherwise nothing is edited (IsUsable false). isPatchApplied tells
+    // which game-program patches are applied (none when empty).
+    CMonsterEditController(CGameData& data, std::function<bool(int)> isPatchApplied);
+
+    bool IsUsable() const { return !mRecord.empty(); }
+    GameKind Game() const { return mGame; }
+    bool IsW6() const { return mGame == GameKind::W6; }
+    W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
+    W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
+    const std::vector<std::uint8_t>& Record() const { return mRecord; }
+    std::vector<std::uint8_t>& MutableRecord() { return mRecord; }
+
+    // ----- The record -----
+
+    int GetIndex() const { return mIndex; }
+    int GetMonsterCount() const;
+    // Shows the stored monster, unmodified.
+    void Load(int monster);
+    // Apply refuses while the five target body-part chances sum to neither 0 nor 100 (the sum is kept in
+    // BadTargetSum) and the editor stays modified.
+    bool Apply();
+    int BadTargetSum() const { return mBadTargetSum; }
+    int TargetPartSum() const;
+    bool IsModified() const { return mModified; }
+    void Touch() { mModified = true; }
+    // The stored bytes of another monster become the shown record, modified; the index stays.
+    bool RecreateFrom(int source);
+    // Appends a copy of `source` and shows it, unmodified; -1 when the store refused (it has said why).
+    int CreateFrom(int source);
+
+    // ----- Numbers -----
+
+    MonsterLimit GetLimit(MonsterNumber number) const;
+    int GetNumber(MonsterNumber number, int element = 0) const;
+    // Stores the value clamped into its limit and returns what is kept.
+    int SetNumber(MonsterNumber number, int value, int element = 0);
+    // One click of the spin's up arrow (up) or down arrow. The Evasion AC spin runs the other way: its up
+    // arrow lowers the value. A stored value outside the limit is clamped. False when nothing changed.
+    bool Spin(MonsterNumber number, bool up, int element = 0);
+
+    // ----- Other fields -----
+
+    std::string GetName(int element) const { return Ref().GetText(W7Monster::kNames, element); }
+    void SetName(int element, const std::string& name);
+    DiceValue GetDice(const W7Field& field) const { return Ref().GetDice(field); }
+    void SetDice(const W7Field& field, const DiceValue& dice);
+    int GetLevel() const { return GetDice(W7Monster::kHitDice).count; }
+
+    int GetType() const { return Ref().Get(W7Monster::kType); }
+    void SetType(int type);
+    void SetSex(int sex);
+    void SetAlliance(int alliance);
+    void SetSpecialAttack(int attack);
+    void SetAttackRange(int attack, int range);
+    void SetAttackSlays(int attack, int type);
+
+    // Behaviour check boxes: bits 1..4 of the flags.
+    bool HasFlag(int bit) const { return (Ref().Get(W7Monster::kFlags) >> bit & 1) != 0; }
+    void SetFlag(int bit, bool on);
+    // W7: a monster of the rogue type is a rogue whatever bit 4 holds; its box is checked and disabled.
+    bool IsRogueChecked() const { return GetType() == kRogueMonsterType || HasFlag(4); }
+    bool IsRogueEnabled() const { return GetType() != kRogueMonsterType; }
+
+    bool IsNpc() const { return HasFlag(0); }
+    // Clearing keeps the incident; the editor only hides it.
+    void SetNpc(bool npc) { SetFlag(0, npc); }
+    void SetNpcIncident(int incident);
+
+    // Writes the loot and its copy.
+    void SetLoot(int loot);
+    // A companion's monster; its chance stays.
+    void SetCompanion(int companion, int monster);
+
+    // ----- Texts -----
+
+    // "%i%%", empty for 0 (companion, spell and special attack chances).
+    static std::wstring ChanceText(int value);
+    std::wstring EvasionText() const;
+    // -1: below zero (green), 1: above (red), 0: the window text colour.
+    int EvasionSign() const;
+    std::wstring WanderNpcText() const;
+    // Blanks between groups of three digits.
+    static std::wstring GroupedNumber(int value);
+
+private:
+    bool Patch(int patch) const { return mPatch && mPatch(patch); }
+    const W7Field* FieldOf(MonsterNumber number, int element, W7RecordRef& ref) const;
+    void Write(const W7Field& field, int value, int element = 0);
+
+    CGameData& mData;
+    std::function<bool(int)> mPatch;
+    GameKind mGame = GameKind::W7Dos;
+    W7Layout mLayout = W7Layout::W7;
+    int mIndex = 0;
+    bool mModified = false;
+    int mBadTargetSum = 0;
+    std::vector<std::uint8_t> mRecord;
+};
+
+// The nine attack-mode values of a monster in the damage reduction dialog: a working copy that OK writes
+// back and Cancel drops.
+class CMonsterDamageReductionEdit {
+public:
+    CMonsterDamageReductionEdit(const std::int8_t* values, int count, bool damageReduction);
+
+    int Count() const { return int(mValues.size()); }
+    int Value(int mode) const { return mValues[std::size_t(mode)]; }
+    std::wstring ValueText(int mode) const;
+    bool IsDamageReduction() const { return mDamageReduction; }
+    // The value the number dialog starts from: the first selected row's; false when none is selected.
+    bool StartValue(const std::vector<int>& selected, int& value) const;
+    // Writes the value (kept in -100..100) into every selected row.
+    void Change(const std::vector<int>& selected, int value);
+    void CopyTo(std::int8_t* target) const;
+
+private:
+    std::vector<std::int8_t> mValues;
+    bool mDamageReduction;
+};
