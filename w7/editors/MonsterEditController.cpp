@@ -4,6 +4,7 @@
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
+#include "w7/media/TextDatabase.h"
 
 #include <algorithm>
 
@@ -215,6 +216,18 @@ void CMonsterEditController::Write(const W7Field& field, int value, int element)
         ref.Set(field, value, element);
         Touch();
     }
+}
+
+std::wstring CMonsterEditController::DisplayName(int element) const {
+    return FormatRecordName(GetName(element), mData.GetGameLanguage());
+}
+
+std::wstring CMonsterEditController::StoredNameOf(int monster, int element) const {
+    const std::uint8_t* record = IsUsable() ? mData.GetMonster(monster) : nullptr;
+    if (!record)
+        return {};
+    return FormatRecordName(W7RecordRef(record, mRecord.size(), mLayout).GetText(W7Monster::kNames, element),
+                            mData.GetGameLanguage());
 }
 
 void CMonsterEditController::SetName(int element, const std::string& name) {

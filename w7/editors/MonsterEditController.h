@@ -93,6 +93,9 @@ public:
     // ----- Other fields -----
 
     std::string GetName(int element) const { return Ref().GetText(W7Monster::kNames, element); }
+    // A name as the game shows it; StoredNameOf the first name of a stored monster.
+    std::wstring DisplayName(int element) const;
+    std::wstring StoredNameOf(int monster, int element = 0) const;
     void SetName(int element, const std::string& name);
     DiceValue GetDice(const W7Field& field) const { return Ref().GetDice(field); }
     void SetDice(const W7Field& field, const DiceValue& dice);

@@ -10,6 +10,7 @@
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/programs/ProgramGame.h"
@@ -128,8 +129,9 @@ void CDlgMainW7::SetButtonPictures() {
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
-           id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
-           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
+           id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
+           id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
+           id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -144,6 +146,9 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kLootEditor:
         OpenLootEditor(nullptr);
+        return true;
+    case MainCommand::kMonsterEditor:
+        OpenMonsterEditor(nullptr);
         return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.

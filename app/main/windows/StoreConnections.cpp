@@ -16,6 +16,7 @@
 #include "platform/FormatW.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
@@ -73,6 +74,9 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     data.Services().editorOpeners[kEntityLoot] = [](int loot, wxWindow* parent, int, int) {
         RunLootEditorModal(loot, parent);
+    };
+    data.Services().editorOpeners[kEntityMonster] = [](int monster, wxWindow* parent, int, int) {
+        RunMonsterEditorModal(monster, parent);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{

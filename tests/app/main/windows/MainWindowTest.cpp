@@ -37,6 +37,7 @@
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
@@ -935,6 +936,28 @@ TEST_F(MainWindowTest, W6SpellListButtonOpensAListOfEverySpell) {
     EXPECT_TRUE(GetOpenWindowList()->Contains(list)) << "the list is one of the open windows";
     EXPECT_FALSE(fixtures::SaveScreenshot(list, "spell-list-w6-app").empty());
     CloseAllOf<CDlgW7ListSpells>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRunsItModally) {
+    Start(DemoGame::W7Dos);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdMonsterEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditMonster>().size(), 1u);
+    CDlgW7EditMonster* editor = OpenWindowsOf<CDlgW7EditMonster>()[0];
+    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditMonster::kIdcRecordId), L"0");
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "monster-editor-w7-app").empty());
+    CloseAllOf<CDlgW7EditMonster>();
+    // Other windows open one monster through the opener.
+    std::wstring shown;
+    auto modal = fixtures::WhenModal<CDlgW7EditMonster>([&](CDlgW7EditMonster& e) {
+        shown = fixtures::TextOf(&e, CDlgW7EditMonster::kIdcRecordId);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    OpenMonsterEditorModal(3, main);
+    EXPECT_EQ(shown, L"3");
     connections.Disconnect(GetGameData());
 }
 

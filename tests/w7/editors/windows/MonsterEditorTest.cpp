@@ -1,0 +1,196 @@
+// The W6/W7 Monster Editor's window on the demo games, driven as a user would: the record shown in its
+// controls, the controls each game has, spin clicks, the rogue box, the target-part check at Apply and the
+// damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
+
+#include "browsers/windows/EditorOpeners.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/display.h>
+
+#include <iostream>
+
+using fixtures::Click;
+using fixtures::TextOf;
+using item_editor_tests::ItemEditorGame;
+using Editor = CDlgW7EditMonster;
+
+namespace {
+
+std::vector<std::uint8_t> StoredMonster(ItemEditorGame& g, int monster) {
+    const std::uint8_t* record = g.Data().GetMonster(monster);
+    return std::vector<std::uint8_t>(record, record + g.Data().GetRecordSize(W7Table::Monsters));
+}
+
+// Gives the demo monster a first attack (a base action with a weapon) so its attack controls show it.
+void GiveAttack(ItemEditorGame& g, int monster) {
+    std::vector<std::uint8_t> record = StoredMonster(g, monster);
+    W7RecordRef ref(record.data(), record.size(), g.Layout());
+    ref.Set(W7Monster::kAttackActions, 2, 0);
+    ref.Set(W7Monster::kAttackWeapons, 1, 0);
+    ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kMissChance, -7);
+    ref.Set(W7Monster::kArmorModifiers, 10, 1);
+    g.Data().SetMonsterRecord(monster, record.data(), record.size());
+}
+
+void RunEditor(ItemEditorGame& g, int monster, const std::function<void(Editor&)>& script,
+               Editor::Pickers pickers = {}) {
+    Editor editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetPickers(std::move(pickers));
+    editor.SetRecord(monster);
+    editor.SetModalEditor(true);
+    fixtures::RunModal(editor, [&]() {
+        script(editor);
+        editor.SetModified(false);
+        Click(&editor, vl::kIdcCancel);
+    });
+}
+
+TEST(MonsterEditor, ShowsTheRecordAndOnlyTheControlsOfItsGame) {
+    for (fixtures::DemoGame kind : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos}) {
+        const bool w6 = kind == fixtures::DemoGame::W6;
+        ItemEditorGame g(std::string("monster-editor-show-") + fixtures::DemoGameFolderName(kind), kind);
+        GiveAttack(g, 1);
+        RunEditor(g, 1, [&](Editor& e) {
+            fixtures::PumpEvents(100);
+            EXPECT_EQ(TextOf(&e, Editor::kIdcRecordId), L"1");
+            EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "loading marks nothing modified";
+            EXPECT_FALSE(TextOf(&e, Editor::kIdcName1).empty());
+            EXPECT_EQ(TextOf(&e, Editor::kIdcInitiative), L"10");
+            EXPECT_EQ(TextOf(&e, Editor::kIdcSwings), L"1");
+            EXPECT_EQ(TextOf(&e, Editor::kIdcExperience), L"75");
+            EXPECT_EQ(TextOf(&e, Editor::kIdcFirstMiss), L"-7");
+            EXPECT_FALSE(TextOf(&e, Editor::kIdcFirstAttackText).empty());
+            EXPECT_TRUE(TextOf(&e, Editor::kIdcFirstAttackText + 1).empty()) << "slot 2 is not in use";
+            EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcResistances)->GetItemCount(), 14);
+            EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcArmorModifiers)->GetItemText(0, 1),
+                      L"+10");
+            for (int id : {int(Editor::kIdcAlliance), int(Editor::kIdcWanderNpc), Editor::SlaysId(0),
+                           Editor::BehaviourId(4)})
+                EXPECT_EQ(IsDlgItemVisible(&e, id), !w6) << id;
+            EXPECT_EQ(fixtures::LayoutProblems(&e), std::vector<std::string>{});
+            std::cout << "screenshot: "
+                      << fixtures::SaveScreenshot(&e, w6 ? "monster-editor-w6" : "monster-editor-w7") << "\n";
+        });
+    }
+}
+
+TEST(MonsterEditor, SpinsTypeAndApplyReachTheStore) {
+    ItemEditorGame g("monster-editor-apply", fixtures::DemoGame::W7Dos);
+    const std::vector<std::uint8_t> before = StoredMonster(g, 2);
+    std::vector<int> typed = {50, 40, 10};
+    fixtures::MessageBoxScript boxes;
+    Editor::Pickers pickers;
+    pickers.number = [&](wxWindow*, int& value, int, int) {
+        if (typed.empty())
+            return false;
+        value = typed.front();
+        typed.erase(typed.begin());
+        return true;
+    };
+    RunEditor(
+        g, 2,
+        [&](Editor& e) {
+            fixtures::SimulatedSpinClick(fixtures::FindControl(&e, Editor::kIdcInitiativeSpin), true);
+            EXPECT_EQ(TextOf(&e, Editor::kIdcInitiative), L"11");
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
+            // The Evasion AC spin runs the other way.
+            e.Spin(Editor::kIdcEvasionSpin, true);
+            EXPECT_EQ(TextOf(&e, Editor::kIdcEvasion), L"-1");
+            // Type 3 makes a rogue: checked and disabled, the bit left as it was.
+            auto* type = fixtures::FindControl<wxChoice>(&e, Editor::kIdcType);
+            fixtures::Choose(&e, Editor::kIdcType, type->FindString(g.game.text.GetClassName(3)));
+            auto* rogue = fixtures::FindControl<wxCheckBox>(&e, Editor::BehaviourId(4));
+            EXPECT_TRUE(rogue->GetValue());
+            EXPECT_FALSE(rogue->IsEnabled());
+            EXPECT_FALSE(e.Controller()->HasFlag(4));
+            // 50 + 40 cannot be applied; a third part at 10 makes 100.
+            e.ActivateRow(Editor::kIdcTargetParts, 0);
+            e.ActivateRow(Editor::kIdcTargetParts, 1);
+            EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcTargetParts)->GetItemText(1, 1),
+                      L"40%");
+            Click(&e, Editor::kIdcApply);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.shown[0].text.find(L"You have 90 for now"), std::wstring::npos);
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "still modified";
+            EXPECT_EQ(StoredMonster(g, 2), before);
+            e.ActivateRow(Editor::kIdcTargetParts, 2);
+            Click(&e, Editor::kIdcApply);
+            EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcApply));
+        },
+        pickers);
+    const std::vector<std::uint8_t> after = StoredMonster(g, 2);
+    EXPECT_EQ(after[217], 11);
+    EXPECT_EQ(std::int8_t(after[196]), -1);
+    EXPECT_EQ(after[214], 3);
+    EXPECT_EQ((std::vector<int>{after[191], after[192], after[193]}), (std::vector<int>{50, 40, 10}));
+}
+
+TEST(MonsterEditor, DamageReductionDialogChangesTheSelectedModesOnlyOnOk) {
+    ItemEditorGame g("monster-editor-reduction", fixtures::DemoGame::W7Dos);
+    GiveAttack(g, 1);
+    for (int answer : {vl::kIdcCancel, vl::kIdcOk}) {
+        std::wstring title, column, shown;
+        RunEditor(g, 1, [&](Editor& e) {
+            auto timer =
+                fixtures::WhenModal<CDlgW7ModifyMonsterDmgReduction>([&](CDlgW7ModifyMonsterDmgReduction& d) {
+                    title = d.GetTitle().ToStdWstring();
+                    CExtListCtrl* list = d.GetList();
+                    column = list->GetColumnTitle(1);
+                    d.SetNumberAsker([](wxWindow*, int& value) {
+                        EXPECT_EQ(value, 10) << "starts from the first selected row";
+                        value = -20;
+                        return true;
+                    });
+                    list->SelectItem(1);
+                    list->SelectItem(4);
+                    d.ChangeSelected();
+                    shown = list->GetItemText(4, 1);
+                    if (answer == vl::kIdcOk)
+                        std::cout << "screenshot: "
+                                  << fixtures::SaveScreenshot(&d, "monster-damage-reduction") << "\n";
+                    Click(&d, answer);
+                });
+            Click(&e, Editor::kIdcArmorModifiersButton);
+            auto* modifiers = fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcArmorModifiers);
+            EXPECT_EQ(modifiers->GetItemCount(), answer == vl::kIdcOk ? 2 : 1);
+            EXPECT_EQ(IsDlgItemEnabled(&e, Editor::kIdcApply), answer == vl::kIdcOk);
+            if (answer == vl::kIdcOk)
+                Click(&e, Editor::kIdcApply);
+        });
+        EXPECT_EQ(title, L"Modify Monster's Armor Modifiers");
+        EXPECT_EQ(column, L"Armor Modifiers");
+        EXPECT_EQ(shown, L"-20");
+    }
+    const std::vector<std::uint8_t> after = StoredMonster(g, 1);
+    EXPECT_EQ(std::int8_t(after[205]), -20);
+    EXPECT_EQ(std::int8_t(after[208]), -20);
+}
+
+TEST(MonsterEditorOn1366, FitsTheScreen) {
+    ItemEditorGame g("monster-editor-1366", fixtures::DemoGame::W7Gold);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
+    wxRect rect;
+    RunEditor(g, 0, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        rect = e.GetScreenRect();
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-1366x768") << "\n";
+        fixtures::SimulatedSpinClick(fixtures::FindControl(&e, Editor::kIdcSoundSpin), true);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcSound), L"1");
+        EXPECT_EQ(e.Controller()->Ref().Get(W7Monster::kSound), 2) << "W7 Gold stores the sound plus one";
+    });
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
+
+} // namespace

@@ -1,0 +1,1018 @@
+#include "w7/editors/windows/DlgW7EditMonster.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/UserHelper.h"
+#include "browsers/MonsterRecords.h"
+#include "browsers/windows/DlgModifyAttackEffects.h"
+#include "browsers/windows/DlgModifyMonsterAttackAction.h"
+#include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
+#include "browsers/windows/DlgModifyMonsterSpells.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RecordFillers.h"
+#include "browsers/windows/VocabularyFillers.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyDieRoll.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
+#include "w7/editors/windows/LootEntryList.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const wchar_t kDialogName[] = L"Game7EditMonster";
+const unsigned kIdsValueTitle = 1524;
+const unsigned kIdsTargetSum = 699;
+const unsigned kIdsBehaviours = 11036; // Blinks#Vanishes#Flies#Blinks#Transforms into Mist#Unknown#Rogue#
+constexpr int kAttacks = 3;
+constexpr int kResistanceCount = 14;
+constexpr int kTargetParts = 5;
+constexpr int kAttributes = 4;
+constexpr int kAttributeNames[kAttributes] = {0, 1, 4, 5};
+constexpr int kNameLength = 15;
+
+using E = CDlgW7EditMonster;
+
+// The spin buttons, the edit each shows its number in, and the number.
+struct SpinNumber {
+    int spin, edit;
+    MonsterNumber number;
+    int element;
+};
+const SpinNumber kSpins[] = {
+    {E::kIdcInitiativeSpin, E::kIdcInitiative, MonsterNumber::Initiative, 0},
+    {E::kIdcFleeChanceSpin, E::kIdcFleeChance, MonsterNumber::FleeChance, 0},
+    {E::kIdcAttacksPerRoundSpin, E::kIdcAttacksPerRound, MonsterNumber::AttacksPerRound, 0},
+    {E::kIdcSwingsSpin, E::kIdcSwings, MonsterNumber::SwingsPerAttack, 0},
+    {E::kIdcEvasionSpin, E::kIdcEvasion, MonsterNumber::EvasionAC, 0},
+    {E::kIdcHpRegenSpin, E::kIdcHpRegen, MonsterNumber::HpRegen, 0},
+    {E::kIdcFirstAttributeSpin, E::kIdcFirstAttribute, MonsterNumber::Attribute, 0},
+    {E::kIdcFirstAttributeSpin + 1, E::kIdcFirstAttribute + 1, MonsterNumber::Attribute, 1},
+    {E::kIdcFirstAttributeSpin + 2, E::kIdcFirstAttribute + 2, MonsterNumber::Attribute, 2},
+    {E::kIdcFirstAttributeSpin + 3, E::kIdcFirstAttribute + 3, MonsterNumber::Attribute, 3},
+    {E::kIdcCompanionChance1Spin, E::kIdcCompanionChance1, MonsterNumber::CompanionChance, 0},
+    {E::kIdcCompanionChance2Spin, E::kIdcCompanionChance2, MonsterNumber::CompanionChance, 1},
+    {E::kIdcSpellChanceSpin, E::kIdcSpellChance, MonsterNumber::SpellChance, 0},
+    {E::kIdcSpecialChanceSpin, E::kIdcSpecialChance, MonsterNumber::SpecialAttackChance, 0},
+    {E::kIdcFirstMissSpin, E::kIdcFirstMiss, MonsterNumber::MissChance, 0},
+    {E::kIdcFirstMissSpin + 1, E::kIdcFirstMiss + 1, MonsterNumber::MissChance, 1},
+    {E::kIdcFirstMissSpin + 2, E::kIdcFirstMiss + 2, MonsterNumber::MissChance, 2},
+    {E::kIdcPictureSpin, E::kIdcPicture, MonsterNumber::Picture, 0},
+    {E::kIdcSoundSpin, E::kIdcSound, MonsterNumber::Sound, 0},
+};
+
+const int kNameIds[4] = {E::kIdcName1, E::kIdcName2, E::kIdcName3, E::kIdcName4};
+
+// Ids that only W7 has.
+const int kW7Only[] = {E::kIdcAlliance,
+                       E::kIdcWanderNpc,
+                       E::kIdcWanderNpcButton,
+                       E::BehaviourId(4),
+                       E::kIdcFirstSlays,
+                       1635,
+                       1636};
+
+E::Pickers DefaultPickers() {
+    E::Pickers pickers;
+    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
+        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
+    };
+    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
+        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
+        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
+        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
+            return false;
+        name = buffer.data();
+        return true;
+    };
+    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
+        std::int32_t typed = value;
+        if (!EditNumberInt(parent, typed, minimum, maximum))
+            return false;
+        value = typed;
+        return true;
+    };
+    return pickers;
+}
+
+wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
+    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+wxButton* Small(wxWindow* dialog, int id, const wchar_t* text = L"...") {
+    return new wxButton(dialog, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
+}
+wxSpinButton* SpinOf(wxWindow* dialog, int id) {
+    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(-1000, 1000);
+    return spin;
+}
+wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
+    return new wxStaticText(dialog, id, text);
+}
+void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* control : controls)
+        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    sizer->Add(row, 0, wxBOTTOM, 2);
+}
+CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
+    auto* list = new CExtListCtrl(dialog, id);
+    list->SetMinSize(wxSize(width, height));
+    return list;
+}
+
+} // namespace
+
+// ---- construction ----
+
+CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
+      m_pickers(DefaultPickers()) {
+    SetTitle(L"Monster Editor");
+}
+
+CDlgW7EditMonster::~CDlgW7EditMonster() = default;
+
+void CDlgW7EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
+    m_pData = data;
+    m_pText = text;
+}
+
+void CDlgW7EditMonster::SetPickers(Pickers pickers) {
+    Pickers defaults = DefaultPickers();
+    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
+    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+}
+
+bool CDlgW7EditMonster::Patch(int patch) const {
+    return m_pData && m_pData->IsPatchApplied(patch);
+}
+
+wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
+    selectors->Add(
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 3);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
+                   1);
+    part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
+    for (int n = 0; n < 4; ++n)
+        Row(part, {Label(this, vl::FormatW(L"Name %i:", n + 1)), ReadOnly(this, kNameIds[n], 150),
+                   Small(this, kIdcFirstNameButton + n)});
+    Row(part, {Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40), Label(this, L"Level:"),
+               ReadOnly(this, kIdcLevel, 40)});
+    Row(part, {Label(this, L"HP:", 1841), ReadOnly(this, kIdcHitDice, 150), Small(this, kIdcHitDiceButton)});
+    Row(part, {Label(this, L"Stamina:", 1110), ReadOnly(this, kIdcSecondaryDice, 150),
+               Small(this, kIdcSecondaryDiceButton)});
+    Row(part,
+        {Label(this, L"Quantity:"), ReadOnly(this, kIdcQuantity, 150), Small(this, kIdcQuantityButton)});
+    Row(part, {Label(this, L"&Experience:"), ReadOnly(this, kIdcExperience, 90),
+               Small(this, kIdcExperienceButton)});
+    Row(part, {Label(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
+               Label(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
+    Row(part, {Label(this, L"Alliance:", 1824),
+               new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(120, -1)),
+               Label(this, L"Wander NPC:", 1828), ReadOnly(this, kIdcWanderNpc, 36),
+               Small(this, kIdcWanderNpcButton)});
+    auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
+    for (int bit = 1; bit <= 4; ++bit)
+        behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0, wxRIGHT, 4);
+    part->Add(behaviours, 0, wxBOTTOM, 4);
+    for (int c = 0; c < 2; ++c)
+        Row(part, {Label(this, vl::FormatW(L"Companion %i:", c + 1)), ReadOnly(this, kIdcCompanion1 + c, 120),
+                   Small(this, kIdcPickCompanion1 + c), Small(this, kIdcOpenCompanion1 + c, L">"),
+                   ReadOnly(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
+                   SpinOf(this, kIdcCompanionChance1Spin + c)});
+    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), ReadOnly(this, kIdcNpcIncident, 120),
+               Small(this, kIdcPickNpcIncident), Small(this, kIdcOpenNpcIncident, L">")});
+    return part;
+}
+
+wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(6, 3, 2);
+    auto add = [&](const std::wstring& label, int edit, int spin, int labelId = wxID_ANY) {
+        grid->Add(Label(this, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(ReadOnly(this, edit, 50), 0);
+        grid->Add(SpinOf(this, spin), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    add(L"Initiative:", kIdcInitiative, kIdcInitiativeSpin);
+    add(L"Flee chance:", kIdcFleeChance, kIdcFleeChanceSpin);
+    add(L"Attacks/round:", kIdcAttacksPerRound, kIdcAttacksPerRoundSpin);
+    add(L"Swings/attack:", kIdcSwings, kIdcSwingsSpin);
+    add(L"Evasion AC:", kIdcEvasion, kIdcEvasionSpin);
+    add(L"HP Regen:", kIdcHpRegen, kIdcHpRegenSpin);
+    for (int a = 0; a < kAttributes; ++a)
+        add(L"", kIdcFirstAttribute + a, kIdcFirstAttributeSpin + a, 1789 + a);
+    add(L"Chance to cast:", kIdcSpellChance, kIdcSpellChanceSpin);
+    add(L"Special Attack chance:", kIdcSpecialChance, kIdcSpecialChanceSpin);
+    add(L"Image:", kIdcPicture, kIdcPictureSpin);
+    add(L"Sound:", kIdcSound, kIdcSoundSpin);
+    part->Add(grid, 0, wxBOTTOM, 4);
+    part->Add(new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(200, -1)), 0,
+              wxEXPAND | wxBOTTOM, 2);
+    part->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
+                             wxTE_READONLY | wxTE_MULTILINE),
+              0, wxEXPAND | wxBOTTOM, 4);
+    Row(part, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
+               Small(this, kIdcOpenLoot, L">")});
+    m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
+    m_pLoot->SetMinSize(wxSize(200, 60));
+    part->Add(m_pLoot, 1, wxEXPAND);
+    return part;
+}
+
+wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
+    // One row per attack.
+    auto* grid = new wxFlexGridSizer(13, 2, 3);
+    for (int j = 0; j < kAttacks; ++j) {
+        grid->Add(Label(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(ReadOnly(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(Small(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(ReadOnly(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(Small(this, kIdcFirstDamageButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(ReadOnly(this, kIdcFirstMiss + j, 40), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(SpinOf(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(ReadOnly(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxChoice(this, kIdcFirstRange + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(Label(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxListBox(this, kIdcFirstEffects + j, wxDefaultPosition, wxSize(190, 34)), 1, wxEXPAND);
+    }
+    grid->AddGrowableCol(12, 1);
+    return grid;
+}
+
+wxSizer* CDlgW7EditMonster::CreateListsPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    part->Add(Label(this, L"Resistan&ces (double-click):"), 0);
+    m_pResistances = List(this, kIdcResistances, 230, 120);
+    part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
+    Row(part, {Label(this, L"Armor:"), Small(this, kIdcBodyPartsButton)});
+    m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
+    part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
+    Row(part,
+        {Label(this, L"Armor Modifiers:", kIdcArmorModifiersLabel), Small(this, kIdcArmorModifiersButton)});
+    m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
+    part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
+    Row(part, {Label(this, L"Chances to attack enemy's body parts (double-click):")});
+    m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
+    part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
+    Row(part, {new wxButton(this, kIdcSpells, L"Spells...")});
+    m_pSpells = List(this, kIdcSpellList, 200, 70);
+    part->Add(m_pSpells, 0, wxEXPAND);
+    return part;
+}
+
+void CDlgW7EditMonster::CreateControls() {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(CreateGeneralPart(), 0, wxRIGHT, 8);
+    columns->Add(CreateNumbersPart(), 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(CreateListsPart(), 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcCreateNew, L"Create &New..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 4);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizer(sizer);
+
+    Bind(wxEVT_SPIN_UP, &CDlgW7EditMonster::OnSpinEvent, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW7EditMonster::OnSpinEvent, this);
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditMonster::OnListActivated, this);
+}
+
+bool CDlgW7EditMonster::OnInitDialog() {
+    CDlgSimpleEditor::OnInitDialog();
+    m_nFocusId = kIdcSelector;
+    m_nApplyId = kIdcApply;
+    m_nDiscardId = kIdcDiscard;
+    if (m_pData && m_pText && m_pData->IsW6W7())
+        m_pEdit = std::make_unique<CMonsterEditController>(
+            *m_pData, [data = m_pData](int patch) { return data->IsPatchApplied(patch); });
+    if (!Editable()) {
+        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+        return true;
+    }
+    const bool w6 = m_pEdit->IsW6();
+    const int valueTitle = Patch(kPatchDamageReduction) ? 1 : 0;
+    SetDlgItemTextStr(this, kIdcArmorModifiersLabel, LoadResStringPart(kIdsValueTitle, valueTitle) + L":");
+    SetDlgItemTextStr(this, 1841, m_pText->GetWord(kWordHitPoints) + L":");
+    SetDlgItemTextStr(this, 1110, m_pText->GetWord(kWordStamina) + L":");
+    if (w6)
+        for (int id : kW7Only)
+            ShowDlgItem(this, id, false);
+    for (int id : {1824, 1828, 1821, 1822, 1823})
+        ShowDlgItem(this, id, !w6);
+    for (int bit = 1; bit <= 4; ++bit) {
+        const int part = w6 ? (bit <= 3 ? bit + 2 : -1) : (bit <= 3 ? bit - 1 : 6);
+        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(BehaviourId(bit))); box && part >= 0)
+            box->SetLabel(LoadResStringPart(kIdsBehaviours, part));
+    }
+    for (int a = 0; a < kAttributes; ++a)
+        SetDlgItemTextStr(this, 1789 + a, m_pText->GetAttributeName(kAttributeNames[a]) + L":");
+
+    FillMonsterTypeCombo(this, kIdcType, *m_pText, false);
+    FillFactionCombo(this, kIdcAlliance, *m_pText, -1);
+    FillSexCombo(this, kIdcSex, *m_pText);
+    FillSpecialAttackCombo(this, kIdcSpecialAttack, *m_pText);
+    for (int j = 0; j < kAttacks; ++j) {
+        FillAttackRangeCombo(this, kIdcFirstRange + j, *m_pText);
+        if (!w6)
+            FillMonsterTypeCombo(this, SlaysId(j), *m_pText, true);
+    }
+    const std::pair<CExtListCtrl*, const wchar_t*> lists[] = {{m_pResistances, L"Resistance"},
+                                                              {m_pArmorModifiers, L"Attack Mode"},
+                                                              {m_pTargetParts, L"Body part"},
+                                                              {m_pSpells, L"Spell"},
+                                                              {m_pBodyParts, L"Body part"}};
+    for (const auto& [list, title] : lists) {
+        list->InsertColumn(0, title, wxALIGN_LEFT, 150);
+        list->InsertColumn(1, list == m_pResistances || list == m_pBodyParts ? L"%" : L"Value", wxALIGN_RIGHT,
+                           60);
+    }
+    m_pBodyParts->SetColumnWidth(0, 110);
+    m_pBodyParts->InsertColumn(2, L"AC", wxALIGN_RIGHT, 50);
+    for (int r = 0; r < kResistanceCount; ++r)
+        m_pResistances->InsertItem(r, m_pText->GetResistanceName(r));
+    for (int p = 0; p < kTargetParts; ++p)
+        m_pTargetParts->InsertItem(p, m_pText->GetCharacterBodyPartName(p));
+    m_pLoot->InsertColumn(0, L"Name");
+    m_pLoot->InsertColumn(1, L"Value");
+
+    FillSelectors();
+    if (m_nRecord >= m_pEdit->GetMonsterCount())
+        m_nRecord = 0;
+    LoadRecord(true);
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    return true;
+}
+
+void CDlgW7EditMonster::FillSelectors() {
+    for (int i = 0; i < m_pEdit->GetMonsterCount(); ++i) {
+        const std::wstring name = m_pEdit->StoredNameOf(i);
+        AddComboItem(this, kIdcSelector, name, i);
+        AddComboItem(this, kIdcSortedSelector, name, i);
+    }
+}
+
+void CDlgW7EditMonster::SelectInSelectors() {
+    if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector)))
+        combo->SetSelection(m_nRecord);
+    if (auto* sorted = dynamic_cast<wxComboBox*>(FindWindow(kIdcSortedSelector)))
+        sorted->SetSelection(FindComboItemByData(this, kIdcSortedSelector, m_nRecord));
+}
+
+// ---- showing the record ----
+
+void CDlgW7EditMonster::ShowEvasion() {
+    SetDlgItemTextStr(this, kIdcEvasion, m_pEdit->EvasionText());
+    if (auto* edit = FindWindow(kIdcEvasion)) {
+        const int sign = m_pEdit->EvasionSign();
+        edit->SetForegroundColour(sign < 0   ? wxColour(0, 120, 0)
+                                  : sign > 0 ? wxColour(200, 0, 0)
+                                             : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        edit->Refresh();
+    }
+}
+
+void CDlgW7EditMonster::ShowNumbers() {
+    const CMonsterEditController& e = *m_pEdit;
+    SetDlgItemTextStr(this, kIdcInitiative, std::to_wstring(e.GetNumber(MonsterNumber::Initiative)));
+    SetDlgItemTextStr(this, kIdcFleeChance, vl::FormatW(L"%i%%", e.GetNumber(MonsterNumber::FleeChance)));
+    SetDlgItemTextStr(this, kIdcAttacksPerRound,
+                      std::to_wstring(e.GetNumber(MonsterNumber::AttacksPerRound)));
+    SetDlgItemTextStr(this, kIdcSwings, GetMonsterSwingsText(e.Game(), e.Record().data()));
+    SetDlgItemTextStr(this, kIdcHpRegen, std::to_wstring(e.GetNumber(MonsterNumber::HpRegen)));
+    for (int a = 0; a < kAttributes; ++a)
+        SetDlgItemTextStr(this, kIdcFirstAttribute + a,
+                          std::to_wstring(e.GetNumber(MonsterNumber::Attribute, a)));
+    for (int c = 0; c < 2; ++c)
+        SetDlgItemTextStr(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2,
+                          CMonsterEditController::ChanceText(e.GetNumber(MonsterNumber::CompanionChance, c)));
+    SetDlgItemTextStr(this, kIdcSpellChance,
+                      CMonsterEditController::ChanceText(e.GetNumber(MonsterNumber::SpellChance)));
+    SetDlgItemTextStr(this, kIdcExperience,
+                      CMonsterEditController::GroupedNumber(e.GetNumber(MonsterNumber::Experience)));
+    SetDlgItemTextStr(this, kIdcPicture, std::to_wstring(e.GetNumber(MonsterNumber::Picture)));
+    SetDlgItemTextStr(this, kIdcSound, std::to_wstring(e.GetNumber(MonsterNumber::Sound)));
+    SetDlgItemTextStr(this, kIdcWanderNpc, e.WanderNpcText());
+    ShowEvasion();
+}
+
+void CDlgW7EditMonster::ShowDice() {
+    auto text = [](const DiceValue& dice) { return FormatDice(dice, false); };
+    SetDlgItemTextStr(this, kIdcHitDice, text(m_pEdit->GetDice(W7Monster::kHitDice)));
+    SetDlgItemTextStr(this, kIdcSecondaryDice, text(m_pEdit->GetDice(W7Monster::kSecondaryDice)));
+    SetDlgItemTextStr(this, kIdcQuantity, text(m_pEdit->GetDice(W7Monster::kGroupSize)));
+    SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(m_pEdit->GetLevel()));
+}
+
+void CDlgW7EditMonster::ShowChoices() {
+    const W7RecordRef ref = m_pEdit->Ref();
+    if (auto* type = dynamic_cast<wxChoice*>(FindWindow(kIdcType)))
+        type->SetSelection(FindComboItemByData(this, kIdcType, ref.Get(W7Monster::kType)));
+    if (auto* sex = dynamic_cast<wxChoice*>(FindWindow(kIdcSex)))
+        sex->SetSelection(std::min(ref.Get(W7Monster::kSex), int(sex->GetCount()) - 1));
+    if (!m_pEdit->IsW6())
+        if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(kIdcAlliance)))
+            alliance->SetSelection(FindComboItemByData(this, kIdcAlliance, ref.Get(W7Monster::kAlliance)));
+    for (int bit = 1; bit <= 3; ++bit)
+        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(BehaviourId(bit))))
+            box->SetValue(m_pEdit->HasFlag(bit));
+    if (auto* rogue = dynamic_cast<wxCheckBox*>(FindWindow(BehaviourId(4)))) {
+        rogue->SetValue(m_pEdit->IsRogueChecked());
+        rogue->Enable(m_pEdit->IsRogueEnabled());
+    }
+}
+
+void CDlgW7EditMonster::ShowCompanions() {
+    for (int c = 0; c < 2; ++c) {
+        const int monster = m_pEdit->Ref().Get(W7Monster::kCompanions, c);
+        const bool used = m_pEdit->GetNumber(MonsterNumber::CompanionChance, c) != 0;
+        SetDlgItemTextStr(
+            this, kIdcCompanion1 + c,
+            used ? vl::FormatW(L"%ls {id %i}", m_pEdit->StoredNameOf(monster, 1).c_str(), monster)
+                 : std::wstring());
+    }
+}
+
+void CDlgW7EditMonster::ShowAttacks() {
+    const GameKind game = m_pEdit->Game();
+    const std::uint8_t* record = m_pEdit->Record().data();
+    for (int j = 0; j < kAttacks; ++j) {
+        const int position = j + 1;
+        const bool used = MonsterHasAttack(game, record, position);
+        SetDlgItemTextStr(this, kIdcFirstAttackText + j,
+                          GetMonsterAttackText(game, record, position, false, -1));
+        SetDlgItemTextStr(this, DamageId(j), GetMonsterAttackDamageText(game, record, position));
+        SetDlgItemTextStr(this, kIdcFirstMiss + j, GetMonsterAttackMissChanceText(game, record, position));
+        SetDlgItemTextStr(this, kIdcFirstMultiplier + j,
+                          GetMonsterAttackMultiplierText(game, record, position));
+        if (auto* range = dynamic_cast<wxChoice*>(FindWindow(kIdcFirstRange + j)))
+            range->SetSelection(GetMonsterAttackRangeEntry(game, record, position));
+        const W7RecordRef slot = m_pEdit->Ref().Sub(W7Monster::kAttacks, j);
+        if (!m_pEdit->IsW6())
+            if (auto* slays = dynamic_cast<wxChoice*>(FindWindow(SlaysId(j))))
+                slays->SetSelection(FindComboItemByData(this, SlaysId(j), slot.Get(W7MonsterAttack::kSlays)));
+        if (auto* effects = dynamic_cast<wxListBox*>(FindWindow(kIdcFirstEffects + j))) {
+            effects->Clear();
+            for (int e = 0; used && e < 8; ++e)
+                if (const int chance = slot.Get(W7MonsterAttack::kEffects, e))
+                    effects->Append(
+                        vl::FormatW(L"%ls: %i%%", m_pText->GetWeaponEffectName(e).c_str(), chance));
+        }
+    }
+}
+
+void CDlgW7EditMonster::ShowSpells() {
+    m_pSpells->DeleteAllItems();
+    int row = 0;
+    for (const MonsterSpellChance& spell :
+         GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+        m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell));
+        m_pSpells->SetItemText(row, 1, vl::FormatW(L"%i%%", spell.chance));
+        m_pSpells->SetItemData(row, spell.spell);
+        ++row;
+    }
+}
+
+void CDlgW7EditMonster::ShowSpecialAttack() {
+    const GameKind game = m_pEdit->Game();
+    const std::uint8_t* record = m_pEdit->Record().data();
+    if (auto* special = dynamic_cast<wxChoice*>(FindWindow(kIdcSpecialAttack)))
+        special->SetSelection(
+            std::min(m_pEdit->Ref().Get(W7Monster::kSpecialAttack), int(special->GetCount()) - 1));
+    SetDlgItemTextStr(this, kIdcSpecialChance, GetMonsterSpecialAttackChanceText(game, record));
+    SetDlgItemTextStr(this, kIdcSpecialText, GetMonsterSpecialAttackText(game, record));
+}
+
+void CDlgW7EditMonster::ShowBodyParts() {
+    m_pBodyParts->DeleteAllItems();
+    int row = 0;
+    for (const MonsterBodyPartRow& part : GetMonsterBodyPartRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+        m_pBodyParts->InsertItem(row, part.name);
+        m_pBodyParts->SetItemText(row, 1, vl::FormatW(L"%i%%", part.chance));
+        m_pBodyParts->SetItemText(row, 2, vl::FormatW(L"%+i", part.modifier));
+        ++row;
+    }
+}
+
+void CDlgW7EditMonster::ShowArmorModifiers() {
+    m_pArmorModifiers->DeleteAllItems();
+    int row = 0;
+    for (const auto& [name, value] :
+         GetMonsterAttackModeModifierRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+        m_pArmorModifiers->InsertItem(row, name);
+        m_pArmorModifiers->SetItemText(row, 1, value);
+        ++row;
+    }
+}
+
+void CDlgW7EditMonster::ShowResistances() {
+    for (int r = 0; r < kResistanceCount; ++r)
+        m_pResistances->SetItemText(r, 1,
+                                    GetMonsterResistanceText(m_pEdit->Game(), m_pEdit->Record().data(), r));
+}
+
+void CDlgW7EditMonster::ShowTargetParts() {
+    for (int p = 0; p < kTargetParts; ++p)
+        m_pTargetParts->SetItemText(
+            p, 1, vl::FormatW(L"%i%%", m_pEdit->GetNumber(MonsterNumber::TargetPartChance, p)));
+}
+
+void CDlgW7EditMonster::ShowNpc() {
+    const bool npc = m_pEdit->IsNpc();
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcNpc)))
+        box->SetValue(npc);
+    SetDlgItemTextStr(this, kIdcNpcIncident,
+                      npc ? GetEntityName(m_pEdit->Ref().Get(W7Monster::kNpcIncident), EntityKind(kEntityNpc))
+                          : std::wstring());
+    for (int id : {kIdcNpcIncident, kIdcPickNpcIncident, kIdcOpenNpcIncident})
+        EnableDlgItem(this, id, npc);
+}
+
+void CDlgW7EditMonster::ShowLoot() {
+    const int loot = m_pEdit->Ref().Get(W7Monster::kLoot);
+    SetDlgItemTextStr(this, kIdcLootName,
+                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
+                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
+    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+}
+
+void CDlgW7EditMonster::LoadRecord(bool reload) {
+    m_bLoaded = false;
+    if (!Editable())
+        return;
+    if (reload)
+        m_pEdit->Load(m_nRecord);
+    for (int n = 0; n < 4; ++n)
+        SetDlgItemTextStr(this, kNameIds[n], m_pEdit->DisplayName(n));
+    ShowChoices();
+    ShowDice();
+    ShowNumbers();
+    ShowCompanions();
+    ShowAttacks();
+    ShowSpells();
+    ShowSpecialAttack();
+    ShowBodyParts();
+    ShowArmorModifiers();
+    ShowResistances();
+    ShowTargetParts();
+    ShowNpc();
+    ShowLoot();
+    SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    SelectInSelectors();
+    SetModified(m_pEdit->IsModified());
+    m_bLoaded = true;
+}
+
+bool CDlgW7EditMonster::SaveRecord() {
+    if (!Editable())
+        return false;
+    if (!m_pEdit->Apply()) {
+        if (m_pEdit->BadTargetSum() != 0)
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->BadTargetSum()),
+                               vl::kMbOk | vl::kMbIconInformation);
+        return false;
+    }
+    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord, m_pEdit->DisplayName(0));
+    SetModified(false);
+    return true;
+}
+
+void CDlgW7EditMonster::OnModifiedChanged(bool modified) {
+    CDlgSimpleEditor::OnModifiedChanged(modified);
+    if (m_pEdit && modified)
+        m_pEdit->Touch();
+}
+
+void CDlgW7EditMonster::Touch() {
+    SetModified(m_pEdit->IsModified());
+}
+
+// ---- commands ----
+
+void CDlgW7EditMonster::Spin(int spinId, bool up) {
+    if (!Editable() || !m_bLoaded)
+        return;
+    for (const SpinNumber& spin : kSpins)
+        if (spin.spin == spinId) {
+            if (!m_pEdit->Spin(spin.number, up, spin.element))
+                return;
+            ShowNumbers();
+            if (spin.number == MonsterNumber::MissChance)
+                ShowAttacks();
+            if (spin.number == MonsterNumber::SpellChance)
+                ShowSpells();
+            if (spin.number == MonsterNumber::SpecialAttackChance)
+                ShowSpecialAttack();
+            if (spin.number == MonsterNumber::CompanionChance)
+                ShowCompanions();
+            Touch();
+            return;
+        }
+}
+
+void CDlgW7EditMonster::OnSpinEvent(wxSpinEvent& event) {
+    Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
+    event.Veto();
+}
+
+void CDlgW7EditMonster::EditNumber(MonsterNumber number, int element) {
+    int value = m_pEdit->GetNumber(number, element);
+    const MonsterLimit limit = m_pEdit->GetLimit(number);
+    if (!m_pickers.number(this, value, limit.low, limit.high))
+        return;
+    m_pEdit->SetNumber(number, value, element);
+    ShowNumbers();
+    ShowResistances();
+    ShowTargetParts();
+    Touch();
+}
+
+void CDlgW7EditMonster::Rename(int element) {
+    std::string name = m_pEdit->GetName(element);
+    if (!m_pickers.name(this, name, kNameLength))
+        return;
+    m_pEdit->SetName(element, name);
+    SetDlgItemTextStr(this, kNameIds[element], m_pEdit->DisplayName(element));
+    Touch();
+}
+
+void CDlgW7EditMonster::EditDice(const W7Field& field) {
+    DiceValue dice = m_pEdit->GetDice(field);
+    CDlgModifyDieRoll dialog(this);
+    dialog.SetDie(&dice);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->SetDice(field, dice);
+    ShowDice();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditAttackDamage(int attack) {
+    W7RecordRef slot = m_pEdit->Ref().Sub(W7Monster::kAttacks, attack);
+    DiceValue dice = slot.GetDice(W7MonsterAttack::kDamage);
+    CDlgModifyDieRoll dialog(this);
+    dialog.SetDie(&dice);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    slot.SetDice(W7MonsterAttack::kDamage, dice);
+    m_pEdit->Touch();
+    ShowAttacks();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditAttackAction(int attack) {
+    CDlgModifyMonsterAttackAction dialog(this);
+    dialog.SetTextHelper(m_pText);
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
+    dialog.SetAttackAction(m_pEdit->MutableRecord().data(), attack);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->Touch();
+    ShowAttacks();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditAttackEffects(int attack) {
+    W7RecordRef slot = m_pEdit->Ref().Sub(W7Monster::kAttacks, attack);
+    CDlgModifyAttackEffects dialog(this);
+    dialog.SetData(slot.Bytes(W7MonsterAttack::kEffects), slot.Bytes(W7MonsterAttack::kPoisonStrength),
+                   m_pEdit->Ref().Bytes(W7Monster::kDrainKind), false);
+    dialog.SetTextHelper(m_pText);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->Touch();
+    ShowAttacks();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditBodyParts() {
+    CDlgModifyMonsterBodyPartsAC dialog(this);
+    dialog.SetTextHelper(m_pText);
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
+    dialog.m_pMonster = m_pEdit->MutableRecord().data();
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->Touch();
+    ShowBodyParts();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditArmorModifiers() {
+    CDlgW7ModifyMonsterDmgReduction dialog(this);
+    dialog.SetTextHelper(m_pText);
+    dialog.SetDamageReduction(Patch(kPatchDamageReduction));
+    dialog.SetTarget(reinterpret_cast<std::int8_t*>(m_pEdit->Ref().Bytes(W7Monster::kArmorModifiers)),
+                     GameConstantsFor(m_pEdit->Game()).attackModeCount);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->Touch();
+    ShowArmorModifiers();
+    Touch();
+}
+
+void CDlgW7EditMonster::EditSpells() {
+    CDlgModifyMonsterSpells dialog(this);
+    dialog.SetTextHelper(m_pText);
+    dialog.m_pSpells = m_pEdit->Ref().Bytes(W7Monster::kSpells);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_pEdit->Touch();
+    ShowSpells();
+    Touch();
+}
+
+void CDlgW7EditMonster::PickCompanion(int companion) {
+    int monster = m_pEdit->Ref().Get(W7Monster::kCompanions, companion);
+    if (!m_pickers.entity(this, EntityKind(kEntityMonster), monster, false) || monster < 0)
+        return;
+    m_pEdit->SetCompanion(companion, monster);
+    ShowCompanions();
+    Touch();
+}
+
+void CDlgW7EditMonster::PickLoot() {
+    int loot = m_pEdit->Ref().Get(W7Monster::kLoot);
+    if (!m_pickers.entity(this, EntityKind(kEntityLoot), loot, false) || loot < 0)
+        return;
+    m_pEdit->SetLoot(loot);
+    ShowLoot();
+    Touch();
+}
+
+void CDlgW7EditMonster::PickNpcIncident() {
+    int incident = m_pEdit->Ref().Get(W7Monster::kNpcIncident);
+    if (!m_pickers.entity(this, EntityKind(kEntityIncident), incident, false) || incident < 0)
+        return;
+    m_pEdit->SetNpcIncident(incident);
+    ShowNpc();
+    Touch();
+}
+
+void CDlgW7EditMonster::CreateNew() {
+    if (!CanClose())
+        return;
+    int source = m_nRecord;
+    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, true))
+        return;
+    const int created = m_pEdit->CreateFrom(source);
+    if (created < 0)
+        return;
+    const std::wstring name = m_pEdit->StoredNameOf(created);
+    AddComboItem(this, kIdcSelector, name, created);
+    AddComboItem(this, kIdcSortedSelector, name, created);
+    m_nRecord = created;
+    LoadRecord(false);
+    Rename(0);
+}
+
+void CDlgW7EditMonster::Recreate() {
+    int source = m_nRecord;
+    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, false) || !m_pEdit->RecreateFrom(source))
+        return;
+    LoadRecord(false);
+}
+
+void CDlgW7EditMonster::SwitchTo(int monster) {
+    if (!Editable() || monster < 0 || monster >= m_pEdit->GetMonsterCount() || monster == m_nRecord)
+        return;
+    if (!CanClose()) {
+        SelectInSelectors();
+        return;
+    }
+    m_nRecord = monster;
+    LoadRecord(true);
+}
+
+void CDlgW7EditMonster::OnSelectorChosen(int id) {
+    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id));
+    if (!combo || combo->GetSelection() < 0)
+        return;
+    SwitchTo(id == kIdcSelector ? combo->GetSelection() : GetComboItemData(this, id, combo->GetSelection()));
+}
+
+void CDlgW7EditMonster::ActivateRow(int listId, int row) {
+    if (!Editable() || row < 0)
+        return;
+    switch (listId) {
+    case kIdcResistances:
+        EditNumber(MonsterNumber::Resistance, row);
+        break;
+    case kIdcTargetParts:
+        EditNumber(MonsterNumber::TargetPartChance, row);
+        break;
+    case kIdcBodyParts:
+        EditBodyParts();
+        break;
+    case kIdcArmorModifiers:
+        EditArmorModifiers();
+        break;
+    case kIdcSpellList:
+        if (row < m_pSpells->GetItemCount())
+            OpenW7SpellEditorModal(int(m_pSpells->GetItemData(row)), this);
+        break;
+    case kIdcLootEntries:
+        OpenEntityFromList(this, *m_pLoot, row);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW7EditMonster::OnListActivated(wxDataViewEvent& event) {
+    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
+    if (!list) {
+        event.Skip();
+        return;
+    }
+    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
+}
+
+bool CDlgW7EditMonster::OnButton(int id) {
+    for (int n = 0; n < 4; ++n)
+        if (id == kIdcFirstNameButton + n) {
+            Rename(n);
+            return true;
+        }
+    for (int j = 0; j < kAttacks; ++j) {
+        if (id == kIdcFirstActionButton + j)
+            EditAttackAction(j);
+        else if (id == kIdcFirstDamageButton + j)
+            EditAttackDamage(j);
+        else if (id == kIdcFirstEffectsButton + j)
+            EditAttackEffects(j);
+        else
+            continue;
+        return true;
+    }
+    for (int bit = 1; bit <= 4; ++bit)
+        if (id == BehaviourId(bit)) {
+            if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)))
+                m_pEdit->SetFlag(bit, box->GetValue());
+            ShowChoices();
+            Touch();
+            return true;
+        }
+    switch (id) {
+    case kIdcHitDiceButton:
+        EditDice(W7Monster::kHitDice);
+        return true;
+    case kIdcSecondaryDiceButton:
+        EditDice(W7Monster::kSecondaryDice);
+        return true;
+    case kIdcQuantityButton:
+        EditDice(W7Monster::kGroupSize);
+        return true;
+    case kIdcExperienceButton:
+        EditNumber(MonsterNumber::Experience, 0);
+        return true;
+    case kIdcWanderNpcButton:
+        EditNumber(MonsterNumber::WanderNpc, 0);
+        return true;
+    case kIdcBodyPartsButton:
+        EditBodyParts();
+        return true;
+    case kIdcArmorModifiersButton:
+        EditArmorModifiers();
+        return true;
+    case kIdcSpells:
+        EditSpells();
+        return true;
+    case kIdcPickCompanion1:
+    case kIdcPickCompanion2:
+        PickCompanion(id - kIdcPickCompanion1);
+        return true;
+    case kIdcOpenCompanion1:
+    case kIdcOpenCompanion2:
+        OpenMonsterEditorModal(m_pEdit->Ref().Get(W7Monster::kCompanions, id - kIdcOpenCompanion1), this);
+        return true;
+    case kIdcPickLoot:
+        PickLoot();
+        return true;
+    case kIdcOpenLoot:
+        OpenLootEditorModal(m_pEdit->Ref().Get(W7Monster::kLoot), this);
+        ShowLoot();
+        return true;
+    case kIdcNpc:
+        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcNpc)))
+            m_pEdit->SetNpc(box->GetValue());
+        ShowNpc();
+        Touch();
+        return true;
+    case kIdcPickNpcIncident:
+        PickNpcIncident();
+        return true;
+    case kIdcOpenNpcIncident:
+        OpenIncidentEditorModal(m_pEdit->Ref().Get(W7Monster::kNpcIncident), this);
+        return true;
+    case kIdcCreateNew:
+        CreateNew();
+        return true;
+    case kIdcRecreate:
+        Recreate();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDlgW7EditMonster::OnChoice(int id) {
+    auto* choice = dynamic_cast<wxChoice*>(FindWindow(id));
+    if (!choice || choice->GetSelection() < 0)
+        return false;
+    const int at = choice->GetSelection();
+    if (id == kIdcType) {
+        m_pEdit->SetType(GetComboItemData(this, id, at));
+        ShowChoices();
+        ShowBodyParts();
+    } else if (id == kIdcSex) {
+        m_pEdit->SetSex(at);
+    } else if (id == kIdcAlliance) {
+        m_pEdit->SetAlliance(GetComboItemData(this, id, at));
+    } else if (id == kIdcSpecialAttack) {
+        m_pEdit->SetSpecialAttack(at);
+        ShowSpecialAttack();
+    } else if (id >= kIdcFirstRange && id < kIdcFirstRange + kAttacks) {
+        m_pEdit->SetAttackRange(id - kIdcFirstRange, at);
+    } else if (id == SlaysId(0) || id == SlaysId(1) || id == SlaysId(2)) {
+        m_pEdit->SetAttackSlays(id == SlaysId(0)   ? 0
+                                : id == SlaysId(1) ? 1
+                                                   : 2,
+                                GetComboItemData(this, id, at));
+    } else {
+        return false;
+    }
+    Touch();
+    return true;
+}
+
+bool CDlgW7EditMonster::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    if (code == vl::kCbnSelEndOk) {
+        if (id == kIdcSelector || id == kIdcSortedSelector) {
+            OnSelectorChosen(id);
+            return true;
+        }
+        if (!m_bLoaded || OnChoice(id))
+            return true;
+    } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
+        return true;
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
+}
+
+// ---- openers ----
+
+void RunMonsterEditorModal(int monster, wxWindow* parent) {
+    CDlgW7EditMonster editor(parent);
+    editor.SetRecord(monster);
+    editor.SetModalEditor(true);
+    editor.DoModal();
+}
+
+CDlgW7EditMonster* OpenMonsterEditor(wxWindow* parent) {
+    auto* editor = new CDlgW7EditMonster(parent);
+    editor->SetRecord(0);
+    if (!editor->CreateModeless()) {
+        delete editor;
+        return nullptr;
+    }
+    return editor;
+}
