@@ -270,6 +270,24 @@ TEST(RenderWindow, DeviceLossSkipsFramesAndResetRebuildsOnce) {
     EXPECT_EQ(f.Codes(), std::vector<int>{3});
 }
 
+TEST(RenderWindow, ResizeRemakesTheDeviceOnceAndAsksForTheScene) {
+    WindowFixture f;
+    f.window->SetItemMesh(TriangleMesh({1}), std::vector<W8Material>(2), 1, -1);
+    std::size_t mark = f.Log().size();
+    f.window->OnSurfaceResized(); // the same size: nothing happens
+    EXPECT_TRUE(f.Codes().empty());
+    EXPECT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    f.surface.w = 640;
+    f.surface.h = 360;
+    f.window->OnSurfaceResized();
+    EXPECT_EQ(f.Codes(), std::vector<int>{3});
+    EXPECT_EQ(f.Lines("CreateDevice(", mark).size(), 1u);
+    EXPECT_EQ(f.window->width, 640);
+    EXPECT_EQ(f.window->height, 360);
+    EXPECT_TRUE(f.window->GetLayerItems(1)->empty());
+    EXPECT_EQ(f.manager->GetUserCount(), 1);
+}
+
 TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {
     WindowFixture f;
     std::vector<W8Material> materials{W8Material(), TexturedMaterial("a.tga", 10),
