@@ -1517,26 +1517,26 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
     if (!material)
         return 0;
     const W8Material& m = *material;
-    out.flags = m.Bytes()[W8Material::offFlags];
+    out.flags = std::uint8_t(m.GetInt(W8MaterialLayout::kFlags));
     if (layer == kLayerTerrain)
         out.flags &= std::uint8_t(~W83DRenderMaterial::kTwoSided);
     const int slot = m.FirstTextureSlot();
-    const float emissive = m.GetFloat(W8Material::offShininess);
+    const float emissive = m.GetFloat(W8MaterialLayout::kShininess);
     out.translucent = (emissive > 0 || slot >= 3) ? 1 : 0;
     out.blend = std::uint8_t(GetMaterialBlendMode(m, gameStore, layer, textureFolder));
-    float a = m.GetFloat(W8Material::offAlpha);
-    if (a < 0.01f && m.GetFloat(W8Material::offF01) > 0.99f && m.GetFloat(W8Material::offF02) > 0.99f)
+    float a = m.GetFloat(W8MaterialLayout::kAlpha);
+    if (a < 0.01f && m.GetFloat(W8MaterialLayout::kF01) > 0.99f && m.GetFloat(W8MaterialLayout::kF02) > 0.99f)
         a = 0.9999f;
     const vl::Vec3 diffuse =
-        m.GetColour(layer == kLayerTerrain ? W8Material::offDiffuse : W8Material::offAmbient);
+        m.GetColour(layer == kLayerTerrain ? W8MaterialLayout::kDiffuse : W8MaterialLayout::kAmbient);
     out.material.diffuse = {diffuse.x, diffuse.y, diffuse.z, a};
     out.material.ambient = out.material.diffuse;
     if (out.translucent) {
-        const vl::Vec3 e3 = m.GetColour(W8Material::offEmissive);
+        const vl::Vec3 e3 = m.GetColour(W8MaterialLayout::kEmissive);
         const float e = (e3.x == 0 && e3.y == 0 && e3.z == 0) ? emissive / 2 : emissive;
         out.material.emissive = {e, e, e, e};
     }
-    const vl::Vec3 specular = m.GetColour(W8Material::offSpecular);
+    const vl::Vec3 specular = m.GetColour(W8MaterialLayout::kSpecular);
     out.material.specular = {specular.x, specular.y, specular.z, 1};
     out.material.power = 0;
     if (slot == 3 || slot == 4) {
@@ -1558,7 +1558,7 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
             name = it->second;
     }
     LoadTextureRef(name, ref, layer);
-    ref.SetFrameRate(material->GetFloat(W8Material::offTexChangeFrequency));
+    ref.SetFrameRate(material->GetFloat(W8MaterialLayout::kTexChangeFrequency));
     if (ref.FrameCount() > 1)
         StartAnimationTimer();
 }
@@ -1743,7 +1743,7 @@ void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, floa
     }
     std::vector<W8Material> materials(3);
     InitTexturedMaterial(materials[1], "arn-marblefloor.tga");
-    std::memset(materials[1].Bytes().data() + W8Material::offFlags, 0, 4);
+    materials[1].SetInt(W8MaterialLayout::kFlags, 0);
     InitTexturedMaterial(materials[2], "sm_sky3.tga");
     terrainFirst = terrainEnd = nullptr;
     textureFolder = BuildLevelBitmapsPath(kW8TestLevel);

@@ -155,9 +155,9 @@ std::vector<std::uint8_t> Text(const std::string& s) {
 
 W8Material TexturedMaterial(const std::string& texture, float rate = 0, float opacity = 1) {
     W8Material m;
-    m.SetText(W8Material::offTexture1, texture);
-    m.SetFloat(W8Material::offTexChangeFrequency, rate);
-    m.SetFloat(W8Material::offAlpha, opacity);
+    m.SetText(W8MaterialLayout::kTextures, texture);
+    m.SetFloat(W8MaterialLayout::kTexChangeFrequency, rate);
+    m.SetFloat(W8MaterialLayout::kAlpha, opacity);
     return m;
 }
 
@@ -350,11 +350,11 @@ TEST(RenderWindow, MaterialRules) {
     };
     for (const Case& c : cases) {
         W8Material m;
-        m.SetText(W8Material::offTexture1 + std::size_t(c.slot - 1) * 40, "x.tga");
-        m.SetFloat(W8Material::offAlpha, c.opacity);
-        m.SetFloat(W8Material::offF01, c.f1);
-        m.SetFloat(W8Material::offF02, c.f2);
-        m.SetFloat(W8Material::offShininess, c.emissive);
+        m.SetText(W8MaterialLayout::kTextures, c.slot - 1, "x.tga");
+        m.SetFloat(W8MaterialLayout::kAlpha, c.opacity);
+        m.SetFloat(W8MaterialLayout::kF01, c.f1);
+        m.SetFloat(W8MaterialLayout::kF02, c.f2);
+        m.SetFloat(W8MaterialLayout::kShininess, c.emissive);
         W83DRenderMaterial out;
         EXPECT_EQ(f.window->BuildRenderMaterial(out, &m, 1), c.passes) << c.what;
         EXPECT_FLOAT_EQ(out.material.diffuse.a, c.alpha) << c.what;
@@ -364,7 +364,7 @@ TEST(RenderWindow, MaterialRules) {
         }
     }
     W8Material twoSided;
-    twoSided.Bytes()[W8Material::offFlags] = 1;
+    twoSided.Bytes()[W8MaterialLayout::kFlags.offset] = 1;
     W83DRenderMaterial out;
     f.window->BuildRenderMaterial(out, &twoSided, 1);
     EXPECT_TRUE(out.IsTwoSided());
@@ -868,7 +868,7 @@ TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
         groups[i].SetVertices(block, 3);
     }
     std::vector<W8Material> materials(2);
-    materials[1].SetColour(W8Material::offAmbient, {0.5f, 0.25f, 1});
+    materials[1].SetColour(W8MaterialLayout::kAmbient, {0.5f, 0.25f, 1});
     w.SetFaceGroups(true, 44, groups, materials);
     ASSERT_EQ(w.faceGroupsA.size(), 2u);
     EXPECT_FLOAT_EQ(w.faceGroupsA[0].material.material.diffuse.b, 1);

@@ -73,8 +73,8 @@ struct CanvasDialog {
         W83DMesh mesh;
         BuildBoxMesh(mesh, std::vector<W8Box>{{lo, hi}}, nullptr, 0, 1, true);
         std::vector<W8Material> materials(2);
-        materials[1].SetColour(W8Material::offAmbient, {r, g, b});
-        materials[1].SetFloat(W8Material::offAlpha, opacity);
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {r, g, b});
+        materials[1].SetFloat(W8MaterialLayout::kAlpha, opacity);
         window->SetItemMesh(mesh, materials, layer, -1);
     }
 };

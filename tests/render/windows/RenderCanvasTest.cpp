@@ -361,10 +361,10 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
         std::vector<W8Material> materials(3);
-        materials[1].SetColour(W8Material::offAmbient, {1, 1, 1});
-        materials[1].SetText(W8Material::offTexture1, "absent.tga");
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+        materials[1].SetText(W8MaterialLayout::kTextures, "absent.tga");
         materials[2] = materials[1];
-        materials[2].Bytes()[W8Material::offFlags] = 1; // both sides
+        materials[2].Bytes()[W8MaterialLayout::kFlags.offset] = 1; // both sides
         // A textured quad facing the camera on the left, and the back of a two-sided one on the right.
         auto quad = [](float x0, float x1, bool back, std::uint16_t material) {
             W83DMesh mesh;
@@ -437,8 +437,8 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
         halo.ComputeBounds();
         halo.position = {2, 0, 8};
         std::vector<W8Material> materials(2);
-        materials[1].SetColour(W8Material::offAmbient, {1, 1, 0});
-        materials[1].Bytes()[W8Material::offFlags] = 1;
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 0});
+        materials[1].Bytes()[W8MaterialLayout::kFlags.offset] = 1;
         d.window->SetItemMesh(halo, materials, 16, -1);
         d.Draw();
         fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-halo-sprites-dx" : "render-halo-sprites-gl");
@@ -465,8 +465,8 @@ TEST(RenderCanvas, ParticlesInBothRenderSystems) {
     putInt(W8ParticleSystemLayout::kCreationDelay.offset, 1);
     putFloat(W8ParticleSystemLayout::kParticleSize.offset, 500.0f);
     W8Material material;
-    material.SetColour(W8Material::offAmbient, {1, 1, 1});
-    material.SetText(W8Material::offTexture1, "spark.tga");
+    material.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+    material.SetText(W8MaterialLayout::kTextures, "spark.tga");
     std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(),
                 W8Material::kSize);
     for (int system : {0, 1}) {

@@ -30,7 +30,7 @@ std::string Extension(const std::string& name) {
 // Every texture a model names is in its archive, and every list names pictures that are there too.
 void ExpectTexturesPresent(const Files& files, const W8Model& model, const std::string& bitmaps) {
     for (std::size_t j = 1; j < model.materials.size(); ++j) {
-        const std::string texture = model.materials[j].GetText(W8Material::offTexture1);
+        const std::string texture = model.materials[j].GetText(W8MaterialLayout::kTextures);
         ASSERT_FALSE(texture.empty()) << "material " << j;
         ASSERT_TRUE(files.count(bitmaps + texture)) << bitmaps + texture;
         if (Extension(texture) == ".ifl") {
