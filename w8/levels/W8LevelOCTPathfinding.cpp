@@ -125,11 +125,10 @@ struct PathGrid {
     float heightScale = 0; // height code units per level unit
     std::int32_t step = 0; // one cell of height in height code units
 
-    explicit PathGrid(const CW8LevelOCT& oct) : origin(oct.GetPathGridOrigin()) {
-        const float cube = oct.Header().F32(W8OctHeaderLayout::kCubeSize);
-        heightScale = cube > 0 && std::isfinite(cube) ? 65536.0f / cube : 0.0f;
-        const float s = kCell * heightScale;
-        step = std::isfinite(s) && s >= 0 && s < 65536.0f ? std::int32_t(s) : 0;
+    explicit PathGrid(const CW8LevelOCT& oct)
+        : origin(oct.GetPathGridOrigin()), heightScale(oct.GetFixedPointScale()), step(oct.GetPathStep()) {
+        if (!std::isfinite(heightScale) || heightScale < 0)
+            heightScale = 0; // a level without a cube: every height code is refused
     }
     // The cell of a coordinate, cut toward zero; never below 0.
     static std::int32_t Cell(float v, float o) {
@@ -141,7 +140,7 @@ struct PathGrid {
     // The height code of a level height; false when it cannot be stored.
     bool HeightCode(float y, std::int32_t& code) const {
         const float h = (y - origin.y) * heightScale;
-        if (!(h >= 0.0f && h < 65536.0f))
+        if (!(heightScale > 0) || !(h >= 0.0f && h < 65536.0f))
             return false;
         code = std::int32_t(h);
         return true;

@@ -451,6 +451,7 @@ TEST(W8OctPathConditionEdits, RefusesCellZeroAndDamagedBlocks) {
 TEST(W8OctPathNodes, KeysAndWorldPositions) {
     CW8LevelOCT oct = EmptyLevel(); // origin (-500, -500, -500), cube 9000: h = 65536 / 9000
     const float h = 65536.0f / 9000.0f;
+    EXPECT_EQ(oct.GetPathStep(), std::uint16_t(500 * h)) << "one step of height, known right after the grid";
     struct Case {
         vl::Vec3 world;
         int x, z, height;
