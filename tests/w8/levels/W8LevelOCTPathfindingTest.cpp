@@ -245,6 +245,15 @@ TEST(W8PathGeneration, SlopesColumnsStepsAndWalls) {
                  }
              }
          }},
+        {"a damaged face reaching far outside is sampled only inside the level's cube",
+         [](CW8LevelOCT& oct) {
+             AddTriangle(oct, {100, 0, 100}, {100, 0, 1e9f}, {1e9f, 0, 100}, kFloorFlags);
+         },
+         [](const auto& n) {
+             EXPECT_FALSE(n.empty());
+             for (const Node& node : n)
+                 EXPECT_LE(std::max(node.x, node.z), 18) << "cube 9000: 18 cells";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
