@@ -99,15 +99,15 @@ Level MakeLevel(int side) {
         }
     level.oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
 
-    fixtures::PvlFileSpec spec;
-    spec.materials = {"base"};
+    fixtures::PvlFileSpec desc;
+    desc.materials = {"base"};
     for (int o = 0; o < kObjects; ++o) {
         // Spread over the level, in edit units.
         const float x = (float(o % 5) + 0.5f) * extent / 5.0f / 500.0f,
                     z = (float(o / 5) + 0.5f) * extent / 4.0f / 500.0f;
-        spec.objects.push_back(MovingBlock(x, z));
+        desc.objects.push_back(MovingBlock(x, z));
     }
-    level.pvl.SetBuffer(fixtures::PvlFile(spec));
+    level.pvl.SetBuffer(fixtures::PvlFile(desc));
     for (int o = 0; o < kObjects; ++o) {
         std::size_t size = 0;
         W8LocationObject object;

@@ -460,9 +460,9 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
 
 void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const {
     materials.assign(2, W8Material{});
-    materials[1].SetText(W8Material::offTexture1, "itemsglass.tga");
-    materials[1].SetColour(W8Material::offDiffuse, {30.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f});
-    materials[1].SetFloat(W8Material::offAlpha, 0.1f);
+    materials[1].SetText(W8MaterialLayout::kTextures, "itemsglass.tga");
+    materials[1].SetColour(W8MaterialLayout::kDiffuse, {30.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f});
+    materials[1].SetFloat(W8MaterialLayout::kAlpha, 0.1f);
     W8Box box = ExpandedBox();
     ScalePointToEditUnits(box.min, kWorldBoxKind);
     ScalePointToEditUnits(box.max, kWorldBoxKind);

@@ -94,11 +94,11 @@ struct Progress {
 using leveltest::Reread;
 
 CW8LevelPVL PvlWith(std::vector<fixtures::PvlBytes> objects) {
-    fixtures::PvlFileSpec spec;
-    spec.materials = {"base"};
-    spec.objects = std::move(objects);
+    fixtures::PvlFileSpec desc;
+    desc.materials = {"base"};
+    desc.objects = std::move(objects);
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     return pvl;
 }
 
@@ -495,12 +495,12 @@ TEST(W8AutomapSampling, WalkableFacesGiveSortedNodesAndASummary) {
     CW8LevelOCT oct = EmptyLevel();
     AddFloor(oct, 100, 100, 2100, 2100, 0);
     AddTriangle(oct, {100, 0, 3000}, {100, 0, 4000}, {1100, 2000, 3000}, kFloorFlags); // too steep
-    fixtures::PvlFileSpec spec;
-    spec.materials = {"base"};
-    spec.automapCellSize = 500.0f;
-    spec.automapNodes = {7, 8, 9};
+    fixtures::PvlFileSpec desc;
+    desc.materials = {"base"};
+    desc.automapCellSize = 500.0f;
+    desc.automapNodes = {7, 8, 9};
     CW8LevelPVL pvl;
-    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(spec)));
+    ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(desc)));
     std::wstring message;
     ASSERT_TRUE(pvl.GenerateAutomapNodes(oct, message));
     EXPECT_TRUE(pvl.IsModified());
@@ -516,7 +516,7 @@ TEST(W8AutomapSampling, WalkableFacesGiveSortedNodesAndASummary) {
         EXPECT_LE(ix, 5);
     }
 
-    fixtures::PvlFileSpec none = spec;
+    fixtures::PvlFileSpec none = desc;
     none.automapCellSize = 0;
     CW8LevelPVL flat;
     ASSERT_TRUE(flat.SetBuffer(fixtures::PvlFile(none)));

@@ -77,7 +77,7 @@ TEST(W8LevelPVLEntities, MaterialsKeepTheMeshReferencesAndTheReservedFirst) {
     MessageCounter messages;
     CW8LevelPVL pvl = Small(); // materials base, old wall, grass; the wall uses 1, the floor 2
     W8Material extra;
-    extra.SetText(W8Material::offName, "extra");
+    extra.SetText(W8MaterialLayout::kName, "extra");
     const Bytes before = pvl.BuildFileBytes();
     EXPECT_EQ(pvl.InsertMaterial(0, extra), -1);
     EXPECT_EQ(pvl.InsertMaterial(4, extra), -1);
