@@ -99,14 +99,22 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
     FreeImage_Unload(bitmap);
 
     // Pictures larger than the limits are refused; DDS and GIF, whose decoders allocate the whole picture
-    // before reading any pixel, by the size their own header announces.
-    const std::vector<std::uint8_t> tooLarge[] = {
-        EncodeBmp(RgbImage(65, 1), 24), SavedByTheLibrary(FIF_GIF, 65, 1), SavedByTheLibrary(FIF_PNG, 64, 65),
-        Dds(65, 1, 65 * 4),
-        // What a fuzzer found: a DDS header of 69,632 x 16,781,056 pixels and no pixel data.
-        Dds(69632, 16781056, 0)};
-    for (const std::vector<std::uint8_t>& bytes : tooLarge)
+    // before reading any pixel, by the size their own header announces. A DDS picture must hold the
+    // pixels its header needs.
+    std::vector<std::uint8_t> odd = Dds(2, 2, 16);
+    odd[88] = 12; // 12 bits per pixel
+    const std::vector<std::uint8_t> refused[] = {EncodeBmp(RgbImage(65, 1), 24),
+                                                 SavedByTheLibrary(FIF_GIF, 65, 1),
+                                                 SavedByTheLibrary(FIF_PNG, 64, 65),
+                                                 Dds(65, 1, 65 * 4),
+                                                 Dds(2, 2, 15),
+                                                 odd};
+    for (const std::vector<std::uint8_t>& bytes : refused)
         EXPECT_EQ(DecodePicture(bytes.data(), bytes.size(), false, limits), nullptr) << bytes.size();
+    // What a fuzzer found: a DDS header of 256 x 65,551 pixels without them, within the editor's own
+    // limits (30 s to decode under the fuzzer).
+    const std::vector<std::uint8_t> empty = Dds(256, 65551, 0);
+    EXPECT_EQ(DecodePicture(empty.data(), empty.size(), false, {0xFFFFFFFFu, 8192u * 8192u}), nullptr);
 }
 
 } // namespace
