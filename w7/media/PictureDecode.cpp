@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,12 @@ bool WithinLimits(std::uint64_t width, std::uint64_t height, const PictureLimits
 bool WithinLimits(FIBITMAP* bitmap, const PictureLimits& limits) {
     return WithinLimits(FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap), limits);
 }
+
+// Targa: the image type (bit 3: run-length packed) and the picture's width and height.
+constexpr std::size_t kTargaImageType = 2;
+constexpr std::uint8_t kTargaRunLength = 0x08;
+constexpr RecordField kTargaWidth{"width", 12, 2, 1, RecordFieldKind::U16};
+constexpr RecordField kTargaHeight{"height", 14, 2, 1, RecordFieldKind::U16};
 
 // DDS: the magic and a 124-byte header (its own size, flags, height, width, pitch, ...) holding the
 // 32-byte pixel format at 76 (its size, flags, compression code, bits per pixel); the pixels follow.
@@ -173,6 +180,19 @@ FIBITMAP* DecodePicture(const std::uint8_t* bytes, std::size_t size, bool mayBeT
     const FREE_IMAGE_FORMAT format = LibraryFormat(kind);
     if (format == FIF_UNKNOWN || size > 0x7FFFFFFF)
         return nullptr;
+    // Run-length Targa pixels are unpacked here, within the limits, and the library reads them unpacked.
+    std::vector<std::uint8_t> unpacked;
+    if (kind == PictureKind::Targa && (bytes[kTargaImageType] & kTargaRunLength)) {
+        const RecordView header(bytes, size);
+        if (!WithinLimits(std::uint64_t(header.GetInt(kTargaWidth)),
+                          std::uint64_t(header.GetInt(kTargaHeight)), limits))
+            return nullptr;
+        unpacked = vl::UnpackTargaRunLength(bytes, size);
+        if (unpacked.empty())
+            return nullptr;
+        bytes = unpacked.data();
+        size = unpacked.size();
+    }
     static std::once_flag init;
     std::call_once(init, [] { FreeImage_Initialise(FALSE); });
     FIMEMORY* stream = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(size));

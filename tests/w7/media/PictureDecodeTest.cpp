@@ -15,13 +15,15 @@ template <std::size_t N> std::vector<std::uint8_t> Bytes(const char (&text)[N]) 
 }
 
 // A true-colour picture (palette for GIF) saved by the image library in the format asked.
-std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format, int width = 2, int height = 2) {
+std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format, int width = 2, int height = 2,
+                                            int flags = 0) {
     FIBITMAP* bitmap = FreeImage_Allocate(width, height, format == FIF_GIF ? 8 : 24);
     FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
     std::vector<std::uint8_t> bytes;
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (FreeImage_SaveToMemory(format, bitmap, memory, 0) && FreeImage_AcquireMemory(memory, &data, &size))
+    if (FreeImage_SaveToMemory(format, bitmap, memory, flags) &&
+        FreeImage_AcquireMemory(memory, &data, &size))
         bytes.assign(data, data + size);
     FreeImage_CloseMemory(memory);
     FreeImage_Unload(bitmap);
@@ -92,6 +94,14 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
             FreeImage_Unload(bitmap);
         }
     }
+    // Run-length Targa pixels are unpacked before the library reads them.
+    const std::vector<std::uint8_t> packed = SavedByTheLibrary(FIF_TARGA, 40, 3, TARGA_SAVE_RLE);
+    ASSERT_EQ(packed[2], 10);
+    FIBITMAP* unpacked = DecodePicture(packed.data(), packed.size(), true, limits);
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(unpacked), 40u);
+    FreeImage_Unload(unpacked);
+
     const std::vector<std::uint8_t> dds = Dds(2, 2, 16);
     FIBITMAP* bitmap = DecodePicture(dds.data(), dds.size(), false, limits);
     ASSERT_NE(bitmap, nullptr);
