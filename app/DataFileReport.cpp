@@ -3,6 +3,8 @@
 #include "app/FileEx.h"
 #include "app/FilePaths.h"
 
+#include <iterator>
+
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error) {
     DataFileReportEntry entry;
@@ -27,5 +29,15 @@ const std::vector<DataFileReportEntry>& GetDataFileReports() {
 std::vector<DataFileReportEntry> TakeDataFileReports() {
     std::vector<DataFileReportEntry> taken;
     taken.swap(ConnectedDataFileReports());
+    return taken;
+}
+
+std::vector<DataFileReportEntry> TakeDataFileReportsFrom(std::size_t first) {
+    std::vector<DataFileReportEntry>& reports = ConnectedDataFileReports();
+    if (first >= reports.size())
+        return {};
+    std::vector<DataFileReportEntry> taken(std::make_move_iterator(reports.begin() + std::ptrdiff_t(first)),
+                                           std::make_move_iterator(reports.end()));
+    reports.resize(first);
     return taken;
 }

@@ -2,6 +2,7 @@
 // The data-file report: one line for every game file the program wrote (and some it read), collected
 // until the report is shown after a save.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,6 @@ void AddDataFileReport(bool success, int action, const std::wstring& filePath, c
 const std::vector<DataFileReportEntry>& GetDataFileReports();
 // Hands the collected entries over and empties the list.
 std::vector<DataFileReportEntry> TakeDataFileReports();
+// Hands over the entries from position `first` on (those added since the list had that size) and keeps
+// the earlier ones.
+std::vector<DataFileReportEntry> TakeDataFileReportsFrom(std::size_t first);

@@ -1,9 +1,13 @@
 #include "render/RenderWindow.h"
 
 #include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MsvcRand.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
 #include "render/W83DMesh.h"
@@ -15,10 +19,13 @@
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8MonModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -1691,6 +1698,33 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
     BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), 1);
     focusLayer = 1;
     FocusOnItem(0, 1, true);
+}
+
+void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
+                                     const W8AnimationDescriptor& descriptor) {
+    if (!device || layer < 44 || layer > 46)
+        return;
+    ResetScene();
+    // A monster may be shown mirrored at random, as the game does.
+    vl::SeedRand(std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()));
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    std::vector<std::uint8_t> bytes;
+    W8MonModel model;
+    const std::wstring path = BuildW8ResourcePath(name, layer);
+    if (gameStore && vl::IsConfinedRelativePath(path) &&
+        gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(layer), kW8ReadLooseFirst) &&
+        model.Load(std::move(bytes), name, layer, 0))
+        MeshFromMonModel(mesh, materials, model, descriptor.scalefactor);
+    textureRenames = &descriptor.DefaultSkinSwaps();
+    std::vector<W83DRenderItem>& items = Layer(ListLayer(layer)); // 44-46 share one list
+    items.emplace_back();
+    BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), layer);
+    textureRenames = nullptr;
+    focusLayer = layer;
+    FocusOnItem(0, layer, true);
 }
 
 void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth,

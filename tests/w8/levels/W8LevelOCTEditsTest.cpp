@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -35,16 +36,7 @@ W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable
     return f;
 }
 
-// The file written and read again, as the next session would see it.
-CW8LevelOCT Reread(const CW8LevelOCT& oct) {
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    EXPECT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT read;
-    EXPECT_TRUE(read.SetBuffer(bytes));
-    return read;
-}
+using leveltest::Reread;
 
 std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
     return {f.I32(PF::kPoints, 0), f.I32(PF::kPoints, 1), f.I32(PF::kPoints, 2)};
