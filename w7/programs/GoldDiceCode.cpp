@@ -110,49 +110,41 @@ Pattern SwitchPattern(bool missHead, bool longStore) {
     return p;
 }
 
-} // namespace
-
-bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file) {
-    if (const std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
-        ReadEditorTables(routine + kDiceRoutine, classLevelHPs);
+// The level dice switches (hit points, miss chances) share one form: each case pushes the dice's sides,
+// rolls, adds the class's bonus plus one (ADD EAX, n; the miss chances also INC EAX for no bonus) and
+// stores the roll. Their editor routines are told apart by the marker.
+bool LoadGoldLevelDice(const std::vector<std::uint8_t>& file, std::array<DiceValue, kW7ClassCount>& out,
+                       bool missChances) {
+    if (const std::uint8_t* routine = FindMarker(file, missChances ? 0 : 1, kDiceRoutine + 56)) {
+        ReadEditorTables(routine + kDiceRoutine, out);
         return true;
     }
     GoldSwitch sw;
-    Pattern p = SwitchPattern(false, true);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 26, sw))
+    Pattern p = SwitchPattern(missChances, !missChances);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, missChances ? 20 : 26, sw))
         return false;
-    auto dice = classLevelHPs;
+    auto dice = out;
     for (int c = 0; c < kW7ClassCount; ++c) {
         const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
-        dice[std::size_t(c)] = DiceValue{std::int16_t(k[15] - 1), 1, k[1]};
-    }
-    classLevelHPs = dice;
-    return true;
-}
-
-bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file) {
-    if (const std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
-        ReadEditorTables(routine + kDiceRoutine, classLevelMissChances);
-        return true;
-    }
-    GoldSwitch sw;
-    Pattern p = SwitchPattern(true, false);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 20, sw))
-        return false;
-    auto dice = classLevelMissChances;
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
-        int bonus;
-        if (k[13] == 0x40)
+        int bonus = k[15] - 1;
+        if (missChances && k[13] == 0x40)
             bonus = 0;
-        else if (k[13] == 0x83)
-            bonus = k[15] - 1;
-        else
+        else if (missChances && k[13] != 0x83)
             return false;
         dice[std::size_t(c)] = DiceValue{std::int16_t(bonus), 1, k[1]};
     }
-    classLevelMissChances = dice;
+    out = dice;
     return true;
+}
+
+} // namespace
+
+bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file) {
+    return LoadGoldLevelDice(file, classLevelHPs, false);
+}
+
+bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file) {
+    return LoadGoldLevelDice(file, classLevelMissChances, true);
 }
 
 bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file) {
@@ -438,9 +430,7 @@ bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversi
 
 namespace {
 
-// The level dice switches (hit points, miss chances) share one form: each case rolls, adds the class's
-// bonus (ADD EAX, n; the miss chances also INC EAX for a bonus of 1) and stores the roll. Their editor
-// routines are told apart by their marker.
+// Saves the level dice switches (the form LoadGoldLevelDice reads).
 bool SaveGoldLevelDice(std::vector<std::uint8_t>& file, const ExecutableMap& map,
                        const std::array<DiceValue, kW7ClassCount>& dice, bool missChances) {
     if (!GoldDiceRollable(dice))
