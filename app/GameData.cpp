@@ -145,6 +145,7 @@ bool CGameData::RunSettingsDialog() {
 }
 
 bool CGameData::Initialize() {
+    const vl::FolderListingScope listings; // each folder read once for the whole load
     LoadSettings();
     if (mGamePath.empty()) {
         vl::ShowMessageBox(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
@@ -210,6 +211,7 @@ std::wstring CGameData::NewGameFileName() const {
 }
 
 bool CGameData::DetectGame() {
+    const vl::FolderListingScope listings; // each folder read once while the game is recognised
     ResetGame();
     SetGameFolder(mGamePath);
     if (mGamePath.empty())

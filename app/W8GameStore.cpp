@@ -117,6 +117,7 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
 }
 
 bool CW8GameStore::OpenW8Files() {
+    const vl::FolderListingScope listings; // each folder read once for the load
     if (!LoadSlfIndex(kDataArchive, mDataIndex, false, false))
         return false;
     // Only the newest patch archive counts. Without a patch folder there is none to look for (finding

@@ -13,6 +13,7 @@
 #include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7Fixtures.h"
@@ -151,6 +152,8 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         auto data = std::make_unique<CGameData>();
         bool ok = true;
         times.load += bench::CpuTime([&] {
+            // As the program loads a game: recognised, then loaded, with one listing of the folder.
+            const vl::FolderListingScope listings;
             data->SetGamePath(vl::Utf8ToWide(folder));
             ok = data->DetectGame() && data->InitW6W7();
         });
@@ -206,7 +209,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
             Bytes s, h;
             std::wstring error;
             ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
-                 store.Load(GameKind::W7Dos, h, s, error);
+                 store.Load(GameKind::W7Dos, h, std::move(s), error);
         });
         times.save += bench::CpuTime([&] {
             store.SetDirty(true);

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/GamePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -241,6 +242,7 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from) {
 }
 
 bool AtomicFileSet::Commit(std::wstring* error) {
+    ForgetFolderListings(); // the folders are about to change
     // First every temporary and every backup: nothing has changed until all of them are on disk.
     if (!WriteTemporaries(error) || !KeepBackups(error))
         return false;
@@ -333,6 +335,9 @@ bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error
         if (n == 0)
             break;
         size += std::size_t(n);
+        // The whole length came with room to spare: that is the end, without another call.
+        if (expected > 0 && size == expected && size < data.size())
+            break;
     }
     ::close(fd);
     if (code) {
