@@ -592,6 +592,8 @@ std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
 }
 
 bool CW8GameStore::SaveAll() {
+    // Each file is committed on its own; the folder they share is flushed once, before the save reports.
+    const vl::FolderSyncBatch batch;
     bool ok = true;
     for (const SaveStep& step : kSaveOrder) {
         if (!IsDirty(step.flag))
@@ -614,6 +616,7 @@ bool CW8GameStore::SaveAll() {
     }
     // The levels are told the new names only once the loot tables holding them are on disk.
     if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
+        vl::FolderSyncBatch::Flush();
         if (mLootRenameApplier(*this, mPendingLootRenames, mReports))
             mPendingLootRenames.clear();
         else
