@@ -153,7 +153,10 @@ void CGameData::SaveSettings() const {
 bool CGameData::RunSettingsDialog() {
     if (!mServices.settingsDialog)
         return false;
-    return mServices.settingsDialog(*this);
+    const bool ok = mServices.settingsDialog(*this);
+    // The user may have changed the game folder meanwhile: listings taken before are not trusted after.
+    vl::ForgetFolderListings();
+    return ok;
 }
 
 bool CGameData::Initialize() {
