@@ -7,6 +7,7 @@
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/maps/windows/DlgW7EditMap.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -121,7 +122,7 @@ void CDlgMainW7::SetButtonPictures() {
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -132,6 +133,10 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenItemEditor(nullptr);
+        return true;
+    case MainCommand::kMapEditor:
+        // Modeless at the map last chosen; it deletes itself when closed.
+        OpenMapEditor(nullptr);
         return true;
     default:
         break;
