@@ -3,14 +3,7 @@
 #include "app/FileEx.h"
 #include "app/FilePaths.h"
 
-namespace {
-
-std::vector<DataFileReportEntry>& Reports() {
-    static std::vector<DataFileReportEntry> reports;
-    return reports;
-}
-
-} // namespace
+#include <iterator>
 
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error) {
@@ -26,15 +19,25 @@ DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std:
 
 void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
                        const std::wstring& error) {
-    Reports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
+    ConnectedDataFileReports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
 }
 
 const std::vector<DataFileReportEntry>& GetDataFileReports() {
-    return Reports();
+    return ConnectedDataFileReports();
 }
 
 std::vector<DataFileReportEntry> TakeDataFileReports() {
     std::vector<DataFileReportEntry> taken;
-    taken.swap(Reports());
+    taken.swap(ConnectedDataFileReports());
+    return taken;
+}
+
+std::vector<DataFileReportEntry> TakeDataFileReportsFrom(std::size_t first) {
+    std::vector<DataFileReportEntry>& reports = ConnectedDataFileReports();
+    if (first >= reports.size())
+        return {};
+    std::vector<DataFileReportEntry> taken(std::make_move_iterator(reports.begin() + std::ptrdiff_t(first)),
+                                           std::make_move_iterator(reports.end()));
+    reports.resize(first);
     return taken;
 }

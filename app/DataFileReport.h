@@ -2,6 +2,7 @@
 // The data-file report: one line for every game file the program wrote (and some it read), collected
 // until the report is shown after a save.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ inline constexpr int kReportActionPending = 2;
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error);
 
-// The process-wide list of entries not yet shown.
+// The entries not yet shown: the connected store's (its services keep them), or, while no store is
+// connected, the ones the next store to connect takes over.
+std::vector<DataFileReportEntry>& ConnectedDataFileReports();
 void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
                        const std::wstring& error = {});
 const std::vector<DataFileReportEntry>& GetDataFileReports();
 // Hands the collected entries over and empties the list.
 std::vector<DataFileReportEntry> TakeDataFileReports();
+// Hands over the entries from position `first` on (those added since the list had that size) and keeps
+// the earlier ones.
+std::vector<DataFileReportEntry> TakeDataFileReportsFrom(std::size_t first);

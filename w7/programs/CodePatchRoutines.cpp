@@ -101,6 +101,9 @@ std::uint16_t LocateOverlayRoutine(std::uint16_t& cache, const std::wstring& gam
         return 0;
     const std::uint8_t* call = found + callPosition;
     std::ptrdiff_t target = (call - begin) + 3 + std::int16_t(vl::LoadU16(call + 1));
+    // A call that leads out of the overlay (or past what a 16-bit offset holds) is not the routine.
+    if (target <= 0 || target >= std::ptrdiff_t(bytes.size()) || target > 0xFFFF)
+        return 0;
     cache = std::uint16_t(target);
     return cache;
 }

@@ -46,6 +46,9 @@ int GetPatchStatus(int patchId) {
 
 bool IsPatchApplied(int patchId) {
     int status = GetPatchStatus(patchId);
+    // A stored failure (a file that could not be read or written then) says nothing of the files now.
+    if (IsPatchFailure(status) && g_patcher)
+        status = g_patcher->RunPatch(patchId, kPatchFlagQuery);
     return status == kPatchApplied || status == kPatchAlreadyApplied;
 }
 

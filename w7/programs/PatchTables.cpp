@@ -51,7 +51,7 @@ const PatchCatalogueEntry kCatalogue[37] = {
     {kPatchModification,
      false,
      false,
-     {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr", nullptr}},
+     {nullptr, L"\\vpcvw.ovr|\\vpclv.ovr|\\vmnpc.ovr|\\vmele.ovr|\\vmaze.ovr|exe", nullptr}},
     /* 25 */
     {kPatchBugFix,
      false,
@@ -62,7 +62,10 @@ const PatchCatalogueEntry kCatalogue[37] = {
     /* 27 */ {kPatchBugFix, false, false, {L"\\wpcvw.ovr", nullptr, nullptr}},
     /* 28 */ {kPatchModification, false, false, {L"\\wmexe.ovr", L"\\vmexe.ovr", nullptr}},
     /* 29 */
-    {kPatchModification, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
+    {kPatchModification,
+     false,
+     false,
+     {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr|\\vmaze.ovr", nullptr}},
     /* 30 */ {kPatchBugFix, false, false, {L"\\wmexe.ovr|\\wmaze.ovr", L"\\vmexe.ovr|\\vtrea.ovr", nullptr}},
     /* 31 */ {kPatchEnhancement, false, false, {nullptr, L"\\vpops.ovr|vbfont0.vga", nullptr}},
     /* 32 */ {kPatchModification, false, false, {nullptr, L"\\vpcvw.ovr|exe", nullptr}},
@@ -167,6 +170,11 @@ const PatchStepData kShareSteps[] = {
     { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, nullptr }
 #define VL_OPEN_FORM(games, file, length, form)                                                              \
     { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, form, nullptr }
+// A step whose body fills a template of its own: the template's length is fixed by the body.
+#define VL_OPEN_TEMPLATE_STEP(games, file, length, templ)                                                    \
+    { games, file, nullptr, nullptr, nullptr, nullptr, length, {}, {}, 0, &templ }
+#define VL_OPEN_TEMPLATE(length)                                                                             \
+    { nullptr, length, nullptr, 0, 0, 0, nullptr, 0 }
 constexpr int kW6 = kPatchOnW6;
 constexpr int kDos = kPatchOnW7Dos;
 constexpr int kGold = kPatchOnGold;
@@ -184,10 +192,13 @@ const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_S
 const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
-const PatchStepData kOpen9[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42), VL_OPEN_STEP(kW6, L"\\wpops.ovr", 42),
-                                VL_OPEN_STEP(kDos, L"\\vpops.ovr", 42)};
-const PatchStepData kOpen10[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 81),
-                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 81)};
+const PatchTemplateData kMissileCheck = VL_OPEN_TEMPLATE(88);
+const PatchStepData kOpen9[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kMissileCheck),
+                                VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 42, kMissileCheck),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 42, kMissileCheck)};
+const PatchTemplateData kAttackCount = VL_OPEN_TEMPLATE(97);
+const PatchStepData kOpen10[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 81, kAttackCount),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 81, kAttackCount)};
 const PatchStepData kOpen11[] = {
     VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),  VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 17),
     VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 17),
@@ -211,7 +222,15 @@ const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_
 const PatchStepData kOpen20[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
 const PatchStepData kOpen21[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
-const PatchStepData kOpen22[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+// The spell-power routine, the power-bonus routine and a third place, all in the combat overlay.
+const PatchTemplateData kPowerRoutine = VL_OPEN_TEMPLATE(146);
+const PatchTemplateData kPowerBonus = VL_OPEN_TEMPLATE(73);
+const PatchStepData kOpen22[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 44, kPowerRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 42, kPowerBonus),
+                                 VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 24),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 44, kPowerRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 42, kPowerBonus),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24)};
 const PatchStepData kOpen23[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
 const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
@@ -220,14 +239,29 @@ const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_S
 const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
 const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
-const PatchStepData kOpen28[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 33),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 33)};
-const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
-const PatchStepData kOpen30[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vtrea.ovr", 0)};
+const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
+const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kSwingCount)};
+const PatchTemplateData kResistanceCheck = VL_OPEN_TEMPLATE(152);
+const PatchTemplateData kW6MazeImmunity = VL_OPEN_TEMPLATE(120);
+const PatchTemplateData kW7TreasureImmunity = VL_OPEN_TEMPLATE(109);
+const PatchTemplateData kW7MazeImmunity = VL_OPEN_TEMPLATE(50);
+// The resistance copy (only found), the check's two forms, then the map overlays' checks.
+const PatchStepData kOpen29[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 49, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 40, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 60, kW6MazeImmunity),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 49, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 40, kResistanceCheck),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 47, kW7TreasureImmunity),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 26, kW7MazeImmunity)};
+const PatchTemplateData kCombatPoison = VL_OPEN_TEMPLATE(33);
+const PatchTemplateData kMapPoison = VL_OPEN_TEMPLATE(23);
+const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kCombatPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 23, kMapPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
 const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
 const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
@@ -240,6 +274,8 @@ const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};
 #undef VL_OPEN_STEP
 #undef VL_OPEN_FORM
+#undef VL_OPEN_TEMPLATE_STEP
+#undef VL_OPEN_TEMPLATE
 
 #define VL_BODY(id, steps)                                                                                   \
     { id, PatchRepeat::Once, steps, int(std::size(steps)), false }
@@ -284,6 +320,9 @@ const PatchBodyData kBodies[] = {
 
 const PatchBodyData* g_bodyOverride[37] = {};
 
+const RoutineLocatorData kRandomRoutineLocator = {nullptr, nullptr, 59, 25};
+const RoutineLocatorData* g_randomLocatorOverride = nullptr;
+
 // Default rows of the level-up magic table, one byte per class: first level that counts, the school and
 // skill pairs of even and odd steps, the two attributes averaged for mana, and the level step.
 const std::uint8_t kLevelUpMagicRows[8][14] = {
@@ -319,6 +358,14 @@ const PatchBodyData* FindPatchBody(int patchId) {
 void SetPatchBodyOverride(int patchId, const PatchBodyData* body) {
     if (patchId >= 0 && patchId < 37)
         g_bodyOverride[patchId] = body;
+}
+
+const RoutineLocatorData& GetRandomRoutineLocator() {
+    return g_randomLocatorOverride ? *g_randomLocatorOverride : kRandomRoutineLocator;
+}
+
+void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator) {
+    g_randomLocatorOverride = locator;
 }
 
 bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit) {

@@ -113,6 +113,20 @@ bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit);
 // the first offending step index, or -1.
 int FindUnrevertibleStep(const PatchBodyData& body);
 
+// A game routine found through a call to it: the code around the call, its mask (0 a wildcard) and where
+// the near CALL sits in it.
+struct RoutineLocatorData {
+    const std::uint8_t* search;
+    const std::uint8_t* mask;
+    int length;
+    int callPosition;
+};
+// The random-number routine of the melee overlay, found through the skill-improvement code that calls it
+// (the record size goes into words 1 and 31 first). Null bytes while this program does not carry them.
+const RoutineLocatorData& GetRandomRoutineLocator();
+// Puts a locator in place of the built-in one (null restores it); tests locate synthetic routines.
+void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator);
+
 // The Class Level Up Magic block: a jump over the marker and the 8 x 14 table, then the table-driven code.
 constexpr int kLevelUpMagicBlockSize = 276;
 constexpr int kLevelUpMagicTableOffset = 5;

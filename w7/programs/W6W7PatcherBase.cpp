@@ -249,11 +249,12 @@ void CW6W7PatcherBase::ClearFileCache() {
     mCache.clear();
 }
 
-void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, int flags) {
+void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error,
+                                             int flags) {
     if (flags & kPatchFlagQuery)
         return;
     std::wstring subject = vl::FormatW(LoadResString(593), GetPatchName(mCurrentId));
-    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, std::wstring());
+    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
 }
 
 int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
@@ -279,7 +280,7 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
     // All or nothing: a program that cannot be written stops the run before any program changes.
     std::wstring failed, error;
     if (!SaveGameFiles(mGame.gameFolder, writes, &failed, &error)) {
-        ReportPatchWriteError(failed, flags);
+        ReportPatchWriteError(failed, error, flags);
         return kPatchWriteError;
     }
     for (const GameFileWrite& write : writes)
@@ -290,6 +291,24 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
 
 std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const {
     return step.file ? std::wstring(step.file) : mGame.exeName;
+}
+
+std::vector<const PatchStepData*> CW6W7PatcherBase::KnownBodySteps(int patchId) const {
+    std::vector<const PatchStepData*> steps;
+    const PatchBodyData* body = FindPatchBody(patchId);
+    const int game = GameBit(mGame.kind);
+    if (!body || !PatchBodyKnownFor(*body, game))
+        return steps;
+    for (int i = 0; i < body->stepCount; ++i)
+        if (body->steps[i].games & game)
+            steps.push_back(&body->steps[i]);
+    return steps;
+}
+
+int CW6W7PatcherBase::FindStepCode(const PatchStepData& step, const std::uint8_t* search,
+                                   const std::uint8_t* templ, std::uint8_t** found) {
+    mDescriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
+    return FindPatchState(found, nullptr);
 }
 
 bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const {

@@ -55,6 +55,15 @@ public:
     int CommitPatchedFiles(int flags);
     PatchDescriptor& CurrentDescriptor() { return mDescriptor; }
     std::vector<std::uint8_t>& WorkingBuffer() { return mWorking; }
+
+    // The steps of the id's body table that serve this game, in table order; empty when this program does
+    // not carry the bytes of one of them (the patch is then not run).
+    std::vector<const PatchStepData*> KnownBodySteps(int patchId) const;
+    // Points the descriptor at the step's code, with the search bytes and the template (the patched form,
+    // compared through the step's codes) given, and runs the find step: 3 when the unpatched code is
+    // found, 6 when the patched one is; the working buffer then holds the step's file.
+    int FindStepCode(const PatchStepData& step, const std::uint8_t* search, const std::uint8_t* templ,
+                     std::uint8_t** found);
     int CurrentPatchId() const { return mCurrentId; }
 
 protected:
@@ -82,7 +91,7 @@ private:
     };
 
     FileEntry* FindFileEntry(const std::wstring& name);
-    void ReportPatchWriteError(const std::wstring& fileName, int flags);
+    void ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error, int flags);
     int ApplyWeaponsDoubleDamagePatch(int flags);
     int ApplyMonstersDoubleDamagePatch(int flags);
     std::wstring ResolveStepFile(const PatchStepData& step) const;

@@ -1,6 +1,10 @@
 #include "w7/programs/W6W7PatcherBaseDos.h"
 
+#include "w7/programs/AttackPatches.h"
+#include "w7/programs/CodePatchRoutines.h"
+#include "w7/programs/ImmunityPatches.h"
 #include "w7/programs/PatchTables.h"
+#include "w7/programs/PowerCastPatch.h"
 #include "w7/programs/ProgramFiles.h"
 
 #include "platform/ByteOrder.h"
@@ -23,15 +27,47 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags) {
         CW6W7PatcherBase::Apply(patchId, flags);
         return;
     }
-    if (patchId == kLevelUpMagicPatch) {
+    switch (patchId) {
+    case kLevelUpMagicPatch:
         ApplyLevelUpMagicPatch(flags);
         return;
+    case 9:
+        ApplyMissileWeaponsPatch(*this, flags);
+        return;
+    case 10:
+        ApplyAttacksPerRoundPatch(*this, flags);
+        return;
+    case 22:
+        ApplyPowerCastPatch(*this, flags);
+        return;
+    case 28:
+        ApplySwingsPerAttackPatch(*this, flags);
+        return;
+    case 29:
+        ApplyImmunitiesPatch(*this, flags);
+        return;
+    case 30:
+        ApplyPoisonStrengthPatch(*this, flags);
+        return;
+    default:
+        RunPatchTable(patchId, flags);
     }
-    RunPatchTable(patchId, flags);
 }
 
 const std::uint8_t* CW6W7PatcherBaseDos::GetPatchData(int patchId) {
     return patchId == kLevelUpMagicPatch ? GetLevelUpMagicTemplate(Game().IsW6()) : nullptr;
+}
+
+std::uint16_t CW6W7PatcherBaseDos::GetRandomRoutineOffset() {
+    const RoutineLocatorData& locator = GetRandomRoutineLocator();
+    if (!locator.search || locator.length < 33)
+        return 0;
+    std::vector<std::uint8_t> search(locator.search, locator.search + locator.length);
+    vl::StoreU16(&search[1], std::uint16_t(Game().CharacterRecordSize()));
+    vl::StoreU16(&search[31], std::uint16_t(Game().CharacterRecordSize()));
+    return LocateOverlayRoutine(mRandomRoutine, Game().gameFolder,
+                                Game().IsW6() ? L"\\wmele.ovr" : L"\\vmele.ovr", search.data(), locator.mask,
+                                locator.length, locator.callPosition);
 }
 
 int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags) {

@@ -15,6 +15,11 @@ public:
     int ApplyPercentDivisionFix(const std::wstring& file, const std::uint8_t* pattern,
                                 const std::uint8_t* mask, int flags);
 
+    // The file offset of the melee overlay's random-number routine, 0 when it cannot be found. Found once
+    // for this game; a patcher made for another game looks again.
+    std::uint16_t GetRandomRoutineOffset();
+
 private:
     int ApplyLevelUpMagicPatch(int flags);
+    std::uint16_t mRandomRoutine = 0;
 };

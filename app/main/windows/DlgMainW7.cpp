@@ -2,12 +2,19 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/MainWindowPictures.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
+#include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
+#include "w7/programs/ProgramGame.h"
+#include "w7/programs/windows/DlgW7ViewPatches.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -122,6 +129,8 @@ void CDlgMainW7::SetButtonPictures() {
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
+           id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
            id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -138,8 +147,34 @@ bool CDlgMainW7::OnCommand(int id) {
         // Modeless at the map last chosen; it deletes itself when closed.
         OpenMapEditor(nullptr);
         return true;
+    case MainCommand::kLootEditor:
+        OpenLootEditor(nullptr);
+        return true;
+    case MainCommand::kSpellList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgW7ListSpells(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kGameInfo:
+        RunGameInfoViewer(this);
+        return true;
+    case MainCommand::kClearGameData:
+        if (CGameData* data = GetGameData())
+            RunClearGameDataCommand(this, *data);
+        return true;
+    case MainCommand::kPatches:
+        OpenPatchManager();
+        return true;
     default:
         break;
     }
     return CMainWindowBase::OnCommand(id);
+}
+
+void CDlgMainW7::OpenPatchManager() {
+    CGameData* data = GetGameData();
+    if (!data)
+        return;
+    const int kind = data->IsW6() ? kGameW6 : data->IsW7Gold() ? kGameW7Gold : kGameW7Dos;
+    CDlgW7ViewPatches dialog(kind, this, [data] { ReloadGameIconLists(*data); });
+    dialog.DoModal();
 }

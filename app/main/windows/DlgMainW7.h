@@ -29,5 +29,6 @@ protected:
 private:
     void CreateControls();
     void SetButtonPictures();
+    void OpenPatchManager();
     CImageViewer* mPicture = nullptr;
 };

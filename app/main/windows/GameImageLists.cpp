@@ -480,6 +480,11 @@ void InstallGameImageLists(CGameData& data) {
     });
 }
 
+void ReloadGameIconLists(const CGameData& data) {
+    if (data.IsW6W7())
+        BuildW7GameIcons(data);
+}
+
 void UninstallGameImageLists() {
     SetMonsterThumbnailSource(nullptr);
     SetSpellRealmImageSource(nullptr);

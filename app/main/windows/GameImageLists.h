@@ -20,6 +20,8 @@ class RgbImage;
 class StiImage;
 
 void InstallGameImageLists(CGameData& data);
+// W6/W7: draws the game icon lists again from the icon font, after a patch changed it.
+void ReloadGameIconLists(const CGameData& data);
 // Drops the image lists; the store's services lose their picture slots when it disconnects.
 void UninstallGameImageLists();
 

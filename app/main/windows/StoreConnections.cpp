@@ -15,6 +15,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
@@ -77,6 +78,9 @@ void CStoreConnections::Connect(CGameData& data) {
     // The cell comes packed as quadrant << 16 | x << 8 | y.
     data.Services().editorOpeners[kOpenerW7MapAtCell] = [](int map, wxWindow* parent, int cell, int) {
         RunMapEditorAtCellModal(map, {cell >> 16, (cell >> 8) & 0xFF, cell & 0xFF}, parent);
+    };
+    data.Services().editorOpeners[kEntityLoot] = [](int loot, wxWindow* parent, int, int) {
+        RunLootEditorModal(loot, parent);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{

@@ -229,11 +229,11 @@ TEST_F(PatchBodies, AFillThatWouldReadOutsideTheFileFailsWithoutWriting) {
                                     {},
                                     0,
                                     &data}};
-    const PatchBodyData body = {10, PatchRepeat::Once, steps, 1, false};
-    SetPatchBodyOverride(10, &body);
+    const PatchBodyData body = {6, PatchRepeat::Once, steps, 1, false};
+    SetPatchBodyOverride(6, &body);
     const Bytes original = {0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA, 0xE8, 0x10, 0x00, 0x90, 0x90, 0x90};
     fixtures::WriteFile(path("vmexe.ovr"), original);
-    EXPECT_EQ(ApplyPatch(10, kPatchFlagApply), kPatchPatchError);
+    EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchPatchError);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
 }
 
@@ -299,8 +299,6 @@ struct MessageLog {
 const std::uint8_t kOneCompared[2] = {1, 1};
 const std::uint8_t kDisplaySearch[2] = {0x3C, 0x07};
 const std::uint8_t kDisplayPatched[2] = {0x3C, 0x08};
-const std::uint8_t kMissileSearch[2] = {0x3C, 0x16};
-const std::uint8_t kMissilePatched[2] = {0x3C, 0x17};
 const PatchStepData kDisplaySteps[] = {{kPatchOnW7Dos,
                                         L"\\vpops.ovr",
                                         kOneCompared,
@@ -312,26 +310,38 @@ const PatchStepData kDisplaySteps[] = {{kPatchOnW7Dos,
                                         {},
                                         0,
                                         nullptr}};
-const PatchStepData kMissileSteps[] = {{kPatchOnW7Dos,
-                                        L"\\vpops.ovr",
-                                        kOneCompared,
-                                        kMissileSearch,
-                                        kOneCompared,
-                                        kMissilePatched,
-                                        2,
-                                        {},
-                                        {},
-                                        0,
-                                        nullptr}};
+// A stand-in for the missile weapons code: a 42-byte search that its 88-byte template replaces; the fields
+// the body fills are left out of the template's compare.
+struct MissileStandIn {
+    std::uint8_t search[42], templ[88], codes[42];
+    PatchTemplateData templData{};
+    PatchStepData step{};
+    MissileStandIn() {
+        for (int i = 0; i < 42; ++i) {
+            search[i] = std::uint8_t(0xB0 + i);
+            codes[i] = 1;
+        }
+        for (int i = 0; i < 88; ++i)
+            templ[i] = std::uint8_t(0x10 + i);
+        for (int filled : {8, 12, 13, 22, 23, 28, 29, 35, 36})
+            codes[filled] = 0;
+        templData = {templ, 88, nullptr, 0, 0, 0, nullptr, 0};
+        step = {kPatchOnW7Dos, L"\\vpops.ovr", codes, search, codes, nullptr, 42, {}, {}, 0, &templData};
+    }
+};
+const MissileStandIn kMissile;
 const PatchBodyData kDisplayBody = {31, PatchRepeat::Once, kDisplaySteps, 1, false};
-const PatchBodyData kMissileBody = {9, PatchRepeat::Once, kMissileSteps, 1, false};
+const PatchBodyData kMissileBody = {9, PatchRepeat::Once, &kMissile.step, 1, false};
 
 // The combat display needs the missile weapons patch: asking about it from inside the run must not take
 // the run's own patch id, which names the patch in the report.
 TEST_F(PatchBodies, CombatDisplayAsksForMissileWeaponsAndKeepsItsOwnId) {
     SetUpGame(kGameW7Dos);
     SetPatchBodyOverride(31, &kDisplayBody);
-    const Bytes original = {0x3C, 0x07, 0x00, 0x3C, 0x16};
+    // The display's two bytes, then the missile code behind the length of its 100-byte region.
+    Bytes original = {0x3C, 0x07, 0x00, 0x3C, 0x16, 100, 0};
+    original.insert(original.end(), std::begin(kMissile.search), std::end(kMissile.search));
+    original.resize(original.size() + 100, 0);
     fixtures::WriteFile(path("vpops.ovr"), original);
     {
         MessageLog messages;
@@ -346,7 +356,8 @@ TEST_F(PatchBodies, CombatDisplayAsksForMissileWeaponsAndKeepsItsOwnId) {
     report.clear();
     ResetPatchStatuses();
     EXPECT_EQ(ApplyPatch(31, kPatchFlagApply), kPatchApplied);
-    EXPECT_EQ(fixtures::ReadFile(path("vpops.ovr")), (Bytes{0x3C, 0x08, 0x00, 0x3C, 0x17}));
+    const Bytes patched = fixtures::ReadFile(path("vpops.ovr"));
+    EXPECT_EQ(Bytes(patched.begin(), patched.begin() + 5), (Bytes{0x3C, 0x08, 0x00, 0x3C, 0x16}));
     ASSERT_EQ(report.size(), 1u);
     EXPECT_NE(report[0].subject.find(GetPatchName(31)), std::wstring::npos);
 }
