@@ -17,6 +17,7 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/maps/EncounterList.h"
 #include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/button.h>
@@ -255,8 +256,8 @@ bool CDlgW7EditMap::OnInitDialog() {
         ShowDlgItem(this, kIdcPlaceName, false);
         ShowDlgItem(this, kIdcChangePlace, false);
     }
-    // The managers of quadrants, terrain and events are not part of this editor yet.
-    for (int id : {kIdcManageQuadrants, kIdcManageTerrain, kIdcManageEvents})
+    // The managers of quadrants and events are not part of this editor yet.
+    for (int id : {kIdcManageQuadrants, kIdcManageEvents})
         EnableDlgItem(this, id, false);
 
     CImageList* monsters = GetMonsterPictureList(mEdit->IsW6());
@@ -387,6 +388,8 @@ void CDlgW7EditMap::LoadRecord(bool reload) {
     mHoveredQuadrant = -2;
     if (!mEdit->Load(m_nRecord, reload))
         return;
+    for (int id : {kIdcManageTerrain})
+        EnableDlgItem(this, id, !mEdit->IsReadOnly());
     if (mEdit->IsReadOnly() && reload && !mLoadErrorShown) {
         mLoadErrorShown = true;
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsReadOnlyMap), m_nRecord, mEdit->LoadError().c_str()),
@@ -398,6 +401,18 @@ void CDlgW7EditMap::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcStatus, L"");
     ShowPlaceName();
     RefreshUnapplied();
+}
+
+void CDlgW7EditMap::RunManager(int command) {
+    // A map shown read-only is not handed to the managers.
+    if (mEdit->IsReadOnly() || mEdit->MapIndex() < 0)
+        return;
+    if (command == kCmdManageTerrain) {
+        CDlgW7ModifyMapTerrain manager(this);
+        manager.SetMap(&mEdit->Map(), mViewData.displayFlags);
+        if (manager.DoModal() == vl::kIdcOk)
+            LoadRecord(false);
+    }
 }
 
 void CDlgW7EditMap::ShowPlaceName() {
@@ -624,6 +639,10 @@ bool CDlgW7EditMap::OnCommand(int id, int code) {
     if (code != vl::kBnClicked)
         return CDlgResizableSimpleEditor::OnCommand(id, code);
     switch (id) {
+    case kIdcManageTerrain:
+    case kCmdManageTerrain:
+        RunManager(kCmdManageTerrain);
+        return true;
     case kIdcFilterToggle:
         ToggleFilter(true);
         return true;

@@ -90,6 +90,7 @@ private:
     void AssignName();
     void ChangePlaceName();
     void RefreshUnapplied();
+    void RunManager(int command);
     void ShowPlaceName();
     void OnCellHovered(const W7MapCellPos& cell);
     void FillEncounters(int quadrant);

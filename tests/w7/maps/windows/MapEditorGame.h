@@ -16,15 +16,15 @@ namespace map_window_tests {
 struct MapEditorGame {
     browser_tests::VocabularyGame game;
     CUserHelper users;
-    CGameData* previousData = g_pGameData;
+    CGameData* previousData = GetGameData();
     CUserHelper* previousUsers = g_pUserHelper;
 
     MapEditorGame(const std::string& name, fixtures::DemoGame kind) : game(name, kind) {
-        g_pGameData = game.data.get();
+        SetAppGameData(game.data.get());
         g_pUserHelper = &users;
     }
     ~MapEditorGame() {
-        g_pGameData = previousData;
+        SetAppGameData(previousData);
         g_pUserHelper = previousUsers;
     }
 

@@ -4,6 +4,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
+#include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +37,24 @@ TEST(MapEditorOn1366, FitsTheScreenAndNamesTheCellUnderThePointer) {
     });
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(status, L"Quadrant 0 (2, 5)");
+}
+
+TEST(MapEditorOn1366, TheTerrainManagerFitsTheScreen) {
+    MapEditorGame g("terrain-manager-1366", fixtures::DemoGame::W7Dos);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    W7Map map(g.game.data->GetW7Layout());
+    map.Load(g.game.data->GetMapRecordA(1), g.game.data->GetMapRecordB(1), 1, false);
+    CDlgW7ModifyMapTerrain terrain(nullptr);
+    terrain.SetMap(&map, kMapLarge);
+    wxRect rect;
+    std::vector<std::string> problems;
+    fixtures::RunModal(terrain, [&]() {
+        fixtures::PumpEvents(300);
+        rect = terrain.GetScreenRect();
+        problems = fixtures::LayoutProblems(&terrain);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&terrain, "terrain-manager-1366x768") << "\n";
+        fixtures::Click(&terrain, vl::kIdcCancel);
+    });
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
