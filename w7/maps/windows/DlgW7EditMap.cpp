@@ -17,6 +17,7 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/maps/EncounterList.h"
 #include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/windows/DlgW7ModifyMapQuadrants.h"
 #include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
@@ -43,7 +44,7 @@ const unsigned kIdsHideFilter = 22;
 const unsigned kIdsMapLabel = 42;
 const unsigned kIdsQuadrantCell = 43;
 const unsigned kIdsEncounterLists = 131;
-const unsigned kIdsSaveQuestion = 143;
+const unsigned kIdsMapSaveQuestion = 143;
 const unsigned kIdsHelpMap = 355;
 const unsigned kIdsHelpLinks = 356;
 const unsigned kIdsHelpEncounters = 357;
@@ -256,9 +257,8 @@ bool CDlgW7EditMap::OnInitDialog() {
         ShowDlgItem(this, kIdcPlaceName, false);
         ShowDlgItem(this, kIdcChangePlace, false);
     }
-    // The managers of quadrants and events are not part of this editor yet.
-    for (int id : {kIdcManageQuadrants, kIdcManageEvents})
-        EnableDlgItem(this, id, false);
+    // The events manager is not part of this editor yet.
+    EnableDlgItem(this, kIdcManageEvents, false);
 
     CImageList* monsters = GetMonsterPictureList(mEdit->IsW6());
     for (CExtListCtrl* list : mEncounters) {
@@ -388,7 +388,7 @@ void CDlgW7EditMap::LoadRecord(bool reload) {
     mHoveredQuadrant = -2;
     if (!mEdit->Load(m_nRecord, reload))
         return;
-    for (int id : {kIdcManageTerrain})
+    for (int id : {kIdcManageQuadrants, kIdcManageTerrain})
         EnableDlgItem(this, id, !mEdit->IsReadOnly());
     if (mEdit->IsReadOnly() && reload && !mLoadErrorShown) {
         mLoadErrorShown = true;
@@ -410,6 +410,11 @@ void CDlgW7EditMap::RunManager(int command) {
     if (command == kCmdManageTerrain) {
         CDlgW7ModifyMapTerrain manager(this);
         manager.SetMap(&mEdit->Map(), mViewData.displayFlags);
+        if (manager.DoModal() == vl::kIdcOk)
+            LoadRecord(false);
+    } else if (command == kCmdManageQuadrants) {
+        CDlgW7ModifyMapQuadrants manager(this);
+        manager.SetMap(&mEdit->Map(), std::max(mHoveredQuadrant, 0));
         if (manager.DoModal() == vl::kIdcOk)
             LoadRecord(false);
     }
@@ -437,7 +442,7 @@ bool CDlgW7EditMap::SaveRecord() {
 bool CDlgW7EditMap::AskToLeave() {
     if (!mEdit || !mEdit->HasUnappliedChanges())
         return true;
-    switch (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion),
+    switch (vl::ShowMessageBox(LoadResString(kIdsMapSaveQuestion),
                                vl::kMbYesNoCancel | vl::kMbDefButton3 | vl::kMbIconQuestion)) {
     case vl::kIdYes:
         return SaveRecord();
@@ -642,6 +647,10 @@ bool CDlgW7EditMap::OnCommand(int id, int code) {
     case kIdcManageTerrain:
     case kCmdManageTerrain:
         RunManager(kCmdManageTerrain);
+        return true;
+    case kIdcManageQuadrants:
+    case kCmdManageQuadrants:
+        RunManager(kCmdManageQuadrants);
         return true;
     case kIdcFilterToggle:
         ToggleFilter(true);

@@ -4,12 +4,12 @@
 #include "app/StringTable.h"
 #include "app/UserHelper.h"
 #include "platform/FormatW.h"
-#include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/MapViewData.h"
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/TerrainTools.h"
+#include "w7/maps/windows/MapManagerClose.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/checkbox.h>
@@ -31,7 +31,6 @@ const unsigned kIdsLandscapeHint = 843;
 const unsigned kIdsWallHint = 844;
 const unsigned kIdsFeatureHint = 845;
 const unsigned kIdsWall = 846;
-const unsigned kIdsChangedMap = 142;
 
 enum Label : int {
     kLabelLandscape,
@@ -362,32 +361,11 @@ bool CDlgW7ModifyMapTerrain::OnCommand(int id, int code) {
     }
 }
 
-void CDlgW7ModifyMapTerrain::HandBack() {
-    mSource->Load(mCopy.PartA(), mCopy.PartB(), mCopy.MapIndex(), true);
-}
-
 void CDlgW7ModifyMapTerrain::OnOK() {
-    if (mSource && mCopy.IsModified()) {
-        HandBack();
-        EndDialog(vl::kIdcOk);
-    } else {
-        EndDialog(vl::kIdcCancel);
-    }
+    EndDialog(FinishMapManager(mSource, mCopy));
 }
 
 void CDlgW7ModifyMapTerrain::OnCancel() {
-    if (mSource && mCopy.IsModified()) {
-        switch (vl::ShowMessageBox(LoadResString(kIdsChangedMap),
-                                   vl::kMbYesNoCancel | vl::kMbDefButton3 | vl::kMbIconQuestion)) {
-        case vl::kIdYes:
-            HandBack();
-            EndDialog(vl::kIdcOk);
-            return;
-        case vl::kIdNo:
-            break;
-        default:
-            return;
-        }
-    }
-    EndDialog(vl::kIdcCancel);
+    if (const int result = CancelMapManager(mSource, mCopy))
+        EndDialog(result);
 }

@@ -63,7 +63,6 @@ private:
     void SelectFeature(int code);
     void ShowCell(const W7MapCellPos& cell);
     void Paint(const W7MapCellPos& cell, bool left);
-    void HandBack();
     void UpdateCursor();
 
     W7Map* mSource = nullptr;

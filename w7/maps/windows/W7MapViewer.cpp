@@ -19,7 +19,11 @@ const wxColour kW7EdgeColour(230, 230, 0);
 } // namespace
 
 CW7MapViewer::CW7MapViewer(wxWindow* parent, int id, MediaGame game)
-    : CImageViewer(parent, id), mTiles(game) {}
+    : CImageViewer(parent, id), mTiles(game) {
+    // A quick second press is one more press here (a feature turns, a quadrant is grabbed again).
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnViewLButtonDown(e); });
+    Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& e) { OnViewRButtonDown(e); });
+}
 
 CW7MapViewer* CW7MapViewer::CreateFromPlaceholder(wxWindow* dialog, int id, MediaGame game) {
     wxWindow* old = dialog ? dialog->FindWindow(id) : nullptr;

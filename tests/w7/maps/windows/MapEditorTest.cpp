@@ -45,11 +45,11 @@ int FilterRowOf(CExtListCtrl* filter, int kind) {
     return filter->FindItemByData(kind);
 }
 
-class MapEditorTest : public ::testing::TestWithParam<fixtures::DemoGame> {};
+class MapEditorWithPointerOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
 
 } // namespace
 
-TEST_P(MapEditorTest, SwitchesMapsFiltersAndListsTheQuadrantUnderTheMouse) {
+TEST_P(MapEditorWithPointerOn1366, SwitchesMapsFiltersAndListsTheQuadrantUnderTheMouse) {
     MapEditorGame g(std::string("map-editor-") + fixtures::DemoGameFolderName(GetParam()), GetParam());
     W7MapViewData stored;
     stored.mapIndex = 2;
@@ -106,7 +106,7 @@ TEST_P(MapEditorTest, SwitchesMapsFiltersAndListsTheQuadrantUnderTheMouse) {
     EXPECT_EQ(after.filterHidden, 1u);
 }
 
-TEST_P(MapEditorTest, ARightClickFollowsALadderIntoAnotherMapsEditor) {
+TEST_P(MapEditorWithPointerOn1366, ARightClickFollowsALadderIntoAnotherMapsEditor) {
     MapEditorGame g(std::string("map-editor-links-") + fixtures::DemoGameFolderName(GetParam()), GetParam());
     W7MapViewData stored;
     stored.mapIndex = 1;
@@ -142,7 +142,7 @@ TEST_P(MapEditorTest, ARightClickFollowsALadderIntoAnotherMapsEditor) {
     EXPECT_EQ(openedMap, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, MapEditorTest,
+INSTANTIATE_TEST_SUITE_P(Games, MapEditorWithPointerOn1366,
                          ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
 
 // ---- the view's mouse modes ----
@@ -197,7 +197,7 @@ W7Map DemoMap(CGameData& data, int index) {
 
 } // namespace
 
-TEST(MapViewer, APaintDragReportsEachCellPassedOnceAndRendersNothingItself) {
+TEST(MapViewerOn1366, APaintDragReportsEachCellPassedOnceAndRendersNothingItself) {
     MapEditorGame g("map-viewer-paint", fixtures::DemoGame::W7Dos);
     W7Map map = DemoMap(*g.game.data, 1);
     ViewHost host(map, kViewPaintMode | kViewCompact);
@@ -231,7 +231,7 @@ TEST(MapViewer, APaintDragReportsEachCellPassedOnceAndRendersNothingItself) {
     EXPECT_EQ(host.view->RenderCounts()[0], 1) << "the owner, not the view, redraws what it changed";
 }
 
-TEST(MapViewer, AQuadrantDragMovesItsStoredPosition) {
+TEST(MapViewerOn1366, AQuadrantDragMovesItsStoredPosition) {
     MapEditorGame g("map-viewer-drag", fixtures::DemoGame::W7Dos);
     W7Map map = DemoMap(*g.game.data, 1);
     ViewHost host(map, kViewQuadrantMode | kViewSmall | kViewNumbers);

@@ -47,11 +47,11 @@ void DragAlongRow(CW7MapViewer* view, int q, int y, int fromX, int toX) {
     fixtures::PumpEvents(60);
 }
 
-class TerrainManagerTest : public ::testing::TestWithParam<fixtures::DemoGame> {};
+class TerrainManagerOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
 
 } // namespace
 
-TEST_P(TerrainManagerTest, ADragPaintsThePassedCellsAndApplyStoresWhatSavingWrites) {
+TEST_P(TerrainManagerOn1366, ADragPaintsThePassedCellsAndApplyStoresWhatSavingWrites) {
     const std::string name = std::string("terrain-manager-") + fixtures::DemoGameFolderName(GetParam());
     MapEditorGame g(name, GetParam());
     W7MapViewData stored;
@@ -102,7 +102,7 @@ TEST_P(TerrainManagerTest, ADragPaintsThePassedCellsAndApplyStoresWhatSavingWrit
                   Bytes(data.GetMapRecordA(map), data.GetMapRecordA(map) + before.size()));
 }
 
-TEST_P(TerrainManagerTest, CancelAfterPaintingAsksAndNoKeepsTheEditorsMap) {
+TEST_P(TerrainManagerOn1366, CancelAfterPaintingAsksAndNoKeepsTheEditorsMap) {
     MapEditorGame g(std::string("terrain-cancel-") + fixtures::DemoGameFolderName(GetParam()), GetParam());
     W7Map map(g.game.data->GetW7Layout());
     map.Load(g.game.data->GetMapRecordA(0), g.game.data->GetMapRecordB(0), 0, false);
@@ -133,5 +133,5 @@ TEST_P(TerrainManagerTest, CancelAfterPaintingAsksAndNoKeepsTheEditorsMap) {
     EXPECT_FALSE(map.IsModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, TerrainManagerTest,
+INSTANTIATE_TEST_SUITE_P(Games, TerrainManagerOn1366,
                          ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));

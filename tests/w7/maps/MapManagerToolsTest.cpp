@@ -1,7 +1,9 @@
-// The terrain manager's rules: what each map offers with and without Advanced Mode, and what painting
-// with each tool writes and draws again.
+// The rules of the terrain and quadrant managers: what each map offers with and without Advanced Mode,
+// what painting with each tool writes and draws again, and the limits of a quadrant's encounters.
 
 #include "w7/maps/TerrainTools.h"
+
+#include "w7/maps/QuadrantTools.h"
 
 #include "tests/fixtures/W7TextFixtures.h"
 
@@ -116,4 +118,23 @@ TEST(TerrainTools, RepeatedFeatureClicksTurnTheFeatureAndTheRightButtonPicksItUp
     // Stairs on the west edge facing west reach into the quadrant beside them.
     W7Map stairs = GridMap(false);
     EXPECT_EQ(PaintTerrain(stairs, kToolFeature, {1, 0, 4}, true, 1).redraw, (std::vector<int>{0, 1}));
+}
+
+TEST(QuadrantTools, TheChanceStaysWithinAHundredAndAnUnchangedSetWritesNothing) {
+    W7Map map = GridMap(false);
+    map.SetQuadrantChance(3, 98);
+    map.SetModified(false);
+    const struct { int delta, expected; } steps[] = {{1, 99}, {1, 100}, {1, 100}, {-101, 0}, {-1, 0}, {5, 5}};
+    for (const auto& s : steps)
+        EXPECT_EQ(StepQuadrantChance(map, 3, s.delta), s.expected) << s.delta;
+    EXPECT_EQ(map.GetQuadrantChance(3), 5);
+
+    W7Map sets = GridMap(false);
+    const int stored = sets.GetQuadrantMonsterSet(4, kFirstMonsterSet);
+    EXPECT_FALSE(ChooseQuadrantMonsterSet(sets, 4, kFirstMonsterSet, stored));
+    EXPECT_FALSE(sets.IsModified());
+    EXPECT_FALSE(ChooseQuadrantMonsterSet(sets, 4, kSecondMonsterSet, 12)) << "W7 maps hold sets 0..11";
+    EXPECT_TRUE(ChooseQuadrantMonsterSet(sets, 4, kSecondMonsterSet, 11));
+    EXPECT_EQ(sets.GetQuadrantMonsterSet(4, kSecondMonsterSet), 11);
+    EXPECT_EQ(sets.GetQuadrantMonsterSet(4, kFirstMonsterSet), stored);
 }
