@@ -12,7 +12,10 @@ CMP3Player* g_pMP3Player = nullptr;
 COpenWindowList* g_pOpenWindowList = nullptr;
 CUserHelper* g_pUserHelper = nullptr;
 CTextHelper* g_pTextHelper = nullptr;
+
+namespace {
 CGameData* g_pGameData = nullptr;
+} // namespace
 
 CMP3Player* GetMP3Player() {
     return g_pMP3Player;
@@ -28,6 +31,12 @@ CTextHelper* GetTextHelper() {
 }
 CGameData* GetGameData() {
     return g_pGameData;
+}
+
+void SetAppGameData(CGameData* data) {
+    g_pGameData = data;
+    if (data)
+        data->ConnectServices();
 }
 
 void CreateAppObjects() {

@@ -13,13 +13,16 @@ extern CMP3Player* g_pMP3Player;
 extern COpenWindowList* g_pOpenWindowList;
 extern CUserHelper* g_pUserHelper;
 extern CTextHelper* g_pTextHelper;
-extern CGameData* g_pGameData;
 
 CMP3Player* GetMP3Player();
 COpenWindowList* GetOpenWindowList();
 CUserHelper* GetUserHelper();
 CTextHelper* GetTextHelper();
 CGameData* GetGameData();
+// Makes data the application's store (what GetGameData() returns) and connects its services, as the
+// main window does for the store it opens; null leaves the application without a store. For a store
+// made elsewhere: the tests' games.
+void SetAppGameData(CGameData* data);
 
 // Creates the player, the open-window list, the user helper, the text helper and the data store, in
 // this order.

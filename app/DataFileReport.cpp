@@ -5,15 +5,6 @@
 
 #include <iterator>
 
-namespace {
-
-std::vector<DataFileReportEntry>& Reports() {
-    static std::vector<DataFileReportEntry> reports;
-    return reports;
-}
-
-} // namespace
-
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error) {
     DataFileReportEntry entry;
@@ -28,21 +19,21 @@ DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std:
 
 void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
                        const std::wstring& error) {
-    Reports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
+    ConnectedDataFileReports().push_back(MakeDataFileReportEntry(success, action, filePath, subject, error));
 }
 
 const std::vector<DataFileReportEntry>& GetDataFileReports() {
-    return Reports();
+    return ConnectedDataFileReports();
 }
 
 std::vector<DataFileReportEntry> TakeDataFileReports() {
     std::vector<DataFileReportEntry> taken;
-    taken.swap(Reports());
+    taken.swap(ConnectedDataFileReports());
     return taken;
 }
 
 std::vector<DataFileReportEntry> TakeDataFileReportsFrom(std::size_t first) {
-    std::vector<DataFileReportEntry>& reports = Reports();
+    std::vector<DataFileReportEntry>& reports = ConnectedDataFileReports();
     if (first >= reports.size())
         return {};
     std::vector<DataFileReportEntry> taken(std::make_move_iterator(reports.begin() + std::ptrdiff_t(first)),

@@ -23,7 +23,9 @@ inline constexpr int kReportActionPending = 2;
 DataFileReportEntry MakeDataFileReportEntry(bool success, int action, const std::wstring& filePath,
                                             const std::wstring& subject, const std::wstring& error);
 
-// The process-wide list of entries not yet shown.
+// The entries not yet shown: the connected store's (its services keep them), or, while no store is
+// connected, the ones the next store to connect takes over.
+std::vector<DataFileReportEntry>& ConnectedDataFileReports();
 void AddDataFileReport(bool success, int action, const std::wstring& filePath, const std::wstring& subject,
                        const std::wstring& error = {});
 const std::vector<DataFileReportEntry>& GetDataFileReports();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,15 @@ std::wstring FoldCase(std::wstring text) {
 
 namespace {
 // The store whose services ConnectedServices() reads: the one store of a run, or a test's.
-const CGameData* g_pConnectedStore = nullptr;
+CGameData* g_pConnectedStore = nullptr;
+// Report entries made while no store is connected (at start-up, before the game is loaded); the next
+// store to connect takes them over.
+std::vector<DataFileReportEntry> g_pendingReports;
 } // namespace
+
+std::vector<DataFileReportEntry>& ConnectedDataFileReports() {
+    return g_pConnectedStore ? g_pConnectedStore->Services().dataFileReports : g_pendingReports;
+}
 
 const GameDataServices& ConnectedServices() {
     static const GameDataServices none;
@@ -77,6 +85,10 @@ void CGameData::InstallOwnServices() {
 
 void CGameData::ConnectServices() {
     g_pConnectedStore = this;
+    std::vector<DataFileReportEntry>& reports = mServices.dataFileReports;
+    reports.insert(reports.end(), std::make_move_iterator(g_pendingReports.begin()),
+                   std::make_move_iterator(g_pendingReports.end()));
+    g_pendingReports.clear();
 }
 
 void CGameData::DisconnectServices() {

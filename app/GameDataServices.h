@@ -12,6 +12,7 @@
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
 #include "app/VocabularyList.h"
+#include "app/W8StringRoles.h"
 
 #include <functional>
 #include <map>
@@ -92,6 +93,14 @@ struct GameDataServices {
     std::function<bool(int level, W8LocationDetails& details)> w8LocationDetails;
     // W8: the global default level first, then every level with a sky, each sky path once.
     std::function<std::vector<W8SkyEntry>()> w8SkyList;
+
+    // ----- What the store keeps of the loaded game for the windows -----
+    // The data-file report entries not yet shown (AddDataFileReport adds to the connected store's; entries
+    // made while no store was connected are taken over when one connects).
+    std::vector<DataFileReportEntry> dataFileReports;
+    // W8: where each vocabulary list starts in the string list (the built-in starts until the user's
+    // roles file is read or a role is moved).
+    W8StringRoleTable w8StringRoles = DefaultW8StringRoleStarts();
 
     // ----- What the windows lend each other -----
     // The editors other windows open, by entity kind or opener key.

@@ -54,8 +54,8 @@ bool WriteToFolder(const std::string& name, const std::vector<std::uint8_t>& byt
     return vl::WriteFileAtomic(CRecordNameFiles::Folder() / name, bytes.data(), bytes.size());
 }
 
-std::vector<std::int32_t> CurrentRoles() {
-    const W8StringRoleTable& roles = W8StringRoleStarts();
+std::vector<std::int32_t> CurrentRoles(const CGameData& data) {
+    const W8StringRoleTable& roles = data.Services().w8StringRoles;
     return std::vector<std::int32_t>(roles.begin(), roles.end());
 }
 
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> CRecordNameFiles::BuildNameFile(const std::vector<std:
     return bytes;
 }
 
-void CRecordNameFiles::Load(const CGameData& data) {
+void CRecordNameFiles::Load(CGameData& data) {
     mW8 = data.IsW8();
     mW6 = data.IsW6();
     mLootDirty = mMapsDirty = false;
@@ -127,8 +127,8 @@ void CRecordNameFiles::Load(const CGameData& data) {
     if (mW8) {
         std::vector<std::uint8_t> bytes;
         if (vl::ReadWholeFile(Folder() / kRolesFile, bytes))
-            ParseW8StringRoles(bytes, W8StringRoleStarts());
-        mSavedRoles = CurrentRoles();
+            ParseW8StringRoles(bytes, data.Services().w8StringRoles);
+        mSavedRoles = CurrentRoles(data);
         return;
     }
     LoadNames(data, LootFile(mW6), std::size_t(std::max(data.GetLootCount(), 0)), kIdLootPattern, mLootNames);
@@ -139,20 +139,20 @@ void CRecordNameFiles::Connect(CGameData& data) {
     GameDataServices& services = data.Services();
     services.setLootName = [this](int index, const std::wstring& name) { SetLootName(index, name); };
     services.setMapName = [this](int index, const std::wstring& name) { SetMapName(index, name); };
-    services.userFilesDirty = [this] { return IsDirty(); };
+    services.userFilesDirty = [this, &data] { return IsDirty(data); };
     services.saveUserFiles = [this, &data] { return Save(data); };
 }
 
-bool CRecordNameFiles::IsDirty() const {
-    return mW8 ? CurrentRoles() != mSavedRoles : (mLootDirty || mMapsDirty);
+bool CRecordNameFiles::IsDirty(const CGameData& data) const {
+    return mW8 ? CurrentRoles(data) != mSavedRoles : (mLootDirty || mMapsDirty);
 }
 
 bool CRecordNameFiles::Save(const CGameData& data) {
     bool ok = true;
     if (mW8) {
-        if (CurrentRoles() != mSavedRoles) {
-            if (WriteToFolder(kRolesFile, BuildW8StringRolesFile(W8StringRoleStarts())))
-                mSavedRoles = CurrentRoles();
+        if (CurrentRoles(data) != mSavedRoles) {
+            if (WriteToFolder(kRolesFile, BuildW8StringRolesFile(data.Services().w8StringRoles)))
+                mSavedRoles = CurrentRoles(data);
             else
                 ok = false;
         }

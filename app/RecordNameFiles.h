@@ -19,11 +19,12 @@ public:
     static std::filesystem::path Folder();
 
     // Reads the files of the loaded game: the configuration folder's copy, else one in the game folder.
-    // Missing names read as "<n>th loot entry" and "Map Number <n>". W8 reads the string roles.
-    void Load(const CGameData& data);
+    // Missing names read as "<n>th loot entry" and "Map Number <n>". W8 reads the string roles into the
+    // store's services.
+    void Load(CGameData& data);
     // Lends the store the name setters, the dirty check and the save of these files.
     void Connect(CGameData& data);
-    bool IsDirty() const;
+    bool IsDirty(const CGameData& data) const;
     // Writes what changed; true when nothing failed.
     bool Save(const CGameData& data);
 

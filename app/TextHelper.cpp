@@ -341,14 +341,18 @@ const std::wstring& CTextHelper::Entry(VocabList list, int index) const {
     return index >= 0 && std::size_t(index) < entries.size() ? entries[std::size_t(index)] : kEmpty;
 }
 
+const W8StringRoleTable& CTextHelper::RoleStarts() const {
+    return mData ? mData->Services().w8StringRoles : DefaultW8StringRoleStarts();
+}
+
 std::wstring CTextHelper::RoleString(int role, int n) const {
     if (!mData || n < 0 || role < 0 || role >= kW8StringRoleCount)
         return {};
     const std::vector<std::wstring>& strings = mData->GetW8Strings();
     // A number past the role's own strings has no word: the strings behind it belong to the next role.
-    if (n >= W8StringRoleLength(W8StringRoleStarts(), role, std::int64_t(strings.size())))
+    if (n >= W8StringRoleLength(RoleStarts(), role, std::int64_t(strings.size())))
         return {};
-    std::int64_t index = std::int64_t(W8StringRoleStarts()[std::size_t(role)]) + n;
+    std::int64_t index = std::int64_t(RoleStarts()[std::size_t(role)]) + n;
     return index >= 0 && std::uint64_t(index) < strings.size() ? strings[std::size_t(index)] : std::wstring();
 }
 
@@ -684,7 +688,7 @@ int CTextHelper::GetLevelNameStringIndex(int level) const {
     int number = mLevelNumber(level);
     if (number < 0)
         return -1;
-    return W8StringRoleStarts()[kRoleLocationNames] + number;
+    return RoleStarts()[kRoleLocationNames] + number;
 }
 
 std::wstring CTextHelper::GetLevelName(int level) const {

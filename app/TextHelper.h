@@ -10,6 +10,7 @@
 // reads outside a list.
 
 #include "app/GameConstants.h"
+#include "app/W8StringRoles.h"
 
 #include <array>
 #include <cstdint>
@@ -180,6 +181,8 @@ private:
     const std::wstring& Entry(VocabList list, int index) const;
     // The W8 string at the start of a role plus n; empty outside the string list.
     std::wstring RoleString(int role, int n) const;
+    // The string-role starts of the loaded game (the built-in ones while none is loaded).
+    const W8StringRoleTable& RoleStarts() const;
     void ClearAll();
     void LoadW8();
     void LoadW6W7();

@@ -117,6 +117,11 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
 }
 
 bool CW8GameStore::OpenW8Files() {
+    // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
+    // of an archive that was replaced since stays.
+    for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})
+        index->Clear();
+    mArchiveFiles.Clear();
     if (!LoadSlfIndex(kDataArchive, mDataIndex, false, false))
         return false;
     // Only the newest patch archive counts. Without a patch folder there is none to look for (finding

@@ -19,11 +19,6 @@ const W8StringRoleTable& DefaultW8StringRoleStarts() {
     return kDefaultStarts;
 }
 
-W8StringRoleTable& W8StringRoleStarts() {
-    static W8StringRoleTable starts = kDefaultStarts;
-    return starts;
-}
-
 std::int64_t W8StringRoleLength(const W8StringRoleTable& starts, int role, std::int64_t listSize) {
     if (role < 0 || role >= kW8StringRoleCount)
         return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The W8 vocabulary lives in "strings\stringdata.dat" as one long list of strings. Each string role names
-// where one vocabulary list (races, item types, ...) starts in it. The starts are process-wide: the
-// string database editor may move a role, and the user's own starts are kept in "w8stringroles.usr".
+// where one vocabulary list (races, item types, ...) starts in it. The loaded game's starts are kept in the
+// store's services: the string database editor may move a role, and the user's own starts are kept in
+// "w8stringroles.usr".
 //
 // "w8stringroles.usr": for each role in order the text "<role name>\t=$<start>$", one after another with
 // no line breaks and no byte-order mark, as UTF-16 little-endian units. A reader takes only the numbers
@@ -53,8 +54,6 @@ using W8StringRoleTable = std::array<std::int32_t, kW8StringRoleCount>;
 
 // The built-in starts.
 const W8StringRoleTable& DefaultW8StringRoleStarts();
-// The starts in use now (the built-in ones until changed).
-W8StringRoleTable& W8StringRoleStarts();
 // How many strings a role holds: up to the start of the role after it in the table, or, where that one
 // starts lower, up to the nearest start of another role above its own (the end of a list of listSize
 // strings when none follows). 0 outside the roles.

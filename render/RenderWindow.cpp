@@ -1,9 +1,13 @@
 #include "render/RenderWindow.h"
 
 #include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MsvcRand.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
 #include "render/W83DMesh.h"
@@ -15,10 +19,13 @@
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8MonModel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -1505,26 +1512,26 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
     if (!material)
         return 0;
     const W8Material& m = *material;
-    out.flags = m.Bytes()[W8Material::offFlags];
+    out.flags = std::uint8_t(m.GetInt(W8MaterialLayout::kFlags));
     if (layer == kLayerTerrain)
         out.flags &= std::uint8_t(~W83DRenderMaterial::kTwoSided);
     const int slot = m.FirstTextureSlot();
-    const float emissive = m.GetFloat(W8Material::offShininess);
+    const float emissive = m.GetFloat(W8MaterialLayout::kShininess);
     out.translucent = (emissive > 0 || slot >= 3) ? 1 : 0;
     out.blend = std::uint8_t(GetMaterialBlendMode(m, gameStore, layer, textureFolder));
-    float a = m.GetFloat(W8Material::offAlpha);
-    if (a < 0.01f && m.GetFloat(W8Material::offF01) > 0.99f && m.GetFloat(W8Material::offF02) > 0.99f)
+    float a = m.GetFloat(W8MaterialLayout::kAlpha);
+    if (a < 0.01f && m.GetFloat(W8MaterialLayout::kF01) > 0.99f && m.GetFloat(W8MaterialLayout::kF02) > 0.99f)
         a = 0.9999f;
     const vl::Vec3 diffuse =
-        m.GetColour(layer == kLayerTerrain ? W8Material::offDiffuse : W8Material::offAmbient);
+        m.GetColour(layer == kLayerTerrain ? W8MaterialLayout::kDiffuse : W8MaterialLayout::kAmbient);
     out.material.diffuse = {diffuse.x, diffuse.y, diffuse.z, a};
     out.material.ambient = out.material.diffuse;
     if (out.translucent) {
-        const vl::Vec3 e3 = m.GetColour(W8Material::offEmissive);
+        const vl::Vec3 e3 = m.GetColour(W8MaterialLayout::kEmissive);
         const float e = (e3.x == 0 && e3.y == 0 && e3.z == 0) ? emissive / 2 : emissive;
         out.material.emissive = {e, e, e, e};
     }
-    const vl::Vec3 specular = m.GetColour(W8Material::offSpecular);
+    const vl::Vec3 specular = m.GetColour(W8MaterialLayout::kSpecular);
     out.material.specular = {specular.x, specular.y, specular.z, 1};
     out.material.power = 0;
     if (slot == 3 || slot == 4) {
@@ -1546,7 +1553,7 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
             name = it->second;
     }
     LoadTextureRef(name, ref, layer);
-    ref.SetFrameRate(material->GetFloat(W8Material::offTexChangeFrequency));
+    ref.SetFrameRate(material->GetFloat(W8MaterialLayout::kTexChangeFrequency));
     if (ref.FrameCount() > 1)
         StartAnimationTimer();
 }
@@ -1693,6 +1700,33 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
     FocusOnItem(0, 1, true);
 }
 
+void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
+                                     const W8AnimationDescriptor& descriptor) {
+    if (!device || layer < 44 || layer > 46)
+        return;
+    ResetScene();
+    // A monster may be shown mirrored at random, as the game does.
+    vl::SeedRand(std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()));
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    std::vector<std::uint8_t> bytes;
+    W8MonModel model;
+    const std::wstring path = BuildW8ResourcePath(name, layer);
+    if (gameStore && vl::IsConfinedRelativePath(path) &&
+        gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(layer), kW8ReadLooseFirst) &&
+        model.Load(std::move(bytes), name, layer, 0))
+        MeshFromMonModel(mesh, materials, model, descriptor.scalefactor);
+    textureRenames = &descriptor.DefaultSkinSwaps();
+    std::vector<W83DRenderItem>& items = Layer(ListLayer(layer)); // 44-46 share one list
+    items.emplace_back();
+    BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), layer);
+    textureRenames = nullptr;
+    focusLayer = layer;
+    FocusOnItem(0, layer, true);
+}
+
 void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth,
                                     float textureScale, bool originMarker) {
     W83DMesh mesh;
@@ -1704,7 +1738,7 @@ void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, floa
     }
     std::vector<W8Material> materials(3);
     InitTexturedMaterial(materials[1], "arn-marblefloor.tga");
-    std::memset(materials[1].Bytes().data() + W8Material::offFlags, 0, 4);
+    materials[1].SetInt(W8MaterialLayout::kFlags, 0);
     InitTexturedMaterial(materials[2], "sm_sky3.tga");
     terrainFirst = terrainEnd = nullptr;
     textureFolder = BuildLevelBitmapsPath(kW8TestLevel);

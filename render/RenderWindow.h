@@ -16,6 +16,7 @@
 #include <vector>
 
 class CW8GameStore;
+class W8AnimationDescriptor;
 class W83DMesh;
 class W83DTextureManager;
 class W8Material;
@@ -227,6 +228,10 @@ public:
     // The preview of an item model file: one item in layer 1 turning through 32 frames (the placeholder
     // box when the file cannot be read), focused.
     void ShowItemModel(const std::filesystem::path& path);
+    // The preview of a monster (layer 44), spell (45) or missile (46) model of the game: one animated item
+    // with its particle emitters, its skins swapped as the descriptor says, sized by its scale factor,
+    // focused (the placeholder box when the model cannot be read).
+    void ShowMonsterModel(const std::wstring& name, int layer, const W8AnimationDescriptor& descriptor);
     // The floor of model previews: a grid of columns x rows cells in layer 18, optionally with a marker
     // at the origin.
     void ShowFloorAndSky(int columns, int rows, float cellWidth, float cellDepth, float textureScale,

@@ -234,6 +234,9 @@ void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) 
         return;
     std::uint32_t cull = 0;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
+    // The OpenGL layout's gizmo is drawn through a mirroring world transform, which turns its faces'
+    // screen winding round.
+    const std::uint32_t frontCull = gizmoPass && openGL ? D3DCULL_CW : D3DCULL_CCW;
     const bool onlySelected = showOnlySelected && !selectedItems.empty() && first->layer != 0 &&
                               GetLayerItems(first->layer) == GetLayerItems(selectedLayer);
     for (W83DRenderItem* item = first; item != end; ++item) {
@@ -265,7 +268,7 @@ void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) 
             const W83DTextureRef& t = item->textures[std::size_t(s.texture)];
             if (m.IsTransparentPass() || t.IsBlank())
                 continue;
-            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : D3DCULL_CCW, cull);
+            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : frontCull, cull);
             device->SetTexture(0, t.GetHandle());
             device->SetMaterial(m.material);
             device->DrawPrimitive(D3DPrimitiveType(item->primitive),
@@ -628,6 +631,7 @@ void CRenderWindowDX::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
 }
 
 void CRenderWindowDX::SetGizmoLighting(bool on) {
+    gizmoPass = on;
     if (on) {
         device->SetTransform(D3DTS_WORLD, GizmoWorldMatrix());
         BeginOpaquePass();

@@ -63,6 +63,7 @@ private:
 
     W83DDeviceManager& mManager;
     std::uint32_t mSavedSpriteAlphaOp = 0;
+    bool gizmoPass = false; // between the gizmo's lighting on and off
 };
 
 // The render window of render system 1: its items hold the OpenGL layout (z mirrored, colour vertices

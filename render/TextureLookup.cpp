@@ -13,10 +13,6 @@
 
 namespace {
 
-std::size_t SlotOffset(int slot) {
-    return W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize;
-}
-
 std::wstring LowerWide(std::wstring s) {
     for (wchar_t& c : s)
         if (c >= L'A' && c <= L'Z')
@@ -36,7 +32,7 @@ std::string LowerNarrow(std::string s) {
 std::wstring GetMaterialTextureList(const W8Material& material) {
     std::wstring text;
     for (int slot = 1; slot <= 4; ++slot) {
-        const std::string name = material.GetText(SlotOffset(slot));
+        const std::string name = material.GetText(W8MaterialLayout::kTextures, slot - 1);
         if (!name.empty())
             text += (text.empty() ? L"" : L", ") + vl::AnsiToWide(name);
     }
@@ -47,7 +43,7 @@ std::wstring GetMaterialFirstTexture(const W8Material* material) {
     if (!material)
         return {};
     for (int slot = 1; slot <= 4; ++slot) {
-        const std::string name = material->GetText(SlotOffset(slot));
+        const std::string name = material->GetText(W8MaterialLayout::kTextures, slot - 1);
         if (!name.empty())
             return vl::AnsiToWide(name);
     }
@@ -57,7 +53,7 @@ std::wstring GetMaterialFirstTexture(const W8Material* material) {
 void RenameConvertedTexture(W8Material& material, int slot, const std::set<std::string>& converted) {
     if (slot < 1 || slot > 4)
         return;
-    const std::string name = material.GetText(SlotOffset(slot));
+    const std::string name = material.GetText(W8MaterialLayout::kTextures, slot - 1);
     if (name.empty() || !converted.count(LowerNarrow(name)))
         return;
     const std::size_t dot = name.rfind('.');
@@ -65,7 +61,7 @@ void RenameConvertedTexture(W8Material& material, int slot, const std::set<std::
         return;
     const std::string renamed = name.substr(0, dot) + ".tga";
     if (renamed.size() < W8Material::kTextureNameSize)
-        material.SetText(SlotOffset(slot), renamed);
+        material.SetText(W8MaterialLayout::kTextures, slot - 1, renamed);
 }
 
 void RenameConvertedMaterialTextures(std::span<W8Material> materials,
@@ -118,7 +114,7 @@ bool LoadMaterialTexture(FreeImageBitmap& bitmap, CW8GameStore* store, int kind,
 int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind,
                          const std::wstring& prefix) {
     const int first = material.FirstTextureSlot();
-    const float opacity = material.GetFloat(W8Material::offAlpha);
+    const float opacity = material.GetFloat(W8MaterialLayout::kAlpha);
     bool blended = opacity < 1.0f || first >= 3;
     if (!blended && first > 0) {
         FreeImageBitmap bitmap;

@@ -41,9 +41,9 @@ vl::Matrix QuarterTurn(vl::Vec3 axis, float angle) {
 
 W83DRenderMaterial GizmoMaterial(vl::Vec3 front, vl::Vec3 back, float opacity) {
     W8Material m;
-    m.SetColour(W8Material::offDiffuse, front);
-    m.SetColour(W8Material::offAmbient, back);
-    m.SetFloat(W8Material::offAlpha, opacity);
+    m.SetColour(W8MaterialLayout::kDiffuse, front);
+    m.SetColour(W8MaterialLayout::kAmbient, back);
+    m.SetFloat(W8MaterialLayout::kAlpha, opacity);
     W83DRenderMaterial r = MakeRenderMaterial(m, 0);
     r.material.diffuse.a = r.material.ambient.a = opacity >= 1.0f ? 1.0f : 0.0f;
     return r;

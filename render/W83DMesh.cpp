@@ -1,10 +1,12 @@
 #include "render/W83DMesh.h"
 
 #include "render/W83DDevice.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8MonModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,5 +273,56 @@ bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame) {
             }
     mesh.ClampFaceMaterials(model.materials.size());
     mesh.ComputeBounds();
+    return true;
+}
+
+bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const W8MonModel& mon,
+                      float factor) {
+    mesh.Clear();
+    materials.clear();
+    W8Model model;
+    if (!mon.ToGeometry(model) || !model.IsConsistent())
+        return false;
+    // The views draw the model as stored, packed integer points as thousandths, times the size factor.
+    const std::vector<W8MeshBlock>& blocks = mon.Pao().Meshes();
+    float scale = GetEntityUnitScale(std::uint32_t(mon.Kind()));
+    if (!blocks.empty() && blocks.front().PackedVertices())
+        scale /= 1000.0f;
+    model.Scale(factor > 0 ? scale * factor : scale);
+    if (!MeshFromModel(mesh, model, -1))
+        return false;
+    const float fps = mon.Pao().MotionSpeed();
+    if (mesh.frameCount > 1 && fps > 0)
+        mesh.frameTime = std::uint32_t(1000.0f / fps);
+    materials = model.materials;
+    namespace R = W8ParticleSystemLayout;
+    const std::vector<std::uint8_t>& bytes = mon.Bytes();
+    for (std::int32_t i = 0; i < mon.ParticleCount(); ++i) {
+        const std::size_t at = mon.ParticleOffset(i), size = mon.ParticleSize(i);
+        if (at > bytes.size() || size > bytes.size() - at)
+            continue;
+        const std::span<const std::uint8_t> record(bytes.data() + at, size);
+        std::int32_t vertex = -1;
+        if (size >= R::kAttachment.End()) {
+            std::int16_t id = 0;
+            std::memcpy(&id, record.data() + R::kAttachment.offset, 2);
+            if (id != 0)
+                vertex = mon.FindAttachmentVertex(id);
+        }
+        W83DParticleEmitter& emitter = mesh.emitters.emplace_back();
+        if (vertex < 0 || vertex >= model.nVertexCount) {
+            emitter.Setup(record);
+            continue;
+        }
+        // The attaching vertex in every frame, scaled like the mesh.
+        std::vector<vl::Vec3> track;
+        for (std::int32_t f = 0; f < mesh.frameCount; ++f)
+            track.push_back(
+                model.positions[std::size_t(f) * std::size_t(model.nVertexCount) + std::size_t(vertex)]);
+        emitter.Setup(record,
+                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(track.data()),
+                                                    track.size() * sizeof(vl::Vec3)),
+                      int(track.size()), int(sizeof(vl::Vec3)));
+    }
     return true;
 }

@@ -18,6 +18,8 @@ struct W8Transform;
 struct W8RenderMesh;
 struct W8PreviewMesh;
 struct W8Model;
+class W8MonModel;
+class W8Material;
 
 class W83DMesh {
 public:
@@ -81,3 +83,9 @@ void MeshFromPreviewMesh(W83DMesh& mesh, const W8PreviewMesh& source, std::size_
 // One frame of a neutral model, or every frame when frame is negative; face material m becomes m (the
 // model's list keeps the default material at 0).
 bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame);
+// Every frame of a monster, spell or missile model at the origin, its points multiplied by factor, with
+// its materials and one particle emitter per particle system: a system attached to a model vertex
+// follows that vertex through the frames, the others stay at their own position. False when the model
+// holds no mesh.
+bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const W8MonModel& model,
+                      float factor);

@@ -271,20 +271,18 @@ float GetEntityModelScale(int kind) {
 void InitMaterialRecord(W8Material& material, const std::string& texture, float red, float green, float blue,
                         float opacity) {
     material = W8Material();
-    material.SetText(W8Material::offTexture1 + 3 * W8Material::kTextureNameSize,
-                     texture.substr(0, W8Material::kTextureNameSize - 1));
-    material.SetColour(W8Material::offDiffuse, {red, green, blue});
-    material.SetColour(W8Material::offAmbient, {red, green, blue});
-    material.SetFloat(W8Material::offAlpha, opacity);
-    const std::int32_t flags = 129;
-    std::memcpy(material.Bytes().data() + W8Material::offFlags, &flags, 4);
+    material.SetText(W8MaterialLayout::kTextures, 3, texture.substr(0, W8Material::kTextureNameSize - 1));
+    material.SetColour(W8MaterialLayout::kDiffuse, {red, green, blue});
+    material.SetColour(W8MaterialLayout::kAmbient, {red, green, blue});
+    material.SetFloat(W8MaterialLayout::kAlpha, opacity);
+    material.SetInt(W8MaterialLayout::kFlags, 129);
 }
 
 void InitTexturedMaterial(W8Material& material, const std::string& texture) {
     material = W8Material();
-    material.SetText(W8Material::offTexture1, texture.substr(0, W8Material::kTextureNameSize - 1));
-    material.SetColour(W8Material::offDiffuse, {1, 1, 1});
-    material.SetColour(W8Material::offAmbient, {1, 1, 1});
+    material.SetText(W8MaterialLayout::kTextures, texture.substr(0, W8Material::kTextureNameSize - 1));
+    material.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
+    material.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
 }
 
 void AddSiblingFaces(std::vector<std::int32_t>& selected, std::span<const std::uint8_t> records,

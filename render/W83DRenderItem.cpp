@@ -84,9 +84,9 @@ void CopyMeshVertices(std::uint8_t* out, const W83DMesh& mesh, std::int32_t coun
 
 W83DRenderMaterial MakeRenderMaterial(const W8Material& m, std::uint8_t blendMode) {
     W83DRenderMaterial r;
-    const vl::Vec3 ambient = m.GetColour(W8Material::offAmbient);
-    const vl::Vec3 emissive = m.GetColour(W8Material::offEmissive);
-    float alpha = m.GetFloat(W8Material::offAlpha);
+    const vl::Vec3 ambient = m.GetColour(W8MaterialLayout::kAmbient);
+    const vl::Vec3 emissive = m.GetColour(W8MaterialLayout::kEmissive);
+    float alpha = m.GetFloat(W8MaterialLayout::kAlpha);
     if (!std::isfinite(alpha))
         alpha = 1.0f;
     r.material.diffuse = {ambient.x, ambient.y, ambient.z, alpha};

@@ -57,7 +57,8 @@ W83DMesh Sheet(int faces, int materials, int frames) {
 std::vector<W8Material> Materials(int count) {
     std::vector<W8Material> list(std::size_t(count) + 1);
     for (int i = 1; i <= count; ++i)
-        list[std::size_t(i)].SetColour(W8Material::offAmbient, {float(i % 7) / 7, float(i % 5) / 5, 0.5f});
+        list[std::size_t(i)].SetColour(W8MaterialLayout::kAmbient,
+                                       {float(i % 7) / 7, float(i % 5) / 5, 0.5f});
     return list;
 }
 

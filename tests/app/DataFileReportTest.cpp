@@ -2,6 +2,7 @@
 
 #include "app/FileEx.h"
 #include "app/FilePaths.h"
+#include "app/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,4 +25,24 @@ TEST(DataFileReport, EntriesShowGameRelativePathsAndErrorsOnlyOnFailure) {
     EXPECT_EQ(TakeDataFileReports()[0].file, L"disk.hdr");
     EXPECT_TRUE(GetDataFileReports().empty());
     SetGameFolder(L"");
+}
+
+TEST(DataFileReport, EntriesMadeBeforeAStoreConnectsAreKeptForItAndGoWithItsConnection) {
+    TakeDataFileReports();
+    AddDataFileReport(false, kReportActionRead, L"/settings/vorlane.ini", L"Settings", L"Denied");
+    CGameData store;
+    store.ConnectServices();
+    ASSERT_EQ(store.Services().dataFileReports.size(), 1u);
+    EXPECT_EQ(store.Services().dataFileReports[0].error, L"Denied");
+    AddDataFileReport(true, kReportActionWrite, L"/games/w7/disk.hdr", L"Headers");
+    EXPECT_EQ(GetDataFileReports().size(), 2u);
+    EXPECT_EQ(&GetDataFileReports(), &store.Services().dataFileReports);
+
+    // The entries of a game that was closed are not shown for the next one.
+    store.DisconnectServices();
+    EXPECT_TRUE(store.Services().dataFileReports.empty());
+    EXPECT_TRUE(GetDataFileReports().empty());
+    CGameData next;
+    next.ConnectServices();
+    EXPECT_TRUE(next.Services().dataFileReports.empty());
 }

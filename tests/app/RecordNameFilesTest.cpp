@@ -106,20 +106,19 @@ TEST(RecordNameFiles, W8StringRolesAreSavedWhenTheyChanged) {
     registry.WriteString(data->GetRegistryKey(), L"gamepath", fs::path(folder).wstring());
     ASSERT_TRUE(data->Initialize());
     TakeDataFileReports();
-    W8StringRoleTable saved = W8StringRoleStarts();
+    W8StringRoleTable& roles = data->Services().w8StringRoles;
 
     CRecordNameFiles names;
     names.Load(*data);
     names.Connect(*data);
-    EXPECT_FALSE(names.IsDirty());
-    W8StringRoleStarts()[kRoleRaces] = 5;
+    EXPECT_FALSE(names.IsDirty(*data));
+    roles[kRoleRaces] = 5;
     EXPECT_TRUE(data->HasUnsavedChanges());
     EXPECT_TRUE(data->SaveAll());
     TakeDataFileReports();
-    EXPECT_FALSE(names.IsDirty());
-    W8StringRoleStarts() = DefaultW8StringRoleStarts();
+    EXPECT_FALSE(names.IsDirty(*data));
+    roles = DefaultW8StringRoleStarts();
     names.Load(*data);
-    EXPECT_EQ(W8StringRoleStarts()[kRoleRaces], 5);
-    W8StringRoleStarts() = saved;
+    EXPECT_EQ(roles[kRoleRaces], 5);
     RemoveNameFiles();
 }

@@ -234,7 +234,8 @@ TEST(TextHelper, W8ReadsEveryListAtItsStringRole) {
     auto at = [&](int index) { return vl::Utf8ToWide(strings[std::size_t(index)]); };
     CTextHelper t;
     t.LoadStringArrays(*data);
-    W8StringRoleTable saved = W8StringRoleStarts();
+    W8StringRoleTable& roles = data->Services().w8StringRoles;
+    const W8StringRoleTable saved = roles;
     EXPECT_EQ(t.GetRaceName(3), at(644 + 3));
     EXPECT_EQ(t.GetSexName(1), at(722));
     EXPECT_EQ(t.GetSexName(2), L"");
@@ -276,9 +277,9 @@ TEST(TextHelper, W8ReadsEveryListAtItsStringRole) {
     EXPECT_EQ(W8StringRoleLength(saved, kW8StringRoleCount, 2300), 0);
 
     // A role moved to another start is read there at the next call.
-    W8StringRoleStarts()[kRoleRaces] = 10;
+    roles[kRoleRaces] = 10;
     EXPECT_EQ(t.GetRaceName(3), at(13));
-    W8StringRoleStarts() = saved;
+    roles = saved;
 
     // Levels need the catalogue's numbers; 16 names the camp.
     EXPECT_EQ(t.GetLevelName(3), L"");
@@ -289,9 +290,8 @@ TEST(TextHelper, W8ReadsEveryListAtItsStringRole) {
     EXPECT_EQ(t.GetLevelName(56), L"");
     EXPECT_EQ(t.GetLevelNameStringIndex(-1), -1);
     // A name past the string list says which string is missing.
-    W8StringRoleStarts()[kRoleLocationNames] = 2490;
+    roles[kRoleLocationNames] = 2490;
     EXPECT_EQ(t.GetLevelName(20), L"<String 2530 is Missing>");
-    W8StringRoleStarts() = saved;
 }
 
 TEST(TextHelper, StringRolesFileRoundTripsAndReadsOnlyItsNumbers) {

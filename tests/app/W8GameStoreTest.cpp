@@ -138,6 +138,20 @@ TEST_F(W8GameStoreTest, AnEmptyArchiveEntryReadsAsAnEmptyFile) {
     EXPECT_EQ(Read(*store, L"misc\\bell.wav", kW8ReadArchive), Bytes(16, 4));
 }
 
+TEST_F(W8GameStoreTest, OpeningAgainReadsTheArchivesAsTheyAreNow) {
+    const std::string archive = folder + "/levels/levels.slf";
+    fixtures::WriteFile(
+        archive, fixtures::BuildSlf({{"marsh\\marsh.pvl", Bytes(8, 1)}, {"old\\old.pvl", Bytes(4, 2)}}));
+    auto store = Open();
+    EXPECT_EQ(Read(*store, L"marsh\\marsh.pvl", kW8ReadArchive), Bytes(8, 1));
+    // The archive is replaced (written beside and renamed over, as an archive tool would).
+    fixtures::WriteFile(archive + ".new", fixtures::BuildSlf({{"marsh\\marsh.pvl", Bytes(12, 3)}}));
+    fs::rename(archive + ".new", archive);
+    ASSERT_TRUE(store->OpenW8Files());
+    EXPECT_EQ(Read(*store, L"marsh\\marsh.pvl", kW8ReadArchive), Bytes(12, 3));
+    EXPECT_EQ(store->FindSlfEntry(L"old\\old.pvl"), nullptr) << "no entry of the old archive stays";
+}
+
 TEST_F(W8GameStoreTest, ListsTheMergedIndexAndLooseFiles) {
     auto store = Open();
     std::set<std::wstring> names;

@@ -156,12 +156,12 @@ TEST(MeshBuilders, ProxyModelsMaterialsAndSiblings) {
 
     W8Material glass;
     InitMaterialRecord(glass, "itemsglass.tga", 0.2f, 0.2f, 0.0f, 0.1f);
-    EXPECT_EQ(glass.GetText(161), "itemsglass.tga");
-    EXPECT_FLOAT_EQ(glass.GetFloat(W8Material::offAlpha), 0.1f);
-    EXPECT_EQ(glass.GetInt(W8Material::offFlags), 129);
+    EXPECT_EQ(glass.GetText(W8MaterialLayout::kTextures, 3), "itemsglass.tga");
+    EXPECT_FLOAT_EQ(glass.GetFloat(W8MaterialLayout::kAlpha), 0.1f);
+    EXPECT_EQ(glass.GetInt(W8MaterialLayout::kFlags), 129);
     W8Material textured;
     InitTexturedMaterial(textured, std::string(60, 'a'));
-    EXPECT_EQ(textured.GetText(41).size(), 39u);
+    EXPECT_EQ(textured.GetText(W8MaterialLayout::kTextures).size(), 39u);
 
     auto records = [](std::vector<std::array<std::int32_t, 3>> faces, std::size_t size) {
         std::vector<std::uint8_t> bytes(faces.size() * size);

@@ -138,7 +138,7 @@ TEST(W83DRenderItem, BuiltFromAMeshOnTheRecordingDevice) {
     BuildBoxMesh(mesh, std::vector<W8Box>{{{0, 0, 0}, {2, 2, 2}}}, nullptr, 0, 1, true);
     BuildFlatQuadMesh(mesh, {0, 0, 0}, {{-1, 0, -1}, {1, 0, 1}}, 2, false);
     std::vector<W8Material> materials(3);
-    materials[2].SetFloat(W8Material::offAlpha, 0.5f);
+    materials[2].SetFloat(W8MaterialLayout::kAlpha, 0.5f);
     W83DRenderItem item;
     ASSERT_TRUE(BuildRenderItemGeometry(item, mesh, materials, *device, 17, true));
     EXPECT_EQ(item.faceCount, 14);

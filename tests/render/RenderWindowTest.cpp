@@ -6,10 +6,12 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/render/RenderFixtures.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/models/W8AnimationDescriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -153,9 +155,9 @@ std::vector<std::uint8_t> Text(const std::string& s) {
 
 W8Material TexturedMaterial(const std::string& texture, float rate = 0, float opacity = 1) {
     W8Material m;
-    m.SetText(W8Material::offTexture1, texture);
-    m.SetFloat(W8Material::offTexChangeFrequency, rate);
-    m.SetFloat(W8Material::offAlpha, opacity);
+    m.SetText(W8MaterialLayout::kTextures, texture);
+    m.SetFloat(W8MaterialLayout::kTexChangeFrequency, rate);
+    m.SetFloat(W8MaterialLayout::kAlpha, opacity);
     return m;
 }
 
@@ -330,11 +332,11 @@ TEST(RenderWindow, MaterialRules) {
     };
     for (const Case& c : cases) {
         W8Material m;
-        m.SetText(W8Material::offTexture1 + std::size_t(c.slot - 1) * 40, "x.tga");
-        m.SetFloat(W8Material::offAlpha, c.opacity);
-        m.SetFloat(W8Material::offF01, c.f1);
-        m.SetFloat(W8Material::offF02, c.f2);
-        m.SetFloat(W8Material::offShininess, c.emissive);
+        m.SetText(W8MaterialLayout::kTextures, c.slot - 1, "x.tga");
+        m.SetFloat(W8MaterialLayout::kAlpha, c.opacity);
+        m.SetFloat(W8MaterialLayout::kF01, c.f1);
+        m.SetFloat(W8MaterialLayout::kF02, c.f2);
+        m.SetFloat(W8MaterialLayout::kShininess, c.emissive);
         W83DRenderMaterial out;
         EXPECT_EQ(f.window->BuildRenderMaterial(out, &m, 1), c.passes) << c.what;
         EXPECT_FLOAT_EQ(out.material.diffuse.a, c.alpha) << c.what;
@@ -344,7 +346,7 @@ TEST(RenderWindow, MaterialRules) {
         }
     }
     W8Material twoSided;
-    twoSided.Bytes()[W8Material::offFlags] = 1;
+    twoSided.Bytes()[W8MaterialLayout::kFlags.offset] = 1;
     W83DRenderMaterial out;
     f.window->BuildRenderMaterial(out, &twoSided, 1);
     EXPECT_TRUE(out.IsTwoSided());
@@ -796,7 +798,27 @@ TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
             }
         }
         SCOPED_TRACE(c.sceneRotation.y);
-        EXPECT_EQ(frames[0], frames[1]);
+        // The OpenGL layout's gizmo world mirrors, which turns the screen winding of the gizmo's faces
+        // round: its one-sided faces keep the gizmo pass's own culling of clockwise faces, where Direct3D's
+        // layout culls the anticlockwise ones; everything else is the same sequence.
+        std::vector<std::string> gizmoCulls[2], rest[2];
+        for (int k = 0; k < 2; ++k) {
+            std::size_t gizmoWorld = 0, worlds = 0;
+            for (std::size_t i = frames[k].size(); i-- > 0;)
+                if (frames[k][i].rfind("SetTransform(256", 0) == 0 && ++worlds == 2) {
+                    gizmoWorld = i;
+                    break;
+                }
+            ASSERT_GT(gizmoWorld, 0u);
+            for (std::size_t i = 0; i < frames[k].size(); ++i)
+                (i > gizmoWorld && frames[k][i].rfind("SetRenderState(CULLMODE", 0) == 0 ? gizmoCulls[k]
+                                                                                         : rest[k])
+                    .push_back(frames[k][i]);
+        }
+        EXPECT_EQ(gizmoCulls[0],
+                  (std::vector<std::string>{"SetRenderState(CULLMODE, 2)", "SetRenderState(CULLMODE, 3)"}));
+        EXPECT_EQ(gizmoCulls[1], (std::vector<std::string>{"SetRenderState(CULLMODE, 2)"}));
+        EXPECT_EQ(rest[0], rest[1]);
         if (c.gizmoTransform) {
             EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), c.gizmoTransform), frames[1].end());
         }
@@ -828,7 +850,7 @@ TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
         groups[i].SetVertices(block, 3);
     }
     std::vector<W8Material> materials(2);
-    materials[1].SetColour(W8Material::offAmbient, {0.5f, 0.25f, 1});
+    materials[1].SetColour(W8MaterialLayout::kAmbient, {0.5f, 0.25f, 1});
     w.SetFaceGroups(true, 44, groups, materials);
     ASSERT_EQ(w.faceGroupsA.size(), 2u);
     EXPECT_FLOAT_EQ(w.faceGroupsA[0].material.material.diffuse.b, 1);
@@ -872,4 +894,63 @@ TEST(RenderWindow, ItemModelPreviewTurnsOrShowsThePlaceholder) {
     EXPECT_EQ(box.layer, 47);
     EXPECT_EQ(box.frameCount, 1);
     EXPECT_NEAR(box.radius, 2 * std::sqrt(3.0f) * 0.5f, 1.5f);
+}
+
+// The demo game's models shown as the monster, spell and missile editors show them: every frame of the
+// animation, the skins the descriptor swaps, the particle systems as emitters; a model that cannot be
+// read (damaged, absent, or named outside its folder) shows the placeholder box.
+TEST(RenderWindow, MonsterModelPreviewAnimatesSwapsSkinsAndEmits) {
+    const std::string game = fixtures::WriteDemoGame(
+        fixtures::MakeTempFolder("render-window-monster-preview"), fixtures::DemoGame::W8);
+    W8StoreSettings settings;
+    settings.gamePath = vl::PathText(std::filesystem::path(game));
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    auto descriptor = [&](const std::wstring& path, const std::wstring& archive) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(store.ReadGameFile(path, bytes, archive.c_str(), kW8ReadLooseFirst));
+        W8AnimationDescriptor d;
+        d.Parse(std::string(bytes.begin(), bytes.end()));
+        return d;
+    };
+    const W8AnimationDescriptor crawler = descriptor(L"crawler.mls", CW8GameStore::kMonstersArchive);
+    const W8AnimationDescriptor cinder = descriptor(L"spells\\cinder.mls", CW8GameStore::kDataArchive);
+    const W8AnimationDescriptor none;
+
+    const struct {
+        std::wstring name;
+        int layer;
+        const W8AnimationDescriptor* descriptor;
+        int itemLayer;
+        int frames;
+        std::size_t emitters;
+    } cases[] = {{L"crawler", 44, &crawler, 44, 4, 0}, {L"cinder", 45, &cinder, 45, 1, 1},
+                 {L"emberbolt", 46, &none, 46, 1, 0},  {L"wisp", 44, &none, 47, 1, 0},
+                 {L"absent", 44, &none, 47, 1, 0},     {L"..\\..\\crawler", 44, &none, 47, 1, 0}};
+    for (const auto& c : cases) {
+        WindowFixture f(300, 200, &store);
+        f.window->SetGameStore(&store);
+        f.window->ModifyFlags(CRenderWindow::kFlagAnimate | 0x40 | 0x80, 0);
+        f.window->ShowMonsterModel(c.name, c.layer, *c.descriptor);
+        const std::vector<W83DRenderItem>& items = *f.window->GetLayerItems(c.layer);
+        ASSERT_EQ(items.size(), 1u) << c.layer;
+        const W83DRenderItem& item = items[0];
+        EXPECT_EQ(item.layer, c.itemLayer);
+        EXPECT_EQ(item.frameCount, c.frames);
+        EXPECT_EQ(item.emitters.size(), c.emitters);
+        EXPECT_EQ(f.window->focusLayer, c.layer);
+        EXPECT_EQ(f.window->textureRenames, nullptr);
+        if (c.frames > 1) {
+            EXPECT_FLOAT_EQ(item.frameDuration, float(1000 / 6)); // the model's six frames a second
+            EXPECT_TRUE(f.surface.timer);
+        }
+        if (c.name == L"crawler") {
+            // The hide is the swapped skin; the eyes blink through their two-picture list.
+            ASSERT_EQ(item.textures.size(), 2u);
+            const W83DImage* hide = f.Textures().Image(item.textures[0].GetHandle());
+            ASSERT_NE(hide, nullptr);
+            EXPECT_EQ(hide->rgba[1], 70) << "crawler_moss.tga";
+            EXPECT_EQ(item.textures[1].FrameCount(), 2);
+        }
+    }
 }

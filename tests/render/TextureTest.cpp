@@ -155,7 +155,7 @@ TEST(W83DTextureManager, AnimatedListsAndMaterialTextures) {
 
     // A material whose first texture is a list shows the list's first picture; ".IFL" counts too.
     W8Material material;
-    material.SetText(W8Material::offTexture1 + 40, "WATER.IFL");
+    material.SetText(W8MaterialLayout::kTextures, 1, "WATER.IFL");
     FreeImageBitmap bitmap;
     ASSERT_TRUE(LoadMaterialTexture(bitmap, game.store.get(), 15, material, L"marsh\\"));
     EXPECT_EQ(bitmap.GetWidth(), 2u);
@@ -180,18 +180,18 @@ TEST(TextureLookup, BlendModesAndConvertedNames) {
         {"opacity not a number", std::numeric_limits<float>::quiet_NaN(), 1, "stone.tga", 0}};
     for (const Case& c : cases) {
         W8Material m;
-        m.SetFloat(W8Material::offAlpha, c.opacity);
+        m.SetFloat(W8MaterialLayout::kAlpha, c.opacity);
         if (c.slot)
-            m.SetText(W8Material::offTexture1 + std::size_t(c.slot - 1) * 40, c.texture);
+            m.SetText(W8MaterialLayout::kTextures, c.slot - 1, c.texture);
         EXPECT_EQ(GetMaterialBlendMode(m, game.store.get(), 15, L"marsh\\"), c.mode) << c.what;
     }
 
     std::vector<W8Material> materials(2);
-    materials[0].SetText(W8Material::offTexture1, "Rock.DDS");
-    materials[1].SetText(W8Material::offTexture1 + 80, "noext");
+    materials[0].SetText(W8MaterialLayout::kTextures, "Rock.DDS");
+    materials[1].SetText(W8MaterialLayout::kTextures, 2, "noext");
     RenameConvertedMaterialTextures(materials, {"rock.dds", "noext"});
-    EXPECT_EQ(materials[0].GetText(W8Material::offTexture1), "Rock.tga");
-    EXPECT_EQ(materials[1].GetText(W8Material::offTexture1 + 80), "noext");
+    EXPECT_EQ(materials[0].GetText(W8MaterialLayout::kTextures), "Rock.tga");
+    EXPECT_EQ(materials[1].GetText(W8MaterialLayout::kTextures, 2), "noext");
 
     // stone.jpg asked for in a folder that holds stone.tga finds stone.tga.
     const std::string folder = fixtures::MakeTempFolder("render-find");

@@ -3,11 +3,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
-#include "platform/TargaHeader.h"
+#include "w7/media/PictureDecode.h"
 
 #include <FreeImage.h>
 
-#include <mutex>
+#include <cwctype>
 
 namespace {
 constexpr std::uint32_t kFileHeaderSize = 14;
@@ -69,26 +69,12 @@ bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image) {
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(path, bytes) || bytes.empty())
         return false;
-    static std::once_flag init;
-    std::call_once(init, [] { FreeImage_Initialise(FALSE); });
-    FIMEMORY* memory = FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()));
-    if (!memory)
-        return false;
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory, 0);
-    bool readable = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format) &&
-                    (format != FIF_TARGA || vl::IsPlausibleTargaHeader(bytes.data(), bytes.size()));
-    // Where the decoder can read the header alone, a picture larger than the editor takes is refused
-    // before its pixels are allocated.
-    if (readable && FreeImage_FIFSupportsNoPixels(format)) {
-        FIBITMAP* header = FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS);
-        readable = header && FreeImage_GetWidth(header) <= unsigned(kMaxBitmapSide) &&
-                   FreeImage_GetHeight(header) <= unsigned(kMaxBitmapSide);
-        if (header)
-            FreeImage_Unload(header);
-        FreeImage_SeekMemory(memory, 0, SEEK_SET);
-    }
-    FIBITMAP* loaded = readable ? FreeImage_LoadFromMemory(format, memory, 0) : nullptr;
-    FreeImage_CloseMemory(memory);
+    std::wstring extension = path.extension().wstring();
+    for (wchar_t& c : extension)
+        c = wchar_t(std::towlower(c));
+    constexpr std::uint64_t kSide = kMaxBitmapSide;
+    FIBITMAP* loaded =
+        DecodePicture(bytes.data(), bytes.size(), extension == L".tga", {kSide, kSide * kSide});
     if (!loaded)
         return false;
     FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);

@@ -17,6 +17,7 @@ bool SaveBitmapToBmpFile(const std::filesystem::path& path, const RgbImage& imag
 // The name of one exported frame: base + "_frm" + two-digit frame number + extension.
 std::wstring MakeFrameExportName(const std::wstring& base, int frame, const std::wstring& extension);
 
-// Reads a picture file (any format FreeImage knows; the game's bitmaps are ".bmp") as true colour; false
-// when it cannot be read or decoded, or is larger than 16384 pixels a side.
+// Reads a picture file (BMP, PNG, JPEG, GIF, DDS or PSD by its signature, Targa when named ".tga"; the
+// game's bitmaps are ".bmp") as true colour; false when it cannot be read or decoded, or is larger than
+// 16384 pixels a side.
 bool LoadBitmapFile(const std::filesystem::path& path, RgbImage& image);

@@ -7,8 +7,20 @@
 class BitArray {
 public:
     void Resize(std::int32_t count, bool value);
-    bool Get(std::int32_t i) const;
-    void Set(std::int32_t i, bool value);
+    bool Get(std::int32_t i) const {
+        if (i < 0 || i >= mBitCount)
+            return false;
+        return (mBytes[std::size_t(i) / 8] >> (i % 8)) & 1;
+    }
+    void Set(std::int32_t i, bool value) {
+        if (i < 0 || i >= mBitCount)
+            return;
+        const auto mask = std::uint8_t(1u << (i % 8));
+        if (value)
+            mBytes[std::size_t(i) / 8] |= mask;
+        else
+            mBytes[std::size_t(i) / 8] &= std::uint8_t(~mask);
+    }
     std::int32_t Count() const { return mBitCount; }
 
 private:

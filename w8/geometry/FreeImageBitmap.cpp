@@ -1,7 +1,7 @@
 #include "w8/geometry/FreeImageBitmap.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/TargaHeader.h"
+#include "w7/media/PictureDecode.h"
 
 #include <FreeImage.h>
 
@@ -55,43 +55,11 @@ FREE_IMAGE_FORMAT FormatOfExtension(const std::wstring& ext) {
     return FIF_UNKNOWN;
 }
 
-bool IsAllowed(FREE_IMAGE_FORMAT f) {
-    return f == FIF_TARGA || f == FIF_JPEG || f == FIF_DDS || f == FIF_BMP || f == FIF_GIF || f == FIF_PNG ||
-           f == FIF_PSD;
-}
-
 FIBITMAP* Decode(const std::uint8_t* bytes, std::size_t size, const std::wstring& hint) {
-    if (!bytes || size == 0 || size > 0x7FFFFFFF)
-        return nullptr;
     InitLibrary();
-    FIMEMORY* stream = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(size));
-    if (!stream)
-        return nullptr;
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, int(size));
-    const FREE_IMAGE_FORMAT byName = FormatOfExtension(LowerExtension(hint));
-    // Targa has no signature; FreeImage's guess is used only when the name agrees it is one.
-    if ((format == FIF_UNKNOWN || format == FIF_TARGA) && byName == FIF_TARGA)
-        format = FIF_TARGA;
-    else if (format == FIF_TARGA && byName != FIF_TARGA && !hint.empty())
-        format = FIF_UNKNOWN;
-    FIBITMAP* bitmap = nullptr;
-    bool sizeOk = IsAllowed(format) && (format != FIF_TARGA || vl::IsPlausibleTargaHeader(bytes, size));
-    // Where the decoder can read the header alone, a picture too big to hold is refused before its
-    // pixels are allocated.
-    if (sizeOk && FreeImage_FIFSupportsNoPixels(format)) {
-        FreeImage_SeekMemory(stream, 0, SEEK_SET);
-        FIBITMAP* header = FreeImage_LoadFromMemory(format, stream, FIF_LOAD_NOPIXELS);
-        sizeOk =
-            header && std::uint64_t(FreeImage_GetWidth(header)) * FreeImage_GetHeight(header) <= kMaxPixels;
-        if (header)
-            FreeImage_Unload(header);
-    }
-    if (sizeOk) {
-        FreeImage_SeekMemory(stream, 0, SEEK_SET);
-        bitmap = FreeImage_LoadFromMemory(format, stream, 0);
-    }
-    FreeImage_CloseMemory(stream);
-    return bitmap;
+    // Targa has no signature; a picture is taken for one only when its name says so, or no name is known.
+    const bool mayBeTarga = hint.empty() || FormatOfExtension(LowerExtension(hint)) == FIF_TARGA;
+    return DecodePicture(bytes, size, mayBeTarga, {0xFFFFFFFFu, kMaxPixels});
 }
 
 } // namespace

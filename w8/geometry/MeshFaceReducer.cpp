@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,12 +39,6 @@ inline vl::Vec3 Sub(vl::Vec3 a, vl::Vec3 b) {
 inline float Area(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
     const vl::Vec3 n = Cross(Sub(b, a), Sub(c, a));
     return 0.5f * std::sqrt(Dot(n, n));
-}
-
-std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
-    if (a > b)
-        std::swap(a, b);
-    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
 } // namespace
@@ -83,16 +78,6 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 }
 
 // ---- quadrics ----
-
-MeshFaceReducer::Quadric MeshFaceReducer::Quadric::FromPlane(const vl::Plane& p, double w) {
-    Quadric r;
-    const float c[4] = {p.a, p.b, p.c, p.d};
-    int k = 0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = i; j < 4; ++j)
-            r.q[k++] = double(c[i] * c[j]) * w;
-    return r;
-}
 
 bool MeshFaceReducer::Quadric::OptimalPoint(double out[3]) const {
     // The symmetric block a b c / b e f / c f h solved by its cofactors.
@@ -366,6 +351,72 @@ void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
+void MeshFaceReducer::CollectNeighboursAbove(std::int32_t v) {
+    mNeighbours.clear();
+    const std::uint32_t stamp = ++mNeighbourStamp;
+    for (std::int32_t f : mVertexFaces[v])
+        for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
+            if (c > v && mNeighbourSeen[std::size_t(c)] != stamp) {
+                mNeighbourSeen[std::size_t(c)] = stamp;
+                mNeighbours.push_back(c);
+            }
+    // A handful: sorted by insertion.
+    for (std::size_t i = 1; i < mNeighbours.size(); ++i) {
+        const std::int32_t c = mNeighbours[i];
+        std::size_t j = i;
+        for (; j > 0 && mNeighbours[j - 1] > c; --j)
+            mNeighbours[j] = mNeighbours[j - 1];
+        mNeighbours[j] = c;
+    }
+}
+
+// The candidates by cost, equal costs in the order they were made in (edge order). A stable radix sort by the
+// cost rounded to a float, eleven bits at a time (a cost is never negative, so the float's bits order as an
+// integer), then the few runs that rounded alike are put in order by their exact cost.
+void MeshFaceReducer::SortCandidates() {
+    constexpr int kBits = 11, kDigits = 3;
+    constexpr std::uint32_t kMask = (1u << kBits) - 1;
+    const std::size_t n = mCandidates.size();
+    mOrder.resize(n);
+    mOrderScratch.resize(n);
+    std::uint32_t counts[kDigits][kMask + 1] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const float cost = float(mCandidates[i].cost);
+        std::uint32_t bits = 0;
+        if (cost > 0)
+            std::memcpy(&bits, &cost, sizeof bits);
+        mOrder[i] = {bits, std::uint32_t(i)};
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[d][(bits >> (d * kBits)) & kMask];
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        std::uint32_t* count = counts[d];
+        if (n == 0 || count[(mOrder[0].key >> (d * kBits)) & kMask] == n)
+            continue; // every key has the same digit here
+        std::uint32_t sum = 0;
+        for (std::uint32_t b = 0; b <= kMask; ++b) {
+            const std::uint32_t c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        for (const SortKey& k : mOrder)
+            mOrderScratch[count[(k.key >> (d * kBits)) & kMask]++] = k;
+        mOrder.swap(mOrderScratch);
+    }
+    const auto exact = [this](const SortKey& a, const SortKey& b) {
+        const double ca = mCandidates[a.index].cost, cb = mCandidates[b.index].cost;
+        return ca != cb ? ca < cb : a.index < b.index;
+    };
+    for (std::size_t i = 0; i + 1 < n;) {
+        std::size_t j = i + 1;
+        while (j < n && mOrder[j].key == mOrder[i].key)
+            ++j;
+        if (j - i > 1)
+            std::sort(mOrder.begin() + std::ptrdiff_t(i), mOrder.begin() + std::ptrdiff_t(j), exact);
+        i = j;
+    }
+}
+
 // ---- the run ----
 
 std::int32_t MeshFaceReducer::Run() {
@@ -392,38 +443,36 @@ std::int32_t MeshFaceReducer::Run() {
     mQuadricPass.assign(vertexCount, 0);
     mPass = 0;
     mConstrained.assign(vertexCount, 0);
+    mNeighbourSeen.assign(vertexCount, 0);
+    mNeighbourStamp = 0;
     mCandidates.clear();
     mPositions = g.positions.data();
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
 
-    std::vector<std::uint64_t> edges;
-    edges.reserve(std::size_t(mFaceCount) * 3);
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
         AddFaceQuadric(i, FaceQuadric(i, mFaceStates[std::size_t(i)].normal));
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t v = c[std::size_t(k)], next = c[std::size_t((k + 1) % 3)];
+            const std::int32_t v = c[std::size_t(k)];
             const auto list = mVertexFaces[v];
             if (list.empty() || list.back() != i)
                 mVertexFaces.Append(v, i);
-            if (v != next)
-                edges.push_back(EdgeKey(v, next));
         }
     }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    for (std::uint64_t edge : edges) {
-        const std::int32_t a = std::int32_t(edge >> 32), b = std::int32_t(edge & 0xFFFFFFFFu);
-        if (!IsConstrainedEdge(a, b, mCommon))
-            continue;
-        const Quadric q = EdgeConstraint(a, b, mCommon);
-        EdgeQuadric(a) += q;
-        EdgeQuadric(b) += q;
-        mVertexQuadrics[std::size_t(a)] += q;
-        mVertexQuadrics[std::size_t(b)] += q;
-        mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
+    for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
+        CollectNeighboursAbove(a);
+        for (std::int32_t b : mNeighbours) {
+            if (!IsConstrainedEdge(a, b, mCommon))
+                continue;
+            const Quadric q = EdgeConstraint(a, b, mCommon);
+            EdgeQuadric(a) += q;
+            EdgeQuadric(b) += q;
+            mVertexQuadrics[std::size_t(a)] += q;
+            mVertexQuadrics[std::size_t(b)] += q;
+            mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
+        }
     }
     // Collapses go in passes over the candidates sorted by cost. Within a pass a vertex that was kept by a
     // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
@@ -434,10 +483,6 @@ std::int32_t MeshFaceReducer::Run() {
     for (;;) {
         mCandidates.clear();
         if (firstPass) {
-            mCandidates.reserve(edges.size());
-            for (std::uint64_t edge : edges)
-                QueueCandidate(std::int32_t(edge >> 32), std::int32_t(edge & 0xFFFFFFFFu));
-            std::vector<std::uint64_t>().swap(edges);
             firstPass = false;
         } else {
             // The surface as it is now, and the outline and seams as they were.
@@ -445,40 +490,41 @@ std::int32_t MeshFaceReducer::Run() {
             for (std::int32_t f = 0; f < mFaceCount; ++f)
                 if (mFaceAlive.Get(f))
                     StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
-            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-                if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
-                    continue;
-                CollectNeighbours(v);
-                for (std::int32_t u : mNeighbours)
-                    if (u > v)
-                        QueueCandidate(v, u);
-            }
+        }
+        // Every edge once, in edge order, so equal costs keep that order.
+        for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
+            if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
+                continue;
+            CollectNeighboursAbove(v);
+            for (std::int32_t u : mNeighbours)
+                QueueCandidate(v, u);
         }
         if (mCandidates.empty())
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
             std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
-        const auto nth = mCandidates.begin() + std::ptrdiff_t(std::min(needed, mCandidates.size()) - 1);
-        std::nth_element(mCandidates.begin(), nth, mCandidates.end());
-        const double threshold = nth->cost * 1.5;
-        // Only the candidates under the bar are walked, so only they are sorted.
-        const auto end = std::partition(nth + 1, mCandidates.end(),
-                                        [threshold](const Candidate& c) { return c.cost <= threshold; });
-        std::sort(mCandidates.begin(), end);
-        mCandidates.erase(end, mCandidates.end());
+        SortCandidates();
+        const double threshold =
+            mCandidates[mOrder[std::min(needed, mCandidates.size()) - 1].index].cost * 1.5;
         std::fill(locked.begin(), locked.end(), 0);
         std::int32_t collapsed = 0;
         bool done = false;
-        for (const Candidate& c : mCandidates) {
+        // The walk reads the candidates under the bar in order, one after another.
+        mWalk.clear();
+        for (const SortKey& key : mOrder) {
+            const Candidate& c = mCandidates[key.index];
+            if (c.cost > threshold)
+                break;
+            mWalk.push_back(c);
+        }
+        for (const Candidate& c : mWalk) {
             if (mProgress)
                 mProgress(mFacesRemoved, mProgressUser);
             if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
                 done = true;
                 break;
             }
-            if (collapsed > 0 && c.cost > threshold)
-                break;
             const std::int32_t e1 = c.e1, e2 = c.e2;
             if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) ||
                 !mVertexAlive.Get(e2) || !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))

@@ -44,7 +44,15 @@ public:
                 q[i] += o.q[i];
             return *this;
         }
-        static Quadric FromPlane(const vl::Plane& p, double weight);
+        static Quadric FromPlane(const vl::Plane& p, double weight) {
+            Quadric r;
+            const float c[4] = {p.a, p.b, p.c, p.d};
+            int k = 0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = i; j < 4; ++j)
+                    r.q[k++] = double(c[i] * c[j]) * weight;
+            return r;
+        }
         double Evaluate(vl::Vec3 p) const {
             const double x = p.x, y = p.y, z = p.z;
             const double v = x * (q[0] * x + 2 * (q[1] * y + q[2] * z + q[3])) +
@@ -69,12 +77,10 @@ private:
         double cost;
         std::int32_t e1, e2;
         vl::Vec3 x;
-        // Cheapest first; equal costs in edge order.
-        bool operator<(const Candidate& o) const {
-            if (cost != o.cost)
-                return cost < o.cost;
-            return e1 != o.e1 ? e1 < o.e1 : e2 < o.e2;
-        }
+    };
+    struct SortKey {
+        std::uint32_t key; // the bits of the cost as a float
+        std::uint32_t index;
     };
     struct AffectedFace {
         std::int32_t face;
@@ -105,6 +111,8 @@ private:
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
+    void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
+    void SortCandidates();                       // into mOrder
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
                           vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
@@ -156,6 +164,8 @@ private:
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
+    std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
+    std::vector<Candidate> mWalk;               // those a pass walks, in order
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {
@@ -166,6 +176,8 @@ private:
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
     std::vector<std::int32_t> mNeighbours;     // scratch
+    std::vector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
+    std::uint32_t mNeighbourStamp = 0;
     mutable std::vector<std::int32_t> mCommon; // scratch
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;

@@ -380,11 +380,11 @@ void W8LevelMesh::BuildRenderMesh(W8RenderMesh& out, const std::vector<W8Materia
         vl::Vec3 diffuse{1, 1, 1};
         if (InRange(material, std::int32_t(materials.size()))) {
             const W8Material& m = materials[std::size_t(material)];
-            alpha = m.GetFloat(W8Material::offAlpha);
-            if (alpha < 0.01f && m.GetFloat(W8Material::offF01) > 0.99f &&
-                m.GetFloat(W8Material::offF02) > 0.99f)
+            alpha = m.GetFloat(W8MaterialLayout::kAlpha);
+            if (alpha < 0.01f && m.GetFloat(W8MaterialLayout::kF01) > 0.99f &&
+                m.GetFloat(W8MaterialLayout::kF02) > 0.99f)
                 alpha = 0.9999f;
-            diffuse = m.GetColour(W8Material::offDiffuse);
+            diffuse = m.GetColour(W8MaterialLayout::kDiffuse);
         }
         for (int k = 0; k < 3; ++k) {
             const auto v = std::size_t(faceVertices[std::size_t(f)][std::size_t(k)]);

@@ -87,40 +87,40 @@ bool W8Material::IsEqual(const W8Material& o) const {
     return true;
 }
 
-float W8Material::GetFloat(std::size_t offset) const {
-    float v;
-    std::memcpy(&v, mBytes.data() + offset, 4);
-    return v;
+float W8Material::GetFloat(const RecordField& field, int element) const {
+    return View().GetFloat(field, element);
 }
 
-void W8Material::SetFloat(std::size_t offset, float value) {
-    std::memcpy(mBytes.data() + offset, &value, 4);
+void W8Material::SetFloat(const RecordField& field, float value, int element) {
+    Edit().SetFloat(field, value, element);
 }
 
-std::int32_t W8Material::GetInt(std::size_t offset) const {
-    std::int32_t v;
-    std::memcpy(&v, mBytes.data() + offset, 4);
-    return v;
+std::int64_t W8Material::GetInt(const RecordField& field) const {
+    return View().GetInt(field);
 }
 
-vl::Vec3 W8Material::GetColour(std::size_t offset) const {
-    return {GetFloat(offset), GetFloat(offset + 4), GetFloat(offset + 8)};
+void W8Material::SetInt(const RecordField& field, std::int64_t value) {
+    Edit().SetInt(field, value);
 }
 
-void W8Material::SetColour(std::size_t offset, vl::Vec3 c) {
-    SetFloat(offset, c.x);
-    SetFloat(offset + 4, c.y);
-    SetFloat(offset + 8, c.z);
+vl::Vec3 W8Material::GetColour(const RecordField& field) const {
+    const RecordView view = View();
+    return {view.GetFloat(field, 0), view.GetFloat(field, 1), view.GetFloat(field, 2)};
 }
 
-std::string W8Material::GetText(std::size_t offset) const {
-    const char* p = reinterpret_cast<const char*>(mBytes.data() + offset);
-    return std::string(p, strnlen(p, kTextureNameSize));
+void W8Material::SetColour(const RecordField& field, vl::Vec3 c) {
+    RecordView view = Edit();
+    view.SetFloat(field, c.x, 0);
+    view.SetFloat(field, c.y, 1);
+    view.SetFloat(field, c.z, 2);
 }
 
-void W8Material::SetText(std::size_t offset, const std::string& text) {
-    std::memset(mBytes.data() + offset, 0, kTextureNameSize);
-    std::memcpy(mBytes.data() + offset, text.data(), std::min(text.size(), kTextureNameSize - 1));
+std::string W8Material::GetText(const RecordField& field, int element) const {
+    return View().GetNarrow(field, element);
+}
+
+void W8Material::SetText(const RecordField& field, int element, const std::string& text) {
+    Edit().SetNarrow(field, text, element);
 }
 
 bool ReadOldMaterials(std::vector<W8Material>& list, vl::ByteCursor& cursor, std::size_t count) {

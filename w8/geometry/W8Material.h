@@ -49,31 +49,13 @@ class W8Material {
 public:
     static constexpr std::size_t kSize = W8MaterialLayout::kSize;
     static constexpr std::size_t kOldSize = W8MaterialLayout::kOldSize;
-    // Byte offsets of the fields, for the accessors below.
-    enum Offset : std::size_t {
-        offVersion = W8MaterialLayout::kVersion.offset,
-        offName = W8MaterialLayout::kName.offset,
-        offTexture1 = W8MaterialLayout::kTextures.offset,
-        offDiffuse = W8MaterialLayout::kDiffuse.offset,
-        offAmbient = W8MaterialLayout::kAmbient.offset,
-        offEmissive = W8MaterialLayout::kEmissive.offset,
-        offSpecular = W8MaterialLayout::kSpecular.offset,
-        offF0 = W8MaterialLayout::kF0.offset,
-        offAlpha = W8MaterialLayout::kAlpha.offset,
-        offShininess = W8MaterialLayout::kShininess.offset,
-        offF01 = W8MaterialLayout::kF01.offset,
-        offF02 = W8MaterialLayout::kF02.offset,
-        offBt = W8MaterialLayout::kBt.offset,
-        offN = W8MaterialLayout::kN.offset,
-        offTexChangeFrequency = W8MaterialLayout::kTexChangeFrequency.offset,
-        offFlags = W8MaterialLayout::kFlags.offset,
-        offF3 = W8MaterialLayout::kF3.offset
-    };
     static constexpr std::size_t kTextureNameSize = W8MaterialLayout::kTextures.size;
 
     W8Material();
     void InitVersion3();
-    bool IsOldFormat() const { return mBytes[offVersion] < W8MaterialLayout::kVersion4; }
+    bool IsOldFormat() const {
+        return mBytes[W8MaterialLayout::kVersion.offset] < W8MaterialLayout::kVersion4;
+    }
     int GetRecordSize() const { return IsOldFormat() ? int(kOldSize) : int(kSize); }
     // Copies a 282-byte record and makes it version 4.
     void Upgrade(const std::uint8_t* oldRecord);
@@ -84,13 +66,18 @@ public:
     bool HasEqualProperties(const W8Material& other) const;
     bool IsEqual(const W8Material& other) const;
 
-    float GetFloat(std::size_t offset) const;
-    void SetFloat(std::size_t offset, float value);
-    std::int32_t GetInt(std::size_t offset) const;
-    vl::Vec3 GetColour(std::size_t offset) const;
-    void SetColour(std::size_t offset, vl::Vec3 colour);
-    std::string GetText(std::size_t offset) const;
-    void SetText(std::size_t offset, const std::string& text);
+    // The fields of W8MaterialLayout; element picks one of the f3 values or a texture slot (slot - 1).
+    float GetFloat(const RecordField& field, int element = 0) const;
+    void SetFloat(const RecordField& field, float value, int element = 0);
+    std::int64_t GetInt(const RecordField& field) const;
+    void SetInt(const RecordField& field, std::int64_t value);
+    // The three floats of a colour field (diffuse, ambient, emissive, specular).
+    vl::Vec3 GetColour(const RecordField& field) const;
+    void SetColour(const RecordField& field, vl::Vec3 colour);
+    // A name or texture field, cut to 39 characters on writing.
+    std::string GetText(const RecordField& field, int element = 0) const;
+    void SetText(const RecordField& field, const std::string& text) { SetText(field, 0, text); }
+    void SetText(const RecordField& field, int element, const std::string& text);
 
     // Where record i of a packed array starts, the array's first record having this version byte (all
     // records of an array have the size of the first).

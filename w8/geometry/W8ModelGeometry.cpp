@@ -69,14 +69,27 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
             if (CornersInRange(faces[i], nVertexCount))
                 for (auto c : faces[i].v)
                     flat[fill[std::size_t(c)]++] = std::uint32_t(i);
+        // Faces all within 80 degrees of the first face at a vertex are at most 160 degrees apart, so
+        // none of them is opposed to another: only the other vertices need every pair tested.
+        constexpr float kNear = 0.17364817766693f; // cos 80 degrees
+        auto allNearFirst = [&](std::size_t v) {
+            const vl::Vec3 first = normals[flat[start[v]]];
+            for (std::uint32_t a = start[v] + 1; a < start[v + 1]; ++a)
+                if (!(Dot(first, normals[flat[a]]) >= kNear))
+                    return false;
+            return true;
+        };
         bool any = false;
-        for (std::size_t v = 0; v < count.size() && !any; ++v)
+        for (std::size_t v = 0; v < count.size() && !any; ++v) {
+            if (start[v] == start[v + 1] || allNearFirst(v))
+                continue;
             for (std::uint32_t a = start[v]; a < start[v + 1] && !any; ++a)
                 for (std::uint32_t b = a + 1; b < start[v + 1]; ++b)
                     if (Dot(normals[flat[a]], normals[flat[b]]) < kOpposed) {
                         any = true;
                         break;
                     }
+        }
         if (!any)
             return false;
     }

@@ -2,12 +2,9 @@
 
 #include "w8/geometry/VectorHelpers.h"
 
-#include <bit>
-#include <cstdint>
-
 void RotatePlacementParts(vl::Vec3& position, float& angle, vl::Vec3& axis, vl::Vec3 byAxis, float byAngle,
                           const vl::Vec3* pivot) {
-    if (std::bit_cast<std::uint32_t>(byAngle) == 0xFFFFFFFFu) {
+    if (IsNoRotationAngle(byAngle)) {
         byAxis = axis;
         byAngle = -angle;
     }
@@ -21,4 +18,15 @@ void RotatePlacementParts(vl::Vec3& position, float& angle, vl::Vec3& axis, vl::
 
 void W8Placement::Rotate(vl::Vec3 axis, float angle, const vl::Vec3* pivot) {
     RotatePlacementParts(vPos, fRAngle, vRAxis, axis, angle, pivot);
+}
+
+void RotatePlacements(W8Placement* first, W8Placement* last, vl::Vec3 axis, float angle) {
+    if (first == last)
+        return;
+    const vl::Vec3 pivot = first->vPos;
+    for (W8Placement* p = first; p != last; ++p) {
+        vl::Vec3 offset = p->vPos - pivot;
+        RotateVectorAxisAngle(axis, angle, offset);
+        p->vPos = pivot + offset;
+    }
 }

@@ -4,6 +4,15 @@
 
 #include "platform/Math3D.h"
 
+#include <bit>
+#include <cstdint>
+
+// The angle whose bits are all ones stands for "no rotation" (or, in W8Placement::Rotate, "take back the
+// own rotation").
+inline bool IsNoRotationAngle(float angle) {
+    return std::bit_cast<std::uint32_t>(angle) == 0xFFFFFFFFu;
+}
+
 struct W8Placement {
     vl::Vec3 vPos{};
     float fRAngle = 0;
@@ -20,3 +29,7 @@ struct W8Placement {
 // Shared by W8Placement and W8Transform, whose first fields agree.
 void RotatePlacementParts(vl::Vec3& position, float& angle, vl::Vec3& axis, vl::Vec3 byAxis, float byAngle,
                           const vl::Vec3* pivot);
+
+// Turns the positions of the placements [first, last) by angle about axis through the first one's
+// position; their own rotations stay as they are.
+void RotatePlacements(W8Placement* first, W8Placement* last, vl::Vec3 axis, float angle);

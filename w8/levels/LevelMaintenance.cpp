@@ -25,7 +25,7 @@ std::wstring FixLevelNamedPoints(CW8GameStore& store) {
         CW8LevelPVL pvl;
         if (!pvl.Load(store, level, kW8ReadLoose))
             continue; // no loose file, or one too damaged to touch
-        const int count = pvl.FixNamedPoints();
+        const int count = pvl.MarkAllNamedPosPointsValid();
         if (count > 0 && pvl.SaveToTemp(store, true))
             fixed += count;
     }

@@ -170,6 +170,45 @@ void CW8LevelBase::DiscardTemp(CW8GameStore& store) {
     mSavedToTemp = false;
 }
 
+bool CW8LevelBase::PrepareUndo(CW8GameStore& store) {
+    mUndo = Undo::None;
+    std::wstring target, temp, why;
+    if (!TargetPaths(store, target, temp, why))
+        return false;
+    std::error_code ec;
+    const fs::path path = vl::WidePath(target);
+    if (!fs::exists(path, ec)) {
+        mUndo = ec ? Undo::None : Undo::Missing;
+        return !ec;
+    }
+    if (!fs::copy_file(path, vl::WidePath(target + L".undo"), fs::copy_options::overwrite_existing, ec))
+        return false;
+    mUndo = Undo::Copy;
+    return true;
+}
+
+bool CW8LevelBase::UndoCommit(CW8GameStore& store) {
+    std::wstring target, temp, why;
+    if (mUndo == Undo::None || !TargetPaths(store, target, temp, why))
+        return mUndo == Undo::None;
+    std::error_code ec;
+    if (mUndo == Undo::Copy)
+        fs::rename(vl::WidePath(target + L".undo"), vl::WidePath(target), ec);
+    else
+        fs::remove(vl::WidePath(target), ec);
+    mUndo = Undo::None;
+    return !ec;
+}
+
+void CW8LevelBase::KeepCommit(CW8GameStore& store) {
+    std::wstring target, temp, why;
+    if (mUndo == Undo::Copy && TargetPaths(store, target, temp, why)) {
+        std::error_code ec;
+        fs::remove(vl::WidePath(target + L".undo"), ec);
+    }
+    mUndo = Undo::None;
+}
+
 bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
     std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
     if (stem.empty())

@@ -37,6 +37,13 @@ public:
     virtual bool Commit(CW8GameStore& store);
     // Deletes the temporary file of a save that is not to be committed; the target stays as it was.
     void DiscardTemp(CW8GameStore& store);
+    // For files committed together: before the commit, a copy of the present target is kept beside it
+    // ("<target>.undo"; a target that does not exist yet is remembered as missing). UndoCommit puts it
+    // back (or removes the new target), KeepCommit drops the copy. False when the copy cannot be made or
+    // put back.
+    bool PrepareUndo(CW8GameStore& store);
+    bool UndoCommit(CW8GameStore& store);
+    void KeepCommit(CW8GameStore& store);
     virtual bool IsEmpty() const { return !mHasImage; }
     virtual int GetKind() const = 0;
     virtual const wchar_t* GetExtension() const = 0;
@@ -76,6 +83,7 @@ protected:
     int mLevelId = -1;
     bool mModified = false;
     bool mSavedToTemp = false;
+    enum class Undo { None, Copy, Missing } mUndo = Undo::None;
     std::wstring mError;
     std::vector<W8LevelFileReport> mReports;
 };

@@ -38,6 +38,10 @@ class CW8LevelPVL;
 class W8LocationTrigger;
 struct W8ProgressCallbacks;
 
+// Where the pathfinding generator looks for the physical faces a box or a link may touch: in the leaves
+// the box overlaps, or (to check the leaves against) among all faces.
+enum class W8PathFaceSearch { Leaves, AllFaces };
+
 class CW8LevelOCT : public CW8LevelBase {
 public:
     static constexpr std::int32_t kMax16 = 32767;
@@ -223,7 +227,9 @@ public:
     bool ExportPathCondition(const std::string& name, std::vector<std::uint8_t>& block) const {
         return mPathConditions.Export(name, block);
     }
-    bool ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block);
+    // Refused blocks (see W8OctPathConditions::Import) change nothing, the file stays unmodified.
+    bool ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block,
+                             const std::wstring& source = {}, std::wstring* why = nullptr);
     bool DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node);
     std::int32_t CopyPathCondition(const std::string& source, const std::string& name);
     bool RenamePathCondition(const std::string& name, const std::string& newName);
@@ -232,11 +238,18 @@ public:
     std::int32_t AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
     bool SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
     bool SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
-                              std::int32_t position, std::int32_t state);
+                              std::int32_t position, std::int32_t state, std::wstring* why = nullptr);
     std::int32_t GetPathConditionNodeSerial(const std::string& name, std::int32_t frame,
                                             std::int32_t node) const {
         return mPathConditions.GetNodeSerial(name, frame, node);
     }
+    // ---- pathfinding database ----
+    // Replaces every path node by nodes sampled from the walkable physical faces and the surfaces of the
+    // PVL's dynamic objects that list path-condition frames, links them and refreshes the frames of every
+    // path condition (conditions of objects no longer there are deleted). Progress lines and the summary
+    // go to the sink. Always completes; marks the file modified.
+    bool GeneratePathfindingDatabase(const CW8LevelPVL& pvl, const W8ProgressCallbacks* progress,
+                                     W8PathFaceSearch search = W8PathFaceSearch::Leaves);
     // Colour (r, g, b, a) of the marker of path node i; position and texture are set for real nodes.
     std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const;
 
@@ -298,3 +311,9 @@ private:
     // The bytes CanWrite built, handed to the save that follows it.
     mutable std::optional<std::vector<std::uint8_t>> mBuilt;
 };
+
+// The automap node values of the points of the walkable physical faces on a grid of the PVL's automap
+// cell size (relative to the path grid origin), and the summary line. False for a PVL without a usable
+// cell size.
+bool SampleAutomapNodes(const CW8LevelOCT& oct, const CW8LevelPVL& pvl, std::set<std::int32_t>& keys,
+                        std::wstring& text);

@@ -760,9 +760,9 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
     materials.assign(1, W8Material{});
     for (const char* texture : kTextures) {
         W8Material m;
-        m.SetText(W8Material::offTexture1, texture);
-        m.SetColour(W8Material::offDiffuse, {1, 1, 1});
-        m.SetColour(W8Material::offAmbient, {1, 1, 1});
+        m.SetText(W8MaterialLayout::kTextures, texture);
+        m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
+        m.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
         materials.push_back(m);
     }
     std::vector<vl::Vec3> points(mPoints);

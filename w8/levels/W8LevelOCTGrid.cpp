@@ -459,9 +459,9 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
 
 void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const {
     materials.assign(2, W8Material{});
-    materials[1].SetText(W8Material::offTexture1, "itemsglass.tga");
-    materials[1].SetColour(W8Material::offDiffuse, {30.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f});
-    materials[1].SetFloat(W8Material::offAlpha, 0.1f);
+    materials[1].SetText(W8MaterialLayout::kTextures, "itemsglass.tga");
+    materials[1].SetColour(W8MaterialLayout::kDiffuse, {30.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f});
+    materials[1].SetFloat(W8MaterialLayout::kAlpha, 0.1f);
     W8Box box = ExpandedBox();
     ScalePointToEditUnits(box.min, kWorldBoxKind);
     ScalePointToEditUnits(box.max, kWorldBoxKind);
@@ -543,9 +543,12 @@ W8Box CW8LevelOCT::GetPathNodeBodyBox(vl::Vec3 p) {
     return box;
 }
 
-bool CW8LevelOCT::ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block) {
+bool CW8LevelOCT::ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block,
+                                      const std::wstring& source, std::wstring* why) {
+    if (!mPathConditions.Import(name, block, source, why))
+        return false;
     SetModified();
-    return mPathConditions.Import(name, block);
+    return true;
 }
 
 bool CW8LevelOCT::DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node) {
@@ -592,8 +595,11 @@ bool CW8LevelOCT::SetPathConditionFrameValue(const std::string& name, std::int32
 }
 
 bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
-                                       std::int32_t position, std::int32_t state) {
-    const bool a = mPathConditions.SetNodePosition(name, frame, node, position);
+                                       std::int32_t position, std::int32_t state, std::wstring* why) {
+    // A refused position keeps the entry's state too.
+    const bool a = mPathConditions.SetNodePosition(name, frame, node, position, why);
+    if (!a && W8OctPathConditions::IsListEnd(position))
+        return false;
     const bool b = mPathConditions.SetNodeState(name, frame, node, state);
     if (a || b)
         SetModified();

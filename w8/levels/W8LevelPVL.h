@@ -14,6 +14,7 @@
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/geometry/W8Placement.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelBase.h"
 #include "w8/levels/W8LocationLight.h"
@@ -190,6 +191,9 @@ public:
     bool DeleteCamera(std::int32_t i);
     // Adds delta to the listed keys (every key when the list is empty); refused when a key is not there.
     bool MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys);
+    // Without a list: the positions of all keys turn about the first key's (nothing for the no-rotation
+    // angle); with one: each listed key turns in place. Refused when a listed key is not there.
+    bool RotateCameraKeys(std::int32_t i, vl::Vec3 axis, float angle, const std::vector<std::int32_t>& keys);
 
     const std::uint8_t* GetTrigger(std::int32_t i, std::size_t* size = nullptr) const;
     std::int32_t InsertTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts,
@@ -219,6 +223,9 @@ public:
     std::int32_t PackAutomapNode(const vl::Vec3& origin, float x, float y, float z) const;
     static void UnpackAutomapNode(std::int32_t node, std::int32_t& ix, std::int32_t& iy, std::int32_t& iz);
     vl::Vec3 GetAutomapNodePosition(std::int32_t node, const vl::Vec3& origin) const;
+    // The automap nodes sampled anew from the OCT's walkable faces, in ascending order; message gets the
+    // summary. False (nothing changed) when the sampler cannot run.
+    bool GenerateAutomapNodes(const CW8LevelOCT& oct, std::wstring& message);
 
     // Triggers shaped as planes, numbered together: those embedded in dynamic objects first, then the
     // level's own. The ordinal of object i (or trigger i) counted from -1.
@@ -240,6 +247,9 @@ public:
     bool SetNamedPosPointPosition(std::int32_t i, vl::Vec3 position);
     bool RotateNamedPosPoint(std::int32_t i, vl::Vec3 axis, float angle);
     bool MoveLight(std::int32_t i, vl::Vec3 delta, int frame);
+    // The animation frames' positions turn about the first frame's; nothing for a light of one frame or
+    // the no-rotation angle.
+    bool RotateLightFrames(std::int32_t i, vl::Vec3 axis, float angle);
     bool SetLightRadius(std::int32_t i, float radius);
 
     // ---- terrain lighting and mesh bounds ----
@@ -322,6 +332,10 @@ protected:
     bool Parse() override;
 
 private:
+    bool TakeCameraKeys(std::int32_t i, const std::vector<std::int32_t>& keys,
+                        std::vector<std::int32_t>& numbers, std::vector<W8Placement>& placements) const;
+    void StoreCameraKeys(std::int32_t i, const std::vector<std::int32_t>& numbers,
+                         const std::vector<W8Placement>& placements);
     bool ParseSections(vl::ByteCursor& in);
     bool WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what);
     void ReadTail(vl::ByteCursor& in, std::int64_t vertexSum);

@@ -54,11 +54,6 @@ std::vector<std::uint8_t> StsPathRecord(const CW8LevelSTS& sts, const std::strin
     return {image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(at + Path::kSize)};
 }
 
-bool SameModel(const W8LocationObject& a, const W8LocationObject& b) {
-    const std::size_t sa = a.Model().Size(), sb = b.Model().Size();
-    return sa == sb && std::memcmp(a.Data() + a.ModelOffset(), b.Data() + b.ModelOffset(), sa) == 0;
-}
-
 // A float-to-cell conversion that never leaves the int range.
 std::int64_t CellOf(double value) {
     if (!(value > -1e9 && value < 1e9))
@@ -360,7 +355,7 @@ bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& ob
     const std::string newName = object.GetName();
     const std::string oldTrigger = old.GetTriggerName();
     const std::string newTrigger = object.GetTriggerName();
-    const bool modelsDiffer = !SameModel(old, object);
+    const bool modelsDiffer = !old.ModelsEqual(object);
     if (!SpliceRecord(block, i, size, object.Bytes()))
         return false;
     if (oct) {
@@ -454,25 +449,65 @@ bool CW8LevelPVL::SetCamera(std::int32_t i, const W8PvlCameraRoute& route) {
     return SpliceRecord(mCameras, i, size, record);
 }
 
-bool CW8LevelPVL::MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys) {
+// The keys of camera i as placements (all of them, or the listed ones with their numbers); false for a
+// bad camera or a key the route does not have.
+bool CW8LevelPVL::TakeCameraKeys(std::int32_t i, const std::vector<std::int32_t>& keys,
+                                 std::vector<std::int32_t>& numbers,
+                                 std::vector<W8Placement>& placements) const {
     std::size_t size = 0;
-    if (!GetCamera(i, &size))
+    const std::uint8_t* record = GetCamera(i, &size);
+    if (!record)
         return false;
-    std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[std::size_t(i)];
     const auto count = std::int32_t((size - W8PvlCameraLayout::kSize) / W8PvlCameraLayout::kKeySize);
-    std::vector<std::int32_t> moved = keys;
-    if (moved.empty())
+    numbers = keys;
+    if (numbers.empty())
         for (std::int32_t k = 0; k < count; ++k)
-            moved.push_back(k);
-    if (std::any_of(moved.begin(), moved.end(), [&](std::int32_t k) { return k < 0 || k >= count; }))
+            numbers.push_back(k);
+    if (std::any_of(numbers.begin(), numbers.end(), [&](std::int32_t k) { return k < 0 || k >= count; }))
         return false;
-    for (std::int32_t k : moved) {
-        std::uint8_t* key = record + W8PvlCameraLayout::kSize + W8PvlCameraLayout::kKeySize * std::size_t(k);
-        W8Placement placement = w8rec::LoadPlacement(key);
-        placement.vPos = placement.vPos + delta;
-        w8rec::StorePlacement(key, placement);
-    }
+    placements.clear();
+    for (std::int32_t k : numbers)
+        placements.push_back(w8rec::LoadPlacement(record + W8PvlCameraLayout::kSize +
+                                                  W8PvlCameraLayout::kKeySize * std::size_t(k)));
+    return true;
+}
+
+void CW8LevelPVL::StoreCameraKeys(std::int32_t i, const std::vector<std::int32_t>& numbers,
+                                  const std::vector<W8Placement>& placements) {
+    std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[std::size_t(i)];
+    for (std::size_t n = 0; n < numbers.size(); ++n)
+        w8rec::StorePlacement(record + W8PvlCameraLayout::kSize +
+                                  W8PvlCameraLayout::kKeySize * std::size_t(numbers[n]),
+                              placements[n]);
     SetModified();
+}
+
+bool CW8LevelPVL::MoveCameraKeys(std::int32_t i, vl::Vec3 delta, const std::vector<std::int32_t>& keys) {
+    std::vector<std::int32_t> numbers;
+    std::vector<W8Placement> placements;
+    if (!TakeCameraKeys(i, keys, numbers, placements))
+        return false;
+    for (W8Placement& p : placements)
+        p.vPos = p.vPos + delta;
+    StoreCameraKeys(i, numbers, placements);
+    return true;
+}
+
+bool CW8LevelPVL::RotateCameraKeys(std::int32_t i, vl::Vec3 axis, float angle,
+                                   const std::vector<std::int32_t>& keys) {
+    std::vector<std::int32_t> numbers;
+    std::vector<W8Placement> placements;
+    if (!TakeCameraKeys(i, keys, numbers, placements))
+        return false;
+    if (keys.empty()) {
+        if (IsNoRotationAngle(angle))
+            return true;
+        RotatePlacements(placements.data(), placements.data() + placements.size(), axis, angle);
+    } else {
+        for (W8Placement& p : placements)
+            p.Rotate(axis, angle, nullptr);
+    }
+    StoreCameraKeys(i, numbers, placements);
     return true;
 }
 

@@ -191,6 +191,23 @@ bool CW8LevelPVL::MoveLight(std::int32_t i, vl::Vec3 delta, int frame) {
     return true;
 }
 
+bool CW8LevelPVL::RotateLightFrames(std::int32_t i, vl::Vec3 axis, float angle) {
+    if (i < 0 || std::size_t(i) >= mLights.size())
+        return false;
+    W8LocationLight& light = mLights[std::size_t(i)];
+    const int count = light.GetFrameCount();
+    if (IsNoRotationAngle(angle) || count == 1)
+        return true;
+    std::vector<W8Placement> frames;
+    for (int k = 0; k < count; ++k)
+        frames.push_back(light.GetFrame(k));
+    RotatePlacements(frames.data(), frames.data() + frames.size(), axis, angle);
+    for (int k = 0; k < count; ++k)
+        light.SetFrame(k, frames[std::size_t(k)]);
+    SetModified();
+    return true;
+}
+
 bool CW8LevelPVL::SetLightRadius(std::int32_t i, float radius) {
     if (i < 0 || std::size_t(i) >= mLights.size())
         return false;

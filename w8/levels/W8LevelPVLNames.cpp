@@ -138,7 +138,7 @@ std::int32_t CW8LevelPVL::FindNamedPosPointByName(const std::string& name) const
 
 std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
     return FindNamed(mMaterials.size(), name,
-                     [&](std::size_t i) { return mMaterials[i].GetText(W8Material::offName); });
+                     [&](std::size_t i) { return mMaterials[i].GetText(W8MaterialLayout::kName); });
 }
 
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
@@ -298,7 +298,7 @@ void CW8LevelPVL::RenameLevelCodeInTriggers(int newLevel) {
 
 void CW8LevelPVL::CollectVariableNames(PvlNameSet& names) const {
     ForEachTrigger(true, true, [&](const W8LocationTrigger& t, std::int32_t i, bool embedded) {
-        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables.offset) == 0)
+        if (t.GetKind() != kCommon || t.GetU8(kAffectsVariables) == 0)
             return true;
         const PvlNameSet list = ReadList(t.Data() + kAffectedVariables.offset);
         // A path-condition trigger of an object changes one variable per stop of the object.
@@ -334,7 +334,7 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
     if (name.empty())
         return;
     auto visit = [&](const W8LocationTrigger& t, std::int32_t, bool) {
-        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers.offset) != 0 &&
+        if (t.GetKind() == kCommon && t.GetU8(kAffectsOthers) != 0 &&
             ReadList(t.Data() + kAffectedEntities.offset).count(name))
             names.insert(t.GetName());
         return true;

@@ -19,7 +19,7 @@ namespace {
 bool HasSameParameters(const W8Material& a, const W8Material& b) {
     for (const RecordField& field : W8MaterialLayout::kSurfaceFloats)
         for (int e = 0; e < field.count; ++e)
-            if (!(std::fabs(a.GetFloat(field.At(e)) - b.GetFloat(field.At(e))) <= GeomEpsilonSmall()))
+            if (!(std::fabs(a.GetFloat(field, e) - b.GetFloat(field, e)) <= GeomEpsilonSmall()))
                 return false;
     return std::equal(a.Bytes().begin() + W8MaterialLayout::kBt.offset, a.Bytes().end(),
                       b.Bytes().begin() + W8MaterialLayout::kBt.offset);
@@ -86,11 +86,11 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
     geometry.faces.reserve(faces);
     materials = mMaterials;
     for (auto& m : materials) {
-        std::string name = m.GetText(W8Material::offName);
+        std::string name = m.GetText(W8MaterialLayout::kName);
         for (char& c : name)
             if (c == ' ')
                 c = '_';
-        m.SetText(W8Material::offName, name);
+        m.SetText(W8MaterialLayout::kName, name);
     }
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> combined;
     for (const auto& mesh : mMeshes) {
@@ -119,9 +119,9 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
                 } else {
                     // The face's texture with the surface of its mesh's material, as one new material.
                     W8Material mix = materials[std::size_t(m)];
-                    std::copy(mMaterials[std::size_t(b)].Bytes().begin() + W8Material::offDiffuse,
+                    std::copy(mMaterials[std::size_t(b)].Bytes().begin() + W8MaterialLayout::kDiffuse.offset,
                               mMaterials[std::size_t(b)].Bytes().end(),
-                              mix.Bytes().begin() + W8Material::offDiffuse);
+                              mix.Bytes().begin() + W8MaterialLayout::kDiffuse.offset);
                     materials.push_back(mix);
                     face.material = std::int32_t(materials.size() - 1);
                     combined[{b, m}] = face.material;

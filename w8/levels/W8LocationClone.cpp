@@ -69,24 +69,36 @@ bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::w
     return false;
 }
 
-// Commits every staged file in order; a failing commit ends the run with its failure line.
+// Commits every staged file in order, each with the old target kept aside. A failing commit takes back
+// the ones before it, so the target level is left as it was, and ends the run with its failure line.
 bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, std::wstring& log,
                std::vector<W8FileReport>* reports) {
+    std::vector<StagedFile*> committed;
+    bool ok = true;
     for (StagedFile& file : files) {
         if (!file.staged)
             continue;
         const std::size_t reported = file.object->Reports().size();
-        const bool ok = file.object->Commit(store);
+        ok = file.object->PrepareUndo(store) && file.object->Commit(store);
         TakeReports(*file.object, reported, reports);
         if (!ok) {
-            log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
-            for (StagedFile& rest : files)
-                rest.object->DiscardTemp(store);
-            return false;
+            file.object->KeepCommit(store); // the target was not replaced: only the kept copy goes
+            break;
         }
+        committed.push_back(&file);
         log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
     }
-    return true;
+    if (ok) {
+        for (StagedFile* file : committed)
+            file->object->KeepCommit(store);
+        return true;
+    }
+    for (auto it = committed.rbegin(); it != committed.rend(); ++it)
+        (*it)->object->UndoCommit(store);
+    for (StagedFile& rest : files)
+        rest.object->DiscardTemp(store);
+    log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
+    return false;
 }
 
 void DiscardAll(CW8GameStore& store, std::vector<StagedFile>& files) {

@@ -294,6 +294,40 @@ std::vector<std::uint16_t> W8LocationObject::GetSegmentFrames() const {
     return frames;
 }
 
+std::vector<std::int32_t> W8LocationObject::GetPathConditionIndices() const {
+    const std::vector<std::uint16_t> frames = GetSegmentFrames();
+    return std::vector<std::int32_t>(frames.begin(), frames.end());
+}
+
+bool W8LocationObject::Build3D(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& triangles) const {
+    if (IsEmpty())
+        return false;
+    const std::size_t before = triangles.size();
+    mModel.CollectFrameTriangles(frame, triangles);
+    for (std::size_t i = before; i < triangles.size(); ++i)
+        ScalePointsToEditUnits(triangles[i].data(), triangles[i].data() + 3, mKind);
+    return triangles.size() > before;
+}
+
+W8Box W8LocationObject::GetModelFrameBox(std::int32_t frame) const {
+    if (IsEmpty() || frame < 0 || frame >= mModel.GetFrameCount())
+        return {};
+    if (mModel.HasFrameBoxes() && frame < mModel.BoxCount())
+        return mModel.GetFrameBox(frame);
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    if (!Build3D(frame, triangles))
+        return {};
+    W8Box box;
+    box.FromPoints(triangles.front().data(), triangles.back().data() + 3, sizeof(vl::Vec3));
+    return box;
+}
+
+bool W8LocationObject::ModelsEqual(const W8LocationObject& other) const {
+    if (IsEmpty() || other.IsEmpty() || mModel.Size() != other.mModel.Size())
+        return false;
+    return std::equal(Data() + mModelAt, Data() + mModelAt + mModel.Size(), other.Data() + other.mModelAt);
+}
+
 bool W8LocationObject::SetSegmentFrames(const std::vector<std::uint16_t>& frames) {
     if (IsEmpty() || frames.size() > 255)
         return false;

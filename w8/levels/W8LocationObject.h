@@ -121,6 +121,20 @@ public:
     std::vector<std::uint16_t> GetSegmentFrames() const;
     bool SetSegmentFrames(const std::vector<std::uint16_t>& frames);
 
+    // The frames the object's path condition describes: its segment frames, or frame 0 and (for a model
+    // of several frames) the last frame when it lists none. An object lists path-condition frames of its
+    // own only when it has segments.
+    std::vector<std::int32_t> GetPathConditionIndices() const;
+    bool ListsPathConditionFrames() const { return GetSegmentCount() > 0; }
+    std::int32_t GetModelFrameCount() const { return IsEmpty() ? 0 : mModel.GetFrameCount(); }
+    // The model's box of one frame in edit units: the stored frame box, or the box of the frame's
+    // triangles when the model keeps none. An empty box for a frame the model does not have.
+    W8Box GetModelFrameBox(std::int32_t frame) const;
+    // The triangles of one frame in edit units, appended; false when nothing was built.
+    bool Build3D(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& triangles) const;
+    // Whether both objects carry the same model, byte for byte.
+    bool ModelsEqual(const W8LocationObject& other) const;
+
     // The embedded trigger.
     bool HasTrigger() const { return !mTrigger.IsEmpty(); }
     const W8LocationTrigger& Trigger() const { return mTrigger; }

@@ -360,43 +360,42 @@ std::wstring W8LocationTrigger::GetTypeText() const {
     return text;
 }
 
-std::uint8_t W8LocationTrigger::GetU8(std::size_t offset) const {
-    return Has(offset, 1) ? mBlock[offset] : 0;
+std::uint8_t W8LocationTrigger::GetU8(const RecordField& f) const {
+    return Has(f.offset, 1) ? mBlock[f.offset] : 0;
 }
-void W8LocationTrigger::SetU8(std::size_t offset, std::uint8_t value) {
-    if (Has(offset, 1))
-        mBlock[offset] = value;
+void W8LocationTrigger::SetU8(const RecordField& f, std::uint8_t value) {
+    if (Has(f.offset, 1))
+        mBlock[f.offset] = value;
 }
-std::int32_t W8LocationTrigger::GetI32(std::size_t offset) const {
-    return Has(offset, 4) ? std::int32_t(LoadU32(mBlock + offset)) : 0;
+std::int32_t W8LocationTrigger::GetI32(const RecordField& f) const {
+    return Has(f.offset, 4) ? std::int32_t(LoadU32(mBlock + f.offset)) : 0;
 }
-void W8LocationTrigger::SetI32(std::size_t offset, std::int32_t value) {
-    if (Has(offset, 4))
-        StoreU32(mBlock + offset, std::uint32_t(value));
+void W8LocationTrigger::SetI32(const RecordField& f, std::int32_t value) {
+    if (Has(f.offset, 4))
+        StoreU32(mBlock + f.offset, std::uint32_t(value));
 }
-float W8LocationTrigger::GetF32(std::size_t offset) const {
-    return Has(offset, 4) ? LoadF32(mBlock + offset) : 0.0f;
+float W8LocationTrigger::GetF32(const RecordField& f) const {
+    return Has(f.offset, 4) ? LoadF32(mBlock + f.offset) : 0.0f;
 }
-void W8LocationTrigger::SetF32(std::size_t offset, float value) {
-    if (Has(offset, 4))
-        StoreF32(mBlock + offset, value);
+void W8LocationTrigger::SetF32(const RecordField& f, float value) {
+    if (Has(f.offset, 4))
+        StoreF32(mBlock + f.offset, value);
 }
-vl::Vec3 W8LocationTrigger::GetVec3(std::size_t offset) const {
-    return Has(offset, 12) ? LoadVec3(mBlock + offset) : vl::Vec3{};
+vl::Vec3 W8LocationTrigger::GetVec3(const RecordField& f) const {
+    return Has(f.offset, 12) ? LoadVec3(mBlock + f.offset) : vl::Vec3{};
 }
-void W8LocationTrigger::SetVec3(std::size_t offset, vl::Vec3 value) {
-    if (Has(offset, 12))
-        StoreVec3(mBlock + offset, value);
+void W8LocationTrigger::SetVec3(const RecordField& f, vl::Vec3 value) {
+    if (Has(f.offset, 12))
+        StoreVec3(mBlock + f.offset, value);
 }
-std::string W8LocationTrigger::GetText(std::size_t offset, std::size_t size) const {
-    return Has(offset, size) ? ReadFixedText(mBlock + offset, size) : std::string();
+std::string W8LocationTrigger::GetText(const RecordField& f) const {
+    return Has(f.offset, f.size) ? ReadFixedText(mBlock + f.offset, f.size) : std::string();
 }
-bool W8LocationTrigger::SetText(std::size_t offset, std::size_t size, const std::string& text) {
-    return Has(offset, size) && WriteFixedText(mBlock + offset, size, text);
+bool W8LocationTrigger::SetText(const RecordField& f, const std::string& text) {
+    return Has(f.offset, f.size) && WriteFixedText(mBlock + f.offset, f.size, text);
 }
-bool W8LocationTrigger::SetTextWide(std::size_t offset, std::size_t size, const std::wstring& text,
-                                    int codePage) {
-    return Has(offset, size) && WriteFixedTextWide(mBlock + offset, size, text, codePage);
+bool W8LocationTrigger::SetTextWide(const RecordField& f, const std::wstring& text, int codePage) {
+    return Has(f.offset, f.size) && WriteFixedTextWide(mBlock + f.offset, f.size, text, codePage);
 }
 
 W8Placement W8LocationTrigger::GetSphere() const {
@@ -410,14 +409,14 @@ void W8LocationTrigger::SetSphere(const W8Placement& placement) {
 
 std::string W8LocationTrigger::GetName() const {
     if (GetKind() == kSound)
-        return GetText(kSndName.offset, kSndNameSize);
-    return GetText(kName.offset, kNameSize);
+        return GetText(kSndName);
+    return GetText(kName);
 }
 
 bool W8LocationTrigger::SetName(const std::string& name) {
     if (GetKind() == kSound)
-        return SetText(kSndName.offset, kSndNameSize, name);
-    return SetText(kName.offset, kNameSize, name);
+        return SetText(kSndName, name);
+    return SetText(kName, name);
 }
 
 bool W8LocationTrigger::IncrementNameNumber() {
@@ -430,11 +429,11 @@ bool W8LocationTrigger::IncrementNameNumber() {
 }
 
 std::string W8LocationTrigger::GetLootName() const {
-    return GetKind() == kCommon ? GetText(kLootName.offset, kLootNameSize) : std::string();
+    return GetKind() == kCommon ? GetText(kLootName) : std::string();
 }
 
 bool W8LocationTrigger::SetLootName(const std::string& name) {
-    return GetKind() == kCommon && SetText(kLootName.offset, kLootNameSize, name);
+    return GetKind() == kCommon && SetText(kLootName, name);
 }
 
 vl::Vec3 W8LocationTrigger::GetPosition() const {
@@ -593,7 +592,7 @@ void W8LocationTrigger::SetInvokedNpc(const std::wstring* npcName, int codePage)
     if (npcName) {
         std::string bytes;
         ConvertTextLimited(*npcName, codePage, kNpcNameLimit, bytes);
-        SetText(kName.offset, kNameSize, "_" + bytes);
+        SetText(kName, "_" + bytes);
         return;
     }
     if (InvokesNpc())
@@ -630,12 +629,12 @@ void W8LocationTrigger::RenameTeleportTarget(const std::string& oldCode, const s
     std::string name = GetName();
     name.resize(std::max<std::size_t>(name.size(), 3), ' ');
     name.replace(0, 3, newCode.substr(0, 3));
-    SetText(kName.offset, kNameSize, name);
-    std::string affected = GetText(kAffectedEntities.offset, kListSize);
+    SetText(kName, name);
+    std::string affected = GetText(kAffectedEntities);
     if (oldCode.size() >= 3 && affected.size() >= 3 &&
         Lower(affected.substr(0, 3)) == Lower(oldCode.substr(0, 3))) {
         affected.replace(0, 3, newCode.substr(0, 3));
-        SetText(kAffectedEntities.offset, kListSize, affected);
+        SetText(kAffectedEntities, affected);
     }
 }
 
@@ -643,7 +642,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     if (GetKind() != kCommon)
         return {};
     const std::int32_t type = GetType();
-    const std::int32_t p1 = GetI32(kParam1.offset), p2 = GetI32(kParam2.offset), p3 = GetI32(kParam3.offset);
+    const std::int32_t p1 = GetI32(kParam1), p2 = GetI32(kParam2), p3 = GetI32(kParam3);
     auto entity = [&](int index, int kind) {
         return context.entityName ? context.entityName(index, kind) : vl::FormatW(L"%i", index);
     };
@@ -685,7 +684,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
                            entity(p2, kind).c_str());
     }
     case 52: {
-        const int level = FindLevelByCode(GetText(kAffectedEntities.offset, kListSize).c_str());
+        const int level = FindLevelByCode(GetText(kAffectedEntities).c_str());
         if (level == kW8NoLevel)
             return LoadResString(963);
         return context.levelName ? context.levelName(level) : std::wstring();

@@ -259,21 +259,21 @@ public:
     bool IsDoorLike() const { return mDoorLike && *mDoorLike; }
     bool HasUnused01() const { return mUnused01 != nullptr; }
 
-    // Field access by offset (a field's offset in W8TriggerLayout); 0 outside the block.
-    std::uint8_t GetU8(std::size_t offset) const;
-    void SetU8(std::size_t offset, std::uint8_t value);
-    std::int32_t GetI32(std::size_t offset) const;
-    void SetI32(std::size_t offset, std::int32_t value);
-    float GetF32(std::size_t offset) const;
-    void SetF32(std::size_t offset, float value);
-    vl::Vec3 GetVec3(std::size_t offset) const;
-    void SetVec3(std::size_t offset, vl::Vec3 value);
-    // A NUL-terminated text field of the given size; the empty text outside the block.
-    std::string GetText(std::size_t offset, std::size_t size) const;
-    // Writes text cut to size - 1 bytes; false when it did not fit whole.
-    bool SetText(std::size_t offset, std::size_t size, const std::string& text);
+    // The fields of W8TriggerLayout; 0 outside the block. A vector is the first three floats of its field.
+    std::uint8_t GetU8(const RecordField& field) const;
+    void SetU8(const RecordField& field, std::uint8_t value);
+    std::int32_t GetI32(const RecordField& field) const;
+    void SetI32(const RecordField& field, std::int32_t value);
+    float GetF32(const RecordField& field) const;
+    void SetF32(const RecordField& field, float value);
+    vl::Vec3 GetVec3(const RecordField& field) const;
+    void SetVec3(const RecordField& field, vl::Vec3 value);
+    // A NUL-terminated text field; the empty text outside the block.
+    std::string GetText(const RecordField& field) const;
+    // Writes text cut to the field's size - 1 bytes; false when it did not fit whole.
+    bool SetText(const RecordField& field, const std::string& text);
     // The same from wide text converted to the code page, cut at a character boundary.
-    bool SetTextWide(std::size_t offset, std::size_t size, const std::wstring& text, int codePage);
+    bool SetTextWide(const RecordField& field, const std::wstring& text, int codePage);
 
     // Tail parts: null when absent.
     std::uint8_t* SpherePart() const { return mSphere; }

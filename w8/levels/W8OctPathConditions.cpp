@@ -34,6 +34,19 @@ std::uint64_t TablesSize(const TableCounts& c) {
            std::uint64_t(c.nodes) * 8;
 }
 
+const wchar_t kCellZeroRefused[] =
+    L"A path-condition node at cell (0, 0) cannot be stored: it would end its frame's node list.";
+
+bool Refuse(std::wstring* why, const std::wstring& text) {
+    if (why)
+        *why = text;
+    return false;
+}
+
+bool HasListEnd(const W8PathConditionFrame& frame) {
+    return std::any_of(frame.positions.begin(), frame.positions.end(), W8OctPathConditions::IsListEnd);
+}
+
 } // namespace
 
 bool W8OctPathConditions::MeasureTables(vl::ByteCursor in, std::uint64_t& size) {
@@ -224,10 +237,15 @@ bool W8OctPathConditions::Delete(const std::string& name, std::int32_t frame, st
     return true;
 }
 
-std::int32_t W8OctPathConditions::AddFrame(const std::string& name, const W8PathConditionFrame& frame) {
+std::int32_t W8OctPathConditions::AddFrame(const std::string& name, const W8PathConditionFrame& frame,
+                                           std::wstring* why) {
     const std::int32_t i = Find(name);
-    if (i < 0)
+    if (i < 0 || frame.positions.size() != frame.states.size())
         return -1;
+    if (HasListEnd(frame)) {
+        Refuse(why, kCellZeroRefused);
+        return -1;
+    }
     mConditions[std::size_t(i)].frames.push_back(frame);
     return std::int32_t(mConditions[std::size_t(i)].frames.size()) - 1;
 }
@@ -261,10 +279,12 @@ bool W8OctPathConditions::SetFrameValue(const std::string& name, std::int32_t fr
 }
 
 bool W8OctPathConditions::SetNodePosition(const std::string& name, std::int32_t frame, std::int32_t node,
-                                          std::int32_t value) {
+                                          std::int32_t value, std::wstring* why) {
     W8PathConditionFrame* f = Frame(name, frame);
     if (!f || node < 0 || std::size_t(node) >= f->positions.size())
         return false;
+    if (IsListEnd(value))
+        return Refuse(why, kCellZeroRefused);
     f->positions[std::size_t(node)] = value;
     return true;
 }
@@ -337,20 +357,31 @@ bool W8OctPathConditions::Export(const std::string& name, std::vector<std::uint8
     return true;
 }
 
-bool W8OctPathConditions::Import(const std::string& name, const std::vector<std::uint8_t>& block) {
+bool W8OctPathConditions::Import(const std::string& name, const std::vector<std::uint8_t>& block,
+                                 const std::wstring& source, std::wstring* why) {
     if (Find(name) >= 0)
         return false;
-    vl::ByteCursor in(block.data(), block.size(), L"path condition");
+    const std::wstring from = source.empty() ? std::wstring(L"path condition") : source;
+    vl::ByteCursor in(block.data(), block.size(), from);
     W8PathCondition condition{name, {}};
     std::int32_t frames = 0;
     if (!in.ReadI32(frames) || frames < 0 || !in.CheckCount(std::uint64_t(frames), 6, L"frames"))
-        return false;
+        return Refuse(why,
+                      in.Ok() ? vl::FormatW(L"The path condition '%s' gives %i frames.", from.c_str(), frames)
+                              : in.Error());
     for (std::int32_t f = 0; f < frames; ++f) {
         W8PathConditionFrame frame;
         std::int32_t n = 0;
         std::int16_t value = 0;
-        if (!in.ReadI32(n) || !in.ReadI16(value) || n < 0 || !in.CheckCount(std::uint64_t(n), 8, L"nodes"))
-            return false;
+        if (!in.ReadI32(n) || !in.ReadI16(value))
+            return Refuse(why, in.Error());
+        if (n < 0 || value < 0)
+            return Refuse(why,
+                          vl::FormatW(L"Frame %i of the path condition '%s' gives %i nodes and the frame "
+                                      L"value %i.",
+                                      f, from.c_str(), n, int(value)));
+        if (!in.CheckCount(std::uint64_t(n), 8, L"nodes"))
+            return Refuse(why, in.Error());
         frame.value = value;
         frame.positions.resize(std::size_t(n));
         frame.states.resize(std::size_t(n));
@@ -358,8 +389,14 @@ bool W8OctPathConditions::Import(const std::string& name, const std::vector<std:
             in.ReadI32(v);
         for (std::int32_t& v : frame.states)
             in.ReadI32(v);
+        if (HasListEnd(frame))
+            return Refuse(why, vl::FormatW(L"Frame %i of the path condition '%s': %s", f, from.c_str(),
+                                           kCellZeroRefused));
         condition.frames.push_back(std::move(frame));
     }
+    if (in.Remaining() != 0)
+        return Refuse(why, vl::FormatW(L"The path condition '%s' has %u bytes after its last frame.",
+                                       from.c_str(), unsigned(in.Remaining())));
     mConditions.push_back(std::move(condition));
     return true;
 }

@@ -53,19 +53,28 @@ public:
     bool Rename(const std::string& name, const std::string& newName);
     bool ClearFrames(const std::string& name);
     bool Delete(const std::string& name, std::int32_t frame, std::int32_t node);
-    std::int32_t AddFrame(const std::string& name, const W8PathConditionFrame& frame);
+    // A node entry at cell (0, 0) is refused wherever entries come in: its position word 0 would end its
+    // frame's node list when the file is read back. why gets the reason.
+    std::int32_t AddFrame(const std::string& name, const W8PathConditionFrame& frame,
+                          std::wstring* why = nullptr);
     std::int32_t AddFrameNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
     std::int32_t GetFrameValue(const std::string& name, std::int32_t frame) const;
     bool SetFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
     const W8PathConditionFrame* GetFrame(const std::string& name, std::int32_t frame) const;
-    bool SetNodePosition(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t value);
+    bool SetNodePosition(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t value,
+                         std::wstring* why = nullptr);
     bool SetNodeState(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t value);
     std::int32_t GetNodeSerial(const std::string& name, std::int32_t frame, std::int32_t node) const;
     std::uint64_t GetNodeBySerial(std::int32_t number) const;
     std::int32_t CountFrameEntries(std::int32_t condition) const;
     // The export block: int32 frame count; per frame int32 node count n, int16 value, n positions, n states.
     bool Export(const std::string& name, std::vector<std::uint8_t>& block) const;
-    bool Import(const std::string& name, const std::vector<std::uint8_t>& block);
+    // Refuses, with the reason naming the source, a block whose counts do not match its size, a frame value
+    // with bit 15 set and a node entry at cell (0, 0); nothing is added then.
+    bool Import(const std::string& name, const std::vector<std::uint8_t>& block,
+                const std::wstring& source = {}, std::wstring* why = nullptr);
+    // Position word of cell (0, 0): the word that closes a frame's node list in the file.
+    static bool IsListEnd(std::int32_t position) { return position == 0; }
 
     const std::vector<W8PathCondition>& Conditions() const { return mConditions; }
 

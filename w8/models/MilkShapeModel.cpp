@@ -598,15 +598,15 @@ void CMilkShapeModel::ToGeometry(W8Model& model) {
     model.materials.push_back(zero);
     for (const auto& m : mMaterials) {
         W8Material w;
-        w.SetText(W8Material::offName, m.name.substr(0, 32));
+        w.SetText(W8MaterialLayout::kName, m.name.substr(0, 32));
         ResolveMaterialTexture(w, 1, m.texture, model.sourceFolder, false);
         ResolveMaterialTexture(w, 4, m.alphaMap, model.sourceFolder, false);
-        w.SetColour(W8Material::offDiffuse, {m.diffuse[0], m.diffuse[1], m.diffuse[2]});
-        w.SetFloat(W8Material::offAlpha, m.diffuse[3]);
-        w.SetColour(W8Material::offAmbient, {m.ambient[0], m.ambient[1], m.ambient[2]});
-        w.SetColour(W8Material::offEmissive, {m.emissive[0], m.emissive[1], m.emissive[2]});
-        w.SetColour(W8Material::offSpecular, {m.specular[0], m.specular[1], m.specular[2]});
-        w.SetFloat(W8Material::offF0, m.transparency);
+        w.SetColour(W8MaterialLayout::kDiffuse, {m.diffuse[0], m.diffuse[1], m.diffuse[2]});
+        w.SetFloat(W8MaterialLayout::kAlpha, m.diffuse[3]);
+        w.SetColour(W8MaterialLayout::kAmbient, {m.ambient[0], m.ambient[1], m.ambient[2]});
+        w.SetColour(W8MaterialLayout::kEmissive, {m.emissive[0], m.emissive[1], m.emissive[2]});
+        w.SetColour(W8MaterialLayout::kSpecular, {m.specular[0], m.specular[1], m.specular[2]});
+        w.SetFloat(W8MaterialLayout::kF0, m.transparency);
         model.materials.push_back(w);
     }
     for (std::size_t i = 0; i < v; ++i)

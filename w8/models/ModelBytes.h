@@ -77,7 +77,7 @@ inline std::size_t MaterialRecordSize(std::uint8_t version) {
 
 // Makes a record's version byte agree with the record size of the section it goes into.
 inline void MatchMaterialVersion(std::uint8_t* record, std::size_t recordSize) {
-    std::uint8_t& version = record[W8Material::offVersion];
+    std::uint8_t& version = record[W8MaterialLayout::kVersion.offset];
     if (recordSize == W8Material::kOldSize && version >= 4)
         version = 3;
     else if (recordSize == W8Material::kSize && version < 4)

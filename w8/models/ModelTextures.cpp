@@ -58,8 +58,7 @@ bool FindBelow(const std::wstring& root, const std::string& relative, std::strin
 
 void CollectMaterialTextures(const W8Material& material, std::set<std::string>& names) {
     for (int k = 0; k < 4; ++k) {
-        const std::string name =
-            material.GetText(W8Material::offTexture1 + std::size_t(k) * W8Material::kTextureNameSize);
+        const std::string name = material.GetText(W8MaterialLayout::kTextures, k);
         if (!name.empty())
             names.insert(Lower(name));
     }
@@ -67,7 +66,7 @@ void CollectMaterialTextures(const W8Material& material, std::set<std::string>& 
 
 void LowerCaseMaterialTextures(W8Material& material) {
     for (int k = 0; k < 4; ++k) {
-        const std::size_t at = W8Material::offTexture1 + std::size_t(k) * W8Material::kTextureNameSize;
+        const std::size_t at = W8MaterialLayout::kTextures.At(k);
         for (std::size_t i = 0; i < W8Material::kTextureNameSize; ++i) {
             std::uint8_t& c = material.Bytes()[at + i];
             if (c == 0)
@@ -79,10 +78,9 @@ void LowerCaseMaterialTextures(W8Material& material) {
 
 void SetConvertedTextureExtensions(W8Material& material, const std::set<std::string>& converted) {
     for (int k = 0; k < 4; ++k) {
-        const std::size_t at = W8Material::offTexture1 + std::size_t(k) * W8Material::kTextureNameSize;
-        const std::string name = material.GetText(at);
+        const std::string name = material.GetText(W8MaterialLayout::kTextures, k);
         if (!name.empty() && converted.count(Lower(name)))
-            material.SetText(at, StemOf(name) + ".tga");
+            material.SetText(W8MaterialLayout::kTextures, k, StemOf(name) + ".tga");
     }
 }
 
@@ -124,6 +122,6 @@ bool ResolveMaterialTexture(W8Material& material, int slot, const std::string& n
     std::string found;
     const bool ok =
         ResolveModelTextureName(name, folder, W8Material::kTextureNameSize, searchSubFolders, found);
-    material.SetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize, found);
+    material.SetText(W8MaterialLayout::kTextures, slot - 1, found);
     return ok;
 }

@@ -138,16 +138,16 @@ void ObjModelReader::UseMaterial(std::string name) {
     name = Cut39(name);
     mCurrentMaterial = 0;
     for (std::size_t k = 1; k < mModel.materials.size(); ++k)
-        if (strcasecmp(mModel.materials[k].GetText(W8Material::offName).c_str(), name.c_str()) == 0) {
+        if (strcasecmp(mModel.materials[k].GetText(W8MaterialLayout::kName).c_str(), name.c_str()) == 0) {
             mCurrentMaterial = std::int32_t(k);
             return;
         }
     if (name.empty())
         return;
     W8Material m;
-    m.SetColour(W8Material::offDiffuse, {1, 1, 1});
-    m.SetColour(W8Material::offAmbient, {1, 1, 1});
-    m.SetText(W8Material::offName, name);
+    m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
+    m.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+    m.SetText(W8MaterialLayout::kName, name);
     mModel.materials.push_back(m);
     mCurrentMaterial = std::int32_t(mModel.materials.size() - 1);
 }
@@ -267,7 +267,7 @@ void ObjModelReader::ParseMtlText(std::string_view text) {
         const std::string_view key = NextWord(rest);
         if (Equal(key, "newmtl")) {
             W8Material m;
-            m.SetText(W8Material::offName, Cut39(SkipBlanks(rest)));
+            m.SetText(W8MaterialLayout::kName, Cut39(SkipBlanks(rest)));
             mModel.materials.push_back(m);
             currentIndex = mModel.materials.size() - 1;
             current = &mModel.materials[currentIndex];
@@ -276,26 +276,26 @@ void ObjModelReader::ParseMtlText(std::string_view text) {
         if (!current)
             return;
         current = &mModel.materials[currentIndex];
-        auto colour = [&](std::size_t offset) {
-            const vl::Vec3 old = current->GetColour(offset);
+        auto colour = [&](const RecordField& field) {
+            const vl::Vec3 old = current->GetColour(field);
             float c[3] = {old.x, old.y, old.z};
             ReadFloats(rest, c, 3);
-            current->SetColour(offset, {c[0], c[1], c[2]});
+            current->SetColour(field, {c[0], c[1], c[2]});
         };
         if (Equal(key, "Ka")) {
-            colour(W8Material::offAmbient);
-            if (current->GetColour(W8Material::offAmbient) == vl::Vec3{})
-                current->SetColour(W8Material::offAmbient, {1, 1, 1});
+            colour(W8MaterialLayout::kAmbient);
+            if (current->GetColour(W8MaterialLayout::kAmbient) == vl::Vec3{})
+                current->SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
         } else if (Equal(key, "Kd")) {
-            colour(W8Material::offDiffuse);
+            colour(W8MaterialLayout::kDiffuse);
         } else if (Equal(key, "Ks")) {
-            colour(W8Material::offSpecular);
+            colour(W8MaterialLayout::kSpecular);
         } else if (Equal(key, "Ke")) {
-            colour(W8Material::offEmissive);
+            colour(W8MaterialLayout::kEmissive);
         } else if (Equal(key, "d") || Equal(key, "Tr")) {
-            float a = current->GetFloat(W8Material::offAlpha);
+            float a = current->GetFloat(W8MaterialLayout::kAlpha);
             ReadFloats(rest, &a, 1);
-            current->SetFloat(W8Material::offAlpha, a);
+            current->SetFloat(W8MaterialLayout::kAlpha, a);
         } else if (Equal(key, "map_Ka") || Equal(key, "map_Kd") || Equal(key, "map_Ks") ||
                    Equal(key, "map_Ke") || Equal(key, "map_Ns") || Equal(key, "map_d")) {
             while (true) {
@@ -433,7 +433,7 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
         if (groups[m].empty())
             continue;
         const W8Material& mat = model.materials[m];
-        const std::string name = mat.GetText(W8Material::offName);
+        const std::string name = mat.GetText(W8MaterialLayout::kName);
         obj += vl::FormatA("%s Tri %.4i\r\n", "g", int(m));
         obj += vl::FormatA("%s %s.%.4i\r\n\r\n", "usemtl", name.c_str(), int(m));
         for (std::size_t i : groups[m]) {
@@ -450,23 +450,21 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
         mtl += vl::FormatA("%s %s.%.4i\r\n", "newmtl", name.c_str(), int(m));
         const struct {
             const char* key;
-            std::size_t offset;
-        } colours[] = {{"Ka", W8Material::offAmbient},
-                       {"Kd", W8Material::offDiffuse},
-                       {"Ks", W8Material::offSpecular},
-                       {"Ke", W8Material::offEmissive}};
+            const RecordField& field;
+        } colours[] = {{"Ka", W8MaterialLayout::kAmbient},
+                       {"Kd", W8MaterialLayout::kDiffuse},
+                       {"Ks", W8MaterialLayout::kSpecular},
+                       {"Ke", W8MaterialLayout::kEmissive}};
         for (const auto& c : colours) {
-            const vl::Vec3 rgb = mat.GetColour(c.offset);
+            const vl::Vec3 rgb = mat.GetColour(c.field);
             mtl += vl::FormatA("%s %f %f %f\r\n", c.key, double(rgb.x), double(rgb.y), double(rgb.z));
         }
-        mtl += vl::FormatA("%s %f\r\n", "d", double(mat.GetFloat(W8Material::offAlpha)));
-        mtl += vl::FormatA("%s %f\r\n", "Ns", double(mat.GetFloat(W8Material::offShininess)));
+        mtl += vl::FormatA("%s %f\r\n", "d", double(mat.GetFloat(W8MaterialLayout::kAlpha)));
+        mtl += vl::FormatA("%s %f\r\n", "Ns", double(mat.GetFloat(W8MaterialLayout::kShininess)));
         const int slot = mat.FirstTextureSlot();
         if (slot > 0)
-            mtl += vl::FormatA(
-                "%s %s\r\n", "map_Kd",
-                mat.GetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize)
-                    .c_str());
+            mtl += vl::FormatA("%s %s\r\n", "map_Kd",
+                               mat.GetText(W8MaterialLayout::kTextures, int(slot - 1)).c_str());
         mtl += "\r\n";
     }
 }

@@ -487,7 +487,7 @@ void Reader3ds::ReadNode(vl::ByteCursor& c) {
 
 void Reader3ds::ConvertMaterial(const Material3ds& m) {
     W8Material w;
-    w.SetText(W8Material::offName, m.name.substr(0, 39));
+    w.SetText(W8MaterialLayout::kName, m.name.substr(0, 39));
     ResolveMaterialTexture(w, 1, m.texture1.fileName, mFolder, true);
     ResolveMaterialTexture(w, 2, m.texture2.fileName, mFolder, true);
     if (!w.HasAnyTexture()) {
@@ -498,14 +498,12 @@ void Reader3ds::ConvertMaterial(const Material3ds& m) {
         if (!name.empty())
             ResolveMaterialTexture(w, 1, name, mFolder, true);
     }
-    w.SetColour(W8Material::offAmbient, m.ambient);
-    w.SetColour(W8Material::offDiffuse, m.diffuse);
-    w.SetColour(W8Material::offSpecular, m.specular);
-    if (m.twoSided) {
-        std::uint8_t* flags = w.Bytes().data() + W8Material::offFlags;
-        flags[0] |= 1;
-    }
-    w.SetFloat(W8Material::offAlpha, 1.0f - float(m.transparency) / 100.0f);
+    w.SetColour(W8MaterialLayout::kAmbient, m.ambient);
+    w.SetColour(W8MaterialLayout::kDiffuse, m.diffuse);
+    w.SetColour(W8MaterialLayout::kSpecular, m.specular);
+    if (m.twoSided)
+        w.SetInt(W8MaterialLayout::kFlags, w.GetInt(W8MaterialLayout::kFlags) | 1);
+    w.SetFloat(W8MaterialLayout::kAlpha, 1.0f - float(m.transparency) / 100.0f);
     mScene.materials.push_back(w);
 }
 

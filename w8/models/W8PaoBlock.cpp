@@ -462,6 +462,52 @@ std::vector<vl::Vec3> W8PaoBlock::ExpandVertices(std::uint32_t unitKind, vl::Vec
     return points;
 }
 
+void W8PaoBlock::CollectFrameTriangles(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& out) const {
+    if (!IsParsed() || frame < 0 || frame >= GetFrameCount())
+        return;
+    constexpr unsigned kAll = kApplyScale | kApplyRotation | kApplyShift;
+    // Faces of block b, whose points start at first inside a row of points.
+    auto emit = [&out](const W8MeshBlock& b, const vl::Vec3* first, std::size_t available) {
+        for (std::int32_t i = 0; i < b.FaceCount(); ++i) {
+            const W8MeshFace face = b.GetFace(i);
+            if (std::any_of(face.v.begin(), face.v.end(),
+                            [&](std::int32_t v) { return v < 0 || std::size_t(v) >= available; }))
+                continue;
+            out.push_back({first[face.v[0]], first[face.v[1]], first[face.v[2]]});
+        }
+    };
+    std::int32_t width = 0;
+    if (mLayout == 3 && mMeshes.size() > 1) {
+        // One block per animation frame.
+        const W8MeshBlock& b = mMeshes[std::size_t(frame)];
+        std::vector<vl::Vec3> points(std::size_t(std::max(b.VertexCount(), 0)));
+        std::vector<W8Transform> storage;
+        const W8Transform* transforms = TransformsOrNull(storage);
+        b.ExpandVertices(points.data(), frame, 1, b.VertexCount(), transforms,
+                         transforms ? mTransformCount : 0, 0, {}, 1.0f, kAll);
+        emit(b, points.data(), points.size());
+        return;
+    }
+    if (mLayout == 1 && mMeshes.size() > 1) {
+        // One block per model part, each expanded on its own.
+        for (std::size_t k = 0; k < mMeshes.size(); ++k) {
+            const std::vector<vl::Vec3> points =
+                ExpandVertices(0, {}, 1.0f, frame, std::int32_t(k), kAll, width);
+            emit(mMeshes[k], points.data(), points.size());
+        }
+        return;
+    }
+    const std::vector<vl::Vec3> points = ExpandVertices(0, {}, 1.0f, frame, -1, kAll, width);
+    std::size_t at = 0;
+    for (const W8MeshBlock& b : mMeshes) {
+        const std::size_t v = std::size_t(std::max(b.VertexCount(), 0));
+        if (at + v > points.size())
+            break;
+        emit(b, points.data() + at, v);
+        at += v;
+    }
+}
+
 bool W8PaoBlock::ToGeometry(W8Model& model) const {
     if (mMeshes.empty())
         return false;

@@ -12,6 +12,7 @@
 #include "w8/geometry/W8Box.h"
 #include "w8/models/W8MeshBlock.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -82,6 +83,10 @@ public:
     std::vector<vl::Vec3> ExpandVertices(std::uint32_t unitKind, vl::Vec3 offset, float factor,
                                          std::int32_t frame, std::int32_t model, unsigned transformFlags,
                                          std::int32_t& rowWidth) const;
+    // The triangles of one animation frame, with the frame's transforms applied, in stored units of the
+    // kind; appended to out. Nothing for a frame the model does not have; faces naming a missing vertex
+    // are skipped.
+    void CollectFrameTriangles(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& out) const;
     // The first mesh block as a neutral model, in edit units of the kind.
     bool ToGeometry(W8Model& model) const;
 

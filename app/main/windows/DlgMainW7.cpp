@@ -7,7 +7,11 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
+#include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 
@@ -124,7 +128,9 @@ void CDlgMainW7::SetButtonPictures() {
 
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
-           id == MainCommand::kPatches || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -135,6 +141,20 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenItemEditor(nullptr);
+        return true;
+    case MainCommand::kLootEditor:
+        OpenLootEditor(nullptr);
+        return true;
+    case MainCommand::kSpellList:
+        // Every use opens another list; each deletes itself when closed.
+        (new CDlgW7ListSpells(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kGameInfo:
+        RunGameInfoViewer(this);
+        return true;
+    case MainCommand::kClearGameData:
+        if (CGameData* data = GetGameData())
+            RunClearGameDataCommand(this, *data);
         return true;
     case MainCommand::kPatches:
         OpenPatchManager();

@@ -15,6 +15,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
@@ -69,6 +70,9 @@ void CStoreConnections::Connect(CGameData& data) {
     // The editors other windows open over themselves (usage lists, pickers, lists).
     data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
         RunItemEditorModal(item, parent);
+    };
+    data.Services().editorOpeners[kEntityLoot] = [](int loot, wxWindow* parent, int, int) {
+        RunLootEditorModal(loot, parent);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{

@@ -33,11 +33,11 @@ namespace {
 struct AppGame : OpenGame {
     explicit AppGame(DemoGame game) : OpenGame(game) {
         names.Load(*data);
-        g_pGameData = data.get();
+        SetAppGameData(data.get());
         g_pTextHelper = &text;
     }
     ~AppGame() {
-        g_pGameData = nullptr;
+        SetAppGameData(nullptr);
         g_pTextHelper = nullptr;
     }
     void Prepare(CDlgSelectEntity& dialog) { dialog.SetSources(data.get(), &text, &names); }

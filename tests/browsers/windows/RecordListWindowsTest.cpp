@@ -50,12 +50,12 @@ struct ListApp : browser_tests::VocabularyGame {
     explicit ListApp(DemoGame game)
         : VocabularyGame(std::string("record-lists-") + fixtures::DemoGameFolderName(game), game,
                          game == DemoGame::W8 ? nullptr : std::make_shared<InitialTexts>()) {
-        g_pGameData = data.get();
+        SetAppGameData(data.get());
         g_pTextHelper = &text;
         g_pOpenWindowList = &windows;
     }
     ~ListApp() {
-        g_pGameData = nullptr;
+        SetAppGameData(nullptr);
         g_pTextHelper = nullptr;
         g_pOpenWindowList = nullptr;
     }

@@ -30,12 +30,12 @@ struct W8App : browser_tests::VocabularyGame {
     COpenWindowList windows;
 
     W8App() : VocabularyGame("w8-browsers", fixtures::DemoGame::W8) {
-        g_pGameData = data.get();
+        SetAppGameData(data.get());
         g_pTextHelper = &text;
         g_pOpenWindowList = &windows;
     }
     ~W8App() {
-        g_pGameData = nullptr;
+        SetAppGameData(nullptr);
         g_pTextHelper = nullptr;
         g_pOpenWindowList = nullptr;
     }
@@ -160,11 +160,11 @@ TEST(W8SpellBrowser, SortsDurationByValueAndOpensTheSpellOnDoubleClick) {
 TEST(W8NpcBrowser, GameWithoutNpcsShowsAnEmptyList) {
     W8App app;
     CGameData empty;
-    g_pGameData = &empty;
+    SetAppGameData(&empty);
     auto* dialog = new CDlgW8NPCList();
     ASSERT_TRUE(dialog->CreateModeless());
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 0);
     EXPECT_EQ(dialog->GetStatusText(), L"0 " + GetEntityKindName(kEntityNpc, true) + L".");
     Close(dialog);
-    g_pGameData = app.data.get();
+    SetAppGameData(app.data.get());
 }

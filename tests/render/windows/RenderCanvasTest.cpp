@@ -1,6 +1,7 @@
 #include "render/windows/RenderCanvas.h"
 
 #include "app/W8GameStore.h"
+#include "platform/CodePage.h"
 #include "render/ProxyModels.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
@@ -8,11 +9,15 @@
 #include "render/W83DSettings.h"
 #include "render/windows/W83DGLContext.h"
 #include "tests/fixtures/DemoGames.h"
-#include "tests/fixtures/windows/WindowHarness.h"
-#include "tests/render/RenderFixtures.h"
+#include "tests/render/windows/CanvasHarness.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelWPT.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/models/W8AnimationDescriptor.h"
+#include "w8/models/W8Model.h"
 #include "w8/models/W8ModelLayouts.h"
 
 #include <wx/dialog.h>
@@ -22,91 +27,7 @@
 
 #include <memory>
 
-namespace {
-
-struct Pixel {
-    int r, g, b;
-};
-
-// A dialog with a placeholder in a sizer, turned into a render window of the given size.
-struct CanvasDialog {
-    wxDialog* dialog = nullptr;
-    std::unique_ptr<CRenderWindow> window;
-    CRenderCanvas* canvas = nullptr;
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
-
-    explicit CanvasDialog(int w = 201, int h = 200) {
-        dialog = new wxDialog(nullptr, wxID_ANY, "3D view", wxPoint(20, 20), wxDefaultSize);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        auto* placeholder = new wxStaticText(dialog, 1300, "", wxDefaultPosition, wxSize(w, h));
-        placeholder->SetMinSize(wxSize(w, h));
-        sizer->Add(placeholder, 0, wxALL, 8);
-        dialog->SetSizerAndFit(sizer);
-        window.reset(CreateRenderWindow(dialog, placeholder));
-        canvas = static_cast<CRenderCanvas*>(dialog->FindWindow(1300));
-        dialog->Layout();
-        dialog->Fit();
-        dialog->Show();
-        fixtures::PumpEvents(300);
-    }
-    ~CanvasDialog() {
-        window.reset();
-        dialog->Destroy();
-        fixtures::PumpEvents(50);
-    }
-    void Draw() {
-        window->Render();
-        ASSERT_TRUE(canvas->ReadPixels(width, height, pixels));
-    }
-    Pixel At(int x, int y) const {
-        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3u;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    // A box of one plain colour (lit by the ambient light only) in a layer.
-    void AddBox(int layer, vl::Vec3 lo, vl::Vec3 hi, float r, float g, float b, float opacity = 1) {
-        W83DMesh mesh;
-        BuildBoxMesh(mesh, std::vector<W8Box>{{lo, hi}}, nullptr, 0, 1, true);
-        std::vector<W8Material> materials(2);
-        materials[1].SetColour(W8Material::offAmbient, {r, g, b});
-        materials[1].SetFloat(W8Material::offAlpha, opacity);
-        window->SetItemMesh(mesh, materials, layer, -1);
-    }
-};
-
-bool Near(Pixel p, int r, int g, int b, int tolerance = 6) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
-// The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
-// settings go back to their defaults at its end.
-struct MagentaPlaceholder {
-    explicit MagentaPlaceholder(const std::string& name) {
-        const std::string folder = fixtures::MakeTempFolder(name);
-        fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
-        SetProgramModelsFolder(folder);
-    }
-    ~MagentaPlaceholder() {
-        SetProgramModelsFolder({});
-        SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
-    }
-};
-
-// The pixels whose channels differ by more than 8 between two frames of the same size.
-std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    std::size_t different = 0;
-    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        if (std::abs(int(a[i]) - int(b[i])) > 8 || std::abs(int(a[i + 1]) - int(b[i + 1])) > 8 ||
-            std::abs(int(a[i + 2]) - int(b[i + 2])) > 8)
-            ++different;
-    return different;
-}
-
-std::string Describe(Pixel p) {
-    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
-}
-
-} // namespace
+using namespace rendertest;
 
 // The same scene in one render system: boxes in three layers, the clip plane, a blended box, the
 // highlight with the gizmo. Returns the pixels of the last frame.
@@ -161,6 +82,7 @@ std::vector<std::uint8_t> DrawScene(int system) {
     const Pixel arrow = d.At(178, 100);
     EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << "the gizmo: " << Describe(arrow);
     fixtures::SaveScreenshot(d.dialog, "render-window-highlight-" + name);
+    ExpectMatchesReference(d, "render-window-highlight-" + name);
     return d.pixels;
 }
 
@@ -172,6 +94,15 @@ TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
     const std::size_t different = DifferentPixels(dx, gl);
     // Edges may fall on neighbouring pixels; everything else is the same picture.
     EXPECT_LT(different, dx.size() / 3 / 100) << different << " pixels differ";
+    // The gizmo is lit alike: its corner of the frame matches closely too.
+    std::vector<std::uint8_t> gizmoDx, gizmoGl;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 150; x < 196; ++x)
+            for (int c = 0; c < 3; ++c) {
+                gizmoDx.push_back(dx[(std::size_t(y) * 201 + std::size_t(x)) * 3 + std::size_t(c)]);
+                gizmoGl.push_back(gl[(std::size_t(y) * 201 + std::size_t(x)) * 3 + std::size_t(c)]);
+            }
+    EXPECT_LT(DifferentPixels(gizmoDx, gizmoGl, 24), gizmoDx.size() / 3 / 50);
 }
 
 TEST(RenderCanvas, KeysMouseAndSettingsButton) {
@@ -250,16 +181,17 @@ TEST(RenderCanvas, KeypadAndNavigationKeysMapBack) {
 
 namespace {
 
-// The demo game's first location in one render system: its terrain meshes with their materials and the
-// textures of its bitmaps folder, seen from above its centre.
-std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPVL& pvl, int system) {
+// The demo game's first location in one render system, loaded as a location view shows it: its terrain
+// with the textures of its bitmaps folder, its objects and halos from their models, its particle systems
+// as emitters, its way points as point sprites; seen from above its middle.
+std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPVL& pvl,
+                                           const CW8LevelWPT& wpt, int system) {
     SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
     CanvasDialog d(480, 320);
     d.window->SetGameStore(&store);
     const std::wstring folder = BuildLevelBitmapsPath(0);
     const std::vector<W8Material>& materials = pvl.Materials();
     d.window->SetModelSource(materials.data(), materials.data() + materials.size(), &folder);
-    W8Box bounds;
     for (const W8LevelMesh& source : pvl.Meshes()) {
         W8LevelMesh copy = source;
         W8RenderMesh render;
@@ -269,20 +201,62 @@ std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPV
         d.window->SetItemMesh(mesh, {}, 15, -1);
     }
     EXPECT_EQ(d.window->GetLayerItems(15)->size(), pvl.Meshes().size());
-    // Look down at the location from above its middle.
-    vl::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const W83DRenderItem& item : *d.window->GetLayerItems(15)) {
-        lo = {std::min(lo.x, item.center.x - item.radius), std::min(lo.y, item.center.y),
-              std::min(lo.z, item.center.z - item.radius)};
-        hi = {std::max(hi.x, item.center.x + item.radius), std::max(hi.y, item.center.y),
-              std::max(hi.z, item.center.z + item.radius)};
+    // Objects (layer 17) and halos (16) from the models they carry; the reserved dummy halo is not shown.
+    for (const int layer : {17, 16}) {
+        const W8PvlRecordBlock& block = layer == 17 ? pvl.Objects() : pvl.Halos();
+        for (std::int32_t i = 0; i < block.count; ++i) {
+            W8LocationObject object;
+            std::size_t size = 0;
+            W8Model model;
+            W83DMesh mesh;
+            if (!CopyObjectRecord(block, i, object, size) ||
+                object.GetName() == CW8LevelPVL::kDummyHaloName || !object.Model().ToGeometry(model) ||
+                !MeshFromModel(mesh, model, 0))
+                continue;
+            mesh.position = object.GetHeaderPosition(); // halos turn about it to face the camera
+            d.window->SetItemMesh(mesh, model.materials, layer, -1);
+        }
     }
-    const vl::Vec3 middle = (lo + hi) * 0.5f;
-    const float size = std::max(hi.x - lo.x, hi.z - lo.z);
-    d.window->SetCameraOrientation(vl::Vec3Normalize({0, -1, 1}), vl::Vec3Normalize({0, 1, 1}), {1, 0, 0});
-    d.window->SetCameraPosition(middle.x, middle.y + size * 0.5f, middle.z - size * 0.5f);
+    EXPECT_EQ(d.window->GetLayerItems(17)->size(), 2u);
+    EXPECT_EQ(d.window->GetLayerItems(16)->size(), 1u);
+    // Particle systems (20): a small marker carrying the system's emitter, sparks already flying.
+    for (std::int32_t i = 0; i < pvl.GetVisibleParticleCount(); ++i) {
+        // The emitter is built at the origin and moves with its item to the system's place.
+        CW8LevelPVL::ParticleRecord record = pvl.Particles()[std::size_t(i)];
+        vl::Vec3 at;
+        std::memcpy(&at, record.data() + W8ParticleSystemLayout::kShift.offset, sizeof at);
+        std::memset(record.data() + W8ParticleSystemLayout::kShift.offset, 0, sizeof at);
+        W83DMesh mesh;
+        BuildBoxMesh(
+            mesh,
+            std::vector<W8Box>{{at - vl::Vec3{0.05f, 0.05f, 0.05f}, at + vl::Vec3{0.05f, 0.05f, 0.05f}}},
+            nullptr, 0, 1, true);
+        mesh.position = at;
+        mesh.emitters.emplace_back().Setup(record);
+        d.window->SetItemMesh(mesh, std::vector<W8Material>(2), 20, -1);
+    }
+    EXPECT_EQ(d.window->GetLayerItems(20)->size(), 1u) << "the spark fountain";
+    for (W83DRenderItem& item : *d.window->GetLayerItems(20))
+        for (W83DParticleEmitter& emitter : item.emitters)
+            for (int step = 0; step < 12; ++step)
+                emitter.Update(50, system == 1);
+    // Way points (30) as point sprites.
+    d.window->ResetPointSprites(wpt.WayPointCount(), 30, 0.6f);
+    for (int i = 0; i < wpt.WayPointCount(); ++i) {
+        vl::Vec3 at = wpt.GetWayPoint(i).pos;
+        ScalePointToEditUnits(at, 30);
+        d.window->AddPointSprite(at + vl::Vec3{0, 0.8f, 0}, "waypoint.tga", {1, 1, 1, 1}, 30);
+    }
+    d.window->BuildPointSprites(30);
+
+    // Look down at the courtyard's things from above the near edge of the ground.
+    d.window->SetCameraOrientation(vl::Vec3Normalize({0, -1, 1.3f}), vl::Vec3Normalize({0, 1.3f, 1}),
+                                   {1, 0, 0});
+    d.window->SetCameraPosition(3.5f, 4.5f, -2.5f);
     d.Draw();
-    fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-demo-location-dx" : "render-demo-location-gl");
+    const std::string name = system == 0 ? "render-demo-location-dx" : "render-demo-location-gl";
+    fixtures::SaveScreenshot(d.dialog, name);
+    ExpectMatchesReference(d, name);
     return d.pixels;
 }
 
@@ -296,10 +270,12 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     CW8GameStore store(settings);
     ASSERT_TRUE(store.OpenW8Files());
     CW8LevelPVL pvl;
+    CW8LevelWPT wpt;
     ASSERT_TRUE(pvl.Load(store, 0, kW8ReadArchive));
+    ASSERT_TRUE(wpt.Load(store, 0, kW8ReadArchive));
     ASSERT_FALSE(pvl.Meshes().empty());
-    const std::vector<std::uint8_t> dx = DrawDemoLocation(store, pvl, 0);
-    const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, 1);
+    const std::vector<std::uint8_t> dx = DrawDemoLocation(store, pvl, wpt, 0);
+    const std::vector<std::uint8_t> gl = DrawDemoLocation(store, pvl, wpt, 1);
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     ASSERT_EQ(dx.size(), gl.size());
     std::size_t background = 0;
@@ -313,6 +289,71 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     EXPECT_LT(different, pixels / 50) << different << " pixels differ";
 }
 
+// Each model of the demo game as its editor previews it, in both render systems: the pike turning on its
+// stand, the crawler with its swapped skin and blinking eyes, the cinder spell with its sparks flying,
+// the ember bolt.
+TEST(RenderCanvas, DemoModelsInBothRenderSystems) {
+    const std::string game =
+        fixtures::WriteDemoGame(fixtures::MakeTempFolder("render-demo-models"), fixtures::DemoGame::W8);
+    W8StoreSettings settings;
+    settings.gamePath = std::filesystem::path(game).wstring();
+    CW8GameStore store(settings);
+    ASSERT_TRUE(store.OpenW8Files());
+    auto read = [&](const std::wstring& name, const wchar_t* archive) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(store.ReadGameFile(name, bytes, archive, kW8ReadLooseFirst)) << vl::WideToUtf8(name);
+        return bytes;
+    };
+    // The item editor shows the item's model file.
+    const std::string pike = fixtures::MakeTempFolder("render-demo-models-pike") + "/pike.itm";
+    fixtures::WriteFile(pike, read(L"items3d\\pike.itm", CW8GameStore::kDataArchive));
+    auto descriptor = [&](const std::wstring& name, const wchar_t* archive) {
+        const std::vector<std::uint8_t> bytes = read(name, archive);
+        W8AnimationDescriptor d;
+        d.Parse(std::string(bytes.begin(), bytes.end()));
+        return d;
+    };
+    const struct {
+        std::string name;
+        int layer; // 1: item file
+        W8AnimationDescriptor descriptor;
+    } models[] = {{"pike", 1, {}},
+                  {"crawler", 44, descriptor(L"crawler.mls", CW8GameStore::kMonstersArchive)},
+                  {"cinder", 45, descriptor(L"spells\\cinder.mls", CW8GameStore::kDataArchive)},
+                  {"emberbolt", 46, descriptor(L"missiles\\emberbolt.mls", CW8GameStore::kDataArchive)}};
+    for (const auto& m : models) {
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (int system : {0, 1}) {
+            SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+            CanvasDialog d(240, 200);
+            d.window->SetGameStore(&store);
+            d.window->ModifyFlags(CRenderWindow::kFlagAnimateIfl, 0);
+            if (m.layer == 1)
+                d.window->ShowItemModel(pike);
+            else
+                d.window->ShowMonsterModel(vl::Utf8ToWide(m.name), m.layer, m.descriptor);
+            std::vector<W83DRenderItem>& items = *d.window->GetLayerItems(m.layer);
+            ASSERT_EQ(items.size(), 1u) << m.name;
+            EXPECT_EQ(items[0].layer, m.layer) << m.name << ": the model, not the placeholder";
+            for (W83DParticleEmitter& emitter : items[0].emitters)
+                for (int step = 0; step < 12; ++step)
+                    emitter.Update(50, system == 1);
+            d.Draw();
+            const std::string name = "render-model-" + m.name + (system == 0 ? "-dx" : "-gl");
+            fixtures::SaveScreenshot(d.dialog, name);
+            ExpectMatchesReference(d, name);
+            std::size_t background = 0;
+            for (std::size_t i = 0; i < d.pixels.size(); i += 3)
+                background +=
+                    Near({d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]}, 0x50, 0x60, 0x80, 2) ? 1 : 0;
+            EXPECT_LT(background, d.pixels.size() / 3 - 400) << m.name << ": the model is in view";
+            frames.push_back(d.pixels);
+        }
+        EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 50) << m.name;
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
+
 TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
     // Missing textures show the program's placeholder: a magenta picture here, half transparent on one side.
     MagentaPlaceholder placeholder("render-canvas-textures");
@@ -320,10 +361,10 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
         std::vector<W8Material> materials(3);
-        materials[1].SetColour(W8Material::offAmbient, {1, 1, 1});
-        materials[1].SetText(W8Material::offTexture1, "absent.tga");
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+        materials[1].SetText(W8MaterialLayout::kTextures, "absent.tga");
         materials[2] = materials[1];
-        materials[2].Bytes()[W8Material::offFlags] = 1; // both sides
+        materials[2].Bytes()[W8MaterialLayout::kFlags.offset] = 1; // both sides
         // A textured quad facing the camera on the left, and the back of a two-sided one on the right.
         auto quad = [](float x0, float x1, bool back, std::uint16_t material) {
             W83DMesh mesh;
@@ -348,6 +389,7 @@ TEST(RenderCanvas, TexturedTwoSidedAndTransparentMaterials) {
         EXPECT_TRUE(Near(d.At(100, 100), 0x50, 0x60, 0x80)) << system << ": " << Describe(d.At(100, 100));
         fixtures::SaveScreenshot(d.dialog,
                                  system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
+        ExpectMatchesReference(d, system == 0 ? "render-window-textures-dx" : "render-window-textures-gl");
     }
 }
 
@@ -395,8 +437,8 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
         halo.ComputeBounds();
         halo.position = {2, 0, 8};
         std::vector<W8Material> materials(2);
-        materials[1].SetColour(W8Material::offAmbient, {1, 1, 0});
-        materials[1].Bytes()[W8Material::offFlags] = 1;
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 0});
+        materials[1].Bytes()[W8MaterialLayout::kFlags.offset] = 1;
         d.window->SetItemMesh(halo, materials, 16, -1);
         d.Draw();
         fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-halo-sprites-dx" : "render-halo-sprites-gl");
@@ -423,8 +465,8 @@ TEST(RenderCanvas, ParticlesInBothRenderSystems) {
     putInt(W8ParticleSystemLayout::kCreationDelay.offset, 1);
     putFloat(W8ParticleSystemLayout::kParticleSize.offset, 500.0f);
     W8Material material;
-    material.SetColour(W8Material::offAmbient, {1, 1, 1});
-    material.SetText(W8Material::offTexture1, "spark.tga");
+    material.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+    material.SetText(W8MaterialLayout::kTextures, "spark.tga");
     std::memcpy(record.data() + W8ParticleSystemLayout::kMaterial.offset, material.Bytes().data(),
                 W8Material::kSize);
     for (int system : {0, 1}) {

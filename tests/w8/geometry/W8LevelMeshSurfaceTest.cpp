@@ -103,7 +103,7 @@ TEST(W8LevelMeshSurface, PlanesNormalsAndRenderColours) {
     EXPECT_EQ(MakeMeshVertex({}, {}, {0.2f, 0.2f, 0.2f}, nullptr, {1, 1, 1}, 1).colour, 0xFFB2B2B2u);
     EXPECT_EQ(MakeMeshVertex({}, {}, {0.5f, 0.3f, 0.1f}, &sun, {1, 1, 1}, 1).colour, 0xFFFFE5CCu);
     W8Material glass;
-    glass.SetFloat(W8Material::offAlpha, 0);
+    glass.SetFloat(W8MaterialLayout::kAlpha, 0);
     W8RenderMesh render;
     mesh.header.nMaterial = 0;
     mesh.BuildRenderMesh(render, {glass});

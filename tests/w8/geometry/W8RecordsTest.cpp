@@ -111,18 +111,18 @@ TEST(W8Records, MaterialRecord) {
     EXPECT_EQ(m.GetRecordSize(), 298);
     EXPECT_EQ(m.FirstTextureSlot(), -1);
     EXPECT_EQ(m.GetTextureSlotMask(), L"____");
-    EXPECT_EQ(m.GetFloat(W8Material::offAlpha), 1.0f);
-    EXPECT_EQ(m.GetFloat(W8Material::offF3), -1.0f);
-    m.SetText(W8Material::offTexture1 + 2 * W8Material::kTextureNameSize, "rock.tga");
+    EXPECT_EQ(m.GetFloat(W8MaterialLayout::kAlpha), 1.0f);
+    EXPECT_EQ(m.GetFloat(W8MaterialLayout::kF3), -1.0f);
+    m.SetText(W8MaterialLayout::kTextures, 2, "rock.tga");
     EXPECT_EQ(m.FirstTextureSlot(), 3);
     EXPECT_EQ(m.GetTextureSlotMask(), L"__#_");
 
     W8Material other = m;
-    other.SetText(W8Material::offName, "Another name");
-    other.SetText(W8Material::offTexture1 + 2 * W8Material::kTextureNameSize, "ROCK.TGA");
-    other.SetFloat(W8Material::offDiffuse, 0.00005f);
+    other.SetText(W8MaterialLayout::kName, "Another name");
+    other.SetText(W8MaterialLayout::kTextures, 2, "ROCK.TGA");
+    other.SetFloat(W8MaterialLayout::kDiffuse, 0.00005f);
     EXPECT_TRUE(m.IsEqual(other));
-    other.SetFloat(W8Material::offDiffuse, 0.001f);
+    other.SetFloat(W8MaterialLayout::kDiffuse, 0.001f);
     EXPECT_FALSE(m.IsEqual(other));
 
     W8Material old;
@@ -131,7 +131,7 @@ TEST(W8Records, MaterialRecord) {
     W8Material upgraded;
     upgraded.Upgrade(old.Bytes().data());
     EXPECT_FALSE(upgraded.IsOldFormat());
-    EXPECT_EQ(upgraded.GetFloat(W8Material::offF3 + 12), -1.0f);
+    EXPECT_EQ(upgraded.GetFloat(W8MaterialLayout::kF3, 3), -1.0f);
     EXPECT_FALSE(old.IsEqual(W8Material()));
     EXPECT_EQ(W8Material::ArrayRecordOffset(3, 2), 564u);
     EXPECT_EQ(W8Material::ArrayRecordOffset(4, 2), 596u);
@@ -142,9 +142,9 @@ TEST(W8Records, MaterialRecord) {
     std::vector<W8Material> list(1);
     vl::ByteCursor c(packed.data().data(), packed.size());
     ASSERT_TRUE(ReadOldMaterials(list, c, 2));
-    EXPECT_EQ(list[1].GetText(W8Material::offName), "Second");
+    EXPECT_EQ(list[1].GetText(W8MaterialLayout::kName), "Second");
     EXPECT_TRUE(list[1].IsOldFormat());
-    EXPECT_EQ(list[0].GetFloat(W8Material::offF3), -1.0f); // the tail of a kept record stays
+    EXPECT_EQ(list[0].GetFloat(W8MaterialLayout::kF3), -1.0f); // the tail of a kept record stays
     vl::ByteCursor shortData(packed.data().data(), 300);
     EXPECT_FALSE(ReadOldMaterials(list, shortData, 2));
 }

@@ -3,6 +3,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelRLK.h"
@@ -91,6 +92,22 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
     EXPECT_EQ(sky, expected["arnika/RapaxSky.lvl"]);
     EXPECT_TRUE(
         store.ReadGameFile(L"ascension\\DefaultSky.lvl", sky, CW8GameStore::kLevelsArchive, kW8ReadArchive));
+    // Both are real sky files.
+    for (int level : {0, 1}) {
+        CW8LevelLVL lvl;
+        EXPECT_TRUE(lvl.Load(store, level, kW8ReadArchive)) << level;
+    }
+
+    // The courtyard has its pathfinding database: the closed door blocks one column of path nodes.
+    CW8LevelOCT yard;
+    ASSERT_TRUE(yard.Load(store, 0, kW8ReadArchive));
+    EXPECT_GT(yard.PathNodeCount(), 10);
+    EXPECT_EQ(yard.PathNodes().back(), W8OctPathNode{});
+    const W8PathConditionFrame* closed = yard.PathConditions().GetFrame("door", 0);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->value, 0);
+    EXPECT_FALSE(closed->positions.empty());
+    EXPECT_EQ(yard.PathConditions().GetFrame("door", 1), nullptr) << "the open door blocks nothing";
     vl::SetMessageBoxHandler(std::move(previous));
 }
 

@@ -7,6 +7,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/fixtures/W8LevelFixtures.h"
+#include "w8/levels/W8LevelOCT.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,17 @@
 #include <memory>
 
 namespace leveltest {
+
+// The OCT file written and read again, as the next session would see it.
+inline CW8LevelOCT Reread(const CW8LevelOCT& oct) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked));
+    CW8LevelOCT read;
+    EXPECT_TRUE(read.SetBuffer(bytes));
+    return read;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

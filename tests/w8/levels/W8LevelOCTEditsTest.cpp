@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -35,16 +36,7 @@ W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable
     return f;
 }
 
-// The file written and read again, as the next session would see it.
-CW8LevelOCT Reread(const CW8LevelOCT& oct) {
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    EXPECT_TRUE(oct.Write(bytes, why, repacked));
-    CW8LevelOCT read;
-    EXPECT_TRUE(read.SetBuffer(bytes));
-    return read;
-}
+using leveltest::Reread;
 
 std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
     return {f.I32(PF::kPoints, 0), f.I32(PF::kPoints, 1), f.I32(PF::kPoints, 2)};
@@ -253,9 +245,12 @@ TEST(W8LevelOCTPoints, RemovingUnusedPointsRenumbersTheFaces) {
 W8LocationTrigger PlaneTrigger(float x) {
     W8LocationTrigger t;
     t.CreateNew(false, kTriggerPlane, false);
-    for (int k = 0; k < 4; ++k)
-        t.SetVec3(std::size_t(t.PlanePart() - t.MutableData()) + std::size_t(k) * 12,
-                  {x + float(k & 1), 0.2f + float(k >> 1), 1.0f});
+    RecordView plane(t.PlanePart(), W8TriggerLayout::Plane::kSize);
+    for (int k = 0; k < 4; ++k) {
+        const float corner[3] = {x + float(k & 1), 0.2f + float(k >> 1), 1.0f};
+        for (int c = 0; c < 3; ++c)
+            plane.SetFloat(W8TriggerLayout::Plane::kCorners, corner[c], 3 * k + c);
+    }
     return t;
 }
 
@@ -312,15 +307,15 @@ TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
     oct.BuildPhysFacesMesh(mesh, materials);
     ASSERT_EQ(materials.size(), 20u);
     ASSERT_EQ(mesh.attributes.size(), 3u);
-    EXPECT_EQ(materials[mesh.attributes[0][0]].GetText(W8Material::offTexture1), "sm_sky3.tga");
-    EXPECT_EQ(materials[mesh.attributes[1][0]].GetText(W8Material::offTexture1), "checker 128.tga");
-    EXPECT_EQ(materials[mesh.attributes[2][0]].GetText(W8Material::offTexture1), "s_stucco1.tga");
+    EXPECT_EQ(materials[mesh.attributes[0][0]].GetText(W8MaterialLayout::kTextures), "sm_sky3.tga");
+    EXPECT_EQ(materials[mesh.attributes[1][0]].GetText(W8MaterialLayout::kTextures), "checker 128.tga");
+    EXPECT_EQ(materials[mesh.attributes[2][0]].GetText(W8MaterialLayout::kTextures), "s_stucco1.tga");
     EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 0.2f);
     W8RenderMesh box;
     oct.BuildWorldBoxMesh(box, materials);
     EXPECT_EQ(box.vertices.size(), 36u);
     EXPECT_FLOAT_EQ(box.bounds.min.x, -1.0f);
-    EXPECT_EQ(materials[1].GetText(W8Material::offTexture1), "itemsglass.tga");
+    EXPECT_EQ(materials[1].GetText(W8MaterialLayout::kTextures), "itemsglass.tga");
 }
 
 // ---- terrain mesh records and mesh parts ----

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -74,7 +77,7 @@ TEST(W8LevelPVLEntities, MaterialsKeepTheMeshReferencesAndTheReservedFirst) {
     MessageCounter messages;
     CW8LevelPVL pvl = Small(); // materials base, old wall, grass; the wall uses 1, the floor 2
     W8Material extra;
-    extra.SetText(W8Material::offName, "extra");
+    extra.SetText(W8MaterialLayout::kName, "extra");
     const Bytes before = pvl.BuildFileBytes();
     EXPECT_EQ(pvl.InsertMaterial(0, extra), -1);
     EXPECT_EQ(pvl.InsertMaterial(4, extra), -1);
@@ -460,6 +463,48 @@ TEST(W8LevelPVLEntities, CameraRoutesRenameTheirActivatorsAndMoveListedKeys) {
     EXPECT_EQ(moved.Keys()[1].vPos.y, 3.0f);
     EXPECT_EQ(pvl.InsertCamera(5, moved), -1);
     EXPECT_EQ(pvl.InsertCamera(-1, moved), 2);
+}
+
+TEST(W8LevelPVLEntities, CameraKeysAndLightFramesTurnAboutTheirFirst) {
+    CW8LevelPVL pvl = Small(); // "intro" with keys (0,1,0), (5,1,0); light 2 "Sun" with three frames
+    const float quarter = 1.5707964f;
+    const float none = std::bit_cast<float>(0xFFFFFFFFu);
+    auto keys = [&] {
+        std::size_t size = 0;
+        const std::uint8_t* record = pvl.GetCamera(0, &size);
+        return W8PvlCameraRoute(record, size).Keys();
+    };
+    const auto before = keys();
+    EXPECT_FALSE(pvl.RotateCameraKeys(0, {0, 1, 0}, quarter, {2}));
+    EXPECT_FALSE(pvl.RotateCameraKeys(2, {0, 1, 0}, quarter, {}));
+    ASSERT_TRUE(pvl.RotateCameraKeys(0, {0, 1, 0}, none, {}));
+    EXPECT_EQ(keys()[1].vPos.x, before[1].vPos.x) << "the no-rotation angle moves nothing";
+    ASSERT_TRUE(pvl.RotateCameraKeys(0, {0, 1, 0}, quarter, {}));
+    auto turned = keys();
+    EXPECT_EQ(turned[0].vPos.x, 0.0f);
+    EXPECT_NEAR(turned[1].vPos.x, 0.0f, 1e-5);
+    EXPECT_NEAR(std::fabs(turned[1].vPos.z), 5.0f, 1e-5);
+    EXPECT_EQ(turned[1].fRAngle, before[1].fRAngle) << "positions only";
+    // A listed key turns in place.
+    ASSERT_TRUE(pvl.RotateCameraKeys(0, {0, 1, 0}, quarter, {1}));
+    EXPECT_EQ(keys()[1].vPos.z, turned[1].vPos.z);
+    EXPECT_NE(keys()[1].fRAngle, before[1].fRAngle);
+
+    const W8LocationLight& sun = pvl.Lights()[2];
+    ASSERT_GT(sun.GetFrameCount(), 1);
+    std::vector<vl::Vec3> frames;
+    for (int k = 0; k < sun.GetFrameCount(); ++k)
+        frames.push_back(sun.GetFramePosition(k));
+    EXPECT_FALSE(pvl.RotateLightFrames(3, {0, 1, 0}, quarter));
+    ASSERT_TRUE(pvl.RotateLightFrames(2, {0, 0, 1}, quarter));
+    const W8LocationLight& after = pvl.Lights()[2];
+    EXPECT_EQ(after.GetFramePosition(0).x, frames[0].x);
+    for (int k = 1; k < after.GetFrameCount(); ++k)
+        EXPECT_NEAR(vl::Vec3Length(after.GetFramePosition(k) - frames[0]),
+                    vl::Vec3Length(frames[k] - frames[0]), 1e-3);
+    const vl::Vec3 lamp = pvl.Lights()[0].GetFramePosition(0);
+    ASSERT_TRUE(pvl.RotateLightFrames(0, {0, 1, 0}, quarter)) << "one frame: nothing to turn";
+    EXPECT_EQ(pvl.Lights()[0].GetFramePosition(0).x, lamp.x);
 }
 
 } // namespace

@@ -244,10 +244,10 @@ TEST(W8LevelPVLTextures, ExportChecksAndTextureNames) {
     std::vector<W8Material> materials;
     pvl.BuildTerrainGeometry(geometry, materials);
     ASSERT_EQ(materials.size(), 5u); // one combination added, not two
-    EXPECT_EQ(materials[1].GetText(W8Material::offName), "old_wall");
-    EXPECT_EQ(materials[4].GetText(W8Material::offTexture1), "ember.tga");
-    EXPECT_FLOAT_EQ(materials[4].GetFloat(W8Material::offDiffuse),
-                    pvl.Materials()[2].GetFloat(W8Material::offDiffuse));
+    EXPECT_EQ(materials[1].GetText(W8MaterialLayout::kName), "old_wall");
+    EXPECT_EQ(materials[4].GetText(W8MaterialLayout::kTextures), "ember.tga");
+    EXPECT_FLOAT_EQ(materials[4].GetFloat(W8MaterialLayout::kDiffuse),
+                    pvl.Materials()[2].GetFloat(W8MaterialLayout::kDiffuse));
     EXPECT_EQ(geometry.faces.size(), 9u);
     EXPECT_EQ(geometry.faces[1].material, 4);
     EXPECT_EQ(geometry.faces[8].material, 4);

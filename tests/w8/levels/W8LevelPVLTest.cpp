@@ -63,7 +63,7 @@ TEST(W8LevelPVL, ReadsEverySectionAndWritesTheSameBytes) {
         EXPECT_EQ(pvl.GetMeshCount(), 2);
         EXPECT_EQ(pvl.GetRootMeshCount(), 1);
         ASSERT_EQ(pvl.Materials().size(), 3u);
-        EXPECT_EQ(pvl.Materials()[1].GetText(W8Material::offName), "old wall");
+        EXPECT_EQ(pvl.Materials()[1].GetText(W8MaterialLayout::kName), "old wall");
         ASSERT_EQ(pvl.Lights().size(), 3u);
         EXPECT_EQ(pvl.Lights()[0].Size(), 60u);
         EXPECT_EQ(pvl.Lights()[1].Size(), 120u);

@@ -103,11 +103,23 @@ TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
     EXPECT_EQ(result.log, vl::FormatW(LoadResString(996), BuildLevelFilePath(kTarget, false)));
     EXPECT_EQ(result.message, vl::FormatW(LoadResString(998), result.log));
 
+    // The last file is staged but cannot replace its target (a folder with a file in it takes its name):
+    // the files committed before it are taken back, an old target file comes back as it was.
+    fs::remove_all(fs::path(vl::PathText(TargetFile(kTarget, L".pvl")) + L".temp"));
+    fixtures::WriteFile(TargetFile(kTarget, L".pvl").string() + "/keep", Bytes{1});
+    fixtures::WriteFile(TargetFile(kTarget, L".oct").string(), Bytes{1, 2, 3});
+    const std::vector<fs::path> atCommit = LooseFiles();
+    const W8CloneResult taken = CloneLocation(*store, kTarget, 0);
+    EXPECT_FALSE(taken.ok);
+    EXPECT_EQ(LooseFiles(), atCommit);
+    EXPECT_EQ(fixtures::ReadFile(TargetFile(kTarget, L".oct").string()), (Bytes{1, 2, 3}));
+    EXPECT_EQ(taken.log, vl::FormatW(LoadResString(996), BuildLevelFilePath(kTarget, false)));
+
     // A source without files: the load failure names the source.
     const W8CloneResult missing = CloneLocation(*store, kTarget, 5);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.log, vl::FormatW(LoadResString(995), BuildLevelFilePath(5, false)));
-    EXPECT_EQ(LooseFiles(), before);
+    EXPECT_EQ(LooseFiles(), atCommit);
 }
 
 TEST_F(Clone, TheSkyIsCopiedAlone) {

@@ -92,9 +92,9 @@ TEST(W8LocationTriggerTest, NewBlocksHaveTheirDefaults) {
         EXPECT_EQ(t.CreateNew(noShape, shape, door), size);
         EXPECT_EQ(W8LocationTrigger::MeasureBlock(t.Data(), t.Size()), size);
         EXPECT_EQ(t.GetShapeType(), code);
-        EXPECT_EQ(t.GetI32(L::kParam1.offset), -1);
-        EXPECT_FLOAT_EQ(t.GetF32(L::kSphereRadius.offset), 5.0f);
-        EXPECT_EQ(t.GetU8(L::kBehaviour.offset) & 1, noShape ? 1 : 0);
+        EXPECT_EQ(t.GetI32(L::kParam1), -1);
+        EXPECT_FLOAT_EQ(t.GetF32(L::kSphereRadius), 5.0f);
+        EXPECT_EQ(t.GetU8(L::kBehaviour) & 1, noShape ? 1 : 0);
         EXPECT_EQ(t.IsDoorLike(), door);
         if (door) {
             EXPECT_EQ(std::int16_t(vl::LoadU16(t.DoorPart() + 10)), -1);
@@ -104,12 +104,12 @@ TEST(W8LocationTriggerTest, NewBlocksHaveTheirDefaults) {
     }
     W8LocationTrigger sound;
     EXPECT_EQ(sound.CreateNewSound(), 370u);
-    EXPECT_EQ(sound.GetI32(L::kSndVolumeMin.offset), 60);
-    EXPECT_EQ(sound.GetI32(L::kSndVolumeMax.offset), 60);
+    EXPECT_EQ(sound.GetI32(L::kSndVolumeMin), 60);
+    EXPECT_EQ(sound.GetI32(L::kSndVolumeMax), 60);
     EXPECT_FLOAT_EQ(sound.GetRadius(), 10.0f);
     EXPECT_EQ(sound.GetName(), "");
     EXPECT_EQ(sound.GetShapeType(), kTriggerSoundSphere);
-    sound.SetU8(L::kSndRectangle.offset, 1);
+    sound.SetU8(L::kSndRectangle, 1);
     EXPECT_EQ(sound.GetShapeType(), kTriggerSoundBox);
     EXPECT_EQ(sound.GetEntityKind(), 40);
     EXPECT_EQ(sound.GetType(), -1);
@@ -120,27 +120,27 @@ TEST(W8LocationTriggerTest, SetShapeKeepsTheFixedPartAndAgreesWithTheBehaviourBy
     W8LocationTrigger t;
     t.CreateNew(false, 1, false);
     t.SetName("lever");
-    t.SetI32(L::kType.offset, 45);
-    t.SetI32(L::kParam2.offset, 77);
+    t.SetI32(L::kType, 45);
+    t.SetI32(L::kParam2, 77);
     t.SetSphere({{1, 2, 3}, 0, {}});
     ASSERT_TRUE(t.SetShape(false, 2, false));
     EXPECT_EQ(t.Size(), 1796u);
     EXPECT_EQ(t.GetName(), "lever");
     EXPECT_EQ(t.GetType(), 45);
-    EXPECT_EQ(t.GetI32(L::kParam2.offset), 77);
+    EXPECT_EQ(t.GetI32(L::kParam2), 77);
     std::array<vl::Vec3, 4> corners;
     ASSERT_TRUE(t.GetPlane(corners, 21));
     for (const vl::Vec3& c : corners)
         EXPECT_EQ(c, (vl::Vec3{0, 0, 0}));
 
     // To and from "no shape", with the message bit set: the layout bit follows, the message bit stays.
-    t.SetU8(L::kBehaviour.offset, std::uint8_t(t.GetU8(L::kBehaviour.offset) | L::kBehaviourMessage));
+    t.SetU8(L::kBehaviour, std::uint8_t(t.GetU8(L::kBehaviour) | L::kBehaviourMessage));
     ASSERT_TRUE(t.SetShape(true, 0, true));
-    EXPECT_EQ(t.GetU8(L::kBehaviour.offset), L::kBehaviourNoShape | L::kBehaviourMessage);
+    EXPECT_EQ(t.GetU8(L::kBehaviour), L::kBehaviourNoShape | L::kBehaviourMessage);
     EXPECT_EQ(t.Size(), 1900u);
     EXPECT_EQ(W8LocationTrigger::MeasureBlock(t.Data(), t.Size()), t.Size());
     ASSERT_TRUE(t.SetShape(false, 1, false));
-    EXPECT_EQ(t.GetU8(L::kBehaviour.offset), L::kBehaviourMessage);
+    EXPECT_EQ(t.GetU8(L::kBehaviour), L::kBehaviourMessage);
     EXPECT_EQ(t.Size(), 1776u);
     EXPECT_EQ(W8LocationTrigger::MeasureBlock(t.Data(), t.Size()), t.Size());
     EXPECT_EQ(t.GetShapeType(), kTriggerSphere);
@@ -195,7 +195,7 @@ TEST(W8LocationTriggerTest, PositionsMovesAndTurns) {
     EXPECT_EQ(sound.GetScale(), (vl::Vec3{1, 1, 1}));
     sound.Move(1, 0, 0);
     EXPECT_EQ(sound.GetPosition(), (vl::Vec3{2, 2, 3}));
-    EXPECT_EQ(sound.GetVec3(L::kSndRotation.offset), (vl::Vec3{2, 2, 3}));
+    EXPECT_EQ(sound.GetVec3(L::kSndRotation), (vl::Vec3{2, 2, 3}));
 }
 
 TEST(W8LocationTriggerTest, NpcInvocation) {
@@ -231,11 +231,11 @@ TEST(W8LocationTriggerTest, NameListsAndTeleportTargets) {
     W8LocationTrigger t = Owned(fixtures::W8CommonTriggerBlock(s));
     const std::string oldName = "door_a", newName = "gate";
     EXPECT_TRUE(t.ReplaceNames(&oldName, &newName, kTriggerAffectedEntities));
-    EXPECT_EQ(t.GetText(L::kAffectedEntities.offset, L::kListSize), "door_b,gate");
-    EXPECT_EQ(t.GetText(L::kExpectedVariables.offset, L::kListSize), "door_a"); // not selected
+    EXPECT_EQ(t.GetText(L::kAffectedEntities), "door_b,gate");
+    EXPECT_EQ(t.GetText(L::kExpectedVariables), "door_a"); // not selected
     EXPECT_FALSE(t.ReplaceNames(&oldName, &newName, kTriggerAffectedEntities));
     EXPECT_TRUE(t.ReplaceNames(&oldName, nullptr, kTriggerExpectedVariables));
-    EXPECT_EQ(t.GetText(L::kExpectedVariables.offset, L::kListSize), "");
+    EXPECT_EQ(t.GetText(L::kExpectedVariables), "");
 
     // A result that would not fit 255 characters leaves the list as it was.
     CommonTriggerSpec full;
@@ -243,7 +243,7 @@ TEST(W8LocationTriggerTest, NameListsAndTeleportTargets) {
     W8LocationTrigger f = Owned(fixtures::W8CommonTriggerBlock(full));
     const std::string x = "x", longName = std::string(20, 'z');
     f.ReplaceNames(&x, &longName, kTriggerAffectedEntities);
-    EXPECT_EQ(f.GetText(L::kAffectedEntities.offset, L::kListSize), full.affectedEntities);
+    EXPECT_EQ(f.GetText(L::kAffectedEntities), full.affectedEntities);
 
     EXPECT_EQ(ParseNameList("b,a,,b", 256), (std::set<std::string>{"a", "b"}));
 
@@ -254,13 +254,13 @@ TEST(W8LocationTriggerTest, NameListsAndTeleportTargets) {
     W8LocationTrigger tp = Owned(fixtures::W8CommonTriggerBlock(teleport));
     tp.RenameTeleportTarget("ARN", "BAY");
     EXPECT_EQ(tp.GetName(), "BAY_exit");
-    EXPECT_EQ(tp.GetText(L::kAffectedEntities.offset, L::kListSize), "BAYGate");
+    EXPECT_EQ(tp.GetText(L::kAffectedEntities), "BAYGate");
     teleport.name = "zz";
     teleport.affectedEntities = "OTHgate";
     W8LocationTrigger other = Owned(fixtures::W8CommonTriggerBlock(teleport));
     other.RenameTeleportTarget("ARN", "BAY");
     EXPECT_EQ(other.GetName(), "BAY");
-    EXPECT_EQ(other.GetText(L::kAffectedEntities.offset, L::kListSize), "OTHgate");
+    EXPECT_EQ(other.GetText(L::kAffectedEntities), "OTHgate");
 }
 
 TEST(W8LocationTriggerTest, IncrementNameNumber) {

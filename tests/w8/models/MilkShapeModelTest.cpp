@@ -30,8 +30,8 @@ TEST(MilkShapeModel, SkinsTheAnimationIntoFrames) {
     EXPECT_EQ(model.faces[0].material, 1);
     EXPECT_EQ(model.faces[0].uv[1], (vl::Vec2{1, 0}));
     ASSERT_EQ(model.materials.size(), 2u);
-    EXPECT_FLOAT_EQ(model.materials[1].GetFloat(W8Material::offAlpha), 0.75f);
-    EXPECT_FLOAT_EQ(model.materials[1].GetFloat(W8Material::offF0), 0.75f);
+    EXPECT_FLOAT_EQ(model.materials[1].GetFloat(W8MaterialLayout::kAlpha), 0.75f);
+    EXPECT_FLOAT_EQ(model.materials[1].GetFloat(W8MaterialLayout::kF0), 0.75f);
     EXPECT_FLOAT_EQ(ms.JointSize(), 2.5f);
 }
 

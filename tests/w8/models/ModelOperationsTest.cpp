@@ -88,9 +88,9 @@ TEST(W8Model, RemovingVerticesRenumbersCorners) {
 TEST(W8Model, MergingEqualMaterials) {
     W8Model m = TwoTriangles(0);
     m.materials.resize(6);
-    m.materials[2].SetText(W8Material::offTexture1, "a.tga");
-    m.materials[5].SetText(W8Material::offTexture1, "a.tga");
-    m.materials[3].SetText(W8Material::offTexture1, "b.tga");
+    m.materials[2].SetText(W8MaterialLayout::kTextures, "a.tga");
+    m.materials[5].SetText(W8MaterialLayout::kTextures, "a.tga");
+    m.materials[3].SetText(W8MaterialLayout::kTextures, "b.tga");
     m.faces[0].material = 5;
     m.faces[1].material = 4;
     EXPECT_EQ(ImportMergeSelectedMaterials(m, {0, 2, 5}), 1);

@@ -69,15 +69,15 @@ TEST(ObjModelReader, MaterialsFromUseAndLibrary) {
     const W8Model& m = reader.Geometry();
     ASSERT_EQ(m.materials.size(), 4u);
     EXPECT_EQ(m.materials[0].Bytes()[0], 4);
-    EXPECT_EQ(m.materials[0].GetFloat(W8Material::offAlpha), 0.0f);
-    EXPECT_EQ(m.materials[1].GetText(W8Material::offName), "Wood");
-    EXPECT_EQ(m.materials[1].GetColour(W8Material::offDiffuse), (vl::Vec3{1, 1, 1}));
+    EXPECT_EQ(m.materials[0].GetFloat(W8MaterialLayout::kAlpha), 0.0f);
+    EXPECT_EQ(m.materials[1].GetText(W8MaterialLayout::kName), "Wood");
+    EXPECT_EQ(m.materials[1].GetColour(W8MaterialLayout::kDiffuse), (vl::Vec3{1, 1, 1}));
     const W8Material& stone = m.materials[2];
-    EXPECT_EQ(stone.GetColour(W8Material::offAmbient), (vl::Vec3{1, 1, 1}));
-    EXPECT_EQ(stone.GetColour(W8Material::offDiffuse), (vl::Vec3{0.5f, 0.25f, 0}));
-    EXPECT_FLOAT_EQ(stone.GetFloat(W8Material::offAlpha), 0.7f);
-    EXPECT_EQ(stone.GetText(W8Material::offTexture1), "rock.tga");
-    EXPECT_EQ(m.materials[3].GetText(W8Material::offTexture1), ""); // outside the folder: never named
+    EXPECT_EQ(stone.GetColour(W8MaterialLayout::kAmbient), (vl::Vec3{1, 1, 1}));
+    EXPECT_EQ(stone.GetColour(W8MaterialLayout::kDiffuse), (vl::Vec3{0.5f, 0.25f, 0}));
+    EXPECT_FLOAT_EQ(stone.GetFloat(W8MaterialLayout::kAlpha), 0.7f);
+    EXPECT_EQ(stone.GetText(W8MaterialLayout::kTextures), "rock.tga");
+    EXPECT_EQ(m.materials[3].GetText(W8MaterialLayout::kTextures), ""); // outside the folder: never named
     EXPECT_EQ(m.faces[0].material, 1);
     EXPECT_EQ(m.faces[1].material, 2);
     EXPECT_EQ(m.faces[2].material, 0);
@@ -119,8 +119,8 @@ TEST(ObjModelReader, ExportTextIsExact) {
     m.faces[1].v = {2, 1, 0};
     m.faces[1].material = 1;
     m.materials.resize(3);
-    m.materials[1].SetText(W8Material::offName, "bark");
-    m.materials[1].SetText(W8Material::offTexture1 + 40, "bark.tga");
+    m.materials[1].SetText(W8MaterialLayout::kName, "bark");
+    m.materials[1].SetText(W8MaterialLayout::kTextures, 1, "bark.tga");
     std::string obj, mtl;
     BuildObjTexts(m, 0, "tree", obj, mtl);
     EXPECT_EQ(

@@ -51,10 +51,10 @@ TEST(Reader3ds, ReadsObjectsMaterialsAndNodes) {
 
     Scene3ds& scene = reader.BuildMeshes();
     ASSERT_EQ(scene.materials.size(), 2u);
-    EXPECT_EQ(scene.materials[1].GetText(W8Material::offTexture1),
+    EXPECT_EQ(scene.materials[1].GetText(W8MaterialLayout::kTextures),
               "maps\\stone.tga"); // found one folder down
-    EXPECT_FLOAT_EQ(scene.materials[1].GetFloat(W8Material::offAlpha), 1.0f - 0.37f);
-    EXPECT_EQ(scene.materials[1].Bytes()[W8Material::offFlags] & 1, 1);
+    EXPECT_FLOAT_EQ(scene.materials[1].GetFloat(W8MaterialLayout::kAlpha), 1.0f - 0.37f);
+    EXPECT_EQ(scene.materials[1].Bytes()[W8MaterialLayout::kFlags.offset] & 1, 1);
     ASSERT_EQ(scene.nodes[0].faces.size(), 1u);
     EXPECT_EQ(scene.nodes[0].faces[0].material, 1);
     EXPECT_EQ(scene.nodes[0].faces[0].uv[1], (vl::Vec2{1, 0}));

@@ -75,7 +75,7 @@ TEST(W8MeshBlock, RecordSizeFollowsTheFirstMaterial) {
     W8MeshBlock block;
     ASSERT_TRUE(block.Parse(bytes, 0, {false, true, false}));
     EXPECT_EQ(block.MaterialRecordSize(), 282u);
-    EXPECT_EQ(block.GetMaterial(2).GetText(W8Material::offName), "mat2");
+    EXPECT_EQ(block.GetMaterial(2).GetText(W8MaterialLayout::kName), "mat2");
     EXPECT_EQ(block.GetMaterial(2).Bytes()[0], 4); // upgraded on the way out
 }
 
@@ -240,7 +240,7 @@ TEST(W8MeshBlock, UnusedMaterialsGoButMaterialZeroStays) {
     EXPECT_EQ(block.RemoveUnusedMaterials(), 298u);
     EXPECT_EQ(block.MaterialCount(), 2);
     EXPECT_EQ(block.GetFaceMaterial(0), 1);
-    EXPECT_EQ(block.GetMaterial(1).GetText(W8Material::offName), "mat2");
+    EXPECT_EQ(block.GetMaterial(1).GetText(W8MaterialLayout::kName), "mat2");
 }
 
 TEST(W8MeshBlock, MirrorAndSwapReverseTheWinding) {

@@ -31,7 +31,7 @@ W8Model Triangle(int frames) {
     model.faces[0].v = {0, 1, 2};
     model.faces[0].uv = {vl::Vec2{0, 0}, vl::Vec2{1, 0}, vl::Vec2{0, 1}};
     model.materials.resize(2);
-    model.materials[1].SetText(W8Material::offTexture1, "Skin.TGA");
+    model.materials[1].SetText(W8MaterialLayout::kTextures, "Skin.TGA");
     return model;
 }
 
@@ -138,7 +138,7 @@ TEST(W8MonModel, ImportedModelSavesAndReloadsEqual) {
     ASSERT_EQ(back.positions.size(), 6u);
     EXPECT_FLOAT_EQ(back.positions[3 + 1].x, 3000.0f); // stored thousandths; spells keep stored units
     EXPECT_EQ(back.faces[0].v, model.faces[0].v);
-    EXPECT_EQ(back.materials[1].GetText(W8Material::offTexture1), "skin.tga");
+    EXPECT_EQ(back.materials[1].GetText(W8MaterialLayout::kTextures), "skin.tga");
 
     W8MonModel unsafe;
     ASSERT_TRUE(unsafe.BuildFromGeometry(L"..\\..\\evil", 44, model, {0}));

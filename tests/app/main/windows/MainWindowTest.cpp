@@ -34,8 +34,12 @@
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
+#include "w7/editors/windows/DlgW7EditLoot.h"
+#include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
+#include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 
@@ -148,7 +152,7 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, kClearGameData, 32805})
+    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
     EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
@@ -302,9 +306,15 @@ protected:
             EXPECT_TRUE(connected.count(slot)) << slot;
         EXPECT_NE(GetEntityName(0, kEntityItem).find(L"{id 0}"), std::wstring::npos);
         EXPECT_FALSE(VocabularyWord(VocabularyList::ItemType, 0).empty());
+        // What the store keeps for the windows goes with the connection too.
+        AddDataFileReport(true, kReportActionWrite, L"scenario.dbs", L"Items");
+        EXPECT_EQ(data.Services().dataFileReports.size(), 1u);
+        data.Services().w8StringRoles[kRoleRaces] += 5;
 
         connections.Disconnect(&data);
         EXPECT_EQ(FilledSlots(data.Services()), (std::set<std::string>{"deleteUserTexts", "writeTexts"}));
+        EXPECT_TRUE(data.Services().dataFileReports.empty());
+        EXPECT_EQ(data.Services().w8StringRoles, DefaultW8StringRoleStarts());
         EXPECT_NE(&ConnectedServices(), &data.Services());
         EXPECT_EQ(GetEntityName(0, kEntityItem), L"<Invalid Entity> {id 0}");
         EXPECT_EQ(VocabularyWord(VocabularyList::ItemType, 0), L"");
@@ -576,6 +586,7 @@ TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsC
     EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
         << vl::WideToUtf8(boxes.shown[2].text);
     EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-w8-after-check-and-fix").empty());
     {
         MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
         main->RunCommand(kW8CheckAndFix);
@@ -820,6 +831,126 @@ TEST_F(MainWindowTest, W7ItemEditorDiscardsAndAsksBeforeClosingWithUnappliedChan
     EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(0), data.GetItem(0) + size), stored);
     EXPECT_FALSE(data.HasUnsavedChanges());
     connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W7LootEditorAppliesAndSavesExactlyTheEditedLoot) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    const auto filesBefore = ReadFolder(gameFolder);
+    const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Loot));
+    const std::vector<std::uint8_t> original(data.GetLootRecord(0), data.GetLootRecord(0) + size);
+    ASSERT_TRUE(main->IsCommandEnabled(kLootEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdLootEditor));
+    PumpEvents(20);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditLoot>().size(), 1u);
+    CDlgW7EditLoot* editor = OpenWindowsOf<CDlgW7EditLoot>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(editor->GetRecord(), 0);
+    using E = CDlgW7EditLoot;
+
+    // The demo's loot 0 starts with gold: typed the wrong way round, it is stored in order.
+    ASSERT_TRUE(fixtures::TypeText(editor, E::MinimumId(0), L"500"));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::MaximumId(0), L"200"));
+    {
+        MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Click(editor, vl::kIdcCancel);
+        ASSERT_EQ(boxes.shown.size(), 1u) << "closing with unapplied changes asks";
+        PumpEvents(20);
+        EXPECT_TRUE(editorRef);
+    }
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    std::vector<std::uint8_t> expected = original;
+    expected[0] = 500 & 0xFF;
+    expected[1] = 500 >> 8;
+    expected[2] = 200;
+    expected[3] = 0;
+    ASSERT_EQ(std::vector<std::uint8_t>(data.GetLootRecord(0), data.GetLootRecord(0) + size), expected);
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "loot-editor-w7-app").empty());
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef) << "nothing unapplied: it closes without a question";
+
+    // Ctrl+S writes the scenario file, and in it only the loot record changed (the question before saving
+    // has its own test).
+    data.SetConfirmSave(false);
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const auto filesAfter = ReadFolder(gameFolder);
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : filesAfter)
+        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
+            changed.push_back(path);
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
+    std::vector<std::uint8_t> after = filesAfter.at(changed[0]);
+    ASSERT_EQ(after.size(), before.size());
+    const auto at = std::search(before.begin(), before.end(), original.begin(), original.end());
+    ASSERT_NE(at, before.end());
+    const auto offset = std::ptrdiff_t(at - before.begin());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), after.begin() + offset));
+    std::copy(original.begin(), original.end(), after.begin() + offset);
+    EXPECT_TRUE(after == before) << "bytes outside the loot record changed";
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W7ClearGameDataBlanksOnlyTheChosenKindAfterTwoQuestions) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    const std::size_t lootSize = std::size_t(data.GetRecordSize(W7Table::Loot));
+    const std::size_t itemSize = std::size_t(data.GetRecordSize(W7Table::Items));
+    const std::vector<std::uint8_t> item(data.GetItem(1), data.GetItem(1) + itemSize);
+    ASSERT_TRUE(main->IsCommandEnabled(kClearGameData));
+    auto choose = fixtures::WhenModal<CDlgW7SelectDataToDelete>([](CDlgW7SelectDataToDelete& d) {
+        // Everything but "Loots".
+        for (int row : {0, 1, 2, 4, 5})
+            d.GetList()->ToggleCheck(row);
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    MessageBoxScript boxes({vl::kIdYes, vl::kIdYes});
+    ASSERT_TRUE(main->RunCommand(kClearGameData));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_NE(boxes.shown[0].text.find(L"(Loots)?"), std::wstring::npos);
+    for (int loot = 0; loot < data.GetLootCount(); ++loot)
+        EXPECT_EQ(std::vector<std::uint8_t>(data.GetLootRecord(loot), data.GetLootRecord(loot) + lootSize),
+                  std::vector<std::uint8_t>(lootSize, 0))
+            << loot;
+    EXPECT_EQ(std::vector<std::uint8_t>(data.GetItem(1), data.GetItem(1) + itemSize), item);
+}
+
+TEST_F(MainWindowTest, W6SpellListButtonOpensAListOfEverySpell) {
+    Start(DemoGame::W6);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellList));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7ListSpells>().size(), 1u);
+    CDlgW7ListSpells* list = OpenWindowsOf<CDlgW7ListSpells>()[0];
+    EXPECT_EQ(list->GetList()->GetItemCount(), 82);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(list)) << "the list is one of the open windows";
+    EXPECT_FALSE(fixtures::SaveScreenshot(list, "spell-list-w6-app").empty());
+    CloseAllOf<CDlgW7ListSpells>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
+    Start(DemoGame::W7Dos);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->IsCommandEnabled(kGameInfo));
+    int classes = -1;
+    auto viewer = fixtures::WhenModal<CDlgW7EditGameInfo>([&](CDlgW7EditGameInfo& v) {
+        classes = v.GetList(CDlgW7EditGameInfo::kIdcClasses)->GetItemCount();
+        fixtures::Click(&v, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(kGameInfo));
+    EXPECT_EQ(classes, 14);
+    connections.Disconnect(GetGameData());
 }
 
 // Driven through the X server on a screen of its own.

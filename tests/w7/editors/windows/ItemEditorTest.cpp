@@ -259,9 +259,9 @@ TEST(ItemEditor, FindWalksTheNamesAndSaysWhenItRunsOut) {
 
 TEST(ItemEditor, TheProgramsPickersRenameCloneAndChangeThePicture) {
     ItemEditorGame g("item-editor-real-pickers", fixtures::DemoGame::W7Dos);
-    CGameData* previousData = g_pGameData;
+    CGameData* previousData = GetGameData();
     CTextHelper* previousText = g_pTextHelper;
-    g_pGameData = g.game.data.get();
+    SetAppGameData(g.game.data.get());
     g_pTextHelper = &g.game.text;
     const int count = g.Data().GetItemCount();
     fixtures::MessageBoxScript boxes;
@@ -313,7 +313,7 @@ TEST(ItemEditor, TheProgramsPickersRenameCloneAndChangeThePicture) {
         EXPECT_EQ(selector->GetString(unsigned(count)), L"Twin Flute") << "the selectors change on Apply";
     });
     EXPECT_TRUE(boxes.shown.empty());
-    g_pGameData = previousData;
+    SetAppGameData(previousData);
     g_pTextHelper = previousText;
 }
 
@@ -511,9 +511,9 @@ TEST(ItemEditor, HelpButtonsShowTheirBalloons) {
 
 TEST(ItemEditor, OpensModelessOnItemZeroAndModalOnAGivenItem) {
     ItemEditorGame g("item-editor-openers", fixtures::DemoGame::W7Dos);
-    CGameData* previousData = g_pGameData;
+    CGameData* previousData = GetGameData();
     CTextHelper* previousText = g_pTextHelper;
-    g_pGameData = g.game.data.get();
+    SetAppGameData(g.game.data.get());
     g_pTextHelper = &g.game.text;
 
     Editor* modeless = OpenItemEditor(nullptr);
@@ -532,7 +532,7 @@ TEST(ItemEditor, OpensModelessOnItemZeroAndModalOnAGivenItem) {
     RunItemEditorModal(3, nullptr);
     EXPECT_EQ(shown, 3);
 
-    g_pGameData = previousData;
+    SetAppGameData(previousData);
     g_pTextHelper = previousText;
 }
 
@@ -613,9 +613,9 @@ TEST(ItemEditor, ReloadControlsFollowTheType) {
 
 TEST(ItemEditor, CtrlAOpensTheItemUsageView) {
     ItemEditorGame g("item-editor-ctrl-a", fixtures::DemoGame::W7Dos);
-    CGameData* previousData = g_pGameData;
+    CGameData* previousData = GetGameData();
     CTextHelper* previousText = g_pTextHelper;
-    g_pGameData = g.game.data.get();
+    SetAppGameData(g.game.data.get());
     g_pTextHelper = &g.game.text;
     bool opened = false;
     RunEditor(g, 2, [&](Editor& e) {
@@ -626,7 +626,7 @@ TEST(ItemEditor, CtrlAOpensTheItemUsageView) {
         fixtures::PressKey(fixtures::FindControl(&e, Editor::kIdcNameMask), 'A', true);
     });
     EXPECT_TRUE(opened);
-    g_pGameData = previousData;
+    SetAppGameData(previousData);
     g_pTextHelper = previousText;
 }
 

@@ -125,7 +125,7 @@ TEST(ItemImageLists, AreCutFromTheIconFontOfTheLoadedGame) {
 TEST(ModifyNameGameString, RoundTripsThroughTheCharacterTable) {
     auto data = fixtures::OpenDemoGameStore("rename-game-string", DemoGame::W7Dos);
     data->SetGameLanguage(1); // German: the umlauts are stored as high bytes
-    g_pGameData = data.get();
+    SetAppGameData(data.get());
     InstallW7GameStringCodec(*data);
     data->ConnectServices();
     char name[12] = "M\x84rz";
@@ -149,7 +149,7 @@ TEST(ModifyNameGameString, RoundTripsThroughTheCharacterTable) {
     const bool edited = ModifyName(nullptr, name, 11, NameForm::kGameString);
     const std::string stored = name;
     UninstallW7PickerSources();
-    g_pGameData = nullptr;
+    SetAppGameData(nullptr);
     EXPECT_TRUE(unchanged);
     EXPECT_EQ(shown, L"M\u00E4rz");
     EXPECT_EQ(first, "M\x84rz");

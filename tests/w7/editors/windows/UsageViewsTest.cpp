@@ -41,12 +41,12 @@ struct UsageApp : browser_tests::VocabularyGame {
         InstallW7GameTextSource(*data);
         text.LoadStringArrays(*data);
         user.Names().Load(*data);
-        g_pGameData = data.get();
+        SetAppGameData(data.get());
         g_pTextHelper = &text;
         g_pUserHelper = &user;
     }
     ~UsageApp() {
-        g_pGameData = nullptr;
+        SetAppGameData(nullptr);
         g_pTextHelper = nullptr;
         g_pUserHelper = nullptr;
     }

@@ -1,0 +1,139 @@
+#pragma once
+// A render window in a dialog under Xvfb for the window tests: its placeholder in a sizer, the frame read
+// back with glReadPixels, pixel checks, and the comparison with the reference pictures kept beside the
+// tests.
+
+#include "render/RenderWindow.h"
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
+#include "render/W83DSettings.h"
+#include "render/W83DTextureManager.h"
+#include "render/windows/RenderCanvas.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/render/RenderFixtures.h"
+#include "w8/geometry/W8Material.h"
+
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rendertest {
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A dialog with a placeholder in a sizer, turned into a render window of the given size.
+struct CanvasDialog {
+    wxDialog* dialog = nullptr;
+    std::unique_ptr<CRenderWindow> window;
+    CRenderCanvas* canvas = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+
+    explicit CanvasDialog(int w = 201, int h = 200) {
+        dialog = new wxDialog(nullptr, wxID_ANY, "3D view", wxPoint(20, 20), wxDefaultSize);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* placeholder = new wxStaticText(dialog, 1300, "", wxDefaultPosition, wxSize(w, h));
+        placeholder->SetMinSize(wxSize(w, h));
+        sizer->Add(placeholder, 0, wxALL, 8);
+        dialog->SetSizerAndFit(sizer);
+        window.reset(CreateRenderWindow(dialog, placeholder));
+        canvas = static_cast<CRenderCanvas*>(dialog->FindWindow(1300));
+        dialog->Layout();
+        dialog->Fit();
+        dialog->Show();
+        fixtures::PumpEvents(300);
+    }
+    ~CanvasDialog() {
+        window.reset();
+        dialog->Destroy();
+        fixtures::PumpEvents(50);
+    }
+    void Draw() {
+        window->Render();
+        ASSERT_TRUE(canvas->ReadPixels(width, height, pixels));
+    }
+    Pixel At(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3u;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // A box of one plain colour (lit by the ambient light only) in a layer.
+    void AddBox(int layer, vl::Vec3 lo, vl::Vec3 hi, float r, float g, float b, float opacity = 1) {
+        W83DMesh mesh;
+        BuildBoxMesh(mesh, std::vector<W8Box>{{lo, hi}}, nullptr, 0, 1, true);
+        std::vector<W8Material> materials(2);
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {r, g, b});
+        materials[1].SetFloat(W8MaterialLayout::kAlpha, opacity);
+        window->SetItemMesh(mesh, materials, layer, -1);
+    }
+};
+
+inline bool Near(Pixel p, int r, int g, int b, int tolerance = 6) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+// The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
+// settings go back to their defaults at its end.
+struct MagentaPlaceholder {
+    explicit MagentaPlaceholder(const std::string& name) {
+        const std::string folder = fixtures::MakeTempFolder(name);
+        fixtures::WriteFile(folder + "/MissingTexture.tga", fixtures::Tga(4, 4, 24, 255, 0, 255));
+        SetProgramModelsFolder(folder);
+    }
+    ~MagentaPlaceholder() {
+        SetProgramModelsFolder({});
+        SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    }
+};
+
+// The pixels whose channels differ by more than 8 between two frames of the same size.
+inline std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                                   int tolerance = 8) {
+    std::size_t different = 0;
+    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (std::abs(int(a[i]) - int(b[i])) > tolerance ||
+            std::abs(int(a[i + 1]) - int(b[i + 1])) > tolerance ||
+            std::abs(int(a[i + 2]) - int(b[i + 2])) > tolerance)
+            ++different;
+    return different;
+}
+
+inline std::string Describe(Pixel p) {
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
+
+// The frame of a canvas against its reference picture, tests/render/windows/reference/<name>.png: at most
+// one pixel in fifty may differ by more than 24 in a channel (rasterisers round edges and blends a little
+// differently). With VORLANE_UPDATE_REFERENCES set the frame becomes the new reference instead.
+inline void ExpectMatchesReference(const CanvasDialog& d, const std::string& name) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const std::string path =
+        std::string(VORLANE_SOURCE_DIR) + "/tests/render/windows/reference/" + name + ".png";
+    if (std::getenv("VORLANE_UPDATE_REFERENCES")) {
+        wxImage frame(d.width, d.height);
+        std::copy(d.pixels.begin(), d.pixels.end(), frame.GetData());
+        EXPECT_TRUE(frame.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) << path;
+        return;
+    }
+    wxImage reference;
+    ASSERT_TRUE(reference.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+        << path << " (run with VORLANE_UPDATE_REFERENCES=1 to write it)";
+    ASSERT_EQ(reference.GetWidth(), d.width) << name;
+    ASSERT_EQ(reference.GetHeight(), d.height) << name;
+    const unsigned char* data = reference.GetData();
+    const std::vector<std::uint8_t> expected(data, data + std::size_t(d.width) * std::size_t(d.height) * 3u);
+    const std::size_t different = DifferentPixels(d.pixels, expected, 24);
+    EXPECT_LT(different, d.pixels.size() / 3 / 50) << name << ": " << different << " pixels differ";
+}
+
+} // namespace rendertest

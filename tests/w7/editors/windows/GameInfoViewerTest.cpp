@@ -1,0 +1,170 @@
+// The W6/W7 Game Info Viewer on the demo games: its lists, the lower lists following the selected class,
+// the help balloons and the features balloon. The texts themselves are tested on the model
+// (GameInfoModelTest).
+
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
+#include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7ModifyRace.h"
+#include "w7/programs/W7GameTables.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+
+#include <chrono>
+#include <iostream>
+
+using Viewer = CDlgW7EditGameInfo;
+using item_editor_tests::ItemEditorGame;
+
+namespace {
+
+void RunViewer(ItemEditorGame& g, const std::function<void(Viewer&)>& script) {
+    Viewer viewer;
+    viewer.SetSources(g.game.data.get(), &g.game.text);
+    fixtures::RunModal(viewer, [&]() {
+        script(viewer);
+        fixtures::Click(&viewer, vl::kIdcCancel);
+    });
+}
+
+TEST(GameInfoViewer, ListsEveryClassAndRaceAndFollowsTheSelectedClass) {
+    for (fixtures::DemoGame kind : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Gold}) {
+        const bool w6 = kind == fixtures::DemoGame::W6;
+        ItemEditorGame g(std::string("game-info-viewer-") + fixtures::DemoGameFolderName(kind), kind);
+        const auto start = std::chrono::steady_clock::now();
+        RunViewer(g, [&](Viewer& v) {
+            std::cout
+                << "the game information viewer opened in "
+                << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+                << " ms\n";
+            CExtListCtrl* classes = v.GetList(Viewer::kIdcClasses);
+            ASSERT_EQ(classes->GetItemCount(), 14);
+            EXPECT_EQ(classes->GetListColumnCount(), 18);
+            EXPECT_EQ(v.GetList(Viewer::kIdcRaces)->GetItemCount(), 11);
+            EXPECT_EQ(v.GetList(Viewer::kIdcResistances)->GetItemCount(), 16);
+            EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemCount(), 17);
+            EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcExperienceCaption),
+                      g.game.text.GetClassName(0) + L" Experience");
+            for (int id : {Viewer::kIdcCalculations, Viewer::kIdcModifyClass})
+                EXPECT_FALSE(IsDlgItemEnabled(&v, id)) << id;
+
+            classes->DeselectItem(0);
+            v.OnClassSelected();
+            EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcExperienceCaption), L"Experience");
+            EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcResistancesCaption), L"Resistances");
+            EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemText(0, 1), L"");
+            classes->SelectItem(4);
+            v.OnClassSelected();
+            EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcResistancesCaption),
+                      g.game.text.GetClassName(4) + L" Resistances");
+            EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemText(0, 1),
+                      std::to_wstring(g.Data().GetClassExperience(4, 2)));
+            std::cout << "screenshot: "
+                      << fixtures::SaveScreenshot(&v, w6 ? "game-info-viewer-w6" : "game-info-viewer-w7gold")
+                      << "\n";
+        });
+    }
+}
+
+TEST(GameInfoViewer, HelpAndFeaturesBalloons) {
+    ItemEditorGame g("game-info-balloons", fixtures::DemoGame::W7Dos);
+    RunViewer(g, [&](Viewer& v) {
+        CToolTipCtrlExt* tips = v.GetToolTips();
+        ASSERT_NE(tips, nullptr);
+        fixtures::Click(&v, Viewer::kIdcMissChanceInfo);
+        fixtures::PumpEvents(20);
+        EXPECT_TRUE(tips->IsBalloonShown());
+        EXPECT_EQ(tips->GetShownId(), Viewer::kIdcMissChanceInfo);
+        // A class with features: its balloon opens after the rest and names the class.
+        CGameInfoModel model(g.Data(), g.game.text);
+        int withFeatures = -1;
+        std::wstring title, text;
+        for (int c = 0; c < 14 && withFeatures < 0; ++c)
+            if (model.ClassFeaturesTip(c, title, text))
+                withFeatures = c;
+        ASSERT_GE(withFeatures, 0) << "the demo gives some class a feature";
+        v.TrackFeatureTip(withFeatures, -1, false);
+        EXPECT_FALSE(tips->IsBalloonShown()) << "the wait hides the help balloon";
+        v.TrackFeatureTip(withFeatures, -1, true);
+        EXPECT_TRUE(tips->IsBalloonShown());
+        EXPECT_EQ(tips->GetShownTitle(),
+                  L"Features of class '" + g.game.text.GetClassName(withFeatures) + L"'");
+        v.TrackFeatureTip(-1, -1, false);
+        EXPECT_FALSE(tips->IsBalloonShown());
+    });
+}
+
+TEST(GameInfoViewer, ModifyRaceChangesTheStoreOnOkAndRefreshesThatRaceRow) {
+    ItemEditorGame g("game-info-modify-race", fixtures::DemoGame::W7Gold);
+    W7GameTables& stored = *g.Data().GetGameTables();
+    const W7GameTables before = stored;
+    RunViewer(g, [&](Viewer& v) {
+        CExtListCtrl* races = v.GetList(Viewer::kIdcRaces);
+        // Sorted by name descending, race 5 is not in row 5.
+        races->SortByColumn(0);
+        races->SortByColumn(0);
+        const int row = races->FindItemByData(5);
+        ASSERT_GE(row, 0);
+        for (int r = 0; r < races->GetItemCount(); ++r)
+            races->DeselectItem(r);
+        races->SelectItem(row);
+        {
+            auto cancel = fixtures::WhenModal<CDlgW7ModifyRace>([](CDlgW7ModifyRace& d) {
+                CDlgW7ModifyRace::Pickers pickers;
+                pickers.number = [](wxWindow*, int& value, int, int) {
+                    value = -40;
+                    return true;
+                };
+                d.SetPickers(pickers);
+                d.EditRow(CDlgW7ModifyRace::kIdcResistances, 0);
+                fixtures::Click(&d, vl::kIdcCancel);
+            });
+            fixtures::Click(&v, Viewer::kIdcModifyRace);
+        }
+        EXPECT_TRUE(stored == before) << "Cancel changes nothing";
+        std::wstring shownInDialog;
+        auto ok = fixtures::WhenModal<CDlgW7ModifyRace>([&](CDlgW7ModifyRace& d) {
+            CDlgW7ModifyRace::Pickers pickers;
+            pickers.number = [](wxWindow*, int& value, int, int) {
+                value = -40;
+                return true;
+            };
+            pickers.item = [](wxWindow*, int& item) {
+                item = 7;
+                return true;
+            };
+            d.SetPickers(pickers);
+            EXPECT_TRUE(IsDlgItemVisible(&d, CDlgW7ModifyRace::kIdcItems)) << "W7 race 5 has items";
+            d.EditRow(CDlgW7ModifyRace::kIdcResistances, 0);
+            shownInDialog = d.GetList(CDlgW7ModifyRace::kIdcResistances)->GetItemText(0, 1);
+            d.EditRow(CDlgW7ModifyRace::kIdcItems, 1);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "modify-race-w7gold") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        fixtures::Click(&v, Viewer::kIdcModifyRace);
+        EXPECT_EQ(shownInDialog, L"-40%");
+        EXPECT_EQ(stored.GetRaceResistances(5)[0], -40);
+        EXPECT_EQ(stored.GetRaceStartingItems()[1], 7);
+        EXPECT_NE(races->GetItemText(row, 8).find(g.game.text.GetResistanceName(0) + L" -40%"),
+                  std::wstring::npos);
+    });
+}
+
+TEST(GameInfoViewerOn1366, FitsTheScreen) {
+    ItemEditorGame g("game-info-1366", fixtures::DemoGame::W7Dos);
+    wxRect rect;
+    RunViewer(g, [&](Viewer& v) {
+        fixtures::PumpEvents(200);
+        rect = v.GetScreenRect();
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&v, "game-info-viewer-1366x768") << "\n";
+    });
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "w7/editors/ClassEditController.h"
+
+#include "app/GameData.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFirstLevel = 2;
+constexpr int kLowestExperience = 10;
+constexpr int kHighestExperience = 50000000;
+constexpr int kMaxMagicLevel = 20;
+constexpr int kLevelUpMagicPatch = 36;
+// The spellcasting skill of each magic school.
+constexpr int kW6SchoolSkills[] = {28, 26, 25, 27};
+constexpr int kW7SchoolSkills[] = {32, 30, 29, 31};
+
+struct NumberRule {
+    ClassNumber number;
+    ClassLimit limit;
+};
+const NumberRule kRules[] = {
+    {ClassNumber::Attribute, {0, 18}},        {ClassNumber::BaseResistance, {0, 80}},
+    {ClassNumber::LevelResistance, {0, 6}},   {ClassNumber::StartSkillPoints, {2, 16}},
+    {ClassNumber::LevelSkillPoints, {2, 16}}, {ClassNumber::SpellPicks, {0, 5}},
+    {ClassNumber::ManaRegeneration, {1, 10}}, {ClassNumber::StartMissChance, {0, 10}},
+};
+
+// Skill point rows are the groups 0, 1 and 3; the tables keep them as bytes 2, 1 and 0.
+int SkillPointByte(int row) {
+    return 2 - row;
+}
+
+} // namespace
+
+CClassEditController::CClassEditController(CGameData& data, int playerClass)
+    : mData(data), mClass(playerClass), mW6(data.IsW6()), mCopy(data) {
+    if (!IsUsable())
+        return;
+    mItems = mCopy.Tables().GetClassStartingItems(mClass);
+    mMagic = mCopy.Tables().GetClassLevelUpMagic(mClass);
+    for (int row = 0; row < kExperienceRows; ++row)
+        mExperience[std::size_t(row)] = data.GetClassExperience(mClass, row + kFirstLevel);
+}
+
+// ---- numbers ----
+
+ClassLimit CClassEditController::GetLimit(ClassNumber number) const {
+    for (const NumberRule& rule : kRules)
+        if (rule.number == number)
+            return rule.limit;
+    return {0, 0};
+}
+
+int CClassEditController::Get(ClassNumber number, int row) const {
+    const W7GameTables& t = mCopy.Tables();
+    switch (number) {
+    case ClassNumber::Attribute:
+        return t.GetClassLetterValue(mClass, row);
+    case ClassNumber::BaseResistance:
+        return t.GetClassBaseResistance(mClass, row);
+    case ClassNumber::LevelResistance:
+        return t.GetClassLevelResistance(mClass, row);
+    case ClassNumber::StartSkillPoints:
+        return t.GetClassStartSkillPoints(mClass)[std::size_t(SkillPointByte(row))];
+    case ClassNumber::LevelSkillPoints:
+        return t.GetClassLevelUpSkillPoints(mClass)[std::size_t(SkillPointByte(row))];
+    case ClassNumber::SpellPicks:
+        return int(t.GetClassStartSpells(mClass) >> (8 * row) & 0xFF);
+    case ClassNumber::ManaRegeneration:
+        return t.GetClassManaRegeneration(mClass)[std::size_t(row)];
+    case ClassNumber::StartMissChance:
+        return t.GetClassStartMissChance(mClass);
+    }
+    return 0;
+}
+
+int CClassEditController::Set(ClassNumber number, int row, int value) {
+    const ClassLimit limit = GetLimit(number);
+    int kept = std::clamp(value, limit.low, limit.high);
+    W7GameTables& t = mCopy.Tables();
+    switch (number) {
+    case ClassNumber::Attribute:
+        t.SetClassLetterValue(mClass, row, kept);
+        break;
+    case ClassNumber::BaseResistance:
+        // The tables keep the base resistance in steps of 4.
+        kept -= kept % 4;
+        t.SetClassBaseResistance(mClass, row, kept);
+        break;
+    case ClassNumber::LevelResistance:
+        t.SetClassLevelResistance(mClass, row, kept);
+        break;
+    case ClassNumber::StartSkillPoints: {
+        auto points = t.GetClassStartSkillPoints(mClass);
+        points[std::size_t(SkillPointByte(row))] = std::uint8_t(kept);
+        t.SetClassStartSkillPoints(mClass, points);
+        break;
+    }
+    case ClassNumber::LevelSkillPoints: {
+        auto points = t.GetClassLevelUpSkillPoints(mClass);
+        points[std::size_t(SkillPointByte(row))] = std::uint8_t(kept);
+        t.SetClassLevelUpSkillPoints(mClass, points);
+        break;
+    }
+    case ClassNumber::SpellPicks: {
+        std::uint32_t picks = t.GetClassStartSpells(mClass);
+        picks = (picks & ~(0xFFu << (8 * row))) | std::uint32_t(kept) << (8 * row);
+        t.SetClassStartSpells(mClass, picks);
+        break;
+    }
+    case ClassNumber::ManaRegeneration: {
+        auto regeneration = t.GetClassManaRegeneration(mClass);
+        regeneration[std::size_t(row)] = std::uint8_t(kept);
+        t.SetClassManaRegeneration(mClass, regeneration);
+        break;
+    }
+    case ClassNumber::StartMissChance:
+        t.SetClassStartMissChance(mClass, kept);
+        break;
+    }
+    return kept;
+}
+
+// ---- skills ----
+
+bool CClassEditController::CanLearn(int skill) const {
+    return mCopy.Tables().GetClassTableDigit(mClass, skill);
+}
+
+void CClassEditController::SetCanLearn(int skill, bool can) {
+    mCopy.Tables().SetClassTableDigit(mClass, skill, can);
+}
+
+// ---- dice ----
+
+DiceValue CClassEditController::GetDice(ClassDice dice) const {
+    const W7GameTables& t = mCopy.Tables();
+    switch (dice) {
+    case ClassDice::StartHitPoints:
+        return t.GetClassStartHitPoints(mClass);
+    case ClassDice::LevelHitPoints:
+        return t.GetClassLevelHitPoints(mClass);
+    case ClassDice::LevelMissChance:
+        return t.GetClassLevelMissChance(mClass);
+    }
+    return {};
+}
+
+bool CClassEditController::IsDiceCountEditable(ClassDice dice) const {
+    return !(mW6 && (dice == ClassDice::StartHitPoints || dice == ClassDice::LevelMissChance));
+}
+
+void CClassEditController::SetDice(ClassDice dice, DiceValue value) {
+    const DiceValue before = GetDice(dice);
+    value.count =
+        IsDiceCountEditable(dice) ? std::uint8_t(std::min<int>(value.count, kDiceLimit)) : before.count;
+    value.sides = std::uint8_t(std::min<int>(value.sides, kDiceLimit));
+    value.bonus = std::int16_t(std::clamp<int>(value.bonus, -kDiceLimit, kDiceLimit));
+    W7GameTables& t = mCopy.Tables();
+    switch (dice) {
+    case ClassDice::StartHitPoints:
+        t.SetClassStartHitPoints(mClass, value);
+        break;
+    case ClassDice::LevelHitPoints:
+        if (value.count == 0)
+            value.count = 1;
+        t.SetClassLevelHitPoints(mClass, value);
+        break;
+    case ClassDice::LevelMissChance:
+        t.SetClassLevelMissChance(mClass, value);
+        break;
+    }
+}
+
+// ---- experience ----
+
+ClassLimit CClassEditController::GetExperienceLimit(int row) const {
+    const int low = row == 0 ? kLowestExperience : mExperience[std::size_t(row - 1)] + 1;
+    const int high = row == kExperienceRows - 1 ? kHighestExperience : mExperience[std::size_t(row + 1)] - 1;
+    // Rows that do not rise (a damaged or hand-made table) would leave no value to choose.
+    return {low, std::max(low, high)};
+}
+
+int CClassEditController::SetExperience(int row, int value) {
+    const ClassLimit limit = GetExperienceLimit(row);
+    mExperience[std::size_t(row)] = std::clamp(value, limit.low, limit.high);
+    return mExperience[std::size_t(row)];
+}
+
+// ---- items ----
+
+int CClassEditController::GetItemLimit(int slot) const {
+    const bool oneByte =
+        mCopy.Tables().Game().IsGold() && W7GameTables::GetClassStartItemWidths(mClass)[slot] == 1;
+    return oneByte ? 127 : mData.GetItemCount() - 1;
+}
+
+void CClassEditController::SetItem(int slot, int item) {
+    if (slot >= 0 && slot < kItemSlots && item >= 0 && item <= GetItemLimit(slot))
+        mItems[std::size_t(slot)] = item;
+}
+
+// ---- level-up magic ----
+
+bool CClassEditController::HasLevelUpMagic() const {
+    return mCopy.Tables().hasClassLevelUpMagic != 0;
+}
+
+bool CClassEditController::CanEditLevelUpMagic() const {
+    return HasLevelUpMagic() && mData.IsPatchApplied(kLevelUpMagicPatch);
+}
+
+void CClassEditController::SetMagicLevel(int level) {
+    mMagic[0] = std::uint8_t(std::clamp(level, 0, kMaxMagicLevel));
+}
+
+void CClassEditController::SetMagicSchool(int which, int school) {
+    if ((which != 0 && which != 1) || school < 0 || school > 3)
+        return;
+    mMagic[std::size_t(1 + which)] = std::uint8_t(school);
+    mMagic[std::size_t(3 + which)] = std::uint8_t(mW6 ? kW6SchoolSkills[school] : kW7SchoolSkills[school]);
+}
+
+void CClassEditController::SetMagicAttribute(int which, int attribute) {
+    if ((which == 0 || which == 1) && attribute >= 0 && attribute < 255)
+        mMagic[std::size_t(5 + which)] = std::uint8_t(attribute);
+}
+
+void CClassEditController::SetMagicInterval(int everyNth) {
+    mMagic[7] = std::uint8_t(std::clamp(everyNth, 1, 7));
+}
+
+bool CClassEditController::Apply() {
+    if (!IsUsable())
+        return false;
+    W7GameTables& t = mCopy.Tables();
+    t.SetClassStartingItems(mClass, mItems);
+    t.SetClassLevelUpMagic(mClass, mMagic);
+    bool changed = mCopy.ReplaceIfChanged();
+    for (int row = 0; row < kExperienceRows; ++row)
+        if (mData.GetClassExperience(mClass, row + kFirstLevel) != mExperience[std::size_t(row)]) {
+            mData.SetClassExperience(mClass, row + kFirstLevel, mExperience[std::size_t(row)]);
+            changed = true;
+        }
+    return changed;
+}

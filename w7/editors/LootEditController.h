@@ -1,0 +1,156 @@
+#pragma once
+// The rules of the W6/W7 loot editor without a window: one loot record at a time on a working copy, the
+// entry rows as the user types them (kind, chance or delay, gold range, experience, first item and count),
+// the traps, the user's loot names, and the record commands. Apply turns the rows into the record's bytes
+// with the game's defaults for values left at zero. The loot editor's dialog shows what this holds and
+// passes the user's edits on; tests drive it directly on a store.
+
+#include "app/GameConstants.h"
+#include "app/W7Records.h"
+#include "w7/editors/LootRecord.h"
+#include "w7/maps/W7Map.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGameData;
+class CRecordNameFiles;
+
+// One entry as the user types it. A stored kind above 4 stays as it is until the user picks a kind.
+struct LootRow {
+    int kind = 0;
+    int chance = 0; // percent, or the delay in days for an advanced item
+    int minimum = 0;
+    int maximum = 0;
+    int experience = 0;
+    int firstItem = -1; // -1: no item picked
+    int count = 0;
+};
+
+struct LootLimit {
+    int low, high;
+};
+
+enum class LootNumber { Chance, Minimum, Maximum, Experience, Count };
+
+// A record that hands out the loot: a monster (drops or sells it) or an incident.
+struct LootUser {
+    bool incident = false;
+    int index = 0;
+};
+// A loot event of a map.
+struct LootPlace {
+    int map = 0;
+    int slot = 0;
+    W7MapCellPos cell;
+};
+
+class CLootEditController {
+public:
+    // The store must hold a W6/W7 game; otherwise the controller edits nothing (IsUsable false). The names
+    // are the user's loot names; without them every loot has the name its index gives.
+    CLootEditController(CGameData& data, CRecordNameFiles* names);
+
+    bool IsUsable() const { return !mRecord.empty(); }
+    GameKind Game() const { return mGame; }
+    bool IsW6() const { return mGame == GameKind::W6; }
+    int EntryCount() const { return int(mRows.size()); }
+    int TrapCount() const { return IsW6() ? 16 : 18; }
+
+    // ----- The record -----
+
+    int GetRecord() const { return mIndex; }
+    // Shows the stored loot, unmodified.
+    void Load(int loot);
+    // Turns the rows and traps into the working copy and stores it; false keeps it modified.
+    bool Apply();
+    bool IsModified() const { return mModified; }
+    void SetModified(bool modified) { mModified = modified; }
+    // The bytes Apply stores (the rows are packed first).
+    std::vector<std::uint8_t> GetPackedRecord() const;
+    // The stored bytes of another loot become the shown record, modified.
+    bool RecreateFrom(int source);
+    // Stores a copy of `source` as a new loot named "<new loot>" and shows it, unmodified; -1 when the
+    // store refused (it has said why).
+    int CreateFrom(int source);
+    // Another editor may have changed or added loot: the names take the stored ones and an unmodified
+    // record is loaded again when it differs from the store; true when it was.
+    bool CatchUpWithStore();
+
+    // ----- Names -----
+
+    int GetLootCount() const;
+    const std::vector<std::wstring>& GetNames() const { return mNames; }
+    static constexpr int kNameLength = 56;
+    // The user's name of the shown loot; the record is not touched.
+    void SetName(const std::wstring& name);
+    // The loot whose names changed or were added since the last call.
+    std::vector<int> TakeChangedNames();
+
+    // ----- Entry rows -----
+
+    const LootRow& Row(int row) const { return mRows[std::size_t(row)]; }
+    // Kinds 0 to 4; the row keeps its typed numbers.
+    void SetKind(int row, int kind);
+    // What a typed number may hold in the row as it is now.
+    LootLimit GetLimit(int row, LootNumber number) const;
+    // Stores a typed number clamped into its limit (a delay also snapped) and returns what is kept.
+    int SetNumber(int row, LootNumber number, int typed);
+    // One step of the chance spin (5 days for a delay); false when it stays.
+    bool StepChance(int row, int delta);
+    // The row's first item; the count is clamped to what is left after it.
+    void PickItem(int row, int item);
+
+    // Which controls the row shows.
+    bool IsChanceEnabled(int row) const { return Row(row).kind != kLootNone; }
+    bool ShowsGold(int row) const { return Row(row).kind == kLootGold; }
+    bool ShowsExperience(int row) const { return Row(row).kind == kLootExperience; }
+    bool ShowsItem(int row) const;
+    bool IsDelay(int row) const { return Row(row).kind == kLootAdvancedItem; }
+
+    // ----- Traps -----
+
+    bool HasTrap(int trap) const { return (mTrapBits >> trap & 1u) != 0; }
+    void SetTrap(int trap, bool on);
+    bool AnyTrap() const { return mTrapBits != 0; }
+    std::uint32_t TrapBits() const { return mTrapBits; }
+    int GetTrapLevel() const { return mTrapLevel; }
+    // W7: 0 to 50; returns what is kept.
+    int SetTrapLevel(int level);
+    static LootLimit GetTrapLevelLimit();
+    bool StepTrapLevel(int delta);
+    bool ExplodesAnyway() const { return mExplode; }
+    void SetExplodesAnyway(bool explode);
+    // W6: 0 not in a chest, 1 the red chest, 2 the blue one.
+    int GetChest() const { return mChest; }
+    void SetChest(int chest);
+
+    // ----- Who hands the loot out -----
+
+    // Monsters first (by index), then incidents, each only when its first byte is set.
+    std::vector<LootUser> FindUsers() const;
+    // Every loot event of every map that gives the shown loot.
+    std::vector<LootPlace> FindPlaces() const;
+
+private:
+    void Touch() { mModified = true; }
+    void ReadRows();
+    void Pack(std::vector<std::uint8_t>& record) const;
+    std::wstring StoredNameOf(int loot) const;
+
+    CGameData& mData;
+    CRecordNameFiles* mNameFiles;
+    GameKind mGame = GameKind::W7Dos;
+    W7Layout mLayout = W7Layout::W7;
+    int mIndex = 0;
+    bool mModified = false;
+    std::vector<std::uint8_t> mRecord;
+    std::vector<LootRow> mRows;
+    std::uint32_t mTrapBits = 0;
+    int mTrapLevel = 0;
+    bool mExplode = false;
+    int mChest = 0;
+    std::vector<std::wstring> mNames;
+    std::vector<int> mChangedNames;
+};

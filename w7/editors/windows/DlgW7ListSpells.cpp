@@ -1,0 +1,102 @@
+#include "w7/editors/windows/DlgW7ListSpells.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RealmImageList.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w7/editors/SpellListModel.h"
+#include "w7/programs/W7GameTables.h"
+#include "w7/programs/W7SpellEffect.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+namespace {
+const unsigned kIdsCaption = 13720;
+const unsigned kIdsShowRandomEffects = 13721;
+const wchar_t kDialogName[] = L"GameMonsterList";
+} // namespace
+
+CDlgW7ListSpells::CDlgW7ListSpells(wxWindow* parent)
+    : CDlgRecordList(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {}
+
+CDlgW7ListSpells::~CDlgW7ListSpells() = default;
+
+void CDlgW7ListSpells::SetSources(CGameData* data, const CTextHelper* text) {
+    m_pData = data;
+    m_pText = text;
+}
+
+int CDlgW7ListSpells::Kind() const {
+    return kEntitySpell;
+}
+
+void CDlgW7ListSpells::CreateControls() {
+    auto* show = new wxCheckBox(this, kIdcShowRandomEffects, LoadResString(kIdsShowRandomEffects));
+    CreateListAndStatusBar(this);
+    m_pList->SetMinSize(wxSize(760, 320));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(show, 0, wxALL, 6);
+    sizer->Add(m_pList, 1, wxEXPAND);
+    sizer->Add(m_pStatusBar, 0, wxEXPAND);
+    SetSizerAndFit(sizer);
+}
+
+bool CDlgW7ListSpells::OnInitDialog() {
+    CDlgRecordList::OnInitDialog();
+    SetTitle(LoadResString(kIdsCaption));
+    if (m_pData && m_pText && m_pData->IsW6W7())
+        mModel = std::make_unique<CSpellListModel>(*m_pData, *m_pText);
+    if (CImageList* realms = GetSpellRealmImageList())
+        m_pList->SetImageList(realms->Get());
+    SetUpColumns(mModel ? mModel->Columns() : std::vector<RecordListColumn>{}, L"SpellList");
+    Refresh();
+    return true;
+}
+
+void CDlgW7ListSpells::Refresh() {
+    wxBusyCursor busy;
+    auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowRandomEffects));
+    ShowRows(mModel ? mModel->BuildRows(show && show->GetValue()) : std::vector<RecordListRow>{});
+}
+
+bool CDlgW7ListSpells::OnCommand(int id, int code) {
+    if (id == kIdcShowRandomEffects && code == vl::kBnClicked) {
+        Refresh();
+        return true;
+    }
+    return CDlgRecordList::OnCommand(id, code);
+}
+
+void CDlgW7ListSpells::OpenRecord(int record) {
+    const int spell = CSpellListModel::SpellOf(record);
+    OpenW7SpellEditorModal(spell, this);
+    RefreshSpellRows(spell);
+}
+
+void CDlgW7ListSpells::RefreshSpellRows(int spell) {
+    if (!mModel)
+        return;
+    std::vector<int> spells = CSpellListModel::LinkedSpells(m_pData->GetGameKind(), spell);
+    spells.insert(spells.begin(), spell);
+    const W7GameTables* tables = m_pData->GetGameTables();
+    for (int n : spells) {
+        const W7SpellEffect* effect = tables ? tables->GetSpellEffectRecord(n) : nullptr;
+        const int effects = effect && effect->kind == kEffectRandom ? effect->EntryCount() : 0;
+        for (int i = -1; i < effects; ++i) {
+            RecordListRow row;
+            const int record = CSpellListModel::RecordOf(n, i);
+            RefreshRecordRow(record, mModel->BuildRow(record, row), std::move(row));
+        }
+    }
+}
+
+int CDlgW7ListSpells::CompareRows(const RecordListRow& a, const RecordListRow& b, int column,
+                                  int direction) const {
+    return mModel ? mModel->Compare(a, b, column, direction) : 0;
+}
