@@ -5,17 +5,13 @@
 // must leave every file as it was.
 
 #include "fuzz/FuzzSupport.h"
-#include "w7/programs/AttackPatches.h"
-#include "w7/programs/ImmunityPatches.h"
+#include "tests/fixtures/SyntheticPatchBodies.h"
 #include "w7/programs/PatchCatalogue.h"
-#include "w7/programs/PatchTables.h"
-#include "w7/programs/PowerCastPatch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,112 +19,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Every third byte and the places the bodies set per game are open in the searches; the templates are
-// compared where the search is.
-bool IsOpen(int i) {
-    static const int kSet[] = {2, 8, 9, 11, 12, 13, 25, 26, 31, 32, 33, 39};
-    for (int k : kSet)
-        if (i == k)
-            return true;
-    return i % 3 == 1;
-}
-
-struct Step {
-    Bytes mask, search, codes, templ;
-    PatchTemplateData templData{};
-};
-
-struct Tables {
-    std::deque<Step> steps;
-    std::deque<std::vector<PatchStepData>> lists;
-    std::deque<PatchBodyData> bodies;
-    RoutineLocatorData locator{};
-
-    void Add(std::vector<PatchStepData>& list, int games, const wchar_t* file, int length,
-             int templateLength) {
-        Step& step = steps.emplace_back();
-        const int seed = int(steps.size());
-        for (int i = 0; i < length; ++i) {
-            step.search.push_back(std::uint8_t(i == 0 ? 0xF0 + seed % 16 : 0x11 * seed + i * 7));
-            step.mask.push_back(IsOpen(i) ? 0 : 1);
-            step.codes.push_back(IsOpen(i) ? 0 : 1);
-        }
-        for (int i = 0; i < templateLength; ++i)
-            step.templ.push_back(std::uint8_t(0x90 ^ (seed * 13 + i)));
-        step.templData = {step.templ.data(), templateLength, nullptr, 0, 0, 0, nullptr, 0};
-        list.push_back({games,
-                        file,
-                        step.mask.data(),
-                        step.search.data(),
-                        step.codes.data(),
-                        nullptr,
-                        length,
-                        {},
-                        {},
-                        0,
-                        &step.templData});
-    }
-    void Body(int id, std::vector<PatchStepData>& list) {
-        bodies.push_back({id, PatchRepeat::Once, list.data(), int(list.size()), false});
-        SetPatchBodyOverride(id, &bodies.back());
-    }
-};
-
-Tables& Install() {
-    static Tables* tables = [] {
-        auto* t = new Tables;
-        const int w6 = kPatchOnW6, dos = kPatchOnW7Dos;
-        auto& missile = t->lists.emplace_back();
-        t->Add(missile, w6, L"\\wpcvw.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize);
-        t->Add(missile, w6, L"\\wpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize);
-        t->Add(missile, dos, L"\\vpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize);
-        auto& attacks = t->lists.emplace_back();
-        t->Add(attacks, w6, L"\\wpops.ovr", kAttacksPerRoundSearchSize, kAttacksPerRoundTemplateSize);
-        t->Add(attacks, dos, L"\\vpops.ovr", kAttacksPerRoundSearchSize, kAttacksPerRoundTemplateSize);
-        auto& swings = t->lists.emplace_back();
-        t->Add(swings, w6, L"\\wmexe.ovr", kSwingsPerAttackSearchSize, kSwingsPerAttackTemplateSize);
-        t->Add(swings, dos, L"\\vmexe.ovr", kSwingsPerAttackSearchSize, kSwingsPerAttackTemplateSize);
-        auto& immunities = t->lists.emplace_back();
-        for (int game : {w6, dos}) {
-            const wchar_t* combat = game == w6 ? L"\\wmexe.ovr" : L"\\vmexe.ovr";
-            t->Add(immunities, game, combat, kResistanceCallSearchSize, 0);
-            t->Add(immunities, game, combat, kResistanceCheckSearchSize, kResistanceCheckTemplateSize);
-            t->Add(immunities, game, combat, kShortResistanceCheckSize, kResistanceCheckTemplateSize);
-        }
-        // Each game's map steps come after its combat steps once the steps are taken per game.
-        t->Add(immunities, w6, L"\\wmaze.ovr", kW6MapImmunitySearchSize, kW6MapImmunityTemplateSize);
-        t->Add(immunities, dos, L"\\vtrea.ovr", kW7TreasureImmunitySearchSize,
-               kW7TreasureImmunityTemplateSize);
-        t->Add(immunities, dos, L"\\vmaze.ovr", kW7MapImmunitySearchSize, kW7MapImmunityTemplateSize);
-        auto& power = t->lists.emplace_back();
-        for (int game : {w6, dos}) {
-            const wchar_t* combat = game == w6 ? L"\\wmexe.ovr" : L"\\vmexe.ovr";
-            t->Add(power, game, combat, kPowerRoutineSearchSize, kPowerRoutineTemplateSize);
-            t->Add(power, game, combat, kPowerBonusSearchSize, kPowerBonusTemplateSize);
-            t->Add(power, game, combat, kPowerThirdPlaceSize, 0);
-        }
-        // The random routine is found through a call in the melee overlay; its step plants that code.
-        auto& random = t->lists.emplace_back();
-        for (int game : {w6, dos})
-            t->Add(random, game, game == w6 ? L"\\wmele.ovr" : L"\\vmele.ovr", 59, 0);
-        t->locator = {t->steps.back().search.data(), t->steps.back().mask.data(), 59, 25};
-        SetRandomRoutineLocatorOverride(&t->locator);
-        auto& poison = t->lists.emplace_back();
-        t->Add(poison, w6, L"\\wmexe.ovr", kCombatPoisonSize, kCombatPoisonSize);
-        t->Add(poison, w6, L"\\wmaze.ovr", kMapPoisonSize, kMapPoisonSize);
-        t->Add(poison, dos, L"\\vmexe.ovr", kCombatPoisonSize, kCombatPoisonSize);
-        t->Add(poison, dos, L"\\vtrea.ovr", kMapPoisonSize, kMapPoisonSize);
-        t->Body(9, missile);
-        t->Body(10, attacks);
-        t->Body(28, swings);
-        t->Body(29, immunities);
-        t->Body(30, poison);
-        t->Body(22, power);
-        return t;
-    }();
-    return *tables;
-}
 
 std::string FileName(const wchar_t* relative) {
     std::string name;
@@ -160,7 +50,7 @@ Bytes Read(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SilenceMessageBoxes();
-    Tables& tables = Install();
+    fixtures::SyntheticBodyTables& tables = fixtures::InstallSyntheticBodyTables();
     if (size < 16)
         return 0;
     const std::uint8_t* places = data;
