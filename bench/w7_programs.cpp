@@ -141,13 +141,18 @@ std::string MakeProgramFolder(const char* name) {
     return folder;
 }
 
-// Every patch status queried afresh each round, with the folder as the patcher's game.
-void QueryAllStatuses(benchmark::State& state, const std::string& folder) {
+// Makes the folder the patcher's W7 DOS game.
+void UseProgramFolder(const std::string& folder) {
     W7ProgramGame game;
     game.gameFolder = std::wstring(folder.begin(), folder.end());
     game.kind = kGameW7Dos;
     game.exeName = L"\\ds.exe";
     SetPatcherGame(game);
+}
+
+// Every patch status queried afresh each round, with the folder as the patcher's game.
+void QueryAllStatuses(benchmark::State& state, const std::string& folder) {
+    UseProgramFolder(folder);
     for (auto _ : state) {
         ResetPatchStatuses();
         int sum = 0;
@@ -202,15 +207,11 @@ BENCHMARK(BM_AllStatusQueriesOver2MBEverySearching)->Unit(benchmark::kMillisecon
 
 // The Patch Manager opening: every status asked afresh and every row filled, with the code bodies'
 // synthetic tables in place (none of their code is in the files, so each searches its files through for
-// both forms, the most an opening does). The target is under a second.
+// both forms, the most an opening does). It should take well under a second.
 void BM_PatchManagerOpensOver2MB(benchmark::State& state) {
     const std::string folder = MakeProgramFolder("bench_patch_manager");
     fixtures::InstallSyntheticBodyTables();
-    W7ProgramGame game;
-    game.gameFolder = std::wstring(folder.begin(), folder.end());
-    game.kind = kGameW7Dos;
-    game.exeName = L"\\ds.exe";
-    SetPatcherGame(game);
+    UseProgramFolder(folder);
     for (auto _ : state) {
         CPatchManagerModel model(kGameW7Dos);
         model.Load();
