@@ -153,17 +153,18 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches, kMapEditor})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kMonsterEditor, kSaveFilesViewer, 32805})
+    for (int id : {kIncidentEditor, kSaveFilesViewer, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
-    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
+    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdIncidentEditor)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMapEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdSave)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
     EXPECT_EQ(main->GetMenuBar()->GetMenuLabel(0), L"E&ditors");
-    EXPECT_FALSE(main->RunCommand(kMonsterEditor)) << "a disabled command does not run";
+    EXPECT_FALSE(main->RunCommand(kIncidentEditor)) << "a disabled command does not run";
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
@@ -944,6 +945,7 @@ TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRun
     Start(DemoGame::W7Dos);
     CStoreConnections connections;
     connections.Connect(*GetGameData());
+    CloseAllOf<CDlgW7EditMonster>();
     ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdMonsterEditor));
     PumpEvents(50);
     ASSERT_EQ(OpenWindowsOf<CDlgW7EditMonster>().size(), 1u);
@@ -1189,7 +1191,7 @@ TEST_F(MainWindowTest, UsedInLootRowsOfTheItemEditorShowTheirText) {
 
 TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
     Start(DemoGame::W7Dos);
-    ASSERT_FALSE(main->IsCommandEnabled(kMonsterEditor));
+    ASSERT_FALSE(HasEditorOpener(kEntityMonster)) << "the store's editors are not connected here";
     ASSERT_TRUE(main->RunCommand(kMonsterList));
     PumpEvents(200);
     CDlgMonsterList* list = OpenWindowsOf<CDlgMonsterList>().front();
