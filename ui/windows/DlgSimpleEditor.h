@@ -17,3 +17,23 @@ protected:
     void OnDestroy() override;
     void OnFirstShow() override;
 };
+
+// The two ways the program opens a record editor: modally on one record over a parent (the opener other
+// windows use), and modeless on record 0 as the main window does; the modeless window deletes itself
+// when closed, and null means it could not be made.
+template <class Editor> void RunEditorModal(int record, wxWindow* parent) {
+    Editor editor(parent);
+    editor.SetRecord(record);
+    editor.SetModalEditor(true);
+    editor.DoModal();
+}
+
+template <class Editor> Editor* OpenEditorModeless(wxWindow* parent) {
+    auto* editor = new Editor(parent);
+    editor->SetRecord(0);
+    if (!editor->CreateModeless()) {
+        delete editor;
+        return nullptr;
+    }
+    return editor;
+}

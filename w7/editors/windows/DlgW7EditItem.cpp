@@ -1439,18 +1439,9 @@ bool CDlgW7EditItem::OnCommand(int id, int code) {
 // ---- openers ----
 
 void RunItemEditorModal(int item, wxWindow* parent) {
-    CDlgW7EditItem editor(parent);
-    editor.SetRecord(item);
-    editor.SetModalEditor(true);
-    editor.DoModal();
+    RunEditorModal<CDlgW7EditItem>(item, parent);
 }
 
 CDlgW7EditItem* OpenItemEditor(wxWindow* parent) {
-    auto* editor = new CDlgW7EditItem(parent);
-    editor->SetRecord(0);
-    if (!editor->CreateModeless()) {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    return OpenEditorModeless<CDlgW7EditItem>(parent);
 }

@@ -796,18 +796,9 @@ bool CDlgW7EditLoot::OnCommand(int id, int code) {
 // ---- openers ----
 
 void RunLootEditorModal(int loot, wxWindow* parent) {
-    CDlgW7EditLoot editor(parent);
-    editor.SetRecord(loot);
-    editor.SetModalEditor(true);
-    editor.DoModal();
+    RunEditorModal<CDlgW7EditLoot>(loot, parent);
 }
 
 CDlgW7EditLoot* OpenLootEditor(wxWindow* parent) {
-    auto* editor = new CDlgW7EditLoot(parent);
-    editor->SetRecord(0);
-    if (!editor->CreateModeless()) {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    return OpenEditorModeless<CDlgW7EditLoot>(parent);
 }

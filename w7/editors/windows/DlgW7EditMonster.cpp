@@ -1001,18 +1001,9 @@ bool CDlgW7EditMonster::OnCommand(int id, int code) {
 // ---- openers ----
 
 void RunMonsterEditorModal(int monster, wxWindow* parent) {
-    CDlgW7EditMonster editor(parent);
-    editor.SetRecord(monster);
-    editor.SetModalEditor(true);
-    editor.DoModal();
+    RunEditorModal<CDlgW7EditMonster>(monster, parent);
 }
 
 CDlgW7EditMonster* OpenMonsterEditor(wxWindow* parent) {
-    auto* editor = new CDlgW7EditMonster(parent);
-    editor->SetRecord(0);
-    if (!editor->CreateModeless()) {
-        delete editor;
-        return nullptr;
-    }
-    return editor;
+    return OpenEditorModeless<CDlgW7EditMonster>(parent);
 }
