@@ -262,7 +262,7 @@ TEST(W8LevelPVLTerrain, MaterialKindsFollowTheMaterial) {
     EXPECT_EQ(pvl.Meshes()[1].header.nFlags & 3, 1);
     EXPECT_EQ(level->oct.Header().I32(W8OctHeaderLayout::kPlainMeshCount), plain - 1);
     // A texture in the third slot makes the other transparent kind.
-    pvl.Materials()[1].SetText(W8MaterialLayout::kTextures, 0, "");
+    pvl.Materials()[1].SetText(W8MaterialLayout::kTextures, "");
     pvl.Materials()[1].SetText(W8MaterialLayout::kTextures, 2, "decal.tga");
     EXPECT_EQ(pvl.GetMaterialKind(1), 2);
 }
@@ -442,7 +442,7 @@ TEST(W8LevelPVLTerrainEdits, GeometryMaterialsMapOntoEqualLevelMaterials) {
     model.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     model.materials.resize(3);
     model.materials[1] = pvl.Materials()[3];
-    model.materials[1].SetText(W8MaterialLayout::kTextures, 0, "fresh.tga");
+    model.materials[1].SetText(W8MaterialLayout::kTextures, "fresh.tga");
     model.materials[2] = pvl.Materials()[7];
     W8MeshFace face;
     face.v = {0, 1, 2};

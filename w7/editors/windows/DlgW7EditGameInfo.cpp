@@ -11,7 +11,9 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "w7/editors/windows/DlgW7ModifyClass.h"
 #include "w7/editors/windows/DlgW7ModifyRace.h"
+#include "w7/editors/windows/SkillGroupLists.h"
 #include "w7/maps/BuiltInLists.h"
 
 #include <wx/button.h>
@@ -52,9 +54,6 @@ enum Label : int {
 };
 
 constexpr int kTipDelay = 500;
-const int kSkillCaptionIds[] = {1772, 1773, 1784, 1774};
-const wxColour kSkillColours[] = {wxColour(0x00, 0x5C, 0xBC), wxColour(0x00, 0x9C, 0x00),
-                                  wxColour(0x60, 0x00, 0x00), wxColour(0xB4, 0x00, 0xB8)};
 
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
@@ -141,6 +140,7 @@ void CDlgW7EditGameInfo::CreateControls() {
         list->GetMainWindow()->Bind(wxEVT_MOTION, &CDlgW7EditGameInfo::OnMouseMove, this);
     m_pClasses->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7EditGameInfo::OnSelectionChanged, this);
     m_pRaces->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditGameInfo::OnRaceActivated, this);
+    m_pClasses->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditGameInfo::OnClassActivated, this);
     Bind(wxEVT_ACTIVATE, &CDlgW7EditGameInfo::OnActivateWindow, this);
 }
 
@@ -172,9 +172,8 @@ bool CDlgW7EditGameInfo::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pModel = std::make_unique<CGameInfoModel>(*m_pData, *m_pText);
-    // The calculations and the class dialog are not part of the program yet.
-    for (int id : {kIdcCalculations, kIdcModifyClass})
-        EnableDlgItem(this, id, false);
+    // The calculations are not part of the program yet.
+    EnableDlgItem(this, kIdcCalculations, false);
     if (!m_pModel || !m_pModel->IsUsable())
         return true;
     RegisterHelpTips();
@@ -279,6 +278,23 @@ void CDlgW7EditGameInfo::ModifyRace() {
         m_pRaces->SetItemText(shown, int(c), cells[c]);
 }
 
+void CDlgW7EditGameInfo::ModifyClass() {
+    const int row = m_pModel && m_pModel->IsUsable() ? m_pClasses->GetFirstSelectedItem() : -1;
+    if (row < 0)
+        return;
+    const int c = int(m_pClasses->GetItemData(row));
+    if (!RunModifyClass(c, this, m_pData, m_pText))
+        return;
+    FillClassRow(c);
+    m_pClasses->AutoSizeColumns();
+    OnClassSelected();
+}
+
+void CDlgW7EditGameInfo::OnClassActivated(wxDataViewEvent& event) {
+    ModifyClass();
+    event.Skip(false);
+}
+
 void CDlgW7EditGameInfo::OnRaceActivated(wxDataViewEvent& event) {
     ModifyRace();
     event.Skip(false);
@@ -287,6 +303,10 @@ void CDlgW7EditGameInfo::OnRaceActivated(wxDataViewEvent& event) {
 bool CDlgW7EditGameInfo::OnCommand(int id, int code) {
     if (id == kIdcModifyRace && code == vl::kBnClicked) {
         ModifyRace();
+        return true;
+    }
+    if (id == kIdcModifyClass && code == vl::kBnClicked) {
+        ModifyClass();
         return true;
     }
     return CDlgResizing::OnCommand(id, code);
@@ -337,23 +357,22 @@ void CDlgW7EditGameInfo::TrackFeatureTip(int classUnder, int raceUnder, bool res
     }
 }
 
-void CDlgW7EditGameInfo::OnMouseMove(wxMouseEvent& event) {
-    event.Skip();
+void CDlgW7EditGameInfo::TrackFeatureTipUnderMouse(bool rested) {
     if (!m_pTips)
         return;
     const int classUnder = FeatureRowUnderMouse(*m_pClasses, CGameInfoModel::kClassFeaturesColumn);
-    TrackFeatureTip(
-        classUnder,
-        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1, false);
+    const int raceUnder =
+        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1;
+    TrackFeatureTip(classUnder, raceUnder, rested);
+}
+
+void CDlgW7EditGameInfo::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    TrackFeatureTipUnderMouse(false);
 }
 
 void CDlgW7EditGameInfo::OnTipTimer(wxTimerEvent&) {
-    if (!m_pTips)
-        return;
-    const int classUnder = FeatureRowUnderMouse(*m_pClasses, CGameInfoModel::kClassFeaturesColumn);
-    TrackFeatureTip(
-        classUnder,
-        classUnder < 0 ? FeatureRowUnderMouse(*m_pRaces, CGameInfoModel::kRaceFeaturesColumn) : -1, true);
+    TrackFeatureTipUnderMouse(true);
 }
 
 void CDlgW7EditGameInfo::OnActivateWindow(wxActivateEvent& event) {

@@ -54,6 +54,8 @@ public:
     void TrackFeatureTip(int classUnder, int raceUnder, bool rested);
     // "Modify Race..." on the first selected race: its row shows the race anew after OK.
     void ModifyRace();
+    // "Modify Class..." on the first selected class: its row and the lower lists show it anew after OK.
+    void ModifyClass();
 
 protected:
     void CreateControls() override;
@@ -67,11 +69,13 @@ private:
     void FillRows(CExtListCtrl& list, const std::vector<std::vector<std::wstring>>& rows);
     void RegisterHelpTips();
     int FeatureRowUnderMouse(CExtListCtrl& list, int column) const;
+    void TrackFeatureTipUnderMouse(bool rested);
     void OnMouseMove(wxMouseEvent& event);
     void OnTipTimer(wxTimerEvent& event);
     void OnActivateWindow(wxActivateEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
     void OnRaceActivated(wxDataViewEvent& event);
+    void OnClassActivated(wxDataViewEvent& event);
     bool OnCommand(int id, int code) override;
 
     CGameData* m_pData = nullptr;

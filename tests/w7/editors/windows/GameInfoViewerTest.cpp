@@ -9,6 +9,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7ModifyClass.h"
 #include "w7/editors/windows/DlgW7ModifyRace.h"
 #include "w7/programs/W7GameTables.h"
 
@@ -50,8 +51,7 @@ TEST(GameInfoViewer, ListsEveryClassAndRaceAndFollowsTheSelectedClass) {
             EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemCount(), 17);
             EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcExperienceCaption),
                       g.game.text.GetClassName(0) + L" Experience");
-            for (int id : {Viewer::kIdcCalculations, Viewer::kIdcModifyClass})
-                EXPECT_FALSE(IsDlgItemEnabled(&v, id)) << id;
+            EXPECT_FALSE(IsDlgItemEnabled(&v, Viewer::kIdcCalculations));
 
             classes->DeselectItem(0);
             v.OnClassSelected();
@@ -153,6 +153,62 @@ TEST(GameInfoViewer, ModifyRaceChangesTheStoreOnOkAndRefreshesThatRaceRow) {
         EXPECT_NE(races->GetItemText(row, 8).find(g.game.text.GetResistanceName(0) + L" -40%"),
                   std::wstring::npos);
     });
+}
+
+TEST(GameInfoViewer, ModifyClassReachesTheStoreOnOkAndRefreshesTheClassRow) {
+    ItemEditorGame g("game-info-modify-class", fixtures::DemoGame::W7Dos);
+    W7GameTables& stored = *g.Data().GetGameTables();
+    RunViewer(g, [&](Viewer& v) {
+        CExtListCtrl* classes = v.GetList(Viewer::kIdcClasses);
+        for (int r = 0; r < classes->GetItemCount(); ++r)
+            classes->DeselectItem(r);
+        classes->SelectItem(classes->FindItemByData(1));
+        auto script = fixtures::WhenModal<CDlgW7ModifyClass>([&](CDlgW7ModifyClass& d) {
+            CDlgW7ModifyClass::Pickers pickers;
+            std::vector<int> answers{0, 42, 300};
+            pickers.number = [answers](wxWindow*, int& value, int minimum, int maximum) mutable {
+                value = std::clamp(answers.front(), minimum, maximum);
+                answers.erase(answers.begin());
+                return true;
+            };
+            pickers.dice = [](wxWindow*, DiceValue& dice, bool) {
+                dice = DiceValue{2, 0, 6};
+                return true;
+            };
+            d.SetPickers(pickers);
+            d.EditRow(CDlgW7ModifyClass::kIdcAttributes, 2);      // requirement 0: an empty cell
+            d.EditRow(CDlgW7ModifyClass::kIdcBaseResistances, 3); // 42 is kept as 40
+            EXPECT_EQ(d.GetList(CDlgW7ModifyClass::kIdcAttributes)->GetItemText(2, 1), L"");
+            EXPECT_EQ(d.GetList(CDlgW7ModifyClass::kIdcBaseResistances)->GetItemText(3, 1), L"40%");
+            d.EditRow(CDlgW7ModifyClass::kIdcExperience, 0); // 300, or the lowest it may be
+            fixtures::Click(&d, CDlgW7ModifyClass::kIdcEditLevelHitPoints);
+            EXPECT_EQ(fixtures::TextOf(&d, CDlgW7ModifyClass::kIdcLevelHitPoints), L"1d6+2 (3 to 8)");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "modify-class-w7") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        fixtures::Click(&v, Viewer::kIdcModifyClass);
+        EXPECT_EQ(stored.GetClassLetterValue(1, 2), 0);
+        EXPECT_EQ(stored.GetClassBaseResistance(5, 3), 40) << "class 5 shares the row of class 1";
+        EXPECT_EQ(stored.GetClassLevelHitPoints(1), (DiceValue{2, 1, 6}));
+        EXPECT_EQ(g.Data().GetClassExperience(1, 2), 300);
+        EXPECT_EQ(classes->GetItemText(classes->FindItemByData(1), 3), L"")
+            << "the class row shows the change";
+    });
+}
+
+TEST(GameInfoViewerOn1366, TheClassDialogFitsTheScreen) {
+    ItemEditorGame g("modify-class-1366", fixtures::DemoGame::W7Gold);
+    CDlgW7ModifyClass dialog(4);
+    dialog.SetSources(g.game.data.get(), &g.game.text);
+    wxRect rect;
+    fixtures::RunModal(dialog, [&]() {
+        fixtures::PumpEvents(200);
+        rect = dialog.GetScreenRect();
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "modify-class-1366x768") << "\n";
+        fixtures::Click(&dialog, vl::kIdcCancel);
+    });
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
 }
 
 TEST(GameInfoViewerOn1366, FitsTheScreen) {
