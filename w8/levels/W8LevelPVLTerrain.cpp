@@ -200,9 +200,8 @@ std::int32_t CW8LevelPVL::GetMaterialKind(std::int32_t material) const {
         return 2;
     bool alpha = false;
     if (slot > 0 && mTextureHasAlpha)
-        alpha = mTextureHasAlpha(
-            m->GetText(W8Material::offTexture1 + std::size_t(slot - 1) * W8Material::kTextureNameSize));
-    return m->GetFloat(W8Material::offAlpha) >= 1.0f && !alpha ? 0 : 1;
+        alpha = mTextureHasAlpha(m->GetText(W8MaterialLayout::kTextures, slot - 1));
+    return m->GetFloat(W8MaterialLayout::kAlpha) >= 1.0f && !alpha ? 0 : 1;
 }
 
 std::int32_t CW8LevelPVL::GetMeshMaterialKind(const W8LevelMesh& mesh) const {

@@ -244,7 +244,7 @@ TEST(W8LevelPVLTerrain, TheLastMeshStaysAndDeletesReportTheirMaterials) {
 TEST(W8LevelPVLTerrain, MaterialKindsFollowTheMaterial) {
     auto level = MakeLevel({Tile(0, 0, 1), Tile(600, 0, 2), Tile(1200, 0, 0)}, 3);
     CW8LevelPVL& pvl = level->pvl;
-    pvl.Materials()[2].SetFloat(W8Material::offAlpha, 0.5f);
+    pvl.Materials()[2].SetFloat(W8MaterialLayout::kAlpha, 0.5f);
     EXPECT_EQ(pvl.GetMaterialKind(0), 3);
     EXPECT_EQ(pvl.GetMaterialKind(1), 0);
     EXPECT_EQ(pvl.GetMaterialKind(2), 1);
@@ -262,8 +262,8 @@ TEST(W8LevelPVLTerrain, MaterialKindsFollowTheMaterial) {
     EXPECT_EQ(pvl.Meshes()[1].header.nFlags & 3, 1);
     EXPECT_EQ(level->oct.Header().I32(W8OctHeaderLayout::kPlainMeshCount), plain - 1);
     // A texture in the third slot makes the other transparent kind.
-    pvl.Materials()[1].SetText(W8Material::offTexture1, "");
-    pvl.Materials()[1].SetText(W8Material::offTexture1 + 2 * W8Material::kTextureNameSize, "decal.tga");
+    pvl.Materials()[1].SetText(W8MaterialLayout::kTextures, "");
+    pvl.Materials()[1].SetText(W8MaterialLayout::kTextures, 2, "decal.tga");
     EXPECT_EQ(pvl.GetMaterialKind(1), 2);
 }
 
@@ -442,7 +442,7 @@ TEST(W8LevelPVLTerrainEdits, GeometryMaterialsMapOntoEqualLevelMaterials) {
     model.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     model.materials.resize(3);
     model.materials[1] = pvl.Materials()[3];
-    model.materials[1].SetText(W8Material::offTexture1, "fresh.tga");
+    model.materials[1].SetText(W8MaterialLayout::kTextures, "fresh.tga");
     model.materials[2] = pvl.Materials()[7];
     W8MeshFace face;
     face.v = {0, 1, 2};
@@ -517,7 +517,7 @@ std::unique_ptr<Level> FixtureLocation() {
     floorA.child = 4;
     mixed.parent = 0;
     auto level = MakeLevel({floorA, floorB, patch, wall, mixed}, 4);
-    level->pvl.Materials()[2].SetFloat(W8Material::offAlpha, 0.5f);
+    level->pvl.Materials()[2].SetFloat(W8MaterialLayout::kAlpha, 0.5f);
     return level;
 }
 
