@@ -171,6 +171,11 @@ int CRenderWindow::UpdateSize() {
     return 1;
 }
 
+void CRenderWindow::OnSurfaceResized() {
+    if (device && UpdateSize())
+        Notify(3, nullptr, 0);
+}
+
 std::vector<W83DRenderItem>* CRenderWindow::GetLayerItems(int layer) {
     return HasList(layer) ? &Layer(ListLayer(layer)) : nullptr;
 }

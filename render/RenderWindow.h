@@ -103,6 +103,9 @@ public:
     void SetGameStore(CW8GameStore* store);
     // Re-reads the surface size; 1 when it changed and the device was made again (the owner rebuilds).
     int UpdateSize();
+    // The surface was resized by the user: the device follows its size, and the owner hears code 3 to
+    // fill the emptied scene again, as after a lost device.
+    void OnSurfaceResized();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
     W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }
     vl::Vec3 GetItemPosition(int layer, int index);

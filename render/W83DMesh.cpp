@@ -280,6 +280,14 @@ bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const 
                       float factor) {
     mesh.Clear();
     materials.clear();
+    // A damaged file may claim more frames, points and faces than a preview can hold (every frame holds
+    // three corners a face): such a model is not shown.
+    constexpr std::int64_t kMaxPreviewCorners = 8000000;
+    const std::int64_t frames = mon.Pao().GetFrameCount();
+    if (frames *
+            std::max<std::int64_t>(mon.Pao().GetVertexCount(0), 3 * std::int64_t(mon.Pao().GetFaceCount(0))) >
+        kMaxPreviewCorners)
+        return false;
     W8Model model;
     if (!mon.ToGeometry(model) || !model.IsConsistent())
         return false;

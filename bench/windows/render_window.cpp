@@ -1,10 +1,12 @@
-// The render window's figures on the OpenGL device (run under Xvfb with Mesa; tools/bench sets
-// LP_NUM_THREADS=2). Targets: a frame of 200,000 triangles in 300 subsets under 250 ms; a timer frame of a
-// 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600 materials
-// under 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512 under 3 s.
+// The render window's figures on the OpenGL device in both render systems (the argument: 0 draws through
+// the Direct3D-style device layer, 1 holds the OpenGL vertex layout); run under Xvfb with Mesa, tools/bench
+// sets LP_NUM_THREADS=2. Targets: a frame of 200,000 triangles in 300 subsets under 250 ms; a timer frame of
+// a 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600 materials under
+// 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512 under 3 s.
 
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
+#include "render/W83DSettings.h"
 #include "render/windows/RenderCanvas.h"
 #include "render/windows/W83DGLContext.h"
 #include "w8/geometry/W8Material.h"
@@ -65,7 +67,8 @@ std::vector<W8Material> Materials(int count) {
 struct View {
     wxFrame* frame = nullptr;
     std::unique_ptr<CRenderWindow> window;
-    View() {
+    explicit View(int system) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
         auto* placeholder = new wxStaticText(frame, 1300, "", wxPoint(0, 0), wxSize(800, 600));
         window.reset(CreateRenderWindow(frame, placeholder));
@@ -75,6 +78,7 @@ struct View {
     }
     ~View() {
         window.reset();
+        SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
         frame->Destroy();
         wxYield();
     }
@@ -86,7 +90,7 @@ struct View {
 };
 
 void FrameOf200kTriangles(benchmark::State& state) {
-    View view;
+    View view(int(state.range(0)));
     view.window->SetItemMesh(Sheet(200000, 300, 1), Materials(300), 1, -1);
     for (auto _ : state) {
         view.window->Render();
@@ -94,10 +98,10 @@ void FrameOf200kTriangles(benchmark::State& state) {
     }
     state.counters["subsets"] = double(view.window->GetLayerItems(1)->at(0).subsets.size());
 }
-BENCHMARK(FrameOf200kTriangles)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FrameOf200kTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void TimerFrameOfAnimatedModel(benchmark::State& state) {
-    View view;
+    View view(int(state.range(0)));
     view.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
     view.window->SetItemMesh(Sheet(20000, 10, 4), Materials(10), 44, -1);
     for (auto _ : state) {
@@ -105,17 +109,17 @@ void TimerFrameOfAnimatedModel(benchmark::State& state) {
         view.Finish();
     }
 }
-BENCHMARK(TimerFrameOfAnimatedModel)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(TimerFrameOfAnimatedModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BuildItemOf200kFaces(benchmark::State& state) {
-    View view;
+    View view(int(state.range(0)));
     const W83DMesh mesh = Sheet(200000, 1600, 1);
     const std::vector<W8Material> materials = Materials(1600);
     view.window->SetItemMesh(mesh, materials, 1, -1);
     for (auto _ : state)
         view.window->SetItemMesh(mesh, materials, 1, 0);
 }
-BENCHMARK(BuildItemOf200kFaces)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildItemOf200kFaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void Upload300Textures(benchmark::State& state) {
     InstallOpenGLRenderSystem();

@@ -64,6 +64,7 @@ CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos
     Bind(wxEVT_CHAR, &CRenderCanvas::OnChar, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CRenderCanvas::OnCaptureLost, this);
     Bind(wxEVT_MOVE, &CRenderCanvas::OnMove, this);
+    Bind(wxEVT_SIZE, &CRenderCanvas::OnSize, this);
     for (auto type :
          {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
         Bind(type, &CRenderCanvas::OnMouse, this);
@@ -332,6 +333,15 @@ void CRenderCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
     mCaptured = false;
     if (mWindow)
         mWindow->OnCaptureLost();
+}
+
+void CRenderCanvas::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (mWindow) {
+        MakeCurrent();
+        mWindow->OnSurfaceResized();
+        Refresh(false);
+    }
 }
 
 void CRenderCanvas::OnMove(wxMoveEvent& event) {

@@ -51,6 +51,7 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     CRenderWindow* mWindow = nullptr;
     wxTimer mTimer;

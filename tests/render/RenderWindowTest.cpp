@@ -8,6 +8,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W8Fixtures.h"
+#include "tests/fixtures/W8ModelFixtures.h"
 #include "tests/render/RenderFixtures.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -268,6 +269,24 @@ TEST(RenderWindow, DeviceLossSkipsFramesAndResetRebuildsOnce) {
     EXPECT_EQ(f.Lines("BeginScene", mark).size(), 1u);
     f.window->Render();
     EXPECT_EQ(f.Codes(), std::vector<int>{3});
+}
+
+TEST(RenderWindow, ResizeRemakesTheDeviceOnceAndAsksForTheScene) {
+    WindowFixture f;
+    f.window->SetItemMesh(TriangleMesh({1}), std::vector<W8Material>(2), 1, -1);
+    std::size_t mark = f.Log().size();
+    f.window->OnSurfaceResized(); // the same size: nothing happens
+    EXPECT_TRUE(f.Codes().empty());
+    EXPECT_EQ(f.window->GetLayerItems(1)->size(), 1u);
+    f.surface.w = 640;
+    f.surface.h = 360;
+    f.window->OnSurfaceResized();
+    EXPECT_EQ(f.Codes(), std::vector<int>{3});
+    EXPECT_EQ(f.Lines("CreateDevice(", mark).size(), 1u);
+    EXPECT_EQ(f.window->width, 640);
+    EXPECT_EQ(f.window->height, 360);
+    EXPECT_TRUE(f.window->GetLayerItems(1)->empty());
+    EXPECT_EQ(f.manager->GetUserCount(), 1);
 }
 
 TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {
@@ -917,6 +936,19 @@ TEST(RenderWindow, MonsterModelPreviewAnimatesSwapsSkinsAndEmits) {
     const W8AnimationDescriptor cinder = descriptor(L"spells\\cinder.mls", CW8GameStore::kDataArchive);
     const W8AnimationDescriptor none;
 
+    // A model claiming 2,000 frames of 2,000 faces: 12 million corners, more than a preview holds.
+    fixtures::ModelMeshSpec huge;
+    huge.flags = 1;
+    huge.vertexCount = 3;
+    huge.frames = 2000;
+    for (int frame = 0; frame < huge.frames; ++frame)
+        huge.points.insert(huge.points.end(), {{0, 0, 0}, {1000, 0, 0}, {0, float(frame), 1000}});
+    huge.faces.assign(2000, {{0, 1, 2}, {0, 0, 1, 0, 0, 1}, 0});
+    fixtures::PaoSpec hugePao;
+    hugePao.meshes = {fixtures::ModelMeshBytes(huge)};
+    fixtures::WriteFile(game + "/data/monsters/swarm.mon",
+                        fixtures::MonBytes({}, fixtures::PaoBytes(hugePao)));
+
     const struct {
         std::wstring name;
         int layer;
@@ -926,7 +958,8 @@ TEST(RenderWindow, MonsterModelPreviewAnimatesSwapsSkinsAndEmits) {
         std::size_t emitters;
     } cases[] = {{L"crawler", 44, &crawler, 44, 4, 0}, {L"cinder", 45, &cinder, 45, 1, 1},
                  {L"emberbolt", 46, &none, 46, 1, 0},  {L"wisp", 44, &none, 47, 1, 0},
-                 {L"absent", 44, &none, 47, 1, 0},     {L"..\\..\\crawler", 44, &none, 47, 1, 0}};
+                 {L"absent", 44, &none, 47, 1, 0},     {L"..\\..\\crawler", 44, &none, 47, 1, 0},
+                 {L"swarm", 44, &none, 47, 1, 0}};
     for (const auto& c : cases) {
         WindowFixture f(300, 200, &store);
         f.window->SetGameStore(&store);

@@ -39,12 +39,14 @@ struct CanvasDialog {
     std::vector<std::uint8_t> pixels;
     int width = 0, height = 0;
 
-    explicit CanvasDialog(int w = 201, int h = 200) {
-        dialog = new wxDialog(nullptr, wxID_ANY, "3D view", wxPoint(20, 20), wxDefaultSize);
+    // resizable: the dialog has a sizing border and the view grows with it.
+    explicit CanvasDialog(int w = 201, int h = 200, bool resizable = false) {
+        dialog = new wxDialog(nullptr, wxID_ANY, "3D view", wxPoint(20, 20), wxDefaultSize,
+                              wxDEFAULT_DIALOG_STYLE | (resizable ? wxRESIZE_BORDER : 0));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         auto* placeholder = new wxStaticText(dialog, 1300, "", wxDefaultPosition, wxSize(w, h));
         placeholder->SetMinSize(wxSize(w, h));
-        sizer->Add(placeholder, 0, wxALL, 8);
+        sizer->Add(placeholder, resizable ? 1 : 0, wxALL | (resizable ? wxEXPAND : 0), 8);
         dialog->SetSizerAndFit(sizer);
         window.reset(CreateRenderWindow(dialog, placeholder));
         canvas = static_cast<CRenderCanvas*>(dialog->FindWindow(1300));

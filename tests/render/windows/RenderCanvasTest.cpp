@@ -491,3 +491,36 @@ TEST(RenderCanvas, ParticlesInBothRenderSystems) {
         EXPECT_GT(lit, 4) << system << ": the particles show at the emitter";
     }
 }
+
+// A user enlarges the dialog of a 3D view on a 1366 x 768 screen: the view grows with it, its device
+// follows the new size, and the owner is asked once to fill the emptied scene again, which then draws
+// in the middle of the larger view.
+TEST(RenderCanvasOn1366, ResizingTheDialogRemakesTheDeviceAndAsksForTheScene) {
+    CanvasDialog d(240, 180, true);
+    std::vector<int> codes;
+    d.window->SetCallback([&](int code, const void*, int) { codes.push_back(code); });
+    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
+    d.Draw();
+    EXPECT_TRUE(Near(d.At(d.width / 2, d.height / 2), 255, 0, 0))
+        << Describe(d.At(d.width / 2, d.height / 2));
+
+    const wxSize before = static_cast<wxWindow*>(d.canvas)->GetClientSize();
+    d.dialog->SetSize(wxSize(900, 640));
+    fixtures::PumpEvents(300);
+    const wxSize after = static_cast<wxWindow*>(d.canvas)->GetClientSize();
+    ASSERT_GT(after.x, before.x + 300);
+    EXPECT_EQ(d.window->width, after.x);
+    EXPECT_EQ(d.window->height, after.y);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 3), 1) << "one request to fill the scene again";
+    EXPECT_TRUE(d.window->GetLayerItems(1)->empty());
+    EXPECT_LE(d.dialog->GetRect().GetBottom(), 768);
+
+    // The owner fills it again: the box is in the middle of the larger view.
+    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
+    d.Draw();
+    EXPECT_EQ(d.width, after.x);
+    EXPECT_TRUE(Near(d.At(d.width / 2, d.height / 2), 255, 0, 0))
+        << Describe(d.At(d.width / 2, d.height / 2));
+    EXPECT_TRUE(Near(d.At(5, 5), 0x50, 0x60, 0x80)) << Describe(d.At(5, 5));
+    fixtures::SaveScreenshot(d.dialog, "render-window-resized");
+}
