@@ -153,10 +153,14 @@ void CGameData::SaveSettings() const {
 bool CGameData::RunSettingsDialog() {
     if (!mServices.settingsDialog)
         return false;
-    return mServices.settingsDialog(*this);
+    const bool ok = mServices.settingsDialog(*this);
+    // The user may have changed the game folder meanwhile: listings taken before are not trusted after.
+    vl::ForgetFolderListings();
+    return ok;
 }
 
 bool CGameData::Initialize() {
+    const vl::FolderListingScope listings; // each folder read once for the whole load
     LoadSettings();
     if (mGamePath.empty()) {
         vl::ShowMessageBox(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
@@ -222,6 +226,7 @@ std::wstring CGameData::NewGameFileName() const {
 }
 
 bool CGameData::DetectGame() {
+    const vl::FolderListingScope listings; // each folder read once while the game is recognised
     ResetGame();
     SetGameFolder(mGamePath);
     if (mGamePath.empty())

@@ -115,6 +115,7 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
 }
 
 bool CGameData::InitW6W7() {
+    const vl::FolderListingScope listings; // each folder read once for the load
     bool newGame = LoadNewGame();
     bool palette = LoadPalette();
     bool texts = LoadTexts();
@@ -134,7 +135,7 @@ bool CGameData::LoadTexts() {
     if (!ReadGameFile(L"\\msg.hdr", header, true) || !ReadGameFile(stringFile, strings, true))
         return false;
     std::wstring error;
-    bool ok = mTexts.Load(mGameKind, header, strings, error);
+    bool ok = mTexts.Load(mGameKind, header, std::move(strings), error);
     if (ok && GetFileLength(MakeGamePath(L"\\misc.hdr")) >= 0)
         ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
     if (!ok) {

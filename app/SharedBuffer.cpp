@@ -5,9 +5,9 @@
 #include <cstring>
 
 SharedBuffer::SharedBuffer(const SharedBuffer& other)
-    : mData(other.mData), mBlock(other.mBlock), mRefs(other.mRefs) {
-    if (mRefs)
-        ++*mRefs;
+    : mData(other.mData), mBlock(other.mBlock), mShared(other.mShared) {
+    if (mShared)
+        ++mShared->refs;
 }
 
 SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
@@ -16,32 +16,14 @@ SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
     return *this;
 }
 
-void SharedBuffer::Assign(const SharedBuffer& other) {
-    if (this == &other)
-        return;
-    // Taking the other's reference first keeps the block alive when both already share it.
-    if (other.mRefs)
-        ++*other.mRefs;
-    Release();
-    mData = other.mData;
-    mBlock = other.mBlock;
-    mRefs = other.mRefs;
-}
-
-void SharedBuffer::ShareSlice(const SharedBuffer& whole, std::size_t offset) {
-    Assign(whole);
-    if (mData)
-        mData += offset;
-}
-
 void SharedBuffer::Attach(std::uint8_t* block) {
     if (!block) {
         mData = mBlock = nullptr;
-        mRefs = nullptr;
+        mShared = nullptr;
         return;
     }
     mData = mBlock = block;
-    mRefs = new int(1);
+    mShared = new Shared;
 }
 
 void SharedBuffer::Reset(std::uint8_t* block) {
@@ -49,13 +31,23 @@ void SharedBuffer::Reset(std::uint8_t* block) {
     Attach(block);
 }
 
-void SharedBuffer::Release() {
-    if (mRefs && --*mRefs == 0) {
-        delete mRefs;
-        std::free(mBlock);
+void SharedBuffer::Adopt(std::vector<std::uint8_t>&& bytes) {
+    if (bytes.empty()) {
+        Release(); // no bytes: nothing held, as after Attach(nullptr)
+        return;
     }
-    mData = mBlock = nullptr;
-    mRefs = nullptr;
+    auto* shared = new Shared;
+    shared->adopted = std::move(bytes);
+    shared->fromVector = true;
+    Release();
+    mShared = shared;
+    mData = mBlock = shared->adopted.data();
+}
+
+void SharedBuffer::Free() {
+    if (!mShared->fromVector)
+        std::free(mBlock);
+    delete mShared;
 }
 
 bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
@@ -66,8 +58,9 @@ bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
         Attach(block);
         return true;
     }
-    // A shared block, or a slice of one, is copied: others may still see it, and realloc moves whole blocks.
-    if (*mRefs > 1 || mData != mBlock) {
+    // A shared block, or a slice of one, is copied: others may still see it, and realloc moves whole blocks
+    // (from malloc: an adopted vector's bytes are copied too).
+    if (mShared->refs > 1 || mData != mBlock || mShared->fromVector) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)
             return false;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class SharedBuffer {
 public:
@@ -16,21 +17,48 @@ public:
     ~SharedBuffer() { Release(); }
 
     std::uint8_t* Data() const { return mData; }
-    int RefCount() const { return mRefs ? *mRefs : 0; }
+    int RefCount() const { return mShared ? mShared->refs : 0; }
 
-    void Assign(const SharedBuffer& other);
+    void Assign(const SharedBuffer& other) {
+        if (this == &other)
+            return;
+        // Taking the other's reference first keeps the block alive when both already share it.
+        if (other.mShared)
+            ++other.mShared->refs;
+        Release();
+        mData = other.mData;
+        mBlock = other.mBlock;
+        mShared = other.mShared;
+    }
     // Takes a block from malloc with a count of 1, without releasing what was held.
     void Attach(std::uint8_t* block);
     void Reset(std::uint8_t* block);
-    void Release();
+    // Takes over the bytes of a vector without copying them, with a count of 1, releasing what was held.
+    void Adopt(std::vector<std::uint8_t>&& bytes);
+    void Release() {
+        if (mShared && --mShared->refs == 0)
+            Free();
+        mData = mBlock = nullptr;
+        mShared = nullptr;
+    }
     // Shares the block held by whole, seeing it from offset on (whole must hold a block).
-    void ShareSlice(const SharedBuffer& whole, std::size_t offset);
+    void ShareSlice(const SharedBuffer& whole, std::size_t offset) {
+        Assign(whole);
+        if (mData)
+            mData += offset;
+    }
     // Makes the block writable and at least newSize bytes long, keeping its first keep bytes.
     // False when memory ran out; the held bytes are then unchanged.
     bool Reserve(std::size_t newSize, std::size_t keep);
 
 private:
+    void Free();                    // of the last holder
     std::uint8_t* mData = nullptr;  // the first byte this holder sees
-    std::uint8_t* mBlock = nullptr; // the block from malloc
-    int* mRefs = nullptr;
+    std::uint8_t* mBlock = nullptr; // the block from malloc, or the adopted vector's bytes
+    struct Shared {
+        int refs = 1;
+        std::vector<std::uint8_t> adopted; // holds the block when it came from a vector
+        bool fromVector = false;
+    };
+    Shared* mShared = nullptr;
 };

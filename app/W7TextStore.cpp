@@ -116,22 +116,24 @@ bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
     // The count was checked against the bytes left, so every entry is there. An entry: the code of its
     // first text, the offset of its texts, the further byte and the block (a word in the gold edition).
     entries.resize(count);
+    const std::uint8_t* at = bytes.data() + 2;
     for (W7MessageHeaderEntry& entry : entries) {
-        vl::ByteCursor one;
-        cursor.Sub(gold ? 7 : 6, one);
-        std::uint16_t block = 0;
-        std::uint8_t shortBlock = 0;
-        one.ReadU16(entry.first);
-        one.ReadU16(entry.offset);
-        one.ReadU8(entry.further);
-        if (gold ? one.ReadU16(block) : one.ReadU8(shortBlock))
-            entry.block = gold ? block : shortBlock;
+        entry.first = vl::LoadU16(at);
+        entry.offset = vl::LoadU16(at + 2);
+        entry.further = at[4];
+        entry.block = gold ? vl::LoadU16(at + 5) : at[5];
+        at += gold ? 7 : 6;
     }
     return true;
 }
 
 bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                         const std::vector<std::uint8_t>& strings, std::wstring& error) {
+    return Load(game, header, std::vector<std::uint8_t>(strings), error);
+}
+
+bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
+                        std::vector<std::uint8_t>&& strings, std::wstring& error) {
     mGroups.clear();
     mTotal = 0;
     mDirty = false;
@@ -140,11 +142,11 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     if (!ReadMessageHeader(header, game, entries, error))
         return false;
 
-    struct Pending {
+    struct Pending { // the codes end at 65,536 (checked below), so a count fits
         std::uint16_t first;
-        std::int64_t count;
-        std::size_t start;
-        int entry;
+        std::int32_t count;
+        std::uint32_t start;
+        std::int32_t entry;
     };
     std::vector<Pending> pending;
     pending.reserve(entries.size());
@@ -160,8 +162,8 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                     int(i), int(entries.size()), int(entry.first), int(pending.back().first));
                 return false;
             }
-            std::size_t start = std::size_t(entry.block) * 1024 + entry.offset;
-            pending.push_back({entry.first, std::int64_t(entry.further) + 1, start, int(i)});
+            const std::uint32_t start = std::uint32_t(entry.block) * 1024 + entry.offset;
+            pending.push_back({entry.first, std::int32_t(entry.further) + 1, start, std::int32_t(i)});
         }
         end = std::uint32_t(pending.back().first + pending.back().count);
         if (end > kCodeSpace) {
@@ -171,9 +173,9 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
         }
     }
 
-    // Every group is checked and measured first; their bytes then go into one block that the groups share
-    // (a group about to change copies its own part out).
-    std::vector<std::size_t> lengths(pending.size());
+    // Every group is checked and measured; the groups then share the file's bytes, each seeing its own
+    // part (a group about to change copies its part out).
+    std::vector<W7TextGroup> groups(pending.size());
     std::size_t total = 0;
     for (std::size_t g = 0; g < pending.size(); ++g) {
         const Pending& p = pending[g];
@@ -192,28 +194,18 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                             unsigned(strings.size()));
             return false;
         }
-        lengths[g] = std::size_t(length);
-        total += std::size_t(length);
-    }
-    SharedBuffer block;
-    if (!block.Reserve(total, 0)) {
-        error = L"msg.hdr: out of memory";
-        return false;
-    }
-    std::vector<W7TextGroup> groups(pending.size());
-    std::size_t at = 0;
-    for (std::size_t g = 0; g < pending.size(); ++g) {
-        const Pending& p = pending[g];
         W7TextGroup& group = groups[g];
         group.first = p.first;
         group.count = std::int32_t(p.count);
-        group.byteSize = std::int32_t(lengths[g]);
+        group.byteSize = std::int32_t(length);
         group.blockOffset = std::int32_t(p.start % 1024);
-        if (lengths[g])
-            std::memcpy(block.Data() + at, strings.data() + p.start, lengths[g]);
-        group.bytes.ShareSlice(block, at);
-        at += lengths[g];
+        total += std::size_t(length);
     }
+    SharedBuffer block;
+    block.Adopt(std::move(strings));
+    if (block.Data())
+        for (std::size_t g = 0; g < pending.size(); ++g)
+            groups[g].bytes.ShareSlice(block, pending[g].start);
     mGroups = std::move(groups);
     mTotal = total;
     return true;

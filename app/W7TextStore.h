@@ -98,6 +98,9 @@ public:
     // Loads "msg.hdr" and the string file; false with a message naming the damage (nothing kept).
     bool Load(GameKind game, const std::vector<std::uint8_t>& header,
               const std::vector<std::uint8_t>& strings, std::wstring& error);
+    // The same, keeping the string file's bytes as they are (the groups see their parts of them).
+    bool Load(GameKind game, const std::vector<std::uint8_t>& header, std::vector<std::uint8_t>&& strings,
+              std::wstring& error);
     // Loads "misc.hdr"; false with a message (the old table is dropped).
     bool LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error);
     void Clear();

@@ -117,6 +117,7 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
 }
 
 bool CW8GameStore::OpenW8Files() {
+    const vl::FolderListingScope listings; // each folder read once for the load
     // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
     // of an archive that was replaced since stays.
     for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})
@@ -596,6 +597,8 @@ std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
 }
 
 bool CW8GameStore::SaveAll() {
+    // Each file is committed on its own; the folder they share is flushed once, before the save reports.
+    const vl::FolderSyncBatch batch;
     bool ok = true;
     for (const SaveStep& step : kSaveOrder) {
         if (!IsDirty(step.flag))
@@ -618,6 +621,7 @@ bool CW8GameStore::SaveAll() {
     }
     // The levels are told the new names only once the loot tables holding them are on disk.
     if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
+        vl::FolderSyncBatch::Flush();
         if (mLootRenameApplier(*this, mPendingLootRenames, mReports))
             mPendingLootRenames.clear();
         else

@@ -13,6 +13,7 @@
 #include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7Fixtures.h"
@@ -77,6 +78,7 @@ enum class Commits { OneSet, EachFile };
 // The same bytes through the safe-save steps alone (temporary, fsync, backup link, rename, folder fsync),
 // beside the original as "commit-" + name, over a file of that name as a save replaces one.
 void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>& all, Commits commits) {
+    const vl::FolderSyncBatch batch; // as the stores save: the shared folder flushed once
     vl::AtomicFileSet set;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const fs::path path(paths[i]);
@@ -151,6 +153,8 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         auto data = std::make_unique<CGameData>();
         bool ok = true;
         times.load += bench::CpuTime([&] {
+            // As the program loads a game: recognised, then loaded, with one listing of the folder.
+            const vl::FolderListingScope listings;
             data->SetGamePath(vl::Utf8ToWide(folder));
             ok = data->DetectGame() && data->InitW6W7();
         });
@@ -206,7 +210,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
             Bytes s, h;
             std::wstring error;
             ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
-                 store.Load(GameKind::W7Dos, h, s, error);
+                 store.Load(GameKind::W7Dos, h, std::move(s), error);
         });
         times.save += bench::CpuTime([&] {
             store.SetDirty(true);
@@ -334,6 +338,66 @@ BENCHMARK(BM_W8DatabasesAndTextsLoadSave)
     ->Arg(4)
     ->Arg(16)
     ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond);
+
+// ---- the safe-save steps one by one ----
+
+// Where the time of a safe save of one file goes, step by step, against a plain rewrite of the same bytes
+// with fsync (open with truncation, write, fsync, close). The steps are those of a commit of a set: a new
+// temporary (created exclusively), its write, its fsync and close, a hard link keeping the old file, the
+// rename over the target, the folder's fsync, and the removal of the kept link (which frees the old
+// file's blocks). A single file needs no kept link (single:1): its commit skips the link and its removal,
+// and the rename frees the old blocks instead. Each step is a counter in ms; step_ratio_* is the step over
+// the plain rewrite, commit_ratio all steps over it.
+void BM_CommitSteps(benchmark::State& state) {
+    const std::size_t size = std::size_t(state.range(0));
+    const bool single = state.range(1) != 0;
+    const fs::path folder = fixtures::MakeTempFolder("bench-commit-steps-" + std::to_string(size));
+    const std::string target = (folder / "file.dat").string(), plain = (folder / "plain.dat").string();
+    const std::string temp = (folder / ".file.dat.tmp").string(),
+                      backup = (folder / ".file.dat.bak").string();
+    const Bytes bytes(size, 0x5A);
+    fixtures::WriteFile(target, bytes);
+    fixtures::WriteFile(plain, bytes);
+    const char* names[] = {"create", "write", "fsync", "close", "link", "rename", "folder_fsync", "unlink"};
+    double steps[8] = {}, rewrite = 0;
+    for (auto _ : state) {
+        int fd = -1;
+        steps[0] += bench::CpuTime(
+            [&] { fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); });
+        steps[1] += bench::CpuTime([&] { benchmark::DoNotOptimize(::write(fd, bytes.data(), size)); });
+        steps[2] += bench::CpuTime([&] { ::fsync(fd); });
+        steps[3] += bench::CpuTime([&] { ::close(fd); });
+        if (!single)
+            steps[4] += bench::CpuTime([&] { ::link(target.c_str(), backup.c_str()); });
+        steps[5] += bench::CpuTime([&] { ::rename(temp.c_str(), target.c_str()); });
+        steps[6] += bench::CpuTime([&] {
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::fsync(dir);
+            ::close(dir);
+        });
+        if (!single)
+            steps[7] += bench::CpuTime([&] { ::unlink(backup.c_str()); });
+        rewrite += bench::CpuTime([&] {
+            const int out = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            benchmark::DoNotOptimize(::write(out, bytes.data(), size));
+            ::fsync(out);
+            ::close(out);
+        });
+    }
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    double total = 0;
+    for (int i = 0; i < 8; ++i) {
+        state.counters[std::string(names[i]) + "_ms"] = steps[i] * 1e3 / n;
+        state.counters[std::string("step_ratio_") + names[i]] = rewrite > 0 ? steps[i] / rewrite : 0;
+        total += steps[i];
+    }
+    state.counters["rewrite_ms"] = rewrite * 1e3 / n;
+    state.counters["commit_ratio"] = rewrite > 0 ? total / rewrite : 0;
+}
+BENCHMARK(BM_CommitSteps)
+    ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {0, 1}})
+    ->ArgNames({"bytes", "single"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,14 @@
 // The masked byte search against a plain memmem of the same bytes (pattern shapes on code-like, zero-run
-// and random bytes, three sizes), and a round of all 37 patch status
-// queries over a synthetic game folder.
+// and random bytes, three sizes), a round of all 37 patch status queries over a synthetic game folder,
+// and the Patch Manager opening over it with every code body's synthetic tables.
 
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/PatchManagerModel.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
 
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/SyntheticPatchBodies.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -130,6 +132,7 @@ std::string MakeProgramFolder(const char* name) {
     const std::string folder = fixtures::MakeTempFolder(name);
     const char* files[] = {"ds.exe",    "vbase.ovr", "vpcmk.ovr", "vpclv.ovr",
                            "vpcvw.ovr", "vmexe.ovr", "vpops.ovr", "vmaze.ovr"};
+    // (vmele.ovr and vtrea.ovr are left out: the random routine and the treasure check are not found.)
     for (std::size_t i = 0; i < std::size(files); ++i) {
         fixtures::ProgramImage image(std::uint32_t(i + 1));
         image.filler(256 * 1024);
@@ -138,13 +141,18 @@ std::string MakeProgramFolder(const char* name) {
     return folder;
 }
 
-// Every patch status queried afresh each round, with the folder as the patcher's game.
-void QueryAllStatuses(benchmark::State& state, const std::string& folder) {
+// Makes the folder the patcher's W7 DOS game.
+void UseProgramFolder(const std::string& folder) {
     W7ProgramGame game;
     game.gameFolder = std::wstring(folder.begin(), folder.end());
     game.kind = kGameW7Dos;
     game.exeName = L"\\ds.exe";
     SetPatcherGame(game);
+}
+
+// Every patch status queried afresh each round, with the folder as the patcher's game.
+void QueryAllStatuses(benchmark::State& state, const std::string& folder) {
+    UseProgramFolder(folder);
     for (auto _ : state) {
         ResetPatchStatuses();
         int sum = 0;
@@ -196,5 +204,21 @@ void BM_AllStatusQueriesOver2MBEverySearching(benchmark::State& state) {
         SetPatchBodyOverride(id, nullptr);
 }
 BENCHMARK(BM_AllStatusQueriesOver2MBEverySearching)->Unit(benchmark::kMillisecond);
+
+// The Patch Manager opening: every status asked afresh and every row filled, with the code bodies'
+// synthetic tables in place (none of their code is in the files, so each searches its files through for
+// both forms, the most an opening does). It should take well under a second.
+void BM_PatchManagerOpensOver2MB(benchmark::State& state) {
+    const std::string folder = MakeProgramFolder("bench_patch_manager");
+    fixtures::InstallSyntheticBodyTables();
+    UseProgramFolder(folder);
+    for (auto _ : state) {
+        CPatchManagerModel model(kGameW7Dos);
+        model.Load();
+        benchmark::DoNotOptimize(model.RowCount());
+    }
+    DeletePatcher();
+}
+BENCHMARK(BM_PatchManagerOpensOver2MB)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -49,9 +49,15 @@ fixtures::PvlBytes MovingBlock(float x, float z) {
     std::vector<std::uint16_t> frames;
     for (int f = 0; f < kFrames; ++f)
         frames.push_back(std::uint16_t(f));
-    return fixtures::PvlObjectBytes(
-        {9, false, "block" + std::to_string(int(x * 10 + z)), {x, 0, z}, 1, frames, {}, false},
-        fixtures::PaoBytes(s));
+    return fixtures::PvlObjectBytes({9,
+                                     false,
+                                     "block" + std::to_string(int(x * 10 + z)),
+                                     {x, 0, z},
+                                     1,
+                                     frames,
+                                     {},
+                                     false,
+                                     fixtures::PaoBytes(s)});
 }
 
 struct Level {

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/GamePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,12 +141,27 @@ int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-void SyncFolder(const fs::path& folder) {
+void SyncFolderNow(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+struct SyncBatch {
+    int depth = 0;
+    std::vector<fs::path> folders; // waiting for their flush
+};
+thread_local SyncBatch tSyncBatch;
+
+// Each folder once: the files of a set, and the commits of a batch, usually share one.
+void SyncFolder(const fs::path& folder) {
+    std::vector<fs::path>& waiting = tSyncBatch.folders;
+    if (tSyncBatch.depth == 0)
+        SyncFolderNow(folder);
+    else if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end())
+        waiting.push_back(folder);
 }
 
 std::wstring Quoted(const fs::path& path) {
@@ -191,6 +207,12 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
 }
 
 bool AtomicFileSet::KeepBackups(std::wstring* error) {
+    // A set of one file needs no way back: its rename replaces the target whole or not at all. Only a
+    // backup of its name left by a crashed run goes.
+    if (mFiles.size() == 1) {
+        ::unlink(SiblingName(mFiles[0].target, ".vlbak").c_str());
+        return true;
+    }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
         std::error_code ec;
@@ -241,6 +263,7 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from) {
 }
 
 bool AtomicFileSet::Commit(std::wstring* error) {
+    ForgetFolderListings(); // the folders are about to change
     // First every temporary and every backup: nothing has changed until all of them are on disk.
     if (!WriteTemporaries(error) || !KeepBackups(error))
         return false;
@@ -262,16 +285,30 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         RemoveLeftovers(renamed);
         return false;
     }
-    // Each folder once: files of a set usually share one.
-    std::vector<fs::path> synced;
-    for (const File& file : mFiles)
-        if (std::find(synced.begin(), synced.end(), file.target.parent_path()) == synced.end()) {
-            synced.push_back(file.target.parent_path());
-            SyncFolder(synced.back());
-        }
+    {
+        const FolderSyncBatch batch; // each folder of the set once
+        for (const File& file : mFiles)
+            SyncFolder(file.target.parent_path());
+    }
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
+}
+
+FolderSyncBatch::FolderSyncBatch() {
+    ++tSyncBatch.depth;
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+    if (--tSyncBatch.depth == 0)
+        Flush();
+}
+
+void FolderSyncBatch::Flush() {
+    std::vector<fs::path> folders;
+    folders.swap(tSyncBatch.folders);
+    for (const fs::path& folder : folders)
+        SyncFolderNow(folder);
 }
 
 std::vector<fs::path> FindKeptBackups(const fs::path& target) {
@@ -333,6 +370,9 @@ bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error
         if (n == 0)
             break;
         size += std::size_t(n);
+        // The whole length came with room to spare: that is the end, without another call.
+        if (expected > 0 && size == expected && size < data.size())
+            break;
     }
     ::close(fd);
     if (code) {

@@ -62,6 +62,21 @@ private:
     std::vector<File> mFiles;
 };
 
+// While one lives on a thread, commits on that thread leave flushing their folders (which makes their
+// renames durable) to the batch: one flush per folder at Flush or at the batch's end, instead of one per
+// commit. Every file is still written, flushed and renamed over its target as usual, so after a crash
+// each is whole, old or new; the batch only makes a save of many files flush the folder they share once
+// before it reports. Batches nest; the outermost flushes.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    // Flushes the folders of every commit so far (for a step that must follow files that are on disk).
+    static void Flush();
+};
+
 // The backups a set left beside target when it could not put target back (see Commit), oldest first.
 std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& target);
 

@@ -113,8 +113,7 @@ bool ByteCursor::ReadF32(float& value) {
 }
 
 bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what) {
-    std::wstring label = what.empty() ? L"a block" : what;
-    if (!Need(count, label.c_str()))
+    if (!Need(count, what.empty() ? L"a block" : what.c_str()))
         return false;
     out = ByteCursor(mData + mOffset, count, mName);
     out.mBase = mBase + mOffset;

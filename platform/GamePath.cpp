@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace vl {
@@ -43,7 +45,82 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
+std::wstring Lowered(const std::wstring& text) {
+    std::wstring lowered = text;
+    for (wchar_t& c : lowered)
+        c = wchar_t(std::towlower(c));
+    return lowered;
+}
+
+// One folder's entries in the order the folder gives them: by exact name, and the first by name without
+// regard to case.
+struct Listing {
+    std::vector<fs::path> entries;
+    std::unordered_map<std::wstring, std::size_t> exact, noCase;
+};
+
+struct Listings {
+    int scopes = 0;
+    std::map<fs::path::string_type, Listing> folders;
+};
+
+thread_local Listings tListings;
+
+const Listing& ListingOf(const fs::path& folder) {
+    auto [it, added] = tListings.folders.try_emplace(folder.native());
+    Listing& listing = it->second;
+    if (added) {
+        std::error_code ec;
+        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+            const std::wstring name = PathText(entry->path().filename());
+            listing.exact.emplace(name, listing.entries.size());
+            listing.noCase.emplace(Lowered(name), listing.entries.size());
+            listing.entries.push_back(entry->path());
+        }
+    }
+    return listing;
+}
+
+// The walk of ResolveGamePath answered from the listings: an exact name wins, then the first entry that
+// matches without regard to case; from the first missing component on, the rest keeps its spelling.
+fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstring>& parts) {
+    fs::path current = root;
+    bool existing = true;
+    for (const std::wstring& part : parts) {
+        if (part == L".")
+            continue;
+        if (existing) {
+            const Listing& listing = ListingOf(current);
+            const std::size_t* index = nullptr;
+            if (auto exact = listing.exact.find(part); exact != listing.exact.end())
+                index = &exact->second;
+            else if (auto same = listing.noCase.find(Lowered(part)); same != listing.noCase.end())
+                index = &same->second;
+            if (index) {
+                current = listing.entries[*index];
+                continue;
+            }
+            existing = false;
+        }
+        current /= WidePath(part);
+    }
+    return current;
+}
+
 } // namespace
+
+FolderListingScope::FolderListingScope() {
+    ++tListings.scopes;
+}
+
+FolderListingScope::~FolderListingScope() {
+    if (--tListings.scopes == 0)
+        tListings.folders.clear();
+}
+
+void ForgetFolderListings() {
+    tListings.folders.clear();
+}
 
 // The standard library's own wide conversions throw on names that are not valid UTF-8, which old game
 // folders may well hold; these replace such bytes instead.
@@ -87,6 +164,10 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     if (!IsConfinedRelativePath(relative, why))
         return false;
     const std::vector<std::wstring> parts = SplitComponents(relative);
+    if (tListings.scopes > 0) {
+        resolved = ResolveFromListings(root, parts);
+        return true;
+    }
     // Most paths are spelled as on disk: then one look at the whole path is enough, since an exact
     // match wins at every component.
     fs::path exactPath = root;

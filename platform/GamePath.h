@@ -20,6 +20,20 @@ bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why = nu
 bool ResolveGamePath(const std::filesystem::path& root, const std::wstring& relative,
                      std::filesystem::path& resolved, std::wstring* why = nullptr);
 
+// While one of these lives on a thread, ResolveGamePath on that thread reads each folder it searches once
+// and answers from that listing afterwards, instead of looking at the disk for every path: for the length
+// of one load, which resolves many names in the same few folders (missing names cost a whole folder scan
+// each). Scopes nest; the listings are dropped when the outermost ends, and whenever files are committed.
+class FolderListingScope {
+public:
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope&) = delete;
+    FolderListingScope& operator=(const FolderListingScope&) = delete;
+};
+// Drops the listings taken so far (the folders may have changed).
+void ForgetFolderListings();
+
 // A name that becomes one component of a path or key (profile names, file names from records): refused
 // when empty, containing separators, "..", control characters or a drive colon.
 bool IsSafeName(const std::wstring& name);

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/GamePath.h"
+
 namespace vl {
 
 namespace {
@@ -31,6 +33,8 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring& caption) {
+    // The user may change the game folder while the box is up: listings taken before are not trusted after.
+    ForgetFolderListings();
     if (Handler())
         return Handler()(text, caption, style);
     return DefaultAnswer(style);

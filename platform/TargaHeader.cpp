@@ -8,6 +8,7 @@ namespace vl {
 
 namespace {
 // Header fields by offset.
+constexpr unsigned kRunLength = 8; // image type bit of run-length packing
 constexpr std::size_t kIdLength = 0, kColorMapType = 1, kImageType = 2, kMapLength = 5, kMapEntryBits = 7,
                       kWidth = 12, kHeight = 14, kPixelBits = 16;
 
@@ -17,6 +18,14 @@ bool OneOf(unsigned value, std::initializer_list<unsigned> allowed) {
             return true;
     return false;
 }
+// Where the pixels start: behind the header, the identifier and the colour map.
+std::size_t PixelStart(const std::uint8_t* bytes) {
+    const std::size_t mapBytes = bytes[kColorMapType] == 1 ? std::size_t(LoadU16(bytes + kMapLength)) *
+                                                                 ((bytes[kMapEntryBits] + 7u) / 8u)
+                                                           : 0;
+    return kTargaHeaderSize + bytes[kIdLength] + mapBytes;
+}
+
 } // namespace
 
 bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
@@ -43,14 +52,9 @@ bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
     default:
         return false;
     }
-    std::size_t mapBytes = 0;
-    if (mapType == 1) {
-        const unsigned entryBits = bytes[kMapEntryBits];
-        if (!OneOf(entryBits, {15, 16, 24, 32}) || LoadU16(bytes + kMapLength) == 0)
-            return false;
-        mapBytes = std::size_t(LoadU16(bytes + kMapLength)) * ((entryBits + 7) / 8);
-    }
-    const std::size_t pixelStart = kTargaHeaderSize + bytes[kIdLength] + mapBytes;
+    if (mapType == 1 && (!OneOf(bytes[kMapEntryBits], {15, 16, 24, 32}) || LoadU16(bytes + kMapLength) == 0))
+        return false;
+    const std::size_t pixelStart = PixelStart(bytes);
     if (pixelStart > size)
         return false;
     // The pixels must be able to lie in the rest of the file: a few bytes that announce a huge picture
@@ -61,6 +65,36 @@ bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
     const std::size_t least =
         (imageType & 8u) ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
     return least <= size - pixelStart;
+}
+
+std::vector<std::uint8_t> UnpackTargaRunLength(const std::uint8_t* bytes, std::size_t size) {
+    if (!IsPlausibleTargaHeader(bytes, size) || !(bytes[kImageType] & kRunLength))
+        return {};
+    const std::size_t start = PixelStart(bytes);
+    const std::size_t pixelBytes = (bytes[kPixelBits] + 7u) / 8u;
+    const std::size_t pixels = std::size_t(LoadU16(bytes + kWidth)) * LoadU16(bytes + kHeight);
+    std::vector<std::uint8_t> out(bytes, bytes + start);
+    out[kImageType] = std::uint8_t(bytes[kImageType] & ~kRunLength);
+    out.reserve(start + pixels * pixelBytes);
+    std::size_t at = start, done = 0;
+    while (done < pixels) {
+        // A packet: a count byte (bit 7: one pixel repeated, else that many pixels as they are).
+        if (at >= size)
+            return {};
+        const std::uint8_t head = bytes[at++];
+        const std::size_t count = (head & 0x7Fu) + 1u;
+        const std::size_t stored = (head & 0x80u) ? pixelBytes : count * pixelBytes;
+        if (count > pixels - done || stored > size - at)
+            return {};
+        if (head & 0x80u)
+            for (std::size_t k = 0; k < count; ++k)
+                out.insert(out.end(), bytes + at, bytes + at + pixelBytes);
+        else
+            out.insert(out.end(), bytes + at, bytes + at + stored);
+        at += stored;
+        done += count;
+    }
+    return out;
 }
 
 } // namespace vl

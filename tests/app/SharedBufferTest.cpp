@@ -75,3 +75,27 @@ TEST(SharedBuffer, ASliceThatChangesCopiesOnlyItsOwnPartOut) {
     EXPECT_EQ(std::memcmp(left.Data(), "cdz", 3), 0);
     EXPECT_EQ(left.RefCount(), 1);
 }
+
+TEST(SharedBuffer, AnAdoptedVectorIsSharedWithoutACopyAndCopiedOutBeforeItGrows) {
+    std::vector<std::uint8_t> bytes = {'a', 'b', 'c', 'd'};
+    const std::uint8_t* first = bytes.data();
+    SharedBuffer whole;
+    whole.Adopt(std::move(bytes));
+    EXPECT_EQ(whole.Data(), first);
+    SharedBuffer slice;
+    slice.ShareSlice(whole, 2);
+    whole.Release();
+    EXPECT_EQ(slice.RefCount(), 1);
+    // The last holder of a whole adopted vector cannot grow it in place either: it gets a block of its own.
+    whole.Adopt(std::vector<std::uint8_t>{'x', 'y'});
+    ASSERT_TRUE(whole.Reserve(3, 2));
+    whole.Data()[2] = 'z';
+    EXPECT_EQ(std::memcmp(whole.Data(), "xyz", 3), 0);
+    ASSERT_TRUE(slice.Reserve(3, 2));
+    slice.Data()[2] = 'e';
+    EXPECT_EQ(std::memcmp(slice.Data(), "cde", 3), 0);
+    // An empty vector leaves nothing held.
+    whole.Adopt({});
+    EXPECT_EQ(whole.Data(), nullptr);
+    EXPECT_EQ(whole.RefCount(), 0);
+}

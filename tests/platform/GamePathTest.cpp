@@ -1,13 +1,29 @@
 #include "platform/GamePath.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace fs = std::filesystem;
 
-TEST(GamePath, ResolvesGameNamesWithoutRegardToCase) {
+// Each resolution test runs twice: looking at the disk, and answered from the folder listings of a load.
+class GamePathListed : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam())
+            mScope.emplace();
+    }
+    std::optional<vl::FolderListingScope> mScope;
+};
+INSTANTIATE_TEST_SUITE_P(GamePath, GamePathListed, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Listed" : "OnDisk"; });
+
+TEST_P(GamePathListed, ResolvesGameNamesWithoutRegardToCase) {
     for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
-        fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored);
+        fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored + (GetParam() ? "-l" : ""));
         fixtures::WriteText((root / stored).string(), "x");
         fs::path resolved;
         ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
@@ -17,8 +33,8 @@ TEST(GamePath, ResolvesGameNamesWithoutRegardToCase) {
     }
 }
 
-TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation) {
-    fs::path root = fixtures::MakeTempFolder("resolve-folders");
+TEST_P(GamePathListed, ResolvesFoldersAndKeepsMissingTailsForCreation) {
+    fs::path root = fixtures::MakeTempFolder(GetParam() ? "resolve-folders-l" : "resolve-folders");
     fixtures::WriteText((root / "Data" / "Databases" / "items.dbs").string(), "x");
     fs::path resolved;
     ASSERT_TRUE(vl::ResolveGamePath(root, L"data\\databases\\ITEMS.DBS", resolved));
@@ -27,6 +43,7 @@ TEST(GamePath, ResolvesFoldersAndKeepsMissingTailsForCreation) {
     EXPECT_EQ(resolved, root / "Data" / "new folder" / "x.lvl");
     // Where names differ only in case, the one spelled as asked wins.
     fixtures::WriteText((root / "data" / "Databases" / "items.dbs").string(), "y");
+    vl::ForgetFolderListings(); // written behind the load's back
     ASSERT_TRUE(vl::ResolveGamePath(root, L"data\\.\\Databases\\items.dbs", resolved));
     EXPECT_EQ(resolved, root / "data" / "Databases" / "items.dbs");
     ASSERT_TRUE(vl::ResolveGamePath(root, L"Data\\databases\\ITEMS.DBS", resolved));
@@ -56,8 +73,8 @@ TEST(GamePath, SafeNamesAreOneComponent) {
 
 // Old game folders may hold names in a DOS or Windows code page, which are not UTF-8 here: resolving
 // beside them must neither throw nor lose them.
-TEST(GamePath, NamesThatAreNotUtf8DoNotBreakResolution) {
-    fs::path root = fixtures::MakeTempFolder("not-utf8");
+TEST_P(GamePathListed, NamesThatAreNotUtf8DoNotBreakResolution) {
+    fs::path root = fixtures::MakeTempFolder(GetParam() ? "not-utf8-l" : "not-utf8");
     fixtures::WriteText((root / std::string("m\xE4p.dat")).string(), "x");
     fixtures::WriteText((root / "Other.Dat").string(), "y");
     fs::path resolved;
@@ -67,4 +84,22 @@ TEST(GamePath, NamesThatAreNotUtf8DoNotBreakResolution) {
     EXPECT_EQ(resolved, root / "missing.dat");
     for (const auto& entry : fs::directory_iterator(root))
         EXPECT_FALSE(vl::PathText(entry.path()).empty());
+}
+
+// A listing taken during a load never hides a file written since: a commit and a message box (while it is
+// up the user may change the folder) both drop the listings.
+TEST(GamePath, ListingsAreDroppedByACommitAndByAMessageBox) {
+    fs::path root = fixtures::MakeTempFolder("listing-dropped");
+    const vl::FolderListingScope scope;
+    fs::path resolved;
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"new.dat", resolved));
+    EXPECT_EQ(resolved, root / "new.dat");
+    const std::uint8_t byte = 1;
+    ASSERT_TRUE(vl::WriteFileAtomic(root / "NEW.DAT", &byte, 1));
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"new.dat", resolved));
+    EXPECT_EQ(resolved, root / "NEW.DAT");
+    fixtures::WriteText((root / "Other.Dat").string(), "y");
+    vl::ShowMessageBox(L"A message");
+    ASSERT_TRUE(vl::ResolveGamePath(root, L"other.dat", resolved));
+    EXPECT_EQ(resolved, root / "Other.Dat");
 }

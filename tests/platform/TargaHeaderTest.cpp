@@ -64,4 +64,36 @@ TEST(TargaHeader, OnlyHeadersARealPictureCanHavePass) {
     EXPECT_FALSE(vl::IsPlausibleTargaHeader(nullptr, 18));
 }
 
+// The 4 x 2 header of 16-bit run-length true colour, then the packets.
+std::vector<std::uint8_t> Packed(std::vector<std::uint8_t> packets) {
+    std::vector<std::uint8_t> bytes = Header(0, 10, 16);
+    bytes.insert(bytes.end(), packets.begin(), packets.end());
+    return bytes;
+}
+
+TEST(TargaHeader, RunLengthPixelsAreUnpackedOnlyWhenThePacketsFitThePicture) {
+    // A run of 3 pixels, 4 pixels as they are, one more run: the 8 pixels of the picture.
+    const std::vector<std::uint8_t> pixels = {1, 2, 1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<std::uint8_t> unpacked = Header(0, 2, 16);
+    unpacked.insert(unpacked.end(), pixels.begin(), pixels.end());
+    EXPECT_EQ(
+        vl::UnpackTargaRunLength(Packed({0x82, 1, 2, 0x03, 3, 4, 5, 6, 7, 8, 9, 10, 0x80, 11, 12}).data(),
+                                 Packed({0x82, 1, 2, 0x03, 3, 4, 5, 6, 7, 8, 9, 10, 0x80, 11, 12}).size()),
+        unpacked);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    // What the image library's own unpacking wrote past the picture for: packets beyond the last pixel.
+    const Case refused[] = {
+        {"a run past the last pixel", Packed({0x81, 1, 2, 0x86, 3, 4, 0x00, 5})},
+        {"pixels past the last pixel",
+         Packed({0x08, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})},
+        {"packets cut short", Packed({0x83, 1, 2, 0x03, 3, 4, 5, 6, 7, 8, 9})},
+        {"not run-length packed", unpacked},
+    };
+    for (const Case& c : refused)
+        EXPECT_TRUE(vl::UnpackTargaRunLength(c.bytes.data(), c.bytes.size()).empty()) << c.what;
+}
+
 } // namespace

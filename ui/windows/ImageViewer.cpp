@@ -98,7 +98,7 @@ void CImageViewer::UpdateScrollBars() {
     }
     const int barW = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     const int barH = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
-    wxSize picture = mBitmap.IsOk() ? mBitmap.GetSize() : wxSize(0, 0);
+    wxSize picture = mBitmap.IsOk() ? mBitmap.GetSize() : mPictureSize;
     if (mBitmap.IsOk() && (m_uFlags & (IVF_FITWIDTH | IVF_FITHEIGHT))) {
         wxSize border = GetSize() - GetClientSize();
         wxSize size = GetSize();
@@ -123,6 +123,11 @@ void CImageViewer::UpdateScrollBars() {
                               std::max(1, client.x - vBar));
     mHorizontal->SetSize(0, client.y - barH, std::max(0, client.x - vBar), barH);
     mHorizontal->Show(mLayout.horizontal);
+}
+
+void CImageViewer::SetPictureSize(wxSize size) {
+    mPictureSize = size;
+    UpdateScrollBars();
 }
 
 void CImageViewer::SetScrollPosition(wxPoint position) {
@@ -201,7 +206,7 @@ std::wstring CImageViewer::AskSavePath() {
 }
 
 void CImageViewer::RunContextCommand(int command) {
-    if (!mBitmap.IsOk())
+    if (!HasPicture())
         return;
     if (command == kCmdSaveImage) {
         std::wstring path = AskSavePath();
@@ -213,7 +218,7 @@ void CImageViewer::RunContextCommand(int command) {
 }
 
 void CImageViewer::OnViewContextMenu(wxPoint screenPoint) {
-    if (!mBitmap.IsOk())
+    if (!HasPicture())
         return;
     wxMenu menu;
     menu.Append(vl::MenuIdFromCommand(kCmdSaveImage), wxString(LoadResString(kIdsSaveImage)));

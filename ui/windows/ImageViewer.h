@@ -31,7 +31,7 @@ public:
     // An invalid bitmap clears the picture. With erase, the next paint first clears the whole area.
     void SetBitmap(const wxBitmap& bitmap, bool erase = true);
     const wxBitmap& GetBitmap() const { return mBitmap; }
-    bool HasPicture() const { return mBitmap.IsOk(); }
+    bool HasPicture() const { return mBitmap.IsOk() || (mPictureSize.x > 0 && mPictureSize.y > 0); }
     wxPoint GetScrollPosition() const { return {mScrollX, mScrollY}; }
     void SetScrollPosition(wxPoint position);
     void SetViewCursor(wxStockCursor cursor);
@@ -59,12 +59,15 @@ protected:
     virtual std::wstring AskSavePath();
 
     void UpdateScrollBars();
+    // Views that draw their picture themselves (no bitmap) give its size here; the scroll ranges follow it.
+    void SetPictureSize(wxSize size);
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnScroll(wxScrollEvent& event);
 
     wxBitmap mBitmap;
+    wxSize mPictureSize{0, 0};
     bool mErasePending = false;
     int mScrollX = 0, mScrollY = 0;
     ScrollLayout mLayout;

@@ -1,5 +1,6 @@
 #include "w7/media/PictureDecode.h"
 
+#include "app/RecordLayout.h"
 #include "platform/ByteCursor.h"
 #include "platform/TargaHeader.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -58,8 +60,58 @@ bool WithinLimits(FIBITMAP* bitmap, const PictureLimits& limits) {
     return WithinLimits(FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap), limits);
 }
 
-// DDS: the magic, then the header's own size, its flags, the height and the width.
-constexpr std::size_t kDdsHeightOffset = 12;
+// Targa: the image type (bit 3: run-length packed) and the picture's width and height.
+constexpr std::size_t kTargaImageType = 2;
+constexpr std::uint8_t kTargaRunLength = 0x08;
+constexpr RecordField kTargaWidth{"width", 12, 2, 1, RecordFieldKind::U16};
+constexpr RecordField kTargaHeight{"height", 14, 2, 1, RecordFieldKind::U16};
+
+// DDS: the magic and a 124-byte header (its own size, flags, height, width, pitch, ...) holding the
+// 32-byte pixel format at 76 (its size, flags, compression code, bits per pixel); the pixels follow.
+namespace DdsLayout {
+inline constexpr std::size_t kSize = 128;
+inline constexpr RecordField kMagic{"magic", 0, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kHeaderSize{"headerSize", 4, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kFlags{"flags", 8, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kHeight{"height", 12, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kWidth{"width", 16, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kKept{"kept", 20, 4, 14, RecordFieldKind::Raw};
+inline constexpr RecordField kFormatSize{"formatSize", 76, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kFormatFlags{"formatFlags", 80, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kCompression{"compression", 84, 4, 1, RecordFieldKind::Raw};
+inline constexpr RecordField kPixelBits{"pixelBits", 88, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kRest{"rest", 92, 4, 9, RecordFieldKind::Raw};
+inline constexpr RecordField kFields[] = {kMagic,      kHeaderSize,  kFlags,       kHeight,    kWidth, kKept,
+                                          kFormatSize, kFormatFlags, kCompression, kPixelBits, kRest};
+static_assert(RecordFieldsFit(kFields, kSize) && kRest.End() == kSize);
+inline constexpr std::uint32_t kHeaderBytes = 124, kFormatBytes = 32;
+inline constexpr std::uint32_t kCompressed = 0x4, kUncompressed = 0x40; // format flags
+} // namespace DdsLayout
+
+// The smallest pixel data a DDS picture of its header can have, the decoder's forms only: uncompressed
+// 16-, 24- or 32-bit pixels, or whole 4 x 4 blocks of 8 (DXT1) or 16 bytes (DXT3, DXT5). The game's
+// compressed textures are whole blocks; the library rounds other sizes down, and is not given them.
+// 0 for any other header.
+std::uint64_t LeastDdsPixelBytes(const RecordView& dds) {
+    namespace L = DdsLayout;
+    const std::uint64_t width = std::uint64_t(dds.GetInt(L::kWidth)),
+                        height = std::uint64_t(dds.GetInt(L::kHeight));
+    if (dds.GetInt(L::kHeaderSize) != L::kHeaderBytes || dds.GetInt(L::kFormatSize) != L::kFormatBytes ||
+        width == 0 || height == 0)
+        return 0;
+    const std::uint64_t flags = std::uint64_t(dds.GetInt(L::kFormatFlags));
+    if (flags & L::kUncompressed) {
+        const std::uint64_t bits = std::uint64_t(dds.GetInt(L::kPixelBits));
+        return bits == 16 || bits == 24 || bits == 32 ? height * ((width * bits + 7) / 8) : 0;
+    }
+    if (!(flags & L::kCompressed) || width % 4 != 0 || height % 4 != 0)
+        return 0;
+    const std::uint8_t* code = dds.GetBytes(L::kCompression);
+    const std::uint64_t blocks = width / 4 * (height / 4);
+    if (std::memcmp(code, "DXT1", 4) == 0)
+        return blocks * 8;
+    return std::memcmp(code, "DXT3", 4) == 0 || std::memcmp(code, "DXT5", 4) == 0 ? blocks * 16 : 0;
+}
 
 // GIF: the signature, then the screen width and height, its flags (bit 7: a global colour table of
 // 3 << (bits 0-2 + 1) bytes follows the two bytes after the flags) and then blocks up to the first frame.
@@ -94,19 +146,21 @@ bool GifSize(vl::ByteCursor& in, std::uint64_t& width, std::uint64_t& height) {
 }
 
 // The size a picture announces, for the kinds whose decoder cannot read its header alone (it allocates
-// the whole picture before it reads a pixel). False when the bytes end before the size.
+// the whole picture before it reads a pixel). False when the bytes end before the size, or when a DDS
+// file is of a form the decoder does not read or cannot hold the pixels its header needs.
 bool AnnouncedSize(PictureKind kind, const std::uint8_t* bytes, std::size_t size, std::uint64_t& width,
                    std::uint64_t& height) {
     vl::ByteCursor in(bytes, size);
     if (kind == PictureKind::Gif)
         return GifSize(in, width, height);
-    std::uint32_t ddsHeight = 0, ddsWidth = 0;
-    if (kind != PictureKind::Dds || !in.Seek(kDdsHeightOffset) || !in.ReadU32(ddsHeight) ||
-        !in.ReadU32(ddsWidth))
+    // A DDS header is refused unless the pixels it needs lie in the file.
+    const RecordView dds(bytes, size);
+    if (kind != PictureKind::Dds || size < DdsLayout::kSize)
         return false;
-    width = ddsWidth;
-    height = ddsHeight;
-    return true;
+    const std::uint64_t least = LeastDdsPixelBytes(dds);
+    width = std::uint64_t(dds.GetInt(DdsLayout::kWidth));
+    height = std::uint64_t(dds.GetInt(DdsLayout::kHeight));
+    return least > 0 && least <= size - DdsLayout::kSize;
 }
 
 } // namespace
@@ -126,6 +180,19 @@ FIBITMAP* DecodePicture(const std::uint8_t* bytes, std::size_t size, bool mayBeT
     const FREE_IMAGE_FORMAT format = LibraryFormat(kind);
     if (format == FIF_UNKNOWN || size > 0x7FFFFFFF)
         return nullptr;
+    // Run-length Targa pixels are unpacked here, within the limits, and the library reads them unpacked.
+    std::vector<std::uint8_t> unpacked;
+    if (kind == PictureKind::Targa && (bytes[kTargaImageType] & kTargaRunLength)) {
+        const RecordView header(bytes, size);
+        if (!WithinLimits(std::uint64_t(header.GetInt(kTargaWidth)),
+                          std::uint64_t(header.GetInt(kTargaHeight)), limits))
+            return nullptr;
+        unpacked = vl::UnpackTargaRunLength(bytes, size);
+        if (unpacked.empty())
+            return nullptr;
+        bytes = unpacked.data();
+        size = unpacked.size();
+    }
     static std::once_flag init;
     std::call_once(init, [] { FreeImage_Initialise(FALSE); });
     FIMEMORY* stream = FreeImage_OpenMemory(const_cast<BYTE*>(bytes), DWORD(size));

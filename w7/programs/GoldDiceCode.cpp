@@ -110,49 +110,41 @@ Pattern SwitchPattern(bool missHead, bool longStore) {
     return p;
 }
 
-} // namespace
-
-bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file) {
-    if (const std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
-        ReadEditorTables(routine + kDiceRoutine, classLevelHPs);
+// The level dice switches (hit points, miss chances) share one form: each case pushes the dice's sides,
+// rolls, adds the class's bonus plus one (ADD EAX, n; the miss chances also INC EAX for no bonus) and
+// stores the roll. Their editor routines are told apart by the marker.
+bool LoadGoldLevelDice(const std::vector<std::uint8_t>& file, std::array<DiceValue, kW7ClassCount>& out,
+                       bool missChances) {
+    if (const std::uint8_t* routine = FindMarker(file, missChances ? 0 : 1, kDiceRoutine + 56)) {
+        ReadEditorTables(routine + kDiceRoutine, out);
         return true;
     }
     GoldSwitch sw;
-    Pattern p = SwitchPattern(false, true);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 26, sw))
+    Pattern p = SwitchPattern(missChances, !missChances);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, missChances ? 20 : 26, sw))
         return false;
-    auto dice = classLevelHPs;
+    auto dice = out;
     for (int c = 0; c < kW7ClassCount; ++c) {
         const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
-        dice[std::size_t(c)] = DiceValue{std::int16_t(k[15] - 1), 1, k[1]};
-    }
-    classLevelHPs = dice;
-    return true;
-}
-
-bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file) {
-    if (const std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
-        ReadEditorTables(routine + kDiceRoutine, classLevelMissChances);
-        return true;
-    }
-    GoldSwitch sw;
-    Pattern p = SwitchPattern(true, false);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 20, sw))
-        return false;
-    auto dice = classLevelMissChances;
-    for (int c = 0; c < kW7ClassCount; ++c) {
-        const std::uint8_t* k = file.data() + sw.cases[std::size_t(c)];
-        int bonus;
-        if (k[13] == 0x40)
+        int bonus = k[15] - 1;
+        if (missChances && k[13] == 0x40)
             bonus = 0;
-        else if (k[13] == 0x83)
-            bonus = k[15] - 1;
-        else
+        else if (missChances && k[13] != 0x83)
             return false;
         dice[std::size_t(c)] = DiceValue{std::int16_t(bonus), 1, k[1]};
     }
-    classLevelMissChances = dice;
+    out = dice;
     return true;
+}
+
+} // namespace
+
+bool W7GameTables::LoadGoldLevelHPs(const std::vector<std::uint8_t>& file) {
+    return LoadGoldLevelDice(file, classLevelHPs, false);
+}
+
+bool W7GameTables::LoadGoldLevelMissChances(const std::vector<std::uint8_t>& file) {
+    return LoadGoldLevelDice(file, classLevelMissChances, true);
 }
 
 bool W7GameTables::LoadGoldStartHPs(const std::vector<std::uint8_t>& file) {
@@ -436,51 +428,47 @@ bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversi
 
 } // namespace
 
+namespace {
+
+// Saves the level dice switches (the form LoadGoldLevelDice reads).
+bool SaveGoldLevelDice(std::vector<std::uint8_t>& file, const ExecutableMap& map,
+                       const std::array<DiceValue, kW7ClassCount>& dice, bool missChances) {
+    if (!GoldDiceRollable(dice))
+        return false;
+    const std::uint8_t marker = missChances ? 0 : 1;
+    if (std::uint8_t* routine = FindMarker(file, marker, kDiceRoutine + 56)) {
+        WriteEditorTables(routine + kDiceRoutine, dice);
+        return true;
+    }
+    GoldSwitch sw;
+    Pattern p = SwitchPattern(missChances, !missChances);
+    if (!FindSwitch(file, p, p.bytes.size() - 5, missChances ? 20 : 26, sw))
+        return false;
+    GoldConversion g;
+    g.jump = sw.match + p.bytes.size() - 5;
+    g.marker = marker;
+    g.random = CaseRandom(file, sw.case0);
+    // ... MOV ECX, EAX; NOP; ADD EAX, n (or INC EAX); MOV word [EBP+d8], AX; JMP
+    const std::uint8_t op = file[sw.case0 + 13];
+    const bool increment = missChances && op == 0x40;
+    if ((op != 0x83 && !increment) ||
+        !StoreAndEnd(file, sw.case0 + (increment ? 14 : 16), 4, g.result, g.back))
+        return false;
+    return ConvertGoldSwitch(file, map, g, dice, nullptr);
+}
+
+} // namespace
+
 // The dice tables stand behind the editor's routines. The first save replaces the game's switch: its
 // jump becomes NOPs, the routine and its tables follow, NOPs fill the old cases up to the end of the
 // switch. What the routine needs of the game (its random routine, the result variable, the end of the
 // switch) comes from the case of class 0.
 bool W7GameTables::SaveGoldLevelHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
-    if (!GoldDiceRollable(classLevelHPs))
-        return false;
-    if (std::uint8_t* routine = FindMarker(file, 1, kDiceRoutine + 56)) {
-        WriteEditorTables(routine + kDiceRoutine, classLevelHPs);
-        return true;
-    }
-    GoldSwitch sw;
-    Pattern p = SwitchPattern(false, true);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 26, sw))
-        return false;
-    GoldConversion g;
-    g.jump = sw.match + p.bytes.size() - 5;
-    g.marker = 1;
-    g.random = CaseRandom(file, sw.case0);
-    // ... MOV ECX, EAX; NOP; ADD EAX, n; MOV word [EBP+d8], AX; JMP
-    if (file[sw.case0 + 13] != 0x83 || !StoreAndEnd(file, sw.case0 + 16, 4, g.result, g.back))
-        return false;
-    return ConvertGoldSwitch(file, map, g, classLevelHPs, nullptr);
+    return SaveGoldLevelDice(file, map, classLevelHPs, false);
 }
 
 bool W7GameTables::SaveGoldLevelMissChances(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {
-    if (!GoldDiceRollable(classLevelMissChances))
-        return false;
-    if (std::uint8_t* routine = FindMarker(file, 0, kDiceRoutine + 56)) {
-        WriteEditorTables(routine + kDiceRoutine, classLevelMissChances);
-        return true;
-    }
-    GoldSwitch sw;
-    Pattern p = SwitchPattern(true, false);
-    if (!FindSwitch(file, p, p.bytes.size() - 5, 20, sw))
-        return false;
-    GoldConversion g;
-    g.jump = sw.match + p.bytes.size() - 5;
-    g.marker = 0;
-    g.random = CaseRandom(file, sw.case0);
-    const std::uint8_t op = file[sw.case0 + 13];
-    if ((op != 0x40 && op != 0x83) ||
-        !StoreAndEnd(file, sw.case0 + (op == 0x40 ? 14 : 16), 4, g.result, g.back))
-        return false;
-    return ConvertGoldSwitch(file, map, g, classLevelMissChances, nullptr);
+    return SaveGoldLevelDice(file, map, classLevelMissChances, true);
 }
 
 bool W7GameTables::SaveGoldStartHPs(std::vector<std::uint8_t>& file, const ExecutableMap& map) const {

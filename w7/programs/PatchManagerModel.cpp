@@ -3,8 +3,12 @@
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchDescriptions.h"
 
+#include "app/Log.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -45,6 +49,7 @@ std::wstring CPatchManagerModel::ColumnTitle(int column) {
 }
 
 void CPatchManagerModel::Load() {
+    const auto start = std::chrono::steady_clock::now();
     mRows.clear();
     ResetPatchStatuses();
     for (int position = 0; position < kPatchCount; ++position) {
@@ -60,6 +65,13 @@ void CPatchManagerModel::Load() {
         row.cells[kColumnType] = GetPatchTypeName(id);
         FillRow(row, status, {});
         mRows.push_back(std::move(row));
+    }
+    // Opening asks every patch about the game's files; how long that takes is worth knowing.
+    if (g_bLogEnabled) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        WriteLog("Patch Manager: " + std::to_string(mRows.size()) + " patches listed in " +
+                 std::to_string(ms.count()) + " ms");
     }
 }
 

@@ -179,12 +179,33 @@ constexpr int kW6 = kPatchOnW6;
 constexpr int kDos = kPatchOnW7Dos;
 constexpr int kGold = kPatchOnGold;
 
-const PatchStepData kOpen2[] = {VL_OPEN_STEP(kDos, nullptr, 71), VL_OPEN_STEP(kGold, nullptr, 58)};
-const PatchStepData kOpen3[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 27), VL_OPEN_STEP(kGold, nullptr, 31)};
-const PatchStepData kOpen4[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 35)};
+// Unarmed double damage: the hand entry's initialisation is rewritten by the codes, then its fields take
+// the entry's displacements found in the code (DOS word 27 and 31, Gold dword 24).
+const PatchFieldFill kUnarmedDosFills[] = {{28, 2, PatchFillSource::FoundWord, 27, {0, 0, 0}},
+                                           {32, 2, PatchFillSource::FoundWord, 31, {-1, -1, -1}},
+                                           {53, 2, PatchFillSource::FoundWord, 27, {17, 17, 17}},
+                                           {58, 2, PatchFillSource::FoundWord, 27, {2, 2, 2}},
+                                           {63, 2, PatchFillSource::FoundWord, 27, {3, 3, 3}},
+                                           {68, 2, PatchFillSource::FoundWord, 27, {15, 15, 15}}};
+const PatchFieldFill kUnarmedGoldFills[] = {{32, 4, PatchFillSource::FoundDword, 24, {1, 1, 1}},
+                                            {40, 4, PatchFillSource::FoundDword, 24, {15, 15, 15}}};
+const PatchTemplateData kUnarmedDos = {nullptr, 0, kUnarmedDosFills, 6, 0, 0, nullptr, 0};
+const PatchTemplateData kUnarmedGold = {nullptr, 0, kUnarmedGoldFills, 2, 0, 0, nullptr, 0};
+const PatchStepData kOpen2[] = {VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 71, kUnarmedDos),
+                                VL_OPEN_TEMPLATE_STEP(kGold, nullptr, 58, kUnarmedGold)};
+const PatchTemplateData kSpellbookMana = VL_OPEN_TEMPLATE(180);
+const PatchTemplateData kGoldSpellbookMana = VL_OPEN_TEMPLATE(192);
+const PatchStepData kOpen3[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 27, kSpellbookMana),
+                                VL_OPEN_TEMPLATE_STEP(kGold, nullptr, 31, kGoldSpellbookMana)};
+// The code the patch rewrites, then a pattern of the patched code that recognises it.
+const PatchStepData kOpen4[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 35), VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 32)};
 const PatchStepData kOpen5[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 13), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 26),
                                 VL_OPEN_STEP(kGold, nullptr, 27)};
-const PatchStepData kOpen6[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 82), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 84),
+// W6 and W7 DOS: the patched form is the template the body fills; Gold's is written by its codes.
+const PatchTemplateData kW6BardsMusic = VL_OPEN_TEMPLATE(82);
+const PatchTemplateData kW7BardsMusic = VL_OPEN_TEMPLATE(84);
+const PatchStepData kOpen6[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 82, kW6BardsMusic),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 84, kW7BardsMusic),
                                 VL_OPEN_STEP(kGold, nullptr, 62)};
 const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42),
                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37),

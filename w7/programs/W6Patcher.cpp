@@ -1,5 +1,7 @@
 #include "w7/programs/W6Patcher.h"
 
+#include "w7/programs/SpellAndMusicPatches.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -12,5 +14,14 @@ void CW6Patcher::Apply(int patchId, int flags) {
         CW6W7PatcherBaseDos::Apply(patchId, flags);
         return;
     }
-    RunPatchTable(patchId, flags);
+    switch (patchId) {
+    case 4:
+        ApplyAffectAllPatch(*this, flags);
+        return;
+    case 6:
+        ApplyBardsMusicPatch(*this, flags);
+        return;
+    default:
+        RunPatchTable(patchId, flags);
+    }
 }

@@ -1,6 +1,7 @@
 #include "w7/programs/W7PatcherDos.h"
 
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/SpellAndMusicPatches.h"
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
@@ -30,5 +31,14 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         MergeFileStatus(kPatchPatchError, flags);
         return;
     }
-    RunPatchTable(patchId, flags);
+    switch (patchId) {
+    case 3:
+        ApplySpellbookManaPatch(*this, flags);
+        return;
+    case 6:
+        ApplyBardsMusicPatch(*this, flags);
+        return;
+    default:
+        RunPatchTable(patchId, flags);
+    }
 }

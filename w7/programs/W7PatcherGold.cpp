@@ -1,5 +1,7 @@
 #include "w7/programs/W7PatcherGold.h"
 
+#include "w7/programs/SpellAndMusicPatches.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -12,5 +14,8 @@ void CW7PatcherGold::Apply(int patchId, int flags) {
         CW6W7PatcherBase::Apply(patchId, flags);
         return;
     }
-    RunPatchTable(patchId, flags);
+    if (patchId == 3)
+        ApplySpellbookManaPatch(*this, flags);
+    else
+        RunPatchTable(patchId, flags);
 }

@@ -33,6 +33,7 @@ struct W8MeshFace;
 struct W8TexturingInfo;
 struct W8TexturingCondition;
 struct FaceReductionParams;
+class VertexGrid;
 
 using IndexTriple = std::array<std::int32_t, 3>;
 
@@ -147,11 +148,14 @@ public:
     void GrowVertices(std::int32_t n);
     std::int32_t GrowFaces(std::int32_t n);
     std::int32_t GrowTexCoords(std::int32_t n);
+    // index, when given, holds every vertex of this mesh by its position (radius TerrainMergeTolerance)
+    // and replaces the search over all of them; the result is the same.
     std::int32_t FindOrAssignVertices(std::span<const vl::Vec3> points, const vl::Vec3* normals,
-                                      const std::int32_t* materials,
-                                      std::vector<std::int32_t>& indices) const;
+                                      const std::int32_t* materials, std::vector<std::int32_t>& indices,
+                                      const VertexGrid* index = nullptr) const;
+    // The new vertices join index when one is given.
     std::int32_t AddVertices(std::span<const vl::Vec3> points, const vl::Vec3* normals,
-                             std::vector<std::int32_t>& indices, bool match);
+                             std::vector<std::int32_t>& indices, bool match, VertexGrid* index = nullptr);
     std::int32_t AddLocalVertices(std::span<const vl::Vec3> localPoints, std::vector<std::int32_t>& indices);
     std::int32_t RemoveVertex(std::int32_t i);
     std::int32_t RemoveTexCoord(std::int32_t i);
@@ -163,7 +167,9 @@ public:
                              std::set<std::int32_t>* materials = nullptr);
     std::int32_t CollapseVertex(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& removedFaces);
     std::int32_t WeldVertices();
-    void CopyFaceFrom(const W8LevelMesh& source, std::int32_t face);
+    // Appends one face of another mesh, its corners merged with vertices within TerrainMergeTolerance.
+    // index, when given, holds this mesh's vertices (empty for an empty mesh) and is kept up to date.
+    void CopyFaceFrom(const W8LevelMesh& source, std::int32_t face, VertexGrid* index = nullptr);
     void InterpolateEdgeAttributes(std::int32_t face, int edge, std::int32_t newVertex,
                                    std::int32_t newTexCoord, float t, bool vertexAttributes);
 
@@ -224,6 +230,10 @@ public:
     std::int32_t CutByMesh(W8LevelMesh& cutter, bool keepInside, bool mutual, bool cutterKeepInside,
                            bool useTargetTexture);
     std::int32_t IntersectsMesh(const W8LevelMesh& other) const;
+    // The same answer with only the faces that reach into the other mesh's box (edit units, as GetBounds
+    // gives them) tested against each other.
+    std::int32_t IntersectsMesh(const W8LevelMesh& other, const W8Box& bounds,
+                                const W8Box& otherBounds) const;
     std::int32_t SplitBySize(W8Box& box, float maxSize, W8LevelMesh& out);
     std::int32_t SplitFaces(const std::vector<std::int32_t>& faces, float threshold, int kind);
     void SplitFaceAtEdge(std::int32_t f, std::int32_t g, int edge, std::int32_t n, std::int32_t t);

@@ -184,6 +184,33 @@ std::int32_t W8LevelMesh::IntersectsMesh(const W8LevelMesh& other) const {
     return 0;
 }
 
+std::int32_t W8LevelMesh::IntersectsMesh(const W8LevelMesh& other, const W8Box& bounds,
+                                         const W8Box& otherBounds) const {
+    const float tol = GeomEpsilonLarge() * GetEntityUnitScale(kTerrainMeshKind);
+    // Faces wholly outside the other mesh's box, widened by more than the tolerance, touch nothing of it.
+    auto reaching = [tol](const W8LevelMesh& mesh, W8Box box) {
+        ScalePointToStoredUnits(box.min, kTerrainMeshKind);
+        ScalePointToStoredUnits(box.max, kTerrainMeshKind);
+        box.Inflate(2 * tol);
+        std::vector<std::array<vl::Vec3, 3>> out;
+        for (std::int32_t f = 0; f < mesh.FaceCount(); ++f) {
+            std::array<vl::Vec3, 3> c;
+            mesh.GetFaceCorners(f, c.data(), false);
+            W8Box faceBox;
+            faceBox.FromTriangle(c[0], c[1], c[2]);
+            if (faceBox.Intersects(box))
+                out.push_back(c);
+        }
+        return out;
+    };
+    const auto mine = reaching(*this, otherBounds), theirs = reaching(other, bounds);
+    for (const auto& a : mine)
+        for (const auto& b : theirs)
+            if (TriangleTriangleIntersect(b[0], b[1], b[2], a[0], a[1], a[2], tol) == 0)
+                return 1;
+    return 0;
+}
+
 std::int32_t W8LevelMesh::SplitBySize(W8Box& box, float maxSize, W8LevelMesh& out) {
     if (FaceCount() <= 1 || &out == this || !(maxSize > 0))
         return 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -76,7 +77,8 @@ std::int32_t W8LevelMesh::GrowTexCoords(std::int32_t n) {
 
 std::int32_t W8LevelMesh::FindOrAssignVertices(std::span<const vl::Vec3> points, const vl::Vec3* pointNormals,
                                                const std::int32_t* materials,
-                                               std::vector<std::int32_t>& indices) const {
+                                               std::vector<std::int32_t>& indices,
+                                               const VertexGrid* index) const {
     const float tol = TerrainMergeTolerance();
     const std::int32_t v = VertexCount();
     const bool useMaterials = materials && HasVertexMaterials();
@@ -89,7 +91,7 @@ std::int32_t W8LevelMesh::FindOrAssignVertices(std::span<const vl::Vec3> points,
     };
     indices.assign(points.size(), -1);
     std::int32_t next = v;
-    if (points.size() <= 8) {
+    if (points.size() <= 8 && !index) {
         for (std::size_t k = 0; k < points.size(); ++k) {
             for (std::int32_t i = 0; i < v && indices[k] < 0; ++i)
                 if (accepts(i, k))
@@ -99,12 +101,16 @@ std::int32_t W8LevelMesh::FindOrAssignVertices(std::span<const vl::Vec3> points,
         }
         return next - v;
     }
-    VertexGrid grid(tol);
-    for (std::int32_t i = 0; i < v; ++i)
-        grid.Insert(positions[std::size_t(i)], i);
+    std::optional<VertexGrid> own;
+    if (!index) {
+        own.emplace(tol);
+        for (std::int32_t i = 0; i < v; ++i)
+            own->Insert(positions[std::size_t(i)], i);
+        index = &*own;
+    }
     for (std::size_t k = 0; k < points.size(); ++k) {
         std::int32_t best = -1;
-        grid.ForNear(points[k], [&](std::int32_t i) {
+        index->ForNear(points[k], [&](std::int32_t i) {
             if ((best < 0 || i < best) && accepts(i, k))
                 best = i;
         });
@@ -114,11 +120,11 @@ std::int32_t W8LevelMesh::FindOrAssignVertices(std::span<const vl::Vec3> points,
 }
 
 std::int32_t W8LevelMesh::AddVertices(std::span<const vl::Vec3> points, const vl::Vec3* pointNormals,
-                                      std::vector<std::int32_t>& indices, bool match) {
+                                      std::vector<std::int32_t>& indices, bool match, VertexGrid* index) {
     const std::int32_t v = VertexCount();
     std::int32_t added;
     if (match) {
-        added = FindOrAssignVertices(points, nullptr, nullptr, indices);
+        added = FindOrAssignVertices(points, nullptr, nullptr, indices, index);
     } else {
         indices.resize(points.size());
         for (std::size_t k = 0; k < points.size(); ++k)
@@ -135,6 +141,8 @@ std::int32_t W8LevelMesh::AddVertices(std::span<const vl::Vec3> points, const vl
         normals[std::size_t(i)] = pointNormals ? pointNormals[k] : vl::Vec3{};
         if (trackLocal)
             sDescriptor.AddPoint(points[k], false);
+        if (index)
+            index->Insert(points[k], i);
     }
     return added;
 }
@@ -348,7 +356,7 @@ std::int32_t W8LevelMesh::WeldVertices() {
     return removedCount;
 }
 
-void W8LevelMesh::CopyFaceFrom(const W8LevelMesh& source, std::int32_t f) {
+void W8LevelMesh::CopyFaceFrom(const W8LevelMesh& source, std::int32_t f, VertexGrid* index) {
     if (!InRange(f, source.FaceCount()) || &source == this)
         return;
     const auto& sv = source.faceVertices[std::size_t(f)];
@@ -371,9 +379,11 @@ void W8LevelMesh::CopyFaceFrom(const W8LevelMesh& source, std::int32_t f) {
         sDescriptor.Free();
         g = 0;
         t = 0;
+        for (std::int32_t i = 0; index && i < VertexCount(); ++i)
+            index->Insert(positions[std::size_t(i)], i);
     }
     std::vector<std::int32_t> idx;
-    AddVertices(std::span<const vl::Vec3>(corners, 3), nullptr, idx, true);
+    AddVertices(std::span<const vl::Vec3>(corners, 3), nullptr, idx, true, index);
     for (int k = 0; k < 3; ++k) {
         const auto dst = std::size_t(idx[std::size_t(k)]);
         const auto src = std::size_t(sv[std::size_t(k)]);

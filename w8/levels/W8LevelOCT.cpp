@@ -351,11 +351,15 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
     DefaultTrailer(mTrailer);
 }
 
-void CW8LevelOCT::FinishRead() {
+void CW8LevelOCT::RefreshPathScales() {
     const float cube = mHeader.F32(H::kCubeSize);
     mFixedPointScale = 65536.0f / cube;
     const float step = mFixedPointScale * GetEntityUnitScale(kPathNodeKind);
     mPathStep = std::isfinite(step) && step >= 0 && step < 65536.0f ? std::uint16_t(step) : 0;
+}
+
+void CW8LevelOCT::FinishRead() {
+    RefreshPathScales();
     mImage.assign(1, 0);
     mEdgesValid = false;
 }

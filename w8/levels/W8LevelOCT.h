@@ -262,6 +262,8 @@ private:
     bool ReadSections(vl::ByteCursor& in, std::wstring& why);
     void RepairUnreadSections(int readSteps);
     void FinishRead();
+    // The height code units per level unit and one path step in them, from the cube size.
+    void RefreshPathScales();
     void SetCellCounts();
     W8Box ExpandedBox() const;
     void CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo, std::array<std::int32_t, 3>& hi) const;

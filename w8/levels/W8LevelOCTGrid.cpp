@@ -76,6 +76,7 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     SetHeaderBox(mHeader, H::kLevelBox, levelBox);
     SetHeaderBox(mHeader, H::kExpandedBox, expanded);
     mHeader.SetF32(H::kCubeSize, cube);
+    RefreshPathScales();
     mHeader.SetVec(H::kCubeMin, expanded.min);
     mHeader.SetVec(H::kCubeMax, expanded.min + vl::Vec3{cube, cube, cube});
     mHeader.SetF32(H::kCellSize, cell);

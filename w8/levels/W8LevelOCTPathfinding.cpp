@@ -124,12 +124,16 @@ struct PathGrid {
     vl::Vec3 origin;
     float heightScale = 0; // height code units per level unit
     std::int32_t step = 0; // one cell of height in height code units
+    // The last cell inside the level's cube: a face reaching far outside it (a damaged file) is sampled
+    // only where the level is, as heights are.
+    std::int32_t lastCell = 0;
 
-    explicit PathGrid(const CW8LevelOCT& oct) : origin(oct.GetPathGridOrigin()) {
+    explicit PathGrid(const CW8LevelOCT& oct)
+        : origin(oct.GetPathGridOrigin()), heightScale(oct.GetFixedPointScale()), step(oct.GetPathStep()) {
+        if (!std::isfinite(heightScale) || heightScale < 0)
+            heightScale = 0; // a level without a cube: every height code is refused
         const float cube = oct.Header().F32(W8OctHeaderLayout::kCubeSize);
-        heightScale = cube > 0 && std::isfinite(cube) ? 65536.0f / cube : 0.0f;
-        const float s = kCell * heightScale;
-        step = std::isfinite(s) && s >= 0 && s < 65536.0f ? std::int32_t(s) : 0;
+        lastCell = std::isfinite(cube) && cube > 0 ? std::int32_t(std::min(cube / kCell, 65535.0f)) : 0;
     }
     // The cell of a coordinate, cut toward zero; never below 0.
     static std::int32_t Cell(float v, float o) {
@@ -141,7 +145,7 @@ struct PathGrid {
     // The height code of a level height; false when it cannot be stored.
     bool HeightCode(float y, std::int32_t& code) const {
         const float h = (y - origin.y) * heightScale;
-        if (!(h >= 0.0f && h < 65536.0f))
+        if (!(heightScale > 0) || !(h >= 0.0f && h < 65536.0f))
             return false;
         code = std::int32_t(h);
         return true;
@@ -155,8 +159,8 @@ struct PathGrid {
                std::int32_t& z1) const {
         x0 = std::max(Cell(box.min.x, origin.x) - 1, 0);
         z0 = std::max(Cell(box.min.z, origin.z) - 1, 0);
-        x1 = std::min(Cell(box.max.x, origin.x) + 1, 65535);
-        z1 = std::min(Cell(box.max.z, origin.z) + 1, 65535);
+        x1 = std::min(Cell(box.max.x, origin.x) + 1, lastCell);
+        z1 = std::min(Cell(box.max.z, origin.z) + 1, lastCell);
     }
 };
 
@@ -204,8 +208,9 @@ public:
             const std::int32_t cx0 = std::max(PathGrid::Cell(face.box.min.x, mGrid.origin.x) - 1, 0);
             const std::int32_t cz0 = std::max(PathGrid::Cell(face.box.min.z, mGrid.origin.z) - 1, 0);
             const float top = face.box.max.y + kRayAbove;
-            for (std::int32_t cx = cx0; cx <= 65535 && mGrid.CentreX(cx) <= face.box.max.x; ++cx)
-                for (std::int32_t cz = cz0; cz <= 65535 && mGrid.CentreZ(cz) <= face.box.max.z; ++cz) {
+            for (std::int32_t cx = cx0; cx <= mGrid.lastCell && mGrid.CentreX(cx) <= face.box.max.x; ++cx)
+                for (std::int32_t cz = cz0; cz <= mGrid.lastCell && mGrid.CentreZ(cz) <= face.box.max.z;
+                     ++cz) {
                     const vl::Vec3 from{mGrid.CentreX(cx), top, mGrid.CentreZ(cz)};
                     float distance = 0;
                     if (!RayTriangleIntersect(from, {0, -1, 0}, face.corners[0], face.corners[1],

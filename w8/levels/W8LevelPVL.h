@@ -23,12 +23,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+struct W8Model;
 struct W8ModelGeometry;
 struct W8ProgressCallbacks;
+struct W8TexturingInfo;
+struct W8Transform;
 class CW8LevelOCT;
 class CW8LevelSTS;
 class W8PvlCameraRoute;
@@ -68,6 +72,12 @@ enum : unsigned { kPvlAffectedEntities = 1, kPvlExpectedVariables = 2, kPvlAffec
 struct W8PvlReferenceFilter {
     std::int32_t type = -1; // trigger type, -1 = any
     unsigned lists = 7;
+};
+
+// One terrain mesh while the terrain is rebuilt: the mesh and its box in edit units.
+struct W8TerrainMeshEntry {
+    W8LevelMesh mesh;
+    W8Box box;
 };
 
 class CW8LevelPVL : public CW8LevelBase {
@@ -252,6 +262,113 @@ public:
     bool RotateLightFrames(std::int32_t i, vl::Vec3 axis, float angle);
     bool SetLightRadius(std::int32_t i, float radius);
 
+    // ---- terrain mesh list and links ----
+    // Meshes 0 to the root count - 1 are roots; every other mesh stands in the chain of one root through
+    // its previous and next links, indices rising along the chain. Each change tells the OCT; a refusal
+    // (-1 or 0) changes nothing.
+    std::int32_t FollowChainToRoot(std::int32_t i) const;
+    bool IsRootTerrainMesh(std::int32_t i) const { return i < mRootMeshCount; }
+    const W8LevelMesh* GetTerrainMesh(std::int32_t i) const;
+    // Roots go at or below the root count, linked meshes after it; the links the given mesh carries are
+    // made again around its new place.
+    std::int32_t InsertTerrainMesh(std::int32_t position, const W8LevelMesh& mesh, bool isRoot,
+                                   CW8LevelOCT& oct);
+    // The last mesh is never deleted. materials receives the material and texture indices the mesh used.
+    bool DeleteTerrainMesh(std::int32_t i, std::set<std::int32_t>* materials, CW8LevelOCT& oct);
+    // Replaces the contents of mesh i; its links stay as the list holds them.
+    bool SetTerrainMesh(std::int32_t i, const W8LevelMesh& mesh, CW8LevelOCT& oct);
+    // The same from a saved mesh block followed by its descriptor; a damaged block is refused with a
+    // message and nothing changes.
+    bool SetTerrainMeshFromBlock(std::int32_t i, const std::vector<std::uint8_t>& block, CW8LevelOCT& oct);
+    // Moves mesh into target's chain, behind the last mesh of it below mesh; changed receives the meshes
+    // whose links changed. A target of -1 starts a chain of its own.
+    bool LinkTerrainMesh(std::int32_t mesh, std::int32_t target, CW8LevelOCT& oct,
+                         std::set<std::int32_t>* changed);
+    // 3 for material 0; 0 opaque, 2 when the first texture is in slot 3 or 4, 1 for other transparency.
+    std::int32_t GetMaterialKind(std::int32_t material) const;
+    std::int32_t GetMeshMaterialKind(const W8LevelMesh& mesh) const;
+    void UpdateMaterialKind(std::int32_t i, CW8LevelOCT& oct);
+    // Tells whether a texture of the level's bitmaps folder has an alpha channel; unset, none has.
+    void SetTextureAlphaLookup(std::function<bool(const std::string&)> lookup) {
+        mTextureHasAlpha = std::move(lookup);
+    }
+    enum : int { kRefreshPlanes = 1, kRefreshNormals = 2, kRefreshBounds = 4 };
+    void RefreshTerrainMesh(std::int32_t i, int what);
+
+    // ---- terrain mesh editing ----
+    // Each returns true (or the count stated) when the mesh changed; false or 0 changes nothing.
+    bool MergeTerrainMeshInto(std::int32_t target, std::int32_t source, CW8LevelOCT& oct,
+                              std::set<std::int32_t>* changed);
+    bool CarveTerrainMesh(std::int32_t target, std::int32_t carving, bool keepTarget, bool mutual,
+                          bool keepCarving, bool useCarvingTexture, bool reduce, CW8LevelOCT& oct);
+    // Methods 0 to 7 as the Meshes page lists them; a negative vertexA picks the nearest used pair.
+    bool AdjoinTerrainMesh(int method, std::int32_t meshA, std::int32_t vertexA, std::int32_t vertexA2,
+                           std::int32_t faceA, std::int32_t meshB, std::int32_t vertexB,
+                           std::int32_t vertexB2, std::int32_t faceB, float epsilon, CW8LevelOCT& oct);
+    bool MergeTwoVertices(std::int32_t mesh, std::int32_t from, std::int32_t to, CW8LevelOCT& oct);
+    std::int32_t RetextureTerrainMesh(std::int32_t mesh, W8TexturingInfo& rules,
+                                      std::set<std::int32_t>* materials, CW8LevelOCT& oct);
+    // The mesh is built, not inserted. store (optional) copies the model's textures into the level.
+    bool BuildTerrainMeshFromGeometry(W8LevelMesh& out, const W8Model& geometry, std::int32_t frame,
+                                      bool toStoredUnits, std::vector<std::int32_t>* newMaterials,
+                                      CW8GameStore* store);
+    // Mode 0 four faces by the midlines, 1 three by the centre, 2 two by the median to the longest side,
+    // 3 at vertices of other meshes on the sides. An empty list is every face. The faces added.
+    std::int32_t SplitTerrainFaces(std::int32_t mesh, std::vector<std::int32_t>& faces, float sizeLimit,
+                                   int mode, CW8LevelOCT& oct);
+    // A mesh keeps its last face.
+    bool DeleteTerrainFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces,
+                            std::set<std::int32_t>* materials, CW8LevelOCT& oct);
+    // Corners as (mesh, face, vertex); a vertex of -1 makes a corner one edit unit from vertex 0.
+    bool AddTerrainFace(std::int32_t mesh, const std::int32_t meshes[3], const std::int32_t faces[3],
+                        std::int32_t vertices[3], CW8LevelOCT& oct);
+    bool FlipTerrainFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces);
+    bool SetFacesTexture(std::int32_t mesh, const std::vector<std::int32_t>& faces, std::int32_t texture,
+                         std::set<std::int32_t>* materials);
+    bool SetFacesMaterial(std::int32_t mesh, const std::vector<std::int32_t>& faces, std::int32_t material,
+                          std::set<std::int32_t>* materials, CW8LevelOCT& oct);
+    bool SetMeshTransform(std::int32_t mesh, const W8Transform& transform);
+    bool MoveTerrainMesh(std::int32_t mesh, vl::Vec3 offset);
+    bool MoveMeshVertices(std::int32_t mesh, vl::Vec3 offset, const std::vector<std::int32_t>& vertices);
+    bool SetMeshScale(std::int32_t mesh, vl::Vec3 scale);
+    bool RotateTerrainMesh(std::int32_t mesh, vl::Vec3 axis, float angle);
+    bool RotateMeshVertices(std::int32_t mesh, vl::Vec3 axis, float angle, vl::Vec3 pivot,
+                            const std::vector<std::int32_t>& vertices);
+    bool MirrorTerrainMesh(std::int32_t mesh, int axis);
+    bool SetMeshDescriptorPoints(std::int32_t mesh, const std::vector<std::int32_t>& vertices,
+                                 const std::vector<vl::Vec3>& points);
+    bool ChangeMeshAxis(std::int32_t mesh, std::int32_t vertexA, std::int32_t vertexB);
+
+    // ---- terrain recombination ----
+    // Regroups every terrain face into new meshes: by connected texture and material (octreeWise false) or
+    // by octree node and material kind. Roots come first, opaque meshes before the others.
+    bool RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise, const W8ProgressCallbacks* progress);
+    // The meshes stay; their order, links and the OCT's terrain records are made again.
+    void RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbacks* progress);
+    std::int32_t DeleteRedundantVertices();
+    void RecalculateVertexNormals(const W8ProgressCallbacks* progress);
+    // The steps, public for the tests and the benchmark.
+    std::int64_t TakeOutTerrainMeshes(std::vector<W8TerrainMeshEntry>& work, CW8LevelOCT& oct,
+                                      const W8ProgressCallbacks* progress);
+    // Regroups the work list (emptied) into connected regions; useIndex finds the faces next to a
+    // growing region through a spatial hash instead of passes over every face (same meshes).
+    void GroupByMaterial(std::vector<W8TerrainMeshEntry>& work, std::int64_t totalFaces,
+                         std::vector<W8TerrainMeshEntry>& result, const W8ProgressCallbacks* progress,
+                         bool useIndex = true) const;
+    void GroupByOctree(CW8LevelOCT& oct, std::vector<W8TerrainMeshEntry>& work,
+                       std::vector<W8TerrainMeshEntry>& result, const W8ProgressCallbacks* progress) const;
+    static void JoinOverlappingTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries,
+                                             const W8ProgressCallbacks* progress);
+    static void SplitOversizedTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries,
+                                            const W8ProgressCallbacks* progress);
+    static void SortTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries);
+    void InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
+                             const W8ProgressCallbacks* progress);
+    std::int32_t FindCoveringRootMesh(const W8Box& box, const std::vector<std::int32_t>& nodes,
+                                      const std::vector<std::vector<std::int32_t>>& rootNodes);
+    static void TrimMeshOctreeNodes(const W8LevelMesh& mesh, const W8Box& box,
+                                    std::vector<std::int32_t>& nodes, const CW8LevelOCT& oct);
+
     // ---- terrain lighting and mesh bounds ----
     const std::vector<W8Box>& GetMeshBounds();
     void UpdateMeshBounds(std::int32_t mesh);
@@ -376,4 +493,5 @@ private:
     // Embedded trigger of each dynamic object: offset inside the object record and size (0 = none).
     std::vector<std::pair<std::size_t, std::size_t>> mObjectTriggers;
     std::vector<std::int32_t> mObjectSegments;
+    std::function<bool(const std::string&)> mTextureHasAlpha;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // Giving a location files of its own by copying another location's: all its level files (a location
 // that has none yet), or only its sky. Every copied file is staged as the target level's temporary file
-// first; only when all of them were written are the textures they name copied into the target's bitmaps
-// folder and the files committed. A failure removes what was staged, so the target keeps what it had, and
-// the log names the failing file.
+// first; only when all of them were written are the files committed and the textures they name copied
+// into the target's bitmaps folder. A failure removes what was staged, and a commit that fails takes back
+// the commits before it, so the target keeps what it had; the log names the failing file.
 
 #include "app/W8GameStore.h"
 

@@ -8,6 +8,8 @@
 struct W8ProgressCallbacks {
     std::function<void(const std::wstring& text, int kind)> addLine;
     std::function<void(int percent, unsigned stringId)> setPercent;
+    // The same with the format text itself (a "%i%%" where the percentage goes).
+    std::function<void(int percent, const std::wstring& format)> setPercentText;
 
     void AddLine(const std::wstring& text, int kind = 0) const {
         if (addLine)
@@ -16,5 +18,9 @@ struct W8ProgressCallbacks {
     void SetPercent(int percent, unsigned stringId) const {
         if (setPercent)
             setPercent(percent, stringId);
+    }
+    void SetPercentText(int percent, const std::wstring& format) const {
+        if (setPercentText)
+            setPercentText(percent, format);
     }
 };

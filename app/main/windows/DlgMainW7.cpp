@@ -12,6 +12,7 @@
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 
@@ -130,7 +131,7 @@ bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kClearGameData ||
            id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -141,6 +142,10 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenItemEditor(nullptr);
+        return true;
+    case MainCommand::kMapEditor:
+        // Modeless at the map last chosen; it deletes itself when closed.
+        OpenMapEditor(nullptr);
         return true;
     case MainCommand::kLootEditor:
         OpenLootEditor(nullptr);

@@ -28,6 +28,7 @@
 #include "w7/media/StiImage.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/TextRender.h"
+#include "w7/programs/ConditionGlyphs.h"
 
 #include <wx/settings.h>
 
@@ -127,6 +128,14 @@ void BuildW7GameIcons(const CGameData& data) {
     const bool read = ReadGameFolderFile(data, font, bytes, &why);
     SymbolPatchGlyphs patch;
     patch.patch25Applied = data.IsPatchApplied(25);
+    // Without the Character Display patch the game draws three of the condition icons itself.
+    auto builtIn = [](int number, IndexedImage& glyph) {
+        EgaPlanesToPixels(glyph, GetBuiltInConditionGlyph(number), kConditionGlyphSize, 8, 8, false, 0,
+                          false);
+    };
+    builtIn(0, patch.w6Glyph0);
+    builtIn(1, patch.w6Glyph1);
+    builtIn(5, patch.w6Glyph5);
     const Palette palette = StorePalette(data);
     const int small = w6 ? 8 : 9;
     auto build = [&](int size, int zoom) {

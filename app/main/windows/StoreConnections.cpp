@@ -20,6 +20,7 @@
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
+#include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
@@ -70,6 +71,13 @@ void CStoreConnections::Connect(CGameData& data) {
     // The editors other windows open over themselves (usage lists, pickers, lists).
     data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
         RunItemEditorModal(item, parent);
+    };
+    data.Services().editorOpeners[kOpenerW7MapAtEvent] = [](int map, wxWindow* parent, int slot, int) {
+        RunMapEditorAtEventModal(map, slot, parent);
+    };
+    // The cell comes packed as quadrant << 16 | x << 8 | y.
+    data.Services().editorOpeners[kOpenerW7MapAtCell] = [](int map, wxWindow* parent, int cell, int) {
+        RunMapEditorAtCellModal(map, {cell >> 16, (cell >> 8) & 0xFF, cell & 0xFF}, parent);
     };
     data.Services().editorOpeners[kEntityLoot] = [](int loot, wxWindow* parent, int, int) {
         RunLootEditorModal(loot, parent);

@@ -15,13 +15,15 @@ template <std::size_t N> std::vector<std::uint8_t> Bytes(const char (&text)[N]) 
 }
 
 // A true-colour picture (palette for GIF) saved by the image library in the format asked.
-std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format, int width = 2, int height = 2) {
+std::vector<std::uint8_t> SavedByTheLibrary(FREE_IMAGE_FORMAT format, int width = 2, int height = 2,
+                                            int flags = 0) {
     FIBITMAP* bitmap = FreeImage_Allocate(width, height, format == FIF_GIF ? 8 : 24);
     FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
     std::vector<std::uint8_t> bytes;
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (FreeImage_SaveToMemory(format, bitmap, memory, 0) && FreeImage_AcquireMemory(memory, &data, &size))
+    if (FreeImage_SaveToMemory(format, bitmap, memory, flags) &&
+        FreeImage_AcquireMemory(memory, &data, &size))
         bytes.assign(data, data + size);
     FreeImage_CloseMemory(memory);
     FreeImage_Unload(bitmap);
@@ -92,6 +94,14 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
             FreeImage_Unload(bitmap);
         }
     }
+    // Run-length Targa pixels are unpacked before the library reads them.
+    const std::vector<std::uint8_t> packed = SavedByTheLibrary(FIF_TARGA, 40, 3, TARGA_SAVE_RLE);
+    ASSERT_EQ(packed[2], 10);
+    FIBITMAP* unpacked = DecodePicture(packed.data(), packed.size(), true, limits);
+    ASSERT_NE(unpacked, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(unpacked), 40u);
+    FreeImage_Unload(unpacked);
+
     const std::vector<std::uint8_t> dds = Dds(2, 2, 16);
     FIBITMAP* bitmap = DecodePicture(dds.data(), dds.size(), false, limits);
     ASSERT_NE(bitmap, nullptr);
@@ -99,14 +109,22 @@ TEST(PictureDecode, OnlyTheKindsTheEditorReadsReachADecoder) {
     FreeImage_Unload(bitmap);
 
     // Pictures larger than the limits are refused; DDS and GIF, whose decoders allocate the whole picture
-    // before reading any pixel, by the size their own header announces.
-    const std::vector<std::uint8_t> tooLarge[] = {
-        EncodeBmp(RgbImage(65, 1), 24), SavedByTheLibrary(FIF_GIF, 65, 1), SavedByTheLibrary(FIF_PNG, 64, 65),
-        Dds(65, 1, 65 * 4),
-        // What a fuzzer found: a DDS header of 69,632 x 16,781,056 pixels and no pixel data.
-        Dds(69632, 16781056, 0)};
-    for (const std::vector<std::uint8_t>& bytes : tooLarge)
+    // before reading any pixel, by the size their own header announces. A DDS picture must hold the
+    // pixels its header needs.
+    std::vector<std::uint8_t> odd = Dds(2, 2, 16);
+    odd[88] = 12; // 12 bits per pixel
+    const std::vector<std::uint8_t> refused[] = {EncodeBmp(RgbImage(65, 1), 24),
+                                                 SavedByTheLibrary(FIF_GIF, 65, 1),
+                                                 SavedByTheLibrary(FIF_PNG, 64, 65),
+                                                 Dds(65, 1, 65 * 4),
+                                                 Dds(2, 2, 15),
+                                                 odd};
+    for (const std::vector<std::uint8_t>& bytes : refused)
         EXPECT_EQ(DecodePicture(bytes.data(), bytes.size(), false, limits), nullptr) << bytes.size();
+    // What a fuzzer found: a DDS header of 256 x 65,551 pixels without them, within the editor's own
+    // limits (30 s to decode under the fuzzer).
+    const std::vector<std::uint8_t> empty = Dds(256, 65551, 0);
+    EXPECT_EQ(DecodePicture(empty.data(), empty.size(), false, {0xFFFFFFFFu, 8192u * 8192u}), nullptr);
 }
 
 } // namespace

@@ -187,30 +187,30 @@ const PatchStepData kToggleSteps[] = {{kPatchOnW6 | kPatchOnW7Dos,
                                        {},
                                        0,
                                        &kToggleTemplateData}};
-const PatchBodyData kToggleBody = {6, PatchRepeat::Once, kToggleSteps, 1, false};
+const PatchBodyData kToggleBody = {12, PatchRepeat::Once, kToggleSteps, 1, false};
 
 TEST_F(PatchBodies, ATemplatePatchRevertsOnlyWhenARevertIsAsked) {
     SetUpGame(kGameW7Dos);
-    SetPatchBodyOverride(6, &kToggleBody);
+    SetPatchBodyOverride(12, &kToggleBody);
     Bytes original = {0x55, 0x55, 0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA,
                       0xE8, 0x10, 0x00, 0x90, 0x90, 0x90, 0x55};
     fixtures::WriteFile(path("vmexe.ovr"), original);
 
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchApplied);
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchApplied);
     const Bytes applied = fixtures::ReadFile(path("vmexe.ovr"));
     // 0x1234 + 100, the local kept, and the jump lands where the call went (offset 11 + 0x10).
     EXPECT_EQ(applied, (Bytes{0x55, 0x55, 0xBA, 0x98, 0x12, 0x8A, 0x4E, 0xFA, 0xE9, 0x10, 0x00, 0x33, 0xC0,
                               0xC3, 0x55}));
 
     // Applying a patched file leaves it patched.
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchAlreadyApplied);
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchAlreadyApplied);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), applied);
 
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagRevert), kPatchReverted);
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagRevert), kPatchReverted);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagRevert), kPatchAlreadyApplied); // nothing to take back
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagRevert), kPatchAlreadyApplied); // nothing to take back
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchApplied);
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchApplied);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), applied);
 }
 
@@ -229,11 +229,11 @@ TEST_F(PatchBodies, AFillThatWouldReadOutsideTheFileFailsWithoutWriting) {
                                     {},
                                     0,
                                     &data}};
-    const PatchBodyData body = {6, PatchRepeat::Once, steps, 1, false};
-    SetPatchBodyOverride(6, &body);
+    const PatchBodyData body = {12, PatchRepeat::Once, steps, 1, false};
+    SetPatchBodyOverride(12, &body);
     const Bytes original = {0xB8, 0x34, 0x12, 0x8B, 0x46, 0xFA, 0xE8, 0x10, 0x00, 0x90, 0x90, 0x90};
     fixtures::WriteFile(path("vmexe.ovr"), original);
-    EXPECT_EQ(ApplyPatch(6, kPatchFlagApply), kPatchPatchError);
+    EXPECT_EQ(ApplyPatch(12, kPatchFlagApply), kPatchPatchError);
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), original);
 }
 

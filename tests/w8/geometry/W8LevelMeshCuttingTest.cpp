@@ -131,3 +131,21 @@ TEST(W8LevelMeshCutting, SplitBySizeMovesTheUpperPart) {
     W8Box b{{0, 0, 0}, {1000, 1000, 1000}};
     EXPECT_EQ(single.SplitBySize(b, 1, out), 0);
 }
+
+TEST(W8LevelMeshCutting, ContactWithinTheBoxesAgreesWithEveryPair) {
+    // A ground and cubes placed apart, touching, just within and just beyond the contact tolerance.
+    const W8LevelMesh ground = Ground(4, 500);
+    const struct {
+        vl::Vec3 origin;
+        std::int32_t touches;
+    } cases[] = {{{250, -250, 250}, 1}, {{250, 0, 250}, 1},  {{250, 4.5f, 250}, 1},
+                 {{250, 6, 250}, 0},    {{2003, 0, 250}, 1}, {{9000, 0, 0}, 0}};
+    for (const auto& c : cases) {
+        const W8LevelMesh cube = Cube(1, c.origin);
+        W8Box a, b;
+        ground.GetBounds(a, true);
+        cube.GetBounds(b, true);
+        EXPECT_EQ(ground.IntersectsMesh(cube), c.touches) << c.origin.x << " " << c.origin.y;
+        EXPECT_EQ(ground.IntersectsMesh(cube, a, b), c.touches) << c.origin.x << " " << c.origin.y;
+    }
+}

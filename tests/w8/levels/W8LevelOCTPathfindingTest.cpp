@@ -245,6 +245,15 @@ TEST(W8PathGeneration, SlopesColumnsStepsAndWalls) {
                  }
              }
          }},
+        {"a damaged face reaching far outside is sampled only inside the level's cube",
+         [](CW8LevelOCT& oct) {
+             AddTriangle(oct, {100, 0, 100}, {100, 0, 1e9f}, {1e9f, 0, 100}, kFloorFlags);
+         },
+         [](const auto& n) {
+             EXPECT_FALSE(n.empty());
+             for (const Node& node : n)
+                 EXPECT_LE(std::max(node.x, node.z), 18) << "cube 9000: 18 cells";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +317,7 @@ fixtures::PvlBytes PlatformModel() {
 TEST(W8LocationObjectViews, FramesBoxesAndTriangles) {
     W8LocationObject door;
     const fixtures::PvlBytes bytes =
-        fixtures::PvlObjectBytes({9, false, "door", {}, 1, {}, {}, false}, DoorModel());
+        fixtures::PvlObjectBytes({9, false, "door", {}, 1, {}, {}, false, DoorModel()});
     ASSERT_NE(door.ParseCopy(bytes.data(), bytes.size(), false), 0u);
     EXPECT_EQ(door.GetPathConditionIndices(), (std::vector<std::int32_t>{0, 1}))
         << "none listed: first and last";
@@ -316,7 +325,7 @@ TEST(W8LocationObjectViews, FramesBoxesAndTriangles) {
     std::vector<std::array<vl::Vec3, 3>> frame0, frame1;
     ASSERT_TRUE(door.Build3D(0, frame0));
     ASSERT_TRUE(door.Build3D(1, frame1));
-    ASSERT_EQ(frame0.size(), 2u);
+    ASSERT_EQ(frame0.size(), 24u); // six sides, both faces of each
     EXPECT_FLOAT_EQ(frame0[0][1].y, 4.0f);
     EXPECT_FLOAT_EQ(frame1[0][1].y, 14.0f);
     EXPECT_FALSE(door.Build3D(2, frame1));
@@ -325,9 +334,9 @@ TEST(W8LocationObjectViews, FramesBoxesAndTriangles) {
 
     W8LocationObject same, other;
     const fixtures::PvlBytes renamed =
-        fixtures::PvlObjectBytes({9, false, "gate", {}, 1, {0, 1}, {}, false}, DoorModel());
+        fixtures::PvlObjectBytes({9, false, "gate", {}, 1, {0, 1}, {}, false, DoorModel()});
     const fixtures::PvlBytes platform =
-        fixtures::PvlObjectBytes({9, false, "door", {}, 1, {}, {}, false}, PlatformModel());
+        fixtures::PvlObjectBytes({9, false, "door", {}, 1, {}, {}, false, PlatformModel()});
     ASSERT_NE(same.ParseCopy(renamed.data(), renamed.size(), false), 0u);
     ASSERT_NE(other.ParseCopy(platform.data(), platform.size(), false), 0u);
     EXPECT_TRUE(door.ModelsEqual(same));
@@ -339,8 +348,8 @@ TEST(W8PathGeneration, ObjectsBlockAndCarryNodesInTheirConditions) {
     CW8LevelOCT oct = EmptyLevel();
     AddFloor(oct, 100, 100, 4100, 4100, 0);
     const CW8LevelPVL pvl =
-        PvlWith({fixtures::PvlObjectBytes({9, false, "door", {}, 1, {0, 1}, {}, false}, DoorModel()),
-                 fixtures::PvlObjectBytes({9, false, "platform", {}, 0, {0}, {}, false}, PlatformModel())});
+        PvlWith({fixtures::PvlObjectBytes({9, false, "door", {}, 1, {0, 1}, {}, false, DoorModel()}),
+                 fixtures::PvlObjectBytes({9, false, "platform", {}, 0, {0}, {}, false, PlatformModel()})});
     oct.CopyPathCondition("", "Door");
     oct.CopyPathCondition("", "platform");
     oct.CopyPathCondition("", "gone");
@@ -451,6 +460,7 @@ TEST(W8OctPathConditionEdits, RefusesCellZeroAndDamagedBlocks) {
 TEST(W8OctPathNodes, KeysAndWorldPositions) {
     CW8LevelOCT oct = EmptyLevel(); // origin (-500, -500, -500), cube 9000: h = 65536 / 9000
     const float h = 65536.0f / 9000.0f;
+    EXPECT_EQ(oct.GetPathStep(), std::uint16_t(500 * h)) << "one step of height, known right after the grid";
     struct Case {
         vl::Vec3 world;
         int x, z, height;

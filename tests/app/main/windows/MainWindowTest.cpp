@@ -149,14 +149,15 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_TRUE(main->IsShown());
     EXPECT_EQ(main->GetTitle(), GetGameData()->GetWindowTitle());
     EXPECT_EQ(GetOpenWindowList()->GetMainWindow(), static_cast<wxWindow*>(main));
-    for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches})
+    for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches, kMapEditor})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kMonsterEditor, kMapEditor, kSaveFilesViewer, 32805})
+    for (int id : {kMonsterEditor, kSaveFilesViewer, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
     EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMapEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdSave)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
@@ -1050,7 +1051,7 @@ private:
 // dialog its buttons open.
 void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
     walk.Check(main);
-    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix})
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix, kMapEditor})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
     walk.Open([&]() {

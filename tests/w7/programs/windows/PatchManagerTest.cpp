@@ -14,6 +14,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 
 #include <gtest/gtest.h>
 #include <wx/dataview.h>
@@ -149,6 +150,15 @@ TEST(PatchManagerOn1366, TheIntroBypassIsAppliedAndRevertedByteIdentically) {
         // A double click does the same as the button that applies.
         ClickRow(dialog, 12, true);
         EXPECT_EQ(Cell(dialog, 12, 2), L"Applied");
+        // The two help buttons show their balloons.
+        ClickButton(dialog, Dialog::kIdcHelpList);
+        EXPECT_EQ(dialog.GetToolTips()->GetShownTitle(), L"Patch List");
+        dialog.GetToolTips()->HideTrackingTip(); // the balloon lies over the button beside
+        ClickButton(dialog, Dialog::kIdcHelpPatching);
+        EXPECT_EQ(dialog.GetToolTips()->GetShownTitle(), L"Patch");
+        EXPECT_EQ(dialog.GetToolTips()->GetShownText().rfind(
+                      L"Be aware of the following when you are to use the Editor to patch a Game:", 0),
+                  0u);
         ClickButton(dialog, vl::kIdcCancel);
     });
     EXPECT_NE(fixtures::ReadFile(g.path("vbase.ovr")), original);

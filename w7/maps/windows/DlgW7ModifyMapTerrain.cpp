@@ -1,0 +1,371 @@
+#include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
+
+#include "app/AppObjects.h"
+#include "app/StringTable.h"
+#include "app/UserHelper.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/MapViewData.h"
+#include "w7/maps/MapViewGeometry.h"
+#include "w7/maps/TerrainTools.h"
+#include "w7/maps/windows/MapManagerClose.h"
+#include "w7/maps/windows/W7MapViewer.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+namespace {
+
+const wchar_t kDialogName[] = L"GameMapTerrainManager";
+const unsigned kIdsCaption = 903;
+const unsigned kIdsLabels = 12903;
+const unsigned kIdsNone = 394;
+const unsigned kIdsQuadrantCell = 43;
+const unsigned kIdsLandscapeHint = 843;
+const unsigned kIdsWallHint = 844;
+const unsigned kIdsFeatureHint = 845;
+const unsigned kIdsWall = 846;
+
+enum Label : int {
+    kLabelLandscape,
+    kLabelWalls,
+    kLabelFeatures,
+    kLabelShowLandscape,
+    kLabelBattleMask,
+    kLabelFeature,
+    kLabelShowFeatures,
+    kLabelAdvanced,
+    kLabelCell,
+    kLabelDisplayFeature,
+    kLabelOn,
+    kLabelIsDefault,
+    kLabelHint,
+    kLabelLayer,
+};
+
+constexpr int kModeLandscape = 0, kModeWalls = 1, kModeFeatures = 2;
+constexpr std::uint64_t kAllFeatures = (std::uint64_t(1) << 21) - 1;
+
+std::wstring Label(int n) {
+    return LoadResStringPart(kIdsLabels, n);
+}
+
+MediaGame MediaGameOf(W7Layout layout) {
+    return layout == W7Layout::W6 ? MediaGame::W6 : MediaGame::W7Dos;
+}
+
+bool IsChecked(const wxWindow* dialog, int id) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id)))
+        return radio->GetValue();
+    auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
+    return box && box->GetValue();
+}
+
+void Check(wxWindow* dialog, int id, bool checked) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id)))
+        radio->SetValue(checked);
+    else if (auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
+        box->SetValue(checked);
+}
+
+} // namespace
+
+CDlgW7ModifyMapTerrain::CDlgW7ModifyMapTerrain(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {}
+
+void CDlgW7ModifyMapTerrain::SetMap(W7Map* map, std::uint32_t displayFlags) {
+    mSource = map;
+    mDisplayFlags = displayFlags;
+    if (!map)
+        return;
+    mCopy = W7Map(map->Layout());
+    mCopy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
+    const CUserHelper* users = GetUserHelper();
+    SetTitle(vl::FormatW(LoadResString(kIdsCaption), map->MapIndex(),
+                         users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
+}
+
+void CDlgW7ModifyMapTerrain::CreateControls() {
+    const W7Layout layout = mSource ? mSource->Layout() : W7Layout::W7;
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(new wxStaticText(this, kIdcHint, Label(kLabelHint)), 0, wxEXPAND | wxALL, 6);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    mViewer = new CW7MapViewer(this, kIdcMapView, MediaGameOf(layout));
+    mViewer->SetMinSize(wxSize(500, 420));
+    middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 6);
+
+    auto* tools = new wxBoxSizer(wxVERTICAL);
+    auto* landscape = new wxStaticBoxSizer(wxVERTICAL, this, Label(kLabelLandscape));
+    auto* defaultRow = new wxBoxSizer(wxHORIZONTAL);
+    defaultRow->Add(new wxStaticText(this, kIdcDefaultTerrain, L""), 0, wxRIGHT, 4);
+    defaultRow->Add(new wxStaticText(this, wxID_ANY, Label(kLabelIsDefault)));
+    landscape->Add(defaultRow, 0, wxBOTTOM, 4);
+    // One group of radio buttons across the three boxes: one tool at a time.
+    landscape->Add(new wxRadioButton(this, kIdcLayer0, L"", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    landscape->Add(new wxRadioButton(this, kIdcLayer1, L""));
+    landscape->Add(new wxRadioButton(this, kIdcLayer2, L""));
+    landscape->Add(new wxRadioButton(this, kIdcBattleMask, Label(kLabelBattleMask)));
+    landscape->Add(new wxCheckBox(this, kIdcShowLandscape, Label(kLabelShowLandscape)), 0, wxTOP, 4);
+    tools->Add(landscape, 0, wxEXPAND | wxBOTTOM, 6);
+
+    auto* walls = new wxStaticBoxSizer(wxVERTICAL, this, Label(kLabelWalls));
+    auto* wallGrid = new wxGridSizer(2, 2, 8);
+    for (int id = kIdcFirstWall; id <= kIdcLastWall; ++id)
+        wallGrid->Add(new wxRadioButton(this, id, GetWallTypeName(layout, id - kIdcFirstWall)));
+    walls->Add(wallGrid);
+    tools->Add(walls, 0, wxEXPAND | wxBOTTOM, 6);
+
+    auto* features = new wxStaticBoxSizer(wxVERTICAL, this, Label(kLabelFeatures));
+    auto* featureRow = new wxBoxSizer(wxHORIZONTAL);
+    featureRow->Add(new wxRadioButton(this, kIdcFeature, Label(kLabelFeature)), 0,
+                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    featureRow->Add(new wxChoice(this, kIdcFeatureList, wxDefaultPosition, wxSize(180, -1)), 1);
+    features->Add(featureRow, 0, wxEXPAND);
+    features->Add(new wxCheckBox(this, kIdcShowFeatures, Label(kLabelShowFeatures)), 0, wxTOP, 4);
+    tools->Add(features, 0, wxEXPAND | wxBOTTOM, 6);
+    tools->Add(new wxCheckBox(this, kIdcAdvanced, Label(kLabelAdvanced)));
+    middle->Add(tools, 0);
+    outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+    auto* info = new wxFlexGridSizer(4, 4, 6);
+    info->Add(new wxStaticText(this, wxID_ANY, Label(kLabelCell)));
+    info->Add(new wxStaticText(this, kIdcCell, L"", wxDefaultPosition, wxSize(160, -1)));
+    info->AddSpacer(0);
+    info->AddSpacer(0);
+    info->Add(new wxStaticText(this, wxID_ANY, Label(kLabelDisplayFeature)));
+    info->Add(new wxStaticText(this, kIdcFeatureName, L"", wxDefaultPosition, wxSize(160, -1)));
+    info->Add(new wxStaticText(this, wxID_ANY, Label(kLabelOn)));
+    info->Add(new wxStaticText(this, kIdcFacing, L"", wxDefaultPosition, wxSize(120, -1)));
+    outer->Add(info, 0, wxALL, 6);
+    outer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    outer->AddSpacer(10);
+    SetSizer(outer);
+}
+
+bool CDlgW7ModifyMapTerrain::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    if (!mSource)
+        return true;
+    const W7Layout layout = mCopy.Layout();
+    const bool w6 = layout == W7Layout::W6;
+    if (w6) {
+        for (int id = kIdcFirstWall + 4; id <= kIdcLastWall; ++id)
+            ShowDlgItem(this, id, false);
+        ShowDlgItem(this, kIdcLayer2, false);
+    }
+    Check(this, kIdcFirstWall, true);
+    Check(this, kIdcShowLandscape, true);
+    Check(this, kIdcShowFeatures, true);
+    Check(this, kIdcAdvanced, false);
+    const MapTerrainTypes types = GetMapTerrainTypes(layout, mCopy.MapIndex());
+    SetDlgItemTextStr(this, kIdcDefaultTerrain, GetTerrainName(types.defaultType));
+    for (int layer = 0; layer < 3; ++layer)
+        SetDlgItemTextStr(
+            this, kIdcLayer0 + layer,
+            vl::FormatW(Label(kLabelLayer), GetTerrainName(types.layers[layer]).c_str(), layer));
+    OnAdvanced();
+    unsigned options = kViewPaintMode | kViewCompact;
+    if (mDisplayFlags & kMapLarge)
+        options |= kViewLarge;
+    if (mDisplayFlags & kMapOutlineQuadrants)
+        options |= kViewQuadrantEdges;
+    mViewer->SetOptions(options, 0);
+    mViewer->SetMap(&mCopy, -1);
+    mFeatureMask = kAllFeatures;
+    mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), 0);
+    OnShowFeatures();
+    OnWallTool();
+    RefitToContent();
+    return true;
+}
+
+int CDlgW7ModifyMapTerrain::GetTool() const {
+    for (int id = kIdcFirstWall; id <= kIdcLastWall; ++id)
+        if (IsChecked(this, id))
+            return kToolFirstWall + id - kIdcFirstWall;
+    for (int id = kIdcLayer0; id <= kIdcBattleMask; ++id)
+        if (IsChecked(this, id))
+            return kToolLayer0 + id - kIdcLayer0;
+    return IsChecked(this, kIdcFeature) ? int(kToolFeature) : int(kToolNone);
+}
+
+void CDlgW7ModifyMapTerrain::SetMode(int mode, unsigned drawFlags) {
+    if (mode != mMode || mode == kModeLandscape) {
+        mMode = mode;
+        mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), drawFlags);
+    }
+    UpdateCursor();
+    EnableDlgItem(this, kIdcFeatureList, IsChecked(this, kIdcFeature));
+}
+
+void CDlgW7ModifyMapTerrain::OnLandscapeTool() {
+    unsigned flags = 0;
+    if (IsChecked(this, kIdcShowLandscape))
+        for (int id = kIdcLayer0; id <= kIdcBattleMask; ++id)
+            if (IsChecked(this, id))
+                flags = 1u << (id - kIdcLayer0);
+    SetDlgItemTextStr(this, kIdcHint, LoadResString(kIdsLandscapeHint));
+    SetMode(kModeLandscape, flags);
+}
+
+void CDlgW7ModifyMapTerrain::OnWallTool() {
+    SetDlgItemTextStr(this, kIdcHint, LoadResString(kIdsWallHint));
+    SetMode(kModeWalls, 0);
+}
+
+void CDlgW7ModifyMapTerrain::OnFeatureTool() {
+    SetDlgItemTextStr(this, kIdcHint, LoadResString(kIdsFeatureHint));
+    SetMode(kModeFeatures, 0);
+    FocusDlgItem(this, kIdcFeatureList);
+}
+
+void CDlgW7ModifyMapTerrain::OnShowFeatures() {
+    mFeatureMask = IsChecked(this, kIdcShowFeatures) ? kAllFeatures : 0;
+    if (mMode == kModeLandscape)
+        OnLandscapeTool();
+    else
+        mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), 0);
+}
+
+void CDlgW7ModifyMapTerrain::OnAdvanced() {
+    const W7Layout layout = mCopy.Layout();
+    const TerrainAvailability offered =
+        GetTerrainAvailability(layout, mCopy.MapIndex(), IsChecked(this, kIdcAdvanced));
+    for (int layer = 0; layer < 3; ++layer) {
+        EnableDlgItem(this, kIdcLayer0 + layer, offered.layers[layer]);
+        if (!offered.layers[layer])
+            Check(this, kIdcLayer0 + layer, false);
+    }
+    for (int tool = 0; tool < 8; ++tool) {
+        EnableDlgItem(this, kIdcFirstWall + tool, offered.wallTools[tool]);
+        if (!offered.wallTools[tool])
+            Check(this, kIdcFirstWall + tool, false);
+    }
+    auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdcFeatureList));
+    if (!list)
+        return;
+    const int previous = list->GetSelection();
+    list->Clear();
+    for (int code : offered.featureCodes) {
+        const std::wstring name =
+            code == 0 ? LoadResString(kIdsNone) : GetDisplayFeatureName(layout, code, mCopy.MapIndex());
+        list->Append(name, reinterpret_cast<void*>(std::intptr_t(code)));
+    }
+    list->SetSelection(previous >= 0 && previous < int(list->GetCount()) ? previous : 0);
+    UpdateCursor();
+}
+
+int CDlgW7ModifyMapTerrain::SelectedFeature() const {
+    auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdcFeatureList));
+    if (!list || list->GetSelection() < 0)
+        return -1;
+    return int(reinterpret_cast<std::intptr_t>(list->GetClientData(unsigned(list->GetSelection()))));
+}
+
+void CDlgW7ModifyMapTerrain::SelectFeature(int code) {
+    auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdcFeatureList));
+    if (!list)
+        return;
+    list->SetSelection(wxNOT_FOUND);
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (reinterpret_cast<std::intptr_t>(list->GetClientData(i)) == code)
+            list->SetSelection(int(i));
+}
+
+void CDlgW7ModifyMapTerrain::UpdateCursor() {
+    // Our own cursor pictures are not drawn yet; a cross marks painting, the arrow no tool.
+    mViewer->SetViewCursor(GetTool() == kToolNone ? wxCURSOR_ARROW : wxCURSOR_CROSS);
+}
+
+void CDlgW7ModifyMapTerrain::ShowCell(const W7MapCellPos& cell) {
+    std::wstring name, facing, where;
+    if (cell.quadrant >= 0) {
+        where = vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y);
+        const int code = mCopy.GetCellTerrain(cell.quadrant, cell.x, cell.y);
+        if (code != 0) {
+            name = GetDisplayFeatureName(mCopy.Layout(), code, mCopy.MapIndex());
+            facing = GetDirectionName(mCopy.GetCellFeatureFacing(cell.quadrant, cell.x, cell.y)) + L" " +
+                     LoadResString(kIdsWall);
+        }
+    }
+    SetDlgItemTextStr(this, kIdcCell, where);
+    SetDlgItemTextStr(this, kIdcFeatureName, name);
+    SetDlgItemTextStr(this, kIdcFacing, facing);
+}
+
+void CDlgW7ModifyMapTerrain::Paint(const W7MapCellPos& cell, bool left) {
+    if (cell.quadrant < 0)
+        return;
+    const int tool = GetTool();
+    const TerrainPaint done = PaintTerrain(mCopy, tool, cell, left, SelectedFeature());
+    if (done.pickedFeature >= 0) {
+        SelectFeature(done.pickedFeature);
+        UpdateCursor();
+    }
+    for (int q : done.redraw)
+        mViewer->RedrawQuadrant(q);
+    if (tool == kToolFeature && left)
+        ShowCell(cell);
+}
+
+std::intptr_t CDlgW7ModifyMapTerrain::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                                   std::intptr_t lParam) {
+    const auto* cell = reinterpret_cast<const W7MapCellPos*>(wParam);
+    if (message == vl::kWmMapCellHovered && cell) {
+        ShowCell(*cell);
+        return 0;
+    }
+    if (message == vl::kWmMapCellPainted && cell) {
+        Paint(*cell, lParam != 0);
+        return 0;
+    }
+    return CDlgResizing::OnAppMessage(message, wParam, lParam);
+}
+
+bool CDlgW7ModifyMapTerrain::OnCommand(int id, int code) {
+    if (id == kIdcFeatureList && (code == vl::kCbnSelChange || code == vl::kCbnSelEndOk)) {
+        UpdateCursor();
+        return true;
+    }
+    if (code != vl::kBnClicked || !mSource)
+        return CDlgResizing::OnCommand(id, code);
+    if (id >= kIdcLayer0 && id <= kIdcBattleMask) {
+        OnLandscapeTool();
+        return true;
+    }
+    if (id >= kIdcFirstWall && id <= kIdcLastWall) {
+        OnWallTool();
+        return true;
+    }
+    switch (id) {
+    case kIdcFeature:
+        OnFeatureTool();
+        return true;
+    case kIdcShowLandscape:
+        if (mMode == kModeLandscape)
+            OnLandscapeTool();
+        return true;
+    case kIdcShowFeatures:
+        OnShowFeatures();
+        return true;
+    case kIdcAdvanced:
+        OnAdvanced();
+        return true;
+    default:
+        return CDlgResizing::OnCommand(id, code);
+    }
+}
+
+void CDlgW7ModifyMapTerrain::OnOK() {
+    EndDialog(FinishMapManager(mSource, mCopy));
+}
+
+void CDlgW7ModifyMapTerrain::OnCancel() {
+    if (const int result = CancelMapManager(mSource, mCopy))
+        EndDialog(result);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The terrain manager of the Map Editor: paints with the mouse on its own copy of the editor's map: walls
+// on the north (left button) or east (right button) side of cells, landscape layers and the battle mask
+// (left sets, right clears), and display features (left places and turns, right picks up). The rules live
+// in TerrainTools; OK hands the copy back when it changed.
+
+#include "ui/windows/DlgResizing.h"
+#include "w7/maps/W7Map.h"
+
+#include <cstdint>
+
+class CW7MapViewer;
+
+class CDlgW7ModifyMapTerrain : public CDlgResizing {
+public:
+    enum {
+        kIdd = 170,
+        kIdcMapView = 1182,
+        kIdcLayer0 = 1510,
+        kIdcLayer1 = 1511,
+        kIdcLayer2 = 1512,
+        kIdcBattleMask = 1513,
+        kIdcHint = 1517,
+        kIdcShowLandscape = 1518,
+        kIdcFeatureList = 1519,
+        kIdcShowFeatures = 1520,
+        kIdcFacing = 1521,
+        kIdcFirstWall = 1522,
+        kIdcLastWall = 1529,
+        kIdcFeature = 1530,
+        kIdcFeatureName = 1531,
+        kIdcDefaultTerrain = 1534,
+        kIdcCell = 1536,
+        kIdcAdvanced = 1936,
+    };
+
+    explicit CDlgW7ModifyMapTerrain(wxWindow* parent);
+
+    // Before DoModal: the editor's map (copied) and its display flags.
+    void SetMap(W7Map* map, std::uint32_t displayFlags);
+    const W7Map& GetCopy() const { return mCopy; }
+    CW7MapViewer* GetViewer() const { return mViewer; }
+    // The chosen tool (TerrainTool), 0 when none.
+    int GetTool() const;
+
+    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    void SetMode(int mode, unsigned drawFlags);
+    void OnLandscapeTool();
+    void OnWallTool();
+    void OnFeatureTool();
+    void OnShowFeatures();
+    void OnAdvanced();
+    int SelectedFeature() const;
+    void SelectFeature(int code);
+    void ShowCell(const W7MapCellPos& cell);
+    void Paint(const W7MapCellPos& cell, bool left);
+    void UpdateCursor();
+
+    W7Map* mSource = nullptr;
+    W7Map mCopy;
+    std::uint32_t mDisplayFlags = 0;
+    std::uint64_t mFeatureMask = 0;
+    int mMode = 1;
+    CW7MapViewer* mViewer = nullptr;
+};

@@ -1,0 +1,359 @@
+#include "w7/maps/windows/W7MapViewer.h"
+
+#include "platform/windows/Bitmaps.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/windows/Dialog.h"
+#include "ui/windows/Placeholder.h"
+
+#include <wx/dcmemory.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+namespace {
+
+const wxColour kSelectionColour(128, 248, 248);
+const wxColour kW6EdgeColour(250, 0, 0);
+const wxColour kW7EdgeColour(230, 230, 0);
+
+} // namespace
+
+CW7MapViewer::CW7MapViewer(wxWindow* parent, int id, MediaGame game)
+    : CImageViewer(parent, id), mTiles(game) {
+    // A quick second press is one more press here (a feature turns, a quadrant is grabbed again).
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnViewLButtonDown(e); });
+    Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& e) { OnViewRButtonDown(e); });
+}
+
+CW7MapViewer* CW7MapViewer::CreateFromPlaceholder(wxWindow* dialog, int id, MediaGame game) {
+    wxWindow* old = dialog ? dialog->FindWindow(id) : nullptr;
+    if (!old)
+        return nullptr;
+    auto* viewer = new CW7MapViewer(old->GetParent(), wxID_ANY, game);
+    viewer->SetSize(old->GetRect());
+    ReplacePlaceholder(old, viewer, id);
+    return viewer;
+}
+
+MapViewPoint CW7MapViewer::Scroll() const {
+    const wxPoint p = GetScrollPosition();
+    return {p.x, p.y};
+}
+
+W7MapPainter CW7MapViewer::MakePainter() const {
+    W7MapPainter painter(mTiles);
+    painter.SetMap(mMap, mMap->MapIndex());
+    painter.SetStyle(MapViewStyle(mOptions));
+    painter.showQuadrantNumbers = (mOptions & kViewNumbers) != 0;
+    painter.SetOptions(mKindMaskLow, mKindMaskHigh, mDrawFlags);
+    return painter;
+}
+
+void CW7MapViewer::RenderQuadrant(W7MapPainter& painter, int q) {
+    painter.SetQuadrantRange(q, q + 1);
+    RgbImage picture;
+    mBitmaps[std::size_t(q)] = painter.Render(picture) ? vl::MakeBitmap(picture.ToPixelBuffer()) : wxBitmap();
+    ++mRenderCounts[std::size_t(q)];
+}
+
+void CW7MapViewer::SetMap(W7Map* map, int quadrant) {
+    if (!map)
+        return;
+    wxBusyCursor wait;
+    for (wxBitmap& bitmap : mBitmaps)
+        bitmap = wxBitmap();
+    mRenderCounts.fill(0);
+    mMap = map;
+    mSelectedQuadrant = quadrant;
+    W7MapPainter painter = MakePainter();
+    for (int q = 0; q < map->Dims().quadrants && q < 16; ++q)
+        RenderQuadrant(painter, q);
+    mGeometry.Setup(*map, mOptions, painter.CellPitch());
+    m_nLineStepX = m_nLineStepY = mGeometry.Pitch();
+    SetPictureSize(wxSize(mGeometry.PictureWidth(), mGeometry.PictureHeight()));
+    if (mSelectedQuadrant >= 0 && mSelectedQuadrant < map->Dims().quadrants) {
+        const wxSize client = GetClientSize();
+        const MapViewPoint shown = mGeometry.ScrollToShow(
+            mGeometry.QuadrantOrigin(*map, mSelectedQuadrant, Scroll()), Scroll(), client.x, client.y);
+        if (!(shown == Scroll()))
+            SetScrollPosition(wxPoint(shown.x, shown.y));
+    }
+    Refresh();
+}
+
+void CW7MapViewer::SetOptions(unsigned set, unsigned clear) {
+    mOptions = (mOptions | set) & ~clear;
+    if (set & kViewActiveCell)
+        mActiveCell = {0, 0, 0};
+    SetMap(mMap, mSelectedQuadrant);
+}
+
+void CW7MapViewer::SetFilter(std::uint32_t kindMaskLow, std::uint32_t kindMaskHigh, unsigned drawFlags) {
+    mKindMaskLow = kindMaskLow;
+    mKindMaskHigh = kindMaskHigh;
+    mDrawFlags = drawFlags;
+    SetMap(mMap, mSelectedQuadrant);
+}
+
+void CW7MapViewer::RedrawQuadrant(int q) {
+    if (!mMap || q < 0 || q >= mMap->Dims().quadrants || q >= 16)
+        return;
+    W7MapPainter painter = MakePainter();
+    RenderQuadrant(painter, q);
+    RefreshQuadrant(q);
+}
+
+void CW7MapViewer::RefreshQuadrant(int q) {
+    if (!mMap)
+        return;
+    const MapViewRect r = mGeometry.QuadrantRect(*mMap, q, Scroll());
+    RefreshRect(wxRect(r.left - 2, r.top - 2, r.right - r.left + 4, r.bottom - r.top + 4), false);
+}
+
+void CW7MapViewer::ScrollQuadrantIntoView(int q) {
+    if (!mMap || q < 0 || q >= mMap->Dims().quadrants)
+        return;
+    const MapViewRect rect = mGeometry.QuadrantRect(*mMap, q, Scroll());
+    const ScrollLayout& layout = GetScrollLayout();
+    const wxSize client = GetClientSize();
+    const int barW = layout.vertical ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0;
+    const int barH = layout.horizontal ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this) : 0;
+    const MapViewPoint d = ScrollRectIntoView(rect, {0, 0, client.x - barW, client.y - barH});
+    if (d.x != 0 || d.y != 0)
+        SetScrollPosition(wxPoint(Scroll().x + d.x, Scroll().y + d.y));
+}
+
+void CW7MapViewer::ScrollCellIntoView(const W7MapCellPos& cell) {
+    if (!mMap || cell.quadrant < 0 || cell.quadrant >= mMap->Dims().quadrants)
+        return;
+    const MapViewRect rect = mGeometry.CellRect(*mMap, cell, Scroll());
+    const ScrollLayout& layout = GetScrollLayout();
+    const wxSize client = GetClientSize();
+    const int barW = layout.vertical ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0;
+    const int barH = layout.horizontal ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this) : 0;
+    const MapViewPoint d = ScrollRectIntoView(rect, {0, 0, client.x - barW, client.y - barH});
+    if (d.x != 0 || d.y != 0)
+        SetScrollPosition(wxPoint(Scroll().x + d.x, Scroll().y + d.y));
+}
+
+wxPoint CW7MapViewer::GetQuadrantOrigin(int q) const {
+    if (!mMap)
+        return {0, 0};
+    const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, q, Scroll());
+    return {o.x, o.y};
+}
+
+wxPoint CW7MapViewer::GetCellScreenCenter(const W7MapCellPos& cell) const {
+    if (!mMap)
+        return ClientToScreen(wxPoint(0, 0));
+    const MapViewPoint c =
+        mGeometry.CellCentre(mGeometry.QuadrantOrigin(*mMap, cell.quadrant, Scroll()), cell);
+    return ClientToScreen(wxPoint(c.x, c.y));
+}
+
+W7MapCellPos CW7MapViewer::HitTestCell(wxPoint client) const {
+    if (!mMap)
+        return {};
+    return mGeometry.HitTestCell(*mMap, {client.x, client.y}, Scroll());
+}
+
+// ---- drawing ----
+
+void CW7MapViewer::DrawCellOutline(wxDC& dc, MapViewPoint origin, const W7MapCellPos& cell) const {
+    const MapViewRect r = mGeometry.CellOutline(origin, cell);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+}
+
+void CW7MapViewer::DrawQuadrants(wxDC& dc, MapViewPoint scroll) const {
+    const wxSize client = dc.GetSize();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(face));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+    if (!mMap)
+        return;
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(-scroll.x, -scroll.y, mGeometry.PictureWidth(), mGeometry.PictureHeight());
+    const wxPen selection(kSelectionColour, (mOptions & kViewLarge) ? 2 : 1);
+    const wxPen edge(mMap->Layout() == W7Layout::W6 ? kW6EdgeColour : kW7EdgeColour, 1);
+    const int size = mGeometry.QuadrantSize();
+    for (int q = 0; q < mMap->Dims().quadrants && q < 16; ++q) {
+        const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, q, scroll);
+        const wxBitmap& bitmap = mBitmaps[std::size_t(q)];
+        if (bitmap.IsOk()) {
+            wxMemoryDC source;
+            source.SelectObjectAsSource(bitmap);
+            dc.Blit(o.x, o.y, std::min(size, bitmap.GetWidth() - 1), std::min(size, bitmap.GetHeight() - 1),
+                    &source, 1, 1);
+        }
+        dc.SetPen(selection);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        if ((mOptions & kViewQuadrantMode) && q == mSelectedQuadrant)
+            dc.DrawRectangle(o.x, o.y, size, size);
+        if ((mOptions & kViewActiveCell) && mActiveCell.quadrant == q)
+            DrawCellOutline(dc, o, mActiveCell);
+        if ((mOptions & kViewMarkedCell) && mMarkedCell.quadrant == q)
+            DrawCellOutline(dc, o, mMarkedCell);
+        if (mOptions & kViewQuadrantEdges) {
+            dc.SetPen(edge);
+            dc.DrawLine(o.x, o.y + size, o.x, o.y);
+            dc.DrawLine(o.x, o.y, o.x + size, o.y);
+        }
+    }
+}
+
+void CW7MapViewer::DrawView(wxDC& dc) {
+    DrawQuadrants(dc, Scroll());
+}
+
+wxBitmap CW7MapViewer::ComposePicture() const {
+    if (!mMap || mGeometry.PictureWidth() <= 0 || mGeometry.PictureHeight() <= 0)
+        return wxBitmap();
+    wxBitmap picture(mGeometry.PictureWidth(), mGeometry.PictureHeight(), 24);
+    {
+        wxMemoryDC dc(picture);
+        DrawQuadrants(dc, {0, 0});
+    }
+    return picture;
+}
+
+bool CW7MapViewer::SaveImageToFile(const std::wstring& path) {
+    const wxBitmap picture = ComposePicture();
+    return picture.IsOk() && SaveBitmapToFile(path, picture);
+}
+
+void CW7MapViewer::CopyImageToClipboard() {
+    const wxBitmap picture = ComposePicture();
+    if (picture.IsOk())
+        vl::SetClipboardBitmap(picture);
+}
+
+// ---- mouse ----
+
+std::intptr_t CW7MapViewer::Send(unsigned message, const W7MapCellPos& cell, std::intptr_t lParam) {
+    W7MapCellPos copy = cell;
+    return vl::SendAppMessage(wxGetTopLevelParent(this), message, reinterpret_cast<std::uintptr_t>(&copy),
+                              lParam);
+}
+
+void CW7MapViewer::PickQuadrantAt(wxPoint point) {
+    const W7MapCellPos hit = HitTestCell(point);
+    if (hit.quadrant < 0)
+        return;
+    const bool changed = hit.quadrant != mSelectedQuadrant;
+    if (changed)
+        Refresh();
+    mSelectedQuadrant = hit.quadrant;
+    const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, hit.quadrant, Scroll());
+    mDragOffset = {o.x - point.x, point.y - o.y};
+    if (!HasCapture())
+        CaptureMouse();
+    mDragging = true;
+    if (changed)
+        vl::SendAppMessage(wxGetTopLevelParent(this), vl::kWmMapQuadrantPicked, std::uintptr_t(hit.quadrant),
+                           0);
+}
+
+void CW7MapViewer::PaintPress(wxPoint point, bool left) {
+    if (!HasCapture())
+        CaptureMouse();
+    mLeftPainting = left;
+    mRightPainting = !left;
+    const W7MapCellPos hit = HitTestCell(point);
+    if (hit.quadrant >= 0) {
+        mActiveCell = hit;
+        Send(vl::kWmMapCellPainted, hit, left ? 1 : 0);
+    }
+}
+
+void CW7MapViewer::OnViewLButtonDown(wxMouseEvent& event) {
+    event.Skip();
+    SetFocus();
+    if (!mMap)
+        return;
+    const wxPoint point = event.GetPosition();
+    if (mOptions & kViewQuadrantMode) {
+        PickQuadrantAt(point);
+    } else if (mOptions & kViewActiveCell) {
+        const W7MapCellPos hit = HitTestCell(point);
+        if (hit.quadrant >= 0 && !(hit == mActiveCell)) {
+            Send(vl::kWmMapCellClicked, hit);
+            mActiveCell = hit;
+            Refresh();
+        }
+    } else if (mOptions & kViewClickMode) {
+        Send(vl::kWmMapCellClicked, HitTestCell(point));
+    } else if (mOptions & kViewPaintMode) {
+        PaintPress(point, true);
+    }
+}
+
+void CW7MapViewer::OnViewRButtonDown(wxMouseEvent& event) {
+    event.Skip();
+    if (!mMap)
+        return;
+    const wxPoint point = event.GetPosition();
+    if (mOptions & kViewQuadrantMode)
+        PickQuadrantAt(point);
+    else if (mOptions & kViewPaintMode)
+        PaintPress(point, false);
+    else
+        // An owner that acted on the click (it followed a link) answers non-zero: no picture menu then.
+        mSkipContextMenu = Send(vl::kWmMapCellRightClicked, HitTestCell(point)) != 0;
+}
+
+void CW7MapViewer::ReleaseButtons() {
+    if ((mDragging || mLeftPainting || mRightPainting) && HasCapture())
+        ReleaseMouse();
+    mDragging = mLeftPainting = mRightPainting = false;
+    if (!(mOptions & kViewActiveCell))
+        mActiveCell.quadrant = -1;
+}
+
+void CW7MapViewer::OnViewLButtonUp(wxMouseEvent& event) {
+    event.Skip();
+    ReleaseButtons();
+}
+
+void CW7MapViewer::OnViewRButtonUp(wxMouseEvent& event) {
+    event.Skip();
+    ReleaseButtons();
+}
+
+void CW7MapViewer::OnViewMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    if (!mMap)
+        return;
+    const wxPoint point = event.GetPosition();
+    if (mOptions & kViewClickMode) {
+        Send(vl::kWmMapCellHovered, HitTestCell(point));
+    } else if (mOptions & kViewPaintMode) {
+        const W7MapCellPos hit = HitTestCell(point);
+        if ((mLeftPainting || mRightPainting) && hit.quadrant >= 0 && !(hit == mActiveCell)) {
+            Send(vl::kWmMapCellPainted, hit, mLeftPainting ? 1 : 0);
+            mActiveCell = hit;
+        }
+        Send(vl::kWmMapCellHovered, hit);
+    } else if (mDragging) {
+        const int q = mSelectedQuadrant;
+        int x = 0, y = 0;
+        if (mGeometry.DragStep(*mMap, q, {point.x, point.y}, mDragOffset, Scroll(), x, y)) {
+            RefreshQuadrant(q);
+            mMap->SetQuadrantPosition(q, x, y);
+            RefreshQuadrant(q);
+        }
+    }
+}
+
+void CW7MapViewer::OnViewCaptureChanged() {
+    mDragging = false;
+}
+
+void CW7MapViewer::OnViewContextMenu(wxPoint screenPoint) {
+    const bool skip = mSkipContextMenu;
+    mSkipContextMenu = false;
+    if (skip || (mOptions & (kViewQuadrantMode | kViewPaintMode)))
+        return;
+    CImageViewer::OnViewContextMenu(screenPoint);
+}
