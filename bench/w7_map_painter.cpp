@@ -1,5 +1,6 @@
 // Drawing a whole, busy W7 map at the large style (meant to stay under 50 ms): walls on every side,
-// features, landscape shading, a full event table with links, item icons and the party.
+// features, landscape shading, a full event table with links, item icons and the party. The map editor's
+// view renders one quadrant at a time after an edit (meant to stay under 5 ms).
 
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/maps/W7MapPainter.h"
@@ -64,5 +65,24 @@ void RenderWholeW7MapLarge(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderWholeW7MapLarge)->Unit(benchmark::kMillisecond);
+
+// What the map view does after a paint inside one quadrant: that quadrant alone, every kind drawn.
+void RenderOneW7QuadrantLarge(benchmark::State& state) {
+    W7MapTileSet tiles(MediaGame::W7Dos);
+    W7Map map = BusyMap(3);
+    W7MapPainter painter(tiles);
+    painter.SetMap(&map, 3);
+    painter.SetStyle(4);
+    painter.SetOptions(0xFFFFFFFFu, 0x0001FFFFu, kPaintLinks | 1 | kPaintTransparentSymbols);
+    int q = 0;
+    for (auto _ : state) {
+        painter.SetQuadrantRange(q, q + 1);
+        q = (q + 1) % 16;
+        RgbImage out;
+        painter.Render(out);
+        benchmark::DoNotOptimize(out.Rgb().data());
+    }
+}
+BENCHMARK(RenderOneW7QuadrantLarge)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <iterator>
 
 namespace {
-constexpr int kIds[] = {4, 5, 6, 7, 8, 23, 25, 27};
+constexpr int kIds[] = {4, 5, 7, 8, 23, 25, 27};
 }
 
 void CW6Patcher::Apply(int patchId, int flags) {
@@ -14,14 +14,8 @@ void CW6Patcher::Apply(int patchId, int flags) {
         CW6W7PatcherBaseDos::Apply(patchId, flags);
         return;
     }
-    switch (patchId) {
-    case 4:
+    if (patchId == 4)
         ApplyAffectAllPatch(*this, flags);
-        return;
-    case 6:
-        ApplyBardsMusicPatch(*this, flags);
-        return;
-    default:
+    else
         RunPatchTable(patchId, flags);
-    }
 }

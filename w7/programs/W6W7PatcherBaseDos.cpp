@@ -6,6 +6,7 @@
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/PowerCastPatch.h"
 #include "w7/programs/ProgramFiles.h"
+#include "w7/programs/SpellAndMusicPatches.h"
 
 #include "platform/ByteOrder.h"
 
@@ -14,7 +15,7 @@
 #include <iterator>
 
 namespace {
-constexpr int kDosIds[] = {9, 10, 11, 13, 15, 16, 22, 28, 29, 30, 36};
+constexpr int kDosIds[] = {6, 9, 10, 11, 13, 15, 16, 22, 28, 29, 30, 36};
 constexpr int kLevelUpMagicPatch = 36;
 // An applied level-up magic block begins with its jump over the table and two marker bytes.
 constexpr int kLevelUpMagicHeadSize = 5;
@@ -30,6 +31,9 @@ void CW6W7PatcherBaseDos::Apply(int patchId, int flags) {
     switch (patchId) {
     case kLevelUpMagicPatch:
         ApplyLevelUpMagicPatch(flags);
+        return;
+    case 6:
+        ApplyBardsMusicPatch(*this, flags);
         return;
     case 9:
         ApplyMissileWeaponsPatch(*this, flags);

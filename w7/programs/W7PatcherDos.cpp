@@ -13,7 +13,7 @@
 namespace {
 constexpr int kMissileWeaponsPatch = 9;
 constexpr int kCombatDisplayPatch = 31;
-constexpr int kIds[] = {2, 3, 5, 6, 7, 8, 12, 17, 18, 19, 20, 21, 23, 24, 25, 26, 31, 32, 33, 34, 35};
+constexpr int kIds[] = {2, 3, 5, 7, 8, 12, 17, 18, 19, 20, 21, 23, 24, 25, 26, 31, 32, 33, 34, 35};
 } // namespace
 
 void CW7PatcherDos::Apply(int patchId, int flags) {
@@ -31,14 +31,8 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         MergeFileStatus(kPatchPatchError, flags);
         return;
     }
-    switch (patchId) {
-    case 3:
+    if (patchId == 3)
         ApplySpellbookManaPatch(*this, flags);
-        return;
-    case 6:
-        ApplyBardsMusicPatch(*this, flags);
-        return;
-    default:
+    else
         RunPatchTable(patchId, flags);
-    }
 }

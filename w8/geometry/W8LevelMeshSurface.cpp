@@ -2,6 +2,8 @@
 
 #include "w8/geometry/W8LevelMesh.h"
 
+#include "w8/geometry/VertexGrid.h"
+
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
@@ -311,23 +313,41 @@ void W8LevelMesh::ComputeVertexNormals(const std::vector<const W8LevelMesh*>* ot
         for (auto c : faceVertices[f])
             normals[std::size_t(c)] += vl::Vec3{p.a, p.b, p.c};
     }
+    // Each neighbour once: its vertices by position, and the faces around each of its vertices in face
+    // order (the sums run in the order a scan over all faces would take).
+    struct Neighbour {
+        const W8LevelMesh* mesh;
+        VertexGrid vertices;
+        std::vector<std::vector<std::int32_t>> faces;
+    };
+    std::vector<Neighbour> near;
+    for (const W8LevelMesh* m : others ? *others : std::vector<const W8LevelMesh*>{}) {
+        if (!m || m == this)
+            continue;
+        Neighbour n{m, VertexGrid(TerrainMergeTolerance()), {}};
+        for (std::int32_t v = 0; v < m->VertexCount(); ++v)
+            n.vertices.Insert(m->positions[std::size_t(v)], v);
+        n.faces.resize(m->positions.size());
+        for (std::size_t f = 0; f < m->faceVertices.size(); ++f) {
+            const auto& fv = m->faceVertices[f];
+            for (int k = 0; k < 3; ++k)
+                if (InRange(fv[std::size_t(k)], m->VertexCount()) && (k < 1 || fv[std::size_t(k)] != fv[0]) &&
+                    (k < 2 || fv[2] != fv[1]))
+                    n.faces[std::size_t(fv[std::size_t(k)])].push_back(std::int32_t(f));
+        }
+        near.push_back(std::move(n));
+    }
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (others) {
-            for (const W8LevelMesh* m : *others) {
-                if (!m || m == this)
-                    continue;
-                std::vector<std::int32_t> idx;
-                m->FindOrAssignVertices(std::span<const vl::Vec3>(&positions[i], 1), nullptr, nullptr, idx);
-                const std::int32_t match = idx[0];
-                if (match >= m->VertexCount())
-                    continue;
-                for (std::size_t f = 0; f < m->faceVertices.size(); ++f) {
-                    const auto& fv = m->faceVertices[f];
-                    if (fv[0] == match || fv[1] == match || fv[2] == match) {
-                        const vl::Plane& p = m->facePlanes[f];
-                        normals[i] += vl::Vec3{p.a, p.b, p.c};
-                    }
-                }
+        for (const Neighbour& n : near) {
+            std::vector<std::int32_t> idx;
+            n.mesh->FindOrAssignVertices(std::span<const vl::Vec3>(&positions[i], 1), nullptr, nullptr, idx,
+                                         &n.vertices);
+            const std::int32_t match = idx[0];
+            if (match >= n.mesh->VertexCount())
+                continue;
+            for (std::int32_t f : n.faces[std::size_t(match)]) {
+                const vl::Plane& p = n.mesh->facePlanes[std::size_t(f)];
+                normals[i] += vl::Vec3{p.a, p.b, p.c};
             }
         }
         normals[i] = vl::Vec3Normalize(normals[i]);

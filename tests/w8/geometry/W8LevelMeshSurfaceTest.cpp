@@ -156,3 +156,36 @@ TEST(W8LevelMeshSplit, ForeignVertexOnAnEdgeSplitsIt) {
     near.SplitFacesAtForeignVertices(all, 0, {&near, &close});
     EXPECT_EQ(near.FaceCount(), 2);
 }
+
+TEST(W8LevelMeshSurface, NeighboursShareTheNormalsOfTheirBorder) {
+    // A floor and a wall rising from its edge x = 500: the border vertices get one normal from both sides,
+    // the others keep their own face's.
+    auto floorSpec = fixtures::GridSpec(1, 1, 500.0f);
+    auto wallSpec = fixtures::GridSpec(1, 1, 500.0f);
+    for (auto& p : wallSpec.positions)
+        p = {500.0f, p[0], p[2]};
+    W8LevelMesh floor = geomtest::MeshFromBytes(fixtures::MeshBlockBytes(floorSpec));
+    W8LevelMesh wall = geomtest::MeshFromBytes(fixtures::MeshBlockBytes(wallSpec));
+    floor.ComputeFacePlanes();
+    wall.ComputeFacePlanes();
+    const std::vector<const W8LevelMesh*> withWall = {&wall, &floor}, withFloor = {&floor};
+    floor.ComputeVertexNormals(&withWall);
+    wall.ComputeVertexNormals(&withFloor);
+    floor.ComputeVertexNormals(&withWall); // itself in the list counts nothing more
+    for (std::int32_t v = 0; v < floor.VertexCount(); ++v) {
+        const vl::Vec3 p = floor.positions[std::size_t(v)];
+        if (p.x != 500.0f) {
+            EXPECT_NEAR(std::fabs(floor.normals[std::size_t(v)].y), 1.0f, 1e-5f);
+            continue;
+        }
+        const auto w = std::find(wall.positions.begin(), wall.positions.end(), p);
+        ASSERT_NE(w, wall.positions.end());
+        const vl::Vec3 n = floor.normals[std::size_t(v)],
+                       m = wall.normals[std::size_t(w - wall.positions.begin())];
+        EXPECT_NEAR(n.x, m.x, 1e-5f);
+        EXPECT_NEAR(n.y, m.y, 1e-5f);
+        EXPECT_NEAR(n.z, m.z, 1e-5f);
+        EXPECT_GT(std::fabs(n.x), 0.1f);
+        EXPECT_GT(std::fabs(n.y), 0.1f);
+    }
+}

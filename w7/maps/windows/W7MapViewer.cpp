@@ -110,10 +110,8 @@ void CW7MapViewer::RefreshQuadrant(int q) {
     RefreshRect(wxRect(r.left - 2, r.top - 2, r.right - r.left + 4, r.bottom - r.top + 4), false);
 }
 
-void CW7MapViewer::ScrollQuadrantIntoView(int q) {
-    if (!mMap || q < 0 || q >= mMap->Dims().quadrants)
-        return;
-    const MapViewRect rect = mGeometry.QuadrantRect(*mMap, q, Scroll());
+void CW7MapViewer::ScrollIntoView(const MapViewRect& rect) {
+    // The visible area is the client less the scroll bars that show.
     const ScrollLayout& layout = GetScrollLayout();
     const wxSize client = GetClientSize();
     const int barW = layout.vertical ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0;
@@ -123,17 +121,14 @@ void CW7MapViewer::ScrollQuadrantIntoView(int q) {
         SetScrollPosition(wxPoint(Scroll().x + d.x, Scroll().y + d.y));
 }
 
+void CW7MapViewer::ScrollQuadrantIntoView(int q) {
+    if (mMap && q >= 0 && q < mMap->Dims().quadrants)
+        ScrollIntoView(mGeometry.QuadrantRect(*mMap, q, Scroll()));
+}
+
 void CW7MapViewer::ScrollCellIntoView(const W7MapCellPos& cell) {
-    if (!mMap || cell.quadrant < 0 || cell.quadrant >= mMap->Dims().quadrants)
-        return;
-    const MapViewRect rect = mGeometry.CellRect(*mMap, cell, Scroll());
-    const ScrollLayout& layout = GetScrollLayout();
-    const wxSize client = GetClientSize();
-    const int barW = layout.vertical ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0;
-    const int barH = layout.horizontal ? wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this) : 0;
-    const MapViewPoint d = ScrollRectIntoView(rect, {0, 0, client.x - barW, client.y - barH});
-    if (d.x != 0 || d.y != 0)
-        SetScrollPosition(wxPoint(Scroll().x + d.x, Scroll().y + d.y));
+    if (mMap && cell.quadrant >= 0 && cell.quadrant < mMap->Dims().quadrants)
+        ScrollIntoView(mGeometry.CellRect(*mMap, cell, Scroll()));
 }
 
 wxPoint CW7MapViewer::GetQuadrantOrigin(int q) const {

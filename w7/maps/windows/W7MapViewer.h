@@ -68,6 +68,7 @@ protected:
 
 private:
     MapViewPoint Scroll() const;
+    void ScrollIntoView(const MapViewRect& rect);
     void RenderQuadrant(W7MapPainter& painter, int q);
     W7MapPainter MakePainter() const;
     void DrawQuadrants(wxDC& dc, MapViewPoint scroll) const;
