@@ -194,6 +194,45 @@ void UpdateRecordNameInCombos(wxWindow* dialog, int indexComboId, int sortedComb
     ReplaceComboItemText(dialog, indexComboId, record, name, false);
 }
 
+void FillRecordSelectors(wxWindow* dialog, int indexComboId, int sortedComboId,
+                         const std::vector<std::wstring>& names) {
+    for (int i = 0; i < int(names.size()); ++i) {
+        AddComboItem(dialog, indexComboId, names[std::size_t(i)], i);
+        AddComboItem(dialog, sortedComboId, names[std::size_t(i)], i);
+    }
+}
+
+void ShowChangedRecordNames(wxWindow* dialog, int indexComboId, int sortedComboId,
+                            const std::vector<std::wstring>& names, const std::vector<int>& changed) {
+    auto* selector = dynamic_cast<wxComboBox*>(dialog->FindWindow(indexComboId));
+    for (int record : changed) {
+        if (record < 0 || record >= int(names.size()))
+            continue;
+        const std::wstring& name = names[std::size_t(record)];
+        if (selector && record >= int(selector->GetCount())) {
+            AddComboItem(dialog, indexComboId, name, record);
+            AddComboItem(dialog, sortedComboId, name, record);
+        } else {
+            UpdateRecordNameInCombos(dialog, indexComboId, sortedComboId, record, name);
+        }
+    }
+}
+
+void SelectRecordInSelectors(wxWindow* dialog, int indexComboId, int sortedComboId, int record) {
+    if (auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow(indexComboId)))
+        combo->SetSelection(record);
+    if (auto* sorted = dynamic_cast<wxComboBox*>(dialog->FindWindow(sortedComboId)))
+        sorted->SetSelection(FindComboItemByData(dialog, sortedComboId, record));
+}
+
+int RecordPickedInSelector(wxWindow* dialog, int comboId, int indexComboId) {
+    auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow(comboId));
+    if (!combo || combo->GetSelection() < 0)
+        return -1;
+    return comboId == indexComboId ? combo->GetSelection()
+                                   : GetComboItemData(dialog, comboId, combo->GetSelection());
+}
+
 std::int32_t GetDlgItemIntSigned(wxWindow* dialog, int id) {
     return ParseDialogInt(GetDlgItemTextStr(dialog, id));
 }

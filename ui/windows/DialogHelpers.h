@@ -52,6 +52,15 @@ void ReplaceComboItemText(wxWindow* dialog, int id, std::int32_t key, const std:
 // entry at the record's position.
 void UpdateRecordNameInCombos(wxWindow* dialog, int indexComboId, int sortedComboId, int record,
                               const std::wstring& name);
+// A record editor's two selectors, one in record order and one sorted by name, each entry carrying its
+// record number: filled with every name; names changed since (records added at the end, renamed ones)
+// shown; the record selected in both; the record picked in either (-1 when nothing is picked).
+void FillRecordSelectors(wxWindow* dialog, int indexComboId, int sortedComboId,
+                         const std::vector<std::wstring>& names);
+void ShowChangedRecordNames(wxWindow* dialog, int indexComboId, int sortedComboId,
+                            const std::vector<std::wstring>& names, const std::vector<int>& changed);
+void SelectRecordInSelectors(wxWindow* dialog, int indexComboId, int sortedComboId, int record);
+int RecordPickedInSelector(wxWindow* dialog, int comboId, int indexComboId);
 
 // Numeric fields.
 std::int32_t GetDlgItemIntSigned(wxWindow* dialog, int id);

@@ -607,25 +607,12 @@ void CDlgW7EditItem::FillLists() {
 }
 
 void CDlgW7EditItem::FillSelectors() {
-    const std::vector<std::wstring>& names = m_pEdit->GetNames();
-    for (int i = 0; i < int(names.size()); ++i) {
-        AddComboItem(this, kIdcSelector, names[std::size_t(i)], i);
-        AddComboItem(this, kIdcSortedSelector, names[std::size_t(i)], i);
-    }
+    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
 }
 
 void CDlgW7EditItem::ShowChangedNames() {
-    const std::vector<std::wstring>& names = m_pEdit->GetNames();
-    auto* selector = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector));
-    for (int item : m_pEdit->TakeChangedNames()) {
-        const std::wstring& name = names[std::size_t(item)];
-        if (selector && item >= int(selector->GetCount())) {
-            AddComboItem(this, kIdcSelector, name, item);
-            AddComboItem(this, kIdcSortedSelector, name, item);
-        } else {
-            UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, item, name);
-        }
-    }
+    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
+                           m_pEdit->TakeChangedNames());
 }
 
 void CDlgW7EditItem::CatchUpWithStore() {
@@ -743,10 +730,7 @@ const std::uint8_t* CDlgW7EditItem::Record() const {
 // ---- showing the record ----
 
 void CDlgW7EditItem::SelectInSelectors() {
-    if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector)))
-        combo->SetSelection(m_nRecord);
-    if (auto* sorted = dynamic_cast<wxComboBox*>(FindWindow(kIdcSortedSelector)))
-        sorted->SetSelection(FindComboItemByData(this, kIdcSortedSelector, m_nRecord));
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW7EditItem::LoadRecord(bool reload) {
@@ -1184,14 +1168,7 @@ void CDlgW7EditItem::SwitchTo(int item) {
 }
 
 void CDlgW7EditItem::OnSelectorChosen(int id) {
-    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id));
-    if (!combo || combo->GetSelection() < 0)
-        return;
-    const int item =
-        id == kIdcSelector ? combo->GetSelection() : GetComboItemData(this, id, combo->GetSelection());
-    if (item == m_nRecord)
-        return;
-    SwitchTo(item);
+    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
 void CDlgW7EditItem::Find(int start, int step) {

@@ -371,32 +371,16 @@ bool CDlgW7EditLoot::OnInitDialog() {
 }
 
 void CDlgW7EditLoot::FillSelectors() {
-    const std::vector<std::wstring>& names = m_pEdit->GetNames();
-    for (int i = 0; i < int(names.size()); ++i) {
-        AddComboItem(this, kIdcSelector, names[std::size_t(i)], i);
-        AddComboItem(this, kIdcSortedSelector, names[std::size_t(i)], i);
-    }
+    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
 }
 
 void CDlgW7EditLoot::ShowChangedNames() {
-    const std::vector<std::wstring>& names = m_pEdit->GetNames();
-    auto* selector = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector));
-    for (int loot : m_pEdit->TakeChangedNames()) {
-        const std::wstring& name = names[std::size_t(loot)];
-        if (selector && loot >= int(selector->GetCount())) {
-            AddComboItem(this, kIdcSelector, name, loot);
-            AddComboItem(this, kIdcSortedSelector, name, loot);
-        } else {
-            UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, loot, name);
-        }
-    }
+    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
+                           m_pEdit->TakeChangedNames());
 }
 
 void CDlgW7EditLoot::SelectInSelectors() {
-    if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector)))
-        combo->SetSelection(m_nRecord);
-    if (auto* sorted = dynamic_cast<wxComboBox*>(FindWindow(kIdcSortedSelector)))
-        sorted->SetSelection(FindComboItemByData(this, kIdcSortedSelector, m_nRecord));
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW7EditLoot::CatchUpWithStore() {
@@ -695,10 +679,7 @@ void CDlgW7EditLoot::SwitchTo(int loot) {
 }
 
 void CDlgW7EditLoot::OnSelectorChosen(int id) {
-    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id));
-    if (!combo || combo->GetSelection() < 0)
-        return;
-    SwitchTo(id == kIdcSelector ? combo->GetSelection() : GetComboItemData(this, id, combo->GetSelection()));
+    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
 void CDlgW7EditLoot::Rename() {

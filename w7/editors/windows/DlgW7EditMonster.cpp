@@ -390,10 +390,7 @@ void CDlgW7EditMonster::FillSelectors() {
 }
 
 void CDlgW7EditMonster::SelectInSelectors() {
-    if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcSelector)))
-        combo->SetSelection(m_nRecord);
-    if (auto* sorted = dynamic_cast<wxComboBox*>(FindWindow(kIdcSortedSelector)))
-        sorted->SetSelection(FindComboItemByData(this, kIdcSortedSelector, m_nRecord));
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 // ---- showing the record ----
@@ -821,10 +818,7 @@ void CDlgW7EditMonster::SwitchTo(int monster) {
 }
 
 void CDlgW7EditMonster::OnSelectorChosen(int id) {
-    auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id));
-    if (!combo || combo->GetSelection() < 0)
-        return;
-    SwitchTo(id == kIdcSelector ? combo->GetSelection() : GetComboItemData(this, id, combo->GetSelection()));
+    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
 void CDlgW7EditMonster::ActivateRow(int listId, int row) {
