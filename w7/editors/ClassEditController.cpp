@@ -191,8 +191,8 @@ int CClassEditController::SetExperience(int row, int value) {
 // ---- items ----
 
 int CClassEditController::GetItemLimit(int slot) const {
-    const bool oneByte =
-        mCopy.Tables().Game().IsGold() && W7GameTables::GetClassStartItemWidths(mClass)[slot] == 1;
+    const bool oneByte = mCopy.Tables().Game().IsGold() && slot >= 0 && slot < kStartItemSlots &&
+                         W7GameTables::GetClassStartItemWidths(mClass)[slot] == 1;
     return oneByte ? 127 : mData.GetItemCount() - 1;
 }
 

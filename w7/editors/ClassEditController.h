@@ -36,6 +36,7 @@ class CClassEditController {
 public:
     static constexpr int kExperienceRows = 16; // levels 2 to 17
     static constexpr int kItemSlots = 7;       // five starting items, two W6 import items
+    static constexpr int kStartItemSlots = 5;  // the Gold program pushes these with its own operand widths
     static constexpr int kDiceLimit = 10;
 
     CClassEditController(CGameData& data, int playerClass);

@@ -97,8 +97,11 @@ TEST(ClassEditController, W6KeepsItsDiceCountsAndGoldOneByteSlotsHoldItemsTo127)
     for (int c = 0; c < 14; ++c) {
         CClassEditController items(*gold.data, c);
         for (int slot = 0; slot < CClassEditController::kItemSlots; ++slot)
-            if (W7GameTables::GetClassStartItemWidths(c)[slot] == 1) {
+            if (slot < CClassEditController::kStartItemSlots &&
+                W7GameTables::GetClassStartItemWidths(c)[slot] == 1) {
                 EXPECT_EQ(items.GetItemLimit(slot), 127) << c << " " << slot;
+            } else {
+                EXPECT_EQ(items.GetItemLimit(slot), gold.data->GetItemCount() - 1) << c << " " << slot;
             }
     }
 }

@@ -455,7 +455,8 @@ TEST(W8LevelPVLEntities, CameraRoutesRenameTheirActivatorsAndMoveListedKeys) {
     EXPECT_FALSE(pvl.MoveCameraKeys(2, {1, 1, 1}, {}));
     ASSERT_TRUE(pvl.MoveCameraKeys(0, {1, 0, 0}, {1}));
     ASSERT_TRUE(pvl.MoveCameraKeys(0, {0, 2, 0}, {}));
-    record = Reread(pvl).GetCamera(0, &size);
+    const CW8LevelPVL rereadMoved = Reread(pvl);
+    record = rereadMoved.GetCamera(0, &size);
     const W8PvlCameraRoute moved(record, size);
     ASSERT_EQ(moved.Keys().size(), 2u);
     EXPECT_EQ(moved.Keys()[0].vPos.x, 0.0f);
