@@ -58,7 +58,8 @@ protected:
         step.search = Pattern(length, first, int(steps.size()));
         step.mask.assign(std::size_t(length), 1);
         for (int i : open)
-            step.mask[std::size_t(i)] = 0;
+            if (i < length)
+                step.mask[std::size_t(i)] = 0;
         step.templ = Pattern(templateLength, std::uint8_t(first + 1), int(steps.size()) + 50);
         step.codes.assign(std::size_t(length), 1);
         for (int i : filled)
