@@ -1157,14 +1157,11 @@ bool CDlgW7EditItem::SaveRecord() {
 }
 
 void CDlgW7EditItem::SwitchTo(int item) {
-    if (!Editable() || item < 0 || item >= m_pEdit->GetItemCount() || item == m_nRecord)
+    if (!Editable() || item < 0 || item >= m_pEdit->GetItemCount())
         return;
-    if (!CanClose()) {
+    // Kept changes leave the selectors on the shown record.
+    if (!SwitchRecord(item))
         SelectInSelectors();
-        return;
-    }
-    m_nRecord = item;
-    LoadRecord(true);
 }
 
 void CDlgW7EditItem::OnSelectorChosen(int id) {

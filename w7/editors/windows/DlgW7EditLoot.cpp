@@ -668,14 +668,11 @@ bool CDlgW7EditLoot::OnButton(int id) {
 }
 
 void CDlgW7EditLoot::SwitchTo(int loot) {
-    if (!Editable() || loot < 0 || loot >= m_pEdit->GetLootCount() || loot == m_nRecord)
+    if (!Editable() || loot < 0 || loot >= m_pEdit->GetLootCount())
         return;
-    if (!CanClose()) {
+    // Kept changes leave the selectors on the shown record.
+    if (!SwitchRecord(loot))
         SelectInSelectors();
-        return;
-    }
-    m_nRecord = loot;
-    LoadRecord(true);
 }
 
 void CDlgW7EditLoot::OnSelectorChosen(int id) {

@@ -807,14 +807,11 @@ void CDlgW7EditMonster::Recreate() {
 }
 
 void CDlgW7EditMonster::SwitchTo(int monster) {
-    if (!Editable() || monster < 0 || monster >= m_pEdit->GetMonsterCount() || monster == m_nRecord)
+    if (!Editable() || monster < 0 || monster >= m_pEdit->GetMonsterCount())
         return;
-    if (!CanClose()) {
+    // Kept changes leave the selectors on the shown record.
+    if (!SwitchRecord(monster))
         SelectInSelectors();
-        return;
-    }
-    m_nRecord = monster;
-    LoadRecord(true);
 }
 
 void CDlgW7EditMonster::OnSelectorChosen(int id) {
