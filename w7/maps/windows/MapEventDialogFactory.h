@@ -1,0 +1,11 @@
+#pragma once
+// Opens the dialog of any event slot of a map: the slot's kind picks the dialog, which edits the given
+// working map in place. The event tree is its caller.
+
+class W7Map;
+class wxWindow;
+
+// Runs the dialog of the slot modally. Returns false when the slot's kind has no dialog (modalResult is
+// then wxID_CANCEL and the map is untouched); otherwise true, with modalResult wxID_OK or wxID_CANCEL.
+// Read-only dialogs (editable false) show the event without letting it change.
+bool CreateMapEventDialog(wxWindow* parent, W7Map& map, int slot, bool editable, int& modalResult);
