@@ -11,6 +11,7 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
@@ -131,9 +132,9 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
-           id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
-           id == MainCommand::kGameInfo || id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kW7SpellEditor || id == MainCommand::kClearGameData ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
+           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -154,6 +155,9 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kMonsterEditor:
         OpenMonsterEditor(nullptr);
+        return true;
+    case MainCommand::kW7SpellEditor:
+        OpenSpellEditor(nullptr);
         return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.

@@ -17,6 +17,7 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
@@ -85,6 +86,9 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     data.Services().editorOpeners[kEntityMonster] = [](int monster, wxWindow* parent, int, int) {
         RunMonsterEditorModal(monster, parent);
+    };
+    data.Services().editorOpeners[kEntitySpell] = [](int spell, wxWindow* parent, int, int) {
+        RunSpellEditorModal(spell, parent);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{

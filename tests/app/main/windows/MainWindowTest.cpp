@@ -38,6 +38,7 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
@@ -961,6 +962,29 @@ TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRun
     });
     OpenMonsterEditorModal(3, main);
     EXPECT_EQ(shown, L"3");
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W7SpellEditorButtonOpensTheEditorAndTheSpellOpenerRunsItModally) {
+    Start(DemoGame::W7Gold);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CloseAllOf<CDlgW7EditSpell>();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditSpell::kIdcRecordId), L"0");
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "spell-editor-w7gold-app").empty());
+    CloseAllOf<CDlgW7EditSpell>();
+    // The spell list and the monster editor open one spell through the opener.
+    std::wstring shown;
+    auto modal = fixtures::WhenModal<CDlgW7EditSpell>([&](CDlgW7EditSpell& e) {
+        shown = fixtures::TextOf(&e, CDlgW7EditSpell::kIdcRecordId);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    OpenW7SpellEditorModal(5, main);
+    EXPECT_EQ(shown, L"5");
     connections.Disconnect(GetGameData());
 }
 
