@@ -159,7 +159,8 @@ bool CSpellEditController::Apply() {
     if (!IsUsable() || mSpell < 0)
         return false;
     const auto code = std::uint16_t(CTextHelper::kSpellNamesTextCode + mSpell);
-    if (!CanSetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, mName) || !mEffectEdit->CanApply())
+    if (!CanSetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, mName) ||
+        !mEffectEdit->CanApply())
         return false;
     if (!SetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, mName) || !mEffectEdit->Apply())
         return false;

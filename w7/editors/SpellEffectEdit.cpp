@@ -77,7 +77,8 @@ SpellEffectView CSpellEffectEdit::View() const {
     v.efficiency = (f & kHasEfficiency) != 0;
     v.miscellaneous = v.cloud || v.efficiency;
     v.shielding = HasCategory(kEffectShielding, kEffectAdventuring);
-    v.strengthLabel = vl::FormatW(L"%s:", LoadResString(e.kind == kEffectShielding ? kIdsStrength : kIdsDuration));
+    v.strengthLabel =
+        vl::FormatW(L"%s:", LoadResString(e.kind == kEffectShielding ? kIdsStrength : kIdsDuration));
     v.harmful = HasCategory(kEffectHarmful, kEffectHarmfulBaleful);
     v.resistance = e.HasResistance();
     v.heal = (f & kHasHealCaster) != 0;

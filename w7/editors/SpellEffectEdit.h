@@ -57,9 +57,9 @@ struct SpellEffectView {
     std::wstring strengthLabel; // "Strength:" or "Duration:"
     std::wstring cloudName, efficiencyText, strengthText, damageCount, damageSides, healDivisor;
     std::array<SpellEffectRestorativeLine, 2> lines;
-    int balefulKind = 0;        // 0 Ailment, 1 Incapacitation
-    int ailment = -1;           // combo position, -1 for none
-    int incapacitation = -1;    // combo position, -1 for none
+    int balefulKind = 0;     // 0 Ailment, 1 Incapacitation
+    int ailment = -1;        // combo position, -1 for none
+    int incapacitation = -1; // combo position, -1 for none
     bool ailmentEnabled = false, incapacitationEnabled = false;
     std::wstring message;
     SpellEffectDurationPart durationBase, durationDice, durationBonus;

@@ -14,6 +14,7 @@
 #include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
@@ -133,7 +134,8 @@ bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
            id == MainCommand::kW7SpellEditor || id == MainCommand::kClearGameData ||
-           id == MainCommand::kSpellList || id == MainCommand::kGameInfo || id == MainCommand::kPatches ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
+           id == MainCommand::kGameCalculations || id == MainCommand::kPatches ||
            id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -165,6 +167,9 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kGameInfo:
         RunGameInfoViewer(this);
+        return true;
+    case MainCommand::kGameCalculations:
+        RunGameCalculationsDialog(this);
         return true;
     case MainCommand::kClearGameData:
         if (CGameData* data = GetGameData())

@@ -110,7 +110,8 @@ TEST(SpellEditController, ApplyStoresNameEntryAndEffectOrNothing) {
     // Several strings are refused: nothing is stored, not even the entry.
     edit.Rename(L"one{^^^}two");
     EXPECT_FALSE(edit.Apply());
-    EXPECT_EQ(std::vector<std::uint8_t>(g.Tables().GetSpellEntry(5), g.Tables().GetSpellEntry(5) + 6), before);
+    EXPECT_EQ(std::vector<std::uint8_t>(g.Tables().GetSpellEntry(5), g.Tables().GetSpellEntry(5) + 6),
+              before);
     EXPECT_EQ(edit.StoredNameOf(5), oldName);
 
     edit.Rename(L"fire wall");
@@ -150,10 +151,11 @@ TEST(SpellEffectEdit, EnabledPartsFollowKindAndFlags) {
         bool harmful, baleful, shielding, cloud, heal;
         const wchar_t* strengthLabel;
     };
-    for (const Case& c : {Case{kEffectHarmful, 0, true, false, false, false, false, L"Duration:"},
-                          Case{kEffectHarmfulBaleful, kHasCloud, true, true, false, true, false, L"Duration:"},
-                          Case{kEffectShielding, 0, false, false, true, false, false, L"Strength:"},
-                          Case{kEffectAdventuring, kHasHealCaster, false, false, true, false, true, L"Duration:"}}) {
+    for (const Case& c :
+         {Case{kEffectHarmful, 0, true, false, false, false, false, L"Duration:"},
+          Case{kEffectHarmfulBaleful, kHasCloud, true, true, false, true, false, L"Duration:"},
+          Case{kEffectShielding, 0, false, false, true, false, false, L"Strength:"},
+          Case{kEffectAdventuring, kHasHealCaster, false, false, true, false, true, L"Duration:"}}) {
         W7SpellEffect effect = Effect(c.kind, c.flags);
         CSpellEffectEdit edit(*g.data, effect);
         const SpellEffectView v = edit.Show();

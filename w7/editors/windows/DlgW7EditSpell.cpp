@@ -91,17 +91,18 @@ void CDlgW7EditSpell::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* selectors = new wxBoxSizer(wxHORIZONTAL);
     selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY), 1,
-        wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr,
-                                  wxCB_READONLY | wxCB_SORT),
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 3);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
                    1);
     left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
-    left->Add(Row({Label(this, L"Name:"), ReadOnly(this, kIdcName, 150), new wxButton(this, kIdcRename, L"Rename..."),
-                   Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40)}),
+    left->Add(Row({Label(this, L"Name:"), ReadOnly(this, kIdcName, 150),
+                   new wxButton(this, kIdcRename, L"Rename..."), Label(this, L"ID:"),
+                   ReadOnly(this, kIdcRecordId, 40)}),
               0, wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Na&me mask:"), new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition,
-                                                              wxSize(100, -1)),
+    left->Add(Row({Label(this, L"Na&me mask:"),
+                   new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
                    new wxButton(this, kIdcFindPrev, L"Find &Prev"), new wxButton(this, kIdcFind, L"&Find"),
                    new wxButton(this, kIdcFindNext, L"Find &Next")}),
               0, wxBOTTOM, 3);
@@ -112,7 +113,8 @@ void CDlgW7EditSpell::CreateControls() {
     for (int box = 0; box < 4; ++box)
         schools->Add(new wxCheckBox(this, kIdcFirstSchool + box, wxString()), 0, wxBOTTOM, 2);
     left->Add(schools, 0, wxEXPAND | wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Spell &Level:"), new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
+    left->Add(Row({Label(this, L"Spell &Level:"),
+                   new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
                    Label(this, L"Mana &cost:"),
                    new wxTextCtrl(this, kIdcManaCost, "", wxDefaultPosition, wxSize(40, -1))}),
               0, wxBOTTOM, 3);
@@ -121,7 +123,8 @@ void CDlgW7EditSpell::CreateControls() {
                    new wxCheckBox(this, kIdcCanBackfire, L"Can Backfire")}),
               0, wxBOTTOM, 3);
 
-    auto* missile = new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
+    auto* missile =
+        new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
     missile->Add(Row({Label(this, L"Missile Image:", 2840),
                       new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
     missile->Add(new wxCheckBox(this, kIdcShowExplosion, L"Show Explosion"), 0, wxTOP | wxBOTTOM, 2);
@@ -200,12 +203,14 @@ bool CDlgW7EditSpell::OnInitDialog() {
 
 void CDlgW7EditSpell::ShowMissile() {
     const bool missile = m_pEdit->HasMissile();
-    for (int id : {int(kIdcMissileGroup), 2840, 2835, int(kIdcMissileImage), int(kIdcShowExplosion), int(kIdcMissileSound),
-                   int(kIdcMissileSoundButton)})
+    for (int id : {int(kIdcMissileGroup), 2840, 2835, int(kIdcMissileImage), int(kIdcShowExplosion),
+                   int(kIdcMissileSound), int(kIdcMissileSoundButton)})
         EnableDlgItem(this, id, missile);
     Check(this, kIdcShowExplosion, missile && m_pEdit->ShowsExplosion());
-    Select(this, kIdcMissileImage, missile ? FindComboItemByData(this, kIdcMissileImage, m_pEdit->MissileImage()) : -1);
-    SetDlgItemTextStr(this, kIdcMissileSound, missile ? std::to_wstring(m_pEdit->MissileSound()) : std::wstring());
+    Select(this, kIdcMissileImage,
+           missile ? FindComboItemByData(this, kIdcMissileImage, m_pEdit->MissileImage()) : -1);
+    SetDlgItemTextStr(this, kIdcMissileSound,
+                      missile ? std::to_wstring(m_pEdit->MissileSound()) : std::wstring());
 }
 
 void CDlgW7EditSpell::LoadRecord(bool reload) {

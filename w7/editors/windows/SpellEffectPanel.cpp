@@ -153,7 +153,8 @@ void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> o
 void CSpellEffectPanel::CreateControls() {
     const std::wstring power = LoadResString(kIdsPower);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(Row({Label(this, L"Type:"), ReadOnly(this, kIdcType, 150), Label(this, L"Resistance:", kIdcResistanceLabel),
+    left->Add(Row({Label(this, L"Type:"), ReadOnly(this, kIdcType, 150),
+                   Label(this, L"Resistance:", kIdcResistanceLabel),
                    new wxChoice(this, kIdcResistance, wxDefaultPosition, wxSize(130, -1))}),
               0, wxBOTTOM, 3);
     left->Add(Row({Label(this, L"Affects:", kIdcTargetsLabel), ReadOnly(this, kIdcTargets, 150),
@@ -162,8 +163,8 @@ void CSpellEffectPanel::CreateControls() {
               0, wxBOTTOM, 3);
     auto* types = Row({Label(this, L"Affects only monsters\nof the type(s):", kIdcMonsterTypeLabel)});
     for (int id : {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3}) {
-        types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL,
-                   3);
+        types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0,
+                   wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
         FillMonsterTypeCombo(this, id, mText, false);
     }
     left->Add(types, 0, wxBOTTOM, 3);
@@ -174,9 +175,9 @@ void CSpellEffectPanel::CreateControls() {
     left->Add(shielding, 0, wxEXPAND | wxBOTTOM, 3);
 
     wxStaticBoxSizer* harmful = Group(this, kIdcHarmfulGroup, L"Harmful (deals Damage)");
-    harmful->Add(Row({ReadOnly(this, kIdcDamageCount), Small(this, kIdcDamageCountButton), Label(this, L"d", 2843),
-                      ReadOnly(this, kIdcDamageSides, 60), Small(this, kIdcDamageSidesButton),
-                      Label(this, L"x " + power, kIdcDamagePower)}));
+    harmful->Add(Row({ReadOnly(this, kIdcDamageCount), Small(this, kIdcDamageCountButton),
+                      Label(this, L"d", 2843), ReadOnly(this, kIdcDamageSides, 60),
+                      Small(this, kIdcDamageSidesButton), Label(this, L"x " + power, kIdcDamagePower)}));
     harmful->Add(Row({Label(this, L"Heals the Caster:", kIdcHealLabel),
                       Label(this, power + L" = Damage /", kIdcHealFormula), ReadOnly(this, kIdcHealDivisor),
                       Small(this, kIdcHealDivisorButton)}));
@@ -191,26 +192,31 @@ void CSpellEffectPanel::CreateControls() {
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* restorative = Group(this, 2863, L"Restorative (restores HP, Stamina, Mana)");
-    restorative->Add(Row({Label(this, power, kIdcCountLabel1), Label(this, L"d", 2865), ReadOnly(this, kIdcSides1),
-                          Small(this, kIdcSides1Button), Label(this, L"+", 2867), Label(this, power, kIdcBonusPower1),
-                          ReadOnly(this, kIdcBonus1), Small(this, kIdcBonus1Button)}));
-    restorative->Add(Row({Label(this, power, kIdcCountLabel2), Label(this, L"d", 2869), ReadOnly(this, kIdcSides2),
-                          Small(this, kIdcSides2Button), Label(this, L"+", 2870), Label(this, power, kIdcBonusPower2),
-                          ReadOnly(this, kIdcBonus2), Small(this, kIdcBonus2Button)}));
+    restorative->Add(
+        Row({Label(this, power, kIdcCountLabel1), Label(this, L"d", 2865), ReadOnly(this, kIdcSides1),
+             Small(this, kIdcSides1Button), Label(this, L"+", 2867), Label(this, power, kIdcBonusPower1),
+             ReadOnly(this, kIdcBonus1), Small(this, kIdcBonus1Button)}));
+    restorative->Add(
+        Row({Label(this, power, kIdcCountLabel2), Label(this, L"d", 2869), ReadOnly(this, kIdcSides2),
+             Small(this, kIdcSides2Button), Label(this, L"+", 2870), Label(this, power, kIdcBonusPower2),
+             ReadOnly(this, kIdcBonus2), Small(this, kIdcBonus2Button)}));
     right->Add(restorative, 0, wxEXPAND | wxBOTTOM, 3);
 
     wxStaticBoxSizer* baleful = Group(this, 2844, L"Baleful (bestows an Effect)");
-    auto* ailment = new wxRadioButton(this, kIdcAilmentRadio, L"Ailment", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* ailment =
+        new wxRadioButton(this, kIdcAilmentRadio, L"Ailment", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* incapacitation = new wxRadioButton(this, kIdcIncapacitationRadio, L"Incapacitation");
     baleful->Add(Row({ailment, new wxChoice(this, kIdcAilment, wxDefaultPosition, wxSize(120, -1))}));
-    baleful->Add(Row({incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
-    baleful->Add(Row({Label(this, L"Message:", 2856), ReadOnly(this, kIdcMessage, 200), Small(this, kIdcPickMessage)}));
+    baleful->Add(
+        Row({incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
+    baleful->Add(Row(
+        {Label(this, L"Message:", 2856), ReadOnly(this, kIdcMessage, 200), Small(this, kIdcPickMessage)}));
     baleful->Add(Row({Label(this, L"Duration:", 2874), ReadOnly(this, kIdcDurationBase, 36),
                       Small(this, kIdcDurationBaseButton), Label(this, power, kIdcDurationBasePower),
-                      Label(this, L"d", 2878), ReadOnly(this, kIdcDurationDice, 36), Small(this, kIdcDurationDiceButton),
-                      Label(this, power, kIdcDurationDicePower), Label(this, L"+", 2882),
-                      ReadOnly(this, kIdcDurationBonus, 36), Small(this, kIdcDurationBonusButton),
-                      Label(this, power, kIdcDurationBonusPower)}));
+                      Label(this, L"d", 2878), ReadOnly(this, kIdcDurationDice, 36),
+                      Small(this, kIdcDurationDiceButton), Label(this, power, kIdcDurationDicePower),
+                      Label(this, L"+", 2882), ReadOnly(this, kIdcDurationBonus, 36),
+                      Small(this, kIdcDurationBonusButton), Label(this, power, kIdcDurationBonusPower)}));
     right->Add(baleful, 0, wxEXPAND | wxBOTTOM, 3);
 
     for (int i = 0; i < CSpellEffectEdit::kAilmentCount; ++i)
@@ -247,33 +253,36 @@ void CSpellEffectPanel::Refresh(const SpellEffectView& v) {
     EnableAll(this, {kIdcCloudLabel, kIdcCloudName, kIdcCloudRename}, v.cloud);
     EnableAll(this, {kIdcEfficiencyLabel, kIdcEfficiency, kIdcEfficiencyButton}, v.efficiency);
     EnableAll(this, {2872}, v.miscellaneous);
-    EnableAll(this, {kIdcShieldingGroup, kIdcStrengthLabel, kIdcStrengthPower, kIdcStrength, kIdcStrengthButton},
-           v.shielding);
     EnableAll(this,
-           {kIdcHarmfulGroup, kIdcDamageCount, kIdcDamageCountButton, 2843, kIdcDamageSides, kIdcDamageSidesButton,
-            kIdcDamagePower},
-           v.harmful);
+              {kIdcShieldingGroup, kIdcStrengthLabel, kIdcStrengthPower, kIdcStrength, kIdcStrengthButton},
+              v.shielding);
+    EnableAll(this,
+              {kIdcHarmfulGroup, kIdcDamageCount, kIdcDamageCountButton, 2843, kIdcDamageSides,
+               kIdcDamageSidesButton, kIdcDamagePower},
+              v.harmful);
     EnableAll(this, {kIdcResistanceLabel, kIdcResistance}, v.resistance);
     EnableAll(this, {kIdcHealLabel, kIdcHealFormula, kIdcHealDivisor, kIdcHealDivisorButton}, v.heal);
-    EnableAll(this,
-           {2844, kIdcAilmentRadio, kIdcIncapacitationRadio, 2856, kIdcMessage, kIdcPickMessage},
-           v.baleful);
+    EnableAll(this, {2844, kIdcAilmentRadio, kIdcIncapacitationRadio, 2856, kIdcMessage, kIdcPickMessage},
+              v.baleful);
     EnableDlgItem(this, kIdcAilment, v.baleful && v.ailmentEnabled);
     EnableDlgItem(this, kIdcIncapacitation, v.baleful && v.incapacitationEnabled);
     EnableAll(this,
-           {2874, kIdcDurationBase, kIdcDurationBaseButton, kIdcDurationBasePower, 2878, kIdcDurationDice,
-            kIdcDurationDiceButton, kIdcDurationDicePower, 2882, kIdcDurationBonus, kIdcDurationBonusButton,
-            kIdcDurationBonusPower},
-           v.duration);
-    EnableAll(this, {kIdcTargetsLabel, kIdcTargets, kIdcAffected, kIdcAffectedButton, kIdcAffectedPower}, v.targets);
+              {2874, kIdcDurationBase, kIdcDurationBaseButton, kIdcDurationBasePower, 2878, kIdcDurationDice,
+               kIdcDurationDiceButton, kIdcDurationDicePower, 2882, kIdcDurationBonus,
+               kIdcDurationBonusButton, kIdcDurationBonusPower},
+              v.duration);
+    EnableAll(this, {kIdcTargetsLabel, kIdcTargets, kIdcAffected, kIdcAffectedButton, kIdcAffectedPower},
+              v.targets);
     EnableAll(this, {kIdcRandomEffects, kIdcRandomEffectsLabel}, v.randomEffects);
     EnableAll(this, {2863}, v.restorative);
-    EnableAll(this, {kIdcCountLabel1, 2865, kIdcSides1, kIdcSides1Button, 2867, kIdcBonusPower1, kIdcBonus1,
-                  kIdcBonus1Button},
-           v.lines[0].enabled);
-    EnableAll(this, {kIdcCountLabel2, 2869, kIdcSides2, kIdcSides2Button, 2870, kIdcBonusPower2, kIdcBonus2,
-                  kIdcBonus2Button},
-           v.lines[1].enabled);
+    EnableAll(this,
+              {kIdcCountLabel1, 2865, kIdcSides1, kIdcSides1Button, 2867, kIdcBonusPower1, kIdcBonus1,
+               kIdcBonus1Button},
+              v.lines[0].enabled);
+    EnableAll(this,
+              {kIdcCountLabel2, 2869, kIdcSides2, kIdcSides2Button, 2870, kIdcBonusPower2, kIdcBonus2,
+               kIdcBonus2Button},
+              v.lines[1].enabled);
     EnableDlgItem(this, kIdcMonsterTypeLabel, v.monsterTypeLabel);
     const int typeIds[3] = {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -290,8 +299,9 @@ void CSpellEffectPanel::Refresh(const SpellEffectView& v) {
     SetDlgItemTextStr(this, kIdcDamageSides, v.damageSides);
     SetDlgItemTextStr(this, kIdcHealDivisor, v.healDivisor);
 
-    const int lineIds[2][6] = {{kIdcCountLabel1, kIdcBonusPower1, kIdcSides1, kIdcBonus1, kIdcBonus1Button, 0},
-                               {kIdcCountLabel2, kIdcBonusPower2, kIdcSides2, kIdcBonus2, kIdcBonus2Button, 0}};
+    const int lineIds[2][6] = {
+        {kIdcCountLabel1, kIdcBonusPower1, kIdcSides1, kIdcBonus1, kIdcBonus1Button, 0},
+        {kIdcCountLabel2, kIdcBonusPower2, kIdcSides2, kIdcBonus2, kIdcBonus2Button, 0}};
     for (std::size_t i = 0; i < 2; ++i) {
         const SpellEffectRestorativeLine& line = v.lines[i];
         SetDlgItemTextStr(this, lineIds[i][0], line.countLabel);
@@ -302,8 +312,8 @@ void CSpellEffectPanel::Refresh(const SpellEffectView& v) {
         SetDlgItemTextStr(this, lineIds[i][3], line.bonus);
     }
 
-    if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(v.balefulKind == 1 ? kIdcIncapacitationRadio
-                                                                                   : kIdcAilmentRadio)))
+    if (auto* radio = dynamic_cast<wxRadioButton*>(
+            FindWindow(v.balefulKind == 1 ? kIdcIncapacitationRadio : kIdcAilmentRadio)))
         radio->SetValue(v.baleful);
     if (!v.baleful)
         if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(kIdcIncapacitationRadio)))
@@ -421,7 +431,9 @@ void CSpellEffectPanel::Choose(int id, int position) {
     case kIdcMonsterType2:
     case kIdcMonsterType3:
         if (position >= 0)
-            mEdit->SetMonsterType(id == kIdcMonsterType1 ? 0 : id == kIdcMonsterType2 ? 1 : 2,
+            mEdit->SetMonsterType(id == kIdcMonsterType1   ? 0
+                                  : id == kIdcMonsterType2 ? 1
+                                                           : 2,
                                   GetComboItemData(this, id, position));
         break;
     default:
@@ -453,6 +465,6 @@ void CSpellEffectPanel::OnChoice(wxCommandEvent& event) {
 
 void CSpellEffectPanel::OnListActivated(wxDataViewEvent& event) {
     if (mRandomEffects && event.GetId() == kIdcRandomEffects)
-        OpenRandomEffect(mRandomEffects->GetSelectedItemData() >= 0 ? int(mRandomEffects->GetSelectedItemData())
-                                                                    : -1);
+        OpenRandomEffect(
+            mRandomEffects->GetSelectedItemData() >= 0 ? int(mRandomEffects->GetSelectedItemData()) : -1);
 }

@@ -42,6 +42,7 @@
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 
@@ -1000,6 +1001,15 @@ TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
     });
     ASSERT_TRUE(main->RunCommand(kGameInfo));
     EXPECT_EQ(classes, 14);
+    // Miscellaneous > View Game Calculations runs the calculations dialog.
+    ASSERT_TRUE(main->IsCommandEnabled(kGameCalculations));
+    std::wstring hitPoints;
+    auto calculations = fixtures::WhenModal<CDlgW7ViewGameCalculations>([&](CDlgW7ViewGameCalculations& d) {
+        hitPoints = fixtures::TextOf(&d, CDlgW7ViewGameCalculations::kIdcGenerationHitPoints);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(kGameCalculations));
+    EXPECT_NE(hitPoints.find(L"average"), std::wstring::npos);
     connections.Disconnect(GetGameData());
 }
 

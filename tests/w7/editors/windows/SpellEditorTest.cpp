@@ -71,14 +71,15 @@ TEST(SpellEditor, ShowsTheSpellAndOnlyTheControlsOfItsGame) {
             EXPECT_EQ(IsDlgItemVisible(&e, Editor::kIdcMissileSound), !w6);
             EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcMissileImage));
             EXPECT_EQ(fixtures::FindControl<wxChoice>(&e, Editor::kIdcMissileImage)->GetSelection(), 2);
-            EXPECT_EQ(fixtures::FindControl<wxChoice>(&e, Editor::kIdcMissileImage)->GetCount(), w6 ? 17u : 25u);
+            EXPECT_EQ(fixtures::FindControl<wxChoice>(&e, Editor::kIdcMissileImage)->GetCount(),
+                      w6 ? 17u : 25u);
             if (!w6) {
                 EXPECT_EQ(TextOf(&e, Editor::kIdcMissileSound), L"7");
             }
             EXPECT_FALSE(TextOf(e.Panel(), Panel::kIdcType).empty());
             EXPECT_EQ(fixtures::LayoutProblems(&e), std::vector<std::string>{});
-            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, w6 ? "spell-editor-w6" : "spell-editor-w7")
-                      << "\n";
+            std::cout << "screenshot: "
+                      << fixtures::SaveScreenshot(&e, w6 ? "spell-editor-w6" : "spell-editor-w7") << "\n";
 
             // Without the missile flag the group is disabled and the sound field empty.
             missile.flags &= ~std::uint32_t(kHasSetUpCall);
@@ -253,7 +254,8 @@ TEST(SpellEditor, RandomEffectDialogKeepsItsCopyUntilApply) {
             EXPECT_TRUE(IsDlgItemEnabled(panel, Panel::kIdcDurationBaseButton));
             fixtures::Choose(panel, Panel::kIdcAilment, 5);
             if (button == vl::kIdcOk)
-                std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "random-effect-dialog") << "\n";
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "random-effect-dialog")
+                          << "\n";
             Click(&dialog, button);
         });
         if (button == vl::kIdcCancel)
