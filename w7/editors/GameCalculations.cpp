@@ -178,7 +178,8 @@ int CGameCalculations::RaceValue(const GameCalculationInput& input, int i) const
     return value;
 }
 
-std::array<int, kCalcAttributes> CGameCalculations::AdjustAttributes(const GameCalculationInput& given) const {
+std::array<int, kCalcAttributes>
+CGameCalculations::AdjustAttributes(const GameCalculationInput& given) const {
     const GameCalculationInput input = Sane(given);
     std::array<int, kCalcAttributes> values = input.attributes;
     for (int i = 0; i < kCalcAttributes; ++i) {
@@ -204,7 +205,9 @@ int CGameCalculations::AttributeLowerBound(const GameCalculationInput& given, in
 
 int CGameCalculations::StepAttribute(const GameCalculationInput& input, int i, bool up) const {
     const int low = AttributeLowerBound(input, i);
-    const int value = input.attributes[std::size_t(std::clamp(i, 0, kCalcAttributes - 1))] + (up ? 1 : -1);
+    const int value =
+        std::clamp(input.attributes[std::size_t(std::clamp(i, 0, kCalcAttributes - 1))], -255, 255) +
+        (up ? 1 : -1);
     return std::clamp(value, std::min(low, kMaxAttribute), kMaxAttribute);
 }
 
@@ -254,6 +257,9 @@ std::wstring CGameCalculations::W6SkillPointsText(const GameCalculationInput& in
 std::wstring CGameCalculations::FormatW7SkillPointsText(int group, int cls, int x, int y, int halfLevel,
                                                         bool generation) const {
     cls = ClassIndex(cls);
+    x = std::clamp(x, -255, 255);
+    y = std::clamp(y, -255, 255);
+    halfLevel = std::clamp(halfLevel, 0, 100);
     const std::array<std::uint8_t, 3> bytes =
         generation ? mTables.GetClassStartSkillPoints(cls) : mTables.GetClassLevelUpSkillPoints(cls);
     const int b = bytes[group == 0 ? 2 : group == 1 ? 1 : 0];
@@ -315,7 +321,8 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     const int e = EffectiveLevel(input.level, input.maxPreviousLevel);
     const int h = HalfLevel(input.level);
 
-    r.generationHitPoints = FormatDiceWithAverage(HitPointDice(mTables.GetClassStartHitPoints(cls), a[3], true));
+    r.generationHitPoints =
+        FormatDiceWithAverage(HitPointDice(mTables.GetClassStartHitPoints(cls), a[3], true));
     int stamina = 3 * a[0] + 6 * a[3];
     if (a[3] > 15)
         stamina += a[3];
@@ -352,7 +359,8 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
         }
     }
 
-    r.levelUpHitPoints = FormatDiceWithAverage(HitPointDice(mTables.GetClassLevelHitPoints(cls), a[3], false));
+    r.levelUpHitPoints =
+        FormatDiceWithAverage(HitPointDice(mTables.GetClassLevelHitPoints(cls), a[3], false));
     r.levelUpStamina = FormatDiceWithAverage(Die(1, 4, (a[0] + a[3]) / 6 - 1));
 
     int n = 6 * a[0] + 3 * a[3];

@@ -78,7 +78,8 @@ public:
 
     GameCalculationResult Calculate(const GameCalculationInput& input) const;
     // The skill points of group g for class c from the attributes X and Y.
-    std::wstring FormatW7SkillPointsText(int group, int cls, int x, int y, int halfLevel, bool generation) const;
+    std::wstring FormatW7SkillPointsText(int group, int cls, int x, int y, int halfLevel,
+                                         bool generation) const;
     // The class's favourite skills by name, joined by ", " and lower-cased; empty without favourites.
     std::wstring FavouriteSkillsText(int cls) const;
     // The skill-points word: the skill name after the last skill.

@@ -38,8 +38,8 @@ TEST(GameCalculations, DerivedLevelsAndDice) {
     struct Case {
         int level, maxPrevious, effective, half;
     };
-    for (const Case& c : {Case{0, 0, 1, 0}, Case{25, 3, 20, 12}, Case{2, 7, 7, 0}, Case{1, 0, 1, 0},
-                          Case{9, 0, 9, 4}}) {
+    for (const Case& c :
+         {Case{0, 0, 1, 0}, Case{25, 3, 20, 12}, Case{2, 7, 7, 0}, Case{1, 0, 1, 0}, Case{9, 0, 9, 4}}) {
         EXPECT_EQ(EffectiveLevel(c.level, c.maxPrevious), c.effective) << c.level << "/" << c.maxPrevious;
         EXPECT_EQ(HalfLevel(c.level), c.half) << c.level;
     }
@@ -71,7 +71,8 @@ TEST(GameCalculations, AttributeBoundsFollowRaceSexAndClass) {
     EXPECT_EQ(calc.StepAttribute(input, 0, false), 6) << "two less for sex 1";
     input.race = 3;
     input.adjustToClass = false;
-    EXPECT_EQ(calc.AttributeLowerBound(input, 0), 1) << "a race value of 1 keeps the bound without corrections";
+    EXPECT_EQ(calc.AttributeLowerBound(input, 0), 1)
+        << "a race value of 1 keeps the bound without corrections";
     input.adjustToClass = true;
     EXPECT_EQ(calc.AttributeLowerBound(input, 0), 3) << "the class requirement";
 
@@ -152,7 +153,8 @@ TEST(GameCalculations, W7SkillPointTexts) {
     // The half level is taken from each favourite's share.
     EXPECT_EQ(calc.FormatW7SkillPointsText(0, 4, 18, 18, 3, true),
               L"1d7+5 (6 to 12);  " + g.text.GetSkillName(7) + L": (0 to 1); free (6 to 11)");
-    EXPECT_EQ(calc.FavouriteSkillsText(4).empty(), g.text.GetSkillName(7).empty() && g.text.GetSkillName(12).empty());
+    EXPECT_EQ(calc.FavouriteSkillsText(4).empty(),
+              g.text.GetSkillName(7).empty() && g.text.GetSkillName(12).empty());
 
     // Without built-in skill points no class has favourites.
     t.skillPointsBuiltIn = 0;

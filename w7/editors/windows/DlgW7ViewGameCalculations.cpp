@@ -53,7 +53,8 @@ void SetInt(wxWindow* dialog, int id, int value) {
     SetDlgItemTextStr(dialog, id, std::to_wstring(value));
 }
 // A label and its value box in one row of a grid.
-void Output(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label, int labelId, int id, int width) {
+void Output(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label, int labelId, int id,
+            int width) {
     grid->Add(Label(dialog, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(ReadOnly(dialog, id, width), 1, wxEXPAND);
 }
@@ -102,7 +103,8 @@ void CDlgW7ViewGameCalculations::CreateControls() {
     bonus->Add(ReadOnly(this, kIdcBonus, 50));
     left->Add(bonus);
 
-    auto* generation = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Character Generation"), wxVERTICAL);
+    auto* generation =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Character Generation"), wxVERTICAL);
     auto* genGrid = new wxFlexGridSizer(2, 4, 6);
     genGrid->AddGrowableCol(1);
     Output(this, genGrid, L"HP:", 2158, kIdcGenerationHitPoints, 330);
@@ -160,14 +162,15 @@ bool CDlgW7ViewGameCalculations::OnInitDialog() {
     if (!tables || !m_pText)
         return true;
     const bool w6 = m_pData->IsW6();
-    m_pCalc = std::make_unique<CGameCalculations>(*tables, *m_pText, w6,
-                                                  [data = m_pData](int patch) { return data->IsPatchApplied(patch); });
+    m_pCalc = std::make_unique<CGameCalculations>(
+        *tables, *m_pText, w6, [data = m_pData](int patch) { return data->IsPatchApplied(patch); });
     const CTextHelper& text = *m_pText;
     for (int id : {2158, 2170})
         SetDlgItemTextStr(this, id, text.GetWord(kWordHitPoints) + L":");
     for (int id : {2160, 2171})
         SetDlgItemTextStr(this, id, text.GetWord(kWordStamina) + L":");
-    SetDlgItemTextStr(this, 2161, vl::FormatW(LoadResString(kIdsRegeneration), text.GetWord(kWordMana)) + L":");
+    SetDlgItemTextStr(this, 2161,
+                      vl::FormatW(LoadResString(kIdsRegeneration), text.GetWord(kWordMana)) + L":");
     const std::wstring points = m_pCalc->SkillPointsWord();
     if (w6) {
         for (int id : {2164, 2176})
@@ -176,7 +179,8 @@ bool CDlgW7ViewGameCalculations::OnInitDialog() {
             ShowDlgItem(this, id, false);
     } else {
         for (int k = 0; k < 3; ++k) {
-            const std::wstring label = vl::FormatW(L"%s %s:", text.GetSkillGroupName(kShownGroups[k]), points);
+            const std::wstring label =
+                vl::FormatW(L"%s %s:", text.GetSkillGroupName(kShownGroups[k]), points);
             SetDlgItemTextStr(this, 2164 + k, label);
             SetDlgItemTextStr(this, 2176 + k, label);
         }

@@ -46,7 +46,8 @@ TEST(GameCalculationsDialog, FollowsTheInputsOfEachGame) {
             EXPECT_FALSE(TextOf(&d, Dialog::kIdcGenerationHitPoints).empty());
             EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
             std::cout << "screenshot: "
-                      << fixtures::SaveScreenshot(&d, w6 ? "game-calculations-w6" : "game-calculations-w7") << "\n";
+                      << fixtures::SaveScreenshot(&d, w6 ? "game-calculations-w6" : "game-calculations-w7")
+                      << "\n";
 
             // The race value holds the down arrow; the up arrow spends a bonus point.
             fixtures::SimulatedSpinClick(fixtures::FindControl(&d, Dialog::kIdcFirstAttributeSpin), false);
