@@ -70,6 +70,14 @@ int CIncidentEditController::CreateFrom(int source) {
     return created;
 }
 
+bool CIncidentEditController::CatchUpWithStore() {
+    const std::uint8_t* stored = IsUsable() && !mModified ? mData.GetIncident(mIndex) : nullptr;
+    if (!stored || std::equal(stored, stored + RecordSize(), mRecord.begin()))
+        return false;
+    Load(mIndex);
+    return true;
+}
+
 std::wstring CIncidentEditController::DisplayName() const {
     return FormatRecordName(GetName(), mData.GetGameLanguage());
 }
@@ -150,7 +158,8 @@ int CIncidentEditController::GetNumber(IncidentNumber number, int element) const
 int CIncidentEditController::SetNumber(IncidentNumber number, int value, int element) {
     const IncidentLimit limit = GetLimit(number);
     const int kept = std::clamp(value, limit.low, limit.high);
-    const int stored = number == IncidentNumber::Sound && mGame == GameKind::W7Gold && kept > 0 ? kept + 1 : kept;
+    const int stored =
+        number == IncidentNumber::Sound && mGame == GameKind::W7Gold && kept > 0 ? kept + 1 : kept;
     if (Ref().Get(FieldOf(number), element) != stored) {
         Ref().Set(FieldOf(number), stored, element);
         Touch();
@@ -304,8 +313,8 @@ bool CIncidentEditController::ReadCommand(int block, int position, ScriptCommand
 bool CIncidentEditController::WriteCommand(int block, int position, const ScriptCommand& command) {
     if (!CanEditBlock(block))
         return false;
-    const std::uint32_t value =
-        std::uint32_t(std::uint16_t(command.value)) | std::uint32_t(command.arg) << 16 | std::uint32_t(command.code) << 24;
+    const std::uint32_t value = std::uint32_t(std::uint16_t(command.value)) |
+                                std::uint32_t(command.arg) << 16 | std::uint32_t(command.code) << 24;
     return SetScriptCommandAt(mData, block, position, value);
 }
 

@@ -67,6 +67,9 @@ public:
     bool RecreateFrom(int source);
     // Appends a copy of `source` and shows it, unmodified; -1 when the store refused (it has said why).
     int CreateFrom(int source);
+    // Another editor may have changed the stored incident: an unmodified record is loaded again when it
+    // differs from the store; true when it was.
+    bool CatchUpWithStore();
 
     std::string GetName() const { return Ref().GetText(W7Incident::kName); }
     std::wstring DisplayName() const;

@@ -65,7 +65,19 @@ enum class ScriptControl : int {
 };
 inline constexpr int kScriptControlCount = int(ScriptControl::Count);
 
-enum class ScriptHeading : int { Text, Gold, Picture, Attack, Item, Npc, Event, Alliance, Flag, Assorted, Count };
+enum class ScriptHeading : int {
+    Text,
+    Gold,
+    Picture,
+    Attack,
+    Item,
+    Npc,
+    Event,
+    Alliance,
+    Flag,
+    Assorted,
+    Count
+};
 
 struct ScriptLimit {
     int low, high;

@@ -20,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct IncidentGame {
     std::unique_ptr<CGameData> data;
 
-    IncidentGame(const std::string& name, fixtures::DemoGame kind) : data(fixtures::OpenDemoGameStore(name, kind)) {}
+    IncidentGame(const std::string& name, fixtures::DemoGame kind)
+        : data(fixtures::OpenDemoGameStore(name, kind)) {}
 
     std::unique_ptr<CIncidentEditController> Edit(int incident) {
         auto edit = std::make_unique<CIncidentEditController>(*data);
@@ -36,12 +37,14 @@ struct IncidentGame {
         Bytes record = Stored(incident);
         W7RecordRef ref(record.data(), record.size(), data->GetW7Layout());
         for (int slot = 0; slot < kIncidentSlots; ++slot)
-            ref.Set(W7Incident::kScriptSlots, slot < int(blocks.size()) ? blocks[std::size_t(slot)] : 0, slot);
+            ref.Set(W7Incident::kScriptSlots, slot < int(blocks.size()) ? blocks[std::size_t(slot)] : 0,
+                    slot);
         data->SetIncidentRecord(incident, record.data(), record.size());
     }
     std::uint32_t Command(int block, int position) const {
         const std::uint8_t* b = data->GetScriptRecord(block) + position * 4;
-        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+               std::uint32_t(b[3]) << 24;
     }
 };
 
@@ -158,10 +161,10 @@ TEST(IncidentEditController, APendingCommandPicksTheLastSlotRunningItsBlock) {
         bool found;
     };
     const Case cases[] = {
-        {4 * 8 + 5, 3, true},   // two slots run block 4: the later one
-        {6 * 8, 2, true},       //
-        {9 * 8 + 1, 2, false},  // no slot runs block 9: the first start-order slot, nothing opened
-        {-1, 2, false},         // no pending command
+        {4 * 8 + 5, 3, true},  // two slots run block 4: the later one
+        {6 * 8, 2, true},      //
+        {9 * 8 + 1, 2, false}, // no slot runs block 9: the first start-order slot, nothing opened
+        {-1, 2, false},        // no pending command
     };
     for (const Case& c : cases) {
         bool found = true;
@@ -221,10 +224,11 @@ TEST(IncidentEditController, JumpsPushTheShownSlotAndReturnsGoBack) {
 TEST(IncidentEditController, CreatesCopiesUpToTheStoresLimit) {
     IncidentGame g("incident-controller-create", fixtures::DemoGame::W7Dos);
     int messages = 0;
-    vl::MessageBoxHandler previous = vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
-        ++messages;
-        return vl::kIdOk;
-    });
+    vl::MessageBoxHandler previous =
+        vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
+            ++messages;
+            return vl::kIdOk;
+        });
     auto edit = g.Edit(1);
     const int created = edit->CreateFrom(1);
     ASSERT_EQ(created, 16);
