@@ -90,8 +90,8 @@ const TypedNumber kTyped[] = {
     {E::kIdcBt8A, IncidentNumber::Bt8A},
 };
 
-const int kW7Only[] = {E::kIdcAlliance, E::kIdcWanderNpc, E::kIdcWanderNpcButton, E::kIdcNoCharm,
-                       E::kIdcNoMindread, 2980, 2981};
+const int kW7Only[] = {
+    E::kIdcAlliance, E::kIdcWanderNpc, E::kIdcWanderNpcButton, E::kIdcNoCharm, E::kIdcNoMindread, 2980, 2981};
 const int kW6Only[] = {E::kIdcWanted2, E::kIdcPickWanted2, 2982};
 
 E::Pickers DefaultPickers() {
@@ -198,10 +198,10 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     auto* selectors = new wxBoxSizer(wxHORIZONTAL);
     selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr, wxCB_READONLY), 1,
-        wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr,
-                                  wxCB_READONLY | wxCB_SORT),
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 4);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(190, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
     Row(part, {Label(this, L"Name:"), ReadOnly(this, kIdcName, 170), Small(this, kIdcRename),
@@ -209,11 +209,13 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
     auto* numbers = new wxBoxSizer(wxVERTICAL);
     Row(numbers, {Label(this, L"Picture:"), ReadOnly(this, kIdcPicture, 40), SpinOf(this, kIdcPictureSpin)});
-    Row(numbers, {Label(this, L"Creature level:"), ReadOnly(this, kIdcLevel, 40), Small(this, kIdcLevelButton)});
+    Row(numbers,
+        {Label(this, L"Creature level:"), ReadOnly(this, kIdcLevel, 40), Small(this, kIdcLevelButton)});
     Row(numbers, {Label(this, L"Sound:"), ReadOnly(this, kIdcSound, 40), SpinOf(this, kIdcSoundSpin),
                   Small(this, kIdcPlaySound, L"\u25B6")});
-    Row(numbers, {Label(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
-                  Label(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
+    Row(numbers,
+        {Label(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
+         Label(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
     picture->Add(numbers, 0, wxRIGHT, 6);
     m_pPicture = new wxStaticBitmap(this, kIdcPictureView, wxBitmap());
     m_pPicture->SetMinSize(wxSize(110, 110));
@@ -222,16 +224,19 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     Row(part, {Label(this, L"Monster:"), ReadOnly(this, kIdcMonster, 190), Small(this, kIdcPickMonster),
                Small(this, kIdcOpenMonster, L">")});
     Row(part, {Label(this, L"Wanted item:"), ReadOnly(this, kIdcWanted1, 170), Small(this, kIdcPickWanted1)});
-    Row(part, {Label(this, L"Wanted item 2:", 2982), ReadOnly(this, kIdcWanted2, 170), Small(this, kIdcPickWanted2)});
-    Row(part, {Label(this, L"Alliance:", 2980), new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
+    Row(part, {Label(this, L"Wanted item 2:", 2982), ReadOnly(this, kIdcWanted2, 170),
+               Small(this, kIdcPickWanted2)});
+    Row(part, {Label(this, L"Alliance:", 2980),
+               new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
     Row(part, {Label(this, L"Wander NPC ID:", 2981), ReadOnly(this, kIdcWanderNpc, 50),
                Small(this, kIdcWanderNpcButton)});
     Row(part, {new wxCheckBox(this, kIdcNoTrade, L"Do not trade")});
     Row(part, {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
                new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"), Small(this, kIdcHelp, L"?")});
-    Row(part, {Label(this, L"Money to steal:"), new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
-    Row(part, {Label(this, L"Sell:"), ReadOnly(this, kIdcSell, 60), Small(this, kIdcSellButton), Label(this, L"Buy:"),
-               ReadOnly(this, kIdcBuy, 60), Small(this, kIdcBuyButton)});
+    Row(part, {Label(this, L"Money to steal:"),
+               new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
+    Row(part, {Label(this, L"Sell:"), ReadOnly(this, kIdcSell, 60), Small(this, kIdcSellButton),
+               Label(this, L"Buy:"), ReadOnly(this, kIdcBuy, 60), Small(this, kIdcBuyButton)});
     Row(part, {Label(this, L"Loot:"), ReadOnly(this, kIdcLootName, 190), Small(this, kIdcPickLoot),
                Small(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
@@ -245,9 +250,11 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
     for (int r = 0; r < kTextRows; ++r) {
         auto* title = Label(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
         part->Add(title, 0, wxTOP, r == 0 ? 0 : 4);
-        Row(part, {ReadOnly(this, kTextLabelIds[std::size_t(r)], 260), Small(this, kTextPickIds[std::size_t(r)])});
+        Row(part,
+            {ReadOnly(this, kTextLabelIds[std::size_t(r)], 260), Small(this, kTextPickIds[std::size_t(r)])});
         // The two whole texts wrap over several lines; the strings take one line each.
-        auto* text = new wxTextCtrl(this, kTextIds[std::size_t(r)], "", wxDefaultPosition, wxSize(300, r < 2 ? 64 : -1),
+        auto* text = new wxTextCtrl(this, kTextIds[std::size_t(r)], "", wxDefaultPosition,
+                                    wxSize(300, r < 2 ? 64 : -1),
                                     r < 2 ? wxTE_READONLY | wxTE_MULTILINE : wxTE_READONLY);
         part->Add(text, 0, wxEXPAND);
     }
@@ -274,7 +281,8 @@ wxSizer* CDlgW7EditIncident::CreateScriptPart() {
     part->Add(Label(this, L"Commands:"));
     m_pCommands = List(this, kIdcCommands, 360, 170);
     part->Add(m_pCommands, 1, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {new wxButton(this, kIdcMoveUp, L"Move Command &Up"), new wxButton(this, kIdcMoveDown, L"Move Command D&own")});
+    Row(part, {new wxButton(this, kIdcMoveUp, L"Move Command &Up"),
+               new wxButton(this, kIdcMoveDown, L"Move Command D&own")});
     part->Add(Label(this, L"Other Incidents using this Script Block:"));
     part->Add(new wxComboBox(this, kIdcOtherIncidents, "", wxDefaultPosition, wxSize(300, -1), 0, nullptr,
                              wxCB_READONLY),
@@ -336,9 +344,10 @@ bool CDlgW7EditIncident::OnInitDialog() {
     m_pTips = std::make_unique<CToolTipCtrlExt>();
     m_pTips->HookWindow(this, 0);
     m_pTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsHelpTitle), LoadResString(kIdsHelpText), 15000);
-    SetDlgItemTextStr(this, kIdcSpellTextsLabel,
-                      vl::FormatW(LoadResString(kIdsSpellTexts), GetEntityName(w6 ? 56 : 68, EntityKind(kEntitySpell))) +
-                          L":");
+    SetDlgItemTextStr(
+        this, kIdcSpellTextsLabel,
+        vl::FormatW(LoadResString(kIdsSpellTexts), GetEntityName(w6 ? 56 : 68, EntityKind(kEntitySpell))) +
+            L":");
     for (int id : kW7Only)
         ShowDlgItem(this, id, !w6);
     for (int id : kW6Only)
@@ -399,14 +408,15 @@ void CDlgW7EditIncident::ShowNumbers() {
 void CDlgW7EditIncident::ShowNames() {
     const W7RecordRef ref = m_pEdit->Ref();
     SetDlgItemTextStr(this, kIdcName, m_pEdit->DisplayName());
-    SetDlgItemTextStr(this, kIdcMonster, GetEntityName(ref.Get(W7Incident::kMonster), EntityKind(kEntityMonster)));
-    SetDlgItemTextStr(this, kIdcWanted1, GetEntityName(ref.Get(W7Incident::kWantedItem1), EntityKind(kEntityItem)));
+    SetDlgItemTextStr(this, kIdcMonster,
+                      GetEntityName(ref.Get(W7Incident::kMonster), EntityKind(kEntityMonster)));
+    SetDlgItemTextStr(this, kIdcWanted1,
+                      GetEntityName(ref.Get(W7Incident::kWantedItem1), EntityKind(kEntityItem)));
     if (m_pEdit->IsW6())
         SetDlgItemTextStr(this, kIdcWanted2,
                           GetEntityName(ref.Get(W7Incident::kWantedItem2), EntityKind(kEntityItem)));
-    else
-        if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(kIdcAlliance)))
-            alliance->SetSelection(FindComboItemByData(this, kIdcAlliance, ref.Get(W7Incident::kAlliance)));
+    else if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(kIdcAlliance)))
+        alliance->SetSelection(FindComboItemByData(this, kIdcAlliance, ref.Get(W7Incident::kAlliance)));
 }
 
 void CDlgW7EditIncident::ShowTexts() {
@@ -416,13 +426,15 @@ void CDlgW7EditIncident::ShowTexts() {
         const std::uint16_t code = std::uint16_t(m_pEdit->Ref().Get(*kTextFields[r]));
         SetDlgItemTextStr(this, kTextLabelIds[std::size_t(r)],
                           GetTextLabel(store, language, code, 60, kTextSymbolsAsSpaces, r >= 2));
-        SetDlgItemTextStr(this, kTextIds[std::size_t(r)], GetTextString(store, language, code, kTextShowSymbols));
+        SetDlgItemTextStr(this, kTextIds[std::size_t(r)],
+                          GetTextString(store, language, code, kTextShowSymbols));
     }
 }
 
 void CDlgW7EditIncident::ShowFlags() {
-    const std::pair<int, int> boxes[] = {
-        {kIdcNoTrade, kIncidentNoTrade}, {kIdcNoCharm, kIncidentNoCharm}, {kIdcNoMindread, kIncidentNoMindread}};
+    const std::pair<int, int> boxes[] = {{kIdcNoTrade, kIncidentNoTrade},
+                                         {kIdcNoCharm, kIncidentNoCharm},
+                                         {kIdcNoMindread, kIncidentNoMindread}};
     for (auto [id, bit] : boxes)
         if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)))
             box->SetValue(m_pEdit->HasFlag(bit));
@@ -503,8 +515,10 @@ void CDlgW7EditIncident::ShowBlock() {
         m_pCommands->DeselectItem(position);
     m_pCommands->SelectItem(selected);
     for (int incident : m_pEdit->OtherIncidentsUsing(block))
-        AddComboItem(this, kIdcOtherIncidents, GetEntityName(incident, EntityKind(kEntityIncident)), incident);
-    if (auto* others = dynamic_cast<wxComboBox*>(FindWindow(kIdcOtherIncidents)); others && others->GetCount() > 0) {
+        AddComboItem(this, kIdcOtherIncidents, GetEntityName(incident, EntityKind(kEntityIncident)),
+                     incident);
+    if (auto* others = dynamic_cast<wxComboBox*>(FindWindow(kIdcOtherIncidents));
+        others && others->GetCount() > 0) {
         others->Enable(true);
         others->SetSelection(0);
     }
@@ -563,7 +577,8 @@ void CDlgW7EditIncident::Touch() {
     SetModified(m_pEdit->IsModified());
 }
 
-std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
     if (message == kWmAppOpenPendingCommand) {
         FocusDlgItem(this, kIdcCommands);
         EditCommand();
@@ -858,8 +873,9 @@ bool CDlgW7EditIncident::OnButton(int id) {
             PickText(r);
             return true;
         }
-    const std::pair<int, int> boxes[] = {
-        {kIdcNoTrade, kIncidentNoTrade}, {kIdcNoCharm, kIncidentNoCharm}, {kIdcNoMindread, kIncidentNoMindread}};
+    const std::pair<int, int> boxes[] = {{kIdcNoTrade, kIncidentNoTrade},
+                                         {kIdcNoCharm, kIncidentNoCharm},
+                                         {kIdcNoMindread, kIncidentNoMindread}};
     for (auto [box, bit] : boxes)
         if (id == box) {
             if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow(box)))
@@ -904,7 +920,7 @@ bool CDlgW7EditIncident::OnButton(int id) {
         EditNumber(IncidentNumber::WanderNpc, -1, 100);
         return true;
     case kIdcPlaySound:
-        PlayW7Sound(m_pEdit->IsW6()             ? MediaGame::W6
+        PlayW7Sound(m_pEdit->IsW6()       ? MediaGame::W6
                     : m_pData->IsW7Gold() ? MediaGame::W7Gold
                                           : MediaGame::W7Dos,
                     vl::WidePath(m_pData->GetGamePath()), m_pEdit->GetNumber(IncidentNumber::Sound));
@@ -933,8 +949,10 @@ bool CDlgW7EditIncident::OnCommand(int id, int code) {
             return true;
         }
         if (id == kIdcAlliance && m_bLoaded) {
-            if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(id)); alliance && alliance->GetSelection() >= 0) {
-                m_pEdit->SetField(W7Incident::kAlliance, GetComboItemData(this, id, alliance->GetSelection()));
+            if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(id));
+                alliance && alliance->GetSelection() >= 0) {
+                m_pEdit->SetField(W7Incident::kAlliance,
+                                  GetComboItemData(this, id, alliance->GetSelection()));
                 Touch();
             }
             return true;

@@ -93,10 +93,11 @@ const ValueRow kRows[] = {
     {C::Param2, H::Assorted, Kind::Typed, L"Param 2:", nullptr},
 };
 
-const wchar_t* const kHeadings[] = {L"Text Related",         L"Gold Related",          L"Picture Related",
-                                    L"Attack Related",       L"Item Related",          L"NPC/Incident Related",
-                                    L"(Map) Event Related",  L"Alliance Related",      L"Incident Flag Related",
-                                    L"Assorted"};
+const wchar_t* const kHeadings[] = {L"Text Related",          L"Gold Related",
+                                    L"Picture Related",       L"Attack Related",
+                                    L"Item Related",          L"NPC/Incident Related",
+                                    L"(Map) Event Related",   L"Alliance Related",
+                                    L"Incident Flag Related", L"Assorted"};
 
 const ValueRow* RowOf(C control) {
     for (const ValueRow& row : kRows)
@@ -179,7 +180,8 @@ void CDlgW7ModifyScriptCmd::AddRow(ScriptHeading heading, ScriptControl control,
 void CDlgW7ModifyScriptCmd::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, L"Command &Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, L"Command &Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                 4);
     typeRow->Add(new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(380, -1)), 1);
     sizer->Add(typeRow, 0, wxEXPAND | wxALL, 8);
 
@@ -190,32 +192,36 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         const int id = ValueId(value.control);
         auto label = [&](const wchar_t* text) {
-            row->Add(new wxStaticText(this, LabelId(value.control), text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            row->Add(new wxStaticText(this, LabelId(value.control), text), 0,
+                     wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         };
         switch (value.kind) {
         case Kind::Text: {
             label(value.label);
             auto* texts = new wxBoxSizer(wxVERTICAL);
-            texts->Add(new wxTextCtrl(this, kIdcTextLabel, "", wxDefaultPosition, wxSize(360, -1), wxTE_READONLY),
-                       0, wxEXPAND | wxBOTTOM, 2);
+            texts->Add(
+                new wxTextCtrl(this, kIdcTextLabel, "", wxDefaultPosition, wxSize(360, -1), wxTE_READONLY), 0,
+                wxEXPAND | wxBOTTOM, 2);
             texts->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(360, 60),
                                       wxTE_READONLY | wxTE_MULTILINE),
                        0, wxEXPAND);
             row->Add(texts, 1, wxRIGHT, 3);
-            row->Add(new wxButton(this, kIdcPickText, L"...", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT));
+            row->Add(
+                new wxButton(this, kIdcPickText, L"...", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT));
             break;
         }
         case Kind::Spin:
         case Kind::Typed:
             label(value.label);
-            row->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(80, -1)), 0, wxALIGN_CENTER_VERTICAL);
+            row->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(80, -1)), 0,
+                     wxALIGN_CENTER_VERTICAL);
             if (value.kind == Kind::Spin)
                 row->Add(new wxSpinButton(this, SpinId(value.control), wxDefaultPosition, wxDefaultSize,
                                           wxSP_VERTICAL),
                          0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
             if (value.control == C::Sound)
-                row->Add(new wxButton(this, OpenId(value.control), L"\u25B6", wxDefaultPosition, wxSize(28, -1),
-                                      wxBU_EXACTFIT));
+                row->Add(new wxButton(this, OpenId(value.control), L"\u25B6", wxDefaultPosition,
+                                      wxSize(28, -1), wxBU_EXACTFIT));
             if (value.control == C::Picture) {
                 m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
                 m_pPreview->SetMinSize(wxSize(96, 96));
@@ -230,8 +236,8 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
             row->Add(new wxCheckBox(this, id, value.label));
             break;
         case Kind::Radios:
-            row->Add(new wxRadioButton(this, id, value.label, wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
-                     wxRIGHT, 12);
+            row->Add(new wxRadioButton(this, id, value.label, wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+                     0, wxRIGHT, 12);
             row->Add(new wxRadioButton(this, SecondId(value.control), value.second));
             break;
         case Kind::Entity:
@@ -251,7 +257,8 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
     auto* note = new wxStaticText(
         this, kIdcNote,
         L"Note that clicking OK button will immediately modify data in the memory and you will be forced to "
-        L"either save changed script along with other changes (items, monsters, maps, etc.) or discard ALL the "
+        L"either save changed script along with other changes (items, monsters, maps, etc.) or discard ALL "
+        L"the "
         L"changes!");
     note->Wrap(460);
     sizer->Add(note, 0, wxALL, 8);
@@ -293,17 +300,19 @@ bool CDlgW7ModifyScriptCmd::OnInitDialog() {
                                                    m_pData->GetScriptCount());
     m_pForm->Unpack(m_command);
 
-    const auto context = std::make_unique<CW7StoreDescriberContext>(m_pData->GetTextStore(),
-                                                                    m_pData->GetGameLanguage());
+    const auto context =
+        std::make_unique<CW7StoreDescriberContext>(m_pData->GetTextStore(), m_pData->GetGameLanguage());
     for (int type = 0; type < m_pForm->TypeCount(); ++type)
-        AddComboItem(this, kIdcType, vl::FormatW(L"%i: %s", type, GetScriptCommandName(*context, type)), type);
+        AddComboItem(this, kIdcType, vl::FormatW(L"%i: %s", type, GetScriptCommandName(*context, type)),
+                     type);
     if (auto* type = dynamic_cast<wxChoice*>(FindWindow(kIdcType)))
         type->SetSelection(m_pForm->IsDefinedType(m_pForm->Type()) ? m_pForm->Type() : wxNOT_FOUND);
     SetDlgItemTextStr(this, LabelId(C::ItemSlot),
                       vl::FormatW(L"Script Slot to Jump when '%s' is Not Equipped:",
                                   GetEntityName(245, EntityKind(kEntityItem))));
     for (const ValueRow& row : kRows)
-        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(row.control))); spin && row.kind == Kind::Spin) {
+        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(row.control)));
+            spin && row.kind == Kind::Spin) {
             const ScriptLimit limit = m_pForm->Limit(row.control);
             spin->SetRange(limit.low, limit.high);
         }
@@ -317,7 +326,8 @@ bool CDlgW7ModifyScriptCmd::OnInitDialog() {
 void CDlgW7ModifyScriptCmd::ShowText() {
     const std::uint16_t code = std::uint16_t(m_pForm->Get(C::Text));
     const CW7TextStore& store = m_pData->GetTextStore();
-    SetDlgItemTextStr(this, kIdcText, GetTextString(store, m_pData->GetGameLanguage(), code, kTextShowSymbols));
+    SetDlgItemTextStr(this, kIdcText,
+                      GetTextString(store, m_pData->GetGameLanguage(), code, kTextShowSymbols));
     SetDlgItemTextStr(this, kIdcTextLabel,
                       GetTextLabel(store, m_pData->GetGameLanguage(), code, 60, kTextSymbolsAsSpaces, true));
 }
@@ -360,7 +370,8 @@ void CDlgW7ModifyScriptCmd::ShowValue(ScriptControl control) {
     case Kind::Typed:
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
             edit->ChangeValue(std::to_wstring(value));
-        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(control))); spin && row->kind == Kind::Spin)
+        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(control)));
+            spin && row->kind == Kind::Spin)
             spin->SetValue(std::clamp(value, spin->GetMin(), spin->GetMax()));
         if (control == C::Picture)
             ShowPicture();
@@ -486,7 +497,7 @@ void CDlgW7ModifyScriptCmd::Open(ScriptControl control) {
         OpenIncidentEditorModal(value, this);
         break;
     case C::Sound:
-        PlayW7Sound(m_pData->IsW6()         ? MediaGame::W6
+        PlayW7Sound(m_pData->IsW6()       ? MediaGame::W6
                     : m_pData->IsW7Gold() ? MediaGame::W7Gold
                                           : MediaGame::W7Dos,
                     vl::WidePath(m_pData->GetGamePath()), value);
@@ -518,8 +529,9 @@ bool CDlgW7ModifyScriptCmd::OnValueCommand(int id, int code) {
     case Kind::Choice:
         if (part == 0 && code == vl::kCbnSelEndOk)
             if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)); choice && choice->GetSelection() >= 0)
-                m_pForm->Set(control, control == C::AppearsAt ? GetComboItemData(this, id, choice->GetSelection())
-                                                              : choice->GetSelection());
+                m_pForm->Set(control, control == C::AppearsAt
+                                          ? GetComboItemData(this, id, choice->GetSelection())
+                                          : choice->GetSelection());
         return true;
     case Kind::Check:
         if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)))

@@ -142,7 +142,8 @@ std::vector<wxBitmap> CW7PictureSource::MonsterFrames(int picture, Colour backgr
         return frames;
     const int count = GetMonsterPictureFrameCount(picture, game, CountPicFrames(file, game));
     for (int frame = 0; frame < count; ++frame) {
-        wxBitmap bitmap = RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, mPalette));
+        wxBitmap bitmap =
+            RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, mPalette));
         if (bitmap.IsOk())
             frames.push_back(bitmap);
     }

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> StoredIncident(ItemEditorGame& g, int incident) {
 
 std::uint32_t StoredCommand(ItemEditorGame& g, int block, int position) {
     const std::uint8_t* b = g.Data().GetScriptRecord(block) + 4 * position;
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
 }
 
 CExtListCtrl* ListOf(wxWindow* dialog, int id) {
@@ -92,7 +93,8 @@ TEST(IncidentEditor, ShowsTheIncidentItsScriptsAndOnlyTheControlsOfItsGame) {
             e.SelectSlot(2);
             EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcOtherIncidents));
             EXPECT_EQ(e.GetShownSlot(), 2);
-            std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, w6 ? "incident-editor-w6" : "incident-editor-w7")
+            std::cout << "screenshot: "
+                      << fixtures::SaveScreenshot(&e, w6 ? "incident-editor-w6" : "incident-editor-w7")
                       << "\n";
         });
     }
@@ -245,8 +247,8 @@ TEST(IncidentEditor, OpensOnAPendingCommandOnlyWhenASlotRunsItsBlock) {
 }
 
 // The script command dialog on one command of the store.
-void RunCommandDialog(ItemEditorGame& g, const ScriptCommand& command, const std::function<void(Command&)>& script,
-                      bool ok) {
+void RunCommandDialog(ItemEditorGame& g, const ScriptCommand& command,
+                      const std::function<void(Command&)>& script, bool ok) {
     Command dialog;
     dialog.SetSources(g.game.data.get(), &g.game.text);
     dialog.SetCommand(command);
@@ -298,7 +300,8 @@ TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
     RunCommandDialog(
         g, {std::int16_t(5), 7, 9},
         [&](Command& d) {
-            EXPECT_EQ(fixtures::FindControl<wxChoice>(&d, Command::ValueId(C::Notification))->GetSelection(), 2);
+            EXPECT_EQ(fixtures::FindControl<wxChoice>(&d, Command::ValueId(C::Notification))->GetSelection(),
+                      2);
             EXPECT_FALSE(TextOf(&d, Command::ValueId(C::Item)).empty());
             shown = &d;
         },
