@@ -14,6 +14,7 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
@@ -89,6 +90,9 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     data.Services().editorOpeners[kEntitySpell] = [](int spell, wxWindow* parent, int, int) {
         RunSpellEditorModal(spell, parent);
+    };
+    data.Services().editorOpeners[kEntityIncident] = [](int incident, wxWindow* parent, int command, int) {
+        RunIncidentEditorModal(incident, parent, command);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
