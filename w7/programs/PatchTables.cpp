@@ -237,12 +237,44 @@ const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62), VL_OPEN_STEP(kGold, nullptr, 62)};
 const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
-const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
-const PatchStepData kOpen20[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
-const PatchStepData kOpen21[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+// Defences: the evasion code of creation and level-up, the level-up defence kinds, the view's armour
+// bytes, its defence code and the block its jump leads to, the melee defence, the executable's code and
+// its block, the armour AC routine with the routine that jumps to it, and two armour bonus places. The
+// shared melee steps come with them.
+const PatchTemplateData kEvasion = VL_OPEN_TEMPLATE(170);
+const PatchTemplateData kViewDefence = VL_OPEN_TEMPLATE(75);
+const PatchTemplateData kArmourRoutine = VL_OPEN_TEMPLATE(160);
+const PatchStepData kOpen19[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 38, kEvasion),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 38, kEvasion),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 23),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 59, kViewDefence),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 14),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 37),
+                                 VL_OPEN_STEP(kDos, nullptr, 30),
+                                 VL_OPEN_STEP(kDos, nullptr, 21),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 36, kArmourRoutine),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 36),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 23),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 25)};
+// Damage Reduction: the roll code, the pattern it reads two values from, and the code that clears the
+// armour modifier while Defences is not applied.
+const PatchTemplateData kDamageRoll = VL_OPEN_TEMPLATE(223);
+const PatchStepData kOpen20[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 40, kDamageRoll),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 26),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 36)};
+// The rogue check in its two forms (the second as Defences leaves it), the pattern the attack code reads
+// a global from, the group display, the target choice and the load behind it. The shared melee steps
+// come with them.
+const PatchTemplateData kRogueMelee = VL_OPEN_TEMPLATE(51);
+const PatchTemplateData kGroupDisplay = VL_OPEN_TEMPLATE(49);
+const PatchTemplateData kTargetChoice = VL_OPEN_TEMPLATE(48);
+const PatchStepData kOpen21[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 37, kRogueMelee),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 37, kRogueMelee),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 33),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 39, kGroupDisplay),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 48, kTargetChoice),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 27)};
 // The spell-power routine, the power-bonus routine and a third place, all in the combat overlay.
 const PatchTemplateData kPowerRoutine = VL_OPEN_TEMPLATE(146);
 const PatchTemplateData kPowerBonus = VL_OPEN_TEMPLATE(73);
@@ -257,8 +289,32 @@ const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
 const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
-const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+// The ailment loop and the stamina guard of the melee overlay (written from instruction lists, so not
+// carried), then the combat overlay's stamina gain, whose bytes are known:
+//   before: MOV CX,[BX+6] / ADD AX,CX / INC AX / MOV [BX+6],AX / MOV AX,[BX+6] / CMP AX,[BX+8] / JLE /
+//           MOV AX,[BX+8] / MOV [BX+6],AX
+//   after:  CMP byte [BX+20],0 / JNZ over the rest / NOP / ADD AX,[BX+6] / INC AX / MOV CX,[BX+8] /
+//           CMP AX,CX / JLE / MOV AX,CX / MOV [BX+6],AX
+const std::uint8_t kStaminaCodes[23] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::uint8_t kStaminaSearch[23] = {0x8B, 0x4F, 0x06, 0x03, 0xC1, 0x40, 0x89, 0x47,
+                                         0x06, 0x8B, 0x47, 0x06, 0x3B, 0x47, 0x08, 0x7E,
+                                         0x06, 0x8B, 0x47, 0x08, 0x89, 0x47, 0x06};
+const std::uint8_t kStaminaPatched[23] = {0x80, 0x7F, 0x14, 0x00, 0x75, 0x11, 0x90, 0x03,
+                                          0x47, 0x06, 0x40, 0x8B, 0x4F, 0x08, 0x3B, 0xC1,
+                                          0x7E, 0x02, 0x8B, 0xC1, 0x89, 0x47, 0x06};
+const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmele.ovr", 41),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 23),
+                                 {kDos,
+                                  L"\\vmexe.ovr",
+                                  kStaminaCodes,
+                                  kStaminaSearch,
+                                  kStaminaCodes,
+                                  kStaminaPatched,
+                                  23,
+                                  {},
+                                  {},
+                                  0,
+                                  nullptr}};
 const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
 const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
 const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
@@ -343,6 +399,29 @@ const PatchBodyData* g_bodyOverride[37] = {};
 
 const RoutineLocatorData kRandomRoutineLocator = {nullptr, nullptr, 59, 25};
 const RoutineLocatorData* g_randomLocatorOverride = nullptr;
+const RoutineLocatorData kOverlayRoutineLocators[2] = {{nullptr, nullptr, 28, 25},
+                                                       {nullptr, nullptr, 23, 17}};
+const RoutineLocatorData* g_overlayLocatorOverride[2] = {};
+
+const PatchTemplateData kMonsterSetupTemplate = {nullptr, 103, nullptr, 0, 0, 0, nullptr, 0};
+const PatchTemplateData kMeleeAttackTemplate = {nullptr, 302, nullptr, 0, 0, 0, nullptr, 0};
+const PatchStepData kSharedSteps[int(SharedPatchStep::Count)] = {
+    {kPatchOnW7Dos,
+     L"\\vmele.ovr",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     40,
+     {},
+     {},
+     0,
+     &kMonsterSetupTemplate},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 42, {}, {}, 0, nullptr},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 37, {}, {}, 0, nullptr},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 43, {}, {}, 0, &kMeleeAttackTemplate},
+};
+const PatchStepData* g_sharedStepOverride[int(SharedPatchStep::Count)] = {};
 
 // Default rows of the level-up magic table, one byte per class: first level that counts, the school and
 // skill pairs of even and odd steps, the two attributes averaged for mana, and the level step.
@@ -387,6 +466,28 @@ const RoutineLocatorData& GetRandomRoutineLocator() {
 
 void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator) {
     g_randomLocatorOverride = locator;
+}
+
+const RoutineLocatorData& GetOverlayRoutineLocator(OverlayRoutine which) {
+    const int i = int(which);
+    return g_overlayLocatorOverride[i] ? *g_overlayLocatorOverride[i] : kOverlayRoutineLocators[i];
+}
+
+void SetOverlayRoutineLocatorOverride(OverlayRoutine which, const RoutineLocatorData* locator) {
+    g_overlayLocatorOverride[int(which)] = locator;
+}
+
+const PatchStepData& GetSharedPatchStep(SharedPatchStep which) {
+    const int i = int(which);
+    return g_sharedStepOverride[i] ? *g_sharedStepOverride[i] : kSharedSteps[i];
+}
+
+void SetSharedPatchStepOverride(SharedPatchStep which, const PatchStepData* step) {
+    g_sharedStepOverride[int(which)] = step;
+}
+
+bool PatchStepKnown(const PatchStepData& step) {
+    return step.search && step.length > 0 && (step.codes || step.templ || step.mask);
 }
 
 bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit) {

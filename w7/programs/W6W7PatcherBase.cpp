@@ -105,7 +105,8 @@ int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
     --mRunDepth;
     if (nested)
         RestoreRunState(outer);
-    mStatus[patchId] = status;
+    if (!(flags & kPatchFlagNested))
+        mStatus[patchId] = status;
     return status;
 }
 
