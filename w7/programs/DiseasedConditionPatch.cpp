@@ -47,8 +47,9 @@ int ApplyDiseasedConditionPatch(CW6W7PatcherBaseDos& patcher, int flags) {
         status = kPatchCanApply;
         // Where the unpatched guard's region ends, and room for the loop at the routine.
         const std::ptrdiff_t guardEnd = rogue ? q + 6 : q + code.Byte(q - 7) - 6;
-        const bool room = code.Need(r, kAilmentLoopSize) &&
-                          code.Need(q, std::max<std::ptrdiff_t>(guardEnd - q, rogue ? 6 : kStaminaGuardBlockSize));
+        const bool room =
+            code.Need(r, kAilmentLoopSize) &&
+            code.Need(q, std::max<std::ptrdiff_t>(guardEnd - q, rogue ? 6 : kStaminaGuardBlockSize));
         if (!room || !code.Ok() || (rogue && !std::equal(kSixNops, kSixNops + 6, begin + q))) {
             status = kPatchPatchError;
         } else if (!(flags & kPatchFlagQuery)) {

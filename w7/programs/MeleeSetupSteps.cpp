@@ -34,7 +34,8 @@ int AddMonsterBlock(CW6W7PatcherBaseDos& patcher, int flags, bool add, SharedPat
         return patcher.MergeFileStatus(kPatchAlreadyApplied, flags);
     status = kPatchCanApply;
     if (add) {
-        if (const std::uint8_t* behind = FindBytes(begin + r, end, other.search, other.mask, other.length, true))
+        if (const std::uint8_t* behind =
+                FindBytes(begin + r, end, other.search, other.mask, other.length, true))
             r = behind - begin;
         const bool rogue = ownStep == SharedPatchStep::RogueTalentsBlock;
         // The block must fit whole before the region end; Rogue Talents rolls the game's dice.

@@ -61,8 +61,8 @@ int RunAttackStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& pattern, in
         CopyPatchStep(attack, kMeleeAttackSearchSize, kMeleeAttackTemplateSize, search, templ);
         PatchBytes& file = patcher.WorkingBuffer();
         CodeReader code(file);
-        const std::uint8_t* k = FindBytes(file.data(), file.data() + file.size(), pattern.search, pattern.mask,
-                                          kRogueAttackPatternSize, false);
+        const std::uint8_t* k = FindBytes(file.data(), file.data() + file.size(), pattern.search,
+                                          pattern.mask, kRogueAttackPatternSize, false);
         const std::ptrdiff_t a = site.place;
         if (!k) {
             status = kPatchPatchError;
@@ -95,7 +95,8 @@ int RunAttackStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& pattern, in
             SetRel16Target(random, templ.data(), 69, file.data(), file.data() + a);
             SetRel16Target(random, templ.data(), 149, file.data(), file.data() + a);
             if (code.Need(a, std::max<std::ptrdiff_t>(r - a, kMeleeAttackTemplateSize)) && code.Ok())
-                status = WriteCodeAndPad(file.data() + a, file.data() + r, templ.data(), kMeleeAttackTemplateSize);
+                status =
+                    WriteCodeAndPad(file.data() + a, file.data() + r, templ.data(), kMeleeAttackTemplateSize);
             else
                 status = kPatchPatchError;
         }
@@ -138,9 +139,9 @@ int ApplyRogueTalentsPatch(CW6W7PatcherBaseDos& patcher, int flags) {
                 code.Need(f - 25, 2);
                 code.Need(f, kGroupDisplayTemplateSize);
                 PatchBytes& file = patcher.WorkingBuffer();
-                const std::uint8_t* ret = code.Ok() ? FindNextRet(step.found + kGroupDisplayTemplateSize,
-                                                                  file.data() + file.size())
-                                                    : nullptr;
+                const std::uint8_t* ret =
+                    code.Ok() ? FindNextRet(step.found + kGroupDisplayTemplateSize, file.data() + file.size())
+                              : nullptr;
                 if (!ret)
                     return int(kPatchPatchError);
                 step.found[-25] = 0xEB;
@@ -151,25 +152,26 @@ int ApplyRogueTalentsPatch(CW6W7PatcherBaseDos& patcher, int flags) {
     if (!IsPatchFailure(status)) {
         // The target choice takes any available monster; the load after it reads the chosen one.
         const PatchStepData& load = *steps[5];
-        status = RunCodeStep(
-            patcher, *steps[4], kTargetChoiceSearchSize, kTargetChoiceTemplateSize, flags, nullptr,
-            [&](CodeStep& step, CodeReader& code) {
-                PatchBytes& file = patcher.WorkingBuffer();
-                const std::ptrdiff_t f = code.Offset(step.found);
-                std::uint8_t* k = load.search && load.length == kTargetLoadPatternSize
-                                      ? FindBytes(step.found + kTargetChoiceSearchSize, file.data() + file.size(),
-                                                  load.search, load.mask, load.length, false)
-                                      : nullptr;
-                if (!k || !code.Need(f, 73))
-                    return int(kPatchPatchError);
-                const int c = code.Byte(f + 2);
-                SetTemplateByte(step.templ, 2, c);
-                SetTemplateByte(step.templ, 35, c);
-                k[17] = 0x8B;
-                k[18] = 0x46;
-                k[19] = std::uint8_t(c);
-                return WriteCodeAndPad(step.found, step.found + 73, step.templ.data(), kTargetChoiceTemplateSize);
-            });
+        status = RunCodeStep(patcher, *steps[4], kTargetChoiceSearchSize, kTargetChoiceTemplateSize, flags,
+                             nullptr, [&](CodeStep& step, CodeReader& code) {
+                                 PatchBytes& file = patcher.WorkingBuffer();
+                                 const std::ptrdiff_t f = code.Offset(step.found);
+                                 std::uint8_t* k = load.search && load.length == kTargetLoadPatternSize
+                                                       ? FindBytes(step.found + kTargetChoiceSearchSize,
+                                                                   file.data() + file.size(), load.search,
+                                                                   load.mask, load.length, false)
+                                                       : nullptr;
+                                 if (!k || !code.Need(f, 73))
+                                     return int(kPatchPatchError);
+                                 const int c = code.Byte(f + 2);
+                                 SetTemplateByte(step.templ, 2, c);
+                                 SetTemplateByte(step.templ, 35, c);
+                                 k[17] = 0x8B;
+                                 k[18] = 0x46;
+                                 k[19] = std::uint8_t(c);
+                                 return WriteCodeAndPad(step.found, step.found + 73, step.templ.data(),
+                                                        kTargetChoiceTemplateSize);
+                             });
     }
     // Rogue Talents rewrites the attack code that Diseased Condition changed: that patch goes on again.
     if (!IsPatchFailure(status) && diseased)

@@ -185,7 +185,8 @@ TEST_F(MeleePatches, DefencesAfterRogueTalentsLeavesTheRewrittenMeleeCode) {
     EXPECT_EQ(ApplyPatch(21, kPatchFlagApply), kPatchApplied);
     EXPECT_EQ(ApplyPatch(19, kPatchFlagApply), kPatchApplied);
     const Bytes m = fixtures::ReadFile(path("vmele.ovr"));
-    EXPECT_TRUE(std::equal(meleeDefence->search.begin(), meleeDefence->search.end(), m.begin() + kMeleeDefence));
+    EXPECT_TRUE(
+        std::equal(meleeDefence->search.begin(), meleeDefence->search.end(), m.begin() + kMeleeDefence));
     EXPECT_EQ(m[kSetup + 103], rogueBlock->search[0]);
     EXPECT_EQ(m[kSetup + 103 + kRogueTalentsBlockSize], defencesBlock->search[0]);
     // Its query did not store a status for Rogue Talents.
