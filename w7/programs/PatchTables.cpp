@@ -207,12 +207,32 @@ const PatchTemplateData kW7BardsMusic = VL_OPEN_TEMPLATE(84);
 const PatchStepData kOpen6[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 82, kW6BardsMusic),
                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 84, kW7BardsMusic),
                                 VL_OPEN_STEP(kGold, nullptr, 62)};
-const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42),
-                                VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37),
-                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 37), VL_OPEN_STEP(kDos, nullptr, 45)};
-const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
-                                VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+// W6: the bonus code and the hand code of the view with the two patterns the hand code leads to; W7 DOS:
+// the bonus routine of the view and of level-up, and the executable's.
+const PatchTemplateData kW6EquipBonus = VL_OPEN_TEMPLATE(291);
+const PatchTemplateData kW6EquipHand = VL_OPEN_TEMPLATE(112);
+const PatchTemplateData kW7EquipBonus = VL_OPEN_TEMPLATE(536);
+const PatchTemplateData kW7EquipExe = VL_OPEN_TEMPLATE(88);
+const PatchStepData kOpen7[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 38, kW6EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kW6EquipHand),
+                                VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 37),
+                                VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 16),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 37, kW7EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 37, kW7EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 45, kW7EquipExe)};
+// W6: the extra-attack check. W7 DOS: the end-of-round initiative, the extra-attack check, the level's
+// share in creation and level-up (a guard written through its codes, then the code), and a melee byte.
+const PatchTemplateData kInitiativeCheck = VL_OPEN_TEMPLATE(94);
+const PatchTemplateData kInitiativeRound = VL_OPEN_TEMPLATE(54);
+const PatchTemplateData kInitiativeLevel = VL_OPEN_TEMPLATE(25);
+const PatchStepData kOpen8[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 94, kInitiativeCheck),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 54, kInitiativeRound),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 94, kInitiativeCheck),
+                                VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 5),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 25, kInitiativeLevel),
+                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 5),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 25, kInitiativeLevel),
+                                VL_OPEN_STEP(kDos, L"\\vmele.ovr", 33)};
 const PatchTemplateData kMissileCheck = VL_OPEN_TEMPLATE(88);
 const PatchStepData kOpen9[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kMissileCheck),
                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 42, kMissileCheck),
@@ -235,8 +255,22 @@ const PatchStepData kOpen16[] = {
     VL_OPEN_STEP(kGold, nullptr, 20)};
 const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62), VL_OPEN_STEP(kGold, nullptr, 62)};
-const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+// The attack choice with the range and spell patterns it jumps to, the choice code, the target code
+// (its replacement carries the new bytes), the block behind the choice, the surprise and backstab
+// checks, and the power caps with the pattern they read a global from.
+const PatchTemplateData kMonsterAttack = VL_OPEN_TEMPLATE(60);
+const PatchTemplateData kMonsterChoice = VL_OPEN_TEMPLATE(101);
+const PatchTemplateData kPowerCap = VL_OPEN_TEMPLATE(78);
+const PatchStepData kOpen18[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 60, kMonsterAttack),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 26),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 33),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 51, kMonsterChoice),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 38),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 58),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 20),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 43, kPowerCap),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 30)};
 // Defences: the evasion code of creation and level-up, the level-up defence kinds, the view's armour
 // bytes, its defence code and the block its jump leads to, the melee defence, the executable's code and
 // its block, the armour AC routine with the routine that jumps to it, and two armour bonus places. The
@@ -284,7 +318,16 @@ const PatchStepData kOpen22[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 44, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 44, kPowerRoutine),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 42, kPowerBonus),
                                  VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24)};
-const PatchStepData kOpen23[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+// The weapon effect call, the second call it leads to, and the routine the new code goes over.
+const PatchTemplateData kWeaponEffectCall = VL_OPEN_TEMPLATE(30);
+const PatchTemplateData kW6WeaponEffectRoutine = VL_OPEN_TEMPLATE(114);
+const PatchTemplateData kW7WeaponEffectRoutine = VL_OPEN_TEMPLATE(85);
+const PatchStepData kOpen23[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 30, kWeaponEffectCall),
+                                 VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 21, kW6WeaponEffectRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 30, kWeaponEffectCall),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 23, kW7WeaponEffectRoutine)};
 const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
