@@ -48,8 +48,8 @@ int RunInitiativeStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, i
 }
 
 // The level's share of the base initiative, in creation or level-up.
-int RunInitiativeLevelSteps(CW6W7PatcherBaseDos& patcher, const PatchStepData& guard, const PatchStepData& step,
-                            int flags) {
+int RunInitiativeLevelSteps(CW6W7PatcherBaseDos& patcher, const PatchStepData& guard,
+                            const PatchStepData& step, int flags) {
     int status = RunEngineStep(patcher, guard, flags);
     if (IsPatchFailure(status))
         return status;
@@ -105,8 +105,9 @@ int ApplyCombatInitiativePatch(CW6W7PatcherBaseDos& patcher, int flags) {
     const PatchStepData& melee = *steps[6];
     PatchBytes search(melee.search, melee.search + melee.length);
     std::uint8_t* found = nullptr;
-    status = melee.length == kInitiativeMeleeSize ? patcher.FindStepCode(melee, search.data(), nullptr, &found)
-                                                 : int(kPatchUnsupported);
+    status = melee.length == kInitiativeMeleeSize
+                 ? patcher.FindStepCode(melee, search.data(), nullptr, &found)
+                 : int(kPatchUnsupported);
     if (status == kPatchCanApply && found[14] == site.stackByte) {
         status = kPatchAlreadyApplied;
     } else if (status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
@@ -133,10 +134,13 @@ enum MonsterStep {
 };
 
 // The monsters' attack choice: four places of the combat options.
-int RunAttackChoiceStep(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*>& steps, int flags) {
+int RunAttackChoiceStep(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*>& steps,
+                        int flags) {
     PatchBytes ta, tc, none, searchA, searchC, range, spell;
-    if (!CopyPatchStep(*steps[kAttackChoice], kMonsterAttackSearchSize, kMonsterAttackSearchSize, searchA, ta) ||
-        !CopyPatchStep(*steps[kChoiceCode], kMonsterChoiceSearchSize, kMonsterChoiceTemplateSize, searchC, tc) ||
+    if (!CopyPatchStep(*steps[kAttackChoice], kMonsterAttackSearchSize, kMonsterAttackSearchSize, searchA,
+                       ta) ||
+        !CopyPatchStep(*steps[kChoiceCode], kMonsterChoiceSearchSize, kMonsterChoiceTemplateSize, searchC,
+                       tc) ||
         !CopyPatchStep(*steps[kRangePattern], kMonsterAttackRangePatternSize, 0, range, none) ||
         !CopyPatchStep(*steps[kSpellPattern], kMonsterAttackSpellPatternSize, 0, spell, none))
         return kPatchUnsupported;
@@ -149,10 +153,13 @@ int RunAttackChoiceStep(CW6W7PatcherBaseDos& patcher, const std::vector<const Pa
     std::uint8_t* end = begin + file.size();
     // Two forms of the range check and the spell choice, found anywhere in the overlay.
     range[22] = 0xAE;
-    const std::uint8_t* x1 = FindBytes(begin, end, range.data(), steps[kRangePattern]->mask, range.size(), false);
+    const std::uint8_t* x1 =
+        FindBytes(begin, end, range.data(), steps[kRangePattern]->mask, range.size(), false);
     range[22] = 0xB0;
-    const std::uint8_t* x2 = FindBytes(begin, end, range.data(), steps[kRangePattern]->mask, range.size(), false);
-    const std::uint8_t* x3 = FindBytes(begin, end, spell.data(), steps[kSpellPattern]->mask, spell.size(), false);
+    const std::uint8_t* x2 =
+        FindBytes(begin, end, range.data(), steps[kRangePattern]->mask, range.size(), false);
+    const std::uint8_t* x3 =
+        FindBytes(begin, end, spell.data(), steps[kSpellPattern]->mask, spell.size(), false);
     const int random = patcher.GetRandomRoutineOffset();
     if (!x1 || !x2 || !x3 || random == 0)
         return patcher.MergeFileStatus(kPatchPatchError, flags);
@@ -234,10 +241,10 @@ int RunPowerCapStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, con
             status = kPatchCanApply;
     }
     PatchBytes& file = patcher.WorkingBuffer();
-    const std::uint8_t* k = status == kPatchCanApply ? FindBytes(file.data(), file.data() + file.size(),
-                                                                 pattern.search, pattern.mask,
-                                                                 kPowerCapPatternSize, false)
-                                                     : nullptr;
+    const std::uint8_t* k = status == kPatchCanApply
+                                ? FindBytes(file.data(), file.data() + file.size(), pattern.search,
+                                            pattern.mask, kPowerCapPatternSize, false)
+                                : nullptr;
     if (status == kPatchCanApply && !k)
         status = kPatchPatchError;
     if (status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
@@ -261,7 +268,8 @@ int RunPowerCapStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, con
 } // namespace
 
 int ApplyMonsterCombatPatch(CW6W7PatcherBaseDos& patcher, int flags) {
-    const std::vector<const PatchStepData*> steps = BodyStepsWith(patcher, kMonsterCombatPatch, kMonsterSteps);
+    const std::vector<const PatchStepData*> steps =
+        BodyStepsWith(patcher, kMonsterCombatPatch, kMonsterSteps);
     if (steps.empty())
         return kPatchUnsupported;
     int status = RunAttackChoiceStep(patcher, steps, flags);

@@ -43,8 +43,8 @@ int ApplyWeaponEffectsPatch(CW6W7PatcherBase& patcher, int flags) {
         const std::ptrdiff_t f = code.Offset(found);
         // The stack adjustment after the call differs between the games.
         callPattern[11] = std::uint8_t(w6 ? 20 : 16);
-        const std::uint8_t* second =
-            FindBytes(begin, fileEnd, callPattern.data(), steps[1]->mask, kWeaponEffectCallPatternSize, false);
+        const std::uint8_t* second = FindBytes(begin, fileEnd, callPattern.data(), steps[1]->mask,
+                                               kWeaponEffectCallPatternSize, false);
         const std::uint8_t* q = FindBytes(begin, fileEnd, routine.data(), steps[2]->mask, routineSize, false);
         WeaponEffectSite site;
         site.a = code.Byte(f + 10);

@@ -68,8 +68,8 @@ int ApplyW6(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*
     const PatchStepData& first = *steps[2];
     const PatchStepData& second = *steps[3];
     PatchBytes search, templ, patched;
-    if (!CopyPatchStep(hand, kW6EquipHandSearchSize, kW6EquipHandTemplateSize, search, templ) || !first.search ||
-        first.length != kW6EquipHandFirstPatternSize || !second.search ||
+    if (!CopyPatchStep(hand, kW6EquipHandSearchSize, kW6EquipHandTemplateSize, search, templ) ||
+        !first.search || first.length != kW6EquipHandFirstPatternSize || !second.search ||
         second.length != kW6EquipHandSecondPatternSize)
         return kPatchUnsupported;
     patched.assign(search.begin(), search.begin() + kW6HandOffset);
@@ -83,8 +83,8 @@ int ApplyW6(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*
         CodeReader code(file);
         const std::ptrdiff_t f = code.Offset(found);
         const std::uint8_t* a = FindBytes(begin, end, first.search, first.mask, first.length, false);
-        const std::uint8_t* b = FindBytes(found + kW6EquipHandSearchSize, end, second.search, second.mask,
-                                          second.length, false);
+        const std::uint8_t* b =
+            FindBytes(found + kW6EquipHandSearchSize, end, second.search, second.mask, second.length, false);
         if (!a || !b || b - found < kW6HandRegion) {
             status = kPatchPatchError;
         } else {
@@ -141,7 +141,8 @@ int ApplyW7(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*
                            SetTemplateWord(t, 74, v - 64);
                            SetTemplateWord(t, 78, v + 199);
                            SetTemplateWord(t, 85, v - 53);
-                           return WriteWithCaps(patcher, s, kW7EquipExeTemplateSize, CapsOf(patcher, v, b), 0, {});
+                           return WriteWithCaps(patcher, s, kW7EquipExeTemplateSize, CapsOf(patcher, v, b), 0,
+                                                {});
                        });
 }
 

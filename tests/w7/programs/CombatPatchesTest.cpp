@@ -23,7 +23,8 @@ protected:
         return at + 3 + std::size_t(std::int16_t(vl::LoadU16(&image[at + 1])));
     }
     Step& InitiativeCheck(int games, const wchar_t* file) {
-        return AddStep(games, file, kInitiativeSearchSize, kInitiativeSearchSize, {2, 3, 29, 34, 35, 49, 50, 68, 69},
+        return AddStep(games, file, kInitiativeSearchSize, kInitiativeSearchSize,
+                       {2, 3, 29, 34, 35, 49, 50, 68, 69},
                        {2, 3, 25, 26, 28, 29, 32, 38, 39, 61, 62, 67, 68, 74, 75, 78, 79}, 0xC2);
     }
     void PlantInitiativeCheck(Bytes& image, std::size_t at, const Step& step, int recordSize) {
@@ -55,9 +56,9 @@ TEST_F(CombatPatches, InitiativeOnW6IsItsExtraAttackCheck) {
 }
 
 TEST_F(CombatPatches, InitiativeOnW7WritesItsFivePlaces) {
-    Step& round = AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kInitiativeRoundSize, kInitiativeRoundSize, {2, 3, 23, 24},
-                          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 33, 34, 40,
-                           41, 46, 47},
+    Step& round = AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kInitiativeRoundSize, kInitiativeRoundSize,
+                          {2, 3, 23, 24}, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                           15, 16, 17, 18, 19, 20, 25, 26, 33, 34, 40, 41, 46, 47},
                           0xC0);
     Step& check = InitiativeCheck(kPatchOnW7Dos, L"\\vpops.ovr");
     const Bytes guarded = {0x53, 0x3D, 0x14, 0x00, 0x90}; // PUSH BX / CMP AX,20 / NOP
@@ -69,8 +70,8 @@ TEST_F(CombatPatches, InitiativeOnW7WritesItsFivePlaces) {
         guard.data.search = guard.search.data();
         guard.data.replacement = guard.templ.data();
         guard.data.templ = nullptr;
-        Step& level = AddStep(kPatchOnW7Dos, file, kInitiativeLevelSize, kInitiativeLevelSize, {6, 12, 13, 16, 17, 22},
-                              {3, 4, 7, 16, 17, 20}, 0xC6);
+        Step& level = AddStep(kPatchOnW7Dos, file, kInitiativeLevelSize, kInitiativeLevelSize,
+                              {6, 12, 13, 16, 17, 22}, {3, 4, 7, 16, 17, 20}, 0xC6);
         levelSteps[std::wstring(file) == L"\\vpcmk.ovr" ? "vpcmk.ovr" : "vpclv.ovr"] = {&guard, &level};
     }
     Step& melee = AddStep(kPatchOnW7Dos, L"\\vmele.ovr", kInitiativeMeleeSize, 0, {14}, {}, 0xC8);
@@ -122,12 +123,13 @@ class MonsterCombat : public CombatPatches {
 protected:
     void SetUp() override {
         CombatPatches::SetUp();
-        attackChoice = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterAttackSearchSize, kMonsterAttackSearchSize,
-                                {2, 9, 11, 12}, {13, 15, 16, 20, 28, 35, 36, 52, 53, 55, 56, 58, 59}, 0xC0);
+        attackChoice =
+            &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterAttackSearchSize, kMonsterAttackSearchSize,
+                     {2, 9, 11, 12}, {13, 15, 16, 20, 28, 35, 36, 52, 53, 55, 56, 58, 59}, 0xC0);
         range = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterAttackRangePatternSize, 0, {}, {}, 0xC1);
         spell = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterAttackSpellPatternSize, 0, {}, {}, 0xC2);
-        choice = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterChoiceSearchSize, kMonsterChoiceTemplateSize, {16},
-                          {13, 14, 21, 22, 29, 36, 37}, 0xC3);
+        choice = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMonsterChoiceSearchSize, kMonsterChoiceTemplateSize,
+                          {16}, {13, 14, 21, 22, 29, 36, 37}, 0xC3);
         targetCode = &ReplacementStep(L"\\vpops.ovr", kMonsterTargetSize, 0xC4, {8, 9, 20});
         targetCode->codes.assign(kMonsterTargetSize, 1);
         for (int at : {34, 36, 37})
@@ -139,7 +141,8 @@ protected:
                        {2, 5, 6, 9, 10, 13, 14, 40}, 0xC8);
         cap->templ[41] = 0x75;
         capPattern = &AddStep(kPatchOnW7Dos, L"\\vmexe.ovr", kPowerCapPatternSize, 0, {8, 9}, {}, 0xC9);
-        Install(18, {attackChoice, range, spell, choice, targetCode, exitBlock, surprise, backstab, cap, capPattern});
+        Install(18, {attackChoice, range, spell, choice, targetCode, exitBlock, surprise, backstab, cap,
+                     capPattern});
 
         pops = PlainCode(1400);
         Plant(pops, kA, *attackChoice, {{2, 0x02}, {9, 0x09}});
@@ -163,8 +166,9 @@ protected:
     }
     static constexpr std::size_t kA = 100, kP3 = 600, kX1 = 800, kX2 = 850, kX3 = 900, kC = 1000, kD = 1150,
                                  kSurprise = 1300, kBackstab = 100, kCap = 300, kK = 500;
-    Step *attackChoice = nullptr, *range = nullptr, *spell = nullptr, *choice = nullptr, *targetCode = nullptr,
-         *exitBlock = nullptr, *surprise = nullptr, *backstab = nullptr, *cap = nullptr, *capPattern = nullptr;
+    Step *attackChoice = nullptr, *range = nullptr, *spell = nullptr, *choice = nullptr,
+         *targetCode = nullptr, *exitBlock = nullptr, *surprise = nullptr, *backstab = nullptr,
+         *cap = nullptr, *capPattern = nullptr;
 };
 
 TEST_F(MonsterCombat, FillsTheAttackChoiceAndTheCaps) {

@@ -2,8 +2,8 @@
 // calls at the view's routine (without it the patch fails, queried or not); W6 fills its two view places
 // and the NOPs behind them.
 
-#include "w7/programs/CodePatchRoutines.h"
 #include "w7/programs/WeaponEquipPatch.h"
+#include "w7/programs/CodePatchRoutines.h"
 
 #include "platform/ByteOrder.h"
 #include "tests/w7/programs/SyntheticPatchTables.h"
@@ -40,8 +40,8 @@ TEST_F(WeaponEquip, W7PutsTheCapsFirstAndCallsTheViewRoutine) {
     Step& level = AddStep(kPatchOnW7Dos, L"\\vpclv.ovr", kW7EquipSearchSize, kW7EquipTemplateSize, {30, 31},
                           routineFilled, 0xC6);
     ShareTemplate(level, view);
-    Step& exe = AddStep(kPatchOnW7Dos, nullptr, kW7EquipExeSearchSize, kW7EquipExeTemplateSize, {2, 11, 16, 17},
-                        {5, 12, 21, 22, 31}, 0xC8);
+    Step& exe = AddStep(kPatchOnW7Dos, nullptr, kW7EquipExeSearchSize, kW7EquipExeTemplateSize,
+                        {2, 11, 16, 17}, {5, 12, 21, 22, 31}, 0xC8);
     Install(7, {&view, &level, &exe});
     constexpr std::size_t kAt = 100, kViewRoutine = 0x50;
     std::map<std::string, Bytes> before;
@@ -103,10 +103,10 @@ TEST_F(WeaponEquip, W7PutsTheCapsFirstAndCallsTheViewRoutine) {
 
 TEST_F(WeaponEquip, W6FillsItsTwoViewPlaces) {
     SetUpGame(kGameW6);
-    Step& bonus = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipSearchSize, kW6EquipTemplateSize, {2, 3, 10, 24, 36, 37},
-                          {5, 10, 18, 19, 25, 26, 32, 33}, 0xC4);
-    Step& hand = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipHandSearchSize, kW6EquipHandTemplateSize, {9, 17, 34, 35},
-                         {12, 14, 15, 25, 27, 28, 37}, 0xC6);
+    Step& bonus = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipSearchSize, kW6EquipTemplateSize,
+                          {2, 3, 10, 24, 36, 37}, {5, 10, 18, 19, 25, 26, 32, 33}, 0xC4);
+    Step& hand = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipHandSearchSize, kW6EquipHandTemplateSize,
+                         {9, 17, 34, 35}, {12, 14, 15, 25, 27, 28, 37}, 0xC6);
     Step& first = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipHandFirstPatternSize, 0, {}, {}, 0xC8);
     Step& second = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kW6EquipHandSecondPatternSize, 0, {}, {}, 0xCA);
     Install(7, {&bonus, &hand, &first, &second});
