@@ -25,6 +25,7 @@
 #include "w7/maps/W7ScenarioRecords.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/media/CharacterTables.h"
+#include "w7/media/TextDatabase.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/GameProgramsService.h"
@@ -103,6 +104,9 @@ void CStoreConnections::Connect(CGameData& data) {
     data.Services().reloadTextFonts = ReloadGameTextFonts;
     data.ReloadTextFonts();
     // The rule tables and patches of the game programs; the record texts ask them what is patched.
+    SetProgramGameTextWriter([](CGameData& store, int code, const std::wstring& text) {
+        return SetGameText(store.GetTextStore(), store.GetGameLanguage(), std::uint16_t(code), text);
+    });
     ConnectGamePrograms(data);
     // The weapon skill an item picture stands for comes from the program's own table.
     data.Services().pictureWeaponSkill = [&data](GameKind, int picture) {
