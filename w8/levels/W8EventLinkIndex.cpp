@@ -176,7 +176,8 @@ bool W8EventLinkIndex::FromTrigger(const W8LocationTrigger& trigger, std::int32_
         break;
     case kItemTransform:
         entry.transformSourceItem = p1;
-        (trigger.GetI32(W8TriggerLayout::kParam3) == 0 ? entry.transformResultItem : entry.transformResultLoot) = p2;
+        (trigger.GetI32(W8TriggerLayout::kParam3) == 0 ? entry.transformResultItem
+                                                       : entry.transformResultLoot) = p2;
         break;
     case kMonsterSpawn:
     case kMonsterBirth:

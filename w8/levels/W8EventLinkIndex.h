@@ -80,13 +80,18 @@ public:
     std::vector<W8EventLinkRow> Rows(std::int32_t id, int kind, bool oneColumn) const;
 
     // The entry of one trigger (kept only when it refers to something: false otherwise) and of one object.
-    bool FromTrigger(const W8LocationTrigger& trigger, std::int32_t i, int level, W8EventLinkEntry& entry) const;
+    bool FromTrigger(const W8LocationTrigger& trigger, std::int32_t i, int level,
+                     W8EventLinkEntry& entry) const;
     bool FromObject(const W8LocationObject& object, std::int32_t i, int level, W8EventLinkEntry& entry) const;
 
     const std::vector<int>& UnreadLevels() const { return mUnread; }
     int LevelCount() const { return int(mSlots.size()); }
-    const std::vector<W8EventLinkEntry>& TriggerEntries(int level) const { return mSlots.at(std::size_t(level)).triggers; }
-    const std::vector<W8EventLinkEntry>& ObjectEntries(int level) const { return mSlots.at(std::size_t(level)).objects; }
+    const std::vector<W8EventLinkEntry>& TriggerEntries(int level) const {
+        return mSlots.at(std::size_t(level)).triggers;
+    }
+    const std::vector<W8EventLinkEntry>& ObjectEntries(int level) const {
+        return mSlots.at(std::size_t(level)).objects;
+    }
 
 private:
     struct Slot {

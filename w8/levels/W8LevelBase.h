@@ -63,6 +63,8 @@ public:
         ++mChangeCount;
     }
     std::uint64_t GetChangeCount() const { return mChangeCount; }
+    // The contents were not written after all (a save taken back): modified again, the same contents.
+    void MarkUnsaved() { mModified = true; }
     const std::wstring& Error() const { return mError; }
     const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
 

@@ -47,7 +47,8 @@ void W8EntityClipboard::ClearFaceBuffer() {
     Changed();
 }
 
-bool W8EntityClipboard::AddToFaceBuffer(int location, std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+bool W8EntityClipboard::AddToFaceBuffer(int location, std::int32_t mesh,
+                                        const std::vector<std::int32_t>& faces) {
     if (mFaceLocation != -1 && mFaceLocation != location)
         return false;
     if (faces.empty())
@@ -69,7 +70,8 @@ int W8EntityClipboard::GetFaceBufferCount() const {
 std::wstring W8EntityClipboard::GetFaceBufferText() const {
     if (IsFaceBufferEmpty())
         return LoadResString(kIdsFaceBufferEmpty);
-    return vl::FormatW(LoadResString(kIdsFaceBufferText), GetFaceBufferCount(), LevelName(mFaceLocation).c_str());
+    return vl::FormatW(LoadResString(kIdsFaceBufferText), GetFaceBufferCount(),
+                       LevelName(mFaceLocation).c_str());
 }
 
 bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store) const {
@@ -83,8 +85,8 @@ bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameSt
         valid = source.Load(*store, mFaceLocation, kW8ReadLooseFirst) && FacesExist(mFaces, source);
     }
     if (!valid)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str()),
-                           vl::kMbOk);
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str()), vl::kMbOk);
     return valid;
 }
 

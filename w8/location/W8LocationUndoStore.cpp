@@ -100,8 +100,7 @@ int W8UndoFileBackend::SweepDeadFolders(const std::wstring& parent) {
     for (fs::directory_iterator it(vl::WidePath(parent), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::size_t dash = name.find('-');
-        if (dash == 0 || dash == std::string::npos ||
-            name.find_first_not_of("0123456789") != dash)
+        if (dash == 0 || dash == std::string::npos || name.find_first_not_of("0123456789") != dash)
             continue;
         const long pid = std::strtol(name.substr(0, dash).c_str(), nullptr, 10);
         if (ProcessIsRunning(pid))
@@ -114,7 +113,8 @@ int W8UndoFileBackend::SweepDeadFolders(const std::wstring& parent) {
 }
 
 std::wstring W8UndoFileBackend::PathOf(std::uint64_t id) const {
-    return vl::PathText(vl::WidePath(mFolder) / vl::WidePath(vl::FormatW(L"%llu.dat", (unsigned long long)id)));
+    return vl::PathText(vl::WidePath(mFolder) /
+                        vl::WidePath(vl::FormatW(L"%llu.dat", (unsigned long long)id)));
 }
 
 bool W8UndoFileBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) {
@@ -275,7 +275,8 @@ bool W8LocationUndoStore::BeginStep(int operation, int entityIndex, int entityKi
     return true;
 }
 
-bool W8LocationUndoStore::EndStep(const W8Transform& after, const int* extra, std::vector<std::uint8_t> state) {
+bool W8LocationUndoStore::EndStep(const W8Transform& after, const int* extra,
+                                  std::vector<std::uint8_t> state) {
     if (mDepth == 0)
         return false;
     if (--mDepth > 0)
@@ -368,8 +369,8 @@ void W8LocationUndoStore::DropOldest() {
 }
 
 void W8LocationUndoStore::ApplyCaps() {
-    while (mSteps.size() > 1 && ((mMaxSteps && mSteps.size() > mMaxSteps) ||
-                                 (mMaxBytes && mBackend->BytesHeld() > mMaxBytes)))
+    while (mSteps.size() > 1 &&
+           ((mMaxSteps && mSteps.size() > mMaxSteps) || (mMaxBytes && mBackend->BytesHeld() > mMaxBytes)))
         DropOldest();
 }
 
@@ -441,5 +442,6 @@ std::wstring W8LocationUndoStore::GetStepText(const W8LocationUndoStep& step) {
 
 std::wstring W8LocationUndoStore::UndoRedoStepText(bool undone, const W8LocationUndoStep& step) {
     return vl::FormatW(LoadResString(undone ? kIdsStepUndone : kIdsStepRedone),
-                       GetEntityKindName(step.entityKind, false).c_str(), GetOperationName(step.operation).c_str());
+                       GetEntityKindName(step.entityKind, false).c_str(),
+                       GetOperationName(step.operation).c_str());
 }

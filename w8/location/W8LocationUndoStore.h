@@ -126,7 +126,8 @@ public:
     // Ends the outermost step: true when it was recorded or changed nothing. False when no step is open,
     // or when an image could not be written: the step is then cancelled, the documents are put back, and
     // Error() says why.
-    bool EndStep(const W8Transform& after = {}, const int* extra = nullptr, std::vector<std::uint8_t> state = {});
+    bool EndStep(const W8Transform& after = {}, const int* extra = nullptr,
+                 std::vector<std::uint8_t> state = {});
     // Drops the open step and puts back what it changed.
     void CancelStep();
     bool IsReady() const { return mDepth == 0; }

@@ -10,10 +10,8 @@ class W8LevelUndoDocument : public IW8UndoDocument {
 public:
     explicit W8LevelUndoDocument(CW8LevelBase& level) : mLevel(level) {}
     std::uint64_t ChangeCount() const override { return mLevel.GetChangeCount(); }
-    // An unchanged file is its bytes as read; building them again would only cost time.
-    std::vector<std::uint8_t> Serialise() const override {
-        return mLevel.IsModified() ? mLevel.BuildFileBytes() : mLevel.Image();
-    }
+    // The bytes a save would write (the parsed kinds do not keep their bytes as read).
+    std::vector<std::uint8_t> Serialise() const override { return mLevel.BuildFileBytes(); }
     bool Restore(const std::vector<std::uint8_t>& image) override { return mLevel.SetBuffer(image); }
 
 private:
@@ -25,7 +23,9 @@ public:
     explicit W8AutomapUndoDocument(W8AutomapFilters& filters) : mFilters(filters) {}
     std::uint64_t ChangeCount() const override { return mFilters.GetChangeCount(); }
     std::vector<std::uint8_t> Serialise() const override { return mFilters.SectionImage(); }
-    bool Restore(const std::vector<std::uint8_t>& image) override { return mFilters.RestoreSectionImage(image); }
+    bool Restore(const std::vector<std::uint8_t>& image) override {
+        return mFilters.RestoreSectionImage(image);
+    }
 
 private:
     W8AutomapFilters& mFilters;

@@ -47,9 +47,15 @@ struct EventLinks : ::testing::Test {
             auto found = files.find(level);
             return found != files.end() && pvl.Attach(found->second, level) && pvl.SetBuffer(found->second);
         };
-        s.findNpc = [](const std::string& name) { return name == "bob" || name == "BOB" || name == "Bob" ? 77 : -1; };
-        s.findLoot = [](int level, const std::string& name) { return level == 0 && name == "Chest" ? 3 : -1; };
-        s.levelName = [](int level) { return level == 2 ? std::wstring(L"Arnika") : vl::FormatW(L"L%i", level); };
+        s.findNpc = [](const std::string& name) {
+            return name == "bob" || name == "BOB" || name == "Bob" ? 77 : -1;
+        };
+        s.findLoot = [](int level, const std::string& name) {
+            return level == 0 && name == "Chest" ? 3 : -1;
+        };
+        s.levelName = [](int level) {
+            return level == 2 ? std::wstring(L"Arnika") : vl::FormatW(L"L%i", level);
+        };
         W8EventLinkIndex index(s);
         index.Build();
         return index;
@@ -65,12 +71,12 @@ struct EventLinks : ::testing::Test {
 
 TEST_F(EventLinks, WhatATriggerRefersTo) {
     const Bytes doorTrigger = Trigger("lock", 0, 0, 0, 0, "12abc");
-    files[0] = fixtures::PvlFile(Level(
-        {fixtures::PvlSoundTriggerBytes("_npc_bob", {0, 0, 0}), Trigger("launcher", 82, 9, 5),
-         Trigger("to item", 84, 3, 6, 0), Trigger("to loot", 84, 3, 6, 1), Trigger("_NPC_Bob", 10),
-         Trigger("Chest", 10), Trigger("spawn", 83, 6), Trigger("nothing", 10), Trigger("birth", 81)},
-        {fixtures::PvlObjectBytes({9, false, "gate", {}, 0, {}, doorTrigger, false})},
-        {fixtures::PvlObjectBytes({9, true, "glow", {}, 0, {}, Trigger("halo", 83, 6), false})}));
+    files[0] = fixtures::PvlFile(
+        Level({fixtures::PvlSoundTriggerBytes("_npc_bob", {0, 0, 0}), Trigger("launcher", 82, 9, 5),
+               Trigger("to item", 84, 3, 6, 0), Trigger("to loot", 84, 3, 6, 1), Trigger("_NPC_Bob", 10),
+               Trigger("Chest", 10), Trigger("spawn", 83, 6), Trigger("nothing", 10), Trigger("birth", 81)},
+              {fixtures::PvlObjectBytes({9, false, "gate", {}, 0, {}, doorTrigger, false})},
+              {fixtures::PvlObjectBytes({9, true, "glow", {}, 0, {}, Trigger("halo", 83, 6), false})}));
     const W8EventLinkIndex index = Index();
     struct Case {
         std::int32_t id;
@@ -79,13 +85,13 @@ TEST_F(EventLinks, WhatATriggerRefersTo) {
     };
     const Case cases[] = {
         {5, 8, {L"launcher/t"}},
-        {5, 1, {}},                                          // a missile is not an item
-        {3, 1, {L"to item/t", L"to loot/t"}},                // transform sources
-        {6, 1, {L"to item/t", L"spawn/t"}},                  // the halo's spawn is never read
-        {6, 4, {L"to loot/t"}},                              // a result of param 3 != 0 is a loot table
-        {77, 5, {L"_NPC_Bob/t"}},                            // the sound trigger's name does not count
-        {3, 4, {L"Chest/t"}},                                // loot from the state file's name entry
-        {12, 1, {L"gate/o"}},                                // the object's own trigger lists the object
+        {5, 1, {}},                           // a missile is not an item
+        {3, 1, {L"to item/t", L"to loot/t"}}, // transform sources
+        {6, 1, {L"to item/t", L"spawn/t"}},   // the halo's spawn is never read
+        {6, 4, {L"to loot/t"}},               // a result of param 3 != 0 is a loot table
+        {77, 5, {L"_NPC_Bob/t"}},             // the sound trigger's name does not count
+        {3, 4, {L"Chest/t"}},                 // loot from the state file's name entry
+        {12, 1, {L"gate/o"}},                 // the object's own trigger lists the object
         {9, 8, {}},
     };
     for (const Case& c : cases)

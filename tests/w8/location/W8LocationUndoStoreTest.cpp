@@ -67,7 +67,8 @@ TEST_F(UndoStore, UndoAndRedoPutBackTheImagesOfTheFilesAStepChanged) {
     EXPECT_EQ(step.entityIndex, 4);
     EXPECT_EQ(pvl.Text(), "A");
     EXPECT_EQ(sts.Text(), "loaded sts");
-    EXPECT_EQ(store.RestoredSlots(), (std::vector<int>{W8LocationUndoStore::kSts, W8LocationUndoStore::kPvl}));
+    EXPECT_EQ(store.RestoredSlots(),
+              (std::vector<int>{W8LocationUndoStore::kSts, W8LocationUndoStore::kPvl}));
     EXPECT_TRUE(store.CanRedo());
 
     // A new step after an undo drops the redo history.
