@@ -338,8 +338,9 @@ void W8LocationEditorModel::Nudge() {
             int control;
             vl::Vec3 axis;
             float sign;
-        } kRotations[] = {{kPitchForward, {1, 0, 0}, 1}, {kPitchBack, {1, 0, 0}, -1}, {kYawLeft, {0, 1, 0}, -1},
-                          {kYawRight, {0, 1, 0}, 1},     {kRollLeft, {0, 0, 1}, 1},   {kRollRight, {0, 0, 1}, -1}};
+        } kRotations[] = {{kPitchForward, {1, 0, 0}, 1}, {kPitchBack, {1, 0, 0}, -1},
+                          {kYawLeft, {0, 1, 0}, -1},     {kYawRight, {0, 1, 0}, 1},
+                          {kRollLeft, {0, 0, 1}, 1},     {kRollRight, {0, 0, 1}, -1}};
         for (const auto& r : kRotations)
             if (r.control == control)
                 mPage->RotateSelection(r.axis, r.sign * step * kDegree);
@@ -439,7 +440,8 @@ void W8LocationEditorModel::ResetRotation() {
 
 // ---- undo and redo ----
 
-bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour) {
+bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring& status,
+                                     std::uint32_t& colour) {
     CommitPendingEdit();
     StopNudge();
     if (!mUndo.IsReady())
@@ -463,7 +465,8 @@ bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring&
     return true;
 }
 
-bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour) {
+bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring& status,
+                                     std::uint32_t& colour) {
     CommitPendingEdit();
     StopNudge();
     if (!mUndo.IsReady())
@@ -640,7 +643,8 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     AddLineRes(1348);
     std::vector<std::int32_t> large;
     for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i)
-        if (const W8LevelMesh* mesh = pvl.GetTerrainMesh(i); mesh && mesh->FaceCount() > CW8LevelPVL::kMaxMeshFaces)
+        if (const W8LevelMesh* mesh = pvl.GetTerrainMesh(i);
+            mesh && mesh->FaceCount() > CW8LevelPVL::kMaxMeshFaces)
             large.push_back(i);
     if (!large.empty()) {
         AddLine(vl::FormatW(LoadResString(1189), int(large.size())), 2);
@@ -798,7 +802,8 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         {23, 23, [&] { return mSts.CubeCount(); }, [&](std::int32_t i) { return mSts.DeleteCube(i); }},
         {14, 14, [&] { return std::int32_t(pvl.NamedPoints().size()); },
          [&](std::int32_t i) { return pvl.DeleteNamedPosPoint(i); }},
-        {21, 21, [&] { return pvl.Triggers().count; }, [&](std::int32_t i) { return pvl.DeleteTrigger(i, &mSts); }},
+        {21, 21, [&] { return pvl.Triggers().count; },
+         [&](std::int32_t i) { return pvl.DeleteTrigger(i, &mSts); }},
         {22, 22, [&] { return pvl.Cameras().count; }, [&](std::int32_t i) { return pvl.DeleteCamera(i); }},
         // The first way point and terrain mesh and material stay: the game needs one of each.
         {27, 27, [&] { return wpt.WayPointCount() - 1; },
@@ -840,7 +845,8 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         RebuildLayer(c.layer);
     }
     if (kinds.count(18)) {
-        AddLine(vl::FormatW(vl::FormatW(LoadResString(1290), GetEntityKindName(18, true).c_str(), L"%i%%"), 100));
+        AddLine(
+            vl::FormatW(vl::FormatW(LoadResString(1290), GetEntityKindName(18, true).c_str(), L"%i%%"), 100));
         oct.ClearPhysicalData();
         ReloadPage(18);
         RebuildLayer(18);

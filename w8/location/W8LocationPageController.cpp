@@ -59,8 +59,8 @@ int TransformModeForUndoOp(int operation) {
     }
 }
 
-void W8LocationPageController::SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
-                                              int endFace) {
+void W8LocationPageController::SelectEntities(const std::vector<std::int32_t>& indices, int kind,
+                                              int firstFace, int endFace) {
     (void)kind, (void)firstFace, (void)endFace;
     SelectRowsByData(indices);
 }

@@ -101,7 +101,8 @@ public:
     virtual void UpdateContents() {}
     virtual bool CanCloseEditor() { return true; }
     virtual bool IsMultiSelect() const { return false; }
-    virtual void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace, int endFace);
+    virtual void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
+                                int endFace);
     virtual void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace);
     virtual void MoveSelection(vl::Vec3 delta) { (void)delta; }
     virtual void RotateSelection(vl::Vec3 axis, float angle) { (void)axis, (void)angle; }
@@ -118,7 +119,9 @@ public:
     virtual void PasteFromClipboard() {}
     virtual int GetTransformCaps(std::int32_t index) const { return (void)index, 0; }
     virtual vl::Vec3 GetSelectionPosition() const { return {}; }
-    virtual vl::Vec3 GetEntityPosition(std::int32_t index) const { return (void)index, GetSelectionPosition(); }
+    virtual vl::Vec3 GetEntityPosition(std::int32_t index) const {
+        return (void)index, GetSelectionPosition();
+    }
     virtual vl::Vec3 GetEntityScale(std::int32_t index) const { return (void)index, vl::Vec3{1, 1, 1}; }
     virtual W8Transform GetEntityTransform(std::int32_t index) const;
     virtual void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,

@@ -82,8 +82,8 @@ TEST(W8LocationEditorFiles, ClearLocationKeepsOneOfWhatTheGameNeeds) {
     for (std::int32_t i = 1; i < std::int32_t(model.GetPVL().Materials().size()); ++i)
         EXPECT_GE(model.GetPVL().FindMeshUsingMaterial(i), 0) << i;
     EXPECT_EQ(model.GetSTS().ItemCount(), 0);
-    EXPECT_TRUE(model.GetPVL().Lights().empty() ||
-                model.GetPVL().Lights().size() == 1u) << "a sun stays: it is never deleted";
+    EXPECT_TRUE(model.GetPVL().Lights().empty() || model.GetPVL().Lights().size() == 1u)
+        << "a sun stays: it is never deleted";
     EXPECT_TRUE(model.IsModified());
     EXPECT_FALSE(model.Undo().CanUndo());
     // Each kind's line ends at 100%; the pages of objects and particles are refreshed even when kept.
@@ -121,11 +121,15 @@ TEST(W8LocationEditorFiles, EveryOperationUndoneAndRedoneGivesTheSameFiles) {
     CW8LevelSTS& sts = editor.GetSTS();
     ASSERT_GT(pvl.NamedPoints().size(), 0u);
     const std::vector<std::pair<int, std::function<void()>>> edits = {
-        {0, [&] { pvl.MoveNamedPosPoint(0, {10, 0, -5}); }},
+        {0,
+         [&] {
+             pvl.MoveNamedPosPoint(0, {10, 0, -5});
+         }},
         {8, [&] { pvl.InsertNamedPosPoint(0, *pvl.GetNamedPosPoint(0)); }},
         {10, [&] { pvl.DeleteLight(0, nullptr); }},
         {10, [&] { sts.DeleteItem(0); }},
-        {12, [&] {
+        {12,
+         [&] {
              pvl.MoveNamedPosPoint(1, {1, 1, 1});
              editor.GetWPT().DeleteWayPoint(1, *std::make_unique<std::vector<int>>(),
                                             *std::make_unique<std::vector<W8WayLink>>());

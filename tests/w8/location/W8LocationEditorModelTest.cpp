@@ -3,8 +3,8 @@
 #include "platform/ByteWriter.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8PvlFixtures.h"
-#include "w8/location/W8EntityClipboard.h"
 #include "w8/geometry/UnitScale.h"
+#include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,8 @@ TEST(W8LocationEditorSettingsTest, TheRecordIsReadOnlyWholeAndWithinItsRanges) {
     EXPECT_TRUE(kept.IsShown(44) && kept.IsShown(5) && !kept.IsShown(1));
     EXPECT_EQ(kept.viewDirection.z, -1.0f);
     // A camera that is not finite goes back to the origin; a record of another size is not read at all.
-    EXPECT_EQ(W8LocationEditorSettings::FromBytes(SettingsBytes(3, 500, 1, 5, 2, nan)).cameraPosition.x, 0.0f);
+    EXPECT_EQ(W8LocationEditorSettings::FromBytes(SettingsBytes(3, 500, 1, 5, 2, nan)).cameraPosition.x,
+              0.0f);
     for (std::size_t size : {143u, 145u}) {
         Bytes bytes = SettingsBytes(3, 500, 1, 5, 2);
         bytes.resize(size);
@@ -111,7 +112,10 @@ struct RecordingPage : W8LocationPageController {
 };
 
 struct ModelTransforms : ::testing::Test {
-    ModelTransforms() : model(nullptr, [this] { return now; }, nullptr), page(editor) {
+    ModelTransforms()
+        : model(
+              nullptr, [this] { return now; }, nullptr),
+          page(editor) {
         model.SetCurrentPage(&page);
     }
     std::uint32_t now = 1000;
