@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
@@ -16,7 +17,6 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/ValueEditHelpers.h"
-#include "browsers/windows/EditorOpeners.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LocationClone.h"
 #include "w8/location/W8EntityClipboard.h"
@@ -62,7 +62,8 @@ const std::vector<std::pair<int, int>> kShowCommands = {
     {33024, 28}, {32952, 18}, {33037, 27}, {33087, 30}, {33071, 29}, {33187, 32}};
 
 // The gizmo commands and their modes.
-const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3}, {33198, 4}, {33199, 5}, {33196, 0}};
+const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3},
+                                              {33198, 4}, {33199, 5}, {33196, 0}};
 
 // Arrow controls of the transform panel.
 const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
@@ -70,11 +71,11 @@ const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
 
 // Build and Tools commands with the question each asks first (0: none).
 const std::pair<int, unsigned> kBuildQuestions[] = {
-    {CDlgW8EditLocation::kCmdRebuildOctree, 0},      {CDlgW8EditLocation::kCmdRebuildTerrainOnly, 0},
-    {CDlgW8EditLocation::kCmdPathfinding, 1204},     {CDlgW8EditLocation::kCmdAutomapNodes, 1211},
-    {CDlgW8EditLocation::kCmdRelight, 1136},         {CDlgW8EditLocation::kCmdSunLight, 1139},
-    {CDlgW8EditLocation::kCmdAllLighting, 1177},     {CDlgW8EditLocation::kCmdRebuildAll, 1268},
-    {CDlgW8EditLocation::kCmdRecombineOctree, 231},  {CDlgW8EditLocation::kCmdRecombineMaterial, 1398},
+    {CDlgW8EditLocation::kCmdRebuildOctree, 0},     {CDlgW8EditLocation::kCmdRebuildTerrainOnly, 0},
+    {CDlgW8EditLocation::kCmdPathfinding, 1204},    {CDlgW8EditLocation::kCmdAutomapNodes, 1211},
+    {CDlgW8EditLocation::kCmdRelight, 1136},        {CDlgW8EditLocation::kCmdSunLight, 1139},
+    {CDlgW8EditLocation::kCmdAllLighting, 1177},    {CDlgW8EditLocation::kCmdRebuildAll, 1268},
+    {CDlgW8EditLocation::kCmdRecombineOctree, 231}, {CDlgW8EditLocation::kCmdRecombineMaterial, 1398},
 };
 
 std::wstring MenuItemText(int id) {
@@ -211,7 +212,8 @@ void CDlgW8EditLocation::CreateControls() {
 
     // The transform panel.
     auto* panel = new wxBoxSizer(wxHORIZONTAL);
-    auto* positioning = mGroups[0] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
+    auto* positioning = mGroups[0] =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
     row(positioning, label(LoadResStringPart(kIdsControls, 2)));
     row(positioning, edit(kIdcMoveStep, 50));
     static const wchar_t* kMoveLabels[] = {L"W", L"N", L"E", L"S", L"Up", L"Dn"};
@@ -222,7 +224,8 @@ void CDlgW8EditLocation::CreateControls() {
     positioning->Add(new wxCheckBox(this, kIdcAlignMove, LoadResStringPart(kIdsControls, 5)), 0,
                      wxALIGN_CENTER_VERTICAL);
     panel->Add(positioning, 0, wxRIGHT, 6);
-    auto* rotation = mGroups[1] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 6));
+    auto* rotation = mGroups[1] =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 6));
     row(rotation, label(LoadResStringPart(kIdsControls, 7)));
     row(rotation, edit(kIdcRotationStep, 40));
     static const wchar_t* kRotateLabels[] = {L"X+", L"X-", L"Y-", L"Y+", L"Z+", L"Z-"};
@@ -231,7 +234,8 @@ void CDlgW8EditLocation::CreateControls() {
     row(rotation, button(2231, L"0"));
     panel->Add(rotation, 0, wxRIGHT, 6);
     auto* scale = mGroups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
-    for (auto [id, text] : {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
+    for (auto [id, text] :
+         {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
         row(scale, label(text));
         row(scale, edit(id, 50));
     }
@@ -401,14 +405,16 @@ void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t c
     if (auto* status = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcStatus))) {
         status->SetValue(text);
         // Colours come as Windows colour values: red in the low byte.
-        status->SetForegroundColour(colour == 8 ? wxNullColour
-                                                : wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        status->SetForegroundColour(
+            colour == 8 ? wxNullColour
+                        : wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     }
 }
 
 void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int, int) {
     W8LocationPageController* page = PageOfKind(kind);
-    mModel->SetSelection(indices, kind, page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
+    mModel->SetSelection(indices, kind,
+                         page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
     if (mRender)
         mRender->SetSelection(indices, kind, {});
     UpdateTransformControls();
@@ -444,8 +450,8 @@ void CDlgW8EditLocation::Redraw3D() {
         mRender->Render();
 }
 
-void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed,
-                                          int extra, int changeCode) {
+void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
+                                          const std::set<std::int32_t>* changed, int extra, int changeCode) {
     wxBusyCursor busy;
     if (W8LocationPageController* page = PageOfKind(targetKind))
         page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
@@ -455,7 +461,8 @@ void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
     if (mTabs)
         mTabs->SetSelection(GetPageIndexForKind(kind));
     if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0)
-        page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity} : std::vector<std::int32_t>{},
+        page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity}
+                                               : std::vector<std::int32_t>{},
                                    kind, -1, -1, false);
 }
 
@@ -479,7 +486,8 @@ W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
 
 // ---- 3D ----
 
-std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
     switch (message) {
     case kWmCreate3D:
         Create3D();
@@ -504,7 +512,8 @@ void CDlgW8EditLocation::Create3D() {
     const W8LocationEditorSettings& s = mModel->Settings();
     mRender->SetGameStore(mModel->Store());
     mRender->ModifyFlags(0xB21B, 0);
-    mRender->SetCallback([this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
+    mRender->SetCallback(
+        [this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
     mRender->farDistance = s.viewDistance;
     mRender->nearDistance = 1.0f;
     for (int kind : {16, 17, 21, 44})
@@ -556,7 +565,8 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     case 15: {
         CW8LevelPVL& pvl = mModel->GetPVL();
         mRender->ClearLayer(pvl.GetMeshCount(), 15);
-        mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(), nullptr);
+        mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(),
+                                nullptr);
         for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
             W8LevelMesh copy = *pvl.GetTerrainMesh(i);
             W8RenderMesh render;
@@ -670,7 +680,8 @@ void CDlgW8EditLocation::UpdateTransformControls() {
         text = vl::FormatW(L"%s '%s'", CurrentPage()->GetEntityKindText().c_str(),
                            CurrentPage()->GetEntityName(selection.front(), mModel->SelectedKind()).c_str());
     else if (selection.size() > 1)
-        text = vl::FormatW(L"%i %s", int(selection.size()), GetEntityKindName(mModel->SelectedKind(), true).c_str());
+        text = vl::FormatW(L"%i %s", int(selection.size()),
+                           GetEntityKindName(mModel->SelectedKind(), true).c_str());
     SetDlgItemTextStr(this, kIdcActiveEntity, text);
     Layout();
 }
@@ -737,8 +748,9 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         const int count = clipboard.GetCopiedCount(clipboard.GetCopiedKind());
         add(kCmdPaste, false, false);
         if (count > 0)
-            entries.back().text = vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
-                                              LevelName(clipboard.GetCopiedLocation()).c_str());
+            entries.back().text =
+                vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
+                            LevelName(clipboard.GetCopiedLocation()).c_str());
         break;
     }
     case 2:
@@ -759,8 +771,8 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
             add(id, s.gizmoMode == mode);
         break;
     case 5:
-        for (int id : {kCmdRebuildOctree, kCmdRebuildTerrainOnly, kCmdPathfinding, kCmdAutomapNodes, kCmdRelight,
-                       kCmdSunLight, kCmdAllLighting, kCmdRebuildAll})
+        for (int id : {kCmdRebuildOctree, kCmdRebuildTerrainOnly, kCmdPathfinding, kCmdAutomapNodes,
+                       kCmdRelight, kCmdSunLight, kCmdAllLighting, kCmdRebuildAll})
             add(id);
         break;
     case 6:
@@ -867,7 +879,8 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
             FocusDlgItem(this, kIdcChooseLocation);
         return true;
     case kCmdDiscard:
-        if (vl::ShowMessageBox(LoadResString(kIdsDiscard), vl::kMbYesNoCancel | vl::kMbIconWarning) == vl::kIdYes) {
+        if (vl::ShowMessageBox(LoadResString(kIdsDiscard), vl::kMbYesNoCancel | vl::kMbIconWarning) ==
+            vl::kIdYes) {
             SetModified(false);
             LoadLocation(true);
         }
@@ -919,8 +932,8 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         if (!Ask(kIdsRecreate, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
             return true;
         int picked = -1;
-        if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 || picked == mModel->GetLocation() ||
-            !mModel->Store())
+        if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 ||
+            picked == mModel->GetLocation() || !mModel->Store())
             return true;
         CloneLocation(*mModel->Store(), mModel->GetLocation(), picked);
         LoadLocation(true);

@@ -76,7 +76,8 @@ TEST_F(LocationEditorWindow, ShowsTheLocationInThreeDAndBuildsEachLayerOnce) {
     EXPECT_FALSE(window->GetRenderWindow()->Layer(15).empty());
     // The 3D View menu shows the check marks of the layers.
     for (const CDlgW8EditLocation::MenuEntry& entry : window->BuildMenu(2))
-        if (entry.id && entry.id != CDlgW8EditLocation::kCmdShowAll && entry.id != CDlgW8EditLocation::kCmdHideAll) {
+        if (entry.id && entry.id != CDlgW8EditLocation::kCmdShowAll &&
+            entry.id != CDlgW8EditLocation::kCmdHideAll) {
             EXPECT_TRUE(entry.checked) << entry.id;
         }
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor") << "\n";
@@ -177,8 +178,8 @@ TEST_F(LocationEditorWindowOn1366, FitsTheScreen) {
     Open(0);
     window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
     const wxRect area = wxDisplay(0u).GetClientArea();
-    EXPECT_TRUE(area.Contains(window->GetScreenRect())) << window->GetScreenRect().GetWidth() << "x"
-                                                        << window->GetScreenRect().GetHeight();
+    EXPECT_TRUE(area.Contains(window->GetScreenRect()))
+        << window->GetScreenRect().GetWidth() << "x" << window->GetScreenRect().GetHeight();
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-1366") << "\n";
 }
 
