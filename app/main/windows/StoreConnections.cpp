@@ -33,6 +33,8 @@
 #include "w7/programs/W7GameTables.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
 
@@ -66,6 +68,11 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
+        // Other editors show a trigger or an object in its location.
+        data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
+                                                              int kind) {
+            RunW8LocationEditorModal(location, parent, CDlgW8EditLocation::GetPageIndexForKind(kind), index);
+        };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);
         return;
@@ -131,6 +138,7 @@ void CStoreConnections::Connect(CGameData& data) {
 
 void CStoreConnections::Disconnect(CGameData* data) {
     UninstallGameImageLists();
+    DestroyW8EventLinkIndex();
     UninstallW7PickerSources();
     if (data) {
         data->GetTextStore().SetReferences(nullptr);

@@ -47,6 +47,7 @@
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -365,8 +366,16 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, kEntityViewer})
+    for (int id : {kNpcEditor, kImport3ds, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // The Location Editor opens modeless on the location viewed last (the first one at first).
+    ASSERT_TRUE(main->IsCommandEnabled(kLocationEditor));
+    EXPECT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    EXPECT_EQ(OpenWindowsOf<CDlgW8EditLocation>().front()->GetLocation(), 0);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(OpenWindowsOf<CDlgW8EditLocation>().front()));
+    CloseAllOf<CDlgW8EditLocation>();
     // Setup > 3D Settings opens its dialog.
     {
         bool shown = false;
@@ -1142,7 +1151,9 @@ public:
         PumpEvents(100);
         std::vector<wxWindow*> opened;
         for (wxWindow* window : wxTopLevelWindows)
-            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted())
+            // Tool windows are the program's own helpers (the hidden frame of the shared 3D context).
+            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted() &&
+                !window->HasFlag(wxFRAME_TOOL_WINDOW))
                 opened.push_back(window);
         for (wxWindow* window : opened) {
             if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))
