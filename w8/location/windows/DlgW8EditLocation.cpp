@@ -19,6 +19,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LocationClone.h"
+#include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
 
 #include <wx/button.h>
@@ -50,6 +51,7 @@ const unsigned kIdsSubmeshes = 1213;
 const unsigned kIdsDiscard = 990;
 const unsigned kIdsNotIn3D = 981;
 const unsigned kIdsRecreate = 668;
+const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
@@ -779,10 +781,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         add(kCmdRecombineOctree);
         add(kCmdRecombineMaterial);
         separator();
+        add(kCmdClearLocation);
         add(kCmdRecreateLocation);
-        // The maze generator, the kind chooser of Clear Location, the unused-texture search and the
-        // terrain export are not part of this editor yet.
-        add(kCmdClearLocation, false, false);
+        // The maze generator, the unused-texture search and the terrain export are not part of this editor
+        // yet.
         add(kCmdFindUnusedTextures, false, false);
         add(kCmdCreateMaze, false, false);
         add(kCmdExportTerrain, false, false);
@@ -926,6 +928,21 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
             mRequestedLocation = picked;
             LoadLocation(false);
         }
+        return true;
+    }
+    case kCmdClearLocation: {
+        CDlgW8SelectClasses choose(this);
+        if (choose.DoModal() != vl::kIdcOk || choose.GetKinds().empty() ||
+            !Ask(kIdsClearLocation, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
+            return true;
+        GoToEntity(0, -1);
+        {
+            wxWindowDisabler disabled;
+            wxBusyCursor busy;
+            mModel->ClearLocation(choose.GetKinds());
+        }
+        FillLog();
+        SetModified(true);
         return true;
     }
     case kCmdRecreateLocation: {
