@@ -63,7 +63,9 @@ std::vector<W8LocationEntityRow> ListLocationEntities(int kind, const W8Location
         if (source.sts)
             for (int i = 0; i < source.sts->MongenCount(); ++i)
                 if (const std::uint8_t* record = source.sts->Image().data() + source.sts->MongenOffset(i))
-                    rows.push_back({FixedText(record + W8StsMongenLayout::kName.offset, W8StsMongenLayout::kName.size), i});
+                    rows.push_back(
+                        {FixedText(record + W8StsMongenLayout::kName.offset, W8StsMongenLayout::kName.size),
+                         i});
         break;
     case 'W':
         // Way point 0 carries the drawing of all the others and is never picked.
@@ -101,9 +103,10 @@ std::vector<W8LocationEntityRow> ListLocationEntities(int kind, const W8Location
             break;
         case 20:
             for (std::int32_t i = 0; i < pvl->GetVisibleParticleCount(); ++i)
-                rows.push_back({FixedText(pvl->GetParticleSystem(i)->data() + CW8LevelPVL::kParticleNameOffset,
-                                          CW8LevelPVL::kParticleNameSize),
-                                i});
+                rows.push_back(
+                    {FixedText(pvl->GetParticleSystem(i)->data() + CW8LevelPVL::kParticleNameOffset,
+                               CW8LevelPVL::kParticleNameSize),
+                     i});
             break;
         case 21:
         case 40:
