@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::int32_t id : {0, 1, 5, 82})
             for (const W8EventLinkRow& row : index.Rows(id, kind, false)) {
                 const std::int32_t entity = std::int32_t(row.itemData & 0xFFFF);
-                const std::int32_t count =
-                    row.image == W8EventLinkIndex::kTriggerImage ? pvl.Triggers().count : pvl.GetObjectCount(17);
+                const std::int32_t count = row.image == W8EventLinkIndex::kTriggerImage
+                                               ? pvl.Triggers().count
+                                               : pvl.GetObjectCount(17);
                 if (entity >= count)
                     __builtin_trap();
             }

@@ -41,8 +41,8 @@ TEST(W8LocationEntityListTest, TheSunAndWayPointZeroAreNeverListed) {
     EXPECT_EQ(Rows(16, source), (Rows_{{"glow", 0}})) << "the dummy halo is not listed";
 
     CW8LevelWPT wpt;
-    ASSERT_TRUE(wpt.SetBuffer(fixtures::W8WptFile({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 0}},
-                                                   {{0, 0, 0, 0, 0}}, {})));
+    ASSERT_TRUE(wpt.SetBuffer(fixtures::W8WptFile(
+        {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {4, 0, 0, 0}}, {{0, 0, 0, 0, 0}}, {})));
     source.wpt = &wpt;
     EXPECT_EQ(Rows(27, source), (Rows_{{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}));
     EXPECT_TRUE(ListLocationEntities(27, {}).empty()) << "no file, no rows";

@@ -2,6 +2,7 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include <wx/button.h>
@@ -21,10 +22,7 @@ CDlgW8SelectClasses::CDlgW8SelectClasses(wxWindow* parent) : CDialog(kIdd, paren
 void CDlgW8SelectClasses::CreateControls() {
     mList = new CExtListCtrl(this, kIdcList);
     mList->SetMinSize(wxSize(300, 330));
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcOk, "OK"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, "Cancel"));
+    wxSizer* buttons = CreateOkCancelRow(this);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(mList, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

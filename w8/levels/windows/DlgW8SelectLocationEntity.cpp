@@ -25,6 +25,7 @@ namespace {
 
 const unsigned kIdsSelect = 1000;
 const unsigned kIdsToClone = 553;
+const unsigned kIdsNone = 13605;
 constexpr std::size_t kMaxName = 127;
 
 // What a tree node stands for: a level branch (filled or not) or an entity.
@@ -65,10 +66,8 @@ void CDlgW8SelectLocationEntity::CreateControls() {
     mTree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(320, 360),
                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcNone, "&None"), 0, wxRIGHT, 6);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcOk, "OK"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, "Cancel"));
+    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
+    buttons->Add(CreateOkCancelRow(this), 1);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(mTree, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

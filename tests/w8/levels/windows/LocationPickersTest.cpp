@@ -36,7 +36,8 @@ void SelectChild(wxTreeCtrl* tree, std::size_t n) {
 
 TEST(LocationPickers, TheEntityPickerListsTheLevelsEntitiesAndNoneGivesLevelZero) {
     CW8LevelWPT wpt;
-    ASSERT_TRUE(wpt.SetBuffer(fixtures::W8WptFile({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}}, {{0, 0, 0, 0, 0}})));
+    ASSERT_TRUE(
+        wpt.SetBuffer(fixtures::W8WptFile({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}}, {{0, 0, 0, 0, 0}})));
     fixtures::PvlFileSpec spec = fixtures::SmallPvlSpec();
     std::swap(spec.lights[0], spec.lights[2]); // the sun first
     CW8LevelPVL pvl;
@@ -61,7 +62,8 @@ TEST(LocationPickers, TheEntityPickerListsTheLevelsEntitiesAndNoneGivesLevelZero
             EXPECT_FALSE(fixtures::FindControl<wxWindow>(&picker, vl::kIdcOk)->IsEnabled());
             SelectChild(picker.GetTree(), 0);
             if (c.kind == 19)
-                std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "location-entity-picker") << "\n";
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "location-entity-picker")
+                          << "\n";
             fixtures::Click(&picker, vl::kIdcOk);
         });
         EXPECT_EQ(result, vl::kIdcOk);
@@ -94,7 +96,8 @@ TEST(LocationPickers, TheKindPickerReturnsTheCheckedKinds) {
                 for (int row = 0; row < list->GetItemCount(); ++row)
                     list->SetCheckState(row, CExtListCtrl::kStateUnchecked);
             else
-                std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "location-kind-picker") << "\n";
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "location-kind-picker")
+                          << "\n";
             fixtures::Click(&picker, vl::kIdcOk);
         });
         EXPECT_EQ(picker.GetKinds().size(), uncheckAll ? 0u : 15u);
