@@ -51,6 +51,7 @@ const unsigned kIdsSubmeshes = 1213;
 const unsigned kIdsDiscard = 990;
 const unsigned kIdsNotIn3D = 981;
 const unsigned kIdsRecreate = 668;
+const unsigned kIdsOpenElsewhere = 13606;
 const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
 constexpr int kTimerId = 1;
@@ -99,6 +100,11 @@ std::wstring LevelName(int level) {
     return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
 }
 
+std::vector<CDlgW8EditLocation*>& OpenEditors() {
+    static std::vector<CDlgW8EditLocation*> editors;
+    return editors;
+}
+
 // The General page: the progress log of the Build and Tools commands (the page's other parameters come
 // with their own page).
 class GeneralPage : public W8LocationPageController {
@@ -135,6 +141,14 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     if (mTimer)
         mTimer->Stop();
+    std::erase(OpenEditors(), this);
+}
+
+CDlgW8EditLocation* CDlgW8EditLocation::FindWindowOfLocation(int level, const CDlgW8EditLocation* except) {
+    for (CDlgW8EditLocation* editor : OpenEditors())
+        if (editor != except && editor->mModel->GetLocation() == level && !editor->IsBeingDeleted())
+            return editor;
+    return nullptr;
 }
 
 const std::vector<int>& CDlgW8EditLocation::ShowCommands() {
@@ -262,6 +276,7 @@ void CDlgW8EditLocation::CreateControls() {
 
 bool CDlgW8EditLocation::OnInitDialog() {
     CDlgResizing::OnInitDialog();
+    OpenEditors().push_back(this);
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())
             windows->Add(this);
@@ -332,6 +347,18 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     SetStatusText(L"", 8);
     if (!force && mModel->GetLocation() == mRequestedLocation)
         return;
+    if (FindWindowOfLocation(mRequestedLocation, this)) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsOpenElsewhere), LevelName(mRequestedLocation).c_str()),
+            vl::kMbIconInformation);
+        if (mModel->GetLocation() >= 0) {
+            mRequestedLocation = mModel->GetLocation();
+            return;
+        }
+        // A new window takes the first location no other window shows.
+        while (FindWindowOfLocation(mRequestedLocation, this))
+            ++mRequestedLocation;
+    }
     wxBusyCursor busy;
     if (!mModel->OpenLocation(mRequestedLocation)) {
         vl::ShowMessageBox(LoadResString(kIdsLocationMissing), vl::kMbIconError);
@@ -1018,6 +1045,13 @@ void CDlgW8EditLocation::FillLog() {
 }
 
 void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity) {
+    // A window that shows the location already is brought forward instead of a second one.
+    if (CDlgW8EditLocation* open = CDlgW8EditLocation::FindWindowOfLocation(std::max(location, 0))) {
+        open->Raise();
+        if (tab >= 0)
+            open->GoToEntity(0, entity);
+        return;
+    }
     CDlgW8EditLocation dialog(parent, std::max(location, 0), tab, entity);
     dialog.DoModal();
 }

@@ -194,6 +194,22 @@ TEST_F(LocationEditorWindow, ClearLocationAsksForTheKindsAndKeepsOneWayPointMesh
     EXPECT_EQ(window->Model().Log().back().text, L"Clearing Location data is finished.");
 }
 
+TEST_F(LocationEditorWindow, OneWindowPerLocation) {
+    Open(0);
+    RunW8LocationEditorModal(0, nullptr, -1, -1); // brings the open window forward and returns
+    EXPECT_EQ(CDlgW8EditLocation::FindWindowOfLocation(0), window);
+    // A second window on the same location takes the next one, and says why.
+    MessageBoxScript boxes;
+    auto* second = new CDlgW8EditLocation(nullptr, 0);
+    ASSERT_TRUE(second->CreateModeless());
+    PumpEvents(100);
+    EXPECT_EQ(second->GetLocation(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"open in another Location Editor window"), std::wstring::npos);
+    second->DestroyWindow();
+    PumpEvents(50);
+}
+
 class LocationEditorWindowOn1366 : public LocationEditorWindow {};
 
 TEST_F(LocationEditorWindowOn1366, FitsTheScreen) {
