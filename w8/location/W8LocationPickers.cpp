@@ -1,6 +1,7 @@
 #include "w8/location/W8LocationPickers.h"
 
 #include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/ItemAccessors.h"
@@ -9,6 +10,8 @@
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/models/W8ModelLayouts.h"
+#include "w8/models/W8MonModel.h"
 
 #include <cwctype>
 
@@ -43,8 +46,8 @@ std::vector<W8PickerRow> MaterialPickerRows(std::span<const W8Material> material
     rows.reserve(materials.size());
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const std::int32_t index = std::int32_t(i);
-        rows.push_back({{vl::AnsiToWide(materials[i].GetText(W8MaterialLayout::kName)), vl::FormatW(L"%i", index),
-                         GetMaterialTextureList(materials[i])},
+        rows.push_back({{vl::AnsiToWide(materials[i].GetText(W8MaterialLayout::kName)),
+                         vl::FormatW(L"%i", index), GetMaterialTextureList(materials[i])},
                         kMaterialImage,
                         index});
     }
@@ -58,8 +61,9 @@ int MaterialPickerStartRow(const std::vector<W8PickerRow>& rows, std::int32_t cu
     return rows.empty() ? -1 : 0;
 }
 
-std::vector<W8PickerRow> ItemAppearancePickerRows(const CTextHelper* text,
-                                                  const std::function<int(const std::wstring&)>& pictureImage) {
+std::vector<W8PickerRow>
+ItemAppearancePickerRows(const CTextHelper* text,
+                         const std::function<int(const std::wstring&)>& pictureImage) {
     const wchar_t* const* pictures = GetW8ModelFileTable();
     const wchar_t* const* models = GetW8ModelNameTable();
     const std::wstring projectile = LoadResString(kIdsProjectileWeapon);
@@ -100,8 +104,9 @@ void W8TexturePickerModel::SetTextureMap(const std::wstring& current, std::int32
     for (const auto& [name, entry] : map) {
         if (mStartRow < 0 && entry.materialId == currentId)
             mStartRow = int(mRows.size());
-        mRows.push_back(
-            {{name, entry.materialName, vl::FormatW(L"%i", entry.materialId), std::wstring()}, -1, entry.materialId});
+        mRows.push_back({{name, entry.materialName, vl::FormatW(L"%i", entry.materialId), std::wstring()},
+                         -1,
+                         entry.materialId});
     }
 }
 
@@ -141,4 +146,53 @@ int W8TexturePickerModel::FindRow(const std::wstring& name) const {
         if (mRows[i].cells[0] == name)
             return int(i);
     return -1;
+}
+
+namespace {
+// A particle system's name and the first texture its material names.
+std::wstring ParticleLabel(const std::uint8_t* record, std::size_t size) {
+    namespace P = W8ParticleSystemLayout;
+    const RecordView view(record, size);
+    const std::wstring name = vl::AnsiToWide(view.Holds(P::kName) ? view.GetNarrow(P::kName) : std::string());
+    std::string texture;
+    if (size >= P::kMaterial.End()) {
+        const RecordView material(record + P::kMaterial.offset, P::kMaterial.size);
+        for (int slot = 0; slot < 4 && texture.empty(); ++slot)
+            texture = material.GetNarrow(W8MaterialLayout::kTextures, slot);
+    }
+    return name + L" (" + vl::AnsiToWide(texture) + L")";
+}
+} // namespace
+
+std::vector<W8ModelParticleNode> ModelParticleNodes(const std::vector<std::wstring>& files, std::int32_t kind,
+                                                    const W8ModelFileReader& read) {
+    std::vector<W8ModelParticleNode> nodes;
+    for (const std::wstring& file : files) {
+        std::vector<std::uint8_t> bytes;
+        W8MonModel model;
+        if (!read || !read(file, bytes) || !model.Load(std::move(bytes), file, kind, 2))
+            continue;
+        W8ModelParticleNode node{file, {}};
+        const std::vector<std::uint8_t>& data = model.Bytes();
+        for (std::int32_t i = 0; i < model.ParticleCount(); ++i) {
+            const std::size_t at = model.ParticleOffset(i), size = model.ParticleSize(i);
+            if (at <= data.size() && size <= data.size() - at)
+                node.systems.push_back({ParticleLabel(data.data() + at, size), i});
+        }
+        if (!node.systems.empty())
+            nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+std::pair<int, int> FindModelParticle(const std::vector<W8ModelParticleNode>& nodes, const std::wstring& file,
+                                      std::int32_t index) {
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        if (!SameNoCase(nodes[n].file, file))
+            continue;
+        for (std::size_t c = 0; c < nodes[n].systems.size(); ++c)
+            if (nodes[n].systems[c].index == index)
+                return {int(n), int(c)};
+    }
+    return {-1, -1};
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 std::array<std::uint8_t, 4> Grey(int, int, int, int) {
@@ -112,6 +114,37 @@ TEST(LocationPickerRows, ATextureLoadsOnEverySelectionAndAFailedOneLeavesThePrev
     EXPECT_EQ(model.GetPreview(), preview);
     EXPECT_EQ(model.Rows()[0].cells[1], L"");
     EXPECT_FALSE(model.LoadRow(5, loader));
+}
+
+TEST(LocationPickerRows, ModelFilesWithParticleSystemsGiveNodesFoundByNameInAnyCase) {
+    fixtures::DemoShape quad;
+    quad.AddQuad({0, 0, 0}, 0.5f, 1);
+    const auto pao = fixtures::DemoPaoBytes({quad.points}, quad, {{"default", ""}, {"skin", "skin.tga"}}, 24);
+    const std::map<std::wstring, std::vector<std::uint8_t>> files = {
+        {L"Fire.mon",
+         fixtures::DemoMonBytes({fixtures::DemoParticleRecord("sparks", {0, 0, 0}, "spark.tga", 1, 1),
+                                 fixtures::DemoParticleRecord("smoke", {0, 0, 0}, "", 1, 1)},
+                                pao)},
+        {L"plain.mon", fixtures::DemoMonBytes({}, pao)},
+        {L"broken.mon", {1, 2, 3}}};
+    const auto read = [&](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
+        const auto found = files.find(name);
+        if (found == files.end())
+            return false;
+        bytes = found->second;
+        return true;
+    };
+    const std::vector<W8ModelParticleNode> nodes =
+        ModelParticleNodes({L"broken.mon", L"Fire.mon", L"missing.mon", L"plain.mon"}, 45, read);
+    ASSERT_EQ(nodes.size(), 1u) << "unreadable, damaged and particle-less models give no node";
+    EXPECT_EQ(nodes[0].file, L"Fire.mon");
+    ASSERT_EQ(nodes[0].systems.size(), 2u);
+    EXPECT_EQ(nodes[0].systems[0].label, L"sparks (spark.tga)");
+    EXPECT_EQ(nodes[0].systems[1].label, L"smoke ()");
+    EXPECT_EQ(nodes[0].systems[1].index, 1);
+    EXPECT_EQ(FindModelParticle(nodes, L"FIRE.MON", 1), std::make_pair(0, 1));
+    EXPECT_EQ(FindModelParticle(nodes, L"Fire.mon", 2), std::make_pair(-1, -1));
+    EXPECT_EQ(FindModelParticle(nodes, L"", -1), std::make_pair(-1, -1));
 }
 
 } // namespace

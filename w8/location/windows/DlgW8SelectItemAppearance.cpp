@@ -46,8 +46,9 @@ bool CDlgW8SelectItemAppearance::OnInitDialog() {
     CImageList* pictures = GetItemImageList(1);
     mList->SetImageList(pictures ? pictures->Get() : nullptr);
     CGameData* data = GetGameData();
-    FillPickerList(*mList, ItemAppearancePickerRows(GetTextHelper(), data ? data->Services().w8ItemPicture
-                                                                          : std::function<int(const std::wstring&)>()));
+    FillPickerList(
+        *mList, ItemAppearancePickerRows(GetTextHelper(), data ? data->Services().w8ItemPicture
+                                                               : std::function<int(const std::wstring&)>()));
     SelectPickerRow(*mList, ItemAppearancePickerRow(m_nAppearance));
     return true;
 }

@@ -42,8 +42,8 @@ void CDlgW8SelectMaterial::CreateControls() {
 }
 
 bool CDlgW8SelectMaterial::OnInitDialog() {
-    SetPickerColumns(*mList, {GetEntityKindName(kMaterialKind, false), LoadResString(kIdsId),
-                              LoadResString(kIdsTexture)});
+    SetPickerColumns(
+        *mList, {GetEntityKindName(kMaterialKind, false), LoadResString(kIdsId), LoadResString(kIdsTexture)});
     mList->SetColumnSortType(1, kSortItemData);
     mImages = std::make_unique<CImageList>();
     if (BuildW8ImageList(*mImages))

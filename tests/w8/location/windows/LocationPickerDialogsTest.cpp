@@ -1,4 +1,5 @@
 #include "w8/location/windows/DlgW8SelectItemAppearance.h"
+#include "w8/location/windows/DlgW8SelectMONParticle.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
 #include "w8/location/windows/DlgW8SelectTexture.h"
 
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -54,7 +57,8 @@ std::vector<W8Material> Materials() {
 }
 
 void SetUpTextures(CDlgW8SelectTexture& picker, int* loads) {
-    picker.SetTextureMap(L"", 7, {{L"a.tga", {3, L"ash"}}, {L"b.tga", {7, L"brick"}}, {L"c.tga", {9, L"clay"}}});
+    picker.SetTextureMap(L"", 7,
+                         {{L"a.tga", {3, L"ash"}}, {L"b.tga", {7, L"brick"}}, {L"c.tga", {9, L"clay"}}});
     picker.SetLoader([loads](const std::wstring& name, FreeImageBitmap& bitmap) {
         ++*loads;
         if (name == L"c.tga")
@@ -62,6 +66,28 @@ void SetUpTextures(CDlgW8SelectTexture& picker, int* loads) {
         return bitmap.LoadFromMemory(fixtures::DemoTga(256, 128, false, Red), name);
     });
     picker.ShowNone(true);
+}
+
+void SetUpModels(CDlgW8SelectMONParticle& picker) {
+    static const std::map<std::wstring, std::vector<std::uint8_t>> files = [] {
+        fixtures::DemoShape quad;
+        quad.AddQuad({0, 0, 0}, 0.5f, 1);
+        const auto pao =
+            fixtures::DemoPaoBytes({quad.points}, quad, {{"default", ""}, {"skin", "skin.tga"}}, 24);
+        const auto sparks = fixtures::DemoParticleRecord("sparks", {0, 0, 0}, "spark.tga", 1, 1);
+        const auto smoke = fixtures::DemoParticleRecord("smoke", {0, 0, 0}, "smoke.tga", 1, 1);
+        return std::map<std::wstring, std::vector<std::uint8_t>>{
+            {L"cinder.mon", fixtures::DemoMonBytes({sparks}, pao)},
+            {L"fire.mon", fixtures::DemoMonBytes({sparks, smoke}, pao)},
+            {L"plain.mon", fixtures::DemoMonBytes({}, pao)}};
+    }();
+    std::vector<std::wstring> names;
+    for (const auto& [name, bytes] : files)
+        names.push_back(name);
+    picker.SetFiles(names, [](const std::wstring& name, std::vector<std::uint8_t>& bytes) {
+        bytes = files.at(name);
+        return true;
+    });
 }
 
 TEST(LocationPickerDialogs, TheMaterialPickerStartsOnTheFirstRowAndReturnsTheClickedMaterial) {
@@ -140,6 +166,51 @@ TEST(LocationPickerDialogs, TheItemAppearancePickerOpensOnTheCurrentAppearance) 
     }
 }
 
+TEST(LocationPickerDialogs, TheModelParticlePickerSelectsTheGivenSystemAndReturnsTheClickedOne) {
+    CDlgW8SelectMONParticle picker(nullptr);
+    picker.Init(45, L"FIRE.MON", 1); // the file's name in other letter case
+    SetUpModels(picker);
+    picker.ShowNone(true);
+    const int result = RunModal(picker, [&] {
+        wxTreeCtrl* tree = picker.GetTree();
+        EXPECT_EQ(tree->GetCount(), 5u) << "two files with systems, three systems";
+        ASSERT_TRUE(tree->GetSelection().IsOk());
+        EXPECT_EQ(tree->GetItemText(tree->GetSelection()), L"smoke (smoke.tga)");
+        EXPECT_TRUE(fixtures::FindControl<wxWindow>(&picker, vl::kIdcOk)->IsEnabled());
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId cinder = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        EXPECT_EQ(tree->GetItemText(cinder), L"cinder.mon");
+        tree->Expand(cinder);
+        PumpEvents(60);
+        wxRect rect;
+        ASSERT_TRUE(tree->GetBoundingRect(cinder, rect, true));
+        fixtures::SimulatedClickAt(
+            tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        EXPECT_FALSE(fixtures::FindControl<wxWindow>(&picker, vl::kIdcOk)->IsEnabled())
+            << "a file is no choice";
+        wxTreeItemIdValue inner;
+        ASSERT_TRUE(tree->GetBoundingRect(tree->GetFirstChild(cinder, inner), rect, true));
+        fixtures::SimulatedClickAt(
+            tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+        EXPECT_TRUE(fixtures::FindControl<wxWindow>(&picker, vl::kIdcOk)->IsEnabled());
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "model-particle-picker") << "\n";
+        fixtures::Click(&picker, vl::kIdcOk);
+        if (!picker.HasEnded())
+            picker.EndDialog(vl::kIdcCancel);
+    });
+    EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(picker.GetModelName(), L"cinder.mon");
+    EXPECT_EQ(picker.GetIndex(), 0);
+
+    CDlgW8SelectMONParticle none(nullptr);
+    none.Init(45, L"fire.mon", 0);
+    SetUpModels(none);
+    none.ShowNone(true);
+    RunModal(none, [&] { fixtures::Click(&none, CDlgW8SelectMONParticle::kIdcNone); });
+    EXPECT_EQ(none.GetModelName(), L"");
+    EXPECT_EQ(none.GetIndex(), -1);
+}
+
 TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
     const wxRect area = wxDisplay(0u).GetClientArea();
@@ -151,7 +222,10 @@ TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     SetUpTextures(texture, &loads);
     CDlgW8SelectItemAppearance appearance(nullptr);
     appearance.m_nAppearance = 144;
-    for (CDialog* picker : std::initializer_list<CDialog*>{&material, &texture, &appearance}) {
+    CDlgW8SelectMONParticle particle(nullptr);
+    particle.Init(45, L"Fire.MON", 0);
+    SetUpModels(particle);
+    for (CDialog* picker : std::initializer_list<CDialog*>{&material, &texture, &appearance, &particle}) {
         RunModal(*picker, [&] {
             EXPECT_TRUE(area.Contains(picker->GetScreenRect())) << picker->GetTitle();
             EXPECT_EQ(fixtures::LayoutProblems(picker), std::vector<std::string>()) << picker->GetTitle();
@@ -162,6 +236,7 @@ TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     EXPECT_EQ(material.GetIndex(), 1);
     EXPECT_EQ(texture.GetValue(), 7);
     EXPECT_EQ(appearance.m_nAppearance, 144);
+    EXPECT_EQ(particle.GetModelName(), L"fire.mon");
 }
 
 } // namespace
