@@ -386,9 +386,13 @@ const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
 const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
 const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
-const PatchStepData kOpen34[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
-const PatchStepData kOpen35[] = {VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+// The maze overlay's resting code, then the creation overlay's recovery fields; the mana loop.
+const PatchTemplateData kRestingHitPoints = VL_OPEN_TEMPLATE(91);
+const PatchTemplateData kRestingSetup = VL_OPEN_TEMPLATE(50);
+const PatchTemplateData kRestingMana = VL_OPEN_TEMPLATE(66);
+const PatchStepData kOpen34[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 30, kRestingHitPoints),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 32, kRestingSetup)};
+const PatchStepData kOpen35[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 77, kRestingMana)};
 // The routine that the level-up magic block replaces; an applied block is recognised by its own head.
 const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};

@@ -4,6 +4,7 @@
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/RestingPatches.h"
 #include "w7/programs/RogueTalentsPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
 #include "w7/programs/WeaponEffectsPatch.h"
@@ -61,6 +62,12 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 23:
         ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 34:
+        ApplyRestingPatch(*this, flags);
+        return;
+    case 35:
+        ApplyRestingManaPatch(*this, flags);
         return;
     case 26:
         ApplyDiseasedConditionPatch(*this, flags);
