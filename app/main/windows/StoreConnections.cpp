@@ -14,9 +14,11 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
@@ -31,6 +33,8 @@
 #include "w7/programs/W7GameTables.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
 
@@ -64,6 +68,11 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
+        // Other editors show a trigger or an object in its location.
+        data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
+                                                              int kind) {
+            RunW8LocationEditorModal(location, parent, CDlgW8EditLocation::GetPageIndexForKind(kind), index);
+        };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);
         return;
@@ -86,6 +95,12 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     data.Services().editorOpeners[kEntityMonster] = [](int monster, wxWindow* parent, int, int) {
         RunMonsterEditorModal(monster, parent);
+    };
+    data.Services().editorOpeners[kEntitySpell] = [](int spell, wxWindow* parent, int, int) {
+        RunSpellEditorModal(spell, parent);
+    };
+    data.Services().editorOpeners[kEntityIncident] = [](int incident, wxWindow* parent, int command, int) {
+        RunIncidentEditorModal(incident, parent, command);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
@@ -123,6 +138,7 @@ void CStoreConnections::Connect(CGameData& data) {
 
 void CStoreConnections::Disconnect(CGameData* data) {
     UninstallGameImageLists();
+    DestroyW8EventLinkIndex();
     UninstallW7PickerSources();
     if (data) {
         data->GetTextStore().SetReferences(nullptr);
