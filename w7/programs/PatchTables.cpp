@@ -384,8 +384,13 @@ const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
 const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
-const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
+// The level comparison of level-up and of creation (the halving code its template), then level-up's
+// gain check and level increment.
+const PatchTemplateData kLevelCompare = VL_OPEN_TEMPLATE(26);
+const PatchStepData kOpen33[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 26, kLevelCompare),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 26, kLevelCompare),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 25),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 21)};
 // The maze overlay's resting code, then the creation overlay's recovery fields; the mana loop.
 const PatchTemplateData kRestingHitPoints = VL_OPEN_TEMPLATE(91);
 const PatchTemplateData kRestingSetup = VL_OPEN_TEMPLATE(50);

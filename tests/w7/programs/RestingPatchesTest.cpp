@@ -55,7 +55,8 @@ TEST_F(Resting, FieldsFollowTheFoundDisplacement) {
     EXPECT_EQ(vl::LoadU16(&z[kMana + 62]), 0x500 - 352 + 40);
     ExpectUnchangedOutside(maze, z, kHours, kMana + kRestingManaTemplateSize);
     const Bytes m = fixtures::ReadFile(path("vpcmk.ovr"));
-    EXPECT_EQ(kSetup + 6 + std::int16_t(vl::LoadU16(&m[kSetup + 4])), kSetup + 125) << "the call keeps its target";
+    EXPECT_EQ(kSetup + 6 + std::int16_t(vl::LoadU16(&m[kSetup + 4])), kSetup + 125)
+        << "the call keeps its target";
     EXPECT_EQ(m[kSetup + 17], 0xF5);
     EXPECT_EQ(vl::LoadU16(&m[kSetup + 33]), 0x0248 - 9);
     EXPECT_EQ(vl::LoadU16(&m[kSetup + 43]), 0x0248);
