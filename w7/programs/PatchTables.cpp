@@ -383,7 +383,15 @@ const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
-const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
+// The view's regeneration code (its replacement the final form), the executable's set-up, then in the
+// view and the executable the first stage (its template) and the final form written over it.
+const PatchTemplateData kRegenerationStage = VL_OPEN_TEMPLATE(36);
+const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 21),
+                                 VL_OPEN_STEP(kDos, nullptr, 41),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 36, kRegenerationStage),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 36),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 36, kRegenerationStage),
+                                 VL_OPEN_STEP(kDos, nullptr, 36)};
 // The level comparison of level-up and of creation (the halving code its template), then level-up's
 // gain check and level increment.
 const PatchTemplateData kLevelCompare = VL_OPEN_TEMPLATE(26);

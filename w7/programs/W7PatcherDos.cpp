@@ -3,6 +3,7 @@
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
+#include "w7/programs/HpRegenerationPatch.h"
 #include "w7/programs/MaxPreviousLevelPatch.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/RestingPatches.h"
@@ -63,6 +64,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 23:
         ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 32:
+        ApplyHpRegenerationPatch(*this, flags);
         return;
     case 33:
         ApplyMaxPreviousLevelPatch(*this, flags);
