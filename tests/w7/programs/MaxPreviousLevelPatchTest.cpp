@@ -42,16 +42,21 @@ protected:
             vl::StoreU16(&image[kIncrement + std::size_t(at)], 0x0222);
         return image;
     }
+    // Writes the level-up overlay with that many gain checks and the creation overlay.
+    void WriteOverlays(int gainChecks) {
+        level = Overlay(*compare[0], gainChecks);
+        make = Overlay(*compare[1], 0);
+        fixtures::WriteFile(path("vpclv.ovr"), level);
+        fixtures::WriteFile(path("vpcmk.ovr"), make);
+    }
     static constexpr std::size_t kFirst = 100, kSecond = 200, kIncrement = 500;
+    Bytes level, make;
     std::vector<Step*> compare;
     Step *gain = nullptr, *increment = nullptr;
 };
 
 TEST_F(MaxPreviousLevel, BothComparisonsAndTheLevelUpJumpsChange) {
-    const Bytes level = Overlay(*compare[0], 3);
-    const Bytes make = Overlay(*compare[1], 0);
-    fixtures::WriteFile(path("vpclv.ovr"), level);
-    fixtures::WriteFile(path("vpcmk.ovr"), make);
+    WriteOverlays(3);
     EXPECT_EQ(ApplyPatch(33, kPatchFlagQuery), kPatchCanApply);
     EXPECT_EQ(ApplyPatch(33, kPatchFlagApply), kPatchApplied);
     const Bytes l = fixtures::ReadFile(path("vpclv.ovr"));
@@ -70,10 +75,7 @@ TEST_F(MaxPreviousLevel, BothComparisonsAndTheLevelUpJumpsChange) {
 }
 
 TEST_F(MaxPreviousLevel, AMissingGainCheckWritesNothing) {
-    const Bytes level = Overlay(*compare[0], 2);
-    const Bytes make = Overlay(*compare[1], 0);
-    fixtures::WriteFile(path("vpclv.ovr"), level);
-    fixtures::WriteFile(path("vpcmk.ovr"), make);
+    WriteOverlays(2);
     EXPECT_EQ(ApplyPatch(33, kPatchFlagApply), kPatchPatchError);
     EXPECT_EQ(fixtures::ReadFile(path("vpclv.ovr")), level);
     EXPECT_EQ(fixtures::ReadFile(path("vpcmk.ovr")), make);
