@@ -12,6 +12,7 @@
 #include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
 #include "browsers/windows/DlgModifyMonsterSpells.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/CodePage.h"
@@ -31,6 +32,7 @@
 #include "w7/media/W7SoundPlayback.h"
 #include "w7/media/windows/W7PictureSource.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/SpellRealms.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -431,6 +433,8 @@ bool CDlgW7EditMonster::OnInitDialog() {
                            60);
     }
     m_pBodyParts->SetColumnWidth(0, 110);
+    if (CImageList* realms = GetSpellRealmImageList())
+        m_pSpells->SetImageList(realms->Get());
     m_pBodyParts->InsertColumn(2, L"AC", wxALIGN_RIGHT, 50);
     for (int r = 0; r < kResistanceCount; ++r)
         m_pResistances->InsertItem(r, m_pText->GetResistanceName(r));
@@ -699,7 +703,9 @@ void CDlgW7EditMonster::ShowSpells() {
     int row = 0;
     for (const MonsterSpellChance& spell :
          GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->Record().data())) {
-        m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell));
+        m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell),
+                              m_pSpells->GetImageList() ? GetSpellRealmImageIndex(*m_pData, spell.spell)
+                                                        : -1);
         m_pSpells->SetItemText(row, 1, vl::FormatW(L"%i%%", spell.chance));
         m_pSpells->SetItemData(row, spell.spell);
         ++row;

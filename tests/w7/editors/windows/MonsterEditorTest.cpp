@@ -3,6 +3,7 @@
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RealmImageList.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -13,6 +14,7 @@
 #include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/DlgW7ViewMonsterUsage.h"
+#include "w7/programs/SpellRealms.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -224,6 +226,26 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         EXPECT_FALSE(caption.empty());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
     });
+}
+
+TEST(MonsterEditor, SpellRowsCarryTheirRealmPicture) {
+    ItemEditorGame g("monster-editor-realms", fixtures::DemoGame::W7Dos);
+    // Thirty 8 x 8 pictures side by side stand in for the game's realm pictures.
+    SetSpellRealmImageSource([](RealmImageStrip& strip) {
+        strip.pixels = vl::PixelBuffer(8 * 30, 8, vl::Rgb{10, 200, 10});
+        strip.width = strip.height = 8;
+        strip.mask = vl::Rgb{255, 0, 255};
+        return true;
+    });
+    // Demo monster 12 casts spells.
+    RunEditor(g, 12, [&](Editor& e) {
+        CExtListCtrl* spells = fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcSpellList);
+        ASSERT_GE(spells->GetItemCount(), 2);
+        for (int row = 0; row < spells->GetItemCount(); ++row)
+            EXPECT_EQ(spells->GetItemImage(row), GetSpellRealmImageIndex(g.Data(), spells->GetItemData(row)));
+        EXPECT_GE(spells->GetItemImage(0), 0);
+    });
+    SetSpellRealmImageSource(nullptr);
 }
 
 TEST(MonsterEditorOn1366, FitsTheScreen) {
