@@ -31,6 +31,7 @@
 #include "w7/media/W7Sound.h"
 #include "w7/media/W7SoundPlayback.h"
 #include "w7/media/windows/W7PictureSource.h"
+#include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/SpellRealms.h"
 
@@ -66,6 +67,11 @@ const unsigned kIdsQuantity = 723;
 const unsigned kIdsDamageReductionPatch = 1526;
 const unsigned kIdsValueHelp = 1529;
 const unsigned kIdsCompanions = 1537;
+const unsigned kIdsPoisonHelp = 4;
+const unsigned kIdsRogueHelp = 1539;
+constexpr int kRogueFeatureA = 7;
+constexpr int kRogueFeatureB = 8;
+constexpr int kCurrentDivisor = 9999999; // the game's current values
 const unsigned kIdsSoundFilter = 1015;
 const unsigned kIdsExportTitle = 1196;
 const unsigned kIdsCopyFailed = 1197;
@@ -113,7 +119,8 @@ const SpinNumber kSpins[] = {
 const int kNameIds[4] = {E::kIdcName1, E::kIdcName2, E::kIdcName3, E::kIdcName4};
 
 // Ids that only W7 has.
-const int kW7Only[] = {E::kIdcAlliance,
+const int kW7Only[] = {E::kIdcRogueHelp,
+                       E::kIdcAlliance,
                        E::kIdcWanderNpc,
                        E::kIdcWanderNpcButton,
                        E::BehaviourId(4),
@@ -239,7 +246,9 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                Small(this, kIdcWanderNpcButton)});
     auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 1; bit <= 4; ++bit)
-        behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0, wxRIGHT, 4);
+        behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0,
+                        wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    behaviours->Add(Small(this, kIdcRogueHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
     part->Add(behaviours, 0, wxBOTTOM, 4);
     Row(part, {Label(this, L"Companions:"), Small(this, kIdcCompanionsHelp, L"?")});
     for (int c = 0; c < 2; ++c)
@@ -366,6 +375,11 @@ void CDlgW7EditMonster::CreateControls() {
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
+    attacksTitle->Add(Label(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(Small(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(Label(this, L")"), 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizer(sizer);
@@ -402,7 +416,6 @@ bool CDlgW7EditMonster::OnInitDialog() {
         ShowDlgItem(this, id, !w6);
     if (auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowImage)))
         show->SetValue(m_animation.IsShown());
-    RegisterHelpBalloons();
     for (int id : {1824, 1828, 1821, 1822, 1823})
         ShowDlgItem(this, id, !w6);
     for (int bit = 1; bit <= 4; ++bit) {
@@ -443,6 +456,7 @@ bool CDlgW7EditMonster::OnInitDialog() {
     m_pLoot->InsertColumn(0, L"Name");
     m_pLoot->InsertColumn(1, L"Value");
 
+    RegisterHelpBalloons();
     FillSelectors();
     if (m_nRecord >= m_pEdit->GetMonsterCount())
         m_nRecord = 0;
@@ -476,6 +490,19 @@ void CDlgW7EditMonster::RegisterHelpBalloons() {
     };
     for (const auto& balloon : balloons)
         m_pTips->AddHelpTip(this, balloon.id, balloon.title, balloon.text, balloon.milliseconds);
+    m_pTips->AddHelpTip(this, kIdcPoisonHelp, m_pText->GetWeaponEffectName(2), LoadResString(kIdsPoisonHelp),
+                        15000);
+    // The rogue features, as the game programs describe them (W7 only, where the rogue box exists).
+    if (const W7GameTables* tables = m_pData->GetGameTables(); tables && !m_pEdit->IsW6()) {
+        const std::wstring rogue = m_pText->GetClassName(kRogueMonsterType);
+        const std::wstring text = vl::FormatW(
+            LoadResString(kIdsRogueHelp), GetClassFeatureName(kRogueFeatureA),
+            GetClassFeatureName(kRogueFeatureB), rogue, rogue, GetClassFeatureName(kRogueFeatureA),
+            GetClassFeatureText(*tables, kRogueFeatureA, kCurrentDivisor),
+            GetClassFeatureName(kRogueFeatureB),
+            GetClassFeatureText(*tables, kRogueFeatureB, kCurrentDivisor), GetPatchName(kPatchRogueFeatures));
+        m_pTips->AddHelpTip(this, kIdcRogueHelp, GetDlgItemTextStr(this, BehaviourId(4)), text, 20000);
+    }
 }
 
 void CDlgW7EditMonster::OnDestroy() {

@@ -217,6 +217,10 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         Click(&e, Editor::kIdcCompanionsHelp);
         EXPECT_EQ(e.GetTips()->GetShownTitle(), L"Companions");
         e.GetTips()->HideTrackingTip();
+        Click(&e, Editor::kIdcRogueHelp);
+        EXPECT_EQ(e.GetTips()->GetShownTitle(), TextOf(&e, Editor::BehaviourId(4)));
+        EXPECT_NE(e.GetTips()->GetShownText().find(L"Features"), std::wstring::npos);
+        e.GetTips()->HideTrackingTip();
         std::wstring caption;
         auto usage = fixtures::WhenModal<CDlgW7ViewMonsterUsage>([&](CDlgW7ViewMonsterUsage& d) {
             caption = d.GetTitle().ToStdWstring();
