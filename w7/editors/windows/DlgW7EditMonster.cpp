@@ -282,16 +282,22 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     add(L"Image:", kIdcPicture, kIdcPictureSpin);
     add(L"Sound:", kIdcSound, kIdcSoundSpin);
     part->Add(grid, 0, wxBOTTOM, 4);
-    Row(part, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
-               Small(this, kIdcSpecialChanceHelp, L"?")});
-    part->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
-                             wxTE_READONLY | wxTE_MULTILINE),
-              0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
-               Small(this, kIdcOpenLoot, L">")});
+    // Below the numbers: the picture preview beside the special attack and the loot.
+    auto* lower = new wxBoxSizer(wxHORIZONTAL);
+    lower->Add(CreatePicturePart(), 0, wxRIGHT, 6);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    Row(right, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
+                Small(this, kIdcSpecialChanceHelp, L"?")});
+    right->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
+                              wxTE_READONLY | wxTE_MULTILINE),
+               0, wxEXPAND | wxBOTTOM, 4);
+    Row(right, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
+                Small(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(200, 60));
-    part->Add(m_pLoot, 1, wxEXPAND);
+    right->Add(m_pLoot, 1, wxEXPAND);
+    lower->Add(right, 1, wxEXPAND);
+    part->Add(lower, 1, wxEXPAND);
     return part;
 }
 
@@ -321,7 +327,7 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
 wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
-    m_pPreview->SetMinSize(wxSize(110, 110));
+    m_pPreview->SetMinSize(wxSize(100, 100));
     part->Add(m_pPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 2);
     Row(part, {Small(this, kIdcPreviousFrame, L"<"), Small(this, kIdcStopAnimation, L"\u25A0"),
                Small(this, kIdcNextFrame, L">"), Small(this, kIdcPlayAnimation, L"\u25B6")});
@@ -360,7 +366,6 @@ void CDlgW7EditMonster::CreateControls() {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(CreateGeneralPart(), 0, wxRIGHT, 8);
     columns->Add(CreateNumbersPart(), 0, wxEXPAND | wxRIGHT, 8);
-    columns->Add(CreatePicturePart(), 0, wxEXPAND | wxRIGHT, 8);
     columns->Add(CreateListsPart(), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
