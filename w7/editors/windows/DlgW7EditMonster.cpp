@@ -12,6 +12,7 @@
 #include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
 #include "browsers/windows/DlgModifyMonsterSpells.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
@@ -318,7 +319,7 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
         grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxListBox(this, kIdcFirstEffects + j, wxDefaultPosition, wxSize(190, 34)), 1, wxEXPAND);
+        grid->Add(new CEffectListBox(this, kIdcFirstEffects + j, wxSize(190, 34)), 1, wxEXPAND);
     }
     grid->AddGrowableCol(12, 1);
     return grid;
@@ -720,12 +721,21 @@ void CDlgW7EditMonster::ShowAttacks() {
         if (!m_pEdit->IsW6())
             if (auto* slays = dynamic_cast<wxChoice*>(FindWindow(SlaysId(j))))
                 slays->SetSelection(FindComboItemByData(this, SlaysId(j), slot.Get(W7MonsterAttack::kSlays)));
-        if (auto* effects = dynamic_cast<wxListBox*>(FindWindow(kIdcFirstEffects + j))) {
-            effects->Clear();
-            for (int e = 0; used && e < 8; ++e)
-                if (const int chance = slot.Get(W7MonsterAttack::kEffects, e))
-                    effects->Append(
-                        vl::FormatW(L"%ls: %i%%", m_pText->GetWeaponEffectName(e).c_str(), chance));
+        if (auto* effects = dynamic_cast<CEffectListBox*>(FindWindow(kIdcFirstEffects + j))) {
+            // One row per effect the attack inflicts, drawn with its icon; drain details follow the
+            // monster's drain kind and level.
+            ItemEffects chances{{}, slot.Get(W7MonsterAttack::kPoisonStrength)};
+            for (int e = 0; e < 8; ++e)
+                chances.chances.push_back(slot.Get(W7MonsterAttack::kEffects, e));
+            const int drainKind = m_pEdit->Ref().Get(W7Monster::kDrainKind);
+            std::vector<EffectRow> rows;
+            for (int e = 0; used && e < 8; ++e) {
+                EffectRow row = BuildEffectRow(*m_pText, game, m_pData->IsPatchApplied(23), e, chances,
+                                               &drainKind, m_pEdit->GetLevel());
+                if (!row.text.empty())
+                    rows.push_back(std::move(row));
+            }
+            effects->SetRows(std::move(rows));
         }
     }
 }

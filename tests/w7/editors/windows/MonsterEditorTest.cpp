@@ -3,6 +3,7 @@
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
@@ -42,6 +43,8 @@ void GiveAttack(ItemEditorGame& g, int monster) {
     ref.Set(W7Monster::kAttackActions, 2, 0);
     ref.Set(W7Monster::kAttackWeapons, 1, 0);
     ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kMissChance, -7);
+    ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kEffects, 30, 2);
+    ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kPoisonStrength, 5);
     ref.Set(W7Monster::kArmorModifiers, 10, 1);
     g.Data().SetMonsterRecord(monster, record.data(), record.size());
 }
@@ -76,6 +79,12 @@ TEST(MonsterEditor, ShowsTheRecordAndOnlyTheControlsOfItsGame) {
             EXPECT_EQ(TextOf(&e, Editor::kIdcFirstMiss), L"-7");
             EXPECT_FALSE(TextOf(&e, Editor::kIdcFirstAttackText).empty());
             EXPECT_TRUE(TextOf(&e, Editor::kIdcFirstAttackText + 1).empty()) << "slot 2 is not in use";
+            // The poison row with its chance and strength.
+            const auto& effects = fixtures::FindControl<CEffectListBox>(&e, Editor::kIdcFirstEffects)->Rows();
+            ASSERT_EQ(effects.size(), 1u);
+            EXPECT_EQ(effects[0].effect, 2);
+            EXPECT_NE(effects[0].text.find(L"30%"), std::wstring::npos) << effects[0].text;
+            EXPECT_NE(effects[0].text.find(L"5"), std::wstring::npos) << effects[0].text;
             EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcResistances)->GetItemCount(), 14);
             EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcArmorModifiers)->GetItemText(0, 1),
                       L"+10");
