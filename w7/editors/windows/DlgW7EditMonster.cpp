@@ -1033,28 +1033,26 @@ void CDlgW7EditMonster::PickNpcIncident() {
     Touch();
 }
 
-void CDlgW7EditMonster::CreateNew() {
-    if (!CanClose())
-        return;
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, true))
-        return;
-    const int created = m_pEdit->CreateFrom(source);
-    if (created < 0)
-        return;
-    const std::wstring name = m_pEdit->StoredNameOf(created);
-    AddComboItem(this, kIdcSelector, name, created);
-    AddComboItem(this, kIdcSortedSelector, name, created);
-    m_nRecord = created;
-    LoadRecord(false);
-    Rename(0);
+bool CDlgW7EditMonster::PickSourceRecord(int& source, bool forNew) {
+    return m_pickers.entity(this, EntityKind(kEntityMonster), source, forNew);
 }
 
-void CDlgW7EditMonster::Recreate() {
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, false) || !m_pEdit->RecreateFrom(source))
-        return;
-    LoadRecord(false);
+int CDlgW7EditMonster::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+bool CDlgW7EditMonster::RecreateRecordFrom(int source) {
+    return m_pEdit->RecreateFrom(source);
+}
+
+void CDlgW7EditMonster::OnRecordCreated(int record) {
+    const std::wstring name = m_pEdit->StoredNameOf(record);
+    AddComboItem(this, kIdcSelector, name, record);
+    AddComboItem(this, kIdcSortedSelector, name, record);
+}
+
+void CDlgW7EditMonster::RenameRecord() {
+    Rename(0);
 }
 
 void CDlgW7EditMonster::SwitchTo(int monster) {
@@ -1184,10 +1182,10 @@ bool CDlgW7EditMonster::OnButton(int id) {
         OpenIncidentEditorModal(m_pEdit->Ref().Get(W7Monster::kNpcIncident), this);
         return true;
     case kIdcCreateNew:
-        CreateNew();
+        CreateNewRecord();
         return true;
     case kIdcRecreate:
-        Recreate();
+        RecreateRecord();
         return true;
     case kIdcStopAnimation:
         m_animation.Stop();

@@ -185,6 +185,11 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnModifiedChanged(bool modified) override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    bool RecreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
     void OnDestroy() override;
 
 private:
@@ -237,8 +242,6 @@ private:
     void PickCompanion(int companion);
     void PickLoot();
     void PickNpcIncident();
-    void CreateNew();
-    void Recreate();
     void Touch();
     void OnSpinEvent(wxSpinEvent& event);
     void OnListActivated(wxDataViewEvent& event);

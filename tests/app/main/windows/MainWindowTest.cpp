@@ -39,12 +39,15 @@
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -363,8 +366,16 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, kEntityViewer})
+    for (int id : {kNpcEditor, kImport3ds, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // The Location Editor opens modeless on the location viewed last (the first one at first).
+    ASSERT_TRUE(main->IsCommandEnabled(kLocationEditor));
+    EXPECT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    EXPECT_EQ(OpenWindowsOf<CDlgW8EditLocation>().front()->GetLocation(), 0);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(OpenWindowsOf<CDlgW8EditLocation>().front()));
+    CloseAllOf<CDlgW8EditLocation>();
     // Setup > 3D Settings opens its dialog.
     {
         bool shown = false;
@@ -967,6 +978,29 @@ TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRun
     connections.Disconnect(GetGameData());
 }
 
+TEST_F(MainWindowTest, W7SpellEditorButtonOpensTheEditorAndTheSpellOpenerRunsItModally) {
+    Start(DemoGame::W7Gold);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CloseAllOf<CDlgW7EditSpell>();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditSpell::kIdcRecordId), L"0");
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "spell-editor-w7gold-app").empty());
+    CloseAllOf<CDlgW7EditSpell>();
+    // The spell list and the monster editor open one spell through the opener.
+    std::wstring shown;
+    auto modal = fixtures::WhenModal<CDlgW7EditSpell>([&](CDlgW7EditSpell& e) {
+        shown = fixtures::TextOf(&e, CDlgW7EditSpell::kIdcRecordId);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    OpenW7SpellEditorModal(5, main);
+    EXPECT_EQ(shown, L"5");
+    connections.Disconnect(GetGameData());
+}
+
 TEST_F(MainWindowTest, W7IncidentEditorSavesExactlyTheEditedIncidentAndScriptCommand) {
     Start(DemoGame::W7Dos);
     CGameData& data = *GetGameData();
@@ -1043,6 +1077,15 @@ TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
     });
     ASSERT_TRUE(main->RunCommand(kGameInfo));
     EXPECT_EQ(classes, 14);
+    // Miscellaneous > View Game Calculations runs the calculations dialog.
+    ASSERT_TRUE(main->IsCommandEnabled(kGameCalculations));
+    std::wstring hitPoints;
+    auto calculations = fixtures::WhenModal<CDlgW7ViewGameCalculations>([&](CDlgW7ViewGameCalculations& d) {
+        hitPoints = fixtures::TextOf(&d, CDlgW7ViewGameCalculations::kIdcGenerationHitPoints);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(kGameCalculations));
+    EXPECT_NE(hitPoints.find(L"average"), std::wstring::npos);
     connections.Disconnect(GetGameData());
 }
 
@@ -1108,7 +1151,9 @@ public:
         PumpEvents(100);
         std::vector<wxWindow*> opened;
         for (wxWindow* window : wxTopLevelWindows)
-            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted())
+            // Tool windows are the program's own helpers (the hidden frame of the shared 3D context).
+            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted() &&
+                !window->HasFlag(wxFRAME_TOOL_WINDOW))
                 opened.push_back(window);
         for (wxWindow* window : opened) {
             if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))
