@@ -9,10 +9,12 @@
 #include "platform/FormatW.h"
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/models/W8ModelLayouts.h"
 #include "w8/models/W8MonModel.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -59,6 +61,21 @@ int MaterialPickerStartRow(const std::vector<W8PickerRow>& rows, std::int32_t cu
         if (rows[i].data == current)
             return int(i);
     return rows.empty() ? -1 : 0;
+}
+
+std::vector<W8PickerRow> MeshFacePickerRows(const W8LevelMesh& mesh,
+                                            const std::function<const W8Material*(std::int32_t)>& material) {
+    const int kFaceImage = 32;
+    std::vector<W8PickerRow> rows;
+    rows.reserve(std::size_t(std::max(mesh.FaceCount(), 0)));
+    for (std::int32_t face = 0; face < mesh.FaceCount(); ++face) {
+        const W8Material* used = material ? material(mesh.GetFaceMaterial(face)) : nullptr;
+        rows.push_back({{vl::FormatW(L"%i", face), used ? GetMaterialTextureList(*used) : std::wstring(),
+                         used ? vl::AnsiToWide(used->GetText(W8MaterialLayout::kName)) : std::wstring()},
+                        kFaceImage,
+                        face});
+    }
+    return rows;
 }
 
 std::vector<W8PickerRow>

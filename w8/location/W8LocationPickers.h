@@ -14,6 +14,7 @@
 
 class CTextHelper;
 class FreeImageBitmap;
+class W8LevelMesh;
 class W8Material;
 
 struct W8PickerRow {
@@ -26,6 +27,11 @@ struct W8PickerRow {
 std::vector<W8PickerRow> MaterialPickerRows(std::span<const W8Material> materials);
 // The row of the current material, or the first row (-1 for an empty table).
 int MaterialPickerStartRow(const std::vector<W8PickerRow>& rows, std::int32_t current);
+
+// One row per face of the mesh: its number (image 32), its material's texture names and name; data =
+// the face. material gives a material by index (null when there is none).
+std::vector<W8PickerRow> MeshFacePickerRows(const W8LevelMesh& mesh,
+                                            const std::function<const W8Material*(std::int32_t)>& material);
 
 // One row per appearance number 0..144: picture name (image from pictureImage, -1 without), unidentified
 // name, 3D model name, the projectile weapon note; data = the number.

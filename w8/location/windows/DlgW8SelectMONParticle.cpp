@@ -59,8 +59,8 @@ void CDlgW8SelectMONParticle::UseStoreFiles() {
     std::set<std::wstring> names;
     store->ListArchiveFiles(archive, folder, names, false, kW8ListBoth, {L".mon"}, false, true);
     mFiles.assign(names.begin(), names.end());
-    mRead = [store, archive = std::wstring(archive), folder = std::wstring(folder)](
-                const std::wstring& file, std::vector<std::uint8_t>& bytes) {
+    mRead = [store, archive = std::wstring(archive),
+             folder = std::wstring(folder)](const std::wstring& file, std::vector<std::uint8_t>& bytes) {
         return store->ReadGameFile(folder + file, bytes, archive, kW8ReadLooseFirst);
     };
 }

@@ -1,15 +1,19 @@
 #include "w8/location/windows/DlgW8SelectItemAppearance.h"
 #include "w8/location/windows/DlgW8SelectMONParticle.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
+#include "w8/location/windows/DlgW8SelectMeshFace.h"
 #include "w8/location/windows/DlgW8SelectTexture.h"
 
+#include "platform/CodePage.h"
 #include "tests/fixtures/W8DemoModels.h"
+#include "tests/fixtures/W8PvlFixtures.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8Material.h"
+#include "w8/levels/W8LevelPVL.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -211,6 +215,45 @@ TEST(LocationPickerDialogs, TheModelParticlePickerSelectsTheGivenSystemAndReturn
     EXPECT_EQ(none.GetIndex(), -1);
 }
 
+TEST(LocationPickerDialogs, TheMeshFacePickerReturnsTheSelectedFacesInListOrder) {
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Attach(fixtures::PvlFile(fixtures::SmallPvlSpec()), 4));
+    ASSERT_TRUE(pvl.SetBuffer(pvl.Image()));
+    const W8LevelMesh* mesh = pvl.GetTerrainMesh(0);
+    ASSERT_TRUE(mesh);
+    ASSERT_GE(mesh->FaceCount(), 6);
+    std::vector<std::int32_t> faces = {5, 1, 3};
+    CDlgW8SelectMeshFace picker(nullptr);
+    picker.Init(&pvl, mesh, &faces);
+    const int result = RunModal(picker, [&] {
+        CExtListCtrl* list = picker.GetList();
+        EXPECT_EQ(list->GetItemCount(), mesh->FaceCount());
+        std::vector<std::int32_t> selected;
+        list->GetSelectedItemsData(selected);
+        EXPECT_EQ(selected, (std::vector<std::int32_t>{1, 3, 5}));
+        const W8Material* material = pvl.GetMaterial(mesh->GetFaceMaterial(2));
+        ASSERT_TRUE(material);
+        EXPECT_EQ(list->GetItemText(2, 2), vl::AnsiToWide(material->GetText(W8MaterialLayout::kName)));
+        // Nothing selected: OK is ignored and the faces stay as given.
+        list->UnselectAll();
+        fixtures::Click(&picker, vl::kIdcOk);
+        EXPECT_FALSE(picker.HasEnded());
+        // Clicked 4, then 0 added with Ctrl: returned as 0, 4.
+        ClickRow(list, 4);
+        wxUIActionSimulator input;
+        input.KeyDown(WXK_CONTROL);
+        ClickRow(list, 0);
+        input.KeyUp(WXK_CONTROL);
+        PumpEvents(60);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "mesh-face-picker") << "\n";
+        fixtures::Click(&picker, vl::kIdcOk);
+        if (!picker.HasEnded())
+            picker.EndDialog(vl::kIdcCancel);
+    });
+    EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(faces, (std::vector<std::int32_t>{0, 4}));
+}
+
 TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
     const wxRect area = wxDisplay(0u).GetClientArea();
@@ -225,7 +268,14 @@ TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     CDlgW8SelectMONParticle particle(nullptr);
     particle.Init(45, L"Fire.MON", 0);
     SetUpModels(particle);
-    for (CDialog* picker : std::initializer_list<CDialog*>{&material, &texture, &appearance, &particle}) {
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Attach(fixtures::PvlFile(fixtures::SmallPvlSpec()), 4));
+    ASSERT_TRUE(pvl.SetBuffer(pvl.Image()));
+    std::vector<std::int32_t> faces = {2};
+    CDlgW8SelectMeshFace meshFaces(nullptr);
+    meshFaces.Init(&pvl, pvl.GetTerrainMesh(0), &faces);
+    for (CDialog* picker :
+         std::initializer_list<CDialog*>{&material, &texture, &appearance, &particle, &meshFaces}) {
         RunModal(*picker, [&] {
             EXPECT_TRUE(area.Contains(picker->GetScreenRect())) << picker->GetTitle();
             EXPECT_EQ(fixtures::LayoutProblems(picker), std::vector<std::string>()) << picker->GetTitle();
@@ -237,6 +287,7 @@ TEST(LocationPickerDialogsOn1366, EachPickerFitsTheScreen) {
     EXPECT_EQ(texture.GetValue(), 7);
     EXPECT_EQ(appearance.m_nAppearance, 144);
     EXPECT_EQ(particle.GetModelName(), L"fire.mon");
+    EXPECT_EQ(faces, std::vector<std::int32_t>{2});
 }
 
 } // namespace
