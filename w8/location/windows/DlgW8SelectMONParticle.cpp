@@ -10,9 +10,8 @@
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 
-#include <wx/button.h>
-#include <wx/sizer.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -20,7 +19,6 @@
 
 namespace {
 const unsigned kIdsSelect = 1000;
-const unsigned kIdsNone = 13605;
 const EntityKind kParticleSystemKind = 20;
 const int kFileImage = 31;
 const int kSystemImage = 23;
@@ -66,15 +64,7 @@ void CDlgW8SelectMONParticle::UseStoreFiles() {
 }
 
 void CDlgW8SelectMONParticle::CreateControls() {
-    mTree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(340, 380),
-                           wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
-    buttons->Add(CreateOkCancelRow(this), 1);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mTree, 1, wxEXPAND | wxALL, 8);
-    outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizer(outer);
+    mTree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(340, 380));
 }
 
 bool CDlgW8SelectMONParticle::OnInitDialog() {

@@ -30,7 +30,8 @@ CDlgW8SelectMeshFace::CDlgW8SelectMeshFace(wxWindow* parent) : CDlgResizing(kIdd
 
 CDlgW8SelectMeshFace::~CDlgW8SelectMeshFace() = default;
 
-void CDlgW8SelectMeshFace::Init(const CW8LevelPVL* pvl, const W8LevelMesh* mesh, std::vector<std::int32_t>* faces) {
+void CDlgW8SelectMeshFace::Init(const CW8LevelPVL* pvl, const W8LevelMesh* mesh,
+                                std::vector<std::int32_t>* faces) {
     mPvl = pvl;
     mMesh = mesh;
     mFaces = faces;
@@ -61,8 +62,8 @@ bool CDlgW8SelectMeshFace::OnInitDialog() {
         return true;
     const CW8LevelPVL* pvl = mPvl;
     FillPickerList(*mList, MeshFacePickerRows(*mMesh, [pvl](std::int32_t i) {
-                       return pvl ? pvl->GetMaterial(i) : nullptr;
-                   }));
+        return pvl ? pvl->GetMaterial(i) : nullptr;
+    }));
     if (mFaces) {
         std::sort(mFaces->begin(), mFaces->end());
         for (auto face = mFaces->rbegin(); face != mFaces->rend(); ++face)
