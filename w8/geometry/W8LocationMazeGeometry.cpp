@@ -79,6 +79,7 @@ std::vector<MazeMeshPart> CW8LocationMazeGen::BuildGeometryMeshes(bool sunLight)
 }
 
 void CW8LocationMazeGen::BuildArrays() {
+    m_locInfo.Bound();
     const W8LocMazeGenInfo& info = m_locInfo;
     const float p = Pitch(), wallHeight = info.fWallHeight;
     for (int k = 0; k < MAZE_PART_COUNT; ++k) {
