@@ -1,0 +1,224 @@
+// The events manager opened from the Map Editor on the demo games: a click on the map makes a cell
+// active, the buttons add, reorder and delete its events, Cancel asks before dropping them, and the
+// editor's start event opens the manager on that event.
+
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w7/maps/windows/MapEditorGame.h"
+#include "app/StringTable.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w7/editors/windows/DlgW7SelectEventType.h"
+#include "w7/maps/windows/DlgW7EditMap.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventIDs.h"
+#include "w7/maps/windows/DlgW7ModifyMapEvents.h"
+#include "w7/maps/windows/EventTreeCtrl.h"
+#include "w7/maps/windows/W7MapViewer.h"
+
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <iostream>
+
+using Editor = CDlgW7EditMap;
+using Events = CDlgW7ModifyMapEvents;
+using fixtures::FindControl;
+using fixtures::TextOf;
+using map_window_tests::MapEditorGame;
+
+namespace {
+
+bool Enabled(wxWindow* dialog, int id) {
+    wxWindow* control = FindControl(dialog, id);
+    return control && control->IsEnabled();
+}
+
+void ClickCell(CW7MapViewer* view, const W7MapCellPos& cell) {
+    view->ScrollCellIntoView(cell);
+    fixtures::PumpEvents(50);
+    wxUIActionSimulator input;
+    input.MouseMove(view->GetCellScreenCenter(cell));
+    fixtures::PumpEvents(60);
+    input.MouseClick();
+    fixtures::PumpEvents(100);
+}
+
+std::vector<std::wstring> TopTexts(CEventTreeCtrl* tree) {
+    std::vector<std::wstring> texts;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        texts.push_back(tree->GetItemText(item).ToStdWstring());
+    return texts;
+}
+
+class EventsManagerOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
+
+} // namespace
+
+TEST_P(EventsManagerOn1366, AddsReordersAndDeletesEventsOfTheClickedCell) {
+    const std::string game = fixtures::DemoGameFolderName(GetParam());
+    MapEditorGame g("events-manager-" + game, GetParam());
+    W7MapViewData stored;
+    stored.mapIndex = 0;
+    MapEditorGame::StoreViewData(stored);
+    std::vector<std::wstring> questions;
+    auto picker = std::unique_ptr<wxTimer>();
+    auto manager = fixtures::WhenModal<Events>([&](Events& m) {
+        fixtures::PumpEvents(200);
+        // Cell (0, 0) of quadrant 0 is active and empty: only New is on.
+        EXPECT_EQ(TextOf(&m, Events::kIdcCell), L"Quadrant 0 (0, 0)");
+        EXPECT_EQ(TextOf(&m, Events::kIdcCellCount), L"0");
+        EXPECT_TRUE(Enabled(&m, Events::kIdcNew));
+        for (int id : {Events::kIdcModify, Events::kIdcDelete, Events::kIdcUp, Events::kIdcDown, Events::kIdcMove,
+                       Events::kIdcCopy})
+            EXPECT_FALSE(Enabled(&m, id)) << id;
+        const int free = std::stoi(TextOf(&m, Events::kIdcFreeSlots));
+
+        // A click on the text event's cell shows it in the tree.
+        ClickCell(m.GetViewer(), {0, 1, 1});
+        EXPECT_EQ(TextOf(&m, Events::kIdcCell), L"Quadrant 0 (1, 1)");
+        ASSERT_EQ(TopTexts(m.GetTree()).size(), 1u);
+        EXPECT_TRUE(Enabled(&m, Events::kIdcModify));
+        EXPECT_FALSE(Enabled(&m, Events::kIdcUp));
+        const std::wstring text = TopTexts(m.GetTree())[0];
+
+        // New: the kind picker offers the game's kinds; a Loot event follows the selected one.
+        picker = fixtures::WhenModal<CDlgW7SelectEventType>([&](CDlgW7SelectEventType& p) {
+            fixtures::PumpEvents(50);
+            CExtListCtrl* list = p.GetList();
+            list->SelectItem(list->FindItemByData(kEventLoot));
+            fixtures::Click(&p, vl::kIdcOk);
+        });
+        fixtures::Click(&m, Events::kIdcNew);
+        fixtures::PumpEvents(100);
+        auto texts = TopTexts(m.GetTree());
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], text);
+        EXPECT_EQ(TextOf(&m, Events::kIdcFreeSlots), std::to_wstring(free - 1));
+        EXPECT_EQ(TextOf(&m, Events::kIdcCellCount), L"2");
+        EXPECT_TRUE(Enabled(&m, Events::kIdcUp));
+        EXPECT_FALSE(Enabled(&m, Events::kIdcDown));
+
+        // Up brings the new event first and keeps it selected.
+        fixtures::Click(&m, Events::kIdcUp);
+        texts = TopTexts(m.GetTree());
+        EXPECT_EQ(texts[1], text);
+        EXPECT_FALSE(Enabled(&m, Events::kIdcUp));
+        EXPECT_TRUE(Enabled(&m, Events::kIdcDown));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&m, "events-manager-" + game) << "\n";
+
+        // Delete takes it away again and frees its slot.
+        fixtures::Click(&m, Events::kIdcDelete);
+        EXPECT_EQ(TopTexts(m.GetTree()), std::vector<std::wstring>{text});
+        EXPECT_EQ(TextOf(&m, Events::kIdcFreeSlots), std::to_wstring(free));
+        EXPECT_TRUE(m.Manager().Map().IsModified());
+
+        // Cancel asks: Cancel stays, No drops the changes.
+        fixtures::MessageBoxScript stay({vl::kIdCancel});
+        fixtures::Click(&m, vl::kIdcCancel);
+        ASSERT_EQ(stay.shown.size(), 1u);
+        questions.push_back(stay.shown[0].text);
+        EXPECT_TRUE(m.IsRunningModal());
+        fixtures::MessageBoxScript no({vl::kIdNo});
+        fixtures::Click(&m, vl::kIdcCancel);
+    });
+    Editor editor(nullptr);
+    editor.SetModalEditor(true);
+    bool modifiedAfter = true;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(200);
+        EXPECT_TRUE(Enabled(&editor, Editor::kIdcManageEvents));
+        fixtures::Click(&editor, Editor::kIdcManageEvents);
+        modifiedAfter = editor.GetController()->Map().IsModified();
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], LoadResString(142));
+    EXPECT_FALSE(modifiedAfter) << "No drops the manager's changes";
+}
+
+TEST_P(EventsManagerOn1366, TheEditorsStartEventOpensTheManagerOnIt) {
+    const std::string game = fixtures::DemoGameFolderName(GetParam());
+    MapEditorGame g("events-manager-start-" + game, GetParam());
+    // The second text event of map 0 lies on quadrant 0 (2, 3), in the table's last slot.
+    const int slot = GetMapDims(g.game.data->GetW7Layout()).slots - 1;
+    W7MapCellPos shown;
+    int selected = -2;
+    bool closedByOk = false;
+    auto manager = fixtures::WhenModal<Events>([&](Events& m) {
+        fixtures::PumpEvents(200);
+        shown = m.Manager().ActiveCell();
+        selected = m.Manager().Tree().SelectedSlot();
+        EXPECT_EQ(TextOf(&m, Events::kIdcCell), L"Quadrant 0 (2, 3)");
+        // Without changes OK ends as Cancel and asks nothing.
+        fixtures::MessageBoxScript none;
+        fixtures::Click(&m, vl::kIdcOk);
+        EXPECT_TRUE(none.shown.empty());
+        closedByOk = true;
+    });
+    auto editorScript = fixtures::WhenModal<Editor>([&](Editor& e) {
+        // The manager has come and gone over the editor, which stays open on the same map.
+        fixtures::PumpEvents(400);
+        EXPECT_EQ(e.GetController()->MapIndex(), 0);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    RunMapEditorAtEventModal(0, slot, nullptr);
+    EXPECT_TRUE(closedByOk);
+    EXPECT_EQ(shown, (W7MapCellPos{0, 2, 3}));
+    EXPECT_EQ(selected, slot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EventsManagerOn1366,
+                         ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
+
+namespace {
+
+class EventIdsOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
+
+} // namespace
+
+TEST_P(EventIdsOn1366, ListsTheIdsAndFlipsTheirStatesUntilCancel) {
+    const std::string game = fixtures::DemoGameFolderName(GetParam());
+    MapEditorGame g("event-ids-" + game, GetParam());
+    const int bits = GetMapDims(g.game.data->GetW7Layout()).eventIdBits;
+    const std::vector<std::uint8_t> stored(g.game.data->GetMapEventIdBits(0), g.game.data->GetMapEventIdBits(0) + bits / 8);
+    int rows = 0;
+    std::wstring firstRow, stateBefore, stateAfter, stateRestored;
+    auto ids = fixtures::WhenModal<CDlgW7ModifyMapEventIDs>([&](CDlgW7ModifyMapEventIDs& d) {
+        fixtures::PumpEvents(100);
+        CExtListCtrl* list = d.List(CDlgW7ModifyMapEventIDs::kIdcIds);
+        rows = list->GetItemCount();
+        // Without a selected event the first ID is selected.
+        firstRow = list->GetItemText(list->GetFirstSelectedItem(), 0);
+        stateBefore = list->GetItemText(8, 1);
+        d.OnIdListDblClk(8);
+        stateAfter = list->GetItemText(8, 1);
+        d.OnIdListDblClk(8);
+        stateRestored = list->GetItemText(8, 1);
+        d.OnIdListDblClk(8);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "event-ids-" + game) << "\n";
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    auto manager = fixtures::WhenModal<Events>([&](Events& m) {
+        fixtures::PumpEvents(100);
+        fixtures::Click(&m, Events::kIdcEventIds);
+        fixtures::Click(&m, vl::kIdcCancel);
+    });
+    Editor editor(nullptr);
+    editor.SetModalEditor(true);
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(200);
+        fixtures::Click(&editor, Editor::kIdcManageEvents);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(rows, bits - 1) << "ID 0 has no row";
+    EXPECT_EQ(firstRow, L"1");
+    EXPECT_TRUE(stateBefore == L"Active" || stateBefore == L"Inactive") << stateBefore;
+    EXPECT_NE(stateAfter, stateBefore);
+    EXPECT_EQ(stateRestored, stateBefore) << "a second double-click restores the state";
+    EXPECT_EQ(std::vector<std::uint8_t>(g.game.data->GetMapEventIdBits(0), g.game.data->GetMapEventIdBits(0) + bits / 8),
+              stored)
+        << "Cancel keeps the stored bits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EventIdsOn1366, ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));

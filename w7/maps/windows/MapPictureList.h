@@ -1,0 +1,12 @@
+#pragma once
+// The pictures of the map windows' lists and trees: one badge per event kind at the place the picture list
+// keeps it (kind k at k - 1, W6 kind 33 at 64), and the effect roles' badges from 48 on.
+
+#include "app/W7Records.h"
+
+class CImageList;
+
+inline constexpr int kMapEffectImageBase = 48;
+
+// One list per game layout for the whole run.
+CImageList& GetMapPictureList(W7Layout layout);
