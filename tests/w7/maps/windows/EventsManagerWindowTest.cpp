@@ -9,6 +9,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/editors/windows/DlgW7SelectEventType.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventBase.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventIDs.h"
 #include "w7/maps/windows/DlgW7ModifyMapEvents.h"
 #include "w7/maps/windows/EventTreeCtrl.h"
@@ -89,8 +90,15 @@ TEST_P(EventsManagerOn1366, AddsReordersAndDeletesEventsOfTheClickedCell) {
             list->SelectItem(list->FindItemByData(kEventLoot));
             fixtures::Click(&p, vl::kIdcOk);
         });
+        // The new event's dialog opens at once; Cancel there keeps the event.
+        int eventDialogs = 0;
+        auto eventDialog = fixtures::WhenModal<CDlgW7ModifyMapEventBase>([&](CDlgW7ModifyMapEventBase& d) {
+            ++eventDialogs;
+            fixtures::Click(&d, vl::kIdcCancel);
+        });
         fixtures::Click(&m, Events::kIdcNew);
         fixtures::PumpEvents(100);
+        EXPECT_EQ(eventDialogs, 1);
         auto texts = TopTexts(m.GetTree());
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0], text);
@@ -145,8 +153,19 @@ TEST_P(EventsManagerOn1366, TheEditorsStartEventOpensTheManagerOnIt) {
     W7MapCellPos shown;
     int selected = -2;
     bool closedByOk = false;
+    int eventDialogs = 0;
+    int dialogSlotKind = -1;
+    auto eventDialog = fixtures::WhenModal<CDlgW7ModifyMapEventBase>([&](CDlgW7ModifyMapEventBase& d) {
+        ++eventDialogs;
+        if (auto* m = dynamic_cast<Events*>(d.GetParent()))
+            dialogSlotKind = m->Manager().Map().GetEventKind(m->Manager().Tree().SelectedSlot());
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
     auto manager = fixtures::WhenModal<Events>([&](Events& m) {
-        fixtures::PumpEvents(200);
+        // The start event's dialog opens over the manager by itself.
+        for (int i = 0; i < 50 && eventDialogs == 0; ++i)
+            fixtures::PumpEvents(20);
+        fixtures::PumpEvents(100);
         shown = m.Manager().ActiveCell();
         selected = m.Manager().Tree().SelectedSlot();
         EXPECT_EQ(TextOf(&m, Events::kIdcCell), L"Quadrant 0 (2, 3)");
@@ -164,6 +183,8 @@ TEST_P(EventsManagerOn1366, TheEditorsStartEventOpensTheManagerOnIt) {
     });
     RunMapEditorAtEventModal(0, slot, nullptr);
     EXPECT_TRUE(closedByOk);
+    EXPECT_EQ(eventDialogs, 1);
+    EXPECT_EQ(dialogSlotKind, kEventText);
     EXPECT_EQ(shown, (W7MapCellPos{0, 2, 3}));
     EXPECT_EQ(selected, slot);
 }
