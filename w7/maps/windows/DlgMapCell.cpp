@@ -24,7 +24,6 @@ const wchar_t kDialogName[] = L"GameMapCell";
 const unsigned kIdsOn = 124;
 const unsigned kIdsLabels = 12906;
 constexpr int kPictureSize = 48;
-constexpr int kCellIconPicture = 48 + 1; // the badge of an activation, for the dialog's icon
 
 MediaGame MediaGameOf(W7Layout layout) {
     const CGameData* data = GetGameData();
@@ -79,9 +78,7 @@ bool CDlgMapCell::OnInitDialog() {
     if (!mMap || !data)
         return true;
     const W7Layout layout = mMap->Layout();
-    wxIcon icon;
-    icon.CopyFromBitmap(GetMapPictureList(layout).GetBitmap(kCellIconPicture));
-    SetIcon(icon);
+    SetIcon(MakeMapDialogIcon(L"C", 6));
     mContext = MakeStoreDescriberContext(*data);
     mMaps = std::make_unique<GameDataMapSource>(*data);
 

@@ -4,6 +4,8 @@
 #include "ui/windows/SharedImageLists.h"
 #include "w7/maps/W7Map.h"
 
+#include <wx/icon.h>
+
 #include <cwctype>
 #include <string>
 
@@ -58,4 +60,10 @@ CImageList& GetMapPictureList(W7Layout layout) {
                 list->AddStrip(DrawBadgeIcon(LabelOf(layout, i), i), kMask);
     }
     return *list;
+}
+
+wxIcon MakeMapDialogIcon(const std::wstring& label, int colour) {
+    wxIcon icon;
+    icon.CopyFromBitmap(vl::MakeMaskedBitmap(DrawBadgeIcon(label, colour), kMask));
+    return icon;
 }

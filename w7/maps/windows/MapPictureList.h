@@ -4,9 +4,14 @@
 
 #include "app/W7Records.h"
 
+#include <string>
+
 class CImageList;
+class wxIcon;
 
 inline constexpr int kMapEffectImageBase = 48;
 
 // One list per game layout for the whole run.
 CImageList& GetMapPictureList(W7Layout layout);
+// The small icon of a map dialog: a badge with the label.
+wxIcon MakeMapDialogIcon(const std::wstring& label, int colour);
