@@ -13,7 +13,8 @@ bool IsEventIdCommand(int code) {
 
 } // namespace
 
-EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7ScenarioRecords& records, const W7Map& map)
+EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7ScenarioRecords& records,
+                           const W7Map& map)
     : mContext(context), mMap(map) {
     const W7Layout layout = map.Layout();
     const int slots = map.Dims().slots;
@@ -42,8 +43,8 @@ EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7Scenario
     const W7Field& slotsField = W7Incident::kScriptSlots;
     mIncidentCommands.resize(std::size_t(std::max(incidents, 0)));
     for (int n = 0; n < incidents; ++n) {
-        const W7RecordRef incident(records.Record(W7Table::Incidents, n), std::size_t(std::max(incidentSize, 0)),
-                                   layout);
+        const W7RecordRef incident(records.Record(W7Table::Incidents, n),
+                                   std::size_t(std::max(incidentSize, 0)), layout);
         if (!incident.IsValid())
             continue;
         for (int i = 0; i < slotsField.count[int(layout)]; ++i) {

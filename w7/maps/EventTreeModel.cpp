@@ -71,11 +71,12 @@ void EventTreeModel::DescribeInto(EventTreeNode& node, const W7Map& eventMap, in
     std::wstring text;
     if (prefixed) {
         const W7MapCellPos cell = eventMap.Slots().Cell(slot);
-        text = FormatCellPosition(cell.quadrant, cell.x, cell.y, mCell, eventMap.MapIndex() == treeMap, true) +
-               L" - ";
+        text =
+            FormatCellPosition(cell.quadrant, cell.x, cell.y, mCell, eventMap.MapIndex() == treeMap, true) +
+            L" - ";
     }
-    node.text = text + DescribeMapEvent(mContext, eventMap.PartA(), eventMap.PartB(), eventMap.MapIndex(), slot,
-                                        treeMap, mCell, false);
+    node.text = text + DescribeMapEvent(mContext, eventMap.PartA(), eventMap.PartB(), eventMap.MapIndex(),
+                                        slot, treeMap, mCell, false);
     node.image = GetPictureImageIndex(mContext.Game(), eventMap.GetEventKind(slot));
 }
 
@@ -205,7 +206,8 @@ void EventTreeModel::ShiftSlots(int first, int last, int delta) {
         return;
     for (std::size_t i = 0; i < mNodes.size(); ++i) {
         EventTreeNode& n = mNodes[i];
-        if (n.alive && n.isEvent && n.slot >= first && n.slot <= last && MapOfNode(int(i)) == mMap->MapIndex())
+        if (n.alive && n.isEvent && n.slot >= first && n.slot <= last &&
+            MapOfNode(int(i)) == mMap->MapIndex())
             n.slot += delta;
     }
 }
@@ -288,8 +290,9 @@ const std::vector<int>& EventTreeModel::CopiesOf(int node) const {
 int EventTreeModel::PreviousSibling(int node) const {
     if (!IsNode(node))
         return -1;
-    const std::vector<int>& siblings =
-        mNodes[std::size_t(node)].parent < 0 ? mTop : mNodes[std::size_t(mNodes[std::size_t(node)].parent)].children;
+    const std::vector<int>& siblings = mNodes[std::size_t(node)].parent < 0
+                                           ? mTop
+                                           : mNodes[std::size_t(mNodes[std::size_t(node)].parent)].children;
     auto at = std::find(siblings.begin(), siblings.end(), node);
     return at == siblings.end() || at == siblings.begin() ? -1 : *(at - 1);
 }
@@ -297,15 +300,17 @@ int EventTreeModel::PreviousSibling(int node) const {
 int EventTreeModel::NextSibling(int node) const {
     if (!IsNode(node))
         return -1;
-    const std::vector<int>& siblings =
-        mNodes[std::size_t(node)].parent < 0 ? mTop : mNodes[std::size_t(mNodes[std::size_t(node)].parent)].children;
+    const std::vector<int>& siblings = mNodes[std::size_t(node)].parent < 0
+                                           ? mTop
+                                           : mNodes[std::size_t(mNodes[std::size_t(node)].parent)].children;
     auto at = std::find(siblings.begin(), siblings.end(), node);
     return at == siblings.end() || at + 1 == siblings.end() ? -1 : *(at + 1);
 }
 
 int EventTreeModel::SelectedSlot() const {
-    return IsNode(mSelected) && mNodes[std::size_t(mSelected)].parent < 0 ? mNodes[std::size_t(mSelected)].slot
-                                                                         : -1;
+    return IsNode(mSelected) && mNodes[std::size_t(mSelected)].parent < 0
+               ? mNodes[std::size_t(mSelected)].slot
+               : -1;
 }
 
 int EventTreeModel::FindTopLevel(int slot) const {

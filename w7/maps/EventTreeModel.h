@@ -17,8 +17,8 @@
 struct EventTreeNode {
     int parent = -1; // -1 for a top-level event
     bool isEvent = true;
-    int slot = -1;   // events
-    int effect = 0;  // effects: the index in the effect list (1 and above)
+    int slot = -1;  // events
+    int effect = 0; // effects: the index in the effect list (1 and above)
     std::wstring text;
     int image = -1;
     bool expandable = false; // shows an expander before its children are known
@@ -67,7 +67,9 @@ public:
 
     const EventTreeNode& Node(int node) const { return mNodes[std::size_t(node)]; }
     EventTreeNode& Node(int node) { return mNodes[std::size_t(node)]; }
-    bool IsNode(int node) const { return node >= 0 && node < int(mNodes.size()) && mNodes[std::size_t(node)].alive; }
+    bool IsNode(int node) const {
+        return node >= 0 && node < int(mNodes.size()) && mNodes[std::size_t(node)].alive;
+    }
     const std::vector<int>& TopLevel() const { return mTop; }
     const std::vector<EventTreeEffect>& Effects() const { return mEffects; }
     const std::vector<int>& CopiesOf(int node) const;

@@ -55,7 +55,8 @@ EventsManager::Result EventsManager::New(int kind) {
     // The events from the first used slot up to the new one moved one slot towards the free ones: the
     // cell's earlier events and every other event of this map the tree shows in that range.
     mTree.ShiftSlots(firstUsed, slot, -1);
-    const int node = mTree.InsertEventItem(mCopy, slot, -1, selectedNode >= 0 ? selectedNode : EventTreeModel::kLast);
+    const int node =
+        mTree.InsertEventItem(mCopy, slot, -1, selectedNode >= 0 ? selectedNode : EventTreeModel::kLast);
     mTree.Select(node);
     return Result::kDone;
 }

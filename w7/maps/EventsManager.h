@@ -27,7 +27,8 @@ public:
     int CellEventCount() const;
 
     struct Buttons {
-        bool up = false, down = false, remove = false, modify = false, move = false, copy = false, add = false;
+        bool up = false, down = false, remove = false, modify = false, move = false, copy = false,
+             add = false;
     };
     Buttons GetButtons() const;
 

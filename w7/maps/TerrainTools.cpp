@@ -185,11 +185,14 @@ int GetTerrainCursorResource(W7Layout layout, int map, int tool, int feature) {
     if (tool != kToolFeature)
         return 0;
     if (w6) {
-        static constexpr int kW6Features[] = {0, 198, 199, 200, 201, 202, 191, 185, 186, 187, 188, 189, 190, 182, 172, 173};
+        static constexpr int kW6Features[] = {0,   198, 199, 200, 201, 202, 191, 185,
+                                              186, 187, 188, 189, 190, 182, 172, 173};
         return feature > 0 && feature < int(std::size(kW6Features)) ? kW6Features[feature] : 169;
     }
-    static constexpr int kW7Features[] = {0, 167, 168, 175, 174, 176, 177, 179, 171, 170, 178, 0, 180, 182, 173, 172, 203, 181};
+    static constexpr int kW7Features[] = {0,   167, 168, 175, 174, 176, 177, 179, 171,
+                                          170, 178, 0,   180, 182, 173, 172, 203, 181};
     if (feature == 12 && (map == 22 || map == 25 || map == 28))
         return 183;
-    return feature > 0 && feature < int(std::size(kW7Features)) && kW7Features[feature] ? kW7Features[feature] : 169;
+    return feature > 0 && feature < int(std::size(kW7Features)) && kW7Features[feature] ? kW7Features[feature]
+                                                                                        : 169;
 }

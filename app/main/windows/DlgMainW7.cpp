@@ -136,8 +136,9 @@ bool CDlgMainW7::IsCommandAvailable(int id) const {
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
            id == MainCommand::kW7SpellEditor || id == MainCommand::kIncidentEditor ||
            id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
-           id == MainCommand::kGameInfo || id == MainCommand::kGameCalculations || id == MainCommand::kPatches ||
-           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kGameInfo || id == MainCommand::kGameCalculations ||
+           id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {

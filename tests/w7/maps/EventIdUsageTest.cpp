@@ -46,7 +46,7 @@ TEST(EventIdUsage, ListsTheEventsCommandsAndOtherMapsOfAnId) {
             events.push_back({1, 0, 0, Raw(kEventDependentText), 0, 0, 0x030A});
         g.records.SetEvents(5, events);
         auto& incident = g.records.Raw(W7Table::Incidents, 1);
-        incident[64 + 2] = 4; // script slot 1: block 4
+        incident[64 + 2] = 4;    // script slot 1: block 4
         incident[64 + 4] = 0x70; // script slot 2: a block the store does not have
         g.records.SetCommand(4, 3, 12, 0, 26);
         g.records.SetCommand(4, 5, 12, 0, 14);
@@ -59,7 +59,8 @@ TEST(EventIdUsage, ListsTheEventsCommandsAndOtherMapsOfAnId) {
             return map.FindCellEvents(cell, end);
         };
         const W7Map map3 = g.Load(3);
-        EXPECT_EQ(usage5.OtherMapsAffecting(20), (std::vector<EventIdMapEvent>{{3, slotAt(map3, {0, 1, 1})}}));
+        EXPECT_EQ(usage5.OtherMapsAffecting(20),
+                  (std::vector<EventIdMapEvent>{{3, slotAt(map3, {0, 1, 1})}}));
         EXPECT_TRUE(usage5.OtherMapsAffecting(30).empty()) << "aimed at its own map";
         EXPECT_TRUE(usage5.IsUsed(20));
 

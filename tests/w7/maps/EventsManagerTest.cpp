@@ -34,7 +34,8 @@ const std::vector<FixtureEvent> kLoopCell = {
 };
 
 struct Manager {
-    explicit Manager(const std::vector<FixtureEvent>& events) : context(GameKind::W7Dos), manager(context, nullptr) {
+    explicit Manager(const std::vector<FixtureEvent>& events)
+        : context(GameKind::W7Dos), manager(context, nullptr) {
         source = MakeMap(false, events);
         manager.SetMap(source);
         manager.ShowCell({0, 0, 0});
@@ -235,14 +236,25 @@ TEST(EventsManager, RandomCommandSequencesKeepTheTableAndTreeSound) {
             if (effect < int(tree.Effects().size()) && tree.Effects().size() < 400)
                 tree.Expand(tree.Effects()[std::size_t(effect)].node);
             switch (pick(6)) {
-            case 0: manager.New(kEventText + pick(3)); break;
-            case 1: manager.Delete(); break;
-            case 2: manager.Up(); break;
-            case 3: manager.Down(); break;
-            default: manager.MoveOrCopy({pick(4), pick(3), pick(2)}, pick(2) == 0, pick(2) == 0); break;
+            case 0:
+                manager.New(kEventText + pick(3));
+                break;
+            case 1:
+                manager.Delete();
+                break;
+            case 2:
+                manager.Up();
+                break;
+            case 3:
+                manager.Down();
+                break;
+            default:
+                manager.MoveOrCopy({pick(4), pick(3), pick(2)}, pick(2) == 0, pick(2) == 0);
+                break;
             }
             std::wstring why;
-            ASSERT_TRUE(CheckEventTable(manager.Map().PartB(), manager.Map().Layout(), &why)) << step << ": " << why;
+            ASSERT_TRUE(CheckEventTable(manager.Map().PartB(), manager.Map().Layout(), &why))
+                << step << ": " << why;
             // Every shown event of this map names an event on the slot it shows, top-level ones on the
             // active cell.
             for (int node : tree.TopLevel())

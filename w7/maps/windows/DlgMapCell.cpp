@@ -53,8 +53,8 @@ void CDlgMapCell::SetCell(W7Map* map, int quadrant, int x, int y) {
 void CDlgMapCell::CreateControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    mPicture = new wxStaticBitmap(this, kIdcTile, wxBitmap(), wxDefaultPosition, wxSize(kPictureSize, kPictureSize),
-                                  wxBORDER_SUNKEN);
+    mPicture = new wxStaticBitmap(this, kIdcTile, wxBitmap(), wxDefaultPosition,
+                                  wxSize(kPictureSize, kPictureSize), wxBORDER_SUNKEN);
     top->Add(mPicture, 0, wxRIGHT, 8);
     auto* texts = new wxBoxSizer(wxVERTICAL);
     texts->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsLabels, 1)), 0, wxBOTTOM, 4);
@@ -93,7 +93,8 @@ bool CDlgMapCell::OnInitDialog() {
         const RgbImage* tile = tiles.GetTile(mTile);
         if (tile && !tile->Empty()) {
             wxImage image = vl::MakeImage(tile->ToPixelBuffer());
-            mPicture->SetBitmap(wxBitmap(image.Scale(kPictureSize - 4, kPictureSize - 4, wxIMAGE_QUALITY_NEAREST)));
+            mPicture->SetBitmap(
+                wxBitmap(image.Scale(kPictureSize - 4, kPictureSize - 4, wxIMAGE_QUALITY_NEAREST)));
         } else {
             mPicture->Hide();
         }

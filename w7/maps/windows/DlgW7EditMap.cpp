@@ -21,6 +21,7 @@
 #include "w7/maps/windows/DlgW7ModifyMapEvents.h"
 #include "w7/maps/windows/DlgW7ModifyMapQuadrants.h"
 #include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
+#include "w7/maps/windows/MapKindFilter.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/button.h>
@@ -75,9 +76,6 @@ enum Label : int {
 
 constexpr int kHelpTipMilliseconds = 15000;
 constexpr int kMapLabelLength = 128;
-constexpr int kFilterFeatures = 21; // display features 0..20
-constexpr int kFirstEventKind = 22;
-constexpr int kLastEventKind = 48;
 constexpr int kFirstListRows = 8;
 
 std::wstring Label(int n) {
@@ -305,37 +303,11 @@ void CDlgW7EditMap::OnDestroy() {
 // ---- filter ----
 
 void CDlgW7EditMap::FillFilterList() {
-    const W7Layout layout = mData->GetW7Layout();
-    mFilter->InsertColumn(0, L"");
-    mFilter->EnableCheckBoxes(true);
-    for (int kind = 0; kind <= kLastEventKind; ++kind) {
-        if (kind == kFilterFeatures || (kind >= kFirstEventKind && !IsMapKindAvailable(kind, layout)))
-            continue;
-        const int row = mFilter->InsertItem(mFilter->GetItemCount(), GetMapKindName(layout, kind));
-        mFilter->SetItemData(row, kind);
-        mFilter->SetItemStateSilently(row, mViewData.IsKindDrawn(kind));
-    }
-    mFilter->AutoSizeColumns();
-    mFilter->SetCheckHandlers(
-        [this](int row, int, int state) {
-            OnFilterChecked(row, state);
-            return state;
-        },
-        [this](int row, int state, int) { OnFilterChecked(row, state); });
-}
-
-void CDlgW7EditMap::OnFilterChecked(int row, int state) {
-    if (!mInitialised)
-        return;
-    mViewData.SetKindDrawn(mFilter->GetItemData(row), state == CExtListCtrl::kStateChecked);
-    // A check spread over several selected rows redraws the map once, after its last row.
-    if (mFilterRedrawPending)
-        return;
-    mFilterRedrawPending = true;
-    CallAfter([this]() {
-        mFilterRedrawPending = false;
-        HandFilterToView();
-    });
+    FillMapKindFilter(*mFilter, mData->GetW7Layout(), 0, mViewData.kindMask);
+    HandleMapKindChecks(
+        *mFilter, *this, [this]() { return mInitialised; },
+        [this](int kind, bool checked) { mViewData.SetKindDrawn(kind, checked); },
+        [this]() { HandFilterToView(); });
 }
 
 void CDlgW7EditMap::HandFilterToView() {
@@ -413,7 +385,8 @@ void CDlgW7EditMap::RunManager(int command) {
             LoadRecord(false);
     } else if (command == kCmdManageEvents) {
         CDlgW7ModifyMapEvents manager(this);
-        manager.SetMap(&mEdit->Map(), mViewData.KindMaskLow(), mViewData.KindMaskHigh(), mViewData.displayFlags);
+        manager.SetMap(&mEdit->Map(), mViewData.KindMaskLow(), mViewData.KindMaskHigh(),
+                       mViewData.displayFlags);
         if (mStartEventPending)
             manager.SetStartSlot(mStartEvent);
         mStartEventPending = false;

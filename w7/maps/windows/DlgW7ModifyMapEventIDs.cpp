@@ -34,7 +34,15 @@ const unsigned kIdsMap = 893;
 const unsigned kIdsLabels = 12907;
 const vl::Rgb kMask{255, 0, 255};
 
-enum Label : int { kLabelTitle, kLabelIds, kLabelHaving, kLabelAffecting, kLabelOtherMaps, kLabelCommands, kLabelHint };
+enum Label : int {
+    kLabelTitle,
+    kLabelIds,
+    kLabelHaving,
+    kLabelAffecting,
+    kLabelOtherMaps,
+    kLabelCommands,
+    kLabelHint
+};
 
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
@@ -149,9 +157,8 @@ bool CDlgW7ModifyMapEventIDs::OnInitDialog() {
     mLists[4]->InsertColumn(1, LoadResString(kIdsCommandDescription));
 
     ids.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnIdListItemChanged(); });
-    ids.Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        OnIdListDblClk(mLists[0]->GetFirstSelectedItem());
-    });
+    ids.Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
+             [this](wxDataViewEvent&) { OnIdListDblClk(mLists[0]->GetFirstSelectedItem()); });
     ids.SelectItem(std::max(mSelectId - 1, 0));
     OnIdListItemChanged();
     return true;
@@ -169,10 +176,12 @@ void CDlgW7ModifyMapEventIDs::OnIdListItemChanged() {
     const W7Layout layout = mMap->Layout();
     const bool w6 = layout == W7Layout::W6;
     for (int slot : mUsage->EventsHaving(id))
-        InsertAtSlot(*mLists[1], slot, EventRowText(*mMap, slot), GetPictureImageIndex(w6, mMap->GetEventKind(slot)));
+        InsertAtSlot(*mLists[1], slot, EventRowText(*mMap, slot),
+                     GetPictureImageIndex(w6, mMap->GetEventKind(slot)));
     std::vector<EventIdCommand> commands;
     for (int slot : mUsage->EventsAffecting(id, &commands))
-        InsertAtSlot(*mLists[2], slot, EventRowText(*mMap, slot), GetPictureImageIndex(w6, mMap->GetEventKind(slot)));
+        InsertAtSlot(*mLists[2], slot, EventRowText(*mMap, slot),
+                     GetPictureImageIndex(w6, mMap->GetEventKind(slot)));
     for (const EventIdCommand& c : commands) {
         const int r = InsertAtSlot(*mLists[4], c.slot, EventRowText(*mMap, c.slot),
                                    GetPictureImageIndex(w6, kEventIncident));

@@ -16,6 +16,7 @@
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventIDs.h"
 #include "w7/maps/windows/EventTreeCtrl.h"
+#include "w7/maps/windows/MapKindFilter.h"
 #include "w7/maps/windows/MapManagerClose.h"
 #include "w7/maps/windows/MapPictureList.h"
 #include "w7/maps/windows/W7MapViewer.h"
@@ -56,7 +57,6 @@ enum Label : int {
 
 constexpr int kHelpTipMilliseconds = 15000;
 constexpr int kFirstEventKind = 22;
-constexpr int kLastEventKind = 48;
 constexpr std::uint64_t kDisplayFeatureBits = (std::uint64_t(1) << 21) - 1;
 
 std::wstring Label(int n) {
@@ -80,7 +80,8 @@ CDlgW7ModifyMapEvents::~CDlgW7ModifyMapEvents() {
         mTree->SetModel(nullptr, W7Layout::W7);
 }
 
-void CDlgW7ModifyMapEvents::SetMap(W7Map* map, std::uint32_t maskLow, std::uint32_t maskHigh, unsigned flags) {
+void CDlgW7ModifyMapEvents::SetMap(W7Map* map, std::uint32_t maskLow, std::uint32_t maskHigh,
+                                   unsigned flags) {
     mSource = map;
     CGameData* data = GetGameData();
     if (!map || !data)
@@ -137,9 +138,13 @@ void CDlgW7ModifyMapEvents::CreateControls() {
     linksRow->Add(new wxButton(this, kIdcHelpLinks, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     side->Add(linksRow, 0, wxBOTTOM, 6);
     auto* buttons = new wxGridSizer(2, 4, 4);
-    for (const auto& [id, label] : {std::pair{kIdcUp, kLabelUp}, {kIdcDown, kLabelDown}, {kIdcNew, kLabelNew},
-                                    {kIdcDelete, kLabelDelete}, {kIdcModify, kLabelModify},
-                                    {kIdcEventIds, kLabelEventIds}, {kIdcMove, kLabelMove},
+    for (const auto& [id, label] : {std::pair{kIdcUp, kLabelUp},
+                                    {kIdcDown, kLabelDown},
+                                    {kIdcNew, kLabelNew},
+                                    {kIdcDelete, kLabelDelete},
+                                    {kIdcModify, kLabelModify},
+                                    {kIdcEventIds, kLabelEventIds},
+                                    {kIdcMove, kLabelMove},
                                     {kIdcCopy, kLabelCopy}})
         buttons->Add(new wxButton(this, id, Label(label)), 0, wxEXPAND);
     side->Add(buttons, 0, wxEXPAND | wxBOTTOM, 10);
@@ -161,8 +166,8 @@ bool CDlgW7ModifyMapEvents::OnInitDialog() {
     mToolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
                           kHelpTipMilliseconds);
     wxIcon icon;
-    icon.CopyFromBitmap(
-        GetMapPictureList(layout).GetBitmap(GetPictureImageIndex(layout == W7Layout::W6, kEventEventManager)));
+    icon.CopyFromBitmap(GetMapPictureList(layout).GetBitmap(
+        GetPictureImageIndex(layout == W7Layout::W6, kEventEventManager)));
     SetIcon(icon);
 
     // The view: active-cell mode, compact, and the editor's size and quadrant edges.
@@ -195,24 +200,14 @@ bool CDlgW7ModifyMapEvents::OnInitDialog() {
     mTree->onSelectionChanged = [this]() { UpdateButtons(); };
     mTree->onWallInverterChanged = [this]() { mViewer->RedrawQuadrant(mManager->ActiveCell().quadrant); };
 
-    mFilter->InsertColumn(0, L"");
-    mFilter->EnableCheckBoxes(true);
     mFilter->SetImageList(GetMapPictureList(layout).Get());
-    for (int kind = kFirstEventKind; kind <= kLastEventKind; ++kind) {
-        if (!IsMapKindAvailable(kind, layout))
-            continue;
-        const int row = mFilter->InsertItem(mFilter->GetItemCount(), GetMapKindName(layout, kind),
-                                            GetPictureImageIndex(layout == W7Layout::W6, kind));
-        mFilter->SetItemData(row, kind);
-        mFilter->SetItemStateSilently(row, ((mMask >> kind) & 1) != 0);
-    }
-    mFilter->AutoSizeColumns();
-    mFilter->SetCheckHandlers(
-        [this](int row, int, int state) {
-            OnFilterChecked(row, state);
-            return state;
+    FillMapKindFilter(*mFilter, layout, kFirstEventKind, mMask);
+    HandleMapKindChecks(
+        *mFilter, *this, [this]() { return mInitialised; },
+        [this](int kind, bool checked) {
+            mMask = checked ? mMask | std::uint64_t(1) << kind : mMask & ~(std::uint64_t(1) << kind);
         },
-        [this](int row, int state, int) { OnFilterChecked(row, state); });
+        [this]() { HandFilterToView(); });
 
     mManager->ShowCell(active, mStartPending ? mStartSlot : -1);
     ShowActiveCell(mStartPending ? mStartSlot : -1);
@@ -237,7 +232,8 @@ void CDlgW7ModifyMapEvents::ShowActiveCell(int selectSlot) {
     const W7MapCellPos& cell = mManager->ActiveCell();
     if (selectSlot >= 0 || !(mManager->Tree().ActiveCell() == cell) || mManager->Tree().GetMap() == nullptr)
         mManager->ShowCell(cell, selectSlot);
-    SetDlgItemTextStr(this, kIdcCell, vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y));
+    SetDlgItemTextStr(this, kIdcCell,
+                      vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y));
     SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(mManager->CellEventCount()));
     mTree->Rebuild();
     UpdateButtons();
@@ -277,24 +273,6 @@ void CDlgW7ModifyMapEvents::FocusTree() {
 
 void CDlgW7ModifyMapEvents::HandFilterToView() {
     mViewer->SetFilter(std::uint32_t(mMask), std::uint32_t(mMask >> 32), mFlags);
-}
-
-void CDlgW7ModifyMapEvents::OnFilterChecked(int row, int state) {
-    if (!mInitialised)
-        return;
-    const int kind = mFilter->GetItemData(row);
-    if (state == CExtListCtrl::kStateChecked)
-        mMask |= std::uint64_t(1) << kind;
-    else
-        mMask &= ~(std::uint64_t(1) << kind);
-    // A check spread over several selected rows redraws once, after its last row.
-    if (mFilterRedrawPending)
-        return;
-    mFilterRedrawPending = true;
-    CallAfter([this]() {
-        mFilterRedrawPending = false;
-        HandFilterToView();
-    });
 }
 
 // ---- commands ----
@@ -415,7 +393,8 @@ bool CDlgW7ModifyMapEvents::OnCellRightClicked(const W7MapCellPos& cell) {
     return true;
 }
 
-std::intptr_t CDlgW7ModifyMapEvents::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CDlgW7ModifyMapEvents::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                                  std::intptr_t lParam) {
     const auto* cell = reinterpret_cast<const W7MapCellPos*>(wParam);
     if (mManager && cell) {
         if (message == vl::kWmMapCellClicked) {

@@ -75,7 +75,6 @@ private:
     void UpdateButtons();
     void RedrawAfterChange(int otherQuadrant);
     void HandFilterToView();
-    void OnFilterChecked(int row, int state);
     void OnNew();
     void OnModify();
     void OnDelete();
@@ -97,7 +96,6 @@ private:
     bool mStartPending = false;
     bool mOtherLinksChanged = false;
     bool mInitialised = false;
-    bool mFilterRedrawPending = false;
     CW7MapViewer* mViewer = nullptr;
     CEventTreeCtrl* mTree = nullptr;
     CExtListCtrl* mFilter = nullptr;

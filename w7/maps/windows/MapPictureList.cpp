@@ -6,7 +6,6 @@
 
 #include <wx/icon.h>
 
-#include <cwctype>
 #include <string>
 
 namespace {
@@ -14,25 +13,11 @@ namespace {
 constexpr int kImageCount = 67;
 const vl::Rgb kMask{255, 0, 255};
 
-std::wstring Initials(const std::wstring& name) {
-    std::wstring initials;
-    bool wordStart = true;
-    for (wchar_t c : name) {
-        if (std::iswalnum(c)) {
-            if (wordStart && initials.size() < 2)
-                initials += wchar_t(std::towupper(c));
-            wordStart = false;
-        } else {
-            wordStart = true;
-        }
-    }
-    return initials;
-}
-
 // Signs of the effect roles 0..18: switching off, on, the two outcomes of a test, and the buttons.
 std::wstring RoleLabel(int role) {
-    static const wchar_t* const kLabels[] = {L"x", L"+", L"-", L"ok", L"no", L"ok", L"no", L"P", L"N", L"ok",
-                                             L"no", L"al", L"de", L"B", L"ok", L"no", L"", L"ok", L"no"};
+    static const wchar_t* const kLabels[] = {L"x",  L"+",  L"-",  L"ok", L"no", L"ok", L"no",
+                                             L"P",  L"N",  L"ok", L"no", L"al", L"de", L"B",
+                                             L"ok", L"no", L"",   L"ok", L"no"};
     return role >= 0 && role < int(std::size(kLabels)) ? kLabels[role] : std::wstring();
 }
 
@@ -43,7 +28,7 @@ std::wstring LabelOf(W7Layout layout, int image) {
     if (layout == W7Layout::W6 && image == 64)
         kind = kEventQuestionOrTimeCheck;
     if (kind >= kEventTeleporter && kind < kEventNone && IsMapKindAvailable(kind, layout))
-        return Initials(GetMapEventKindName(kind, layout));
+        return BadgeInitials(GetMapEventKindName(kind, layout));
     return std::to_wstring(image);
 }
 

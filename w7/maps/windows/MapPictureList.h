@@ -11,6 +11,11 @@ class wxIcon;
 
 inline constexpr int kMapEffectImageBase = 48;
 
+// The place of an event kind's picture in the list.
+inline int GetMapPictureIndex(W7Layout layout, int kind) {
+    return layout == W7Layout::W6 && kind == 33 ? 64 : kind - 1;
+}
+
 // One list per game layout for the whole run.
 CImageList& GetMapPictureList(W7Layout layout);
 // The small icon of a map dialog: a badge with the label.

@@ -16,19 +16,10 @@
 
 using Editor = CDlgW7EditMap;
 using fixtures::TextOf;
+using map_window_tests::ClickCell;
 using map_window_tests::MapEditorGame;
 
 namespace {
-
-void ClickCell(CW7MapViewer* view, const W7MapCellPos& cell) {
-    view->ScrollCellIntoView(cell);
-    fixtures::PumpEvents(50);
-    wxUIActionSimulator input;
-    input.MouseMove(view->GetCellScreenCenter(cell));
-    fixtures::PumpEvents(60);
-    input.MouseClick();
-    fixtures::PumpEvents(150);
-}
 
 class MapCellOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
 
@@ -70,4 +61,5 @@ TEST_P(MapCellOn1366, AClickOnACellWithEventsShowsItsProperties) {
     EXPECT_EQ(topItems, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, MapCellOn1366, ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
+INSTANTIATE_TEST_SUITE_P(Games, MapCellOn1366,
+                         ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
