@@ -2,10 +2,10 @@
 // active, the buttons add, reorder and delete its events, Cancel asks before dropping them, and the
 // editor's start event opens the manager on that event.
 
+#include "app/StringTable.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
-#include "app/StringTable.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/editors/windows/DlgW7SelectEventType.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
@@ -18,12 +18,14 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <iostream>
 
 using Editor = CDlgW7EditMap;
 using Events = CDlgW7ModifyMapEvents;
 using fixtures::FindControl;
 using fixtures::TextOf;
+using map_window_tests::ClickCell;
 using map_window_tests::MapEditorGame;
 
 namespace {
@@ -31,16 +33,6 @@ namespace {
 bool Enabled(wxWindow* dialog, int id) {
     wxWindow* control = FindControl(dialog, id);
     return control && control->IsEnabled();
-}
-
-void ClickCell(CW7MapViewer* view, const W7MapCellPos& cell) {
-    view->ScrollCellIntoView(cell);
-    fixtures::PumpEvents(50);
-    wxUIActionSimulator input;
-    input.MouseMove(view->GetCellScreenCenter(cell));
-    fixtures::PumpEvents(60);
-    input.MouseClick();
-    fixtures::PumpEvents(100);
 }
 
 std::vector<std::wstring> TopTexts(CEventTreeCtrl* tree) {
@@ -70,8 +62,8 @@ TEST_P(EventsManagerOn1366, AddsReordersAndDeletesEventsOfTheClickedCell) {
         EXPECT_EQ(TextOf(&m, Events::kIdcCell), L"Quadrant 0 (0, 0)");
         EXPECT_EQ(TextOf(&m, Events::kIdcCellCount), L"0");
         EXPECT_TRUE(Enabled(&m, Events::kIdcNew));
-        for (int id : {Events::kIdcModify, Events::kIdcDelete, Events::kIdcUp, Events::kIdcDown, Events::kIdcMove,
-                       Events::kIdcCopy})
+        for (int id : {Events::kIdcModify, Events::kIdcDelete, Events::kIdcUp, Events::kIdcDown,
+                       Events::kIdcMove, Events::kIdcCopy})
             EXPECT_FALSE(Enabled(&m, id)) << id;
         const int free = std::stoi(TextOf(&m, Events::kIdcFreeSlots));
 
@@ -202,7 +194,8 @@ TEST_P(EventIdsOn1366, ListsTheIdsAndFlipsTheirStatesUntilCancel) {
     const std::string game = fixtures::DemoGameFolderName(GetParam());
     MapEditorGame g("event-ids-" + game, GetParam());
     const int bits = GetMapDims(g.game.data->GetW7Layout()).eventIdBits;
-    const std::vector<std::uint8_t> stored(g.game.data->GetMapEventIdBits(0), g.game.data->GetMapEventIdBits(0) + bits / 8);
+    const std::vector<std::uint8_t> stored(g.game.data->GetMapEventIdBits(0),
+                                           g.game.data->GetMapEventIdBits(0) + bits / 8);
     int rows = 0;
     std::wstring firstRow, stateBefore, stateAfter, stateRestored;
     auto ids = fixtures::WhenModal<CDlgW7ModifyMapEventIDs>([&](CDlgW7ModifyMapEventIDs& d) {
@@ -237,9 +230,72 @@ TEST_P(EventIdsOn1366, ListsTheIdsAndFlipsTheirStatesUntilCancel) {
     EXPECT_TRUE(stateBefore == L"Active" || stateBefore == L"Inactive") << stateBefore;
     EXPECT_NE(stateAfter, stateBefore);
     EXPECT_EQ(stateRestored, stateBefore) << "a second double-click restores the state";
-    EXPECT_EQ(std::vector<std::uint8_t>(g.game.data->GetMapEventIdBits(0), g.game.data->GetMapEventIdBits(0) + bits / 8),
+    EXPECT_EQ(std::vector<std::uint8_t>(g.game.data->GetMapEventIdBits(0),
+                                        g.game.data->GetMapEventIdBits(0) + bits / 8),
               stored)
         << "Cancel keeps the stored bits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, EventIdsOn1366, ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
+INSTANTIATE_TEST_SUITE_P(Games, EventIdsOn1366,
+                         ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
+
+namespace {
+
+class EveryKindOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
+
+} // namespace
+
+TEST_P(EveryKindOn1366, EveryKindOfTheDemoMapOpensItsDialogFromTheTree) {
+    const std::string game = fixtures::DemoGameFolderName(GetParam());
+    MapEditorGame g("every-kind-" + game, GetParam());
+    const W7Layout layout = g.game.data->GetW7Layout();
+    W7MapViewData stored;
+    stored.mapIndex = 3;
+    MapEditorGame::StoreViewData(stored);
+    std::vector<int> kinds, opened;
+    bool modified = true;
+    auto manager = fixtures::WhenModal<Events>([&](Events& m) {
+        fixtures::PumpEvents(200);
+        // Demo map 3 keeps one event of every kind on quadrant 0, row by row.
+        for (int cell = 0; cell < 28; ++cell) {
+            const W7MapCellPos pos{0, cell / 8, cell % 8};
+            int end = 0;
+            const int slot = m.Manager().Map().FindCellEvents(pos, end);
+            if (slot < 0)
+                break;
+            if (!(pos == m.Manager().ActiveCell()))
+                ClickCell(m.GetViewer(), pos);
+            EXPECT_EQ(m.Manager().Tree().SelectedSlot(), slot);
+            kinds.push_back(m.Manager().Map().GetEventKind(slot));
+            auto dialog = fixtures::WhenModal<CDlgW7ModifyMapEventBase>([&](CDlgW7ModifyMapEventBase& d) {
+                if (auto* events = dynamic_cast<Events*>(d.GetParent()))
+                    opened.push_back(
+                        events->Manager().Map().GetEventKind(events->Manager().Tree().SelectedSlot()));
+                fixtures::Click(&d, vl::kIdcCancel);
+            });
+            fixtures::Click(&m, Events::kIdcModify);
+            fixtures::PumpEvents(50);
+        }
+        modified = m.Manager().Map().IsModified();
+        fixtures::Click(&m, vl::kIdcCancel);
+    });
+    Editor editor(nullptr);
+    editor.SetModalEditor(true);
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(200);
+        fixtures::Click(&editor, Editor::kIdcManageEvents);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    std::vector<int> expected;
+    for (int kind = kEventTeleporter; kind <= kEventDependentText; ++kind)
+        if (IsMapKindAvailable(kind, layout))
+            expected.push_back(kind);
+    std::vector<int> sorted = kinds;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected) << "every kind of the game lies on the demo map";
+    EXPECT_EQ(opened, kinds) << "each event opened its own dialog";
+    EXPECT_FALSE(modified) << "Cancel in the dialogs changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EveryKindOn1366,
+                         ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
