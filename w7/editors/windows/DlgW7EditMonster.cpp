@@ -115,25 +115,8 @@ E::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxButton* Small(wxWindow* dialog, int id, const wchar_t* text = L"...") {
-    return new wxButton(dialog, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
-}
-wxSpinButton* SpinOf(wxWindow* dialog, int id) {
-    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(-1000, 1000);
-    return spin;
-}
-wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(dialog, id, text);
-}
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* control : controls)
-        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    sizer->Add(row, 0, wxBOTTOM, 2);
+    sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
 }
 CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
     auto* list = new CExtListCtrl(dialog, id);
@@ -180,34 +163,37 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     for (int n = 0; n < 4; ++n)
-        Row(part, {Label(this, vl::FormatW(L"Name %i:", n + 1)), ReadOnly(this, kNameIds[n], 150),
-                   Small(this, kIdcFirstNameButton + n)});
-    Row(part, {Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40), Label(this, L"Level:"),
-               ReadOnly(this, kIdcLevel, 40)});
-    Row(part, {Label(this, L"HP:", 1841), ReadOnly(this, kIdcHitDice, 150), Small(this, kIdcHitDiceButton)});
-    Row(part, {Label(this, L"Stamina:", 1110), ReadOnly(this, kIdcSecondaryDice, 150),
-               Small(this, kIdcSecondaryDiceButton)});
-    Row(part,
-        {Label(this, L"Quantity:"), ReadOnly(this, kIdcQuantity, 150), Small(this, kIdcQuantityButton)});
-    Row(part, {Label(this, L"&Experience:"), ReadOnly(this, kIdcExperience, 90),
-               Small(this, kIdcExperienceButton)});
-    Row(part, {Label(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
-               Label(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
-    Row(part, {Label(this, L"Alliance:", 1824),
+        Row(part, {MakeLabel(this, vl::FormatW(L"Name %i:", n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
+                   MakeSmallButton(this, kIdcFirstNameButton + n)});
+    Row(part, {MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40), MakeLabel(this, L"Level:"),
+               MakeReadOnlyEdit(this, kIdcLevel, 40)});
+    Row(part, {MakeLabel(this, L"HP:", 1841), MakeReadOnlyEdit(this, kIdcHitDice, 150),
+               MakeSmallButton(this, kIdcHitDiceButton)});
+    Row(part, {MakeLabel(this, L"Stamina:", 1110), MakeReadOnlyEdit(this, kIdcSecondaryDice, 150),
+               MakeSmallButton(this, kIdcSecondaryDiceButton)});
+    Row(part, {MakeLabel(this, L"Quantity:"), MakeReadOnlyEdit(this, kIdcQuantity, 150),
+               MakeSmallButton(this, kIdcQuantityButton)});
+    Row(part, {MakeLabel(this, L"&Experience:"), MakeReadOnlyEdit(this, kIdcExperience, 90),
+               MakeSmallButton(this, kIdcExperienceButton)});
+    Row(part, {MakeLabel(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
+               MakeLabel(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
+    Row(part, {MakeLabel(this, L"Alliance:", 1824),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(120, -1)),
-               Label(this, L"Wander NPC:", 1828), ReadOnly(this, kIdcWanderNpc, 36),
-               Small(this, kIdcWanderNpcButton)});
+               MakeLabel(this, L"Wander NPC:", 1828), MakeReadOnlyEdit(this, kIdcWanderNpc, 36),
+               MakeSmallButton(this, kIdcWanderNpcButton)});
     auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 1; bit <= 4; ++bit)
         behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0, wxRIGHT, 4);
     part->Add(behaviours, 0, wxBOTTOM, 4);
     for (int c = 0; c < 2; ++c)
-        Row(part, {Label(this, vl::FormatW(L"Companion %i:", c + 1)), ReadOnly(this, kIdcCompanion1 + c, 120),
-                   Small(this, kIdcPickCompanion1 + c), Small(this, kIdcOpenCompanion1 + c, L">"),
-                   ReadOnly(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
-                   SpinOf(this, kIdcCompanionChance1Spin + c)});
-    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), ReadOnly(this, kIdcNpcIncident, 120),
-               Small(this, kIdcPickNpcIncident), Small(this, kIdcOpenNpcIncident, L">")});
+        Row(part,
+            {MakeLabel(this, vl::FormatW(L"Companion %i:", c + 1)),
+             MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120), MakeSmallButton(this, kIdcPickCompanion1 + c),
+             MakeSmallButton(this, kIdcOpenCompanion1 + c, L">"),
+             MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
+             MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
+    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), MakeReadOnlyEdit(this, kIdcNpcIncident, 120),
+               MakeSmallButton(this, kIdcPickNpcIncident), MakeSmallButton(this, kIdcOpenNpcIncident, L">")});
     return part;
 }
 
@@ -215,9 +201,9 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(6, 3, 2);
     auto add = [&](const std::wstring& label, int edit, int spin, int labelId = wxID_ANY) {
-        grid->Add(Label(this, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, edit, 50), 0);
-        grid->Add(SpinOf(this, spin), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, edit, 50), 0);
+        grid->Add(MakeSpinButton(this, spin), 0, wxALIGN_CENTER_VERTICAL);
     };
     add(L"Initiative:", kIdcInitiative, kIdcInitiativeSpin);
     add(L"Flee chance:", kIdcFleeChance, kIdcFleeChanceSpin);
@@ -237,8 +223,8 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     part->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
                              wxTE_READONLY | wxTE_MULTILINE),
               0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
-               Small(this, kIdcOpenLoot, L">")});
+    Row(part, {MakeLabel(this, L"&Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 120),
+               MakeSmallButton(this, kIdcPickLoot), MakeSmallButton(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(200, 60));
     part->Add(m_pLoot, 1, wxEXPAND);
@@ -249,16 +235,16 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
     // One row per attack.
     auto* grid = new wxFlexGridSizer(13, 2, 3);
     for (int j = 0; j < kAttacks; ++j) {
-        grid->Add(Label(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Small(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        grid->Add(ReadOnly(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Small(this, kIdcFirstDamageButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        grid->Add(ReadOnly(this, kIdcFirstMiss + j, 40), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(SpinOf(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSmallButton(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(MakeReadOnlyEdit(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSmallButton(this, kIdcFirstDamageButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstMiss + j, 40), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSpinButton(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, kIdcFirstRange + j), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Label(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
@@ -270,17 +256,17 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
 
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    part->Add(Label(this, L"Resistan&ces (double-click):"), 0);
+    part->Add(MakeLabel(this, L"Resistan&ces (double-click):"), 0);
     m_pResistances = List(this, kIdcResistances, 230, 120);
     part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"Armor:"), Small(this, kIdcBodyPartsButton)});
+    Row(part, {MakeLabel(this, L"Armor:"), MakeSmallButton(this, kIdcBodyPartsButton)});
     m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part,
-        {Label(this, L"Armor Modifiers:", kIdcArmorModifiersLabel), Small(this, kIdcArmorModifiersButton)});
+    Row(part, {MakeLabel(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
+               MakeSmallButton(this, kIdcArmorModifiersButton)});
     m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"Chances to attack enemy's body parts (double-click):")});
+    Row(part, {MakeLabel(this, L"Chances to attack enemy's body parts (double-click):")});
     m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
     part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcSpells, L"Spells...")});
