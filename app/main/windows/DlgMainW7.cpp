@@ -8,6 +8,7 @@
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
@@ -133,10 +134,11 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
-           id == MainCommand::kW7SpellEditor || id == MainCommand::kClearGameData ||
-           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
-           id == MainCommand::kGameCalculations || id == MainCommand::kPatches ||
-           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kW7SpellEditor || id == MainCommand::kIncidentEditor ||
+           id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
+           id == MainCommand::kGameInfo || id == MainCommand::kGameCalculations ||
+           id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -160,6 +162,9 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kW7SpellEditor:
         OpenSpellEditor(nullptr);
+        return true;
+    case MainCommand::kIncidentEditor:
+        OpenIncidentEditor(nullptr);
         return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.

@@ -1,0 +1,23 @@
+#include "w7/maps/windows/DlgW7ModifyMapEventLoot.h"
+
+#include "app/AppObjects.h"
+#include "ui/windows/ListComboCtrl.h"
+#include "w7/editors/windows/LootEntryList.h"
+
+wxWindow* CDlgW7ModifyMapEventLoot::CreateView(int id) {
+    if (id != kIdcEntries)
+        return CDlgW7ModifyMapEventBase::CreateView(id);
+    mList = new CListComboCtrl(this, kIdcEntries);
+    mList->SetMinSize(wxSize(300, 90));
+    mList->InsertColumn(0, L"Name");
+    mList->InsertColumn(1, L"Value");
+    return mList;
+}
+
+void CDlgW7ModifyMapEventLoot::OnFormChanged(int /*changedId*/) {
+    const int loot = Form().Value(kIdcLoot);
+    if (loot == mListedLoot || !mList || !GetGameData())
+        return;
+    mListedLoot = loot;
+    FillLootEntryList(*GetGameData(), GetTextHelper(), *mList, loot, true);
+}
