@@ -7,6 +7,7 @@
 #include "app/UnusedTextures.h"
 #include "app/W8GameStore.h"
 #include "app/main/windows/MainWindowPictures.h"
+#include "app/main/windows/MazeCommand.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
 #include "platform/FormatW.h"
@@ -162,8 +163,9 @@ void CDlgMainW8::CreateControls() {
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
-           id == MainCommand::kNpcList || id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
-           id == MainCommand::kLocationEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
+           id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -177,6 +179,10 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kShrinkPvls:
         RunShrinkPvls();
         return true;
+    case MainCommand::kCreateMaze:
+        if (CGameData* data = GetGameData())
+            RunCreateMaze(this, *data);
+        return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
         (new CDlgW8NPCList(nullptr))->CreateModeless();
@@ -184,10 +190,17 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
         return true;
-    case MainCommand::kLocationEditor:
-        // On the location viewed last; the window deletes itself when closed.
-        (new CDlgW8EditLocation(nullptr, -1))->CreateModeless();
+    case MainCommand::kLocationEditor: {
+        // On the location viewed last (the window deletes itself when closed); a window that shows it
+        // already comes forward instead.
+        int last = 0;
+        W8LocationEditorSettings::ReadLastLocation(last);
+        if (CDlgW8EditLocation* open = CDlgW8EditLocation::FindWindowOfLocation(last))
+            open->Raise();
+        else
+            (new CDlgW8EditLocation(nullptr, -1))->CreateModeless();
         return true;
+    }
     case MainCommand::k3DSettings: {
         CDlgW83DSettings dialog(this);
         dialog.DoModal();
