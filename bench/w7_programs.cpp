@@ -1,6 +1,7 @@
 // The masked byte search against a plain memmem of the same bytes (pattern shapes on code-like, zero-run
 // and random bytes, three sizes), a round of all 37 patch status queries over a synthetic game folder,
-// and the Patch Manager opening over it with every code body's synthetic tables.
+// the Patch Manager opening over it with every code body's synthetic tables, and the longest apply
+// (Defences: six programs read, searched, written) at three program sizes.
 
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchManagerModel.h"
@@ -9,6 +10,7 @@
 
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/SyntheticPatchBodies.h"
+#include "tests/fixtures/W7CombatGame.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -220,5 +222,29 @@ void BM_PatchManagerOpensOver2MB(benchmark::State& state) {
     DeletePatcher();
 }
 BENCHMARK(BM_PatchManagerOpensOver2MB)->Unit(benchmark::kMillisecond);
+
+// Defences applied on fresh programs of the given size each round: the evasion code of two overlays, the
+// view, the melee and combat overlays and the executable are searched, filled and written, with the
+// nested query of Rogue Talents. It should stay well under 100 ms.
+void BM_DefencesApply(benchmark::State& state) {
+    fixtures::W7CombatGame game;
+    const std::string folder = fixtures::MakeTempFolder("bench_defences_apply");
+    game.InstallCombatGame(folder);
+    W7ProgramGame program;
+    program.gameFolder = std::wstring(folder.begin(), folder.end());
+    program.kind = kGameW7Dos;
+    program.exeName = L"\\ds.exe";
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.WriteImages(std::size_t(state.range(0)) * 1024);
+        SetPatcherGame(program);
+        state.ResumeTiming();
+        if (ApplyPatch(19, kPatchFlagApply) != kPatchApplied)
+            state.SkipWithError("Defences was not applied");
+    }
+    DeletePatcher();
+    fixtures::W7CombatGame::Uninstall();
+}
+BENCHMARK(BM_DefencesApply)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

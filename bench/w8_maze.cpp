@@ -1,7 +1,9 @@
-// Generating a grid maze and painting its preview, at several sizes so that growth shows. Target: the
-// preview of a 100 x 100 maze painted under 20 ms.
+// Generating a grid maze, painting its preview and building its level mesh, at several sizes so that growth
+// shows. Targets: the preview of a 100 x 100 maze painted under 20 ms; a 50 x 50 maze generated, built and
+// welded under 2 s.
 
 #include "w8/geometry/MazeGen.h"
+#include "w8/geometry/W8LocationMazeGen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,23 @@ void BM_PaintPreview(benchmark::State& state) {
     state.counters["pixels"] = double(maze.PreviewWidth()) * maze.PreviewHeight();
 }
 
+void BM_GenerateAndBuildGeometry(benchmark::State& state) {
+    CW8LocationMazeGen maze;
+    Setup(maze, int(state.range(0)));
+    maze.m_locInfo = W8LocMazeGenInfo();
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        maze.Generate();
+        W8LevelMesh mesh;
+        maze.BuildGeometry(mesh, false);
+        faces = mesh.faceVertices.size();
+        benchmark::DoNotOptimize(mesh.positions.data());
+    }
+    state.counters["faces"] = double(faces);
+}
+
 } // namespace
 
+BENCHMARK(BM_GenerateAndBuildGeometry)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateMaze)->Arg(20)->Arg(50)->Arg(100)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPreview)->Arg(20)->Arg(50)->Arg(100)->Arg(256)->Unit(benchmark::kMillisecond);

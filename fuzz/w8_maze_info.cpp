@@ -1,6 +1,6 @@
 // Feeds arbitrary settings blocks, as the profile store could hold them, through maze generation, the
-// preview, clicks and the placement services. Every generated maze must be whole: every cell carved and
-// neighbours agreeing on their shared sides.
+// preview, clicks, the placement services and the level mesh. Every generated maze must be whole: every
+// cell carved and neighbours agreeing on their shared sides; every mesh face must name its own vertices.
 
 #include "w8/geometry/W8LocationMazeGen.h"
 
@@ -37,5 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vl::Vec3 point;
     for (int i = 0; i < 16; ++i)
         maze.GetFeaturePosition(MAZE_FEATURE_ITEM, i % 2, i % 3, 0.5f, point);
+    // The mesh grows with the cells; smaller mazes keep the runs quick.
+    if (maze.m_nCellCount <= 48 * 48)
+        for (const MazeMeshPart& part : maze.BuildGeometryMeshes(clicks > 0 && (extra[0] & 1))) {
+            if (part.mesh.faceVertices.size() > std::size_t(CW8LocationMazeGen::kMaxMeshFaces))
+                __builtin_trap();
+            for (const IndexTriple& face : part.mesh.faceVertices)
+                for (std::int32_t v : face)
+                    if (v < 0 || std::size_t(v) >= part.mesh.positions.size())
+                        __builtin_trap();
+        }
     return 0;
 }

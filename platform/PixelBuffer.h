@@ -2,6 +2,7 @@
 // A picture held in our own memory, independent of any window system: rows from the top, three bytes
 // (red, green, blue) per pixel. The window layer turns it into bitmaps and image lists.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +20,12 @@ struct PixelBuffer {
 
     PixelBuffer() = default;
     PixelBuffer(int w, int h, Rgb fill = {}) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
-        rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+        const std::size_t bytes = std::size_t(width) * std::size_t(height) * 3;
+        if (fill.r == fill.g && fill.g == fill.b) {
+            rgb.assign(bytes, fill.r);
+            return;
+        }
+        rgb.resize(bytes);
         for (std::size_t i = 0; i < rgb.size(); i += 3) {
             rgb[i] = fill.r;
             rgb[i + 1] = fill.g;
@@ -44,10 +50,19 @@ struct PixelBuffer {
         const std::uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
         return {p[0], p[1], p[2]};
     }
+    // Clipped to the picture first, so each row is one run of writes.
     void FillRect(int x, int y, int w, int h, Rgb c) {
-        for (int yy = y; yy < y + h; ++yy)
-            for (int xx = x; xx < x + w; ++xx)
-                Set(xx, yy, c);
+        const long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+        const long long x1 = std::min<long long>(static_cast<long long>(x) + w, width);
+        const long long y1 = std::min<long long>(static_cast<long long>(y) + h, height);
+        for (long long yy = y0; yy < y1; ++yy) {
+            std::uint8_t* p = &rgb[(std::size_t(yy) * std::size_t(width) + std::size_t(x0)) * 3];
+            for (long long xx = x0; xx < x1; ++xx, p += 3) {
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "render/W83DDevice.h"
 #include "render/W83DMeshBuilders.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
 
@@ -62,6 +63,35 @@ void Shape(const std::wstring& file, W83DMesh& mesh) {
     }
 }
 
+// The default loot container of generated mazes: a wooden chest body with a lock plate on its south side,
+// and a lid that fits on top of it. Each is a dynamic object file; their positions keep them together.
+const wchar_t* const kChestBody = L"mazechestwooden_BODY.VLOBJ";
+const wchar_t* const kChestLid = L"mazechestwooden_LID.VLOBJ";
+
+bool BuildChestPart(bool lid, std::vector<std::uint8_t>& bytes) {
+    W83DMesh mesh;
+    std::vector<W8Box> boxes;
+    if (lid)
+        boxes.push_back({{-0.6f, 0.6f, -0.4f}, {0.6f, 0.85f, 0.4f}});
+    else
+        boxes = {{{-0.6f, 0, -0.4f}, {0.6f, 0.6f, 0.4f}}, {{-0.1f, 0.35f, -0.45f}, {0.1f, 0.55f, -0.4f}}};
+    BuildBoxMesh(mesh, boxes, nullptr, 0, 1, true);
+    std::vector<W8Material> materials(2);
+    if (lid)
+        InitMaterialRecord(materials[1], "", 0.45f, 0.28f, 0.12f, 1.0f);
+    else
+        InitMaterialRecord(materials[1], "", 0.55f, 0.35f, 0.15f, 1.0f);
+    W8Model model;
+    W8LocationObject object;
+    if (!ModelFromMesh(mesh, materials, model))
+        return false;
+    if (!object.BuildFromGeometry(model.positions, model.faces, materials, false))
+        return false;
+    object.SetNameBytes(lid ? "MazeChestLid" : "MazeChestBody");
+    bytes = object.BuildFileBytes();
+    return true;
+}
+
 } // namespace
 
 std::vector<std::wstring> GetProgramModelFiles() {
@@ -70,6 +100,8 @@ std::vector<std::wstring> GetProgramModelFiles() {
         files.push_back(p.file);
     files.push_back(L"MissingTexture.tga");
     files.push_back(L"InvalidTexture.tga");
+    files.push_back(kChestBody);
+    files.push_back(kChestLid);
     return files;
 }
 
@@ -105,6 +137,8 @@ bool BuildProgramModelFile(const std::wstring& file, std::vector<std::uint8_t>& 
         bytes = Checker(255, 255, 0, 255, 0, 0);
         return true;
     }
+    if (file == kChestBody || file == kChestLid)
+        return BuildChestPart(file == kChestLid, bytes);
     for (const Proxy& p : kProxies) {
         if (file != p.file)
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own Models folder: the proxy models that stand for entity kinds without geometry of their
-// own, shaped with the mesh builders and written as item models, and the two placeholder textures shown
-// for missing and undecodable pictures.
+// own, shaped with the mesh builders and written as item models, the two placeholder textures shown for
+// missing and undecodable pictures, and the default chest (body and lid objects) of generated mazes.
 
 #include <cstdint>
 #include <string>

@@ -45,3 +45,42 @@ bool CSimpleEditorBase::SwitchRecord(int record) {
     LoadRecord(true);
     return true;
 }
+
+bool CSimpleEditorBase::CreateNewRecord() {
+    if (!CanClose())
+        return false;
+    int source = m_nRecord;
+    if (!PickSourceRecord(source, true))
+        return false;
+    const int created = CreateRecordFrom(source);
+    if (created < 0)
+        return false;
+    OnRecordCreated(created);
+    m_nRecord = created;
+    LoadRecord(false);
+    RenameRecord();
+    return true;
+}
+
+bool CSimpleEditorBase::RecreateRecord() {
+    int source = m_nRecord;
+    if (!PickSourceRecord(source, false) || !RecreateRecordFrom(source))
+        return false;
+    LoadRecord(false);
+    return true;
+}
+
+bool CSimpleEditorBase::FindRecord(const std::wstring& mask, int start, int step) {
+    if (!CanClose())
+        return false;
+    const int found = FindNamedRecord(mask, start, step);
+    if (found < 0) {
+        ShowRecordInSelectors();
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindDisplayName().c_str()),
+                           vl::kMbOk | vl::kMbIconInformation);
+        return false;
+    }
+    m_nRecord = found;
+    LoadRecord(true);
+    return true;
+}

@@ -10,6 +10,7 @@
 class CSimpleEditorBase {
 public:
     static constexpr unsigned kIdsSaveQuestion = 133;
+    static constexpr unsigned kIdsNotFound = 38;
 
     virtual ~CSimpleEditorBase() = default;
 
@@ -32,6 +33,14 @@ public:
     void OnDiscard();
     // Shows another record when the shown one may be left; false when it stays (same index or refused).
     bool SwitchRecord(int record);
+    // Create New: after the close question the user picks a record to copy; the copy becomes a new
+    // record, which is shown and then named. False when nothing was made.
+    bool CreateNewRecord();
+    // Recreate from: the shown record takes the content of a picked record, as an unapplied change.
+    bool RecreateRecord();
+    // After the close question, shows the first record from start on (stepping by step) whose name holds
+    // the mask in any case; when none does, says "%s not found." and the shown record stays.
+    bool FindRecord(const std::wstring& mask, int start, int step);
 
     int GetRecord() const { return m_nRecord; }
     void SetRecord(int record) { m_nRecord = record; }
@@ -45,6 +54,23 @@ protected:
     virtual void FocusSelector() {}
     // Singular display name of GetEntityKind() for the save question.
     virtual std::wstring GetEntityKindDisplayName() const;
+
+    // The user's pick of the record to copy (forNew: for a new record); false when cancelled.
+    virtual bool PickSourceRecord(int& /*source*/, bool /*forNew*/) { return false; }
+    // A new record copied from source; -1 when the data store refuses it.
+    virtual int CreateRecordFrom(int /*source*/) { return -1; }
+    // The working copy takes the content of source; false when it cannot.
+    virtual bool RecreateRecordFrom(int /*source*/) { return false; }
+    // A new record was made: its name joins the selectors before it is shown.
+    virtual void OnRecordCreated(int /*record*/) {}
+    // Asks the user for the shown record's name.
+    virtual void RenameRecord() {}
+    // The record from start on, stepping by step, whose name holds the mask (any case); -1 for none.
+    virtual int FindNamedRecord(const std::wstring& /*mask*/, int /*start*/, int /*step*/) const {
+        return -1;
+    }
+    // The selectors show the current record again.
+    virtual void ShowRecordInSelectors() {}
 
     std::wstring m_strDialogName;
     bool m_bFirstShowPending = false;

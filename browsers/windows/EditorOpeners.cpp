@@ -85,8 +85,8 @@ void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue, int s
 void OpenLootEditorModal(int loot, wxWindow* parent, int startValue) {
     Open(kEntityLoot, loot, parent, startValue, -1);
 }
-void OpenIncidentEditorModal(int incident, wxWindow* parent, int startRow) {
-    Open(kEntityIncident, incident, parent, startRow, -1);
+void OpenIncidentEditorModal(int incident, wxWindow* parent, int startCommand) {
+    Open(kEntityIncident, incident, parent, startCommand, -1);
 }
 void OpenPictureEditorModal(int picture, wxWindow* parent) {
     Open(54, picture, parent, -1, -1);

@@ -40,8 +40,8 @@ bool OpenEntityFromList(wxWindow* parent, const CListComboCtrl& list, int row);
 void OpenMonsterEditorModal(int monster, wxWindow* parent, int startValue = -1, int startMode = -1);
 // startValue: an item to select (W8), or -1.
 void OpenLootEditorModal(int loot, wxWindow* parent, int startValue = -1);
-// startRow: the row (modulo 8) of the incident's action list selected at start, or -1.
-void OpenIncidentEditorModal(int incident, wxWindow* parent, int startRow = -1);
+// startCommand: a script command (block * 8 + position) to show with its command dialog, or -1.
+void OpenIncidentEditorModal(int incident, wxWindow* parent, int startCommand = -1);
 void OpenPictureEditorModal(int picture, wxWindow* parent);
 void OpenW7SpellEditorModal(int spell, wxWindow* parent);
 void OpenW7MapEditorModal(int map, wxWindow* parent, int startEvent = -1);

@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/models/W8ItmModel.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ TEST(ProgramModels, FolderBesideTheProgramHoldsWhatTheBuildersMake) {
             ASSERT_TRUE(model.Parse(stored));
             EXPECT_GT(model.FaceCount(), 11);
             EXPECT_EQ(model.MaterialCount(), 2);
+        } else if (file.ends_with(L".VLOBJ")) {
+            // The maze chest: two objects that stand together where they were made.
+            W8LocationObject object;
+            ASSERT_TRUE(object.ReadFileBytes(stored));
+            EXPECT_EQ(object.GetName(),
+                      file.find(L"LID") != std::wstring::npos ? "MazeChestLid" : "MazeChestBody");
         } else {
             // Two colours a placeholder.
             FreeImageBitmap bitmap;

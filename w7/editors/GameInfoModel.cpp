@@ -1,4 +1,5 @@
 #include "w7/editors/GameInfoModel.h"
+#include "w7/editors/GameCalculations.h"
 
 #include "app/DiceValue.h"
 #include "app/GameData.h"
@@ -125,8 +126,7 @@ std::vector<std::wstring> CGameInfoModel::ClassCells(int c) const {
         cells.push_back(JoinThree(t.GetClassStartSkillPoints(c)));
         cells.push_back(JoinThree(t.GetClassLevelUpSkillPoints(c)));
     }
-    // The favourite skills come from the calculation tables, which this viewer does not read yet.
-    cells.emplace_back();
+    cells.push_back(CGameCalculations(t, mText, mData.IsW6()).FavouriteSkillsText(c));
     cells.push_back(GetClassFeaturesText(t, c));
     return cells;
 }

@@ -10,13 +10,13 @@ namespace {
 
 const unsigned kIdsCurio = 1430;
 
-std::wstring Upper(std::wstring text) {
+} // namespace
+
+std::wstring UpperCaseName(std::wstring text) {
     for (wchar_t& c : text)
         c = wchar_t(std::towupper(wint_t(c)));
     return text;
 }
-
-} // namespace
 
 int ClampItemResistancePercent(GameKind game, int percent) {
     return std::clamp(percent, 0, game == GameKind::W6 ? 125 : 150);
@@ -104,9 +104,9 @@ int StoreSignedByte(int typed) {
 }
 
 int FindItemName(const std::vector<std::wstring>& names, const std::wstring& mask, int start, int step) {
-    const std::wstring wanted = Upper(mask);
+    const std::wstring wanted = UpperCaseName(mask);
     for (int i = start; i >= 0 && i < int(names.size()); i += step)
-        if (Upper(names[std::size_t(i)]).find(wanted) != std::wstring::npos)
+        if (UpperCaseName(names[std::size_t(i)]).find(wanted) != std::wstring::npos)
             return i;
     return -1;
 }

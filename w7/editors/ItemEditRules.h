@@ -52,3 +52,5 @@ int StoreSignedByte(int typed);
 // The next item whose upper-cased name holds the upper-cased mask, walking from `start` by `step` (+1 or
 // -1); -1 when the walk leaves the list. An empty mask matches the first name tried.
 int FindItemName(const std::vector<std::wstring>& names, const std::wstring& mask, int start, int step);
+// The name in upper case, as record names are compared and renamed.
+std::wstring UpperCaseName(std::wstring text);

@@ -4,6 +4,8 @@
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
+#include "w7/maps/UsageScans.h"
+#include "w7/maps/W7ScenarioRecords.h"
 #include "w7/media/TextDatabase.h"
 
 #include <algorithm>
@@ -86,6 +88,20 @@ int CMonsterEditController::CreateFrom(int source) {
     if (created >= 0)
         Load(created);
     return created;
+}
+
+// ---- indicators ----
+
+bool CMonsterEditController::IsSummonedBySpell() const {
+    if (!IsUsable())
+        return false;
+    std::vector<int> spells;
+    FindMonsterUsages(CGameDataScenarioRecords(mData), mIndex, spells);
+    return !spells.empty();
+}
+
+bool CMonsterEditController::IsBuiltInCompanion() const {
+    return IsUsable() && IsGameInternalMonster(mGame, mIndex);
 }
 
 // ---- numbers ----

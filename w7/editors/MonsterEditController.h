@@ -126,6 +126,13 @@ public:
     // A companion's monster; its chance stays.
     void SetCompanion(int companion, int monster);
 
+    // ----- Indicators -----
+
+    // The monster is in the list of a summoning spell.
+    bool IsSummonedBySpell() const;
+    // The game program places the monster by itself among the companions of a fight.
+    bool IsBuiltInCompanion() const;
+
     // ----- Texts -----
 
     // "%i%%", empty for 0 (companion, spell and special attack chances).

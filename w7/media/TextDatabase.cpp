@@ -117,13 +117,12 @@ bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMes
     return false;
 }
 
-bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text) {
-    const W7TextGroup* group = store.FindTextBlock(code);
-    if (!group)
-        return false;
-    if (GetTextString(store, language, code, kTextOneString) == text)
-        return true;
-    std::vector<std::uint8_t> stored;
+namespace {
+
+// The stored bytes of one string from editor text; false (message 342 for several strings) when the text
+// cannot replace the code's single string.
+bool SingleStringBytes(const CW7TextStore& store, int language, const std::wstring& text,
+                       std::vector<std::uint8_t>& stored) {
     int strings = 0;
     if (!EditorTextToGameBytes(text, store, language, stored, strings))
         return false;
@@ -131,5 +130,28 @@ bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const st
         vl::ShowMessageBox(LoadResString(kIdsSingleStringOnly), vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool CanSetGameText(const CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text) {
+    if (!store.FindTextBlock(code))
+        return false;
+    if (GetTextString(store, language, code, kTextOneString) == text)
+        return true;
+    std::vector<std::uint8_t> stored;
+    return SingleStringBytes(store, language, text, stored);
+}
+
+bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text) {
+    const W7TextGroup* group = store.FindTextBlock(code);
+    if (!group)
+        return false;
+    if (GetTextString(store, language, code, kTextOneString) == text)
+        return true;
+    std::vector<std::uint8_t> stored;
+    if (!SingleStringBytes(store, language, text, stored))
+        return false;
     return store.ReplaceTextString(group->first, int(code) - int(group->first), stored.data(), stored.size());
 }

@@ -31,5 +31,7 @@ bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMes
 // Replaces the single string of the code from editor text; false (message 342) when the text would make
 // more than one string, or when no text holds the code.
 bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text);
+// Whether SetGameText would take the text (the same checks and message, nothing stored).
+bool CanSetGameText(const CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text);
 // The display name of a W6/W7 record name: "/" shown as a blank, the first "=" as "of".
 std::wstring FormatRecordName(const std::string& name, int language);

@@ -18,6 +18,7 @@ constexpr unsigned kIdsTablesNotRead = 10106;
 constexpr unsigned kIdsProgramNotRead = 10107;
 
 std::unique_ptr<CGameDataPatchRecords> g_records;
+std::function<bool(CGameData&, int, const std::wstring&)> g_textWriter;
 
 } // namespace
 
@@ -47,7 +48,14 @@ W7ProgramGame MakeProgramGame(CGameData& data) {
     game.reportSink = [](const ProgramFileReport& line) {
         AddDataFileReport(line.success, line.action, line.file, line.subject, line.error);
     };
+    game.setGameText = [&data](int code, const std::wstring& text) {
+        return g_textWriter && g_textWriter(data, code, text);
+    };
     return game;
+}
+
+void SetProgramGameTextWriter(std::function<bool(CGameData&, int, const std::wstring&)> writer) {
+    g_textWriter = std::move(writer);
 }
 
 bool ConnectGamePrograms(CGameData& data) {

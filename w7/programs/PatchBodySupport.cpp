@@ -1,5 +1,8 @@
 #include "w7/programs/PatchBodySupport.h"
 
+#include "w7/programs/PatchStatus.h"
+#include "w7/programs/W6W7PatcherBase.h"
+
 bool CopyPatchStep(const PatchStepData& step, int searchSize, int templateSize, PatchBytes& search,
                    PatchBytes& templ) {
     if (!step.search || step.length != searchSize)
@@ -18,4 +21,33 @@ bool InsideFile(const PatchBytes& file, const std::uint8_t* from, std::ptrdiff_t
     const std::uint8_t* begin = file.data();
     const std::uint8_t* end = begin + file.size();
     return count >= 0 && from >= begin && from <= end && end - from >= count;
+}
+
+int RunCodeStep(CW6W7PatcherBase& patcher, const PatchStepData& step, int searchSize, int templateSize,
+                int flags, const std::function<void(CodeStep&)>& prepare,
+                const std::function<int(CodeStep&, CodeReader&)>& write) {
+    CodeStep code;
+    if (!CopyPatchStep(step, searchSize, templateSize, code.search, code.templ))
+        return kPatchUnsupported;
+    if (prepare)
+        prepare(code);
+    int status = patcher.FindStepCode(step, code.search.data(),
+                                      code.templ.empty() ? step.replacement : code.templ.data(), &code.found);
+    if (status == kPatchCanApply && !(flags & kPatchFlagQuery) && write) {
+        CodeReader reader(patcher.WorkingBuffer());
+        status = write(code, reader);
+    }
+    return patcher.MergeFileStatus(status, flags);
+}
+
+std::vector<const PatchStepData*> BodyStepsWith(const CW6W7PatcherBase& patcher, int patchId,
+                                                std::size_t count,
+                                                std::initializer_list<SharedPatchStep> shared) {
+    std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(patchId);
+    bool known = steps.size() == count;
+    for (SharedPatchStep which : shared)
+        known = known && PatchStepKnown(GetSharedPatchStep(which));
+    if (!known)
+        steps.clear();
+    return steps;
 }

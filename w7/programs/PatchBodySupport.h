@@ -4,6 +4,8 @@
 
 #include "w7/programs/PatchTables.h"
 
+#include <functional>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,3 +29,68 @@ inline std::uint8_t* ShortJumpTarget(std::uint8_t* at) {
 inline std::int16_t SignedWordAt(const std::uint8_t* at) {
     return std::int16_t(std::uint16_t(at[0] | (at[1] << 8)));
 }
+
+inline void SetTemplateWord(PatchBytes& templ, int at, int value) {
+    templ[std::size_t(at)] = std::uint8_t(value);
+    templ[std::size_t(at) + 1] = std::uint8_t(value >> 8);
+}
+
+inline void SetTemplateByte(PatchBytes& templ, int at, int value) {
+    templ[std::size_t(at)] = std::uint8_t(value);
+}
+
+// Reads a loaded file at offsets derived from found code. A read outside the file gives 0 and marks the
+// reader failed, so a body fills its template from any number of places and writes only when every place
+// lay inside the file.
+class CodeReader {
+public:
+    explicit CodeReader(PatchBytes& file) : mFile(file) {}
+    std::ptrdiff_t Offset(const std::uint8_t* at) const { return at - mFile.data(); }
+    std::uint8_t* At(std::ptrdiff_t offset) { return mFile.data() + offset; }
+    // True when [offset, offset + count) lies in the file; otherwise the reader fails.
+    bool Need(std::ptrdiff_t offset, std::ptrdiff_t count) {
+        const bool inside = count >= 0 && offset >= 0 && offset <= std::ptrdiff_t(mFile.size()) &&
+                            std::ptrdiff_t(mFile.size()) - offset >= count;
+        mOk = mOk && inside;
+        return inside;
+    }
+    int Byte(std::ptrdiff_t offset) { return Need(offset, 1) ? mFile[std::size_t(offset)] : 0; }
+    int Word(std::ptrdiff_t offset) { return Need(offset, 2) ? Byte(offset) | (Byte(offset + 1) << 8) : 0; }
+    int SignedWord(std::ptrdiff_t offset) { return std::int16_t(std::uint16_t(Word(offset))); }
+    // Targets of the game's forward short jump (distance byte at offset) and near jump or call (operand).
+    std::ptrdiff_t ShortTarget(std::ptrdiff_t distance) { return distance + 1 + Byte(distance); }
+    std::ptrdiff_t NearTarget(std::ptrdiff_t operand) { return operand + 2 + SignedWord(operand); }
+    // A short jump's distance byte from the byte after `distance` to target; fails when it cannot reach.
+    int ShortDistance(std::ptrdiff_t distance, std::ptrdiff_t target) {
+        const std::ptrdiff_t d = target - (distance + 1);
+        mOk = mOk && d >= -128 && d <= 127;
+        return int(std::uint8_t(std::int8_t(d)));
+    }
+    // Marks the reader failed (a check of the found code did not hold).
+    void Fail() { mOk = false; }
+    bool Ok() const { return mOk; }
+
+private:
+    PatchBytes& mFile;
+    bool mOk = true;
+};
+
+class CW6W7PatcherBase;
+
+// One code step of a body: the search bytes and the template as the body may change them, and the place
+// found. RunCodeStep copies the step, lets `prepare` set per-game bytes, runs the find step and, on the
+// unpatched code without the query flag, lets `write` change the file (its result is the step's status:
+// Applied, or Patch Error with nothing written). The status is merged into the file's and returned.
+struct CodeStep {
+    PatchBytes search, templ;
+    std::uint8_t* found = nullptr;
+};
+int RunCodeStep(CW6W7PatcherBase& patcher, const PatchStepData& step, int searchSize, int templateSize,
+                int flags, const std::function<void(CodeStep&)>& prepare,
+                const std::function<int(CodeStep&, CodeReader&)>& write);
+
+// The steps of the body that serve the game, when there are exactly `count` of them and each, with every
+// shared step named, carries its bytes; otherwise empty (the patch is unsupported).
+std::vector<const PatchStepData*> BodyStepsWith(const CW6W7PatcherBase& patcher, int patchId,
+                                                std::size_t count,
+                                                std::initializer_list<SharedPatchStep> shared = {});

@@ -13,7 +13,14 @@ enum PatchStatus : int {
     kPatchUnknown = 8,
 };
 
-enum PatchFlags : int { kPatchFlagApply = 0, kPatchFlagQuery = 1, kPatchFlagRevert = 2 };
+// kPatchFlagNested: a query that a body runs inside its own run to learn another patch's state; its
+// result is not stored as that patch's status.
+enum PatchFlags : int {
+    kPatchFlagApply = 0,
+    kPatchFlagQuery = 1,
+    kPatchFlagRevert = 2,
+    kPatchFlagNested = 4
+};
 
 constexpr int kPatchCount = 37;
 constexpr int kNoPatch = 38;

@@ -207,12 +207,32 @@ const PatchTemplateData kW7BardsMusic = VL_OPEN_TEMPLATE(84);
 const PatchStepData kOpen6[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 82, kW6BardsMusic),
                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 84, kW7BardsMusic),
                                 VL_OPEN_STEP(kGold, nullptr, 62)};
-const PatchStepData kOpen7[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 38), VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 42),
-                                VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 37),
-                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 37), VL_OPEN_STEP(kDos, nullptr, 45)};
-const PatchStepData kOpen8[] = {VL_OPEN_STEP(kW6, L"\\wpops.ovr", 94), VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpops.ovr", 94),
-                                VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+// W6: the bonus code and the hand code of the view with the two patterns the hand code leads to; W7 DOS:
+// the bonus routine of the view and of level-up, and the executable's.
+const PatchTemplateData kW6EquipBonus = VL_OPEN_TEMPLATE(291);
+const PatchTemplateData kW6EquipHand = VL_OPEN_TEMPLATE(112);
+const PatchTemplateData kW7EquipBonus = VL_OPEN_TEMPLATE(536);
+const PatchTemplateData kW7EquipExe = VL_OPEN_TEMPLATE(88);
+const PatchStepData kOpen7[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 38, kW6EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kW6EquipHand),
+                                VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 37),
+                                VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 16),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 37, kW7EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 37, kW7EquipBonus),
+                                VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 45, kW7EquipExe)};
+// W6: the extra-attack check. W7 DOS: the end-of-round initiative, the extra-attack check, the level's
+// share in creation and level-up (a guard written through its codes, then the code), and a melee byte.
+const PatchTemplateData kInitiativeCheck = VL_OPEN_TEMPLATE(94);
+const PatchTemplateData kInitiativeRound = VL_OPEN_TEMPLATE(54);
+const PatchTemplateData kInitiativeLevel = VL_OPEN_TEMPLATE(25);
+const PatchStepData kOpen8[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 94, kInitiativeCheck),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 54, kInitiativeRound),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 94, kInitiativeCheck),
+                                VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 5),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 25, kInitiativeLevel),
+                                VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 5),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 25, kInitiativeLevel),
+                                VL_OPEN_STEP(kDos, L"\\vmele.ovr", 33)};
 const PatchTemplateData kMissileCheck = VL_OPEN_TEMPLATE(88);
 const PatchStepData kOpen9[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 42, kMissileCheck),
                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpops.ovr", 42, kMissileCheck),
@@ -235,14 +255,60 @@ const PatchStepData kOpen16[] = {
     VL_OPEN_STEP(kGold, nullptr, 20)};
 const PatchStepData kOpen17[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 62),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62), VL_OPEN_STEP(kGold, nullptr, 62)};
-const PatchStepData kOpen18[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
-const PatchStepData kOpen19[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
-const PatchStepData kOpen20[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
-const PatchStepData kOpen21[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+// The attack choice with the range and spell patterns it jumps to, the choice code, the target code
+// (its replacement carries the new bytes), the block behind the choice, the surprise and backstab
+// checks, and the power caps with the pattern they read a global from.
+const PatchTemplateData kMonsterAttack = VL_OPEN_TEMPLATE(60);
+const PatchTemplateData kMonsterChoice = VL_OPEN_TEMPLATE(101);
+const PatchTemplateData kPowerCap = VL_OPEN_TEMPLATE(78);
+const PatchStepData kOpen18[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 60, kMonsterAttack),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 26),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 33),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 51, kMonsterChoice),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 38),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 58),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 20),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 43, kPowerCap),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 30)};
+// Defences: the evasion code of creation and level-up, the level-up defence kinds, the view's armour
+// bytes, its defence code and the block its jump leads to, the melee defence, the executable's code and
+// its block, the armour AC routine with the routine that jumps to it, and two armour bonus places. The
+// shared melee steps come with them.
+const PatchTemplateData kEvasion = VL_OPEN_TEMPLATE(170);
+const PatchTemplateData kViewDefence = VL_OPEN_TEMPLATE(75);
+const PatchTemplateData kArmourRoutine = VL_OPEN_TEMPLATE(160);
+const PatchStepData kOpen19[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 38, kEvasion),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 38, kEvasion),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 62),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 23),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 59, kViewDefence),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 14),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 37),
+                                 VL_OPEN_STEP(kDos, nullptr, 30),
+                                 VL_OPEN_STEP(kDos, nullptr, 21),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 36, kArmourRoutine),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 36),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 23),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 25)};
+// Damage Reduction: the roll code, the pattern it reads two values from, and the code that clears the
+// armour modifier while Defences is not applied.
+const PatchTemplateData kDamageRoll = VL_OPEN_TEMPLATE(223);
+const PatchStepData kOpen20[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 40, kDamageRoll),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 26),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 36)};
+// The rogue check in its two forms (the second as Defences leaves it), the pattern the attack code reads
+// a global from, the group display, the target choice and the load behind it. The shared melee steps
+// come with them.
+const PatchTemplateData kRogueMelee = VL_OPEN_TEMPLATE(51);
+const PatchTemplateData kGroupDisplay = VL_OPEN_TEMPLATE(49);
+const PatchTemplateData kTargetChoice = VL_OPEN_TEMPLATE(48);
+const PatchStepData kOpen21[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 37, kRogueMelee),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 37, kRogueMelee),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 33),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 39, kGroupDisplay),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 48, kTargetChoice),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 27)};
 // The spell-power routine, the power-bonus routine and a third place, all in the combat overlay.
 const PatchTemplateData kPowerRoutine = VL_OPEN_TEMPLATE(146);
 const PatchTemplateData kPowerBonus = VL_OPEN_TEMPLATE(73);
@@ -252,13 +318,46 @@ const PatchStepData kOpen22[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 44, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 44, kPowerRoutine),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 42, kPowerBonus),
                                  VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 24)};
-const PatchStepData kOpen23[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0)};
+// The weapon effect call, the second call it leads to, and the routine the new code goes over.
+const PatchTemplateData kWeaponEffectCall = VL_OPEN_TEMPLATE(30);
+const PatchTemplateData kW6WeaponEffectRoutine = VL_OPEN_TEMPLATE(114);
+const PatchTemplateData kW7WeaponEffectRoutine = VL_OPEN_TEMPLATE(85);
+const PatchStepData kOpen23[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 30, kWeaponEffectCall),
+                                 VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 21, kW6WeaponEffectRoutine),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 30, kWeaponEffectCall),
+                                 VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 27),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 23, kW7WeaponEffectRoutine)};
 const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
                                  VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
 const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
-const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0)};
+// The ailment loop and the stamina guard of the melee overlay (written from instruction lists, so not
+// carried), then the combat overlay's stamina gain, whose bytes are known:
+//   before: MOV CX,[BX+6] / ADD AX,CX / INC AX / MOV [BX+6],AX / MOV AX,[BX+6] / CMP AX,[BX+8] / JLE /
+//           MOV AX,[BX+8] / MOV [BX+6],AX
+//   after:  CMP byte [BX+20],0 / JNZ over the rest / NOP / ADD AX,[BX+6] / INC AX / MOV CX,[BX+8] /
+//           CMP AX,CX / JLE / MOV AX,CX / MOV [BX+6],AX
+const std::uint8_t kStaminaCodes[23] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const std::uint8_t kStaminaSearch[23] = {0x8B, 0x4F, 0x06, 0x03, 0xC1, 0x40, 0x89, 0x47,
+                                         0x06, 0x8B, 0x47, 0x06, 0x3B, 0x47, 0x08, 0x7E,
+                                         0x06, 0x8B, 0x47, 0x08, 0x89, 0x47, 0x06};
+const std::uint8_t kStaminaPatched[23] = {0x80, 0x7F, 0x14, 0x00, 0x75, 0x11, 0x90, 0x03,
+                                          0x47, 0x06, 0x40, 0x8B, 0x4F, 0x08, 0x3B, 0xC1,
+                                          0x7E, 0x02, 0x8B, 0xC1, 0x89, 0x47, 0x06};
+const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmele.ovr", 41),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 23),
+                                 {kDos,
+                                  L"\\vmexe.ovr",
+                                  kStaminaCodes,
+                                  kStaminaSearch,
+                                  kStaminaCodes,
+                                  kStaminaPatched,
+                                  23,
+                                  {},
+                                  {},
+                                  0,
+                                  nullptr}};
 const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
 const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
 const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
@@ -343,6 +442,29 @@ const PatchBodyData* g_bodyOverride[37] = {};
 
 const RoutineLocatorData kRandomRoutineLocator = {nullptr, nullptr, 59, 25};
 const RoutineLocatorData* g_randomLocatorOverride = nullptr;
+const RoutineLocatorData kOverlayRoutineLocators[2] = {{nullptr, nullptr, 28, 25},
+                                                       {nullptr, nullptr, 23, 17}};
+const RoutineLocatorData* g_overlayLocatorOverride[2] = {};
+
+const PatchTemplateData kMonsterSetupTemplate = {nullptr, 103, nullptr, 0, 0, 0, nullptr, 0};
+const PatchTemplateData kMeleeAttackTemplate = {nullptr, 302, nullptr, 0, 0, 0, nullptr, 0};
+const PatchStepData kSharedSteps[int(SharedPatchStep::Count)] = {
+    {kPatchOnW7Dos,
+     L"\\vmele.ovr",
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     40,
+     {},
+     {},
+     0,
+     &kMonsterSetupTemplate},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 42, {}, {}, 0, nullptr},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 37, {}, {}, 0, nullptr},
+    {kPatchOnW7Dos, L"\\vmele.ovr", nullptr, nullptr, nullptr, nullptr, 43, {}, {}, 0, &kMeleeAttackTemplate},
+};
+const PatchStepData* g_sharedStepOverride[int(SharedPatchStep::Count)] = {};
 
 // Default rows of the level-up magic table, one byte per class: first level that counts, the school and
 // skill pairs of even and odd steps, the two attributes averaged for mana, and the level step.
@@ -387,6 +509,28 @@ const RoutineLocatorData& GetRandomRoutineLocator() {
 
 void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator) {
     g_randomLocatorOverride = locator;
+}
+
+const RoutineLocatorData& GetOverlayRoutineLocator(OverlayRoutine which) {
+    const int i = int(which);
+    return g_overlayLocatorOverride[i] ? *g_overlayLocatorOverride[i] : kOverlayRoutineLocators[i];
+}
+
+void SetOverlayRoutineLocatorOverride(OverlayRoutine which, const RoutineLocatorData* locator) {
+    g_overlayLocatorOverride[int(which)] = locator;
+}
+
+const PatchStepData& GetSharedPatchStep(SharedPatchStep which) {
+    const int i = int(which);
+    return g_sharedStepOverride[i] ? *g_sharedStepOverride[i] : kSharedSteps[i];
+}
+
+void SetSharedPatchStepOverride(SharedPatchStep which, const PatchStepData* step) {
+    g_sharedStepOverride[int(which)] = step;
+}
+
+bool PatchStepKnown(const PatchStepData& step) {
+    return step.search && step.length > 0 && (step.codes || step.templ || step.mask);
 }
 
 bool PatchBodyKnownFor(const PatchBodyData& body, int gameBit) {

@@ -127,6 +127,22 @@ const RoutineLocatorData& GetRandomRoutineLocator();
 // Puts a locator in place of the built-in one (null restores it); tests locate synthetic routines.
 void SetRandomRoutineLocatorOverride(const RoutineLocatorData* locator);
 
+// The W7 combat overlay's routine that the monster set-up calls (28 bytes, CALL at 25), and the character
+// view's routine that Weapon Equip calls (23 bytes, CALL at 17). Null bytes while not carried.
+enum class OverlayRoutine : int { Combat, CharacterView };
+const RoutineLocatorData& GetOverlayRoutineLocator(OverlayRoutine which);
+void SetOverlayRoutineLocatorOverride(OverlayRoutine which, const RoutineLocatorData* locator);
+
+// Steps of the W7 melee overlay that several patches share: the monster set-up code that Defences and
+// Rogue Talents rewrite (40-byte search, 103-byte template), the two blocks they add behind it (their
+// bytes are the step's search, compared through its mask), and the attack code that Rogue Talents
+// rewrites and Combat Initiative and Diseased Condition find (43-byte search, 302-byte patched form).
+enum class SharedPatchStep : int { MonsterSetup, RogueTalentsBlock, DefencesBlock, MeleeAttack, Count };
+const PatchStepData& GetSharedPatchStep(SharedPatchStep which);
+void SetSharedPatchStepOverride(SharedPatchStep which, const PatchStepData* step);
+// True when the step's bytes are carried (a patch that needs a step without bytes is unsupported).
+bool PatchStepKnown(const PatchStepData& step);
+
 // The Class Level Up Magic block: a jump over the marker and the 8 x 14 table, then the table-driven code.
 constexpr int kLevelUpMagicBlockSize = 276;
 constexpr int kLevelUpMagicTableOffset = 5;

@@ -46,6 +46,8 @@ struct W7ProgramGame {
     std::vector<ProgramFileReport>* report = nullptr;
     // Receives every report line as well (the data store's report); may be empty.
     std::function<void(const ProgramFileReport&)> reportSink;
+    // Replaces the single string of a game text (the texts a patch renames); may be empty.
+    std::function<bool(int code, const std::wstring& text)> setGameText;
 
     bool IsW6() const { return kind == kGameW6; }
     bool IsGold() const { return kind == kGameW7Gold; }

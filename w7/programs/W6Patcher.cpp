@@ -1,6 +1,9 @@
 #include "w7/programs/W6Patcher.h"
 
+#include "w7/programs/CombatPatches.h"
 #include "w7/programs/SpellAndMusicPatches.h"
+#include "w7/programs/WeaponEffectsPatch.h"
+#include "w7/programs/WeaponEquipPatch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +19,12 @@ void CW6Patcher::Apply(int patchId, int flags) {
     }
     if (patchId == 4)
         ApplyAffectAllPatch(*this, flags);
+    else if (patchId == 7)
+        ApplyWeaponEquipPatch(*this, flags);
+    else if (patchId == 8)
+        ApplyCombatInitiativePatch(*this, flags);
+    else if (patchId == 23)
+        ApplyWeaponEffectsPatch(*this, flags);
     else
         RunPatchTable(patchId, flags);
 }

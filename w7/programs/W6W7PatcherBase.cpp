@@ -75,6 +75,8 @@ void CW6W7PatcherBase::SaveRunState(RunState& state) {
     state.working = std::move(mWorking);
     state.hasWorking = mHasWorking;
     state.cache = std::move(mCache);
+    state.pendingTexts = std::move(mPendingTexts);
+    mPendingTexts.clear();
     mWorkingName.clear();
     mWorking.clear();
     mHasWorking = false;
@@ -89,6 +91,7 @@ void CW6W7PatcherBase::RestoreRunState(RunState& state) {
     mWorking = std::move(state.working);
     mHasWorking = state.hasWorking;
     mCache = std::move(state.cache);
+    mPendingTexts = std::move(state.pendingTexts);
 }
 
 int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
@@ -100,12 +103,19 @@ int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
         SaveRunState(outer);
     ++mRunDepth;
     mCurrentId = patchId;
+    mPendingTexts.clear();
     Apply(patchId, flags);
     int status = CommitPatchedFiles(flags);
+    // Texts follow the code: only a run that wrote its programs renames them.
+    if (status == kPatchApplied && !(flags & kPatchFlagQuery) && mGame.setGameText)
+        for (const auto& [code, text] : mPendingTexts)
+            mGame.setGameText(code, text);
+    mPendingTexts.clear();
     --mRunDepth;
     if (nested)
         RestoreRunState(outer);
-    mStatus[patchId] = status;
+    if (!(flags & kPatchFlagNested))
+        mStatus[patchId] = status;
     return status;
 }
 

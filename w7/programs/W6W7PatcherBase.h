@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PatchStepData;
@@ -65,6 +66,8 @@ public:
     int FindStepCode(const PatchStepData& step, const std::uint8_t* search, const std::uint8_t* templ,
                      std::uint8_t** found);
     int CurrentPatchId() const { return mCurrentId; }
+    // A game text the patch renames; it is changed only once the run has written the programs.
+    void QueueGameText(int code, const std::wstring& text) { mPendingTexts.emplace_back(code, text); }
 
 protected:
     // Runs the body table of the id for this game, if this program carries its bytes; true when it did.
@@ -88,6 +91,7 @@ private:
         std::vector<std::uint8_t> working;
         bool hasWorking = false;
         std::vector<FileEntry> cache;
+        std::vector<std::pair<int, std::wstring>> pendingTexts;
     };
 
     FileEntry* FindFileEntry(const std::wstring& name);
@@ -110,4 +114,5 @@ private:
     std::vector<std::uint8_t> mWorking;
     bool mHasWorking = false;
     std::vector<FileEntry> mCache;
+    std::vector<std::pair<int, std::wstring>> mPendingTexts;
 };

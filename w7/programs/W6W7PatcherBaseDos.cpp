@@ -74,6 +74,22 @@ std::uint16_t CW6W7PatcherBaseDos::GetRandomRoutineOffset() {
                                 locator.length, locator.callPosition);
 }
 
+std::uint16_t CW6W7PatcherBaseDos::LocateCombatRoutine() {
+    const RoutineLocatorData& locator = GetOverlayRoutineLocator(OverlayRoutine::Combat);
+    if (!locator.search || locator.callPosition + 3 > locator.length)
+        return 0;
+    return LocateOverlayRoutine(mCombatRoutine, Game().gameFolder, L"\\vmexe.ovr", locator.search,
+                                locator.mask, locator.length, locator.callPosition);
+}
+
+std::uint16_t CW6W7PatcherBaseDos::LocateCharacterViewRoutine() {
+    const RoutineLocatorData& locator = GetOverlayRoutineLocator(OverlayRoutine::CharacterView);
+    if (!locator.search || locator.callPosition + 3 > locator.length)
+        return 0;
+    return LocateOverlayRoutine(mCharacterViewRoutine, Game().gameFolder, L"\\vpcvw.ovr", locator.search,
+                                locator.mask, locator.length, locator.callPosition);
+}
+
 int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags) {
     // The routine that the block replaces differs between releases and is not carried by this program, so
     // the patch cannot be applied here; a block already in the file is recognised, and its place recorded

@@ -18,8 +18,14 @@ public:
     // The file offset of the melee overlay's random-number routine, 0 when it cannot be found. Found once
     // for this game; a patcher made for another game looks again.
     std::uint16_t GetRandomRoutineOffset();
+    // The file offsets of the W7 combat overlay's routine that the monster set-up calls and of the
+    // character view's routine that Weapon Equip calls; 0 when not found. Kept like the random routine.
+    std::uint16_t LocateCombatRoutine();
+    std::uint16_t LocateCharacterViewRoutine();
 
 private:
     int ApplyLevelUpMagicPatch(int flags);
     std::uint16_t mRandomRoutine = 0;
+    std::uint16_t mCombatRoutine = 0;
+    std::uint16_t mCharacterViewRoutine = 0;
 };

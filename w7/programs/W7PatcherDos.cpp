@@ -1,7 +1,13 @@
 #include "w7/programs/W7PatcherDos.h"
 
+#include "w7/programs/CombatPatches.h"
+#include "w7/programs/DefencesPatches.h"
+#include "w7/programs/DiseasedConditionPatch.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/RogueTalentsPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
+#include "w7/programs/WeaponEffectsPatch.h"
+#include "w7/programs/WeaponEquipPatch.h"
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
@@ -31,8 +37,35 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         MergeFileStatus(kPatchPatchError, flags);
         return;
     }
-    if (patchId == 3)
+    switch (patchId) {
+    case 3:
         ApplySpellbookManaPatch(*this, flags);
-    else
+        return;
+    case 7:
+        ApplyWeaponEquipPatch(*this, flags);
+        return;
+    case 8:
+        ApplyCombatInitiativePatch(*this, flags);
+        return;
+    case 18:
+        ApplyMonsterCombatPatch(*this, flags);
+        return;
+    case 19:
+        ApplyDefencesPatch(*this, flags);
+        return;
+    case 20:
+        ApplyDamageReductionPatch(*this, flags);
+        return;
+    case 21:
+        ApplyRogueTalentsPatch(*this, flags);
+        return;
+    case 23:
+        ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 26:
+        ApplyDiseasedConditionPatch(*this, flags);
+        return;
+    default:
         RunPatchTable(patchId, flags);
+    }
 }

@@ -81,18 +81,22 @@ void MazeGenInfo::Bound() {
     nWidth = std::clamp(nWidth, 1, kMaxSide);
     nHeight = std::clamp(nHeight, 1, kMaxSide);
     nMaxExits = std::clamp(nMaxExits, 0, kMaxCount);
-    nMaxRooms = std::clamp(nMaxRooms, 0, kMaxCount);
+    nMaxRooms = std::clamp(nMaxRooms, 0, kMaxRooms);
     nMaxDoorways = std::clamp(nMaxDoorways, 0, kMaxCount);
     nRoomSizeMin = std::clamp(nRoomSizeMin, 1, kMaxSide);
     nRoomSizeMax = std::clamp(nRoomSizeMax, nRoomSizeMin, kMaxSide);
+    BoundPreview();
+}
+
+void MazeGenInfo::BoundPreview() {
     btPassagePixels = std::max<std::uint8_t>(btPassagePixels, 1);
     btWallPixels = std::max<std::uint8_t>(btWallPixels, 1);
     // The preview of the largest side must stay within its limit: shrink the larger of the two.
     const auto previewSide = [&] {
-        const int side = std::max(nWidth, nHeight);
+        const std::int64_t side = std::clamp(std::max(nWidth, nHeight), 1, kMaxSide);
         return btPassagePixels * side + btWallPixels * (side + 1);
     };
-    while (previewSide() > kMaxPreviewPixels) {
+    while (previewSide() > kMaxPreviewPixels && (btPassagePixels > 1 || btWallPixels > 1)) {
         if (btPassagePixels >= btWallPixels && btPassagePixels > 1)
             --btPassagePixels;
         else
@@ -166,6 +170,38 @@ bool CMazeGen::CellMatches(std::int32_t col, std::int32_t row, std::int32_t mask
     return (cell & maskA) == 0 || (cell & maskB) != 0;
 }
 
+bool CMazeGen::HasWall(std::int32_t col, std::int32_t row, int direction) const {
+    const std::int32_t open = DirectionToPassageBit(direction);
+    return open && CellMatches(col, row, open, open << 4);
+}
+
+std::uint32_t CMazeGen::GetWallJointsAlongZ(std::int32_t col, std::int32_t row, int side) const {
+    const int direction = side == 1 ? 1 : 3;
+    const std::int32_t left = side == 1 ? col : col - 1, right = left + 1;
+    const bool joints[] = {HasWall(col, row - 1, direction),
+                           HasWall(col, row + 1, direction),
+                           HasWall(left, row, 0),
+                           HasWall(left, row, 2),
+                           HasWall(right, row, 0),
+                           HasWall(right, row, 2)};
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 6; ++k)
+        bits |= joints[k] ? 1u << k : 0u;
+    return bits;
+}
+
+std::uint32_t CMazeGen::GetWallJointsAlongX(std::int32_t col, std::int32_t row, int side) const {
+    const int direction = side == 1 ? 0 : 2;
+    const std::int32_t upper = side == 1 ? row - 1 : row, lower = upper + 1;
+    const bool joints[] = {HasWall(col - 1, row, direction), HasWall(col + 1, row, direction),
+                           HasWall(col, upper, 3),           HasWall(col, lower, 3),
+                           HasWall(col, upper, 1),           HasWall(col, lower, 1)};
+    std::uint32_t bits = 0;
+    for (int k = 0; k < 6; ++k)
+        bits |= joints[k] ? 1u << k : 0u;
+    return bits;
+}
+
 bool CMazeGen::HasUnvisitedNeighbour(std::int32_t col, std::int32_t row) const {
     for (int d = 0; d < 4; ++d)
         if ((GetCell(col + kColStep[d], row + kRowStep[d]) & (MAZE_CARVED | MAZE_OUTSIDE)) == 0)
@@ -173,11 +209,11 @@ bool CMazeGen::HasUnvisitedNeighbour(std::int32_t col, std::int32_t row) const {
     return false;
 }
 
-MazeCell CMazeGen::FindUnvisitedCell() const {
-    for (std::int32_t row = 0; row < m_info.nHeight; ++row)
-        for (std::int32_t col = 0; col < m_info.nWidth; ++col)
-            if ((GetCell(col, row) & (MAZE_CARVED | MAZE_OUTSIDE)) == 0)
-                return {col, row};
+MazeCell CMazeGen::FindUnvisitedCell(std::size_t from) const {
+    const std::size_t width = std::size_t(std::max(m_info.nWidth, 1));
+    for (std::size_t i = from; i < m_pCells.size(); ++i)
+        if ((m_pCells[i] & MAZE_CARVED) == 0)
+            return {std::int32_t(i % width), std::int32_t(i / width)};
     return {};
 }
 
@@ -226,6 +262,8 @@ void CMazeGen::PlaceRooms() {
             continue;
         const int x0 = Draw(width - w), y0 = Draw(height - h);
         const int x1 = x0 + w - 1, y1 = y0 + h - 1;
+        // Every side opened here faces another cell of the room, which opens back toward it, so the
+        // cells take their bits directly instead of mirroring each one (rooms can cover the grid often).
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 std::int32_t flags = MAZE_CARVED;
@@ -237,7 +275,10 @@ void CMazeGen::PlaceRooms() {
                     flags |= MAZE_OPEN_N;
                 if (y != y1)
                     flags |= MAZE_OPEN_S;
-                SetCellFlags(x, y, flags);
+                std::uint16_t& cell = m_pCells[std::size_t(x) + std::size_t(y) * std::size_t(width)];
+                if (!(cell & MAZE_CARVED))
+                    ++m_nCarvedCount;
+                cell = std::uint16_t(cell | flags);
             }
         const auto onBorder = [&](int side) {
             return (side == 0 && y0 == 0) || (side == 1 && x1 == width - 1) ||
@@ -267,11 +308,15 @@ void CMazeGen::PlaceRooms() {
 void CMazeGen::CarvePassages() {
     std::vector<MazeCell> stack;
     stack.reserve(std::size_t(m_nCellCount));
+    // Carving never clears a mark, so every new start lies after the previous one: each search resumes
+    // there instead of rescanning the whole grid (which made mazes cut into many regions quadratic).
+    std::size_t searchFrom = 0;
     while (m_nCarvedCount != m_nCellCount) {
         if (stack.empty()) {
-            const MazeCell start = FindUnvisitedCell();
+            const MazeCell start = FindUnvisitedCell(searchFrom);
             if (start.col < 0)
                 break;
+            searchFrom = std::size_t(start.col) + std::size_t(start.row) * std::size_t(m_info.nWidth);
             stack.push_back(start);
         }
         const MazeCell c = stack.back();
@@ -373,10 +418,8 @@ void CMazeGen::ToggleAtPixel(int x, int y) {
 vl::PixelBuffer CMazeGen::Paint(const MazeCellSet* marked) {
     if (m_pCells.empty())
         return {};
-    if (m_info.btPassagePixels == 0)
-        m_info.btPassagePixels = 1;
-    if (m_info.btWallPixels == 0)
-        m_info.btWallPixels = 1;
+    // The dialog writes the pixel sizes straight into the settings.
+    m_info.BoundPreview();
     const int c = m_info.btPassagePixels, t = m_info.btWallPixels, step = c + t;
     vl::PixelBuffer picture(PreviewWidth(), PreviewHeight(), kWhite);
     for (std::int32_t row = 0; row < m_info.nHeight; ++row)

@@ -39,7 +39,12 @@ struct MazeGenInfo {
     // Limits every value is kept within, whatever the store or a file holds.
     static constexpr std::int32_t kMaxSide = 256;
     static constexpr std::int32_t kMaxCount = 65536;
-    static constexpr std::int32_t kMaxPreviewPixels = 8192;
+    // Each room fills its whole rectangle, so rooms cost their area: this many of the largest rooms
+    // still generate in well under a second.
+    static constexpr std::int32_t kMaxRooms = 1024;
+    // A preview side of at most 2048 pixels shows the largest maze at 7 pixels a cell and stays quick to
+    // paint (16 MiB of pixels at most).
+    static constexpr std::int32_t kMaxPreviewPixels = 2048;
 
     std::int32_t nWidth = 20;
     std::int32_t nHeight = 20;
@@ -57,9 +62,11 @@ struct MazeGenInfo {
 
     std::array<std::uint8_t, kSize> ToBytes() const;
     static MazeGenInfo FromBytes(const std::uint8_t* bytes);
-    // Brings every value into its range: sides 1..256, counts 0..65536, a room size maximum below the
-    // minimum raised to it, preview pixels at least 1 and the preview no larger than 8192 pixels a side.
+    // Brings every value into its range: sides 1..256, counts 0..65536 (rooms 0..1024), a room size maximum
+    // below the minimum raised to it, and the preview bounded as below.
     void Bound();
+    // Preview pixels at least 1, the larger of the two lowered until the preview fits kMaxPreviewPixels.
+    void BoundPreview();
 };
 
 // A cell of the grid; sets of cells are ordered by column, then by row.
@@ -91,7 +98,16 @@ public:
     // Inside the grid, and the cell has none of maskA or some of maskB.
     bool CellMatches(std::int32_t col, std::int32_t row, std::int32_t maskA, std::int32_t maskB) const;
     bool HasUnvisitedNeighbour(std::int32_t col, std::int32_t row) const;
-    MazeCell FindUnvisitedCell() const;
+    // Inside the grid, and a wall (closed, or with a doorway) stands on that side (0 north .. 3 west).
+    bool HasWall(std::int32_t col, std::int32_t row, int direction) const;
+    // How the walls next to one wall segment meet it, bit k for joint Jk. Along Z (side 1 east, 0 west):
+    // J0/J1 the wall continues north/south; J2/J3 the cell left of it has a north/south wall; J4/J5 the
+    // cell right of it likewise. Along X (side 1 north, 0 south): J0/J1 the wall continues west/east;
+    // J2/J3 the cell above/below it has a west wall; J4/J5 the cell above/below has an east wall.
+    std::uint32_t GetWallJointsAlongZ(std::int32_t col, std::int32_t row, int side) const;
+    std::uint32_t GetWallJointsAlongX(std::int32_t col, std::int32_t row, int side) const;
+    // The first cell in row order, from cell index from on, without MAZE_CARVED; (-1, -1) when none.
+    MazeCell FindUnvisitedCell(std::size_t from = 0) const;
 
     // Preview: the size of the picture, the cell under a pixel ((-1, -1) when none), the user's click, and
     // the picture itself (empty when there are no cells yet); marked cells are filled green.

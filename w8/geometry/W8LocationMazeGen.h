@@ -6,6 +6,7 @@
 
 #include "platform/Math3D.h"
 #include "w8/geometry/MazeGen.h"
+#include "w8/geometry/W8LevelMesh.h"
 
 #include <array>
 #include <cstddef>
@@ -103,8 +104,20 @@ enum MazeFeature {
     MAZE_FEATURE_TRIGGER = 7,
 };
 
+// One mesh of a built maze with the roles of its faces: floor faces first, then ceiling faces; the wall
+// faces are listed (bottoms, tops and the roof are none of these).
+struct MazeMeshPart {
+    W8LevelMesh mesh;
+    std::int32_t floorFaces = 0;
+    std::int32_t ceilingFaces = 0;
+    std::vector<std::int32_t> wallFaces;
+};
+
 class CW8LocationMazeGen : public CMazeGen {
 public:
+    // The game loads no terrain mesh of more faces than this.
+    static constexpr std::int32_t kMaxMeshFaces = 10000;
+
     static constexpr int kFeatureKinds = 16;
     // Longest chest path the store keeps, in UTF-16 units without the terminator.
     static constexpr std::size_t kMaxChestPath = 129;
@@ -144,6 +157,14 @@ public:
 
     float Pitch() const { return m_locInfo.fPassageWidth + m_locInfo.fWallThickness; }
 
+    // The maze as one terrain mesh: floor, ceiling and roof layers, then one wall segment per closed side
+    // or doorway. m_nFloorFaces, m_nCeilingFaces and m_wallFaces tell the roles of its faces afterwards.
+    // Every quad draws one number for its material; seeding is the caller's.
+    void BuildGeometry(W8LevelMesh& mesh, bool sunLight);
+    // The same faces as meshes the game can load: one mesh in the order above while the maze has at most
+    // kMaxMeshFaces faces, else several, each holding faces of one role (floor, ceiling, roof or walls).
+    std::vector<MazeMeshPart> BuildGeometryMeshes(bool sunLight);
+
     W8LocMazeGenInfo m_locInfo;
     std::wstring m_strChestBody;
     std::wstring m_strChestLid;
@@ -152,4 +173,35 @@ public:
     std::array<std::int32_t, kFeatureKinds> m_nUsageCount{};
     // Preferred cells of lights, monsters, items and loot, in this order.
     std::array<MazeCellSet, 4> m_preferred;
+    // Face roles of the last geometry build.
+    std::int32_t m_nFloorFaces = 0;
+    std::int32_t m_nCeilingFaces = 0;
+    std::vector<std::int32_t> m_wallFaces;
+
+private:
+    enum class UvMapping { Horizontal, AlongX, AlongZ };
+    // The arrays a geometry build fills, front to back; face i's texture equals its vertices' material.
+    struct GeometryArrays {
+        std::vector<vl::Vec3> positions;
+        std::vector<std::int32_t> materials;
+        std::vector<vl::Vec2> uvs;
+        std::vector<IndexTriple> faces;
+        std::vector<std::int32_t> faceTextures;
+        std::int32_t roofFaces = 0;
+        std::vector<std::int32_t> segmentStarts; // first face of each wall segment
+    };
+
+    void BuildArrays();
+    void BuildLayer(const MazePartTexturing& part, float y, bool facingUp);
+    void BuildWallAlongZ(std::int32_t col, std::int32_t row, int side, bool doorway);
+    void BuildWallAlongX(std::int32_t col, std::int32_t row, int side, bool doorway);
+    // Adds the four corners and their two faces; returns the first corner's index.
+    std::int32_t EmitQuad(const MazePartTexturing& part, UvMapping mapping,
+                          const std::array<vl::Vec3, 4>& corners);
+    void EmitTriangle(const MazePartTexturing& part, std::int32_t i0, std::int32_t i1, vl::Vec3 point);
+    // Faces first .. end - 1 of the arrays as a welded mesh.
+    void MakeMesh(W8LevelMesh& mesh, std::int32_t first, std::int32_t end, bool sunLight) const;
+
+    std::array<MazePartTexturing, MAZE_PART_COUNT> m_fitted;
+    GeometryArrays m_geometry;
 };

@@ -1,6 +1,8 @@
 #include "w8/levels/W8AutomapFilters.h"
 
 #include "app/W8GameStore.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "w8/levels/FixedTextField.h"
@@ -60,13 +62,71 @@ bool W8AutomapFilters::Load(CW8GameStore& store, int locationId) {
 bool W8AutomapFilters::Save(CW8GameStore& store, int locationId) {
     if (!mLoaded || !mModified)
         return true;
+    // Other locations' sections come from the file as it is now, so a second editor's save is kept.
+    W8AutomapFilters written;
+    if (!written.ReadFile(store))
+        written.mSections = mSections;
     if (locationId >= 0 && std::size_t(locationId) < mSections.size()) {
-        std::vector<float>& heights = mSections[std::size_t(locationId)].layerHeights;
-        std::sort(heights.begin(), heights.end());
+        if (written.mSections.size() <= std::size_t(locationId))
+            written.mSections.resize(std::size_t(locationId) + 1);
+        AutomapFilterSection section = mSections[std::size_t(locationId)];
+        std::sort(section.layerHeights.begin(), section.layerHeights.end());
+        written.mSections[std::size_t(locationId)] = std::move(section);
     }
-    const bool ok = WriteFile(store);
+    if (!written.WriteFile(store))
+        return false;
     mModified = false;
-    return ok;
+    return true;
+}
+
+std::vector<std::uint8_t> W8AutomapFilters::SectionImage() const {
+    vl::ByteWriter out;
+    const AutomapFilterSection* s = Current();
+    if (!s)
+        return out.Take();
+    out.U32(std::uint32_t(s->layerHeights.size()));
+    for (float height : s->layerHeights)
+        out.F32(height);
+    out.U32(std::uint32_t(s->exclusions.size()));
+    for (const std::wstring& exclusion : s->exclusions) {
+        out.U32(std::uint32_t(exclusion.size()));
+        for (wchar_t c : exclusion)
+            out.U32(std::uint32_t(c));
+    }
+    return out.Take();
+}
+
+bool W8AutomapFilters::RestoreSectionImage(const std::vector<std::uint8_t>& image) {
+    AutomapFilterSection* s = Current();
+    if (!s)
+        return image.empty();
+    vl::ByteCursor in(image.data(), image.size());
+    AutomapFilterSection section;
+    std::uint32_t count = 0;
+    if (!in.ReadU32(count) || count > in.Remaining() / 4)
+        return false;
+    section.layerHeights.resize(count);
+    for (float& height : section.layerHeights)
+        in.ReadF32(height);
+    if (!in.ReadU32(count) || count > in.Remaining() / 4)
+        return false;
+    section.exclusions.resize(count);
+    for (std::wstring& exclusion : section.exclusions) {
+        std::uint32_t length = 0;
+        if (!in.ReadU32(length) || length > in.Remaining() / 4)
+            return false;
+        exclusion.resize(length);
+        for (wchar_t& c : exclusion) {
+            std::uint32_t value = 0;
+            in.ReadU32(value);
+            c = wchar_t(value);
+        }
+    }
+    if (in.Remaining() != 0)
+        return false;
+    *s = std::move(section);
+    MarkModified();
+    return true;
 }
 
 bool W8AutomapFilters::ReadFile(CW8GameStore& store) {
@@ -177,7 +237,7 @@ bool W8AutomapFilters::SetLayerHeight(int i, float height) {
     if (!h)
         return false;
     *h = height;
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -186,7 +246,7 @@ bool W8AutomapFilters::ShiftLayerHeight(int i, float delta) {
     if (!h)
         return false;
     *h += delta;
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -195,7 +255,7 @@ bool W8AutomapFilters::AddLayer(float height) {
     if (!s)
         return false;
     s->layerHeights.push_back(height);
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -204,7 +264,7 @@ bool W8AutomapFilters::InsertLayer(int i, float height) {
     if (!s || i < 0 || std::size_t(i) > s->layerHeights.size())
         return false;
     s->layerHeights.insert(s->layerHeights.begin() + i, height);
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -213,7 +273,7 @@ bool W8AutomapFilters::RemoveLayer(int i) {
     if (!s || i < 0 || std::size_t(i) >= s->layerHeights.size())
         return false;
     s->layerHeights.erase(s->layerHeights.begin() + i);
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -222,7 +282,7 @@ bool W8AutomapFilters::AddExclusion(const std::wstring& text) {
     if (!s)
         return false;
     s->exclusions.push_back(text);
-    mModified = true;
+    MarkModified();
     return true;
 }
 
@@ -231,6 +291,6 @@ bool W8AutomapFilters::RemoveExclusion(int i) {
     if (!s || i < 0 || std::size_t(i) >= s->exclusions.size())
         return false;
     s->exclusions.erase(s->exclusions.begin() + i);
-    mModified = true;
+    MarkModified();
     return true;
 }

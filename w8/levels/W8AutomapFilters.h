@@ -31,8 +31,9 @@ public:
     // Reads the file on first use (the location's section becomes the current one); true at once when
     // already loaded. False when the file is in neither the loose folder nor the archive.
     bool Load(CW8GameStore& store, int locationId);
-    // Writes the whole file when loaded and modified, the location's layers sorted first. The modified
-    // mark is cleared also when the write fails.
+    // Writes the whole file when loaded and modified: the file as it is now on disk, with this location's
+    // section replaced by ours, its layers sorted (the table here keeps its order). A failed write keeps
+    // the modified mark, so the edits are written again by the next save.
     bool Save(CW8GameStore& store, int locationId);
     bool ReadFile(CW8GameStore& store);
     bool WriteFile(CW8GameStore& store);
@@ -43,6 +44,12 @@ public:
 
     bool IsLoaded() const { return mLoaded; }
     bool IsModified() const { return mModified; }
+    // Raised by every change of a section.
+    std::uint64_t GetChangeCount() const { return mChangeCount; }
+    // The current location's section as bytes, and the section set back from such bytes (false, nothing
+    // changed, for bytes that are not such an image or without a current section).
+    std::vector<std::uint8_t> SectionImage() const;
+    bool RestoreSectionImage(const std::vector<std::uint8_t>& image);
     int GetCurrentLocation() const { return mCurrent; }
     void SetCurrentLocation(int locationId) { mCurrent = locationId; }
     const std::vector<AutomapFilterSection>& Sections() const { return mSections; }
@@ -66,10 +73,15 @@ public:
 
 private:
     AutomapFilterSection* Current();
+    void MarkModified() {
+        mModified = true;
+        ++mChangeCount;
+    }
     const AutomapFilterSection* Current() const;
 
     std::vector<AutomapFilterSection> mSections;
     int mCurrent = 0;
     bool mLoaded = false;
     bool mModified = false;
+    std::uint64_t mChangeCount = 0;
 };

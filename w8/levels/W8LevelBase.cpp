@@ -67,7 +67,7 @@ bool CW8LevelBase::SetBuffer(std::vector<std::uint8_t> data) {
         mError = why;
         return false;
     }
-    mModified = true;
+    SetModified();
     return true;
 }
 
@@ -215,6 +215,6 @@ bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
         return false;
     mLevelId = levelId;
     mPath = stem + GetExtension();
-    mModified = true;
+    SetModified();
     return SaveToTemp(store, commitNow);
 }

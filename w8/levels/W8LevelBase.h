@@ -57,7 +57,14 @@ public:
     int GetLevelId() const { return mLevelId; }
     bool IsModified() const { return mModified; }
     bool IsSavedToTemp() const { return mSavedToTemp; }
-    void SetModified() { mModified = true; }
+    // Every change raises the change count, so an undo history can tell which files an edit touched.
+    void SetModified() {
+        mModified = true;
+        ++mChangeCount;
+    }
+    std::uint64_t GetChangeCount() const { return mChangeCount; }
+    // The contents were not written after all (a save taken back): modified again, the same contents.
+    void MarkUnsaved() { mModified = true; }
     const std::wstring& Error() const { return mError; }
     const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
 
@@ -82,6 +89,7 @@ protected:
     std::wstring mPath;
     int mLevelId = -1;
     bool mModified = false;
+    std::uint64_t mChangeCount = 0;
     bool mSavedToTemp = false;
     enum class Undo { None, Copy, Missing } mUndo = Undo::None;
     std::wstring mError;

@@ -8,11 +8,14 @@
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
@@ -131,8 +134,10 @@ void CDlgMainW7::SetButtonPictures() {
 bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
+           id == MainCommand::kW7SpellEditor || id == MainCommand::kIncidentEditor ||
            id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
-           id == MainCommand::kGameInfo || id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
+           id == MainCommand::kGameInfo || id == MainCommand::kGameCalculations ||
+           id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -155,12 +160,21 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kMonsterEditor:
         OpenMonsterEditor(nullptr);
         return true;
+    case MainCommand::kW7SpellEditor:
+        OpenSpellEditor(nullptr);
+        return true;
+    case MainCommand::kIncidentEditor:
+        OpenIncidentEditor(nullptr);
+        return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.
         (new CDlgW7ListSpells(nullptr))->CreateModeless();
         return true;
     case MainCommand::kGameInfo:
         RunGameInfoViewer(this);
+        return true;
+    case MainCommand::kGameCalculations:
+        RunGameCalculationsDialog(this);
         return true;
     case MainCommand::kClearGameData:
         if (CGameData* data = GetGameData())

@@ -18,6 +18,7 @@
 #include "ui/windows/SXButton.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
@@ -162,7 +163,7 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
            id == MainCommand::kNpcList || id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kLocationEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -182,6 +183,10 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kLocationEditor:
+        // On the location viewed last; the window deletes itself when closed.
+        (new CDlgW8EditLocation(nullptr, -1))->CreateModeless();
         return true;
     case MainCommand::k3DSettings: {
         CDlgW83DSettings dialog(this);

@@ -1,10 +1,9 @@
 #pragma once
-// The game's own pictures on the main windows: numbered W6/W7 pictures, the W6 title screen and W8
-// ".sti" images, made into bitmaps. A picture the game folder lacks gives an invalid bitmap; the window
+// The game's own pictures on the main windows: the W6/W7 ones (W7PictureSource.h) and W8 ".sti" images,
+// made into bitmaps. A picture the game folder lacks gives an invalid bitmap; the window
 // then shows that place empty.
 
-#include "platform/MsvcRand.h"
-#include "w7/media/Palette.h"
+#include "w7/media/windows/W7PictureSource.h"
 
 #include <wx/bitmap.h>
 
@@ -13,31 +12,6 @@
 
 class CGameData;
 class RgbImage;
-
-wxBitmap RgbImageToBitmap(const RgbImage& image);
-Colour ButtonFaceColour();
-
-class CW7PictureSource {
-public:
-    explicit CW7PictureSource(CGameData& data);
-
-    // Frame of picture number (MON%.2i.PIC) at the zoom on the background.
-    wxBitmap Picture(int picture, int frame, int zoom, Colour background) const;
-    // A picture file of the game folder by name.
-    wxBitmap PictureFile(const std::wstring& name, int frame, int zoom, Colour background) const;
-    // Several frames of one picture laid over the first.
-    wxBitmap Composite(int picture, const std::vector<int>& frames, Colour background) const;
-    // The Loot Editor's chest: a composite of picture 4 with a composite of picture 13 laid over it.
-    wxBitmap LootChest(int lidFrame, Colour background) const;
-    wxBitmap W6TitleScreen() const;
-    // The monster picture of the Monster Editor button: a random number the game has, with a frame that
-    // shows it well.
-    wxBitmap RandomMonster(vl::MsvcRand& rand, Colour background) const;
-
-private:
-    CGameData& mData;
-    Palette mPalette;
-};
 
 class CW8PictureSource {
 public:

@@ -14,15 +14,18 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7ScenarioRecords.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/media/CharacterTables.h"
+#include "w7/media/TextDatabase.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/GameProgramsService.h"
@@ -30,6 +33,8 @@
 #include "w7/programs/W7GameTables.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
 
@@ -63,6 +68,11 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
+        // Other editors show a trigger or an object in its location.
+        data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
+                                                              int kind) {
+            RunW8LocationEditorModal(location, parent, CDlgW8EditLocation::GetPageIndexForKind(kind), index);
+        };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);
         return;
@@ -86,6 +96,12 @@ void CStoreConnections::Connect(CGameData& data) {
     data.Services().editorOpeners[kEntityMonster] = [](int monster, wxWindow* parent, int, int) {
         RunMonsterEditorModal(monster, parent);
     };
+    data.Services().editorOpeners[kEntitySpell] = [](int spell, wxWindow* parent, int, int) {
+        RunSpellEditorModal(spell, parent);
+    };
+    data.Services().editorOpeners[kEntityIncident] = [](int incident, wxWindow* parent, int command, int) {
+        RunIncidentEditorModal(incident, parent, command);
+    };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
         *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
@@ -95,6 +111,9 @@ void CStoreConnections::Connect(CGameData& data) {
     data.Services().reloadTextFonts = ReloadGameTextFonts;
     data.ReloadTextFonts();
     // The rule tables and patches of the game programs; the record texts ask them what is patched.
+    SetProgramGameTextWriter([](CGameData& store, int code, const std::wstring& text) {
+        return SetGameText(store.GetTextStore(), store.GetGameLanguage(), std::uint16_t(code), text);
+    });
     ConnectGamePrograms(data);
     // The weapon skill an item picture stands for comes from the program's own table.
     data.Services().pictureWeaponSkill = [&data](GameKind, int picture) {
@@ -119,6 +138,7 @@ void CStoreConnections::Connect(CGameData& data) {
 
 void CStoreConnections::Disconnect(CGameData* data) {
     UninstallGameImageLists();
+    DestroyW8EventLinkIndex();
     UninstallW7PickerSources();
     if (data) {
         data->GetTextStore().SetReferences(nullptr);

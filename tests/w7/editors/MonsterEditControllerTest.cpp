@@ -3,6 +3,7 @@
 // the W7 Gold sound numbers, the record commands, and the damage reduction dialog's working copy.
 
 #include "w7/editors/MonsterEditController.h"
+#include "w7/editors/PictureAnimation.h"
 
 #include "app/GameData.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -227,6 +228,61 @@ TEST(MonsterDamageReductionEdit, ChangesTheSelectedRowsAndCopiesOnlyOnOk) {
     const std::int8_t expected[9] = {0, 100, 100, 0, 100, 0, 0, 0, 100};
     EXPECT_TRUE(std::equal(target, target + 9, expected));
     EXPECT_EQ(stored[1], 10); // the source is only a start
+}
+
+} // namespace
+
+namespace {
+
+TEST(MonsterEditController, IndicatorsFollowTheGamesOwnMonsterLists) {
+    MonsterGame g("monster-controller-indicators", fixtures::DemoGame::W7Dos);
+    auto edit = g.Edit(1);
+    EXPECT_FALSE(edit->IsSummonedBySpell());
+    EXPECT_FALSE(edit->IsBuiltInCompanion());
+    while (g.data->GetMonsterCount() <= 212)
+        ASSERT_GE(edit->CreateFrom(0), 0);
+    edit->Load(212);
+    EXPECT_TRUE(edit->IsSummonedBySpell()) << "a monster a summoning spell calls";
+    EXPECT_FALSE(edit->IsBuiltInCompanion());
+    edit->Load(60);
+    EXPECT_TRUE(edit->IsBuiltInCompanion()) << "a companion the W7 program adds by itself";
+}
+
+TEST(PictureAnimation, ButtonsFollowTheStateAndFramesWrap) {
+    CPictureAnimation animation;
+    struct Case {
+        int frames;
+        bool shown, animating;
+        PictureButtons buttons; // stop, play, previous, next, view
+    };
+    const Case cases[] = {
+        {5, true, true, {true, false, false, false, true}},
+        {5, true, false, {false, true, true, true, true}},
+        {0, true, true, {}},
+        {5, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        animation.SetFrames(c.frames);
+        animation.SetShown(c.shown);
+        c.animating ? animation.Play() : animation.Stop();
+        const PictureButtons b = animation.Buttons();
+        EXPECT_EQ(b.stop, c.buttons.stop);
+        EXPECT_EQ(b.play, c.buttons.play);
+        EXPECT_EQ(b.previous, c.buttons.previous);
+        EXPECT_EQ(b.next, c.buttons.next);
+        EXPECT_EQ(b.view, c.buttons.view);
+        EXPECT_EQ(animation.Runs(), c.frames > 0 && c.shown && c.animating);
+    }
+    animation.SetFrames(3);
+    animation.Step(-1);
+    EXPECT_EQ(animation.Frame(), 2) << "back from the first frame to the last";
+    animation.Step(1);
+    EXPECT_EQ(animation.Frame(), 0);
+    animation.Play();
+    EXPECT_EQ(animation.Frame(), 0);
+    animation.SetFrames(0);
+    animation.Step(1);
+    EXPECT_EQ(animation.Frame(), 0) << "nothing loaded, nothing to step";
 }
 
 } // namespace

@@ -35,6 +35,16 @@ inline Bytes Pattern(int length, std::uint8_t first, int seed) {
     return bytes;
 }
 
+inline void ExpectBytesUnchangedOutside(const Bytes& before, const Bytes& after, std::size_t from,
+                                        std::size_t to) {
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (i < from || i >= to) {
+            ASSERT_EQ(before[i], after[i]) << "byte " << i << " outside [" << from << ", " << to << ")";
+        }
+    }
+}
+
 class SyntheticPatchTest : public ::testing::Test {
 protected:
     void SetUpGame(int kind) {
@@ -97,12 +107,7 @@ protected:
     }
     static void ExpectUnchangedOutside(const Bytes& before, const Bytes& after, std::size_t from,
                                        std::size_t to) {
-        ASSERT_EQ(before.size(), after.size());
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            if (i < from || i >= to) {
-                ASSERT_EQ(before[i], after[i]) << "byte " << i << " outside [" << from << ", " << to << ")";
-            }
-        }
+        ExpectBytesUnchangedOutside(before, after, from, to);
     }
 
     std::string folder;

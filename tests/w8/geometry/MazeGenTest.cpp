@@ -64,8 +64,14 @@ TEST(MazeGen, HandTracedMazes) {
 
 TEST(MazeGen, RandomMazesAreWholeAndConsistent) {
     const Params cases[] = {
-        {2, 5, 3, 2, 1, 2, 4, 7},        {20, 20, 1, 5, 3, 5, 5, 12345}, {37, 11, 6, 9, 2, 6, 30, -1},
-        {64, 64, 10, 40, 1, 8, 100, 99}, {1, 30, 2, 3, 1, 1, 3, 5},      {9, 9, 0, 200, 1, 3, 0, 42},
+        {2, 5, 3, 2, 1, 2, 4, 7},
+        {20, 20, 1, 5, 3, 5, 5, 12345},
+        {37, 11, 6, 9, 2, 6, 30, -1},
+        {64, 64, 10, 40, 1, 8, 100, 99},
+        {1, 30, 2, 3, 1, 1, 3, 5},
+        {9, 9, 0, 200, 1, 3, 0, 42},
+        // Many large rooms overlapping each other.
+        {40, 30, 2, 1024, 5, 29, 10, 3},
     };
     for (const Params& p : cases) {
         CMazeGen maze, again;
@@ -141,6 +147,8 @@ TEST(MazeGen, BadParametersAreBoundedBeforeGenerating) {
     EXPECT_EQ(counts.m_info.nMaxExits, 0);
     EXPECT_EQ(counts.m_info.nMaxRooms, 0);
     EXPECT_EQ(counts.m_info.nMaxDoorways, 0);
+    Generate(counts, {5, 5, 1, 100000, 1, 2, 1, 1});
+    EXPECT_EQ(counts.m_info.nMaxRooms, MazeGenInfo::kMaxRooms);
 }
 
 TEST(MazeGen, ClicksCycleWallPassageDoorway) {
@@ -254,4 +262,18 @@ TEST(MazeGen, SettingsBlockOnlyAtItsExactSize) {
     large.Bound();
     EXPECT_LE(large.btPassagePixels * 256 + large.btWallPixels * 257, MazeGenInfo::kMaxPreviewPixels);
     EXPECT_GE(large.btWallPixels, 1);
+
+    // Pixel sizes written straight into the settings (as the dialog does) are bounded when painting.
+    CMazeGen wide;
+    wide.m_info.nWidth = 256;
+    wide.m_info.nHeight = 3;
+    wide.m_info.nMaxRooms = 0;
+    wide.m_info.bUseSeed = 1;
+    wide.Generate();
+    wide.m_info.btPassagePixels = 200;
+    wide.m_info.btWallPixels = 0;
+    const vl::PixelBuffer picture = wide.Paint();
+    EXPECT_LE(picture.width, MazeGenInfo::kMaxPreviewPixels);
+    EXPECT_EQ(picture.width, wide.PreviewWidth());
+    EXPECT_GE(wide.m_info.btWallPixels, 1);
 }

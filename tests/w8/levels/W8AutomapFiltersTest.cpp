@@ -120,4 +120,50 @@ TEST_F(AutomapGame, LoadAndSaveThroughTheStore) {
     EXPECT_EQ(filters.GetLayerCount(), 0);
 }
 
+TEST_F(AutomapGame, SaveWritesOverTheFileAsItIsNowAndKeepsTheMarkWhenItFails) {
+    const std::filesystem::path file = std::filesystem::path(folder) / "data" / "automap" / "mapfilters.txt";
+    fixtures::WriteText(file.string(), "[00]\r\nLAYER=1\r\n\r\n[01]\r\nLAYER=3\r\nLAYER=2\r\n\r\n");
+    W8AutomapFilters filters;
+    ASSERT_TRUE(filters.Load(*store, 1));
+    // Another window saved location 0 meanwhile: its section survives our save.
+    fixtures::WriteText(file.string(), "[00]\r\nLAYER=7\r\n\r\n[01]\r\n\r\n");
+    ASSERT_TRUE(filters.AddLayer(0.5f));
+    ASSERT_TRUE(filters.Save(*store, 1));
+    const Bytes written = fixtures::ReadFile(file.string());
+    const std::string text(written.begin(), written.end());
+    EXPECT_EQ(text.rfind("[00]\r\nLAYER=7.000000\r\n\r\n[01]\r\nLAYER=0.500000\r\nLAYER=2.000000\r\nLAYER=3."
+                         "000000\r\n\r\n",
+                         0),
+              0u);
+    // The table keeps its own order: rows and undo images refer to it.
+    EXPECT_EQ(filters.Sections()[1].layerHeights, (std::vector<float>{3, 2, 0.5f}));
+
+    // A write that fails keeps the edit marked, so the next save writes it.
+    ASSERT_TRUE(filters.AddLayer(9));
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "blocker");
+    EXPECT_FALSE(filters.Save(*store, 1));
+    EXPECT_TRUE(filters.IsModified());
+}
+
+TEST(W8AutomapFiltersTest, SectionImagesRestoreTheSection) {
+    W8AutomapFilters filters = Parsed("[00]\r\nLAYER=1.25\r\nlava\r\n\r\n[01]\r\n", 2);
+    const std::vector<std::uint8_t> image = filters.SectionImage();
+    const std::uint64_t count = filters.GetChangeCount();
+    filters.RemoveLayer(0);
+    filters.AddExclusion(L"snow \u00e9");
+    EXPECT_GT(filters.GetChangeCount(), count);
+    const std::vector<std::uint8_t> edited = filters.SectionImage();
+    ASSERT_TRUE(filters.RestoreSectionImage(image));
+    EXPECT_EQ(filters.Sections()[0], (AutomapFilterSection{{1.25f}, {L"lava"}}));
+    ASSERT_TRUE(filters.RestoreSectionImage(edited));
+    EXPECT_EQ(filters.Sections()[0], (AutomapFilterSection{{}, {L"lava", L"snow \u00e9"}}));
+    // Damaged images change nothing.
+    for (std::size_t cut = 1; cut < image.size(); ++cut)
+        EXPECT_FALSE(filters.RestoreSectionImage({image.begin(), image.begin() + std::ptrdiff_t(cut)}))
+            << cut;
+    EXPECT_FALSE(filters.RestoreSectionImage({0xFF, 0xFF, 0xFF, 0x7F}));
+    EXPECT_EQ(filters.Sections()[0].exclusions.size(), 2u);
+}
+
 } // namespace

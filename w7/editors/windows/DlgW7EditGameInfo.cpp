@@ -1,4 +1,5 @@
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
@@ -172,8 +173,6 @@ bool CDlgW7EditGameInfo::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pModel = std::make_unique<CGameInfoModel>(*m_pData, *m_pText);
-    // The calculations are not part of the program yet.
-    EnableDlgItem(this, kIdcCalculations, false);
     if (!m_pModel || !m_pModel->IsUsable())
         return true;
     RegisterHelpTips();
@@ -307,6 +306,10 @@ bool CDlgW7EditGameInfo::OnCommand(int id, int code) {
     }
     if (id == kIdcModifyClass && code == vl::kBnClicked) {
         ModifyClass();
+        return true;
+    }
+    if (id == kIdcCalculations && code == vl::kBnClicked) {
+        RunGameCalculationsDialog(this);
         return true;
     }
     return CDlgResizing::OnCommand(id, code);

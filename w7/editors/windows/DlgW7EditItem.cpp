@@ -87,7 +87,6 @@ const unsigned kIdsHelpPoison = 4;
 const unsigned kIdsHelpQuantity = 7;
 const unsigned kIdsHelpInitiative = 10;
 const unsigned kIdsHelpSlays = 11;
-const unsigned kIdsNotFound = 38;
 const unsigned kIdsHelpSkill = 353;
 const unsigned kIdsHelpSkillException = 354;
 const unsigned kIdsUsedInGameCode = 1203;
@@ -1169,17 +1168,11 @@ void CDlgW7EditItem::OnSelectorChosen(int id) {
 }
 
 void CDlgW7EditItem::Find(int start, int step) {
-    if (!CanClose())
-        return;
-    const int found = m_pEdit->Find(GetDlgItemTextStr(this, kIdcNameMask), start, step);
-    if (found < 0) {
-        SelectInSelectors();
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindName(kEntityItem, false)),
-                           vl::kMbOk | vl::kMbIconInformation);
-        return;
-    }
-    m_nRecord = found;
-    LoadRecord(true);
+    FindRecord(GetDlgItemTextStr(this, kIdcNameMask), start, step);
+}
+
+int CDlgW7EditItem::FindNamedRecord(const std::wstring& mask, int start, int step) const {
+    return m_pEdit->Find(mask, start, step);
 }
 
 void CDlgW7EditItem::PickById() {
@@ -1191,7 +1184,7 @@ void CDlgW7EditItem::PickById() {
         SwitchTo(std::clamp(value, 0, count - 1));
 }
 
-void CDlgW7EditItem::Rename() {
+void CDlgW7EditItem::RenameRecord() {
     std::string name = m_pEdit->GetStoredName();
     if (!m_pickers.name(this, name, m_pEdit->GetNameLength()))
         return;
@@ -1200,27 +1193,21 @@ void CDlgW7EditItem::Rename() {
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
 }
 
-void CDlgW7EditItem::CreateNew() {
-    if (!CanClose())
-        return;
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, kEntityItem, source, true))
-        return;
-    const int created = m_pEdit->CreateFrom(source);
-    if (created < 0)
-        return;
-    // Another editor may have added items since the selectors were filled: they come in by item too.
-    ShowChangedNames();
-    m_nRecord = created;
-    LoadRecord(false);
-    Rename();
+bool CDlgW7EditItem::PickSourceRecord(int& source, bool forNew) {
+    return m_pickers.entity(this, kEntityItem, source, forNew);
 }
 
-void CDlgW7EditItem::Recreate() {
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, kEntityItem, source, false) || !m_pEdit->RecreateFrom(source))
-        return;
-    LoadRecord(false);
+int CDlgW7EditItem::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+bool CDlgW7EditItem::RecreateRecordFrom(int source) {
+    return m_pEdit->RecreateFrom(source);
+}
+
+void CDlgW7EditItem::OnRecordCreated(int) {
+    // Another editor may have added items since the selectors were filled: they come in by item too.
+    ShowChangedNames();
 }
 
 void CDlgW7EditItem::Swap() {
@@ -1278,9 +1265,9 @@ bool CDlgW7EditItem::OnButton(int id) {
     };
     static const Button kButtons[] = {
         {kIdcShowText, [](CDlgW7EditItem& d) { d.ShowTextPanel(); }},
-        {kIdcRename, [](CDlgW7EditItem& d) { d.Rename(); }},
-        {kIdcCreateNew, [](CDlgW7EditItem& d) { d.CreateNew(); }},
-        {kIdcRecreate, [](CDlgW7EditItem& d) { d.Recreate(); }},
+        {kIdcRename, [](CDlgW7EditItem& d) { d.RenameRecord(); }},
+        {kIdcCreateNew, [](CDlgW7EditItem& d) { d.CreateNewRecord(); }},
+        {kIdcRecreate, [](CDlgW7EditItem& d) { d.RecreateRecord(); }},
         {kIdcFind, [](CDlgW7EditItem& d) { d.Find(0, 1); }},
         {kIdcFindNext, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord + 1, 1); }},
         {kIdcFindPrev, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord - 1, -1); }},

@@ -169,6 +169,13 @@ protected:
     void OnOK() override;
     void OnDestroy() override;
     void OnModifiedChanged(bool modified) override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    bool RecreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
+    int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
+    void ShowRecordInSelectors() override { SelectInSelectors(); }
 
 private:
     bool Editable() const;
@@ -215,9 +222,6 @@ private:
     void OnSelectorChosen(int id);
     void Find(int start, int step);
     void PickById();
-    void Rename();
-    void CreateNew();
-    void Recreate();
     void Swap();
     void PickSkill();
     void PickSpell();

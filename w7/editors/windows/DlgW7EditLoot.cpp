@@ -642,13 +642,13 @@ void CDlgW7EditLoot::PickItem(int row) {
 bool CDlgW7EditLoot::OnButton(int id) {
     switch (id) {
     case kIdcRename:
-        Rename();
+        RenameRecord();
         return true;
     case kIdcCreateNew:
-        CreateNew();
+        CreateNewRecord();
         return true;
     case kIdcRecreate:
-        Recreate();
+        RecreateRecord();
         return true;
     case kIdcExplode:
         if (auto* explode = dynamic_cast<wxCheckBox*>(FindWindow(kIdcExplode)); explode && m_bLoaded) {
@@ -679,7 +679,7 @@ void CDlgW7EditLoot::OnSelectorChosen(int id) {
     SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
-void CDlgW7EditLoot::Rename() {
+void CDlgW7EditLoot::RenameRecord() {
     std::wstring name = m_pEdit->GetNames()[std::size_t(m_nRecord)];
     if (!m_pickers.name(this, name, CLootEditController::kNameLength))
         return;
@@ -687,26 +687,20 @@ void CDlgW7EditLoot::Rename() {
     ShowChangedNames();
 }
 
-void CDlgW7EditLoot::CreateNew() {
-    if (!CanClose())
-        return;
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, kEntityLoot, source, true))
-        return;
-    const int created = m_pEdit->CreateFrom(source);
-    if (created < 0)
-        return;
-    ShowChangedNames();
-    m_nRecord = created;
-    LoadRecord(false);
-    Rename();
+bool CDlgW7EditLoot::PickSourceRecord(int& source, bool forNew) {
+    return m_pickers.entity(this, kEntityLoot, source, forNew);
 }
 
-void CDlgW7EditLoot::Recreate() {
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, kEntityLoot, source, false) || !m_pEdit->RecreateFrom(source))
-        return;
-    LoadRecord(false);
+int CDlgW7EditLoot::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+bool CDlgW7EditLoot::RecreateRecordFrom(int source) {
+    return m_pEdit->RecreateFrom(source);
+}
+
+void CDlgW7EditLoot::OnRecordCreated(int) {
+    ShowChangedNames();
 }
 
 void CDlgW7EditLoot::OpenUserOfRow(int row) {

@@ -102,6 +102,11 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnModifiedChanged(bool modified) override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    bool RecreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
 
 private:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
@@ -130,9 +135,6 @@ private:
     void SwitchTo(int loot);
     void OnSelectorChosen(int id);
     void PickItem(int row);
-    void Rename();
-    void CreateNew();
-    void Recreate();
     void Touch();
     void OnSpinEvent(wxSpinEvent& event);
     void OnEditKillFocus(wxFocusEvent& event);

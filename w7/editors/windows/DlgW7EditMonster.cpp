@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/UserHelper.h"
+#include "app/windows/FileDialogs.h"
 #include "browsers/MonsterRecords.h"
 #include "browsers/windows/DlgModifyAttackEffects.h"
 #include "browsers/windows/DlgModifyMonsterAttackAction.h"
@@ -13,15 +14,23 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/LootEntryList.h"
+#include "w7/editors/windows/UsageViews.h"
+#include "w7/media/W7Sound.h"
+#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/W7PictureSource.h"
+#include "w7/programs/PatchCatalogue.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -31,12 +40,15 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -44,6 +56,21 @@ const wchar_t kDialogName[] = L"Game7EditMonster";
 const unsigned kIdsValueTitle = 1524;
 const unsigned kIdsTargetSum = 699;
 const unsigned kIdsBehaviours = 11036; // Blinks#Vanishes#Flies#Blinks#Transforms into Mist#Unknown#Rogue#
+const unsigned kIdsHitDiceHelp = 1;
+const unsigned kIdsQuantityHelp = 2;
+const unsigned kIdsSpecialChanceHelp = 3;
+const unsigned kIdsChance = 436;
+const unsigned kIdsQuantity = 723;
+const unsigned kIdsDamageReductionPatch = 1526;
+const unsigned kIdsValueHelp = 1529;
+const unsigned kIdsCompanions = 1537;
+const unsigned kIdsSoundFilter = 1015;
+const unsigned kIdsExportTitle = 1196;
+const unsigned kIdsCopyFailed = 1197;
+const unsigned kIdsImportTitle = 1198;
+const unsigned kIdsCopied = 657;
+constexpr int kAnimationTimer = 1;
+constexpr int kAnimationMilliseconds = 500;
 constexpr int kAttacks = 3;
 constexpr int kResistanceCount = 14;
 constexpr int kTargetParts = 5;
@@ -112,7 +139,15 @@ E::Pickers DefaultPickers() {
         value = typed;
         return true;
     };
+    pickers.soundFile = [](wxWindow* parent, bool save) {
+        return BrowseForFileName(parent, LoadResString(save ? kIdsExportTitle : kIdsImportTitle),
+                                 LoadResString(kIdsSoundFilter), L"wav", L"", save, !save);
+    };
     return pickers;
+}
+
+MediaGame MediaGameOfData(const CGameData& data) {
+    return data.IsW6() ? MediaGame::W6 : data.IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
 }
 
 wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
@@ -149,6 +184,7 @@ CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pickers(DefaultPickers()) {
     SetTitle(L"Monster Editor");
+    m_timer.SetOwner(this, kAnimationTimer);
 }
 
 CDlgW7EditMonster::~CDlgW7EditMonster() = default;
@@ -163,6 +199,7 @@ void CDlgW7EditMonster::SetPickers(Pickers pickers) {
     m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
     m_pickers.name = pickers.name ? pickers.name : defaults.name;
     m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.soundFile = pickers.soundFile ? pickers.soundFile : defaults.soundFile;
 }
 
 bool CDlgW7EditMonster::Patch(int patch) const {
@@ -184,11 +221,12 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                    Small(this, kIdcFirstNameButton + n)});
     Row(part, {Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40), Label(this, L"Level:"),
                ReadOnly(this, kIdcLevel, 40)});
-    Row(part, {Label(this, L"HP:", 1841), ReadOnly(this, kIdcHitDice, 150), Small(this, kIdcHitDiceButton)});
+    Row(part, {Label(this, L"HP:", 1841), ReadOnly(this, kIdcHitDice, 150), Small(this, kIdcHitDiceButton),
+               Small(this, kIdcHitDiceHelp, L"?")});
     Row(part, {Label(this, L"Stamina:", 1110), ReadOnly(this, kIdcSecondaryDice, 150),
                Small(this, kIdcSecondaryDiceButton)});
-    Row(part,
-        {Label(this, L"Quantity:"), ReadOnly(this, kIdcQuantity, 150), Small(this, kIdcQuantityButton)});
+    Row(part, {Label(this, L"Quantity:"), ReadOnly(this, kIdcQuantity, 150), Small(this, kIdcQuantityButton),
+               Small(this, kIdcQuantityHelp, L"?")});
     Row(part, {Label(this, L"&Experience:"), ReadOnly(this, kIdcExperience, 90),
                Small(this, kIdcExperienceButton)});
     Row(part, {Label(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
@@ -201,6 +239,7 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
     for (int bit = 1; bit <= 4; ++bit)
         behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0, wxRIGHT, 4);
     part->Add(behaviours, 0, wxBOTTOM, 4);
+    Row(part, {Label(this, L"Companions:"), Small(this, kIdcCompanionsHelp, L"?")});
     for (int c = 0; c < 2; ++c)
         Row(part, {Label(this, vl::FormatW(L"Companion %i:", c + 1)), ReadOnly(this, kIdcCompanion1 + c, 120),
                    Small(this, kIdcPickCompanion1 + c), Small(this, kIdcOpenCompanion1 + c, L">"),
@@ -232,8 +271,8 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     add(L"Image:", kIdcPicture, kIdcPictureSpin);
     add(L"Sound:", kIdcSound, kIdcSoundSpin);
     part->Add(grid, 0, wxBOTTOM, 4);
-    part->Add(new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(200, -1)), 0,
-              wxEXPAND | wxBOTTOM, 2);
+    Row(part, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
+               Small(this, kIdcSpecialChanceHelp, L"?")});
     part->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
                              wxTE_READONLY | wxTE_MULTILINE),
               0, wxEXPAND | wxBOTTOM, 4);
@@ -268,6 +307,23 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
     return grid;
 }
 
+wxSizer* CDlgW7EditMonster::CreatePicturePart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
+    m_pPreview->SetMinSize(wxSize(110, 110));
+    part->Add(m_pPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 2);
+    Row(part, {Small(this, kIdcPreviousFrame, L"<"), Small(this, kIdcStopAnimation, L"\u25A0"),
+               Small(this, kIdcNextFrame, L">"), Small(this, kIdcPlayAnimation, L"\u25B6")});
+    auto* show = new wxCheckBox(this, kIdcShowImage, L"Sho&w image");
+    part->Add(show, 0, wxBOTTOM, 6);
+    Row(part, {Label(this, L"Sound:"), Small(this, kIdcPlaySound, L"\u266A")});
+    part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
+    part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
+    Row(part, {Label(this, L"\u25CF", kIdcSpellUsedIcon), Label(this, L"Spell-used", kIdcSpellUsed)});
+    Row(part, {Label(this, L"\u25CF", kIdcCompanionIcon), Label(this, L"Companion", kIdcBuiltInCompanion)});
+    return part;
+}
+
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     part->Add(Label(this, L"Resistan&ces (double-click):"), 0);
@@ -276,8 +332,8 @@ wxSizer* CDlgW7EditMonster::CreateListsPart() {
     Row(part, {Label(this, L"Armor:"), Small(this, kIdcBodyPartsButton)});
     m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part,
-        {Label(this, L"Armor Modifiers:", kIdcArmorModifiersLabel), Small(this, kIdcArmorModifiersButton)});
+    Row(part, {Label(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
+               Small(this, kIdcArmorModifiersButton), Small(this, kIdcArmorModifiersHelp, L"?")});
     m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {Label(this, L"Chances to attack enemy's body parts (double-click):")});
@@ -293,11 +349,14 @@ void CDlgW7EditMonster::CreateControls() {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(CreateGeneralPart(), 0, wxRIGHT, 8);
     columns->Add(CreateNumbersPart(), 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(CreatePicturePart(), 0, wxEXPAND | wxRIGHT, 8);
     columns->Add(CreateListsPart(), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdcCreateNew, L"Create &New..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, kIdcViewUsage, L"View Monster Usage..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcViewUnused, L"View all '&unused' Monsters..."), 0, wxRIGHT, 4);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
@@ -312,6 +371,8 @@ void CDlgW7EditMonster::CreateControls() {
     Bind(wxEVT_SPIN_UP, &CDlgW7EditMonster::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditMonster::OnSpinEvent, this);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditMonster::OnListActivated, this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { AnimationTick(); }, kAnimationTimer);
 }
 
 bool CDlgW7EditMonster::OnInitDialog() {
@@ -334,6 +395,12 @@ bool CDlgW7EditMonster::OnInitDialog() {
     if (w6)
         for (int id : kW7Only)
             ShowDlgItem(this, id, false);
+    // W6 sounds cannot be read, so there is nothing to import or export.
+    for (int id : {kIdcImportSound, kIdcExportSound})
+        ShowDlgItem(this, id, !w6);
+    if (auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowImage)))
+        show->SetValue(m_animation.IsShown());
+    RegisterHelpBalloons();
     for (int id : {1824, 1828, 1821, 1822, 1823})
         ShowDlgItem(this, id, !w6);
     for (int bit = 1; bit <= 4; ++bit) {
@@ -379,6 +446,138 @@ bool CDlgW7EditMonster::OnInitDialog() {
     GetSizer()->SetSizeHints(this);
     Fit();
     return true;
+}
+
+void CDlgW7EditMonster::RegisterHelpBalloons() {
+    m_pTips = std::make_unique<CToolTipCtrlExt>();
+    m_pTips->HookWindow(this, 0);
+    const bool reduction = Patch(kPatchDamageReduction);
+    std::wstring valueText = LoadResStringPart(kIdsValueHelp, reduction ? 1 : 0);
+    if (!reduction)
+        valueText +=
+            L"\n\n" +
+            vl::FormatW(LoadResString(kIdsDamageReductionPatch), GetPatchName(kPatchDamageReduction)) +
+            L"\n\n" + LoadResStringPart(kIdsValueHelp, 1);
+    const struct {
+        int id;
+        std::wstring title, text;
+        int milliseconds;
+    } balloons[] = {
+        {kIdcQuantityHelp, LoadResString(kIdsQuantity), LoadResString(kIdsQuantityHelp), 15000},
+        {kIdcHitDiceHelp, m_pText->GetWord(kWordHitPoints), LoadResString(kIdsHitDiceHelp), 15000},
+        {kIdcArmorModifiersHelp, LoadResStringPart(kIdsValueTitle, reduction ? 1 : 0), valueText, 30000},
+        {kIdcSpecialChanceHelp, LoadResString(kIdsChance), LoadResString(kIdsSpecialChanceHelp), 15000},
+        {kIdcCompanionsHelp, LoadResStringPart(kIdsCompanions, 0), LoadResStringPart(kIdsCompanions, 1),
+         30000},
+    };
+    for (const auto& balloon : balloons)
+        m_pTips->AddHelpTip(this, balloon.id, balloon.title, balloon.text, balloon.milliseconds);
+}
+
+void CDlgW7EditMonster::OnDestroy() {
+    m_timer.Stop();
+    m_pTips.reset();
+    CDlgSimpleEditor::OnDestroy();
+}
+
+// ---- the picture preview ----
+
+void CDlgW7EditMonster::ReloadPicture() {
+    m_timer.Stop();
+    m_frames.clear();
+    if (m_animation.IsShown()) {
+        const int picture = m_pEdit->GetNumber(MonsterNumber::Picture);
+        if (picture > 0)
+            m_frames = CW7PictureSource(*m_pData).MonsterFrames(picture, kPictureBackground);
+    }
+    m_animation.SetFrames(int(m_frames.size()));
+    StartPicture();
+}
+
+void CDlgW7EditMonster::StartPicture() {
+    if (m_animation.IsAnimating())
+        m_animation.Play();
+    if (m_animation.Runs())
+        m_timer.Start(kAnimationMilliseconds);
+    else
+        m_timer.Stop();
+    ShowPictureState();
+}
+
+void CDlgW7EditMonster::ShowPictureState() {
+    const PictureButtons buttons = m_animation.Buttons();
+    EnableDlgItem(this, kIdcStopAnimation, buttons.stop);
+    EnableDlgItem(this, kIdcPlayAnimation, buttons.play);
+    EnableDlgItem(this, kIdcPreviousFrame, buttons.previous);
+    EnableDlgItem(this, kIdcNextFrame, buttons.next);
+    const bool view = buttons.view && m_animation.Frame() < int(m_frames.size());
+    m_pPreview->SetBitmap(view ? m_frames[std::size_t(m_animation.Frame())] : wxBitmap());
+    m_pPreview->Show(view);
+}
+
+void CDlgW7EditMonster::AnimationTick() {
+    if (!m_animation.Runs())
+        return;
+    m_animation.Step(1);
+    ShowPictureState();
+}
+
+void CDlgW7EditMonster::ShowIndicators() {
+    const bool spell = m_pEdit->IsSummonedBySpell();
+    const bool companion = m_pEdit->IsBuiltInCompanion();
+    for (int id : {kIdcSpellUsedIcon, kIdcSpellUsed})
+        ShowDlgItem(this, id, spell);
+    for (int id : {kIdcCompanionIcon, kIdcBuiltInCompanion})
+        ShowDlgItem(this, id, companion);
+}
+
+// ---- sounds ----
+
+void CDlgW7EditMonster::PlaySound() {
+    std::wstring error;
+    if (!PlayW7Sound(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
+                     m_pEdit->GetNumber(MonsterNumber::Sound), &error) &&
+        !error.empty())
+        vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
+}
+
+void CDlgW7EditMonster::ImportSound() {
+    const std::wstring file = m_pickers.soundFile(this, false);
+    if (file.empty())
+        return;
+    std::wstring warning, error;
+    if (!ImportWavToSound(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
+                          m_pEdit->GetNumber(MonsterNumber::Sound), vl::WidePath(file), &warning, &error)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file), vl::kMbOk | vl::kMbIconError);
+        return;
+    }
+    vl::ShowMessageBox(warning.empty() ? LoadResString(kIdsCopied) : warning,
+                       vl::kMbOk | vl::kMbIconInformation);
+}
+
+void CDlgW7EditMonster::ExportSound() {
+    const std::wstring file = m_pickers.soundFile(this, true);
+    if (file.empty())
+        return;
+    std::wstring error;
+    const std::filesystem::path source =
+        GetSoundWavFile(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
+                        m_pEdit->GetNumber(MonsterNumber::Sound), &error);
+    if (source.empty()) {
+        if (!error.empty())
+            vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconError);
+        return;
+    }
+    std::error_code failed;
+    std::filesystem::copy_file(source, vl::WidePath(file), std::filesystem::copy_options::overwrite_existing,
+                               failed);
+    if (failed) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file) + L"\n" +
+                               vl::Utf8ToWide(failed.message()),
+                           vl::kMbOk | vl::kMbIconError);
+        return;
+    }
+    vl::ShowMessageBox(LoadResString(kIdsCopied), vl::kMbOk | vl::kMbIconInformation);
 }
 
 void CDlgW7EditMonster::FillSelectors() {
@@ -592,6 +791,8 @@ void CDlgW7EditMonster::LoadRecord(bool reload) {
     ShowNpc();
     ShowLoot();
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    ShowIndicators();
+    ReloadPicture();
     SelectInSelectors();
     SetModified(m_pEdit->IsModified());
     m_bLoaded = true;
@@ -639,6 +840,8 @@ void CDlgW7EditMonster::Spin(int spinId, bool up) {
                 ShowSpecialAttack();
             if (spin.number == MonsterNumber::CompanionChance)
                 ShowCompanions();
+            if (spin.number == MonsterNumber::Picture)
+                ReloadPicture();
             Touch();
             return;
         }
@@ -782,28 +985,26 @@ void CDlgW7EditMonster::PickNpcIncident() {
     Touch();
 }
 
-void CDlgW7EditMonster::CreateNew() {
-    if (!CanClose())
-        return;
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, true))
-        return;
-    const int created = m_pEdit->CreateFrom(source);
-    if (created < 0)
-        return;
-    const std::wstring name = m_pEdit->StoredNameOf(created);
-    AddComboItem(this, kIdcSelector, name, created);
-    AddComboItem(this, kIdcSortedSelector, name, created);
-    m_nRecord = created;
-    LoadRecord(false);
-    Rename(0);
+bool CDlgW7EditMonster::PickSourceRecord(int& source, bool forNew) {
+    return m_pickers.entity(this, EntityKind(kEntityMonster), source, forNew);
 }
 
-void CDlgW7EditMonster::Recreate() {
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityMonster), source, false) || !m_pEdit->RecreateFrom(source))
-        return;
-    LoadRecord(false);
+int CDlgW7EditMonster::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+bool CDlgW7EditMonster::RecreateRecordFrom(int source) {
+    return m_pEdit->RecreateFrom(source);
+}
+
+void CDlgW7EditMonster::OnRecordCreated(int record) {
+    const std::wstring name = m_pEdit->StoredNameOf(record);
+    AddComboItem(this, kIdcSelector, name, record);
+    AddComboItem(this, kIdcSortedSelector, name, record);
+}
+
+void CDlgW7EditMonster::RenameRecord() {
+    Rename(0);
 }
 
 void CDlgW7EditMonster::SwitchTo(int monster) {
@@ -933,10 +1134,47 @@ bool CDlgW7EditMonster::OnButton(int id) {
         OpenIncidentEditorModal(m_pEdit->Ref().Get(W7Monster::kNpcIncident), this);
         return true;
     case kIdcCreateNew:
-        CreateNew();
+        CreateNewRecord();
         return true;
     case kIdcRecreate:
-        Recreate();
+        RecreateRecord();
+        return true;
+    case kIdcStopAnimation:
+        m_animation.Stop();
+        m_timer.Stop();
+        ShowPictureState();
+        return true;
+    case kIdcPlayAnimation:
+        m_animation.Play();
+        StartPicture();
+        return true;
+    case kIdcPreviousFrame:
+    case kIdcNextFrame:
+        m_animation.Step(id == kIdcNextFrame ? 1 : -1);
+        ShowPictureState();
+        return true;
+    case kIdcShowImage:
+        if (auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowImage)))
+            m_animation.SetShown(show->GetValue());
+        if (m_animation.IsShown() && m_animation.FrameCount() == 0)
+            ReloadPicture();
+        else
+            StartPicture();
+        return true;
+    case kIdcPlaySound:
+        PlaySound();
+        return true;
+    case kIdcImportSound:
+        ImportSound();
+        return true;
+    case kIdcExportSound:
+        ExportSound();
+        return true;
+    case kIdcViewUsage:
+        ShowMonsterUsageView(m_nRecord, this);
+        return true;
+    case kIdcViewUnused:
+        ShowUnusedEntitiesView(EntityKind(kEntityMonster), this);
         return true;
     default:
         return false;

@@ -8,17 +8,24 @@
 #include "app/EntityKinds.h"
 #include "ui/windows/DlgSimpleEditor.h"
 #include "w7/editors/MonsterEditController.h"
+#include "w7/editors/PictureAnimation.h"
+
+#include <wx/bitmap.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGameData;
 class CTextHelper;
 class CExtListCtrl;
 class CListComboCtrl;
+class CToolTipCtrlExt;
 class wxSpinEvent;
 class wxDataViewEvent;
+class wxStaticBitmap;
 
 class CDlgW7EditMonster : public CDlgSimpleEditor {
 public:
@@ -113,6 +120,28 @@ public:
         kIdcSortedSelector = 1993,
         kIdcPickNpcIncident = 2120,
         kIdcArmorModifiersLabel = 3228,
+        // The picture preview, its buttons and "Show image".
+        kIdcPreview = 1104,
+        kIdcPreviousFrame = 1105,
+        kIdcStopAnimation = 1106,
+        kIdcNextFrame = 1107,
+        kIdcPlayAnimation = 1108,
+        kIdcShowImage = 1114,
+        kIdcPlaySound = 1760,
+        kIdcImportSound = 1225,
+        kIdcExportSound = 1231,
+        kIdcViewUsage = 2190,
+        kIdcViewUnused = 2191,
+        kIdcSpellUsedIcon = 2586,
+        kIdcSpellUsed = 2587,
+        kIdcCompanionIcon = 2588,
+        kIdcBuiltInCompanion = 2589,
+        // Help buttons.
+        kIdcHitDiceHelp = 1137,
+        kIdcQuantityHelp = 1138,
+        kIdcSpecialChanceHelp = 1139,
+        kIdcArmorModifiersHelp = 1146,
+        kIdcCompanionsHelp = 1147,
     };
     static int DamageId(int attack) { return attack == 0 ? 1117 : attack == 1 ? 1122 : 1124; }
     static int SlaysId(int attack) { return attack == 0 ? 1632 : attack == 1 ? 1635 : 1636; }
@@ -123,6 +152,8 @@ public:
         std::function<bool(wxWindow* parent, EntityKind kind, int& index, bool cloneTitle)> entity;
         std::function<bool(wxWindow* parent, std::string& name, int maxLength)> name;
         std::function<bool(wxWindow* parent, int& value, int minimum, int maximum)> number;
+        // A WAV file to import from or (save) export to; empty when cancelled.
+        std::function<std::wstring(wxWindow* parent, bool save)> soundFile;
     };
 
     explicit CDlgW7EditMonster(wxWindow* parent = nullptr);
@@ -141,12 +172,23 @@ public:
     void Spin(int spinId, bool up);
     // Double clicks on the rows of the lists.
     void ActivateRow(int listId, int row);
+    // The picture preview: its state, the frame shown and one tick of its timer.
+    const CPictureAnimation& Animation() const { return m_animation; }
+    bool IsAnimationTimerRunning() const { return m_timer.IsRunning(); }
+    void AnimationTick();
+    CToolTipCtrlExt* GetTips() const { return m_pTips.get(); }
 
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnModifiedChanged(bool modified) override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    bool RecreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
+    void OnDestroy() override;
 
 private:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
@@ -155,6 +197,15 @@ private:
     wxSizer* CreateNumbersPart();
     wxSizer* CreateAttacksPart();
     wxSizer* CreateListsPart();
+    wxSizer* CreatePicturePart();
+    void RegisterHelpBalloons();
+    void ReloadPicture();
+    void StartPicture();
+    void ShowPictureState();
+    void ShowIndicators();
+    void PlaySound();
+    void ImportSound();
+    void ExportSound();
     void FillSelectors();
     void SelectInSelectors();
 
@@ -189,8 +240,6 @@ private:
     void PickCompanion(int companion);
     void PickLoot();
     void PickNpcIncident();
-    void CreateNew();
-    void Recreate();
     void Touch();
     void OnSpinEvent(wxSpinEvent& event);
     void OnListActivated(wxDataViewEvent& event);
@@ -205,6 +254,11 @@ private:
     CExtListCtrl* m_pTargetParts = nullptr;
     CExtListCtrl* m_pSpells = nullptr;
     CListComboCtrl* m_pLoot = nullptr;
+    wxStaticBitmap* m_pPreview = nullptr;
+    CPictureAnimation m_animation;
+    std::vector<wxBitmap> m_frames;
+    wxTimer m_timer;
+    std::unique_ptr<CToolTipCtrlExt> m_pTips;
 };
 
 // The monster editor run modally on one monster (the opener of the monster editor).

@@ -1,4 +1,5 @@
 #include "w7/editors/windows/DlgW7ListSpells.h"
+#include "w7/editors/windows/DlgW7EditSpellAdv.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -75,7 +76,21 @@ bool CDlgW7ListSpells::OnCommand(int id, int code) {
 
 void CDlgW7ListSpells::OpenRecord(int record) {
     const int spell = CSpellListModel::SpellOf(record);
-    OpenW7SpellEditorModal(spell, this);
+    const int randomEffect = CSpellListModel::RandomEffectOf(record);
+    if (randomEffect < 0) {
+        OpenW7SpellEditorModal(spell, this);
+        RefreshSpellRows(spell);
+        return;
+    }
+    W7GameTables* tables = m_pData ? m_pData->GetGameTables() : nullptr;
+    const W7SpellEffect* stored = tables ? tables->GetSpellEffectRecord(spell) : nullptr;
+    if (!stored || randomEffect >= stored->EntryCount())
+        return;
+    // The dialog edits a copy of the spell's effect; only OK stores it (with the spell sharing it).
+    W7SpellEffect copy = *stored;
+    if (!RunRandomEffectDialog(this, copy.entries[std::size_t(randomEffect)]))
+        return;
+    tables->SetSpellEffectRecord(spell, copy);
     RefreshSpellRows(spell);
 }
 
@@ -91,7 +106,9 @@ void CDlgW7ListSpells::RefreshSpellRows(int spell) {
         for (int i = -1; i < effects; ++i) {
             RecordListRow row;
             const int record = CSpellListModel::RecordOf(n, i);
-            RefreshRecordRow(record, mModel->BuildRow(record, row), std::move(row));
+            // Built first: the row is moved into the call only once it holds the cells.
+            const bool listed = mModel->BuildRow(record, row);
+            RefreshRecordRow(record, listed, std::move(row));
         }
     }
 }

@@ -35,14 +35,19 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
+#include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
+#include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
+#include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -153,10 +158,11 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches, kMapEditor})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kIncidentEditor, kSaveFilesViewer, 32805})
+    for (int id : {kSaveFilesViewer, 32805})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
-    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdIncidentEditor)->IsEnabled());
+    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdSavedFilesViewer)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdIncidentEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMapEditor)->IsEnabled());
@@ -164,7 +170,7 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
     EXPECT_EQ(main->GetMenuBar()->GetMenuLabel(0), L"E&ditors");
-    EXPECT_FALSE(main->RunCommand(kIncidentEditor)) << "a disabled command does not run";
+    EXPECT_FALSE(main->RunCommand(kSaveFilesViewer)) << "a disabled command does not run";
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
@@ -360,8 +366,16 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kLocationEditor, kNpcEditor, kImport3ds, kEntityViewer})
+    for (int id : {kNpcEditor, kImport3ds, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // The Location Editor opens modeless on the location viewed last (the first one at first).
+    ASSERT_TRUE(main->IsCommandEnabled(kLocationEditor));
+    EXPECT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    EXPECT_EQ(OpenWindowsOf<CDlgW8EditLocation>().front()->GetLocation(), 0);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(OpenWindowsOf<CDlgW8EditLocation>().front()));
+    CloseAllOf<CDlgW8EditLocation>();
     // Setup > 3D Settings opens its dialog.
     {
         bool shown = false;
@@ -964,6 +978,93 @@ TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRun
     connections.Disconnect(GetGameData());
 }
 
+TEST_F(MainWindowTest, W7SpellEditorButtonOpensTheEditorAndTheSpellOpenerRunsItModally) {
+    Start(DemoGame::W7Gold);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CloseAllOf<CDlgW7EditSpell>();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditSpell::kIdcRecordId), L"0");
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "spell-editor-w7gold-app").empty());
+    CloseAllOf<CDlgW7EditSpell>();
+    // The spell list and the monster editor open one spell through the opener.
+    std::wstring shown;
+    auto modal = fixtures::WhenModal<CDlgW7EditSpell>([&](CDlgW7EditSpell& e) {
+        shown = fixtures::TextOf(&e, CDlgW7EditSpell::kIdcRecordId);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    OpenW7SpellEditorModal(5, main);
+    EXPECT_EQ(shown, L"5");
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W7IncidentEditorSavesExactlyTheEditedIncidentAndScriptCommand) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    const auto filesBefore = ReadFolder(gameFolder);
+    const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Incidents));
+    const std::vector<std::uint8_t> incident(data.GetIncident(0), data.GetIncident(0) + size);
+    const std::vector<std::uint8_t> block(data.GetScriptRecord(2), data.GetScriptRecord(2) + 32);
+    CloseAllOf<CDlgW7EditIncident>();
+    ASSERT_TRUE(main->IsCommandEnabled(kIncidentEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdIncidentEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditIncident>().size(), 1u);
+    CDlgW7EditIncident* editor = OpenWindowsOf<CDlgW7EditIncident>()[0];
+    using E = CDlgW7EditIncident;
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Old Ferryman");
+    // Money to steal goes to the working copy; the second command of block 2 (slot 1) through the real
+    // command dialog straight into the store.
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcMoney, L"777"));
+    editor->SelectSlot(1);
+    {
+        auto dialog = fixtures::WhenModal<CDlgW7ModifyScriptCmd>([](CDlgW7ModifyScriptCmd& d) {
+            fixtures::TypeText(&d, CDlgW7ModifyScriptCmd::ValueId(ScriptControl::Amount), L"120");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->ActivateRow(E::kIdcCommands, 1);
+    }
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "incident-editor-w7-app").empty());
+    CloseAllOf<CDlgW7EditIncident>();
+
+    data.SetConfirmSave(false);
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const auto filesAfter = ReadFolder(gameFolder);
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : filesAfter)
+        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
+            changed.push_back(path);
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
+    const std::vector<std::uint8_t>& after = filesAfter.at(changed[0]);
+    ASSERT_EQ(after.size(), before.size());
+    const auto incidentAt = std::ptrdiff_t(
+        std::search(before.begin(), before.end(), incident.begin(), incident.end()) - before.begin());
+    const auto blockAt = std::ptrdiff_t(
+        std::search(before.begin(), before.end(), block.begin(), block.end()) - before.begin());
+    std::vector<std::ptrdiff_t> differ;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            differ.push_back(std::ptrdiff_t(i));
+    // 777 in the money bytes (126, 127) and 120 in the gold amount's low byte (command 1 of the block).
+    std::vector<std::ptrdiff_t> expected = {blockAt + 4, incidentAt + 126, incidentAt + 127};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differ, expected);
+    EXPECT_EQ(after[std::size_t(blockAt + 4)], 120);
+    connections.Disconnect(&data);
+}
+
 TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
     Start(DemoGame::W7Dos);
     CStoreConnections connections;
@@ -976,6 +1077,15 @@ TEST_F(MainWindowTest, W7ViewGameInformationRunsTheViewerModally) {
     });
     ASSERT_TRUE(main->RunCommand(kGameInfo));
     EXPECT_EQ(classes, 14);
+    // Miscellaneous > View Game Calculations runs the calculations dialog.
+    ASSERT_TRUE(main->IsCommandEnabled(kGameCalculations));
+    std::wstring hitPoints;
+    auto calculations = fixtures::WhenModal<CDlgW7ViewGameCalculations>([&](CDlgW7ViewGameCalculations& d) {
+        hitPoints = fixtures::TextOf(&d, CDlgW7ViewGameCalculations::kIdcGenerationHitPoints);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(kGameCalculations));
+    EXPECT_NE(hitPoints.find(L"average"), std::wstring::npos);
     connections.Disconnect(GetGameData());
 }
 
@@ -1041,7 +1151,9 @@ public:
         PumpEvents(100);
         std::vector<wxWindow*> opened;
         for (wxWindow* window : wxTopLevelWindows)
-            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted())
+            // Tool windows are the program's own helpers (the hidden frame of the shared 3D context).
+            if (!before.count(window) && window->IsShown() && !window->IsBeingDeleted() &&
+                !window->HasFlag(wxFRAME_TOOL_WINDOW))
                 opened.push_back(window);
         for (wxWindow* window : opened) {
             if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))

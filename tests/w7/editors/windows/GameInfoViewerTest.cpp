@@ -11,6 +11,7 @@
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7ModifyClass.h"
 #include "w7/editors/windows/DlgW7ModifyRace.h"
+#include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/programs/W7GameTables.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,18 @@ TEST(GameInfoViewer, ListsEveryClassAndRaceAndFollowsTheSelectedClass) {
             EXPECT_EQ(v.GetList(Viewer::kIdcExperience)->GetItemCount(), 17);
             EXPECT_EQ(fixtures::TextOf(&v, Viewer::kIdcExperienceCaption),
                       g.game.text.GetClassName(0) + L" Experience");
-            EXPECT_FALSE(IsDlgItemEnabled(&v, Viewer::kIdcCalculations));
+            // Favourite skills: W6 class 4 has two, class 0 none; lower case.
+            const std::wstring favourites = classes->GetItemText(4, 16);
+            EXPECT_NE(favourites.find(L", "), std::wstring::npos) << "two favourites";
+            EXPECT_EQ(favourites, wxString(favourites).Lower().ToStdWstring());
+            EXPECT_EQ(classes->GetItemText(0, 16), L"");
+            int calculations = 0;
+            auto modal = fixtures::WhenModal<CDlgW7ViewGameCalculations>([&](CDlgW7ViewGameCalculations& d) {
+                ++calculations;
+                fixtures::Click(&d, vl::kIdcCancel);
+            });
+            EXPECT_TRUE(fixtures::Click(&v, Viewer::kIdcCalculations));
+            EXPECT_EQ(calculations, 1);
 
             classes->DeselectItem(0);
             v.OnClassSelected();

@@ -9,8 +9,10 @@
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
+#include "w7/editors/windows/DlgW7ViewMonsterUsage.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -175,6 +177,53 @@ TEST(MonsterEditor, DamageReductionDialogChangesTheSelectedModesOnlyOnOk) {
     const std::vector<std::uint8_t> after = StoredMonster(g, 1);
     EXPECT_EQ(std::int8_t(after[205]), -20);
     EXPECT_EQ(std::int8_t(after[208]), -20);
+}
+
+TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
+    ItemEditorGame g("monster-editor-preview", fixtures::DemoGame::W7Dos);
+    RunEditor(g, 1, [&](Editor& e) {
+        fixtures::PumpEvents(50);
+        // The demo carries the monster pictures: the preview animates at once.
+        const CPictureAnimation& animation = e.Animation();
+        ASSERT_GT(animation.FrameCount(), 0);
+        EXPECT_TRUE(e.IsAnimationTimerRunning());
+        EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcStopAnimation));
+        EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcPlayAnimation));
+        EXPECT_TRUE(IsDlgItemVisible(&e, Editor::kIdcPreview));
+        Click(&e, Editor::kIdcStopAnimation);
+        EXPECT_FALSE(e.IsAnimationTimerRunning());
+        EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcNextFrame));
+        const int frames = animation.FrameCount();
+        const int stopped = animation.Frame();
+        Click(&e, Editor::kIdcPreviousFrame);
+        EXPECT_EQ(animation.Frame(), (stopped + frames - 1) % frames)
+            << "back, from the first frame to the last";
+        e.AnimationTick();
+        EXPECT_EQ(animation.Frame(), (stopped + frames - 1) % frames) << "a stopped preview stays";
+        // Without "Show image" nothing is shown and every button is disabled.
+        Click(&e, Editor::kIdcShowImage);
+        EXPECT_FALSE(IsDlgItemVisible(&e, Editor::kIdcPreview));
+        for (int id :
+             {int(Editor::kIdcStopAnimation), int(Editor::kIdcPlayAnimation), int(Editor::kIdcNextFrame)})
+            EXPECT_FALSE(IsDlgItemEnabled(&e, id)) << id;
+        Click(&e, Editor::kIdcShowImage);
+        Click(&e, Editor::kIdcPlayAnimation);
+        EXPECT_TRUE(e.IsAnimationTimerRunning());
+        // The demo monsters are in none of the game's own lists.
+        EXPECT_FALSE(IsDlgItemVisible(&e, Editor::kIdcSpellUsed));
+        EXPECT_FALSE(IsDlgItemVisible(&e, Editor::kIdcBuiltInCompanion));
+        Click(&e, Editor::kIdcCompanionsHelp);
+        EXPECT_EQ(e.GetTips()->GetShownTitle(), L"Companions");
+        e.GetTips()->HideTrackingTip();
+        std::wstring caption;
+        auto usage = fixtures::WhenModal<CDlgW7ViewMonsterUsage>([&](CDlgW7ViewMonsterUsage& d) {
+            caption = d.GetTitle().ToStdWstring();
+            d.EndDialog(vl::kIdcCancel);
+        });
+        Click(&e, Editor::kIdcViewUsage);
+        EXPECT_FALSE(caption.empty());
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
+    });
 }
 
 TEST(MonsterEditorOn1366, FitsTheScreen) {

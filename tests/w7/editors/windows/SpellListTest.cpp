@@ -8,6 +8,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w7/editors/windows/DlgW7EditSpellAdv.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/programs/W7GameTables.h"
 #include "w7/programs/W7SpellEffect.h"
@@ -72,11 +73,35 @@ TEST(SpellList, ShowsEverySpellAndTheEffectsOfRandomSpellsOnRequest) {
         g.Data().Services().editorOpeners[kEntitySpell] = [&](int spell, wxWindow*, int, int) {
             opened.push_back(spell);
         };
+        DoubleClick(list, list->FindItemByData(10 << 16));
+        EXPECT_EQ(opened, std::vector<int>{10});
+
+        // A random effect's row opens the random effect dialog on it: Cancel keeps the tables, OK stores
+        // the spell's effect with the changed possible effect.
         const int row = list->FindItemByData(10 << 16 | 3);
         ASSERT_GE(row, 0) << "the third random effect of spell 10";
+        bool ok = false;
+        SetRandomEffectDialogHandler([&](wxWindow*, W7SpellEffect& effect) {
+            effect.kind = kEffectHarmful;
+            effect.damageCount = 3;
+            effect.damageSides = 6;
+            return ok;
+        });
         DoubleClick(list, row);
+        EXPECT_TRUE(*tables.GetSpellEffectRecord(10) == random);
+        ok = true;
+        DoubleClick(list, list->FindItemByData(10 << 16 | 3));
+        SetRandomEffectDialogHandler({});
         g.Data().Services().editorOpeners.erase(kEntitySpell);
-        EXPECT_EQ(opened, std::vector<int>{10});
+        EXPECT_EQ(opened, std::vector<int>{10}) << "no spell editor for a random effect";
+        EXPECT_EQ(tables.GetSpellEffectRecord(10)->entries[2].damageSides, 6);
+        const int changed = list->FindItemByData(10 << 16 | 3);
+        ASSERT_GE(changed, 0);
+        std::wstring cells;
+        for (int c = 0; c < list->GetListColumnCount(); ++c)
+            cells += list->GetItemText(changed, c) + L"|";
+        EXPECT_NE(cells.find(L"|Harmful|"), std::wstring::npos)
+            << "the row shows the stored effect: " << std::string(cells.begin(), cells.end());
         dialog->DestroyWindow();
         fixtures::PumpEvents(20);
     }

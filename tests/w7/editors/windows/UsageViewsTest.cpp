@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -44,6 +46,27 @@ struct UsageApp : browser_tests::VocabularyGame {
         SetAppGameData(data.get());
         g_pTextHelper = &text;
         g_pUserHelper = &user;
+        PlainScripts();
+    }
+    // The tests plant their own references: the demo incidents run no scripts, react to nothing, name no
+    // monster and no texts but their introductions, and every script block but 0 only shows a text.
+    void PlainScripts() {
+        for (int n = 0; n < data->GetIncidentCount(); ++n) {
+            W7RecordRef incident = Incident(n);
+            for (int slot = 0; slot < 20; ++slot)
+                incident.Set(W7Incident::kScriptSlots, 0, slot);
+            for (int action = 0; action < 8; ++action)
+                for (const W7Field* field :
+                     {&W7IncidentAction::kItem, &W7IncidentAction::kType, &W7IncidentAction::kScriptSlot})
+                    incident.Sub(W7Incident::kActions, action).Set(*field, 0);
+            for (const W7Field* field :
+                 {&W7Incident::kQuestionsText, &W7Incident::kGreetingText, &W7Incident::kMonster})
+                incident.Set(*field, 0);
+        }
+        for (int block = 1; block < data->GetScriptCount(); ++block) {
+            std::fill(data->GetScriptRecord(block), data->GetScriptRecord(block) + 32, std::uint8_t(0));
+            SetCommand(block, 0, 100 + block, 1);
+        }
     }
     ~UsageApp() {
         SetAppGameData(nullptr);

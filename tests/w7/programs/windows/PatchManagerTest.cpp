@@ -11,6 +11,7 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/OpenGameStore.h"
+#include "tests/fixtures/W7CombatGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -240,6 +241,39 @@ TEST(PatchManagerOn1366, WeaponsDoubleDamageMarksTheItemsChanged) {
     });
     EXPECT_EQ(answers.shown.size(), 1u);
     EXPECT_TRUE(g.data->HasUnsavedChanges()) << "the items wait for the next save";
+}
+
+// A code body on the demo game: Diseased Condition, with its tables and its code in the melee and combat
+// overlays, is applied through the window after the question and cannot be reverted.
+TEST(PatchManagerOn1366, DiseasedConditionIsAppliedOnItsOverlays) {
+    PatchGame g("patch-manager-diseased", DemoGame::W7Dos);
+    fixtures::W7CombatGame combat;
+    combat.gameFolder = g.folder;
+    combat.InstallLocators();
+    combat.InstallSharedSteps();
+    combat.Install26();
+    combat.WriteImages(0, {"vmele.ovr", "vmexe.ovr"});
+    fixtures::MessageBoxScript answers({vl::kIdYes});
+    Dialog dialog(g.kind, nullptr);
+    fixtures::RunModal(dialog, [&] {
+        PumpEvents(300);
+        ClickRow(dialog, 26);
+        EXPECT_EQ(Cell(dialog, 26, 5), L"vmexe.ovr, vmele.ovr");
+        EXPECT_TRUE(Enabled(dialog, Dialog::kIdcApply));
+        ClickButton(dialog, Dialog::kIdcApply);
+        EXPECT_EQ(Cell(dialog, 26, 2), L"Applied");
+        EXPECT_EQ(dialog.GetList()->GetItemImage(dialog.GetList()->FindItemByData(26)), 1);
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcApply));
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcRevert)) << "not reversible";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "patch-manager-diseased-condition")
+                  << "\n";
+        ClickButton(dialog, vl::kIdcCancel);
+    });
+    fixtures::W7CombatGame::Uninstall();
+    EXPECT_EQ(answers.shown.size(), 1u);
+    const std::vector<std::uint8_t> mele = fixtures::ReadFile(g.path("vmele.ovr"));
+    EXPECT_EQ(mele[combat.kAilmentRoutine], combat.ailmentLoop->search[0]);
+    EXPECT_NE(fixtures::ReadFile(g.path("vmexe.ovr")), combat.exe);
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+#include "w8/location/W8LocationEditorModel.h"
+
+#include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/location/W8LocationPageController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Files = std::vector<Bytes>;
+
+fs::path Loose(const fixtures::FakeLocationEditor& editor, const char* extension) {
+    return fs::path(editor.game) / "levels" / "arnika" / (std::string("arnika2") + extension);
+}
+
+TEST(W8LocationEditorFiles, LevelFilesAreReadOnFirstUse) {
+    fixtures::FakeLocationEditor editor("LazyFiles");
+    W8LocationEditorModel& model = *editor.model;
+    EXPECT_FALSE(model.GetSTS().IsEmpty());
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_FALSE(model.IsRead(slot)) << slot;
+    EXPECT_GT(model.GetPVL().GetMeshCount(), 0);
+    EXPECT_TRUE(model.IsRead(0));
+    EXPECT_FALSE(model.IsRead(1));
+    EXPECT_FALSE(model.OpenLocation(999));
+    EXPECT_EQ(model.GetLocation(), 0) << "a location that cannot be opened leaves the open one";
+}
+
+TEST(W8LocationEditorFiles, SaveWritesTheChangedFilesTogether) {
+    fixtures::FakeLocationEditor editor("SaveFiles");
+    W8LocationEditorModel& model = *editor.model;
+    // Only the STS changed: the STS is written, the others are left alone.
+    ASSERT_TRUE(model.GetSTS().DeleteItem(0));
+    W8LocationEditorModel::SaveResult saved = model.Save();
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(fs::exists(Loose(editor, ".sts")));
+    for (const char* other : {".pvl", ".oct", ".rlk", ".wpt"})
+        EXPECT_FALSE(fs::exists(Loose(editor, other))) << other;
+    EXPECT_FALSE(model.IsModified());
+
+    // A PVL change writes the PVL and an RLK in its disabled form; a commit that fails takes back the
+    // files put in place before it and names the file.
+    const Bytes oldSts = fixtures::ReadFile(Loose(editor, ".sts").string());
+    std::vector<std::uint8_t> removed;
+    ASSERT_TRUE(model.GetSTS().DeleteMonsterGroup(0, removed));
+    ASSERT_TRUE(model.GetPVL().DeleteLight(0, nullptr));
+    model.GetRLK();
+    fs::create_directories(Loose(editor, ".pvl") / "in the way");
+    saved = model.Save();
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.failedFile.find(L".pvl"), std::wstring::npos);
+    EXPECT_EQ(fixtures::ReadFile(Loose(editor, ".sts").string()), oldSts);
+    EXPECT_FALSE(fs::exists(Loose(editor, ".rlk")));
+    EXPECT_TRUE(model.GetSTS().IsModified()) << "the STS is still to be written";
+    fs::remove_all(Loose(editor, ".pvl"));
+    saved = model.Save();
+    ASSERT_TRUE(saved.ok);
+    EXPECT_NE(fixtures::ReadFile(Loose(editor, ".sts").string()), oldSts);
+    EXPECT_TRUE(fs::exists(Loose(editor, ".pvl")));
+    EXPECT_TRUE(fs::exists(Loose(editor, ".rlk")));
+    EXPECT_FALSE(model.GetRLK().IsEnabled());
+}
+
+TEST(W8LocationEditorFiles, ClearLocationKeepsOneOfWhatTheGameNeeds) {
+    fixtures::FakeLocationEditor editor("ClearLocation");
+    W8LocationEditorModel& model = *editor.model;
+    std::vector<int> reloaded;
+    W8LocationRefresh refresh;
+    refresh.reloadPage = [&](int kind) { reloaded.push_back(kind); };
+    model.SetRefresh(refresh);
+    ASSERT_GT(model.GetWPT().WayPointCount(), 1);
+    ASSERT_GT(model.GetPVL().Materials().size(), 1u);
+    model.ClearLocation({15, 27, 39, 1, 19});
+    EXPECT_EQ(model.GetPVL().GetMeshCount(), 1);
+    EXPECT_EQ(model.GetWPT().WayPointCount(), 1);
+    // Materials the kept mesh uses stay; every other one goes.
+    for (std::int32_t i = 1; i < std::int32_t(model.GetPVL().Materials().size()); ++i)
+        EXPECT_GE(model.GetPVL().FindMeshUsingMaterial(i), 0) << i;
+    EXPECT_EQ(model.GetSTS().ItemCount(), 0);
+    EXPECT_TRUE(model.GetPVL().Lights().empty() || model.GetPVL().Lights().size() == 1u)
+        << "a sun stays: it is never deleted";
+    EXPECT_TRUE(model.IsModified());
+    EXPECT_FALSE(model.Undo().CanUndo());
+    // Each kind's line ends at 100%; the pages of objects and particles are refreshed even when kept.
+    int full = 0;
+    for (const W8LocationLogLine& line : model.Log())
+        full += line.text.find(L"(100% complete)") != std::wstring::npos;
+    EXPECT_EQ(full, 5);
+    for (int kind : {1, 27, 15, 19, 39, 16, 17, 20})
+        EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), kind), reloaded.end()) << kind;
+}
+
+// A page over real level operations, each recorded as one step.
+struct EditingPage : W8LocationPageController {
+    using W8LocationPageController::W8LocationPageController;
+    int GetEntityKind() const override { return 14; }
+
+    template <class Edit> void Step(int operation, Edit edit) {
+        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        ASSERT_TRUE(undo.BeginStep(operation, 0, GetEntityKind()));
+        edit();
+        ASSERT_TRUE(undo.EndStep());
+    }
+    void UndoStep(const W8LocationUndoStep& step) override { replayed.push_back(step.operation); }
+    void RedoStep(const W8LocationUndoStep& step) override { replayed.push_back(step.operation); }
+    std::vector<int> replayed;
+};
+
+TEST(W8LocationEditorFiles, EveryOperationUndoneAndRedoneGivesTheSameFiles) {
+    fixtures::FakeLocationEditor editor("UndoFiles");
+    W8LocationEditorModel& model = *editor.model;
+    EditingPage page(editor);
+    CW8LevelPVL& pvl = editor.GetPVL();
+    editor.GetOCT();
+    editor.GetWPT();
+    CW8LevelSTS& sts = editor.GetSTS();
+    ASSERT_GT(pvl.NamedPoints().size(), 0u);
+    const std::vector<std::pair<int, std::function<void()>>> edits = {
+        {0,
+         [&] {
+             pvl.MoveNamedPosPoint(0, {10, 0, -5});
+         }},
+        {8, [&] { pvl.InsertNamedPosPoint(0, *pvl.GetNamedPosPoint(0)); }},
+        {10, [&] { pvl.DeleteLight(0, nullptr); }},
+        {10, [&] { sts.DeleteItem(0); }},
+        {12,
+         [&] {
+             pvl.MoveNamedPosPoint(1, {1, 1, 1});
+             editor.GetWPT().DeleteWayPoint(1, *std::make_unique<std::vector<int>>(),
+                                            *std::make_unique<std::vector<W8WayLink>>());
+         }},
+        {42, [&] { pvl.DeleteTerrainMesh(0, nullptr, editor.GetOCT()); }},
+    };
+    std::vector<Files> states = {editor.Files()};
+    for (const auto& [op, edit] : edits) {
+        page.Step(op, edit);
+        states.push_back(editor.Files());
+        EXPECT_NE(states.back(), states[states.size() - 2]) << "operation " << op << " changed nothing";
+    }
+    auto pageOf = [&](int) -> W8LocationPageController* { return &page; };
+    std::wstring status;
+    std::uint32_t colour = 0;
+    for (std::size_t i = edits.size(); i-- > 0;) {
+        ASSERT_TRUE(model.UndoStep(pageOf, status, colour));
+        EXPECT_TRUE(editor.Files() == states[i]) << "undo of step " << i;
+        EXPECT_EQ(colour, W8LocationEditorModel::kGreen);
+    }
+    EXPECT_FALSE(model.UndoStep(pageOf, status, colour));
+    EXPECT_EQ(status, L"There is no action to Undo!");
+    EXPECT_EQ(colour, W8LocationEditorModel::kRed);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        ASSERT_TRUE(model.RedoStep(pageOf, status, colour));
+        EXPECT_TRUE(editor.Files() == states[i + 1]) << "redo of step " << i;
+    }
+    EXPECT_EQ(status, L"Named Position Point Massive Change is Redone");
+    EXPECT_FALSE(model.RedoStep(pageOf, status, colour));
+    EXPECT_EQ(status, L"There is no action to Redo!");
+    EXPECT_EQ(page.replayed.size(), 2 * edits.size());
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "w8/location/W8LocationUndoStore.h"
+
+#include "platform/GamePath.h"
+#include "tests/fixtures/ByteBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A document of a few bytes that counts its changes.
+struct TextDocument : IW8UndoDocument {
+    Bytes bytes;
+    std::uint64_t count = 0;
+    bool refuse = false;
+
+    void Set(const std::string& text) {
+        bytes.assign(text.begin(), text.end());
+        ++count;
+    }
+    std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
+    std::uint64_t ChangeCount() const override { return count; }
+    Bytes Serialise() const override { return bytes; }
+    bool Restore(const Bytes& image) override {
+        if (refuse)
+            return false;
+        bytes = image;
+        ++count;
+        return true;
+    }
+};
+
+struct UndoStore : ::testing::Test {
+    UndoStore() : store(std::unique_ptr<IW8UndoImageBackend>(memory = new W8UndoMemoryBackend)) {
+        pvl.Set("loaded pvl");
+        sts.Set("loaded sts");
+        store.Track(W8LocationUndoStore::kPvl, &pvl);
+        store.Track(W8LocationUndoStore::kSts, &sts);
+    }
+    // One step of the page: the edit of one document.
+    bool Edit(TextDocument& doc, const std::string& text, int op = 12) {
+        store.BeginStep(op, 0, 1);
+        doc.Set(text);
+        return store.EndStep();
+    }
+
+    W8UndoMemoryBackend* memory;
+    W8LocationUndoStore store;
+    TextDocument pvl, sts;
+};
+
+TEST_F(UndoStore, UndoAndRedoPutBackTheImagesOfTheFilesAStepChanged) {
+    EXPECT_FALSE(store.CanUndo());
+    ASSERT_TRUE(Edit(pvl, "A"));
+    store.BeginStep(8, 4, 1);
+    pvl.Set("B");
+    sts.Set("B sts");
+    ASSERT_TRUE(store.EndStep());
+    EXPECT_EQ(store.GetStepCount(), 2u);
+
+    W8LocationUndoStep step = store.Undo();
+    EXPECT_EQ(step.operation, 8);
+    EXPECT_EQ(step.entityIndex, 4);
+    EXPECT_EQ(pvl.Text(), "A");
+    EXPECT_EQ(sts.Text(), "loaded sts");
+    EXPECT_EQ(store.RestoredSlots(),
+              (std::vector<int>{W8LocationUndoStore::kSts, W8LocationUndoStore::kPvl}));
+    EXPECT_TRUE(store.CanRedo());
+
+    // A new step after an undo drops the redo history.
+    ASSERT_TRUE(Edit(pvl, "C"));
+    EXPECT_FALSE(store.CanRedo());
+    EXPECT_EQ(store.Undo().operation, 12);
+    EXPECT_EQ(pvl.Text(), "A");
+    store.Undo();
+    EXPECT_EQ(pvl.Text(), "loaded pvl");
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_EQ(store.Undo().operation, W8LocationUndoStep::kNoOperation);
+    store.Redo();
+    store.Redo();
+    EXPECT_EQ(pvl.Text(), "C");
+    EXPECT_EQ(store.Redo().operation, W8LocationUndoStep::kNoOperation);
+    // The steps share their images: two steps and the loaded contents are three images of the PVL, two
+    // of the STS (dropped B's images went).
+    EXPECT_EQ(memory->images.size(), 3u + 1u);
+}
+
+TEST_F(UndoStore, NestedStepsFoldAndCancelPutsBack) {
+    ASSERT_TRUE(store.BeginStep(0, 1, 1));
+    pvl.Set("outer");
+    ASSERT_TRUE(store.BeginStep(12, 2, 1)); // a page calls another page's edit inside its own
+    sts.Set("inner");
+    ASSERT_TRUE(store.EndStep());
+    EXPECT_FALSE(store.IsReady());
+    EXPECT_FALSE(store.CanUndo());
+    ASSERT_TRUE(store.EndStep());
+    EXPECT_FALSE(store.EndStep()) << "no step open";
+    EXPECT_EQ(store.GetStepCount(), 1u);
+    EXPECT_EQ(store.Undo().operation, 0);
+    EXPECT_EQ(pvl.Text(), "loaded pvl");
+    EXPECT_EQ(sts.Text(), "loaded sts");
+    store.Redo();
+
+    store.BeginStep(10, 0, 1);
+    pvl.Set("half done");
+    store.CancelStep();
+    EXPECT_EQ(pvl.Text(), "outer");
+    EXPECT_TRUE(store.IsReady());
+    EXPECT_EQ(store.GetStepCount(), 1u);
+    // A step that changed nothing records nothing.
+    store.BeginStep(0, 0, 1);
+    EXPECT_TRUE(store.EndStep());
+    EXPECT_EQ(store.GetStepCount(), 1u);
+}
+
+TEST_F(UndoStore, ChangesOutsideAnyStepBecomeAStepOfTheirOwn) {
+    sts.Set("edited on a page without undo");
+    EXPECT_TRUE(store.CanUndo());
+    ASSERT_TRUE(Edit(pvl, "A", 8));
+    EXPECT_EQ(store.GetStepCount(), 2u);
+    EXPECT_EQ(store.Undo().operation, 8);
+    EXPECT_EQ(sts.Text(), "edited on a page without undo");
+    const W8LocationUndoStep own = store.Undo();
+    EXPECT_EQ(own.operation, 12);
+    EXPECT_EQ(own.entityKind, 0);
+    EXPECT_EQ(sts.Text(), "loaded sts");
+    // An undo first records what changed since the last step, so that is not lost either.
+    store.Redo();
+    store.Redo();
+    pvl.Set("typed after");
+    store.Undo();
+    EXPECT_EQ(pvl.Text(), "A");
+    store.Redo();
+    EXPECT_EQ(pvl.Text(), "typed after");
+}
+
+TEST_F(UndoStore, AFailedImageWriteCancelsTheStep) {
+    ASSERT_TRUE(Edit(pvl, "A"));
+    memory->failWrites = 1;
+    store.BeginStep(12, 0, 1);
+    sts.Set("B sts");
+    pvl.Set("B");
+    EXPECT_FALSE(store.EndStep());
+    EXPECT_FALSE(store.Error().empty());
+    EXPECT_EQ(pvl.Text(), "A");
+    EXPECT_EQ(sts.Text(), "loaded sts");
+    EXPECT_TRUE(store.IsReady());
+    EXPECT_EQ(store.GetStepCount(), 1u);
+    EXPECT_FALSE(store.CanRedo());
+}
+
+TEST_F(UndoStore, ALostImageRefusesTheUndoAndCutsTheHistoryThere) {
+    ASSERT_TRUE(Edit(pvl, "A"));
+    ASSERT_TRUE(Edit(pvl, "B"));
+    ASSERT_TRUE(Edit(pvl, "C"));
+    store.Undo(); // back to B
+    // The image of A (the before of step 2) is gone, as after a crash.
+    std::erase_if(memory->images, [](const auto& image) { return image.second == Bytes{'A'}; });
+    EXPECT_EQ(store.Undo().operation, W8LocationUndoStep::kNoOperation);
+    EXPECT_FALSE(store.Error().empty());
+    EXPECT_EQ(pvl.Text(), "B");
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_TRUE(store.CanRedo());
+    store.Redo();
+    EXPECT_EQ(pvl.Text(), "C");
+}
+
+TEST_F(UndoStore, CapsDropTheOldestSteps) {
+    store.SetCaps(3, 0);
+    for (const char* text : {"1", "2", "3", "4", "5"})
+        ASSERT_TRUE(Edit(pvl, text));
+    EXPECT_EQ(store.GetStepCount(), 3u);
+    while (store.CanUndo())
+        store.Undo();
+    EXPECT_EQ(pvl.Text(), "2");
+    // Images no step holds are gone: 2, 3, 4, 5 of the PVL and the loaded STS.
+    EXPECT_EQ(memory->images.size(), 5u);
+    store.SetCaps(0, 1);
+    ASSERT_TRUE(Edit(pvl, "6")); // a byte cap keeps the newest step at least
+    EXPECT_EQ(store.GetStepCount(), 1u);
+}
+
+TEST_F(UndoStore, ResetStartsFromThePresentContents) {
+    ASSERT_TRUE(Edit(pvl, "A"));
+    pvl.Set("rebuilt");
+    store.Reset();
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_FALSE(store.CanRedo());
+    ASSERT_TRUE(Edit(pvl, "B"));
+    store.Undo();
+    EXPECT_EQ(pvl.Text(), "rebuilt");
+    store.Clear();
+    EXPECT_TRUE(memory->images.empty());
+}
+
+TEST(W8LocationUndoStoreTest, StepTexts) {
+    W8LocationUndoStep step;
+    step.entityKind = 1;
+    step.operation = 8;
+    EXPECT_EQ(W8LocationUndoStore::GetStepText(step), L"Item Addition is Performed");
+    EXPECT_EQ(W8LocationUndoStore::UndoRedoStepText(true, step), L"Item Addition is Undone");
+    step.operation = 41;
+    EXPECT_EQ(W8LocationUndoStore::UndoRedoStepText(false, step),
+              L"Item Recalculation of Lighting and Sun Light is Redone");
+    EXPECT_EQ(W8LocationUndoStore::GetOperationName(42), L"Massive Change");
+    EXPECT_EQ(W8LocationUndoStore::GetOperationName(43), L"");
+}
+
+TEST(W8UndoFileBackendTest, ImagesAreCheckedAndTheFolderGoesWithTheBackend) {
+    namespace fs = std::filesystem;
+    const fs::path parent = fs::path(fixtures::MakeTempFolder("undo-files"));
+    // A folder left by a process that is gone is swept; one of a running process stays.
+    fs::create_directories(parent / "999999999-1");
+    fs::create_directories(parent / ("1-1")); // init runs always
+    std::wstring folder;
+    {
+        W8UndoFileBackend backend(vl::PathText(parent));
+        folder = backend.Folder();
+        EXPECT_FALSE(fs::exists(parent / "999999999-1"));
+        EXPECT_TRUE(fs::exists(parent / "1-1"));
+        std::wstring why;
+        const Bytes image = {1, 2, 3, 4, 5};
+        ASSERT_TRUE(backend.Write(7, image, why));
+        Bytes read;
+        ASSERT_TRUE(backend.Read(7, read, why));
+        EXPECT_EQ(read, image);
+        // A file cut short (a full disk, a crash) is told from a good one.
+        const fs::path file = vl::WidePath(folder) / "7.dat";
+        fs::resize_file(file, fs::file_size(file) - 1);
+        EXPECT_FALSE(backend.Read(7, read, why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(backend.Read(8, read, why));
+        backend.Remove(7);
+        EXPECT_EQ(backend.BytesHeld(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(vl::WidePath(folder)));
+    EXPECT_TRUE(fs::exists(parent));
+}
+
+} // namespace

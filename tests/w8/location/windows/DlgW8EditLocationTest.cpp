@@ -1,0 +1,186 @@
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "platform/CodePage.h"
+#include "platform/Registry.h"
+#include "render/RenderWindow.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/RegistryBinary.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::MessageBoxScript;
+using fixtures::PumpEvents;
+
+// The application's objects with the demo W8 game loaded, as the main window leaves them.
+class LocationEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int run = 0;
+        const std::string name = "location-editor-" + std::to_string(run++);
+        folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
+        CreateAppObjects();
+        CGameData& data = *GetGameData();
+        ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
+        vl::GetRegistry().DeleteKey(data.GetRegistryKey());
+        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", fs::path(folder).wstring());
+        vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
+        ASSERT_TRUE(data.Initialize());
+    }
+    void TearDown() override {
+        Close();
+        DeleteAppObjects();
+    }
+
+    CDlgW8EditLocation* Open(int location = -1) {
+        window = new CDlgW8EditLocation(nullptr, location);
+        EXPECT_TRUE(window->CreateModeless());
+        PumpEvents(200);
+        return window;
+    }
+    void Close() {
+        if (window)
+            window->DestroyWindow();
+        window = nullptr;
+        PumpEvents(50);
+    }
+
+    std::string folder;
+    CDlgW8EditLocation* window = nullptr;
+};
+
+TEST_F(LocationEditorWindow, ShowsTheLocationInThreeDAndBuildsEachLayerOnce) {
+    Open(0);
+    ASSERT_NE(window->GetRenderWindow(), nullptr);
+    EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcLocationIndex), L"0");
+    EXPECT_FALSE(window->IsLayerBuilt(15)) << "a first start shows nothing";
+    window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
+    window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
+    window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
+    window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
+    for (int command : CDlgW8EditLocation::ShowCommands()) {
+        const int kind = CDlgW8EditLocation::GetLayerKindForCommand(command);
+        EXPECT_EQ(window->GetLayerBuildCount(kind), 1) << kind;
+        EXPECT_TRUE(window->Model().Settings().IsShown(kind)) << kind;
+    }
+    EXPECT_FALSE(window->GetRenderWindow()->Layer(15).empty());
+    // The 3D View menu shows the check marks of the layers.
+    for (const CDlgW8EditLocation::MenuEntry& entry : window->BuildMenu(2))
+        if (entry.id && entry.id != CDlgW8EditLocation::kCmdShowAll &&
+            entry.id != CDlgW8EditLocation::kCmdHideAll) {
+            EXPECT_TRUE(entry.checked) << entry.id;
+        }
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor") << "\n";
+}
+
+TEST_F(LocationEditorWindow, SettingsSurviveARestartAndAShortRecordIsIgnored) {
+    Open();
+    window->RunCommand(32944); // Show Terrain
+    window->RunCommand(33195); // move gizmo in world axes
+    window->RunCommand(CDlgW8EditLocation::kCmdAnimation);
+    fixtures::TypeText(window, CDlgW8EditLocation::kIdcMoveStep, L"2.5");
+    Close();
+    Open();
+    const W8LocationEditorSettings& s = window->Model().Settings();
+    EXPECT_TRUE(s.IsShown(15));
+    EXPECT_TRUE(window->IsLayerBuilt(15));
+    EXPECT_EQ(s.gizmoMode, 2);
+    EXPECT_TRUE(s.options & W8LocationEditorSettings::kAnimation);
+    EXPECT_EQ(s.moveStep, 2.5f);
+    Close();
+    // A record one byte short is a record of some other program: the defaults are used.
+    const std::vector<std::uint8_t> shortRecord(143, 0xFF);
+    ASSERT_TRUE(WriteRegBinary(L"LocationEditor\\", L"Settings", shortRecord.data(), shortRecord.size()));
+    Open();
+    EXPECT_FALSE(window->Model().Settings().IsShown(15));
+    EXPECT_EQ(window->Model().Settings().gizmoMode, 0);
+}
+
+TEST_F(LocationEditorWindow, ANudgeWithStepZeroMovesByTheLeastStep) {
+    Open(0);
+    fixtures::TypeText(window, CDlgW8EditLocation::kIdcMoveStep, L"0");
+    fixtures::Click(window, 2216);
+    EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcMoveStep), L"0.01");
+    EXPECT_FLOAT_EQ(window->Model().Settings().moveStep, 0.01f);
+}
+
+TEST_F(LocationEditorWindow, ApplyWritesTheChangedFilesAndAFailureKeepsTheOldOnes) {
+    Open(0);
+    const fs::path sts = fs::path(folder) / "levels" / "arnika" / "arnika2.sts";
+    const fs::path pvl = fs::path(folder) / "levels" / "arnika" / "arnika2.pvl";
+    ASSERT_TRUE(window->Model().GetSTS().DeleteItem(0));
+    window->SetModified(true);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        window->RunCommand(CDlgW8EditLocation::kCmdApply);
+    }
+    EXPECT_TRUE(fs::exists(sts));
+    EXPECT_FALSE(fs::exists(pvl));
+    EXPECT_FALSE(window->Model().IsModified());
+
+    const auto before = fixtures::ReadFile(sts.string());
+    std::vector<std::uint8_t> removed;
+    ASSERT_TRUE(window->Model().GetSTS().DeleteMonsterGroup(0, removed));
+    ASSERT_TRUE(window->Model().GetPVL().DeleteLight(0, nullptr));
+    window->SetModified(true);
+    fs::create_directories(pvl / "blocker");
+    MessageBoxScript boxes({vl::kIdYes});
+    window->RunCommand(CDlgW8EditLocation::kCmdApply);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown.back().text.find(L"arnika2.pvl"), std::wstring::npos);
+    EXPECT_EQ(fixtures::ReadFile(sts.string()), before);
+    EXPECT_TRUE(window->Model().IsModified());
+    // Closing asks; Cancel keeps the window and its changes.
+    boxes.Answer(vl::kIdCancel);
+    window->RunCommand(vl::kIdcCancel);
+    PumpEvents(20);
+    EXPECT_TRUE(window->IsShown());
+    boxes.Answer(vl::kIdNo);
+}
+
+TEST_F(LocationEditorWindow, BuildCommandsWriteTheirLogAndStartTheHistoryAgain) {
+    Open(0);
+    ASSERT_TRUE(window->GetUndoStore().BeginStep(10, 0, 19));
+    window->Model().GetPVL().DeleteLight(0, nullptr);
+    ASSERT_TRUE(window->GetUndoStore().EndStep());
+    EXPECT_TRUE(fixtures::FindControl<wxWindow>(window, CDlgW8EditLocation::kIdcUndo)->IsEnabled() ||
+                window->GetUndoStore().CanUndo());
+    window->RunCommand(CDlgW8EditLocation::kCmdRebuildOctree);
+    EXPECT_FALSE(window->GetUndoStore().CanUndo());
+    ASSERT_FALSE(window->Model().Log().empty());
+    EXPECT_EQ(window->Model().Log().front().text, L"Rebuilding OCTree...");
+    {
+        MessageBoxScript boxes;
+        window->RunCommand(CDlgW8EditLocation::kCmdUndo);
+    }
+    EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcStatus), L"There is no action to Undo!");
+    // Questions answered with anything but Yes change nothing.
+    const std::size_t lines = window->Model().Log().size();
+    MessageBoxScript boxes({vl::kIdNo});
+    window->RunCommand(CDlgW8EditLocation::kCmdRebuildAll);
+    EXPECT_EQ(window->Model().Log().size(), lines);
+}
+
+class LocationEditorWindowOn1366 : public LocationEditorWindow {};
+
+TEST_F(LocationEditorWindowOn1366, FitsTheScreen) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0);
+    window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(area.Contains(window->GetScreenRect()))
+        << window->GetScreenRect().GetWidth() << "x" << window->GetScreenRect().GetHeight();
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-1366") << "\n";
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The animated picture preview of an editor without a window: the frames loaded, the frame shown, whether
+// the preview is wanted at all ("Show image") and whether it runs, and which of its four buttons (stop,
+// play, previous, next) may be clicked. The window draws the frame and runs the timer while Runs() holds.
+
+struct PictureButtons {
+    bool stop = false, play = false, previous = false, next = false;
+    // The preview shows a frame.
+    bool view = false;
+};
+
+class CPictureAnimation {
+public:
+    // New frames (0: nothing loaded) start at frame 0.
+    void SetFrames(int count);
+    int FrameCount() const { return mFrames; }
+    int Frame() const { return mFrame; }
+    bool IsShown() const { return mShown; }
+    bool IsAnimating() const { return mAnimating; }
+    // The timer runs only while a shown picture with frames animates.
+    bool Runs() const { return mShown && mFrames > 0 && mAnimating; }
+    PictureButtons Buttons() const;
+
+    void SetShown(bool shown) { mShown = shown; }
+    void Stop() { mAnimating = false; }
+    // Starts the animation from frame 0.
+    void Play();
+    // One frame forward or back (wrapping); also what a timer tick does.
+    void Step(int delta);
+
+private:
+    int mFrames = 0;
+    int mFrame = 0;
+    bool mShown = true;
+    bool mAnimating = true;
+};

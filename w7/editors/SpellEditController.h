@@ -1,0 +1,90 @@
+#pragma once
+// The rules of the W6/W7 spell editor without a window: one spell at a time, its name (a message text of
+// the game), its six-byte entry in the game programs' tables (realm, level, mana cost, fizzle and backfire,
+// target, magic schools) and its decoded effect, each on a working copy written back on Apply. The effect
+// is edited by a CSpellEffectEdit on the working copy. Nothing reaches the store before Apply, and Apply
+// checks every text before it stores anything.
+
+#include "w7/editors/SpellEffectEdit.h"
+#include "w7/programs/W7GameTables.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGameData;
+
+class CSpellEditController {
+public:
+    static constexpr int kNameLength = 15;
+    // The school check boxes in their order on the window and the entry bit of each.
+    static constexpr std::array<int, 4> kSchoolBits = {8, 4, 1, 2};
+
+    // onChange runs after every edit of the working copies (the editor marks itself modified there).
+    CSpellEditController(CGameData& data, std::function<void()> onChange = {});
+
+    // False without a W6/W7 game whose program tables were read.
+    bool IsUsable() const;
+    bool IsW6() const;
+    int GetSpellCount() const;
+    int GetMaxLevel() const { return IsW6() ? 6 : 7; }
+    // The stored name of a spell, as the selectors show it.
+    std::wstring StoredNameOf(int spell) const;
+    std::vector<std::wstring> StoredNames() const;
+    int Find(const std::wstring& mask, int start, int step) const;
+
+    // Copies the spell's stored entry and effect into the working copies; false for a spell the game does
+    // not have. A spell without schools whose stored entry has school bits gets them cleared in the copy,
+    // to be stored on Apply: then LoadedChanged() is true.
+    bool Load(int spell);
+    bool LoadedChanged() const { return mLoadedChanged; }
+    int Spell() const { return mSpell; }
+    const std::array<std::uint8_t, kW7SpellEntrySize>& Entry() const { return mEntry; }
+    W7SpellEffect& Effect() { return mEffect; }
+    CSpellEffectEdit& EffectEdit() { return *mEffectEdit; }
+
+    const std::wstring& Name() const { return mName; }
+    // The renamed name, in upper case; false when it equals the shown one.
+    bool Rename(const std::wstring& name);
+
+    // The spells the game casts without a school: their school boxes stay disabled.
+    bool HasSchools() const;
+    bool GetSchool(int box) const;
+    void SetSchool(int box, bool checked);
+    bool CanFizzle() const { return (mEntry[3] & 1) != 0; }
+    bool CanBackfire() const { return (mEntry[3] & 2) != 0; }
+    void SetFizzleBackfire(bool fizzle, bool backfire);
+    void SetRealm(int realm);
+    void SetTarget(int target);
+    // The typed level within 1..GetMaxLevel(); returns the level kept.
+    int SetLevel(int typed);
+    // The typed mana cost within 0..255; returns the cost kept.
+    int SetManaCost(int typed);
+
+    // The missile, for effects that set one up.
+    bool HasMissile() const { return (mEffect.flags & kHasSetUpCall) != 0; }
+    int MissileImage() const { return mEffect.setUp3; }
+    bool ShowsExplosion() const { return mEffect.setUp2 != 0; }
+    int MissileSound() const { return mEffect.setUp1; }
+    void SetMissileImage(int image);
+    void SetShowExplosion(bool show);
+    void SetMissileSound(int sound);
+
+    // Stores name, effect texts, entry and effect; false (nothing stored) when a text is refused.
+    bool Apply();
+
+private:
+    void Changed();
+
+    CGameData& mData;
+    std::function<void()> mOnChange;
+    int mSpell = -1;
+    bool mLoadedChanged = false;
+    std::array<std::uint8_t, kW7SpellEntrySize> mEntry{};
+    W7SpellEffect mEffect;
+    std::unique_ptr<CSpellEffectEdit> mEffectEdit;
+    std::wstring mName;
+};

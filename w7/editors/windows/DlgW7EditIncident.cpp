@@ -1,0 +1,982 @@
+#include "w7/editors/windows/DlgW7EditIncident.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/UserHelper.h"
+#include "browsers/windows/DlgW7ModifyIncidentAction.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RecordFillers.h"
+#include "browsers/windows/VocabularyFillers.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w7/editors/IncidentActionText.h"
+#include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
+#include "w7/editors/windows/DlgW7SelectText.h"
+#include "w7/editors/windows/LootEntryList.h"
+#include "w7/editors/windows/UsageListFillers.h"
+#include "w7/media/TextDatabase.h"
+#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/W7PictureSource.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using E = CDlgW7EditIncident;
+
+const wchar_t kDialogName[] = L"Game7EditIncident";
+const unsigned kIdsHelpTitle = 132;
+const unsigned kIdsHelpText = 228;
+const unsigned kIdsClearBlock = 229;
+const unsigned kIdsBlockZero = 628;
+const unsigned kIdsSpellTexts = 194;
+constexpr unsigned kWmAppOpenPendingCommand = 0x8004;
+
+const W7Field* const kTextFields[E::kTextRows] = {&W7Incident::kQuestionsText, &W7Incident::kIntroText,
+                                                  &W7Incident::kGreetingText, &W7Incident::kFarewellText,
+                                                  &W7Incident::kSpellText};
+const wchar_t* const kTextTitles[E::kTextRows] = {L"Questions/Answers Text:", L"Introductory Text:",
+                                                  L"Greeting String:", L"Farewell String:", L""};
+
+// The spin buttons, the edit each shows its number in, and the number.
+struct SpinNumber {
+    int spin, edit;
+    IncidentNumber number;
+    int element;
+};
+const SpinNumber kSpins[] = {
+    {E::kIdcPictureSpin, E::kIdcPicture, IncidentNumber::Picture, 0},
+    {E::kIdcSoundSpin, E::kIdcSound, IncidentNumber::Sound, 0},
+    {E::StartOrderSpinId(0), E::StartOrderId(0), IncidentNumber::StartOrder, 0},
+    {E::StartOrderSpinId(1), E::StartOrderId(1), IncidentNumber::StartOrder, 1},
+    {E::StartOrderSpinId(2), E::StartOrderId(2), IncidentNumber::StartOrder, 2},
+    {E::StartOrderSpinId(3), E::StartOrderId(3), IncidentNumber::StartOrder, 3},
+    {E::StartOrderSpinId(4), E::StartOrderId(4), IncidentNumber::StartOrder, 4},
+    {E::StartOrderSpinId(5), E::StartOrderId(5), IncidentNumber::StartOrder, 5},
+    {E::StartOrderSpinId(6), E::StartOrderId(6), IncidentNumber::StartOrder, 6},
+    {E::StartOrderSpinId(7), E::StartOrderId(7), IncidentNumber::StartOrder, 7},
+};
+
+// Edits whose every change is read back (when the record is loaded).
+struct TypedNumber {
+    int edit;
+    IncidentNumber number;
+};
+const TypedNumber kTyped[] = {
+    {E::kIdcMoney, IncidentNumber::MoneyToSteal},
+    {E::kIdcBt88, IncidentNumber::Bt88},
+    {E::kIdcBt8A, IncidentNumber::Bt8A},
+};
+
+const int kW7Only[] = {
+    E::kIdcAlliance, E::kIdcWanderNpc, E::kIdcWanderNpcButton, E::kIdcNoCharm, E::kIdcNoMindread, 2980, 2981};
+const int kW6Only[] = {E::kIdcWanted2, E::kIdcPickWanted2, 2982};
+
+E::Pickers DefaultPickers() {
+    E::Pickers pickers;
+    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
+        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
+    };
+    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
+        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
+        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
+        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
+            return false;
+        name = buffer.data();
+        return true;
+    };
+    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
+        std::int32_t typed = value;
+        if (!EditNumberInt(parent, typed, minimum, maximum))
+            return false;
+        value = typed;
+        return true;
+    };
+    pickers.text = [](wxWindow* parent, std::uint16_t& code, bool) {
+        return PickTextForField(parent, code, true, false, 0, 0);
+    };
+    pickers.command = [](wxWindow* parent, ScriptCommand& command) {
+        CDlgW7ModifyScriptCmd dialog(parent);
+        dialog.SetCommand(command);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        command = dialog.GetCommand();
+        return true;
+    };
+    pickers.action = [](wxWindow* parent, std::vector<std::uint8_t>& action) {
+        CDlgW7ModifyIncidentAction dialog(parent);
+        dialog.SetAction(action.data());
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        action.assign(dialog.GetAction().begin(), dialog.GetAction().end());
+        return true;
+    };
+    return pickers;
+}
+
+wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
+    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+wxButton* Small(wxWindow* dialog, int id, const wchar_t* text = L"...") {
+    return new wxButton(dialog, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
+}
+wxSpinButton* SpinOf(wxWindow* dialog, int id) {
+    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(-1000, 1000);
+    return spin;
+}
+wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
+    return new wxStaticText(dialog, id, text);
+}
+void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* control : controls)
+        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    sizer->Add(row, 0, wxBOTTOM, 2);
+}
+CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
+    auto* list = new CExtListCtrl(dialog, id, true);
+    list->SetMinSize(wxSize(width, height));
+    return list;
+}
+
+} // namespace
+
+// ---- construction ----
+
+CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
+      m_pickers(DefaultPickers()) {
+    SetTitle(L"Incident Editor");
+}
+
+CDlgW7EditIncident::~CDlgW7EditIncident() = default;
+
+void CDlgW7EditIncident::SetSources(CGameData* data, const CTextHelper* text) {
+    m_pData = data;
+    m_pText = text;
+}
+
+void CDlgW7EditIncident::SetPickers(Pickers pickers) {
+    Pickers defaults = DefaultPickers();
+    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
+    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.text = pickers.text ? pickers.text : defaults.text;
+    m_pickers.command = pickers.command ? pickers.command : defaults.command;
+    m_pickers.action = pickers.action ? pickers.action : defaults.action;
+}
+
+void CDlgW7EditIncident::SetStartCommand(int ref) {
+    m_nPendingCommand = ref;
+    m_bPending = ref >= 0;
+}
+
+wxSizer* CDlgW7EditIncident::CreateRecordPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
+    selectors->Add(
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 4);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(190, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
+                   1);
+    part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
+    Row(part, {Label(this, L"Name:"), ReadOnly(this, kIdcName, 170), Small(this, kIdcRename),
+               Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40)});
+    auto* picture = new wxBoxSizer(wxHORIZONTAL);
+    auto* numbers = new wxBoxSizer(wxVERTICAL);
+    Row(numbers, {Label(this, L"Picture:"), ReadOnly(this, kIdcPicture, 40), SpinOf(this, kIdcPictureSpin)});
+    Row(numbers,
+        {Label(this, L"Creature level:"), ReadOnly(this, kIdcLevel, 40), Small(this, kIdcLevelButton)});
+    Row(numbers, {Label(this, L"Sound:"), ReadOnly(this, kIdcSound, 40), SpinOf(this, kIdcSoundSpin),
+                  Small(this, kIdcPlaySound, L"\u25B6")});
+    Row(numbers,
+        {Label(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
+         Label(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
+    picture->Add(numbers, 0, wxRIGHT, 6);
+    m_pPicture = new wxStaticBitmap(this, kIdcPictureView, wxBitmap());
+    m_pPicture->SetMinSize(wxSize(110, 110));
+    picture->Add(m_pPicture);
+    part->Add(picture, 0, wxBOTTOM, 4);
+    Row(part, {Label(this, L"Monster:"), ReadOnly(this, kIdcMonster, 190), Small(this, kIdcPickMonster),
+               Small(this, kIdcOpenMonster, L">")});
+    Row(part, {Label(this, L"Wanted item:"), ReadOnly(this, kIdcWanted1, 170), Small(this, kIdcPickWanted1)});
+    Row(part, {Label(this, L"Wanted item 2:", 2982), ReadOnly(this, kIdcWanted2, 170),
+               Small(this, kIdcPickWanted2)});
+    Row(part, {Label(this, L"Alliance:", 2980),
+               new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
+    Row(part, {Label(this, L"Wander NPC ID:", 2981), ReadOnly(this, kIdcWanderNpc, 50),
+               Small(this, kIdcWanderNpcButton)});
+    Row(part, {new wxCheckBox(this, kIdcNoTrade, L"Do not trade")});
+    Row(part, {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
+               new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"), Small(this, kIdcHelp, L"?")});
+    Row(part, {Label(this, L"Money to steal:"),
+               new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
+    Row(part, {Label(this, L"Sell:"), ReadOnly(this, kIdcSell, 60), Small(this, kIdcSellButton),
+               Label(this, L"Buy:"), ReadOnly(this, kIdcBuy, 60), Small(this, kIdcBuyButton)});
+    Row(part, {Label(this, L"Loot:"), ReadOnly(this, kIdcLootName, 190), Small(this, kIdcPickLoot),
+               Small(this, kIdcOpenLoot, L">")});
+    m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
+    m_pLoot->SetMinSize(wxSize(300, 90));
+    part->Add(m_pLoot, 1, wxEXPAND);
+    return part;
+}
+
+wxSizer* CDlgW7EditIncident::CreateTextPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    for (int r = 0; r < kTextRows; ++r) {
+        auto* title = Label(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
+        part->Add(title, 0, wxTOP, r == 0 ? 0 : 4);
+        Row(part,
+            {ReadOnly(this, kTextLabelIds[std::size_t(r)], 260), Small(this, kTextPickIds[std::size_t(r)])});
+        // The two whole texts wrap over several lines; the strings take one line each.
+        auto* text = new wxTextCtrl(this, kTextIds[std::size_t(r)], "", wxDefaultPosition,
+                                    wxSize(300, r < 2 ? 64 : -1),
+                                    r < 2 ? wxTE_READONLY | wxTE_MULTILINE : wxTE_READONLY);
+        part->Add(text, 0, wxEXPAND);
+    }
+    part->Add(Label(this, L"Reactions:"), 0, wxTOP, 6);
+    m_pReactions = List(this, kIdcReactions, 300, 140);
+    part->Add(m_pReactions, 1, wxEXPAND);
+    return part;
+}
+
+wxSizer* CDlgW7EditIncident::CreateScriptPart() {
+    auto* part = new wxBoxSizer(wxVERTICAL);
+    part->Add(Label(this, L"Script Slots:"));
+    m_pSlots = List(this, kIdcSlots, 360, 170);
+    part->Add(m_pSlots, 1, wxEXPAND | wxBOTTOM, 4);
+    part->Add(Label(this, L"Start order:"));
+    auto* order = new wxGridSizer(2, 4, 2, 4);
+    for (int n = 0; n < 8; ++n) {
+        auto* slot = new wxBoxSizer(wxHORIZONTAL);
+        slot->Add(ReadOnly(this, StartOrderId(n), 30), 0, wxALIGN_CENTER_VERTICAL);
+        slot->Add(SpinOf(this, StartOrderSpinId(n)), 0, wxALIGN_CENTER_VERTICAL);
+        order->Add(slot);
+    }
+    part->Add(order, 0, wxBOTTOM, 4);
+    part->Add(Label(this, L"Commands:"));
+    m_pCommands = List(this, kIdcCommands, 360, 170);
+    part->Add(m_pCommands, 1, wxEXPAND | wxBOTTOM, 4);
+    Row(part, {new wxButton(this, kIdcMoveUp, L"Move Command &Up"),
+               new wxButton(this, kIdcMoveDown, L"Move Command D&own")});
+    part->Add(Label(this, L"Other Incidents using this Script Block:"));
+    part->Add(new wxComboBox(this, kIdcOtherIncidents, "", wxDefaultPosition, wxSize(300, -1), 0, nullptr,
+                             wxCB_READONLY),
+              0, wxEXPAND);
+    return part;
+}
+
+void CDlgW7EditIncident::CreateControls() {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(CreateRecordPart(), 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(CreateTextPart(), 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(CreateScriptPart(), 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcCreateNew, L"Create &New..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 4);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizer(sizer);
+
+    Bind(wxEVT_SPIN_UP, &CDlgW7EditIncident::OnSpinEvent, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW7EditIncident::OnSpinEvent, this);
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditIncident::OnListActivated, this);
+    m_pSlots->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7EditIncident::OnSlotSelected, this);
+    m_pSlots->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW7EditIncident::OnSlotMenu, this);
+    // A right double-click on a command follows its jump.
+    if (wxWindow* rows = m_pCommands->GetMainWindow())
+        rows->Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& event) {
+            wxDataViewItem item;
+            wxDataViewColumn* column = nullptr;
+            m_pCommands->HitTest(event.GetPosition(), item, column);
+            if (item.IsOk()) {
+                m_pCommands->UnselectAll();
+                m_pCommands->Select(item);
+                FollowCommandAt(m_pCommands->GetFirstSelectedItem());
+            }
+        });
+    Bind(wxEVT_ACTIVATE, &CDlgW7EditIncident::OnActivateWindow, this);
+}
+
+bool CDlgW7EditIncident::OnInitDialog() {
+    CDlgSimpleEditor::OnInitDialog();
+    m_nFocusId = kIdcSelector;
+    m_nApplyId = kIdcApply;
+    m_nDiscardId = kIdcDiscard;
+    if (m_pData && m_pText && m_pData->IsW6W7())
+        m_pEdit = std::make_unique<CIncidentEditController>(*m_pData);
+    if (!Editable()) {
+        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+        return true;
+    }
+    const bool w6 = m_pEdit->IsW6();
+    m_pTips = std::make_unique<CToolTipCtrlExt>();
+    m_pTips->HookWindow(this, 0);
+    m_pTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsHelpTitle), LoadResString(kIdsHelpText), 15000);
+    SetDlgItemTextStr(
+        this, kIdcSpellTextsLabel,
+        vl::FormatW(LoadResString(kIdsSpellTexts), GetEntityName(w6 ? 56 : 68, EntityKind(kEntitySpell))) +
+            L":");
+    for (int id : kW7Only)
+        ShowDlgItem(this, id, !w6);
+    for (int id : kW6Only)
+        ShowDlgItem(this, id, w6);
+    FillFactionCombo(this, kIdcAlliance, *m_pText, -1);
+    m_pLoot->InsertColumn(0, L"Name");
+    m_pLoot->InsertColumn(1, L"Value");
+    for (CExtListCtrl* list : {m_pSlots, m_pCommands, m_pReactions})
+        list->InsertColumn(0, L"", wxALIGN_LEFT, list == m_pCommands ? 600 : 280);
+    for (int slot = 0; slot < kIncidentSlots; ++slot)
+        m_pSlots->InsertItem(slot, L"");
+    for (int position = 0; position < kScriptCommands; ++position)
+        m_pCommands->InsertItem(position, L"");
+    for (int action = 0; action < 8; ++action)
+        m_pReactions->InsertItem(action, L"");
+
+    FillSelectors();
+    if (m_nRecord >= m_pEdit->GetIncidentCount())
+        m_nRecord = 0;
+    LoadRecord(true);
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    return true;
+}
+
+void CDlgW7EditIncident::OnDestroy() {
+    m_pTips.reset();
+    CDlgSimpleEditor::OnDestroy();
+}
+
+void CDlgW7EditIncident::FillSelectors() {
+    for (int i = 0; i < m_pEdit->GetIncidentCount(); ++i) {
+        const std::wstring name = m_pEdit->StoredNameOf(i);
+        const std::wstring shown = GetEntityName(i, EntityKind(kEntityIncident), &name);
+        AddComboItem(this, kIdcSelector, shown, i);
+        AddComboItem(this, kIdcSortedSelector, shown, i);
+    }
+}
+
+// ---- showing the record ----
+
+void CDlgW7EditIncident::ShowNumbers() {
+    const CIncidentEditController& e = *m_pEdit;
+    SetDlgItemTextStr(this, kIdcPicture, std::to_wstring(e.GetNumber(IncidentNumber::Picture)));
+    SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(e.GetNumber(IncidentNumber::Level)));
+    SetDlgItemTextStr(this, kIdcSound, std::to_wstring(e.GetNumber(IncidentNumber::Sound)));
+    SetDlgItemTextStr(this, kIdcSell, vl::FormatW(L"%i%%", e.GetNumber(IncidentNumber::SellPercent)));
+    SetDlgItemTextStr(this, kIdcBuy, vl::FormatW(L"%i%%", e.GetNumber(IncidentNumber::BuyPercent)));
+    const int wander = e.GetNumber(IncidentNumber::WanderNpc);
+    SetDlgItemTextStr(this, kIdcWanderNpc, wander < 0 ? std::wstring() : std::to_wstring(wander));
+    for (int n = 0; n < 8; ++n)
+        SetDlgItemTextStr(this, StartOrderId(n), std::to_wstring(e.GetNumber(IncidentNumber::StartOrder, n)));
+    for (const TypedNumber& typed : kTyped)
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(typed.edit)))
+            edit->ChangeValue(std::to_wstring(e.GetNumber(typed.number)));
+}
+
+void CDlgW7EditIncident::ShowNames() {
+    const W7RecordRef ref = m_pEdit->Ref();
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->DisplayName());
+    SetDlgItemTextStr(this, kIdcMonster,
+                      GetEntityName(ref.Get(W7Incident::kMonster), EntityKind(kEntityMonster)));
+    SetDlgItemTextStr(this, kIdcWanted1,
+                      GetEntityName(ref.Get(W7Incident::kWantedItem1), EntityKind(kEntityItem)));
+    if (m_pEdit->IsW6())
+        SetDlgItemTextStr(this, kIdcWanted2,
+                          GetEntityName(ref.Get(W7Incident::kWantedItem2), EntityKind(kEntityItem)));
+    else if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(kIdcAlliance)))
+        alliance->SetSelection(FindComboItemByData(this, kIdcAlliance, ref.Get(W7Incident::kAlliance)));
+}
+
+void CDlgW7EditIncident::ShowTexts() {
+    const CW7TextStore& store = m_pData->GetTextStore();
+    const int language = m_pData->GetGameLanguage();
+    for (int r = 0; r < kTextRows; ++r) {
+        const std::uint16_t code = std::uint16_t(m_pEdit->Ref().Get(*kTextFields[r]));
+        SetDlgItemTextStr(this, kTextLabelIds[std::size_t(r)],
+                          GetTextLabel(store, language, code, 60, kTextSymbolsAsSpaces, r >= 2));
+        SetDlgItemTextStr(this, kTextIds[std::size_t(r)],
+                          GetTextString(store, language, code, kTextShowSymbols));
+    }
+}
+
+void CDlgW7EditIncident::ShowFlags() {
+    const std::pair<int, int> boxes[] = {{kIdcNoTrade, kIncidentNoTrade},
+                                         {kIdcNoCharm, kIncidentNoCharm},
+                                         {kIdcNoMindread, kIncidentNoMindread}};
+    for (auto [id, bit] : boxes)
+        if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)))
+            box->SetValue(m_pEdit->HasFlag(bit));
+}
+
+void CDlgW7EditIncident::ShowLoot() {
+    const int loot = m_pEdit->Ref().Get(W7Incident::kLoot);
+    SetDlgItemTextStr(this, kIdcLootName,
+                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
+                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
+    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+}
+
+void CDlgW7EditIncident::ShowReactions() {
+    for (int action = 0; action < 8; ++action)
+        m_pReactions->SetItemText(action, 0, DescribeIncidentAction(m_pEdit->Ref(), action));
+}
+
+void CDlgW7EditIncident::ShowPicture() {
+    const int picture = m_pEdit->GetNumber(IncidentNumber::Picture);
+    if (picture == m_nShownPicture)
+        return;
+    m_nShownPicture = picture;
+    wxBitmap bitmap;
+    if (picture > 0) {
+        static vl::MsvcRand rand;
+        CW7PictureSource source(*m_pData);
+        bitmap = source.Picture(picture, source.RandomFrame(picture, rand), 1, kPictureBackground);
+    }
+    m_pPicture->SetBitmap(bitmap.IsOk() ? bitmap : wxBitmap());
+}
+
+void CDlgW7EditIncident::ShowSlotRow(int slot) {
+    m_pSlots->SetItemText(slot, 0, m_pEdit->SlotRowText(slot));
+    m_pSlots->SetItemData(slot, m_pEdit->SlotBlock(slot));
+}
+
+int CDlgW7EditIncident::GetShownSlot() const {
+    return m_pSlots ? m_pSlots->GetFirstSelectedItem() : -1;
+}
+
+void CDlgW7EditIncident::SelectSlot(int slot) {
+    if (slot < 0 || slot >= kIncidentSlots)
+        return;
+    if (const int shown = GetShownSlot(); shown >= 0)
+        m_pSlots->DeselectItem(shown);
+    m_pSlots->SelectItem(slot);
+    ShowBlock();
+}
+
+void CDlgW7EditIncident::ShowCommandRow(int block, int position) {
+    ScriptCommand command;
+    std::wstring text;
+    if (m_pEdit->ReadCommand(block, position, command)) {
+        const auto context = MakeStoreDescriberContext(*m_pData);
+        text = vl::FormatW(L"%i: %s", position, DescribeScriptCommand(*context, command));
+    } else if (position == 0) {
+        text = vl::FormatW(L"Script Block [%i] does not exist: the scenario has %i blocks.", block,
+                           m_pEdit->GetScriptCount());
+    }
+    m_pCommands->SetItemText(position, 0, text);
+}
+
+void CDlgW7EditIncident::ShowBlock() {
+    const int slot = GetShownSlot();
+    m_nBlockSlot = slot;
+    ClearComboControl(this, kIdcOtherIncidents);
+    EnableDlgItem(this, kIdcOtherIncidents, false);
+    for (int position = 0; position < kScriptCommands; ++position)
+        m_pCommands->SetItemText(position, 0, L"");
+    if (slot < 0)
+        return;
+    const int block = m_pEdit->SlotBlock(slot);
+    for (int position = 0; position < kScriptCommands; ++position)
+        ShowCommandRow(block, position);
+    const int selected = m_bPending ? m_nPendingCommand % kScriptCommands : 0;
+    for (int position = 0; position < kScriptCommands; ++position)
+        m_pCommands->DeselectItem(position);
+    m_pCommands->SelectItem(selected);
+    for (int incident : m_pEdit->OtherIncidentsUsing(block))
+        AddComboItem(this, kIdcOtherIncidents, GetEntityName(incident, EntityKind(kEntityIncident)),
+                     incident);
+    if (auto* others = dynamic_cast<wxComboBox*>(FindWindow(kIdcOtherIncidents));
+        others && others->GetCount() > 0) {
+        others->Enable(true);
+        others->SetSelection(0);
+    }
+}
+
+void CDlgW7EditIncident::LoadRecord(bool reload) {
+    m_bLoaded = false;
+    if (!Editable())
+        return;
+    if (reload)
+        m_pEdit->Load(m_nRecord);
+    else
+        m_pEdit->ClearBackStack();
+    ShowNumbers();
+    ShowNames();
+    ShowTexts();
+    ShowFlags();
+    SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    for (int slot = 0; slot < kIncidentSlots; ++slot)
+        ShowSlotRow(slot);
+    bool found = false;
+    const int start = m_pEdit->StartSlot(m_bPending ? m_nPendingCommand : -1, found);
+    // A pending command whose block no slot runs is not opened: its command would be another block's.
+    m_bOpenPending = m_bPending && found;
+    SelectSlot(start);
+    m_bPending = false;
+    ShowLoot();
+    ShowReactions();
+    ShowPicture();
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
+    SetModified(m_pEdit->IsModified());
+    m_bLoaded = true;
+    if (m_bOpenPending) {
+        m_bOpenPending = false;
+        vl::PostAppMessage(this, kWmAppOpenPendingCommand);
+    }
+}
+
+bool CDlgW7EditIncident::SaveRecord() {
+    if (!Editable() || !m_pEdit->Apply())
+        return false;
+    const std::wstring name = m_pEdit->DisplayName();
+    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord,
+                             GetEntityName(m_nRecord, EntityKind(kEntityIncident), &name));
+    SetModified(false);
+    return true;
+}
+
+void CDlgW7EditIncident::OnModifiedChanged(bool modified) {
+    CDlgSimpleEditor::OnModifiedChanged(modified);
+    if (m_pEdit && modified)
+        m_pEdit->Touch();
+}
+
+void CDlgW7EditIncident::Touch() {
+    SetModified(m_pEdit->IsModified());
+}
+
+std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
+    if (message == kWmAppOpenPendingCommand) {
+        FocusDlgItem(this, kIdcCommands);
+        EditCommand();
+        return 1;
+    }
+    return CDlgSimpleEditor::OnAppMessage(message, wParam, lParam);
+}
+
+void CDlgW7EditIncident::CatchUpWithStore() {
+    if (!Editable() || !m_bLoaded)
+        return;
+    if (m_pEdit->CatchUpWithStore()) {
+        LoadRecord(false);
+    } else if (m_nBlockSlot >= 0) {
+        // Another editor may have changed the commands: their rows are described again, the selection kept.
+        for (int position = 0; position < kScriptCommands; ++position)
+            ShowCommandRow(m_pEdit->SlotBlock(m_nBlockSlot), position);
+    }
+}
+
+void CDlgW7EditIncident::OnActivateWindow(wxActivateEvent& event) {
+    if (event.GetActive())
+        CatchUpWithStore();
+    event.Skip();
+}
+
+// ---- commands ----
+
+void CDlgW7EditIncident::Spin(int spinId, bool up) {
+    if (!Editable() || !m_bLoaded)
+        return;
+    for (const SpinNumber& spin : kSpins)
+        if (spin.spin == spinId) {
+            if (!m_pEdit->Spin(spin.number, up, spin.element))
+                return;
+            ShowNumbers();
+            if (spin.number == IncidentNumber::Picture)
+                ShowPicture();
+            Touch();
+            return;
+        }
+}
+
+void CDlgW7EditIncident::OnSpinEvent(wxSpinEvent& event) {
+    Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
+    event.Veto();
+}
+
+void CDlgW7EditIncident::OnNumberChanged(int id) {
+    for (const TypedNumber& typed : kTyped)
+        if (typed.edit == id) {
+            long value = 0;
+            if (!wxString(GetDlgItemTextStr(this, id)).ToLong(&value))
+                return;
+            const IncidentLimit limit = m_pEdit->GetLimit(typed.number);
+            const long kept = std::clamp<long>(value, limit.low, limit.high);
+            m_pEdit->SetNumber(typed.number, int(kept));
+            if (kept != value)
+                if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
+                    edit->ChangeValue(std::to_wstring(kept));
+            Touch();
+            return;
+        }
+}
+
+void CDlgW7EditIncident::EditNumber(IncidentNumber number, int low, int high) {
+    int value = m_pEdit->GetNumber(number);
+    if (!m_pickers.number(this, value, low, high))
+        return;
+    m_pEdit->SetNumber(number, value);
+    ShowNumbers();
+    Touch();
+}
+
+void CDlgW7EditIncident::PickEntity(EntityKind kind, const W7Field& field) {
+    int index = m_pEdit->Ref().Get(field);
+    if (!m_pickers.entity(this, kind, index, false) || index < 0)
+        return;
+    m_pEdit->SetField(field, index);
+    ShowNames();
+    if (kind == kEntityLoot)
+        ShowLoot();
+    Touch();
+}
+
+void CDlgW7EditIncident::PickText(int row) {
+    const W7Field& field = *kTextFields[row];
+    std::uint16_t code = std::uint16_t(m_pEdit->Ref().Get(field));
+    if (!m_pickers.text(this, code, row >= 2))
+        return;
+    m_pEdit->SetField(field, code);
+    ShowTexts();
+    Touch();
+}
+
+void CDlgW7EditIncident::EditSlot() {
+    const int slot = GetShownSlot();
+    if (slot < 0)
+        return;
+    int block = m_pEdit->SlotBlock(slot);
+    if (!m_pickers.number(this, block, 0, std::max(m_pEdit->GetScriptCount() - 1, 0)))
+        return;
+    m_pEdit->SetSlotBlock(slot, block);
+    ShowSlotRow(slot);
+    ShowBlock();
+    Touch();
+}
+
+void CDlgW7EditIncident::EditCommand() {
+    const int slot = GetShownSlot();
+    const int position = m_pCommands->GetFirstSelectedItem();
+    if (slot < 0 || position < 0)
+        return;
+    const int block = m_pEdit->SlotBlock(slot);
+    if (block == 0) {
+        vl::ShowMessageBox(LoadResString(kIdsBlockZero), vl::kMbOk | vl::kMbIconInformation);
+        return;
+    }
+    ScriptCommand command;
+    if (!m_pEdit->ReadCommand(block, position, command) || !m_pickers.command(this, command))
+        return;
+    m_pEdit->WriteCommand(block, position, command);
+    ShowCommandRow(block, position);
+}
+
+void CDlgW7EditIncident::MoveCommand(bool up) {
+    const int slot = GetShownSlot();
+    const int position = m_pCommands->GetFirstSelectedItem();
+    if (slot < 0 || position < 0)
+        return;
+    const int block = m_pEdit->SlotBlock(slot);
+    if (!m_pEdit->MoveCommand(block, position, up))
+        return;
+    ShowCommandRow(block, position);
+    ShowCommandRow(block, up ? position - 1 : position + 1);
+    m_pCommands->DeselectItem(position);
+    m_pCommands->SelectItem(up ? position - 1 : position + 1);
+}
+
+void CDlgW7EditIncident::FollowCommandAt(int row) {
+    const int slot = GetShownSlot();
+    ScriptCommand command;
+    if (!Editable() || slot < 0 || !m_pEdit->ReadCommand(m_pEdit->SlotBlock(slot), row, command))
+        return;
+    const int next = m_pEdit->FollowCommand(slot, command);
+    if (next >= 0)
+        SelectSlot(next);
+}
+
+void CDlgW7EditIncident::RunSlotMenuCommand(int command) {
+    const int slot = GetShownSlot();
+    if (!Editable() || slot < 0)
+        return;
+    switch (command) {
+    case kIdmModify:
+        EditSlot();
+        break;
+    case kIdmFirstUnused: {
+        const int block = m_pEdit->FindFirstUnusedBlock();
+        if (block < 0)
+            return;
+        m_pEdit->SetSlotBlock(slot, block);
+        ShowSlotRow(slot);
+        ShowBlock();
+        Touch();
+        break;
+    }
+    case kIdmClearBlock: {
+        const int block = m_pEdit->SlotBlock(slot);
+        if (!m_pEdit->CanEditBlock(block)) {
+            if (block == 0)
+                vl::ShowMessageBox(LoadResString(kIdsBlockZero), vl::kMbOk | vl::kMbIconInformation);
+            return;
+        }
+        if (vl::ShowMessageBox(LoadResString(kIdsClearBlock),
+                               vl::kMbYesNoCancel | vl::kMbDefButton2 | vl::kMbIconQuestion) != vl::kIdYes)
+            return;
+        m_pEdit->ClearBlock(block);
+        ShowBlock();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDlgW7EditIncident::OnSlotMenu(wxDataViewEvent& event) {
+    if (GetShownSlot() < 0)
+        return;
+    wxMenu menu;
+    menu.Append(kIdmModify, L"&Modify...");
+    menu.Append(kIdmFirstUnused, L"Set to First &Unused Block");
+    menu.Append(kIdmClearBlock, L"&Clear All Script Block's Commands");
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE)
+        RunSlotMenuCommand(chosen);
+    event.Skip(false);
+}
+
+void CDlgW7EditIncident::OnSlotSelected(wxDataViewEvent& event) {
+    // Selections made by the program arrive here too, some later: a slot already shown stays as it is.
+    if (Editable() && m_bLoaded && GetShownSlot() != m_nBlockSlot)
+        ShowBlock();
+    event.Skip();
+}
+
+void CDlgW7EditIncident::Rename() {
+    std::string name = m_pEdit->GetName();
+    if (!m_pickers.name(this, name, CIncidentEditController::kNameLength))
+        return;
+    m_pEdit->SetName(name);
+    ShowNames();
+    Touch();
+}
+
+void CDlgW7EditIncident::CreateNew() {
+    if (!CanClose())
+        return;
+    int source = m_nRecord;
+    if (!m_pickers.entity(this, EntityKind(kEntityIncident), source, true))
+        return;
+    const int created = m_pEdit->CreateFrom(source);
+    if (created < 0)
+        return;
+    const std::wstring name = m_pEdit->StoredNameOf(created);
+    const std::wstring shown = GetEntityName(created, EntityKind(kEntityIncident), &name);
+    AddComboItem(this, kIdcSelector, shown, created);
+    AddComboItem(this, kIdcSortedSelector, shown, created);
+    m_nRecord = created;
+    LoadRecord(false);
+    Rename();
+}
+
+void CDlgW7EditIncident::Recreate() {
+    int source = m_nRecord;
+    if (!m_pickers.entity(this, EntityKind(kEntityIncident), source, false) || !m_pEdit->RecreateFrom(source))
+        return;
+    m_nShownPicture = -1;
+    LoadRecord(false);
+}
+
+void CDlgW7EditIncident::SwitchTo(int incident) {
+    if (!Editable() || incident < 0 || incident >= m_pEdit->GetIncidentCount())
+        return;
+    if (!SwitchRecord(incident))
+        SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
+}
+
+void CDlgW7EditIncident::ActivateRow(int listId, int row) {
+    if (!Editable() || row < 0)
+        return;
+    switch (listId) {
+    case kIdcSlots:
+        EditSlot();
+        break;
+    case kIdcCommands:
+        if (row < kScriptCommands && !m_pCommands->IsItemSelected(row)) {
+            m_pCommands->UnselectAll();
+            m_pCommands->SelectItem(row);
+        }
+        EditCommand();
+        break;
+    case kIdcReactions: {
+        std::vector<std::uint8_t> action = m_pEdit->GetAction(row);
+        if (!m_pickers.action(this, action))
+            return;
+        m_pEdit->SetAction(row, action.data());
+        ShowReactions();
+        Touch();
+        break;
+    }
+    case kIdcLootEntries:
+        OpenEntityFromList(this, *m_pLoot, row);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW7EditIncident::OnListActivated(wxDataViewEvent& event) {
+    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
+    if (!list) {
+        event.Skip();
+        return;
+    }
+    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
+}
+
+bool CDlgW7EditIncident::OnButton(int id) {
+    for (int r = 0; r < kTextRows; ++r)
+        if (id == kTextPickIds[std::size_t(r)]) {
+            PickText(r);
+            return true;
+        }
+    const std::pair<int, int> boxes[] = {{kIdcNoTrade, kIncidentNoTrade},
+                                         {kIdcNoCharm, kIncidentNoCharm},
+                                         {kIdcNoMindread, kIncidentNoMindread}};
+    for (auto [box, bit] : boxes)
+        if (id == box) {
+            if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow(box)))
+                m_pEdit->SetFlag(bit, check->GetValue());
+            Touch();
+            return true;
+        }
+    const W7RecordRef ref = m_pEdit->Ref();
+    switch (id) {
+    case kIdcRename:
+        Rename();
+        return true;
+    case kIdcPickMonster:
+        PickEntity(EntityKind(kEntityMonster), W7Incident::kMonster);
+        return true;
+    case kIdcOpenMonster:
+        OpenMonsterEditorModal(ref.Get(W7Incident::kMonster), this);
+        return true;
+    case kIdcPickWanted1:
+        PickEntity(EntityKind(kEntityItem), W7Incident::kWantedItem1);
+        return true;
+    case kIdcPickWanted2:
+        PickEntity(EntityKind(kEntityItem), W7Incident::kWantedItem2);
+        return true;
+    case kIdcPickLoot:
+        PickEntity(EntityKind(kEntityLoot), W7Incident::kLoot);
+        return true;
+    case kIdcOpenLoot:
+        OpenLootEditorModal(ref.Get(W7Incident::kLoot), this);
+        ShowLoot();
+        return true;
+    case kIdcLevelButton:
+        EditNumber(IncidentNumber::Level, 0, 255);
+        return true;
+    case kIdcSellButton:
+        EditNumber(IncidentNumber::SellPercent, 0, 32000);
+        return true;
+    case kIdcBuyButton:
+        EditNumber(IncidentNumber::BuyPercent, 0, 32000);
+        return true;
+    case kIdcWanderNpcButton:
+        EditNumber(IncidentNumber::WanderNpc, -1, 100);
+        return true;
+    case kIdcPlaySound:
+        PlayW7Sound(m_pEdit->IsW6()       ? MediaGame::W6
+                    : m_pData->IsW7Gold() ? MediaGame::W7Gold
+                                          : MediaGame::W7Dos,
+                    vl::WidePath(m_pData->GetGamePath()), m_pEdit->GetNumber(IncidentNumber::Sound));
+        return true;
+    case kIdcMoveUp:
+    case kIdcMoveDown:
+        MoveCommand(id == kIdcMoveUp);
+        return true;
+    case kIdcCreateNew:
+        CreateNew();
+        return true;
+    case kIdcRecreate:
+        Recreate();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDlgW7EditIncident::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    if (code == vl::kCbnSelEndOk) {
+        if (id == kIdcSelector || id == kIdcSortedSelector) {
+            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+            return true;
+        }
+        if (id == kIdcAlliance && m_bLoaded) {
+            if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(id));
+                alliance && alliance->GetSelection() >= 0) {
+                m_pEdit->SetField(W7Incident::kAlliance,
+                                  GetComboItemData(this, id, alliance->GetSelection()));
+                Touch();
+            }
+            return true;
+        }
+    } else if (code == vl::kEnChange) {
+        if (m_bLoaded)
+            OnNumberChanged(id);
+        return true;
+    } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
+        return true;
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
+}
+
+// ---- openers ----
+
+void RunIncidentEditorModal(int incident, wxWindow* parent, int startCommand) {
+    CDlgW7EditIncident editor(parent);
+    editor.SetRecord(incident);
+    editor.SetStartCommand(startCommand);
+    editor.SetModalEditor(true);
+    editor.DoModal();
+}
+
+CDlgW7EditIncident* OpenIncidentEditor(wxWindow* parent) {
+    return OpenEditorModeless<CDlgW7EditIncident>(parent);
+}

@@ -1,0 +1,381 @@
+#include "w7/editors/windows/DlgW7EditSpell.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w7/editors/windows/DlgW7ViewSpellUsage.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+const wchar_t kDialogName[] = L"Game7EditSpell";
+const unsigned kIdsTargets = 351;
+const unsigned kIdsMissileImage = 13722;
+constexpr int kW6MissileImages = 17;
+constexpr int kW7MissileImages = 25;
+// The skills of the four school boxes, W6 and W7, and the class each school belongs to.
+constexpr int kSchoolSkills[2][4] = {{28, 26, 25, 27}, {32, 30, 29, 31}};
+constexpr int kSchoolClasses[4] = {1, 2, 5, 7};
+
+using E = CDlgW7EditSpell;
+
+wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
+    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
+    return new wxStaticText(dialog, id, text);
+}
+wxSizer* Row(std::initializer_list<wxWindow*> controls) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* control : controls)
+        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    return row;
+}
+bool Checked(wxWindow* dialog, int id) {
+    auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
+    return box && box->GetValue();
+}
+void Check(wxWindow* dialog, int id, bool checked) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
+        box->SetValue(checked);
+}
+void Select(wxWindow* dialog, int id, int position) {
+    if (auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id)))
+        choice->SetSelection(position >= 0 && position < int(choice->GetCount()) ? position : wxNOT_FOUND);
+}
+
+E::Pickers DefaultPickers() {
+    E::Pickers pickers;
+    CSpellEffectPanel::Pickers effect = DefaultSpellEffectPickers();
+    pickers.name = effect.name;
+    pickers.number = effect.number;
+    return pickers;
+}
+
+} // namespace
+
+CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
+      m_pickers(DefaultPickers()) {
+    SetTitle(L"Spell Editor");
+}
+
+CDlgW7EditSpell::~CDlgW7EditSpell() = default;
+
+void CDlgW7EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
+    m_pData = data;
+    m_pText = text;
+}
+
+void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers effectPickers) {
+    Pickers defaults = DefaultPickers();
+    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_effectPickers = std::move(effectPickers);
+}
+
+void CDlgW7EditSpell::CreateControls() {
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
+    selectors->Add(
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 3);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
+                   1);
+    left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
+    left->Add(Row({Label(this, L"Name:"), ReadOnly(this, kIdcName, 150),
+                   new wxButton(this, kIdcRename, L"Rename..."), Label(this, L"ID:"),
+                   ReadOnly(this, kIdcRecordId, 40)}),
+              0, wxBOTTOM, 3);
+    left->Add(Row({Label(this, L"Na&me mask:"),
+                   new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
+                   new wxButton(this, kIdcFindPrev, L"Find &Prev"), new wxButton(this, kIdcFind, L"&Find"),
+                   new wxButton(this, kIdcFindNext, L"Find &Next")}),
+              0, wxBOTTOM, 3);
+    left->Add(new wxButton(this, kIdcUsage, L"View Spell Ela&borate Usage..."), 0, wxBOTTOM, 4);
+
+    auto* schools = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Sphere and Schools"), wxVERTICAL);
+    schools->Add(new wxChoice(this, kIdcRealm, wxDefaultPosition, wxSize(150, -1)), 0, wxBOTTOM, 3);
+    for (int box = 0; box < 4; ++box)
+        schools->Add(new wxCheckBox(this, kIdcFirstSchool + box, wxString()), 0, wxBOTTOM, 2);
+    left->Add(schools, 0, wxEXPAND | wxBOTTOM, 3);
+    left->Add(Row({Label(this, L"Spell &Level:"),
+                   new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
+                   Label(this, L"Mana &cost:"),
+                   new wxTextCtrl(this, kIdcManaCost, "", wxDefaultPosition, wxSize(40, -1))}),
+              0, wxBOTTOM, 3);
+    left->Add(Row({Label(this, L"Target Selection:"), new wxChoice(this, kIdcTarget)}), 0, wxBOTTOM, 3);
+    left->Add(Row({new wxCheckBox(this, kIdcCanFizzle, L"Can Fizzle"),
+                   new wxCheckBox(this, kIdcCanBackfire, L"Can Backfire")}),
+              0, wxBOTTOM, 3);
+
+    auto* missile =
+        new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
+    missile->Add(Row({Label(this, L"Missile Image:", 2840),
+                      new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
+    missile->Add(new wxCheckBox(this, kIdcShowExplosion, L"Show Explosion"), 0, wxTOP | wxBOTTOM, 2);
+    missile->Add(Row({Label(this, L"Missile Sound:", 2835), ReadOnly(this, kIdcMissileSound, 40),
+                      new wxButton(this, kIdcMissileSoundButton, L"...", wxDefaultPosition, wxSize(28, -1),
+                                   wxBU_EXACTFIT)}));
+    left->Add(missile, 0, wxEXPAND | wxBOTTOM, 3);
+    left->Add(new wxTextCtrl(this, kIdcDescription, "", wxDefaultPosition, wxSize(340, 70),
+                             wxTE_READONLY | wxTE_MULTILINE),
+              1, wxEXPAND);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxEXPAND | wxRIGHT, 8);
+    // The panel is made once the store is known (OnInitDialog); this holds its place.
+    columns->Add(new wxBoxSizer(wxVERTICAL), 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizer(sizer);
+}
+
+bool CDlgW7EditSpell::OnInitDialog() {
+    CDlgSimpleEditor::OnInitDialog();
+    m_nFocusId = kIdcSelector;
+    m_nApplyId = kIdcApply;
+    m_nDiscardId = kIdcDiscard;
+    if (m_pData && m_pText && m_pData->IsW6W7())
+        m_pEdit = std::make_unique<CSpellEditController>(*m_pData, [this] {
+            if (m_bLoaded)
+                SetModified(true);
+        });
+    if (!Editable()) {
+        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+        return true;
+    }
+    const bool w6 = m_pEdit->IsW6();
+    for (int id : {2835, int(kIdcMissileSound), int(kIdcMissileSoundButton)})
+        ShowDlgItem(this, id, !w6);
+    const int images = w6 ? kW6MissileImages : kW7MissileImages;
+    for (int i = 0; i < images; ++i)
+        AddComboItem(this, kIdcMissileImage, vl::FormatW(LoadResString(kIdsMissileImage), i), i);
+    for (int realm = 0; realm < 6; ++realm)
+        AddComboItem(this, kIdcRealm, m_pText->GetRealmName(realm), realm);
+    for (int box = 0; box < 4; ++box)
+        if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcFirstSchool + box)))
+            check->SetLabel(vl::FormatW(L"%s (%s)", m_pText->GetSkillName(kSchoolSkills[w6 ? 0 : 1][box]),
+                                        m_pText->GetClassName(kSchoolClasses[box])));
+    for (int t = 0; t < 4; ++t)
+        AddComboItem(this, kIdcTarget, LoadResStringPart(kIdsTargets, t), t);
+
+    m_pPanel = new CSpellEffectPanel(this, *m_pData, *m_pText, true);
+    m_pPanel->SetPickers(m_effectPickers);
+    m_pPanel->SetEffect(m_pEdit->Effect(), [this] {
+        if (m_bLoaded)
+            SetModified(true);
+    });
+    auto* columns = GetSizer()->GetItem(std::size_t(0))->GetSizer();
+    columns->GetItem(std::size_t(1))->GetSizer()->Add(m_pPanel, 1, wxEXPAND);
+
+    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->StoredNames());
+    Bind(wxEVT_ACTIVATE, &CDlgW7EditSpell::OnActivateWindow, this);
+    if (m_nRecord >= m_pEdit->GetSpellCount())
+        m_nRecord = 0;
+    LoadRecord(true);
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    return true;
+}
+
+void CDlgW7EditSpell::ShowMissile() {
+    const bool missile = m_pEdit->HasMissile();
+    for (int id : {int(kIdcMissileGroup), 2840, 2835, int(kIdcMissileImage), int(kIdcShowExplosion),
+                   int(kIdcMissileSound), int(kIdcMissileSoundButton)})
+        EnableDlgItem(this, id, missile);
+    Check(this, kIdcShowExplosion, missile && m_pEdit->ShowsExplosion());
+    Select(this, kIdcMissileImage,
+           missile ? FindComboItemByData(this, kIdcMissileImage, m_pEdit->MissileImage()) : -1);
+    SetDlgItemTextStr(this, kIdcMissileSound,
+                      missile ? std::to_wstring(m_pEdit->MissileSound()) : std::wstring());
+}
+
+void CDlgW7EditSpell::LoadRecord(bool reload) {
+    m_bLoaded = false;
+    if (!Editable())
+        return;
+    if (reload)
+        m_pEdit->Load(m_nRecord);
+    const auto& entry = m_pEdit->Entry();
+    Select(this, kIdcRealm, entry[0]);
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->Name());
+    SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(int(entry[1])));
+    SetDlgItemTextStr(this, kIdcManaCost, std::to_wstring(int(entry[2])));
+    SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    Check(this, kIdcCanFizzle, m_pEdit->CanFizzle());
+    Check(this, kIdcCanBackfire, m_pEdit->CanBackfire());
+    Select(this, kIdcTarget, entry[4]);
+    ShowMissile();
+    m_pPanel->ShowEffect();
+    for (int box = 0; box < 4; ++box) {
+        EnableDlgItem(this, kIdcFirstSchool + box, m_pEdit->HasSchools());
+        Check(this, kIdcFirstSchool + box, m_pEdit->GetSchool(box));
+    }
+    SetDlgItemTextStr(this, kIdcDescription, m_pText->GetSpellDescription(m_nRecord));
+    ShowRecordInSelectors();
+    m_bLoaded = true;
+    // A spell without schools that had school bits opens modified: Apply stores the cleared byte.
+    SetModified(m_pEdit->LoadedChanged());
+}
+
+bool CDlgW7EditSpell::SaveRecord() {
+    if (!Editable() || !m_pEdit->Apply())
+        return false;
+    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord, m_pEdit->Name());
+    SetModified(false);
+    return true;
+}
+
+int CDlgW7EditSpell::FindNamedRecord(const std::wstring& mask, int start, int step) const {
+    return Editable() ? m_pEdit->Find(mask, start, step) : -1;
+}
+
+void CDlgW7EditSpell::ShowRecordInSelectors() {
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
+}
+
+void CDlgW7EditSpell::OnActivateWindow(wxActivateEvent& event) {
+    // Another window may have changed the tables or names; an unchanged spell shows them.
+    if (event.GetActive() && Editable() && m_bLoaded && !IsModified()) {
+        ClearComboControl(this, kIdcSelector);
+        ClearComboControl(this, kIdcSortedSelector);
+        FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->StoredNames());
+        LoadRecord(true);
+    }
+    event.Skip();
+}
+
+void CDlgW7EditSpell::SwitchTo(int spell) {
+    if (!Editable() || spell < 0 || spell >= m_pEdit->GetSpellCount())
+        return;
+    if (!SwitchRecord(spell))
+        ShowRecordInSelectors();
+}
+
+void CDlgW7EditSpell::Rename() {
+    std::wstring name = m_pEdit->Name();
+    if (!m_pickers.name(this, name, CSpellEditController::kNameLength))
+        return;
+    if (m_pEdit->Rename(name))
+        SetDlgItemTextStr(this, kIdcName, m_pEdit->Name());
+}
+
+void CDlgW7EditSpell::OnTyped(int id) {
+    const int typed = GetDlgItemIntSigned(this, id);
+    const int kept = id == kIdcLevel ? m_pEdit->SetLevel(typed) : m_pEdit->SetManaCost(typed);
+    if (kept != typed || GetDlgItemTextStr(this, id) != std::to_wstring(typed)) {
+        // Showing the kept value changes the edit again; that change is not a new edit.
+        m_bLoaded = false;
+        SetDlgItemTextStr(this, id, std::to_wstring(kept));
+        m_bLoaded = true;
+    }
+}
+
+bool CDlgW7EditSpell::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    if (code == vl::kCbnSelEndOk || code == vl::kCbnSelChange) {
+        if (id == kIdcSelector || id == kIdcSortedSelector) {
+            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+            return true;
+        }
+        auto* choice = dynamic_cast<wxChoice*>(FindWindow(id));
+        const int at = choice ? choice->GetSelection() : -1;
+        if (!m_bLoaded || at < 0)
+            return id == kIdcRealm || id == kIdcTarget || id == kIdcMissileImage;
+        if (id == kIdcRealm) {
+            m_pEdit->SetRealm(at);
+            return true;
+        }
+        if (id == kIdcTarget) {
+            m_pEdit->SetTarget(at);
+            return true;
+        }
+        if (id == kIdcMissileImage) {
+            m_pEdit->SetMissileImage(GetComboItemData(this, id, at));
+            ShowMissile();
+            return true;
+        }
+    }
+    if (code == vl::kEnChange && (id == kIdcLevel || id == kIdcManaCost)) {
+        if (m_bLoaded)
+            OnTyped(id);
+        return true;
+    }
+    if (code == vl::kBnClicked && m_bLoaded) {
+        if (id >= kIdcFirstSchool && id < kIdcFirstSchool + 4) {
+            m_pEdit->SetSchool(id - kIdcFirstSchool, Checked(this, id));
+            return true;
+        }
+        switch (id) {
+        case kIdcCanFizzle:
+        case kIdcCanBackfire:
+            m_pEdit->SetFizzleBackfire(Checked(this, kIdcCanFizzle), Checked(this, kIdcCanBackfire));
+            return true;
+        case kIdcShowExplosion:
+            m_pEdit->SetShowExplosion(Checked(this, kIdcShowExplosion));
+            ShowMissile();
+            return true;
+        case kIdcMissileSoundButton: {
+            int sound = m_pEdit->MissileSound();
+            if (m_pickers.number(this, sound, 0, 99)) {
+                m_pEdit->SetMissileSound(sound);
+                ShowMissile();
+            }
+            return true;
+        }
+        case kIdcRename:
+            Rename();
+            return true;
+        case kIdcUsage: {
+            CDlgW7ViewSpellUsage usage(this);
+            usage.SetSpell(m_nRecord);
+            usage.DoModal();
+            return true;
+        }
+        case kIdcFind:
+            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), 0, 1);
+            return true;
+        case kIdcFindNext:
+            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord + 1, 1);
+            return true;
+        case kIdcFindPrev:
+            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord - 1, -1);
+            return true;
+        default:
+            break;
+        }
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
+}
+
+void RunSpellEditorModal(int spell, wxWindow* parent) {
+    RunEditorModal<CDlgW7EditSpell>(spell, parent);
+}
+
+CDlgW7EditSpell* OpenSpellEditor(wxWindow* parent) {
+    return OpenEditorModeless<CDlgW7EditSpell>(parent);
+}

@@ -1,0 +1,64 @@
+#include "w7/editors/windows/DlgW7EditSpellAdv.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/TextHelper.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/sizer.h>
+
+namespace {
+
+std::function<bool(wxWindow*, W7SpellEffect&)>& Handler() {
+    static std::function<bool(wxWindow*, W7SpellEffect&)> handler;
+    return handler;
+}
+
+} // namespace
+
+CDlgW7EditSpellAdv::CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text,
+                                       W7SpellEffect& effect)
+    : CDialog(kIdd, parent), mData(data), mText(text), mEffect(effect) {
+    SetTitle(L"Modify Random Spell's Effect");
+}
+
+void CDlgW7EditSpellAdv::CreateControls() {
+    mPanel = new CSpellEffectPanel(this, mData, mText, false);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(mPanel, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(sizer);
+    SetDlgItemTextStr(this, vl::kIdcOk, L"&Apply");
+}
+
+bool CDlgW7EditSpellAdv::OnInitDialog() {
+    CDialog::OnInitDialog();
+    mPanel->SetPickers(mPickers);
+    // Nothing is marked here: the caller stores the copy after OK.
+    mPanel->SetEffect(mEffect, {});
+    mPanel->ShowEffect();
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    return true;
+}
+
+void CDlgW7EditSpellAdv::OnOK() {
+    if (mPanel->Edit() && !mPanel->Edit()->Apply())
+        return;
+    EndDialog(vl::kIdcOk);
+}
+
+bool RunRandomEffectDialog(wxWindow* parent, W7SpellEffect& effect) {
+    if (Handler())
+        return Handler()(parent, effect);
+    CGameData* data = GetGameData();
+    const CTextHelper* text = GetTextHelper();
+    if (!data || !text)
+        return false;
+    CDlgW7EditSpellAdv dialog(parent, *data, *text, effect);
+    return dialog.DoModal() == vl::kIdcOk;
+}
+
+void SetRandomEffectDialogHandler(std::function<bool(wxWindow* parent, W7SpellEffect& effect)> handler) {
+    Handler() = std::move(handler);
+}

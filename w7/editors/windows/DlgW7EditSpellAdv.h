@@ -1,0 +1,39 @@
+#pragma once
+// "Modify Random Spell's Effect": one possible effect of a Random spell in the effect panel's controls,
+// edited on the caller's copy. Apply takes the cloud name into the text store and closes; Cancel leaves
+// the copy to be dropped.
+
+#include "platform/windows/Dialog.h"
+#include "w7/editors/windows/SpellEffectPanel.h"
+
+class CGameData;
+class CTextHelper;
+
+class CDlgW7EditSpellAdv : public CDialog {
+public:
+    enum { kIdd = 343 };
+
+    // The effect is edited in place; the caller keeps it only after OK.
+    CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text, W7SpellEffect& effect);
+
+    CSpellEffectPanel* Panel() const { return mPanel; }
+    // Test hook: the panel's pickers, set before the window is made.
+    void SetPickers(CSpellEffectPanel::Pickers pickers) { mPickers = std::move(pickers); }
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    CGameData& mData;
+    const CTextHelper& mText;
+    W7SpellEffect& mEffect;
+    CSpellEffectPanel::Pickers mPickers;
+    CSpellEffectPanel* mPanel = nullptr;
+};
+
+// Runs the dialog on the effect of the loaded game; true after OK (the effect then holds the edits).
+bool RunRandomEffectDialog(wxWindow* parent, W7SpellEffect& effect);
+// Test hook: a handler in place of the dialog (cleared with an empty one).
+void SetRandomEffectDialogHandler(std::function<bool(wxWindow* parent, W7SpellEffect& effect)> handler);

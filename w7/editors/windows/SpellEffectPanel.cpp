@@ -1,0 +1,470 @@
+#include "w7/editors/windows/SpellEffectPanel.h"
+
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/VocabularyFillers.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w7/editors/windows/DlgW7EditSpellAdv.h"
+#include "w7/editors/windows/DlgW7SelectText.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const unsigned kIdsColumns = 360;
+const unsigned kIdsPower = 361;
+const unsigned kIdsShared = 374;
+const unsigned kIdsIncapacitations = 749;
+constexpr int kColumns = 7;
+
+using P = CSpellEffectPanel;
+
+// The buttons that edit a number, and the number.
+struct NumberButton {
+    int id;
+    SpellEffectNumber number;
+};
+const NumberButton kNumberButtons[] = {
+    {P::kIdcEfficiencyButton, SpellEffectNumber::Efficiency},
+    {P::kIdcStrengthButton, SpellEffectNumber::Strength},
+    {P::kIdcDamageCountButton, SpellEffectNumber::DamageCount},
+    {P::kIdcHealDivisorButton, SpellEffectNumber::HealDivisor},
+    {P::kIdcAffectedButton, SpellEffectNumber::Affected},
+    {P::kIdcSides1Button, SpellEffectNumber::Sides1},
+    {P::kIdcBonus1Button, SpellEffectNumber::Bonus1},
+    {P::kIdcSides2Button, SpellEffectNumber::Sides2},
+    {P::kIdcBonus2Button, SpellEffectNumber::Bonus2},
+    {P::kIdcDurationBaseButton, SpellEffectNumber::DurationBase},
+    {P::kIdcDurationDiceButton, SpellEffectNumber::DurationDice},
+    {P::kIdcDurationBonusButton, SpellEffectNumber::DurationBonus},
+};
+
+wxTextCtrl* ReadOnly(wxWindow* parent, int id, int width = 44) {
+    return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+wxButton* Small(wxWindow* parent, int id) {
+    return new wxButton(parent, id, L"...", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
+}
+wxStaticText* Label(wxWindow* parent, const std::wstring& text, int id = wxID_ANY) {
+    return new wxStaticText(parent, id, text);
+}
+wxSizer* Row(std::initializer_list<wxWindow*> controls) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* control : controls)
+        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    return row;
+}
+wxStaticBoxSizer* Group(wxWindow* parent, int id, const wchar_t* title) {
+    auto* box = new wxStaticBox(parent, id, title);
+    return new wxStaticBoxSizer(box, wxVERTICAL);
+}
+
+void EnableAll(wxWindow* panel, std::initializer_list<int> ids, bool enable) {
+    for (int id : ids)
+        EnableDlgItem(panel, id, enable);
+}
+
+void SelectChoice(wxWindow* panel, int id, int position) {
+    if (auto* choice = dynamic_cast<wxChoice*>(panel->FindWindow(id)))
+        choice->SetSelection(position >= 0 && position < int(choice->GetCount()) ? position : wxNOT_FOUND);
+}
+
+} // namespace
+
+CSpellEffectPanel::Pickers DefaultSpellEffectPickers() {
+    CSpellEffectPanel::Pickers pickers;
+    pickers.number = [](wxWindow* parent, int& value, int low, int high) {
+        std::int32_t typed = std::clamp(value, low, high);
+        if (!EditNumberInt(parent, typed, low, high))
+            return false;
+        value = typed;
+        return true;
+    };
+    pickers.range = [](wxWindow* parent, int& low, int& high, int lowest, int highest) {
+        auto first = std::uint8_t(low), second = std::uint8_t(high);
+        if (!EditRange(parent, first, second, lowest, highest, 0, true, false))
+            return false;
+        low = first;
+        high = second;
+        return true;
+    };
+    pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
+        std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
+        std::copy_n(name.begin(), std::min(name.size(), std::size_t(maxLength)), buffer.begin());
+        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kWide))
+            return false;
+        name = buffer.data();
+        return true;
+    };
+    pickers.text = [](wxWindow* parent, int& code) {
+        auto field = std::uint16_t(std::max(code, 0));
+        if (!PickTextForField(parent, field, true, true, 0, 0))
+            return false;
+        code = field;
+        return true;
+    };
+    pickers.randomEffect = [](wxWindow* parent, W7SpellEffect& effect) {
+        return RunRandomEffectDialog(parent, effect);
+    };
+    return pickers;
+}
+
+CSpellEffectPanel::CSpellEffectPanel(wxWindow* parent, CGameData& data, const CTextHelper& text,
+                                     bool withRandomEffects)
+    : wxPanel(parent, wxID_ANY), mData(data), mText(text), mWithRandomEffects(withRandomEffects),
+      mPickers(DefaultSpellEffectPickers()) {
+    CreateControls();
+    Bind(wxEVT_BUTTON, &CSpellEffectPanel::OnButton, this);
+    Bind(wxEVT_CHOICE, &CSpellEffectPanel::OnChoice, this);
+    Bind(wxEVT_RADIOBUTTON, &CSpellEffectPanel::OnChoice, this);
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CSpellEffectPanel::OnListActivated, this);
+}
+
+CSpellEffectPanel::~CSpellEffectPanel() = default;
+
+void CSpellEffectPanel::SetPickers(Pickers pickers) {
+    Pickers defaults = DefaultSpellEffectPickers();
+    mPickers.number = pickers.number ? pickers.number : defaults.number;
+    mPickers.range = pickers.range ? pickers.range : defaults.range;
+    mPickers.name = pickers.name ? pickers.name : defaults.name;
+    mPickers.text = pickers.text ? pickers.text : defaults.text;
+    mPickers.randomEffect = pickers.randomEffect ? pickers.randomEffect : defaults.randomEffect;
+}
+
+void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> onChange) {
+    mEdit = std::make_unique<CSpellEffectEdit>(mData, effect, std::move(onChange));
+}
+
+void CSpellEffectPanel::CreateControls() {
+    const std::wstring power = LoadResString(kIdsPower);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(Row({Label(this, L"Type:"), ReadOnly(this, kIdcType, 150),
+                   Label(this, L"Resistance:", kIdcResistanceLabel),
+                   new wxChoice(this, kIdcResistance, wxDefaultPosition, wxSize(130, -1))}),
+              0, wxBOTTOM, 3);
+    left->Add(Row({Label(this, L"Affects:", kIdcTargetsLabel), ReadOnly(this, kIdcTargets, 150),
+                   ReadOnly(this, kIdcAffected, 36), Small(this, kIdcAffectedButton),
+                   Label(this, L"+ " + power, kIdcAffectedPower)}),
+              0, wxBOTTOM, 3);
+    auto* types = Row({Label(this, L"Affects only monsters\nof the type(s):", kIdcMonsterTypeLabel)});
+    for (int id : {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3}) {
+        types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0,
+                   wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+        FillMonsterTypeCombo(this, id, mText, false);
+    }
+    left->Add(types, 0, wxBOTTOM, 3);
+
+    wxStaticBoxSizer* shielding = Group(this, kIdcShieldingGroup, L"Shielding or Adventuring");
+    shielding->Add(Row({Label(this, L"Strength:", kIdcStrengthLabel), ReadOnly(this, kIdcStrength),
+                        Small(this, kIdcStrengthButton), Label(this, L"x " + power, kIdcStrengthPower)}));
+    left->Add(shielding, 0, wxEXPAND | wxBOTTOM, 3);
+
+    wxStaticBoxSizer* harmful = Group(this, kIdcHarmfulGroup, L"Harmful (deals Damage)");
+    harmful->Add(Row({ReadOnly(this, kIdcDamageCount), Small(this, kIdcDamageCountButton),
+                      Label(this, L"d", 2843), ReadOnly(this, kIdcDamageSides, 60),
+                      Small(this, kIdcDamageSidesButton), Label(this, L"x " + power, kIdcDamagePower)}));
+    harmful->Add(Row({Label(this, L"Heals the Caster:", kIdcHealLabel),
+                      Label(this, power + L" = Damage /", kIdcHealFormula), ReadOnly(this, kIdcHealDivisor),
+                      Small(this, kIdcHealDivisorButton)}));
+    left->Add(harmful, 0, wxEXPAND | wxBOTTOM, 3);
+
+    wxStaticBoxSizer* misc = Group(this, 2872, L"Miscellaneous");
+    misc->Add(Row({Label(this, L"Efficiency Modifier:", kIdcEfficiencyLabel), ReadOnly(this, kIdcEfficiency),
+                   Small(this, kIdcEfficiencyButton)}));
+    misc->Add(Row({Label(this, L"Cloud:", kIdcCloudLabel), ReadOnly(this, kIdcCloudName, 150),
+                   Small(this, kIdcCloudRename)}));
+    left->Add(misc, 0, wxEXPAND);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    wxStaticBoxSizer* restorative = Group(this, 2863, L"Restorative (restores HP, Stamina, Mana)");
+    restorative->Add(
+        Row({Label(this, power, kIdcCountLabel1), Label(this, L"d", 2865), ReadOnly(this, kIdcSides1),
+             Small(this, kIdcSides1Button), Label(this, L"+", 2867), Label(this, power, kIdcBonusPower1),
+             ReadOnly(this, kIdcBonus1), Small(this, kIdcBonus1Button)}));
+    restorative->Add(
+        Row({Label(this, power, kIdcCountLabel2), Label(this, L"d", 2869), ReadOnly(this, kIdcSides2),
+             Small(this, kIdcSides2Button), Label(this, L"+", 2870), Label(this, power, kIdcBonusPower2),
+             ReadOnly(this, kIdcBonus2), Small(this, kIdcBonus2Button)}));
+    right->Add(restorative, 0, wxEXPAND | wxBOTTOM, 3);
+
+    wxStaticBoxSizer* baleful = Group(this, 2844, L"Baleful (bestows an Effect)");
+    auto* ailment =
+        new wxRadioButton(this, kIdcAilmentRadio, L"Ailment", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* incapacitation = new wxRadioButton(this, kIdcIncapacitationRadio, L"Incapacitation");
+    baleful->Add(Row({ailment, new wxChoice(this, kIdcAilment, wxDefaultPosition, wxSize(120, -1))}));
+    baleful->Add(
+        Row({incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
+    baleful->Add(Row(
+        {Label(this, L"Message:", 2856), ReadOnly(this, kIdcMessage, 200), Small(this, kIdcPickMessage)}));
+    baleful->Add(Row({Label(this, L"Duration:", 2874), ReadOnly(this, kIdcDurationBase, 36),
+                      Small(this, kIdcDurationBaseButton), Label(this, power, kIdcDurationBasePower),
+                      Label(this, L"d", 2878), ReadOnly(this, kIdcDurationDice, 36),
+                      Small(this, kIdcDurationDiceButton), Label(this, power, kIdcDurationDicePower),
+                      Label(this, L"+", 2882), ReadOnly(this, kIdcDurationBonus, 36),
+                      Small(this, kIdcDurationBonusButton), Label(this, power, kIdcDurationBonusPower)}));
+    right->Add(baleful, 0, wxEXPAND | wxBOTTOM, 3);
+
+    for (int i = 0; i < CSpellEffectEdit::kAilmentCount; ++i)
+        AddComboItem(this, kIdcAilment, mText.GetConditionName(i), i);
+    for (int i = 1; i <= CSpellEffectEdit::kIncapacitationCount; ++i)
+        AddComboItem(this, kIdcIncapacitation, LoadResStringPart(kIdsIncapacitations, i), i);
+    for (int i = 0; i < mData.GetGameConstants().resistanceCount; ++i)
+        AddComboItem(this, kIdcResistance, mText.GetResistanceName(i), i);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxRIGHT, 8);
+    columns->Add(right, 1, wxEXPAND);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(columns, 0, wxEXPAND);
+    if (mWithRandomEffects) {
+        sizer->Add(Label(this, L"Random Effects:", kIdcRandomEffectsLabel), 0, wxTOP, 4);
+        mRandomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
+        mRandomEffects->SetMinSize(wxSize(-1, 110));
+        for (int c = 0; c < kColumns; ++c)
+            mRandomEffects->InsertColumn(c, LoadResStringPart(kIdsColumns, c));
+        sizer->Add(mRandomEffects, 1, wxEXPAND);
+    }
+    SetSizer(sizer);
+}
+
+void CSpellEffectPanel::ShowEffect() {
+    if (!mEdit)
+        return;
+    Refresh(mEdit->Show());
+    FillRandomEffects();
+}
+
+void CSpellEffectPanel::Refresh(const SpellEffectView& v) {
+    EnableAll(this, {kIdcCloudLabel, kIdcCloudName, kIdcCloudRename}, v.cloud);
+    EnableAll(this, {kIdcEfficiencyLabel, kIdcEfficiency, kIdcEfficiencyButton}, v.efficiency);
+    EnableAll(this, {2872}, v.miscellaneous);
+    EnableAll(this,
+              {kIdcShieldingGroup, kIdcStrengthLabel, kIdcStrengthPower, kIdcStrength, kIdcStrengthButton},
+              v.shielding);
+    EnableAll(this,
+              {kIdcHarmfulGroup, kIdcDamageCount, kIdcDamageCountButton, 2843, kIdcDamageSides,
+               kIdcDamageSidesButton, kIdcDamagePower},
+              v.harmful);
+    EnableAll(this, {kIdcResistanceLabel, kIdcResistance}, v.resistance);
+    EnableAll(this, {kIdcHealLabel, kIdcHealFormula, kIdcHealDivisor, kIdcHealDivisorButton}, v.heal);
+    EnableAll(this, {2844, kIdcAilmentRadio, kIdcIncapacitationRadio, 2856, kIdcMessage, kIdcPickMessage},
+              v.baleful);
+    EnableDlgItem(this, kIdcAilment, v.baleful && v.ailmentEnabled);
+    EnableDlgItem(this, kIdcIncapacitation, v.baleful && v.incapacitationEnabled);
+    EnableAll(this,
+              {2874, kIdcDurationBase, kIdcDurationBaseButton, kIdcDurationBasePower, 2878, kIdcDurationDice,
+               kIdcDurationDiceButton, kIdcDurationDicePower, 2882, kIdcDurationBonus,
+               kIdcDurationBonusButton, kIdcDurationBonusPower},
+              v.duration);
+    EnableAll(this, {kIdcTargetsLabel, kIdcTargets, kIdcAffected, kIdcAffectedButton, kIdcAffectedPower},
+              v.targets);
+    EnableAll(this, {kIdcRandomEffects, kIdcRandomEffectsLabel}, v.randomEffects);
+    EnableAll(this, {2863}, v.restorative);
+    EnableAll(this,
+              {kIdcCountLabel1, 2865, kIdcSides1, kIdcSides1Button, 2867, kIdcBonusPower1, kIdcBonus1,
+               kIdcBonus1Button},
+              v.lines[0].enabled);
+    EnableAll(this,
+              {kIdcCountLabel2, 2869, kIdcSides2, kIdcSides2Button, 2870, kIdcBonusPower2, kIdcBonus2,
+               kIdcBonus2Button},
+              v.lines[1].enabled);
+    EnableDlgItem(this, kIdcMonsterTypeLabel, v.monsterTypeLabel);
+    const int typeIds[3] = {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EnableDlgItem(this, typeIds[k], v.monsterTypeEnabled[k]);
+        SelectChoice(this, typeIds[k], FindComboItemByData(this, typeIds[k], v.monsterTypes[k]));
+    }
+
+    SetDlgItemTextStr(this, kIdcType, v.category);
+    SetDlgItemTextStr(this, kIdcCloudName, v.cloudName);
+    SetDlgItemTextStr(this, kIdcEfficiency, v.efficiencyText);
+    SetDlgItemTextStr(this, kIdcStrengthLabel, v.strengthLabel);
+    SetDlgItemTextStr(this, kIdcStrength, v.strengthText);
+    SetDlgItemTextStr(this, kIdcDamageCount, v.damageCount);
+    SetDlgItemTextStr(this, kIdcDamageSides, v.damageSides);
+    SetDlgItemTextStr(this, kIdcHealDivisor, v.healDivisor);
+
+    const int lineIds[2][6] = {
+        {kIdcCountLabel1, kIdcBonusPower1, kIdcSides1, kIdcBonus1, kIdcBonus1Button, 0},
+        {kIdcCountLabel2, kIdcBonusPower2, kIdcSides2, kIdcBonus2, kIdcBonus2Button, 0}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const SpellEffectRestorativeLine& line = v.lines[i];
+        SetDlgItemTextStr(this, lineIds[i][0], line.countLabel);
+        ShowDlgItem(this, lineIds[i][1], line.bonusIsPower);
+        ShowDlgItem(this, lineIds[i][3], !line.bonusIsPower);
+        ShowDlgItem(this, lineIds[i][4], !line.bonusIsPower);
+        SetDlgItemTextStr(this, lineIds[i][2], line.sides);
+        SetDlgItemTextStr(this, lineIds[i][3], line.bonus);
+    }
+
+    if (auto* radio = dynamic_cast<wxRadioButton*>(
+            FindWindow(v.balefulKind == 1 ? kIdcIncapacitationRadio : kIdcAilmentRadio)))
+        radio->SetValue(v.baleful);
+    if (!v.baleful)
+        if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(kIdcIncapacitationRadio)))
+            radio->SetValue(false);
+    SelectChoice(this, kIdcAilment, v.ailment);
+    SelectChoice(this, kIdcIncapacitation, v.incapacitation);
+    SetDlgItemTextStr(this, kIdcMessage, v.message);
+    const struct {
+        const SpellEffectDurationPart& part;
+        int power, value, button;
+    } parts[] = {{v.durationBase, kIdcDurationBasePower, kIdcDurationBase, kIdcDurationBaseButton},
+                 {v.durationDice, kIdcDurationDicePower, kIdcDurationDice, kIdcDurationDiceButton},
+                 {v.durationBonus, kIdcDurationBonusPower, kIdcDurationBonus, kIdcDurationBonusButton}};
+    for (const auto& p : parts) {
+        ShowDlgItem(this, p.power, p.part.isPower);
+        SetDlgItemTextStr(this, p.power, p.part.label);
+        ShowDlgItem(this, p.value, !p.part.isPower);
+        ShowDlgItem(this, p.button, !p.part.isPower);
+        SetDlgItemTextStr(this, p.value, p.part.value);
+    }
+
+    SetDlgItemTextStr(this, kIdcTargets, v.targetsText);
+    ShowDlgItem(this, kIdcTargets, v.showTargetsText);
+    ShowDlgItem(this, kIdcAffected, v.showAffected);
+    ShowDlgItem(this, kIdcAffectedButton, v.showAffected);
+    ShowDlgItem(this, kIdcAffectedPower, v.showPowerPlus);
+    SetDlgItemTextStr(this, kIdcAffected, v.affected);
+    SelectChoice(this, kIdcResistance, v.resistanceSelection);
+    Layout();
+}
+
+void CSpellEffectPanel::FillRandomEffects() {
+    if (!mRandomEffects || !mEdit)
+        return;
+    mRandomEffects->DeleteAllItems();
+    const W7SpellEffect& effect = mEdit->Effect();
+    for (int i = 0; i < effect.EntryCount(); ++i) {
+        const auto cells = CSpellEffectEdit::RandomEffectCells(effect.entries[std::size_t(i)]);
+        mRandomEffects->InsertItem(i, cells[0]);
+        mRandomEffects->SetItemData(i, i);
+        for (int c = 1; c < kColumns; ++c)
+            mRandomEffects->SetItemText(i, c, cells[std::size_t(c)]);
+    }
+    mRandomEffects->AutoSizeColumns();
+}
+
+void CSpellEffectPanel::EditNumber(SpellEffectNumber number) {
+    int low = 0, high = 0;
+    if (!mEdit->Range(number, low, high)) {
+        if (number == SpellEffectNumber::DamageSides)
+            vl::ShowMessageBox(LoadResString(kIdsShared), vl::kMbOk | vl::kMbIconInformation);
+        return;
+    }
+    if (number == SpellEffectNumber::DamageSides && mEdit->IsDamageRange()) {
+        int first = mEdit->Effect().damageSides, second = mEdit->Effect().damageFactor;
+        if (mPickers.range(this, first, second, low, high))
+            mEdit->SetDamageRange(first, second);
+    } else {
+        int value = mEdit->Get(number);
+        if (mPickers.number(this, value, low, high))
+            mEdit->Set(number, value);
+    }
+    Refresh(mEdit->View());
+}
+
+void CSpellEffectPanel::Click(int id) {
+    if (!mEdit)
+        return;
+    for (const NumberButton& button : kNumberButtons)
+        if (button.id == id) {
+            EditNumber(button.number);
+            return;
+        }
+    if (id == kIdcAilmentRadio || id == kIdcIncapacitationRadio) {
+        if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(id)))
+            radio->SetValue(true);
+        Choose(id, 0);
+    } else if (id == kIdcDamageSidesButton) {
+        EditNumber(SpellEffectNumber::DamageSides);
+    } else if (id == kIdcCloudRename) {
+        std::wstring name = mEdit->CloudName();
+        if (mPickers.name(this, name, CSpellEffectEdit::kCloudNameLength)) {
+            mEdit->SetCloudName(name);
+            Refresh(mEdit->View());
+        }
+    } else if (id == kIdcPickMessage) {
+        int code = mEdit->Effect().message;
+        if (mPickers.text(this, code)) {
+            mEdit->SetMessage(code);
+            Refresh(mEdit->View());
+        }
+    }
+}
+
+void CSpellEffectPanel::Choose(int id, int position) {
+    if (!mEdit)
+        return;
+    switch (id) {
+    case kIdcResistance:
+        mEdit->SetResistance(position);
+        break;
+    case kIdcAilment:
+        mEdit->SetAilment(position);
+        break;
+    case kIdcIncapacitation:
+        mEdit->SetIncapacitation(position);
+        break;
+    case kIdcAilmentRadio:
+        mEdit->SetBalefulKind(0);
+        break;
+    case kIdcIncapacitationRadio:
+        mEdit->SetBalefulKind(1);
+        break;
+    case kIdcMonsterType1:
+    case kIdcMonsterType2:
+    case kIdcMonsterType3:
+        if (position >= 0)
+            mEdit->SetMonsterType(id == kIdcMonsterType1   ? 0
+                                  : id == kIdcMonsterType2 ? 1
+                                                           : 2,
+                                  GetComboItemData(this, id, position));
+        break;
+    default:
+        return;
+    }
+    Refresh(mEdit->View());
+}
+
+void CSpellEffectPanel::OpenRandomEffect(int row) {
+    if (!mEdit || row < 0 || row >= mEdit->Effect().EntryCount())
+        return;
+    W7SpellEffect copy = mEdit->Effect().entries[std::size_t(row)];
+    if (!mPickers.randomEffect(this, copy))
+        return;
+    mEdit->SetRandomEffect(row, copy);
+    const auto cells = CSpellEffectEdit::RandomEffectCells(copy);
+    if (mRandomEffects)
+        for (int c = 0; c < kColumns; ++c)
+            mRandomEffects->SetItemText(row, c, cells[std::size_t(c)]);
+}
+
+void CSpellEffectPanel::OnButton(wxCommandEvent& event) {
+    Click(event.GetId());
+}
+
+void CSpellEffectPanel::OnChoice(wxCommandEvent& event) {
+    Choose(event.GetId(), event.GetEventType() == wxEVT_RADIOBUTTON ? 0 : event.GetSelection());
+}
+
+void CSpellEffectPanel::OnListActivated(wxDataViewEvent& event) {
+    if (mRandomEffects && event.GetId() == kIdcRandomEffects)
+        OpenRandomEffect(
+            mRandomEffects->GetSelectedItemData() >= 0 ? int(mRandomEffects->GetSelectedItemData()) : -1);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game's own W6/W7 pictures made into bitmaps: numbered pictures (MON%.2i.PIC), picture files of the
+// game folder by name, composites of several frames and the W6 title screen. A picture the game folder
+// lacks gives an invalid bitmap; windows then show that place empty.
+
+#include "platform/MsvcRand.h"
+#include "w7/media/Palette.h"
+
+#include <wx/bitmap.h>
+
+#include <string>
+#include <vector>
+
+class CGameData;
+class RgbImage;
+
+wxBitmap RgbImageToBitmap(const RgbImage& image);
+Colour ButtonFaceColour();
+
+class CW7PictureSource {
+public:
+    explicit CW7PictureSource(CGameData& data);
+
+    // Frame of picture number (MON%.2i.PIC) at the zoom on the background.
+    wxBitmap Picture(int picture, int frame, int zoom, Colour background) const;
+    // A picture file of the game folder by name.
+    wxBitmap PictureFile(const std::wstring& name, int frame, int zoom, Colour background) const;
+    // Several frames of one picture laid over the first.
+    wxBitmap Composite(int picture, const std::vector<int>& frames, Colour background) const;
+    // The Loot Editor's chest: a composite of picture 4 with a composite of picture 13 laid over it.
+    wxBitmap LootChest(int lidFrame, Colour background) const;
+    wxBitmap W6TitleScreen() const;
+    // The monster picture of the Monster Editor button: a random number the game has, with a frame that
+    // shows it well.
+    wxBitmap RandomMonster(vl::MsvcRand& rand, Colour background) const;
+    // A frame that shows the picture well (0 when the game folder lacks it).
+    int RandomFrame(int picture, vl::MsvcRand& rand) const;
+    // Every frame a monster picture shows, in order; empty when the game folder lacks the picture.
+    std::vector<wxBitmap> MonsterFrames(int picture, Colour background) const;
+
+private:
+    CGameData& mData;
+    Palette mPalette;
+};

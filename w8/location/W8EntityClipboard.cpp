@@ -1,0 +1,114 @@
+#include "w8/location/W8EntityClipboard.h"
+
+#include "app/AppObjects.h"
+#include "app/OpenWindowList.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/W8GameStore.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/levels/W8LevelPVL.h"
+
+namespace {
+
+std::wstring LevelName(int level) {
+    const CTextHelper* helper = GetTextHelper();
+    return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
+}
+
+// Whether the buffered meshes and faces lie within the meshes of the file.
+bool FacesExist(const std::map<std::int32_t, std::set<std::int32_t>>& faces, const CW8LevelPVL& pvl) {
+    for (const auto& [mesh, set] : faces) {
+        const W8LevelMesh* m = mesh >= 0 && mesh < pvl.GetMeshCount() ? pvl.GetTerrainMesh(mesh) : nullptr;
+        if (!m || set.empty() || *set.begin() < 0 || *set.rbegin() >= m->FaceCount())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+W8EntityClipboard& GetW8EntityClipboard() {
+    static W8EntityClipboard clipboard;
+    return clipboard;
+}
+
+void W8EntityClipboard::Copy(int location, int kind, std::vector<std::int32_t> indices) {
+    mCopiedLocation = location;
+    mCopiedKind = kind;
+    mCopiedIndices = std::move(indices);
+    Changed();
+}
+
+void W8EntityClipboard::ClearFaceBuffer() {
+    mFaceLocation = -1;
+    mFaces.clear();
+    RefreshStatus();
+    Changed();
+}
+
+bool W8EntityClipboard::AddToFaceBuffer(int location, std::int32_t mesh,
+                                        const std::vector<std::int32_t>& faces) {
+    if (mFaceLocation != -1 && mFaceLocation != location)
+        return false;
+    if (faces.empty())
+        return true;
+    mFaceLocation = location;
+    mFaces[mesh].insert(faces.begin(), faces.end());
+    RefreshStatus();
+    Changed();
+    return true;
+}
+
+int W8EntityClipboard::GetFaceBufferCount() const {
+    int count = 0;
+    for (const auto& entry : mFaces)
+        count += int(entry.second.size());
+    return count;
+}
+
+std::wstring W8EntityClipboard::GetFaceBufferText() const {
+    if (IsFaceBufferEmpty())
+        return LoadResString(kIdsFaceBufferEmpty);
+    return vl::FormatW(LoadResString(kIdsFaceBufferText), GetFaceBufferCount(),
+                       LevelName(mFaceLocation).c_str());
+}
+
+bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store) const {
+    if (!current)
+        return true;
+    bool valid = false;
+    if (mFaceLocation == current->GetLevelId()) {
+        valid = FacesExist(mFaces, *current);
+    } else if (store) {
+        CW8LevelPVL source;
+        valid = source.Load(*store, mFaceLocation, kW8ReadLooseFirst) && FacesExist(mFaces, source);
+    }
+    if (!valid)
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str()), vl::kMbOk);
+    return valid;
+}
+
+void W8EntityClipboard::RegisterStatusWindow(const void* page, StatusView view) {
+    StatusView& entry = mStatus[page];
+    entry = std::move(view);
+    if (entry)
+        entry(GetFaceBufferText(), !IsFaceBufferEmpty());
+    Changed();
+}
+
+void W8EntityClipboard::RefreshStatus() const {
+    const std::wstring text = GetFaceBufferText();
+    for (const auto& entry : mStatus)
+        if (entry.second)
+            entry.second(text, !IsFaceBufferEmpty());
+}
+
+void W8EntityClipboard::Changed() {
+    if (mAnnounce) {
+        mAnnounce();
+    } else if (COpenWindowList* windows = GetOpenWindowList()) {
+        windows->PostToAll(kMsgChanged, 0, 0);
+    }
+}

@@ -1,0 +1,862 @@
+#include "w8/location/W8LocationEditorModel.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/ByteCursor.h"
+#include "platform/ByteWriter.h"
+#include "platform/FormatW.h"
+#include "platform/Registry.h"
+#include "ui/RegistryBinary.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/LevelStates.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/location/W8LocationPageController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const wchar_t kSettingsKey[] = L"LocationEditor\\";
+const wchar_t kSettingsValue[] = L"Settings";
+const wchar_t kLastLocationValue[] = L"LastViewedLocationIndex";
+constexpr float kDegree = 0.017453292f;
+
+enum : int { kSlotPvl = 0, kSlotOct, kSlotRlk, kSlotWpt, kSlotLvl, kSlotAutomap };
+
+bool Finite(vl::Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::uint32_t ElapsedSeconds(std::uint32_t start, std::uint32_t now) {
+    return (now - start) / 1000;
+}
+
+} // namespace
+
+// ---- settings ----
+
+W8LocationEditorSettings W8LocationEditorSettings::FromBytes(const std::vector<std::uint8_t>& bytes) {
+    W8LocationEditorSettings s;
+    if (bytes.size() != kSize)
+        return s;
+    vl::ByteCursor in(bytes.data(), bytes.size());
+    std::uint32_t lo = 0, hi = 0;
+    in.ReadU32(lo);
+    in.ReadU32(hi);
+    s.showMask = std::uint64_t(hi) << 32 | lo;
+    in.ReadU32(s.options);
+    in.ReadI32(s.lastTab);
+    in.ReadF32(s.viewDistance);
+    in.ReadF32(s.moveStep);
+    in.ReadF32(s.rotationStep);
+    for (vl::Vec3* v : {&s.cameraPosition, &s.viewDirection, &s.upVector, &s.rightVector}) {
+        in.ReadF32(v->x);
+        in.ReadF32(v->y);
+        in.ReadF32(v->z);
+    }
+    in.ReadI32(s.gizmoMode);
+    s.Sanitise();
+    return s;
+}
+
+void W8LocationEditorSettings::Sanitise() {
+    const W8LocationEditorSettings defaults;
+    if (lastTab < 0 || lastTab >= kTabCount)
+        lastTab = 0;
+    if (!std::isfinite(viewDistance) || viewDistance < 100)
+        viewDistance = 100;
+    else if (viewDistance > 10000000)
+        viewDistance = 10000000;
+    if (!std::isfinite(moveStep))
+        moveStep = defaults.moveStep;
+    else if (moveStep < 0 || moveStep > 100)
+        moveStep = 1;
+    if (!std::isfinite(rotationStep) || rotationStep <= 0 || rotationStep > 180)
+        rotationStep = 4;
+    if (!Finite(cameraPosition))
+        cameraPosition = defaults.cameraPosition;
+    if (!Finite(viewDirection) || !Finite(upVector) || !Finite(rightVector)) {
+        viewDirection = defaults.viewDirection;
+        upVector = defaults.upVector;
+        rightVector = defaults.rightVector;
+    }
+    if (gizmoMode < 0 || gizmoMode > 5)
+        gizmoMode = 0;
+}
+
+std::vector<std::uint8_t> W8LocationEditorSettings::ToBytes() const {
+    vl::ByteWriter out;
+    out.U32(std::uint32_t(showMask));
+    out.U32(std::uint32_t(showMask >> 32));
+    out.U32(options);
+    out.U32(std::uint32_t(lastTab));
+    out.F32(viewDistance);
+    out.F32(moveStep);
+    out.F32(rotationStep);
+    for (const vl::Vec3* v : {&cameraPosition, &viewDirection, &upVector, &rightVector}) {
+        out.F32(v->x);
+        out.F32(v->y);
+        out.F32(v->z);
+    }
+    out.U32(std::uint32_t(gizmoMode));
+    out.Zeros(kSize - out.Size());
+    return out.Take();
+}
+
+void W8LocationEditorSettings::SetShown(int kind, bool shown) {
+    if (kind < 0 || kind >= 64)
+        return;
+    if (shown)
+        showMask |= std::uint64_t(1) << kind;
+    else
+        showMask &= ~(std::uint64_t(1) << kind);
+}
+
+W8LocationEditorSettings W8LocationEditorSettings::Read() {
+    std::vector<std::uint8_t> bytes(kSize);
+    if (!ReadRegBinary(kSettingsKey, kSettingsValue, bytes.data(), bytes.size()))
+        bytes.clear();
+    return FromBytes(bytes);
+}
+
+void W8LocationEditorSettings::Write() const {
+    const std::vector<std::uint8_t> bytes = ToBytes();
+    WriteRegBinary(kSettingsKey, kSettingsValue, bytes.data(), bytes.size());
+}
+
+bool W8LocationEditorSettings::ReadLastLocation(int& location) {
+    std::uint32_t value = 0;
+    if (!vl::GetRegistry().ReadDword(GetProfileKey() + kSettingsKey, kLastLocationValue, value))
+        return false;
+    location = int(value);
+    return true;
+}
+
+void W8LocationEditorSettings::WriteLastLocation(int location) {
+    vl::GetRegistry().WriteDword(GetProfileKey() + kSettingsKey, kLastLocationValue, std::uint32_t(location));
+}
+
+// ---- the location ----
+
+W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
+                                             std::unique_ptr<IW8UndoImageBackend> undoBackend)
+    : mStore(store), mClock(std::move(clock)), mUndo(std::move(undoBackend)) {
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mSts));
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mPvl));
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mOct));
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mRlk));
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mWpt));
+    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mLvl));
+    mDocuments.push_back(std::make_unique<W8AutomapUndoDocument>(mAutomap));
+}
+
+bool W8LocationEditorModel::OpenLocation(int level) {
+    if (!mStore)
+        return false;
+    CW8LevelStates* states = GetW8LevelStates();
+    const CW8LevelSTS* source = states ? states->GetLevelSts(level) : nullptr;
+    CW8LevelSTS read;
+    if (!source || source->IsEmpty()) {
+        if (!read.Load(*mStore, level, kW8ReadLooseFirst))
+            return false;
+        source = &read;
+    }
+    CommitPendingEdit();
+    StopNudge();
+    mUndo.Clear();
+    mSts = *source;
+    for (CW8LevelBase* level5 : std::initializer_list<CW8LevelBase*>{&mPvl, &mOct, &mRlk, &mWpt, &mLvl})
+        level5->Clear();
+    mRead.fill(false);
+    mAutomap.Reset();
+    mLocation = level;
+    mSelection.clear();
+    mSelectedKind = 0;
+    mCaps = 0;
+    mModified = false;
+    mUndo.Track(W8LocationUndoStore::kSts, mDocuments[0].get());
+    return true;
+}
+
+template <class Level> Level& W8LocationEditorModel::Lazy(Level& level, int slot) {
+    if (!mRead[std::size_t(slot)] && mStore && mLocation >= 0 &&
+        level.Load(*mStore, mLocation, kW8ReadLooseFirst)) {
+        mRead[std::size_t(slot)] = true;
+        mUndo.Track(W8LocationUndoStore::kPvl + slot, mDocuments[std::size_t(slot) + 1].get());
+    }
+    return level;
+}
+
+CW8LevelPVL& W8LocationEditorModel::GetPVL() {
+    return Lazy(mPvl, kSlotPvl);
+}
+CW8LevelOCT& W8LocationEditorModel::GetOCT() {
+    return Lazy(mOct, kSlotOct);
+}
+CW8LevelRLK& W8LocationEditorModel::GetRLK() {
+    return Lazy(mRlk, kSlotRlk);
+}
+CW8LevelWPT& W8LocationEditorModel::GetWPT() {
+    return Lazy(mWpt, kSlotWpt);
+}
+CW8LevelLVL& W8LocationEditorModel::GetLVL() {
+    return Lazy(mLvl, kSlotLvl);
+}
+
+void W8LocationEditorModel::ForgetLVL() {
+    mRead[kSlotLvl] = false;
+    mUndo.Track(W8LocationUndoStore::kLvl, nullptr);
+}
+
+W8AutomapFilters& W8LocationEditorModel::GetAutomapFilters() {
+    if (!mAutomap.IsLoaded() && mStore && mAutomap.Load(*mStore, mSts.GetLevelId())) {
+        mRead[kSlotAutomap] = true;
+        mUndo.Track(W8LocationUndoStore::kAutomap, mDocuments.back().get());
+    }
+    return mAutomap;
+}
+
+// ---- selection ----
+
+void W8LocationEditorModel::SetSelection(std::vector<std::int32_t> indices, int kind, int firstCaps) {
+    mSelection = std::move(indices);
+    mSelectedKind = kind;
+    mCaps = mSelection.empty() ? 0 : firstCaps;
+    if (mSelection.size() > 1)
+        mCaps &= ~kCapsSingleOnly;
+}
+
+void W8LocationEditorModel::OnEntityInserted(std::int32_t index, int kind) {
+    if (kind != mSelectedKind)
+        return;
+    for (std::int32_t& selected : mSelection)
+        if (selected >= index)
+            ++selected;
+}
+
+void W8LocationEditorModel::OnEntityRemoved(std::int32_t index, int kind) {
+    if (kind == mSelectedKind)
+        std::erase(mSelection, index);
+}
+
+// ---- transforms ----
+
+vl::Vec3 W8LocationEditorModel::NudgeVector(int control, float s, vl::Vec3 view) const {
+    if (control == kUp)
+        return {0, s, 0};
+    if (control == kDown)
+        return {0, -s, 0};
+    if (mSettings.options & W8LocationEditorSettings::kAlignMove) {
+        switch (control) {
+        case kWest:
+            return {-s, 0, 0};
+        case kEast:
+            return {s, 0, 0};
+        case kNorth:
+            return {0, 0, s};
+        case kSouth:
+            return {0, 0, -s};
+        case kNorthWest:
+            return {-s, 0, s};
+        case kNorthEast:
+            return {s, 0, s};
+        case kSouthWest:
+            return {-s, 0, -s};
+        case kSouthEast:
+            return {s, 0, -s};
+        default:
+            return {};
+        }
+    }
+    float degrees = 0;
+    switch (control) {
+    case kWest:
+        degrees = -90;
+        break;
+    case kEast:
+        degrees = 90;
+        break;
+    case kNorthWest:
+        degrees = -45;
+        break;
+    case kNorthEast:
+        degrees = 45;
+        break;
+    case kSouthWest:
+        degrees = -135;
+        break;
+    case kSouthEast:
+        degrees = 135;
+        break;
+    case kNorth:
+    case kSouth:
+        break;
+    default:
+        return {};
+    }
+    const float a = degrees * kDegree;
+    vl::Vec3 d{view.x * std::cos(a) + view.z * std::sin(a), 0, -view.x * std::sin(a) + view.z * std::cos(a)};
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length <= 0)
+        return {};
+    const float scale = (control == kSouth ? -s : s) / length;
+    return {d.x * scale, 0, d.z * scale};
+}
+
+void W8LocationEditorModel::StartNudge(int control, vl::Vec3 viewDirection) {
+    if (!mPage)
+        return;
+    const bool rotation = control >= kPitchForward && control <= kRollRight;
+    if (!mNudging) {
+        CommitPendingEdit();
+        mNudgeMode = rotation ? kTransformRotate : kTransformMove;
+        mPage->BeginTransform(mNudgeMode);
+        mNudging = true;
+    }
+    mNudgeControl = control;
+    mNudgeView = viewDirection;
+    Nudge();
+    mNextNudge = mClock() + kNudgeRepeat;
+}
+
+void W8LocationEditorModel::Nudge() {
+    if (!mPage)
+        return;
+    const int control = mNudgeControl;
+    if (control >= kPitchForward && control <= kRollRight) {
+        float& step = mSettings.rotationStep;
+        if (step <= 0)
+            step = 0.1f;
+        else if (step > 180)
+            step = 180;
+        static const struct {
+            int control;
+            vl::Vec3 axis;
+            float sign;
+        } kRotations[] = {{kPitchForward, {1, 0, 0}, 1}, {kPitchBack, {1, 0, 0}, -1},
+                          {kYawLeft, {0, 1, 0}, -1},     {kYawRight, {0, 1, 0}, 1},
+                          {kRollLeft, {0, 0, 1}, 1},     {kRollRight, {0, 0, 1}, -1}};
+        for (const auto& r : kRotations)
+            if (r.control == control)
+                mPage->RotateSelection(r.axis, r.sign * step * kDegree);
+        return;
+    }
+    float& step = mSettings.moveStep;
+    if (step <= 0)
+        step = 0.01f;
+    else if (step > 100)
+        step = 100;
+    vl::Vec3 move = NudgeVector(control, step, mNudgeView);
+    ScalePointToStoredUnits(move, std::uint32_t(mPage->GetEntityKind()));
+    mPage->MoveSelection(move);
+}
+
+void W8LocationEditorModel::StopNudge() {
+    if (!mNudging)
+        return;
+    mNudging = false;
+    mNudgeControl = 0;
+    if (mPage)
+        mPage->EndTransform(mNudgeMode);
+}
+
+void W8LocationEditorModel::Tick() {
+    const std::uint32_t now = mClock();
+    while (mNudging && std::int32_t(now - mNextNudge) >= 0) {
+        Nudge();
+        mNextNudge += kNudgeRepeat;
+    }
+    if (mTypedPending && std::int32_t(now - mTypedDeadline) >= 0)
+        CommitPendingEdit();
+}
+
+void W8LocationEditorModel::TypedScale(vl::Vec3 values) {
+    if (!mPage)
+        return;
+    if (!mTypedPending) {
+        mPage->BeginTransform(kTransformScale);
+        mTypedPending = true;
+        mTypedPage = mPage;
+    }
+    mPage->ScaleSelection(values);
+    mTypedDeadline = mClock() + kTypedScaleWait;
+}
+
+void W8LocationEditorModel::CommitPendingEdit() {
+    if (!mTypedPending)
+        return;
+    mTypedPending = false;
+    if (mTypedPage)
+        mTypedPage->EndTransform(kTransformScale);
+    mTypedPage = nullptr;
+}
+
+bool W8LocationEditorModel::FloorSelection(const std::vector<float>& heightsAbove) {
+    StopNudge();
+    if (!mPage || heightsAbove.empty())
+        return false;
+    const float d = *std::min_element(heightsAbove.begin(), heightsAbove.end());
+    if (std::fabs(d) < 0.001f)
+        return false;
+    CommitPendingEdit();
+    mPage->BeginTransform(kTransformMove);
+    mPage->MoveSelection({0, -d, 0});
+    mPage->EndTransform(kTransformMove);
+    return true;
+}
+
+bool W8LocationEditorModel::MoveSelectionToCamera(vl::Vec3 camera) {
+    StopNudge();
+    if (!mPage)
+        return false;
+    const vl::Vec3 at = mPage->GetSelectionPosition();
+    const vl::Vec3 delta{camera.x - at.x, camera.y - at.y, camera.z - at.z};
+    if (delta.x == 0 && delta.y == 0 && delta.z == 0)
+        return false;
+    CommitPendingEdit();
+    mPage->BeginTransform(kTransformMove);
+    mPage->MoveSelection(delta);
+    mPage->EndTransform(kTransformMove);
+    return true;
+}
+
+void W8LocationEditorModel::ResetRotation() {
+    if (!mPage)
+        return;
+    CommitPendingEdit();
+    // The angle whose bits are all set turns an entity back by its own rotation.
+    const std::uint32_t bits = 0xFFFFFFFFu;
+    float reset = 0;
+    std::memcpy(&reset, &bits, sizeof reset);
+    mPage->BeginTransform(kTransformRotate);
+    mPage->RotateSelection({0, 0, 0}, reset);
+    mPage->EndTransform(kTransformRotate);
+}
+
+// ---- undo and redo ----
+
+bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring& status,
+                                     std::uint32_t& colour) {
+    CommitPendingEdit();
+    StopNudge();
+    if (!mUndo.IsReady())
+        return false;
+    if (!mUndo.CanUndo()) {
+        status = LoadResString(962);
+        colour = kRed;
+        return false;
+    }
+    const W8LocationUndoStep step = mUndo.Undo();
+    if (step.operation == W8LocationUndoStep::kNoOperation) {
+        status = mUndo.Error();
+        colour = kRed;
+        return false;
+    }
+    if (W8LocationPageController* page = pageOfKind(step.entityKind))
+        page->UndoStep(step);
+    status = W8LocationUndoStore::UndoRedoStepText(true, step);
+    colour = kGreen;
+    mModified = true;
+    return true;
+}
+
+bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring& status,
+                                     std::uint32_t& colour) {
+    CommitPendingEdit();
+    StopNudge();
+    if (!mUndo.IsReady())
+        return false;
+    if (!mUndo.CanRedo()) {
+        status = LoadResString(1125);
+        colour = kRed;
+        return false;
+    }
+    const W8LocationUndoStep step = mUndo.Redo();
+    if (step.operation == W8LocationUndoStep::kNoOperation) {
+        status = mUndo.Error();
+        colour = kRed;
+        return false;
+    }
+    if (W8LocationPageController* page = pageOfKind(step.entityKind))
+        page->RedoStep(step);
+    status = W8LocationUndoStore::UndoRedoStepText(false, step);
+    colour = kBlue;
+    mModified = true;
+    return true;
+}
+
+// ---- saving ----
+
+W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
+    SaveResult result;
+    if (!mStore)
+        return result;
+    CommitPendingEdit();
+    if (!mOct.IsEmpty())
+        result.submeshWarning = !mOct.ValidateSubmeshes();
+    const bool pvlChanged = mPvl.IsModified();
+    const bool stsChanged = mSts.IsModified();
+    if (pvlChanged) {
+        mRlk.Disable();
+        if (!mPvl.IsEmpty()) {
+            mPvl.AddDummyHalo(mRead[kSlotOct] ? &mOct : nullptr, &mSts);
+            mPvl.AddDummyParticleSystem(*mStore, mRead[kSlotOct] ? &mOct : nullptr);
+        }
+    }
+    // What happens to the files is not undone: the history goes on from the saved state.
+    mUndo.FlushUnrecorded();
+    if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
+        result.failedFile = W8AutomapFilters::kFileName;
+        return result;
+    }
+    CW8LevelBase* files[] = {&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl};
+    for (CW8LevelBase* file : files) {
+        if (!file->SaveToTemp(*mStore, false)) {
+            result.failedFile = file->GetPath();
+            for (CW8LevelBase* other : files)
+                other->DiscardTemp(*mStore);
+            return result;
+        }
+    }
+    // Every replaced file is kept aside until all six are in, so a failure puts the old ones back.
+    std::vector<CW8LevelBase*> committed;
+    for (CW8LevelBase* file : files) {
+        if (!file->IsSavedToTemp())
+            continue;
+        if (!file->PrepareUndo(*mStore) || !file->Commit(*mStore)) {
+            result.failedFile = file->GetPath();
+            file->KeepCommit(*mStore);
+            for (auto it = committed.rbegin(); it != committed.rend(); ++it) {
+                (*it)->UndoCommit(*mStore);
+                (*it)->MarkUnsaved();
+            }
+            for (CW8LevelBase* other : files)
+                other->DiscardTemp(*mStore);
+            return result;
+        }
+        committed.push_back(file);
+    }
+    for (CW8LevelBase* file : committed)
+        file->KeepCommit(*mStore);
+    if (pvlChanged || stsChanged)
+        RefreshW8EventLinkLevel(GetPVL());
+    mModified = false;
+    result.ok = true;
+    return result;
+}
+
+// ---- progress log ----
+
+void W8LocationEditorModel::StartProgress(unsigned stringId, bool clear) {
+    if (clear)
+        mLog.clear();
+    AddLineRes(stringId);
+}
+
+void W8LocationEditorModel::AddLine(const std::wstring& text, int kind) {
+    mLog.push_back({text, kind});
+    if (mRefresh.lineAdded)
+        mRefresh.lineAdded();
+}
+
+void W8LocationEditorModel::AddLineRes(unsigned stringId, int kind) {
+    AddLine(LoadResString(stringId), kind);
+}
+
+void W8LocationEditorModel::ReplaceLastLine(const std::wstring& text) {
+    if (mLog.empty())
+        mLog.push_back({});
+    mLog.back().text = text;
+    if (mRefresh.lineAdded)
+        mRefresh.lineAdded();
+}
+
+W8ProgressCallbacks W8LocationEditorModel::Progress() {
+    W8ProgressCallbacks progress;
+    progress.addLine = [this](const std::wstring& text, int kind) { AddLine(text, kind); };
+    progress.setPercent = [this](int percent, unsigned stringId) {
+        ReplaceLastLine(vl::FormatW(LoadResString(stringId ? stringId : mPercentString), percent));
+    };
+    progress.setPercentText = [this](int percent, const std::wstring& format) {
+        ReplaceLastLine(vl::FormatW(format, percent));
+    };
+    return progress;
+}
+
+void W8LocationEditorModel::ReloadPage(int kind) {
+    if (mRefresh.reloadPage)
+        mRefresh.reloadPage(kind);
+}
+
+void W8LocationEditorModel::RebuildLayer(int kind) {
+    if (mRefresh.rebuildLayer)
+        mRefresh.rebuildLayer(kind);
+}
+
+// ---- Build and Tools ----
+
+void W8LocationEditorModel::RebuildOctree() {
+    mUndo.Reset();
+    const std::uint32_t start = mClock();
+    StartProgress(1185, true);
+    CW8LevelPVL& pvl = GetPVL();
+    CW8LevelOCT& oct = GetOCT();
+    oct.RebuildGrid(pvl.GetTerrainBounds());
+    mPercentString = 1261;
+    AddLine(vl::FormatW(LoadResString(1261), 0));
+    std::int32_t outside = 0, leaves = 0, fixes = 0, facing = 0;
+    const W8ProgressCallbacks progress = Progress();
+    oct.CheckPhysFaces(outside, leaves, fixes, facing, &progress);
+    const std::pair<std::int32_t, std::pair<unsigned, int>> counts[] = {
+        {outside, {1167, 2}}, {leaves, {1168, 0}}, {fixes, {1169, 0}}, {facing, {1170, 0}}};
+    for (const auto& [count, line] : counts)
+        if (count != 0)
+            AddLine(vl::FormatW(LoadResString(line.first), count), line.second);
+    RebuildOctreeTerrainOnly(false);
+    AddLine(vl::FormatW(LoadResString(1260), int(ElapsedSeconds(start, mClock()))));
+    if (mOct.IsModified() || mPvl.IsModified())
+        mModified = true;
+    ReloadPage(18);
+    RebuildLayer(15);
+    RebuildLayer(29);
+    mUndo.Reset();
+}
+
+void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
+    const std::uint32_t start = mClock();
+    if (interactive) {
+        mUndo.Reset();
+        StartProgress(1259, true);
+    }
+    CW8LevelPVL& pvl = GetPVL();
+    CW8LevelOCT& oct = GetOCT();
+    AddLineRes(1353);
+    const std::int32_t welded = pvl.DeleteRedundantVertices();
+    ReplaceLastLine(LoadResString(1353) + vl::FormatW(LoadResString(1166), welded));
+    const W8ProgressCallbacks progress = Progress();
+    pvl.RebuildTerrainOctree(oct, &progress);
+    AddLineRes(1348);
+    std::vector<std::int32_t> large;
+    for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i)
+        if (const W8LevelMesh* mesh = pvl.GetTerrainMesh(i);
+            mesh && mesh->FaceCount() > CW8LevelPVL::kMaxMeshFaces)
+            large.push_back(i);
+    if (!large.empty()) {
+        AddLine(vl::FormatW(LoadResString(1189), int(large.size())), 2);
+        for (std::int32_t i : large)
+            AddLine(vl::FormatW(L"                %i", i), 2);
+    }
+    if (oct.IsModified() || pvl.IsModified())
+        mModified = true;
+    if (interactive)
+        AddLine(vl::FormatW(LoadResString(1269), int(ElapsedSeconds(start, mClock()))));
+    for (int kind : {17, 16, 15, 20})
+        ReloadPage(kind);
+    RebuildLayer(15);
+    RebuildLayer(29);
+    CheckPathConditions();
+    if (interactive)
+        mUndo.Reset();
+}
+
+void W8LocationEditorModel::CheckPathConditions() {
+    AddLineRes(232);
+    // The game needs a path condition for at least one of the objects that block passage.
+    bool collidable = false, conditioned = false;
+    CW8LevelPVL& pvl = GetPVL();
+    CW8LevelOCT& oct = GetOCT();
+    for (std::int32_t i = 0; i < pvl.GetObjectCount(17); ++i) {
+        W8LocationObject object;
+        std::size_t size = 0;
+        if (!CopyObjectRecord(pvl.Objects(), i, object, size) ||
+            (object.GetFlags() & W8ObjectLayout::kFlagBlocksPassage) == 0)
+            continue;
+        collidable = true;
+        conditioned = conditioned || oct.HasPathCondition(object.GetTriggerName());
+    }
+    if (collidable && !conditioned)
+        AddLineRes(236, 2);
+    else
+        AddLineRes(235);
+}
+
+bool W8LocationEditorModel::GeneratePathfindingDatabase(bool interactive) {
+    StartProgress(1271, interactive);
+    const W8ProgressCallbacks progress = Progress();
+    const bool ok = GetOCT().GeneratePathfindingDatabase(GetPVL(), &progress);
+    if (ok) {
+        mModified = true;
+        RebuildLayer(30);
+    }
+    AddLineRes(1272);
+    if (interactive)
+        CheckPathConditions();
+    return ok;
+}
+
+bool W8LocationEditorModel::GenerateAutomapNodes(bool interactive) {
+    StartProgress(1293, interactive);
+    std::wstring report;
+    const bool ok = GetPVL().GenerateAutomapNodes(GetOCT(), report);
+    if (ok) {
+        AddLine(report);
+        mModified = true;
+    }
+    AddLineRes(1404);
+    return ok;
+}
+
+void W8LocationEditorModel::RelightTerrain(bool interactive) {
+    mUndo.Reset();
+    StartProgress(1277, interactive);
+    const W8ProgressCallbacks progress = Progress();
+    GetPVL().RelightTerrain(&progress, -1);
+    mModified = true;
+    AddLineRes(1278);
+    const std::set<std::int32_t> all = {-1};
+    if (mRefresh.notify)
+        mRefresh.notify(19, 15, &all, 3);
+    mUndo.Reset();
+}
+
+void W8LocationEditorModel::RecalculateSunLight(bool interactive) {
+    mUndo.Reset();
+    StartProgress(1281, interactive);
+    const W8ProgressCallbacks progress = Progress();
+    GetPVL().RecalculateSunLight(&progress, -1);
+    AddLineRes(1282);
+    mModified = true;
+    const std::set<std::int32_t> all = {-1};
+    if (mRefresh.notify)
+        mRefresh.notify(19, 15, &all, 3);
+    mUndo.Reset();
+}
+
+void W8LocationEditorModel::RecalculateAllLighting() {
+    mUndo.Reset();
+    mPercentString = 1408;
+    AddLine(vl::FormatW(LoadResString(1408), 0));
+    const W8ProgressCallbacks progress = Progress();
+    GetPVL().RecalculateVertexNormals(&progress);
+    AddLine(L"", 3);
+    RelightTerrain(false);
+    AddLine(L"", 3);
+    RecalculateSunLight(false);
+    mModified = true;
+}
+
+void W8LocationEditorModel::RebuildAll() {
+    RebuildOctree();
+    AddLine(L"", 3);
+    GeneratePathfindingDatabase(false);
+    AddLine(L"", 3);
+    GenerateAutomapNodes(false);
+    AddLine(L"", 3);
+    RelightTerrain(false);
+    AddLine(L"", 3);
+    RecalculateSunLight(false);
+}
+
+void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
+    const std::uint32_t start = mClock();
+    mUndo.Reset();
+    StartProgress(1396, true);
+    mPercentString = 1399;
+    const W8ProgressCallbacks progress = Progress();
+    CW8LevelPVL& pvl = GetPVL();
+    pvl.RecombineTerrainMeshes(GetOCT(), octreeWise, &progress);
+    AddLine(vl::FormatW(LoadResString(1397), pvl.GetMeshCount(), int(ElapsedSeconds(start, mClock()))));
+    if (mOct.IsModified() || pvl.IsModified())
+        mModified = true;
+    for (int kind : {17, 16, 15, 20})
+        ReloadPage(kind);
+    RebuildLayer(15);
+    mUndo.Reset();
+}
+
+void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
+    mUndo.Reset();
+    StartProgress(1288, true);
+    CW8LevelPVL& pvl = GetPVL();
+    CW8LevelOCT& oct = GetOCT();
+    CW8LevelWPT& wpt = GetWPT();
+    struct Clear {
+        int kind;
+        int layer;
+        std::function<std::int32_t()> count;
+        std::function<bool(std::int32_t)> erase; // deletes the entity at the index
+    };
+    const Clear table[] = {
+        {1, 1, [&] { return mSts.ItemCount(); }, [&](std::int32_t i) { return mSts.DeleteItem(i); }},
+        {2, 44, [&] { return mSts.GroupCount(); },
+         [&](std::int32_t i) {
+             std::vector<std::uint8_t> removed;
+             return mSts.DeleteMonsterGroup(i, removed);
+         }},
+        {13, 13, [&] { return mSts.MongenCount(); }, [&](std::int32_t i) { return mSts.DeleteMongen(i); }},
+        {23, 23, [&] { return mSts.CubeCount(); }, [&](std::int32_t i) { return mSts.DeleteCube(i); }},
+        {14, 14, [&] { return std::int32_t(pvl.NamedPoints().size()); },
+         [&](std::int32_t i) { return pvl.DeleteNamedPosPoint(i); }},
+        {21, 21, [&] { return pvl.Triggers().count; },
+         [&](std::int32_t i) { return pvl.DeleteTrigger(i, &mSts); }},
+        {22, 22, [&] { return pvl.Cameras().count; }, [&](std::int32_t i) { return pvl.DeleteCamera(i); }},
+        // The first way point and terrain mesh and material stay: the game needs one of each.
+        {27, 27, [&] { return wpt.WayPointCount() - 1; },
+         [&](std::int32_t i) {
+             std::vector<int> links;
+             std::vector<W8WayLink> removed;
+             return wpt.DeleteWayPoint(i + 1, links, removed);
+         }},
+        {15, 15, [&] { return pvl.GetMeshCount() - 1; },
+         [&](std::int32_t i) { return pvl.DeleteTerrainMesh(i + 1, nullptr, oct); }},
+        {19, 19, [&] { return std::int32_t(pvl.Lights().size()); },
+         [&](std::int32_t i) { return pvl.DeleteLight(i, nullptr); }},
+        {16, 16, [&] { return pvl.GetObjectCount(16); },
+         [&](std::int32_t i) { return pvl.DeleteObject(16, i, &oct, &mSts); }},
+        {17, 17, [&] { return pvl.GetObjectCount(17); },
+         [&](std::int32_t i) { return pvl.DeleteObject(17, i, &oct, &mSts); }},
+        {20, 20, [&] { return pvl.GetVisibleParticleCount(); },
+         [&](std::int32_t i) { return pvl.DeleteParticleSystem(i, &oct); }},
+        {39, 39, [&] { return std::int32_t(pvl.Materials().size()) - 1; },
+         [&](std::int32_t i) { return pvl.DeleteMaterial(i + 1); }},
+    };
+    for (const Clear& c : table) {
+        if (!kinds.count(c.kind))
+            continue;
+        const std::wstring format =
+            vl::FormatW(LoadResString(1290), GetEntityKindName(c.kind, true).c_str(), L"%i%%");
+        AddLine(vl::FormatW(format, 0));
+        const std::int32_t initial = std::max(0, c.count());
+        std::int32_t index = 0, attempts = 0, shown = 0;
+        while (index < c.count()) {
+            if (!c.erase(index))
+                ++index; // a refused deletion leaves the entity and moves on
+            const std::int32_t percent = ++attempts * 100 / std::max(initial, 1);
+            if (percent > shown)
+                ReplaceLastLine(vl::FormatW(format, shown = std::min(percent, 100)));
+        }
+        ReplaceLastLine(vl::FormatW(format, 100));
+        ReloadPage(c.kind);
+        RebuildLayer(c.layer);
+    }
+    if (kinds.count(18)) {
+        AddLine(
+            vl::FormatW(vl::FormatW(LoadResString(1290), GetEntityKindName(18, true).c_str(), L"%i%%"), 100));
+        oct.ClearPhysicalData();
+        ReloadPage(18);
+        RebuildLayer(18);
+    }
+    for (int kind : {16, 17, 20})
+        if (!kinds.count(kind))
+            ReloadPage(kind);
+    if (!kinds.count(39) && mRefresh.notify)
+        mRefresh.notify(15, 39, nullptr, 4);
+    AddLineRes(1289);
+    mModified = true;
+    mUndo.Reset();
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The rules of the location editor window without the window: its view settings (a 144-byte record of
+// the profile), the six level files of the open location (the STS a copy of the data store's, the other
+// five read on first use), the undo history, the automap section, the central selection and its caps,
+// the nudge and typed-scale timing (on a clock the window or a test gives), saving the six files
+// together, the Build and Tools commands and the progress log they write.
+
+#include "platform/Math3D.h"
+#include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelLVL.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelRLK.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
+#include "w8/levels/W8ProgressCallbacks.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/W8UndoDocuments.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CW8GameStore;
+class W8LocationPageController;
+
+struct W8LocationEditorSettings {
+    static constexpr std::size_t kSize = 144;
+    static constexpr int kTabCount = 18;
+    enum : std::uint32_t { kSyncView = 0x2, kAnimation = 0x4, kAlignMove = 0x8 };
+
+    std::uint64_t showMask = 0;
+    std::uint32_t options = 0;
+    std::int32_t lastTab = 0;
+    float viewDistance = 100;
+    float moveStep = 0;
+    float rotationStep = 4;
+    vl::Vec3 cameraPosition{0, 0, 0};
+    vl::Vec3 viewDirection{0, 0, 1};
+    vl::Vec3 upVector{0, 1, 0};
+    vl::Vec3 rightVector{1, 0, 0};
+    std::int32_t gizmoMode = 0;
+
+    // A record of any other size gives the defaults; values out of range (or not finite) are replaced.
+    static W8LocationEditorSettings FromBytes(const std::vector<std::uint8_t>& bytes);
+    std::vector<std::uint8_t> ToBytes() const;
+    void Sanitise();
+    bool IsShown(int kind) const { return kind >= 0 && kind < 64 && (showMask >> kind & 1) != 0; }
+    void SetShown(int kind, bool shown);
+
+    // The profile: "LocationEditor\Settings" and "LastViewedLocationIndex".
+    static W8LocationEditorSettings Read();
+    void Write() const;
+    static bool ReadLastLocation(int& location);
+    static void WriteLastLocation(int location);
+};
+
+// One line of the progress log: 0 normal, 1 and 2 with their icons (2 a problem), 3 an empty separator.
+struct W8LocationLogLine {
+    std::wstring text;
+    int kind = 0;
+};
+
+// What a Build or Tools command asks the window to refresh.
+struct W8LocationRefresh {
+    std::function<void(int kind)> reloadPage;
+    std::function<void(int kind)> rebuildLayer;
+    std::function<void(int source, int target, const std::set<std::int32_t>* changed, int code)> notify;
+    // Called after every line, so the window can repaint its log.
+    std::function<void()> lineAdded;
+};
+
+class W8LocationEditorModel {
+public:
+    using Clock = std::function<std::uint32_t()>;
+    static constexpr std::uint32_t kNudgeRepeat = 100;
+    static constexpr std::uint32_t kTypedScaleWait = 1000;
+    static constexpr std::uint32_t kRed = 200, kGreen = 0x007800, kBlue = 0xD20000;
+
+    // Arrow controls of the transform panel and the four diagonal moves reached by keys.
+    enum Control : int {
+        kWest = 2212,
+        kNorth = 2213,
+        kEast = 2214,
+        kSouth = 2215,
+        kUp = 2216,
+        kDown = 2217,
+        kToCamera = 2218,
+        kFloor = 2219,
+        kPitchForward = 2222,
+        kPitchBack = 2223,
+        kYawLeft = 2224,
+        kYawRight = 2225,
+        kRollLeft = 2226,
+        kRollRight = 2227,
+        kNorthWest = 2228,
+        kSouthEast = 2229,
+        kNorthEast = 2230,
+        kResetRotation = 2231,
+        kSouthWest = 2232,
+    };
+
+    W8LocationEditorModel(CW8GameStore* store, Clock clock, std::unique_ptr<IW8UndoImageBackend> undoBackend);
+
+    W8LocationEditorSettings& Settings() { return mSettings; }
+    CW8GameStore* Store() const { return mStore; }
+
+    // ---- the location ----
+    // Opens a level: the data store's STS copied, the other files left to be read on first use, the
+    // automap filters and the undo history reset, nothing selected. False when the level has no STS.
+    bool OpenLocation(int level);
+    int GetLocation() const { return mLocation; }
+    CW8LevelSTS& GetSTS() { return mSts; }
+    CW8LevelPVL& GetPVL();
+    CW8LevelOCT& GetOCT();
+    CW8LevelRLK& GetRLK();
+    CW8LevelWPT& GetWPT();
+    CW8LevelLVL& GetLVL();
+    W8AutomapFilters& GetAutomapFilters();
+    bool IsRead(int slot) const { return mRead[std::size_t(slot)]; }
+    // The LVL is read again on its next use (the sky page made a file of the location's own).
+    void ForgetLVL();
+    W8LocationUndoStore& Undo() { return mUndo; }
+    bool IsModified() const { return mModified; }
+    void SetModified(bool modified) { mModified = modified; }
+
+    // ---- selection ----
+    // Caps are those of the first entity; several entities lose the single-entity caps.
+    void SetSelection(std::vector<std::int32_t> indices, int kind, int firstCaps);
+    const std::vector<std::int32_t>& Selection() const { return mSelection; }
+    int SelectedKind() const { return mSelectedKind; }
+    int SelectionCaps() const { return mCaps; }
+    void OnEntityInserted(std::int32_t index, int kind);
+    void OnEntityRemoved(std::int32_t index, int kind);
+
+    // ---- transforms on the current page ----
+    void SetCurrentPage(W8LocationPageController* page) { mPage = page; }
+    // The move of one arrow press in edit units; the camera's view direction for camera-relative moves.
+    vl::Vec3 NudgeVector(int control, float step, vl::Vec3 viewDirection) const;
+    // Press and hold: one step at once, then one every 100 ms (Tick) until the release.
+    void StartNudge(int control, vl::Vec3 viewDirection);
+    void StopNudge();
+    bool IsNudging() const { return mNudging; }
+    // Runs what is due at the clock's time: nudge repeats, the end of a typed scale edit.
+    void Tick();
+    // A scale typed into the panel: one step per edit, ended a second after the last change or by
+    // CommitPendingEdit.
+    void TypedScale(vl::Vec3 values);
+    void CommitPendingEdit();
+    bool IsTypedScalePending() const { return mTypedPending; }
+    // Moves the selection down (or up) by the least of the entities' heights above the terrain.
+    bool FloorSelection(const std::vector<float>& heightsAbove);
+    // Moves the selection to the camera (stored units); nothing when it is there already.
+    bool MoveSelectionToCamera(vl::Vec3 camera);
+    void ResetRotation();
+
+    // ---- undo and redo with the pages ----
+    using PageOfKind = std::function<W8LocationPageController*(int kind)>;
+    // Ends a pending typed edit, puts the step back and lets the page of its kind refresh. The status
+    // text and colour tell the user what happened.
+    bool UndoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour);
+    bool RedoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour);
+
+    // ---- saving ----
+    struct SaveResult {
+        bool ok = false;
+        bool submeshWarning = false;
+        // The file that failed, when one did.
+        std::wstring failedFile;
+    };
+    // The six files are written to temporary files first and then put in place; a failure takes back the
+    // files already put in place, so the location is either saved whole or left as it was.
+    SaveResult Save();
+
+    // ---- Build and Tools ----
+    const std::vector<W8LocationLogLine>& Log() const { return mLog; }
+    void StartProgress(unsigned stringId, bool clear);
+    void AddLine(const std::wstring& text, int kind = 0);
+    void AddLineRes(unsigned stringId, int kind = 0);
+    void ReplaceLastLine(const std::wstring& text);
+    void SetRefresh(W8LocationRefresh refresh) { mRefresh = std::move(refresh); }
+    W8ProgressCallbacks Progress();
+
+    void RebuildOctree();
+    void RebuildOctreeTerrainOnly(bool interactive);
+    bool GeneratePathfindingDatabase(bool interactive);
+    bool GenerateAutomapNodes(bool interactive);
+    void RelightTerrain(bool interactive);
+    void RecalculateSunLight(bool interactive);
+    void RecalculateAllLighting();
+    void RebuildAll();
+    void RecombineMeshes(bool octreeWise);
+    // The kinds of the clear-location choice (1, 2, 13, 23, 14, 21, 22, 27, 15, 19, 16, 17, 20, 39, 18).
+    void ClearLocation(const std::set<int>& kinds);
+    void CheckPathConditions();
+
+private:
+    template <class Level> Level& Lazy(Level& level, int slot);
+    void Nudge();
+    void ReloadPage(int kind);
+    void RebuildLayer(int kind);
+
+    CW8GameStore* mStore;
+    Clock mClock;
+    W8LocationEditorSettings mSettings;
+    int mLocation = -1;
+    CW8LevelSTS mSts;
+    CW8LevelPVL mPvl;
+    CW8LevelOCT mOct;
+    CW8LevelRLK mRlk;
+    CW8LevelWPT mWpt;
+    CW8LevelLVL mLvl;
+    W8AutomapFilters mAutomap;
+    std::array<bool, 7> mRead{};
+    std::vector<std::unique_ptr<IW8UndoDocument>> mDocuments;
+    W8LocationUndoStore mUndo;
+    bool mModified = false;
+
+    std::vector<std::int32_t> mSelection;
+    int mSelectedKind = 0;
+    int mCaps = 0;
+
+    W8LocationPageController* mPage = nullptr;
+    bool mNudging = false;
+    int mNudgeControl = 0;
+    int mNudgeMode = 0;
+    vl::Vec3 mNudgeView{0, 0, 1};
+    std::uint32_t mNextNudge = 0;
+    bool mTypedPending = false;
+    W8LocationPageController* mTypedPage = nullptr;
+    std::uint32_t mTypedDeadline = 0;
+
+    std::vector<W8LocationLogLine> mLog;
+    unsigned mPercentString = 0;
+    W8LocationRefresh mRefresh;
+};

@@ -1,0 +1,178 @@
+#include "w8/location/W8LocationPageController.h"
+
+#include "app/EntityKinds.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+
+} // namespace
+
+int UndoOpForTransformMode(int mode) {
+    switch (mode) {
+    case kTransformMove:
+        return 0;
+    case kTransformRotate:
+        return 2;
+    case kTransformScale:
+        return 4;
+    default:
+        return W8LocationUndoStep::kNoOperation;
+    }
+}
+
+int UndoOpForTransformModeWithData(int mode) {
+    switch (mode) {
+    case kTransformMove:
+        return 1;
+    case kTransformRotate:
+        return 3;
+    case kTransformScale:
+        return 5;
+    case kTransformRadius:
+        return 6;
+    default:
+        return W8LocationUndoStep::kNoOperation;
+    }
+}
+
+int TransformModeForUndoOp(int operation) {
+    switch (operation) {
+    case 0:
+    case 1:
+        return kTransformMove;
+    case 2:
+    case 3:
+        return kTransformRotate;
+    case 4:
+    case 5:
+        return kTransformScale;
+    case 6:
+        return kTransformRadius;
+    default:
+        return 0;
+    }
+}
+
+void W8LocationPageController::SelectEntities(const std::vector<std::int32_t>& indices, int kind,
+                                              int firstFace, int endFace) {
+    (void)kind, (void)firstFace, (void)endFace;
+    SelectRowsByData(indices);
+}
+
+void W8LocationPageController::SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) {
+    (void)kind, (void)firstFace, (void)endFace;
+    SelectRowsByData(index >= 0 ? std::vector<std::int32_t>{index} : std::vector<std::int32_t>{});
+}
+
+std::wstring W8LocationPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const int row = FindRowByData(index);
+    return row >= 0 && !mRows[std::size_t(row)].cells.empty() ? mRows[std::size_t(row)].cells.front()
+                                                              : std::wstring();
+}
+
+std::wstring W8LocationPageController::GetEntityKindText() const {
+    return GetEntityKindName(GetDisplayEntityKind(), false);
+}
+
+W8Transform W8LocationPageController::GetEntityTransform(std::int32_t index) const {
+    W8Transform transform;
+    transform.vShift = GetEntityPosition(index);
+    transform.vScale = GetEntityScale(index);
+    return transform;
+}
+
+void W8LocationPageController::CopyToClipboard(bool all) {
+    if (!HasEntityList())
+        return;
+    mEditor.CommitPendingEdit();
+    GetW8EntityClipboard().Copy(mEditor.GetLocation(), GetEntityKind(), all ? AllData() : SelectedData());
+}
+
+std::vector<std::int32_t> W8LocationPageController::SelectedData() const {
+    std::vector<std::int32_t> data;
+    for (int row : mSelected)
+        data.push_back(mRows[std::size_t(row)].data);
+    return data;
+}
+
+std::vector<std::int32_t> W8LocationPageController::AllData() const {
+    std::vector<std::int32_t> data;
+    for (const W8PageRow& row : mRows)
+        data.push_back(row.data);
+    return data;
+}
+
+int W8LocationPageController::FindRowByData(std::int32_t data) const {
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].data == data)
+            return int(i);
+    return -1;
+}
+
+void W8LocationPageController::OnListSelectionChanged(std::vector<int> rows) {
+    SetSelectedRows(std::move(rows));
+    RequestSelectionSync();
+}
+
+void W8LocationPageController::SelectRowsByData(const std::vector<std::int32_t>& values) {
+    std::vector<int> rows;
+    for (std::int32_t value : values)
+        if (const int row = FindRowByData(value); row >= 0)
+            rows.push_back(row);
+    OnListSelectionChanged(std::move(rows));
+}
+
+void W8LocationPageController::RequestSelectionSync() {
+    if (mSelectingFrom3D || mSyncPending)
+        return;
+    mSyncPending = true;
+    if (mPostSync)
+        mPostSync();
+}
+
+void W8LocationPageController::SyncSelection() {
+    ClearSyncPending();
+    mEditor.SetSelectionFromPage(SelectedData(), GetEntityKind(), -1, -1);
+}
+
+void W8LocationPageController::SelectEntitiesFrom3D(const std::vector<std::int32_t>& indices, int kind,
+                                                    int firstFace, int endFace, bool fromWindow) {
+    const bool before = mSelectingFrom3D;
+    mSelectingFrom3D = fromWindow;
+    if (IsMultiSelect())
+        SelectEntities(indices, kind, firstFace, endFace);
+    else
+        SelectEntity(indices.empty() ? -1 : indices.front(), kind, firstFace, endFace);
+    mSelectingFrom3D = before;
+}
+
+void W8LocationPageController::SelectRowAfterUndo(bool undo, const W8LocationUndoStep& step) {
+    SetSelectedRows({});
+    if ((undo && step.operation == kOpDeletion) || (!undo && step.operation == kOpAddition))
+        return;
+    if (const int row = FindRowByData(step.entityIndex); row >= 0)
+        SetSelectedRows({row});
+}
+
+void W8LocationPageController::SetRows(std::vector<W8PageRow> rows) {
+    mRows = std::move(rows);
+    mSelected.clear();
+    if (mRowsChanged)
+        mRowsChanged();
+}
+
+void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mRows.size(); });
+    mSelected = std::move(rows);
+    if (mRowsChanged)
+        mRowsChanged();
+}

@@ -1,0 +1,187 @@
+#pragma once
+// A page of the location editor without its window. The editor drives every page through the operations
+// below (their defaults do nothing, so each page overrides only what it can do); the page reaches the
+// level files, the undo history, the 3D view and the status line through ILocationEditor. The page's list
+// is a row model (cells, image, item data = entity index) that a thin view binds to a list control.
+
+#include "platform/Math3D.h"
+#include "w8/geometry/W8Transform.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CW8GameStore;
+class CW8LevelLVL;
+class CW8LevelOCT;
+class CW8LevelPVL;
+class CW8LevelRLK;
+class CW8LevelSTS;
+class CW8LevelWPT;
+class W8AutomapFilters;
+class W8LocationUndoStore;
+struct W8LocationUndoStep;
+
+// What the editor window offers its pages.
+class ILocationEditor {
+public:
+    virtual ~ILocationEditor() = default;
+
+    virtual CW8LevelSTS& GetSTS() = 0;
+    virtual CW8LevelPVL& GetPVL() = 0;
+    virtual CW8LevelOCT& GetOCT() = 0;
+    virtual CW8LevelRLK& GetRLK() = 0;
+    virtual CW8LevelWPT& GetWPT() = 0;
+    virtual CW8LevelLVL& GetLVL() = 0;
+    virtual W8AutomapFilters& GetAutomapFilters() = 0;
+    virtual W8LocationUndoStore& GetUndoStore() = 0;
+    virtual CW8GameStore* GetGameStore() = 0;
+    virtual int GetLocation() const = 0;
+
+    virtual void SetModified(bool modified) = 0;
+    virtual void SetStatusText(const std::wstring& text, std::uint32_t colour) = 0;
+    // The page's selection (entity indices of a kind, and a face range of a mesh).
+    virtual void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
+                                      int endFace) = 0;
+    virtual void UpdateEntityIn3D(std::int32_t entity, int kind) = 0;
+    virtual void OnEntityInserted(std::int32_t entity, int kind) = 0;
+    virtual void OnEntityRemoved(std::int32_t entity, int kind, bool redraw) = 0;
+    virtual void MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 position) = 0;
+    virtual void Redraw3D() = 0;
+    virtual void RebuildLayer(int kind) = 0;
+    virtual void NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed,
+                                  int extra, int changeCode) = 0;
+    virtual void GoToEntity(int kind, std::int32_t entity) = 0;
+    // Ends a typed scale edit that is still open, before the page edits something itself.
+    virtual void CommitPendingEdit() = 0;
+    virtual vl::Vec3 GetCameraPosition(bool convert, int kind) = 0;
+};
+
+// One row of a page's list.
+struct W8PageRow {
+    std::vector<std::wstring> cells;
+    int image = -1;
+    std::int32_t data = -1;
+};
+
+// Transform caps of one entity: which controls and gizmos the editor offers for it.
+enum : int {
+    kCapMoveVertical = 0x001,
+    kCapMoveHorizontal = 0x002,
+    kCapResetRotation = 0x004,
+    kCapScale = 0x008,
+    kCapDimensions = 0x010,
+    kCapRadius = 0x020,
+    kCapFloor = 0x040,
+    kCapRotateX = 0x080,
+    kCapRotateY = 0x100,
+    kCapRotateZ = 0x200,
+    kCapsSingleOnly = kCapResetRotation | kCapScale | kCapDimensions | kCapRadius,
+};
+
+// Transform modes of BeginTransform and EndTransform.
+enum : int { kTransformMove = 1, kTransformRotate = 2, kTransformScale = 3, kTransformRadius = 4 };
+
+int UndoOpForTransformMode(int mode);
+int UndoOpForTransformModeWithData(int mode);
+int TransformModeForUndoOp(int operation);
+
+class W8LocationPageController {
+public:
+    explicit W8LocationPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
+        : mEditor(editor), mInitialEntity(initialEntity) {}
+    virtual ~W8LocationPageController() = default;
+    W8LocationPageController(const W8LocationPageController&) = delete;
+    W8LocationPageController& operator=(const W8LocationPageController&) = delete;
+
+    // ---- the operations the editor calls ----
+    // Refills the rows when the page is visible and asked to reload.
+    virtual void UpdateContents() {}
+    virtual bool CanCloseEditor() { return true; }
+    virtual bool IsMultiSelect() const { return false; }
+    virtual void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
+                                int endFace);
+    virtual void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace);
+    virtual void MoveSelection(vl::Vec3 delta) { (void)delta; }
+    virtual void RotateSelection(vl::Vec3 axis, float angle) { (void)axis, (void)angle; }
+    virtual void ScaleSelection(vl::Vec3 scale) { (void)scale; }
+    virtual void DeleteSelection() {}
+    virtual std::wstring GetEntityName(std::int32_t index, int kind) const;
+    virtual int GetEntityKind() const { return 0; }
+    virtual int GetDisplayEntityKind() const { return GetEntityKind(); }
+    virtual std::wstring GetEntityKindText() const;
+    virtual bool HasEntityList() const { return false; }
+    virtual void BeginTransform(int mode) { (void)mode; }
+    virtual void EndTransform(int mode) { (void)mode; }
+    virtual void CopyToClipboard(bool all);
+    virtual void PasteFromClipboard() {}
+    virtual int GetTransformCaps(std::int32_t index) const { return (void)index, 0; }
+    virtual vl::Vec3 GetSelectionPosition() const { return {}; }
+    virtual vl::Vec3 GetEntityPosition(std::int32_t index) const {
+        return (void)index, GetSelectionPosition();
+    }
+    virtual vl::Vec3 GetEntityScale(std::int32_t index) const { return (void)index, vl::Vec3{1, 1, 1}; }
+    virtual W8Transform GetEntityTransform(std::int32_t index) const;
+    virtual void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,
+                                          int changeCode) {
+        (void)sourceKind, (void)changed, (void)extra, (void)changeCode;
+    }
+    // After the history put the files back: refresh what the page shows.
+    virtual void UndoStep(const W8LocationUndoStep& step) { (void)step; }
+    virtual void RedoStep(const W8LocationUndoStep& step) { (void)step; }
+
+    // ---- shared parts ----
+    // Rows and their selection, as the list shows them.
+    const std::vector<W8PageRow>& Rows() const { return mRows; }
+    const std::vector<int>& SelectedRows() const { return mSelected; }
+    std::vector<std::int32_t> SelectedData() const;
+    std::vector<std::int32_t> AllData() const;
+    int FindRowByData(std::int32_t data) const;
+    // The list's selection changed (the user, or the page itself).
+    void OnListSelectionChanged(std::vector<int> rows);
+    // Selecting by item data; values without a row are skipped.
+    void SelectRowsByData(const std::vector<std::int32_t>& values);
+
+    // At most one selection report is outstanding: the view posts it and calls SyncSelection when it
+    // arrives, after the list finished its own notifications.
+    void RequestSelectionSync();
+    void SyncSelection();
+    void ClearSyncPending() { mSyncPending = false; }
+    bool IsSyncPending() const { return mSyncPending; }
+    void SetSyncPoster(std::function<void()> post) { mPostSync = std::move(post); }
+
+    // The 3D view or a go-to command selects entities here.
+    void SelectEntitiesFrom3D(const std::vector<std::int32_t>& indices, int kind, int firstFace, int endFace,
+                              bool fromWindow);
+    // Rows after an undo or redo: none after undoing an addition's removal or redoing an addition; else
+    // the step's entity.
+    void SelectRowAfterUndo(bool undo, const W8LocationUndoStep& step);
+
+    void SetReload() { mReload = true; }
+    bool NeedsReload() const { return mReload; }
+    void SetVisible(bool visible) { mVisible = visible; }
+    bool IsVisible() const { return mVisible; }
+    ILocationEditor& Editor() { return mEditor; }
+    // Called by the view whenever the rows changed, so it can fill its list again.
+    void SetRowsListener(std::function<void()> listener) { mRowsChanged = std::move(listener); }
+
+protected:
+    void SetRows(std::vector<W8PageRow> rows);
+    void SetSelectedRows(std::vector<int> rows);
+    void DoneReload() { mReload = false; }
+
+    ILocationEditor& mEditor;
+    std::int32_t mInitialEntity = -1;
+
+private:
+    std::vector<W8PageRow> mRows;
+    std::vector<int> mSelected;
+    bool mReload = true;
+    bool mVisible = false;
+    bool mSyncPending = false;
+    bool mSelectingFrom3D = false;
+    std::function<void()> mPostSync;
+    std::function<void()> mRowsChanged;
+};

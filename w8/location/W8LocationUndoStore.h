@@ -1,0 +1,202 @@
+#pragma once
+// The undo and redo history of the location editor. Level files and the automap section are held whole
+// in memory, so a step does not know how to reverse an edit: it keeps byte images of the documents the
+// edit changed, before and after. Undo and redo put images back (the page then only refreshes what it
+// shows). Each document reports a change count; when a step ends, the documents whose count moved are
+// serialised, the new image is the step's "after" and the document's last image its "before". One image
+// is written once and shared by a step's after and the next step's before.
+//
+// Nested begins fold into the outer step. A change made outside any step (a page without undo of its
+// own) becomes a step of its own before the next step, undo or redo, so nothing is reverted silently.
+// Images go to a backend (a per-process folder in the editor, memory in tests); a history over its caps
+// drops its oldest steps. A failed image write cancels the step and puts the documents back; an image
+// that cannot be read back refuses the undo and cuts the history there.
+
+#include "w8/geometry/W8Transform.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One edit as the pages see it. The operation names come from the string table; the pair and the page
+// states are the page's own (for example its face selection before and after).
+struct W8LocationUndoStep {
+    static constexpr int kNoOperation = 43;
+
+    int operation = kNoOperation;
+    int entityIndex = -1;
+    int entityKind = 0;
+    int extra[2] = {0, 0};
+    W8Transform before{};
+    W8Transform after{};
+    std::vector<std::uint8_t> stateBefore;
+    std::vector<std::uint8_t> stateAfter;
+};
+
+// A document the history keeps images of.
+class IW8UndoDocument {
+public:
+    virtual ~IW8UndoDocument() = default;
+    virtual std::uint64_t ChangeCount() const = 0;
+    virtual std::vector<std::uint8_t> Serialise() const = 0;
+    // Puts an image back; false when the document refuses it (it then keeps its contents).
+    virtual bool Restore(const std::vector<std::uint8_t>& image) = 0;
+};
+
+// Where images are kept. Ids are given by the store and never reused within one backend.
+class IW8UndoImageBackend {
+public:
+    virtual ~IW8UndoImageBackend() = default;
+    virtual bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) = 0;
+    virtual bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) = 0;
+    virtual void Remove(std::uint64_t id) = 0;
+    // Bytes held now.
+    virtual std::uint64_t BytesHeld() const = 0;
+};
+
+class W8UndoMemoryBackend : public IW8UndoImageBackend {
+public:
+    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    void Remove(std::uint64_t id) override;
+    std::uint64_t BytesHeld() const override { return mHeld; }
+
+    // For tests: the next writes fail; held images can be damaged or lost.
+    int failWrites = 0;
+    std::map<std::uint64_t, std::vector<std::uint8_t>> images;
+
+private:
+    std::uint64_t mHeld = 0;
+};
+
+// One file per image in a folder of its own, "<parent>/<process id>-<serial>"; the folder goes with the
+// backend. Each file carries its length and a checksum, so a file cut short by a crash or a full disk is
+// told from a good one.
+class W8UndoFileBackend : public IW8UndoImageBackend {
+public:
+    explicit W8UndoFileBackend(std::wstring parent);
+    ~W8UndoFileBackend() override;
+    W8UndoFileBackend(const W8UndoFileBackend&) = delete;
+    W8UndoFileBackend& operator=(const W8UndoFileBackend&) = delete;
+
+    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    void Remove(std::uint64_t id) override;
+    std::uint64_t BytesHeld() const override { return mHeld; }
+    const std::wstring& Folder() const { return mFolder; }
+
+    // The default parent: the system's temporary folder, "VL-Location-Undo-Data-Folder".
+    static std::wstring DefaultParent();
+    // Removes the folders under parent that belong to processes no longer running.
+    static int SweepDeadFolders(const std::wstring& parent);
+
+private:
+    std::wstring PathOf(std::uint64_t id) const;
+
+    std::wstring mFolder;
+    std::map<std::uint64_t, std::uint64_t> mSizes;
+    std::uint64_t mHeld = 0;
+};
+
+class W8LocationUndoStore {
+public:
+    // Document slots: the six level files in save order, then the automap section.
+    enum : int { kSts, kPvl, kOct, kRlk, kWpt, kLvl, kAutomap, kSlotCount };
+
+    explicit W8LocationUndoStore(std::unique_ptr<IW8UndoImageBackend> backend = nullptr);
+    ~W8LocationUndoStore();
+    W8LocationUndoStore(const W8LocationUndoStore&) = delete;
+    W8LocationUndoStore& operator=(const W8LocationUndoStore&) = delete;
+
+    // Starts keeping images of a document (a level file once it is read); its present contents are the
+    // first image. Null forgets the slot. False, with Error(), when the image cannot be written.
+    bool Track(int slot, IW8UndoDocument* document);
+    // Forgets every step and every document (a new location).
+    void Clear();
+    // Forgets every step; the documents' present contents become their images (a command rebuilt data
+    // that cannot be undone).
+    void Reset();
+
+    // A step; nested begins fold into the open one. False only when a change outside any step could
+    // not be recorded.
+    bool BeginStep(int operation, int entityIndex, int entityKind, const W8Transform& before = {},
+                   const int* extra = nullptr, std::vector<std::uint8_t> state = {});
+    // Ends the outermost step: true when it was recorded or changed nothing. False when no step is open,
+    // or when an image could not be written: the step is then cancelled, the documents are put back, and
+    // Error() says why.
+    bool EndStep(const W8Transform& after = {}, const int* extra = nullptr,
+                 std::vector<std::uint8_t> state = {});
+    // Drops the open step and puts back what it changed.
+    void CancelStep();
+    bool IsReady() const { return mDepth == 0; }
+
+    // Records changes made outside any step as a step of their own; false when that failed.
+    bool FlushUnrecorded();
+    bool CanUndo() const;
+    bool CanRedo() const { return mDepth == 0 && mPosition < mSteps.size(); }
+    // The step undone (redone), its documents put back; the empty step when there is nothing to do or the
+    // images cannot be read (then the history is cut there and Error() says why).
+    W8LocationUndoStep Undo();
+    W8LocationUndoStep Redo();
+    // The slots the last Undo or Redo put back.
+    const std::vector<int>& RestoredSlots() const { return mRestored; }
+
+    std::size_t GetPosition() const { return mPosition; }
+    std::size_t GetStepCount() const { return mSteps.size(); }
+    const std::wstring& Error() const { return mError; }
+    IW8UndoImageBackend& Backend() { return *mBackend; }
+
+    // Caps of the history: the oldest steps go first. Zero means no cap.
+    void SetCaps(std::size_t maxSteps, std::uint64_t maxBytes) {
+        mMaxSteps = maxSteps;
+        mMaxBytes = maxBytes;
+    }
+
+    // "%s %s is Performed", "... is Undone", "... is Redone" with the kind's singular name and the
+    // operation's name.
+    static std::wstring GetStepText(const W8LocationUndoStep& step);
+    static std::wstring UndoRedoStepText(bool undone, const W8LocationUndoStep& step);
+    static std::wstring GetOperationName(int operation);
+
+private:
+    struct Change {
+        int slot = 0;
+        std::uint64_t before = 0;
+        std::uint64_t after = 0;
+    };
+    struct Recorded {
+        W8LocationUndoStep step;
+        std::vector<Change> changes;
+    };
+    struct Tracked {
+        IW8UndoDocument* document = nullptr;
+        std::uint64_t image = 0; // 0: none
+        std::uint64_t count = 0;
+    };
+
+    std::uint64_t WriteImage(const std::vector<std::uint8_t>& bytes);
+    void Acquire(std::uint64_t id);
+    void Release(std::uint64_t id);
+    // Records the documents whose count moved as one step; false (documents put back) when a write failed.
+    bool RecordMoved(W8LocationUndoStep step);
+    void PutBackMoved();
+    void DropRedo();
+    void DropOldest();
+    void ApplyCaps();
+    W8LocationUndoStep Replay(bool undo);
+
+    std::unique_ptr<IW8UndoImageBackend> mBackend;
+    Tracked mSlots[kSlotCount];
+    std::vector<Recorded> mSteps;
+    std::size_t mPosition = 0;
+    std::map<std::uint64_t, int> mRefs;
+    std::uint64_t mNextId = 1;
+    int mDepth = 0;
+    W8LocationUndoStep mOpen;
+    std::vector<int> mRestored;
+    std::size_t mMaxSteps = 0;
+    std::uint64_t mMaxBytes = 0;
+    std::wstring mError;
+};

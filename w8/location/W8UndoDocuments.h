@@ -1,0 +1,32 @@
+#pragma once
+// The documents of a location as the undo history sees them: a level file (its file bytes) and the
+// automap section of the location.
+
+#include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelBase.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+class W8LevelUndoDocument : public IW8UndoDocument {
+public:
+    explicit W8LevelUndoDocument(CW8LevelBase& level) : mLevel(level) {}
+    std::uint64_t ChangeCount() const override { return mLevel.GetChangeCount(); }
+    // The bytes a save would write (the parsed kinds do not keep their bytes as read).
+    std::vector<std::uint8_t> Serialise() const override { return mLevel.BuildFileBytes(); }
+    bool Restore(const std::vector<std::uint8_t>& image) override { return mLevel.SetBuffer(image); }
+
+private:
+    CW8LevelBase& mLevel;
+};
+
+class W8AutomapUndoDocument : public IW8UndoDocument {
+public:
+    explicit W8AutomapUndoDocument(W8AutomapFilters& filters) : mFilters(filters) {}
+    std::uint64_t ChangeCount() const override { return mFilters.GetChangeCount(); }
+    std::vector<std::uint8_t> Serialise() const override { return mFilters.SectionImage(); }
+    bool Restore(const std::vector<std::uint8_t>& image) override {
+        return mFilters.RestoreSectionImage(image);
+    }
+
+private:
+    W8AutomapFilters& mFilters;
+};

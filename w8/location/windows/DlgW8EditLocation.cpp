@@ -1,0 +1,1006 @@
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/OpenWindowList.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/W8GameStore.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "render/RenderWindow.h"
+#include "render/W83DMesh.h"
+#include "render/windows/RenderCanvas.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8LocationClone.h"
+#include "w8/location/W8EntityClipboard.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <cmath>
+
+namespace {
+
+const wchar_t kDialogName[] = L"Game8LocationEditor";
+const unsigned kIdsGeneralTab = 576;
+const unsigned kIdsTitle = 13600;
+const unsigned kIdsMenus = 13601;
+const unsigned kIdsMenuItems = 13602;
+const unsigned kIdsSaveFailed = 13603;
+const unsigned kIdsControls = 13604;
+const unsigned kIdsNoneEntity = 394;
+const unsigned kIdsAskSave = 932;
+const unsigned kIdsConfirmSave = 933;
+const unsigned kIdsSubmeshes = 1213;
+const unsigned kIdsDiscard = 990;
+const unsigned kIdsNotIn3D = 981;
+const unsigned kIdsRecreate = 668;
+const unsigned kIdsLocationMissing = 993;
+constexpr int kTimerId = 1;
+constexpr int kTimerMilliseconds = 25;
+constexpr int kMenuCount = 7;
+
+// The commands of the 3D View menu with the kind each shows, in the order of Show All.
+const std::vector<std::pair<int, int>> kShowCommands = {
+    {32944, 15}, {32945, 1},  {32946, 44}, {32947, 13}, {32948, 14}, {32949, 17},
+    {32950, 16}, {32994, 21}, {33016, 23}, {32999, 22}, {33010, 20}, {32951, 19},
+    {33024, 28}, {32952, 18}, {33037, 27}, {33087, 30}, {33071, 29}, {33187, 32}};
+
+// The gizmo commands and their modes.
+const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3},
+                                              {33198, 4}, {33199, 5}, {33196, 0}};
+
+// Arrow controls of the transform panel.
+const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
+const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
+
+// Build and Tools commands with the question each asks first (0: none).
+const std::pair<int, unsigned> kBuildQuestions[] = {
+    {CDlgW8EditLocation::kCmdRebuildOctree, 0},     {CDlgW8EditLocation::kCmdRebuildTerrainOnly, 0},
+    {CDlgW8EditLocation::kCmdPathfinding, 1204},    {CDlgW8EditLocation::kCmdAutomapNodes, 1211},
+    {CDlgW8EditLocation::kCmdRelight, 1136},        {CDlgW8EditLocation::kCmdSunLight, 1139},
+    {CDlgW8EditLocation::kCmdAllLighting, 1177},    {CDlgW8EditLocation::kCmdRebuildAll, 1268},
+    {CDlgW8EditLocation::kCmdRecombineOctree, 231}, {CDlgW8EditLocation::kCmdRecombineMaterial, 1398},
+};
+
+std::wstring MenuItemText(int id) {
+    // Entries of the menu text table are "id:text#".
+    return LoadResStringValueByKey(kIdsMenuItems, id, L"%i:");
+}
+
+// Steps and scales as a user would type them ("0.01", not "0.010000").
+void SetDlgItemNumber(wxWindow* dialog, int id, float value) {
+    SetDlgItemTextStr(dialog, id, vl::FormatW(L"%g", double(value)));
+}
+
+bool Ask(unsigned id, unsigned style = vl::kMbYesNoCancel | vl::kMbIconQuestion) {
+    return vl::ShowMessageBox(LoadResString(id), style) == vl::kIdYes;
+}
+
+std::wstring LevelName(int level) {
+    const CTextHelper* helper = GetTextHelper();
+    return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
+}
+
+// The General page: the progress log of the Build and Tools commands (the page's other parameters come
+// with their own page).
+class GeneralPage : public W8LocationPageController {
+public:
+    using W8LocationPageController::W8LocationPageController;
+};
+
+} // namespace
+
+// ---- construction ----
+
+CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, std::int32_t entity)
+    : CDlgResizing(kIdd, kDialogName, parent), mRequestedLocation(location), mRequestedTab(tab),
+      mRequestedEntity(entity) {
+    CGameData* data = GetGameData();
+    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
+    mModel = std::make_unique<W8LocationEditorModel>(
+        store, [] { return std::uint32_t(wxGetLocalTimeMillis().GetValue()); },
+        std::make_unique<W8UndoFileBackend>(W8UndoFileBackend::DefaultParent()));
+    mModel->Settings() = W8LocationEditorSettings::Read();
+    if (mRequestedLocation < 0) {
+        mRememberLocation = true;
+        int last = 0;
+        mRequestedLocation = W8LocationEditorSettings::ReadLastLocation(last) ? last : 0;
+    }
+    if (mRequestedTab < 0)
+        mRequestedTab = mModel->Settings().lastTab;
+    mGeneral = std::make_unique<GeneralPage>(*this);
+    mTimer = std::make_unique<wxTimer>(this, kTimerId);
+    Bind(wxEVT_TIMER, &CDlgW8EditLocation::OnTimer, this, kTimerId);
+    SetTitle(LoadResString(kIdsTitle));
+}
+
+CDlgW8EditLocation::~CDlgW8EditLocation() {
+    if (mTimer)
+        mTimer->Stop();
+}
+
+const std::vector<int>& CDlgW8EditLocation::ShowCommands() {
+    static const std::vector<int> commands = [] {
+        std::vector<int> ids;
+        for (const auto& [id, kind] : kShowCommands)
+            ids.push_back(id);
+        return ids;
+    }();
+    return commands;
+}
+
+int CDlgW8EditLocation::GetLayerKindForCommand(int command) {
+    for (const auto& [id, kind] : kShowCommands)
+        if (id == command)
+            return kind;
+    return 1;
+}
+
+int CDlgW8EditLocation::GetPageIndexForKind(int kind) {
+    // Only the General page is built so far: every kind goes there.
+    (void)kind;
+    return 0;
+}
+
+int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {
+    auto found = mBuildCounts.find(kind);
+    return found == mBuildCounts.end() ? 0 : found->second;
+}
+
+void CDlgW8EditLocation::CreateControls() {
+    auto label = [this](const std::wstring& text) { return new wxStaticText(this, wxID_ANY, text); };
+    auto button = [this](int id, const std::wstring& text) {
+        auto* b = new wxButton(this, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        b->SetMinSize(wxSize(b->GetTextExtent(text).x + 24, -1));
+        return b;
+    };
+    auto edit = [this](int id, int width, long style = 0) {
+        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1), style);
+    };
+    auto row = [](wxSizer* sizer, wxWindow* w, int proportion = 0) {
+        sizer->Add(w, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    };
+
+    // The location, the menus, Undo and Redo.
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    row(top, edit(kIdcLocationName, 220, wxTE_READONLY), 1);
+    row(top, edit(kIdcLocationIndex, 40, wxTE_READONLY));
+    row(top, button(kIdcChooseLocation, L"..."));
+    for (int menu = 0; menu < kMenuCount; ++menu)
+        row(top, new wxButton(this, kIdcMenuFirst + menu, LoadResStringPart(kIdsMenus, menu)));
+    row(top, new wxButton(this, kIdcUndo, LoadResStringPart(kIdsControls, 11)));
+    row(top, new wxButton(this, kIdcRedo, LoadResStringPart(kIdsControls, 12)));
+
+    // The pages on the left, the 3D view on the right.
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    mTabs = new wxNotebook(this, kIdcTabs, wxDefaultPosition, wxSize(330, 360));
+    auto* general = new wxPanel(mTabs, wxID_ANY);
+    mLog = new CExtListCtrl(general, kIdcGeneralLog);
+    auto* generalSizer = new wxBoxSizer(wxVERTICAL);
+    generalSizer->Add(mLog, 1, wxEXPAND | wxALL, 4);
+    general->SetSizer(generalSizer);
+    mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
+    middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
+    auto* view = new wxBoxSizer(wxVERTICAL);
+    mPlaceholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));
+    mPlaceholder->SetMinSize(wxSize(320, 240));
+    view->Add(mPlaceholder, 1, wxEXPAND);
+    auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
+    row(viewRow, edit(kIdcCaption, 120, wxTE_READONLY), 1);
+    row(viewRow, button(kIdcControlsHelp, L"?"));
+    row(viewRow, label(LoadResStringPart(kIdsControls, 0)));
+    row(viewRow, edit(kIdcViewDistance, 70, wxTE_READONLY));
+    row(viewRow, button(kIdcViewDistanceButton, L"..."));
+    view->Add(viewRow, 0, wxEXPAND | wxTOP, 4);
+    middle->Add(view, 1, wxEXPAND);
+
+    // The transform panel.
+    auto* panel = new wxBoxSizer(wxHORIZONTAL);
+    auto* positioning = mGroups[0] =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
+    row(positioning, label(LoadResStringPart(kIdsControls, 2)));
+    row(positioning, edit(kIdcMoveStep, 50));
+    static const wchar_t* kMoveLabels[] = {L"W", L"N", L"E", L"S", L"Up", L"Dn"};
+    for (int i = 0; i < 6; ++i)
+        row(positioning, button(kMoveArrows[i], kMoveLabels[i]));
+    row(positioning, button(2218, LoadResStringPart(kIdsControls, 3)));
+    row(positioning, button(2219, LoadResStringPart(kIdsControls, 4)));
+    positioning->Add(new wxCheckBox(this, kIdcAlignMove, LoadResStringPart(kIdsControls, 5)), 0,
+                     wxALIGN_CENTER_VERTICAL);
+    panel->Add(positioning, 0, wxRIGHT, 6);
+    auto* rotation = mGroups[1] =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 6));
+    row(rotation, label(LoadResStringPart(kIdsControls, 7)));
+    row(rotation, edit(kIdcRotationStep, 40));
+    static const wchar_t* kRotateLabels[] = {L"X+", L"X-", L"Y-", L"Y+", L"Z+", L"Z-"};
+    for (int i = 0; i < 6; ++i)
+        row(rotation, button(kRotateArrows[i], kRotateLabels[i]));
+    row(rotation, button(2231, L"0"));
+    panel->Add(rotation, 0, wxRIGHT, 6);
+    auto* scale = mGroups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
+    for (auto [id, text] :
+         {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
+        row(scale, label(text));
+        row(scale, edit(id, 50));
+    }
+    row(scale, label(LoadResStringPart(kIdsControls, 9)));
+    row(scale, edit(kIdcRadius, 50));
+    panel->Add(scale, 0);
+
+    auto* active = new wxBoxSizer(wxHORIZONTAL);
+    row(active, label(LoadResStringPart(kIdsControls, 10)));
+    row(active, edit(kIdcActiveEntity, 300, wxTE_READONLY), 1);
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(top, 0, wxEXPAND | wxALL, 6);
+    outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
+    outer->Add(active, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    outer->Add(panel, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+    outer->Add(new wxTextCtrl(this, kIdcStatus, "", wxDefaultPosition, wxSize(-1, -1), wxTE_READONLY), 0,
+               wxEXPAND | wxALL, 6);
+    outer->AddSpacer(12);
+    SetSizer(outer);
+}
+
+bool CDlgW8EditLocation::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    if (!IsModal())
+        if (COpenWindowList* windows = GetOpenWindowList())
+            windows->Add(this);
+    mLog->InsertColumn(0, L"");
+    const W8LocationEditorSettings& s = mModel->Settings();
+    mSuppressEditNotices = true;
+    SetDlgItemTextStr(this, kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
+    SetDlgItemNumber(this, kIdcMoveStep, s.moveStep);
+    SetDlgItemNumber(this, kIdcRotationStep, s.rotationStep);
+    if (auto* align = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlignMove)))
+        align->SetValue((s.options & W8LocationEditorSettings::kAlignMove) != 0);
+    mSuppressEditNotices = false;
+    W8LocationRefresh refresh;
+    refresh.rebuildLayer = [this](int kind) { RebuildLayer(kind); };
+    refresh.lineAdded = [this] { FillLog(); };
+    mModel->SetRefresh(refresh);
+    mModel->SetCurrentPage(mGeneral.get());
+    for (int id : kMoveArrows)
+        if (wxWindow* arrow = FindWindow(id)) {
+            arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
+            arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+                mModel->StopNudge();
+                e.Skip();
+            });
+        }
+    for (int id : kRotateArrows)
+        if (wxWindow* arrow = FindWindow(id)) {
+            arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
+            arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+                mModel->StopNudge();
+                e.Skip();
+            });
+        }
+    LoadLocation(true);
+    UpdateTransformControls();
+    vl::PostAppMessage(this, kWmCreate3D);
+    return true;
+}
+
+void CDlgW8EditLocation::OnDestroy() {
+    mModel->CommitPendingEdit();
+    mModel->StopNudge();
+    if (mTimer)
+        mTimer->Stop();
+    WriteSettings();
+    if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
+        windows->Remove(this);
+    CDlgResizing::OnDestroy();
+}
+
+void CDlgW8EditLocation::WriteSettings() {
+    W8LocationEditorSettings& s = mModel->Settings();
+    if (mRender) {
+        s.cameraPosition = mRender->eye;
+        s.viewDirection = mRender->direction;
+        s.upVector = mRender->up;
+        s.rightVector = vl::Vec3Cross(mRender->up, mRender->direction);
+    }
+    s.lastTab = std::max(0, mTabs ? mTabs->GetSelection() : 0);
+    s.Write();
+    if (mRememberLocation)
+        W8LocationEditorSettings::WriteLastLocation(mModel->GetLocation());
+}
+
+// ---- the location ----
+
+void CDlgW8EditLocation::LoadLocation(bool force) {
+    SetStatusText(L"", 8);
+    if (!force && mModel->GetLocation() == mRequestedLocation)
+        return;
+    wxBusyCursor busy;
+    if (!mModel->OpenLocation(mRequestedLocation)) {
+        vl::ShowMessageBox(LoadResString(kIdsLocationMissing), vl::kMbIconError);
+        mRequestedLocation = std::max(mModel->GetLocation(), 0);
+        if (mModel->GetLocation() < 0 && !mModel->OpenLocation(mRequestedLocation))
+            return;
+    }
+    SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
+    SetDlgItemTextStr(this, kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
+    mGeneral->SetReload();
+    mGeneral->UpdateContents();
+    Reload3D();
+    SetModified(false);
+}
+
+bool CDlgW8EditLocation::AskSaveChanges() {
+    if (!mModel->IsModified())
+        return true;
+    switch (vl::ShowMessageBox(LoadResString(kIdsAskSave), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
+    case vl::kIdYes:
+        return SaveLocation();
+    case vl::kIdNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDlgW8EditLocation::SaveLocation() {
+    if (!Ask(kIdsConfirmSave))
+        return false;
+    // A damaged terrain is saved only when the user agrees; Cancel keeps the files on disk.
+    if (mModel->IsRead(1) && !mModel->GetOCT().IsEmpty() && !mModel->GetOCT().ValidateSubmeshes() &&
+        vl::ShowMessageBox(LoadResString(kIdsSubmeshes), vl::kMbOkCancel | vl::kMbIconWarning) != vl::kIdOk)
+        return false;
+    W8LocationEditorModel::SaveResult result;
+    {
+        wxBusyCursor busy;
+        result = mModel->Save();
+    }
+    if (!result.ok) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str()),
+                           vl::kMbIconError);
+        return false;
+    }
+    SetModified(false);
+    return true;
+}
+
+void CDlgW8EditLocation::OnCancel() {
+    if (!mGeneral->CanCloseEditor() || !AskSaveChanges())
+        return;
+    if (IsRunningModal())
+        EndDialog(vl::kIdcCancel);
+    else
+        DestroyWindow();
+}
+
+// ---- services ----
+
+void CDlgW8EditLocation::SetModified(bool modified) {
+    mModel->SetModified(modified);
+    UpdateUndoButtons();
+}
+
+void CDlgW8EditLocation::UpdateUndoButtons() {
+    EnableDlgItem(this, kIdcUndo, mModel->Undo().CanUndo());
+    EnableDlgItem(this, kIdcRedo, mModel->Undo().CanRedo());
+}
+
+void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t colour) {
+    mStatusColour = colour;
+    if (auto* status = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcStatus))) {
+        status->SetValue(text);
+        // Colours come as Windows colour values: red in the low byte.
+        status->SetForegroundColour(
+            colour == 8 ? wxNullColour
+                        : wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    }
+}
+
+void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int, int) {
+    W8LocationPageController* page = PageOfKind(kind);
+    mModel->SetSelection(indices, kind,
+                         page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
+    if (mRender)
+        mRender->SetSelection(indices, kind, {});
+    UpdateTransformControls();
+    Redraw3D();
+}
+
+void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t, int kind) {
+    if (IsLayerBuilt(kind))
+        RebuildLayer(kind);
+}
+
+void CDlgW8EditLocation::OnEntityInserted(std::int32_t entity, int kind) {
+    mModel->OnEntityInserted(entity, kind);
+    UpdateEntityIn3D(entity, kind);
+}
+
+void CDlgW8EditLocation::OnEntityRemoved(std::int32_t entity, int kind, bool redraw) {
+    mModel->OnEntityRemoved(entity, kind);
+    if (IsLayerBuilt(kind))
+        RebuildLayer(kind);
+    if (redraw)
+        Redraw3D();
+}
+
+void CDlgW8EditLocation::MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 position) {
+    ScalePointToEditUnits(position, std::uint32_t(kind));
+    if (mRender && IsLayerBuilt(kind))
+        mRender->MoveItemTo(entity, kind, position.x, position.y, position.z);
+}
+
+void CDlgW8EditLocation::Redraw3D() {
+    if (mRender)
+        mRender->Render();
+}
+
+void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
+                                          const std::set<std::int32_t>* changed, int extra, int changeCode) {
+    wxBusyCursor busy;
+    if (W8LocationPageController* page = PageOfKind(targetKind))
+        page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
+}
+
+void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
+    if (mTabs)
+        mTabs->SetSelection(GetPageIndexForKind(kind));
+    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0)
+        page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity}
+                                               : std::vector<std::int32_t>{},
+                                   kind, -1, -1, false);
+}
+
+vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
+    if (!mRender)
+        return {};
+    vl::Vec3 at = mRender->eye;
+    if (convert)
+        ScalePointToStoredUnits(at, std::uint32_t(kind));
+    return at;
+}
+
+W8LocationPageController* CDlgW8EditLocation::CurrentPage() {
+    return mGeneral.get();
+}
+
+W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
+    (void)kind;
+    return mGeneral.get();
+}
+
+// ---- 3D ----
+
+std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
+    switch (message) {
+    case kWmCreate3D:
+        Create3D();
+        return 0;
+    case kWmQueryModified:
+        return mModel->IsModified() ? 1 : 0;
+    case W8EntityClipboard::kMsgChanged:
+        return 0;
+    default:
+        return CDlgResizing::OnAppMessage(message, wParam, lParam);
+    }
+}
+
+void CDlgW8EditLocation::Create3D() {
+    if (mRender || !mPlaceholder)
+        return;
+    mRender = CreateRenderWindow(this, mPlaceholder);
+    mPlaceholder = nullptr;
+    if (!mRender)
+        return;
+    Layout();
+    const W8LocationEditorSettings& s = mModel->Settings();
+    mRender->SetGameStore(mModel->Store());
+    mRender->ModifyFlags(0xB21B, 0);
+    mRender->SetCallback(
+        [this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
+    mRender->farDistance = s.viewDistance;
+    mRender->nearDistance = 1.0f;
+    for (int kind : {16, 17, 21, 44})
+        mRender->AddMultiSelectLayer(kind);
+    mRender->SetCameraPosition(s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
+    mRender->SetCameraOrientation(s.viewDirection, s.upVector, s.rightVector);
+    Reload3D();
+}
+
+void CDlgW8EditLocation::Reload3D() {
+    if (!mRender)
+        return;
+    wxBusyCursor busy;
+    mRender->ResetScene();
+    mBuilt = 0;
+    if (mModel->Settings().options & W8LocationEditorSettings::kAnimation)
+        mRender->ModifyFlags(CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl, 0);
+    else
+        mRender->ModifyFlags(0, CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl);
+    for (const auto& [command, kind] : kShowCommands)
+        ShowLayer(kind, mModel->Settings().IsShown(kind), false);
+    Redraw3D();
+}
+
+void CDlgW8EditLocation::ShowLayer(int kind, bool show, bool redraw) {
+    mModel->Settings().SetShown(kind, show);
+    if (mRender) {
+        if (show && !IsLayerBuilt(kind)) {
+            BuildLayer(kind);
+            mBuilt |= std::uint64_t(1) << kind;
+        }
+        if (kind == 28)
+            for (int sky : {24, 25, 26})
+                mRender->SetLayerVisible(sky, show);
+        else
+            mRender->SetLayerVisible(kind, show);
+    }
+    if (redraw)
+        Redraw3D();
+}
+
+void CDlgW8EditLocation::BuildLayer(int kind) {
+    wxBusyCursor busy;
+    ++mBuildCounts[kind];
+    W83DMesh mesh;
+    W8RenderMesh source;
+    std::vector<W8Material> materials;
+    switch (kind) {
+    case 15: {
+        CW8LevelPVL& pvl = mModel->GetPVL();
+        mRender->ClearLayer(pvl.GetMeshCount(), 15);
+        mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(),
+                                nullptr);
+        for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
+            W8LevelMesh copy = *pvl.GetTerrainMesh(i);
+            W8RenderMesh render;
+            copy.BuildRenderMesh(render, pvl.Materials());
+            MeshFromRenderMesh(mesh, render);
+            mRender->SetItemMesh(mesh, pvl.Materials(), 15, i);
+        }
+        break;
+    }
+    case 18:
+        mRender->ClearLayer(1, 18);
+        mModel->GetOCT().BuildPhysFacesMesh(source, materials);
+        MeshFromRenderMesh(mesh, source);
+        mRender->SetItemMesh(mesh, materials, 18, 0);
+        break;
+    case 29:
+        mRender->ClearLayer(1, 29);
+        mModel->GetOCT().BuildWorldBoxMesh(source, materials);
+        MeshFromRenderMesh(mesh, source);
+        mRender->SetItemMesh(mesh, materials, 29, 0);
+        break;
+    default:
+        // The items of the other kinds come with their pages.
+        mRender->ClearLayer(0, kind);
+        break;
+    }
+}
+
+void CDlgW8EditLocation::RebuildLayer(int kind) {
+    mBuilt &= ~(std::uint64_t(1) << kind);
+    if (mRender)
+        mRender->ClearLayer(0, kind);
+    ShowLayer(kind, mModel->Settings().IsShown(kind), true);
+}
+
+void CDlgW8EditLocation::ShowAllLayers(bool show) {
+    for (const auto& [command, kind] : kShowCommands)
+        ShowLayer(kind, show, false);
+    Redraw3D();
+}
+
+void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
+    W8LocationPageController* page = CurrentPage();
+    switch (code) {
+    case 0:
+        page->DeleteSelection();
+        break;
+    case 4:
+        if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {
+            const std::vector<std::int32_t> items = pick->items ? *pick->items : std::vector<std::int32_t>{};
+            GoToEntity(pick->layer, items.empty() ? -1 : items.front());
+            mModel->SetSelection(items, pick->layer, 0);
+            UpdateTransformControls();
+        }
+        break;
+    case 14:
+        mModel->Settings().gizmoMode = std::clamp(value, 0, 5);
+        break;
+    case 15:
+    case 16: {
+        static const std::pair<int, int> kKeys[] = {{0x25, 2212}, {0x64, 2212}, {0x26, 2213}, {0x68, 2213},
+                                                    {0x27, 2214}, {0x66, 2214}, {0x28, 2215}, {0x62, 2215},
+                                                    {0x24, 2228}, {0x67, 2228}, {0x21, 2230}, {0x69, 2230},
+                                                    {0x23, 2232}, {0x61, 2232}, {0x22, 2229}, {0x63, 2229}};
+        const int key = data ? *static_cast<const int*>(data) : 0;
+        if (!value) {
+            mModel->StopNudge();
+            break;
+        }
+        if (code == 16) {
+            OnArrowDown(key == 0x21 || key == 0x24 ? 2216 : 2217);
+            break;
+        }
+        for (const auto& [vk, control] : kKeys)
+            if (vk == key)
+                OnArrowDown(control);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- transform panel ----
+
+void CDlgW8EditLocation::UpdateTransformControls() {
+    const int caps = mModel->SelectionCaps();
+    // Each group shows when the entity has any of its caps; inside it, the controls the caps allow.
+    const int groupCaps[] = {kCapMoveHorizontal | kCapMoveVertical | kCapFloor,
+                             kCapRotateX | kCapRotateY | kCapRotateZ | kCapResetRotation,
+                             kCapScale | kCapDimensions | kCapRadius};
+    for (int g = 0; g < 3; ++g)
+        if (mGroups[g])
+            mGroups[g]->ShowItems((caps & groupCaps[g]) != 0);
+    for (int id : {2212, 2213, 2214, 2215, 2218, int(kIdcAlignMove)})
+        ShowDlgItem(this, id, (caps & kCapMoveHorizontal) != 0);
+    for (int id : {2216, 2217})
+        ShowDlgItem(this, id, (caps & kCapMoveVertical) != 0);
+    ShowDlgItem(this, kIdcMoveStep, (caps & (kCapMoveHorizontal | kCapMoveVertical)) != 0);
+    ShowDlgItem(this, 2219, (caps & kCapFloor) != 0);
+    for (int id : kRotateArrows)
+        ShowDlgItem(this, id, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
+    ShowDlgItem(this, kIdcRotationStep, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
+    ShowDlgItem(this, 2231, (caps & kCapResetRotation) != 0);
+    for (int id : {int(kIdcScaleX), int(kIdcScaleY), int(kIdcScaleZ)})
+        ShowDlgItem(this, id, (caps & (kCapScale | kCapDimensions)) != 0);
+    ShowDlgItem(this, kIdcRadius, (caps & kCapRadius) != 0);
+    const std::vector<std::int32_t>& selection = mModel->Selection();
+    std::wstring text = LoadResString(kIdsNoneEntity);
+    if (selection.size() == 1)
+        text = vl::FormatW(L"%s '%s'", CurrentPage()->GetEntityKindText().c_str(),
+                           CurrentPage()->GetEntityName(selection.front(), mModel->SelectedKind()).c_str());
+    else if (selection.size() > 1)
+        text = vl::FormatW(L"%i %s", int(selection.size()),
+                           GetEntityKindName(mModel->SelectedKind(), true).c_str());
+    SetDlgItemTextStr(this, kIdcActiveEntity, text);
+    Layout();
+}
+
+void CDlgW8EditLocation::ReadPanelSteps() {
+    W8LocationEditorSettings& s = mModel->Settings();
+    s.moveStep = GetDlgItemFloat(this, kIdcMoveStep);
+    s.rotationStep = GetDlgItemFloat(this, kIdcRotationStep);
+    if (auto* align = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlignMove)))
+        s.options = align->GetValue() ? s.options | W8LocationEditorSettings::kAlignMove
+                                      : s.options & ~std::uint32_t(W8LocationEditorSettings::kAlignMove);
+}
+
+void CDlgW8EditLocation::OnArrowDown(int control) {
+    ReadPanelSteps();
+    mModel->StartNudge(control, mRender ? mRender->direction : vl::Vec3{0, 0, 1});
+    // The step a nudge raised to its least value shows in its edit.
+    mSuppressEditNotices = true;
+    SetDlgItemNumber(this, kIdcMoveStep, mModel->Settings().moveStep);
+    SetDlgItemNumber(this, kIdcRotationStep, mModel->Settings().rotationStep);
+    mSuppressEditNotices = false;
+    if (mTimer && !mTimer->IsRunning())
+        mTimer->Start(kTimerMilliseconds);
+}
+
+void CDlgW8EditLocation::OnScaleTyped() {
+    if (mSuppressEditNotices)
+        return;
+    mModel->TypedScale({GetDlgItemFloat(this, kIdcScaleX), GetDlgItemFloat(this, kIdcScaleY),
+                        GetDlgItemFloat(this, kIdcScaleZ)});
+    if (mTimer && !mTimer->IsRunning())
+        mTimer->Start(kTimerMilliseconds);
+}
+
+void CDlgW8EditLocation::OnTimer(wxTimerEvent&) {
+    mModel->Tick();
+    if (!mModel->IsNudging() && !mModel->IsTypedScalePending())
+        mTimer->Stop();
+}
+
+// ---- menus and commands ----
+
+std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int menu) {
+    const W8LocationEditorSettings& s = mModel->Settings();
+    std::vector<MenuEntry> entries;
+    auto add = [&](int id, bool checked = false, bool enabled = true) {
+        entries.push_back({id, MenuItemText(id), checked, enabled});
+    };
+    auto separator = [&] { entries.push_back({}); };
+    switch (menu) {
+    case 0:
+        add(kCmdApply, false, mModel->IsModified());
+        add(kCmdDiscard, false, mModel->IsModified());
+        break;
+    case 1: {
+        add(kCmdUndo, false, mModel->Undo().CanUndo());
+        add(kCmdRedo, false, mModel->Undo().CanRedo());
+        separator();
+        // The General page copies nothing; pages with entity lists come with their kinds.
+        add(kCmdCopyAll, false, CurrentPage()->HasEntityList());
+        add(kCmdCopySelected, false, CurrentPage()->HasEntityList());
+        const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+        const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
+        const int count = clipboard.GetCopiedCount(clipboard.GetCopiedKind());
+        add(kCmdPaste, false, false);
+        if (count > 0)
+            entries.back().text =
+                vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
+                            LevelName(clipboard.GetCopiedLocation()).c_str());
+        break;
+    }
+    case 2:
+        for (const auto& [id, kind] : kShowCommands)
+            add(id, s.IsShown(kind));
+        separator();
+        add(kCmdShowAll);
+        add(kCmdHideAll);
+        break;
+    case 3:
+        add(kCmdViewDistance);
+        add(kCmdAnimation, (s.options & W8LocationEditorSettings::kAnimation) != 0);
+        add(kCmdSync, (s.options & W8LocationEditorSettings::kSyncView) != 0);
+        add(kCmdGoToSelected);
+        break;
+    case 4:
+        for (const auto& [id, mode] : kGizmoCommands)
+            add(id, s.gizmoMode == mode);
+        break;
+    case 5:
+        for (int id : {kCmdRebuildOctree, kCmdRebuildTerrainOnly, kCmdPathfinding, kCmdAutomapNodes,
+                       kCmdRelight, kCmdSunLight, kCmdAllLighting, kCmdRebuildAll})
+            add(id);
+        break;
+    case 6:
+        add(kCmdRecombineOctree);
+        add(kCmdRecombineMaterial);
+        separator();
+        add(kCmdRecreateLocation);
+        // The maze generator, the kind chooser of Clear Location, the unused-texture search and the
+        // terrain export are not part of this editor yet.
+        add(kCmdClearLocation, false, false);
+        add(kCmdFindUnusedTextures, false, false);
+        add(kCmdCreateMaze, false, false);
+        add(kCmdExportTerrain, false, false);
+        break;
+    default:
+        break;
+    }
+    return entries;
+}
+
+void CDlgW8EditLocation::ShowMenu(int menu) {
+    wxMenu popup;
+    for (const MenuEntry& e : BuildMenu(menu)) {
+        if (e.id == 0) {
+            popup.AppendSeparator();
+            continue;
+        }
+        wxMenuItem* item = popup.AppendCheckItem(vl::MenuIdFromCommand(e.id), e.text);
+        item->Check(e.checked);
+        item->Enable(e.enabled);
+    }
+    wxWindow* button = FindWindow(kIdcMenuFirst + menu);
+    const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
+    if (const int chosen = TrackPopupMenuAt(this, popup, button ? &at : nullptr))
+        RunCommand(chosen);
+}
+
+bool CDlgW8EditLocation::OnCommand(int id, int code) {
+    if (id >= kIdcMenuFirst && id < kIdcMenuFirst + kMenuCount) {
+        ShowMenu(id - kIdcMenuFirst);
+        return true;
+    }
+    for (int arrow : kMoveArrows)
+        if (id == arrow) {
+            OnArrowDown(id);
+            mModel->StopNudge();
+            return true;
+        }
+    for (int arrow : kRotateArrows)
+        if (id == arrow) {
+            OnArrowDown(id);
+            mModel->StopNudge();
+            return true;
+        }
+    for (const auto& [command, kind] : kShowCommands)
+        if (id == command) {
+            ShowLayer(kind, !mModel->Settings().IsShown(kind), true);
+            return true;
+        }
+    for (const auto& [command, mode] : kGizmoCommands)
+        if (id == command) {
+            mModel->Settings().gizmoMode = mode;
+            Redraw3D();
+            return true;
+        }
+    for (const auto& [command, question] : kBuildQuestions)
+        if (id == command) {
+            RunBuildCommand(id);
+            return true;
+        }
+    std::wstring status;
+    std::uint32_t colour = 8;
+    auto pageOf = [this](int kind) { return PageOfKind(kind); };
+    switch (id) {
+    case kIdcMoveStep:
+    case kIdcRotationStep:
+        if (!mSuppressEditNotices && code == vl::kEnChange)
+            ReadPanelSteps();
+        return true;
+    case kIdcScaleX:
+    case kIdcScaleY:
+    case kIdcScaleZ:
+        if (code == vl::kEnChange)
+            OnScaleTyped();
+        return true;
+    case kIdcUndo:
+    case kCmdUndo:
+        mModel->UndoStep(pageOf, status, colour);
+        SetStatusText(status, colour);
+        UpdateUndoButtons();
+        if (colour != W8LocationEditorModel::kRed)
+            Reload3D();
+        return true;
+    case kIdcRedo:
+    case kCmdRedo:
+        mModel->RedoStep(pageOf, status, colour);
+        SetStatusText(status, colour);
+        UpdateUndoButtons();
+        if (colour != W8LocationEditorModel::kRed)
+            Reload3D();
+        return true;
+    case kCmdApply:
+        if (SaveLocation())
+            FocusDlgItem(this, kIdcChooseLocation);
+        return true;
+    case kCmdDiscard:
+        if (vl::ShowMessageBox(LoadResString(kIdsDiscard), vl::kMbYesNoCancel | vl::kMbIconWarning) ==
+            vl::kIdYes) {
+            SetModified(false);
+            LoadLocation(true);
+        }
+        return true;
+    case kCmdShowAll:
+    case kCmdHideAll:
+        ShowAllLayers(id == kCmdShowAll);
+        return true;
+    case kCmdAnimation:
+        mModel->Settings().options ^= W8LocationEditorSettings::kAnimation;
+        Reload3D();
+        return true;
+    case kCmdSync:
+        mModel->Settings().options ^= W8LocationEditorSettings::kSyncView;
+        if (mRender && (mModel->Settings().options & W8LocationEditorSettings::kSyncView))
+            mRender->FocusSelection(true);
+        return true;
+    case kCmdGoToSelected:
+        if (!mRender || mRender->FocusSelection(true) == 0)
+            vl::ShowMessageBox(LoadResString(kIdsNotIn3D), vl::kMbIconInformation);
+        return true;
+    case kCmdViewDistance:
+    case kIdcViewDistanceButton: {
+        std::int32_t distance = std::int32_t(mModel->Settings().viewDistance);
+        if (EditNumberInt(this, distance, 50, 1000000)) {
+            mModel->Settings().viewDistance = float(distance);
+            SetDlgItemTextStr(this, kIdcViewDistance, std::to_wstring(distance));
+            if (mRender)
+                mRender->farDistance = float(distance);
+            Redraw3D();
+        }
+        return true;
+    }
+    case kIdcControlsHelp:
+        if (mRender)
+            vl::ShowMessageBox(mRender->GetControlsHelpText(), vl::kMbIconInformation);
+        return true;
+    case kIdcChooseLocation: {
+        if (!AskSaveChanges())
+            return true;
+        int picked = mModel->GetLocation();
+        if (SelectEntity(this, kEntityLocation, false, picked) && picked != mModel->GetLocation()) {
+            mRequestedLocation = picked;
+            LoadLocation(false);
+        }
+        return true;
+    }
+    case kCmdRecreateLocation: {
+        if (!Ask(kIdsRecreate, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
+            return true;
+        int picked = -1;
+        if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 ||
+            picked == mModel->GetLocation() || !mModel->Store())
+            return true;
+        CloneLocation(*mModel->Store(), mModel->GetLocation(), picked);
+        LoadLocation(true);
+        return true;
+    }
+    default:
+        return CDlgResizing::OnCommand(id, code);
+    }
+}
+
+void CDlgW8EditLocation::RunBuildCommand(int id) {
+    for (const auto& [command, question] : kBuildQuestions)
+        if (command == id && question != 0 && !Ask(question))
+            return;
+    GoToEntity(0, -1);
+    {
+        // The whole window waits while the level data are rebuilt; no message of it runs meanwhile.
+        wxWindowDisabler disabled;
+        wxBusyCursor busy;
+        switch (id) {
+        case kCmdRebuildOctree:
+            mModel->RebuildOctree();
+            break;
+        case kCmdRebuildTerrainOnly:
+            mModel->RebuildOctreeTerrainOnly(true);
+            break;
+        case kCmdPathfinding:
+            mModel->GeneratePathfindingDatabase(true);
+            break;
+        case kCmdAutomapNodes:
+            mModel->GenerateAutomapNodes(true);
+            break;
+        case kCmdRelight:
+            mModel->RelightTerrain(true);
+            break;
+        case kCmdSunLight:
+            mModel->RecalculateSunLight(true);
+            break;
+        case kCmdAllLighting:
+            mModel->RecalculateAllLighting();
+            break;
+        case kCmdRebuildAll:
+            mModel->RebuildAll();
+            break;
+        case kCmdRecombineOctree:
+        case kCmdRecombineMaterial:
+            mModel->RecombineMeshes(id == kCmdRecombineOctree);
+            break;
+        default:
+            break;
+        }
+    }
+    FillLog();
+    SetModified(mModel->IsModified());
+}
+
+void CDlgW8EditLocation::FillLog() {
+    if (!mLog)
+        return;
+    const std::vector<W8LocationLogLine>& lines = mModel->Log();
+    mLog->DeleteAllItems();
+    for (const W8LocationLogLine& line : lines)
+        mLog->InsertItem(mLog->GetItemCount(), line.text);
+    mLog->AutoSizeColumns();
+}
+
+void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity) {
+    CDlgW8EditLocation dialog(parent, std::max(location, 0), tab, entity);
+    dialog.DoModal();
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The Location Editor: one W8 location in 3D with its pages in tabs, the transform panel, the status line,
+// Undo and Redo, and the editor's menus (File, Edit, 3D View, 3D Options, 3D Gizmos, Build, Tools) as a
+// row of menu buttons, since dialogs carry no menu bar here. The rules live in W8LocationEditorModel and
+// the page controllers; this window maps its controls onto them. The main window opens it modeless on
+// the location viewed last; other editors open it modally at a location (OpenW8LocationEditorModal).
+
+#include "ui/windows/DlgResizing.h"
+#include "w8/location/W8LocationEditorModel.h"
+#include "w8/location/W8LocationPageController.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CExtListCtrl;
+class CRenderWindow;
+class wxNotebook;
+class wxStaticBoxSizer;
+class wxTimer;
+class wxTimerEvent;
+
+class CDlgW8EditLocation : public CDlgResizing, public ILocationEditor {
+public:
+    enum : int {
+        kIdd = 219,
+        kIdcUndo = 1222,
+        kIdcRedo = 1223,
+        kIdcViewDistance = 1151,
+        kIdcMoveStep = 1152,
+        kIdcRotationStep = 1153,
+        kIdcRadius = 1155,
+        kIdcLocationIndex = 1882,
+        kIdcTabs = 1950,
+        kIdc3D = 2075,
+        kIdcCaption = 2091,
+        kIdcControlsHelp = 2096,
+        kIdcActiveEntity = 2221,
+        kIdcViewDistanceButton = 2251,
+        kIdcLocationName = 2327,
+        kIdcChooseLocation = 2328,
+        kIdcScaleX = 2329,
+        kIdcScaleZ = 2331,
+        kIdcScaleY = 2333,
+        kIdcAlignMove = 2355,
+        kIdcStatus = 2774,
+        kIdcGeneralLog = 2780,
+        // The menu buttons (a control id stays below 32767) and the menu commands.
+        kIdcMenuFirst = 2901,
+        kCmdApply = 32953,
+        kCmdDiscard = 32959,
+        kCmdUndo = 33150,
+        kCmdRedo = 33151,
+        kCmdCopyAll = 33211,
+        kCmdCopySelected = 33185,
+        kCmdPaste = 33186,
+        kCmdShowAll = 33173,
+        kCmdHideAll = 33174,
+        kCmdViewDistance = 32954,
+        kCmdAnimation = 32955,
+        kCmdSync = 32957,
+        kCmdGoToSelected = 32958,
+        kCmdRebuildOctree = 33121,
+        kCmdRebuildTerrainOnly = 33169,
+        kCmdPathfinding = 33088,
+        kCmdAutomapNodes = 33092,
+        kCmdRelight = 33054,
+        kCmdSunLight = 33055,
+        kCmdAllLighting = 33171,
+        kCmdRebuildAll = 33168,
+        kCmdRecombineOctree = 33184,
+        kCmdRecombineMaterial = 33167,
+        kCmdFindUnusedTextures = 33093,
+        kCmdClearLocation = 33120,
+        kCmdRecreateLocation = 33210,
+        kCmdCreateMaze = 33189,
+        kCmdExportTerrain = 33190,
+    };
+    static constexpr unsigned kWmCreate3D = 0x8005;
+    static constexpr unsigned kWmQueryModified = 0x8015;
+    static constexpr unsigned kWmSyncSelection = 0x8014;
+    static constexpr int kTabCount = 18;
+
+    // A window of the main window (modeless, location -1: the one viewed last) or of another editor.
+    CDlgW8EditLocation(wxWindow* parent, int location, int tab = -1, std::int32_t entity = -1);
+    ~CDlgW8EditLocation() override;
+
+    W8LocationEditorModel& Model() { return *mModel; }
+    CRenderWindow* GetRenderWindow() const { return mRender; }
+    // The number of times the 3D items of a kind were built.
+    int GetLayerBuildCount(int kind) const;
+    bool IsLayerBuilt(int kind) const { return kind >= 0 && kind < 64 && (mBuilt >> kind & 1) != 0; }
+    // The 3D View show commands in the order of Show All, and the kind of each.
+    static const std::vector<int>& ShowCommands();
+    static int GetLayerKindForCommand(int command);
+    static int GetPageIndexForKind(int kind);
+    // The commands a menu button offers, as the popup is built: id, text, checked, enabled (0 = separator).
+    struct MenuEntry {
+        int id = 0;
+        std::wstring text;
+        bool checked = false;
+        bool enabled = true;
+    };
+    std::vector<MenuEntry> BuildMenu(int menu);
+    bool RunCommand(int id) { return OnCommand(id, 0); }
+    void LoadLocation(bool force);
+    bool SaveLocation();
+    bool AskSaveChanges();
+
+    // ---- ILocationEditor ----
+    CW8LevelSTS& GetSTS() override { return mModel->GetSTS(); }
+    CW8LevelPVL& GetPVL() override { return mModel->GetPVL(); }
+    CW8LevelOCT& GetOCT() override { return mModel->GetOCT(); }
+    CW8LevelRLK& GetRLK() override { return mModel->GetRLK(); }
+    CW8LevelWPT& GetWPT() override { return mModel->GetWPT(); }
+    CW8LevelLVL& GetLVL() override { return mModel->GetLVL(); }
+    W8AutomapFilters& GetAutomapFilters() override { return mModel->GetAutomapFilters(); }
+    W8LocationUndoStore& GetUndoStore() override { return mModel->Undo(); }
+    CW8GameStore* GetGameStore() override { return mModel->Store(); }
+    int GetLocation() const override { return mModel->GetLocation(); }
+    void SetModified(bool modified) override;
+    void SetStatusText(const std::wstring& text, std::uint32_t colour) override;
+    void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
+                              int endFace) override;
+    void UpdateEntityIn3D(std::int32_t entity, int kind) override;
+    void OnEntityInserted(std::int32_t entity, int kind) override;
+    void OnEntityRemoved(std::int32_t entity, int kind, bool redraw) override;
+    void MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 position) override;
+    void Redraw3D() override;
+    void RebuildLayer(int kind) override;
+    void NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed, int extra,
+                          int changeCode) override;
+    void GoToEntity(int kind, std::int32_t entity) override;
+    void CommitPendingEdit() override { mModel->CommitPendingEdit(); }
+    vl::Vec3 GetCameraPosition(bool convert, int kind) override;
+
+    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnCancel() override;
+    void OnOK() override {}
+    void OnDestroy() override;
+
+private:
+    W8LocationPageController* CurrentPage();
+    W8LocationPageController* PageOfKind(int kind);
+    void Create3D();
+    void Reload3D();
+    void ShowLayer(int kind, bool show, bool redraw);
+    void BuildLayer(int kind);
+    void ShowAllLayers(bool show);
+    void UpdateTransformControls();
+    void UpdateUndoButtons();
+    void FillLog();
+    void ShowMenu(int menu);
+    void RunBuildCommand(int id);
+    void OnRenderNotify(int code, const void* data, int value);
+    void OnArrowDown(int control);
+    void OnTimer(wxTimerEvent& event);
+    void OnScaleTyped();
+    void ReadPanelSteps();
+    void WriteSettings();
+
+    std::unique_ptr<W8LocationEditorModel> mModel;
+    int mRequestedLocation;
+    int mRequestedTab;
+    std::int32_t mRequestedEntity;
+    bool mRememberLocation = false;
+    wxNotebook* mTabs = nullptr;
+    CExtListCtrl* mLog = nullptr;
+    wxWindow* mPlaceholder = nullptr;
+    std::array<wxStaticBoxSizer*, 3> mGroups{};
+    CRenderWindow* mRender = nullptr;
+    std::unique_ptr<W8LocationPageController> mGeneral;
+    std::uint64_t mBuilt = 0;
+    std::map<int, int> mBuildCounts;
+    std::unique_ptr<wxTimer> mTimer;
+    bool mSuppressEditNotices = false;
+    std::uint32_t mStatusColour = 8;
+};
+
+// Runs the editor modally at a location, a tab and an entity of it.
+void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity);
