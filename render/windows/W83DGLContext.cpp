@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+#include <wx/module.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -64,6 +65,18 @@ private:
     std::uintptr_t mNext = 0;
 };
 
+// Releases the shared context as wx shuts down, while the display is still open.
+class W83DGLContextModule final : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override { W83DGLContext::Get().Release(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(W83DGLContextModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(W83DGLContextModule, wxModule);
+
 } // namespace
 
 void DepthStencilBits(std::int32_t format, int& depth, int& stencil) {
@@ -103,10 +116,25 @@ W83DGLContext& W83DGLContext::Get() {
 }
 
 W83DGLContext::~W83DGLContext() {
-    // wx is gone by the time statics end; its windows went with it.
+    // wx is gone by the time statics end; its windows went with it, and the context went at its exit.
     mHiddenFrame = nullptr;
     mHidden = nullptr;
     mContext = nullptr;
+}
+
+void W83DGLContext::Release() {
+    // wx deletes its remaining top-level windows before its modules exit, so the hidden frame is usually
+    // gone by now: it is deleted here only while wx still lists it.
+    delete mContext;
+    mContext = nullptr;
+    if (mHiddenFrame && wxTopLevelWindows.Find(mHiddenFrame))
+        delete mHiddenFrame;
+    mHiddenFrame = nullptr;
+    mHidden = nullptr;
+    mCurrent = nullptr;
+    // Nothing is probed again afterwards: texture managers that end later find no context to use.
+    mProbed = true;
+    mFlags = 0;
 }
 
 void W83DGLContext::ForceOff(std::uint32_t features) {

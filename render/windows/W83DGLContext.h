@@ -42,6 +42,8 @@ public:
     bool EnsureCurrent();
     // A canvas that goes away gives the context back to the hidden canvas.
     void Forget(wxGLCanvas* canvas);
+    // Deletes the context for good; run by a wx module as wx shuts down (Reinitialize makes a new one).
+    void Release();
 
     std::uint32_t Flags() {
         Probe();

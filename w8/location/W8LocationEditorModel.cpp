@@ -146,6 +146,8 @@ void W8LocationEditorSettings::WriteLastLocation(int location) {
 W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
                                              std::unique_ptr<IW8UndoImageBackend> undoBackend)
     : mStore(store), mClock(std::move(clock)), mUndo(std::move(undoBackend)) {
+    // A large level's PVL image is some 15 MB: the oldest steps go beyond half a gigabyte of images.
+    mUndo.SetCaps(kUndoMaxSteps, kUndoMaxBytes);
     mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mSts));
     mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mPvl));
     mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mOct));

@@ -80,6 +80,8 @@ public:
     static constexpr std::uint32_t kNudgeRepeat = 100;
     static constexpr std::uint32_t kTypedScaleWait = 1000;
     static constexpr std::uint32_t kRed = 200, kGreen = 0x007800, kBlue = 0xD20000;
+    static constexpr std::size_t kUndoMaxSteps = 1000;
+    static constexpr std::uint64_t kUndoMaxBytes = std::uint64_t(512) << 20;
 
     // Arrow controls of the transform panel and the four diagonal moves reached by keys.
     enum Control : int {

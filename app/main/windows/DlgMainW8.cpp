@@ -184,10 +184,17 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
         return true;
-    case MainCommand::kLocationEditor:
-        // On the location viewed last; the window deletes itself when closed.
-        (new CDlgW8EditLocation(nullptr, -1))->CreateModeless();
+    case MainCommand::kLocationEditor: {
+        // On the location viewed last (the window deletes itself when closed); a window that shows it
+        // already comes forward instead.
+        int last = 0;
+        W8LocationEditorSettings::ReadLastLocation(last);
+        if (CDlgW8EditLocation* open = CDlgW8EditLocation::FindWindowOfLocation(last))
+            open->Raise();
+        else
+            (new CDlgW8EditLocation(nullptr, -1))->CreateModeless();
         return true;
+    }
     case MainCommand::k3DSettings: {
         CDlgW83DSettings dialog(this);
         dialog.DoModal();

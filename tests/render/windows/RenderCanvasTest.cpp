@@ -22,6 +22,7 @@
 
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/module.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -523,4 +524,19 @@ TEST(RenderCanvasOn1366, ResizingTheDialogRemakesTheDeviceAndAsksForTheScene) {
         << Describe(d.At(d.width / 2, d.height / 2));
     EXPECT_TRUE(Near(d.At(5, 5), 0x50, 0x60, 0x80)) << Describe(d.At(5, 5));
     fixtures::SaveScreenshot(d.dialog, "render-window-resized");
+}
+
+// The shared context is released by a wx module as wx shuts down (later, at static destruction, the
+// display is gone); after that nothing makes a new one unless asked.
+TEST(W83DGLContext, IsReleasedByAModuleAsWxShutsDown) {
+    ASSERT_NE(W83DGLContext::Get().Context(), nullptr);
+    wxClassInfo* info = wxClassInfo::FindClass("W83DGLContextModule");
+    ASSERT_NE(info, nullptr);
+    std::unique_ptr<wxModule> module(dynamic_cast<wxModule*>(info->CreateObject()));
+    ASSERT_TRUE(module);
+    module->Exit();
+    EXPECT_EQ(W83DGLContext::Get().Context(), nullptr);
+    EXPECT_FALSE(W83DGLContext::Get().EnsureCurrent());
+    W83DGLContext::Get().Reinitialize();
+    EXPECT_NE(W83DGLContext::Get().Context(), nullptr);
 }

@@ -19,6 +19,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LocationClone.h"
+#include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
 
 #include <wx/button.h>
@@ -50,6 +51,8 @@ const unsigned kIdsSubmeshes = 1213;
 const unsigned kIdsDiscard = 990;
 const unsigned kIdsNotIn3D = 981;
 const unsigned kIdsRecreate = 668;
+const unsigned kIdsOpenElsewhere = 13606;
+const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
@@ -97,6 +100,11 @@ std::wstring LevelName(int level) {
     return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
 }
 
+std::vector<CDlgW8EditLocation*>& OpenEditors() {
+    static std::vector<CDlgW8EditLocation*> editors;
+    return editors;
+}
+
 // The General page: the progress log of the Build and Tools commands (the page's other parameters come
 // with their own page).
 class GeneralPage : public W8LocationPageController {
@@ -133,6 +141,14 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     if (mTimer)
         mTimer->Stop();
+    std::erase(OpenEditors(), this);
+}
+
+CDlgW8EditLocation* CDlgW8EditLocation::FindWindowOfLocation(int level, const CDlgW8EditLocation* except) {
+    for (CDlgW8EditLocation* editor : OpenEditors())
+        if (editor != except && editor->mModel->GetLocation() == level && !editor->IsBeingDeleted())
+            return editor;
+    return nullptr;
 }
 
 const std::vector<int>& CDlgW8EditLocation::ShowCommands() {
@@ -260,6 +276,7 @@ void CDlgW8EditLocation::CreateControls() {
 
 bool CDlgW8EditLocation::OnInitDialog() {
     CDlgResizing::OnInitDialog();
+    OpenEditors().push_back(this);
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())
             windows->Add(this);
@@ -330,6 +347,18 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     SetStatusText(L"", 8);
     if (!force && mModel->GetLocation() == mRequestedLocation)
         return;
+    if (FindWindowOfLocation(mRequestedLocation, this)) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsOpenElsewhere), LevelName(mRequestedLocation).c_str()),
+            vl::kMbIconInformation);
+        if (mModel->GetLocation() >= 0) {
+            mRequestedLocation = mModel->GetLocation();
+            return;
+        }
+        // A new window takes the first location no other window shows.
+        while (FindWindowOfLocation(mRequestedLocation, this))
+            ++mRequestedLocation;
+    }
     wxBusyCursor busy;
     if (!mModel->OpenLocation(mRequestedLocation)) {
         vl::ShowMessageBox(LoadResString(kIdsLocationMissing), vl::kMbIconError);
@@ -779,10 +808,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         add(kCmdRecombineOctree);
         add(kCmdRecombineMaterial);
         separator();
+        add(kCmdClearLocation);
         add(kCmdRecreateLocation);
-        // The maze generator, the kind chooser of Clear Location, the unused-texture search and the
-        // terrain export are not part of this editor yet.
-        add(kCmdClearLocation, false, false);
+        // The maze generator, the unused-texture search and the terrain export are not part of this editor
+        // yet.
         add(kCmdFindUnusedTextures, false, false);
         add(kCmdCreateMaze, false, false);
         add(kCmdExportTerrain, false, false);
@@ -928,6 +957,21 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         }
         return true;
     }
+    case kCmdClearLocation: {
+        CDlgW8SelectClasses choose(this);
+        if (choose.DoModal() != vl::kIdcOk || choose.GetKinds().empty() ||
+            !Ask(kIdsClearLocation, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
+            return true;
+        GoToEntity(0, -1);
+        {
+            wxWindowDisabler disabled;
+            wxBusyCursor busy;
+            mModel->ClearLocation(choose.GetKinds());
+        }
+        FillLog();
+        SetModified(true);
+        return true;
+    }
     case kCmdRecreateLocation: {
         if (!Ask(kIdsRecreate, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
             return true;
@@ -1001,6 +1045,13 @@ void CDlgW8EditLocation::FillLog() {
 }
 
 void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity) {
+    // A window that shows the location already is brought forward instead of a second one.
+    if (CDlgW8EditLocation* open = CDlgW8EditLocation::FindWindowOfLocation(std::max(location, 0))) {
+        open->Raise();
+        if (tab >= 0)
+            open->GoToEntity(0, entity);
+        return;
+    }
     CDlgW8EditLocation dialog(parent, std::max(location, 0), tab, entity);
     dialog.DoModal();
 }

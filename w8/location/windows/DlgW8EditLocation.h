@@ -87,6 +87,9 @@ public:
     CDlgW8EditLocation(wxWindow* parent, int location, int tab = -1, std::int32_t entity = -1);
     ~CDlgW8EditLocation() override;
 
+    // The window that shows a level, when one does (one window per location: two would save over each
+    // other's files).
+    static CDlgW8EditLocation* FindWindowOfLocation(int level, const CDlgW8EditLocation* except = nullptr);
     W8LocationEditorModel& Model() { return *mModel; }
     CRenderWindow* GetRenderWindow() const { return mRender; }
     // The number of times the 3D items of a kind were built.

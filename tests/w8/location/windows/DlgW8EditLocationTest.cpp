@@ -5,11 +5,14 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "render/RenderWindow.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/RegistryBinary.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/windows/DlgW8SelectClasses.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -169,6 +172,42 @@ TEST_F(LocationEditorWindow, BuildCommandsWriteTheirLogAndStartTheHistoryAgain) 
     MessageBoxScript boxes({vl::kIdNo});
     window->RunCommand(CDlgW8EditLocation::kCmdRebuildAll);
     EXPECT_EQ(window->Model().Log().size(), lines);
+}
+
+TEST_F(LocationEditorWindow, ClearLocationAsksForTheKindsAndKeepsOneWayPointMeshAndMaterialInUse) {
+    Open(0);
+    ASSERT_GT(window->Model().GetWPT().WayPointCount(), 1);
+    auto script = fixtures::WhenModal<CDlgW8SelectClasses>([](CDlgW8SelectClasses& dialog) {
+        // Only way points and terrain meshes stay checked.
+        CExtListCtrl* list = dialog.GetList();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemData(row) != 27 && list->GetItemData(row) != 15)
+                list->SetCheckState(row, CExtListCtrl::kStateUnchecked);
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    MessageBoxScript boxes({vl::kIdYes});
+    window->RunCommand(CDlgW8EditLocation::kCmdClearLocation);
+    EXPECT_EQ(window->Model().GetWPT().WayPointCount(), 1);
+    EXPECT_EQ(window->Model().GetPVL().GetMeshCount(), 1);
+    EXPECT_GT(window->Model().GetSTS().ItemCount(), 0) << "items were not chosen";
+    EXPECT_TRUE(window->Model().IsModified());
+    EXPECT_EQ(window->Model().Log().back().text, L"Clearing Location data is finished.");
+}
+
+TEST_F(LocationEditorWindow, OneWindowPerLocation) {
+    Open(0);
+    RunW8LocationEditorModal(0, nullptr, -1, -1); // brings the open window forward and returns
+    EXPECT_EQ(CDlgW8EditLocation::FindWindowOfLocation(0), window);
+    // A second window on the same location takes the next one, and says why.
+    MessageBoxScript boxes;
+    auto* second = new CDlgW8EditLocation(nullptr, 0);
+    ASSERT_TRUE(second->CreateModeless());
+    PumpEvents(100);
+    EXPECT_EQ(second->GetLocation(), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"open in another Location Editor window"), std::wstring::npos);
+    second->DestroyWindow();
+    PumpEvents(50);
 }
 
 class LocationEditorWindowOn1366 : public LocationEditorWindow {};

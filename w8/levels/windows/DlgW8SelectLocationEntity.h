@@ -1,0 +1,59 @@
+#pragma once
+// Picks one entity of one kind from the W8 locations: a tree with one branch per level (filled on its
+// first expansion) or, with a root level, that level's entities alone. The caller's level files are used
+// for their own level; other levels are read from the game for the occasion.
+
+#include "platform/windows/Dialog.h"
+#include "w8/levels/W8LocationEntityList.h"
+
+#include <string>
+
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxTreeItemId;
+
+class CDlgW8SelectLocationEntity : public CDialog {
+public:
+    enum : int { kIdd = 251, kIdcTree = 2056, kIdcNone = 3 };
+
+    explicit CDlgW8SelectLocationEntity(wxWindow* parent);
+    // The entity selected at first (by index, or by name when index is -1) and the kind to pick.
+    void Init(int level, const std::string& name, std::int32_t index, int kind);
+    // The caller's files, used for level (the others are read from the game).
+    void SetSource(int level, const W8LocationEntitySource& source) {
+        mSourceLevel = level;
+        mSource = source;
+    }
+    void SetRootLevel(int level) { mRootLevel = level; }
+    void SetCloneTitle(bool clone) { mClone = clone; }
+    void ShowNone(bool show) { mNone = show; }
+
+    int GetLevel() const { return mLevel; }
+    std::int32_t GetIndex() const { return mIndex; }
+    int GetKind() const { return mKind; }
+    const std::string& GetEntityName() const { return mName; }
+    wxTreeCtrl* GetTree() const { return mTree; }
+    // Expands and fills the branch of a level (for tests and the initial selection); the branch or null.
+    bool ExpandLevel(int level);
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(int id, int code) override;
+
+private:
+    void FillBranch(const wxTreeItemId& branch, int level);
+    void UpdateOk();
+
+    wxTreeCtrl* mTree = nullptr;
+    int mLevel = 0;
+    int mRootLevel = -1;
+    int mKind = 0;
+    std::string mName;
+    std::int32_t mIndex = -1;
+    bool mClone = false;
+    bool mNone = false;
+    int mSourceLevel = -1;
+    W8LocationEntitySource mSource;
+};
