@@ -57,6 +57,7 @@ inline constexpr int kImportObj = 33156;
 inline constexpr int kFindUnusedTextures = 33158;
 inline constexpr int kNpcList = 33238;
 inline constexpr int kEntityViewer = 33249;
+inline constexpr int kCreateMaze = 33250;
 } // namespace MainCommand
 
 // One image-file editor command of the W6/W7 window: the file it opens and how.

@@ -50,7 +50,10 @@ TEST(ProgramRestart, StartedAgain) {
     std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
     if (!all.empty() && all.back() == '\0')
         all.pop_back();
-    std::ofstream(marker) << all.substr(all.rfind('\0') + 1);
+    // Written aside and renamed, so the waiting test never reads a marker that exists but is still empty.
+    const std::string partial = std::string(marker) + ".partial";
+    std::ofstream(partial) << all.substr(all.rfind('\0') + 1);
+    std::filesystem::rename(partial, marker);
 }
 
 TEST(ProgramRestart, StartsTheSameProgramWithTheSameArguments) {

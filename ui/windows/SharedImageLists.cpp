@@ -13,8 +13,9 @@ namespace {
 
 const vl::Rgb kMask{255, 0, 255};
 
-// Initials of the words of a name ("Encounter Table" -> "ET"), or its first two letters.
-std::wstring Initials(const std::wstring& name) {
+} // namespace
+
+std::wstring BadgeInitials(const std::wstring& name) {
     std::wstring initials;
     bool wordStart = true;
     for (wchar_t c : name) {
@@ -30,6 +31,8 @@ std::wstring Initials(const std::wstring& name) {
         initials += wchar_t(std::towlower(name[1]));
     return initials;
 }
+
+namespace {
 
 bool BuildList(CImageList& list, int count, const std::function<std::wstring(int)>& label) {
     if (!list.Create(16, 16))
@@ -65,7 +68,7 @@ bool BuildW8ImageList(CImageList& list) {
     return BuildList(list, kW8ImageCount, [](int icon) {
         for (int kind = 0; kind <= kEntityKindLast; ++kind)
             if (GetEntityKindIconIndex(EntityKind(kind)) == icon)
-                return Initials(GetEntityKindName(EntityKind(kind), false));
+                return BadgeInitials(GetEntityKindName(EntityKind(kind), false));
         return std::to_wstring(icon);
     });
 }

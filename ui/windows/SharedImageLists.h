@@ -11,6 +11,8 @@ inline constexpr int kW8ImageCount = 54;
 inline constexpr int kPictureImageCount = 34;
 inline constexpr int kToolImageCount = 21;
 
+// Initials of the words of a name ("Encounter Table" -> "ET"), or its first two letters.
+std::wstring BadgeInitials(const std::wstring& name);
 // A badge with up to two letters of the label; the colour follows the index.
 vl::PixelBuffer DrawBadgeIcon(const std::wstring& label, int index, int size = 16);
 

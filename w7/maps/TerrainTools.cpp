@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -167,4 +168,31 @@ TerrainPaint PaintTerrain(W7Map& map, int tool, const W7MapCellPos& cell, bool l
         result.changed = true;
     }
     return result;
+}
+
+int GetTerrainCursorResource(W7Layout layout, int map, int tool, int feature) {
+    const bool w6 = layout == W7Layout::W6;
+    if (tool >= kToolFirstWall && tool <= kToolLastWall) {
+        static constexpr int kW7[] = {157, 159, 158, 160, 161, 162, 163, 164};
+        static constexpr int kW6[] = {194, 195, 196, 197};
+        const int n = tool - kToolFirstWall;
+        return w6 ? (n < 4 ? kW6[n] : 0) : kW7[n];
+    }
+    if (tool >= kToolLayer0 && tool <= kToolLayer2)
+        return w6 ? 193 : 165;
+    if (tool == kToolBattleMask)
+        return w6 ? 192 : 166;
+    if (tool != kToolFeature)
+        return 0;
+    if (w6) {
+        static constexpr int kW6Features[] = {0,   198, 199, 200, 201, 202, 191, 185,
+                                              186, 187, 188, 189, 190, 182, 172, 173};
+        return feature > 0 && feature < int(std::size(kW6Features)) ? kW6Features[feature] : 169;
+    }
+    static constexpr int kW7Features[] = {0,   167, 168, 175, 174, 176, 177, 179, 171,
+                                          170, 178, 0,   180, 182, 173, 172, 203, 181};
+    if (feature == 12 && (map == 22 || map == 25 || map == 28))
+        return 183;
+    return feature > 0 && feature < int(std::size(kW7Features)) && kW7Features[feature] ? kW7Features[feature]
+                                                                                        : 169;
 }

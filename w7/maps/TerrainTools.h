@@ -48,3 +48,7 @@ struct TerrainPaint {
 // Paints at a cell of the map with a tool; feature is the code chosen in the list (-1: none chosen,
 // the feature tool then writes nothing). Cells outside the map change nothing.
 TerrainPaint PaintTerrain(W7Map& map, int tool, const W7MapCellPos& cell, bool leftButton, int feature);
+
+// The cursor picture of the terrain view for a tool (resources 157..203); feature is the code chosen for
+// the feature tool. 0 for no tool (the standard arrow).
+int GetTerrainCursorResource(W7Layout layout, int map, int tool, int feature);

@@ -263,6 +263,13 @@ int ApplyDefencesPatch(CW6W7PatcherBaseDos& patcher, int flags) {
     return status;
 }
 
+int RunDefencesViewStep(CW6W7PatcherBaseDos& patcher, int flags) {
+    const std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(kDefencesPatch);
+    if (steps.size() != kDefencesSteps)
+        return kPatchUnsupported;
+    return RunViewDefenceSteps(patcher, *steps[kViewDefence], *steps[kViewDefenceJump], flags);
+}
+
 int ApplyDamageReductionPatch(CW6W7PatcherBaseDos& patcher, int flags) {
     const std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(kDamageReductionPatch);
     const std::vector<const PatchStepData*> defences = patcher.KnownBodySteps(kDefencesPatch);

@@ -27,3 +27,5 @@ constexpr int kDamageReductionPatternSize = 26;
 
 int ApplyDefencesPatch(CW6W7PatcherBaseDos& patcher, int flags);
 int ApplyDamageReductionPatch(CW6W7PatcherBaseDos& patcher, int flags);
+// Defences' change of the character view alone (HP Regeneration builds on it).
+int RunDefencesViewStep(CW6W7PatcherBaseDos& patcher, int flags);

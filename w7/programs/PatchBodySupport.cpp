@@ -31,8 +31,14 @@ int RunCodeStep(CW6W7PatcherBase& patcher, const PatchStepData& step, int search
         return kPatchUnsupported;
     if (prepare)
         prepare(code);
+    // The patched form the reversed search compares: the template, followed by the searched code it
+    // leaves in place when it is shorter than the search.
+    PatchBytes patched = code.templ;
+    if (!patched.empty() && patched.size() < code.search.size())
+        patched.insert(patched.end(), code.search.begin() + std::ptrdiff_t(patched.size()),
+                       code.search.end());
     int status = patcher.FindStepCode(step, code.search.data(),
-                                      code.templ.empty() ? step.replacement : code.templ.data(), &code.found);
+                                      patched.empty() ? step.replacement : patched.data(), &code.found);
     if (status == kPatchCanApply && !(flags & kPatchFlagQuery) && write) {
         CodeReader reader(patcher.WorkingBuffer());
         status = write(code, reader);

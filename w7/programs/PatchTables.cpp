@@ -383,12 +383,29 @@ const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
 const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
-const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, nullptr, 0)};
-const PatchStepData kOpen33[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0)};
-const PatchStepData kOpen34[] = {VL_OPEN_STEP(kDos, L"\\vpcmk.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
-const PatchStepData kOpen35[] = {VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+// The view's regeneration code (its replacement the final form), the executable's set-up, then in the
+// view and the executable the first stage (its template) and the final form written over it.
+const PatchTemplateData kRegenerationStage = VL_OPEN_TEMPLATE(36);
+const PatchStepData kOpen32[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 21),
+                                 VL_OPEN_STEP(kDos, nullptr, 41),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 36, kRegenerationStage),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 36),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 36, kRegenerationStage),
+                                 VL_OPEN_STEP(kDos, nullptr, 36)};
+// The level comparison of level-up and of creation (the halving code its template), then level-up's
+// gain check and level increment.
+const PatchTemplateData kLevelCompare = VL_OPEN_TEMPLATE(26);
+const PatchStepData kOpen33[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 26, kLevelCompare),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 26, kLevelCompare),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 25),
+                                 VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 21)};
+// The maze overlay's resting code, then the creation overlay's recovery fields; the mana loop.
+const PatchTemplateData kRestingHitPoints = VL_OPEN_TEMPLATE(91);
+const PatchTemplateData kRestingSetup = VL_OPEN_TEMPLATE(50);
+const PatchTemplateData kRestingMana = VL_OPEN_TEMPLATE(66);
+const PatchStepData kOpen34[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 30, kRestingHitPoints),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcmk.ovr", 32, kRestingSetup)};
+const PatchStepData kOpen35[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 77, kRestingMana)};
 // The routine that the level-up magic block replaces; an applied block is recognised by its own head.
 const PatchStepData kOpen36[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 78),
                                  VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 78)};

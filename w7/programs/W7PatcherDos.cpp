@@ -3,7 +3,10 @@
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
+#include "w7/programs/HpRegenerationPatch.h"
+#include "w7/programs/MaxPreviousLevelPatch.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/RestingPatches.h"
 #include "w7/programs/RogueTalentsPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
 #include "w7/programs/WeaponEffectsPatch.h"
@@ -61,6 +64,18 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 23:
         ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 32:
+        ApplyHpRegenerationPatch(*this, flags);
+        return;
+    case 33:
+        ApplyMaxPreviousLevelPatch(*this, flags);
+        return;
+    case 34:
+        ApplyRestingPatch(*this, flags);
+        return;
+    case 35:
+        ApplyRestingManaPatch(*this, flags);
         return;
     case 26:
         ApplyDiseasedConditionPatch(*this, flags);

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "ui/RegistryBinary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +192,10 @@ void W8LocMazeGenInfo::Bound() {
     FiniteOr(fWallThickness, d.fWallThickness);
     FiniteOr(fDoorwayWidth, d.fDoorwayWidth);
     FiniteOr(fDoorwayHeight, d.fDoorwayHeight);
+    // Sizes far beyond any level lose all precision once scaled to stored units (and stall the mesh
+    // placement that follows a build); they are held within kMaxSize.
+    for (float* size : {&fPassageWidth, &fWallHeight, &fWallThickness, &fDoorwayWidth, &fDoorwayHeight})
+        *size = std::clamp(*size, -kMaxSize, kMaxSize);
     FiniteOr(fLightRadius, d.fLightRadius);
     FiniteOr(fLightIntensity, d.fLightIntensity);
     for (std::size_t i = 0; i < 3; ++i)

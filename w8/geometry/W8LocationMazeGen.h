@@ -42,6 +42,8 @@ enum MazePart {
 
 struct W8LocMazeGenInfo {
     static constexpr std::size_t kSize = 400;
+    // Largest passage, wall or doorway size kept, in edit units.
+    static constexpr float kMaxSize = 10000.0f;
     float fPassageWidth = 6.0f;
     float fWallHeight = 6.0f;
     float fWallThickness = 2.0f;
@@ -91,7 +93,8 @@ struct W8LocMazeGenInfo {
 
     std::array<std::uint8_t, kSize> ToBytes() const;
     static W8LocMazeGenInfo FromBytes(const std::uint8_t* bytes);
-    // Counts at least 0 and every float finite (a value that is not takes its default).
+    // Counts at least 0, every float finite (a value that is not takes its default) and the five sizes
+    // within +-kMaxSize.
     void Bound();
 };
 

@@ -79,6 +79,7 @@ std::vector<MazeMeshPart> CW8LocationMazeGen::BuildGeometryMeshes(bool sunLight)
 }
 
 void CW8LocationMazeGen::BuildArrays() {
+    m_locInfo.Bound();
     const W8LocMazeGenInfo& info = m_locInfo;
     const float p = Pitch(), wallHeight = info.fWallHeight;
     for (int k = 0; k < MAZE_PART_COUNT; ++k) {
@@ -160,7 +161,9 @@ void CW8LocationMazeGen::BuildLayer(const MazePartTexturing& part, float y, bool
 std::int32_t CW8LocationMazeGen::EmitQuad(const MazePartTexturing& part, UvMapping mapping,
                                           const std::array<vl::Vec3, 4>& corners) {
     GeometryArrays& g = m_geometry;
-    const std::int32_t material = part.nMaterial[std::size_t(part.PickMaterial(m_rand))];
+    // A negative index names no material (the dialog refuses it; a stored one may hold it): the first.
+    const std::int32_t material =
+        std::max<std::int32_t>(0, part.nMaterial[std::size_t(part.PickMaterial(m_rand))]);
     const std::int32_t b = std::int32_t(g.positions.size());
     for (const vl::Vec3& c : corners) {
         g.positions.push_back(c);

@@ -7,6 +7,7 @@
 #include "app/UnusedTextures.h"
 #include "app/W8GameStore.h"
 #include "app/main/windows/MainWindowPictures.h"
+#include "app/main/windows/MazeCommand.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
 #include "platform/FormatW.h"
@@ -162,8 +163,9 @@ void CDlgMainW8::CreateControls() {
 bool CDlgMainW8::IsCommandAvailable(int id) const {
     return id == MainCommand::kW8CheckAndFix || id == MainCommand::kTutorial ||
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
-           id == MainCommand::kNpcList || id == MainCommand::kSpellList || id == MainCommand::k3DSettings ||
-           id == MainCommand::kLocationEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
+           id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -176,6 +178,10 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kShrinkPvls:
         RunShrinkPvls();
+        return true;
+    case MainCommand::kCreateMaze:
+        if (CGameData* data = GetGameData())
+            RunCreateMaze(this, *data);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.

@@ -129,6 +129,7 @@ ShellIcon CMainWindowBase::IconOf(int command) const {
     case kClearGameData:
     case kShrinkPvls:
     case kFindUnusedTextures:
+    case kCreateMaze:
     case kPatches:
     case kImport3ds:
     case kImportMilkShape:

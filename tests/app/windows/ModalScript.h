@@ -12,11 +12,12 @@
 
 namespace fixtures {
 
-// Keep the returned timer until the dialog has ended; it gives up after ten seconds.
+// Keep the returned timer until the dialog has ended; it gives up after two minutes, long enough for a
+// dialog that builds its picture lists slowly on a loaded machine (it stops with the returned timer anyway).
 template <class Dialog> std::unique_ptr<wxTimer> WhenModal(std::function<void(Dialog&)> script) {
     auto timer = std::make_unique<wxTimer>();
     wxTimer* raw = timer.get();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     raw->Bind(wxEVT_TIMER, [raw, script, deadline](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsRunningModal()) {

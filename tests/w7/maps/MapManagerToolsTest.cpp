@@ -138,3 +138,33 @@ TEST(QuadrantTools, TheChanceStaysWithinAHundredAndAnUnchangedSetWritesNothing) 
     EXPECT_EQ(sets.GetQuadrantMonsterSet(4, kSecondMonsterSet), 11);
     EXPECT_EQ(sets.GetQuadrantMonsterSet(4, kFirstMonsterSet), stored);
 }
+
+TEST(TerrainTools, CursorOfEachTool) {
+    struct Case {
+        W7Layout layout;
+        int map, tool, feature, cursor;
+    };
+    const Case cases[] = {
+        {W7Layout::W7, 0, kToolNone, -1, 0},
+        {W7Layout::W7, 0, kToolFirstWall, -1, 157},
+        {W7Layout::W7, 0, kToolFirstWall + 1, -1, 159},
+        {W7Layout::W7, 0, kToolFirstWall + 2, -1, 158},
+        {W7Layout::W7, 0, kToolLastWall, -1, 164},
+        {W7Layout::W6, 0, kToolFirstWall + 3, -1, 197},
+        {W7Layout::W7, 0, kToolLayer2, -1, 165},
+        {W7Layout::W6, 0, kToolLayer0, -1, 193},
+        {W7Layout::W7, 0, kToolBattleMask, -1, 166},
+        {W7Layout::W6, 0, kToolBattleMask, -1, 192},
+        {W7Layout::W7, 0, kToolFeature, 12, 180},
+        {W7Layout::W7, 25, kToolFeature, 12, 183},
+        {W7Layout::W7, 0, kToolFeature, 16, 203},
+        {W7Layout::W7, 0, kToolFeature, 11, 169},
+        {W7Layout::W7, 0, kToolFeature, -1, 169},
+        {W7Layout::W6, 0, kToolFeature, 6, 191},
+        {W7Layout::W6, 0, kToolFeature, 15, 173},
+        {W7Layout::W6, 0, kToolFeature, 40, 169},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetTerrainCursorResource(c.layout, c.map, c.tool, c.feature), c.cursor)
+            << c.map << " " << c.tool << " " << c.feature;
+}

@@ -128,6 +128,60 @@ TEST_F(Immunities, AJumpOutOfTheFileStopsThePatchBeforeAnyWrite) {
     EXPECT_EQ(fixtures::ReadFile(path("vmexe.ovr")), combat);
 }
 
+// W6: the combat overlay's checks with W6's displacements, then the one map check in wmaze.ovr.
+TEST_F(Immunities, W6FillsItsMapCheckFromTheFoundCode) {
+    SetUpGame(kGameW6);
+    Step& call = AddStep(kPatchOnW6, L"\\wmexe.ovr", kResistanceCallSearchSize, 0, {18, 19}, {}, 0xC4);
+    Step& check =
+        AddStep(kPatchOnW6, L"\\wmexe.ovr", kResistanceCheckSearchSize, kResistanceCheckTemplateSize,
+                {5, 6, 11, 18, 19, 22, 33, 42, 43, 46}, {4, 5, 10, 17, 18, 22, 35, 42}, 0xC6);
+    Step& shortCheck =
+        AddStep(kPatchOnW6, L"\\wmexe.ovr", kShortResistanceCheckSize, kResistanceCheckTemplateSize,
+                {5, 6, 11, 18, 19, 22, 33}, {4, 5, 10, 17, 18, 22, 32, 35, 39}, 0xC8);
+    ShareTemplate(shortCheck, check);
+    Step& maze = AddStep(kPatchOnW6, L"\\wmaze.ovr", kW6MapImmunitySearchSize, kW6MapImmunityTemplateSize,
+                         {2, 11, 12, 20, 28, 29, 53, 54, 57}, {4, 5, 13, 19, 28, 29, 45, 48, 49}, 0xCA);
+    Install(29, {&call, &check, &shortCheck, &maze});
+    Bytes wmexe = Filler(1000, 0xC4, 0xC6);
+    Plant(wmexe, kCall, call, {{8, 148}, {9, 0}, {12, 0xB0}, {13, 0x01}, {18, 0x50}, {19, 0x01}});
+    Plant(wmexe, kCheck, check,
+          {{5, 0x10}, {6, 0x02}, {25, 148}, {26, 0}, {39, 0x7F}, {42, 0x2C}, {43, 0x01}});
+    Plant(wmexe, kShort, shortCheck, {{5, 0x20}, {6, 0x03}, {25, 148}, {26, 0}, {39, 0x7E}});
+    wmexe[kShort + 40] = 0x10;
+    fixtures::WriteFile(path("wmexe.ovr"), wmexe);
+    constexpr std::size_t kMaze = 40;
+    Bytes wmaze = Filler(400, 0xCA, 0xCB);
+    Plant(wmaze, kMaze, maze,
+          {{2, 0xD2}, {11, 0x00}, {12, 0x01}, {20, 0xD0}, {28, 0x34}, {29, 0x12}, {57, 0xD7}});
+    vl::StoreU16(&wmaze[kMaze + 53], 150); // the game's jump leads to kMaze + 205
+    wmaze[kMaze + 70] = 0x70;
+    vl::StoreU16(&wmaze[kMaze + 75], 0x0300);
+    wmaze[kMaze + 79] = 100; // the region ends at kMaze + 180
+    wmaze[kMaze + 99] = 0x99;
+    fixtures::WriteFile(path("wmaze.ovr"), wmaze);
+
+    EXPECT_EQ(ApplyPatch(29, kPatchFlagQuery), kPatchCanApply);
+    EXPECT_EQ(ApplyPatch(29, kPatchFlagApply), kPatchApplied);
+    const Bytes c = fixtures::ReadFile(path("wmexe.ovr"));
+    EXPECT_EQ(vl::LoadU16(&c[kCheck + 26]), 148);
+    EXPECT_EQ(vl::LoadU16(&c[kCheck + 57]), 432);
+    const Bytes m = fixtures::ReadFile(path("wmaze.ovr"));
+    EXPECT_EQ(vl::LoadU16(&m[kMaze + 4]), 0x0100 + 7);
+    EXPECT_EQ(m[kMaze + 13], 0xD0);
+    EXPECT_EQ(m[kMaze + 19], 0xD2);
+    EXPECT_EQ(vl::LoadU16(&m[kMaze + 28]), 0x1234);
+    EXPECT_EQ(m[kMaze + 45], 0x70);
+    EXPECT_EQ(vl::LoadU16(&m[kMaze + 48]), 0x0300 + 125);
+    EXPECT_EQ(vl::LoadU16(&m[kMaze + 118]), 0x0300);
+    EXPECT_EQ(kMaze + 89 + std::int16_t(vl::LoadU16(&m[kMaze + 87])), kMaze + 205)
+        << "the jump keeps its target";
+    EXPECT_EQ(m[kMaze + 96], 0xD7);
+    EXPECT_EQ(m[kMaze + 106], 0x99);
+    EXPECT_EQ(m[kMaze + kW6MapImmunityTemplateSize], 0xEB) << "the rest of the region is jumped over";
+    EXPECT_TRUE(std::equal(m.begin() + kMaze + 180, m.end(), wmaze.begin() + kMaze + 180));
+    EXPECT_EQ(ApplyPatch(29, kPatchFlagQuery), kPatchAlreadyApplied);
+}
+
 using PoisonStrength = fixtures::SyntheticPatchTest;
 
 TEST_F(PoisonStrength, AppliesTheMapOverlayWhenCombatIsPatched) {

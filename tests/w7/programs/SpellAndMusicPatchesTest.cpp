@@ -92,6 +92,16 @@ TEST_F(SpellAndMusicPatches, GoldSpellbookManaWritesBehindTheCodeAndIntoTheCalle
     EXPECT_EQ((Bytes(p.begin() + at + 405, p.begin() + at + 409)), Bytes(4, 0x90));
     EXPECT_EQ(ApplyPatch(3, kPatchFlagApply), kPatchAlreadyApplied);
     EXPECT_EQ(fixtures::ReadFile(path("wizard.exe")), p);
+
+    // The earlier form differs in the two bytes at template 133 and 134.
+    Bytes earlier = p;
+    earlier[t + 133] ^= 0x01;
+    earlier[t + 134] ^= 0x40;
+    fixtures::WriteFile(path("wizard.exe"), earlier);
+    EXPECT_EQ(ApplyPatch(3, kPatchFlagQuery), kPatchCanApply);
+    EXPECT_EQ(fixtures::ReadFile(path("wizard.exe")), earlier);
+    EXPECT_EQ(ApplyPatch(3, kPatchFlagApply), kPatchApplied);
+    EXPECT_EQ(fixtures::ReadFile(path("wizard.exe")), p);
 }
 
 TEST_F(SpellAndMusicPatches, AffectAllKeepsTheDisplacementsAndKnowsItsPatchedForm) {

@@ -147,6 +147,7 @@ TEST(W8LocationMazeGen, SettingsAndChestPathsFromTheStore) {
     stored.nLoots = 9;
     stored.nLights = -4;
     stored.fWallHeight = std::numeric_limits<float>::quiet_NaN();
+    stored.fPassageWidth = 1e18f;
     stored.kept[50] = 0x77; // padding keeps its bytes
     const auto bytes = stored.ToBytes();
     const std::wstring key = GetProfileKey() + L"W8LocMazeGen\\";
@@ -177,6 +178,7 @@ TEST(W8LocationMazeGen, SettingsAndChestPathsFromTheStore) {
         EXPECT_EQ(maze.m_strChestLid, p.wantLid);
         EXPECT_EQ(maze.m_locInfo.nLights, 0);        // a negative count is taken as none
         EXPECT_EQ(maze.m_locInfo.fWallHeight, 6.0f); // a float that is not finite takes its default
+        EXPECT_EQ(maze.m_locInfo.fPassageWidth, W8LocMazeGenInfo::kMaxSize);
         maze.m_locInfo.nLoots = 9;
     }
     std::array<std::uint8_t, W8LocMazeGenInfo::kSize> saved{};

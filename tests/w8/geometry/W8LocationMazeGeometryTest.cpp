@@ -70,6 +70,16 @@ TEST(W8MazeGeometry, ClosedCellSegmentsMeetAtTheCorners) {
     // Layer faces take the texture of their material; the roof is the fixed first material.
     EXPECT_EQ(mesh.faceTextures[0], 1);
     EXPECT_EQ(mesh.faceTextures[4], 0);
+
+    // Every part on a negative material (a damaged stored block): the mesh uses the first material and
+    // welds as usual.
+    for (MazePartTexturing& part : maze.m_locInfo.parts)
+        part.nMaterial = {-5, -5, -5};
+    W8LevelMesh negative;
+    maze.BuildGeometry(negative, false);
+    EXPECT_EQ(negative.positions.size(), 28u);
+    EXPECT_TRUE(std::all_of(negative.faceTextures.begin(), negative.faceTextures.end(),
+                            [](std::int32_t t) { return t == 0; }));
 }
 
 TEST(W8MazeGeometry, DoorwaysBottomsTopsAndEnds) {

@@ -794,37 +794,41 @@ void CDlgW7EditIncident::Rename() {
     Touch();
 }
 
-void CDlgW7EditIncident::CreateNew() {
-    if (!CanClose())
-        return;
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityIncident), source, true))
-        return;
-    const int created = m_pEdit->CreateFrom(source);
-    if (created < 0)
-        return;
-    const std::wstring name = m_pEdit->StoredNameOf(created);
-    const std::wstring shown = GetEntityName(created, EntityKind(kEntityIncident), &name);
-    AddComboItem(this, kIdcSelector, shown, created);
-    AddComboItem(this, kIdcSortedSelector, shown, created);
-    m_nRecord = created;
-    LoadRecord(false);
+bool CDlgW7EditIncident::PickSourceRecord(int& source, bool forNew) {
+    return m_pickers.entity(this, EntityKind(kEntityIncident), source, forNew);
+}
+
+int CDlgW7EditIncident::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+bool CDlgW7EditIncident::RecreateRecordFrom(int source) {
+    if (!m_pEdit->RecreateFrom(source))
+        return false;
+    m_nShownPicture = -1;
+    return true;
+}
+
+void CDlgW7EditIncident::OnRecordCreated(int record) {
+    const std::wstring name = m_pEdit->StoredNameOf(record);
+    const std::wstring shown = GetEntityName(record, EntityKind(kEntityIncident), &name);
+    AddComboItem(this, kIdcSelector, shown, record);
+    AddComboItem(this, kIdcSortedSelector, shown, record);
+}
+
+void CDlgW7EditIncident::RenameRecord() {
     Rename();
 }
 
-void CDlgW7EditIncident::Recreate() {
-    int source = m_nRecord;
-    if (!m_pickers.entity(this, EntityKind(kEntityIncident), source, false) || !m_pEdit->RecreateFrom(source))
-        return;
-    m_nShownPicture = -1;
-    LoadRecord(false);
+void CDlgW7EditIncident::ShowRecordInSelectors() {
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW7EditIncident::SwitchTo(int incident) {
     if (!Editable() || incident < 0 || incident >= m_pEdit->GetIncidentCount())
         return;
     if (!SwitchRecord(incident))
-        SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
+        ShowRecordInSelectors();
 }
 
 void CDlgW7EditIncident::ActivateRow(int listId, int row) {
@@ -930,10 +934,10 @@ bool CDlgW7EditIncident::OnButton(int id) {
         MoveCommand(id == kIdcMoveUp);
         return true;
     case kIdcCreateNew:
-        CreateNew();
+        CreateNewRecord();
         return true;
     case kIdcRecreate:
-        Recreate();
+        RecreateRecord();
         return true;
     default:
         return false;

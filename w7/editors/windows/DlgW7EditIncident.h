@@ -142,6 +142,12 @@ protected:
     void OnModifiedChanged(bool modified) override;
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     void OnDestroy() override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    bool RecreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
+    void ShowRecordInSelectors() override;
 
 private:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
@@ -170,8 +176,6 @@ private:
     void EditCommand();
     void MoveCommand(bool up);
     void Rename();
-    void CreateNew();
-    void Recreate();
     void SwitchTo(int incident);
     void Touch();
     void CatchUpWithStore();

@@ -18,6 +18,7 @@
 #include "browsers/windows/DlgSelectSpell.h"
 #include "browsers/windows/DlgW8W6ModifyItemResistance.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/VocabularyFillers.h"
@@ -163,34 +164,6 @@ const int kW7SpecialUsages[] = {1, 2, 3, 4, 6, 10, 11, 88};
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
 }
-
-// The attack effects the item inflicts, one row each with its icon, drawn by the list itself.
-class CEffectList : public wxVListBox {
-public:
-    CEffectList(wxWindow* parent, int id) : wxVListBox(parent, id, wxDefaultPosition, wxSize(230, 64)) {}
-    void SetRows(std::vector<EffectRow> rows) {
-        mRows = std::move(rows);
-        SetItemCount(mRows.size());
-        Refresh();
-    }
-
-private:
-    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-        const EffectRow& row = mRows[n];
-        int x = rect.x + 2;
-        if (row.icon >= 0) {
-            wxBitmap icon = GetGameIconBySize(2, row.icon);
-            if (icon.IsOk()) {
-                dc.DrawBitmap(icon, x, rect.y + (rect.height - icon.GetHeight()) / 2, true);
-                x += icon.GetWidth() + 3;
-            }
-        }
-        dc.DrawText(row.text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-    }
-    wxCoord OnMeasureItem(size_t) const override { return std::max(14, GetCharHeight() + 2); }
-
-    std::vector<EffectRow> mRows;
-};
 
 // The item picture picker over the store's picture list, the current picture selected.
 bool PickItemPicture(wxWindow* parent, int& picture) {
@@ -454,7 +427,7 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     grid->Add(new wxStaticText(this, wxID_ANY, Label(kLabelEffects)), 0, wxALIGN_TOP | wxTOP, 3);
     row = new wxBoxSizer(wxHORIZONTAL);
     grid->Add(row, 1, wxEXPAND);
-    m_pEffects = new CEffectList(this, kIdcEffects);
+    m_pEffects = new CEffectListBox(this, kIdcEffects, wxSize(230, 64));
     AddTo(row, m_pEffects, 1);
     auto* effectButtons = new wxBoxSizer(wxVERTICAL);
     effectButtons->Add(new wxButton(this, kIdcChangeEffects, Label(kLabelChangeEffects)), 0, wxBOTTOM, 2);
@@ -886,7 +859,7 @@ void CDlgW7EditItem::ShowEffects() {
     for (EffectRow& row : BuildEffectRows(*Text(), Game(), patch23, GetItemEffects(Game(), Record())))
         if (!row.text.empty())
             rows.push_back(std::move(row));
-    static_cast<CEffectList*>(m_pEffects)->SetRows(std::move(rows));
+    static_cast<CEffectListBox*>(m_pEffects)->SetRows(std::move(rows));
 }
 
 void CDlgW7EditItem::ShowUsedInLoot() {

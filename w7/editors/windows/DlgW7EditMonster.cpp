@@ -12,6 +12,8 @@
 #include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
 #include "browsers/windows/DlgModifyMonsterSpells.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
+#include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/CodePage.h"
@@ -30,7 +32,9 @@
 #include "w7/media/W7Sound.h"
 #include "w7/media/W7SoundPlayback.h"
 #include "w7/media/windows/W7PictureSource.h"
+#include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/PatchCatalogue.h"
+#include "w7/programs/SpellRealms.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -64,6 +68,11 @@ const unsigned kIdsQuantity = 723;
 const unsigned kIdsDamageReductionPatch = 1526;
 const unsigned kIdsValueHelp = 1529;
 const unsigned kIdsCompanions = 1537;
+const unsigned kIdsPoisonHelp = 4;
+const unsigned kIdsRogueHelp = 1539;
+constexpr int kRogueFeatureA = 7;
+constexpr int kRogueFeatureB = 8;
+constexpr int kCurrentDivisor = 9999999; // the game's current values
 const unsigned kIdsSoundFilter = 1015;
 const unsigned kIdsExportTitle = 1196;
 const unsigned kIdsCopyFailed = 1197;
@@ -111,7 +120,8 @@ const SpinNumber kSpins[] = {
 const int kNameIds[4] = {E::kIdcName1, E::kIdcName2, E::kIdcName3, E::kIdcName4};
 
 // Ids that only W7 has.
-const int kW7Only[] = {E::kIdcAlliance,
+const int kW7Only[] = {E::kIdcRogueHelp,
+                       E::kIdcAlliance,
                        E::kIdcWanderNpc,
                        E::kIdcWanderNpcButton,
                        E::BehaviourId(4),
@@ -237,7 +247,9 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                Small(this, kIdcWanderNpcButton)});
     auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 1; bit <= 4; ++bit)
-        behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0, wxRIGHT, 4);
+        behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0,
+                        wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    behaviours->Add(Small(this, kIdcRogueHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
     part->Add(behaviours, 0, wxBOTTOM, 4);
     Row(part, {Label(this, L"Companions:"), Small(this, kIdcCompanionsHelp, L"?")});
     for (int c = 0; c < 2; ++c)
@@ -271,16 +283,22 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     add(L"Image:", kIdcPicture, kIdcPictureSpin);
     add(L"Sound:", kIdcSound, kIdcSoundSpin);
     part->Add(grid, 0, wxBOTTOM, 4);
-    Row(part, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
-               Small(this, kIdcSpecialChanceHelp, L"?")});
-    part->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
-                             wxTE_READONLY | wxTE_MULTILINE),
-              0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
-               Small(this, kIdcOpenLoot, L">")});
+    // Below the numbers: the picture preview beside the special attack and the loot.
+    auto* lower = new wxBoxSizer(wxHORIZONTAL);
+    lower->Add(CreatePicturePart(), 0, wxRIGHT, 6);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    Row(right, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
+                Small(this, kIdcSpecialChanceHelp, L"?")});
+    right->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
+                              wxTE_READONLY | wxTE_MULTILINE),
+               0, wxEXPAND | wxBOTTOM, 4);
+    Row(right, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
+                Small(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(200, 60));
-    part->Add(m_pLoot, 1, wxEXPAND);
+    right->Add(m_pLoot, 1, wxEXPAND);
+    lower->Add(right, 1, wxEXPAND);
+    part->Add(lower, 1, wxEXPAND);
     return part;
 }
 
@@ -301,7 +319,7 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
         grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxListBox(this, kIdcFirstEffects + j, wxDefaultPosition, wxSize(190, 34)), 1, wxEXPAND);
+        grid->Add(new CEffectListBox(this, kIdcFirstEffects + j, wxSize(190, 34)), 1, wxEXPAND);
     }
     grid->AddGrowableCol(12, 1);
     return grid;
@@ -310,7 +328,7 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
 wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
-    m_pPreview->SetMinSize(wxSize(110, 110));
+    m_pPreview->SetMinSize(wxSize(100, 100));
     part->Add(m_pPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 2);
     Row(part, {Small(this, kIdcPreviousFrame, L"<"), Small(this, kIdcStopAnimation, L"\u25A0"),
                Small(this, kIdcNextFrame, L">"), Small(this, kIdcPlayAnimation, L"\u25B6")});
@@ -349,7 +367,6 @@ void CDlgW7EditMonster::CreateControls() {
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(CreateGeneralPart(), 0, wxRIGHT, 8);
     columns->Add(CreateNumbersPart(), 0, wxEXPAND | wxRIGHT, 8);
-    columns->Add(CreatePicturePart(), 0, wxEXPAND | wxRIGHT, 8);
     columns->Add(CreateListsPart(), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -364,6 +381,11 @@ void CDlgW7EditMonster::CreateControls() {
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
+    attacksTitle->Add(Label(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(Small(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(Label(this, L")"), 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizer(sizer);
@@ -400,7 +422,6 @@ bool CDlgW7EditMonster::OnInitDialog() {
         ShowDlgItem(this, id, !w6);
     if (auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowImage)))
         show->SetValue(m_animation.IsShown());
-    RegisterHelpBalloons();
     for (int id : {1824, 1828, 1821, 1822, 1823})
         ShowDlgItem(this, id, !w6);
     for (int bit = 1; bit <= 4; ++bit) {
@@ -431,6 +452,8 @@ bool CDlgW7EditMonster::OnInitDialog() {
                            60);
     }
     m_pBodyParts->SetColumnWidth(0, 110);
+    if (CImageList* realms = GetSpellRealmImageList())
+        m_pSpells->SetImageList(realms->Get());
     m_pBodyParts->InsertColumn(2, L"AC", wxALIGN_RIGHT, 50);
     for (int r = 0; r < kResistanceCount; ++r)
         m_pResistances->InsertItem(r, m_pText->GetResistanceName(r));
@@ -439,6 +462,7 @@ bool CDlgW7EditMonster::OnInitDialog() {
     m_pLoot->InsertColumn(0, L"Name");
     m_pLoot->InsertColumn(1, L"Value");
 
+    RegisterHelpBalloons();
     FillSelectors();
     if (m_nRecord >= m_pEdit->GetMonsterCount())
         m_nRecord = 0;
@@ -472,6 +496,19 @@ void CDlgW7EditMonster::RegisterHelpBalloons() {
     };
     for (const auto& balloon : balloons)
         m_pTips->AddHelpTip(this, balloon.id, balloon.title, balloon.text, balloon.milliseconds);
+    m_pTips->AddHelpTip(this, kIdcPoisonHelp, m_pText->GetWeaponEffectName(2), LoadResString(kIdsPoisonHelp),
+                        15000);
+    // The rogue features, as the game programs describe them (W7 only, where the rogue box exists).
+    if (const W7GameTables* tables = m_pData->GetGameTables(); tables && !m_pEdit->IsW6()) {
+        const std::wstring rogue = m_pText->GetClassName(kRogueMonsterType);
+        const std::wstring text = vl::FormatW(
+            LoadResString(kIdsRogueHelp), GetClassFeatureName(kRogueFeatureA),
+            GetClassFeatureName(kRogueFeatureB), rogue, rogue, GetClassFeatureName(kRogueFeatureA),
+            GetClassFeatureText(*tables, kRogueFeatureA, kCurrentDivisor),
+            GetClassFeatureName(kRogueFeatureB),
+            GetClassFeatureText(*tables, kRogueFeatureB, kCurrentDivisor), GetPatchName(kPatchRogueFeatures));
+        m_pTips->AddHelpTip(this, kIdcRogueHelp, GetDlgItemTextStr(this, BehaviourId(4)), text, 20000);
+    }
 }
 
 void CDlgW7EditMonster::OnDestroy() {
@@ -684,12 +721,21 @@ void CDlgW7EditMonster::ShowAttacks() {
         if (!m_pEdit->IsW6())
             if (auto* slays = dynamic_cast<wxChoice*>(FindWindow(SlaysId(j))))
                 slays->SetSelection(FindComboItemByData(this, SlaysId(j), slot.Get(W7MonsterAttack::kSlays)));
-        if (auto* effects = dynamic_cast<wxListBox*>(FindWindow(kIdcFirstEffects + j))) {
-            effects->Clear();
-            for (int e = 0; used && e < 8; ++e)
-                if (const int chance = slot.Get(W7MonsterAttack::kEffects, e))
-                    effects->Append(
-                        vl::FormatW(L"%ls: %i%%", m_pText->GetWeaponEffectName(e).c_str(), chance));
+        if (auto* effects = dynamic_cast<CEffectListBox*>(FindWindow(kIdcFirstEffects + j))) {
+            // One row per effect the attack inflicts, drawn with its icon; drain details follow the
+            // monster's drain kind and level.
+            ItemEffects chances{{}, slot.Get(W7MonsterAttack::kPoisonStrength)};
+            for (int e = 0; e < 8; ++e)
+                chances.chances.push_back(slot.Get(W7MonsterAttack::kEffects, e));
+            const int drainKind = m_pEdit->Ref().Get(W7Monster::kDrainKind);
+            std::vector<EffectRow> rows;
+            for (int e = 0; used && e < 8; ++e) {
+                EffectRow row = BuildEffectRow(*m_pText, game, m_pData->IsPatchApplied(23), e, chances,
+                                               &drainKind, m_pEdit->GetLevel());
+                if (!row.text.empty())
+                    rows.push_back(std::move(row));
+            }
+            effects->SetRows(std::move(rows));
         }
     }
 }
@@ -699,7 +745,9 @@ void CDlgW7EditMonster::ShowSpells() {
     int row = 0;
     for (const MonsterSpellChance& spell :
          GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->Record().data())) {
-        m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell));
+        m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell),
+                              m_pSpells->GetImageList() ? GetSpellRealmImageIndex(*m_pData, spell.spell)
+                                                        : -1);
         m_pSpells->SetItemText(row, 1, vl::FormatW(L"%i%%", spell.chance));
         m_pSpells->SetItemData(row, spell.spell);
         ++row;

@@ -17,8 +17,11 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/maps/EncounterList.h"
 #include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/windows/DlgMapCell.h"
+#include "w7/maps/windows/DlgW7ModifyMapEvents.h"
 #include "w7/maps/windows/DlgW7ModifyMapQuadrants.h"
 #include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
+#include "w7/maps/windows/MapKindFilter.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/button.h>
@@ -73,9 +76,6 @@ enum Label : int {
 
 constexpr int kHelpTipMilliseconds = 15000;
 constexpr int kMapLabelLength = 128;
-constexpr int kFilterFeatures = 21; // display features 0..20
-constexpr int kFirstEventKind = 22;
-constexpr int kLastEventKind = 48;
 constexpr int kFirstListRows = 8;
 
 std::wstring Label(int n) {
@@ -257,9 +257,6 @@ bool CDlgW7EditMap::OnInitDialog() {
         ShowDlgItem(this, kIdcPlaceName, false);
         ShowDlgItem(this, kIdcChangePlace, false);
     }
-    // The events manager is not part of this editor yet.
-    EnableDlgItem(this, kIdcManageEvents, false);
-
     CImageList* monsters = GetMonsterPictureList(mEdit->IsW6());
     for (CExtListCtrl* list : mEncounters) {
         list->InsertColumn(0, L"");
@@ -306,37 +303,11 @@ void CDlgW7EditMap::OnDestroy() {
 // ---- filter ----
 
 void CDlgW7EditMap::FillFilterList() {
-    const W7Layout layout = mData->GetW7Layout();
-    mFilter->InsertColumn(0, L"");
-    mFilter->EnableCheckBoxes(true);
-    for (int kind = 0; kind <= kLastEventKind; ++kind) {
-        if (kind == kFilterFeatures || (kind >= kFirstEventKind && !IsMapKindAvailable(kind, layout)))
-            continue;
-        const int row = mFilter->InsertItem(mFilter->GetItemCount(), GetMapKindName(layout, kind));
-        mFilter->SetItemData(row, kind);
-        mFilter->SetItemStateSilently(row, mViewData.IsKindDrawn(kind));
-    }
-    mFilter->AutoSizeColumns();
-    mFilter->SetCheckHandlers(
-        [this](int row, int, int state) {
-            OnFilterChecked(row, state);
-            return state;
-        },
-        [this](int row, int state, int) { OnFilterChecked(row, state); });
-}
-
-void CDlgW7EditMap::OnFilterChecked(int row, int state) {
-    if (!mInitialised)
-        return;
-    mViewData.SetKindDrawn(mFilter->GetItemData(row), state == CExtListCtrl::kStateChecked);
-    // A check spread over several selected rows redraws the map once, after its last row.
-    if (mFilterRedrawPending)
-        return;
-    mFilterRedrawPending = true;
-    CallAfter([this]() {
-        mFilterRedrawPending = false;
-        HandFilterToView();
-    });
+    FillMapKindFilter(*mFilter, mData->GetW7Layout(), 0, mViewData.kindMask);
+    HandleMapKindChecks(
+        *mFilter, *this, [this]() { return mInitialised; },
+        [this](int kind, bool checked) { mViewData.SetKindDrawn(kind, checked); },
+        [this]() { HandFilterToView(); });
 }
 
 void CDlgW7EditMap::HandFilterToView() {
@@ -388,7 +359,7 @@ void CDlgW7EditMap::LoadRecord(bool reload) {
     mHoveredQuadrant = -2;
     if (!mEdit->Load(m_nRecord, reload))
         return;
-    for (int id : {kIdcManageQuadrants, kIdcManageTerrain})
+    for (int id : {kIdcManageQuadrants, kIdcManageTerrain, kIdcManageEvents})
         EnableDlgItem(this, id, !mEdit->IsReadOnly());
     if (mEdit->IsReadOnly() && reload && !mLoadErrorShown) {
         mLoadErrorShown = true;
@@ -412,6 +383,17 @@ void CDlgW7EditMap::RunManager(int command) {
         manager.SetMap(&mEdit->Map(), mViewData.displayFlags);
         if (manager.DoModal() == vl::kIdcOk)
             LoadRecord(false);
+    } else if (command == kCmdManageEvents) {
+        CDlgW7ModifyMapEvents manager(this);
+        manager.SetMap(&mEdit->Map(), mViewData.KindMaskLow(), mViewData.KindMaskHigh(),
+                       mViewData.displayFlags);
+        if (mStartEventPending)
+            manager.SetStartSlot(mStartEvent);
+        mStartEventPending = false;
+        mStartEvent = -1;
+        manager.DoModal();
+        // Whatever the result: the manager may have changed other maps' links.
+        LoadRecord(false);
     } else if (command == kCmdManageQuadrants) {
         CDlgW7ModifyMapQuadrants manager(this);
         manager.SetMap(&mEdit->Map(), std::max(mHoveredQuadrant, 0));
@@ -605,8 +587,18 @@ bool CDlgW7EditMap::OnCellRightClicked(const W7MapCellPos& cell) {
     return true;
 }
 
-void CDlgW7EditMap::OnCellClicked(const W7MapCellPos&) {
-    // The map cell dialog is not part of this editor yet; a click on a cell opens nothing.
+void CDlgW7EditMap::OnCellClicked(const W7MapCellPos& cell) {
+    int end = 0;
+    if (cell.quadrant < 0 || mEdit->Map().FindCellEvents(cell, end) < 0)
+        return;
+    // The cell's event dialogs edit the working copy itself.
+    CDlgMapCell dialog(this);
+    dialog.SetCell(&mEdit->Map(), cell.quadrant, cell.x, cell.y);
+    dialog.SetEditable(!mEdit->IsReadOnly());
+    dialog.DoModal();
+    RefreshUnapplied();
+    if (mEdit->Map().IsModified())
+        LoadRecord(false);
 }
 
 std::intptr_t CDlgW7EditMap::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -627,6 +619,8 @@ std::intptr_t CDlgW7EditMap::OnAppMessage(unsigned message, std::uintptr_t wPara
             PointAt(mStartCell, true);
         return 0;
     case kWmOpenEventsManager:
+        if (mEdit && mEdit->IsUsable())
+            RunManager(kCmdManageEvents);
         mStartEventPending = false;
         return 0;
     default:
@@ -647,6 +641,10 @@ bool CDlgW7EditMap::OnCommand(int id, int code) {
     case kIdcManageTerrain:
     case kCmdManageTerrain:
         RunManager(kCmdManageTerrain);
+        return true;
+    case kIdcManageEvents:
+    case kCmdManageEvents:
+        RunManager(kCmdManageEvents);
         return true;
     case kIdcManageQuadrants:
     case kCmdManageQuadrants:

@@ -83,7 +83,6 @@ protected:
 private:
     void FillFilterList();
     void HandFilterToView();
-    void OnFilterChecked(int row, int state);
     void OnMapChosen();
     void ToggleFilter(bool invert);
     void OnDisplayCheck(int id);
@@ -114,7 +113,6 @@ private:
     bool mStartEventPending = false;
     W7MapCellPos mStartCell;
     bool mInitialised = false;
-    bool mFilterRedrawPending = false;
     bool mLoadErrorShown = false;
 };
 

@@ -10,6 +10,7 @@
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/QuadrantTools.h"
 #include "w7/maps/windows/MapManagerClose.h"
+#include "w7/maps/windows/MapPictureList.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/checkbox.h>
@@ -115,6 +116,7 @@ bool CDlgW7ModifyMapQuadrants::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     if (!mSource)
         return true;
+    SetIcon(MakeMapDialogIcon(L"Q", 0));
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowNumbers)))
         box->SetValue(true);
     mViewer->m_nLineStepX = mViewer->m_nLineStepY = 8;

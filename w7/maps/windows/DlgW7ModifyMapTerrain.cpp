@@ -10,6 +10,8 @@
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/TerrainTools.h"
 #include "w7/maps/windows/MapManagerClose.h"
+#include "w7/maps/windows/MapPictureList.h"
+#include "w7/maps/windows/TerrainCursors.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <wx/checkbox.h>
@@ -151,6 +153,7 @@ bool CDlgW7ModifyMapTerrain::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     if (!mSource)
         return true;
+    SetIcon(MakeMapDialogIcon(L"T", 1));
     const W7Layout layout = mCopy.Layout();
     const bool w6 = layout == W7Layout::W6;
     if (w6) {
@@ -278,8 +281,24 @@ void CDlgW7ModifyMapTerrain::SelectFeature(int code) {
 }
 
 void CDlgW7ModifyMapTerrain::UpdateCursor() {
-    // Our own cursor pictures are not drawn yet; a cross marks painting, the arrow no tool.
-    mViewer->SetViewCursor(GetTool() == kToolNone ? wxCURSOR_ARROW : wxCURSOR_CROSS);
+    const int tool = GetTool();
+    const int feature = SelectedFeature();
+    mCursor = GetTerrainCursorResource(mCopy.Layout(), mCopy.MapIndex(), tool, feature);
+    if (mCursor == 0) {
+        mViewer->SetViewCursor(wxCURSOR_ARROW);
+        return;
+    }
+    // The badge names the wall code, the layer, the battle mask or the feature's number.
+    std::wstring label;
+    if (tool >= kToolFirstWall && tool <= kToolLastWall)
+        label = std::to_wstring(tool - kToolFirstWall);
+    else if (tool >= kToolLayer0 && tool <= kToolLayer2)
+        label = L"L" + std::to_wstring(tool - kToolLayer0 + 1);
+    else if (tool == kToolBattleMask)
+        label = L"BM";
+    else
+        label = feature > 0 ? std::to_wstring(feature) : L"?";
+    mViewer->SetCursor(GetTerrainCursor(mCursor, label));
 }
 
 void CDlgW7ModifyMapTerrain::ShowCell(const W7MapCellPos& cell) {

@@ -42,6 +42,8 @@ public:
     CW7MapViewer* GetViewer() const { return mViewer; }
     // The chosen tool (TerrainTool), 0 when none.
     int GetTool() const;
+    // The cursor resource the view shows (0: the arrow).
+    int GetCursorResource() const { return mCursor; }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -71,4 +73,5 @@ private:
     std::uint64_t mFeatureMask = 0;
     int mMode = 1;
     CW7MapViewer* mViewer = nullptr;
+    int mCursor = 0;
 };

@@ -42,6 +42,11 @@ public:
     wxPoint GetQuadrantOrigin(int q) const;
     W7MapCellPos HitTestCell(wxPoint client) const;
     void SetMarkedCell(const W7MapCellPos& cell) { mMarkedCell = cell; }
+    // The outlined cell of the active-cell mode.
+    void SetActiveCell(const W7MapCellPos& cell) {
+        mActiveCell = cell;
+        Refresh();
+    }
 
     unsigned GetOptions() const { return mOptions; }
     int GetSelectedQuadrant() const { return mSelectedQuadrant; }

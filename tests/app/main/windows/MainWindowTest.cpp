@@ -7,9 +7,11 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
+#include "app/W8GameStore.h"
 #include "app/main/windows/DlgMainW7.h"
 #include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
+#include "app/main/windows/MazeCommand.h"
 #include "app/main/windows/ShellReports.h"
 #include "app/main/windows/StoreConnections.h"
 #include "app/windows/SettingsCommand.h"
@@ -47,6 +49,8 @@
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <gtest/gtest.h>
@@ -1320,4 +1324,47 @@ TEST_F(MainWindowOn1366, ADoubleClickOnARowWithoutAnEditorSaysSo) {
     PumpEvents(200);
     EXPECT_EQ(list->GetStatusText(), L"These records have no editor in this version yet.");
     CloseAllOf<CDlgMonsterList>();
+}
+
+// Tools > Create Maze: a location is chosen, the maze designed, and Create adds its geometry to the
+// location's level file as new terrain meshes.
+TEST_F(MainWindowTest, CreateMazeBuildsIntoTheChosenLocation) {
+    Start(DemoGame::W8);
+    CW8GameStore& store = *GetGameData()->GetW8Store();
+    std::vector<std::wstring> offered;
+    auto previous = SetMazeLocationChooser([&](wxWindow*, const std::vector<std::wstring>& names) {
+        offered = names;
+        return 0;
+    });
+    int level = -1, meshesBefore = 0;
+    for (int l = 0; l < 56 && level < 0; ++l) {
+        CW8LevelPVL pvl;
+        if (pvl.Load(store, l, kW8ReadLooseFirst)) {
+            level = l;
+            meshesBefore = pvl.GetMeshCount();
+        }
+    }
+    ASSERT_GE(level, 0);
+    MessageBoxScript boxes;
+    bool shown = false;
+    wxTheApp->CallAfter([&] {
+        std::vector<CDlgW8ParamsGenerateMaze*> dialogs = OpenWindowsOf<CDlgW8ParamsGenerateMaze>();
+        ASSERT_EQ(dialogs.size(), 1u);
+        shown = true;
+        fixtures::TypeText(dialogs[0], 1150, L"6");
+        fixtures::TypeText(dialogs[0], 1151, L"4");
+        fixtures::Click(dialogs[0], CDlgW8ParamsGenerateMaze::kIdcRegenerate);
+        fixtures::Click(dialogs[0], vl::kIdcOk);
+    });
+    ASSERT_TRUE(main->IsCommandEnabled(kCreateMaze));
+    ASSERT_TRUE(main->RunCommand(kCreateMaze));
+    SetMazeLocationChooser(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(offered.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"The maze was built into"), std::wstring::npos)
+        << boxes.shown[0].text;
+    CW8LevelPVL after;
+    ASSERT_TRUE(after.Load(store, level, kW8ReadLooseFirst));
+    EXPECT_EQ(after.GetMeshCount(), meshesBefore + 1);
 }

@@ -197,6 +197,40 @@ TEST(IncidentEditor, ScriptCommandsAreEditedMovedAndClearedInTheStoreAtOnce) {
         pickers);
 }
 
+TEST(IncidentEditor, CreateNewCopiesAndNamesAnIncidentAndRecreateTakesAnother) {
+    ItemEditorGame g("incident-editor-create", fixtures::DemoGame::W6);
+    const int count = g.Data().GetIncidentCount();
+    std::vector<int> sources = {1, 2};
+    Editor::Pickers pickers;
+    pickers.entity = [&](wxWindow*, EntityKind kind, int& index, bool) {
+        EXPECT_EQ(kind, kEntityIncident);
+        index = sources.front();
+        sources.erase(sources.begin());
+        return true;
+    };
+    pickers.name = [](wxWindow*, std::string& name, int maxLength) {
+        EXPECT_EQ(maxLength, 15);
+        name = "Ferry Twin";
+        return true;
+    };
+    RunEditor(
+        g, 0,
+        [&](Editor& e) {
+            ASSERT_TRUE(Click(&e, Editor::kIdcCreateNew));
+            EXPECT_EQ(g.Data().GetIncidentCount(), count + 1);
+            EXPECT_EQ(e.GetRecord(), count);
+            EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Ferry Twin");
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "the new name waits for Apply";
+            EXPECT_EQ(StoredIncident(g, count), StoredIncident(g, 1));
+            ASSERT_TRUE(Click(&e, Editor::kIdcApply));
+            ASSERT_TRUE(Click(&e, Editor::kIdcRecreate));
+            EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Sister Alda");
+            EXPECT_EQ(e.GetRecord(), count);
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
+        },
+        pickers);
+}
+
 TEST(IncidentEditor, RightDoubleClicksFollowJumpsAndReturnsGoBack) {
     ItemEditorGame g("incident-editor-jumps", fixtures::DemoGame::W7Dos);
     RunEditor(g, 0, [&](Editor& e) {

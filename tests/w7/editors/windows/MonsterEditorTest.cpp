@@ -3,6 +3,8 @@
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
+#include "browsers/windows/RealmImageList.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -13,6 +15,7 @@
 #include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/DlgW7ViewMonsterUsage.h"
+#include "w7/programs/SpellRealms.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -40,6 +43,8 @@ void GiveAttack(ItemEditorGame& g, int monster) {
     ref.Set(W7Monster::kAttackActions, 2, 0);
     ref.Set(W7Monster::kAttackWeapons, 1, 0);
     ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kMissChance, -7);
+    ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kEffects, 30, 2);
+    ref.Sub(W7Monster::kAttacks, 0).Set(W7MonsterAttack::kPoisonStrength, 5);
     ref.Set(W7Monster::kArmorModifiers, 10, 1);
     g.Data().SetMonsterRecord(monster, record.data(), record.size());
 }
@@ -74,6 +79,12 @@ TEST(MonsterEditor, ShowsTheRecordAndOnlyTheControlsOfItsGame) {
             EXPECT_EQ(TextOf(&e, Editor::kIdcFirstMiss), L"-7");
             EXPECT_FALSE(TextOf(&e, Editor::kIdcFirstAttackText).empty());
             EXPECT_TRUE(TextOf(&e, Editor::kIdcFirstAttackText + 1).empty()) << "slot 2 is not in use";
+            // The poison row with its chance and strength.
+            const auto& effects = fixtures::FindControl<CEffectListBox>(&e, Editor::kIdcFirstEffects)->Rows();
+            ASSERT_EQ(effects.size(), 1u);
+            EXPECT_EQ(effects[0].effect, 2);
+            EXPECT_NE(effects[0].text.find(L"30%"), std::wstring::npos) << effects[0].text;
+            EXPECT_NE(effects[0].text.find(L"5"), std::wstring::npos) << effects[0].text;
             EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcResistances)->GetItemCount(), 14);
             EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcArmorModifiers)->GetItemText(0, 1),
                       L"+10");
@@ -215,6 +226,10 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         Click(&e, Editor::kIdcCompanionsHelp);
         EXPECT_EQ(e.GetTips()->GetShownTitle(), L"Companions");
         e.GetTips()->HideTrackingTip();
+        Click(&e, Editor::kIdcRogueHelp);
+        EXPECT_EQ(e.GetTips()->GetShownTitle(), TextOf(&e, Editor::BehaviourId(4)));
+        EXPECT_NE(e.GetTips()->GetShownText().find(L"Features"), std::wstring::npos);
+        e.GetTips()->HideTrackingTip();
         std::wstring caption;
         auto usage = fixtures::WhenModal<CDlgW7ViewMonsterUsage>([&](CDlgW7ViewMonsterUsage& d) {
             caption = d.GetTitle().ToStdWstring();
@@ -224,6 +239,26 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         EXPECT_FALSE(caption.empty());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
     });
+}
+
+TEST(MonsterEditor, SpellRowsCarryTheirRealmPicture) {
+    ItemEditorGame g("monster-editor-realms", fixtures::DemoGame::W7Dos);
+    // Thirty 8 x 8 pictures side by side stand in for the game's realm pictures.
+    SetSpellRealmImageSource([](RealmImageStrip& strip) {
+        strip.pixels = vl::PixelBuffer(8 * 30, 8, vl::Rgb{10, 200, 10});
+        strip.width = strip.height = 8;
+        strip.mask = vl::Rgb{255, 0, 255};
+        return true;
+    });
+    // Demo monster 12 casts spells.
+    RunEditor(g, 12, [&](Editor& e) {
+        CExtListCtrl* spells = fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcSpellList);
+        ASSERT_GE(spells->GetItemCount(), 2);
+        for (int row = 0; row < spells->GetItemCount(); ++row)
+            EXPECT_EQ(spells->GetItemImage(row), GetSpellRealmImageIndex(g.Data(), spells->GetItemData(row)));
+        EXPECT_GE(spells->GetItemImage(0), 0);
+    });
+    SetSpellRealmImageSource(nullptr);
 }
 
 TEST(MonsterEditorOn1366, FitsTheScreen) {

@@ -6,8 +6,12 @@
 #include "app/UserHelper.h"
 #include "platform/Registry.h"
 #include "tests/browsers/VocabularyGame.h"
+#include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/RegistryBinary.h"
 #include "w7/maps/MapViewData.h"
+#include "w7/maps/windows/W7MapViewer.h"
+
+#include <wx/uiaction.h>
 
 #include <string>
 
@@ -38,5 +42,16 @@ struct MapEditorGame {
         return W7MapViewData::FromBytes(bytes, sizeof bytes);
     }
 };
+
+// A click of the real pointer on a cell, scrolled into sight first.
+inline void ClickCell(CW7MapViewer* view, const W7MapCellPos& cell) {
+    view->ScrollCellIntoView(cell);
+    fixtures::PumpEvents(50);
+    wxUIActionSimulator input;
+    input.MouseMove(view->GetCellScreenCenter(cell));
+    fixtures::PumpEvents(60);
+    input.MouseClick();
+    fixtures::PumpEvents(150);
+}
 
 } // namespace map_window_tests

@@ -1,0 +1,109 @@
+#include "w7/maps/windows/DlgMapCell.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w7/editors/windows/UsageListFillers.h"
+#include "w7/maps/CellPictures.h"
+#include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/W7MapTileSet.h"
+#include "w7/maps/windows/EventTreeCtrl.h"
+#include "w7/maps/windows/MapPictureList.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace {
+
+const wchar_t kDialogName[] = L"GameMapCell";
+const unsigned kIdsOn = 124;
+const unsigned kIdsLabels = 12906;
+constexpr int kPictureSize = 48;
+
+MediaGame MediaGameOf(W7Layout layout) {
+    const CGameData* data = GetGameData();
+    if (layout == W7Layout::W6)
+        return MediaGame::W6;
+    return data && data->IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
+}
+
+} // namespace
+
+CDlgMapCell::CDlgMapCell(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {
+    SetTitle(LoadResStringPart(kIdsLabels, 0));
+}
+
+CDlgMapCell::~CDlgMapCell() {
+    if (mTree)
+        mTree->SetModel(nullptr, W7Layout::W7);
+}
+
+void CDlgMapCell::SetCell(W7Map* map, int quadrant, int x, int y) {
+    mMap = map;
+    mQuadrant = quadrant;
+    mX = x;
+    mY = y;
+}
+
+void CDlgMapCell::CreateControls() {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    mPicture = new wxStaticBitmap(this, kIdcTile, wxBitmap(), wxDefaultPosition,
+                                  wxSize(kPictureSize, kPictureSize), wxBORDER_SUNKEN);
+    top->Add(mPicture, 0, wxRIGHT, 8);
+    auto* texts = new wxBoxSizer(wxVERTICAL);
+    texts->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsLabels, 1)), 0, wxBOTTOM, 4);
+    texts->Add(new wxStaticText(this, kIdcCaption, L"", wxDefaultPosition, wxSize(360, -1)), 0, wxEXPAND);
+    top->Add(texts, 1, wxEXPAND);
+    outer->Add(top, 0, wxEXPAND | wxALL, 6);
+    mTree = new CEventTreeCtrl(this, kIdcTree);
+    mTree->SetMinSize(wxSize(460, 220));
+    outer->Add(mTree, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, vl::kIdcOk, L"OK"));
+    outer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    outer->AddSpacer(10);
+    SetSizer(outer);
+}
+
+bool CDlgMapCell::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    CGameData* data = GetGameData();
+    if (!mMap || !data)
+        return true;
+    const W7Layout layout = mMap->Layout();
+    SetIcon(MakeMapDialogIcon(L"C", 6));
+    mContext = MakeStoreDescriberContext(*data);
+    mMaps = std::make_unique<GameDataMapSource>(*data);
+
+    SetDlgItemTextStr(this, kIdcCaption,
+                      vl::FormatW(LoadResString(kIdsOn),
+                                  FormatCellPosition(mQuadrant, mX, mY, W7MapCellPos{}, false, false).c_str(),
+                                  FormatMapName(*mContext, mMap->MapIndex(), -1, false).c_str()));
+
+    mTile = GetCellTile(*mMap, mQuadrant, mX, mY);
+    if (mTile >= 0) {
+        const W7MapTileSet tiles(MediaGameOf(layout));
+        const RgbImage* tile = tiles.GetTile(mTile);
+        if (tile && !tile->Empty()) {
+            wxImage image = vl::MakeImage(tile->ToPixelBuffer());
+            mPicture->SetBitmap(
+                wxBitmap(image.Scale(kPictureSize - 4, kPictureSize - 4, wxIMAGE_QUALITY_NEAREST)));
+        } else {
+            mPicture->Hide();
+        }
+    }
+
+    mModel = std::make_unique<EventTreeModel>(*mContext, mMaps.get());
+    mModel->SetEditable(mEditable);
+    mModel->ShowCell(mMap, {mQuadrant, mX, mY}, -1);
+    mTree->SetModel(mModel.get(), layout);
+    RefitToContent();
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// HP Regeneration (32, W7 DOS): the regeneration values of equipped items add up. It builds on Defences'
+// change of the character view (applied first when missing), then rewrites the view's regeneration code,
+// the executable's regeneration set-up, and a two-stage step in the view and the executable.
+
+class CW6W7PatcherBaseDos;
+
+constexpr int kRegenerationViewSize = 21;
+constexpr int kRegenerationSetupSize = 41;
+constexpr int kRegenerationStageSize = 36;
+constexpr int kRegenerationStageRegion = 67;
+
+int ApplyHpRegenerationPatch(CW6W7PatcherBaseDos& patcher, int flags);

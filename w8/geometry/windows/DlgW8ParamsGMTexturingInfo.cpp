@@ -1,0 +1,111 @@
+#include "w8/geometry/windows/DlgW8ParamsGMTexturingInfo.h"
+
+#include "app/StringTable.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+constexpr int kMaterialIds[] = {CDlgW8ParamsGMTexturingInfo::kIdcMaterial1,
+                                CDlgW8ParamsGMTexturingInfo::kIdcMaterial2,
+                                CDlgW8ParamsGMTexturingInfo::kIdcMaterial3};
+constexpr int kPickIds[] = {CDlgW8ParamsGMTexturingInfo::kIdcPick1, CDlgW8ParamsGMTexturingInfo::kIdcPick2,
+                            CDlgW8ParamsGMTexturingInfo::kIdcPick3};
+constexpr int kChanceIds[] = {CDlgW8ParamsGMTexturingInfo::kIdcChance1,
+                              CDlgW8ParamsGMTexturingInfo::kIdcChance2,
+                              CDlgW8ParamsGMTexturingInfo::kIdcChance3};
+} // namespace
+
+CDlgW8ParamsGMTexturingInfo::CDlgW8ParamsGMTexturingInfo(const MazePartTexturing& part, int partIndex,
+                                                         std::vector<std::wstring> materialNames,
+                                                         wxWindow* parent)
+    : CDialog(kIdd, parent), m_model(part, partIndex, std::move(materialNames)) {
+    SetTitle(L"Maze Part Texturing Info");
+}
+
+void CDlgW8ParamsGMTexturingInfo::CreateControls() {
+    auto* grid = new wxFlexGridSizer(4, 6, 8);
+    grid->AddGrowableCol(1);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Maze Part:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, kIdcPartName, "", wxDefaultPosition, wxSize(200, -1), wxTE_READONLY), 1,
+              wxEXPAND);
+    grid->AddSpacer(0);
+    grid->AddSpacer(0);
+    for (int k = 0; k < 3; ++k) {
+        grid->Add(new wxStaticText(this, wxID_ANY,
+                                   k == 0   ? L"Material:"
+                                   : k == 1 ? L"Material2:"
+                                            : L"Material3:"),
+                  0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, kMaterialIds[k], "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY),
+                  1, wxEXPAND);
+        grid->Add(new wxButton(this, kPickIds[k], L"...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+        auto* chance = new wxBoxSizer(wxHORIZONTAL);
+        chance->Add(new wxTextCtrl(this, kChanceIds[k], "", wxDefaultPosition, wxSize(48, -1)));
+        chance->Add(new wxStaticText(this, wxID_ANY, L"%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        grid->Add(chance);
+    }
+    const auto multiplier = [&](const wchar_t* label, int edit, int fit) {
+        grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, edit, ""), 1, wxEXPAND);
+        grid->Add(new wxCheckBox(this, fit, L"Fit to the Maze"), 0, wxALIGN_CENTER_VERTICAL);
+        grid->AddSpacer(0);
+    };
+    multiplier(L"Horizontal Multiplier:", kIdcMultiplierH, kIdcFitH);
+    multiplier(L"Vertical Multiplier:", kIdcMultiplierV, kIdcFitV);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+}
+
+bool CDlgW8ParamsGMTexturingInfo::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemTextStr(this, kIdcPartName, m_model.PartName());
+    for (int k = 0; k < 3; ++k) {
+        SetDlgItemTextStr(this, kMaterialIds[k], m_model.MaterialName(k));
+        SetDlgItemTextStr(this, kChanceIds[k], std::to_wstring(m_model.Chance(k)));
+        // The location editor brings the material picker; until then the materials are kept as they are.
+        EnableDlgItem(this, kPickIds[k], false);
+    }
+    SetDlgItemFloat(this, kIdcMultiplierH, m_model.Multiplier(false));
+    SetDlgItemFloat(this, kIdcMultiplierV, m_model.Multiplier(true));
+    dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitH))->SetValue(m_model.Fitted(false));
+    dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitV))->SetValue(m_model.Fitted(true));
+    UpdateMultiplierEdits();
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+void CDlgW8ParamsGMTexturingInfo::UpdateMultiplierEdits() {
+    m_model.SetFitted(false, dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitH))->GetValue());
+    m_model.SetFitted(true, dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitV))->GetValue());
+    EnableDlgItem(this, kIdcMultiplierH, m_model.MultiplierEnabled(false));
+    EnableDlgItem(this, kIdcMultiplierV, m_model.MultiplierEnabled(true));
+}
+
+bool CDlgW8ParamsGMTexturingInfo::OnCommand(int id, int code) {
+    if (id == kIdcFitH || id == kIdcFitV) {
+        UpdateMultiplierEdits();
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ParamsGMTexturingInfo::OnOK() {
+    for (int k = 0; k < 3; ++k)
+        m_model.SetChance(k, GetDlgItemIntSigned(this, kChanceIds[k]));
+    m_model.SetMultiplier(false, GetDlgItemFloat(this, kIdcMultiplierH));
+    m_model.SetMultiplier(true, GetDlgItemFloat(this, kIdcMultiplierV));
+    UpdateMultiplierEdits();
+    if (const unsigned refused = m_model.Apply()) {
+        vl::ShowMessageBox(LoadResString(refused), vl::kMbIconInformation);
+        return;
+    }
+    EndDialog(vl::kIdcOk);
+}

@@ -1,0 +1,497 @@
+#include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
+
+#include "app/StringTable.h"
+#include "app/windows/FileDialogs.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/windows/CtrlRGB.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w8/geometry/windows/DlgW8ParamsGMTexturingInfo.h"
+#include "w8/geometry/windows/MazeImageViewer.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cwchar>
+
+namespace {
+
+constexpr unsigned kIdsPartColumns = 50;
+constexpr unsigned kIdsTabs = 56;
+constexpr unsigned kIdsPreviewHelp = 57;
+constexpr unsigned kIdsObjectTitle = 62;
+constexpr unsigned kIdsObjectFilter = 63;
+constexpr unsigned kIdsLootsHelp = 64;
+constexpr unsigned kIdsMazeTitle = 65;
+constexpr unsigned kIdsMazeFilter = 66;
+constexpr unsigned kIdsSubstances = 1178;
+constexpr unsigned kIdsEnvironments = 1179;
+
+CDlgW8ParamsGenerateMaze::FileAsker& Asker() {
+    static CDlgW8ParamsGenerateMaze::FileAsker asker;
+    return asker;
+}
+
+// One control of a row: a label (text), an edit, a check box, a radio button, a list, a button or the
+// colour swatch.
+enum class Kind { Label, Edit, Check, Radio, Combo, Button, Swatch };
+struct Item {
+    Kind kind;
+    int id;
+    const wchar_t* text = L"";
+};
+using Row = std::vector<Item>;
+
+// The controls of each option page, row by row, with the ids the page lists name.
+const std::vector<Row>& PageRows(int page) {
+    static const std::vector<Row> pages[MazeCreationModel::kPageCount] = {
+        {{{Kind::Check, 3009, L"Generate Physical Walls"}},
+         {{Kind::Check, 3011, L"Generate Physical Walls for Ceiling"}},
+         {{Kind::Label, 3019, L"Footsteps of the floor:"}},
+         {{Kind::Label, 2565, L"Substance Type:"}, {Kind::Combo, 2523}},
+         {{Kind::Label, 2566, L"Environment:"}, {Kind::Combo, 2524}}},
+        {{{Kind::Check, 3012, L"Generate Way Points"}},
+         {{Kind::Check, 3018, L"Generate Way Points in Dead Ends"}}},
+        {{{Kind::Check, 3029, L"Generate Light Sources"},
+          {Kind::Label, 3030, L"Amount:"},
+          {Kind::Edit, 1168}},
+         {{Kind::Label, 3033, L"Light Position:"}, {Kind::Combo, 3032}},
+         {{Kind::Label, 3034, L"Light Position Height:"}, {Kind::Combo, 3035}},
+         {{Kind::Label, 3038, L"Radius of the Light:"}, {Kind::Edit, 1170}},
+         {{Kind::Label, 3039, L"Intensity:"}, {Kind::Edit, 1169}},
+         {{Kind::Label, 3037, L"Light Color:"}, {Kind::Swatch, 3036}},
+         {{Kind::Label, 3040, L"Offset from Walls:"}, {Kind::Edit, 1172}},
+         {{Kind::Label, 3041, L"Offset from Ceiling:"}, {Kind::Edit, 1173}}},
+        {{{Kind::Check, 3023, L"Generate 'Monster Generators'"},
+          {Kind::Label, 3024, L"Amount:"},
+          {Kind::Edit, 1163}},
+         {{Kind::Check, 3026, L"Generate 'Monster Groups'"},
+          {Kind::Label, 3027, L"Amount:"},
+          {Kind::Edit, 1166}},
+         {{Kind::Check, 3028, L"Exclude NPC Monsters"}},
+         {{Kind::Label, 3025, L"Monsters Level Range:"}, {Kind::Edit, 1164}, {Kind::Edit, 1165}}},
+        {{{Kind::Check, 3043, L"Generate Doors in Doorways:"},
+          {Kind::Label, 3042, L""},
+          {Kind::Button, 2771, L"..."}},
+         {{Kind::Check, 3046, L"Turn Door UpsideDown"}}},
+        {{{Kind::Check, 3044, L"Generate Items"}},
+         {{Kind::Label, 3048, L"Amount of Bundles:"}, {Kind::Edit, 1177}},
+         {{Kind::Label, 3047, L"Items in a Bundle:"}, {Kind::Edit, 1176}},
+         {{Kind::Label, 3049, L"Items Price Range:"}, {Kind::Edit, 1178}, {Kind::Edit, 1179}}},
+        {{{Kind::Check, 3050, L"Generate Loots"},
+          {Kind::Label, 3051, L"Amount:"},
+          {Kind::Edit, 1180},
+          {Kind::Button, 2773, L"?"}},
+         {{Kind::Label, 3053, L"Lid:"}, {Kind::Edit, 1182}, {Kind::Button, 2774, L"..."}},
+         {{Kind::Label, 3052, L"Body:"}, {Kind::Edit, 1181}, {Kind::Button, 2775, L"..."}}},
+    };
+    return pages[page];
+}
+
+const Row kStructureRows[] = {
+    {{Kind::Label, wxID_ANY, L"Maze Size"},
+     {Kind::Edit, 1150},
+     {Kind::Label, wxID_ANY, L"x"},
+     {Kind::Edit, 1151}},
+    {{Kind::Label, wxID_ANY, L"Max Exits:"}, {Kind::Edit, 1158}},
+    {{Kind::Label, wxID_ANY, L"Max Rooms:"},
+     {Kind::Edit, 1152},
+     {Kind::Label, wxID_ANY, L"of size from"},
+     {Kind::Edit, 1153},
+     {Kind::Label, wxID_ANY, L"to"},
+     {Kind::Edit, 1154}},
+    {{Kind::Label, wxID_ANY, L"Max Doorways:"}, {Kind::Edit, 1155}},
+    {{Kind::Check, 3022, L"Use Specific Seed:"}, {Kind::Edit, 1162}},
+    {{Kind::Label, wxID_ANY, L"Passage Pixels:"},
+     {Kind::Edit, 1174},
+     {Kind::Label, wxID_ANY, L"Wall Pixels:"},
+     {Kind::Edit, 1175}},
+    {{Kind::Button, 3005, L"Re-&Generate"}, {Kind::Button, 2772, L"?"}},
+};
+
+const Row kSizeRows[] = {
+    {{Kind::Label, wxID_ANY, L"Passage Width:"},
+     {Kind::Edit, 1157},
+     {Kind::Label, wxID_ANY, L"Wall Height:"},
+     {Kind::Edit, 1159}},
+    {{Kind::Label, wxID_ANY, L"Wall Thickness:"}, {Kind::Edit, 1156}},
+    {{Kind::Label, wxID_ANY, L"Doorway Width:"},
+     {Kind::Edit, 1167},
+     {Kind::Label, wxID_ANY, L"Doorway Height:"},
+     {Kind::Edit, 1171}},
+    {{Kind::Check, 3008, L"Create Ceiling"},
+     {Kind::Check, 3010, L"Create Floor"},
+     {Kind::Check, 3031, L"Create Sunproof Roof"}},
+    {{Kind::Check, 3054, L"Create Walls' Tops (for Automap)"},
+     {Kind::Check, 3055, L"Create Gaps (for Doorways)"}},
+    {{Kind::Radio, 3020, L"Generate Maze at Coordinates (0, 0, 0)"}},
+    {{Kind::Radio, 3021, L"Generate Maze at the Current Camera Position"}},
+};
+
+wxSizer* BuildRows(wxWindow* parent, const Row* rows, std::size_t count, CCtrlRGB** swatch) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (std::size_t r = 0; r < count; ++r) {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        for (const Item& item : rows[r]) {
+            wxWindow* control = nullptr;
+            switch (item.kind) {
+            case Kind::Label:
+                control = new wxStaticText(parent, item.id, item.text);
+                break;
+            case Kind::Edit:
+                control = new wxTextCtrl(parent, item.id, "", wxDefaultPosition,
+                                         wxSize(item.id == 1181 || item.id == 1182 ? 260 : 80, -1));
+                break;
+            case Kind::Check:
+                control = new wxCheckBox(parent, item.id, item.text);
+                break;
+            case Kind::Radio:
+                control = new wxRadioButton(parent, item.id, item.text, wxDefaultPosition, wxDefaultSize,
+                                            item.id == 3020 ? wxRB_GROUP : 0);
+                break;
+            case Kind::Combo:
+                control = new wxChoice(parent, item.id);
+                break;
+            case Kind::Button:
+                control = new wxButton(parent, item.id, item.text, wxDefaultPosition, wxDefaultSize,
+                                       std::wcslen(item.text) < 4 ? wxBU_EXACTFIT : 0);
+                break;
+            case Kind::Swatch:
+                *swatch = new CCtrlRGB(parent, item.id);
+                control = *swatch;
+                break;
+            }
+            line->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        }
+        column->Add(line, 0, wxBOTTOM, 4);
+    }
+    return column;
+}
+
+} // namespace
+
+CDlgW8ParamsGenerateMaze::FileAsker CDlgW8ParamsGenerateMaze::SetFileAsker(FileAsker asker) {
+    FileAsker previous = std::move(Asker());
+    Asker() = std::move(asker);
+    return previous;
+}
+
+CDlgW8ParamsGenerateMaze::CDlgW8ParamsGenerateMaze(CW8LocationMazeGen& gen,
+                                                   std::vector<std::wstring> materialNames, wxWindow* parent)
+    : CDialog(kIdd, parent, true), m_model(gen, std::move(materialNames)) {
+    SetTitle(L"Maze Creation");
+}
+
+void CDlgW8ParamsGenerateMaze::CreateControls() {
+    auto* structure = new wxStaticBoxSizer(wxVERTICAL, this, L"Maze Structure");
+    structure->Add(BuildRows(this, kStructureRows, std::size(kStructureRows), &m_pColor), 0, wxALL, 4);
+    m_pPreview =
+        new CMazeImageViewer(this, kIdcPreview, [this](int x, int y, bool ctrl) { OnMazeClick(x, y, ctrl); });
+    m_pPreview->SetMinSize(wxSize(300, 220));
+
+    auto* sizes = new wxStaticBoxSizer(wxVERTICAL, this, L"3D Parameters");
+    sizes->Add(BuildRows(this, kSizeRows, std::size(kSizeRows), &m_pColor), 0, wxALL, 4);
+
+    m_pParts =
+        new wxListCtrl(this, kIdcParts, wxDefaultPosition, wxSize(-1, 150), wxLC_REPORT | wxLC_SINGLE_SEL);
+    std::vector<std::wstring> columns;
+    LoadResStringList(kIdsPartColumns, columns);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        m_pParts->InsertColumn(long(c), columns[c]);
+    for (int row = 0; row < MAZE_PART_COUNT; ++row)
+        m_pParts->InsertItem(row, LoadResStringPart(51, row));
+    m_pParts->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { EditPart(int(e.GetIndex())); });
+
+    m_pTabs = new wxNotebook(this, kIdcTabs);
+    for (int page = 0; page < MazeCreationModel::kPageCount; ++page)
+        AddPage(page);
+    m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+        if (e.GetEventObject() == m_pTabs)
+            OnTabChanged(e.GetSelection());
+        e.Skip();
+    });
+
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(structure, 0, wxEXPAND | wxBOTTOM, 6);
+    left->Add(m_pPreview, 1, wxEXPAND | wxBOTTOM, 6);
+    left->Add(m_pParts, 0, wxEXPAND);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(sizes, 0, wxEXPAND | wxBOTTOM, 6);
+    right->Add(m_pTabs, 1, wxEXPAND);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    body->Add(left, 1, wxEXPAND | wxRIGHT, 8);
+    body->Add(right, 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcSaveMaze, L"Save Maze..."), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kIdcLoadMaze, L"Load Maze..."), 0, wxRIGHT, 6);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, vl::kIdcOk, L"Create"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(body, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(sizer);
+}
+
+wxWindow* CDlgW8ParamsGenerateMaze::AddPage(int page) {
+    auto* panel = new wxPanel(m_pTabs);
+    const std::vector<Row>& rows = PageRows(page);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(BuildRows(panel, rows.data(), rows.size(), &m_pColor), 0, wxALL, 6);
+    panel->SetSizer(sizer);
+    m_pTabs->AddPage(panel, LoadResStringPart(kIdsTabs, page));
+    return panel;
+}
+
+bool CDlgW8ParamsGenerateMaze::OnInitDialog() {
+    CDialog::OnInitDialog();
+    std::vector<std::wstring> names;
+    LoadResStringList(kIdsSubstances, names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        AddComboItem(this, 2523, names[i], std::int32_t(i));
+    names.clear();
+    LoadResStringList(kIdsEnvironments, names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        AddComboItem(this, 2524, names[i], std::int32_t(i));
+    for (const wchar_t* text : {L"Center of a Cell", L"At a Random Wall"})
+        AddComboItem(this, 3032, text, 0);
+    for (const wchar_t* text : {L"At the Ceiling", L"In Midair", L"On the Floor"})
+        AddComboItem(this, 3035, text, 0);
+    // The location editor brings the door picker; until then the door comes from the stored settings.
+    EnableDlgItem(this, kIdcDoorPicker, false);
+    FillControls();
+    OnRegenerate();
+    if (m_pParts->GetItemCount() > 0)
+        m_pParts->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+void CDlgW8ParamsGenerateMaze::FillControls() {
+    m_bReady = false;
+    for (int id = 1000; id < 3100; ++id) {
+        if (m_model.IsNumber(id)) {
+            if (id == 2523)
+                dynamic_cast<wxChoice*>(GetDlgItem(id))
+                    ->SetSelection(FindComboItemByData(this, id, int(m_model.GetNumber(id))));
+            else if (id == 2524 || id == 3032 || id == 3035)
+                dynamic_cast<wxChoice*>(GetDlgItem(id))->SetSelection(int(m_model.GetNumber(id)));
+            else
+                SetDlgItemTextStr(this, id, std::to_wstring(m_model.GetNumber(id)));
+        } else if (m_model.IsFloat(id)) {
+            SetDlgItemFloat(this, id, m_model.GetFloat(id));
+        } else if (m_model.IsCheck(id)) {
+            if (auto* check = dynamic_cast<wxCheckBox*>(GetDlgItem(id)))
+                check->SetValue(m_model.GetCheck(id));
+            else if (auto* radio = dynamic_cast<wxRadioButton*>(GetDlgItem(id)))
+                radio->SetValue(m_model.GetCheck(id));
+        }
+    }
+    SetDlgItemTextStr(this, kIdcChestLid, m_model.GetChestPath(true));
+    SetDlgItemTextStr(this, kIdcChestBody, m_model.GetChestPath(false));
+    const auto colour = m_model.GetLightColor();
+    m_pColor->SetColorFloat(colour[0], colour[1], colour[2]);
+    m_pColor->Show();
+    for (int row = 0; row < MAZE_PART_COUNT; ++row)
+        WritePartRow(row);
+    m_bReady = true;
+    UpdateEnabling();
+}
+
+void CDlgW8ParamsGenerateMaze::ReadControl(int id) {
+    if (!m_bReady)
+        return;
+    if (m_model.IsNumber(id)) {
+        if (auto* choice = dynamic_cast<wxChoice*>(GetDlgItem(id))) {
+            const int index = choice->GetSelection();
+            m_model.SetNumber(id, id == 2523 ? GetComboItemData(this, id, index) : index);
+        } else {
+            m_model.SetNumber(id, GetDlgItemIntSigned(this, id));
+        }
+    } else if (m_model.IsFloat(id)) {
+        m_model.SetFloat(id, GetDlgItemFloat(this, id));
+    } else if (m_model.IsCheck(id)) {
+        if (auto* check = dynamic_cast<wxCheckBox*>(GetDlgItem(id)))
+            m_model.SetCheck(id, check->GetValue());
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(GetDlgItem(id)))
+            m_model.SetCheck(id, radio->GetValue());
+        UpdateEnabling();
+    } else if (id == kIdcChestLid || id == kIdcChestBody) {
+        m_model.SetChestPath(id == kIdcChestLid, GetDlgItemTextStr(this, id));
+    }
+}
+
+void CDlgW8ParamsGenerateMaze::UpdateEnabling() {
+    for (const MazeEnablingRule& rule : MazeCreationModel::EnablingRules())
+        for (int id : rule.dependents)
+            EnableDlgItem(this, id, id != kIdcDoorPicker && m_model.IsEnabled(id));
+    m_pColor->Refresh();
+}
+
+void CDlgW8ParamsGenerateMaze::RepaintPreview() {
+    if (!m_bReady)
+        return;
+    const vl::PixelBuffer picture = m_model.Preview();
+    m_pPreview->SetBitmap(picture.Empty() ? wxBitmap() : vl::MakeBitmap(picture), false);
+}
+
+void CDlgW8ParamsGenerateMaze::OnRegenerate() {
+    m_model.Regenerate();
+    m_bReady = false;
+    SetDlgItemTextStr(this, 1162, std::to_wstring(m_model.GetNumber(1162)));
+    for (int id : {1150, 1151, 1153, 1154})
+        SetDlgItemTextStr(this, id, std::to_wstring(m_model.GetNumber(id)));
+    m_bReady = true;
+    RepaintPreview();
+}
+
+void CDlgW8ParamsGenerateMaze::OnMazeClick(int x, int y, bool ctrl) {
+    if (const unsigned refused = m_model.Click(x, y, ctrl)) {
+        Message(refused);
+        return;
+    }
+    RepaintPreview();
+}
+
+void CDlgW8ParamsGenerateMaze::OnTabChanged(int page) {
+    if (page == m_model.Page())
+        return;
+    m_model.SetPage(page);
+    RepaintPreview();
+}
+
+void CDlgW8ParamsGenerateMaze::WritePartRow(int row) {
+    const std::vector<std::wstring> cells = m_model.PartRow(row);
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        m_pParts->SetItem(row, int(c), cells[c]);
+    for (int c = 0; c < m_pParts->GetColumnCount(); ++c)
+        m_pParts->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+    m_pParts->SetMaxSize(wxSize(420, -1));
+}
+
+void CDlgW8ParamsGenerateMaze::EditPart(int row) {
+    if (row < 0 || row >= MAZE_PART_COUNT)
+        return;
+    CDlgW8ParamsGMTexturingInfo dialog(m_model.Part(row), row, m_model.MaterialNames(), this);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    m_model.SetPart(row, dialog.Model().Result());
+    WritePartRow(row);
+}
+
+std::wstring CDlgW8ParamsGenerateMaze::AskFile(bool save, const std::wstring& title,
+                                               const std::wstring& filters, const std::wstring& extension,
+                                               const std::wstring& folder) {
+    if (Asker())
+        return Asker()(save, title, filters, extension, folder);
+    // Saving never needs an existing file; the save dialog asks before replacing one.
+    return BrowseForFileName(this, title, filters, extension, folder, save, !save);
+}
+
+void CDlgW8ParamsGenerateMaze::BrowseObjectFile(int editId) {
+    const std::wstring path = AskFile(false, LoadResString(kIdsObjectTitle), LoadResString(kIdsObjectFilter),
+                                      L"vlobj", GetDlgItemTextStr(this, editId));
+    if (path.empty())
+        return;
+    SetDlgItemTextStr(this, editId, path);
+    ReadControl(editId);
+}
+
+void CDlgW8ParamsGenerateMaze::OnSaveMaze() {
+    if (m_model.StructureChanged()) {
+        Message(MazeCreationModel::kMsgStructureChanged);
+        return;
+    }
+    const std::wstring path =
+        AskFile(true, LoadResString(kIdsMazeTitle), LoadResString(kIdsMazeFilter), L"vlmaze", L"");
+    if (path.empty())
+        return;
+    std::wstring error;
+    const unsigned result = m_model.Save(path, error);
+    if (result == 1)
+        vl::ShowMessageBox(error, vl::kMbIconError);
+    else if (result)
+        Message(result);
+}
+
+void CDlgW8ParamsGenerateMaze::OnLoadMaze() {
+    const std::wstring path =
+        AskFile(false, LoadResString(kIdsMazeTitle), LoadResString(kIdsMazeFilter), L"vlmaze", L"");
+    if (path.empty())
+        return;
+    std::wstring error;
+    if (!m_model.Load(path, error)) {
+        vl::ShowMessageBox(error, vl::kMbIconError);
+        return;
+    }
+    FillControls();
+    RepaintPreview();
+}
+
+void CDlgW8ParamsGenerateMaze::Message(unsigned id) {
+    vl::ShowMessageBox(LoadResString(id), vl::kMbIconInformation);
+}
+
+bool CDlgW8ParamsGenerateMaze::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcRegenerate:
+        OnRegenerate();
+        return true;
+    case kIdcPreviewHelp:
+        Message(kIdsPreviewHelp);
+        return true;
+    case kIdcLootsHelp:
+        Message(kIdsLootsHelp);
+        return true;
+    case kIdcBrowseLid:
+        BrowseObjectFile(kIdcChestLid);
+        return true;
+    case kIdcBrowseBody:
+        BrowseObjectFile(kIdcChestBody);
+        return true;
+    case kIdcSaveMaze:
+        OnSaveMaze();
+        return true;
+    case kIdcLoadMaze:
+        OnLoadMaze();
+        return true;
+    case kIdcLightColor: {
+        float r = 1, g = 1, b = 1;
+        m_pColor->GetColorFloat(r, g, b);
+        m_model.SetLightColor({r, g, b});
+        return true;
+    }
+    default:
+        break;
+    }
+    if (id == vl::kIdcOk || id == vl::kIdcCancel)
+        return CDialog::OnCommand(id, code);
+    ReadControl(id);
+    if (id == 1174 || id == 1175)
+        RepaintPreview();
+    return true;
+}
+
+void CDlgW8ParamsGenerateMaze::OnOK() {
+    // The swatch reports its colour only when picked; read it once more.
+    float r = 1, g = 1, b = 1;
+    m_pColor->GetColorFloat(r, g, b);
+    m_model.SetLightColor({r, g, b});
+    if (const unsigned refused = m_model.Create()) {
+        Message(refused);
+        return;
+    }
+    EndDialog(vl::kIdcOk);
+}
