@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -16,6 +15,11 @@ int KindOf(const W7MapEventRecord& r, W7Layout layout) {
     slots.SetRawType(0, r.rawType);
     slots.SetParam(0, r.param);
     return GetMapEventKind(b, layout, 0);
+}
+
+bool Same(const W7MapEventRecord& a, const W7MapEventRecord& b) {
+    return a.data1 == b.data1 && a.data2 == b.data2 && a.param == b.param && a.rawType == b.rawType &&
+           a.eventId == b.eventId && a.extra == b.extra;
 }
 
 void CheckStable(const MapEventForm& form, const W7MapEventRecord& before, const EventFormLimits& limits) {
@@ -28,7 +32,7 @@ void CheckStable(const MapEventForm& form, const W7MapEventRecord& before, const
         __builtin_trap();
     MapEventForm again(form.Kind(), form.Layout(), written, limits);
     W7MapEventRecord twice = written;
-    if (again.Write(twice) != EventFormWrite::Written || std::memcmp(&twice, &written, sizeof written) != 0)
+    if (again.Write(twice) != EventFormWrite::Written || !Same(twice, written))
         __builtin_trap();
 }
 

@@ -11,6 +11,8 @@
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -335,5 +337,30 @@ wxSizer* CreateOkCancelRow(wxWindow* dialog) {
     ok->SetDefault();
     row->Add(ok, 0, wxRIGHT, 6);
     row->Add(new wxButton(dialog, vl::kIdcCancel, LoadResString(kIdsCancel)));
+    return row;
+}
+
+wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width) {
+    return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+
+wxButton* MakeSmallButton(wxWindow* parent, int id, const wchar_t* text) {
+    return new wxButton(parent, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
+}
+
+wxStaticText* MakeLabel(wxWindow* parent, const std::wstring& text, int id) {
+    return new wxStaticText(parent, id, text);
+}
+
+wxSpinButton* MakeSpinButton(wxWindow* parent, int id) {
+    auto* spin = new wxSpinButton(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(-1000, 1000);
+    return spin;
+}
+
+wxSizer* MakeControlRow(std::initializer_list<wxWindow*> controls) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* control : controls)
+        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
     return row;
 }

@@ -10,11 +10,16 @@
 #include <wx/gdicmn.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class wxWindow;
 class wxSizer;
+class wxButton;
+class wxSpinButton;
+class wxStaticText;
+class wxTextCtrl;
 class wxItemContainer;
 class wxSpinEvent;
 class CImageList;
@@ -83,3 +88,11 @@ vl::PixelBuffer DrawCheckStateImage(int state, int size);
 
 // The usual row at the foot of a small dialog: "OK" (the default button) and "Cancel", to the right.
 wxSizer* CreateOkCancelRow(wxWindow* dialog);
+
+// The small pieces the record editors lay out: a read-only edit of a width, a narrow button beside a
+// value, a label, a vertical spin button (the editor steps the value itself) and a row of controls.
+wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width);
+wxButton* MakeSmallButton(wxWindow* parent, int id, const wchar_t* text = L"...");
+wxStaticText* MakeLabel(wxWindow* parent, const std::wstring& text, int id = -1);
+wxSpinButton* MakeSpinButton(wxWindow* parent, int id);
+wxSizer* MakeControlRow(std::initializer_list<wxWindow*> controls);

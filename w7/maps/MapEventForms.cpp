@@ -463,8 +463,11 @@ void MapEventForm::Build() {
         const int ids[] = {1582, 1583, 1584, 1585, 1586, 1587, 1588,
                            1589, 1590, 1591, 1592, 1593, 1594, 1595};
         const int bits[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
-        for (int i = 0; i < 14; ++i)
+        const wchar_t* const groups[] = {L"Restores", L"Cures", L"Drains", L"Inflicts"};
+        for (int i = 0; i < 14; ++i) {
             Add(Bit(ids[i], L"", F::Param, std::uint16_t(1u << bits[i])), 0);
+            mControls.back().groupCaption = groups[i < 3 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3];
+        }
         break;
     }
     case kEventNoPathAnomalies:
@@ -739,8 +742,8 @@ std::vector<int> MapEventForm::ListValues(EventFormList list) const {
 
 bool MapEventForm::Change(int id, int value) {
     const EventFormControl* c = Control(id);
-    if (!c && id != kEventIdCombo)
-        return false;
+    if ((!c && id != kEventIdCombo) || !IsEnabled(id))
+        return false; // the dialog lets no disabled control change
     const int ids = GetMapDims(mLayout).eventIdBits;
     if (id == kEventIdCombo || c->type == T::EventCombo) {
         if (value < 0 || value >= ids)

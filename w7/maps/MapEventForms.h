@@ -81,6 +81,7 @@ struct EventFormControl {
     int button = 0;        // the spin of a number, the pick button of a row, the play button of a sound
     int button2 = 0;       // the open button of a record row; the spin of a sound
     int preview = 0;       // the preview placeholder of a text row
+    const wchar_t* groupCaption = nullptr; // check boxes shown framed together under this caption
 };
 
 // What the game offers beyond the map's own sizes.
@@ -114,8 +115,9 @@ public:
     const EventFormLimits& Limits() const { return mLimits; }
 
     int Value(int id) const;
-    // The user set a control: the value is kept within its range (a record too large for its field, or
-    // an entry the list does not have, is refused: false), then the rules between controls run.
+    // The user set a control: the value is kept within its range (a record too large for its field, an
+    // entry the list does not have, or a disabled control is refused: false), then the rules between
+    // controls run.
     bool Change(int id, int value);
     // One spin step of a number: up raises it (the dependent text's step spin is the other way round).
     void Step(int id, bool up);

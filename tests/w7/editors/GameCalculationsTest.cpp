@@ -4,7 +4,7 @@
 
 #include "w7/editors/GameCalculations.h"
 
-#include "tests/browsers/VocabularyGame.h"
+#include "tests/w7/editors/ProgramTablesGame.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/W7GameTables.h"
 
@@ -14,13 +14,8 @@
 
 namespace {
 
-struct CalcGame : browser_tests::VocabularyGame {
-    explicit CalcGame(fixtures::DemoGame kind) : VocabularyGame("game-calculations", kind) {
-        EXPECT_TRUE(ConnectGamePrograms(*data));
-    }
-    ~CalcGame() { DisconnectGamePrograms(*data); }
-    W7GameTables& Tables() { return *data->GetGameTables(); }
-    bool W6() const { return data->IsW6(); }
+struct CalcGame : editor_tests::ProgramTablesGame {
+    explicit CalcGame(fixtures::DemoGame kind) : ProgramTablesGame("game-calculations", kind) {}
 };
 
 GameCalculationInput Plain(std::array<int, kCalcAttributes> attributes, int cls = 0, int race = 0) {

@@ -5,7 +5,7 @@
 
 #include "w7/editors/SpellEditController.h"
 
-#include "tests/browsers/VocabularyGame.h"
+#include "tests/w7/editors/ProgramTablesGame.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/W7GameTables.h"
 
@@ -13,13 +13,7 @@
 
 namespace {
 
-struct SpellGame : browser_tests::VocabularyGame {
-    SpellGame(const std::string& name, fixtures::DemoGame kind) : VocabularyGame(name, kind) {
-        EXPECT_TRUE(ConnectGamePrograms(*data));
-    }
-    ~SpellGame() { DisconnectGamePrograms(*data); }
-    W7GameTables& Tables() { return *data->GetGameTables(); }
-};
+using SpellGame = editor_tests::ProgramTablesGame;
 
 W7SpellEffect Effect(std::uint32_t kind, std::uint32_t flags = 0, std::uint32_t durationFlags = 0) {
     W7SpellEffect effect;

@@ -4,7 +4,7 @@
 
 #include "w7/editors/SpellListModel.h"
 
-#include "tests/browsers/VocabularyGame.h"
+#include "tests/w7/editors/ProgramTablesGame.h"
 #include "ui/ListSorting.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/W7GameTables.h"
@@ -16,13 +16,7 @@
 
 namespace {
 
-struct SpellGame : browser_tests::VocabularyGame {
-    SpellGame(const std::string& name, fixtures::DemoGame kind) : VocabularyGame(name, kind) {
-        EXPECT_TRUE(ConnectGamePrograms(*data));
-    }
-    ~SpellGame() { DisconnectGamePrograms(*data); }
-    W7GameTables& Tables() { return *data->GetGameTables(); }
-};
+using SpellGame = editor_tests::ProgramTablesGame;
 
 // Makes spell n a Random spell with the given damage dice as its possible effects.
 void MakeRandom(W7GameTables& tables, int spell, const std::vector<int>& sides) {

@@ -136,25 +136,8 @@ E::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxButton* Small(wxWindow* dialog, int id, const wchar_t* text = L"...") {
-    return new wxButton(dialog, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
-}
-wxSpinButton* SpinOf(wxWindow* dialog, int id) {
-    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(-1000, 1000);
-    return spin;
-}
-wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(dialog, id, text);
-}
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* control : controls)
-        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    sizer->Add(row, 0, wxBOTTOM, 2);
+    sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
 }
 CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
     auto* list = new CExtListCtrl(dialog, id, true);
@@ -204,41 +187,46 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
                                   nullptr, wxCB_READONLY | wxCB_SORT),
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
-    Row(part, {Label(this, L"Name:"), ReadOnly(this, kIdcName, 170), Small(this, kIdcRename),
-               Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40)});
+    Row(part,
+        {MakeLabel(this, L"Name:"), MakeReadOnlyEdit(this, kIdcName, 170), MakeSmallButton(this, kIdcRename),
+         MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40)});
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
     auto* numbers = new wxBoxSizer(wxVERTICAL);
-    Row(numbers, {Label(this, L"Picture:"), ReadOnly(this, kIdcPicture, 40), SpinOf(this, kIdcPictureSpin)});
+    Row(numbers, {MakeLabel(this, L"Picture:"), MakeReadOnlyEdit(this, kIdcPicture, 40),
+                  MakeSpinButton(this, kIdcPictureSpin)});
+    Row(numbers, {MakeLabel(this, L"Creature level:"), MakeReadOnlyEdit(this, kIdcLevel, 40),
+                  MakeSmallButton(this, kIdcLevelButton)});
+    Row(numbers, {MakeLabel(this, L"Sound:"), MakeReadOnlyEdit(this, kIdcSound, 40),
+                  MakeSpinButton(this, kIdcSoundSpin), MakeSmallButton(this, kIdcPlaySound, L"\u25B6")});
     Row(numbers,
-        {Label(this, L"Creature level:"), ReadOnly(this, kIdcLevel, 40), Small(this, kIdcLevelButton)});
-    Row(numbers, {Label(this, L"Sound:"), ReadOnly(this, kIdcSound, 40), SpinOf(this, kIdcSoundSpin),
-                  Small(this, kIdcPlaySound, L"\u25B6")});
-    Row(numbers,
-        {Label(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
-         Label(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
+        {MakeLabel(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
+         MakeLabel(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
     picture->Add(numbers, 0, wxRIGHT, 6);
     m_pPicture = new wxStaticBitmap(this, kIdcPictureView, wxBitmap());
     m_pPicture->SetMinSize(wxSize(110, 110));
     picture->Add(m_pPicture);
     part->Add(picture, 0, wxBOTTOM, 4);
-    Row(part, {Label(this, L"Monster:"), ReadOnly(this, kIdcMonster, 190), Small(this, kIdcPickMonster),
-               Small(this, kIdcOpenMonster, L">")});
-    Row(part, {Label(this, L"Wanted item:"), ReadOnly(this, kIdcWanted1, 170), Small(this, kIdcPickWanted1)});
-    Row(part, {Label(this, L"Wanted item 2:", 2982), ReadOnly(this, kIdcWanted2, 170),
-               Small(this, kIdcPickWanted2)});
-    Row(part, {Label(this, L"Alliance:", 2980),
+    Row(part, {MakeLabel(this, L"Monster:"), MakeReadOnlyEdit(this, kIdcMonster, 190),
+               MakeSmallButton(this, kIdcPickMonster), MakeSmallButton(this, kIdcOpenMonster, L">")});
+    Row(part, {MakeLabel(this, L"Wanted item:"), MakeReadOnlyEdit(this, kIdcWanted1, 170),
+               MakeSmallButton(this, kIdcPickWanted1)});
+    Row(part, {MakeLabel(this, L"Wanted item 2:", 2982), MakeReadOnlyEdit(this, kIdcWanted2, 170),
+               MakeSmallButton(this, kIdcPickWanted2)});
+    Row(part, {MakeLabel(this, L"Alliance:", 2980),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
-    Row(part, {Label(this, L"Wander NPC ID:", 2981), ReadOnly(this, kIdcWanderNpc, 50),
-               Small(this, kIdcWanderNpcButton)});
+    Row(part, {MakeLabel(this, L"Wander NPC ID:", 2981), MakeReadOnlyEdit(this, kIdcWanderNpc, 50),
+               MakeSmallButton(this, kIdcWanderNpcButton)});
     Row(part, {new wxCheckBox(this, kIdcNoTrade, L"Do not trade")});
-    Row(part, {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
-               new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"), Small(this, kIdcHelp, L"?")});
-    Row(part, {Label(this, L"Money to steal:"),
+    Row(part,
+        {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
+         new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"), MakeSmallButton(this, kIdcHelp, L"?")});
+    Row(part, {MakeLabel(this, L"Money to steal:"),
                new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
-    Row(part, {Label(this, L"Sell:"), ReadOnly(this, kIdcSell, 60), Small(this, kIdcSellButton),
-               Label(this, L"Buy:"), ReadOnly(this, kIdcBuy, 60), Small(this, kIdcBuyButton)});
-    Row(part, {Label(this, L"Loot:"), ReadOnly(this, kIdcLootName, 190), Small(this, kIdcPickLoot),
-               Small(this, kIdcOpenLoot, L">")});
+    Row(part, {MakeLabel(this, L"Sell:"), MakeReadOnlyEdit(this, kIdcSell, 60),
+               MakeSmallButton(this, kIdcSellButton), MakeLabel(this, L"Buy:"),
+               MakeReadOnlyEdit(this, kIdcBuy, 60), MakeSmallButton(this, kIdcBuyButton)});
+    Row(part, {MakeLabel(this, L"Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 190),
+               MakeSmallButton(this, kIdcPickLoot), MakeSmallButton(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(300, 90));
     part->Add(m_pLoot, 1, wxEXPAND);
@@ -248,17 +236,18 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
 wxSizer* CDlgW7EditIncident::CreateTextPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     for (int r = 0; r < kTextRows; ++r) {
-        auto* title = Label(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
+        auto* title =
+            MakeLabel(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
         part->Add(title, 0, wxTOP, r == 0 ? 0 : 4);
-        Row(part,
-            {ReadOnly(this, kTextLabelIds[std::size_t(r)], 260), Small(this, kTextPickIds[std::size_t(r)])});
+        Row(part, {MakeReadOnlyEdit(this, kTextLabelIds[std::size_t(r)], 260),
+                   MakeSmallButton(this, kTextPickIds[std::size_t(r)])});
         // The two whole texts wrap over several lines; the strings take one line each.
         auto* text = new wxTextCtrl(this, kTextIds[std::size_t(r)], "", wxDefaultPosition,
                                     wxSize(300, r < 2 ? 64 : -1),
                                     r < 2 ? wxTE_READONLY | wxTE_MULTILINE : wxTE_READONLY);
         part->Add(text, 0, wxEXPAND);
     }
-    part->Add(Label(this, L"Reactions:"), 0, wxTOP, 6);
+    part->Add(MakeLabel(this, L"Reactions:"), 0, wxTOP, 6);
     m_pReactions = List(this, kIdcReactions, 300, 140);
     part->Add(m_pReactions, 1, wxEXPAND);
     return part;
@@ -266,24 +255,24 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
 
 wxSizer* CDlgW7EditIncident::CreateScriptPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    part->Add(Label(this, L"Script Slots:"));
+    part->Add(MakeLabel(this, L"Script Slots:"));
     m_pSlots = List(this, kIdcSlots, 360, 170);
     part->Add(m_pSlots, 1, wxEXPAND | wxBOTTOM, 4);
-    part->Add(Label(this, L"Start order:"));
+    part->Add(MakeLabel(this, L"Start order:"));
     auto* order = new wxGridSizer(2, 4, 2, 4);
     for (int n = 0; n < 8; ++n) {
         auto* slot = new wxBoxSizer(wxHORIZONTAL);
-        slot->Add(ReadOnly(this, StartOrderId(n), 30), 0, wxALIGN_CENTER_VERTICAL);
-        slot->Add(SpinOf(this, StartOrderSpinId(n)), 0, wxALIGN_CENTER_VERTICAL);
+        slot->Add(MakeReadOnlyEdit(this, StartOrderId(n), 30), 0, wxALIGN_CENTER_VERTICAL);
+        slot->Add(MakeSpinButton(this, StartOrderSpinId(n)), 0, wxALIGN_CENTER_VERTICAL);
         order->Add(slot);
     }
     part->Add(order, 0, wxBOTTOM, 4);
-    part->Add(Label(this, L"Commands:"));
+    part->Add(MakeLabel(this, L"Commands:"));
     m_pCommands = List(this, kIdcCommands, 360, 170);
     part->Add(m_pCommands, 1, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcMoveUp, L"Move Command &Up"),
                new wxButton(this, kIdcMoveDown, L"Move Command D&own")});
-    part->Add(Label(this, L"Other Incidents using this Script Block:"));
+    part->Add(MakeLabel(this, L"Other Incidents using this Script Block:"));
     part->Add(new wxComboBox(this, kIdcOtherIncidents, "", wxDefaultPosition, wxSize(300, -1), 0, nullptr,
                              wxCB_READONLY),
               0, wxEXPAND);

@@ -160,25 +160,8 @@ MediaGame MediaGameOfData(const CGameData& data) {
     return data.IsW6() ? MediaGame::W6 : data.IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
 }
 
-wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxButton* Small(wxWindow* dialog, int id, const wchar_t* text = L"...") {
-    return new wxButton(dialog, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
-}
-wxSpinButton* SpinOf(wxWindow* dialog, int id) {
-    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(-1000, 1000);
-    return spin;
-}
-wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(dialog, id, text);
-}
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* control : controls)
-        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    sizer->Add(row, 0, wxBOTTOM, 2);
+    sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
 }
 CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
     auto* list = new CExtListCtrl(dialog, id);
@@ -227,38 +210,40 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     for (int n = 0; n < 4; ++n)
-        Row(part, {Label(this, vl::FormatW(L"Name %i:", n + 1)), ReadOnly(this, kNameIds[n], 150),
-                   Small(this, kIdcFirstNameButton + n)});
-    Row(part, {Label(this, L"ID:"), ReadOnly(this, kIdcRecordId, 40), Label(this, L"Level:"),
-               ReadOnly(this, kIdcLevel, 40)});
-    Row(part, {Label(this, L"HP:", 1841), ReadOnly(this, kIdcHitDice, 150), Small(this, kIdcHitDiceButton),
-               Small(this, kIdcHitDiceHelp, L"?")});
-    Row(part, {Label(this, L"Stamina:", 1110), ReadOnly(this, kIdcSecondaryDice, 150),
-               Small(this, kIdcSecondaryDiceButton)});
-    Row(part, {Label(this, L"Quantity:"), ReadOnly(this, kIdcQuantity, 150), Small(this, kIdcQuantityButton),
-               Small(this, kIdcQuantityHelp, L"?")});
-    Row(part, {Label(this, L"&Experience:"), ReadOnly(this, kIdcExperience, 90),
-               Small(this, kIdcExperienceButton)});
-    Row(part, {Label(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
-               Label(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
-    Row(part, {Label(this, L"Alliance:", 1824),
+        Row(part, {MakeLabel(this, vl::FormatW(L"Name %i:", n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
+                   MakeSmallButton(this, kIdcFirstNameButton + n)});
+    Row(part, {MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40), MakeLabel(this, L"Level:"),
+               MakeReadOnlyEdit(this, kIdcLevel, 40)});
+    Row(part, {MakeLabel(this, L"HP:", 1841), MakeReadOnlyEdit(this, kIdcHitDice, 150),
+               MakeSmallButton(this, kIdcHitDiceButton), MakeSmallButton(this, kIdcHitDiceHelp, L"?")});
+    Row(part, {MakeLabel(this, L"Stamina:", 1110), MakeReadOnlyEdit(this, kIdcSecondaryDice, 150),
+               MakeSmallButton(this, kIdcSecondaryDiceButton)});
+    Row(part, {MakeLabel(this, L"Quantity:"), MakeReadOnlyEdit(this, kIdcQuantity, 150),
+               MakeSmallButton(this, kIdcQuantityButton), MakeSmallButton(this, kIdcQuantityHelp, L"?")});
+    Row(part, {MakeLabel(this, L"&Experience:"), MakeReadOnlyEdit(this, kIdcExperience, 90),
+               MakeSmallButton(this, kIdcExperienceButton)});
+    Row(part, {MakeLabel(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
+               MakeLabel(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
+    Row(part, {MakeLabel(this, L"Alliance:", 1824),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(120, -1)),
-               Label(this, L"Wander NPC:", 1828), ReadOnly(this, kIdcWanderNpc, 36),
-               Small(this, kIdcWanderNpcButton)});
+               MakeLabel(this, L"Wander NPC:", 1828), MakeReadOnlyEdit(this, kIdcWanderNpc, 36),
+               MakeSmallButton(this, kIdcWanderNpcButton)});
     auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 1; bit <= 4; ++bit)
         behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0,
                         wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
-    behaviours->Add(Small(this, kIdcRogueHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
+    behaviours->Add(MakeSmallButton(this, kIdcRogueHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
     part->Add(behaviours, 0, wxBOTTOM, 4);
-    Row(part, {Label(this, L"Companions:"), Small(this, kIdcCompanionsHelp, L"?")});
+    Row(part, {MakeLabel(this, L"Companions:"), MakeSmallButton(this, kIdcCompanionsHelp, L"?")});
     for (int c = 0; c < 2; ++c)
-        Row(part, {Label(this, vl::FormatW(L"Companion %i:", c + 1)), ReadOnly(this, kIdcCompanion1 + c, 120),
-                   Small(this, kIdcPickCompanion1 + c), Small(this, kIdcOpenCompanion1 + c, L">"),
-                   ReadOnly(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
-                   SpinOf(this, kIdcCompanionChance1Spin + c)});
-    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), ReadOnly(this, kIdcNpcIncident, 120),
-               Small(this, kIdcPickNpcIncident), Small(this, kIdcOpenNpcIncident, L">")});
+        Row(part,
+            {MakeLabel(this, vl::FormatW(L"Companion %i:", c + 1)),
+             MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120), MakeSmallButton(this, kIdcPickCompanion1 + c),
+             MakeSmallButton(this, kIdcOpenCompanion1 + c, L">"),
+             MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
+             MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
+    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), MakeReadOnlyEdit(this, kIdcNpcIncident, 120),
+               MakeSmallButton(this, kIdcPickNpcIncident), MakeSmallButton(this, kIdcOpenNpcIncident, L">")});
     return part;
 }
 
@@ -266,9 +251,9 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(6, 3, 2);
     auto add = [&](const std::wstring& label, int edit, int spin, int labelId = wxID_ANY) {
-        grid->Add(Label(this, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, edit, 50), 0);
-        grid->Add(SpinOf(this, spin), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, edit, 50), 0);
+        grid->Add(MakeSpinButton(this, spin), 0, wxALIGN_CENTER_VERTICAL);
     };
     add(L"Initiative:", kIdcInitiative, kIdcInitiativeSpin);
     add(L"Flee chance:", kIdcFleeChance, kIdcFleeChanceSpin);
@@ -288,12 +273,12 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     lower->Add(CreatePicturePart(), 0, wxRIGHT, 6);
     auto* right = new wxBoxSizer(wxVERTICAL);
     Row(right, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
-                Small(this, kIdcSpecialChanceHelp, L"?")});
+                MakeSmallButton(this, kIdcSpecialChanceHelp, L"?")});
     right->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
                               wxTE_READONLY | wxTE_MULTILINE),
                0, wxEXPAND | wxBOTTOM, 4);
-    Row(right, {Label(this, L"&Loot:"), ReadOnly(this, kIdcLootName, 120), Small(this, kIdcPickLoot),
-                Small(this, kIdcOpenLoot, L">")});
+    Row(right, {MakeLabel(this, L"&Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 120),
+                MakeSmallButton(this, kIdcPickLoot), MakeSmallButton(this, kIdcOpenLoot, L">")});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(200, 60));
     right->Add(m_pLoot, 1, wxEXPAND);
@@ -306,16 +291,16 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
     // One row per attack.
     auto* grid = new wxFlexGridSizer(13, 2, 3);
     for (int j = 0; j < kAttacks; ++j) {
-        grid->Add(Label(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Small(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        grid->Add(ReadOnly(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Small(this, kIdcFirstDamageButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        grid->Add(ReadOnly(this, kIdcFirstMiss + j, 40), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(SpinOf(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ReadOnly(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSmallButton(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(MakeReadOnlyEdit(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSmallButton(this, kIdcFirstDamageButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstMiss + j, 40), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSpinButton(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeReadOnlyEdit(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, kIdcFirstRange + j), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(Label(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
@@ -330,31 +315,34 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
     m_pPreview->SetMinSize(wxSize(100, 100));
     part->Add(m_pPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 2);
-    Row(part, {Small(this, kIdcPreviousFrame, L"<"), Small(this, kIdcStopAnimation, L"\u25A0"),
-               Small(this, kIdcNextFrame, L">"), Small(this, kIdcPlayAnimation, L"\u25B6")});
+    Row(part,
+        {MakeSmallButton(this, kIdcPreviousFrame, L"<"), MakeSmallButton(this, kIdcStopAnimation, L"\u25A0"),
+         MakeSmallButton(this, kIdcNextFrame, L">"), MakeSmallButton(this, kIdcPlayAnimation, L"\u25B6")});
     auto* show = new wxCheckBox(this, kIdcShowImage, L"Sho&w image");
     part->Add(show, 0, wxBOTTOM, 6);
-    Row(part, {Label(this, L"Sound:"), Small(this, kIdcPlaySound, L"\u266A")});
+    Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, L"\u266A")});
     part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
     part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
-    Row(part, {Label(this, L"\u25CF", kIdcSpellUsedIcon), Label(this, L"Spell-used", kIdcSpellUsed)});
-    Row(part, {Label(this, L"\u25CF", kIdcCompanionIcon), Label(this, L"Companion", kIdcBuiltInCompanion)});
+    Row(part, {MakeLabel(this, L"\u25CF", kIdcSpellUsedIcon), MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
+    Row(part,
+        {MakeLabel(this, L"\u25CF", kIdcCompanionIcon), MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
     return part;
 }
 
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    part->Add(Label(this, L"Resistan&ces (double-click):"), 0);
+    part->Add(MakeLabel(this, L"Resistan&ces (double-click):"), 0);
     m_pResistances = List(this, kIdcResistances, 230, 120);
     part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"Armor:"), Small(this, kIdcBodyPartsButton)});
+    Row(part, {MakeLabel(this, L"Armor:"), MakeSmallButton(this, kIdcBodyPartsButton)});
     m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
-               Small(this, kIdcArmorModifiersButton), Small(this, kIdcArmorModifiersHelp, L"?")});
+    Row(part, {MakeLabel(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
+               MakeSmallButton(this, kIdcArmorModifiersButton),
+               MakeSmallButton(this, kIdcArmorModifiersHelp, L"?")});
     m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {Label(this, L"Chances to attack enemy's body parts (double-click):")});
+    Row(part, {MakeLabel(this, L"Chances to attack enemy's body parts (double-click):")});
     m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
     part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcSpells, L"Spells...")});
@@ -382,9 +370,9 @@ void CDlgW7EditMonster::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
-    attacksTitle->Add(Label(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    attacksTitle->Add(Small(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    attacksTitle->Add(Label(this, L")"), 0, wxALIGN_CENTER_VERTICAL);
+    attacksTitle->Add(MakeLabel(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeSmallButton(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeLabel(this, L")"), 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);

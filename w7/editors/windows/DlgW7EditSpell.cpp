@@ -32,18 +32,6 @@ constexpr int kSchoolClasses[4] = {1, 2, 5, 7};
 
 using E = CDlgW7EditSpell;
 
-wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(dialog, id, text);
-}
-wxSizer* Row(std::initializer_list<wxWindow*> controls) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* control : controls)
-        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    return row;
-}
 bool Checked(wxWindow* dialog, int id) {
     auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
     return box && box->GetValue();
@@ -97,14 +85,15 @@ void CDlgW7EditSpell::CreateControls() {
                                   nullptr, wxCB_READONLY | wxCB_SORT),
                    1);
     left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
-    left->Add(Row({Label(this, L"Name:"), ReadOnly(this, kIdcName, 150),
-                   new wxButton(this, kIdcRename, L"Rename..."), Label(this, L"ID:"),
-                   ReadOnly(this, kIdcRecordId, 40)}),
+    left->Add(MakeControlRow({MakeLabel(this, L"Name:"), MakeReadOnlyEdit(this, kIdcName, 150),
+                              new wxButton(this, kIdcRename, L"Rename..."), MakeLabel(this, L"ID:"),
+                              MakeReadOnlyEdit(this, kIdcRecordId, 40)}),
               0, wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Na&me mask:"),
-                   new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
-                   new wxButton(this, kIdcFindPrev, L"Find &Prev"), new wxButton(this, kIdcFind, L"&Find"),
-                   new wxButton(this, kIdcFindNext, L"Find &Next")}),
+    left->Add(MakeControlRow({MakeLabel(this, L"Na&me mask:"),
+                              new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
+                              new wxButton(this, kIdcFindPrev, L"Find &Prev"),
+                              new wxButton(this, kIdcFind, L"&Find"),
+                              new wxButton(this, kIdcFindNext, L"Find &Next")}),
               0, wxBOTTOM, 3);
     left->Add(new wxButton(this, kIdcUsage, L"View Spell Ela&borate Usage..."), 0, wxBOTTOM, 4);
 
@@ -113,24 +102,26 @@ void CDlgW7EditSpell::CreateControls() {
     for (int box = 0; box < 4; ++box)
         schools->Add(new wxCheckBox(this, kIdcFirstSchool + box, wxString()), 0, wxBOTTOM, 2);
     left->Add(schools, 0, wxEXPAND | wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Spell &Level:"),
-                   new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
-                   Label(this, L"Mana &cost:"),
-                   new wxTextCtrl(this, kIdcManaCost, "", wxDefaultPosition, wxSize(40, -1))}),
+    left->Add(MakeControlRow({MakeLabel(this, L"Spell &Level:"),
+                              new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
+                              MakeLabel(this, L"Mana &cost:"),
+                              new wxTextCtrl(this, kIdcManaCost, "", wxDefaultPosition, wxSize(40, -1))}),
               0, wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Target Selection:"), new wxChoice(this, kIdcTarget)}), 0, wxBOTTOM, 3);
-    left->Add(Row({new wxCheckBox(this, kIdcCanFizzle, L"Can Fizzle"),
-                   new wxCheckBox(this, kIdcCanBackfire, L"Can Backfire")}),
+    left->Add(MakeControlRow({MakeLabel(this, L"Target Selection:"), new wxChoice(this, kIdcTarget)}), 0,
+              wxBOTTOM, 3);
+    left->Add(MakeControlRow({new wxCheckBox(this, kIdcCanFizzle, L"Can Fizzle"),
+                              new wxCheckBox(this, kIdcCanBackfire, L"Can Backfire")}),
               0, wxBOTTOM, 3);
 
     auto* missile =
         new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
-    missile->Add(Row({Label(this, L"Missile Image:", 2840),
-                      new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
+    missile->Add(MakeControlRow({MakeLabel(this, L"Missile Image:", 2840),
+                                 new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
     missile->Add(new wxCheckBox(this, kIdcShowExplosion, L"Show Explosion"), 0, wxTOP | wxBOTTOM, 2);
-    missile->Add(Row({Label(this, L"Missile Sound:", 2835), ReadOnly(this, kIdcMissileSound, 40),
-                      new wxButton(this, kIdcMissileSoundButton, L"...", wxDefaultPosition, wxSize(28, -1),
-                                   wxBU_EXACTFIT)}));
+    missile->Add(MakeControlRow({MakeLabel(this, L"Missile Sound:", 2835),
+                                 MakeReadOnlyEdit(this, kIdcMissileSound, 40),
+                                 new wxButton(this, kIdcMissileSoundButton, L"...", wxDefaultPosition,
+                                              wxSize(28, -1), wxBU_EXACTFIT)}));
     left->Add(missile, 0, wxEXPAND | wxBOTTOM, 3);
     left->Add(new wxTextCtrl(this, kIdcDescription, "", wxDefaultPosition, wxSize(340, 70),
                              wxTE_READONLY | wxTE_MULTILINE),

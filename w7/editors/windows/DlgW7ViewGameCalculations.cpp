@@ -30,17 +30,6 @@ constexpr int kShownGroups[3] = {0, 1, 3};
 
 using D = CDlgW7ViewGameCalculations;
 
-wxTextCtrl* ReadOnly(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxStaticText* Label(wxWindow* dialog, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(dialog, id, text);
-}
-wxSpinButton* SpinOf(wxWindow* dialog, int id) {
-    auto* spin = new wxSpinButton(dialog, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(-1000, 1000);
-    return spin;
-}
 bool Checked(wxWindow* dialog, int id) {
     auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
     return box && box->GetValue();
@@ -55,8 +44,8 @@ void SetInt(wxWindow* dialog, int id, int value) {
 // A label and its value box in one row of a grid.
 void Output(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label, int labelId, int id,
             int width) {
-    grid->Add(Label(dialog, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(ReadOnly(dialog, id, width), 1, wxEXPAND);
+    grid->Add(MakeLabel(dialog, label, labelId), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeReadOnlyEdit(dialog, id, width), 1, wxEXPAND);
 }
 
 } // namespace
@@ -76,7 +65,7 @@ void CDlgW7ViewGameCalculations::SetSources(CGameData* data, const CTextHelper* 
 void CDlgW7ViewGameCalculations::CreateControls() {
     auto* inputs = new wxFlexGridSizer(3, 4, 6);
     const auto choiceRow = [&](const wchar_t* label, int id) {
-        inputs->Add(Label(this, label), 0, wxALIGN_CENTER_VERTICAL);
+        inputs->Add(MakeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL);
         inputs->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(140, -1)), 0);
         inputs->AddSpacer(0);
     };
@@ -84,23 +73,23 @@ void CDlgW7ViewGameCalculations::CreateControls() {
     choiceRow(L"Class:", kIdcClass);
     choiceRow(L"Sex:", kIdcSex);
     for (int i = 0; i < kCalcAttributes; ++i) {
-        inputs->Add(Label(this, L"", kIdcFirstAttributeLabel + i), 0, wxALIGN_CENTER_VERTICAL);
-        inputs->Add(ReadOnly(this, kIdcFirstAttribute + i, 50), 0);
-        inputs->Add(SpinOf(this, kIdcFirstAttributeSpin + i), 0);
+        inputs->Add(MakeLabel(this, L"", kIdcFirstAttributeLabel + i), 0, wxALIGN_CENTER_VERTICAL);
+        inputs->Add(MakeReadOnlyEdit(this, kIdcFirstAttribute + i, 50), 0);
+        inputs->Add(MakeSpinButton(this, kIdcFirstAttributeSpin + i), 0);
     }
-    inputs->Add(Label(this, L"Level:"), 0, wxALIGN_CENTER_VERTICAL);
-    inputs->Add(ReadOnly(this, kIdcLevel, 50), 0);
-    inputs->Add(SpinOf(this, kIdcLevelSpin), 0);
-    inputs->Add(Label(this, L"Max Prev Level:"), 0, wxALIGN_CENTER_VERTICAL);
-    inputs->Add(ReadOnly(this, kIdcMaxPreviousLevel, 50), 0);
-    inputs->Add(SpinOf(this, kIdcMaxPreviousLevelSpin), 0);
+    inputs->Add(MakeLabel(this, L"Level:"), 0, wxALIGN_CENTER_VERTICAL);
+    inputs->Add(MakeReadOnlyEdit(this, kIdcLevel, 50), 0);
+    inputs->Add(MakeSpinButton(this, kIdcLevelSpin), 0);
+    inputs->Add(MakeLabel(this, L"Max Prev Level:"), 0, wxALIGN_CENTER_VERTICAL);
+    inputs->Add(MakeReadOnlyEdit(this, kIdcMaxPreviousLevel, 50), 0);
+    inputs->Add(MakeSpinButton(this, kIdcMaxPreviousLevelSpin), 0);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(inputs, 0, wxBOTTOM, 6);
     left->Add(new wxCheckBox(this, kIdcAdjustToRace, L"Adjust to Race"), 0, wxBOTTOM, 3);
     left->Add(new wxCheckBox(this, kIdcAdjustToClass, L"Adjust to Class"), 0, wxBOTTOM, 6);
     auto* bonus = new wxBoxSizer(wxHORIZONTAL);
-    bonus->Add(Label(this, L"BONUS:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    bonus->Add(ReadOnly(this, kIdcBonus, 50));
+    bonus->Add(MakeLabel(this, L"BONUS:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    bonus->Add(MakeReadOnlyEdit(this, kIdcBonus, 50));
     left->Add(bonus);
 
     auto* generation =

@@ -54,21 +54,6 @@ const NumberButton kNumberButtons[] = {
     {P::kIdcDurationBonusButton, SpellEffectNumber::DurationBonus},
 };
 
-wxTextCtrl* ReadOnly(wxWindow* parent, int id, int width = 44) {
-    return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
-}
-wxButton* Small(wxWindow* parent, int id) {
-    return new wxButton(parent, id, L"...", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
-}
-wxStaticText* Label(wxWindow* parent, const std::wstring& text, int id = wxID_ANY) {
-    return new wxStaticText(parent, id, text);
-}
-wxSizer* Row(std::initializer_list<wxWindow*> controls) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* control : controls)
-        row->Add(control, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    return row;
-}
 wxStaticBoxSizer* Group(wxWindow* parent, int id, const wchar_t* title) {
     auto* box = new wxStaticBox(parent, id, title);
     return new wxStaticBoxSizer(box, wxVERTICAL);
@@ -153,15 +138,17 @@ void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> o
 void CSpellEffectPanel::CreateControls() {
     const std::wstring power = LoadResString(kIdsPower);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(Row({Label(this, L"Type:"), ReadOnly(this, kIdcType, 150),
-                   Label(this, L"Resistance:", kIdcResistanceLabel),
-                   new wxChoice(this, kIdcResistance, wxDefaultPosition, wxSize(130, -1))}),
+    left->Add(MakeControlRow({MakeLabel(this, L"Type:"), MakeReadOnlyEdit(this, kIdcType, 150),
+                              MakeLabel(this, L"Resistance:", kIdcResistanceLabel),
+                              new wxChoice(this, kIdcResistance, wxDefaultPosition, wxSize(130, -1))}),
               0, wxBOTTOM, 3);
-    left->Add(Row({Label(this, L"Affects:", kIdcTargetsLabel), ReadOnly(this, kIdcTargets, 150),
-                   ReadOnly(this, kIdcAffected, 36), Small(this, kIdcAffectedButton),
-                   Label(this, L"+ " + power, kIdcAffectedPower)}),
+    left->Add(MakeControlRow(
+                  {MakeLabel(this, L"Affects:", kIdcTargetsLabel), MakeReadOnlyEdit(this, kIdcTargets, 150),
+                   MakeReadOnlyEdit(this, kIdcAffected, 36), MakeSmallButton(this, kIdcAffectedButton),
+                   MakeLabel(this, L"+ " + power, kIdcAffectedPower)}),
               0, wxBOTTOM, 3);
-    auto* types = Row({Label(this, L"Affects only monsters\nof the type(s):", kIdcMonsterTypeLabel)});
+    auto* types =
+        MakeControlRow({MakeLabel(this, L"Affects only monsters\nof the type(s):", kIdcMonsterTypeLabel)});
     for (int id : {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3}) {
         types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0,
                    wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
@@ -170,53 +157,62 @@ void CSpellEffectPanel::CreateControls() {
     left->Add(types, 0, wxBOTTOM, 3);
 
     wxStaticBoxSizer* shielding = Group(this, kIdcShieldingGroup, L"Shielding or Adventuring");
-    shielding->Add(Row({Label(this, L"Strength:", kIdcStrengthLabel), ReadOnly(this, kIdcStrength),
-                        Small(this, kIdcStrengthButton), Label(this, L"x " + power, kIdcStrengthPower)}));
+    shielding->Add(MakeControlRow(
+        {MakeLabel(this, L"Strength:", kIdcStrengthLabel), MakeReadOnlyEdit(this, kIdcStrength, 44),
+         MakeSmallButton(this, kIdcStrengthButton), MakeLabel(this, L"x " + power, kIdcStrengthPower)}));
     left->Add(shielding, 0, wxEXPAND | wxBOTTOM, 3);
 
     wxStaticBoxSizer* harmful = Group(this, kIdcHarmfulGroup, L"Harmful (deals Damage)");
-    harmful->Add(Row({ReadOnly(this, kIdcDamageCount), Small(this, kIdcDamageCountButton),
-                      Label(this, L"d", 2843), ReadOnly(this, kIdcDamageSides, 60),
-                      Small(this, kIdcDamageSidesButton), Label(this, L"x " + power, kIdcDamagePower)}));
-    harmful->Add(Row({Label(this, L"Heals the Caster:", kIdcHealLabel),
-                      Label(this, power + L" = Damage /", kIdcHealFormula), ReadOnly(this, kIdcHealDivisor),
-                      Small(this, kIdcHealDivisorButton)}));
+    harmful->Add(MakeControlRow(
+        {MakeReadOnlyEdit(this, kIdcDamageCount, 44), MakeSmallButton(this, kIdcDamageCountButton),
+         MakeLabel(this, L"d", 2843), MakeReadOnlyEdit(this, kIdcDamageSides, 60),
+         MakeSmallButton(this, kIdcDamageSidesButton), MakeLabel(this, L"x " + power, kIdcDamagePower)}));
+    harmful->Add(MakeControlRow({MakeLabel(this, L"Heals the Caster:", kIdcHealLabel),
+                                 MakeLabel(this, power + L" = Damage /", kIdcHealFormula),
+                                 MakeReadOnlyEdit(this, kIdcHealDivisor, 44),
+                                 MakeSmallButton(this, kIdcHealDivisorButton)}));
     left->Add(harmful, 0, wxEXPAND | wxBOTTOM, 3);
 
     wxStaticBoxSizer* misc = Group(this, 2872, L"Miscellaneous");
-    misc->Add(Row({Label(this, L"Efficiency Modifier:", kIdcEfficiencyLabel), ReadOnly(this, kIdcEfficiency),
-                   Small(this, kIdcEfficiencyButton)}));
-    misc->Add(Row({Label(this, L"Cloud:", kIdcCloudLabel), ReadOnly(this, kIdcCloudName, 150),
-                   Small(this, kIdcCloudRename)}));
+    misc->Add(MakeControlRow({MakeLabel(this, L"Efficiency Modifier:", kIdcEfficiencyLabel),
+                              MakeReadOnlyEdit(this, kIdcEfficiency, 44),
+                              MakeSmallButton(this, kIdcEfficiencyButton)}));
+    misc->Add(
+        MakeControlRow({MakeLabel(this, L"Cloud:", kIdcCloudLabel),
+                        MakeReadOnlyEdit(this, kIdcCloudName, 150), MakeSmallButton(this, kIdcCloudRename)}));
     left->Add(misc, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* restorative = Group(this, 2863, L"Restorative (restores HP, Stamina, Mana)");
     restorative->Add(
-        Row({Label(this, power, kIdcCountLabel1), Label(this, L"d", 2865), ReadOnly(this, kIdcSides1),
-             Small(this, kIdcSides1Button), Label(this, L"+", 2867), Label(this, power, kIdcBonusPower1),
-             ReadOnly(this, kIdcBonus1), Small(this, kIdcBonus1Button)}));
+        MakeControlRow({MakeLabel(this, power, kIdcCountLabel1), MakeLabel(this, L"d", 2865),
+                        MakeReadOnlyEdit(this, kIdcSides1, 44), MakeSmallButton(this, kIdcSides1Button),
+                        MakeLabel(this, L"+", 2867), MakeLabel(this, power, kIdcBonusPower1),
+                        MakeReadOnlyEdit(this, kIdcBonus1, 44), MakeSmallButton(this, kIdcBonus1Button)}));
     restorative->Add(
-        Row({Label(this, power, kIdcCountLabel2), Label(this, L"d", 2869), ReadOnly(this, kIdcSides2),
-             Small(this, kIdcSides2Button), Label(this, L"+", 2870), Label(this, power, kIdcBonusPower2),
-             ReadOnly(this, kIdcBonus2), Small(this, kIdcBonus2Button)}));
+        MakeControlRow({MakeLabel(this, power, kIdcCountLabel2), MakeLabel(this, L"d", 2869),
+                        MakeReadOnlyEdit(this, kIdcSides2, 44), MakeSmallButton(this, kIdcSides2Button),
+                        MakeLabel(this, L"+", 2870), MakeLabel(this, power, kIdcBonusPower2),
+                        MakeReadOnlyEdit(this, kIdcBonus2, 44), MakeSmallButton(this, kIdcBonus2Button)}));
     right->Add(restorative, 0, wxEXPAND | wxBOTTOM, 3);
 
     wxStaticBoxSizer* baleful = Group(this, 2844, L"Baleful (bestows an Effect)");
     auto* ailment =
         new wxRadioButton(this, kIdcAilmentRadio, L"Ailment", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* incapacitation = new wxRadioButton(this, kIdcIncapacitationRadio, L"Incapacitation");
-    baleful->Add(Row({ailment, new wxChoice(this, kIdcAilment, wxDefaultPosition, wxSize(120, -1))}));
     baleful->Add(
-        Row({incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
-    baleful->Add(Row(
-        {Label(this, L"Message:", 2856), ReadOnly(this, kIdcMessage, 200), Small(this, kIdcPickMessage)}));
-    baleful->Add(Row({Label(this, L"Duration:", 2874), ReadOnly(this, kIdcDurationBase, 36),
-                      Small(this, kIdcDurationBaseButton), Label(this, power, kIdcDurationBasePower),
-                      Label(this, L"d", 2878), ReadOnly(this, kIdcDurationDice, 36),
-                      Small(this, kIdcDurationDiceButton), Label(this, power, kIdcDurationDicePower),
-                      Label(this, L"+", 2882), ReadOnly(this, kIdcDurationBonus, 36),
-                      Small(this, kIdcDurationBonusButton), Label(this, power, kIdcDurationBonusPower)}));
+        MakeControlRow({ailment, new wxChoice(this, kIdcAilment, wxDefaultPosition, wxSize(120, -1))}));
+    baleful->Add(MakeControlRow(
+        {incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
+    baleful->Add(MakeControlRow({MakeLabel(this, L"Message:", 2856), MakeReadOnlyEdit(this, kIdcMessage, 200),
+                                 MakeSmallButton(this, kIdcPickMessage)}));
+    baleful->Add(MakeControlRow(
+        {MakeLabel(this, L"Duration:", 2874), MakeReadOnlyEdit(this, kIdcDurationBase, 36),
+         MakeSmallButton(this, kIdcDurationBaseButton), MakeLabel(this, power, kIdcDurationBasePower),
+         MakeLabel(this, L"d", 2878), MakeReadOnlyEdit(this, kIdcDurationDice, 36),
+         MakeSmallButton(this, kIdcDurationDiceButton), MakeLabel(this, power, kIdcDurationDicePower),
+         MakeLabel(this, L"+", 2882), MakeReadOnlyEdit(this, kIdcDurationBonus, 36),
+         MakeSmallButton(this, kIdcDurationBonusButton), MakeLabel(this, power, kIdcDurationBonusPower)}));
     right->Add(baleful, 0, wxEXPAND | wxBOTTOM, 3);
 
     for (int i = 0; i < CSpellEffectEdit::kAilmentCount; ++i)
@@ -232,7 +228,7 @@ void CSpellEffectPanel::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 0, wxEXPAND);
     if (mWithRandomEffects) {
-        sizer->Add(Label(this, L"Random Effects:", kIdcRandomEffectsLabel), 0, wxTOP, 4);
+        sizer->Add(MakeLabel(this, L"Random Effects:", kIdcRandomEffectsLabel), 0, wxTOP, 4);
         mRandomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
         mRandomEffects->SetMinSize(wxSize(-1, 110));
         for (int c = 0; c < kColumns; ++c)

@@ -31,6 +31,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -57,17 +58,6 @@ const unsigned kIdsStaticNumber = 769;
 const unsigned kIdsRecordOutOfReach = 12970;
 const int kTextLabelLength = 60;
 const int kFirstTheftItem = 400;
-
-MediaGame MediaGameOf(const CGameData& data) {
-    switch (data.GetGameKind()) {
-    case GameKind::W6:
-        return MediaGame::W6;
-    case GameKind::W7Gold:
-        return MediaGame::W7Gold;
-    default:
-        return MediaGame::W7Dos;
-    }
-}
 
 wxWindow* Label(wxWindow* parent, const wchar_t* caption) {
     return new wxStaticText(parent, wxID_ANY, caption);
@@ -128,9 +118,13 @@ void CDlgW7ModifyMapEventBase::CreateControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxVERTICAL);
     wxGridSizer* checks = nullptr;
+    wxWindow* checkParent = this;
+    const wchar_t* checkGroup = nullptr;
     bool sidesDone = false;
     if (mForm) {
         for (const EventFormControl& c : mForm->Controls()) {
+            if (!mForm->IsShown(c.id))
+                continue; // the game has no such control (the W7 No Path Anomalies has no text)
             if (c.type == T::SideBox) {
                 if (!sidesDone)
                     body->Add(CreateSides(), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 6);
@@ -138,11 +132,20 @@ void CDlgW7ModifyMapEventBase::CreateControls() {
                 continue;
             }
             if (c.type == T::Check) {
-                if (!checks) {
+                if (!checks || c.groupCaption != checkGroup) {
                     checks = new wxGridSizer(2, 2, 8);
-                    body->Add(checks, 0, wxEXPAND | wxBOTTOM, 6);
+                    checkGroup = c.groupCaption;
+                    checkParent = this;
+                    if (checkGroup) {
+                        auto* frame = new wxStaticBoxSizer(wxVERTICAL, this, checkGroup);
+                        checkParent = frame->GetStaticBox();
+                        frame->Add(checks, 0, wxEXPAND);
+                        body->Add(frame, 0, wxEXPAND | wxBOTTOM, 4);
+                    } else {
+                        body->Add(checks, 0, wxEXPAND | wxBOTTOM, 6);
+                    }
                 }
-                checks->Add(new wxCheckBox(this, c.id, c.caption));
+                checks->Add(new wxCheckBox(checkParent, c.id, c.caption));
                 continue;
             }
             checks = nullptr;
@@ -358,11 +361,6 @@ bool CDlgW7ModifyMapEventBase::OnInitDialog() {
             FillList(c);
         else if (c.type == T::EventCombo && GetTextHelper())
             FillEventIdCombo(this, c.id, *GetTextHelper());
-        if (!mForm->IsShown(c.id)) {
-            for (int id : {c.id, c.button, c.button2, c.preview})
-                if (id)
-                    ShowDlgItem(this, id, false);
-        }
     }
     if (!mEditable) {
         EnableDlgItem(this, vl::kIdcOk, false);
@@ -647,9 +645,11 @@ void CDlgW7ModifyMapEventBase::PlaySound(const EventFormControl& c) {
     CGameData* data = GetGameData();
     if (!data)
         return;
+    const MediaGame game = data->IsW6()                              ? MediaGame::W6
+                           : data->GetGameKind() == GameKind::W7Gold ? MediaGame::W7Gold
+                                                                     : MediaGame::W7Dos;
     std::wstring error;
-    if (!PlayW7Sound(MediaGameOf(*data), std::filesystem::path(data->GetGamePath()), mForm->Value(c.id),
-                     &error) &&
+    if (!PlayW7Sound(game, std::filesystem::path(data->GetGamePath()), mForm->Value(c.id), &error) &&
         !error.empty())
         vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
 }

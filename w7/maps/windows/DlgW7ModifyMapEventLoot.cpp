@@ -1,6 +1,7 @@
 #include "w7/maps/windows/DlgW7ModifyMapEventLoot.h"
 
 #include "app/AppObjects.h"
+#include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "w7/editors/windows/LootEntryList.h"
 
@@ -11,6 +12,11 @@ wxWindow* CDlgW7ModifyMapEventLoot::CreateView(int id) {
     mList->SetMinSize(wxSize(300, 90));
     mList->InsertColumn(0, L"Name");
     mList->InsertColumn(1, L"Value");
+    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        const int row = mList->GetFirstSelectedItem();
+        if (row >= 0)
+            OpenEntityFromList(this, *mList, row);
+    });
     return mList;
 }
 

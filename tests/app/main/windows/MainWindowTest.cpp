@@ -1005,6 +1005,53 @@ TEST_F(MainWindowTest, W7SpellEditorButtonOpensTheEditorAndTheSpellOpenerRunsItM
     connections.Disconnect(GetGameData());
 }
 
+TEST_F(MainWindowTest, W7SpellEditorAppliesAndSavesOnlyTheEditedEntryByte) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    const auto filesBefore = ReadFolder(gameFolder);
+    CloseAllOf<CDlgW7EditSpell>();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+    PumpEvents(20);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    const int mana = data.GetGameTables()->GetSpellEntry(0)[2];
+    const int wanted = mana == 200 ? 201 : 200;
+    ASSERT_TRUE(fixtures::TypeText(editor, CDlgW7EditSpell::kIdcManaCost, std::to_wstring(wanted)));
+    ASSERT_TRUE(fixtures::Click(editor, CDlgW7EditSpell::kIdcApply));
+    EXPECT_EQ(data.GetGameTables()->GetSpellEntry(0)[2], wanted);
+    CloseAllOf<CDlgW7EditSpell>();
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const auto filesAfter = ReadFolder(gameFolder);
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : filesAfter)
+        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
+            changed.push_back(path);
+    // The program is written whole; its first write keeps the original beside it.
+    ASSERT_EQ(changed.size(), 2u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::string program = changed[0];
+    EXPECT_EQ(changed[1], program + ".vlbackup");
+    const std::vector<std::uint8_t>& before = filesBefore.at(program);
+    EXPECT_TRUE(filesAfter.at(changed[1]) == before) << "the backup holds the original";
+    const std::vector<std::uint8_t>& after = filesAfter.at(program);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            differing.push_back(i);
+    ASSERT_EQ(differing.size(), 1u) << program;
+    EXPECT_EQ(before[differing[0]], mana);
+    EXPECT_EQ(after[differing[0]], wanted);
+    connections.Disconnect(&data);
+}
+
 TEST_F(MainWindowTest, W7IncidentEditorSavesExactlyTheEditedIncidentAndScriptCommand) {
     Start(DemoGame::W7Dos);
     CGameData& data = *GetGameData();

@@ -211,7 +211,12 @@ TEST_P(MapEventDialogsOn1366, SlotsOpenTheDialogOfTheirKind) {
     };
     const Case cases[] = {
         {kEventNoPathAnomalies, 0,
-         [](Base& d) { return dynamic_cast<CDlgW7ModifyMapEventNoPathAnomalies*>(&d); }, w6 ? 177u : 265u},
+         [w6](Base& d) {
+             // Only the W6 dialog has a text row.
+             return dynamic_cast<CDlgW7ModifyMapEventNoPathAnomalies*>(&d) &&
+                    (d.FindWindow(1148) != nullptr) == w6;
+         },
+         w6 ? 177u : 265u},
         {kEventSecretButton, 0x0200,
          [](Base& d) {
              auto* inverter = dynamic_cast<CDlgW7ModifyMapEventWallInverter*>(&d);
