@@ -106,7 +106,7 @@ TEST(RenderCanvas, BothRenderSystemsDrawTheSameScene) {
     EXPECT_LT(DifferentPixels(gizmoDx, gizmoGl, 24), gizmoDx.size() / 3 / 50);
 }
 
-TEST(RenderCanvas, KeysMouseAndSettingsButton) {
+TEST(RenderCanvasOn1366, KeysMouseAndSettingsButton) {
     CanvasDialog d(240, 180);
     d.window->ModifyFlags(0x1 | 0x2 | 0x10, 0);
     d.AddBox(1, {-1, -1, 4}, {1, 1, 6}, 1, 0, 0);

@@ -31,7 +31,7 @@ void RunDialog(ItemEditorGame& g, const std::function<void(Dialog&)>& script) {
 
 } // namespace
 
-TEST(GameCalculationsDialog, FollowsTheInputsOfEachGame) {
+TEST(GameCalculationsDialogOn1366, FollowsTheInputsOfEachGame) {
     for (fixtures::DemoGame kind : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos}) {
         const bool w6 = kind == fixtures::DemoGame::W6;
         ItemEditorGame g(std::string("game-calculations-") + fixtures::DemoGameFolderName(kind), kind);

@@ -98,7 +98,7 @@ TEST(MonsterEditor, ShowsTheRecordAndOnlyTheControlsOfItsGame) {
     }
 }
 
-TEST(MonsterEditor, SpinsTypeAndApplyReachTheStore) {
+TEST(MonsterEditorOn1366, SpinsTypeAndApplyReachTheStore) {
     ItemEditorGame g("monster-editor-apply", fixtures::DemoGame::W7Dos);
     const std::vector<std::uint8_t> before = StoredMonster(g, 2);
     std::vector<int> typed = {50, 40, 10};

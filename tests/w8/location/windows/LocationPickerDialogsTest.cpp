@@ -94,7 +94,7 @@ void SetUpModels(CDlgW8SelectMONParticle& picker) {
     });
 }
 
-TEST(LocationPickerDialogs, TheMaterialPickerStartsOnTheFirstRowAndReturnsTheClickedMaterial) {
+TEST(LocationPickerDialogsOn1366, TheMaterialPickerStartsOnTheFirstRowAndReturnsTheClickedMaterial) {
     const std::vector<W8Material> materials = Materials();
     CDlgW8SelectMaterial picker(nullptr);
     picker.SetMaterials(materials.data(), 3, -1);
@@ -112,7 +112,7 @@ TEST(LocationPickerDialogs, TheMaterialPickerStartsOnTheFirstRowAndReturnsTheCli
     EXPECT_EQ(picker.GetIndex(), 2);
 }
 
-TEST(LocationPickerDialogs, TheTexturePickerPreviewsEachClickedRowAndReturnsItsMaterialId) {
+TEST(LocationPickerDialogsOn1366, TheTexturePickerPreviewsEachClickedRowAndReturnsItsMaterialId) {
     int loads = 0;
     CDlgW8SelectTexture picker(nullptr);
     SetUpTextures(picker, &loads);
@@ -146,7 +146,7 @@ TEST(LocationPickerDialogs, TheTexturePickerPreviewsEachClickedRowAndReturnsItsM
     EXPECT_EQ(none.GetValue(), -1) << "None keeps the value";
 }
 
-TEST(LocationPickerDialogs, TheItemAppearancePickerOpensOnTheCurrentAppearance) {
+TEST(LocationPickerDialogsOn1366, TheItemAppearancePickerOpensOnTheCurrentAppearance) {
     struct Case {
         std::int32_t current;
         int clicked; // -1: OK as it opened
@@ -170,7 +170,7 @@ TEST(LocationPickerDialogs, TheItemAppearancePickerOpensOnTheCurrentAppearance) 
     }
 }
 
-TEST(LocationPickerDialogs, TheModelParticlePickerSelectsTheGivenSystemAndReturnsTheClickedOne) {
+TEST(LocationPickerDialogsOn1366, TheModelParticlePickerSelectsTheGivenSystemAndReturnsTheClickedOne) {
     CDlgW8SelectMONParticle picker(nullptr);
     picker.Init(45, L"FIRE.MON", 1); // the file's name in other letter case
     SetUpModels(picker);
@@ -215,7 +215,7 @@ TEST(LocationPickerDialogs, TheModelParticlePickerSelectsTheGivenSystemAndReturn
     EXPECT_EQ(none.GetIndex(), -1);
 }
 
-TEST(LocationPickerDialogs, TheMeshFacePickerReturnsTheSelectedFacesInListOrder) {
+TEST(LocationPickerDialogsOn1366, TheMeshFacePickerReturnsTheSelectedFacesInListOrder) {
     CW8LevelPVL pvl;
     ASSERT_TRUE(pvl.Attach(fixtures::PvlFile(fixtures::SmallPvlSpec()), 4));
     ASSERT_TRUE(pvl.SetBuffer(pvl.Image()));
