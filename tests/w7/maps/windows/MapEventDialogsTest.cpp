@@ -5,12 +5,15 @@
 #include "app/GameConstants.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
+#include "browsers/MonsterRecords.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
+#include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/MapEditController.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventBase.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventEventManager.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventFight.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventLockedDoor.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventNoPathAnomalies.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventTimeCheck.h"
@@ -353,6 +356,34 @@ TEST_P(MapEventDialogsOn1366, EventManagerWritesItsConditionAndMap) {
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(std::make_tuple(r.data1, r.data2), std::make_tuple(5, 5));
     EXPECT_EQ(r.param, 0x4000 | (w6 ? 0x1000 : 0x2000) | 0x0300 | 9);
+}
+
+// The Fight dialog's monster rows show each monster's own picture.
+TEST_P(MapEventDialogsOn1366, FightListShowsTheMonsterPictures) {
+    const std::string name = fixtures::DemoGameFolderName(GetParam());
+    EventGame game("event-dialog-fight-" + name, GetParam());
+    const int slot = game.Add(kEventFight, Fields(0, 0, 0, 0));
+    int result = 0;
+    int rows = 0;
+    RunDialog(
+        game, slot, false,
+        [&](Base& d) {
+            auto* list = dynamic_cast<CExtListCtrl*>(d.FindWindow(CDlgW7ModifyMapEventFight::kIdcSetList));
+            ASSERT_NE(list, nullptr);
+            EXPECT_NE(list->GetImageList(), nullptr);
+            rows = list->GetItemCount();
+            for (int row = 0; row < rows; ++row) {
+                const std::uint8_t* monster = game.g.game.data->GetMonster(list->GetItemData(row));
+                ASSERT_NE(monster, nullptr);
+                EXPECT_EQ(list->GetItemImage(row),
+                          GetMonsterPictureIndex(game.g.game.data->GetGameKind(), monster))
+                    << row;
+            }
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "event-dialog-fight-pictures-" + name)
+                      << "\n";
+        },
+        result);
+    EXPECT_GT(rows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MapEventDialogsOn1366,
