@@ -11,6 +11,7 @@
 #include "tests/w7/maps/windows/MapEditorGame.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/MapEditController.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventActionFork.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventBase.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventEventManager.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventFight.h"
@@ -20,6 +21,7 @@
 #include "w7/maps/windows/DlgW7ModifyMapEventW6Question.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventWallInverter.h"
 #include "w7/maps/windows/MapEventDialogFactory.h"
+#include "w7/maps/windows/MapPictureList.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -27,6 +29,7 @@
 #include <wx/display.h>
 #include <wx/spinbutt.h>
 #include <wx/tglbtn.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -384,6 +387,55 @@ TEST_P(MapEventDialogsOn1366, FightListShowsTheMonsterPictures) {
         },
         result);
     EXPECT_GT(rows, 0);
+}
+
+// The Action Fork tree marks an error, the groups of a code and the caption with their pictures.
+TEST_P(MapEventDialogsOn1366, ActionForkTreeShowsItsPictures) {
+    const std::string name = fixtures::DemoGameFolderName(GetParam());
+    EventGame game("event-dialog-fork-" + name, GetParam());
+    const W7Layout layout = game.map.Layout();
+    // The pictures of each line, depth first, children after their parent.
+    const auto pictures = [](wxTreeCtrl& tree) {
+        std::vector<int> images;
+        const std::function<void(wxTreeItemId)> walk = [&](wxTreeItemId parent) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk();
+                 item = tree.GetNextChild(parent, cookie)) {
+                images.push_back(tree.GetItemImage(item));
+                walk(item);
+            }
+        };
+        walk(tree.GetRootItem());
+        return images;
+    };
+    struct Case {
+        std::uint16_t param;
+        std::vector<int> pictures;
+    };
+    // Text 0: party options fail on the empty text; a code input shows its two groups and an empty caption.
+    const Case cases[] = {{0x2011, {45}}, {0x0011, {32, 35, 32}}};
+    for (const Case& c : cases) {
+        const int slot = game.Add(kEventActionFork, Fields(0, 0, c.param, 0));
+        std::vector<int> expected;
+        for (int picture : c.pictures)
+            expected.push_back(GetMapPictureIndex(layout, picture));
+        int result = 0;
+        RunDialog(
+            game, slot, false,
+            [&](Base& d) {
+                auto* fork = dynamic_cast<CDlgW7ModifyMapEventActionFork*>(&d);
+                ASSERT_TRUE(fork && fork->GetInterpretation());
+                EXPECT_NE(fork->GetInterpretation()->GetImageList(), nullptr);
+                EXPECT_EQ(pictures(*fork->GetInterpretation()), expected) << c.param;
+                std::cout << "screenshot: "
+                          << fixtures::SaveScreenshot(&d, std::string(c.param & 0x2000
+                                                                          ? "event-dialog-fork-options-"
+                                                                          : "event-dialog-fork-code-") +
+                                                              name)
+                          << "\n";
+            },
+            result);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MapEventDialogsOn1366,
