@@ -6,6 +6,7 @@
 #include "app/GameData.h"
 #include "app/TextHelper.h"
 #include "browsers/MonsterRecords.h"
+#include "platform/windows/Bitmaps.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
@@ -103,6 +104,14 @@ struct KindCase {
     W7MapEventRecord in;
     int clickId; // a check box or side box the user clicks; 0: a spin of the first number steps up
 };
+
+// The colours of an icon or picture; empty when it has none.
+std::vector<unsigned char> IconPixels(const wxBitmap& bitmap) {
+    if (!bitmap.IsOk())
+        return {};
+    const wxImage image = bitmap.ConvertToImage();
+    return {image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3};
+}
 
 class MapEventDialogsOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
 
@@ -248,15 +257,24 @@ TEST_P(MapEventDialogsOn1366, SlotsOpenTheDialogOfTheirKind) {
         const int slot = game.Add(c.kind, Fields(0, 0, c.param, 0));
         bool right = false;
         unsigned templateId = 0;
+        std::vector<unsigned char> icon;
         int result = 0;
         EXPECT_TRUE(RunDialog(
             game, slot, true,
             [&](Base& d) {
                 right = c.is(d);
                 templateId = d.GetTemplateId();
+                // GetIcon asks for the system size; the small icon is the bundle's only one.
+                if (d.GetIcons().GetIconCount() == 1)
+                    icon = IconPixels(d.GetIcons().GetIconByIndex(0));
             },
             result));
         EXPECT_TRUE(right) << c.kind << " param " << c.param;
+        // The caption's small icon is the kind's picture (W6 keeps kind 33 at its own place).
+        const wxBitmap picture =
+            GetMapPictureList(game.map.Layout()).GetBitmap(GetMapPictureIndex(game.map.Layout(), c.kind));
+        EXPECT_FALSE(icon.empty());
+        EXPECT_EQ(icon, IconPixels(picture)) << c.kind;
         EXPECT_EQ(templateId, c.templateId);
         EXPECT_EQ(result, wxID_CANCEL);
     }
