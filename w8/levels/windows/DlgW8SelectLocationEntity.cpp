@@ -62,16 +62,21 @@ void CDlgW8SelectLocationEntity::Init(int level, const std::string& name, std::i
     mKind = kind;
 }
 
-void CDlgW8SelectLocationEntity::CreateControls() {
-    mTree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(320, 360),
-                           wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
+wxTreeCtrl* CreatePickerTreeLayout(CDialog* dialog, int treeId, int noneId, wxSize size) {
+    auto* tree = new wxTreeCtrl(dialog, treeId, wxDefaultPosition, size,
+                                wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
-    buttons->Add(CreateOkCancelRow(this), 1);
+    buttons->Add(new wxButton(dialog, noneId, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
+    buttons->Add(CreateOkCancelRow(dialog), 1);
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mTree, 1, wxEXPAND | wxALL, 8);
+    outer->Add(tree, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizer(outer);
+    dialog->SetSizer(outer);
+    return tree;
+}
+
+void CDlgW8SelectLocationEntity::CreateControls() {
+    mTree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(320, 360));
 }
 
 bool CDlgW8SelectLocationEntity::OnInitDialog() {

@@ -12,6 +12,9 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class wxTreeItemId;
 
+// The layout of the tree pickers: the tree above a row of "&None", OK and Cancel.
+wxTreeCtrl* CreatePickerTreeLayout(CDialog* dialog, int treeId, int noneId, wxSize size);
+
 class CDlgW8SelectLocationEntity : public CDialog {
 public:
     enum : int { kIdd = 251, kIdcTree = 2056, kIdcNone = 3 };

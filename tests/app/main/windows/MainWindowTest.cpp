@@ -215,6 +215,32 @@ template <class Window> void CloseAllOf() {
     PumpEvents(20);
 }
 
+// The main window's button opens the editor modeless on record 0, and the opener other windows use runs it
+// modally on the given record.
+template <class Editor>
+void ExpectButtonAndModalOpener(CMainWindowBase* main, int button, int recordIdControl,
+                                const char* screenshot, const std::function<void(int, wxWindow*)>& open,
+                                int record) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CloseAllOf<Editor>();
+    ASSERT_TRUE(fixtures::Click(main, button));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<Editor>().size(), 1u);
+    Editor* editor = OpenWindowsOf<Editor>()[0];
+    EXPECT_EQ(fixtures::TextOf(editor, recordIdControl), L"0");
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, screenshot).empty());
+    CloseAllOf<Editor>();
+    std::wstring shown;
+    auto modal = fixtures::WhenModal<Editor>([&](Editor& e) {
+        shown = fixtures::TextOf(&e, recordIdControl);
+        fixtures::Click(&e, vl::kIdcCancel);
+    });
+    open(record, main);
+    EXPECT_EQ(shown, std::to_wstring(record));
+    connections.Disconnect(GetGameData());
+}
+
 TEST_F(MainWindowTest, W7ItemAndMonsterListsOpenFromTheirCommandsAndButtons) {
     Start(DemoGame::W7Dos);
     // The game's own words, as the program connects them, so the lists show what a user sees.
@@ -961,48 +987,18 @@ TEST_F(MainWindowTest, W6SpellListButtonOpensAListOfEverySpell) {
 
 TEST_F(MainWindowTest, W7MonsterEditorButtonOpensTheEditorAndTheMonsterOpenerRunsItModally) {
     Start(DemoGame::W7Dos);
-    CStoreConnections connections;
-    connections.Connect(*GetGameData());
-    CloseAllOf<CDlgW7EditMonster>();
-    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdMonsterEditor));
-    PumpEvents(50);
-    ASSERT_EQ(OpenWindowsOf<CDlgW7EditMonster>().size(), 1u);
-    CDlgW7EditMonster* editor = OpenWindowsOf<CDlgW7EditMonster>()[0];
-    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditMonster::kIdcRecordId), L"0");
-    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "monster-editor-w7-app").empty());
-    CloseAllOf<CDlgW7EditMonster>();
     // Other windows open one monster through the opener.
-    std::wstring shown;
-    auto modal = fixtures::WhenModal<CDlgW7EditMonster>([&](CDlgW7EditMonster& e) {
-        shown = fixtures::TextOf(&e, CDlgW7EditMonster::kIdcRecordId);
-        fixtures::Click(&e, vl::kIdcCancel);
-    });
-    OpenMonsterEditorModal(3, main);
-    EXPECT_EQ(shown, L"3");
-    connections.Disconnect(GetGameData());
+    ExpectButtonAndModalOpener<CDlgW7EditMonster>(
+        main, CDlgMainW7::kIdMonsterEditor, CDlgW7EditMonster::kIdcRecordId, "monster-editor-w7-app",
+        [](int monster, wxWindow* parent) { OpenMonsterEditorModal(monster, parent); }, 3);
 }
 
 TEST_F(MainWindowTest, W7SpellEditorButtonOpensTheEditorAndTheSpellOpenerRunsItModally) {
     Start(DemoGame::W7Gold);
-    CStoreConnections connections;
-    connections.Connect(*GetGameData());
-    CloseAllOf<CDlgW7EditSpell>();
-    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
-    PumpEvents(50);
-    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
-    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
-    EXPECT_EQ(fixtures::TextOf(editor, CDlgW7EditSpell::kIdcRecordId), L"0");
-    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "spell-editor-w7gold-app").empty());
-    CloseAllOf<CDlgW7EditSpell>();
     // The spell list and the monster editor open one spell through the opener.
-    std::wstring shown;
-    auto modal = fixtures::WhenModal<CDlgW7EditSpell>([&](CDlgW7EditSpell& e) {
-        shown = fixtures::TextOf(&e, CDlgW7EditSpell::kIdcRecordId);
-        fixtures::Click(&e, vl::kIdcCancel);
-    });
-    OpenW7SpellEditorModal(5, main);
-    EXPECT_EQ(shown, L"5");
-    connections.Disconnect(GetGameData());
+    ExpectButtonAndModalOpener<CDlgW7EditSpell>(
+        main, CDlgMainW7::kIdSpellEditor, CDlgW7EditSpell::kIdcRecordId, "spell-editor-w7gold-app",
+        [](int spell, wxWindow* parent) { OpenW7SpellEditorModal(spell, parent); }, 5);
 }
 
 TEST_F(MainWindowTest, W7SpellEditorAppliesAndSavesOnlyTheEditedEntryByte) {

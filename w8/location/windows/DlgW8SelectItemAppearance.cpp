@@ -1,0 +1,60 @@
+#include "w8/location/windows/DlgW8SelectItemAppearance.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "browsers/windows/ItemImageLists.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/Dragger.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/location/W8LocationPickers.h"
+#include "w8/location/windows/PickerList.h"
+
+#include <wx/sizer.h>
+
+namespace {
+const unsigned kIdsCaption = 13622;
+const unsigned kIdsImageName = 1295;
+const unsigned kIdsUnidentifiedName = 1296;
+const unsigned kIdsModelName = 1297;
+const unsigned kIdsSpecials = 1298;
+} // namespace
+
+CDlgW8SelectItemAppearance::CDlgW8SelectItemAppearance(wxWindow* parent)
+    : CDlgResizing(kIdd, L"SelectItemAppearanceDlg", parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8SelectItemAppearance::CreateControls() {
+    mList = new CExtListCtrl(this, kIdcList, true);
+    mList->SetMinSize(wxSize(760, 420));
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(mList, 1, wxEXPAND | wxALL, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(CreateOkCancelRow(this), 1);
+    buttons->AddSpacer(CDragger::kSize); // the size grip's corner
+    outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(outer);
+    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
+}
+
+bool CDlgW8SelectItemAppearance::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    SetPickerColumns(*mList, {LoadResString(kIdsImageName), LoadResString(kIdsUnidentifiedName),
+                              LoadResString(kIdsModelName), LoadResString(kIdsSpecials)});
+    CImageList* pictures = GetItemImageList(1);
+    mList->SetImageList(pictures ? pictures->Get() : nullptr);
+    CGameData* data = GetGameData();
+    FillPickerList(
+        *mList, ItemAppearancePickerRows(GetTextHelper(), data ? data->Services().w8ItemPicture
+                                                               : std::function<int(const std::wstring&)>()));
+    SelectPickerRow(*mList, ItemAppearancePickerRow(m_nAppearance));
+    return true;
+}
+
+void CDlgW8SelectItemAppearance::OnOK() {
+    // Without a selected row the appearance becomes 0.
+    m_nAppearance = mList->GetFirstSelectedItem() < 0 ? 0 : mList->GetSelectedItemData();
+    EndDialog(vl::kIdcOk);
+}

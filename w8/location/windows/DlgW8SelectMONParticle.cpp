@@ -1,0 +1,130 @@
+#include "w8/location/windows/DlgW8SelectMONParticle.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "platform/FormatW.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SharedImageLists.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include <set>
+
+namespace {
+const unsigned kIdsSelect = 1000;
+const EntityKind kParticleSystemKind = 20;
+const int kFileImage = 31;
+const int kSystemImage = 23;
+
+// A leaf's particle system index; branches carry none.
+class SystemData : public wxTreeItemData {
+public:
+    explicit SystemData(std::int32_t index) : value(index) {}
+    std::int32_t value;
+};
+} // namespace
+
+CDlgW8SelectMONParticle::CDlgW8SelectMONParticle(wxWindow* parent) : CDialog(kIdd, parent) {}
+
+CDlgW8SelectMONParticle::~CDlgW8SelectMONParticle() = default;
+
+void CDlgW8SelectMONParticle::Init(std::int32_t kind, const std::wstring& name, std::int32_t index) {
+    mKind = kind;
+    mName = name;
+    mIndex = index;
+}
+
+void CDlgW8SelectMONParticle::SetFiles(std::vector<std::wstring> files, W8ModelFileReader read) {
+    mFiles = std::move(files);
+    mRead = std::move(read);
+    mFilesGiven = true;
+}
+
+void CDlgW8SelectMONParticle::UseStoreFiles() {
+    CGameData* data = GetGameData();
+    std::shared_ptr<CW8GameStore> store = data ? data->GetW8Store() : nullptr;
+    const wchar_t* archive = GetW8ResourceArchive(mKind);
+    const wchar_t* folder = GetW8ResourceFolder(mKind);
+    if (!store || !archive || !folder)
+        return;
+    std::set<std::wstring> names;
+    store->ListArchiveFiles(archive, folder, names, false, kW8ListBoth, {L".mon"}, false, true);
+    mFiles.assign(names.begin(), names.end());
+    mRead = [store, archive = std::wstring(archive),
+             folder = std::wstring(folder)](const std::wstring& file, std::vector<std::uint8_t>& bytes) {
+        return store->ReadGameFile(folder + file, bytes, archive, kW8ReadLooseFirst);
+    };
+}
+
+void CDlgW8SelectMONParticle::CreateControls() {
+    mTree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(340, 380));
+}
+
+bool CDlgW8SelectMONParticle::OnInitDialog() {
+    SetTitle(vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kParticleSystemKind, false).c_str()));
+    ShowDlgItem(this, kIdcNone, mNone);
+    wxBusyCursor busy;
+    mImages = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*mImages))
+        mTree->SetImageList(mImages->Get());
+    if (!mFilesGiven)
+        UseStoreFiles();
+    const std::vector<W8ModelParticleNode> nodes = ModelParticleNodes(mFiles, mKind, mRead);
+    const std::pair<int, int> start = FindModelParticle(nodes, mName, mIndex);
+    const wxTreeItemId root = mTree->AddRoot(L"");
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const wxTreeItemId file = mTree->AppendItem(root, nodes[n].file, kFileImage);
+        for (std::size_t c = 0; c < nodes[n].systems.size(); ++c) {
+            const W8ParticleChoice& system = nodes[n].systems[c];
+            const wxTreeItemId leaf =
+                mTree->AppendItem(file, system.label, kSystemImage, -1, new SystemData(system.index));
+            if (int(n) == start.first && int(c) == start.second) {
+                mTree->SelectItem(leaf);
+                mTree->EnsureVisible(leaf);
+            }
+        }
+    }
+    mTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
+    mTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        if (mTree->GetItemParent(event.GetItem()) != mTree->GetRootItem())
+            OnOK();
+        else
+            event.Skip(); // a file node opens and closes as usual
+    });
+    UpdateOk();
+    return true;
+}
+
+void CDlgW8SelectMONParticle::UpdateOk() {
+    const wxTreeItemId item = mTree->GetSelection();
+    EnableDlgItem(this, vl::kIdcOk, item.IsOk() && mTree->GetItemParent(item) != mTree->GetRootItem());
+}
+
+bool CDlgW8SelectMONParticle::OnCommand(int id, int code) {
+    if (id == kIdcNone && code == vl::kBnClicked) {
+        mName.clear();
+        mIndex = -1;
+        EndDialog(vl::kIdcOk);
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8SelectMONParticle::OnOK() {
+    const wxTreeItemId item = mTree->GetSelection();
+    if (!item.IsOk() || mTree->GetItemParent(item) == mTree->GetRootItem())
+        return;
+    auto* data = dynamic_cast<SystemData*>(mTree->GetItemData(item));
+    if (!data)
+        return;
+    mName = mTree->GetItemText(mTree->GetItemParent(item)).ToStdWstring();
+    mIndex = data->value;
+    EndDialog(vl::kIdcOk);
+}
