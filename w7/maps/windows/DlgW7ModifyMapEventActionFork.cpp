@@ -2,15 +2,23 @@
 
 #include "app/AppObjects.h"
 #include "app/StringTable.h"
+#include "platform/windows/Bitmaps.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
+#include "w7/maps/W7Map.h"
+#include "w7/maps/windows/MapPictureList.h"
 
 #include <wx/treectrl.h>
 
 namespace {
 const unsigned kIdsCaption = 848;
 const unsigned kIdsCorrectSequence = 849;
+// Pictures of the tree's lines: a button, the caption text, a group and an error.
+const int kPictureButton = 62;
+const int kPictureCaption = 35;
+const int kPictureGroup = 32;
+const int kPictureError = 45;
 } // namespace
 
 wxWindow* CDlgW7ModifyMapEventActionFork::CreateView(int id) {
@@ -18,6 +26,7 @@ wxWindow* CDlgW7ModifyMapEventActionFork::CreateView(int id) {
         return CDlgW7ModifyMapEventBase::CreateView(id);
     mTree = new wxTreeCtrl(this, kIdcInterpretation, wxDefaultPosition, wxSize(380, 130),
                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+    mTree->SetImageList(GetMapPictureList(Layout()).Get());
     return mTree;
 }
 
@@ -25,6 +34,10 @@ void CDlgW7ModifyMapEventActionFork::OnFormChanged(int changedId) {
     if (changedId == 0 || changedId == 1148 || changedId == 1614 || changedId == 1615 || changedId == 1616 ||
         changedId == 1618)
         UpdateInterpretationTree();
+}
+
+W7Layout CDlgW7ModifyMapEventActionFork::Layout() const {
+    return Map() ? Map()->Layout() : W7Layout::W7;
 }
 
 void CDlgW7ModifyMapEventActionFork::UpdateInterpretationTree() {
@@ -35,24 +48,29 @@ void CDlgW7ModifyMapEventActionFork::UpdateInterpretationTree() {
     const wxTreeItemId root = mTree->AddRoot(L"");
     const auto context = MakeStoreDescriberContext(*data);
     const std::uint16_t content = std::uint16_t(Form().Value(1148));
+    const W7Layout layout = Layout();
+    const auto append = [&](const wxTreeItemId& parent, const std::wstring& text, int picture) {
+        const int image = GetMapPictureIndex(layout, picture);
+        return mTree->AppendItem(parent, text, image, image);
+    };
     std::vector<std::wstring> list;
     if (Form().Value(1614)) {
         std::vector<int> events;
-        ParseActionForkOptions(*context, content, Form().Value(1616), list, events);
+        const bool parsed = ParseActionForkOptions(*context, content, Form().Value(1616), list, events) >= 0;
         for (const std::wstring& line : list)
-            mTree->AppendItem(root, line);
+            append(root, line, parsed ? kPictureButton : kPictureError);
         return;
     }
     std::wstring caption;
     if (ParseActionForkCode(*context, content, Form().Value(1618), caption, list) < 0) {
-        mTree->AppendItem(root, list.empty() ? std::wstring() : list.front());
+        append(root, list.empty() ? std::wstring() : list.front(), kPictureError);
         return;
     }
-    const wxTreeItemId captionItem = mTree->AppendItem(root, LoadResString(kIdsCaption));
-    mTree->AppendItem(captionItem, caption);
-    const wxTreeItemId sequence = mTree->AppendItem(root, LoadResString(kIdsCorrectSequence));
+    const wxTreeItemId captionItem = append(root, LoadResString(kIdsCaption), kPictureGroup);
+    append(captionItem, caption, kPictureCaption);
+    const wxTreeItemId sequence = append(root, LoadResString(kIdsCorrectSequence), kPictureGroup);
     for (const std::wstring& name : list)
-        mTree->AppendItem(sequence, name);
+        append(sequence, name, kPictureButton);
     mTree->Expand(captionItem);
     mTree->Expand(sequence);
 }

@@ -18,6 +18,7 @@ protected:
 
 private:
     void UpdateInterpretationTree();
+    W7Layout Layout() const;
 
     wxTreeCtrl* mTree = nullptr;
 };

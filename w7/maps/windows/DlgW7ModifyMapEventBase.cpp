@@ -13,6 +13,7 @@
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SpinButtons.h"
@@ -23,6 +24,7 @@
 #include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/W7Map.h"
+#include "w7/maps/windows/MapPictureList.h"
 #include "w7/media/W7SoundPlayback.h"
 
 #include <wx/button.h>
@@ -352,6 +354,13 @@ void CDlgW7ModifyMapEventBase::FillList(const EventFormControl& c) {
 }
 
 bool CDlgW7ModifyMapEventBase::OnInitDialog() {
+    // The kind's picture as the window's small icon.
+    if (mMap && mKind >= kEventTeleporter && mKind < kEventNone) {
+        wxIcon icon;
+        icon.CopyFromBitmap(
+            GetMapPictureList(mMap->Layout()).GetBitmap(GetMapPictureIndex(mMap->Layout(), mKind)));
+        SetIcon(icon);
+    }
     if (!mForm)
         return true;
     if (CTextHelper* text = GetTextHelper())

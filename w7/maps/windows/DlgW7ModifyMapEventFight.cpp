@@ -2,7 +2,10 @@
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "browsers/MonsterRecords.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/MapEditController.h"
@@ -15,6 +18,9 @@ wxWindow* CDlgW7ModifyMapEventFight::CreateView(int id) {
     mList->SetMinSize(wxSize(300, 150));
     mList->InsertColumn(0, L"");
     mList->InsertColumn(1, L"", wxALIGN_RIGHT);
+    if (CGameData* data = GetGameData())
+        if (CImageList* pictures = GetMonsterPictureList(data->IsW6()))
+            mList->SetImageList(pictures->Get());
     mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         const int monster = mList->GetSelectedItemData();
         if (monster >= 0)
@@ -41,7 +47,9 @@ void CDlgW7ModifyMapEventFight::FillMonsterSetList() {
         return;
     const auto shares = GetMonsterSetShares(partA + mListedSet * 12);
     for (std::size_t row = 0; row < shares.size(); ++row) {
-        mList->InsertItem(int(row), GetEntityName(shares[row].first, kEntityMonster));
+        const std::uint8_t* monster = data->GetMonster(shares[row].first);
+        const int picture = monster ? GetMonsterPictureIndex(data->GetGameKind(), monster) : -1;
+        mList->InsertItem(int(row), GetEntityName(shares[row].first, kEntityMonster), picture);
         mList->SetItemText(int(row), 1, vl::FormatW(L"%.2f%%", shares[row].second));
         mList->SetItemData(int(row), shares[row].first);
     }

@@ -5,18 +5,24 @@
 #include "app/GameConstants.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
+#include "browsers/MonsterRecords.h"
+#include "platform/windows/Bitmaps.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
+#include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/MapEditController.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventActionFork.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventBase.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventEventManager.h"
+#include "w7/maps/windows/DlgW7ModifyMapEventFight.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventLockedDoor.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventNoPathAnomalies.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventTimeCheck.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventW6Question.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventWallInverter.h"
 #include "w7/maps/windows/MapEventDialogFactory.h"
+#include "w7/maps/windows/MapPictureList.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -24,6 +30,7 @@
 #include <wx/display.h>
 #include <wx/spinbutt.h>
 #include <wx/tglbtn.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -97,6 +104,14 @@ struct KindCase {
     W7MapEventRecord in;
     int clickId; // a check box or side box the user clicks; 0: a spin of the first number steps up
 };
+
+// The colours of an icon or picture; empty when it has none.
+std::vector<unsigned char> IconPixels(const wxBitmap& bitmap) {
+    if (!bitmap.IsOk())
+        return {};
+    const wxImage image = bitmap.ConvertToImage();
+    return {image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3};
+}
 
 class MapEventDialogsOn1366 : public ::testing::TestWithParam<fixtures::DemoGame> {};
 
@@ -242,15 +257,24 @@ TEST_P(MapEventDialogsOn1366, SlotsOpenTheDialogOfTheirKind) {
         const int slot = game.Add(c.kind, Fields(0, 0, c.param, 0));
         bool right = false;
         unsigned templateId = 0;
+        std::vector<unsigned char> icon;
         int result = 0;
         EXPECT_TRUE(RunDialog(
             game, slot, true,
             [&](Base& d) {
                 right = c.is(d);
                 templateId = d.GetTemplateId();
+                // GetIcon asks for the system size; the small icon is the bundle's only one.
+                if (d.GetIcons().GetIconCount() == 1)
+                    icon = IconPixels(d.GetIcons().GetIconByIndex(0));
             },
             result));
         EXPECT_TRUE(right) << c.kind << " param " << c.param;
+        // The caption's small icon is the kind's picture (W6 keeps kind 33 at its own place).
+        const wxBitmap picture =
+            GetMapPictureList(game.map.Layout()).GetBitmap(GetMapPictureIndex(game.map.Layout(), c.kind));
+        EXPECT_FALSE(icon.empty());
+        EXPECT_EQ(icon, IconPixels(picture)) << c.kind;
         EXPECT_EQ(templateId, c.templateId);
         EXPECT_EQ(result, wxID_CANCEL);
     }
@@ -353,6 +377,83 @@ TEST_P(MapEventDialogsOn1366, EventManagerWritesItsConditionAndMap) {
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(std::make_tuple(r.data1, r.data2), std::make_tuple(5, 5));
     EXPECT_EQ(r.param, 0x4000 | (w6 ? 0x1000 : 0x2000) | 0x0300 | 9);
+}
+
+// The Fight dialog's monster rows show each monster's own picture.
+TEST_P(MapEventDialogsOn1366, FightListShowsTheMonsterPictures) {
+    const std::string name = fixtures::DemoGameFolderName(GetParam());
+    EventGame game("event-dialog-fight-" + name, GetParam());
+    const int slot = game.Add(kEventFight, Fields(0, 0, 0, 0));
+    int result = 0;
+    int rows = 0;
+    RunDialog(
+        game, slot, false,
+        [&](Base& d) {
+            auto* list = dynamic_cast<CExtListCtrl*>(d.FindWindow(CDlgW7ModifyMapEventFight::kIdcSetList));
+            ASSERT_NE(list, nullptr);
+            EXPECT_NE(list->GetImageList(), nullptr);
+            rows = list->GetItemCount();
+            for (int row = 0; row < rows; ++row) {
+                const std::uint8_t* monster = game.g.game.data->GetMonster(list->GetItemData(row));
+                ASSERT_NE(monster, nullptr);
+                EXPECT_EQ(list->GetItemImage(row),
+                          GetMonsterPictureIndex(game.g.game.data->GetGameKind(), monster))
+                    << row;
+            }
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "event-dialog-fight-pictures-" + name)
+                      << "\n";
+        },
+        result);
+    EXPECT_GT(rows, 0);
+}
+
+// The Action Fork tree marks an error, the groups of a code and the caption with their pictures.
+TEST_P(MapEventDialogsOn1366, ActionForkTreeShowsItsPictures) {
+    const std::string name = fixtures::DemoGameFolderName(GetParam());
+    EventGame game("event-dialog-fork-" + name, GetParam());
+    const W7Layout layout = game.map.Layout();
+    // The pictures of each line, depth first, children after their parent.
+    const auto pictures = [](wxTreeCtrl& tree) {
+        std::vector<int> images;
+        const std::function<void(wxTreeItemId)> walk = [&](wxTreeItemId parent) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk();
+                 item = tree.GetNextChild(parent, cookie)) {
+                images.push_back(tree.GetItemImage(item));
+                walk(item);
+            }
+        };
+        walk(tree.GetRootItem());
+        return images;
+    };
+    struct Case {
+        std::uint16_t param;
+        std::vector<int> pictures;
+    };
+    // Text 0: party options fail on the empty text; a code input shows its two groups and an empty caption.
+    const Case cases[] = {{0x2011, {45}}, {0x0011, {32, 35, 32}}};
+    for (const Case& c : cases) {
+        const int slot = game.Add(kEventActionFork, Fields(0, 0, c.param, 0));
+        std::vector<int> expected;
+        for (int picture : c.pictures)
+            expected.push_back(GetMapPictureIndex(layout, picture));
+        int result = 0;
+        RunDialog(
+            game, slot, false,
+            [&](Base& d) {
+                auto* fork = dynamic_cast<CDlgW7ModifyMapEventActionFork*>(&d);
+                ASSERT_TRUE(fork && fork->GetInterpretation());
+                EXPECT_NE(fork->GetInterpretation()->GetImageList(), nullptr);
+                EXPECT_EQ(pictures(*fork->GetInterpretation()), expected) << c.param;
+                std::cout << "screenshot: "
+                          << fixtures::SaveScreenshot(&d, std::string(c.param & 0x2000
+                                                                          ? "event-dialog-fork-options-"
+                                                                          : "event-dialog-fork-code-") +
+                                                              name)
+                          << "\n";
+            },
+            result);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MapEventDialogsOn1366,
