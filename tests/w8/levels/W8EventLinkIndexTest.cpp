@@ -17,11 +17,11 @@ namespace T = W8TriggerLayout;
 
 Bytes Trigger(const std::string& name, std::int32_t type, std::int32_t p1 = 0, std::int32_t p2 = 0,
               std::int32_t p3 = 0, const std::string& itemId = {}) {
-    fixtures::PvlTriggerSpec spec;
-    spec.name = name;
-    spec.type = type;
+    fixtures::PvlTriggerSpec desc;
+    desc.name = name;
+    desc.type = type;
     W8LocationTrigger t;
-    const Bytes bytes = fixtures::PvlCommonTriggerBytes(spec);
+    const Bytes bytes = fixtures::PvlCommonTriggerBytes(desc);
     EXPECT_GT(t.ParseCopy(bytes.data(), bytes.size()), 0u);
     t.SetI32(T::kParam1, p1);
     t.SetI32(T::kParam2, p2);

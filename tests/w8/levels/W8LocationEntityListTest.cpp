@@ -9,9 +9,9 @@
 
 namespace {
 
-CW8LevelPVL Pvl(const fixtures::PvlFileSpec& spec) {
+CW8LevelPVL Pvl(const fixtures::PvlFileSpec& desc) {
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.Attach(fixtures::PvlFile(spec), 0));
+    EXPECT_TRUE(pvl.Attach(fixtures::PvlFile(desc), 0));
     EXPECT_TRUE(pvl.SetBuffer(pvl.Image()));
     return pvl;
 }
@@ -24,10 +24,10 @@ std::vector<std::pair<std::string, std::int32_t>> Rows(int kind, const W8Locatio
 }
 
 TEST(W8LocationEntityListTest, TheSunAndWayPointZeroAreNeverListed) {
-    fixtures::PvlFileSpec spec = fixtures::SmallPvlSpec();
+    fixtures::PvlFileSpec desc = fixtures::SmallPvlSpec();
     // The sun first: the first light listed is number 1.
-    std::swap(spec.lights[0], spec.lights[2]);
-    const CW8LevelPVL pvl = Pvl(spec);
+    std::swap(desc.lights[0], desc.lights[2]);
+    const CW8LevelPVL pvl = Pvl(desc);
     W8LocationEntitySource source;
     source.pvl = &pvl;
     using Rows_ = std::vector<std::pair<std::string, std::int32_t>>;

@@ -38,10 +38,10 @@ TEST(LocationPickers, TheEntityPickerListsTheLevelsEntitiesAndNoneGivesLevelZero
     CW8LevelWPT wpt;
     ASSERT_TRUE(
         wpt.SetBuffer(fixtures::W8WptFile({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}}, {{0, 0, 0, 0, 0}})));
-    fixtures::PvlFileSpec spec = fixtures::SmallPvlSpec();
-    std::swap(spec.lights[0], spec.lights[2]); // the sun first
+    fixtures::PvlFileSpec desc = fixtures::SmallPvlSpec();
+    std::swap(desc.lights[0], desc.lights[2]); // the sun first
     CW8LevelPVL pvl;
-    ASSERT_TRUE(pvl.Attach(fixtures::PvlFile(spec), 4));
+    ASSERT_TRUE(pvl.Attach(fixtures::PvlFile(desc), 4));
     ASSERT_TRUE(pvl.SetBuffer(pvl.Image()));
     W8LocationEntitySource source;
     source.wpt = &wpt;
