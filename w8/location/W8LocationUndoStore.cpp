@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,16 +75,33 @@ void W8UndoMemoryBackend::Remove(std::uint64_t id) {
 
 W8UndoFileBackend::W8UndoFileBackend(std::wstring parent) {
     static std::atomic<int> serial{0};
-    SweepDeadFolders(parent);
-    mFolder = vl::PathText(vl::WidePath(parent) /
-                           vl::WidePath(vl::FormatW(L"%li-%i", long(::getpid()), int(++serial))));
+    // The parent usually lies in the shared temporary folder, where another user could have laid out a link
+    // or a folder of the names we use first. Images go only into a folder this process has just made itself,
+    // readable by this user alone, inside a parent that belongs to this user and is no link; otherwise the
+    // backend holds no folder and every write fails with a reason.
     std::error_code ec;
-    fs::create_directories(vl::WidePath(mFolder), ec);
+    fs::create_directories(vl::WidePath(parent), ec);
+    struct stat info {};
+    if (::lstat(vl::WidePath(parent).c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
+        return;
+    SweepDeadFolders(parent);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring folder = vl::PathText(
+            vl::WidePath(parent) / vl::WidePath(vl::FormatW(L"%li-%i", long(::getpid()), int(++serial))));
+        if (::mkdir(vl::WidePath(folder).c_str(), 0700) == 0) {
+            mFolder = folder;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
 }
 
 W8UndoFileBackend::~W8UndoFileBackend() {
     std::error_code ec;
-    fs::remove_all(vl::WidePath(mFolder), ec);
+    if (!mFolder.empty())
+        fs::remove_all(vl::WidePath(mFolder), ec);
 }
 
 std::wstring W8UndoFileBackend::DefaultParent() {
@@ -118,6 +136,10 @@ std::wstring W8UndoFileBackend::PathOf(std::uint64_t id) const {
 }
 
 bool W8UndoFileBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) {
+    if (mFolder.empty()) {
+        why = L"no private folder for the undo images could be made";
+        return false;
+    }
     vl::ByteWriter header;
     header.U32(std::uint32_t(bytes.size()));
     header.U32(std::uint32_t(std::uint64_t(bytes.size()) >> 32));

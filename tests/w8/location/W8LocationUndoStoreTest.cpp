@@ -241,4 +241,27 @@ TEST(W8UndoFileBackendTest, ImagesAreCheckedAndTheFolderGoesWithTheBackend) {
     EXPECT_TRUE(fs::exists(parent));
 }
 
+TEST(W8UndoFileBackendTest, ImagesGoOnlyIntoAFolderOfItsOwnBehindNoLink) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(fixtures::MakeTempFolder("undo-links"));
+    const Bytes image = {1, 2, 3};
+    std::wstring why;
+    {
+        // The folder is new and this user's alone.
+        W8UndoFileBackend backend(vl::PathText(root / "own"));
+        ASSERT_FALSE(backend.Folder().empty());
+        EXPECT_EQ(fs::status(vl::WidePath(backend.Folder())).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+        EXPECT_TRUE(backend.Write(1, image, why));
+    }
+    // A parent laid out as a link elsewhere takes no image, and nothing lands where the link points.
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "linked");
+    W8UndoFileBackend linked(vl::PathText(root / "linked"));
+    EXPECT_TRUE(linked.Folder().empty());
+    EXPECT_FALSE(linked.Write(1, image, why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
 } // namespace

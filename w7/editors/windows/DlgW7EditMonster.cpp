@@ -16,6 +16,7 @@
 #include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
@@ -593,12 +594,11 @@ void CDlgW7EditMonster::ExportSound() {
             vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconError);
         return;
     }
-    std::error_code failed;
-    std::filesystem::copy_file(source, vl::WidePath(file), std::filesystem::copy_options::overwrite_existing,
-                               failed);
-    if (failed) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file) + L"\n" +
-                               vl::Utf8ToWide(failed.message()),
+    // Written whole or not at all: a failed copy never leaves a cut file in place of the user's own.
+    std::vector<std::uint8_t> sound;
+    if (!vl::ReadWholeFile(source, sound, &error) ||
+        !vl::WriteFileAtomic(vl::WidePath(file), sound.data(), sound.size(), &error)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file) + L"\n" + error,
                            vl::kMbOk | vl::kMbIconError);
         return;
     }

@@ -692,6 +692,17 @@ std::map<std::string, std::vector<std::uint8_t>> ReadFolder(const std::string& f
     return files;
 }
 
+using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The paths of `after` that are new or hold other bytes than in `before`, in path order.
+std::vector<std::string> ChangedFiles(const FolderFiles& before, const FolderFiles& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : after)
+        if (!before.count(path) || before.at(path) != bytes)
+            changed.push_back(path);
+    return changed;
+}
+
 TEST_F(MainWindowTest, W7ItemRoadFromTheListThroughTheEditorIntoTheScenarioFile) {
     Start(DemoGame::W7Dos);
     CGameData& data = *GetGameData();
@@ -814,10 +825,7 @@ TEST_F(MainWindowTest, W7ItemRoadFromTheListThroughTheEditorIntoTheScenarioFile)
     EXPECT_EQ(written[0].action, kReportActionWrite);
     EXPECT_NE(written[0].status, 0);
     const auto filesAfter = ReadFolder(gameFolder);
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : filesAfter)
-        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
-            changed.push_back(path);
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, filesAfter);
     ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
     const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
     std::vector<std::uint8_t> after = filesAfter.at(changed[0]);
@@ -929,10 +937,7 @@ TEST_F(MainWindowTest, W7LootEditorAppliesAndSavesExactlyTheEditedLoot) {
     }
     EXPECT_FALSE(data.HasUnsavedChanges());
     const auto filesAfter = ReadFolder(gameFolder);
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : filesAfter)
-        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
-            changed.push_back(path);
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, filesAfter);
     ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
     const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
     std::vector<std::uint8_t> after = filesAfter.at(changed[0]);
@@ -1026,10 +1031,7 @@ TEST_F(MainWindowTest, W7SpellEditorAppliesAndSavesOnlyTheEditedEntryByte) {
     }
     EXPECT_FALSE(data.HasUnsavedChanges());
     const auto filesAfter = ReadFolder(gameFolder);
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : filesAfter)
-        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
-            changed.push_back(path);
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, filesAfter);
     // The program is written whole; its first write keeps the original beside it.
     ASSERT_EQ(changed.size(), 2u) << (changed.empty() ? "" : changed[0] + " and more");
     const std::string program = changed[0];
@@ -1088,10 +1090,7 @@ TEST_F(MainWindowTest, W7IncidentEditorSavesExactlyTheEditedIncidentAndScriptCom
     }
     EXPECT_FALSE(data.HasUnsavedChanges());
     const auto filesAfter = ReadFolder(gameFolder);
-    std::vector<std::string> changed;
-    for (const auto& [path, bytes] : filesAfter)
-        if (!filesBefore.count(path) || filesBefore.at(path) != bytes)
-            changed.push_back(path);
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, filesAfter);
     ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
     const std::vector<std::uint8_t>& before = filesBefore.at(changed[0]);
     const std::vector<std::uint8_t>& after = filesAfter.at(changed[0]);
