@@ -73,6 +73,14 @@ Colour ButtonFaceColour() {
 
 CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GamePalette(data)) {}
 
+MediaGame CW7PictureSource::Game() const {
+    return MediaGameOf(mData);
+}
+
+bool CW7PictureSource::ReadPicture(int picture, MediaBytes& file) const {
+    return ReadGameFolderFile(GetPictureFileName(picture), file);
+}
+
 wxBitmap CW7PictureSource::PictureFile(const std::wstring& name, int frame, int zoom,
                                        Colour background) const {
     MediaBytes file;
