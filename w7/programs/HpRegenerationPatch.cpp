@@ -13,10 +13,6 @@ namespace {
 constexpr int kHpRegenerationPatch = 32;
 enum RegenerationStep { kView, kSetup, kViewStage, kViewFinal, kExeStage, kExeFinal, kRegenerationSteps };
 
-std::wstring FileOf(const CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
-    return step.file ? std::wstring(step.file) : patcher.Game().exeName;
-}
-
 // True when the step's patched form (its replacement, compared through its codes) is in the loaded file.
 bool PatchedFormIn(CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
     PatchBytes& file = patcher.WorkingBuffer();
@@ -26,7 +22,7 @@ bool PatchedFormIn(CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
 
 // The view's regeneration code, on top of Defences' view change.
 int RunViewStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int flags) {
-    const std::wstring file = FileOf(patcher, step);
+    const std::wstring file = patcher.ResolveStepFile(step);
     patcher.CurrentDescriptor().fileName = file;
     int status = patcher.LoadPatchTarget(file);
     if (IsPatchFailure(status))
@@ -64,7 +60,7 @@ int RunViewStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int fla
 // The first stage, then the final form over it, in one file.
 int RunStagedStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& stage, const PatchStepData& final,
                   int flags) {
-    const std::wstring file = FileOf(patcher, stage);
+    const std::wstring file = patcher.ResolveStepFile(stage);
     patcher.CurrentDescriptor().fileName = file;
     int status = patcher.LoadPatchTarget(file);
     if (IsPatchFailure(status))

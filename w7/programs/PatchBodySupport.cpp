@@ -3,6 +3,8 @@
 #include "w7/programs/PatchStatus.h"
 #include "w7/programs/W6W7PatcherBase.h"
 
+#include <cstring>
+
 bool CopyPatchStep(const PatchStepData& step, int searchSize, int templateSize, PatchBytes& search,
                    PatchBytes& templ) {
     if (!step.search || step.length != searchSize)
@@ -56,4 +58,26 @@ std::vector<const PatchStepData*> BodyStepsWith(const CW6W7PatcherBase& patcher,
     if (!known)
         steps.clear();
     return steps;
+}
+
+std::uint8_t* FindStepSearch(CW6W7PatcherBase& patcher, const PatchStepData& step, const PatchBytes& search,
+                             int& status) {
+    PatchDescriptor& descriptor = patcher.CurrentDescriptor();
+    descriptor.Init(step.mask, search.data(), nullptr, nullptr, int(search.size()),
+                    patcher.ResolveStepFile(step));
+    status = patcher.LoadPatchTarget(descriptor.fileName);
+    if (IsPatchFailure(status))
+        return nullptr;
+    PatchBytes& file = patcher.WorkingBuffer();
+    std::uint8_t* found = FindMaskedPattern(file.data(), file.size(), descriptor);
+    status = found ? kPatchCanApply : kPatchPatchError;
+    return found;
+}
+
+bool BytesAt(CodeReader& code, std::ptrdiff_t offset, const std::uint8_t* pattern, std::ptrdiff_t count) {
+    if (!code.Need(offset, count) || std::memcmp(code.At(offset), pattern, std::size_t(count)) != 0) {
+        code.Fail();
+        return false;
+    }
+    return true;
 }

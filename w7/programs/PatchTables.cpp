@@ -199,8 +199,15 @@ const PatchStepData kOpen3[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 27, 
                                 VL_OPEN_TEMPLATE_STEP(kGold, nullptr, 31, kGoldSpellbookMana)};
 // The code the patch rewrites, then a pattern of the patched code that recognises it.
 const PatchStepData kOpen4[] = {VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 35), VL_OPEN_STEP(kW6, L"\\wmexe.ovr", 32)};
-const PatchStepData kOpen5[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 13), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 26),
-                                VL_OPEN_STEP(kGold, nullptr, 27)};
+// W6: the start of the view's power switch. W7 DOS: a case of the switch (found only; the three blocks
+// are its template). Gold: the switch code, the code before it and the head of its case table.
+const PatchTemplateData kW6ItemPower = VL_OPEN_TEMPLATE(67);
+const PatchTemplateData kW7ItemPowerBlocks = VL_OPEN_TEMPLATE(119);
+const PatchTemplateData kGoldItemPower = VL_OPEN_TEMPLATE(140);
+const PatchStepData kOpen5[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 13, kW6ItemPower),
+                                VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 26, kW7ItemPowerBlocks),
+                                VL_OPEN_TEMPLATE_STEP(kGold, nullptr, 27, kGoldItemPower),
+                                VL_OPEN_STEP(kGold, nullptr, 31), VL_OPEN_STEP(kGold, nullptr, 32)};
 // W6 and W7 DOS: the patched form is the template the body fills; Gold's is written by its codes.
 const PatchTemplateData kW6BardsMusic = VL_OPEN_TEMPLATE(82);
 const PatchTemplateData kW7BardsMusic = VL_OPEN_TEMPLATE(84);

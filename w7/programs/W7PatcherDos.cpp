@@ -4,6 +4,7 @@
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
 #include "w7/programs/HpRegenerationPatch.h"
+#include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/MaxPreviousLevelPatch.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/RestingPatches.h"
@@ -43,6 +44,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
     switch (patchId) {
     case 3:
         ApplySpellbookManaPatch(*this, flags);
+        return;
+    case 5:
+        ApplyItemsSpecialPowerPatch(*this, flags);
         return;
     case 7:
         ApplyWeaponEquipPatch(*this, flags);
