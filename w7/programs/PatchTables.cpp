@@ -335,9 +335,30 @@ const PatchStepData kOpen23[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 30, 
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 30, kWeaponEffectCall),
                                  VL_OPEN_STEP(kDos, L"\\vmexe.ovr", 27),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 23, kW7WeaponEffectRoutine)};
-const PatchStepData kOpen24[] = {VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpclv.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmnpc.ovr", 0), VL_OPEN_STEP(kDos, L"\\vmele.ovr", 0),
-                                 VL_OPEN_STEP(kDos, L"\\vmaze.ovr", 0)};
+// The class feature code of the view and of the NPC overlay (two forms each), the melee code, the maze
+// code, the melee rolls with the marker behind their region, the bonus code of the view, level-up and the
+// executable, the block behind the view's HP regeneration routine (its search is the block, found
+// through its mask), and level-up's display code.
+const PatchTemplateData kViewFeatures = VL_OPEN_TEMPLATE(75);
+const PatchTemplateData kNpcFeatures = VL_OPEN_TEMPLATE(84);
+const PatchTemplateData kMeleeFeatures = VL_OPEN_TEMPLATE(122);
+const PatchTemplateData kMazeFeatures = VL_OPEN_TEMPLATE(78);
+const PatchTemplateData kMeleeRolls = VL_OPEN_TEMPLATE(288);
+const PatchTemplateData kFeatureBonus = VL_OPEN_TEMPLATE(89);
+const PatchTemplateData kLevelUpFeatures = VL_OPEN_TEMPLATE(47);
+const PatchStepData kOpen24[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 54, kViewFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 42, kViewFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmnpc.ovr", 42, kNpcFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmnpc.ovr", 42, kNpcFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 57, kMeleeFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmaze.ovr", 78, kMazeFeatures),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmele.ovr", 71, kMeleeRolls),
+                                 VL_OPEN_STEP(kDos, L"\\vmele.ovr", 7),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 64, kFeatureBonus),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 64, kFeatureBonus),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 64, kFeatureBonus),
+                                 VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 24),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 36, kLevelUpFeatures)};
 const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
 // The ailment loop and the stamina guard of the melee overlay (written from instruction lists, so not
 // carried), then the combat overlay's stamina gain, whose bytes are known:

@@ -3,6 +3,7 @@
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
+#include "w7/programs/ExtraFeaturesPatches.h"
 #include "w7/programs/HpRegenerationPatch.h"
 #include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/MaxPreviousLevelPatch.h"
@@ -68,6 +69,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 23:
         ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 24:
+        ApplyExtraFeaturesPatch(*this, flags);
         return;
     case 32:
         ApplyHpRegenerationPatch(*this, flags);

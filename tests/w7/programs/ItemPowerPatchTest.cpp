@@ -124,7 +124,8 @@ TEST_F(W7ItemPower, ANewHeadThreeBlocksAndTheCompletion) {
     EXPECT_EQ(kR + 1 + r[kR], kS);
     EXPECT_EQ(Bytes(r.begin() + kS, r.begin() + kS + 3), (Bytes{0x07, 0x5F, 0xEB}));
     EXPECT_EQ(std::ptrdiff_t(kS) + 4 + std::int8_t(r[kS + 3]), std::ptrdiff_t(kR) + 13);
-    EXPECT_TRUE(std::all_of(r.begin() + kS + 4, r.begin() + kTable, [](std::uint8_t b) { return b == 0x90; }));
+    EXPECT_TRUE(
+        std::all_of(r.begin() + kS + 4, r.begin() + kTable, [](std::uint8_t b) { return b == 0x90; }));
     ExpectUnchangedOutside(image, r, kF + 4, kHead + 9);
     EXPECT_TRUE(std::equal(r.begin() + kF + 6, r.begin() + kCase31, image.begin() + kF + 6));
     EXPECT_EQ(ApplyPatch(5, kPatchFlagQuery), kPatchAlreadyApplied);
@@ -172,8 +173,8 @@ TEST_F(ItemPower, GoldRewritesItsSwitchAndCaseTable) {
     constexpr std::size_t kP = 200, kR = 457, kQ = kR + 116, kE = kR - 37, kJ1 = 100, kV12 = 80;
     vl::StoreU32(&before.search[10], std::uint32_t(int(kV12) - int(kP - 17))); // P - 21
     vl::StoreU32(&before.search[3], 0x00401000 + 375);                         // P - 28: V24 + 375
-    vl::StoreU32(&head.search[21], 0x00400000 + std::uint32_t(kQ - 40));        // R - 11
-    vl::StoreU32(&head.search[10], 0x00002000);                                 // R - 22
+    vl::StoreU32(&head.search[21], 0x00400000 + std::uint32_t(kQ - 40));       // R - 11
+    vl::StoreU32(&head.search[10], 0x00002000);                                // R - 22
     Install(5, {&code, &before, &head});
     Bytes image = Filler(700, 0xC4, 0xC6);
     Plant(image, kP - kGoldItemPowerBeforeSize, before, {});
