@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kExtraFeaturesPatch = 24;
+constexpr int kEncumbrancePatch = 27;
+// The class table of the W6 view: 14 classes of 4 bytes once the patch has moved its code behind it.
+constexpr int kEncumbranceTableSize = 56;
 enum FeatureStep {
     kViewFeatures,
     kViewFeaturesSecond,
@@ -76,7 +79,8 @@ int RunViewFeatures(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchS
 
 int RunNpcFeatures(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*>& steps, int flags) {
     return RunCodeStepForms(
-        patcher, {{steps[kNpcFeatures], kNpcFeaturesSearchSize}, {steps[kNpcFeaturesSecond], kNpcFeaturesSearchSize}},
+        patcher,
+        {{steps[kNpcFeatures], kNpcFeaturesSearchSize}, {steps[kNpcFeaturesSecond], kNpcFeaturesSearchSize}},
         kNpcFeaturesTemplateSize, flags,
         [](CodeStep& s) {
             SetTemplateByte(s.templ, 11, kNpcForms[s.form].byte11);
@@ -123,7 +127,8 @@ int RunMeleeFeatures(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, in
                            SetTemplateWord(t, 10, code.Word(f + 10));
                            if (!code.Need(f, kMeleeFeaturesTemplateSize))
                                return int(kPatchPatchError);
-                           ShiftRel16Fields(s.found, 27, t.data(), 29, kMeleeShifted, int(std::size(kMeleeShifted)));
+                           ShiftRel16Fields(s.found, 27, t.data(), 29, kMeleeShifted,
+                                            int(std::size(kMeleeShifted)));
                            const std::uint8_t* ret =
                                FindNextRet(s.found + kMeleeFeaturesTemplateSize, file.data() + file.size());
                            if (!ret)
@@ -243,8 +248,8 @@ int RunRegenerationBlock(CW6W7PatcherBaseDos& patcher, const PatchStepData& step
 }
 
 int RunLevelUpFeatures(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int flags) {
-    return RunCodeStep(patcher, step, kLevelUpFeaturesSearchSize, kLevelUpFeaturesTemplateSize, flags, nullptr,
-                       [](CodeStep& s, CodeReader& code) {
+    return RunCodeStep(patcher, step, kLevelUpFeaturesSearchSize, kLevelUpFeaturesTemplateSize, flags,
+                       nullptr, [](CodeStep& s, CodeReader& code) {
                            const std::ptrdiff_t f = code.Offset(s.found);
                            const int a = code.Byte(f + 2), b = code.Word(f + 7);
                            const std::ptrdiff_t target = code.NearTarget(f + 52);
@@ -263,7 +268,8 @@ int RunLevelUpFeatures(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, 
 } // namespace
 
 int ApplyExtraFeaturesPatch(CW6W7PatcherBaseDos& patcher, int flags) {
-    const std::vector<const PatchStepData*> steps = BodyStepsWith(patcher, kExtraFeaturesPatch, kFeatureSteps);
+    const std::vector<const PatchStepData*> steps =
+        BodyStepsWith(patcher, kExtraFeaturesPatch, kFeatureSteps);
     // The block of step 11 sits behind HP Regeneration's routine, which it writes when it is missing.
     if (steps.empty() || !HpRegenerationKnown(patcher) ||
         steps[kMeleeRollsMarker]->length != kMeleeRollsMarkerSize ||
@@ -286,4 +292,54 @@ int ApplyExtraFeaturesPatch(CW6W7PatcherBaseDos& patcher, int flags) {
     if (!IsPatchFailure(status))
         status = RunLevelUpFeatures(patcher, *steps[kLevelUpFeatures], flags);
     return status;
+}
+
+int ApplyEncumbrancePatch(CW6W7PatcherBaseDos& patcher, int flags) {
+    const std::vector<const PatchStepData*> steps = BodyStepsWith(patcher, kEncumbrancePatch, 1);
+    PatchBytes search, block;
+    if (steps.empty() ||
+        !CopyPatchStep(*steps[0], kEncumbranceSearchSize, kEncumbranceBlockSize, search, block))
+        return kPatchUnsupported;
+    const PatchStepData& step = *steps[0];
+    // The search is the head of the patch's own block; the reversed search compares every byte of the
+    // class table code that the level hit point writer leaves, so the two states come out swapped.
+    int distance = 0;
+    const std::uint8_t* anchor = GetW6ClassTableAnchor(&distance);
+    std::uint8_t* found = nullptr;
+    int status = patcher.FindStepCode(step, search.data(), anchor, &found);
+    if (status == kPatchPatchError && (flags & kPatchFlagQuery)) {
+        // The table writer would bring the code into its form when applying.
+        status = kPatchAlreadyApplied;
+    } else if (status == kPatchPatchError) {
+        const W7ProgramGame& game = patcher.Game();
+        patcher.ResetWorkingBuffer();
+        if (game.writeW6LevelHPs && game.writeW6LevelHPs())
+            status = patcher.FindStepCode(step, search.data(), anchor, &found);
+        else
+            patcher.CurrentDescriptor().fileName = patcher.ResolveStepFile(step);
+    }
+    if (status == kPatchCanApply)
+        status = kPatchAlreadyApplied;
+    else if (status == kPatchAlreadyApplied)
+        status = kPatchCanApply;
+    if (status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
+        CodeReader code(patcher.WorkingBuffer());
+        const std::ptrdiff_t f = code.Offset(found), table = f + distance;
+        const int b = code.Word(f - 7), c = code.Byte(f - 10), e = code.Byte(f - 19);
+        const int previous = code.Byte(table - 1);
+        SetTemplateByte(block, 3, e);
+        SetTemplateByte(block, 10, c);
+        SetTemplateWord(block, 23, b - 2);
+        SetTemplateWord(block, 42, b - 381);
+        // The block goes where the larger table was, before the place the jump over it used to reach.
+        const std::ptrdiff_t at = table + kEncumbranceTableSize, end = table + previous;
+        if (end - at < kEncumbranceBlockSize || !code.Ok()) {
+            status = kPatchPatchError;
+        } else {
+            *code.At(f - 1) = 0x53; // PUSH BX
+            *code.At(table - 1) = kEncumbranceTableSize;
+            status = WriteCodeInRegion(code, at, end, block);
+        }
+    }
+    return patcher.MergeFileStatus(status, flags);
 }

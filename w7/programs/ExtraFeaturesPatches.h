@@ -27,4 +27,8 @@ constexpr int kRegenerationFeatureBlockSize = 24;
 constexpr int kLevelUpFeaturesSearchSize = 36;
 constexpr int kLevelUpFeaturesTemplateSize = 47;
 
+constexpr int kEncumbranceSearchSize = 20;
+constexpr int kEncumbranceBlockSize = 44;
+
 int ApplyExtraFeaturesPatch(CW6W7PatcherBaseDos& patcher, int flags);
+int ApplyEncumbrancePatch(CW6W7PatcherBaseDos& patcher, int flags);

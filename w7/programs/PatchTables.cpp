@@ -386,7 +386,10 @@ const PatchStepData kOpen26[] = {VL_OPEN_STEP(kDos, L"\\vmele.ovr", 41),
                                   {},
                                   0,
                                   nullptr}};
-const PatchStepData kOpen27[] = {VL_OPEN_STEP(kW6, L"\\wpcvw.ovr", 0)};
+// The head of the block the patch puts behind the view's class table (its search, through the mask; no
+// codes: the reversed search compares the whole class table code), then the block as its template.
+const PatchTemplateData kEncumbranceBlock = VL_OPEN_TEMPLATE(44);
+const PatchStepData kOpen27[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 20, kEncumbranceBlock)};
 const PatchTemplateData kSwingCount = VL_OPEN_TEMPLATE(67);
 const PatchStepData kOpen28[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, kSwingCount),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kSwingCount)};

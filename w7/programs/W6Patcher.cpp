@@ -1,6 +1,7 @@
 #include "w7/programs/W6Patcher.h"
 
 #include "w7/programs/CombatPatches.h"
+#include "w7/programs/ExtraFeaturesPatches.h"
 #include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
 #include "w7/programs/WeaponEffectsPatch.h"
@@ -28,6 +29,8 @@ void CW6Patcher::Apply(int patchId, int flags) {
         ApplyCombatInitiativePatch(*this, flags);
     else if (patchId == 23)
         ApplyWeaponEffectsPatch(*this, flags);
+    else if (patchId == 27)
+        ApplyEncumbrancePatch(*this, flags);
     else
         RunPatchTable(patchId, flags);
 }

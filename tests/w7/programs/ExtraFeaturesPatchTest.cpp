@@ -70,7 +70,8 @@ protected:
     }
     // HP Regeneration's table; Extra Class/Race Features uses its first stage of the view.
     void InstallHpRegeneration() {
-        Step& regenerationView = AddStep(kPatchOnW7Dos, L"\\vpcvw.ovr", kRegenerationViewSize, 0, {}, {}, 0xD2);
+        Step& regenerationView =
+            AddStep(kPatchOnW7Dos, L"\\vpcvw.ovr", kRegenerationViewSize, 0, {}, {}, 0xD2);
         regenerationView.data.replacement = regenerationView.search.data();
         Step& setup = AddStep(kPatchOnW7Dos, nullptr, kRegenerationSetupSize, 0, {}, {}, 0xD3);
         setup.data.replacement = setup.search.data();
@@ -78,8 +79,8 @@ protected:
                          {11, 16, 17}, {5, 10, 11, 16, 17, 20, 21, 26, 27}, 0xD4);
         Step& final = AddStep(kPatchOnW7Dos, L"\\vpcvw.ovr", kRegenerationStageSize, 0, {}, {}, 0xD5);
         final.data.replacement = final.search.data();
-        Step& exeStage = AddStep(kPatchOnW7Dos, nullptr, kRegenerationStageSize, kRegenerationStageSize, {}, {},
-                                 0xD6);
+        Step& exeStage =
+            AddStep(kPatchOnW7Dos, nullptr, kRegenerationStageSize, kRegenerationStageSize, {}, {}, 0xD6);
         Install(32, {&regenerationView, &setup, stage, &final, &exeStage, &final});
     }
 
@@ -88,7 +89,8 @@ protected:
     void WriteGame(int npcForm, int npcWord) {
         images.clear();
         Bytes& v = images["vpcvw.ovr"] = fixtures::PlainCode(900);
-        Plant(v, kAt, *view, {{5, 0xE5}, {10, 0x10}, {11, 0x32}, {17, 0xE7}, {32, 67}, {43, 0x34}, {44, 0x12}});
+        Plant(v, kAt, *view,
+              {{5, 0xE5}, {10, 0x10}, {11, 0x32}, {17, 0xE7}, {32, 67}, {43, 0x34}, {44, 0x12}});
         v[kAt + 98] = 51; // R1 = 150 bytes behind, R2 = 100 bytes behind
         vl::StoreU16(&v[kAt + 76], 0x5678);
         Plant(v, kBonus, *bonus[0], BonusBytes());
