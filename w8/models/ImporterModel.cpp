@@ -47,26 +47,26 @@ int ImportKindOfPath(const std::wstring& path) {
         return 0;
     const std::wstring extension = Lower(path.substr(dot + 1));
     if (extension == L"ms3d")
-        return kImportMilkShape;
+        return kImportKindMilkShape;
     if (extension == L"obj")
-        return kImportObj;
+        return kImportKindObj;
     if (extension == L"3ds")
-        return kImport3ds;
+        return kImportKind3ds;
     return 0;
 }
 
 ImporterModel::ImporterModel(int fileKind) : mFileKind(fileKind) {}
 
 unsigned ImporterModel::TitleId() const {
-    return mFileKind == kImportMilkShape ? 1361 : mFileKind == kImport3ds ? 1364 : 1363;
+    return mFileKind == kImportKindMilkShape ? 1361 : mFileKind == kImportKind3ds ? 1364 : 1363;
 }
 
 unsigned ImporterModel::BrowseTitleId() const {
-    return mFileKind == kImportMilkShape ? 1324 : mFileKind == kImport3ds ? 1237 : 1359;
+    return mFileKind == kImportKindMilkShape ? 1324 : mFileKind == kImportKind3ds ? 1237 : 1359;
 }
 
 unsigned ImporterModel::BrowseFilterId() const {
-    return mFileKind == kImportMilkShape ? 1323 : mFileKind == kImport3ds ? 1236 : 1358;
+    return mFileKind == kImportKindMilkShape ? 1323 : mFileKind == kImportKind3ds ? 1236 : 1358;
 }
 
 std::vector<int> ImporterModel::TabControls(int tab) const {
@@ -97,8 +97,8 @@ void ImporterModel::SetProgress(W8ModelGeometry::ProgressCallback callback, void
     mWorking.model.progressUser = user;
 }
 
-bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path, const LoadQuestions& questions,
-                             LoadResult& result, std::wstring* reason) {
+bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
+                             const LoadQuestions& questions, LoadResult& result, std::wstring* reason) {
     auto fail = [&](const std::wstring& why) {
         result = LoadResult::Failed;
         if (reason)
@@ -108,7 +108,7 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
     model.progress = mProgress;
     model.progressUser = mProgressUser;
     switch (kind) {
-    case kImportMilkShape: {
+    case kImportKindMilkShape: {
         auto reader = std::make_unique<CMilkShapeModel>();
         reader->SetProgressCallback(mProgress, mProgressUser);
         if (!reader->Load(path))
@@ -116,7 +116,7 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
         reader->ToGeometry(model);
         return true;
     }
-    case kImportObj: {
+    case kImportKindObj: {
         auto reader = std::make_unique<ObjModelReader>();
         reader->SetProgressCallback(mProgress, mProgressUser);
         if (!reader->ImportObj(path))
@@ -154,7 +154,8 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
 }
 
 ImporterModel::LoadResult ImporterModel::ImportFile(const std::wstring& path, const LoadQuestions& questions,
-                                                    bool removeDuplicates, bool mirrorV, std::wstring* reason) {
+                                                    bool removeDuplicates, bool mirrorV,
+                                                    std::wstring* reason) {
     if (path.find(L'.') == std::wstring::npos)
         return LoadResult::NoExtension;
     const int kind = ImportKindOfPath(path);
@@ -272,12 +273,8 @@ void ImporterModel::DeleteSelectedFaces() {
     mSelectedFaces.clear();
 }
 
-bool ImporterModel::IsValidDesiredCount(const FaceReductionParams& params) {
-    return params.nDesiredFaceCount >= 0 && params.nDesiredFaceCount < params.nCurrentFaceCount;
-}
-
 bool ImporterModel::ReduceFaceCount() {
-    if (!IsValidDesiredCount(mReduction))
+    if (!IsValidDesiredFaceCount(mReduction))
         return false;
     mSelectedFaces.clear();
     return mWorking.ReduceFaceCount(mReduction);
@@ -347,7 +344,8 @@ bool ImporterModel::ModelExists(CW8GameStore& store, const std::wstring& name, i
 }
 
 bool ImporterModel::CreateMonModel(const std::wstring& gameFolder, const std::wstring& name, int kind,
-                                   const std::vector<std::int32_t>& frames, float scale, std::wstring* error) {
+                                   const std::vector<std::int32_t>& frames, float scale,
+                                   std::wstring* error) {
     if (!IsUsableModelName(name)) {
         if (error)
             *error = L"The model name \"" + name + L"\" cannot be used as a file name.";
@@ -356,8 +354,9 @@ bool ImporterModel::CreateMonModel(const std::wstring& gameFolder, const std::ws
     return ::CreateMonModel(gameFolder, name, kind, mWorking.model, frames, scale, error);
 }
 
-bool ImporterModel::CreateItemModel(const std::wstring& gameFolder, const std::wstring& name, std::int32_t frame,
-                                    float scale, const std::function<bool()>& shrink, std::wstring* error) {
+bool ImporterModel::CreateItemModel(const std::wstring& gameFolder, const std::wstring& name,
+                                    std::int32_t frame, float scale, const std::function<bool()>& shrink,
+                                    std::wstring* error) {
     if (!IsUsableModelName(name)) {
         if (error)
             *error = L"The model name \"" + name + L"\" cannot be used as a file name.";

@@ -17,7 +17,7 @@
 class CW8GameStore;
 
 // The exchange formats the importer reads.
-enum ImportFileKind : int { kImportMilkShape = 1, kImportObj = 2, kImport3ds = 3 };
+enum ImportFileKind : int { kImportKindMilkShape = 1, kImportKindObj = 2, kImportKind3ds = 3 };
 
 // String-table ids of the importer's texts.
 enum ImporterText : unsigned {
@@ -74,7 +74,7 @@ public:
     };
     enum class LoadResult { Loaded, NoExtension, Cancelled, UnknownKind, Failed };
 
-    explicit ImporterModel(int fileKind = kImportObj);
+    explicit ImporterModel(int fileKind = kImportKindObj);
 
     // ---- window set-up ----
     int FileKind() const { return mFileKind; }
@@ -136,8 +136,6 @@ public:
     void ChangeAxes(int which);
     void DeleteSelectedFaces();
     FaceReductionParams& ReductionParams() { return mReduction; }
-    // The dialog's rule: the desired count must be 0 or more and below the current count.
-    static bool IsValidDesiredCount(const FaceReductionParams& params);
     bool ReduceFaceCount();
     bool RestoreOriginal();
     void MirrorSelectedTexCoords(bool mirrorU);
@@ -160,8 +158,8 @@ public:
                         const std::vector<std::int32_t>& frames, float scale, std::wstring* error = nullptr);
     // Builds the item model at the scale; asks shrink (when it is larger than an item may be), puts it
     // on the ground and writes it.
-    bool CreateItemModel(const std::wstring& gameFolder, const std::wstring& name, std::int32_t frame, float scale,
-                         const std::function<bool()>& shrink, std::wstring* error = nullptr);
+    bool CreateItemModel(const std::wstring& gameFolder, const std::wstring& name, std::int32_t frame,
+                         float scale, const std::function<bool()>& shrink, std::wstring* error = nullptr);
     // The modal caller's hand-over: the scale stays applied.
     void ApplyScaleForCaller(float scale);
 
@@ -176,7 +174,7 @@ private:
     std::wstring mPath, mModelName;
     W8ModelGeometry::ProgressCallback mProgress = nullptr;
     void* mProgressUser = nullptr;
-    int mFileKind = kImportObj;
+    int mFileKind = kImportKindObj;
     int mCreateKind = 0;
     bool mLoaded = false;
     bool mFramesPending = false, mMaterialsPending = false;

@@ -78,11 +78,13 @@ TEST(ImporterModel, EachReaderLoadsByExtensionWhateverTheWindowKind) {
         const wchar_t* name;
         std::size_t frames;
     };
-    for (const Case& c : {Case{"parts.obj", kImportObj, L"parts", 1}, Case{"walker.ms3d", kImportMilkShape, L"walker", 0},
-                          Case{"STILL.3DS", kImport3ds, L"STILL", 2}}) {
+    for (const Case& c : {Case{"parts.obj", kImportKindObj, L"parts", 1},
+                          Case{"walker.ms3d", kImportKindMilkShape, L"walker", 0},
+                          Case{"STILL.3DS", kImportKind3ds, L"STILL", 2}}) {
         SCOPED_TRACE(c.file);
-        ImporterModel m(kImportObj == c.kind ? kImportMilkShape : kImportObj);
-        ASSERT_EQ(m.ImportFile(folder / c.file, Answers(vl::kIdYes, 0), true, false), ImporterModel::LoadResult::Loaded);
+        ImporterModel m(kImportKindObj == c.kind ? kImportKindMilkShape : kImportKindObj);
+        ASSERT_EQ(m.ImportFile(folder / c.file, Answers(vl::kIdYes, 0), true, false),
+                  ImporterModel::LoadResult::Loaded);
         EXPECT_EQ(m.FileKind(), c.kind);
         EXPECT_EQ(m.ModelName(), c.name);
         EXPECT_EQ(m.Working().sourceFolder, vl::Utf8ToWide(folder.path + "/"));
@@ -95,7 +97,7 @@ TEST(ImporterModel, EachReaderLoadsByExtensionWhateverTheWindowKind) {
         }
     }
     // The static 3DS model lists the base and one frame; the Browse filter follows the file's kind.
-    ImporterModel m(kImportObj);
+    ImporterModel m(kImportKindObj);
     ASSERT_EQ(m.ImportFile(folder / "STILL.3DS", {}, false, false), ImporterModel::LoadResult::Loaded);
     EXPECT_EQ(RowTexts(m), (std::vector<std::wstring>{L"Base Model", L"Frame 1"}));
     EXPECT_EQ(m.BrowseFilterId(), 1236u);
@@ -106,7 +108,7 @@ TEST(ImporterModel, AFailedLoadLeavesTheWorkingModelAsItWas) {
     Folder folder;
     fixtures::WriteText(folder.path + "/broken.ms3d", "MS3D000000");
     fixtures::WriteText(folder.path + "/notes.txt", "hello");
-    ImporterModel m(kImportObj);
+    ImporterModel m(kImportKindObj);
     ASSERT_EQ(m.ImportFile(folder / "parts.obj", {}, false, false), ImporterModel::LoadResult::Loaded);
     const auto faces = m.Working().faces.size();
     const auto rows = RowTexts(m);
@@ -129,7 +131,7 @@ TEST(ImporterModel, AFailedLoadLeavesTheWorkingModelAsItWas) {
         EXPECT_NE(reason.find(c.reasonHas), std::wstring::npos) << vl::WideToUtf8(reason);
         EXPECT_EQ(m.Working().faces.size(), faces);
         EXPECT_EQ(RowTexts(m), rows);
-        EXPECT_EQ(m.FileKind(), kImportObj);
+        EXPECT_EQ(m.FileKind(), kImportKindObj);
         EXPECT_EQ(m.ModelName(), L"parts");
     }
 }
@@ -137,10 +139,11 @@ TEST(ImporterModel, AFailedLoadLeavesTheWorkingModelAsItWas) {
 TEST(ImporterModel, ManyFramesAskHowManyToSample) {
     Folder folder;
     const std::wstring path = vl::Utf8ToWide(Write3ds(folder.path, "walk.3ds", 150));
-    ImporterModel m(kImport3ds);
+    ImporterModel m(kImportKind3ds);
     ASSERT_EQ(m.ImportFile(folder / "parts.obj", {}, false, false), ImporterModel::LoadResult::Loaded);
     // Cancel at either question loads nothing and changes nothing.
-    EXPECT_EQ(m.ImportFile(path, Answers(vl::kIdCancel, 0), false, false), ImporterModel::LoadResult::Cancelled);
+    EXPECT_EQ(m.ImportFile(path, Answers(vl::kIdCancel, 0), false, false),
+              ImporterModel::LoadResult::Cancelled);
     EXPECT_EQ(m.ImportFile(path, Answers(vl::kIdNo, 0), false, false), ImporterModel::LoadResult::Cancelled);
     EXPECT_EQ(m.ModelName(), L"parts");
 
@@ -196,16 +199,17 @@ TEST(ImporterModel, MaterialsSelectFacesAndFaceCommandsKeepOneBackup) {
     EXPECT_FALSE(m.RestoreOriginal());
 }
 
-TEST(ImporterModel, DesiredFaceCountRange) {
+TEST(FaceReductionParams, DesiredFaceCountRange) {
     struct Case {
         std::int32_t current, desired;
         bool valid;
     };
-    for (const Case& c : {Case{10, 9, true}, Case{10, 0, true}, Case{10, 10, false}, Case{10, -1, false}, Case{0, 0, false}}) {
+    for (const Case& c : {Case{10, 9, true}, Case{10, 0, true}, Case{10, 10, false}, Case{10, -1, false},
+                          Case{0, 0, false}}) {
         FaceReductionParams p;
         p.nCurrentFaceCount = c.current;
         p.nDesiredFaceCount = c.desired;
-        EXPECT_EQ(ImporterModel::IsValidDesiredCount(p), c.valid) << c.current << " " << c.desired;
+        EXPECT_EQ(IsValidDesiredFaceCount(p), c.valid) << c.current << " " << c.desired;
     }
 }
 
@@ -240,10 +244,11 @@ TEST(ImporterModel, ScaleAndNameChecks) {
         bool ok;
         float value;
     };
-    for (const ScaleCase& c : {ScaleCase{L"2.0", true, 2.0f}, ScaleCase{L" 500 ", true, 500.0f}, ScaleCase{L"0.001", true, 0.001f},
-                               ScaleCase{L"0", false, 0}, ScaleCase{L"-1", false, 0}, ScaleCase{L"nan", false, 0},
-                               ScaleCase{L"inf", false, 0}, ScaleCase{L"1e39", false, 0}, ScaleCase{L"", false, 0},
-                               ScaleCase{L"2x", false, 0}}) {
+    for (const ScaleCase& c :
+         {ScaleCase{L"2.0", true, 2.0f}, ScaleCase{L" 500 ", true, 500.0f}, ScaleCase{L"0.001", true, 0.001f},
+          ScaleCase{L"0", false, 0}, ScaleCase{L"-1", false, 0}, ScaleCase{L"nan", false, 0},
+          ScaleCase{L"inf", false, 0}, ScaleCase{L"1e39", false, 0}, ScaleCase{L"", false, 0},
+          ScaleCase{L"2x", false, 0}}) {
         float scale = -7;
         EXPECT_EQ(ImporterModel::ParseScale(c.text, scale), c.ok) << vl::WideToUtf8(c.text);
         if (c.ok) {
