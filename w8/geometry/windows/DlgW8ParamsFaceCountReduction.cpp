@@ -47,7 +47,8 @@ void CDlgW8ParamsFaceCountReduction::CreateControls() {
     grid->Add(new wxCheckBox(this, kIdcTwoSided, L"Support 2-Sided Surfaces"));
     grid->Add(new wxStaticText(this, wxID_ANY, L"Texture Coordinates:"), 0, wxALIGN_CENTER_VERTICAL);
     auto* texture = new wxBoxSizer(wxHORIZONTAL);
-    texture->Add(new wxRadioButton(this, kIdcUniform, L"Uniform", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    texture->Add(
+        new wxRadioButton(this, kIdcUniform, L"Uniform", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     texture->Add(new wxRadioButton(this, kIdcIndividual, L"Individual"), 0, wxLEFT, 12);
     grid->Add(texture);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

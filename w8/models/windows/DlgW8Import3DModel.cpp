@@ -44,9 +44,11 @@ constexpr int kAxisButtons[] = {2609, 2610, 2611, 2612, 2613, 2614};
 constexpr const wchar_t* kAxisTexts[] = {L"Change X-Y", L"Change X-Z", L"Change Y-Z",
                                          L"Mirror X",   L"Mirror Y",   L"Mirror Z"};
 constexpr int kFaceButtons[] = {CDlgW8Import3DModel::kIdcDeleteFaces, CDlgW8Import3DModel::kIdcMirrorU,
-                                CDlgW8Import3DModel::kIdcMirrorVFaces, CDlgW8Import3DModel::kIdcSelectSiblings};
+                                CDlgW8Import3DModel::kIdcMirrorVFaces,
+                                CDlgW8Import3DModel::kIdcSelectSiblings};
 constexpr int kCreateButtons[] = {CDlgW8Import3DModel::kIdcCreateItem, CDlgW8Import3DModel::kIdcCreateMonster,
-                                  CDlgW8Import3DModel::kIdcCreateMissile, CDlgW8Import3DModel::kIdcCreateSpell,
+                                  CDlgW8Import3DModel::kIdcCreateMissile,
+                                  CDlgW8Import3DModel::kIdcCreateSpell,
                                   CDlgW8Import3DModel::kIdcCreateForCaller};
 
 CDlgW8Import3DModel::Prompts& CurrentPrompts() {
@@ -65,7 +67,9 @@ CW8GameStore* W8Store() {
 }
 
 int MonKindOfButton(int id) {
-    return id == CDlgW8Import3DModel::kIdcCreateMonster ? 44 : id == CDlgW8Import3DModel::kIdcCreateMissile ? 46 : 45;
+    return id == CDlgW8Import3DModel::kIdcCreateMonster   ? 44
+           : id == CDlgW8Import3DModel::kIdcCreateMissile ? 46
+                                                          : 45;
 }
 
 } // namespace
@@ -83,9 +87,8 @@ CDlgW8Import3DModel::Prompts CDlgW8Import3DModel::DefaultPrompts() {
         name = buffer.data();
         return true;
     };
-    p.number = [](wxWindow* owner, std::int32_t& value, std::int32_t minimum, std::int32_t maximum, unsigned caption) {
-        return EditNumberInt(owner, value, minimum, maximum, caption);
-    };
+    p.number = [](wxWindow* owner, std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
+                  unsigned caption) { return EditNumberInt(owner, value, minimum, maximum, caption); };
     p.decimal = [](wxWindow* owner, float& value, float minimum, float maximum, unsigned caption) {
         return EditNumberFloat(owner, value, minimum, maximum, caption);
     };
@@ -155,9 +158,11 @@ void CDlgW8Import3DModel::CreateControls() {
     // Right: the materials and the tabs of commands.
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* materialsHead = new wxBoxSizer(wxHORIZONTAL);
-    materialsHead->Add(new wxStaticText(this, wxID_ANY, L"Materials (Double-Click to Edit, Multi-Selection):"), 1,
-                       wxALIGN_CENTER_VERTICAL);
-    materialsHead->Add(new wxButton(this, kIdcMaterialsHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    materialsHead->Add(
+        new wxStaticText(this, wxID_ANY, L"Materials (Double-Click to Edit, Multi-Selection):"), 1,
+        wxALIGN_CENTER_VERTICAL);
+    materialsHead->Add(
+        new wxButton(this, kIdcMaterialsHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     right->Add(materialsHead, 0, wxEXPAND);
     m_pMaterials = new CExtListCtrl(this, kIdcMaterials);
     m_pMaterials->SetMinSize(wxSize(330, 170));
@@ -166,7 +171,8 @@ void CDlgW8Import3DModel::CreateControls() {
     std::vector<std::wstring> titles;
     LoadResStringList(kIdsImporterTabs, titles);
     for (int tab = 0; tab < 4; ++tab)
-        m_pTabs->AddPage(BuildTabPage(m_pTabs, tab), tab < int(titles.size()) ? titles[std::size_t(tab)] : L"");
+        m_pTabs->AddPage(BuildTabPage(m_pTabs, tab),
+                         tab < int(titles.size()) ? titles[std::size_t(tab)] : L"");
     right->Add(m_pTabs, 0, wxEXPAND | wxTOP, 6);
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
@@ -175,7 +181,8 @@ void CDlgW8Import3DModel::CreateControls() {
     columns->Add(right, 1, wxEXPAND | wxALL, 8);
     SetSizer(columns);
 
-    m_pFrames->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnListSelectionChanged(true); });
+    m_pFrames->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED,
+                    [this](wxDataViewEvent&) { OnListSelectionChanged(true); });
     m_pMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED,
                        [this](wxDataViewEvent&) { OnListSelectionChanged(false); });
 }
@@ -193,11 +200,12 @@ wxWindow* CDlgW8Import3DModel::BuildTabPage(wxNotebook* tabs, int tab) {
         button(kIdcModifyTexture, L"Modify Texture for Selected Material(s)...");
         button(kIdcModifyMaterial, L"Modify Material...");
         button(kIdcMergeMaterials, L"Merge Selected Material(s)");
-        sizer->Add(new wxStaticText(page, kIdcDdsNote,
-                                    L"Note, that if model uses DDS texture then the texture might seem applied "
-                                    L"'incorrectly' here. But later, after the texture converted to TGA, "
-                                    L"everything will be all right."),
-                   0, wxEXPAND | wxTOP, 6);
+        sizer->Add(
+            new wxStaticText(page, kIdcDdsNote,
+                             L"Note, that if model uses DDS texture then the texture might seem applied "
+                             L"'incorrectly' here. But later, after the texture converted to TGA, "
+                             L"everything will be all right."),
+            0, wxEXPAND | wxTOP, 6);
         page->FindWindow(kIdcDdsNote)->SetMinSize(wxSize(300, -1));
         static_cast<wxStaticText*>(page->FindWindow(kIdcDdsNote))->Wrap(300);
         break;
@@ -231,7 +239,8 @@ wxWindow* CDlgW8Import3DModel::BuildTabPage(wxNotebook* tabs, int tab) {
         button(kIdcCreateItem, L"Create a New &Item Model...");
         button(kIdcCreateForCaller, L"Create");
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(page, kIdcScaleLabel, L"Scale Model during Import:"), 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(new wxStaticText(page, kIdcScaleLabel, L"Scale Model during Import:"), 0,
+                 wxALIGN_CENTER_VERTICAL);
         row->Add(new wxTextCtrl(page, kIdcScale, "", wxDefaultPosition, wxSize(90, -1)), 0, wxLEFT, 4);
         row->Add(new wxButton(page, kIdcScaleHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                  wxLEFT, 4);
@@ -264,7 +273,8 @@ bool CDlgW8Import3DModel::OnInitDialog() {
         ShowDlgItem(this, id, std::find(shown.begin(), shown.end(), id) != shown.end());
     if (m_model.CreateKind() != 0)
         SetDlgItemTextStr(this, kIdcCreateForCaller,
-                          vl::FormatW(LoadResString(kIdsCreateNew), GetEntityKindName(m_model.CreateKind(), false).c_str()));
+                          vl::FormatW(LoadResString(kIdsCreateNew),
+                                      GetEntityKindName(m_model.CreateKind(), false).c_str()));
     for (int id : kCreateButtons)
         EnableDlgItem(this, id, false);
     for (int id : kFaceButtons)
@@ -281,14 +291,16 @@ bool CDlgW8Import3DModel::OnInitDialog() {
         m_pRender->SetGameStore(W8Store());
         m_pRender->ModifyFlags(kRenderFlags, 0);
         m_pRender->ToggleSelectionHighlight();
-        m_pRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        m_pRender->SetCallback(
+            [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
         m_pRender->Render();
     }
     m_pTabs->SetSelection(0);
     return true;
 }
 
-std::intptr_t CDlgW8Import3DModel::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t CDlgW8Import3DModel::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                                std::intptr_t lParam) {
     if (message != kWmAppImporterRefresh)
         return CDialog::OnAppMessage(message, wParam, lParam);
     const ImporterModel::PendingRefresh pending = m_model.TakePendingRefresh();
@@ -324,8 +336,8 @@ void CDlgW8Import3DModel::ImportFile(const std::wstring& path) {
         return asked;
     };
     std::wstring reason;
-    const auto result =
-        m_model.ImportFile(path, questions, IsChecked(this, kIdcRemoveDuplicates), IsChecked(this, kIdcMirrorV), &reason);
+    const auto result = m_model.ImportFile(path, questions, IsChecked(this, kIdcRemoveDuplicates),
+                                           IsChecked(this, kIdcMirrorV), &reason);
     EndProgress();
     switch (result) {
     case ImporterModel::LoadResult::Loaded:
@@ -558,7 +570,7 @@ bool CDlgW8Import3DModel::OnCommand(int id, int code) {
 
 void CDlgW8Import3DModel::OnBrowse() {
     const std::wstring path = CurrentPrompts().openFile(this, LoadResString(m_model.BrowseTitleId()),
-                                                         LoadResString(m_model.BrowseFilterId()));
+                                                        LoadResString(m_model.BrowseFilterId()));
     if (!path.empty())
         ImportFile(path);
 }
@@ -589,7 +601,8 @@ void CDlgW8Import3DModel::OnReduceFaceCount() {
 }
 
 void CDlgW8Import3DModel::OnRestoreFaceCount() {
-    if (vl::ShowMessageBox(LoadResString(kIdsReturnOriginal), vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+    if (vl::ShowMessageBox(LoadResString(kIdsReturnOriginal), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+        vl::kIdYes)
         return;
     if (m_model.RestoreOriginal())
         RefreshModel();
@@ -622,7 +635,8 @@ bool CDlgW8Import3DModel::AskModelName(std::wstring& name, int maxLength, int ki
         }
         if (!store || !ImporterModel::ModelExists(*store, name, kind))
             return true;
-        const int answer = vl::ShowMessageBox(LoadResString(kIdsModelExists), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+        const int answer =
+            vl::ShowMessageBox(LoadResString(kIdsModelExists), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdYes)
             return true;
         if (answer != vl::kIdNo)
@@ -679,9 +693,11 @@ void CDlgW8Import3DModel::OnCreateItemModel() {
     CW8GameStore* store = W8Store();
     std::wstring error;
     const auto shrink = [] {
-        return vl::ShowMessageBox(LoadResString(kIdsItemTooLarge), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
+        return vl::ShowMessageBox(LoadResString(kIdsItemTooLarge), vl::kMbYesNo | vl::kMbIconQuestion) ==
+               vl::kIdYes;
     };
-    if (!store || !m_model.CreateItemModel(store->Settings().gamePath, name, frames.front(), scale, shrink, &error)) {
+    if (!store ||
+        !m_model.CreateItemModel(store->Settings().gamePath, name, frames.front(), scale, shrink, &error)) {
         vl::ShowMessageBox(LoadResString(kMsgCreateFailed) + (error.empty() ? L"" : L"\n\n" + error),
                            vl::kMbIconError);
         return;

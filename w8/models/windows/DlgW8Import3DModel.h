@@ -66,13 +66,15 @@ public:
 
     // The questions the window asks with modal dialogs; tests put their own in place.
     struct Prompts {
-        std::function<std::wstring(wxWindow*, const std::wstring& title, const std::wstring& filters)> openFile;
+        std::function<std::wstring(wxWindow*, const std::wstring& title, const std::wstring& filters)>
+            openFile;
         // A name of at most maxLength characters under the title; false when cancelled.
         std::function<bool(wxWindow*, std::wstring& name, int maxLength, const std::wstring& title)> name;
         std::function<bool(wxWindow*, std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
                            unsigned captionId)>
             number;
-        std::function<bool(wxWindow*, float& value, float minimum, float maximum, unsigned captionId)> decimal;
+        std::function<bool(wxWindow*, float& value, float minimum, float maximum, unsigned captionId)>
+            decimal;
         std::function<bool(wxWindow*, FaceReductionParams& params)> reduction;
     };
     static Prompts SetPrompts(Prompts prompts);

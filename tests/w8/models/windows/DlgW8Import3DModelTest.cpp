@@ -247,8 +247,9 @@ TEST(DlgW8Import3DModel, AnimatedModelsTakeAtMost250Frames) {
     boxes.shown.clear();
     Click(dialog, CDlgW8Import3DModel::kIdcCreateMonster);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, L"The maximum amount of Frames you can use for a single W8 Animated Model is "
-                                   L"250.\nCurrently 251 Frames are selected.");
+    EXPECT_EQ(boxes.shown[0].text,
+              L"The maximum amount of Frames you can use for a single W8 Animated Model is "
+              L"250.\nCurrently 251 Frames are selected.");
     frames->DeselectItem(250);
     game.nextName = L"long tower";
     Click(dialog, CDlgW8Import3DModel::kIdcCreateMonster);
