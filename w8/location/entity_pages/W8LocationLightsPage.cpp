@@ -71,9 +71,13 @@ void W8LocationLightsPage::Fill() {
     for (std::int32_t data : selected)
         if (const int row = FindRowByData(data); row >= 0)
             keep.push_back(row);
-    if (keep.empty() && !Rows().empty())
+    const bool first = keep.empty() && !Rows().empty();
+    if (first)
         keep.push_back(0);
     SetSelectedRows(keep);
+    // A first row selected here is reported like one the user selected.
+    if (first)
+        RequestSelectionSync();
 }
 
 void W8LocationLightsPage::RefreshRow(std::int32_t index) {
@@ -113,11 +117,13 @@ void W8LocationLightsPage::SelectFrameLight(int row) {
     mFrame = -1;
     mFrameLight = -1;
     mFrameCount = 0;
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return;
-    mFrameLight = Rows()[std::size_t(row)].data;
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(mFrameLight);
-    mFrameCount = light ? light->GetFrameCount() : 0;
+    if (row >= 0 && std::size_t(row) < Rows().size()) {
+        mFrameLight = Rows()[std::size_t(row)].data;
+        const W8LocationLight* light = mEditor.GetPVL().GetLight(mFrameLight);
+        mFrameCount = light ? light->GetFrameCount() : 0;
+    }
+    if (mSelectorChanged)
+        mSelectorChanged();
 }
 
 bool W8LocationLightsPage::StepFrame(int delta) {
@@ -129,6 +135,8 @@ bool W8LocationLightsPage::StepFrame(int delta) {
     mFrame = frame;
     if (mFrameChanged)
         mFrameChanged(mFrameLight, mFrame);
+    if (mSelectorChanged)
+        mSelectorChanged();
     return true;
 }
 

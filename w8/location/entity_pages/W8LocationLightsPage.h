@@ -79,6 +79,9 @@ public:
         mFrameChanged = std::move(listener);
     }
 
+    // Called whenever the selector's light, count or frame changed (the view shows them).
+    void SetSelectorListener(std::function<void()> listener) { mSelectorChanged = std::move(listener); }
+
     // "n" of the count edit.
     std::wstring CountText() const;
     // The rows as the list shows them, for one light.
@@ -101,4 +104,5 @@ private:
     int mFrameCount = 0;
     int mFrame = -1;
     std::function<void(std::int32_t, int)> mFrameChanged;
+    std::function<void()> mSelectorChanged;
 };
