@@ -49,7 +49,8 @@ CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8Locatio
     });
 }
 
-wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>& columns, bool singleSelection) {
+wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>& columns,
+                                                 bool singleSelection) {
     mList = new CExtListCtrl(this, kIdcList, singleSelection);
     for (std::size_t column = 0; column < columns.size(); ++column)
         mList->InsertColumn(int(column), columns[column]);

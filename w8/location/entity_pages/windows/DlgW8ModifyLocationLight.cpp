@@ -39,11 +39,12 @@ std::wstring Label(int part) {
 } // namespace
 
 const int CDlgW8ModifyLocationLight::kFloatIds[11] = {1181, 2298, 2299, 2300, 2302, 1172,
-                                                       2304, 1176, 1177, 1178, 1179};
+                                                      2304, 1176, 1177, 1178, 1179};
 const int CDlgW8ModifyLocationLight::kFlagIds[6] = {2530, 2531, 2532, 2533, 2534, 2535};
 
-CDlgW8ModifyLocationLight::CDlgW8ModifyLocationLight(wxWindow* parent, W8LocationLight& light, std::int32_t index,
-                                                     const CW8LevelPVL& pvl, bool viewOnly)
+CDlgW8ModifyLocationLight::CDlgW8ModifyLocationLight(wxWindow* parent, W8LocationLight& light,
+                                                     std::int32_t index, const CW8LevelPVL& pvl,
+                                                     bool viewOnly)
     : CDialog(kIdd, parent), mLight(light), mIndex(index), mPvl(pvl), mWasSun(light.IsSunLight()),
       mViewOnly(viewOnly) {
     SetTitle(LoadResString(kIdsCaption));

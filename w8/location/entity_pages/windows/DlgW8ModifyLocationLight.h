@@ -40,8 +40,8 @@ public:
     static const int kFlagIds[6];
 
     // light: the copy to edit; index -1 for a new light.
-    CDlgW8ModifyLocationLight(wxWindow* parent, W8LocationLight& light, std::int32_t index, const CW8LevelPVL& pvl,
-                              bool viewOnly = false);
+    CDlgW8ModifyLocationLight(wxWindow* parent, W8LocationLight& light, std::int32_t index,
+                              const CW8LevelPVL& pvl, bool viewOnly = false);
 
     // A frame list command on the selected frame (the menu and the keys run these).
     void RunFrameCommand(int command);

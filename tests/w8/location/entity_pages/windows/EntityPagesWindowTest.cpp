@@ -54,7 +54,8 @@ TEST_F(EntityPagesWindow, LightsPageEditsThroughItsDialogAndUndoes) {
     SelectRow(list, 0);
     auto script = fixtures::WhenModal<CDlgW8ModifyLocationLight>([](CDlgW8ModifyLocationLight& dialog) {
         EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationLight::kIdcName), L"lamp1");
-        EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationLight::kIdcMobile)->IsEnabled())
+        EXPECT_FALSE(
+            fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationLight::kIdcMobile)->IsEnabled())
             << "a light without animation has no frames to edit";
         fixtures::TypeText(&dialog, CDlgW8ModifyLocationLight::kIdcIntensity, L"6.5");
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "light-dialog") << "\n";
@@ -123,7 +124,8 @@ TEST_F(EntityPagesWindowOn1366, LightsPageByPointerAndKeys) {
     ASSERT_EQ(page->SelectedRow(), 2);
     EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationLights::kIdcFrameSpin)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationLights::kIdcFrame), L"All (3)");
-    fixtures::SimulatedSpinClick(fixtures::FindControl<wxWindow>(page, CDlgW8LocationLights::kIdcFrameSpin), true);
+    fixtures::SimulatedSpinClick(fixtures::FindControl<wxWindow>(page, CDlgW8LocationLights::kIdcFrameSpin),
+                                 true);
     EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationLights::kIdcFrame), L"1");
     EXPECT_EQ(window->Model().SelectionCaps(), 0x3E3) << "a moving light turns in 3D";
 
