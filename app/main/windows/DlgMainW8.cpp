@@ -17,6 +17,7 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -165,7 +166,7 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
            id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kItemEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -182,6 +183,10 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kCreateMaze:
         if (CGameData* data = GetGameData())
             RunCreateMaze(this, *data);
+        return true;
+    case MainCommand::kItemEditor:
+        // Each use opens another editor on item 0; it deletes itself when closed.
+        OpenW8ItemEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
