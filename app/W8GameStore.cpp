@@ -193,9 +193,7 @@ bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8
     }
     if (mode != kW8ReadArchive) {
         fs::path loose;
-        std::error_code ec;
-        if (ResolveLoosePath(name, entry.FirstArchive(), loose) && fs::is_regular_file(loose, ec) &&
-            vl::ReadWholeFile(loose, out)) {
+        if (ResolveLoosePath(name, entry.FirstArchive(), loose) && vl::ReadRegularFile(loose, out)) {
             if (used)
                 *used = entry;
             return true;

@@ -29,7 +29,9 @@ const Case kCases[] = {
      [](Bytes& file) { file[5] = 7; }}, // the first entry's leading number, 1 when written
     {"strings", W8TextList::Kind::InterfaceStrings,
      [](const std::vector<std::string>& texts) { return fixtures::W8StringDataFile(texts, kKey); },
-     [](Bytes& file) { file.insert(file.end(), {0xEE, 0xEE}); }}, // bytes after the last string
+     [](Bytes& file) {
+         file.insert(file.end(), {0xEE, 0xEE});
+     }}, // bytes after the last string
 };
 
 TEST(W8TextListTest, AnUntouchedListSavesTheBytesItReadAndAChangedOneIsBuiltAnew) {
