@@ -230,6 +230,13 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         EXPECT_EQ(e.GetTips()->GetShownTitle(), TextOf(&e, Editor::BehaviourId(4)));
         EXPECT_NE(e.GetTips()->GetShownText().find(L"Features"), std::wstring::npos);
         e.GetTips()->HideTrackingTip();
+        // The negative effects an attack can bestow, each with what it does.
+        Click(&e, Editor::kIdcNegativeEffectsHelp);
+        EXPECT_EQ(e.GetTips()->GetShownTitle(), L"Negative Effects");
+        EXPECT_NE(e.GetTips()->GetShownText().find(L"* " + g.game.text.GetConditionLabel(3) + L" *"),
+                  std::wstring::npos)
+            << e.GetTips()->GetShownText();
+        e.GetTips()->HideTrackingTip();
         std::wstring caption;
         auto usage = fixtures::WhenModal<CDlgW7ViewMonsterUsage>([&](CDlgW7ViewMonsterUsage& d) {
             caption = d.GetTitle().ToStdWstring();
@@ -259,6 +266,26 @@ TEST(MonsterEditor, SpellRowsCarryTheirRealmPicture) {
         EXPECT_GE(spells->GetItemImage(0), 0);
     });
     SetSpellRealmImageSource(nullptr);
+}
+
+// A click on a preview button that its own click disables hands the focus on, as a keyboard user needs.
+TEST(MonsterEditorOn1366, ThePreviewButtonsHandTheFocusOn) {
+    ItemEditorGame g("monster-editor-focus", fixtures::DemoGame::W7Dos);
+    RunEditor(g, 1, [&](Editor& e) {
+        fixtures::PumpEvents(200);
+        ASSERT_TRUE(e.Animation().IsAnimating());
+        auto clickAndWait = [&](int id) {
+            fixtures::SimulatedClick(e.FindWindow(id));
+            for (int wait = 0; wait < 40 && wxWindow::FindFocus() == e.FindWindow(id); ++wait)
+                fixtures::PumpEvents(50);
+        };
+        clickAndWait(Editor::kIdcStopAnimation);
+        EXPECT_FALSE(e.Animation().IsAnimating());
+        EXPECT_EQ(wxWindow::FindFocus(), e.FindWindow(Editor::kIdcPlayAnimation));
+        clickAndWait(Editor::kIdcPlayAnimation);
+        EXPECT_TRUE(e.Animation().IsAnimating());
+        EXPECT_EQ(wxWindow::FindFocus(), e.FindWindow(Editor::kIdcStopAnimation));
+    });
 }
 
 TEST(MonsterEditorOn1366, FitsTheScreen) {
