@@ -14,6 +14,7 @@
 #include "browsers/windows/DlgModifyMonsterSpells.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
+#include "browsers/windows/GameIcons.h"
 #include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
@@ -322,9 +323,11 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, L"\u266A")});
     part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
     part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
-    Row(part, {MakeLabel(this, L"\u25CF", kIdcSpellUsedIcon), MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
-    Row(part,
-        {MakeLabel(this, L"\u25CF", kIdcCompanionIcon), MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
+    // The indicators' item pictures come with the game (OnInitDialog).
+    Row(part, {new wxStaticBitmap(this, kIdcSpellUsedIcon, wxBitmap()),
+               MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
+    Row(part, {new wxStaticBitmap(this, kIdcCompanionIcon, wxBitmap()),
+               MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
     return part;
 }
 
@@ -421,6 +424,12 @@ bool CDlgW7EditMonster::OnInitDialog() {
     for (int a = 0; a < kAttributes; ++a)
         SetDlgItemTextStr(this, 1789 + a, m_pText->GetAttributeName(kAttributeNames[a]) + L":");
 
+    // The indicators show the item pictures the game's spell and monster windows carry.
+    const GameConstantSet& constants = GameConstantsFor(m_pEdit->Game());
+    for (auto [id, picture] : {std::pair{int(kIdcSpellUsedIcon), constants.spellIconPicture},
+                               std::pair{int(kIdcCompanionIcon), constants.monsterIconPicture}})
+        if (auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(id)))
+            icon->SetBitmap(GetItemIconOrRandom(picture, w6));
     FillMonsterTypeCombo(this, kIdcType, *m_pText, false);
     FillFactionCombo(this, kIdcAlliance, *m_pText, -1);
     FillSexCombo(this, kIdcSex, *m_pText);

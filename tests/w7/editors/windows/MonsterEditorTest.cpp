@@ -2,6 +2,8 @@
 // controls, the controls each game has, spin clicks, the rogue box, the target-part check at Apply and the
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
+#include "app/GameConstants.h"
+#include "browsers/RecordCreation.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
@@ -21,6 +23,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/statbmp.h>
 
 #include <iostream>
 
@@ -245,6 +248,27 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         Click(&e, Editor::kIdcViewUsage);
         EXPECT_FALSE(caption.empty());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
+    });
+}
+
+// The indicators carry the item pictures of the game's spell and monster windows.
+TEST(MonsterEditor, IndicatorsShowTheirItemPicture) {
+    ItemEditorGame g("monster-editor-indicators", fixtures::DemoGame::W7Dos);
+    // Item picture n is a bitmap n + 1 pixels wide.
+    g.Data().Services().itemIcon = [](int picture) { return wxBitmap(picture + 1, 16); };
+    const GameConstantSet& constants = GameConstantsFor(g.Data().GetGameKind());
+    // Monster 60 is one the W7 program adds as a companion by itself.
+    while (g.Data().GetMonsterCount() <= 60)
+        ASSERT_GE(NewMonsterFrom(g.Data(), 0), 0);
+    RunEditor(g, 60, [&](Editor& e) {
+        auto width = [&](int id) {
+            const wxBitmap bitmap = fixtures::FindControl<wxStaticBitmap>(&e, id)->GetBitmap();
+            return bitmap.IsOk() ? bitmap.GetWidth() : 0;
+        };
+        EXPECT_TRUE(IsDlgItemVisible(&e, Editor::kIdcCompanionIcon)) << "a companion the program adds itself";
+        EXPECT_EQ(width(Editor::kIdcCompanionIcon), constants.monsterIconPicture + 1);
+        EXPECT_EQ(width(Editor::kIdcSpellUsedIcon), constants.spellIconPicture + 1);
+        EXPECT_FALSE(IsDlgItemVisible(&e, Editor::kIdcSpellUsedIcon));
     });
 }
 
