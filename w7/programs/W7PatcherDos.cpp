@@ -1,5 +1,6 @@
 #include "w7/programs/W7PatcherDos.h"
 
+#include "w7/programs/CharacterDisplayPatch.h"
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
@@ -72,6 +73,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 24:
         ApplyExtraFeaturesPatch(*this, flags);
+        return;
+    case 25:
+        ApplyCharacterDisplayPatch(*this, flags);
         return;
     case 32:
         ApplyHpRegenerationPatch(*this, flags);
