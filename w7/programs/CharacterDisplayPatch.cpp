@@ -32,14 +32,16 @@ void PutWordAt(PatchBytes& file, std::size_t at, int value) {
     file[at + 1] = std::uint8_t(value >> 8);
 }
 
-int RunPercentFix(CW6W7PatcherBaseDos& patcher, const PatchStepData& pattern, const wchar_t* file, int flags) {
+int RunPercentFix(CW6W7PatcherBaseDos& patcher, const PatchStepData& pattern, const wchar_t* file,
+                  int flags) {
     return patcher.ApplyPercentDivisionFix(file, pattern.search, pattern.mask, flags);
 }
 
 // A table step written by its codes (the tables' bytes are all compared and all written).
 int RunTableStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int flags) {
     PatchDescriptor table;
-    table.Init(step.mask, step.search, step.codes, step.replacement, step.length, patcher.ResolveStepFile(step));
+    table.Init(step.mask, step.search, step.codes, step.replacement, step.length,
+               patcher.ResolveStepFile(step));
     return patcher.ApplyPatchDescriptors(&table, 1, flags);
 }
 
@@ -143,26 +145,27 @@ int ApplyW6(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*
     status = RunTableStep(patcher, *steps[kW6IconTable], flags);
     // The icon code of each overlay that draws conditions.
     for (int i = kW6FirstOverlay; i < kW6Steps && !IsPatchFailure(status); ++i)
-        status = RunCodeStep(patcher, *steps[std::size_t(i)], kOverlayConditionsSearchSize,
-                             kOverlayConditionsTemplateSize, flags, nullptr, [](CodeStep& s, CodeReader& code) {
-                                 const std::ptrdiff_t f = code.Offset(s.found);
-                                 const int b = code.Byte(f + 15), w = code.Word(f + 42);
-                                 const std::ptrdiff_t draw = code.NearTarget(f + 17);
-                                 PatchBytes& t = s.templ;
-                                 SetTemplateByte(t, 5, code.Byte(f + 6));
-                                 SetTemplateByte(t, 11, b);
-                                 SetTemplateByte(t, 110, b);
-                                 SetTemplateWord(t, 13, int(draw - (f + 15)));
-                                 SetTemplateByte(t, 23, code.Byte(f + 35));
-                                 for (int at : {32, 41, 49, 58, 66, 75, 83})
-                                     SetTemplateWord(t, at, w);
-                                 SetTemplateWord(t, 95, code.Word(f + 55));
-                                 SetTemplateWord(t, 112, int(draw - (f + 114)));
-                                 if (!code.Need(f, kOverlayConditionsTemplateSize) || !code.Ok())
-                                     return int(kPatchPatchError);
-                                 std::memcpy(s.found, t.data(), t.size());
-                                 return int(kPatchApplied);
-                             });
+        status =
+            RunCodeStep(patcher, *steps[std::size_t(i)], kOverlayConditionsSearchSize,
+                        kOverlayConditionsTemplateSize, flags, nullptr, [](CodeStep& s, CodeReader& code) {
+                            const std::ptrdiff_t f = code.Offset(s.found);
+                            const int b = code.Byte(f + 15), w = code.Word(f + 42);
+                            const std::ptrdiff_t draw = code.NearTarget(f + 17);
+                            PatchBytes& t = s.templ;
+                            SetTemplateByte(t, 5, code.Byte(f + 6));
+                            SetTemplateByte(t, 11, b);
+                            SetTemplateByte(t, 110, b);
+                            SetTemplateWord(t, 13, int(draw - (f + 15)));
+                            SetTemplateByte(t, 23, code.Byte(f + 35));
+                            for (int at : {32, 41, 49, 58, 66, 75, 83})
+                                SetTemplateWord(t, at, w);
+                            SetTemplateWord(t, 95, code.Word(f + 55));
+                            SetTemplateWord(t, 112, int(draw - (f + 114)));
+                            if (!code.Need(f, kOverlayConditionsTemplateSize) || !code.Ok())
+                                return int(kPatchPatchError);
+                            std::memcpy(s.found, t.data(), t.size());
+                            return int(kPatchApplied);
+                        });
     return IsPatchFailure(status) ? status : RunW6Font(patcher, flags);
 }
 

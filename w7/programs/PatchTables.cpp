@@ -470,7 +470,11 @@ const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, 
                                  VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 23, kMapPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
-const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+// The action display code (its template the three blocks the body places, one after another), then the
+// code with the three calls the blocks reach.
+const PatchTemplateData kCombatDisplayBlocks = VL_OPEN_TEMPLATE(344);
+const PatchStepData kOpen31[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 56, kCombatDisplayBlocks),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 31)};
 // The view's regeneration code (its replacement the final form), the executable's set-up, then in the
 // view and the executable the first stage (its template) and the final form written over it.
 const PatchTemplateData kRegenerationStage = VL_OPEN_TEMPLATE(36);

@@ -52,16 +52,18 @@ protected:
     void SetUp() override {
         SetUpGame(kGameW6);
         Step& percentStep = PercentStep();
-        Step& portrait = AddStep(kPatchOnW6, L"\\wpcvw.ovr", kPortraitConditionsSearchSize,
-                                 kPortraitConditionsTemplateSize, {5, 10, 11, 14, 20, 21, 30, 32, 33}, {5}, 0xC4);
-        Step& w6Table =
-            TableStep(Entries({-1, -1, -1, -1, 6, 7, 8, 8, 7, 5}), Entries({78, 79, -1, -1, 6, 7, -1, 8, 9, 5}));
+        Step& portrait =
+            AddStep(kPatchOnW6, L"\\wpcvw.ovr", kPortraitConditionsSearchSize,
+                    kPortraitConditionsTemplateSize, {5, 10, 11, 14, 20, 21, 30, 32, 33}, {5}, 0xC4);
+        Step& w6Table = TableStep(Entries({-1, -1, -1, -1, 6, 7, 8, 8, 7, 5}),
+                                  Entries({78, 79, -1, -1, 6, 7, -1, 8, 9, 5}));
         std::vector<const Step*> steps = {&percentStep, &portrait, &w6Table};
         for (const char* name : kOverlays) {
             const std::string file = std::string("\\") + name;
             overlayFiles.push_back(std::wstring(file.begin(), file.end()));
             Step& o = AddStep(kPatchOnW6, overlayFiles.back().c_str(), kOverlayConditionsSearchSize,
-                              kOverlayConditionsTemplateSize, {6, 15, 17, 18, 35}, {5, 11, 13, 14, 23, 32, 33}, 0xC6);
+                              kOverlayConditionsTemplateSize, {6, 15, 17, 18, 35},
+                              {5, 11, 13, 14, 23, 32, 33}, 0xC6);
             if (!overlays.empty())
                 ShareTemplate(o, *overlays.front());
             overlays.push_back(&o);
@@ -79,7 +81,15 @@ protected:
         PlantPercent(view, kPercent, percentStep, 432);
         PlantPercent(view, kSecondPercent, percentStep, 432);
         Plant(view, kCode, portrait,
-              {{5, 0xE5}, {10, 0x40}, {11, 0x01}, {14, 20}, {20, 0x60}, {21, 0x01}, {30, 0xEB}, {32, 0x00}, {33, 0x01}});
+              {{5, 0xE5},
+               {10, 0x40},
+               {11, 0x01},
+               {14, 20},
+               {20, 0x60},
+               {21, 0x01},
+               {30, 0xEB},
+               {32, 0x00},
+               {33, 0x01}});
         view[kCode + 49] = 10; // the second jump of the region
         view[kCode + 88] = 30; // the third: the region ends 147 bytes on
         for (std::size_t i = 0; i < overlays.size(); ++i) {
@@ -116,7 +126,8 @@ TEST_F(W6CharacterDisplay, EveryStepAndTheEightIcons) {
     // The CALL at 77 reaches the game's drawing routine, the target of the CALL at 31.
     EXPECT_EQ(kCode + 80 + vl::LoadU16(&v[kCode + 78]), kCode + 34 + 0x100);
     EXPECT_EQ(v[kCode + 99], 0xEB) << "the rest of the region is jumped over";
-    fixtures::ExpectBytesUnchangedOutside(images["wpcvw.ovr"], v, kPercent, kOverlay + kOverlayConditionsTemplateSize);
+    fixtures::ExpectBytesUnchangedOutside(images["wpcvw.ovr"], v, kPercent,
+                                          kOverlay + kOverlayConditionsTemplateSize);
     EXPECT_EQ(Bytes(r["wroot.exe"].begin() + 100, r["wroot.exe"].begin() + 120),
               Entries({78, 79, -1, -1, 6, 7, -1, 8, 9, 5}));
     for (const char* name : kOverlays) {
