@@ -35,7 +35,8 @@ int WriteBlocks(CW6W7PatcherBaseDos& patcher, CodeReader& code, std::ptrdiff_t f
     PatchBytes& file = patcher.WorkingBuffer();
     std::uint8_t* missileEnd = FindMissileWeaponsBlockEnd(patcher);
     PatchDescriptor callsSearch;
-    callsSearch.Init(calls.mask, calls.search, nullptr, nullptr, kCombatDisplayCallsSearchSize, std::wstring());
+    callsSearch.Init(calls.mask, calls.search, nullptr, nullptr, kCombatDisplayCallsSearchSize,
+                     std::wstring());
     const std::uint8_t* callsAt = FindMaskedPattern(file.data(), file.size(), callsSearch);
     if (!missileEnd || !callsAt)
         return kPatchPatchError;
@@ -43,7 +44,8 @@ int WriteBlocks(CW6W7PatcherBaseDos& patcher, CodeReader& code, std::ptrdiff_t f
     const std::ptrdiff_t e = code.ShortTarget(f + 166), b = e + 6, c = e + 9;
     const std::ptrdiff_t j1 = code.NearTarget(f + 42), j2 = code.NearTarget(f + 154);
     const std::ptrdiff_t j3 = code.NearTarget(f + 20), j4 = code.NearTarget(f + 68);
-    const std::ptrdiff_t k1 = code.NearTarget(s + 9), k2 = code.NearTarget(s + 29), k3 = code.NearTarget(s + 75);
+    const std::ptrdiff_t k1 = code.NearTarget(s + 9), k2 = code.NearTarget(s + 29),
+                         k3 = code.NearTarget(s + 75);
     const std::ptrdiff_t p1 = f + 35, p2 = f + 137;
     const int w = code.Word(f + 98);
     for (std::ptrdiff_t target : {j1, j2, j3, j4, k1, k2, k3})
@@ -51,10 +53,11 @@ int WriteBlocks(CW6W7PatcherBaseDos& patcher, CodeReader& code, std::ptrdiff_t f
     // The display code fills its region; the second block follows it; the third takes the free space
     // behind the Missile Weapons code, which must be there (its NOPs) and apart from the other two.
     code.Need(b, kCombatDisplaySecondSize);
-    if (code.Need(m, kCombatDisplayThirdSize) &&
-        std::any_of(code.At(m), code.At(m) + kCombatDisplayThirdSize, [](std::uint8_t x) { return x != 0x90; }))
+    if (code.Need(m, kCombatDisplayThirdSize) && std::any_of(code.At(m), code.At(m) + kCombatDisplayThirdSize,
+                                                             [](std::uint8_t x) { return x != 0x90; }))
         code.Fail();
-    if (e - f < kCombatDisplayCodeSize || (m < b + kCombatDisplaySecondSize && m + kCombatDisplayThirdSize > f))
+    if (e - f < kCombatDisplayCodeSize ||
+        (m < b + kCombatDisplaySecondSize && m + kCombatDisplayThirdSize > f))
         code.Fail();
     SetTemplateByte(blocks, 5, code.Byte(f + 2));
     SetTemplateWord(blocks, 8, code.Word(f + 7));
@@ -102,9 +105,11 @@ int RunFont(CW6W7PatcherBaseDos& patcher, int flags) {
     const std::ptrdiff_t shields = std::ptrdiff_t(kGlyphStart) + kShieldGlyph * std::ptrdiff_t(size);
     const std::ptrdiff_t spells = std::ptrdiff_t(kGlyphStart) + kSpellGlyph * std::ptrdiff_t(size);
     // Both glyph runs must lie in the file.
-    if (size <= 0 || !code.Need(shields, kCombatShieldGlyphBytes) || !code.Need(spells, kCombatSpellGlyphBytes))
+    if (size <= 0 || !code.Need(shields, kCombatShieldGlyphBytes) ||
+        !code.Need(spells, kCombatSpellGlyphBytes))
         return patcher.MergeFileStatus(kPatchPatchError, flags);
-    if (std::any_of(code.At(shields), code.At(shields) + kPatchedCheckSize, [](std::uint8_t x) { return x != 0; }))
+    if (std::any_of(code.At(shields), code.At(shields) + kPatchedCheckSize,
+                    [](std::uint8_t x) { return x != 0; }))
         return patcher.MergeFileStatus(kPatchAlreadyApplied, flags);
     if (flags & kPatchFlagQuery)
         return patcher.MergeFileStatus(kPatchCanApply, flags);

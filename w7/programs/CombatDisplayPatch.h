@@ -13,6 +13,7 @@ constexpr int kCombatDisplayCallsSearchSize = 31;
 constexpr int kCombatDisplayCodeSize = 197;
 constexpr int kCombatDisplaySecondSize = 59;
 constexpr int kCombatDisplayThirdSize = 88;
-constexpr int kCombatDisplayBlocksSize = kCombatDisplayCodeSize + kCombatDisplaySecondSize + kCombatDisplayThirdSize;
+constexpr int kCombatDisplayBlocksSize =
+    kCombatDisplayCodeSize + kCombatDisplaySecondSize + kCombatDisplayThirdSize;
 
 int ApplyCombatDisplayPatch(CW6W7PatcherBaseDos& patcher, int flags);

@@ -2,8 +2,8 @@
 // writes, places its three blocks (the third in the space Missile Weapons leaves) aimed at the game's
 // routines, and writes our glyphs into the text font.
 
-#include "w7/programs/AttackPatches.h"
 #include "w7/programs/CombatDisplayPatch.h"
+#include "w7/programs/AttackPatches.h"
 #include "w7/programs/ConditionGlyphs.h"
 
 #include "platform/ByteOrder.h"
@@ -35,7 +35,8 @@ protected:
     // vpops.ovr: the Missile Weapons code at 100 (its region 200 bytes), the display code at 500 with its
     // region ending at 717, the calls at 1100.
     static constexpr std::size_t kMissile = 100, kF = 500, kE = 717, kS = 1100;
-    static constexpr std::size_t kJ1 = kF + 44 + 300, kJ2 = kF + 156 + 200, kJ3 = kF + 22 + 400, kJ4 = kF + 70 + 500;
+    static constexpr std::size_t kJ1 = kF + 44 + 300, kJ2 = kF + 156 + 200, kJ3 = kF + 22 + 400,
+                                 kJ4 = kF + 70 + 500;
     static constexpr std::size_t kK1 = kS + 11 + 100, kK2 = kS + 31 + 120, kK3 = kS + 77 + 150;
 
     void SetUp() override {
@@ -46,8 +47,9 @@ protected:
         game.exeName = L"\\ds.exe";
         game.report = &report;
         SetPatcherGame(game);
-        missile = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize,
-                           {5, 9, 10, 22, 23, 40, 41}, {8, 12, 13, 22, 23, 28, 29, 35, 36}, 0xC2);
+        missile =
+            &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize,
+                     {5, 9, 10, 22, 23, 40, 41}, {8, 12, 13, 22, 23, 28, 29, 35, 36}, 0xC2);
         Install(9, {missile});
         display = &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kCombatDisplaySearchSize, kCombatDisplayBlocksSize,
                            {2, 7, 8, 20, 21, 28, 42, 43}, {5, 8, 9, 16, 17, 20, 21, 33, 34, 36, 37}, 0xC4);
@@ -59,7 +61,13 @@ protected:
         vl::StoreU16(&pops[kMissile - 2], 200);
         Plant(pops, kMissile, *missile, {});
         Plant(pops, kF, *display,
-              {{2, 0xE2}, {7, 0x34}, {8, 0x12}, {20, 400 & 0xFF}, {21, 400 >> 8}, {28, 0xEC}, {42, 300 & 0xFF},
+              {{2, 0xE2},
+               {7, 0x34},
+               {8, 0x12},
+               {20, 400 & 0xFF},
+               {21, 400 >> 8},
+               {28, 0xEC},
+               {42, 300 & 0xFF},
                {43, 300 >> 8}});
         pops[kF + 166] = std::uint8_t(kE - (kF + 167));
         vl::StoreU16(&pops[kF + 154], 200);
