@@ -17,6 +17,7 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -167,7 +168,8 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
            id == MainCommand::kImport3ds || id == MainCommand::kImportMilkShape ||
-           id == MainCommand::kImportObj || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kImportObj || id == MainCommand::kItemEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -193,6 +195,10 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kImportObj:
         OpenModelImporter(kImportKindObj);
+        return true;
+    case MainCommand::kItemEditor:
+        // Each use opens another editor on item 0; it deletes itself when closed.
+        OpenW8ItemEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
