@@ -31,6 +31,7 @@
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -74,6 +75,9 @@ void CStoreConnections::Connect(CGameData& data) {
         data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
                                                               int kind) {
             RunW8LocationEditorModal(location, parent, CDlgW8EditLocation::GetPageIndexForKind(kind), index);
+        };
+        data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
+            RunW8ItemEditorModal(item, parent);
         };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);
