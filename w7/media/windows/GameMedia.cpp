@@ -18,6 +18,7 @@ MediaGame GetGameMediaKind(const CGameData& data) {
 
 void PlayGameSound(const CGameData& data, int sound) {
     std::wstring error;
-    if (!PlayW7Sound(GetGameMediaKind(data), vl::WidePath(data.GetGamePath()), sound, &error) && !error.empty())
+    if (!PlayW7Sound(GetGameMediaKind(data), vl::WidePath(data.GetGamePath()), sound, &error) &&
+        !error.empty())
         vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
 }
