@@ -9,6 +9,7 @@
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -330,15 +331,10 @@ std::int32_t W8LocationCamerasPage::NewRoute(bool create) {
     std::int32_t index = SelectedRoute();
     if (!mAsk.pick || !mAsk.pick(level, index) || index < 0)
         return -1;
-    if (level == mEditor.GetLocation()) {
-        const auto route = Route(index);
-        return route ? AddRoute(*route) : -1;
-    }
-    CW8LevelPVL other;
+    CW8LevelPVL read;
+    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, level, read);
     std::size_t size = 0;
-    const std::uint8_t* record = nullptr;
-    if (CW8GameStore* store = mEditor.GetGameStore(); store && other.Load(*store, level, 2))
-        record = other.GetCamera(index, &size);
+    const std::uint8_t* record = pvl ? pvl->GetCamera(index, &size) : nullptr;
     return record ? AddRoute(W8PvlCameraRoute(record, size)) : -1;
 }
 
@@ -483,21 +479,15 @@ void W8LocationCamerasPage::PasteFromClipboard() {
     if (clipboard.GetCopiedCount(kKind) == 0)
         return;
     SetSelectedRows({});
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
     std::vector<W8PvlCameraRoute> routes;
-    const auto take = [&](const CW8LevelPVL& source) {
-        for (std::int32_t index : clipboard.GetCopiedIndices()) {
-            std::size_t size = 0;
-            if (const std::uint8_t* record = source.GetCamera(index, &size))
-                routes.emplace_back(record, size);
-        }
-    };
-    if (clipboard.GetCopiedLocation() == mEditor.GetLocation()) {
-        take(mEditor.GetPVL());
-    } else if (CW8GameStore* store = mEditor.GetGameStore()) {
-        CW8LevelPVL other;
-        if (!other.Load(*store, clipboard.GetCopiedLocation(), 2))
-            return;
-        take(other);
+    for (std::int32_t index : clipboard.GetCopiedIndices()) {
+        std::size_t size = 0;
+        if (const std::uint8_t* record = source->GetCamera(index, &size))
+            routes.emplace_back(record, size);
     }
     for (const W8PvlCameraRoute& route : routes)
         AddRoute(route);

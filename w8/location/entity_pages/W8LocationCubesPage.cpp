@@ -5,12 +5,11 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "w8/levels/LevelHelpers.h"
-#include "w8/levels/LevelLootRenames.h"
-#include "w8/levels/LevelStates.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -303,13 +302,10 @@ void W8LocationCubesPage::PasteFromClipboard() {
     if (clipboard.GetCopiedCount(kKind) == 0)
         return;
     SetSelectedRows({});
-    const CW8LevelSTS* source = &mEditor.GetSTS();
-    if (clipboard.GetCopiedLocation() != mEditor.GetLocation()) {
-        CW8LevelStates* states = GetW8LevelStates();
-        source = states ? states->GetLevelSts(clipboard.GetCopiedLocation()) : nullptr;
-        if (!source || source->IsEmpty())
-            return;
-    }
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
     std::vector<Record> records;
     for (std::int32_t index : clipboard.GetCopiedIndices())
         if (Record record = CubeRecord(*source, index); !record.empty())

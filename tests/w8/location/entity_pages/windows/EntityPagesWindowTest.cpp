@@ -4,10 +4,13 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
@@ -154,6 +157,44 @@ TEST_F(EntityPagesWindow, CubesPageAddsACubeThroughItsDialog) {
     ASSERT_EQ(page->GetList()->GetItemCount(), before + 1);
     EXPECT_EQ(window->GetSTS().GetCubeExtent(before), (vl::Vec3{10, 3, 2}));
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "cubes-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
+    Open(1, 1);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    SelectRow(page->GetList(), 1);
+    const bool wasHidden = !page->GetList()->GetItemText(1, 3).empty();
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([](CDlgW8ModifyLocationItem& dialog) {
+        fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcHidden);
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"6000");
+        EXPECT_EQ(std::stof(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ)), 5000.0f)
+            << "typed past the bound";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "item-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationItems::kCmdModify);
+    EXPECT_EQ(page->GetList()->GetItemText(1, 3).empty(), wasHidden) << "the hidden mark follows the box";
+    const CW8LevelSTS& sts = window->GetSTS();
+    EXPECT_EQ(sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 1), 2500000.0f);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "items-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
+    Open(0, 17);
+    auto* page = Shown<CDlgW8LocationAutomapLayers>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"0.5000", L"2.5000"}));
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationAutomapLayers::kIdcRemove)->IsEnabled());
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"fern.tga");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    fixtures::Click(page, CDlgW8LocationAutomapLayers::kIdcAdd);
+    EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
+    EXPECT_TRUE(window->Model().IsModified());
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
 }
 
 // The pointer and the keys, as a user drives the page on a small screen.
