@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         if (store.Groups().empty()) {
             // The first text has nothing to follow; it is loaded as a database of one text.
-            std::vector<std::uint8_t> header = {1, 0, std::uint8_t(code), std::uint8_t(code >> 8), 0, 0,
-                                                std::uint8_t(strings - 1), 0, 0};
+            std::vector<std::uint8_t> header = {
+                1, 0, std::uint8_t(code), std::uint8_t(code >> 8), 0, 0, std::uint8_t(strings - 1), 0, 0};
             std::wstring error;
             if (!store.Load(GameKind::W7Gold, header, bytes, error))
                 return 0;

@@ -15,7 +15,9 @@ constexpr unsigned kIdsAddText = 324;
 constexpr unsigned kIdsModifyString = 340;
 constexpr unsigned kIdsAddString = 341;
 
-wxTextCtrl* TextBox(wxWindow* dialog) { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1148)); }
+wxTextCtrl* TextBox(wxWindow* dialog) {
+    return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1148));
+}
 
 void ReplaceBoxSelection(wxWindow* dialog, const std::wstring& text) {
     wxTextCtrl* box = TextBox(dialog);
@@ -85,8 +87,8 @@ CDlgW7EditTextData::CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& 
 
 void CDlgW7EditTextData::CreateControls() {
     LayOutTextDialog(this, {{kIdcInsertSeparator, L"Insert &String Separator"},
-                  {kIdcRemoveSeparators, L"&Remove All String Separators"},
-                  {kIdcInsertSymbol, L"Insert &Meta-Symbol..."}});
+                            {kIdcRemoveSeparators, L"&Remove All String Separators"},
+                            {kIdcInsertSymbol, L"Insert &Meta-Symbol..."}});
 }
 
 bool CDlgW7EditTextData::OnInitDialog() {
@@ -96,7 +98,9 @@ bool CDlgW7EditTextData::OnInitDialog() {
     return true;
 }
 
-void CDlgW7EditTextData::ReplaceSelection(const std::wstring& text) { ReplaceBoxSelection(this, text); }
+void CDlgW7EditTextData::ReplaceSelection(const std::wstring& text) {
+    ReplaceBoxSelection(this, text);
+}
 
 bool CDlgW7EditTextData::OnCommand(int id, int code) {
     switch (id) {
@@ -135,7 +139,9 @@ CDlgW7EditTextStringData::CDlgW7EditTextStringData(wxWindow* parent, CTextDataba
     SetTitle(LoadResString(addMode ? kIdsAddString : kIdsModifyString));
 }
 
-void CDlgW7EditTextStringData::CreateControls() { LayOutTextDialog(this, {{kIdcInsertSymbol, L"Insert &Meta-Symbol..."}}); }
+void CDlgW7EditTextStringData::CreateControls() {
+    LayOutTextDialog(this, {{kIdcInsertSymbol, L"Insert &Meta-Symbol..."}});
+}
 
 bool CDlgW7EditTextStringData::OnInitDialog() {
     if (!m_bAddMode)
@@ -144,7 +150,9 @@ bool CDlgW7EditTextStringData::OnInitDialog() {
     return true;
 }
 
-void CDlgW7EditTextStringData::ReplaceSelection(const std::wstring& text) { ReplaceBoxSelection(this, text); }
+void CDlgW7EditTextStringData::ReplaceSelection(const std::wstring& text) {
+    ReplaceBoxSelection(this, text);
+}
 
 bool CDlgW7EditTextStringData::OnCommand(int id, int code) {
     if (id == kIdcInsertSymbol) {

@@ -19,7 +19,13 @@ std::wstring MetaSymbolText(wxWindow* parent, int command);
 
 class CDlgW7EditTextData : public CDialog {
 public:
-    enum { kIdd = 199, kIdcText = 1148, kIdcInsertSeparator = 2148, kIdcInsertSymbol = 2149, kIdcRemoveSeparators = 2150 };
+    enum {
+        kIdd = 199,
+        kIdcText = 1148,
+        kIdcInsertSeparator = 2148,
+        kIdcInsertSymbol = 2149,
+        kIdcRemoveSeparators = 2150
+    };
 
     // Add mode: code names the text the new one follows; after OK it is the new text's code.
     CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& commands, bool addMode, std::uint16_t code);

@@ -73,9 +73,12 @@ struct ButtonSpec {
 
 // The command buttons and the mask bit each follows.
 constexpr std::pair<int, int> kCommandButtons[] = {
-    {CDlgW7TextBase::kIdcModifyText, kTextCmdModifyText},     {CDlgW7TextBase::kIdcAddText, kTextCmdAddText},
-    {CDlgW7TextBase::kIdcDeleteText, kTextCmdDeleteText},     {CDlgW7TextBase::kIdcMoveText, kTextCmdMoveText},
-    {CDlgW7TextBase::kIdcModifyString, kTextCmdModifyString}, {CDlgW7TextBase::kIdcAddString, kTextCmdAddString},
+    {CDlgW7TextBase::kIdcModifyText, kTextCmdModifyText},
+    {CDlgW7TextBase::kIdcAddText, kTextCmdAddText},
+    {CDlgW7TextBase::kIdcDeleteText, kTextCmdDeleteText},
+    {CDlgW7TextBase::kIdcMoveText, kTextCmdMoveText},
+    {CDlgW7TextBase::kIdcModifyString, kTextCmdModifyString},
+    {CDlgW7TextBase::kIdcAddString, kTextCmdAddString},
     {CDlgW7TextBase::kIdcDeleteString, kTextCmdDeleteString},
 };
 } // namespace
@@ -84,21 +87,23 @@ CDlgW7TextBase::CDlgW7TextBase(wxWindow* parent, bool modal)
     : CDlgResizing(kIdd, kDialogName, parent), m_bModal(modal), m_timer(this) {
     SetTitle(LoadResString(kIdsCaption));
     chooseDumpFile = [this] {
-        return BrowseForFileName(this, LoadResString(kIdsDumpTitle), LoadResString(kIdsDumpFilter), L"txt", L"",
-                                 true, false);
+        return BrowseForFileName(this, LoadResString(kIdsDumpTitle), LoadResString(kIdsDumpFilter), L"txt",
+                                 L"", true, false);
     };
     Bind(wxEVT_TIMER, &CDlgW7TextBase::OnTimer, this);
 }
 
-CDlgW7TextBase::~CDlgW7TextBase() { m_timer.Stop(); }
+CDlgW7TextBase::~CDlgW7TextBase() {
+    m_timer.Stop();
+}
 
 void CDlgW7TextBase::SetTextStore(CW7TextStore* store, int language) {
     m_pStore = store;
     m_nLanguage = language;
 }
 
-void CDlgW7TextBase::SetOptions(int selectedCode, bool expandSelected, bool showInternal, std::uint16_t fromCode,
-                                std::uint16_t toCode) {
+void CDlgW7TextBase::SetOptions(int selectedCode, bool expandSelected, bool showInternal,
+                                std::uint16_t fromCode, std::uint16_t toCode) {
     m_nStartCode = selectedCode;
     m_bExpand = expandSelected;
     m_bShowInternal = showInternal;
@@ -115,9 +120,11 @@ void CDlgW7TextBase::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
     m_pTree = new CW7W6TextTreeCtrl(this, kIdcTree);
     left->Add(m_pTree, 3, wxEXPAND | wxALL, 4);
-    m_pPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(2 * kTextCanvasWidth + 8, 110));
+    m_pPreview =
+        new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(2 * kTextCanvasWidth + 8, 110));
     left->Add(m_pPreview, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-    left->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(320, 70), wxTE_MULTILINE | wxTE_READONLY),
+    left->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(320, 70),
+                             wxTE_MULTILINE | wxTE_READONLY),
               1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
     checks->Add(new wxCheckBox(this, kIdcShowInternal, LoadResString(kIdsShowInternal)), 0, wxRIGHT, 8);
@@ -141,9 +148,12 @@ void CDlgW7TextBase::CreateControls() {
     search->Add(find, 0, wxEXPAND);
     middle->Add(search, 0, wxEXPAND | wxALL, 4);
     auto* commands = new wxBoxSizer(wxVERTICAL);
-    for (ButtonSpec spec : {ButtonSpec{kIdcModifyText, L"Modify Text..."}, {kIdcAddText, L"Add New Text..."},
-                            {kIdcDeleteText, L"Delete Text"}, {kIdcMoveText, L"Move Text..."},
-                            {kIdcModifyString, L"Modify String..."}, {kIdcAddString, L"Add New String..."},
+    for (ButtonSpec spec : {ButtonSpec{kIdcModifyText, L"Modify Text..."},
+                            {kIdcAddText, L"Add New Text..."},
+                            {kIdcDeleteText, L"Delete Text"},
+                            {kIdcMoveText, L"Move Text..."},
+                            {kIdcModifyString, L"Modify String..."},
+                            {kIdcAddString, L"Add New String..."},
                             {kIdcDeleteString, L"Delete String"}})
         button(commands, spec.id, spec.label);
     middle->Add(commands, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
@@ -152,18 +162,21 @@ void CDlgW7TextBase::CreateControls() {
     auto* right = new wxBoxSizer(wxVERTICAL);
     for (ButtonSpec spec : {ButtonSpec{kIdcViewReferences, L"View selected Text's &References..."},
                             {kIdcViewInvalid, L"View In&valid Text References..."},
-                            {kIdcViewUnused, L"View &unused Texts..."}, {kIdcOptimize, L"Optimi&ze Text DB..."},
+                            {kIdcViewUnused, L"View &unused Texts..."},
+                            {kIdcOptimize, L"Optimi&ze Text DB..."},
                             {kIdcStop, L"Stop"}})
         button(right, spec.id, spec.label);
     right->Add(new wxStaticText(this, kIdcOptimizing, L"Optimizing..."), 0, wxBOTTOM, 3);
-    right->Add(new wxGauge(this, kIdcProgress, 100, wxDefaultPosition, wxSize(-1, 14)), 0, wxEXPAND | wxBOTTOM, 3);
+    right->Add(new wxGauge(this, kIdcProgress, 100, wxDefaultPosition, wxSize(-1, 14)), 0,
+               wxEXPAND | wxBOTTOM, 3);
     button(right, kIdcDump, L"&Dump All Texts into a File...");
     right->Add(new wxCheckBox(this, kIdcAdvancedInfo, L"Show &Advanced Info"), 0, wxBOTTOM, 6);
     auto* counters = new wxFlexGridSizer(2, 3, 4);
     counters->Add(new wxStaticText(this, wxID_ANY, L"Free Data Base bytes:"), 0, wxALIGN_CENTER_VERTICAL);
     counters->Add(new wxTextCtrl(this, kIdcFreeBytes, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
     counters->Add(new wxStaticText(this, wxID_ANY, L"Free Message Headers:"), 0, wxALIGN_CENTER_VERTICAL);
-    counters->Add(new wxTextCtrl(this, kIdcFreeHeaders, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
+    counters->Add(
+        new wxTextCtrl(this, kIdcFreeHeaders, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
     right->Add(counters, 0, wxBOTTOM, 8);
     right->AddStretchSpacer();
     m_pNone = new wxButton(this, kIdcNone, LoadResString(kIdsNone));
@@ -287,10 +300,10 @@ void CDlgW7TextBase::UpdatePreview() {
         m_pPreview->SetBitmap(picture);
     }
     if (auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcText)))
-        box->ChangeValue(m_pStore && m_nSelectedCode > 0 ? GetTextString(*m_pStore, m_nLanguage,
-                                                                         std::uint16_t(m_nSelectedCode),
-                                                                         m_nDisplayFlags)
-                                                         : std::wstring());
+        box->ChangeValue(
+            m_pStore && m_nSelectedCode > 0
+                ? GetTextString(*m_pStore, m_nLanguage, std::uint16_t(m_nSelectedCode), m_nDisplayFlags)
+                : std::wstring());
 }
 
 void CDlgW7TextBase::HighlightSearchText() {
@@ -332,8 +345,9 @@ void CDlgW7TextBase::FindText(int direction) {
         shown.push_back(first);
         items.push_back(item);
     }
-    const TextSearchHit hit = FindTextInDatabase(*m_pStore, m_nLanguage, shown, searchBox->GetValue().ToStdWstring(),
-                                                 Checked(kIdcCaseSensitive), direction, selected);
+    const TextSearchHit hit =
+        FindTextInDatabase(*m_pStore, m_nLanguage, shown, searchBox->GetValue().ToStdWstring(),
+                           Checked(kIdcCaseSensitive), direction, selected);
     if (!hit.found) {
         vl::ShowMessageBox(LoadResString(kIdsNothingFound), vl::kMbOk | vl::kMbIconInformation);
         return;
@@ -392,7 +406,8 @@ void CDlgW7TextBase::AddTextOrString(std::uint16_t code, int index, bool isStrin
 void CDlgW7TextBase::DeleteTextOrString(std::uint16_t code, int index, bool isString) {
     if (!m_pCommands || code == 0)
         return;
-    const std::uint16_t select = isString ? m_pCommands->DeleteString(code, index) : m_pCommands->DeleteText(code);
+    const std::uint16_t select =
+        isString ? m_pCommands->DeleteString(code, index) : m_pCommands->DeleteText(code);
     if (select != 0)
         AfterChange(select);
 }
@@ -501,7 +516,9 @@ void CDlgW7TextBase::ContinueOptimizing() {
     ShowOptimizing(false);
 }
 
-void CDlgW7TextBase::OnTimer(wxTimerEvent&) { ContinueOptimizing(); }
+void CDlgW7TextBase::OnTimer(wxTimerEvent&) {
+    ContinueOptimizing();
+}
 
 // ---- Events ----
 

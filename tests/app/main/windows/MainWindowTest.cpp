@@ -24,6 +24,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
+#include "render/RenderWindow.h"
 #include "render/windows/DlgW83DSettings.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
@@ -53,9 +54,11 @@
 #include "w7/media/TextDatabase.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/models/windows/DlgW8Import3DModel.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -400,8 +403,20 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kNpcEditor, kImport3ds, kEntityViewer})
+    for (int id : {kNpcEditor, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // Each of the three importer commands opens a modeless importer for its kind of file.
+    for (auto [id, title] : {std::pair{kImport3ds, L"3DS Model Importer"},
+                             std::pair{kImportMilkShape, L"MS3D (Milkshape) Model Importer"},
+                             std::pair{kImportObj, L"OBJ (Wavefront) Model Importer"}}) {
+        ASSERT_TRUE(main->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(main->RunCommand(id));
+        PumpEvents(100);
+        ASSERT_EQ(OpenWindowsOf<CDlgW8Import3DModel>().size(), 1u);
+        EXPECT_EQ(OpenWindowsOf<CDlgW8Import3DModel>().front()->GetTitle(), title);
+        EXPECT_TRUE(GetOpenWindowList()->Contains(OpenWindowsOf<CDlgW8Import3DModel>().front()));
+        CloseAllOf<CDlgW8Import3DModel>();
+    }
     // The Location Editor opens modeless on the location viewed last (the first one at first).
     ASSERT_TRUE(main->IsCommandEnabled(kLocationEditor));
     EXPECT_TRUE(main->RunCommand(kLocationEditor));
@@ -1413,6 +1428,108 @@ TEST_F(MainWindowTest, CreateMazeBuildsIntoTheChosenLocation) {
     CW8LevelPVL after;
     ASSERT_TRUE(after.Load(store, level, kW8ReadLooseFirst));
     EXPECT_EQ(after.GetMeshCount(), meshesBefore + 1);
+}
+
+TEST_F(MainWindowTest, W8ItemEditorSavesExactlyTheEditedBytesAndPreviewsTheChosenModel) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::Items).Bytes();
+    const std::size_t size = store.GetRecordLength(W8Database::Items, 0);
+    const std::vector<std::uint8_t> original(store.GetItem(0), store.GetItem(0) + size);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditItem;
+    ASSERT_TRUE(main->IsCommandEnabled(kItemEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdItemEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(editor->GetRecord(), 0);
+    EXPECT_TRUE(GetOpenWindowList()->Contains(editor));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Rusty Pike");
+
+    // Discard takes back an edit; closing with one asks, and Cancel keeps the window.
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcCritical));
+    EXPECT_EQ(vl::SendAppMessage(editor, vl::kWmAppQueryUnsaved), 1);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcDiscard));
+    EXPECT_EQ(editor->GetWorkingCopy(), original);
+    {
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcCritical));
+        MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Click(editor, vl::kIdcCancel);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        PumpEvents(20);
+        EXPECT_TRUE(editorRef);
+    }
+
+    // One control of each kind: a check box (above), a choice, a spin, a typed value, a number dialog and
+    // a file picker; the preview turns the chosen model.
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcType, 5));
+    editor->Spin(E::kIdcToHitSpin, 1);
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSkillBonus, 3));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcSkillBonusValue, L"+7"));
+    {
+        auto weight = fixtures::WhenModal<CDlgModifyNumber>([](CDlgModifyNumber& d) {
+            fixtures::TypeText(&d, CDlgModifyNumber::kIdcValue, L"123");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditWeight));
+    }
+    E::Pickers pickers;
+    pickers.resource = [](wxWindow*, int kind, bool, std::wstring& name) {
+        EXPECT_EQ(kind, 43);
+        name = L"pike";
+        return true;
+    };
+    editor->SetPickers(pickers);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcPickModel));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelName), L"pike");
+    ASSERT_NE(editor->GetRenderWindow(), nullptr);
+    const std::vector<W83DRenderItem>& shown = *editor->GetRenderWindow()->GetLayerItems(1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].layer, 1) << "the model, not the placeholder box";
+    EXPECT_EQ(shown[0].frameCount, 32);
+    EXPECT_FALSE(IsDlgItemVisible(editor, E::kIdcWeaponMatter)) << "an armour shows its material instead";
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    EXPECT_FALSE(editor->IsModified());
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-item-editor") << "\n";
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef) << "nothing unapplied: it closes without a question";
+
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t> after = fixtures::ReadFile(gameFolder + "/" + changed[0]);
+    ASSERT_EQ(after.size(), database.size());
+    const auto at = std::search(database.begin(), database.end(), original.begin(), original.end());
+    ASSERT_NE(at, database.end());
+    const std::size_t record = std::size_t(at - database.begin());
+    std::vector<std::uint8_t> expected = database;
+    using namespace W8ItemLayout;
+    expected[record + kFlags.offset] |= 0x02; // the critical item kept when the close was cancelled
+    expected[record + kType.offset] = 5;
+    expected[record + kToHit.offset] = 1;
+    expected[record + kSkillBonus.offset] = 2; // the third entry: "<none>" comes first
+    expected[record + kSkillBonus.offset + 1] = 7;
+    expected[record + kWeight.offset] = 123;
+    for (std::size_t i = 0; i < 4; ++i)
+        expected[record + kModelName.offset + i] = std::uint8_t("pike"[i]);
+    std::vector<std::size_t> differ;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != expected[i])
+            differ.push_back(i);
+    EXPECT_TRUE(differ.empty()) << differ.size() << " bytes differ, the first at " << differ[0] - record;
+    connections.Disconnect(&data);
 }
 
 // ---- The Text Editor ----
