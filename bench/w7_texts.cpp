@@ -54,6 +54,20 @@ const DosDatabase& Database() {
     return data;
 }
 
+// 100 text events on each of the 60 maps and a Text Display command in each of the 2,000 script blocks,
+// naming the texts in turn.
+void AddReferences(MemoryScenario& s, const std::vector<std::uint16_t>& firsts) {
+    for (int m = 0; m < 60; ++m) {
+        std::vector<fixtures::FixtureEvent> events;
+        for (int e = 0; e < 100; ++e)
+            events.push_back(
+                {e % 16, e % 8, (e / 8) % 8, 16, firsts[std::size_t(m * 100 + e) % firsts.size()]});
+        s.SetEvents(m, events);
+    }
+    for (int b = 0; b < 2000; ++b)
+        s.SetCommand(b, b % 8, firsts[std::size_t(b) % firsts.size()], 0, 1);
+}
+
 void DecodeAndEncodeDosDatabase(benchmark::State& state) {
     const DosDatabase& d = Database();
     for (auto _ : state) {
@@ -83,21 +97,16 @@ void InsertAtTheFrontMoving500Texts(benchmark::State& state) {
     vl::SetMessageBoxHandler(
         [](const std::wstring&, const std::wstring&, unsigned) { return int(vl::kIdOk); });
     std::vector<fixtures::FixtureText> texts;
-    for (int t = 0; t < 501; ++t)
+    std::vector<std::uint16_t> firsts;
+    for (int t = 0; t < 501; ++t) {
         texts.push_back({std::uint16_t(20000 + 2 * t), {"words"}});
+        firsts.push_back(texts.back().first);
+    }
     auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         MemoryScenario s(GameKind::W7Gold, 500, 200, 2000, 60);
-        for (int m = 0; m < 60; ++m) {
-            std::vector<fixtures::FixtureEvent> events;
-            for (int e = 0; e < 100; ++e)
-                events.push_back(
-                    {e % 16, e % 8, (e / 8) % 8, 16, std::uint16_t(20000 + 2 * ((m * 100 + e) % 501))});
-            s.SetEvents(m, events);
-        }
-        for (int b = 0; b < 2000; ++b)
-            s.SetCommand(b, b % 8, 20000 + 2 * (b % 501), 0, 1);
+        AddReferences(s, firsts);
         CW7TextStore store;
         std::wstring error;
         store.Load(GameKind::W7Gold, db.header, db.strings, error);
@@ -143,15 +152,7 @@ void Optimise1500TextsWithReferences(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         MemoryScenario s(GameKind::W7Gold, 500, 200, 2000, 60);
-        for (int m = 0; m < 60; ++m) {
-            std::vector<fixtures::FixtureEvent> events;
-            for (int e = 0; e < 100; ++e)
-                events.push_back(
-                    {e % 16, e % 8, (e / 8) % 8, 16, firsts[std::size_t(m * 100 + e) % firsts.size()]});
-            s.SetEvents(m, events);
-        }
-        for (int b = 0; b < 2000; ++b)
-            s.SetCommand(b, b % 8, firsts[std::size_t(b * 7) % firsts.size()], 0, 1);
+        AddReferences(s, firsts);
         CW7TextStore store;
         std::wstring error;
         store.Load(GameKind::W7Gold, db.header, db.strings, error);

@@ -4,6 +4,7 @@
 
 #include "app/W7TextStore.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/fixtures/TextReferenceCodes.h"
 #include "w7/editors/TextOptimizer.h"
 
 #include <cstddef>
@@ -11,30 +12,6 @@
 #include <vector>
 
 namespace {
-
-class CodeReferences : public IW7TextReferences {
-public:
-    explicit CodeReferences(const CW7TextStore& store) : mStore(store) {}
-    std::vector<std::uint16_t> codes;
-    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override {
-        int found = 0;
-        for (std::uint16_t& v : codes) {
-            const bool match = from == 0 ? v != 0 && !mStore.FindTextBlock(v) : v >= from && v < to;
-            if (!match)
-                continue;
-            ++found;
-            if (kind == kTextRefShift)
-                v = std::uint16_t(v + amount);
-            else if (kind == kTextRefSet || (kind == kTextRefSetEqual && v == from))
-                v = std::uint16_t(amount);
-        }
-        return found;
-    }
-    bool CanMoveText(const W7TextGroup&) override { return true; }
-
-private:
-    const CW7TextStore& mStore;
-};
 
 std::vector<std::uint8_t> NamedBytes(const CW7TextStore& store, std::uint16_t code) {
     const W7TextGroup* g = store.FindTextBlock(code);
@@ -80,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         code += std::uint32_t(strings) + 1 + next() % 4;
     }
-    CodeReferences references(store);
+    fixtures::TextReferenceCodes references(&store);
     store.SetReferences(&references);
     std::vector<std::vector<std::uint8_t>> named;
     while (at + 1 < size) {

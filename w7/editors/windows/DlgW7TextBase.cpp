@@ -7,20 +7,24 @@
 #include "app/W7TextLimits.h"
 #include "app/W7TextStore.h"
 #include "app/windows/FileDialogs.h"
+#include "browsers/windows/ItemImageLists.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/TickCount.h"
+#include "platform/windows/Bitmaps.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/TextOptimizer.h"
 #include "w7/editors/TextTreeEntries.h"
 #include "w7/editors/windows/DlgW7EditTextData.h"
+#include "w7/editors/windows/DlgW7EditTextStringData.h"
 #include "w7/editors/windows/DlgW7ViewTextUsage.h"
 #include "w7/editors/windows/DlgW7ViewUnusedEntities.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
 #include "w7/media/TextDatabase.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/TextRender.h"
+#include "w7/media/windows/W7PictureSource.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -30,8 +34,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <cstring>
 
 namespace {
 constexpr unsigned kIdsCaption = 11763;
@@ -56,14 +58,6 @@ MediaGame MediaGameOf(GameKind game) {
     return game == GameKind::W6       ? MediaGame::W6
            : game == GameKind::W7Gold ? MediaGame::W7Gold
                                       : MediaGame::W7Dos;
-}
-
-wxBitmap ToBitmap(const RgbImage& image) {
-    if (image.Empty())
-        return wxBitmap();
-    wxImage converted(image.Width(), image.Height(), false);
-    std::memcpy(converted.GetData(), image.Rgb().data(), image.Rgb().size());
-    return wxBitmap(converted);
 }
 
 struct ButtonSpec {
@@ -184,6 +178,8 @@ void CDlgW7TextBase::CreateControls() {
     m_pClose = new wxButton(this, kIdcClose, LoadResString(kIdsCancel));
     for (wxButton* b : {m_pNone, m_pSelect, m_pClose})
         right->Add(b, 0, wxEXPAND | wxBOTTOM, 3);
+    // Room for the size grip in the corner below the buttons.
+    right->AddSpacer(14);
     top->Add(right, 0, wxEXPAND | wxALL, 4);
     SetSizerAndFit(top);
 }
@@ -201,6 +197,9 @@ bool CDlgW7TextBase::OnInitDialog() {
             list->SetCurrent(this);
         }
     m_pTree->SetTextStore(m_pStore, m_nLanguage);
+    // The text, game-internal text and string pictures come from the game's item pictures.
+    if (CImageList* images = GetItemImageList(0))
+        m_pTree->SetImageList(images->Get());
     m_pTree->canDrag = [this](wxTreeItemId item) { return CanDragItem(item); };
     m_pTree->onDrop = [this](wxTreeItemId dragged, wxTreeItemId target) { DropItem(dragged, target); };
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowInternal)))
@@ -294,7 +293,7 @@ void CDlgW7TextBase::UpdatePreview() {
         if (m_pStore && m_nSelectedCode > 0 && !m_pStore->Font().Empty()) {
             const GameFont font = GameFontFromTextFont(m_pStore->Font());
             const GameTextStyle style{font, MediaGameOf(m_pStore->Game()), false};
-            picture = ToBitmap(
+            picture = RgbImageToBitmap(
                 RenderTextRecord(*m_pStore, std::uint16_t(m_nSelectedCode), m_nDisplayFlags, style, nullptr));
         }
         m_pPreview->SetBitmap(picture);

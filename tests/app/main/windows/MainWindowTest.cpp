@@ -45,6 +45,7 @@
 #include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7EditText.h"
 #include "w7/editors/windows/DlgW7EditTextData.h"
+#include "w7/editors/windows/DlgW7EditTextStringData.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
