@@ -17,6 +17,7 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
@@ -166,7 +167,8 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
            id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
-           id == MainCommand::kItemEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kItemEditor || id == MainCommand::kFactEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -187,6 +189,9 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenW8ItemEditor(nullptr);
+        return true;
+    case MainCommand::kFactEditor:
+        OpenW8FactEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
