@@ -3,7 +3,9 @@
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
+#include "w7/programs/ExtraFeaturesPatches.h"
 #include "w7/programs/HpRegenerationPatch.h"
+#include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/MaxPreviousLevelPatch.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/RestingPatches.h"
@@ -44,6 +46,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
     case 3:
         ApplySpellbookManaPatch(*this, flags);
         return;
+    case 5:
+        ApplyItemsSpecialPowerPatch(*this, flags);
+        return;
     case 7:
         ApplyWeaponEquipPatch(*this, flags);
         return;
@@ -64,6 +69,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 23:
         ApplyWeaponEffectsPatch(*this, flags);
+        return;
+    case 24:
+        ApplyExtraFeaturesPatch(*this, flags);
         return;
     case 32:
         ApplyHpRegenerationPatch(*this, flags);

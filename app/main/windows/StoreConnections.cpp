@@ -36,6 +36,7 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
@@ -70,6 +71,7 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
+        RegisterW8EntityPages();
         // Other editors show a trigger or an object in its location.
         data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
                                                               int kind) {

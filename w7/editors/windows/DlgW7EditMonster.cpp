@@ -31,7 +31,7 @@
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageViews.h"
 #include "w7/media/W7Sound.h"
-#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/GameMedia.h"
 #include "w7/media/windows/W7PictureSource.h"
 #include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/PatchCatalogue.h"
@@ -155,10 +155,6 @@ E::Pickers DefaultPickers() {
                                  LoadResString(kIdsSoundFilter), L"wav", L"", save, !save);
     };
     return pickers;
-}
-
-MediaGame MediaGameOfData(const CGameData& data) {
-    return data.IsW6() ? MediaGame::W6 : data.IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
 }
 
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
@@ -560,11 +556,7 @@ void CDlgW7EditMonster::ShowIndicators() {
 // ---- sounds ----
 
 void CDlgW7EditMonster::PlaySound() {
-    std::wstring error;
-    if (!PlayW7Sound(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
-                     m_pEdit->GetNumber(MonsterNumber::Sound), &error) &&
-        !error.empty())
-        vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
+    PlayGameSound(*m_pData, m_pEdit->GetNumber(MonsterNumber::Sound));
 }
 
 void CDlgW7EditMonster::ImportSound() {
@@ -572,7 +564,7 @@ void CDlgW7EditMonster::ImportSound() {
     if (file.empty())
         return;
     std::wstring warning, error;
-    if (!ImportWavToSound(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
+    if (!ImportWavToSound(GetGameMediaKind(*m_pData), vl::WidePath(m_pData->GetGamePath()),
                           m_pEdit->GetNumber(MonsterNumber::Sound), vl::WidePath(file), &warning, &error)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file), vl::kMbOk | vl::kMbIconError);
         return;
@@ -587,7 +579,7 @@ void CDlgW7EditMonster::ExportSound() {
         return;
     std::wstring error;
     const std::filesystem::path source =
-        GetSoundWavFile(MediaGameOfData(*m_pData), vl::WidePath(m_pData->GetGamePath()),
+        GetSoundWavFile(GetGameMediaKind(*m_pData), vl::WidePath(m_pData->GetGamePath()),
                         m_pEdit->GetNumber(MonsterNumber::Sound), &error);
     if (source.empty()) {
         if (!error.empty())

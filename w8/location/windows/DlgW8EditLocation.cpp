@@ -105,6 +105,31 @@ std::vector<CDlgW8EditLocation*>& OpenEditors() {
     return editors;
 }
 
+// The tabs after the General tab: the kind whose plural names the tab (or a string of its own) and the
+// kinds whose entities the tab shows.
+struct TabInfo {
+    int tab;
+    int titleKind;
+    unsigned titleString;
+    std::vector<int> kinds;
+};
+const TabInfo kTabs[] = {
+    {1, 1, 0, {1}},       {2, 2, 0, {11, 12, 44}},
+    {3, 13, 0, {13}},     {4, 14, 0, {14}},
+    {5, 17, 0, {17}},     {6, 16, 0, {16}},
+    {7, 0, 941, {15}},    {8, 39, 0, {39}},
+    {9, 21, 0, {21, 40}}, {10, 23, 0, {23}},
+    {11, 22, 0, {22}},    {12, 20, 0, {20}},
+    {13, 19, 0, {19}},    {14, 0, 1073, {24, 25, 26, 28}},
+    {15, 0, 986, {18}},   {16, 27, 0, {27}},
+    {17, 32, 0, {32}},
+};
+
+std::array<W8LocationPageMaker, CDlgW8EditLocation::kTabCount>& PageMakers() {
+    static std::array<W8LocationPageMaker, CDlgW8EditLocation::kTabCount> makers;
+    return makers;
+}
+
 // The General page: the progress log of the Build and Tools commands (the page's other parameters come
 // with their own page).
 class GeneralPage : public W8LocationPageController {
@@ -113,6 +138,11 @@ public:
 };
 
 } // namespace
+
+void RegisterW8LocationPage(int tab, W8LocationPageMaker maker) {
+    if (tab > 0 && tab < CDlgW8EditLocation::kTabCount)
+        PageMakers()[std::size_t(tab)] = std::move(maker);
+}
 
 // ---- construction ----
 
@@ -141,6 +171,8 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     if (mTimer)
         mTimer->Stop();
+    // The page windows go before the rules they show.
+    DestroyChildren();
     std::erase(OpenEditors(), this);
 }
 
@@ -169,9 +201,69 @@ int CDlgW8EditLocation::GetLayerKindForCommand(int command) {
 }
 
 int CDlgW8EditLocation::GetPageIndexForKind(int kind) {
-    // Only the General page is built so far: every kind goes there.
-    (void)kind;
+    for (const TabInfo& info : kTabs)
+        if (std::find(info.kinds.begin(), info.kinds.end(), kind) != info.kinds.end())
+            return info.tab;
     return 0;
+}
+
+W8LocationPageController* CDlgW8EditLocation::GetPage(int tab) {
+    if (tab > 0 && tab < kTabCount && mPages[std::size_t(tab)].controller)
+        return mPages[std::size_t(tab)].controller.get();
+    return mGeneral.get();
+}
+
+int CDlgW8EditLocation::GetCurrentTab() const {
+    const int shown = mTabs ? mTabs->GetSelection() : 0;
+    return shown >= 0 && std::size_t(shown) < mShownTabs.size() ? mShownTabs[std::size_t(shown)] : 0;
+}
+
+void CDlgW8EditLocation::ShowTab(int tab) {
+    const auto found = std::find(mShownTabs.begin(), mShownTabs.end(), tab);
+    const int index = found == mShownTabs.end() ? 0 : int(found - mShownTabs.begin());
+    if (mTabs && mTabs->GetSelection() != index)
+        mTabs->ChangeSelection(std::size_t(index));
+    OnTabChanged();
+}
+
+void CDlgW8EditLocation::OnTabChanged() {
+    const int current = GetCurrentTab();
+    mGeneral->SetVisible(current == 0);
+    for (int tab = 1; tab < kTabCount; ++tab)
+        if (W8LocationPageController* page = mPages[std::size_t(tab)].controller.get()) {
+            page->SetVisible(tab == current);
+            if (tab == current)
+                page->UpdateContents();
+        }
+    mModel->SetCurrentPage(CurrentPage());
+}
+
+void CDlgW8EditLocation::CreatePages() {
+    mShownTabs = {0};
+    for (const TabInfo& info : kTabs) {
+        const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
+        if (!maker)
+            continue;
+        W8LocationPageParts parts = maker(*this, mTabs, info.tab == mRequestedTab ? mRequestedEntity : -1);
+        if (!parts.controller || !parts.view)
+            continue;
+        W8LocationPageController* page = parts.controller.get();
+        // The page's selection reaches the editor after the list finished its own notices.
+        page->SetSyncPoster([this, page] {
+            CallAfter([page] {
+                if (page->IsSyncPending())
+                    page->SyncSelection();
+            });
+        });
+        mTabs->AddPage(parts.view, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
+                                                  : LoadResString(info.titleString));
+        mShownTabs.push_back(info.tab);
+        mPages[std::size_t(info.tab)] = std::move(parts);
+    }
+    mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        OnTabChanged();
+    });
 }
 
 int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {
@@ -212,6 +304,7 @@ void CDlgW8EditLocation::CreateControls() {
     generalSizer->Add(mLog, 1, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
+    CreatePages();
     middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
     auto* view = new wxBoxSizer(wxVERTICAL);
     mPlaceholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));
@@ -311,6 +404,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
             });
         }
     LoadLocation(true);
+    ShowTab(mRequestedTab);
     UpdateTransformControls();
     vl::PostAppMessage(this, kWmCreate3D);
     return true;
@@ -335,7 +429,7 @@ void CDlgW8EditLocation::WriteSettings() {
         s.upVector = mRender->up;
         s.rightVector = vl::Vec3Cross(mRender->up, mRender->direction);
     }
-    s.lastTab = std::max(0, mTabs ? mTabs->GetSelection() : 0);
+    s.lastTab = GetCurrentTab();
     s.Write();
     if (mRememberLocation)
         W8LocationEditorSettings::WriteLastLocation(mModel->GetLocation());
@@ -370,6 +464,11 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     SetDlgItemTextStr(this, kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
     mGeneral->SetReload();
     mGeneral->UpdateContents();
+    for (W8LocationPageParts& page : mPages)
+        if (page.controller) {
+            page.controller->SetReload();
+            page.controller->UpdateContents();
+        }
     Reload3D();
     SetModified(false);
 }
@@ -409,7 +508,7 @@ bool CDlgW8EditLocation::SaveLocation() {
 }
 
 void CDlgW8EditLocation::OnCancel() {
-    if (!mGeneral->CanCloseEditor() || !AskSaveChanges())
+    if (!CurrentPage()->CanCloseEditor() || !AskSaveChanges())
         return;
     if (IsRunningModal())
         EndDialog(vl::kIdcCancel);
@@ -487,9 +586,8 @@ void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
-    if (mTabs)
-        mTabs->SetSelection(GetPageIndexForKind(kind));
-    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0)
+    ShowTab(GetPageIndexForKind(kind));
+    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != mGeneral.get())
         page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity}
                                                : std::vector<std::int32_t>{},
                                    kind, -1, -1, false);
@@ -505,12 +603,11 @@ vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
 }
 
 W8LocationPageController* CDlgW8EditLocation::CurrentPage() {
-    return mGeneral.get();
+    return GetPage(GetCurrentTab());
 }
 
 W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
-    (void)kind;
-    return mGeneral.get();
+    return GetPage(GetPageIndexForKind(kind));
 }
 
 // ---- 3D ----
@@ -775,7 +872,9 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         const W8EntityClipboard& clipboard = GetW8EntityClipboard();
         const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
         const int count = clipboard.GetCopiedCount(clipboard.GetCopiedKind());
-        add(kCmdPaste, false, false);
+        add(kCmdPaste, false,
+            count > 0 && CurrentPage()->HasEntityList() &&
+                clipboard.GetCopiedKind() == CurrentPage()->GetEntityKind());
         if (count > 0)
             entries.back().text =
                 vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
@@ -874,7 +973,11 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         }
     std::wstring status;
     std::uint32_t colour = 8;
-    auto pageOf = [this](int kind) { return PageOfKind(kind); };
+    // A step is replayed on its kind's page, shown first.
+    auto pageOf = [this](int kind) {
+        ShowTab(GetPageIndexForKind(kind));
+        return PageOfKind(kind);
+    };
     switch (id) {
     case kIdcMoveStep:
     case kIdcRotationStep:
@@ -902,6 +1005,14 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         UpdateUndoButtons();
         if (colour != W8LocationEditorModel::kRed)
             Reload3D();
+        return true;
+    case kCmdCopyAll:
+    case kCmdCopySelected:
+        CurrentPage()->CopyToClipboard(id == kCmdCopyAll);
+        return true;
+    case kCmdPaste:
+        CurrentPage()->PasteFromClipboard();
+        UpdateUndoButtons();
         return true;
     case kCmdApply:
         if (SaveLocation())

@@ -10,6 +10,7 @@
 #include "w8/location/W8LocationPageController.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,19 @@ class wxNotebook;
 class wxStaticBoxSizer;
 class wxTimer;
 class wxTimerEvent;
+
+class CDlgW8EditLocation;
+
+// A page of a tab: its rules, and the window that shows them (a child of the tab control).
+struct W8LocationPageParts {
+    std::unique_ptr<W8LocationPageController> controller;
+    wxWindow* view = nullptr;
+};
+// Makes the page of a tab; entity is the one to select after the first fill, or -1.
+using W8LocationPageMaker =
+    std::function<W8LocationPageParts(CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity)>;
+// The pages live in libraries above the window: each registers its tab once, before windows open.
+void RegisterW8LocationPage(int tab, W8LocationPageMaker maker);
 
 class CDlgW8EditLocation : public CDlgResizing, public ILocationEditor {
 public:
@@ -98,7 +112,13 @@ public:
     // The 3D View show commands in the order of Show All, and the kind of each.
     static const std::vector<int>& ShowCommands();
     static int GetLayerKindForCommand(int command);
+    // The tab of a kind's page (0, General, for kinds without a page of their own).
     static int GetPageIndexForKind(int kind);
+    // The page of a tab, or the General page when the tab has none.
+    W8LocationPageController* GetPage(int tab);
+    // Shows a tab (the General tab when that one has no page); the tab shown.
+    void ShowTab(int tab);
+    int GetCurrentTab() const;
     // The commands a menu button offers, as the popup is built: id, text, checked, enabled (0 = separator).
     struct MenuEntry {
         int id = 0;
@@ -163,6 +183,8 @@ private:
     void ShowMenu(int menu);
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
+    void CreatePages();
+    void OnTabChanged();
     void OnArrowDown(int control);
     void OnTimer(wxTimerEvent& event);
     void OnScaleTyped();
@@ -180,6 +202,9 @@ private:
     std::array<wxStaticBoxSizer*, 3> mGroups{};
     CRenderWindow* mRender = nullptr;
     std::unique_ptr<W8LocationPageController> mGeneral;
+    std::array<W8LocationPageParts, kTabCount> mPages;
+    // The tab of each page of the tab control, in its order.
+    std::vector<int> mShownTabs;
     std::uint64_t mBuilt = 0;
     std::map<int, int> mBuildCounts;
     std::unique_ptr<wxTimer> mTimer;

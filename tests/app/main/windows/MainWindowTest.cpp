@@ -55,6 +55,7 @@
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/models/windows/DlgW8Import3DModel.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -399,8 +400,20 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kNpcEditor, kImport3ds, kEntityViewer})
+    for (int id : {kNpcEditor, kEntityViewer})
         EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    // Each of the three importer commands opens a modeless importer for its kind of file.
+    for (auto [id, title] : {std::pair{kImport3ds, L"3DS Model Importer"},
+                             std::pair{kImportMilkShape, L"MS3D (Milkshape) Model Importer"},
+                             std::pair{kImportObj, L"OBJ (Wavefront) Model Importer"}}) {
+        ASSERT_TRUE(main->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(main->RunCommand(id));
+        PumpEvents(100);
+        ASSERT_EQ(OpenWindowsOf<CDlgW8Import3DModel>().size(), 1u);
+        EXPECT_EQ(OpenWindowsOf<CDlgW8Import3DModel>().front()->GetTitle(), title);
+        EXPECT_TRUE(GetOpenWindowList()->Contains(OpenWindowsOf<CDlgW8Import3DModel>().front()));
+        CloseAllOf<CDlgW8Import3DModel>();
+    }
     // The Location Editor opens modeless on the location viewed last (the first one at first).
     ASSERT_TRUE(main->IsCommandEnabled(kLocationEditor));
     EXPECT_TRUE(main->RunCommand(kLocationEditor));

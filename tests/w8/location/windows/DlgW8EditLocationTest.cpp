@@ -9,6 +9,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/RegistryBinary.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -25,42 +26,7 @@ namespace fs = std::filesystem;
 using fixtures::MessageBoxScript;
 using fixtures::PumpEvents;
 
-// The application's objects with the demo W8 game loaded, as the main window leaves them.
-class LocationEditorWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static int run = 0;
-        const std::string name = "location-editor-" + std::to_string(run++);
-        folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-        CreateAppObjects();
-        CGameData& data = *GetGameData();
-        ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
-        vl::GetRegistry().DeleteKey(data.GetRegistryKey());
-        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", fs::path(folder).wstring());
-        vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
-        ASSERT_TRUE(data.Initialize());
-    }
-    void TearDown() override {
-        Close();
-        DeleteAppObjects();
-    }
-
-    CDlgW8EditLocation* Open(int location = -1) {
-        window = new CDlgW8EditLocation(nullptr, location);
-        EXPECT_TRUE(window->CreateModeless());
-        PumpEvents(200);
-        return window;
-    }
-    void Close() {
-        if (window)
-            window->DestroyWindow();
-        window = nullptr;
-        PumpEvents(50);
-    }
-
-    std::string folder;
-    CDlgW8EditLocation* window = nullptr;
-};
+using LocationEditorWindow = fixtures::LocationEditorWindowTest;
 
 TEST_F(LocationEditorWindow, ShowsTheLocationInThreeDAndBuildsEachLayerOnce) {
     Open(0);
