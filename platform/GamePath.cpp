@@ -57,6 +57,7 @@ std::wstring Lowered(const std::wstring& text) {
 // name is first missing) the first found by name without regard to case.
 struct Listing {
     std::vector<std::string> names;
+    std::vector<unsigned char> types; // the kind of each entry as the folder gives it (DT_REG, ...)
     std::unordered_map<std::string_view, std::size_t> exact;
     std::unordered_map<std::wstring, std::size_t> noCase;
     bool noCaseBuilt = false;
@@ -76,8 +77,10 @@ Listing& ListingOf(const std::string& folder) {
         if (DIR* dir = ::opendir(folder.c_str())) {
             while (const dirent* entry = ::readdir(dir)) {
                 const std::string_view name = entry->d_name;
-                if (name != "." && name != "..")
+                if (name != "." && name != "..") {
                     listing.names.emplace_back(name);
+                    listing.types.push_back(entry->d_type);
+                }
             }
             ::closedir(dir);
         }
@@ -145,6 +148,24 @@ FolderListingScope::~FolderListingScope() {
 
 void ForgetFolderListings() {
     tListings.folders.clear();
+}
+
+bool IsRegularFileListed(const fs::path& path) {
+    if (tListings.scopes > 0) {
+        auto folder = tListings.folders.find(path.parent_path().native());
+        if (folder != tListings.folders.end()) {
+            const Listing& listing = folder->second;
+            auto entry = listing.exact.find(path.filename().native());
+            if (entry == listing.exact.end())
+                return false;
+            const unsigned char type = listing.types[entry->second];
+            // A link, or a file system that does not tell, is looked at on disk.
+            if (type != DT_LNK && type != DT_UNKNOWN)
+                return type == DT_REG;
+        }
+    }
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
 }
 
 // The standard library's own wide conversions throw on names that are not valid UTF-8, which old game

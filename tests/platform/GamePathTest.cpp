@@ -50,6 +50,25 @@ TEST_P(GamePathListed, ResolvesFoldersAndKeepsMissingTailsForCreation) {
     EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
 }
 
+TEST_P(GamePathListed, TellsRegularFilesFromFoldersLinksAndMissingNames) {
+    fs::path root = fixtures::MakeTempFolder(GetParam() ? "regular-files-l" : "regular-files");
+    fixtures::WriteText((root / "game.exe").string(), "x");
+    fs::create_directory(root / "Saves");
+    fs::create_symlink(root / "game.exe", root / "linked.exe");
+    fs::create_symlink(root / "Saves", root / "linked-folder");
+    fs::create_symlink(root / "gone", root / "dangling");
+    const struct {
+        const wchar_t* name;
+        bool regular;
+    } cases[] = {{L"GAME.EXE", true},     {L"saves", false},         {L"linked.exe", true},
+                 {L"missing.exe", false}, {L"linked-folder", false}, {L"dangling", false}};
+    for (const auto& c : cases) {
+        fs::path resolved;
+        ASSERT_TRUE(vl::ResolveGamePath(root, c.name, resolved));
+        EXPECT_EQ(vl::IsRegularFileListed(resolved), c.regular) << resolved;
+    }
+}
+
 TEST(GamePath, RefusesPathsThatLeaveTheirRoot) {
     const wchar_t* refused[] = {L"..\\..\\x", L"data\\..\\..\\x", L"C:\\windows\\x", L"\\\\server\\share\\x",
                                 L"a/../../b", L"name\x01",        L"data\\x:stream"};
