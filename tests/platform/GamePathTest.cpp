@@ -22,15 +22,22 @@ INSTANTIATE_TEST_SUITE_P(GamePath, GamePathListed, testing::Bool(),
                          [](const auto& info) { return info.param ? "Listed" : "OnDisk"; });
 
 TEST_P(GamePathListed, ResolvesGameNamesWithoutRegardToCase) {
-    for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
-        fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored + (GetParam() ? "-l" : ""));
-        fixtures::WriteText((root / stored).string(), "x");
-        fs::path resolved;
-        ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
-        EXPECT_EQ(resolved, root / stored);
-        ASSERT_TRUE(vl::ResolveGamePath(root, L"master.hdr", resolved));
-        EXPECT_EQ(resolved, root / stored);
-    }
+    // In a small folder and in a large one (listings look through the one and map the other).
+    for (int others : {0, 100})
+        for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
+            fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored + "-" +
+                                                     std::to_string(others) + (GetParam() ? "-l" : ""));
+            for (int i = 0; i < others; ++i)
+                fixtures::WriteText((root / ("other" + std::to_string(i) + ".hdr")).string(), "o");
+            fixtures::WriteText((root / stored).string(), "x");
+            fs::path resolved;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
+            EXPECT_EQ(resolved, root / stored) << others;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"master.hdr", resolved));
+            EXPECT_EQ(resolved, root / stored) << others;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"OTHER.hdr", resolved));
+            EXPECT_EQ(resolved, root / "OTHER.hdr") << others; // missing: kept as spelled
+        }
 }
 
 TEST_P(GamePathListed, ResolvesFoldersAndKeepsMissingTailsForCreation) {
