@@ -91,6 +91,11 @@ public:
     virtual int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) = 0;
     // False when a text's codes are addressed as a block by events or commands, so it may not move.
     virtual bool CanMoveText(const W7TextGroup& group) = 0;
+    // False when a new text at the code would land inside a block of codes events or commands address.
+    virtual bool CanInsertTextAtCode(std::uint16_t code) {
+        (void)code;
+        return true;
+    }
 };
 
 class CW7TextStore {

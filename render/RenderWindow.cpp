@@ -1666,17 +1666,33 @@ void CRenderWindow::TranslateEmitter(int item, int layer, int emitter, vl::Vec3 
 }
 
 void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!vl::ReadWholeFile(path, bytes))
+        bytes.clear();
+    ShowItemModelBytes(std::move(bytes));
+}
+
+void CRenderWindow::ShowItemModelNamed(const std::wstring& name) {
+    constexpr int kItemModelKind = 43;
+    std::vector<std::uint8_t> bytes;
+    const std::wstring path = BuildW8ResourcePath(name, kItemModelKind);
+    if (name.empty() || !gameStore || !vl::IsConfinedRelativePath(path) ||
+        !gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kItemModelKind), kW8ReadLooseFirst))
+        bytes.clear();
+    ShowItemModelBytes(std::move(bytes));
+}
+
+void CRenderWindow::ShowItemModelBytes(std::vector<std::uint8_t> bytes) {
     if (!device)
         return;
     ResetScene();
     constexpr int kTurns = 32;
     W83DMesh mesh;
     std::vector<W8Material> materials;
-    std::vector<std::uint8_t> bytes;
     W8ItmModel itm;
     W8Model model;
     W83DMesh frame;
-    if (vl::ReadWholeFile(path, bytes) && itm.Parse(std::move(bytes)) && itm.ToGeometry(model) &&
+    if (!bytes.empty() && itm.Parse(std::move(bytes)) && itm.ToGeometry(model) &&
         MeshFromModel(frame, model, 0) && frame.vertexCount > 0) {
         // The turntable: every frame turned a further -pi/16 about the vertical axis.
         mesh = frame;

@@ -231,6 +231,9 @@ public:
     // The preview of an item model file: one item in layer 1 turning through 32 frames (the placeholder
     // box when the file cannot be read), focused.
     void ShowItemModel(const std::filesystem::path& path);
+    // The same for the item model of that name in the game's data ("items3d\<name>.itm", loose first).
+    void ShowItemModelNamed(const std::wstring& name);
+    void ShowItemModelBytes(std::vector<std::uint8_t> bytes);
     // The preview of a monster (layer 44), spell (45) or missile (46) model of the game: one animated item
     // with its particle emitters, its skins swapped as the descriptor says, sized by its scale factor,
     // focused (the placeholder box when the model cannot be read).

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "app/W8Records.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 
@@ -40,18 +41,31 @@ void CDlgW8W6ModifyItemResistance::CreateControls() {
     Bind(wxEVT_SPIN_DOWN, &CDlgW8W6ModifyItemResistance::OnSpinEvent, this);
 }
 
+int CDlgW8W6ModifyItemResistance::StoredValue(int row) const {
+    if (m_bW8)
+        return int(Bytes().GetInt(W8ItemLayout::kResistances, row));
+    return Part(W7Layout::W6).Get(W7Item::kResistances, row);
+}
+
 bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
     CDialog::OnInitDialog();
     const CTextHelper* text = Text();
-    const W7RecordRef item = Part(W7Layout::W6);
-    for (int k = 0; k < kRows; ++k) {
+    for (int k = 0; k < RowCount(); ++k) {
         SetDlgItemTextStr(this, kIdcFirstLabel + k,
                           (text ? text->GetResistanceName(k) : std::wstring()) + L": ");
-        const int value = item.Get(W7Item::kResistances, k);
-        m_shown[std::size_t(k)] = std::to_wstring(value);
+        m_shown[std::size_t(k)] = std::to_wstring(StoredValue(k));
         SetDlgItemTextStr(this, kIdcFirstValue + k, m_shown[std::size_t(k)]);
-        LinkSpinToEdit(this, kIdcFirstSpin + k, kIdcFirstValue + k, 0, kMaximum);
+        LinkSpinToEdit(this, kIdcFirstSpin + k, kIdcFirstValue + k, Minimum(), kMaximum);
         UpdateLabelState(k);
+    }
+    // The rows the game does not use go, and the dialog shrinks by their height.
+    for (int k = RowCount(); k < kRows; ++k)
+        for (int id : {kIdcFirstLabel + k, kIdcFirstValue + k, kIdcFirstSpin + k})
+            ShowDlgItem(this, id, false);
+    if (RowCount() < kRows) {
+        Layout();
+        GetSizer()->SetSizeHints(this);
+        Fit();
     }
     return true;
 }
@@ -61,13 +75,13 @@ void CDlgW8W6ModifyItemResistance::UpdateLabelState(int row) {
 }
 
 void CDlgW8W6ModifyItemResistance::Spin(int row, int delta) {
-    SpinDlgItemInt(this, kIdcFirstValue + row, delta, 0, kMaximum, 1);
+    SpinDlgItemInt(this, kIdcFirstValue + row, delta, Minimum(), kMaximum, 1);
     UpdateLabelState(row);
 }
 
 void CDlgW8W6ModifyItemResistance::OnSpinEvent(wxSpinEvent& event) {
     const int row = event.GetId() - kIdcFirstSpin;
-    if (row >= 0 && row < kRows)
+    if (row >= 0 && row < RowCount())
         Spin(row, event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
 }
 
@@ -82,12 +96,16 @@ bool CDlgW8W6ModifyItemResistance::OnCommand(int id, int code) {
 
 bool CDlgW8W6ModifyItemResistance::StorePart() {
     W7RecordRef item = Part(W7Layout::W6);
-    for (int k = 0; k < kRows; ++k) {
+    RecordView w8Item = Bytes();
+    for (int k = 0; k < RowCount(); ++k) {
         if (GetDlgItemTextStr(this, kIdcFirstValue + k) == m_shown[std::size_t(k)])
             continue;
         // A typed value outside the range is clamped: a signed byte cannot hold more than 127.
-        const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), 0, kMaximum);
-        item.Set(W7Item::kResistances, value, k);
+        const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), Minimum(), kMaximum);
+        if (m_bW8)
+            w8Item.SetInt(W8ItemLayout::kResistances, value, k);
+        else
+            item.Set(W7Item::kResistances, value, k);
     }
     return true;
 }

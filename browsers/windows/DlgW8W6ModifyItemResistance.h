@@ -1,7 +1,8 @@
 #pragma once
-// Edits the fourteen resistance percentages of a W6 item, one row per resistance of the game vocabulary:
-// a label, an edit and a spin (one percent a step). Each value is one signed byte of the caller's working
-// copy (W6's resistance field); OK writes every row the user changed, clamped to 0 to 125 (an untouched row
+// Edits the resistance percentages of an item, one row per resistance of the game vocabulary: a label, an
+// edit and a spin (one percent a step). W6 items have fourteen, 0 to 125; W8 items six, -125 to 125, and
+// the dialog hides the rows it does not use and is that much shorter. Each value is one signed byte of the
+// caller's working copy; OK writes every row the user changed, clamped into the range (an untouched row
 // keeps its byte, even one outside that range), and Cancel writes nothing.
 
 #include "ui/windows/DlgRecordPart.h"
@@ -20,11 +21,15 @@ public:
         kIdcFirstLabel = 1829,
     };
     static constexpr int kRows = 14;
+    static constexpr int kW8Rows = 6;
     static constexpr int kMaximum = 125;
 
     explicit CDlgW8W6ModifyItemResistance(wxWindow* parent = nullptr);
 
-    // SetRecord takes the caller's W6 item record.
+    // SetRecord takes the caller's W6 item record, or with SetW8 a W8 one. Before DoModal.
+    void SetW8(bool w8) { m_bW8 = w8; }
+    int RowCount() const { return m_bW8 ? kW8Rows : kRows; }
+    int Minimum() const { return m_bW8 ? -kMaximum : 0; }
     // One spin step of row k (delta +1 or -1).
     void Spin(int row, int delta);
 
@@ -38,5 +43,8 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     void UpdateLabelState(int row);
 
+    int StoredValue(int row) const;
+
     std::array<std::wstring, kRows> m_shown; // each row's value as opened
+    bool m_bW8 = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/SpinStep.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
@@ -46,6 +47,16 @@ bool IsDlgItemVisible(wxWindow* dialog, int id) {
 bool ShowDlgItem(wxWindow* dialog, int id, bool show) {
     wxWindow* w = Item(dialog, id);
     return w && (w->Show(show), true);
+}
+
+bool IsDlgButtonChecked(wxWindow* dialog, int id) {
+    auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id));
+    return box && box->GetValue();
+}
+
+void CheckDlgButton(wxWindow* dialog, int id, bool checked) {
+    if (auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id)))
+        box->SetValue(checked);
 }
 
 bool FocusDlgItem(wxWindow* dialog, int id) {

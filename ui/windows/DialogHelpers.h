@@ -29,6 +29,9 @@ bool IsDlgItemEnabled(wxWindow* dialog, int id);
 bool IsDlgItemVisible(wxWindow* dialog, int id);
 bool ShowDlgItem(wxWindow* dialog, int id, bool show);
 bool FocusDlgItem(wxWindow* dialog, int id);
+// Check boxes by id; false for an id that is no check box.
+bool IsDlgButtonChecked(wxWindow* dialog, int id);
+void CheckDlgButton(wxWindow* dialog, int id, bool checked);
 void RedrawDlgItem(wxWindow* dialog, int id);
 // The right and bottom edges count as inside; a hidden control contains no point.
 bool IsPointInDlgItem(wxWindow* dialog, int id, wxPoint point);

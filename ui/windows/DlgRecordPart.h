@@ -4,6 +4,7 @@
 // only when its OK is accepted; Cancel, or an OK the dialog refuses, leaves them as they were. Fields are
 // read and written through the record tables, never by offset.
 
+#include "app/RecordLayout.h"
 #include "app/W7Records.h"
 #include "platform/windows/Dialog.h"
 
@@ -27,6 +28,8 @@ public:
 protected:
     // The caller's bytes through a record table of one game's layout; an invalid view when none were set.
     W7RecordRef Part(W7Layout layout) const { return W7RecordRef(m_pRecord, m_nRecordSize, layout); }
+    // The same bytes through a W8 record table.
+    RecordView Bytes() const { return RecordView(m_pRecord, m_nRecordSize); }
     const CTextHelper* Text() const;
     // Writes the controls into the caller's bytes; false keeps the dialog open and the bytes unchanged.
     virtual bool StorePart() = 0;

@@ -347,3 +347,7 @@ int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to,
 bool CW7TextReferenceUpdater::CanMoveText(const W7TextGroup& group) {
     return ::CanMoveText(mContext, group);
 }
+
+bool CW7TextReferenceUpdater::CanInsertTextAtCode(std::uint16_t code) {
+    return ::CanInsertTextAtCode(mContext, code);
+}

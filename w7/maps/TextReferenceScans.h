@@ -45,6 +45,7 @@ public:
     explicit CW7TextReferenceUpdater(TextScanContext context) : mContext(std::move(context)) {}
     int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override;
     bool CanMoveText(const W7TextGroup& group) override;
+    bool CanInsertTextAtCode(std::uint16_t code) override;
 
 private:
     TextScanContext mContext;

@@ -51,6 +51,10 @@ W7ProgramGame MakeProgramGame(CGameData& data) {
     game.setGameText = [&data](int code, const std::wstring& text) {
         return g_textWriter && g_textWriter(data, code, text);
     };
+    game.writeW6LevelHPs = [&data] {
+        W7GameTables* tables = data.GetGameTables();
+        return tables && tables->WriteW6LevelHPsFile() != 0;
+    };
     return game;
 }
 

@@ -13,10 +13,6 @@ namespace {
 constexpr int kHpRegenerationPatch = 32;
 enum RegenerationStep { kView, kSetup, kViewStage, kViewFinal, kExeStage, kExeFinal, kRegenerationSteps };
 
-std::wstring FileOf(const CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
-    return step.file ? std::wstring(step.file) : patcher.Game().exeName;
-}
-
 // True when the step's patched form (its replacement, compared through its codes) is in the loaded file.
 bool PatchedFormIn(CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
     PatchBytes& file = patcher.WorkingBuffer();
@@ -26,7 +22,7 @@ bool PatchedFormIn(CW6W7PatcherBaseDos& patcher, const PatchStepData& step) {
 
 // The view's regeneration code, on top of Defences' view change.
 int RunViewStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int flags) {
-    const std::wstring file = FileOf(patcher, step);
+    const std::wstring file = patcher.ResolveStepFile(step);
     patcher.CurrentDescriptor().fileName = file;
     int status = patcher.LoadPatchTarget(file);
     if (IsPatchFailure(status))
@@ -61,30 +57,35 @@ int RunViewStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& step, int fla
                        });
 }
 
+// The first stage: the found code becomes the stage's template, the rest of its region unreachable.
+int RunFirstStage(CW6W7PatcherBaseDos& patcher, const PatchStepData& stage, int flags) {
+    return RunCodeStep(patcher, stage, kRegenerationStageSize, kRegenerationStageSize, flags, nullptr,
+                       [](CodeStep& s, CodeReader& code) {
+                           const std::ptrdiff_t f = code.Offset(s.found);
+                           const int w = code.Word(f + 16);
+                           SetTemplateByte(s.templ, 5, code.Byte(f + 11));
+                           SetTemplateWord(s.templ, 10, w);
+                           SetTemplateWord(s.templ, 16, w);
+                           SetTemplateWord(s.templ, 20, w + 1);
+                           SetTemplateWord(s.templ, 26, w + 1);
+                           if (!code.Need(f, kRegenerationStageRegion) || !code.Ok())
+                               return int(kPatchPatchError);
+                           return WriteCodeAndPad(s.found, s.found + kRegenerationStageRegion, s.templ.data(),
+                                                  kRegenerationStageSize);
+                       });
+}
+
 // The first stage, then the final form over it, in one file.
 int RunStagedStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& stage, const PatchStepData& final,
                   int flags) {
-    const std::wstring file = FileOf(patcher, stage);
+    const std::wstring file = patcher.ResolveStepFile(stage);
     patcher.CurrentDescriptor().fileName = file;
     int status = patcher.LoadPatchTarget(file);
     if (IsPatchFailure(status))
         return patcher.MergeFileStatus(status, flags);
     if (PatchedFormIn(patcher, final))
         return patcher.MergeFileStatus(kPatchAlreadyApplied, flags);
-    const int first = RunCodeStep(patcher, stage, kRegenerationStageSize, kRegenerationStageSize, flags,
-                                  nullptr, [](CodeStep& s, CodeReader& code) {
-                                      const std::ptrdiff_t f = code.Offset(s.found);
-                                      const int w = code.Word(f + 16);
-                                      SetTemplateByte(s.templ, 5, code.Byte(f + 11));
-                                      SetTemplateWord(s.templ, 10, w);
-                                      SetTemplateWord(s.templ, 16, w);
-                                      SetTemplateWord(s.templ, 20, w + 1);
-                                      SetTemplateWord(s.templ, 26, w + 1);
-                                      if (!code.Need(f, kRegenerationStageRegion) || !code.Ok())
-                                          return int(kPatchPatchError);
-                                      return WriteCodeAndPad(s.found, s.found + kRegenerationStageRegion,
-                                                             s.templ.data(), kRegenerationStageSize);
-                                  });
+    const int first = RunFirstStage(patcher, stage, flags);
     if (IsPatchFailure(first) || (flags & kPatchFlagQuery) ||
         (first != kPatchApplied && first != kPatchAlreadyApplied))
         return first;
@@ -105,15 +106,47 @@ int RunStagedStep(CW6W7PatcherBaseDos& patcher, const PatchStepData& stage, cons
                        });
 }
 
-} // namespace
-
-int ApplyHpRegenerationPatch(CW6W7PatcherBaseDos& patcher, int flags) {
-    const std::vector<const PatchStepData*> steps =
+std::vector<const PatchStepData*> RegenerationSteps(const CW6W7PatcherBaseDos& patcher) {
+    std::vector<const PatchStepData*> steps =
         BodyStepsWith(patcher, kHpRegenerationPatch, kRegenerationSteps);
     if (steps.empty() || steps[kView]->length != kRegenerationViewSize ||
         steps[kSetup]->length != kRegenerationSetupSize ||
         steps[kViewFinal]->length != kRegenerationStageSize ||
-        steps[kExeFinal]->length != kRegenerationStageSize)
+        steps[kExeFinal]->length != kRegenerationStageSize || !steps[kViewStage]->templ ||
+        !steps[kViewStage]->templ->bytes || steps[kViewStage]->templ->length != kRegenerationStageSize)
+        steps.clear();
+    return steps;
+}
+
+} // namespace
+
+bool HpRegenerationKnown(const CW6W7PatcherBaseDos& patcher) {
+    return !RegenerationSteps(patcher).empty();
+}
+
+int RunHpRegenerationViewStage(CW6W7PatcherBaseDos& patcher, int flags) {
+    const std::vector<const PatchStepData*> steps = RegenerationSteps(patcher);
+    return steps.empty() ? int(kPatchUnsupported) : RunFirstStage(patcher, *steps[kViewStage], flags);
+}
+
+std::uint8_t* FindHpRegenerationViewRoutine(CW6W7PatcherBaseDos& patcher) {
+    const std::vector<const PatchStepData*> steps = RegenerationSteps(patcher);
+    if (steps.empty())
+        return nullptr;
+    PatchBytes& file = patcher.WorkingBuffer();
+    const PatchStepData& stage = *steps[kViewStage];
+    const PatchStepData& final = *steps[kViewFinal];
+    // Each form compared through its codes, as the reversed search of its step compares it.
+    PatchDescriptor form;
+    form.Init(stage.codes, stage.templ->bytes, nullptr, nullptr, kRegenerationStageSize, std::wstring());
+    std::uint8_t* found = FindMaskedPattern(file.data(), file.size(), form);
+    form.Init(final.codes, final.replacement, nullptr, nullptr, kRegenerationStageSize, std::wstring());
+    return found ? found : FindMaskedPattern(file.data(), file.size(), form);
+}
+
+int ApplyHpRegenerationPatch(CW6W7PatcherBaseDos& patcher, int flags) {
+    const std::vector<const PatchStepData*> steps = RegenerationSteps(patcher);
+    if (steps.empty())
         return kPatchUnsupported;
     int status = RunViewStep(patcher, *steps[kView], flags);
     if (IsPatchFailure(status) || status == kPatchUnsupported)

@@ -57,6 +57,12 @@ public:
     int Byte(std::ptrdiff_t offset) { return Need(offset, 1) ? mFile[std::size_t(offset)] : 0; }
     int Word(std::ptrdiff_t offset) { return Need(offset, 2) ? Byte(offset) | (Byte(offset + 1) << 8) : 0; }
     int SignedWord(std::ptrdiff_t offset) { return std::int16_t(std::uint16_t(Word(offset))); }
+    std::int64_t Dword(std::ptrdiff_t offset) {
+        return Need(offset, 4)
+                   ? std::int64_t(std::uint32_t(Word(offset)) | (std::uint32_t(Word(offset + 2)) << 16))
+                   : 0;
+    }
+    std::int64_t SignedDword(std::ptrdiff_t offset) { return std::int32_t(std::uint32_t(Dword(offset))); }
     // Targets of the game's forward short jump (distance byte at offset) and near jump or call (operand).
     std::ptrdiff_t ShortTarget(std::ptrdiff_t distance) { return distance + 1 + Byte(distance); }
     std::ptrdiff_t NearTarget(std::ptrdiff_t operand) { return operand + 2 + SignedWord(operand); }
@@ -84,10 +90,33 @@ class CW6W7PatcherBase;
 struct CodeStep {
     PatchBytes search, templ;
     std::uint8_t* found = nullptr;
+    // Which of the step's release forms was found (0 for a step of one form).
+    int form = 0;
 };
 int RunCodeStep(CW6W7PatcherBase& patcher, const PatchStepData& step, int searchSize, int templateSize,
                 int flags, const std::function<void(CodeStep&)>& prepare,
                 const std::function<int(CodeStep&, CodeReader&)>& write);
+// The same for a step with several release forms of one template size: the forms are searched in order
+// (each prepared first) until one finds its code, unpatched or patched.
+struct CodeStepForm {
+    const PatchStepData* step;
+    int searchSize;
+};
+int RunCodeStepForms(CW6W7PatcherBase& patcher, std::initializer_list<CodeStepForm> forms, int templateSize,
+                     int flags, const std::function<void(CodeStep&)>& prepare,
+                     const std::function<int(CodeStep&, CodeReader&)>& write);
+
+// Loads the step's file and finds the search (compared through the step's mask) from its start, without
+// looking for a patched form; status is the file's load status, or Patch Error when nothing was found.
+std::uint8_t* FindStepSearch(CW6W7PatcherBase& patcher, const PatchStepData& step, const PatchBytes& search,
+                             int& status);
+
+// True when the bytes at offset are exactly the pattern's (inside the file); otherwise the reader fails.
+bool BytesAt(CodeReader& code, std::ptrdiff_t offset, const std::uint8_t* pattern, std::ptrdiff_t count);
+
+// WriteCodeAndPad of the whole template at `at` up to `end`, when the reader has not failed and the
+// template and the region lie in the file; otherwise Patch Error and nothing written.
+int WriteCodeInRegion(CodeReader& code, std::ptrdiff_t at, std::ptrdiff_t end, const PatchBytes& templ);
 
 // The steps of the body that serve the game, when there are exactly `count` of them and each, with every
 // shared step named, carries its bytes; otherwise empty (the patch is unsupported).

@@ -48,6 +48,9 @@ struct W7ProgramGame {
     std::function<void(const ProgramFileReport&)> reportSink;
     // Replaces the single string of a game text (the texts a patch renames); may be empty.
     std::function<bool(int code, const std::wstring& text)> setGameText;
+    // Writes the W6 class level hit point table into the character view overlay, bringing its code into
+    // the table writer's form first; true when the file was written. May be empty.
+    std::function<bool()> writeW6LevelHPs;
 
     bool IsW6() const { return kind == kGameW6; }
     bool IsGold() const { return kind == kGameW7Gold; }

@@ -66,6 +66,8 @@ public:
     int FindStepCode(const PatchStepData& step, const std::uint8_t* search, const std::uint8_t* templ,
                      std::uint8_t** found);
     int CurrentPatchId() const { return mCurrentId; }
+    // The step's target file (the game executable for a step without a name).
+    std::wstring ResolveStepFile(const PatchStepData& step) const;
     // A game text the patch renames; it is changed only once the run has written the programs.
     void QueueGameText(int code, const std::wstring& text) { mPendingTexts.emplace_back(code, text); }
 
@@ -98,7 +100,6 @@ private:
     void ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error, int flags);
     int ApplyWeaponsDoubleDamagePatch(int flags);
     int ApplyMonstersDoubleDamagePatch(int flags);
-    std::wstring ResolveStepFile(const PatchStepData& step) const;
     int RunPatchForm(const PatchBodyData& body, int form, int flags);
     int RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ, int flags);
     void SaveRunState(RunState& state);

@@ -90,6 +90,14 @@ std::uint16_t CW6W7PatcherBaseDos::LocateCharacterViewRoutine() {
                                 locator.mask, locator.length, locator.callPosition);
 }
 
+int CW6W7PatcherBaseDos::RememberFeatureWord(int found) {
+    if (!mFeatureWordSet) {
+        mFeatureWord = std::uint16_t(found);
+        mFeatureWordSet = true;
+    }
+    return mFeatureWord;
+}
+
 int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags) {
     // The routine that the block replaces differs between releases and is not carried by this program, so
     // the patch cannot be applied here; a block already in the file is recognised, and its place recorded

@@ -22,10 +22,15 @@ public:
     // character view's routine that Weapon Equip calls; 0 when not found. Kept like the random routine.
     std::uint16_t LocateCombatRoutine();
     std::uint16_t LocateCharacterViewRoutine();
+    // The word Extra Class/Race Features takes from the first NPC feature code it writes and uses again
+    // afterwards (in both forms, in later runs) while this game is loaded; returns the word to use.
+    int RememberFeatureWord(int found);
 
 private:
     int ApplyLevelUpMagicPatch(int flags);
     std::uint16_t mRandomRoutine = 0;
     std::uint16_t mCombatRoutine = 0;
     std::uint16_t mCharacterViewRoutine = 0;
+    bool mFeatureWordSet = false;
+    std::uint16_t mFeatureWord = 0;
 };

@@ -1,5 +1,6 @@
 #include "w7/programs/W7PatcherGold.h"
 
+#include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ void CW7PatcherGold::Apply(int patchId, int flags) {
     }
     if (patchId == 3)
         ApplySpellbookManaPatch(*this, flags);
+    else if (patchId == 5)
+        ApplyItemsSpecialPowerPatch(*this, flags);
     else
         RunPatchTable(patchId, flags);
 }

@@ -31,6 +31,11 @@ struct FaceReductionParams {
     std::int32_t bUniformTexCoords = 1;
 };
 
+// The parameters dialog's rule: the desired count must be 0 or more and below the current count.
+inline bool IsValidDesiredFaceCount(const FaceReductionParams& params) {
+    return params.nDesiredFaceCount >= 0 && params.nDesiredFaceCount < params.nCurrentFaceCount;
+}
+
 class MeshFaceReducer {
 public:
     using ProgressCallback = void (*)(std::int32_t facesRemoved, void* user);

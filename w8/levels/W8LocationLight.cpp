@@ -214,6 +214,13 @@ void W8LocationLight::SetInitiallyActive(std::uint8_t value) {
 std::int32_t W8LocationLight::GetFlags() const {
     return std::int32_t(View().GetInt(kFlags));
 }
+void W8LocationLight::SetFlags(std::int32_t flags) {
+    if (!mBlock)
+        return;
+    // The animation bit belongs to the layout: AddAnimation and RemoveAnimation change it.
+    const std::uint32_t keep = std::uint32_t(View().GetInt(kFlags)) & kFlagAnimated;
+    Edit().SetInt(kFlags, (std::uint32_t(flags) & ~kFlagAnimated) | keep);
+}
 vl::Vec3 W8LocationLight::GetPosition() const {
     return w8rec::GetVec3(View(), kPosition);
 }

@@ -95,6 +95,7 @@ public:
     std::uint8_t GetInitiallyActive() const;
     void SetInitiallyActive(std::uint8_t value);
     std::int32_t GetFlags() const;
+    void SetFlags(std::int32_t flags); // bit 0x02 is kept as the layout says
     vl::Vec3 GetPosition() const;
     vl::Vec3 GetColour() const;
     void SetColour(vl::Vec3 colour);

@@ -1,6 +1,9 @@
 #include "w8/location/W8LocationPageController.h"
 
 #include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 
@@ -10,6 +13,7 @@ namespace {
 
 constexpr int kOpAddition = 8;
 constexpr int kOpDeletion = 10;
+constexpr unsigned kIdsConfirmDelete = 987;
 
 } // namespace
 
@@ -166,6 +170,28 @@ void W8LocationPageController::SetRows(std::vector<W8PageRow> rows) {
     mSelected.clear();
     if (mRowsChanged)
         mRowsChanged();
+}
+
+void W8LocationPageController::SetRow(int row, W8PageRow value) {
+    if (row < 0 || std::size_t(row) >= mRows.size())
+        return;
+    mRows[std::size_t(row)] = std::move(value);
+    if (mRowsChanged)
+        mRowsChanged();
+}
+
+bool W8LocationPageController::ConfirmDelete(bool plural) const {
+    const std::wstring kind = GetEntityKindName(EntityKind(GetDisplayEntityKind()), plural);
+    return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),
+                              vl::kMbYesNoCancel) == vl::kIdYes;
+}
+
+void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
+    W8LocationUndoStep step;
+    step.operation = operation;
+    step.entityIndex = index;
+    step.entityKind = GetEntityKind();
+    mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
 }
 
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {

@@ -147,7 +147,7 @@ public:
     // At most one selection report is outstanding: the view posts it and calls SyncSelection when it
     // arrives, after the list finished its own notifications.
     void RequestSelectionSync();
-    void SyncSelection();
+    virtual void SyncSelection();
     void ClearSyncPending() { mSyncPending = false; }
     bool IsSyncPending() const { return mSyncPending; }
     void SetSyncPoster(std::function<void()> post) { mPostSync = std::move(post); }
@@ -167,8 +167,20 @@ public:
     // Called by the view whenever the rows changed, so it can fill its list again.
     void SetRowsListener(std::function<void()> listener) { mRowsChanged = std::move(listener); }
 
+    // "Are you really sure you want to delete the selected %s?" with the kind's name; true on Yes.
+    bool ConfirmDelete(bool plural) const;
+    // The step's text ("... is Performed") in the status line.
+    void ShowStepText(int operation, std::int32_t index);
+
 protected:
     void SetRows(std::vector<W8PageRow> rows);
+    // Tells the view to show the rows again (a page's other lists changed).
+    void NotifyRowsChanged() {
+        if (mRowsChanged)
+            mRowsChanged();
+    }
+    // Replaces one row's cells and image (its data stays).
+    void SetRow(int row, W8PageRow value);
     void SetSelectedRows(std::vector<int> rows);
     void DoneReload() { mReload = false; }
 

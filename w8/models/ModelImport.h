@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FaceReductionParams;
@@ -38,6 +39,11 @@ class ImportWorkingModel {
 public:
     W8Model model;
     bool HasBackup() const { return mBackup != nullptr; }
+    // Faces and vertices per frame of the backup (of the model while there is none).
+    std::pair<std::int32_t, std::int32_t> BackupCounts() const {
+        const W8Model& m = mBackup ? *mBackup : model;
+        return {std::int32_t(m.faces.size()), m.nVertexCount};
+    }
     // Deletes the selected faces and then the vertices no face uses any more.
     void DeleteFaces(const std::vector<std::int32_t>& selected);
     // Reduces the face count; true when faces were removed.

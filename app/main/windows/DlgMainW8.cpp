@@ -17,12 +17,15 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
+#include "w8/models/windows/DlgW8Import3DModel.h"
 
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -165,7 +168,9 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kShrinkPvls || id == MainCommand::kFindUnusedTextures ||
            id == MainCommand::kNpcList || id == MainCommand::kCreateMaze || id == MainCommand::kSpellList ||
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kImport3ds || id == MainCommand::kImportMilkShape ||
+           id == MainCommand::kImportObj || id == MainCommand::kItemEditor ||
+           id == MainCommand::kFactEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -182,6 +187,22 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kCreateMaze:
         if (CGameData* data = GetGameData())
             RunCreateMaze(this, *data);
+        return true;
+    case MainCommand::kImport3ds:
+        OpenModelImporter(kImportKind3ds);
+        return true;
+    case MainCommand::kImportMilkShape:
+        OpenModelImporter(kImportKindMilkShape);
+        return true;
+    case MainCommand::kImportObj:
+        OpenModelImporter(kImportKindObj);
+        return true;
+    case MainCommand::kItemEditor:
+        // Each use opens another editor on item 0; it deletes itself when closed.
+        OpenW8ItemEditor(nullptr);
+        return true;
+    case MainCommand::kFactEditor:
+        OpenW8FactEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.

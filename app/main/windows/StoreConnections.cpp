@@ -31,9 +31,12 @@
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
@@ -68,10 +71,17 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
+        RegisterW8EntityPages();
         // Other editors show a trigger or an object in its location.
         data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
                                                               int kind) {
             RunW8LocationEditorModal(location, parent, CDlgW8EditLocation::GetPageIndexForKind(kind), index);
+        };
+        data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
+            RunW8ItemEditorModal(item, parent);
+        };
+        data.Services().editorOpeners[kOpenerW8Fact] = [](int fact, wxWindow* parent, int, int) {
+            RunW8FactEditorModal(fact, parent);
         };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);

@@ -1,7 +1,9 @@
-// The W6 item resistances dialog: one value per resistance of the vocabulary, kept within 0 to 125.
+// The item resistances dialog: one value per resistance of the vocabulary, kept within 0 to 125 for W6
+// and within -125 to 125 on the six rows of a W8 item.
 
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
+#include "app/W8Records.h"
 #include "browsers/windows/DlgW8W6ModifyItemResistance.h"
 #include "tests/browsers/windows/OpenDemoGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -60,6 +62,50 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
     });
     EXPECT_EQ(item[40], 0) << "a spun row comes into the range";
     EXPECT_EQ(item[41], 125) << "a typed row is clamped";
+}
+
+TEST(W8ItemResistances, SixSignedRowsOnAShorterDialog) {
+    dialog_tests::OpenGame w8(fixtures::DemoGame::W8);
+    std::vector<std::uint8_t> item(W8ItemLayout::kSize, 0);
+    const std::size_t first = W8ItemLayout::kResistances.offset;
+    const std::vector<std::uint8_t> values = {0, 0, std::uint8_t(-10), 0, 0, 25};
+    std::copy(values.begin(), values.end(), item.begin() + std::ptrdiff_t(first));
+    item[first + 6] = 0x77; // the armour weight class after the six rows
+    using Dialog = CDlgW8W6ModifyItemResistance;
+    int w6Height = 0;
+    {
+        std::vector<std::uint8_t> w6Item(std::size_t(W7Item::kSize[0]), 0);
+        Dialog dialog;
+        dialog.SetRecord(w6Item.data(), w6Item.size());
+        fixtures::RunModal(dialog, [&]() {
+            w6Height = dialog.GetSize().y;
+            Click(&dialog, vl::kIdcCancel);
+        });
+    }
+    Dialog dialog;
+    dialog.SetW8(true);
+    dialog.SetTextHelper(&w8.text);
+    dialog.SetRecord(item.data(), item.size());
+    fixtures::RunModal(dialog, [&]() {
+        EXPECT_LT(dialog.GetSize().y, w6Height);
+        EXPECT_FALSE(IsDlgItemVisible(&dialog, Dialog::kIdcFirstValue + 6));
+        EXPECT_FALSE(IsDlgItemVisible(&dialog, Dialog::kIdcFirstLabel + 13));
+        for (int row : {0, 1, 3, 4})
+            EXPECT_FALSE(IsDlgItemEnabled(&dialog, Dialog::kIdcFirstLabel + row)) << row;
+        EXPECT_TRUE(IsDlgItemEnabled(&dialog, Dialog::kIdcFirstLabel + 2));
+        EXPECT_EQ(TextOf(&dialog, Dialog::kIdcFirstValue + 2), L"-10");
+        for (int i = 0; i < 130; ++i)
+            dialog.Spin(0, -1);
+        EXPECT_EQ(TextOf(&dialog, Dialog::kIdcFirstValue), L"-125");
+        for (int i = 0; i < 110; ++i)
+            dialog.Spin(5, 1);
+        EXPECT_EQ(TextOf(&dialog, Dialog::kIdcFirstValue + 5), L"125");
+        Click(&dialog, vl::kIdcOk);
+    });
+    EXPECT_EQ(item[first], std::uint8_t(-125));
+    EXPECT_EQ(item[first + 2], std::uint8_t(-10));
+    EXPECT_EQ(item[first + 5], 125);
+    EXPECT_EQ(item[first + 6], 0x77) << "nothing past the six rows is written";
 }
 
 } // namespace

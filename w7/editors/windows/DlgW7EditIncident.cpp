@@ -23,7 +23,7 @@
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/media/TextDatabase.h"
-#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/GameMedia.h"
 #include "w7/media/windows/W7PictureSource.h"
 
 #include <wx/button.h>
@@ -913,10 +913,7 @@ bool CDlgW7EditIncident::OnButton(int id) {
         EditNumber(IncidentNumber::WanderNpc, -1, 100);
         return true;
     case kIdcPlaySound:
-        PlayW7Sound(m_pEdit->IsW6()       ? MediaGame::W6
-                    : m_pData->IsW7Gold() ? MediaGame::W7Gold
-                                          : MediaGame::W7Dos,
-                    vl::WidePath(m_pData->GetGamePath()), m_pEdit->GetNumber(IncidentNumber::Sound));
+        PlayGameSound(*m_pData, m_pEdit->GetNumber(IncidentNumber::Sound));
         return true;
     case kIdcMoveUp:
     case kIdcMoveDown:

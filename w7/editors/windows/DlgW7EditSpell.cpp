@@ -6,7 +6,10 @@
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ImageViewer.h"
 #include "w7/editors/windows/DlgW7ViewSpellUsage.h"
+#include "w7/editors/windows/MissileImages.h"
+#include "w7/media/windows/GameMedia.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -117,11 +120,14 @@ void CDlgW7EditSpell::CreateControls() {
         new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
     missile->Add(MakeControlRow({MakeLabel(this, L"Missile Image:", 2840),
                                  new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
+    m_pMissileView = new CImageViewer(this, kIdcMissileImageView, wxDefaultPosition, wxSize(120, 64));
+    m_pMissileView->SetMinSize(wxSize(120, 64));
+    missile->Add(m_pMissileView, 0, wxTOP, 2);
     missile->Add(new wxCheckBox(this, kIdcShowExplosion, L"Show Explosion"), 0, wxTOP | wxBOTTOM, 2);
     missile->Add(MakeControlRow({MakeLabel(this, L"Missile Sound:", 2835),
                                  MakeReadOnlyEdit(this, kIdcMissileSound, 40),
-                                 new wxButton(this, kIdcMissileSoundButton, L"...", wxDefaultPosition,
-                                              wxSize(28, -1), wxBU_EXACTFIT)}));
+                                 MakeSmallButton(this, kIdcMissileSoundButton),
+                                 MakeSmallButton(this, kIdcPlayMissileSound, L"\u25B6")}));
     left->Add(missile, 0, wxEXPAND | wxBOTTOM, 3);
     left->Add(new wxTextCtrl(this, kIdcDescription, "", wxDefaultPosition, wxSize(340, 70),
                              wxTE_READONLY | wxTE_MULTILINE),
@@ -159,7 +165,7 @@ bool CDlgW7EditSpell::OnInitDialog() {
         return true;
     }
     const bool w6 = m_pEdit->IsW6();
-    for (int id : {2835, int(kIdcMissileSound), int(kIdcMissileSoundButton)})
+    for (int id : {2835, int(kIdcMissileSound), int(kIdcMissileSoundButton), int(kIdcPlayMissileSound)})
         ShowDlgItem(this, id, !w6);
     const int images = w6 ? kW6MissileImages : kW7MissileImages;
     for (int i = 0; i < images; ++i)
@@ -195,8 +201,11 @@ bool CDlgW7EditSpell::OnInitDialog() {
 void CDlgW7EditSpell::ShowMissile() {
     const bool missile = m_pEdit->HasMissile();
     for (int id : {int(kIdcMissileGroup), 2840, 2835, int(kIdcMissileImage), int(kIdcShowExplosion),
-                   int(kIdcMissileSound), int(kIdcMissileSoundButton)})
+                   int(kIdcMissileSound), int(kIdcMissileSoundButton), int(kIdcPlayMissileSound)})
         EnableDlgItem(this, id, missile);
+    m_pMissileView->SetBitmap(missile ? GetMissileImageBitmap(*m_pData, m_pEdit->MissileImage())
+                                      : wxBitmap());
+    m_pMissileView->Show(missile);
     Check(this, kIdcShowExplosion, missile && m_pEdit->ShowsExplosion());
     Select(this, kIdcMissileImage,
            missile ? FindComboItemByData(this, kIdcMissileImage, m_pEdit->MissileImage()) : -1);
@@ -338,6 +347,9 @@ bool CDlgW7EditSpell::OnCommand(int id, int code) {
             }
             return true;
         }
+        case kIdcPlayMissileSound:
+            PlayGameSound(*m_pData, m_pEdit->MissileSound());
+            return true;
         case kIdcRename:
             Rename();
             return true;

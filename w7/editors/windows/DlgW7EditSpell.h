@@ -14,6 +14,7 @@
 #include <string>
 
 class CGameData;
+class CImageViewer;
 class CTextHelper;
 class wxActivateEvent;
 
@@ -30,6 +31,7 @@ public:
         kIdcApply = 1222,
         kIdcDiscard = 1224,
         kIdcRename = 1228,
+        kIdcPlayMissileSound = 1760,
         kIdcUsage = 1229,
         kIdcName = 1322,
         kIdcSelector = 1960,
@@ -41,6 +43,7 @@ public:
         kIdcCanBackfire = 2806,
         kIdcCanFizzle = 2807,
         kIdcMissileGroup = 2836,
+        kIdcMissileImageView = 2841,
         kIdcMissileSound = 2837,
         kIdcMissileSoundButton = 2838,
         kIdcShowExplosion = 2839,
@@ -66,6 +69,7 @@ public:
 
     CSpellEditController* Controller() const { return m_pEdit.get(); }
     CSpellEffectPanel* Panel() const { return m_pPanel; }
+    CImageViewer* MissileView() const { return m_pMissileView; }
 
 protected:
     void CreateControls() override;
@@ -88,6 +92,7 @@ private:
     CSpellEffectPanel::Pickers m_effectPickers;
     std::unique_ptr<CSpellEditController> m_pEdit;
     CSpellEffectPanel* m_pPanel = nullptr;
+    CImageViewer* m_pMissileView = nullptr;
 };
 
 // The spell editor run modally on one spell (the W6/W7 spell opener).

@@ -11,7 +11,7 @@
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/media/TextDatabase.h"
-#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/GameMedia.h"
 #include "w7/media/windows/W7PictureSource.h"
 
 #include <wx/button.h>
@@ -497,10 +497,7 @@ void CDlgW7ModifyScriptCmd::Open(ScriptControl control) {
         OpenIncidentEditorModal(value, this);
         break;
     case C::Sound:
-        PlayW7Sound(m_pData->IsW6()       ? MediaGame::W6
-                    : m_pData->IsW7Gold() ? MediaGame::W7Gold
-                                          : MediaGame::W7Dos,
-                    vl::WidePath(m_pData->GetGamePath()), value);
+        PlayGameSound(*m_pData, value);
         break;
     default:
         break;

@@ -11,6 +11,7 @@
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/W7MapTileSet.h"
 #include "w7/maps/windows/EventTreeCtrl.h"
+#include "w7/maps/windows/GameMapTiles.h"
 #include "w7/maps/windows/MapPictureList.h"
 
 #include <wx/button.h>
@@ -18,19 +19,14 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kDialogName[] = L"GameMapCell";
 const unsigned kIdsOn = 124;
 const unsigned kIdsLabels = 12906;
 constexpr int kPictureSize = 48;
-
-MediaGame MediaGameOf(W7Layout layout) {
-    const CGameData* data = GetGameData();
-    if (layout == W7Layout::W6)
-        return MediaGame::W6;
-    return data && data->IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
-}
 
 } // namespace
 
@@ -89,10 +85,14 @@ bool CDlgMapCell::OnInitDialog() {
 
     mTile = GetCellTile(*mMap, mQuadrant, mX, mY);
     if (mTile >= 0) {
-        const W7MapTileSet tiles(MediaGameOf(layout));
+        const W7MapTileSet tiles = MakeGameMapTiles(layout);
         const RgbImage* tile = tiles.GetTile(mTile);
         if (tile && !tile->Empty()) {
-            wxImage image = vl::MakeImage(tile->ToPixelBuffer());
+            // A ground picture of the game's map picture fills only the top-left square of its frame.
+            const int side = tiles.TileSize();
+            wxImage image =
+                vl::MakeImage(tile->ToPixelBuffer())
+                    .GetSubImage(wxRect(0, 0, std::min(side, tile->Width()), std::min(side, tile->Height())));
             mPicture->SetBitmap(
                 wxBitmap(image.Scale(kPictureSize - 4, kPictureSize - 4, wxIMAGE_QUALITY_NEAREST)));
         } else {

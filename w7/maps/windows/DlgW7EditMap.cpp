@@ -21,6 +21,7 @@
 #include "w7/maps/windows/DlgW7ModifyMapEvents.h"
 #include "w7/maps/windows/DlgW7ModifyMapQuadrants.h"
 #include "w7/maps/windows/DlgW7ModifyMapTerrain.h"
+#include "w7/maps/windows/GameMapTiles.h"
 #include "w7/maps/windows/MapKindFilter.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
@@ -108,10 +109,6 @@ unsigned ViewOptionsOf(std::uint32_t flags) {
     return options;
 }
 
-MediaGame MediaGameOf(const CGameData& data) {
-    return data.IsW6() ? MediaGame::W6 : data.IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
-}
-
 bool IsChecked(wxWindow* dialog, int id) {
     auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
     return box && box->GetValue();
@@ -190,7 +187,7 @@ void CDlgW7EditMap::CreateControls() {
     add(managers, new wxButton(this, kIdcManageEvents, Label(kLabelManageEvents)));
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    const MediaGame game = mData ? MediaGameOf(*mData) : MediaGame::W7Dos;
+    const MediaGame game = GetMapMediaGame(mData ? mData->GetW7Layout() : W7Layout::W7);
     mViewer = new CW7MapViewer(this, kIdcMapView, game);
     mViewer->SetMinSize(wxSize(420, 300));
     middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 4);

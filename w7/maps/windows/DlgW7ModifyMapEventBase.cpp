@@ -25,7 +25,7 @@
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/W7Map.h"
 #include "w7/maps/windows/MapPictureList.h"
-#include "w7/media/W7SoundPlayback.h"
+#include "w7/media/windows/GameMedia.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -651,16 +651,8 @@ void CDlgW7ModifyMapEventBase::OpenRecord(const EventFormControl& c) {
 }
 
 void CDlgW7ModifyMapEventBase::PlaySound(const EventFormControl& c) {
-    CGameData* data = GetGameData();
-    if (!data)
-        return;
-    const MediaGame game = data->IsW6()                              ? MediaGame::W6
-                           : data->GetGameKind() == GameKind::W7Gold ? MediaGame::W7Gold
-                                                                     : MediaGame::W7Dos;
-    std::wstring error;
-    if (!PlayW7Sound(game, std::filesystem::path(data->GetGamePath()), mForm->Value(c.id), &error) &&
-        !error.empty())
-        vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
+    if (const CGameData* data = GetGameData())
+        PlayGameSound(*data, mForm->Value(c.id));
 }
 
 void CDlgW7ModifyMapEventBase::OnOK() {

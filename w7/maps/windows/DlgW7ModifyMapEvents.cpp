@@ -16,6 +16,7 @@
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/maps/windows/DlgW7ModifyMapEventIDs.h"
 #include "w7/maps/windows/EventTreeCtrl.h"
+#include "w7/maps/windows/GameMapTiles.h"
 #include "w7/maps/windows/MapKindFilter.h"
 #include "w7/maps/windows/MapManagerClose.h"
 #include "w7/maps/windows/MapPictureList.h"
@@ -63,13 +64,6 @@ std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
 }
 
-MediaGame MediaGameOf(W7Layout layout) {
-    const CGameData* data = GetGameData();
-    if (layout == W7Layout::W6)
-        return MediaGame::W6;
-    return data && data->IsW7Gold() ? MediaGame::W7Gold : MediaGame::W7Dos;
-}
-
 } // namespace
 
 CDlgW7ModifyMapEvents::CDlgW7ModifyMapEvents(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {}
@@ -107,7 +101,7 @@ void CDlgW7ModifyMapEvents::CreateControls() {
     const W7Layout layout = mSource ? mSource->Layout() : W7Layout::W7;
     auto* outer = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, MediaGameOf(layout));
+    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
     mViewer->SetMinSize(wxSize(520, 300));
     left->Add(mViewer, 1, wxEXPAND | wxBOTTOM, 6);
     mTree = new CEventTreeCtrl(this, kIdcTree);

@@ -9,6 +9,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/QuadrantTools.h"
+#include "w7/maps/windows/GameMapTiles.h"
 #include "w7/maps/windows/MapManagerClose.h"
 #include "w7/maps/windows/MapPictureList.h"
 #include "w7/maps/windows/W7MapViewer.h"
@@ -40,10 +41,6 @@ enum Label : int {
 
 std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
-}
-
-MediaGame MediaGameOf(W7Layout layout) {
-    return layout == W7Layout::W6 ? MediaGame::W6 : MediaGame::W7Dos;
 }
 
 int WhichOf(int id) {
@@ -78,7 +75,7 @@ void CDlgW7ModifyMapQuadrants::CreateControls() {
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, MediaGameOf(layout));
+    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
     mViewer->SetMinSize(wxSize(460, 420));
     middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 6);
 

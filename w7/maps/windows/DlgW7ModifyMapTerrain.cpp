@@ -9,6 +9,7 @@
 #include "w7/maps/MapViewData.h"
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/TerrainTools.h"
+#include "w7/maps/windows/GameMapTiles.h"
 #include "w7/maps/windows/MapManagerClose.h"
 #include "w7/maps/windows/MapPictureList.h"
 #include "w7/maps/windows/TerrainCursors.h"
@@ -58,10 +59,6 @@ std::wstring Label(int n) {
     return LoadResStringPart(kIdsLabels, n);
 }
 
-MediaGame MediaGameOf(W7Layout layout) {
-    return layout == W7Layout::W6 ? MediaGame::W6 : MediaGame::W7Dos;
-}
-
 bool IsChecked(const wxWindow* dialog, int id) {
     if (auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id)))
         return radio->GetValue();
@@ -97,7 +94,7 @@ void CDlgW7ModifyMapTerrain::CreateControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(new wxStaticText(this, kIdcHint, Label(kLabelHint)), 0, wxEXPAND | wxALL, 6);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, MediaGameOf(layout));
+    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
     mViewer->SetMinSize(wxSize(500, 420));
     middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 6);
 

@@ -4,6 +4,7 @@
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Dialog.h"
 #include "ui/windows/Placeholder.h"
+#include "w7/maps/windows/GameMapTiles.h"
 
 #include <wx/dcmemory.h>
 #include <wx/log.h>
@@ -20,6 +21,7 @@ const wxColour kW7EdgeColour(230, 230, 0);
 
 CW7MapViewer::CW7MapViewer(wxWindow* parent, int id, MediaGame game)
     : CImageViewer(parent, id), mTiles(game) {
+    LoadGameMapTiles(mTiles);
     // A quick second press is one more press here (a feature turns, a quadrant is grabbed again).
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnViewLButtonDown(e); });
     Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& e) { OnViewRButtonDown(e); });

@@ -8,6 +8,7 @@
 #include "w7/media/MediaFiles.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
+#include "w7/media/windows/GameMedia.h"
 
 #include <wx/image.h>
 #include <wx/settings.h>
@@ -16,17 +17,6 @@
 #include <cstring>
 
 namespace {
-
-MediaGame MediaGameOf(const CGameData& data) {
-    switch (data.GetGameKind()) {
-    case GameKind::W6:
-        return MediaGame::W6;
-    case GameKind::W7Gold:
-        return MediaGame::W7Gold;
-    default:
-        return MediaGame::W7Dos;
-    }
-}
 
 Palette GamePalette(const CGameData& data) {
     std::vector<Colour> colours;
@@ -73,13 +63,21 @@ Colour ButtonFaceColour() {
 
 CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GamePalette(data)) {}
 
+MediaGame CW7PictureSource::Game() const {
+    return GetGameMediaKind(mData);
+}
+
+bool CW7PictureSource::ReadPicture(int picture, MediaBytes& file) const {
+    return ReadGameFolderFile(GetPictureFileName(picture), file);
+}
+
 wxBitmap CW7PictureSource::PictureFile(const std::wstring& name, int frame, int zoom,
                                        Colour background) const {
     MediaBytes file;
     if (!ReadGameFolderFile(name, file))
         return wxBitmap();
     return RgbImageToBitmap(
-        GetPictureFileFrameBitmap(file, MediaGameOf(mData), frame, zoom, background, mPalette));
+        GetPictureFileFrameBitmap(file, GetGameMediaKind(mData), frame, zoom, background, mPalette));
 }
 
 wxBitmap CW7PictureSource::Picture(int picture, int frame, int zoom, Colour background) const {
@@ -90,18 +88,21 @@ wxBitmap CW7PictureSource::Composite(int picture, const std::vector<int>& frames
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return wxBitmap();
-    return RgbImageToBitmap(ComposePictureFrames(file, MediaGameOf(mData), frames, 1, background, mPalette));
+    return RgbImageToBitmap(
+        ComposePictureFrames(file, GetGameMediaKind(mData), frames, 1, background, mPalette));
 }
 
 wxBitmap CW7PictureSource::LootChest(int lidFrame, Colour background) const {
     MediaBytes chest, lid;
     if (!ReadGameFolderFile(GetPictureFileName(4), chest))
         return wxBitmap();
-    RgbImage picture = ComposePictureFrames(chest, MediaGameOf(mData), {0, 3, 4}, 1, background, mPalette);
+    RgbImage picture =
+        ComposePictureFrames(chest, GetGameMediaKind(mData), {0, 3, 4}, 1, background, mPalette);
     if (ReadGameFolderFile(GetPictureFileName(13), lid))
-        OverlayBitmap(picture,
-                      ComposePictureFrames(lid, MediaGameOf(mData), {0, lidFrame}, 1, background, mPalette),
-                      background);
+        OverlayBitmap(
+            picture,
+            ComposePictureFrames(lid, GetGameMediaKind(mData), {0, lidFrame}, 1, background, mPalette),
+            background);
     return RgbImageToBitmap(picture);
 }
 
@@ -115,7 +116,7 @@ wxBitmap CW7PictureSource::W6TitleScreen() const {
 }
 
 wxBitmap CW7PictureSource::RandomMonster(vl::MsvcRand& rand, Colour background) const {
-    const MediaGame game = MediaGameOf(mData);
+    const MediaGame game = GetGameMediaKind(mData);
     const int picture = DrawMonsterPicture(IsW6(game), rand);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
@@ -126,7 +127,7 @@ wxBitmap CW7PictureSource::RandomMonster(vl::MsvcRand& rand, Colour background) 
 }
 
 int CW7PictureSource::RandomFrame(int picture, vl::MsvcRand& rand) const {
-    const MediaGame game = MediaGameOf(mData);
+    const MediaGame game = GetGameMediaKind(mData);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return 0;
@@ -136,7 +137,7 @@ int CW7PictureSource::RandomFrame(int picture, vl::MsvcRand& rand) const {
 
 std::vector<wxBitmap> CW7PictureSource::MonsterFrames(int picture, Colour background) const {
     std::vector<wxBitmap> frames;
-    const MediaGame game = MediaGameOf(mData);
+    const MediaGame game = GetGameMediaKind(mData);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return frames;

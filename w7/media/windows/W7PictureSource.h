@@ -4,6 +4,8 @@
 // lacks gives an invalid bitmap; windows then show that place empty.
 
 #include "platform/MsvcRand.h"
+#include "w7/media/MediaFiles.h"
+#include "w7/media/MediaGame.h"
 #include "w7/media/Palette.h"
 
 #include <wx/bitmap.h>
@@ -20,6 +22,11 @@ Colour ButtonFaceColour();
 class CW7PictureSource {
 public:
     explicit CW7PictureSource(CGameData& data);
+
+    MediaGame Game() const;
+    const Palette& GetPalette() const { return mPalette; }
+    // The file of picture number (MON%.2i.PIC); false when the game folder lacks it.
+    bool ReadPicture(int picture, MediaBytes& file) const;
 
     // Frame of picture number (MON%.2i.PIC) at the zoom on the background.
     wxBitmap Picture(int picture, int frame, int zoom, Colour background) const;

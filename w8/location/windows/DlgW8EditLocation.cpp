@@ -10,17 +10,21 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LocationClone.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
+#include "w8/location/windows/DlgW8GotoCoords.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -31,6 +35,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -54,6 +59,7 @@ const unsigned kIdsRecreate = 668;
 const unsigned kIdsOpenElsewhere = 13606;
 const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
+const unsigned kIdsStringMissing = 87;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
@@ -86,6 +92,32 @@ std::wstring MenuItemText(int id) {
     return LoadResStringValueByKey(kIdsMenuItems, id, L"%i:");
 }
 
+// The item text without its mnemonic, accelerator and dots.
+std::wstring MenuItemTextPlain(int id) {
+    std::wstring text;
+    for (wchar_t c : MenuItemText(id)) {
+        if (c == L'\t')
+            break;
+        if (c != L'&' && c != L'.')
+            text += c;
+    }
+    return text;
+}
+
+// The toolbars: 0 is a separator.
+const std::vector<int> kViewToolbar = {32944, 0,     32945, 32946, 0,     32947, 32948, 0, 32949,
+                                       32950, 32994, 33016, 32999, 0,     33010, 32951, 0, 33024,
+                                       0,     32952, 33037, 0,     33087, 33071, 33187};
+const std::vector<int> kOptionsToolbar = {
+    CDlgW8EditLocation::kCmdAnimation,    0, CDlgW8EditLocation::kCmdSync,
+    CDlgW8EditLocation::kCmdGoToSelected, 0, CDlgW8EditLocation::kCmdGoToCoordinates};
+
+// A picture of our own for a command without an entity kind: a badge with the initials of its text.
+wxBitmap CommandBadge(int id) {
+    std::wstring text = MenuItemTextPlain(id);
+    return vl::MakeBitmap(DrawBadgeIcon(BadgeInitials(text), id));
+}
+
 // Steps and scales as a user would type them ("0.01", not "0.010000").
 void SetDlgItemNumber(wxWindow* dialog, int id, float value) {
     SetDlgItemTextStr(dialog, id, vl::FormatW(L"%g", double(value)));
@@ -105,6 +137,31 @@ std::vector<CDlgW8EditLocation*>& OpenEditors() {
     return editors;
 }
 
+// The tabs after the General tab: the kind whose plural names the tab (or a string of its own) and the
+// kinds whose entities the tab shows.
+struct TabInfo {
+    int tab;
+    int titleKind;
+    unsigned titleString;
+    std::vector<int> kinds;
+};
+const TabInfo kTabs[] = {
+    {1, 1, 0, {1}},       {2, 2, 0, {11, 12, 44}},
+    {3, 13, 0, {13}},     {4, 14, 0, {14}},
+    {5, 17, 0, {17}},     {6, 16, 0, {16}},
+    {7, 0, 941, {15}},    {8, 39, 0, {39}},
+    {9, 21, 0, {21, 40}}, {10, 23, 0, {23}},
+    {11, 22, 0, {22}},    {12, 20, 0, {20}},
+    {13, 19, 0, {19}},    {14, 0, 1073, {24, 25, 26, 28}},
+    {15, 0, 986, {18}},   {16, 27, 0, {27}},
+    {17, 32, 0, {32}},
+};
+
+std::array<W8LocationPageMaker, CDlgW8EditLocation::kTabCount>& PageMakers() {
+    static std::array<W8LocationPageMaker, CDlgW8EditLocation::kTabCount> makers;
+    return makers;
+}
+
 // The General page: the progress log of the Build and Tools commands (the page's other parameters come
 // with their own page).
 class GeneralPage : public W8LocationPageController {
@@ -113,6 +170,11 @@ public:
 };
 
 } // namespace
+
+void RegisterW8LocationPage(int tab, W8LocationPageMaker maker) {
+    if (tab > 0 && tab < CDlgW8EditLocation::kTabCount)
+        PageMakers()[std::size_t(tab)] = std::move(maker);
+}
 
 // ---- construction ----
 
@@ -141,6 +203,8 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     if (mTimer)
         mTimer->Stop();
+    // The page windows go before the rules they show.
+    DestroyChildren();
     std::erase(OpenEditors(), this);
 }
 
@@ -169,9 +233,69 @@ int CDlgW8EditLocation::GetLayerKindForCommand(int command) {
 }
 
 int CDlgW8EditLocation::GetPageIndexForKind(int kind) {
-    // Only the General page is built so far: every kind goes there.
-    (void)kind;
+    for (const TabInfo& info : kTabs)
+        if (std::find(info.kinds.begin(), info.kinds.end(), kind) != info.kinds.end())
+            return info.tab;
     return 0;
+}
+
+W8LocationPageController* CDlgW8EditLocation::GetPage(int tab) {
+    if (tab > 0 && tab < kTabCount && mPages[std::size_t(tab)].controller)
+        return mPages[std::size_t(tab)].controller.get();
+    return mGeneral.get();
+}
+
+int CDlgW8EditLocation::GetCurrentTab() const {
+    const int shown = mTabs ? mTabs->GetSelection() : 0;
+    return shown >= 0 && std::size_t(shown) < mShownTabs.size() ? mShownTabs[std::size_t(shown)] : 0;
+}
+
+void CDlgW8EditLocation::ShowTab(int tab) {
+    const auto found = std::find(mShownTabs.begin(), mShownTabs.end(), tab);
+    const int index = found == mShownTabs.end() ? 0 : int(found - mShownTabs.begin());
+    if (mTabs && mTabs->GetSelection() != index)
+        mTabs->ChangeSelection(std::size_t(index));
+    OnTabChanged();
+}
+
+void CDlgW8EditLocation::OnTabChanged() {
+    const int current = GetCurrentTab();
+    mGeneral->SetVisible(current == 0);
+    for (int tab = 1; tab < kTabCount; ++tab)
+        if (W8LocationPageController* page = mPages[std::size_t(tab)].controller.get()) {
+            page->SetVisible(tab == current);
+            if (tab == current)
+                page->UpdateContents();
+        }
+    mModel->SetCurrentPage(CurrentPage());
+}
+
+void CDlgW8EditLocation::CreatePages() {
+    mShownTabs = {0};
+    for (const TabInfo& info : kTabs) {
+        const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
+        if (!maker)
+            continue;
+        W8LocationPageParts parts = maker(*this, mTabs, info.tab == mRequestedTab ? mRequestedEntity : -1);
+        if (!parts.controller || !parts.view)
+            continue;
+        W8LocationPageController* page = parts.controller.get();
+        // The page's selection reaches the editor after the list finished its own notices.
+        page->SetSyncPoster([this, page] {
+            CallAfter([page] {
+                if (page->IsSyncPending())
+                    page->SyncSelection();
+            });
+        });
+        mTabs->AddPage(parts.view, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
+                                                  : LoadResString(info.titleString));
+        mShownTabs.push_back(info.tab);
+        mPages[std::size_t(info.tab)] = std::move(parts);
+    }
+    mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        OnTabChanged();
+    });
 }
 
 int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {
@@ -198,6 +322,7 @@ void CDlgW8EditLocation::CreateControls() {
     row(top, edit(kIdcLocationName, 220, wxTE_READONLY), 1);
     row(top, edit(kIdcLocationIndex, 40, wxTE_READONLY));
     row(top, button(kIdcChooseLocation, L"..."));
+    row(top, button(kIdcRenameLocation, L"Aa"));
     for (int menu = 0; menu < kMenuCount; ++menu)
         row(top, new wxButton(this, kIdcMenuFirst + menu, LoadResStringPart(kIdsMenus, menu)));
     row(top, new wxButton(this, kIdcUndo, LoadResStringPart(kIdsControls, 11)));
@@ -212,6 +337,7 @@ void CDlgW8EditLocation::CreateControls() {
     generalSizer->Add(mLog, 1, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
+    CreatePages();
     middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
     auto* view = new wxBoxSizer(wxVERTICAL);
     mPlaceholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));
@@ -263,8 +389,18 @@ void CDlgW8EditLocation::CreateControls() {
     row(active, label(LoadResStringPart(kIdsControls, 10)));
     row(active, edit(kIdcActiveEntity, 300, wxTE_READONLY), 1);
 
+    // The two toolbars, the second 16 pixels to the right of the first.
+    mEntityImages = std::make_unique<CImageList>();
+    BuildW8ImageList(*mEntityImages);
+    auto* tools = new wxBoxSizer(wxHORIZONTAL);
+    mViewTools = CreateToolbar(kIdcViewToolbar, kViewToolbar);
+    mOptionTools = CreateToolbar(kIdcOptionsToolbar, kOptionsToolbar);
+    tools->Add(mViewTools, 0, wxRIGHT, 16);
+    tools->Add(mOptionTools, 0);
+
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
+    outer->Add(tools, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     outer->Add(active, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     outer->Add(panel, 0, wxLEFT | wxRIGHT | wxTOP, 6);
@@ -311,7 +447,9 @@ bool CDlgW8EditLocation::OnInitDialog() {
             });
         }
     LoadLocation(true);
+    ShowTab(mRequestedTab);
     UpdateTransformControls();
+    UpdateToolbars();
     vl::PostAppMessage(this, kWmCreate3D);
     return true;
 }
@@ -335,7 +473,7 @@ void CDlgW8EditLocation::WriteSettings() {
         s.upVector = mRender->up;
         s.rightVector = vl::Vec3Cross(mRender->up, mRender->direction);
     }
-    s.lastTab = std::max(0, mTabs ? mTabs->GetSelection() : 0);
+    s.lastTab = GetCurrentTab();
     s.Write();
     if (mRememberLocation)
         W8LocationEditorSettings::WriteLastLocation(mModel->GetLocation());
@@ -370,6 +508,11 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     SetDlgItemTextStr(this, kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
     mGeneral->SetReload();
     mGeneral->UpdateContents();
+    for (W8LocationPageParts& page : mPages)
+        if (page.controller) {
+            page.controller->SetReload();
+            page.controller->UpdateContents();
+        }
     Reload3D();
     SetModified(false);
 }
@@ -409,7 +552,7 @@ bool CDlgW8EditLocation::SaveLocation() {
 }
 
 void CDlgW8EditLocation::OnCancel() {
-    if (!mGeneral->CanCloseEditor() || !AskSaveChanges())
+    if (!CurrentPage()->CanCloseEditor() || !AskSaveChanges())
         return;
     if (IsRunningModal())
         EndDialog(vl::kIdcCancel);
@@ -487,9 +630,8 @@ void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
-    if (mTabs)
-        mTabs->SetSelection(GetPageIndexForKind(kind));
-    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0)
+    ShowTab(GetPageIndexForKind(kind));
+    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != mGeneral.get())
         page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity}
                                                : std::vector<std::int32_t>{},
                                    kind, -1, -1, false);
@@ -505,12 +647,11 @@ vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
 }
 
 W8LocationPageController* CDlgW8EditLocation::CurrentPage() {
-    return mGeneral.get();
+    return GetPage(GetCurrentTab());
 }
 
 W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
-    (void)kind;
-    return mGeneral.get();
+    return GetPage(GetPageIndexForKind(kind));
 }
 
 // ---- 3D ----
@@ -757,7 +898,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
     const W8LocationEditorSettings& s = mModel->Settings();
     std::vector<MenuEntry> entries;
     auto add = [&](int id, bool checked = false, bool enabled = true) {
-        entries.push_back({id, MenuItemText(id), checked, enabled});
+        entries.push_back({id, MenuItemText(id), checked, enabled, false});
+    };
+    auto state = [&](int id, bool checked) {
+        entries.push_back({id, MenuItemText(id), checked, true, true});
     };
     auto separator = [&] { entries.push_back({}); };
     switch (menu) {
@@ -775,29 +919,36 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         const W8EntityClipboard& clipboard = GetW8EntityClipboard();
         const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
         const int count = clipboard.GetCopiedCount(clipboard.GetCopiedKind());
-        add(kCmdPaste, false, false);
+        add(kCmdPaste, false,
+            count > 0 && CurrentPage()->HasEntityList() &&
+                clipboard.GetCopiedKind() == CurrentPage()->GetEntityKind());
         if (count > 0)
             entries.back().text =
                 vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
                             LevelName(clipboard.GetCopiedLocation()).c_str());
+        separator();
+        add(kCmdRenameLocation);
         break;
     }
     case 2:
         for (const auto& [id, kind] : kShowCommands)
-            add(id, s.IsShown(kind));
+            state(id, s.IsShown(kind));
         separator();
         add(kCmdShowAll);
         add(kCmdHideAll);
         break;
     case 3:
         add(kCmdViewDistance);
-        add(kCmdAnimation, (s.options & W8LocationEditorSettings::kAnimation) != 0);
-        add(kCmdSync, (s.options & W8LocationEditorSettings::kSyncView) != 0);
+        add(kCmdGoToCoordinates);
+        separator();
+        state(kCmdAnimation, (s.options & W8LocationEditorSettings::kAnimation) != 0);
+        separator();
+        state(kCmdSync, (s.options & W8LocationEditorSettings::kSyncView) != 0);
         add(kCmdGoToSelected);
         break;
     case 4:
         for (const auto& [id, mode] : kGizmoCommands)
-            add(id, s.gizmoMode == mode);
+            state(id, s.gizmoMode == mode);
         break;
     case 5:
         for (int id : {kCmdRebuildOctree, kCmdRebuildTerrainOnly, kCmdPathfinding, kCmdAutomapNodes,
@@ -824,6 +975,11 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
 
 void CDlgW8EditLocation::ShowMenu(int menu) {
     wxMenu popup;
+    // States carry check marks (their toolbar buttons show them too); actions carry pictures.
+    wxImageList* pictures = mEntityImages ? mEntityImages->Get() : nullptr;
+    CImageList badges;
+    badges.Create(16, 16);
+    std::vector<MenuIconRow> icons;
     for (const MenuEntry& e : BuildMenu(menu)) {
         if (e.id == 0) {
             popup.AppendSeparator();
@@ -832,7 +988,13 @@ void CDlgW8EditLocation::ShowMenu(int menu) {
         wxMenuItem* item = popup.AppendCheckItem(vl::MenuIdFromCommand(e.id), e.text);
         item->Check(e.checked);
         item->Enable(e.enabled);
+        if (e.checkable)
+            icons.push_back({e.id, -1, true, true, nullptr});
+        else
+            icons.push_back({e.id, badges.Add(CommandBadge(e.id)), true, false, badges.Get()});
     }
+    icons.push_back({-1, -1, false, false, nullptr});
+    CMenuEx::MakeOwnerDraw(popup, icons.data(), pictures);
     wxWindow* button = FindWindow(kIdcMenuFirst + menu);
     const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
     if (const int chosen = TrackPopupMenuAt(this, popup, button ? &at : nullptr))
@@ -840,6 +1002,76 @@ void CDlgW8EditLocation::ShowMenu(int menu) {
 }
 
 bool CDlgW8EditLocation::OnCommand(int id, int code) {
+    const bool handled = DispatchCommand(id, code);
+    // Every check mark of 3D View and 3D Options is mirrored by a pressed toolbar button.
+    UpdateToolbars();
+    return handled;
+}
+
+wxToolBar* CDlgW8EditLocation::CreateToolbar(int id, const std::vector<int>& commands) {
+    auto* bar = new wxToolBar(this, id, wxDefaultPosition, wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    for (int command : commands) {
+        if (command == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const int kind = GetLayerKindForCommand(command);
+        const int icon = id == kIdcViewToolbar ? GetEntityKindIconIndex(kind) : -1;
+        const wxBitmap picture = icon >= 0 && icon < mEntityImages->GetImageCount()
+                                     ? mEntityImages->GetBitmap(icon)
+                                     : CommandBadge(command);
+        const bool state = id == kIdcViewToolbar || command == kCmdAnimation || command == kCmdSync;
+        bar->AddTool(vl::MenuIdFromCommand(command), MenuItemTextPlain(command), picture,
+                     LoadResString(unsigned(command)), state ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+    return bar;
+}
+
+void CDlgW8EditLocation::UpdateToolbars() {
+    if (!mViewTools || !mModel)
+        return;
+    const W8LocationEditorSettings& s = mModel->Settings();
+    for (const auto& [command, kind] : kShowCommands)
+        mViewTools->ToggleTool(vl::MenuIdFromCommand(command), s.IsShown(kind));
+    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdAnimation),
+                             (s.options & W8LocationEditorSettings::kAnimation) != 0);
+    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdSync),
+                             (s.options & W8LocationEditorSettings::kSyncView) != 0);
+}
+
+void CDlgW8EditLocation::RenameLocation() {
+    // The location's name is an entry of the game's string table.
+    const CTextHelper* text = GetTextHelper();
+    CGameData* data = GetGameData();
+    const int index = text ? text->GetLevelNameStringIndex(mModel->GetLocation()) : -1;
+    if (index < 0 || !data)
+        return;
+    const std::vector<std::wstring>& strings = data->GetW8Strings();
+    CDlgW8ModifyText dialog(this);
+    dialog.m_strText = std::size_t(index) < strings.size()
+                           ? strings[std::size_t(index)]
+                           : vl::FormatW(LoadResString(kIdsStringMissing), index);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    data->SetW8String(index, dialog.m_strText);
+    SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
+}
+
+void CDlgW8EditLocation::GoToCoordinates() {
+    if (!mRender)
+        return;
+    CDlgW8GotoCoords dialog(this);
+    dialog.SetPoint(mRender->eye);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    const vl::Vec3 point = dialog.GetPoint();
+    mRender->SetCameraPosition(point.x, point.y, point.z);
+}
+
+bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     if (id >= kIdcMenuFirst && id < kIdcMenuFirst + kMenuCount) {
         ShowMenu(id - kIdcMenuFirst);
         return true;
@@ -874,7 +1106,11 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         }
     std::wstring status;
     std::uint32_t colour = 8;
-    auto pageOf = [this](int kind) { return PageOfKind(kind); };
+    // A step is replayed on its kind's page, shown first.
+    auto pageOf = [this](int kind) {
+        ShowTab(GetPageIndexForKind(kind));
+        return PageOfKind(kind);
+    };
     switch (id) {
     case kIdcMoveStep:
     case kIdcRotationStep:
@@ -903,6 +1139,14 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         if (colour != W8LocationEditorModel::kRed)
             Reload3D();
         return true;
+    case kCmdCopyAll:
+    case kCmdCopySelected:
+        CurrentPage()->CopyToClipboard(id == kCmdCopyAll);
+        return true;
+    case kCmdPaste:
+        CurrentPage()->PasteFromClipboard();
+        UpdateUndoButtons();
+        return true;
     case kCmdApply:
         if (SaveLocation())
             FocusDlgItem(this, kIdcChooseLocation);
@@ -926,6 +1170,13 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         mModel->Settings().options ^= W8LocationEditorSettings::kSyncView;
         if (mRender && (mModel->Settings().options & W8LocationEditorSettings::kSyncView))
             mRender->FocusSelection(true);
+        return true;
+    case kCmdRenameLocation:
+    case kIdcRenameLocation:
+        RenameLocation();
+        return true;
+    case kCmdGoToCoordinates:
+        GoToCoordinates();
         return true;
     case kCmdGoToSelected:
         if (!mRender || mRender->FocusSelection(true) == 0)

@@ -10,17 +10,33 @@
 #include "w8/location/W8LocationPageController.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CExtListCtrl;
+class CImageList;
 class CRenderWindow;
 class wxNotebook;
 class wxStaticBoxSizer;
 class wxTimer;
 class wxTimerEvent;
+class wxToolBar;
+
+class CDlgW8EditLocation;
+
+// A page of a tab: its rules, and the window that shows them (a child of the tab control).
+struct W8LocationPageParts {
+    std::unique_ptr<W8LocationPageController> controller;
+    wxWindow* view = nullptr;
+};
+// Makes the page of a tab; entity is the one to select after the first fill, or -1.
+using W8LocationPageMaker =
+    std::function<W8LocationPageParts(CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity)>;
+// The pages live in libraries above the window: each registers its tab once, before windows open.
+void RegisterW8LocationPage(int tab, W8LocationPageMaker maker);
 
 class CDlgW8EditLocation : public CDlgResizing, public ILocationEditor {
 public:
@@ -41,6 +57,10 @@ public:
         kIdcViewDistanceButton = 2251,
         kIdcLocationName = 2327,
         kIdcChooseLocation = 2328,
+        kIdcRenameLocation = 2335,
+        // The two toolbars.
+        kIdcViewToolbar = 266,
+        kIdcOptionsToolbar = 267,
         kIdcScaleX = 2329,
         kIdcScaleZ = 2331,
         kIdcScaleY = 2333,
@@ -56,9 +76,11 @@ public:
         kCmdCopyAll = 33211,
         kCmdCopySelected = 33185,
         kCmdPaste = 33186,
+        kCmdRenameLocation = 33206,
         kCmdShowAll = 33173,
         kCmdHideAll = 33174,
         kCmdViewDistance = 32954,
+        kCmdGoToCoordinates = 32956,
         kCmdAnimation = 32955,
         kCmdSync = 32957,
         kCmdGoToSelected = 32958,
@@ -98,15 +120,24 @@ public:
     // The 3D View show commands in the order of Show All, and the kind of each.
     static const std::vector<int>& ShowCommands();
     static int GetLayerKindForCommand(int command);
+    // The tab of a kind's page (0, General, for kinds without a page of their own).
     static int GetPageIndexForKind(int kind);
+    // The page of a tab, or the General page when the tab has none.
+    W8LocationPageController* GetPage(int tab);
+    // Shows a tab (the General tab when that one has no page); the tab shown.
+    void ShowTab(int tab);
+    int GetCurrentTab() const;
     // The commands a menu button offers, as the popup is built: id, text, checked, enabled (0 = separator).
     struct MenuEntry {
         int id = 0;
         std::wstring text;
         bool checked = false;
         bool enabled = true;
+        bool checkable = false; // a state (check mark) rather than an action (picture)
     };
     std::vector<MenuEntry> BuildMenu(int menu);
+    // The toolbar of the 3D View commands or of the 3D Options commands.
+    wxToolBar* GetToolbar(bool options) const { return options ? mOptionTools : mViewTools; }
     bool RunCommand(int id) { return OnCommand(id, 0); }
     void LoadLocation(bool force);
     bool SaveLocation();
@@ -160,9 +191,16 @@ private:
     void UpdateTransformControls();
     void UpdateUndoButtons();
     void FillLog();
+    bool DispatchCommand(int id, int code);
     void ShowMenu(int menu);
+    wxToolBar* CreateToolbar(int id, const std::vector<int>& commands);
+    void UpdateToolbars();
+    void RenameLocation();
+    void GoToCoordinates();
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
+    void CreatePages();
+    void OnTabChanged();
     void OnArrowDown(int control);
     void OnTimer(wxTimerEvent& event);
     void OnScaleTyped();
@@ -180,10 +218,16 @@ private:
     std::array<wxStaticBoxSizer*, 3> mGroups{};
     CRenderWindow* mRender = nullptr;
     std::unique_ptr<W8LocationPageController> mGeneral;
+    std::array<W8LocationPageParts, kTabCount> mPages;
+    // The tab of each page of the tab control, in its order.
+    std::vector<int> mShownTabs;
     std::uint64_t mBuilt = 0;
     std::map<int, int> mBuildCounts;
     std::unique_ptr<wxTimer> mTimer;
     bool mSuppressEditNotices = false;
+    wxToolBar* mViewTools = nullptr;
+    wxToolBar* mOptionTools = nullptr;
+    std::unique_ptr<CImageList> mEntityImages;
     std::uint32_t mStatusColour = 8;
 };
 

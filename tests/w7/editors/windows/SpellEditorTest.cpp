@@ -3,13 +3,17 @@
 // spells without schools, the effect panel with its shared values and the random effect dialog. The rules
 // themselves are tested on the controllers (SpellEditControllerTest).
 
+#include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ImageViewer.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7EditSpellAdv.h"
+#include "w7/media/Palette.h"
 #include "w7/programs/W7GameTables.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +55,23 @@ void SetEffect(ItemEditorGame& g, int spell, const W7SpellEffect& effect) {
     Tables(g).dirtyTables = 0;
 }
 
+// The colour at the middle of the shown missile picture.
+Colour MissileColour(Editor& e) {
+    const wxBitmap& bitmap = e.MissileView()->GetBitmap();
+    if (!bitmap.IsOk())
+        return MakeColour(1, 2, 3);
+    const wxImage image = bitmap.ConvertToImage();
+    const int x = image.GetWidth() / 2, y = image.GetHeight() / 2;
+    return MakeColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// The colour the demo's missile frame draws its disc in.
+Colour FrameColour(ItemEditorGame& g, int frame, bool w6) {
+    const fixtures::PixelFrame picture = fixtures::DemoMissileFrame(frame, w6);
+    const std::uint32_t entry = g.Data().GetPalette().at(picture.at(8, 8));
+    return MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF));
+}
+
 } // namespace
 
 TEST(SpellEditor, ShowsTheSpellAndOnlyTheControlsOfItsGame) {
@@ -75,8 +96,22 @@ TEST(SpellEditor, ShowsTheSpellAndOnlyTheControlsOfItsGame) {
                       w6 ? 17u : 25u);
             if (!w6) {
                 EXPECT_EQ(TextOf(&e, Editor::kIdcMissileSound), L"7");
+                EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcPlayMissileSound));
             }
+            EXPECT_EQ(IsDlgItemVisible(&e, Editor::kIdcPlayMissileSound), !w6);
+            // Missile image 2 is frame 8 of picture 4 in W6 and frame 9 of picture 9 in W7; choosing
+            // image 16 shows frame 11 of picture 6 (W6) or frame 31 of picture 9 (W7).
+            EXPECT_TRUE(e.MissileView()->IsShown());
+            EXPECT_EQ(MissileColour(e), FrameColour(g, w6 ? 8 : 9, w6));
+            fixtures::Choose(&e, Editor::kIdcMissileImage, 16);
+            EXPECT_EQ(e.Controller()->MissileImage(), 16);
+            EXPECT_EQ(MissileColour(e), FrameColour(g, w6 ? 11 : 31, w6));
+            fixtures::Choose(&e, Editor::kIdcMissileImage, 2);
             EXPECT_FALSE(TextOf(e.Panel(), Panel::kIdcType).empty());
+            Click(e.Panel(), Panel::kIdcEfficiencyHelp);
+            EXPECT_EQ(e.Panel()->GetTips()->GetShownTitle(), L"Spell Efficiency");
+            EXPECT_NE(e.Panel()->GetTips()->GetShownText().find(L"-50 to 50"), std::wstring::npos);
+            e.Panel()->GetTips()->HideTrackingTip();
             EXPECT_EQ(fixtures::LayoutProblems(&e), std::vector<std::string>{});
             std::cout << "screenshot: "
                       << fixtures::SaveScreenshot(&e, w6 ? "spell-editor-w6" : "spell-editor-w7") << "\n";
@@ -87,6 +122,8 @@ TEST(SpellEditor, ShowsTheSpellAndOnlyTheControlsOfItsGame) {
             e.LoadRecord(true);
             EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcMissileImage));
             EXPECT_TRUE(TextOf(&e, Editor::kIdcMissileSound).empty());
+            EXPECT_FALSE(e.MissileView()->IsShown());
+            EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcPlayMissileSound));
         });
     }
 }

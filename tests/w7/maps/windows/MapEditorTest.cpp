@@ -2,18 +2,26 @@
 // cells, following links, and the view's own mouse modes (picking, dragging and painting). The rules are
 // tested without windows in MapEditorRulesTest.
 
+#include "app/FilePaths.h"
+#include "platform/CodePage.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/maps/windows/MapEditorGame.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w7/maps/CellPictures.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
 #include "w7/maps/windows/W7MapViewer.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <iostream>
+#include <tuple>
 
 using Editor = CDlgW7EditMap;
 using fixtures::FindControl;
@@ -259,4 +267,67 @@ TEST(MapViewerOn1366, AQuadrantDragMovesItsStoredPosition) {
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.front().id, unsigned(vl::kWmMapQuadrantPicked));
     EXPECT_EQ(host.messages.front().cell.quadrant, 5);
+}
+
+namespace {
+
+class MapEditorPictures : public ::testing::TestWithParam<fixtures::DemoGame> {};
+
+Colour PaletteColour(const CGameData& data, int index) {
+    const std::uint32_t entry = data.GetPalette().at(std::size_t(index));
+    return MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF));
+}
+
+} // namespace
+
+// W7 draws its maps with the frames of the game's own map picture; W6 has none and keeps the editor's tiles.
+TEST_P(MapEditorPictures, TheMapIsDrawnWithTheGamesOwnMapPicture) {
+    const bool w6 = GetParam() == fixtures::DemoGame::W6;
+    const std::string game = fixtures::DemoGameFolderName(GetParam());
+    MapEditorGame g("map-picture-" + game, GetParam());
+    MapEditorGame::StoreViewData(W7MapViewData{});
+    Editor editor(nullptr);
+    RunEditor(editor, [&](Editor& e) {
+        const W7MapTileSet& tiles = e.GetViewer()->Tiles();
+        EXPECT_EQ(tiles.GameFrameCount(), w6 ? 0 : kW7GameMapFrames);
+        if (!w6)
+            // A ground, a wall and the party, each at a pixel the picture draws.
+            for (auto [tile, x, y] : {std::tuple{0, 3, 3}, {9, 5, 1}, {31, 7, 6}}) {
+                const fixtures::PixelFrame frame = fixtures::DemoMapTile(tile);
+                ASSERT_NE(frame.at(x, y), 255);
+                EXPECT_EQ(tiles.GetTile(tile)->At(x, y), PaletteColour(*g.game.data, frame.at(x, y)))
+                    << "tile " << tile;
+            }
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "map-editor-picture-" + game) << "\n";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, MapEditorPictures,
+                         ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos,
+                                           fixtures::DemoGame::W7Gold));
+
+// A map picture that is missing or cannot be read leaves the editor's own tiles in place.
+TEST(MapEditorPictures, AMissingOrDamagedMapPictureKeepsTheEditorsTiles) {
+    MapEditorGame g("map-picture-damaged", fixtures::DemoGame::W7Dos);
+    const std::string file = vl::WideToUtf8(GetGameFolder()) + "/MON14.PIC";
+    const W7MapTileSet standIns(MediaGame::W7Dos);
+    // A frame table of 35 entries whose pixels lie past the end of the file; then a file too short to
+    // hold a table; then none.
+    fixtures::ByteBuilder table;
+    table.u16(35);
+    for (int i = 0; i < 35; ++i)
+        table.u8(4).u8(4).u32(0x100000);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"");
+    auto tilesOfNewView = [&]() -> const W7MapTileSet& {
+        return (new CW7MapViewer(frame, wxID_ANY, MediaGame::W7Dos))->Tiles();
+    };
+    for (const fixtures::Bytes& bytes : {table.take(), fixtures::Bytes{1, 2}}) {
+        fixtures::WriteFile(file, bytes);
+        const W7MapTileSet& tiles = tilesOfNewView();
+        EXPECT_EQ(tiles.GameFrameCount(), 0);
+        EXPECT_EQ(*tiles.GetTile(0), *standIns.GetTile(0));
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(tilesOfNewView().GameFrameCount(), 0);
+    frame->Destroy();
 }

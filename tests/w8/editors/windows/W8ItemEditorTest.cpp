@@ -1,0 +1,182 @@
+// The W8 item editor window on the demo W8 game: the framework's record commands (Find, Swap, Create
+// New, Recreate, the older-game id) as the user meets them, the typed row values, and on a 1366 x 768
+// screen the window fits and its spin buttons step from real pointer clicks.
+
+#include "app/W8GameStore.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/browsers/VocabularyGame.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+
+#include <iostream>
+
+namespace {
+
+using Editor = CDlgW8EditItem;
+using fixtures::Click;
+using fixtures::FindControl;
+using fixtures::MessageBoxScript;
+using fixtures::TextOf;
+
+struct ItemEditorGame : browser_tests::VocabularyGame {
+    explicit ItemEditorGame(const std::string& name) : VocabularyGame(name, fixtures::DemoGame::W8) {}
+
+    // An editor on `item`, modal, with pickers that answer from the given values.
+    void Run(int item, Editor::Pickers pickers, const std::function<void(Editor&)>& script) {
+        Editor editor;
+        editor.SetSources(data.get(), &text);
+        editor.SetPickers(std::move(pickers));
+        editor.SetRecord(item);
+        editor.SetModalEditor(true);
+        fixtures::RunModal(editor, [&]() {
+            fixtures::PumpEvents(50);
+            script(editor);
+            editor.SetModified(false);
+            Click(&editor, vl::kIdcCancel);
+        });
+    }
+    std::vector<std::uint8_t> Stored(int item) {
+        CW8GameStore& store = *data->GetW8Store();
+        return {store.GetItem(item), store.GetItem(item) + store.GetRecordLength(W8Database::Items, item)};
+    }
+};
+
+Editor::Pickers Numbers(std::vector<int> answers) {
+    Editor::Pickers pickers;
+    auto queue = std::make_shared<std::vector<int>>(std::move(answers));
+    pickers.number = [queue](wxWindow*, int& value, int, int, unsigned) {
+        if (queue->empty())
+            return false;
+        value = queue->front();
+        queue->erase(queue->begin());
+        return true;
+    };
+    return pickers;
+}
+
+TEST(W8ItemEditor, FindWalksTheNamesAndSaysWhenNothingMatches) {
+    ItemEditorGame g("w8-item-editor-find");
+    g.Run(0, {}, [&](Editor& e) {
+        fixtures::TypeText(&e, Editor::kIdcNameMask, L"dagger");
+        Click(&e, Editor::kIdcFind);
+        EXPECT_EQ(e.GetRecord(), 3);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Glass Dagger");
+        MessageBoxScript boxes({vl::kIdOk});
+        Click(&e, Editor::kIdcFindNext);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"Item not found.");
+        EXPECT_EQ(e.GetRecord(), 3);
+        fixtures::TypeText(&e, Editor::kIdcNameMask, L"");
+        Click(&e, Editor::kIdcFindPrev);
+        EXPECT_EQ(e.GetRecord(), 2);
+    });
+}
+
+TEST(W8ItemEditor, SwapAsksToKeepEditsFirstAndThenTheSwapQuestion) {
+    ItemEditorGame g("w8-item-editor-swap");
+    const std::vector<std::uint8_t> a = g.Stored(1), b = g.Stored(3);
+    g.Run(1, Numbers({3}), [&](Editor& e) {
+        Click(&e, Editor::kIdcCritical);
+        // The save question comes first: No drops the edit; then the swap question, Yes.
+        MessageBoxScript boxes({vl::kIdNo, vl::kIdYes});
+        Click(&e, Editor::kIdcSwap);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_NE(boxes.shown[1].text.find(L"Ember Flask {id 1}"), std::wstring::npos) << boxes.shown[1].text;
+        EXPECT_EQ(e.GetRecord(), 3);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Ember Flask");
+    });
+    EXPECT_EQ(g.Stored(1), b);
+    EXPECT_EQ(g.Stored(3), a) << "the dropped edit did not travel with the swap";
+}
+
+TEST(W8ItemEditor, ATakenOlderGameIdIsRefusedByName) {
+    ItemEditorGame g("w8-item-editor-source-id");
+    g.data->GetW8Store()->GetItem(4)[W8ItemLayout::kSourceItemId.offset] = 9;
+    g.Run(1, Numbers({9, 12}), [&](Editor& e) {
+        MessageBoxScript boxes({vl::kIdOk});
+        Click(&e, Editor::kIdcEditSourceItemId);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(L"Iron Torc {id 4}"), std::wstring::npos) << boxes.shown[0].text;
+        EXPECT_FALSE(e.IsModified());
+        Click(&e, Editor::kIdcEditSourceItemId);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcSourceItemId), L"12");
+        EXPECT_TRUE(e.IsModified());
+    });
+}
+
+TEST(W8ItemEditor, TypedRowValuesAreRewrittenWhenClamped) {
+    ItemEditorGame g("w8-item-editor-rows");
+    g.Run(0, {}, [&](Editor& e) {
+        struct Case {
+            int id;
+            const wchar_t *typed, *shown;
+        };
+        for (const Case& c : {Case{Editor::kIdcSkillBonusValue, L"+7", L"+7"},
+                              Case{Editor::kIdcSkillBonusValue, L"300", L"125"},
+                              Case{Editor::kIdcAttribute1Value, L"-5", L"0"}}) {
+            fixtures::TypeText(&e, c.id, c.typed);
+            EXPECT_EQ(TextOf(&e, c.id), c.shown) << c.typed;
+        }
+        EXPECT_TRUE(e.IsModified());
+    });
+}
+
+TEST(W8ItemEditor, CreateNewNamesTheCopyAndACancelledPickAddsNothing) {
+    ItemEditorGame g("w8-item-editor-create");
+    CW8GameStore& store = *g.data->GetW8Store();
+    const int count = store.GetCount(W8Database::Items);
+    Editor::Pickers pickers;
+    bool pick = false;
+    pickers.entity = [&](wxWindow*, EntityKind kind, bool, int& index, bool clone) {
+        EXPECT_EQ(kind, kEntityItem);
+        EXPECT_TRUE(clone);
+        index = 2;
+        return pick;
+    };
+    pickers.name = [](wxWindow*, std::wstring& name, int maxLength) {
+        EXPECT_EQ(maxLength, 29);
+        name = L"Moss Hood";
+        return true;
+    };
+    g.Run(0, pickers, [&](Editor& e) {
+        Click(&e, Editor::kIdcCreateNew);
+        EXPECT_EQ(store.GetCount(W8Database::Items), count);
+        EXPECT_FALSE(store.IsDirty(W8DirtyFlag::ItemDescriptions)) << "a cancelled Create New adds nothing";
+        pick = true;
+        Click(&e, Editor::kIdcCreateNew);
+        EXPECT_EQ(store.GetCount(W8Database::Items), count + 1);
+        EXPECT_EQ(e.GetRecord(), count);
+        EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Moss Hood");
+        Click(&e, Editor::kIdcApply);
+        EXPECT_EQ(GetComboItemText(&e, Editor::kIdcSelector, count), L"Moss Hood");
+    });
+    EXPECT_EQ(g.data->GetW8ItemDescriptions().size(), std::size_t(count) + 1);
+}
+
+TEST(W8ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepFromThePointer) {
+    ItemEditorGame g("w8-item-editor-1366");
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
+    wxRect rect;
+    std::vector<std::wstring> shown;
+    g.Run(1, {}, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        rect = e.GetScreenRect();
+        for (int spin : {Editor::kIdcToHitSpin, Editor::kIdcInitiativeSpin, Editor::kIdcRegenHpSpin})
+            fixtures::SimulatedSpinClick(FindControl(&e, spin), false);
+        fixtures::SimulatedSpinClick(FindControl(&e, Editor::kIdcCurioSpin), true);
+        fixtures::SimulatedSpinClick(FindControl(&e, Editor::kIdcSkillBonusSpin), true);
+        for (int edit : {Editor::kIdcToHit, Editor::kIdcInitiative, Editor::kIdcRegenHp, Editor::kIdcCurio,
+                         Editor::kIdcSkillBonusValue})
+            shown.push_back(TextOf(&e, edit));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "w8-item-editor-1366x768") << "\n";
+    });
+    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"-1", L"-1", L"-1", L"1", L"+1"}));
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/notebook.h>
+
+namespace {
+
+using fixtures::MessageBoxScript;
+using fixtures::PumpEvents;
+
+class EntityPagesWindow : public fixtures::LocationEditorWindowTest {
+protected:
+    void SetUp() override {
+        RegisterW8EntityPages();
+        LocationEditorWindowTest::SetUp();
+    }
+    // The page window of the tab shown now.
+    template <class View> View* Shown() {
+        auto* tabs = fixtures::FindControl<wxNotebook>(window, CDlgW8EditLocation::kIdcTabs);
+        return tabs ? dynamic_cast<View*>(tabs->GetCurrentPage()) : nullptr;
+    }
+    // Selects a row as a click does: the list tells the page.
+    void SelectRow(CExtListCtrl* list, int row) {
+        list->UnselectAll();
+        list->SelectItem(row);
+        wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, list, wxDataViewItem());
+        list->ProcessWindowEvent(changed);
+        PumpEvents(50);
+    }
+    std::vector<std::wstring> ListNames(CExtListCtrl* list) {
+        std::vector<std::wstring> names;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            names.push_back(list->GetItemText(row, 0));
+        return names;
+    }
+};
+
+TEST_F(EntityPagesWindow, LightsPageEditsThroughItsDialogAndUndoes) {
+    Open(0, 13);
+    auto* page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr) << "the requested tab is shown";
+    CExtListCtrl* list = page->GetList();
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), L"3");
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "lights-page") << "\n";
+
+    // Modify lamp1 in the entry dialog: a new intensity, OK.
+    SelectRow(list, 0);
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationLight>([](CDlgW8ModifyLocationLight& dialog) {
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationLight::kIdcName), L"lamp1");
+        EXPECT_FALSE(
+            fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationLight::kIdcMobile)->IsEnabled())
+            << "a light without animation has no frames to edit";
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationLight::kIdcIntensity, L"6.5");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "light-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationLights::kCmdModify);
+    EXPECT_FLOAT_EQ(window->GetPVL().GetLight(0)->GetIntensity(), 6.5f);
+    EXPECT_EQ(list->GetItemText(0, 5), L"6.5");
+    EXPECT_TRUE(window->Model().IsModified());
+
+    // The sun cannot be deleted; flicker can, and Undo brings it back.
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        SelectRow(list, 2);
+        page->RunCommand(CDlgW8LocationLights::kCmdDelete);
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown[1].text, L"Light Sources that serve as the Sun cannot be deleted!");
+    }
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        SelectRow(list, 1);
+        page->RunCommand(CDlgW8LocationLights::kCmdDelete);
+    }
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"Sun"}));
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), L"3");
+}
+
+TEST_F(EntityPagesWindow, LightsCopiedInOneLocationArePastedInTheOther) {
+    Open(1, 13);
+    auto* page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr);
+    SelectRow(page->GetList(), 0);
+    window->RunCommand(CDlgW8EditLocation::kCmdCopySelected);
+    Close();
+    Open(0, 13);
+    page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr);
+    bool pasteEnabled = false;
+    for (const CDlgW8EditLocation::MenuEntry& entry : window->BuildMenu(1))
+        if (entry.id == CDlgW8EditLocation::kCmdPaste)
+            pasteEnabled = entry.enabled;
+    EXPECT_TRUE(pasteEnabled);
+    window->RunCommand(CDlgW8EditLocation::kCmdPaste);
+    EXPECT_EQ(ListNames(page->GetList()).back(), L"torch");
+}
+
+TEST_F(EntityPagesWindow, CameraRoutesPageMakesARouteAtTheCamera) {
+    Open(0, 11);
+    auto* page = Shown<CDlgW8LocationCameras>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"intro", L"empty"}));
+    EXPECT_EQ(page->GetPointsList()->GetItemCount(), 2) << "the points of the selected route";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "camera-routes-page") << "\n";
+    // A name, then the creation dialog with five points.
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"flyby");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    auto creating =
+        fixtures::WhenModal<CDlgW8CreateLocationCameraPoints>([](CDlgW8CreateLocationCameraPoints& dialog) {
+            fixtures::TypeText(&dialog, CDlgW8CreateLocationCameraPoints::kIdcAmount, L"5");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "camera-points-dialog") << "\n";
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+    page->RunCommand(CDlgW8LocationCameras::kCmdAddNew);
+    EXPECT_EQ(ListNames(page->GetList()).back(), L"flyby");
+    EXPECT_EQ(page->GetPointsList()->GetItemCount(), 5);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+}
+
+TEST_F(EntityPagesWindow, CubesPageAddsACubeThroughItsDialog) {
+    Open(0, 10);
+    auto* page = Shown<CDlgW8LocationCubes>();
+    ASSERT_NE(page, nullptr);
+    const int before = page->GetList()->GetItemCount();
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationCube>([](CDlgW8ModifyLocationCube& dialog) {
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcWidth, L"10");
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcHeight, L"3");
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcDepth, L"2");
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationCube::kIdcMessageLabel), L"Quote:");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "cube-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationCubes::kCmdAddNew);
+    ASSERT_EQ(page->GetList()->GetItemCount(), before + 1);
+    EXPECT_EQ(window->GetSTS().GetCubeExtent(before), (vl::Vec3{10, 3, 2}));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "cubes-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
+    Open(1, 1);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    SelectRow(page->GetList(), 1);
+    const bool wasHidden = !page->GetList()->GetItemText(1, 3).empty();
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([](CDlgW8ModifyLocationItem& dialog) {
+        fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcHidden);
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"6000");
+        EXPECT_EQ(std::stof(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ)), 5000.0f)
+            << "typed past the bound";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "item-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationItems::kCmdModify);
+    EXPECT_EQ(page->GetList()->GetItemText(1, 3).empty(), wasHidden) << "the hidden mark follows the box";
+    const CW8LevelSTS& sts = window->GetSTS();
+    EXPECT_EQ(sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 1), 2500000.0f);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "items-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
+    Open(0, 17);
+    auto* page = Shown<CDlgW8LocationAutomapLayers>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"0.5000", L"2.5000"}));
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationAutomapLayers::kIdcRemove)->IsEnabled());
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"fern.tga");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    fixtures::Click(page, CDlgW8LocationAutomapLayers::kIdcAdd);
+    EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
+    EXPECT_TRUE(window->Model().IsModified());
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
+}
+
+// The pointer and the keys, as a user drives the page on a small screen.
+class EntityPagesWindowOn1366 : public EntityPagesWindow {};
+
+TEST_F(EntityPagesWindowOn1366, LightsPageByPointerAndKeys) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0, 13);
+    auto* page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr);
+    CExtListCtrl* list = page->GetList();
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(window->GetScreenRect()));
+    // The sun's row: the frame selector steps through its three frames.
+    const int rowHeight = list->GetCharHeight() + 8;
+    const wxRect area = list->GetScreenRect();
+    const int headerHeight = rowHeight + 4;
+    fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + headerHeight + rowHeight * 2 + rowHeight / 2));
+    PumpEvents(100);
+    ASSERT_EQ(page->SelectedRow(), 2);
+    EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationLights::kIdcFrameSpin)->IsEnabled());
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationLights::kIdcFrame), L"All (3)");
+    fixtures::SimulatedSpinClick(fixtures::FindControl<wxWindow>(page, CDlgW8LocationLights::kIdcFrameSpin),
+                                 true);
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationLights::kIdcFrame), L"1");
+    EXPECT_EQ(window->Model().SelectionCaps(), 0x3E3) << "a moving light turns in 3D";
+
+    // Delete on lamp1's row asks, and deletes on Yes; Ctrl+Z in the page brings it back.
+    fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + headerHeight + rowHeight / 2));
+    ASSERT_EQ(page->SelectedRow(), 0);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::SimulatedKey(list, WXK_DELETE);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"flicker", L"Sun"}));
+    fixtures::SimulatedKey(list, 'Z', wxMOD_CONTROL);
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "lights-page-1366") << "\n";
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#include "w7/media/windows/GameMedia.h"
+
+#include "app/GameData.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "w7/media/W7SoundPlayback.h"
+
+MediaGame GetGameMediaKind(const CGameData& data) {
+    switch (data.GetGameKind()) {
+    case GameKind::W6:
+        return MediaGame::W6;
+    case GameKind::W7Gold:
+        return MediaGame::W7Gold;
+    default:
+        return MediaGame::W7Dos;
+    }
+}
+
+void PlayGameSound(const CGameData& data, int sound) {
+    std::wstring error;
+    if (!PlayW7Sound(GetGameMediaKind(data), vl::WidePath(data.GetGamePath()), sound, &error) &&
+        !error.empty())
+        vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconInformation);
+}

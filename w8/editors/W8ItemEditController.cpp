@@ -1,0 +1,319 @@
+#include "w8/editors/W8ItemEditController.h"
+
+#include "app/GameData.h"
+#include "app/W8GameStore.h"
+#include "browsers/ItemAccessors.h"
+#include "browsers/RecordCreation.h"
+#include "platform/FormatW.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+using namespace W8ItemLayout;
+
+struct StepRule {
+    const RecordField& field;
+    int element;
+    W8Range range;
+};
+// In the order of W8ItemStep.
+const StepRule kStepRules[] = {
+    {kInitiative, 0, {-50, 20}},  {kToHit, 0, {-50, 10}},       {kBonusSwings, 0, {0, 5}},
+    {kArmorClass, 0, {-50, 20}},  {kCurio, 0, {0, 20}},         {kRegeneration, 0, {-25, 5}},
+    {kRegeneration, 1, {-25, 5}}, {kRegeneration, 2, {-25, 5}},
+};
+
+const StepRule& RuleOf(W8ItemStep step) {
+    return kStepRules[int(step)];
+}
+
+constexpr W8Range kRequirementRange{0, 125};
+constexpr W8Range kBonusRange{-125, 125};
+
+struct RowPlace {
+    const RecordField& field;
+    int element;
+};
+// In the order of W8ItemRow.
+const RowPlace kRowPlaces[] = {
+    {kRequirements, 0}, {kRequirements, 1},   {kRequirements, 2}, {kRequirements, 3},
+    {kSkillBonus, 0},   {kAttributeBonus, 0}, {kCraftSkill, 0},
+};
+
+bool IsBonusRow(W8ItemRow row) {
+    return row == W8ItemRow::SkillBonus || row == W8ItemRow::AttributeBonus;
+}
+
+constexpr int kFirstArmorType = 5;
+constexpr int kLastArmorType = 10;
+
+} // namespace
+
+W8Range GetW8ItemStepRange(W8ItemStep step) {
+    return RuleOf(step).range;
+}
+
+W8Range GetW8ItemRowRange(W8ItemRow row) {
+    return IsBonusRow(row) ? kBonusRange : kRequirementRange;
+}
+
+bool IsW8ItemAttributeRow(W8ItemRow row) {
+    return row == W8ItemRow::Attribute1 || row == W8ItemRow::Attribute2 || row == W8ItemRow::AttributeBonus;
+}
+
+std::wstring FormatW8ItemRowValue(W8ItemRow row, int value) {
+    if (value == 0)
+        return {};
+    return vl::FormatW(IsBonusRow(row) ? L"%+i" : L"%i", value);
+}
+
+int ParseW8ItemRowValue(W8ItemRow row, const std::wstring& text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::iswspace(wint_t(text[at])))
+        ++at;
+    if (at < text.size() && text[at] == L'+')
+        ++at;
+    bool negative = false;
+    if (at < text.size() && text[at] == L'-') {
+        negative = true;
+        ++at;
+    }
+    long long value = 0;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at)
+        value = std::min(value * 10 + (text[at] - L'0'), 1000000LL); // far past any range, never overflowing
+    return GetW8ItemRowRange(row).Clamp(int(negative ? -value : value));
+}
+
+int GetW8IdentifyPower(int curio) {
+    return std::clamp((curio + 2) / 3, 1, 5000);
+}
+
+std::wstring FormatW8CurioText(int curio, const std::wstring& assaySkill) {
+    return vl::FormatW(L"To Assay: %s Skill %i\r\nTo Identify: Power %i and higher", assaySkill.c_str(),
+                       curio * 6, GetW8IdentifyPower(curio));
+}
+
+CW8ItemEditController::CW8ItemEditController(CGameData& data)
+    : CW8RecordEditController(data, W8Database::Items, kEntityItem, NewW8ItemFrom) {}
+
+// ---- numbers ----
+
+int CW8ItemEditController::GetStep(W8ItemStep step) const {
+    const StepRule& rule = RuleOf(step);
+    return rule.range.Clamp(int(Get(rule.field, rule.element)));
+}
+
+bool CW8ItemEditController::Step(W8ItemStep step, int delta) {
+    const StepRule& rule = RuleOf(step);
+    const int shown = GetStep(step);
+    const int next = rule.range.Clamp(shown + delta);
+    if (next == shown)
+        return false;
+    Set(rule.field, next, rule.element);
+    return true;
+}
+
+// ---- rows ----
+
+int CW8ItemEditController::GetRowIndex(W8ItemRow row) const {
+    const RowPlace& place = kRowPlaces[int(row)];
+    return int(View().Group(place.field, place.element).GetInt(W8IndexValueLayout::kIndex));
+}
+
+int CW8ItemEditController::GetRowValue(W8ItemRow row) const {
+    const RowPlace& place = kRowPlaces[int(row)];
+    const int stored = int(View().Group(place.field, place.element).GetInt(W8IndexValueLayout::kValue));
+    return GetW8ItemRowRange(row).Clamp(stored);
+}
+
+void CW8ItemEditController::SetRowIndex(W8ItemRow row, int index) {
+    const RowPlace& place = kRowPlaces[int(row)];
+    if (Edit().Group(place.field, place.element).SetInt(W8IndexValueLayout::kIndex, index))
+        MarkModified();
+}
+
+bool CW8ItemEditController::TypeRowValue(W8ItemRow row, const std::wstring& text) {
+    const int value = ParseW8ItemRowValue(row, text);
+    const RowPlace& place = kRowPlaces[int(row)];
+    if (Edit().Group(place.field, place.element).SetInt(W8IndexValueLayout::kValue, value))
+        MarkModified();
+    // The box is rewritten when what it shows is not what was stored.
+    std::wstring typed = text;
+    if (!typed.empty() && typed[0] == L'+')
+        typed.erase(0, 1);
+    return typed != (value == 0 && typed.empty() ? std::wstring() : std::to_wstring(value));
+}
+
+bool CW8ItemEditController::StepRowValue(W8ItemRow row, int delta) {
+    if (IsW8ItemAttributeRow(row) && GetRowIndex(row) < 0)
+        return false;
+    const int shown = GetRowValue(row);
+    const int next = GetW8ItemRowRange(row).Clamp(shown + delta);
+    if (next == shown)
+        return false;
+    const RowPlace& place = kRowPlaces[int(row)];
+    Edit().Group(place.field, place.element).SetInt(W8IndexValueLayout::kValue, next);
+    MarkModified();
+    return true;
+}
+
+// ---- flags ----
+
+bool CW8ItemEditController::HasFlag(W8ItemFlag flag) const {
+    return (Get(kFlags) & flag) != 0;
+}
+
+void CW8ItemEditController::SetFlag(W8ItemFlag flag, bool on) {
+    const int flags = int(Get(kFlags));
+    Set(kFlags, on ? flags | flag : flags & ~flag);
+}
+
+int CW8ItemEditController::GetType() const {
+    return int(Get(kType));
+}
+
+bool CW8ItemEditController::IsArmorType() const {
+    return GetType() >= kFirstArmorType && GetType() <= kLastArmorType;
+}
+
+bool CW8ItemEditController::IsHeldInHands() const {
+    return IsItemWieldType(GameKind::W8, GetType());
+}
+
+// ---- names and links ----
+
+std::wstring CW8ItemEditController::GetName() const {
+    return GetText(kName);
+}
+
+void CW8ItemEditController::SetName(const std::wstring& name) {
+    SetText(kName, name);
+}
+
+int CW8ItemEditController::FindSourceItemIdHolder(int id) const {
+    if (id <= 0)
+        return -1;
+    for (int item = 0; item < GetCount(); ++item) {
+        const std::uint8_t* record = StoredRecord(item);
+        if (item != mIndex && record && RecordView(record, StoredLength(item)).GetInt(kSourceItemId) == id)
+            return item;
+    }
+    return -1;
+}
+
+bool CW8ItemEditController::SetSourceItemId(int id, int& holder) {
+    holder = FindSourceItemIdHolder(id);
+    if (holder >= 0)
+        return false;
+    Set(kSourceItemId, std::clamp(id, -1, 32766));
+    return true;
+}
+
+bool CW8ItemEditController::CanPickAppearance() const {
+    const int appearance = int(Get(kAppearance));
+    return appearance >= 0 && appearance < kW8ModelCount;
+}
+
+// ---- description ----
+
+std::wstring CW8ItemEditController::GetStoredDescription(int item) const {
+    const std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
+    return item >= 0 && std::size_t(item) < list.size() ? list[std::size_t(item)] : std::wstring();
+}
+
+void CW8ItemEditController::SetDescription(const std::wstring& text) {
+    if (text == mDescription)
+        return;
+    mDescription = text;
+    mDescriptionChanged = true;
+    MarkModified();
+}
+
+void CW8ItemEditController::Load(int item) {
+    CW8RecordEditController::Load(item);
+    mDescription = GetStoredDescription(item);
+    mDescriptionChanged = false;
+}
+
+bool CW8ItemEditController::Apply() {
+    if (!CW8RecordEditController::Apply())
+        return false;
+    if (mDescriptionChanged) {
+        std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
+        // An item past the end of the description list gets its entry when it first has a text.
+        if (std::size_t(mIndex) >= list.size() && !mDescription.empty() &&
+            mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
+            list.resize(std::size_t(mIndex) + 1);
+        mData.SetW8ItemDescription(mIndex, mDescription);
+        mDescriptionChanged = false;
+    }
+    return true;
+}
+
+// ---- usage ----
+
+std::vector<W8ItemUsage> CW8ItemEditController::FindUsage() const {
+    std::vector<W8ItemUsage> usage;
+    if (!mStore)
+        return usage;
+    for (int loot = 0; loot < mStore->GetCount(W8Database::ItemTables); ++loot) {
+        RecordView table(mStore->GetRecord(W8Database::ItemTables, loot),
+                         mStore->GetRecordLength(W8Database::ItemTables, loot));
+        for (int slot = 0; slot < W8LootTableLayout::kEntryCount; ++slot) {
+            RecordView entry = table.Group(W8LootTableLayout::kEntries, slot);
+            if (entry.GetInt(W8LootItemLayout::kItemTypePlusOne) != 0 &&
+                entry.GetInt(W8LootItemLayout::kItem) == mIndex) {
+                usage.push_back({kEntityLoot, loot});
+                break;
+            }
+        }
+    }
+    for (int item = 0; item < GetCount(); ++item) {
+        RecordView other(StoredRecord(item), StoredLength(item));
+        if (item != mIndex &&
+            (other.GetInt(kCraftItems, 0) == mIndex || other.GetInt(kCraftItems, 1) == mIndex))
+            usage.push_back({kEntityItem, item});
+    }
+    return usage;
+}
+
+// ---- record commands ----
+
+void CW8ItemEditController::ResetCopiedLinks(RecordView item) {
+    item.SetInt(kSourceItemId, -1);
+    item.SetInt(kCraftItems, -1, 0);
+    item.SetInt(kCraftItems, -1, 1);
+}
+
+int CW8ItemEditController::CreateFrom(int source) {
+    const int created = CW8RecordEditController::CreateFrom(source);
+    if (created < 0)
+        return -1;
+    std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
+    if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
+        list.resize(std::size_t(created) + 1);
+    Load(created);
+    return created;
+}
+
+bool CW8ItemEditController::RecreateFrom(int source) {
+    if (!CW8RecordEditController::RecreateFrom(source))
+        return false;
+    SetDescription(GetStoredDescription(source));
+    return true;
+}
+
+bool CW8ItemEditController::Swap(int other) {
+    const int shown = mIndex;
+    if (!IsUsable() || other < 0 || other >= GetCount() || !SwapItemRecords(mData, shown, other))
+        return false;
+    if (shown != other) {
+        std::swap(mNames[std::size_t(shown)], mNames[std::size_t(other)]);
+        NameChanged(shown);
+        NameChanged(other);
+    }
+    Load(other);
+    return true;
+}

@@ -1,0 +1,396 @@
+#include "w8/location/entity_pages/W8LocationLightsPage.h"
+
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/levels/LevelHelpers.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationSources.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOpTransformation = 7;
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kTerrainKind = 15;
+constexpr int kChangeRelit = 3;
+constexpr unsigned kIdsSunNotDeleted = 1134;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsAll = 1018;
+
+std::wstring Vector(vl::Vec3 v) {
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.y), double(v.z));
+}
+
+} // namespace
+
+W8PageRow W8LocationLightsPage::MakeRow(const W8LocationLight& light, std::int32_t index) {
+    const std::wstring yes = LoadResString(kIdsYes);
+    const vl::Vec3 at = light.GetFramePosition(-1);
+    W8PageRow row;
+    row.cells = {vl::AnsiToWide(light.GetName()),
+                 Vector(light.GetColour()),
+                 light.GetInitiallyActive() ? yes : L"",
+                 light.GetDynamic() ? yes : L"",
+                 light.GetFlags() & W8LightLayout::kFlagAnimated ? yes : L"",
+                 vl::FormatW(L"%g", double(light.GetIntensity())),
+                 vl::FormatW(L"%g", double(light.GetRadius())),
+                 Vector({at.x, at.z, at.y})};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+// ---- the list ----
+
+void W8LocationLightsPage::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0) {
+        SelectEntity(mInitialEntity, kKind, -1, -1);
+        mInitialEntity = -1;
+    }
+}
+
+void W8LocationLightsPage::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const std::vector<W8LocationLight>& lights = mEditor.GetPVL().Lights();
+    std::vector<W8PageRow> rows;
+    rows.reserve(lights.size());
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        rows.push_back(MakeRow(lights[i], std::int32_t(i)));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    const bool first = keep.empty() && !Rows().empty();
+    if (first)
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    // A first row selected here is reported like one the user selected.
+    if (first)
+        RequestSelectionSync();
+}
+
+void W8LocationLightsPage::RefreshRow(std::int32_t index) {
+    if (const W8LocationLight* light = mEditor.GetPVL().GetLight(index))
+        SetRow(FindRowByData(index), MakeRow(*light, index));
+}
+
+std::wstring W8LocationLightsPage::CountText() const {
+    return std::to_wstring(Rows().size());
+}
+
+std::int32_t W8LocationLightsPage::FirstSelected() const {
+    return SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
+}
+
+void W8LocationLightsPage::SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) {
+    W8LocationPageController::SelectEntity(index, kind, firstFace, endFace);
+    SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
+}
+
+void W8LocationLightsPage::SyncSelection() {
+    SelectFrameLight(SelectedRows().size() == 1 ? SelectedRows().front() : -1);
+    W8LocationPageController::SyncSelection();
+}
+
+void W8LocationLightsPage::TellTerrain(const std::set<std::int32_t>& meshes) {
+    if (!meshes.empty())
+        mEditor.NotifyPageOfType(kKind, kTerrainKind, &meshes, 0, kChangeRelit);
+}
+
+// ---- the frame selector ----
+
+void W8LocationLightsPage::SelectFrameLight(int row) {
+    // A light shown at one frame is shown at all of them again first.
+    if (mFrameLight >= 0 && mFrame >= 0 && mFrameChanged)
+        mFrameChanged(mFrameLight, -1);
+    mFrame = -1;
+    mFrameLight = -1;
+    mFrameCount = 0;
+    if (row >= 0 && std::size_t(row) < Rows().size()) {
+        mFrameLight = Rows()[std::size_t(row)].data;
+        const W8LocationLight* light = mEditor.GetPVL().GetLight(mFrameLight);
+        mFrameCount = light ? light->GetFrameCount() : 0;
+    }
+    if (mSelectorChanged)
+        mSelectorChanged();
+}
+
+bool W8LocationLightsPage::StepFrame(int delta) {
+    if (!IsFrameSelectorEnabled())
+        return false;
+    const int frame = std::clamp(mFrame + delta, -1, mFrameCount - 1);
+    if (frame == mFrame)
+        return false;
+    mFrame = frame;
+    if (mFrameChanged)
+        mFrameChanged(mFrameLight, mFrame);
+    if (mSelectorChanged)
+        mSelectorChanged();
+    return true;
+}
+
+std::wstring W8LocationLightsPage::FrameText() const {
+    return mFrame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), mFrameCount)
+                      : std::to_wstring(mFrame + 1);
+}
+
+// ---- transforms ----
+
+int W8LocationLightsPage::GetTransformCaps(std::int32_t index) const {
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    if (!light)
+        return 0;
+    const int caps = kCapMoveVertical | kCapMoveHorizontal | kCapRadius | kCapFloor;
+    return light->GetFrameCount() >= 2 ? caps | kCapRotateX | kCapRotateY | kCapRotateZ : caps;
+}
+
+vl::Vec3 W8LocationLightsPage::GetSelectionPosition() const {
+    return GetEntityPosition(FirstSelected());
+}
+
+vl::Vec3 W8LocationLightsPage::GetEntityPosition(std::int32_t index) const {
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    return light ? light->GetFramePosition(-1) : vl::Vec3{};
+}
+
+vl::Vec3 W8LocationLightsPage::GetEntityScale(std::int32_t index) const {
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    if (!light)
+        return {1, 1, 1};
+    const float r = light->GetRadius();
+    return {r, r, r};
+}
+
+void W8LocationLightsPage::BeginTransform(int mode) {
+    (void)mode;
+    mEditor.CommitPendingEdit();
+    if (mTransformLight >= 0)
+        return;
+    const std::int32_t index = FirstSelected();
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    if (!light)
+        return;
+    mTransformLight = index;
+    mTransformBefore = *light;
+    mEditor.GetUndoStore().BeginStep(kOpTransformation, index, kKind);
+}
+
+void W8LocationLightsPage::MoveSelection(vl::Vec3 delta) {
+    if (mTransformLight < 0)
+        return;
+    const int frame = mFrameLight == mTransformLight ? mFrame : -1;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    if (!pvl.MoveLight(mTransformLight, delta, frame))
+        return;
+    RefreshRow(mTransformLight);
+    mEditor.MoveEntityIn3D(mTransformLight, kKind, pvl.GetLight(mTransformLight)->GetFramePosition(frame));
+}
+
+void W8LocationLightsPage::RotateSelection(vl::Vec3 axis, float angle) {
+    if (mTransformLight < 0 || !mEditor.GetPVL().RotateLightFrames(mTransformLight, axis, angle))
+        return;
+    RefreshRow(mTransformLight);
+    mEditor.UpdateEntityIn3D(mTransformLight, kKind);
+}
+
+void W8LocationLightsPage::ScaleSelection(vl::Vec3 scale) {
+    if (mTransformLight < 0 || !mEditor.GetPVL().SetLightRadius(mTransformLight, scale.x))
+        return;
+    RefreshRow(mTransformLight);
+    mEditor.UpdateEntityIn3D(mTransformLight, kKind);
+}
+
+void W8LocationLightsPage::EndTransform(int mode) {
+    (void)mode;
+    if (mTransformLight < 0)
+        return;
+    const std::int32_t index = mTransformLight;
+    mTransformLight = -1;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    std::set<std::int32_t> meshes;
+    // The terrain is relit once, at the end: the old light's share out, the new one's in.
+    if (const W8LocationLight* light = pvl.GetLight(index)) {
+        const W8LocationLight now = *light;
+        pvl.ApplyLight(mTransformBefore, false, &meshes, -1);
+        pvl.ApplyLight(now, true, &meshes, -1);
+    }
+    TellTerrain(meshes);
+    mEditor.GetUndoStore().EndStep();
+    ShowStepText(kOpTransformation, index);
+    mEditor.SetModified(true);
+    mTransformBefore.Clear();
+}
+
+// ---- adding, modifying, deleting ----
+
+std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) {
+    mEditor.CommitPendingEdit();
+    if (light.IsEmpty())
+        return -1;
+    if (dialog && (!mEditLight || !mEditLight(light, -1)))
+        return -1;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    // A location has one sun: a second one is refused without a word.
+    if (light.IsSunLight())
+        return -1;
+    std::string name = light.GetName();
+    if (!pvl.MakeUniqueLightName(name)) {
+        // No free numbered name fits the field: the light is not added under a name another one has.
+        ValidateEntityName(name, pvl.FindLightByName(name), -1, EntityKind(kKind));
+        return -1;
+    }
+    light.SetName(vl::AnsiToWide(name), vl::GetAnsiCodePage());
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const std::int32_t at = std::int32_t(pvl.Lights().size());
+    undo.BeginStep(kOpAddition, at, kKind);
+    std::set<std::int32_t> meshes;
+    const std::int32_t index = pvl.InsertLight(at, light, true, &meshes);
+    if (index < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    TellTerrain(meshes);
+    Fill();
+    SetSelectedRows({FindRowByData(index)});
+    mEditor.OnEntityInserted(index, kKind);
+    SelectFrameLight(FindRowByData(index));
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return index;
+}
+
+std::int32_t W8LocationLightsPage::AddNewLight() {
+    mEditor.CommitPendingEdit();
+    int level = mEditor.GetLocation();
+    std::int32_t index = FirstSelected();
+    if (!mPickLight || !mPickLight(level, index) || index < 0)
+        return -1;
+    CW8LevelPVL read;
+    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, level, read);
+    const W8LocationLight* source = pvl ? pvl->GetLight(index) : nullptr;
+    return source ? AddLight(*source, true) : -1;
+}
+
+bool W8LocationLightsPage::ModifyLight(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    const W8LocationLight* current = pvl.GetLight(index);
+    if (!current || !mEditLight)
+        return false;
+    W8LocationLight copy = *current;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    std::set<std::int32_t> meshes;
+    if (!mEditLight(copy, index) || !pvl.SetLight(index, copy, &meshes)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    TellTerrain(meshes);
+    RefreshRow(index);
+    mEditor.UpdateEntityIn3D(index, kKind);
+    SelectFrameLight(row);
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool W8LocationLightsPage::DeleteLight(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    const W8LocationLight* light = pvl.GetLight(index);
+    if (!light || (ask && !ConfirmDelete(false)))
+        return false;
+    if (light->IsSunLight()) {
+        vl::ShowMessageBox(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
+        return false;
+    }
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    if (ask)
+        undo.BeginStep(kOpDeletion, index, kKind);
+    std::set<std::int32_t> meshes;
+    if (!pvl.DeleteLight(index, &meshes)) {
+        if (ask)
+            undo.CancelStep();
+        return false;
+    }
+    if (ask) {
+        undo.EndStep();
+        ShowStepText(kOpDeletion, index);
+    }
+    TellTerrain(meshes);
+    Fill();
+    mEditor.OnEntityRemoved(index, kKind, true);
+    SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+void W8LocationLightsPage::DeleteSelection() {
+    DeleteLight(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
+}
+
+void W8LocationLightsPage::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    SetSelectedRows({});
+    // Copies first: the source may be this location's own list, which grows as lights are added.
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
+    std::vector<W8LocationLight> lights;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (const W8LocationLight* light = source->GetLight(index))
+            lights.push_back(*light);
+    for (const W8LocationLight& light : lights)
+        AddLight(light, false);
+}
+
+// ---- undo and redo ----
+
+void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformLight = -1;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(kKind);
+    // The terrain's colours came back with the file: the Terrain page shows them again.
+    if (step.operation == kOpTransformation || step.operation == kOpModification ||
+        step.operation == kOpAddition || step.operation == kOpDeletion) {
+        const std::set<std::int32_t> all = {-1};
+        mEditor.NotifyPageOfType(kKind, kTerrainKind, &all, 0, kChangeRelit);
+    }
+    SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
+    RequestSelectionSync();
+}
+
+void W8LocationLightsPage::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void W8LocationLightsPage::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

@@ -1,0 +1,115 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
+
+#include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr unsigned kIdsFrameLabel = 13627;
+constexpr unsigned kIdsMenu = 13628;
+const unsigned kColumnTitles[] = {112, 1132, 403, 1131, 1133, 1138, 1137, 509};
+
+std::vector<std::wstring> Columns() {
+    std::vector<std::wstring> titles;
+    for (unsigned id : kColumnTitles)
+        titles.push_back(LoadResString(id));
+    return titles;
+}
+
+} // namespace
+
+CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation& editor,
+                                           W8LocationLightsPage& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mLights(page) {
+    wxBoxSizer* sizer = CreateListLayout(Columns(), true);
+    wxStaticText* label = MakeLabel(this, LoadResString(kIdsFrameLabel), kIdcFrameLabel);
+    label->Wrap(280);
+    sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
+    auto* frames = new wxBoxSizer(wxHORIZONTAL);
+    frames->Add(MakeReadOnlyEdit(this, kIdcFrame, 90), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+    wxSpinButton* spin = MakeSpinButton(this, kIdcFrameSpin);
+    spin->SetRange(-1000000, 1000000);
+    frames->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(frames, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { mLights.StepFrame(1); });
+    spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { mLights.StepFrame(-1); });
+    mLights.SetSelectorListener([this] { UpdateFrameSelector(); });
+
+    mLights.SetEditLight([this](W8LocationLight& light, std::int32_t index) {
+        CDlgW8ModifyLocationLight dialog(this, light, index, mEditor.GetPVL());
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+    mLights.SetPickLight([this](int& level, std::int32_t& index) {
+        return PickEntity(W8LocationLightsPage::kKind, level, index);
+    });
+    // The 3D view shows a moving light at the chosen frame, or at every frame.
+    mLights.SetFrameListener([this](std::int32_t light, int) {
+        mEditor.UpdateEntityIn3D(light, W8LocationLightsPage::kKind);
+        mEditor.Redraw3D();
+    });
+}
+
+void CDlgW8LocationLights::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    UpdateFrameSelector();
+}
+
+void CDlgW8LocationLights::UpdateFrameSelector() {
+    const bool enabled = mLights.IsFrameSelectorEnabled();
+    for (int id : {int(kIdcFrameLabel), int(kIdcFrame), int(kIdcFrameSpin)})
+        EnableDlgItem(this, id, enabled);
+    SetDlgItemTextStr(this, kIdcFrame, mLights.GetFrameLight() >= 0 ? mLights.FrameText() : L"");
+}
+
+void CDlgW8LocationLights::RunCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mLights.ModifyLight(SelectedRow());
+        break;
+    case kCmdAddNew:
+        mLights.AddNewLight();
+        break;
+    case kCmdDelete:
+        mLights.DeleteLight(SelectedRow(), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationLights::OnListMenu() {
+    wxMenu menu;
+    const bool selected = SelectedRow() >= 0;
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+    for (int i = 0; i < 3; ++i)
+        if (selected || commands[i] == kCmdAddNew)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationLights::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationLights::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunCommand(kCmdAddNew);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The Light Sources tab of the location editor: the light list, its menu and keys, and the frame
+// selector of a moving light. The rules live in W8LocationLightsPage.
+
+#include "w8/location/entity_pages/W8LocationLightsPage.h"
+#include "w8/location/windows/DlgW8LocationBase.h"
+
+class CDlgW8EditLocation;
+
+class CDlgW8LocationLights : public CDlgW8LocationBase {
+public:
+    enum : int {
+        kIdd = 310,
+        kIdcFrameLabel = 2372,
+        kIdcFrame = 2368,
+        kIdcFrameSpin = 2370,
+        kCmdModify = 32827,
+        kCmdAddNew = 32828,
+        kCmdDelete = 32829,
+    };
+
+    CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationLightsPage& page);
+
+    W8LocationLightsPage& Lights() { return mLights; }
+    // A command of the list's menu.
+    void RunCommand(int command);
+
+protected:
+    void OnRowsChanged() override;
+    void OnListMenu() override;
+    void OnListActivated(int row) override;
+    bool OnListKey(int key, bool control) override;
+
+private:
+    void UpdateFrameSelector();
+
+    CDlgW8EditLocation& mEditor;
+    W8LocationLightsPage& mLights;
+};

@@ -1,0 +1,164 @@
+#include "w8/location/windows/DlgW8LocationBase.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr unsigned kIdsAmountOf = 881;
+constexpr unsigned kIdsPasteFrom = 268;
+constexpr int kCmdUndo = 33150;
+constexpr int kCmdRedo = 33151;
+
+} // namespace
+
+CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page)
+    : wxPanel(parent, wxID_ANY), mPage(page) {
+    (void)dialogId;
+    mPage.SetRowsListener([this] { OnRowsChanged(); });
+    // Ctrl+Z and Alt+Backspace undo, Ctrl+Y and Ctrl+A redo, through the editor's own commands.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        const bool control = event.ControlDown();
+        int command = 0;
+        if ((control && key == 'Z') || (event.AltDown() && key == WXK_BACK))
+            command = kCmdUndo;
+        else if (control && (key == 'Y' || key == 'A'))
+            command = kCmdRedo;
+        if (command) {
+            if (auto* editor = dynamic_cast<CDlgW8EditLocation*>(wxGetTopLevelParent(this)))
+                editor->RunCommand(command);
+            return;
+        }
+        if (mList && (FindFocus() == mList || (FindFocus() && FindFocus()->GetParent() == mList)) &&
+            OnListKey(key, control))
+            return;
+        event.Skip();
+    });
+}
+
+wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>& columns,
+                                                 bool singleSelection, int listId) {
+    mList = new CExtListCtrl(this, listId, singleSelection);
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        mList->InsertColumn(int(column), columns[column]);
+    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mFilling)
+            return;
+        std::vector<std::int32_t> rows;
+        mList->GetSelectedItems(rows);
+        mPage.OnListSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+    });
+    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnListActivated(SelectedRow()); });
+    mList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { OnListMenu(); });
+    const std::wstring plural = GetEntityKindName(EntityKind(mPage.GetDisplayEntityKind()), true);
+    auto* count = new wxBoxSizer(wxHORIZONTAL);
+    count->Add(MakeLabel(this, vl::FormatW(LoadResString(kIdsAmountOf), plural.c_str()), kIdcCountLabel), 0,
+               wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    count->Add(MakeReadOnlyEdit(this, kIdcCount, 60), 0, wxALIGN_CENTER_VERTICAL);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(mList, 1, wxEXPAND | wxALL, 4);
+    sizer->Add(count, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    SetSizer(sizer);
+    return sizer;
+}
+
+int CDlgW8LocationBase::SelectedRow() const {
+    return mPage.SelectedRows().empty() ? -1 : mPage.SelectedRows().front();
+}
+
+std::wstring CDlgW8LocationBase::CountText() const {
+    return std::to_wstring(mPage.Rows().size());
+}
+
+void CDlgW8LocationBase::FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
+                                  const std::vector<int>& wanted) {
+    // A full refill only when the rows differ in number or data; otherwise the cells are rewritten.
+    bool same = list.GetItemCount() == int(rows.size());
+    for (std::size_t i = 0; same && i < rows.size(); ++i)
+        same = list.GetItemData(int(i)) == rows[i].data;
+    if (!same) {
+        list.DeleteAllItems();
+        for (const W8PageRow& row : rows) {
+            const int at =
+                list.InsertItem(list.GetItemCount(), row.cells.empty() ? L"" : row.cells[0], row.image);
+            list.SetItemData(at, row.data);
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t column = same ? 0 : 1; column < rows[i].cells.size(); ++column)
+            if (list.GetItemText(int(i), int(column)) != rows[i].cells[column])
+                list.SetItemText(int(i), int(column), rows[i].cells[column]);
+    if (!same)
+        list.AutoSizeColumns();
+    std::vector<std::int32_t> selected;
+    list.GetSelectedItems(selected);
+    if (std::vector<int>(selected.begin(), selected.end()) != wanted) {
+        list.UnselectAll();
+        for (int row : wanted)
+            list.SelectItem(row);
+    }
+}
+
+void CDlgW8LocationBase::OnRowsChanged() {
+    if (!mList)
+        return;
+    mFilling = true;
+    FillList(*mList, mPage.Rows(), mPage.SelectedRows());
+    SetDlgItemTextStr(this, kIdcCount, CountText());
+    mFilling = false;
+}
+
+bool CDlgW8LocationBase::PickEntity(int kind, int& level, std::int32_t& index) {
+    CDlgW8SelectLocationEntity picker(this);
+    picker.Init(level, "", index, kind);
+    W8LocationEntitySource source;
+    source.pvl = &mPage.Editor().GetPVL();
+    source.sts = &mPage.Editor().GetSTS();
+    picker.SetSource(mPage.Editor().GetLocation(), source);
+    if (picker.DoModal() != vl::kIdcOk)
+        return false;
+    level = picker.GetLevel();
+    index = picker.GetIndex();
+    return true;
+}
+
+bool CDlgW8LocationBase::AskName(std::wstring& name, int maxLength) {
+    CDlgModifyName dialog(this);
+    dialog.SetName(name, maxLength);
+    dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    name = dialog.GetEditedName();
+    return true;
+}
+
+void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    const int count = clipboard.GetCopiedCount(mPage.GetEntityKind());
+    wxMenuItem* item = menu.Append(vl::MenuIdFromCommand(id), L"Paste");
+    if (count <= 0) {
+        item->Enable(false);
+        return;
+    }
+    const CTextHelper* helper = GetTextHelper();
+    const std::wstring level = helper ? helper->GetLevelName(clipboard.GetCopiedLocation())
+                                      : std::to_wstring(clipboard.GetCopiedLocation());
+    item->SetItemLabel(vl::FormatW(LoadResString(kIdsPasteFrom), count,
+                                   GetEntityKindName(EntityKind(mPage.GetEntityKind()), count >= 2).c_str(),
+                                   level.c_str()));
+}

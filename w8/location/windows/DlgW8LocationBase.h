@@ -1,0 +1,56 @@
+#pragma once
+// The window of a location editor page: a panel in the editor's tab control that shows its controller's
+// rows in the shared list (control 2064) with the count below it (label 1879, edit 1149), hands the
+// list's selection to the controller, and sends the undo keys to the editor. Pages add their own
+// controls beside the list and map them onto their controller.
+
+#include "w8/location/W8LocationPageController.h"
+
+#include <wx/panel.h>
+
+#include <string>
+#include <vector>
+
+class CExtListCtrl;
+class wxBoxSizer;
+class wxMenu;
+
+class CDlgW8LocationBase : public wxPanel {
+public:
+    enum : int { kIdcList = 2064, kIdcCount = 1149, kIdcCountLabel = 1879 };
+
+    CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page);
+
+    CExtListCtrl* GetList() const { return mList; }
+    W8LocationPageController& Page() { return mPage; }
+    // The first selected row, or -1.
+    int SelectedRow() const;
+
+protected:
+    // Builds the list with its columns and the count row; the sizer the page adds its controls to.
+    wxBoxSizer* CreateListLayout(const std::vector<std::wstring>& columns, bool singleSelection,
+                                 int listId = kIdcList);
+    // Fills a second list of the page from rows, with the selected rows.
+    static void FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
+                         const std::vector<int>& selected);
+    // The location entity picker for one kind, opened at an entity of a level; true with one chosen.
+    bool PickEntity(int kind, int& level, std::int32_t& index);
+    // The name dialog for an entity name of at most maxLength characters; true on OK.
+    bool AskName(std::wstring& name, int maxLength);
+    // The rows or their selection changed in the controller: the list follows.
+    virtual void OnRowsChanged();
+    virtual std::wstring CountText() const;
+    // The list's context menu (at the mouse), a double click, and keys pressed in the list.
+    virtual void OnListMenu() {}
+    virtual void OnListActivated(int row) { (void)row; }
+    virtual bool OnListKey(int key, bool control) { return (void)key, (void)control, false; }
+    // The editor's "Paste %i %s from '%s'" item of a list menu: disabled without copied entities of the
+    // page's kind.
+    void AddPasteItem(wxMenu& menu, int id);
+
+    W8LocationPageController& mPage;
+    CExtListCtrl* mList = nullptr;
+
+private:
+    bool mFilling = false;
+};
