@@ -257,10 +257,11 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
             EXPECT_EQ(e.GetRecord(), 2 + n);
             EXPECT_GT(animation.FrameCount(), 0) << "monster " << 2 + n;
         }
-        std::cout << "switching monsters with their picture frames took "
-                  << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                         switches
-                  << " ms a switch\n";
+        std::cout
+            << "switching monsters with their picture frames took "
+            << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                   switches
+            << " ms a switch\n";
     });
 }
 
