@@ -34,7 +34,9 @@ bool Ask(unsigned id, unsigned extra = 0) {
     return vl::ShowMessageBox(LoadResString(id), vl::kMbYesNo | vl::kMbIconQuestion | extra) == vl::kIdYes;
 }
 
-void Tell(unsigned id, unsigned icon) { vl::ShowMessageBox(LoadResString(id), vl::kMbOk | icon); }
+void Tell(unsigned id, unsigned icon) {
+    vl::ShowMessageBox(LoadResString(id), vl::kMbOk | icon);
+}
 
 std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
@@ -100,7 +102,9 @@ const std::vector<MetaSymbolEntry>& GetMetaSymbolMenu() {
     return menu;
 }
 
-std::wstring FormatNumberBasedSymbol(int number) { return vl::FormatW(L"{$%.3u$}", unsigned(number)); }
+std::wstring FormatNumberBasedSymbol(int number) {
+    return vl::FormatW(L"{$%.3u$}", unsigned(number));
+}
 
 std::wstring RemoveStringSeparators(const std::wstring& text) {
     std::wstring out = text;
@@ -280,9 +284,9 @@ bool CTextDatabaseCommands::DumpToFile(const std::filesystem::path& file) const 
 
 // ---- Search ----
 
-TextSearchHit FindTextInDatabase(const CW7TextStore& store, int language, const std::vector<std::uint16_t>& shown,
-                                 const std::wstring& search, bool caseSensitive, int direction,
-                                 TextSearchPlace selected) {
+TextSearchHit FindTextInDatabase(const CW7TextStore& store, int language,
+                                 const std::vector<std::uint16_t>& shown, const std::wstring& search,
+                                 bool caseSensitive, int direction, TextSearchPlace selected) {
     TextSearchHit hit;
     if (search.empty() || shown.empty())
         return hit;

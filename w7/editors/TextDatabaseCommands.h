@@ -79,12 +79,12 @@ struct TextSearchPlace {
 struct TextSearchHit {
     bool found = false;
     int text = -1;
-    int string = -1;  // -1: the text item itself (size and code searches)
+    int string = -1;   // -1: the text item itself (size and code searches)
     int position = -1; // where the hit starts in the shown string
 };
 // Searches the shown texts from the selection: direction 0 from the start, 1 onwards, -1 backwards.
 // "#Size#n" looks for a text of n bytes, "#Code#n" for the text holding code n (letter case ignored),
 // anything else for the search text in each string.
-TextSearchHit FindTextInDatabase(const CW7TextStore& store, int language, const std::vector<std::uint16_t>& shown,
-                                 const std::wstring& search, bool caseSensitive, int direction,
-                                 TextSearchPlace selected);
+TextSearchHit FindTextInDatabase(const CW7TextStore& store, int language,
+                                 const std::vector<std::uint16_t>& shown, const std::wstring& search,
+                                 bool caseSensitive, int direction, TextSearchPlace selected);

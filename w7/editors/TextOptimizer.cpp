@@ -9,7 +9,9 @@ constexpr int kBlockSize = 1024;
 // The room of a text whose code may move: any later text fits in front of it.
 constexpr int kUnlimitedRoom = 1000000;
 
-int FewestTransitions(const W7TextGroup& text) { return (text.byteSize - 1) / kBlockSize; }
+int FewestTransitions(const W7TextGroup& text) {
+    return (text.byteSize - 1) / kBlockSize;
+}
 } // namespace
 
 void CTextOptimizer::Start() {
@@ -18,9 +20,13 @@ void CTextOptimizer::Start() {
         references->ApplyTextRule(0, 0x10000, kTextRefSet, kInvalidTextCode);
 }
 
-int CTextOptimizer::Total() const { return int(mStore.Groups().size()); }
+int CTextOptimizer::Total() const {
+    return int(mStore.Groups().size());
+}
 
-bool CTextOptimizer::Done() const { return mPosition >= Total(); }
+bool CTextOptimizer::Done() const {
+    return mPosition >= Total();
+}
 
 bool CTextOptimizer::Step() {
     if (Done())

@@ -1,13 +1,14 @@
 // The Text Editor's changes to the message database: the edit flows with their refusals and questions,
 // deleting and moving with the references, the counters, the dump, the search, and the optimiser.
 
+#include "w7/editors/TextDatabaseCommands.h"
 #include "app/W7TextLimits.h"
 #include "app/W7TextStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/TextReferenceCodes.h"
 #include "tests/fixtures/W7TextFixtures.h"
-#include "w7/editors/TextDatabaseCommands.h"
 #include "w7/editors/TextOptimizer.h"
 #include "w7/editors/TextTreeEntries.h"
 
@@ -20,47 +21,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// References of records as plain codes.
-class FakeReferences : public IW7TextReferences {
-public:
-    std::vector<std::uint16_t> codes;
-    std::vector<std::uint16_t> blockedInserts;
-    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override {
-        int found = 0;
-        for (std::uint16_t& v : codes) {
-            const bool match = from == 0 ? v != 0 && !mStore->FindTextBlock(v) : v >= from && v < to;
-            if (!match)
-                continue;
-            ++found;
-            if (kind == kTextRefShift)
-                v = std::uint16_t(v + amount);
-            else if (kind == kTextRefSet || (kind == kTextRefSetEqual && v == from))
-                v = std::uint16_t(amount);
-        }
-        return found;
-    }
-    bool CanMoveText(const W7TextGroup&) override { return true; }
-    bool CanInsertTextAtCode(std::uint16_t code) override {
-        return std::find(blockedInserts.begin(), blockedInserts.end(), code) == blockedInserts.end();
-    }
-    const CW7TextStore* mStore = nullptr;
-};
-
 // Answers message boxes in order (OK/No when the list runs out) and records their texts.
 struct Boxes {
     std::vector<std::wstring> texts;
     std::deque<int> answers;
     vl::MessageBoxHandler previous;
     explicit Boxes(std::deque<int> given = {}) : answers(std::move(given)) {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
-            texts.push_back(text);
-            if (!answers.empty()) {
-                int a = answers.front();
-                answers.pop_front();
-                return a;
-            }
-            return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk) : int(vl::kIdNo);
-        });
+        previous =
+            vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
+                texts.push_back(text);
+                if (!answers.empty()) {
+                    int a = answers.front();
+                    answers.pop_front();
+                    return a;
+                }
+                return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk) : int(vl::kIdNo);
+            });
     }
     ~Boxes() { vl::SetMessageBoxHandler(previous); }
     bool Said(const std::wstring& start) const {
@@ -73,13 +49,14 @@ struct Boxes {
 
 struct Database {
     CW7TextStore store;
-    FakeReferences refs;
+    fixtures::TextReferenceCodes refs;
     CTextDatabaseCommands commands{store, 0};
-    explicit Database(const std::vector<fixtures::FixtureText>& texts, std::vector<std::uint16_t> codes = {}) {
+    explicit Database(const std::vector<fixtures::FixtureText>& texts,
+                      std::vector<std::uint16_t> codes = {}) {
         auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
         std::wstring error;
         EXPECT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
-        refs.mStore = &store;
+        refs.SetStore(&store);
         refs.codes = std::move(codes);
         store.SetReferences(&refs);
     }
@@ -109,8 +86,8 @@ const std::vector<fixtures::FixtureText> kTexts = {{1600, {"Intern a", "Intern b
 
 TEST(TextDatabaseCommands, EditFlowsRefuseOrAskAsTheUserExpects) {
     const std::wstring longString(40, L'a');
-    const std::wstring twoHundred = longString + L" " + longString + L" " + longString + L" " + longString +
-                                    L" " + longString;
+    const std::wstring twoHundred =
+        longString + L" " + longString + L" " + longString + L" " + longString + L" " + longString;
     struct Case {
         const char* name;
         std::function<bool(CTextDatabaseCommands&)> run;
@@ -119,22 +96,45 @@ TEST(TextDatabaseCommands, EditFlowsRefuseOrAskAsTheUserExpects) {
         const wchar_t* message; // the start of the first message shown, or null for none
     };
     const std::vector<Case> cases = {
-        {"internal text keeping its string count", [](auto& c) { return c.ModifyText(1600, L"x{^^^}y{^^^}z"); },
-         {vl::kIdYes}, true, L"Are you sure you wish to modify this Text?"},
-        {"internal text with another string count", [](auto& c) { return c.ModifyText(1600, L"x{^^^}y"); },
-         {}, false, L"This is a Game Internal Text"},
-        {"text change declined", [](auto& c) { return c.ModifyText(2600, L"New"); }, {vl::kIdNo}, false,
+        {"internal text keeping its string count",
+         [](auto& c) { return c.ModifyText(1600, L"x{^^^}y{^^^}z"); },
+         {vl::kIdYes},
+         true,
          L"Are you sure you wish to modify this Text?"},
-        {"string with a separator", [](auto& c) { return c.ModifyString(2600, 1, L"a{^^^}b"); }, {}, false,
+        {"internal text with another string count",
+         [](auto& c) { return c.ModifyText(1600, L"x{^^^}y"); },
+         {},
+         false,
+         L"This is a Game Internal Text"},
+        {"text change declined",
+         [](auto& c) { return c.ModifyText(2600, L"New"); },
+         {vl::kIdNo},
+         false,
+         L"Are you sure you wish to modify this Text?"},
+        {"string with a separator",
+         [](auto& c) { return c.ModifyString(2600, 1, L"a{^^^}b"); },
+         {},
+         false,
          L"You allowed to modify or add only single Text String"},
         {"string of two hundred characters",
-         [&](auto& c) { return c.AddString(2600, 1, twoHundred); }, {}, false,
+         [&](auto& c) { return c.AddString(2600, 1, twoHundred); },
+         {},
+         false,
          L"You allowed to modify or add only single Text String"},
-        {"string too long to cut", [&](auto& c) { return c.ModifyString(2600, 0, std::wstring(200, L'b')); },
-         {}, false, L"Text cannot be saved"},
-        {"string change accepted", [](auto& c) { return c.ModifyString(2600, 1, L"Deux"); }, {vl::kIdYes}, true,
+        {"string too long to cut",
+         [&](auto& c) { return c.ModifyString(2600, 0, std::wstring(200, L'b')); },
+         {},
+         false,
+         L"Text cannot be saved"},
+        {"string change accepted",
+         [](auto& c) { return c.ModifyString(2600, 1, L"Deux"); },
+         {vl::kIdYes},
+         true,
          L"Are you sure you wish to modify this Text String?"},
-        {"only string deleted", [](auto& c) { return c.DeleteString(2610, 0) != 0; }, {vl::kIdYes}, false,
+        {"only string deleted",
+         [](auto& c) { return c.DeleteString(2610, 0) != 0; },
+         {vl::kIdYes},
+         false,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -199,8 +199,8 @@ TEST(TextDatabaseCommands, CountersGoNegativeAtTheGameLimits) {
 
 TEST(TextDatabaseCommands, DumpHoldsTheMarkAndEveryTextAndIsWrittenWhole) {
     Database db({{2600, {"Hi"}}, {2700, {"Yo"}}});
-    const Bytes expected = {0xFF, 0xFE, 'H', 0, 'i', 0, '\r', 0, '\n', 0, '\r', 0, '\n', 0,
-                            'Y',  0,    'o', 0, '\r', 0, '\n', 0, '\r', 0, '\n', 0};
+    const Bytes expected = {0xFF, 0xFE, 'H', 0,   'i', 0,    '\r', 0,    '\n', 0,    '\r', 0,    '\n',
+                            0,    'Y',  0,   'o', 0,   '\r', 0,    '\n', 0,    '\r', 0,    '\n', 0};
     EXPECT_EQ(db.commands.DumpBytes(), expected);
     const std::string folder = fixtures::MakeTempFolder("text-dump");
     EXPECT_TRUE(db.commands.DumpToFile(folder + "/texts.txt"));
@@ -235,7 +235,8 @@ TEST(TextDatabaseCommands, SearchFindsStringsCodesAndSizes) {
         {L"melon", false, 0, {}, {false, -1, -1, -1}},
     };
     for (const Case& c : cases) {
-        TextSearchHit hit = FindTextInDatabase(db.store, 0, shown, c.search, c.caseSensitive, c.direction, c.from);
+        TextSearchHit hit =
+            FindTextInDatabase(db.store, 0, shown, c.search, c.caseSensitive, c.direction, c.from);
         EXPECT_EQ(hit.found, c.expected.found) << std::string(c.search, c.search + wcslen(c.search));
         EXPECT_EQ(hit.text, c.expected.text) << hit.found;
         EXPECT_EQ(hit.string, c.expected.string);

@@ -33,8 +33,8 @@ protected:
             return true;
         };
         SetPatcherGame(game);
-        step = &AddStep(kPatchOnW6, L"\\wpcvw.ovr", kEncumbranceSearchSize, kEncumbranceBlockSize, {3, 10}, {},
-                        0xC4);
+        step = &AddStep(kPatchOnW6, L"\\wpcvw.ovr", kEncumbranceSearchSize, kEncumbranceBlockSize, {3, 10},
+                        {}, 0xC4);
         step->search.assign(step->templ.begin(), step->templ.begin() + kEncumbranceSearchSize);
         step->data.codes = nullptr;
         Install(27, {step});
