@@ -70,20 +70,29 @@ void RenderWholeW7MapLarge(benchmark::State& state) {
 BENCHMARK(RenderWholeW7MapLarge)->Unit(benchmark::kMillisecond);
 
 // What the map view does after a paint inside one quadrant: that quadrant alone, every kind drawn.
+// The map view's painter on the busy map: large style, every kind drawn.
+void SetUpViewPainter(W7MapPainter& painter, W7Map& map) {
+    painter.SetMap(&map, 3);
+    painter.SetStyle(4);
+    painter.SetOptions(0xFFFFFFFFu, 0x0001FFFFu, kPaintLinks | 1 | kPaintTransparentSymbols);
+}
+
+void RenderQuadrant(W7MapPainter& painter, int q) {
+    painter.SetQuadrantRange(q, q + 1);
+    RgbImage out;
+    painter.Render(out);
+    benchmark::DoNotOptimize(out.Rgb().data());
+}
+
 void RenderOneW7QuadrantLarge(benchmark::State& state) {
     W7MapTileSet tiles(MediaGame::W7Dos);
     W7Map map = BusyMap(3);
     W7MapPainter painter(tiles);
-    painter.SetMap(&map, 3);
-    painter.SetStyle(4);
-    painter.SetOptions(0xFFFFFFFFu, 0x0001FFFFu, kPaintLinks | 1 | kPaintTransparentSymbols);
+    SetUpViewPainter(painter, map);
     int q = 0;
     for (auto _ : state) {
-        painter.SetQuadrantRange(q, q + 1);
+        RenderQuadrant(painter, q);
         q = (q + 1) % 16;
-        RgbImage out;
-        painter.Render(out);
-        benchmark::DoNotOptimize(out.Rgb().data());
     }
 }
 BENCHMARK(RenderOneW7QuadrantLarge)->Unit(benchmark::kMillisecond);
@@ -94,9 +103,7 @@ void PaintDragOver64Cells(benchmark::State& state) {
     W7MapTileSet tiles(MediaGame::W7Dos);
     W7Map map = BusyMap(3);
     W7MapPainter painter(tiles);
-    painter.SetMap(&map, 3);
-    painter.SetStyle(4);
-    painter.SetOptions(0xFFFFFFFFu, 0x0001FFFFu, kPaintLinks | 1 | kPaintTransparentSymbols);
+    SetUpViewPainter(painter, map);
     std::vector<W7MapCellPos> drag;
     for (int y = 3; y <= 4; ++y)
         for (int q = 0; q < 4; ++q)
@@ -111,10 +118,7 @@ void PaintDragOver64Cells(benchmark::State& state) {
         tool = tool == kToolFirstWall ? kToolFirstWall + 1 : kToolFirstWall;
         for (const W7MapCellPos& cell : drag) {
             for (int q : PaintTerrain(map, tool, cell, true, -1).redraw) {
-                painter.SetQuadrantRange(q, q + 1);
-                RgbImage out;
-                painter.Render(out);
-                benchmark::DoNotOptimize(out.Rgb().data());
+                RenderQuadrant(painter, q);
                 ++renders;
                 rendered.insert(q);
             }
