@@ -198,6 +198,9 @@ TEST_F(W7CharacterDisplay, PrioritiesTablesAndTheTwoIcons) {
     EXPECT_EQ(ApplyPatch(25, kPatchFlagQuery), kPatchAlreadyApplied);
     EXPECT_EQ(ApplyPatch(25, kPatchFlagApply), kPatchAlreadyApplied);
     EXPECT_EQ(Read(), r);
+    // The patch cannot be taken back, not even its tables alone.
+    EXPECT_EQ(ApplyPatch(25, kPatchFlagRevert), kPatchAlreadyApplied);
+    EXPECT_EQ(Read(), r);
 }
 
 TEST_F(W7CharacterDisplay, AFontWithThirteenGlyphsIsLeftAloneAndOneOfOtherGlyphsRefused) {
