@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 13645;
+const unsigned kIdsCaption = 13905;
 // A kind without a unit scale: the point is read as typed.
 const std::uint32_t kUnscaledKind = 0;
 } // namespace

@@ -24,10 +24,10 @@
 
 namespace {
 
-const unsigned kIdsCaption = 13640;
-const unsigned kIdsExportTitle = 13642;
-const unsigned kIdsObjFilter = 13643;
-const unsigned kIdsExportFailed = 13644;
+const unsigned kIdsCaption = 13900;
+const unsigned kIdsExportTitle = 13902;
+const unsigned kIdsObjFilter = 13903;
+const unsigned kIdsExportFailed = 13904;
 
 // Survives between dialogs for the life of the process.
 int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;

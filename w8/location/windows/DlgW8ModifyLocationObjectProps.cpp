@@ -27,7 +27,7 @@
 namespace {
 
 const unsigned kIdsId = 1091, kIdsStartFrame = 1092, kIdsEndFrame = 1093, kIdsSegmentEnd = 1090;
-const unsigned kIdsSegmentMenu = 13641; // the four commands, '#'-separated
+const unsigned kIdsSegmentMenu = 13901; // the four commands, '#'-separated
 const int kSegmentImage = 14;
 const int kNameLength = 63;
 const std::uint32_t kPositionKind = kW8KindDynamicObject;
