@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteWriter.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
 #include "ui/RegistryBinary.h"
@@ -619,6 +620,9 @@ void W8LocationEditorModel::RebuildOctree() {
     for (const auto& [count, line] : counts)
         if (count != 0)
             AddLine(vl::FormatW(LoadResString(line.first), count), line.second);
+    AddLineRes(1351);
+    const std::int32_t removed = oct.RemoveUnusedPoints();
+    ReplaceLastLine(LoadResString(1351) + vl::FormatW(LoadResString(1352), removed));
     RebuildOctreeTerrainOnly(false);
     AddLine(vl::FormatW(LoadResString(1260), int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || mPvl.IsModified())
@@ -653,6 +657,7 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
         for (std::int32_t i : large)
             AddLine(vl::FormatW(L"                %i", i), 2);
     }
+    CheckObjectLinks();
     if (oct.IsModified() || pvl.IsModified())
         mModified = true;
     if (interactive)
@@ -664,6 +669,25 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     CheckPathConditions();
     if (interactive)
         mUndo.Reset();
+}
+
+void W8LocationEditorModel::CheckObjectLinks() {
+    AddLineRes(1265);
+    CW8LevelPVL& pvl = GetPVL();
+    CW8LevelOCT& oct = GetOCT();
+    oct.RebuildEntityIndexes(pvl);
+    std::set<std::int32_t> objects, particles;
+    oct.ObjectIndex().CollectUnreferenced(objects);
+    oct.ParticleIndex().CollectUnreferenced(particles);
+    std::vector<std::string> dynamicNames, haloNames, particleNames;
+    pvl.GetObjectNamesByCombinedIndex(objects, dynamicNames, haloNames);
+    pvl.GetParticleSystemNames(particles, particleNames);
+    for (const auto& [kind, names] : {std::pair{int(kW8KindDynamicObject), &dynamicNames},
+                                      std::pair{int(kW8KindHalo), &haloNames}, std::pair{20, &particleNames}})
+        for (const std::string& name : *names)
+            AddLine(vl::FormatW(LoadResString(1215), GetEntityKindName(kind, false).c_str(),
+                                vl::AnsiToWide(name).c_str()),
+                    2);
 }
 
 void W8LocationEditorModel::CheckPathConditions() {

@@ -199,6 +199,9 @@ public:
     // The kinds of the clear-location choice (1, 2, 13, 23, 14, 21, 22, 27, 15, 19, 16, 17, 20, 39, 18).
     void ClearLocation(const std::set<int>& kinds);
     void CheckPathConditions();
+    // Places every object, halo and particle system in the octree's indexes again and lists the ones no
+    // terrain mesh reaches (the game never shows those).
+    void CheckObjectLinks();
 
 private:
     template <class Level> Level& Lazy(Level& level, int slot);

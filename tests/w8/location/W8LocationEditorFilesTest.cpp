@@ -2,10 +2,14 @@
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -161,6 +165,40 @@ TEST(W8LocationEditorFiles, EveryOperationUndoneAndRedoneGivesTheSameFiles) {
     EXPECT_FALSE(model.RedoStep(pageOf, status, colour));
     EXPECT_EQ(status, L"There is no action to Redo!");
     EXPECT_EQ(page.replayed.size(), 2 * edits.size());
+}
+
+} // namespace
+
+namespace {
+
+TEST(W8LocationEditorFiles, RebuildOctreeDropsUnusedVerticesAndNamesObjectsNoMeshReaches) {
+    fixtures::FakeLocationEditor editor("RebuildOctree");
+    W8LocationEditorModel& model = *editor.model;
+    // A copy of the courtyard's first object, moved far beyond every terrain mesh.
+    CW8LevelPVL& pvl = model.GetPVL();
+    std::size_t size = 0;
+    const std::uint8_t* data = pvl.GetObject(17, 0, &size);
+    W8LocationObject stray;
+    ASSERT_NE(stray.ParseCopy(data, size, false), 0u);
+    ASSERT_TRUE(stray.SetNameBytes("stray"));
+    ASSERT_TRUE(stray.Move({900000, 0, 900000}, -1));
+    ASSERT_GE(
+        pvl.InsertObject(pvl.GetObjectCount(17), 17, stray, &model.GetOCT(), &model.GetSTS(), model.Store()),
+        0);
+    model.RebuildOctree();
+    std::vector<std::wstring> lines;
+    for (const W8LocationLogLine& line : model.Log())
+        lines.push_back(line.text);
+    auto has = [&](const std::wstring& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.rfind(L"Deleting redundant Physical Vertices... (", 0) == 0;
+    }));
+    EXPECT_TRUE(has(L"Checking & fixing Object Links..."));
+    EXPECT_TRUE(has(L"        The Dynamic Object 'stray' is Unseen (orphaned)."));
+    EXPECT_FALSE(has(L"        The Dynamic Object 'door' is Unseen (orphaned)."))
+        << "the door stands on the terrain";
 }
 
 } // namespace
