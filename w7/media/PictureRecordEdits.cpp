@@ -45,8 +45,8 @@ void ApplyPictureHeader(W7RecordRef& record, const PictureHeaderInput& input) {
     record.Set(W7Picture::kFlagsCopy, input.flags & 0xFF);
 }
 
-PictureFileCopy CopyPictureFile(const std::filesystem::path& gameFolder, int from, int to, bool replaceExisting,
-                                std::wstring& error) {
+PictureFileCopy CopyPictureFile(const std::filesystem::path& gameFolder, int from, int to,
+                                bool replaceExisting, std::wstring& error) {
     std::filesystem::path source, target;
     if (!vl::ResolveGamePath(gameFolder, GetPictureFileName(from), source, &error) ||
         !vl::ResolveGamePath(gameFolder, GetPictureFileName(to), target, &error))

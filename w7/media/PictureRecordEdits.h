@@ -39,5 +39,5 @@ void ApplyPictureHeader(W7RecordRef& record, const PictureHeaderInput& input);
 enum class PictureFileCopy { Copied, SourceMissing, TargetExists, Failed };
 // Copies the frame file of picture `from` to picture `to` in the game folder. An existing target is
 // replaced only with replaceExisting. error receives the reason of a failure.
-PictureFileCopy CopyPictureFile(const std::filesystem::path& gameFolder, int from, int to, bool replaceExisting,
-                                std::wstring& error);
+PictureFileCopy CopyPictureFile(const std::filesystem::path& gameFolder, int from, int to,
+                                bool replaceExisting, std::wstring& error);

@@ -1,10 +1,10 @@
 // The picture editors' rules without a window: playback order, slide limits, the header bytes Apply
 // writes, and copying a picture's frame file.
 
+#include "w7/media/PictureRecordEdits.h"
 #include "app/W7Records.h"
 #include "platform/AtomicFile.h"
 #include "tests/fixtures/ByteBuilder.h"
-#include "w7/media/PictureRecordEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(PictureRecordEdits, SlideLimitsInPairs) {
         bool accepted;
         int frameAfter, delayAfter;
     } cases[] = {
-        {5, 10, 5, true, 5, 10},  {6, 10, 5, false, 5, 10}, {2, 99, 5, true, 2, 99},
+        {5, 10, 5, true, 5, 10},   {6, 10, 5, false, 5, 10},   {2, 99, 5, true, 2, 99},
         {2, 100, 5, false, 2, 99}, {9, 200, 5, false, 5, 200}, // the frame is corrected first
     };
     for (Case c : cases) {
