@@ -17,6 +17,7 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
@@ -169,7 +170,7 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
            id == MainCommand::kImport3ds || id == MainCommand::kImportMilkShape ||
            id == MainCommand::kImportObj || id == MainCommand::kItemEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kFactEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -199,6 +200,9 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenW8ItemEditor(nullptr);
+        return true;
+    case MainCommand::kFactEditor:
+        OpenW8FactEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.

@@ -31,6 +31,7 @@
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
@@ -78,6 +79,9 @@ void CStoreConnections::Connect(CGameData& data) {
         };
         data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
             RunW8ItemEditorModal(item, parent);
+        };
+        data.Services().editorOpeners[kOpenerW8Fact] = [](int fact, wxWindow* parent, int, int) {
+            RunW8FactEditorModal(fact, parent);
         };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);

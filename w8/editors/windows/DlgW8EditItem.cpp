@@ -462,13 +462,13 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     AddTo(row, new wxCheckBox(this, kIdcReturns, Label(kLabelReturns)));
 
     row = AddRow(this, grid, Label(kLabelRange));
-    AddTo(row, Choice(this, kIdcRange, 90));
+    AddTo(row, Choice(this, kIdcRange, -1));
     AddTo(row, new wxStaticText(this, wxID_ANY, Label(kLabelSlays)));
     AddTo(row, Choice(this, kIdcSlays, 100), 1);
 
     row = AddRow(this, grid, Label(kLabelHands));
-    AddTo(row, Choice(this, kIdcHands, 80));
-    AddTo(row, Choice(this, kIdcHandSlot, 60));
+    AddTo(row, Choice(this, kIdcHands, -1));
+    AddTo(row, Choice(this, kIdcHandSlot, -1));
 
     // Hit points, stamina and mana regenerate side by side.
     grid->Add(new wxStaticText(this, wxID_ANY, Label(kLabelRegeneration)), 0, wxALIGN_CENTER_VERTICAL);

@@ -55,6 +55,7 @@
 #include "w7/media/TextDatabase.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -1713,5 +1714,59 @@ TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
     while (same < before.size() && same < after.size() && before[same] == after[same])
         ++same;
     EXPECT_GT(same, 0u);
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W8FactEditorSavesExactlyTheEditedFact) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::Facts).Bytes();
+    const std::vector<std::uint8_t> original(store.GetW8Fact(1), store.GetW8Fact(1) + W8FactLayout::kSize);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditFact;
+    ASSERT_TRUE(main->IsCommandEnabled(kFactEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdFactEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSelector, 1));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"OPENED_THE_SLUICE");
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcQuestLike));
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcDifficultyFilter, 2));
+    fixtures::FindControl<wxTextCtrl>(editor, E::kIdcCompletionText)->SetValue(L"Dry");
+    {
+        // Leaving the fact with changes asks; Cancel stays on it.
+        MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Choose(editor, E::kIdcSelector, 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(editor->GetRecord(), 1);
+    }
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-fact-editor") << "\n";
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef);
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t> after = fixtures::ReadFile(gameFolder + "/" + changed[0]);
+    ASSERT_EQ(after.size(), database.size());
+    const std::size_t record = std::size_t(
+        std::search(database.begin(), database.end(), original.begin(), original.end()) - database.begin());
+    std::vector<std::uint8_t> expected = database;
+    expected[record + W8FactLayout::kQuestLike.offset] = 1;
+    expected[record + W8FactLayout::kDifficultyFilter.offset] = 2;
+    for (std::size_t i = 0; i < 3; ++i)
+        expected[record + W8FactLayout::kCompletionText.offset + 2 * i] = std::uint8_t("Dry"[i]);
+    EXPECT_TRUE(after == expected);
     connections.Disconnect(&data);
 }

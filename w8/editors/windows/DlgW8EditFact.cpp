@@ -1,0 +1,352 @@
+#include "w8/editors/windows/DlgW8EditFact.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyNumber.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+const wchar_t kDialogName[] = L"Game8EditFact";
+const unsigned kIdsCaption = 15350;
+const unsigned kIdsLabels = 15351;
+const unsigned kIdsDifficultyFilters = 15352;
+const unsigned kIdsLimitNote = 15353;
+const unsigned kIdsSelectById = 11803;
+
+enum Label : int {
+    kLabelRename,
+    kLabelId,
+    kLabelNew,
+    kLabelApply,
+    kLabelDiscard,
+    kLabelClose,
+    kLabelNameMask,
+    kLabelFind,
+    kLabelFindNext,
+    kLabelFindPrev,
+    kLabelFactInScripts,
+    kLabelAllInScripts,
+    kLabelQuestLike,
+    kLabelAccomplishment,
+    kLabelCompletion,
+};
+
+std::wstring Label(int n) {
+    return LoadResStringPart(kIdsLabels, n);
+}
+
+CDlgW8EditFact::Pickers DefaultPickers() {
+    CDlgW8EditFact::Pickers pickers;
+    pickers.fact = [](wxWindow* parent, int& index) {
+        return SelectEntity(parent, kEntityFact, false, index, true);
+    };
+    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId) {
+        CDlgModifyNumber dialog(parent);
+        dialog.Init(value, minimum, maximum, captionId);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        value = dialog.m_nValue;
+        return true;
+    };
+    pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
+        std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
+        std::copy_n(name.begin(), std::min(name.size(), std::size_t(maxLength)), buffer.begin());
+        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kWide))
+            return false;
+        name = buffer.data();
+        return true;
+    };
+    return pickers;
+}
+
+wxButton* Button(wxWindow* parent, int id, int label) {
+    return new wxButton(parent, id, Label(label));
+}
+
+} // namespace
+
+CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pickers(DefaultPickers()) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+CDlgW8EditFact::~CDlgW8EditFact() = default;
+
+void CDlgW8EditFact::SetSources(CGameData* data) {
+    m_pData = data;
+}
+
+void CDlgW8EditFact::SetPickers(Pickers pickers) {
+    Pickers defaults = DefaultPickers();
+    m_pickers.fact = pickers.fact ? pickers.fact : defaults.fact;
+    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+}
+
+void CDlgW8EditFact::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
+    selectors->Add(
+        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(230, -1), 0, nullptr, wxCB_READONLY),
+        1, wxRIGHT, 4);
+    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(230, -1), 0,
+                                  nullptr, wxCB_READONLY | wxCB_SORT),
+                   1);
+    sizer->Add(selectors, 0, wxEXPAND | wxALL, 8);
+
+    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    nameRow->Add(MakeReadOnlyEdit(this, kIdcName, 230), 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    nameRow->Add(Button(this, kIdcRename, kLabelRename), 0, wxRIGHT, 8);
+    nameRow->Add(MakeLabel(this, Label(kLabelId)), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    nameRow->Add(MakeReadOnlyEdit(this, kIdcRecordId, 50), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    nameRow->Add(MakeSmallButton(this, kIdcPickId, L"\u00BB"), 0, wxRIGHT, 8);
+    nameRow->Add(Button(this, kIdcNew, kLabelNew));
+    sizer->Add(nameRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+
+    auto* findRow = new wxBoxSizer(wxHORIZONTAL);
+    findRow->Add(MakeLabel(this, Label(kLabelNameMask)), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
+    findRow->Add(new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(120, -1)), 1, wxRIGHT, 4);
+    auto* find = Button(this, kIdcFind, kLabelFind);
+    find->SetDefault();
+    findRow->Add(find, 0, wxRIGHT, 4);
+    findRow->Add(Button(this, kIdcFindNext, kLabelFindNext), 0, wxRIGHT, 4);
+    findRow->Add(Button(this, kIdcFindPrev, kLabelFindPrev));
+    sizer->Add(findRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+
+    auto* scripts = new wxBoxSizer(wxHORIZONTAL);
+    scripts->Add(Button(this, kIdcFactInNpcScripts, kLabelFactInScripts), 1, wxRIGHT, 4);
+    scripts->Add(Button(this, kIdcAllFactsInNpcScripts, kLabelAllInScripts), 1);
+    sizer->Add(scripts, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+
+    sizer->Add(new wxCheckBox(this, kIdcQuestLike, Label(kLabelQuestLike)), 0, wxLEFT | wxRIGHT | wxBOTTOM,
+               8);
+    sizer->Add(new wxChoice(this, kIdcDifficultyFilter), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    for (auto [label, id] : {std::pair{kLabelAccomplishment, int(kIdcAccomplishmentText)},
+                             std::pair{kLabelCompletion, int(kIdcCompletionText)}}) {
+        sizer->Add(MakeLabel(this, Label(label)), 0, wxLEFT | wxRIGHT, 8);
+        auto* text = new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(-1, 70), wxTE_MULTILINE);
+        sizer->Add(text, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    }
+
+    auto* limit = new wxBoxSizer(wxHORIZONTAL);
+    limit->Add(new wxStaticBitmap(this, kIdcLimitPicture,
+                                  wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16))),
+               0, wxRIGHT, 6);
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsLimitNote));
+    note->Wrap(420);
+    limit->Add(note, 1);
+    sizer->Add(limit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(Button(this, kIdcApply, kLabelApply), 0, wxRIGHT, 4);
+    buttons->Add(Button(this, kIdcDiscard, kLabelDiscard), 0, wxRIGHT, 12);
+    buttons->Add(Button(this, vl::kIdcCancel, kLabelClose));
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(sizer);
+}
+
+bool CDlgW8EditFact::OnInitDialog() {
+    CDlgSimpleEditor::OnInitDialog();
+    m_nFocusId = kIdcSelector;
+    m_nApplyId = kIdcApply;
+    m_nDiscardId = kIdcDiscard;
+    if (m_pData && m_pData->IsW8())
+        m_pEdit = std::make_unique<CW8FactEditController>(*m_pData);
+    if (!Editable()) {
+        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+        return true;
+    }
+    for (int filter = 0; filter < kW8DifficultyFilterCount; ++filter)
+        AddComboItem(this, kIdcDifficultyFilter, LoadResStringPart(kIdsDifficultyFilters, filter), filter);
+    // Finding facts in scripts needs the NPC script reader, which this editor does not have.
+    EnableDlgItem(this, kIdcFactInNpcScripts, false);
+    EnableDlgItem(this, kIdcAllFactsInNpcScripts, false);
+    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
+    if (m_nRecord >= m_pEdit->GetCount())
+        m_nRecord = 0;
+    LoadRecord(true);
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    return true;
+}
+
+void CDlgW8EditFact::OnOK() {
+    wxWindow* mask = FindWindow(kIdcNameMask);
+    if (mask && wxWindow::FindFocus() == mask)
+        OnCommand(kIdcFind, vl::kBnClicked);
+}
+
+const std::vector<std::uint8_t>& CDlgW8EditFact::GetWorkingCopy() const {
+    static const std::vector<std::uint8_t> kNone;
+    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
+}
+
+void CDlgW8EditFact::ShowRecordInSelectors() {
+    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
+}
+
+void CDlgW8EditFact::LoadRecord(bool reload) {
+    m_bLoaded = false;
+    if (!Editable())
+        return;
+    if (reload)
+        m_pEdit->Load(m_nRecord);
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    SetDlgItemTextStr(this, kIdcAccomplishmentText,
+                      m_pEdit->GetJournalText(W8FactLayout::kAccomplishmentText));
+    SetDlgItemTextStr(this, kIdcCompletionText, m_pEdit->GetJournalText(W8FactLayout::kCompletionText));
+    if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcQuestLike)))
+        box->SetValue(m_pEdit->IsQuestLike());
+    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(kIdcDifficultyFilter)))
+        choice->SetSelection(FindComboItemByData(this, kIdcDifficultyFilter, m_pEdit->GetDifficultyFilter()));
+    ShowRecordInSelectors();
+    m_bLoaded = true;
+    SetModified(m_pEdit->IsModified());
+}
+
+bool CDlgW8EditFact::SaveRecord() {
+    if (!Editable() || !m_pEdit->Apply())
+        return false;
+    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
+                           m_pEdit->TakeChangedNames());
+    SetModified(false);
+    return true;
+}
+
+void CDlgW8EditFact::OnModifiedChanged(bool modified) {
+    CDlgSimpleEditor::OnModifiedChanged(modified);
+    if (m_pEdit)
+        m_pEdit->SetModified(modified);
+}
+
+void CDlgW8EditFact::Touch() {
+    SetModified(m_pEdit->IsModified());
+}
+
+void CDlgW8EditFact::SwitchTo(int fact) {
+    if (!Editable() || fact < 0 || fact >= m_pEdit->GetCount())
+        return;
+    if (!SwitchRecord(fact))
+        ShowRecordInSelectors();
+}
+
+int CDlgW8EditFact::FindNamedRecord(const std::wstring& mask, int start, int step) const {
+    return m_pEdit->Find(mask, start, step);
+}
+
+void CDlgW8EditFact::RenameRecord() {
+    std::wstring name = m_pEdit->GetName();
+    if (!m_pickers.name(this, name, kW8FactNameLimit))
+        return;
+    m_pEdit->SetName(name);
+    Touch();
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+}
+
+bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
+    source = m_nRecord;
+    return m_pickers.fact(this, source);
+}
+
+int CDlgW8EditFact::CreateRecordFrom(int source) {
+    return m_pEdit->CreateFrom(source);
+}
+
+void CDlgW8EditFact::OnRecordCreated(int) {
+    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
+                           m_pEdit->TakeChangedNames());
+}
+
+bool CDlgW8EditFact::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    const std::wstring mask = GetDlgItemTextStr(this, kIdcNameMask);
+    switch (code) {
+    case vl::kCbnSelEndOk:
+        if (id == kIdcSelector || id == kIdcSortedSelector) {
+            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+            return true;
+        }
+        if (id == kIdcDifficultyFilter && m_bLoaded) {
+            if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
+                m_pEdit->SetDifficultyFilter(choice->GetSelection());
+            Touch();
+            return true;
+        }
+        break;
+    case vl::kEnChange:
+        if ((id == kIdcAccomplishmentText || id == kIdcCompletionText) && m_bLoaded) {
+            // A journal text holds at most 99 characters: the box refuses what goes beyond.
+            const std::wstring text = GetDlgItemTextStr(this, id);
+            if (text.size() > std::size_t(kW8JournalTextLimit))
+                if (auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
+                    box->ChangeValue(text.substr(0, kW8JournalTextLimit));
+            m_pEdit->SetJournalText(id == kIdcAccomplishmentText ? W8FactLayout::kAccomplishmentText
+                                                                 : W8FactLayout::kCompletionText,
+                                    text);
+            Touch();
+        }
+        return true;
+    case vl::kBnClicked:
+        switch (id) {
+        case kIdcQuestLike:
+            if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)); box && m_bLoaded)
+                m_pEdit->SetQuestLike(box->GetValue());
+            Touch();
+            return true;
+        case kIdcRename:
+            RenameRecord();
+            return true;
+        case kIdcNew:
+            CreateNewRecord();
+            return true;
+        case kIdcFind:
+            FindRecord(mask, 0, 1);
+            return true;
+        case kIdcFindNext:
+            FindRecord(mask, m_nRecord + 1, 1);
+            return true;
+        case kIdcFindPrev:
+            FindRecord(mask, m_nRecord - 1, -1);
+            return true;
+        case kIdcPickId: {
+            int value = m_nRecord;
+            if (m_pEdit->GetCount() > 0 &&
+                m_pickers.number(this, value, 0, m_pEdit->GetCount() - 1, kIdsSelectById))
+                SwitchTo(value);
+            return true;
+        }
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
+}
+
+void RunW8FactEditorModal(int fact, wxWindow* parent) {
+    RunEditorModal<CDlgW8EditFact>(fact, parent);
+}
+
+CDlgW8EditFact* OpenW8FactEditor(wxWindow* parent) {
+    return OpenEditorModeless<CDlgW8EditFact>(parent);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The Durereda 8 Fact Editor: one fact at a time on a working copy (its name, whether it is quest-like,
+// the difficulty levels it appears in and its two journal texts), written back on Apply. New facts are
+// copies of an existing one. Modeless from the main window (kept as "Game8EditFact"), or modal for one
+// fact from other windows.
+
+#include "ui/windows/DlgSimpleEditor.h"
+#include "w8/editors/W8FactEditController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CGameData;
+
+class CDlgW8EditFact : public CDlgSimpleEditor {
+public:
+    enum {
+        kIdd = 250,
+        kIdcNameMask = 1000,
+        kIdcFind = 1004,
+        kIdcFindNext = 1031,
+        kIdcFindPrev = 1032,
+        kIdcRecordId = 1159,
+        kIdcNew = 1184,
+        kIdcApply = 1222,
+        kIdcDiscard = 1224,
+        kIdcRename = 1228,
+        kIdcPickId = 1231,
+        kIdcName = 1322,
+        kIdcSelector = 2038,
+        kIdcSortedSelector = 2039,
+        kIdcAccomplishmentText = 2040,
+        kIdcCompletionText = 2041,
+        kIdcQuestLike = 2043,
+        kIdcFactInNpcScripts = 2062,
+        kIdcAllFactsInNpcScripts = 2063,
+        kIdcDifficultyFilter = 2201,
+        kIdcLimitPicture = 2371,
+    };
+
+    struct Pickers {
+        // A fact to copy (cloneTitle asks with "%s to clone").
+        std::function<bool(wxWindow* parent, int& index)> fact;
+        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
+            number;
+        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+    };
+
+    explicit CDlgW8EditFact(wxWindow* parent = nullptr);
+    ~CDlgW8EditFact() override;
+
+    void SetSources(CGameData* data);
+    void SetPickers(Pickers pickers);
+
+    int GetEntityKind() const override { return kEntityFact; }
+    bool SaveRecord() override;
+    void LoadRecord(bool reload) override;
+    const std::vector<std::uint8_t>& GetWorkingCopy() const;
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+    void OnModifiedChanged(bool modified) override;
+    bool PickSourceRecord(int& source, bool forNew) override;
+    int CreateRecordFrom(int source) override;
+    void OnRecordCreated(int record) override;
+    void RenameRecord() override;
+    int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
+    void ShowRecordInSelectors() override;
+
+private:
+    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
+    void SwitchTo(int fact);
+    void Touch();
+
+    CGameData* m_pData = nullptr;
+    Pickers m_pickers;
+    std::unique_ptr<CW8FactEditController> m_pEdit;
+};
+
+void RunW8FactEditorModal(int fact, wxWindow* parent);
+CDlgW8EditFact* OpenW8FactEditor(wxWindow* parent);
