@@ -52,6 +52,8 @@
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
+#include "w8/editors/windows/DlgW8EditLoot.h"
+#include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -1580,5 +1582,78 @@ TEST_F(MainWindowTest, W8FactEditorSavesExactlyTheEditedFact) {
     for (std::size_t i = 0; i < 3; ++i)
         expected[record + W8FactLayout::kCompletionText.offset + 2 * i] = std::uint8_t("Dry"[i]);
     EXPECT_TRUE(after == expected);
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::ItemTables).Bytes();
+    const std::size_t size = store.GetRecordLength(W8Database::ItemTables, 0);
+    const std::vector<std::uint8_t> original(store.GetW8LootTable(0), store.GetW8LootTable(0) + size);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditLoot;
+    ASSERT_TRUE(main->IsCommandEnabled(kLootEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdLootEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Loot0000");
+    ASSERT_EQ(editor->GetEntriesList()->GetItemCount(), 2);
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(0, 1), L"50/100");
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcLevelSensor));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcParameter, L"-5"));
+    // The entry dialog: the second entry's weight one up; then a new entry from the free position.
+    editor->GetEntriesList()->SelectItem(1);
+    {
+        auto entry = fixtures::WhenModal<CDlgW8ModifyLootItemEntry>([](CDlgW8ModifyLootItemEntry& d) {
+            d.Spin(1);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->SendCommand(E::kCmdModifyEntry);
+    }
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(1, 1), L"51/101");
+    {
+        auto entry = fixtures::WhenModal<CDlgW8ModifyLootItemEntry>([](CDlgW8ModifyLootItemEntry& d) {
+            d.Spin(-1);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->SendCommand(E::kCmdAddEntry);
+    }
+    ASSERT_EQ(editor->GetEntriesList()->GetItemCount(), 3);
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(2, 1), L"fixed") << "the free position started at 0";
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-loot-editor") << "\n";
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef);
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t> after = fixtures::ReadFile(gameFolder + "/" + changed[0]);
+    ASSERT_EQ(after.size(), database.size());
+    const std::size_t record = std::size_t(
+        std::search(database.begin(), database.end(), original.begin(), original.end()) - database.begin());
+    std::vector<std::uint8_t> expected = database;
+    using namespace W8LootTableLayout;
+    expected[record + kLevelSensor.offset] = 1;
+    for (std::size_t i = 0; i < 4; ++i)
+        expected[record + kLootParameter.offset + i] = std::uint8_t(std::uint32_t(-5) >> (8 * i));
+    expected[record + kEntries.At(1) + 4] = 51;
+    expected[record + kEntries.At(2)] = 1; // item 0 (type 0) in the free position, weight 0
+    std::vector<std::size_t> differ;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != expected[i])
+            differ.push_back(i - record);
+    EXPECT_EQ(differ, std::vector<std::size_t>{});
     connections.Disconnect(&data);
 }
