@@ -14,6 +14,7 @@
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 
 #include <wx/button.h>
@@ -76,22 +77,8 @@ CDlgW8EditLoot::Pickers DefaultPickers() {
     pickers.loot = [](wxWindow* parent, int& index, bool clone) {
         return SelectEntity(parent, kEntityLoot, false, index, clone);
     };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId) {
-        CDlgModifyNumber dialog(parent);
-        dialog.Init(value, minimum, maximum, captionId);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        value = dialog.m_nValue;
-        return true;
-    };
-    pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
-        std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
-        std::copy_n(name.begin(), std::min(name.size(), std::size_t(maxLength)), buffer.begin());
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kWide))
-            return false;
-        name = buffer.data();
-        return true;
-    };
+    pickers.number = EditNumberInt;
+    pickers.name = ModifyWideName;
     pickers.entry = [](CDlgW8ModifyLootItemEntry& dialog) { return dialog.DoModal() == vl::kIdcOk; };
     return pickers;
 }
@@ -99,8 +86,8 @@ CDlgW8EditLoot::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pickers(DefaultPickers()),
-      m_nHighlightItem(highlightItem) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
+      m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -191,12 +178,8 @@ bool CDlgW8EditLoot::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
-    if (m_pData && m_pData->IsW8())
-        m_pEdit = std::make_unique<CW8LootEditController>(*m_pData);
-    if (!Editable()) {
-        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+    if (!StartEditing(m_pData))
         return true;
-    }
     m_pEntries->InsertColumn(0, Label(kLabelColumnItem));
     m_pEntries->InsertColumn(1, Label(kLabelColumnWeight));
     m_pEntries->InsertColumn(2, Label(kLabelColumnPrice));
@@ -206,22 +189,10 @@ bool CDlgW8EditLoot::OnInitDialog() {
     // The level entities that hold a table are found by the location editor's index, which this editor
     // does not have.
     m_pLocations->Enable(false);
-    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
-    if (m_nRecord >= m_pEdit->GetCount())
-        m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
     Fit();
     return true;
-}
-
-const std::vector<std::uint8_t>& CDlgW8EditLoot::GetWorkingCopy() const {
-    static const std::vector<std::uint8_t> kNone;
-    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
-}
-
-void CDlgW8EditLoot::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW8EditLoot::ShowDice() {
@@ -275,35 +246,9 @@ void CDlgW8EditLoot::LoadRecord(bool reload) {
     SetModified(m_pEdit->IsModified());
 }
 
-bool CDlgW8EditLoot::SaveRecord() {
-    if (!Editable())
-        return false;
-    if (!m_pEdit->Apply()) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameTaken), m_pEdit->GetName().c_str()),
-                           vl::kMbIconWarning);
-        return false;
-    }
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-    SetModified(false);
-    return true;
-}
-
-void CDlgW8EditLoot::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit)
-        m_pEdit->SetModified(modified);
-}
-
-void CDlgW8EditLoot::Touch() {
-    SetModified(m_pEdit->IsModified());
-}
-
-void CDlgW8EditLoot::SwitchTo(int loot) {
-    if (!Editable() || loot < 0 || loot >= m_pEdit->GetCount())
-        return;
-    if (!SwitchRecord(loot))
-        ShowRecordInSelectors();
+void CDlgW8EditLoot::OnApplyRefused() {
+    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameTaken), m_pEdit->GetName().c_str()),
+                       vl::kMbIconWarning);
 }
 
 void CDlgW8EditLoot::RenameRecord() {
@@ -317,19 +262,6 @@ void CDlgW8EditLoot::RenameRecord() {
 bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.loot(this, source, forNew);
-}
-
-int CDlgW8EditLoot::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW8EditLoot::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW8EditLoot::OnRecordCreated(int) {
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
 }
 
 void CDlgW8EditLoot::EditDice(const RecordField& field) {
@@ -457,10 +389,8 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+        if (OnSelectorChosen(id))
             return true;
-        }
         break;
     case vl::kEnChange:
         if (id == kIdcParameter && m_bLoaded) {

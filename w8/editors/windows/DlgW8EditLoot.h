@@ -4,8 +4,8 @@
 // Apply, with the monsters and NPCs that drop it. Modeless from the main window (kept as "Game8EditLoot")
 // or modal for one table from other windows, optionally with an item whose entries are selected.
 
-#include "ui/windows/DlgSimpleEditor.h"
 #include "w8/editors/W8LootEditController.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ class wxKeyEvent;
 class wxContextMenuEvent;
 class CDlgW8ModifyLootItemEntry;
 
-class CDlgW8EditLoot : public CDlgSimpleEditor {
+class CDlgW8EditLoot : public CDlgW8RecordEditor<CW8LootEditController> {
 public:
     enum {
         kIdd = 211,
@@ -63,9 +63,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityLoot; }
-    bool SaveRecord() override;
     void LoadRecord(bool reload) override;
-    const std::vector<std::uint8_t>& GetWorkingCopy() const;
     CExtListCtrl* GetEntriesList() const { return m_pEntries; }
 
     // The entry commands of the list's menu and keys.
@@ -77,29 +75,21 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
-    void ShowRecordInSelectors() override;
+    void OnApplyRefused() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     void ShowEntries();
     void ShowDice();
     void EditDice(const RecordField& field);
     bool RunEntryDialog(W8LootEntry& entry);
-    void SwitchTo(int loot);
-    void Touch();
     void OnEntryKey(wxKeyEvent& event);
     void OnEntriesMenu(wxContextMenuEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
     CGameData* m_pData = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CW8LootEditController> m_pEdit;
     CExtListCtrl* m_pEntries = nullptr;
     CExtListCtrl* m_pHolders = nullptr;
     CExtListCtrl* m_pLocations = nullptr;
