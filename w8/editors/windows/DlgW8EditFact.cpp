@@ -87,13 +87,7 @@ void CDlgW8EditFact::SetPickers(Pickers pickers) {
 
 void CDlgW8EditFact::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(230, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(230, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 230);
     sizer->Add(selectors, 0, wxEXPAND | wxALL, 8);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -139,11 +133,8 @@ void CDlgW8EditFact::CreateControls() {
     limit->Add(note, 1);
     sizer->Add(limit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(Button(this, kIdcApply, kLabelApply), 0, wxRIGHT, 4);
-    buttons->Add(Button(this, kIdcDiscard, kLabelDiscard), 0, wxRIGHT, 12);
-    buttons->Add(Button(this, vl::kIdcCancel, kLabelClose));
+    wxSizer* buttons = MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                                    Label(kLabelClose));
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(sizer);
 }

@@ -323,13 +323,7 @@ void CDlgW8EditItem::SetPickers(Pickers pickers) {
 
 wxSizer* CDlgW8EditItem::CreateLeftColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(150, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 150);
     column->Add(selectors, 0, wxEXPAND | wxBOTTOM, 3);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -511,11 +505,8 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxEXPAND);
     column->AddStretchSpacer();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, Label(kLabelApply)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, Label(kLabelDiscard)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, Label(kLabelClose)));
+    wxSizer* buttons = MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                                    Label(kLabelClose));
     column->Add(buttons, 0, wxEXPAND | wxTOP, 4);
     return column;
 }

@@ -109,12 +109,7 @@ void CDlgW8EditLoot::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* selectors = new wxBoxSizer(wxHORIZONTAL);
     selectors->Add(MakeLabel(this, Label(kLabelLoot)), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(220, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(220, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    selectors->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 220), 1);
     sizer->Add(selectors, 0, wxEXPAND | wxALL, 8);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -159,11 +154,8 @@ void CDlgW8EditLoot::CreateControls() {
     }
     sizer->Add(usage, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, Label(kLabelApply)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, Label(kLabelDiscard)), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, Label(kLabelClose)));
+    wxSizer* buttons = MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                                    Label(kLabelClose));
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(sizer);
 
