@@ -13,6 +13,7 @@
 #include "app/GameDataServices.h"
 #include "app/W7ScenarioContainer.h"
 #include "app/W7TextStore.h"
+#include "app/W8TextList.h"
 
 #include <array>
 #include <cstdint>
@@ -255,9 +256,9 @@ public:
     std::uint8_t* AppendW8NpcCopy(int index, const std::string& newName);
     int FindLootTableByName(const char* name) const;
     // The text lists, read on first use; empty outside W8.
-    std::vector<std::wstring>& GetW8ItemDescriptions();
-    std::vector<std::wstring>& GetW8SpellDescriptions();
-    std::vector<std::wstring>& GetW8Strings();
+    W8TextList& GetW8ItemDescriptions();
+    W8TextList& GetW8SpellDescriptions();
+    W8TextList& GetW8Strings();
     bool SetW8ItemDescription(int index, const std::wstring& text);
     bool SetW8SpellDescription(int index, const std::wstring& text);
     bool SetW8String(int index, const std::wstring& text);
@@ -350,5 +351,5 @@ private:
     // Shared for the same reason: the rule tables are defined above this class.
     std::shared_ptr<W7GameTables> mGameTables;
     // What the W8 text getters hand out while no W8 game is loaded.
-    std::vector<std::wstring> mNoW8Texts;
+    W8TextList mNoW8Texts;
 };

@@ -127,23 +127,23 @@ int CGameData::FindLootTableByName(const char* name) const {
 
 // ----- Text lists -----
 
-std::vector<std::wstring>& CGameData::GetW8ItemDescriptions() {
+W8TextList& CGameData::GetW8ItemDescriptions() {
     if (!mW8Store) {
-        mNoW8Texts.clear();
+        mNoW8Texts = W8TextList();
         return mNoW8Texts;
     }
     return mW8Store->GetW8ItemDescriptions();
 }
-std::vector<std::wstring>& CGameData::GetW8SpellDescriptions() {
+W8TextList& CGameData::GetW8SpellDescriptions() {
     if (!mW8Store) {
-        mNoW8Texts.clear();
+        mNoW8Texts = W8TextList();
         return mNoW8Texts;
     }
     return mW8Store->GetW8SpellDescriptions();
 }
-std::vector<std::wstring>& CGameData::GetW8Strings() {
+W8TextList& CGameData::GetW8Strings() {
     if (!mW8Store) {
-        mNoW8Texts.clear();
+        mNoW8Texts = W8TextList();
         return mNoW8Texts;
     }
     return mW8Store->GetW8Strings();

@@ -137,6 +137,16 @@ std::wstring GetListEntry(const std::vector<std::wstring>& list, int index, bool
     return missingText ? vl::FormatW(LoadResString(kIdMissingString), index) : std::wstring();
 }
 
+namespace {
+
+std::wstring GetListEntry(const W8TextList& list, int index, bool missingText) {
+    if (index >= 0 && std::size_t(index) < list.size())
+        return list.GetText(std::size_t(index));
+    return missingText ? vl::FormatW(LoadResString(kIdMissingString), index) : std::wstring();
+}
+
+} // namespace
+
 void LowerAllButFirstInPlace(std::wstring& text) {
     for (std::size_t i = 1; i < text.size(); ++i)
         text[i] = wchar_t(std::towlower(wint_t(text[i])));
@@ -348,12 +358,12 @@ const W8StringRoleTable& CTextHelper::RoleStarts() const {
 std::wstring CTextHelper::RoleString(int role, int n) const {
     if (!mData || n < 0 || role < 0 || role >= kW8StringRoleCount)
         return {};
-    const std::vector<std::wstring>& strings = mData->GetW8Strings();
+    const W8TextList& strings = mData->GetW8Strings();
     // A number past the role's own strings has no word: the strings behind it belong to the next role.
     if (n >= W8StringRoleLength(RoleStarts(), role, std::int64_t(strings.size())))
         return {};
     std::int64_t index = std::int64_t(RoleStarts()[std::size_t(role)]) + n;
-    return index >= 0 && std::uint64_t(index) < strings.size() ? strings[std::size_t(index)] : std::wstring();
+    return index >= 0 ? strings.GetText(std::size_t(index)) : std::wstring();
 }
 
 std::wstring CTextHelper::StoredNameToText(const std::string& stored) const {

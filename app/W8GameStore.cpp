@@ -193,9 +193,7 @@ bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8
     }
     if (mode != kW8ReadArchive) {
         fs::path loose;
-        std::error_code ec;
-        if (ResolveLoosePath(name, entry.FirstArchive(), loose) && fs::is_regular_file(loose, ec) &&
-            vl::ReadWholeFile(loose, out)) {
+        if (ResolveLoosePath(name, entry.FirstArchive(), loose) && vl::ReadRegularFile(loose, out)) {
             if (used)
                 *used = entry;
             return true;
@@ -487,7 +485,7 @@ bool CW8GameStore::WriteW8LevelInfo() {
 
 // ---- Text lists ----
 
-std::vector<std::wstring>& CW8GameStore::LoadTextList(TextList& list) {
+W8TextList& CW8GameStore::LoadTextList(TextList& list) {
     if (list.loaded)
         return list.items;
     list.loaded = true;
@@ -495,34 +493,29 @@ std::vector<std::wstring>& CW8GameStore::LoadTextList(TextList& list) {
     if (!ReadGameFile(list.name, bytes, {}, kW8ReadLooseFirst))
         return list.items;
     std::wstring error;
-    bool ok = list.isStrings
-                  ? ParseW8StringDataFile(bytes.data(), bytes.size(), list.items, mSettings.text, error)
-                  : ParseW8DescriptionFile(bytes.data(), bytes.size(), list.items, mSettings.text, error);
-    if (!ok) {
+    if (!list.items.Load(std::move(bytes), error)) {
         list.damaged = true;
         AddLoadError(std::wstring(list.name) + L": " + error);
     }
     return list.items;
 }
 
-std::vector<std::wstring>& CW8GameStore::GetW8ItemDescriptions() {
+W8TextList& CW8GameStore::GetW8ItemDescriptions() {
     return LoadTextList(mItemDescriptions);
 }
-std::vector<std::wstring>& CW8GameStore::GetW8SpellDescriptions() {
+W8TextList& CW8GameStore::GetW8SpellDescriptions() {
     return LoadTextList(mSpellDescriptions);
 }
-std::vector<std::wstring>& CW8GameStore::GetW8Strings() {
+W8TextList& CW8GameStore::GetW8Strings() {
     return LoadTextList(mStrings);
 }
 
 bool CW8GameStore::SetTextItem(TextList& list, int index, const std::wstring& text) {
-    std::vector<std::wstring>& items = LoadTextList(list);
+    W8TextList& items = LoadTextList(list);
     if (list.damaged || index < 0 || std::size_t(index) >= items.size())
         return false;
-    if (items[std::size_t(index)] != text) {
-        items[std::size_t(index)] = text;
+    if (items.SetText(std::size_t(index), text))
         mDirty[std::size_t(list.flag)] = true;
-    }
     return true;
 }
 
@@ -539,8 +532,8 @@ bool CW8GameStore::SetW8String(int index, const std::wstring& text) {
 bool CW8GameStore::SaveTextList(TextList& list, unsigned subjectId) {
     if (!list.loaded || list.damaged)
         return false;
-    std::vector<std::uint8_t> bytes = list.isStrings ? BuildW8StringDataFile(list.items, mSettings.text)
-                                                     : BuildW8DescriptionFile(list.items, mSettings.text);
+    std::vector<std::uint8_t> scratch;
+    const std::vector<std::uint8_t>& bytes = list.items.FileBytes(scratch);
     return WriteGameFile(list.name, {}, bytes.data(), bytes.size(), subjectId);
 }
 

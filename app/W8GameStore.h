@@ -14,6 +14,7 @@
 #include "app/W8ArchiveFileCache.h"
 #include "app/W8DatabaseFile.h"
 #include "app/W8TextFiles.h"
+#include "app/W8TextList.h"
 
 #include <array>
 #include <cstdint>
@@ -168,9 +169,10 @@ public:
     void SetLootRenameApplier(W8LootRenameApplier applier) { mLootRenameApplier = std::move(applier); }
 
     // Text lists, read on first use. A list that could not be read whole stays damaged and is not saved.
-    std::vector<std::wstring>& GetW8ItemDescriptions();
-    std::vector<std::wstring>& GetW8SpellDescriptions();
-    std::vector<std::wstring>& GetW8Strings();
+    // Texts added to a list directly are saved with it.
+    W8TextList& GetW8ItemDescriptions();
+    W8TextList& GetW8SpellDescriptions();
+    W8TextList& GetW8Strings();
     bool SetW8ItemDescription(int index, const std::wstring& text);
     bool SetW8SpellDescription(int index, const std::wstring& text);
     bool SetW8String(int index, const std::wstring& text);
@@ -198,15 +200,14 @@ private:
     struct TextList {
         const wchar_t* name;
         W8DirtyFlag flag;
-        bool isStrings;
+        W8TextList items;
         bool loaded = false;
         bool damaged = false;
-        std::vector<std::wstring> items;
     };
 
     W8DatabaseFile& MutableDatabase(W8Database id) { return mDatabases[std::size_t(id)]; }
     void LoadDatabases();
-    std::vector<std::wstring>& LoadTextList(TextList& list);
+    W8TextList& LoadTextList(TextList& list);
     bool SetTextItem(TextList& list, int index, const std::wstring& text);
     bool SaveTextList(TextList& list, unsigned subjectId);
     bool SaveDatabase(W8Database id);
@@ -222,11 +223,12 @@ private:
     SlfIndex mLevelsIndex;
     SlfIndex mSoundIndex;
     std::vector<W8DatabaseFile> mDatabases;
-    TextList mItemDescriptions{
-        L"databases\\itemdesc.dbs", W8DirtyFlag::ItemDescriptions, false, false, false, {}};
-    TextList mSpellDescriptions{
-        L"databases\\spelldesc.dbs", W8DirtyFlag::SpellDescriptions, false, false, false, {}};
-    TextList mStrings{L"strings\\stringdata.dat", W8DirtyFlag::Strings, true, false, false, {}};
+    TextList mItemDescriptions{L"databases\\itemdesc.dbs", W8DirtyFlag::ItemDescriptions,
+                               W8TextList(W8TextList::Kind::Descriptions, mSettings.text)};
+    TextList mSpellDescriptions{L"databases\\spelldesc.dbs", W8DirtyFlag::SpellDescriptions,
+                                W8TextList(W8TextList::Kind::Descriptions, mSettings.text)};
+    TextList mStrings{L"strings\\stringdata.dat", W8DirtyFlag::Strings,
+                      W8TextList(W8TextList::Kind::InterfaceStrings, mSettings.text)};
     std::array<bool, 21> mDirty{};
     std::vector<W8FileReport> mReports;
     std::vector<std::wstring> mLoadErrors;

@@ -186,9 +186,9 @@ void WriteW8TextField(std::uint8_t* field, std::size_t unitCount, const std::wst
     StoreW8Units(field, units);
 }
 
-bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
-                            const W8TextSettings& settings, std::wstring& error) {
-    list.clear();
+bool IndexW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vector<W8TextSpan>& spans,
+                            std::wstring& error) {
+    spans.clear();
     if (size < 13) {
         error = vl::FormatW(
             L"The description list is %i bytes long, shorter than the 13 bytes of an empty one.", int(size));
@@ -206,9 +206,9 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
         return false;
     }
     std::size_t tableStart = size - 8 - std::size_t(count) * 4;
-    list.resize(std::size_t(count));
+    spans.resize(std::size_t(count));
     bool ok = true;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
         // An entry: int32 1, int32 mark, int32 unit count, the units; all before the offset table.
         const std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
         const std::uint64_t textStart = std::uint64_t(offset) + 12;
@@ -223,16 +223,16 @@ bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             ok = false;
             continue;
         }
+        // A single unit is the terminator alone: the text is empty.
         if (units > 1)
-            list[i] = StoredW8TextToString(data + textStart, std::size_t(units), kW8TextDescription, 0x22,
-                                           settings);
+            spans[i] = W8TextSpan{std::size_t(textStart), std::uint32_t(units)};
     }
     return ok;
 }
 
-bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
-                           const W8TextSettings& settings, std::wstring& error) {
-    list.clear();
+bool IndexW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vector<W8TextSpan>& spans,
+                           std::wstring& error) {
+    spans.clear();
     vl::ByteCursor cursor(data, size, L"interface string file");
     std::int32_t count = 0;
     if (!cursor.ReadI32(count) || count < 0 || !cursor.CheckCount(std::uint64_t(count), 4, L"strings")) {
@@ -240,8 +240,8 @@ bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vect
                             : cursor.Error();
         return false;
     }
-    list.resize(std::size_t(count));
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    spans.resize(std::size_t(count));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
         std::uint32_t length = 0;
         std::size_t at = cursor.Offset();
         if (!cursor.ReadU32(length) || length > cursor.Remaining()) {
@@ -251,11 +251,46 @@ bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vect
                 int(i), count, unsigned(at), length, unsigned(size));
             return false;
         }
-        list[i] = StoredW8TextToString(cursor.Data() + cursor.Offset(), length / 2, kW8TextInterface, 0x21,
-                                       settings);
+        spans[i] = W8TextSpan{cursor.Offset(), length / 2};
         cursor.Skip(length);
     }
     return true;
+}
+
+std::wstring W8DescriptionText(const std::uint8_t* data, W8TextSpan span, const W8TextSettings& settings) {
+    return span.units
+               ? StoredW8TextToString(data + span.offset, span.units, kW8TextDescription, 0x22, settings)
+               : std::wstring();
+}
+
+std::wstring W8InterfaceText(const std::uint8_t* data, W8TextSpan span, const W8TextSettings& settings) {
+    return StoredW8TextToString(data + span.offset, span.units, kW8TextInterface, 0x21, settings);
+}
+
+namespace {
+
+// A list read through an index of its file and one conversion per text.
+template <class Index, class Convert>
+bool ParseIndexed(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                  const W8TextSettings& settings, std::wstring& error, Index index, Convert convert) {
+    std::vector<W8TextSpan> spans;
+    const bool ok = index(data, size, spans, error);
+    list.assign(spans.size(), std::wstring());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        list[i] = convert(data, spans[i], settings);
+    return ok;
+}
+
+} // namespace
+
+bool ParseW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                            const W8TextSettings& settings, std::wstring& error) {
+    return ParseIndexed(data, size, list, settings, error, IndexW8DescriptionFile, W8DescriptionText);
+}
+
+bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
+                           const W8TextSettings& settings, std::wstring& error) {
+    return ParseIndexed(data, size, list, settings, error, IndexW8StringDataFile, W8InterfaceText);
 }
 
 bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
@@ -321,35 +356,46 @@ void WriteW8Text(vl::ByteWriter& out, const std::wstring& text, int type, unsign
 
 } // namespace
 
-std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>& list,
+std::vector<std::uint8_t> BuildW8DescriptionFile(std::size_t count, const W8TextAt& textAt,
                                                  const W8TextSettings& settings) {
     vl::ByteWriter out;
     out.Bytes(kDescriptionHeader, sizeof kDescriptionHeader);
     std::vector<std::uint32_t> offsets;
-    offsets.reserve(list.size());
-    for (const std::wstring& text : list) {
+    offsets.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         offsets.push_back(std::uint32_t(out.Size()));
         out.U32(1);
         out.U32(kDescriptionEntryMark);
-        WriteW8Text(out, text, kW8TextDescription, 0x48, settings,
+        WriteW8Text(out, textAt(i), kW8TextDescription, 0x48, settings,
                     [&out](std::size_t units) { out.U32(std::uint32_t(units)); });
     }
     for (std::uint32_t offset : offsets)
         out.U32(offset);
-    out.U32(std::uint32_t(list.size()));
+    out.U32(std::uint32_t(count));
     out.U32(0);
+    return out.Take();
+}
+
+std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>& list,
+                                                 const W8TextSettings& settings) {
+    return BuildW8DescriptionFile(
+        list.size(), [&list](std::size_t i) -> const std::wstring& { return list[i]; }, settings);
+}
+
+std::vector<std::uint8_t> BuildW8StringDataFile(std::size_t count, const W8TextAt& textAt,
+                                                const W8TextSettings& settings) {
+    vl::ByteWriter out;
+    out.U32(std::uint32_t(count));
+    for (std::size_t i = 0; i < count; ++i)
+        WriteW8Text(out, textAt(i), kW8TextInterface, 0x44, settings,
+                    [&out](std::size_t units) { out.U32(std::uint32_t(units * 2)); });
     return out.Take();
 }
 
 std::vector<std::uint8_t> BuildW8StringDataFile(const std::vector<std::wstring>& list,
                                                 const W8TextSettings& settings) {
-    vl::ByteWriter out;
-    out.U32(std::uint32_t(list.size()));
-    for (const std::wstring& text : list) {
-        WriteW8Text(out, text, kW8TextInterface, 0x44, settings,
-                    [&out](std::size_t units) { out.U32(std::uint32_t(units * 2)); });
-    }
-    return out.Take();
+    return BuildW8StringDataFile(
+        list.size(), [&list](std::size_t i) -> const std::wstring& { return list[i]; }, settings);
 }
 
 std::vector<std::uint8_t> BuildW8MessageFile(const std::vector<std::wstring>& list,

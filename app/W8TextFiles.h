@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,28 @@ bool ParseW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vect
 bool ParseW8MessageFile(const std::uint8_t* data, std::size_t size, std::vector<std::wstring>& list,
                         const W8TextSettings& settings, std::wstring& error);
 
+// Where one text of a file lies: the byte offset of its first unit and its count of units (0 for an
+// empty text and for an entry that could not be read).
+struct W8TextSpan {
+    std::size_t offset = 0;
+    std::uint32_t units = 0;
+};
+// The spans of a description list or an interface string file, without converting any text; false as the
+// parsers above, with the spans of the entries that could not be read left empty.
+bool IndexW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vector<W8TextSpan>& spans,
+                            std::wstring& error);
+bool IndexW8StringDataFile(const std::uint8_t* data, std::size_t size, std::vector<W8TextSpan>& spans,
+                           std::wstring& error);
+// The text of one span of such a file (data is the whole file).
+std::wstring W8DescriptionText(const std::uint8_t* data, W8TextSpan span, const W8TextSettings& settings);
+std::wstring W8InterfaceText(const std::uint8_t* data, W8TextSpan span, const W8TextSettings& settings);
+
+// The files built from count texts, textAt(i) giving text i.
+using W8TextAt = std::function<std::wstring(std::size_t)>;
+std::vector<std::uint8_t> BuildW8DescriptionFile(std::size_t count, const W8TextAt& textAt,
+                                                 const W8TextSettings& settings);
+std::vector<std::uint8_t> BuildW8StringDataFile(std::size_t count, const W8TextAt& textAt,
+                                                const W8TextSettings& settings);
 std::vector<std::uint8_t> BuildW8DescriptionFile(const std::vector<std::wstring>& list,
                                                  const W8TextSettings& settings);
 std::vector<std::uint8_t> BuildW8StringDataFile(const std::vector<std::wstring>& list,

@@ -72,10 +72,10 @@ bool SetW8StringGrowing(CGameData& data, int index, const std::wstring& text) {
     CW8GameStore* store = data.IsW8() ? data.GetW8Store().get() : nullptr;
     if (!store || index < 0)
         return false;
-    std::vector<std::wstring>& strings = store->GetW8Strings();
+    W8TextList& strings = store->GetW8Strings();
     bool grown = false;
     while (strings.size() <= std::size_t(index)) {
-        strings.push_back(vl::FormatW(L"<String %i>", int(strings.size())));
+        strings.Add(vl::FormatW(L"<String %i>", int(strings.size())));
         grown = true;
     }
     bool ok = store->SetW8String(index, text);

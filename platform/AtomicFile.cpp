@@ -342,8 +342,9 @@ namespace {
 // Reads the whole file into a byte container sized from the file's length, in one read where the system
 // allows it; a file that grows while it is read, or has no length (a pipe), is read to its end all the same.
 template <typename Container>
-bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error, bool regularOnly = false) {
+    // Opening a pipe for reading waits for a writer, unless it is opened without waiting.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         if (error)
             *error = FailureText(L"open", path, errno);
@@ -351,7 +352,14 @@ bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error
     }
     struct stat info;
     std::size_t expected = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (regularOnly && !(statted && S_ISREG(info.st_mode))) {
+        ::close(fd);
+        if (error)
+            *error = FailureText(L"read from", path, statted ? EINVAL : errno);
+        return false;
+    }
+    if (statted && S_ISREG(info.st_mode) && info.st_size > 0)
         expected = std::size_t(info.st_size);
     Container data;
     data.resize(expected + 1); // one byte more shows the end without another call
@@ -393,6 +401,10 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::
 
 bool ReadWholeFile(const fs::path& path, std::string& text, std::wstring* error) {
     return ReadWholeFileInto(path, text, error);
+}
+
+bool ReadRegularFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::wstring* error) {
+    return ReadWholeFileInto(path, bytes, error, true);
 }
 
 } // namespace vl

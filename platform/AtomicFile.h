@@ -87,5 +87,8 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                    std::wstring* error = nullptr);
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::wstring* error = nullptr);
+// The same for a regular file only: false, without waiting, for a folder, a pipe or a device.
+bool ReadRegularFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                     std::wstring* error = nullptr);
 
 } // namespace vl

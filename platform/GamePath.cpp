@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <map>
+#include <dirent.h>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -52,59 +53,83 @@ std::wstring Lowered(const std::wstring& text) {
     return lowered;
 }
 
-// One folder's entries in the order the folder gives them: by exact name, and the first by name without
-// regard to case.
+// One folder's entry names in the order the folder gives them, found by exact name, and (built when a
+// name is first missing) the first found by name without regard to case.
 struct Listing {
-    std::vector<fs::path> entries;
-    std::unordered_map<std::wstring, std::size_t> exact, noCase;
+    std::vector<std::string> names;
+    std::unordered_map<std::string_view, std::size_t> exact;
+    std::unordered_map<std::wstring, std::size_t> noCase;
+    bool noCaseBuilt = false;
 };
 
 struct Listings {
     int scopes = 0;
-    std::map<fs::path::string_type, Listing> folders;
+    std::unordered_map<std::string, Listing> folders;
 };
 
 thread_local Listings tListings;
 
-const Listing& ListingOf(const fs::path& folder) {
-    auto [it, added] = tListings.folders.try_emplace(folder.native());
+Listing& ListingOf(const std::string& folder) {
+    auto [it, added] = tListings.folders.try_emplace(folder);
     Listing& listing = it->second;
     if (added) {
-        std::error_code ec;
-        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-            const std::wstring name = PathText(entry->path().filename());
-            listing.exact.emplace(name, listing.entries.size());
-            listing.noCase.emplace(Lowered(name), listing.entries.size());
-            listing.entries.push_back(entry->path());
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != "..")
+                    listing.names.emplace_back(name);
+            }
+            ::closedir(dir);
         }
+        listing.exact.reserve(listing.names.size());
+        for (std::size_t i = 0; i < listing.names.size(); ++i)
+            listing.exact.emplace(listing.names[i], i);
     }
     return listing;
+}
+
+const std::size_t* FindNoCase(Listing& listing, const std::wstring& part) {
+    if (!listing.noCaseBuilt) {
+        listing.noCaseBuilt = true;
+        listing.noCase.reserve(listing.names.size());
+        for (std::size_t i = 0; i < listing.names.size(); ++i)
+            listing.noCase.emplace(Lowered(Utf8ToWide(listing.names[i])), i);
+    }
+    auto same = listing.noCase.find(Lowered(part));
+    return same != listing.noCase.end() ? &same->second : nullptr;
+}
+
+void AppendComponent(std::string& path, std::string_view name) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
 }
 
 // The walk of ResolveGamePath answered from the listings: an exact name wins, then the first entry that
 // matches without regard to case; from the first missing component on, the rest keeps its spelling.
 fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstring>& parts) {
-    fs::path current = root;
+    std::string current = root.native();
     bool existing = true;
     for (const std::wstring& part : parts) {
         if (part == L".")
             continue;
+        const std::string spelled = WideToUtf8(part);
         if (existing) {
-            const Listing& listing = ListingOf(current);
+            Listing& listing = ListingOf(current);
             const std::size_t* index = nullptr;
-            if (auto exact = listing.exact.find(part); exact != listing.exact.end())
+            if (auto exact = listing.exact.find(spelled); exact != listing.exact.end())
                 index = &exact->second;
-            else if (auto same = listing.noCase.find(Lowered(part)); same != listing.noCase.end())
-                index = &same->second;
+            else
+                index = FindNoCase(listing, part);
             if (index) {
-                current = listing.entries[*index];
+                AppendComponent(current, listing.names[*index]);
                 continue;
             }
             existing = false;
         }
-        current /= WidePath(part);
+        AppendComponent(current, spelled);
     }
-    return current;
+    return fs::path(std::move(current));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/TextReferenceCodes.h"
 #include "tests/fixtures/W7TextFixtures.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// References of records, as plain codes.
-class FakeReferences : public IW7TextReferences {
-public:
-    std::vector<std::uint16_t> codes;
-    bool canMove = true;
-    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override {
-        int found = 0;
-        for (std::uint16_t& v : codes) {
-            if (v < from || v >= to)
-                continue;
-            ++found;
-            if (kind == kTextRefShift)
-                v = std::uint16_t(v + amount);
-            else if (kind == kTextRefSet || (kind == kTextRefSetEqual && v == from))
-                v = std::uint16_t(amount);
-        }
-        return found;
-    }
-    bool CanMoveText(const W7TextGroup&) override { return canMove; }
-};
+using FakeReferences = fixtures::TextReferenceCodes;
 
 struct Answers {
     std::vector<std::wstring> texts;

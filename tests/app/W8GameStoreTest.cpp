@@ -92,7 +92,7 @@ TEST_F(W8GameStoreTest, LoadsEveryDatabaseOfTheDemoGame) {
     EXPECT_EQ(store->GetItem(contents.items), nullptr);
     EXPECT_EQ(store->GetW8Npc(2)[88], 2);
     EXPECT_EQ(store->GetW8ItemDescriptions().size(), 5u);
-    EXPECT_EQ(store->GetW8SpellDescriptions()[1], L"A thin frost.");
+    EXPECT_EQ(store->GetW8SpellDescriptions().GetText(1), L"A thin frost.");
     EXPECT_EQ(store->FindLootTableByName("crypt HOARD"), 1);
     EXPECT_EQ(store->FindLootTableByName("nothing"), -1);
     EXPECT_EQ(store->FindLootTableByName(nullptr), -1);
@@ -111,8 +111,7 @@ TEST_F(W8GameStoreTest, ReadsLooseFilesArchiveEntriesAndPatchesByMode) {
     EXPECT_FALSE(store->ReadGameFile(L"no\\such.file", none, {}, kW8ReadLooseFirst));
 
     // Only the newest patch archive counts; its entry keeps the loose folder of data.slf.
-    std::vector<std::wstring> strings = store->GetW8Strings();
-    EXPECT_EQ(strings.size(), std::size_t(contents.strings));
+    EXPECT_EQ(store->GetW8Strings().size(), std::size_t(contents.strings));
     SlfEntry used;
     ASSERT_TRUE(store->ReadGameFile(L"strings\\stringdata.dat", none, {}, kW8ReadArchive, &used));
     EXPECT_EQ(used.Archive(), L"\\patches\\patch.005");
@@ -210,7 +209,7 @@ TEST_F(W8GameStoreTest, SavesChangedFilesToLoosePathsAndNeverTouchesTheArchives)
     ASSERT_TRUE(store->SaveAll());
     auto reloaded = Open();
     EXPECT_EQ(RecordView(reloaded->GetW8Fact(1), 472).GetNarrow(W8FactLayout::kName), "SLUICE_OPEN");
-    EXPECT_EQ(reloaded->GetW8Strings()[0], L"Begin");
+    EXPECT_EQ(reloaded->GetW8Strings().GetText(0), L"Begin");
 }
 
 TEST_F(W8GameStoreTest, AFailedWriteKeepsItsFlagAndTheOthersAreWritten) {

@@ -107,14 +107,14 @@ TEST(RecordSetters, OneScriptCommandIsStoredInItsBlock) {
 
 TEST(RecordSetters, InterfaceStringsGrowWithPlaceholders) {
     auto data = OpenW8("setters-strings");
-    std::vector<std::wstring>& strings = data->GetW8Strings();
+    const W8TextList& strings = data->GetW8Strings();
     std::size_t count = strings.size();
     int index = int(count) + 2;
     EXPECT_TRUE(SetW8StringGrowing(*data, index, L"Ferry"));
     ASSERT_EQ(strings.size(), count + 3);
-    EXPECT_EQ(strings[count], L"<String " + std::to_wstring(count) + L">");
-    EXPECT_EQ(strings[count + 1], L"<String " + std::to_wstring(count + 1) + L">");
-    EXPECT_EQ(strings[count + 2], L"Ferry");
+    EXPECT_EQ(strings.GetText(count), L"<String " + std::to_wstring(count) + L">");
+    EXPECT_EQ(strings.GetText(count + 1), L"<String " + std::to_wstring(count + 1) + L">");
+    EXPECT_EQ(strings.GetText(count + 2), L"Ferry");
     EXPECT_EQ(DirtyFlags(*data), std::vector<int>{kDirtyStrings});
     EXPECT_FALSE(SetW8StringGrowing(*data, -1, L"x"));
 }

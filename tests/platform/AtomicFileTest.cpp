@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -225,4 +226,20 @@ TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     std::string status;
     ASSERT_TRUE(vl::ReadWholeFile("/proc/self/status", status));
     EXPECT_NE(status.find("Name:"), std::string::npos);
+}
+
+TEST(AtomicFile, ReadRegularFileRefusesFoldersAndPipesWithoutWaiting) {
+    const fs::path folder = fixtures::MakeTempFolder("read-regular");
+    fixtures::WriteFile((folder / "f.bin").string(), Bytes("abc"));
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::vector<std::uint8_t> bytes{9};
+    ASSERT_TRUE(vl::ReadRegularFile(folder / "f.bin", bytes));
+    EXPECT_EQ(bytes, Bytes("abc"));
+    // A pipe with no writer would hold a plain open for reading forever.
+    for (const char* name : {"pipe", ".", "missing"}) {
+        std::wstring error;
+        EXPECT_FALSE(vl::ReadRegularFile(folder / name, bytes, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    EXPECT_EQ(bytes, Bytes("abc"));
 }

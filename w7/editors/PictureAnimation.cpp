@@ -15,6 +15,17 @@ PictureButtons CPictureAnimation::Buttons() const {
     return buttons;
 }
 
+PictureControl CPictureAnimation::FocusAfterUpdate(PictureControl focused) const {
+    if (focused == PictureControl::ShowImage)
+        return focused;
+    const PictureButtons buttons = Buttons();
+    if (!buttons.view)
+        return PictureControl::ShowImage;
+    if (mAnimating)
+        return PictureControl::Stop;
+    return focused == PictureControl::Stop ? PictureControl::Play : focused;
+}
+
 void CPictureAnimation::Play() {
     mAnimating = true;
     mFrame = 0;

@@ -9,6 +9,9 @@ struct PictureButtons {
     bool view = false;
 };
 
+// The preview's controls that can hold the focus.
+enum class PictureControl { Stop, Play, Previous, Next, ShowImage };
+
 class CPictureAnimation {
 public:
     // New frames (0: nothing loaded) start at frame 0.
@@ -20,6 +23,9 @@ public:
     // The timer runs only while a shown picture with frames animates.
     bool Runs() const { return mShown && mFrames > 0 && mAnimating; }
     PictureButtons Buttons() const;
+    // Where the focus goes from `focused` once the buttons follow the state, so it never stays on a
+    // disabled button: to stop while animating, to play once stopped, to "Show image" with nothing shown.
+    PictureControl FocusAfterUpdate(PictureControl focused) const;
 
     void SetShown(bool shown) { mShown = shown; }
     void Stop() { mAnimating = false; }

@@ -46,6 +46,16 @@ int WriteMissileCheckView(CW6W7PatcherBase& patcher, std::uint8_t* found, Bytes&
     return kPatchApplied;
 }
 
+// The per-game values of the missile check template: the item slot entry size, the record size and two
+// pictures.
+void SetMissileCheckValues(const CW6W7PatcherBase& patcher, Bytes& templ) {
+    const bool w6 = patcher.Game().IsW6();
+    vl::StoreU16(&templ[1], std::uint16_t(w6 ? 8 : 12));
+    vl::StoreU16(&templ[4], std::uint16_t(patcher.Game().CharacterRecordSize()));
+    templ[44] = w6 ? 11 : 37;
+    templ[81] = w6 ? 118 : 125;
+}
+
 // The pops form (W6 and W7): the region's length is the word just before the found code; the success exit
 // leaves at its end, the failure exit five bytes before.
 int WriteMissileCheckPops(CW6W7PatcherBase& patcher, std::uint8_t* found, Bytes& templ) {
@@ -83,10 +93,7 @@ int ApplyMissileWeaponsPatch(CW6W7PatcherBase& patcher, int flags) {
         Bytes search, templ;
         if (!CopyPatchStep(*steps[i], kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize, search, templ))
             return kPatchUnsupported;
-        vl::StoreU16(&templ[1], std::uint16_t(w6 ? 8 : 12));
-        vl::StoreU16(&templ[4], std::uint16_t(patcher.Game().CharacterRecordSize()));
-        templ[44] = w6 ? 11 : 37;
-        templ[81] = w6 ? 118 : 125;
+        SetMissileCheckValues(patcher, templ);
         std::uint8_t* found = nullptr;
         status = patcher.FindStepCode(*steps[i], search.data(), templ.data(), &found);
         if (status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
@@ -174,4 +181,28 @@ int ApplySwingsPerAttackPatch(CW6W7PatcherBase& patcher, int flags) {
         }
     }
     return patcher.MergeFileStatus(status, flags);
+}
+
+bool MissileWeaponsBlockKnown(const CW6W7PatcherBase& patcher) {
+    const std::vector<const PatchStepData*> steps = patcher.KnownBodySteps(kMissileWeaponsPatch);
+    return !steps.empty() && steps.back()->length == kMissileWeaponsSearchSize && steps.back()->templ &&
+           steps.back()->templ->bytes && steps.back()->templ->length == kMissileWeaponsTemplateSize;
+}
+
+std::uint8_t* FindMissileWeaponsBlockEnd(CW6W7PatcherBase& patcher) {
+    if (!MissileWeaponsBlockKnown(patcher))
+        return nullptr;
+    // The combat options' step is the last; its template is found as the reversed search finds it.
+    const PatchStepData& step = *patcher.KnownBodySteps(kMissileWeaponsPatch).back();
+    Bytes search, templ;
+    if (!CopyPatchStep(step, kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize, search, templ))
+        return nullptr;
+    SetMissileCheckValues(patcher, templ);
+    PatchDescriptor block;
+    block.Init(step.codes, templ.data(), nullptr, nullptr, kMissileWeaponsSearchSize, std::wstring());
+    Bytes& file = patcher.WorkingBuffer();
+    std::uint8_t* found = FindMaskedPattern(file.data(), file.size(), block);
+    if (!found || !InsideFile(file, found, kMissileWeaponsTemplateSize))
+        return nullptr;
+    return found + kMissileWeaponsTemplateSize;
 }

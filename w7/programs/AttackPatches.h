@@ -5,6 +5,8 @@
 // writes the files. A place read from the found code that lies outside the file, or a region too small
 // for the template, is a Patch Error and nothing is written.
 
+#include <cstdint>
+
 class CW6W7PatcherBase;
 
 // Lengths of the searches and templates the bodies fill (the tables must carry these).
@@ -20,3 +22,9 @@ constexpr int kSwingsPerAttackTemplateSize = 67;
 int ApplyMissileWeaponsPatch(CW6W7PatcherBase& patcher, int flags);
 int ApplyAttacksPerRoundPatch(CW6W7PatcherBase& patcher, int flags);
 int ApplySwingsPerAttackPatch(CW6W7PatcherBase& patcher, int flags);
+
+// True when this program carries the bytes of the Missile Weapons check of the game's combat options.
+bool MissileWeaponsBlockKnown(const CW6W7PatcherBase& patcher);
+// The place just behind the Missile Weapons code block in the loaded combat options overlay (the free
+// space the patch leaves behind its code), or null when the block is not there.
+std::uint8_t* FindMissileWeaponsBlockEnd(CW6W7PatcherBase& patcher);

@@ -359,7 +359,64 @@ const PatchStepData kOpen24[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 54,
                                  VL_OPEN_TEMPLATE_STEP(kDos, nullptr, 64, kFeatureBonus),
                                  VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 24),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 36, kLevelUpFeatures)};
-const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6, L"\\wmaze.ovr", 0), VL_OPEN_STEP(kDos, L"\\vpcvw.ovr", 0)};
+// Character Display: the percentage division of the view (and of W7's level-up), then W6: the portrait's
+// condition routine, the executable's condition icon table, the icon code of seven overlays; W7 DOS: the
+// condition priorities of the view and of level-up and the executable's two condition tables. The tables
+// are ten 16-bit entries per condition, all compared and all written.
+const std::uint8_t kAllCompared[40] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                       1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+#define VL_ENTRY(n) std::uint8_t((n)&0xFF), std::uint8_t(((n) >> 8) & 0xFF)
+const std::uint8_t kW6ConditionIcons[20] = {VL_ENTRY(-1), VL_ENTRY(-1), VL_ENTRY(-1), VL_ENTRY(-1),
+                                            VL_ENTRY(6),  VL_ENTRY(7),  VL_ENTRY(8),  VL_ENTRY(8),
+                                            VL_ENTRY(7),  VL_ENTRY(5)};
+const std::uint8_t kW6ConditionIconsPatched[20] = {VL_ENTRY(78), VL_ENTRY(79), VL_ENTRY(-1), VL_ENTRY(-1),
+                                                   VL_ENTRY(6),  VL_ENTRY(7),  VL_ENTRY(-1), VL_ENTRY(8),
+                                                   VL_ENTRY(9),  VL_ENTRY(5)};
+const std::uint8_t kW7ConditionTables[40] = {
+    VL_ENTRY(-1), VL_ENTRY(3), VL_ENTRY(-1), VL_ENTRY(-1), VL_ENTRY(9), VL_ENTRY(8),  VL_ENTRY(2),
+    VL_ENTRY(4),  VL_ENTRY(2), VL_ENTRY(5),  VL_ENTRY(-1), VL_ENTRY(0), VL_ENTRY(-1), VL_ENTRY(-1),
+    VL_ENTRY(3),  VL_ENTRY(4), VL_ENTRY(0),  VL_ENTRY(5),  VL_ENTRY(2), VL_ENTRY(1)};
+const std::uint8_t kW7ConditionTablesPatched[40] = {
+    VL_ENTRY(12), VL_ENTRY(3), VL_ENTRY(-1), VL_ENTRY(-1), VL_ENTRY(9), VL_ENTRY(8),  VL_ENTRY(7),
+    VL_ENTRY(4),  VL_ENTRY(2), VL_ENTRY(5),  VL_ENTRY(1),  VL_ENTRY(2), VL_ENTRY(-1), VL_ENTRY(-1),
+    VL_ENTRY(5),  VL_ENTRY(6), VL_ENTRY(0),  VL_ENTRY(7),  VL_ENTRY(4), VL_ENTRY(3)};
+#undef VL_ENTRY
+const PatchTemplateData kPortraitConditions = VL_OPEN_TEMPLATE(99);
+const PatchTemplateData kOverlayConditions = VL_OPEN_TEMPLATE(118);
+const PatchTemplateData kConditionPriorities = VL_OPEN_TEMPLATE(41);
+const PatchStepData kOpen25[] = {VL_OPEN_STEP(kW6 | kDos, nullptr, 37),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 40, kPortraitConditions),
+                                 {kW6,
+                                  nullptr,
+                                  kAllCompared,
+                                  kW6ConditionIcons,
+                                  kAllCompared,
+                                  kW6ConditionIconsPatched,
+                                  20,
+                                  {},
+                                  {},
+                                  0,
+                                  nullptr},
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wtrea.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmnpc.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wpcvw.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmele.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kW6, L"\\wbase.ovr", 38, kOverlayConditions),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpcvw.ovr", 41, kConditionPriorities),
+                                 VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpclv.ovr", 41, kConditionPriorities),
+                                 {kDos,
+                                  nullptr,
+                                  kAllCompared,
+                                  kW7ConditionTables,
+                                  kAllCompared,
+                                  kW7ConditionTablesPatched,
+                                  40,
+                                  {},
+                                  {},
+                                  0,
+                                  nullptr}};
 // The ailment loop and the stamina guard of the melee overlay (written from instruction lists, so not
 // carried), then the combat overlay's stamina gain, whose bytes are known:
 //   before: MOV CX,[BX+6] / ADD AX,CX / INC AX / MOV [BX+6],AX / MOV AX,[BX+6] / CMP AX,[BX+8] / JLE /
@@ -413,7 +470,11 @@ const PatchStepData kOpen30[] = {VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmexe.ovr", 33, 
                                  VL_OPEN_TEMPLATE_STEP(kW6, L"\\wmaze.ovr", 23, kMapPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vmexe.ovr", 33, kCombatPoison),
                                  VL_OPEN_TEMPLATE_STEP(kDos, L"\\vtrea.ovr", 23, kMapPoison)};
-const PatchStepData kOpen31[] = {VL_OPEN_STEP(kDos, L"\\vpops.ovr", 0)};
+// The action display code (its template the three blocks the body places, one after another), then the
+// code with the three calls the blocks reach.
+const PatchTemplateData kCombatDisplayBlocks = VL_OPEN_TEMPLATE(344);
+const PatchStepData kOpen31[] = {VL_OPEN_TEMPLATE_STEP(kDos, L"\\vpops.ovr", 56, kCombatDisplayBlocks),
+                                 VL_OPEN_STEP(kDos, L"\\vpops.ovr", 31)};
 // The view's regeneration code (its replacement the final form), the executable's set-up, then in the
 // view and the executable the first stage (its template) and the final form written over it.
 const PatchTemplateData kRegenerationStage = VL_OPEN_TEMPLATE(36);

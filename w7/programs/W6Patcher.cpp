@@ -1,5 +1,6 @@
 #include "w7/programs/W6Patcher.h"
 
+#include "w7/programs/CharacterDisplayPatch.h"
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/ExtraFeaturesPatches.h"
 #include "w7/programs/ItemPowerPatch.h"
@@ -31,6 +32,8 @@ void CW6Patcher::Apply(int patchId, int flags) {
         ApplyWeaponEffectsPatch(*this, flags);
     else if (patchId == 27)
         ApplyEncumbrancePatch(*this, flags);
+    else if (patchId == 25)
+        ApplyCharacterDisplayPatch(*this, flags);
     else
         RunPatchTable(patchId, flags);
 }

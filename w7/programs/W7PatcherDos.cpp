@@ -1,5 +1,7 @@
 #include "w7/programs/W7PatcherDos.h"
 
+#include "w7/programs/CharacterDisplayPatch.h"
+#include "w7/programs/CombatDisplayPatch.h"
 #include "w7/programs/CombatPatches.h"
 #include "w7/programs/DefencesPatches.h"
 #include "w7/programs/DiseasedConditionPatch.h"
@@ -7,39 +9,22 @@
 #include "w7/programs/HpRegenerationPatch.h"
 #include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/MaxPreviousLevelPatch.h"
-#include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/RestingPatches.h"
 #include "w7/programs/RogueTalentsPatch.h"
 #include "w7/programs/SpellAndMusicPatches.h"
 #include "w7/programs/WeaponEffectsPatch.h"
 #include "w7/programs/WeaponEquipPatch.h"
 
-#include "app/StringTable.h"
-#include "platform/FormatW.h"
-#include "platform/MessageBox.h"
-
 #include <algorithm>
 #include <iterator>
 
 namespace {
-constexpr int kMissileWeaponsPatch = 9;
-constexpr int kCombatDisplayPatch = 31;
 constexpr int kIds[] = {2, 3, 5, 7, 8, 12, 17, 18, 19, 20, 21, 23, 24, 25, 26, 31, 32, 33, 34, 35};
 } // namespace
 
 void CW7PatcherDos::Apply(int patchId, int flags) {
     if (std::find(std::begin(kIds), std::end(kIds), patchId) == std::end(kIds)) {
         CW6W7PatcherBaseDos::Apply(patchId, flags);
-        return;
-    }
-    // The combat display draws on the missile code of patch 9; without it the game would misbehave.
-    if (patchId == kCombatDisplayPatch && CanRunPatchTable(patchId) && !(flags & kPatchFlagQuery) &&
-        GetStatus(kMissileWeaponsPatch) != kPatchApplied &&
-        GetStatus(kMissileWeaponsPatch) != kPatchAlreadyApplied) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(835), GetPatchName(kMissileWeaponsPatch)),
-                           vl::kMbIconError);
-        CurrentDescriptor().fileName = L"\\vpops.ovr";
-        MergeFileStatus(kPatchPatchError, flags);
         return;
     }
     switch (patchId) {
@@ -73,6 +58,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
     case 24:
         ApplyExtraFeaturesPatch(*this, flags);
         return;
+    case 25:
+        ApplyCharacterDisplayPatch(*this, flags);
+        return;
     case 32:
         ApplyHpRegenerationPatch(*this, flags);
         return;
@@ -87,6 +75,9 @@ void CW7PatcherDos::Apply(int patchId, int flags) {
         return;
     case 26:
         ApplyDiseasedConditionPatch(*this, flags);
+        return;
+    case 31:
+        ApplyCombatDisplayPatch(*this, flags);
         return;
     default:
         RunPatchTable(patchId, flags);

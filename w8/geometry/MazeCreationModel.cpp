@@ -462,3 +462,10 @@ bool MazeCreationModel::Load(const std::filesystem::path& path, std::wstring& er
     Reload();
     return true;
 }
+
+void MazeCreationModel::SetDoor(std::int32_t location, std::int32_t object) {
+    if (location < 0 || object < 0)
+        location = object = -1;
+    m_loc.nDoorLocation = location;
+    m_loc.nDoorObject = object;
+}

@@ -45,6 +45,11 @@ public:
     std::wstring GetChestPath(bool lid) const;
     void SetChestPath(bool lid, const std::wstring& path);
     std::array<float, 3> GetLightColor() const { return m_loc.fLightColor; }
+    // The door object: a dynamic object of a location, (-1, -1) for none.
+    std::pair<std::int32_t, std::int32_t> GetDoor() const { return {m_loc.nDoorLocation, m_loc.nDoorObject}; }
+    void SetDoor(std::int32_t location, std::int32_t object);
+    // The working copy of the 3D settings (sizes, door, chests) as the controls hold them.
+    const W8LocMazeGenInfo& LocationSettings() const { return m_loc; }
     void SetLightColor(const std::array<float, 3>& colour);
     // Whether a control is enabled by the check boxes it depends on.
     bool IsEnabled(int id) const;

@@ -89,6 +89,8 @@ public:
     bool RebuildGrid(const W8Box& levelBox);
     void CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::int32_t& j, std::int32_t& k) const;
     W8Box GetCellBox(std::int32_t i, std::int32_t j, std::int32_t k) const;
+    // The level's box as the world box layer shows it, in the edit units of terrain.
+    W8Box GetWorldBox() const;
     W8Box GetCellBoxByIndex(std::int32_t position) const;
     // Cells whose boxes a convex polygon touches; cells without a leaf get one.
     void CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,

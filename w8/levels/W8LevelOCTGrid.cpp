@@ -55,6 +55,13 @@ W8Box CW8LevelOCT::ExpandedBox() const {
     return HeaderBox(mHeader, H::kExpandedBox);
 }
 
+W8Box CW8LevelOCT::GetWorldBox() const {
+    W8Box box = ExpandedBox();
+    ScalePointToEditUnits(box.min, kWorldBoxKind);
+    ScalePointToEditUnits(box.max, kWorldBoxKind);
+    return box;
+}
+
 bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     W8Box expanded = levelBox;
     expanded.min = expanded.min - vl::Vec3{kLevelMargin, kLevelMargin, kLevelMargin};

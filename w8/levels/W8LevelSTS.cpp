@@ -1,5 +1,7 @@
 #include "w8/levels/W8LevelSTS.h"
 
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
 #include "app/ValueHelpers.h"
 #include "app/W8GameStore.h"
 #include "app/W8Records.h"
@@ -940,6 +942,18 @@ std::size_t CW8LevelSTS::FindMonsterGroup(int groupId) const {
         if (GetField(GroupOffset(g), Group::kId) == groupId)
             return GroupOffset(g);
     return 0;
+}
+
+std::wstring CW8LevelSTS::GetMonsterGroupText(int groupId) const {
+    constexpr unsigned kIdsGroupNotFound = 1063;
+    constexpr EntityKind kMonsterKind = 2;
+    if (groupId == 0)
+        return {};
+    const std::size_t group = FindMonsterGroup(groupId);
+    if (group == 0)
+        return LoadResString(kIdsGroupNotFound);
+    return vl::FormatW(L"[%i] %s", groupId,
+                       GetEntityName(int(GetField(group, Group::kType)), kMonsterKind).c_str());
 }
 
 void CW8LevelSTS::ShiftGroupIds(int fromPosition, int minimumId, int delta) {

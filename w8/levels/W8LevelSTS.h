@@ -437,6 +437,9 @@ public:
 
     // Monster groups and monsters; ids are 1-based positions.
     std::size_t FindMonsterGroup(int groupId) const; // offset, 0 when none
+    // "[id] monster" with the display name of the group's monster type; empty for id 0, string 1063 for
+    // an id no group carries.
+    std::wstring GetMonsterGroupText(int groupId) const;
     int InsertMonsterGroup(int position, const std::vector<std::uint8_t>& record);
     // removed receives the group's monster records, in file order, for an undo.
     bool DeleteMonsterGroup(int position, std::vector<std::uint8_t>& removed);

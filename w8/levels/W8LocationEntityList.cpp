@@ -1,5 +1,10 @@
 #include "w8/levels/W8LocationEntityList.h"
 
+#include "app/EntityKinds.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -138,6 +143,43 @@ std::vector<W8LocationEntityRow> ListLocationEntities(int kind, const W8Location
         break;
     default:
         break;
+    }
+    return rows;
+}
+
+std::vector<W8MonsterGroupRow> ListMonsterGroups(const CW8LevelSTS& sts) {
+    std::vector<W8MonsterGroupRow> rows;
+    for (int g = 0; g < sts.GroupCount(); ++g)
+        rows.push_back(
+            {sts.GetMonsterGroupText(int(sts.GetField(sts.GroupOffset(g), W8StsGroupLayout::kId))), g});
+    return rows;
+}
+
+std::vector<W8GroupMonsterRow> ListGroupMonsters(const CW8LevelSTS& sts, int group) {
+    namespace Monster = W8StsMonsterLayout;
+    constexpr EntityKind kMonsterKind = 2;
+    constexpr std::uint32_t kMonsterUnits = 44;
+    std::vector<W8GroupMonsterRow> rows;
+    if (group < 0 || group >= sts.GroupCount())
+        return rows;
+    const std::int64_t id = sts.GetField(sts.GroupOffset(group), W8StsGroupLayout::kId);
+    for (int m = 0; m < sts.MonsterCount(); ++m) {
+        const std::size_t record = sts.MonsterOffset(m);
+        if (record == 0 || sts.GetField(record, Monster::kGroup) != id)
+            continue;
+        W8GroupMonsterRow row;
+        row.monster = m;
+        row.cells[0] = GetEntityName(int(sts.GetField(record, Monster::kType)), kMonsterKind);
+        const RecordView base(sts.Image().data() + record, Monster::kSize);
+        vl::Vec3 at{base.GetFloat(Monster::kPosition, 0), base.GetFloat(Monster::kPosition, 1),
+                    base.GetFloat(Monster::kPosition, 2)};
+        ScalePointToEditUnits(at, kMonsterUnits);
+        row.cells[1] = vl::FormatW(L"{%.4f, %.4f, %.4f}", double(at.x), double(at.z), double(at.y));
+        row.cells[2] = GetAttitudeName(int(sts.GetField(record, Monster::kInitialAttitude)));
+        if (sts.GetField(record, Monster::kHasScript) == 1)
+            row.cells[3] =
+                vl::AnsiToWide(sts.GetName(record + Monster::kSize, W8StsMonsterScriptLayout::kScript));
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -29,3 +29,17 @@ struct W8LocationEntitySource {
 char LocationEntityFile(int kind, bool skyBranch);
 std::vector<W8LocationEntityRow> ListLocationEntities(int kind, const W8LocationEntitySource& source,
                                                       bool skyBranch = false);
+
+// The monster group picker: one node per group of the level's STS in order, with the group's text and
+// its index; and the monsters of one group (by index): name, position "{x, z, y}" in edited units,
+// attitude and script name, each with the monster's position among the STS monsters.
+struct W8MonsterGroupRow {
+    std::wstring text;
+    int group = -1;
+};
+std::vector<W8MonsterGroupRow> ListMonsterGroups(const CW8LevelSTS& sts);
+struct W8GroupMonsterRow {
+    std::wstring cells[4];
+    int monster = -1;
+};
+std::vector<W8GroupMonsterRow> ListGroupMonsters(const CW8LevelSTS& sts, int group);

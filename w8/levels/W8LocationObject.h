@@ -91,6 +91,8 @@ public:
                           std::wstring* error = nullptr);
     // Empties the view; the sunlit flag and lock block go too.
     void Clear();
+    // Takes a private copy of an in-place block (edits of the footsteps part need one).
+    void MakeOwned();
 
     bool IsEmpty() const { return mBuffer == nullptr; }
     bool IsOwned() const { return mBuffer == &mOwned; }
@@ -220,7 +222,6 @@ private:
     RecordView Footsteps() const {
         return RecordView(At(mFootstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
     }
-    void MakeOwned();
     // Replaces count bytes at offset (from the block start) with the given bytes; the view stays owned
     // and re-parsed.
     bool Splice(std::size_t offset, std::size_t count, const std::uint8_t* bytes, std::size_t size);

@@ -81,6 +81,14 @@ std::string W8PvlCameraRoute::GetName() const {
     return ReadFixedText(mHead.data() + C::kName.offset, kNameSize);
 }
 
+float W8PvlCameraRoute::GetSpeed() const {
+    return HeadView().GetFloat(C::kFloat);
+}
+
+void W8PvlCameraRoute::SetSpeed(float speed) {
+    Head().SetFloat(C::kFloat, speed);
+}
+
 bool W8PvlCameraRoute::SetName(const std::wstring& name) {
     return WriteFixedTextWide(mHead.data() + C::kName.offset, kNameSize, name, vl::GetAnsiCodePage());
 }
@@ -142,8 +150,9 @@ void W8PvlCameraRoute::InsertKeys(int after, int count) {
         const vl::Quat qa = PlacementQuat(lo), qb = PlacementQuat(hi);
         const float m = float(count + 1);
         for (int k = 1; k <= count; ++k) {
-            // Between the two keys: count + 1 equal steps. Beyond the last key: the same steps go on.
-            const float t = other > after ? float(k) / m : 1.0f + float(k) / m;
+            // Between the two keys: count + 1 equal steps. Beyond the last key each new key goes on by the
+            // whole last step, as the frames of a moving light do.
+            const float t = other > after ? float(k) / m : 1.0f + float(k);
             W8Placement& p = added[std::size_t(k - 1)];
             p.vPos = lo.vPos + (hi.vPos - lo.vPos) * t;
             SetRotation(p, vl::QuaternionSlerp(qa, qb, t));

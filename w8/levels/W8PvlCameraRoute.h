@@ -33,6 +33,9 @@ public:
     std::string GetName() const;
     // In the game's code page, at most 19 bytes, cut at a character boundary.
     bool SetName(const std::wstring& name);
+    // The speed factor of the route.
+    float GetSpeed() const;
+    void SetSpeed(float speed);
     // Raises the number at the end of the name; false when the name would outgrow its field.
     bool MakeNextName();
 

@@ -174,6 +174,11 @@ public:
 
 protected:
     void SetRows(std::vector<W8PageRow> rows);
+    // Tells the view to show the rows again (a page's other lists changed).
+    void NotifyRowsChanged() {
+        if (mRowsChanged)
+            mRowsChanged();
+    }
     // Replaces one row's cells and image (its data stays).
     void SetRow(int row, W8PageRow value);
     void SetSelectedRows(std::vector<int> rows);

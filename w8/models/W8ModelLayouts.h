@@ -193,6 +193,11 @@ inline constexpr RecordField kMotionSpeed{"motionSpeed", 7, 4, 1, RecordFieldKin
 inline constexpr RecordField kPao14{"pao14", 11, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kFields[] = {kVersion, kModelCount, kKept2, kFlag, kMotionSpeed, kPao14};
 static_assert(RecordFieldsFit(kFields, kSize));
+// Two of the kept bytes that location object models give a meaning: when the animation starts (2 = only
+// on activation, 1 = at once) and stops (1 = after the whole frame cycle, 3 = otherwise).
+inline constexpr RecordField kMovementStart{"movementStart", 3, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kMovementStop{"movementStop", 4, 1, 1, RecordFieldKind::U8};
+static_assert(kMovementStart.offset >= kKept2.offset && kMovementStop.End() <= kKept2.End());
 // The versions that added a section; each section is read from its version on.
 inline constexpr std::uint8_t kFirstVersion = 1;
 inline constexpr std::uint8_t kScaleVersion = 6; // W8PaoScaleLayout after the head

@@ -301,6 +301,22 @@ float W8PaoBlock::MotionSpeed() const {
                       : 0.0f;
 }
 
+std::uint8_t W8PaoBlock::GetMovementStart() const {
+    return IsParsed() ? std::uint8_t(RecordView(At(mStart), PH::kSize).GetInt(PH::kMovementStart)) : 0;
+}
+
+std::uint8_t W8PaoBlock::GetMovementStop() const {
+    return IsParsed() ? std::uint8_t(RecordView(At(mStart), PH::kSize).GetInt(PH::kMovementStop)) : 0;
+}
+
+void W8PaoBlock::SetMovement(std::uint8_t start, std::uint8_t stop) {
+    if (!IsParsed())
+        return;
+    RecordView head(At(mStart), PH::kSize);
+    head.SetInt(PH::kMovementStart, start);
+    head.SetInt(PH::kMovementStop, stop);
+}
+
 std::int32_t W8PaoBlock::FrameIntervalMs() const {
     const float fps = MotionSpeed();
     if (!(fps > 0.0f) || !std::isfinite(fps))

@@ -44,6 +44,10 @@ public:
     int LayoutNumber() const { return mLayout; }
     std::uint8_t Flag() const { return mFlag; }
     float MotionSpeed() const;
+    // The movement bytes of location object models (W8PaoHeadLayout); 0 for an unparsed block.
+    std::uint8_t GetMovementStart() const;
+    std::uint8_t GetMovementStop() const;
+    void SetMovement(std::uint8_t start, std::uint8_t stop);
     // Milliseconds per animation frame; 0 (static) for a rate of 0 or below or not a number.
     std::int32_t FrameIntervalMs() const;
     float Pao10() const { return mPao10; }

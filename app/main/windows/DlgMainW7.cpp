@@ -13,6 +13,7 @@
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7EditSpell.h"
+#include "w7/editors/windows/DlgW7EditText.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
@@ -135,10 +136,10 @@ bool CDlgMainW7::IsCommandAvailable(int id) const {
     return id == MainCommand::kW7CheckAndFix || id == MainCommand::kItemEditor ||
            id == MainCommand::kLootEditor || id == MainCommand::kMonsterEditor ||
            id == MainCommand::kW7SpellEditor || id == MainCommand::kIncidentEditor ||
-           id == MainCommand::kClearGameData || id == MainCommand::kSpellList ||
-           id == MainCommand::kGameInfo || id == MainCommand::kGameCalculations ||
-           id == MainCommand::kPatches || id == MainCommand::kMapEditor ||
-           CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kTextEditor || id == MainCommand::kClearGameData ||
+           id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
+           id == MainCommand::kGameCalculations || id == MainCommand::kPatches ||
+           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -165,6 +166,10 @@ bool CDlgMainW7::OnCommand(int id) {
         return true;
     case MainCommand::kIncidentEditor:
         OpenIncidentEditor(nullptr);
+        return true;
+    case MainCommand::kTextEditor:
+        // Every use opens another editor; each deletes itself when closed.
+        OpenTextEditor(nullptr);
         return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.

@@ -136,6 +136,10 @@ void BuildW7GameIcons(const CGameData& data) {
     builtIn(0, patch.w6Glyph0);
     builtIn(1, patch.w6Glyph1);
     builtIn(5, patch.w6Glyph5);
+    // W7 shows the Nausea icon that the patch would add to its font.
+    const std::uint8_t* nausea = GetAddedConditionGlyph(0);
+    patch.w7Icon0 = IndexedImage(kVgaConditionGlyphWidth, kVgaConditionGlyphWidth,
+                                 std::vector<std::uint8_t>(nausea, nausea + kVgaConditionGlyphSize));
     const Palette palette = StorePalette(data);
     const int small = w6 ? 8 : 9;
     auto build = [&](int size, int zoom) {

@@ -12,6 +12,7 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/windows/DlgW8SelectMaterial.h"
 
 #include <wx/choicdlg.h>
 #include <wx/utils.h>
@@ -112,6 +113,15 @@ void RunCreateMaze(wxWindow* owner, CGameData& data) {
     // The builder stores its settings when it goes, also after Cancel.
     CW8LocationMazeGen gen;
     CDlgW8ParamsGenerateMaze dialog(gen, materials, owner);
+    MazeLocationView location;
+    location.store = store;
+    location.pvl = &pvl;
+    location.pickMaterial = [&pvl](wxWindow* parent, int current) {
+        CDlgW8SelectMaterial picker(parent);
+        picker.SetMaterials(pvl.Materials().data(), std::int32_t(pvl.Materials().size()), current);
+        return picker.DoModal() == vl::kIdcOk ? int(picker.GetIndex()) : -1;
+    };
+    dialog.SetLocation(location);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
 

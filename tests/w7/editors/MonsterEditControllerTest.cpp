@@ -285,4 +285,38 @@ TEST(PictureAnimation, ButtonsFollowTheStateAndFramesWrap) {
     EXPECT_EQ(animation.Frame(), 0) << "nothing loaded, nothing to step";
 }
 
+TEST(PictureAnimation, FocusLeavesAButtonThatTheStateDisables) {
+    using C = PictureControl;
+    struct Case {
+        int frames;
+        bool shown, animating;
+        C from, to;
+    };
+    const Case cases[] = {
+        // Animating: only stop is enabled.
+        {5, true, true, C::Play, C::Stop},
+        {5, true, true, C::Previous, C::Stop},
+        {5, true, true, C::Next, C::Stop},
+        {5, true, true, C::Stop, C::Stop},
+        // Stopped: stop is disabled, the others stay.
+        {5, true, false, C::Stop, C::Play},
+        {5, true, false, C::Next, C::Next},
+        {5, true, false, C::Previous, C::Previous},
+        // Nothing shown: every button is disabled.
+        {0, true, true, C::Stop, C::ShowImage},
+        {5, false, false, C::Play, C::ShowImage},
+        {5, false, true, C::Next, C::ShowImage},
+        {5, false, false, C::ShowImage, C::ShowImage},
+    };
+    for (const Case& c : cases) {
+        CPictureAnimation animation;
+        animation.SetFrames(c.frames);
+        animation.SetShown(c.shown);
+        c.animating ? animation.Play() : animation.Stop();
+        EXPECT_EQ(animation.FocusAfterUpdate(c.from), c.to)
+            << c.frames << " frames, shown " << c.shown << ", animating " << c.animating << ", from "
+            << int(c.from);
+    }
+}
+
 } // namespace

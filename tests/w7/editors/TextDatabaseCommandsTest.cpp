@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/TextReferenceCodes.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/editors/TextOptimizer.h"
 #include "w7/editors/TextTreeEntries.h"
@@ -19,32 +20,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// References of records as plain codes.
-class FakeReferences : public IW7TextReferences {
-public:
-    std::vector<std::uint16_t> codes;
-    std::vector<std::uint16_t> blockedInserts;
-    int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override {
-        int found = 0;
-        for (std::uint16_t& v : codes) {
-            const bool match = from == 0 ? v != 0 && !mStore->FindTextBlock(v) : v >= from && v < to;
-            if (!match)
-                continue;
-            ++found;
-            if (kind == kTextRefShift)
-                v = std::uint16_t(v + amount);
-            else if (kind == kTextRefSet || (kind == kTextRefSetEqual && v == from))
-                v = std::uint16_t(amount);
-        }
-        return found;
-    }
-    bool CanMoveText(const W7TextGroup&) override { return true; }
-    bool CanInsertTextAtCode(std::uint16_t code) override {
-        return std::find(blockedInserts.begin(), blockedInserts.end(), code) == blockedInserts.end();
-    }
-    const CW7TextStore* mStore = nullptr;
-};
 
 // Answers message boxes in order (OK/No when the list runs out) and records their texts.
 struct Boxes {
@@ -74,14 +49,14 @@ struct Boxes {
 
 struct Database {
     CW7TextStore store;
-    FakeReferences refs;
+    fixtures::TextReferenceCodes refs;
     CTextDatabaseCommands commands{store, 0};
     explicit Database(const std::vector<fixtures::FixtureText>& texts,
                       std::vector<std::uint16_t> codes = {}) {
         auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
         std::wstring error;
         EXPECT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
-        refs.mStore = &store;
+        refs.SetStore(&store);
         refs.codes = std::move(codes);
         store.SetReferences(&refs);
     }

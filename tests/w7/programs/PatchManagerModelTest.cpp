@@ -8,6 +8,7 @@
 
 #include "app/DataFileReport.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W7DisplayGame.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
 #include <gtest/gtest.h>
@@ -262,9 +263,9 @@ TEST_F(PatchManagerModelTest, EveryOtherRowIsAskedAgainAfterARun) {
 }
 
 TEST_F(PatchManagerModelTest, TheIconFontPatchReloadsTheIconsOnlyWhenItChangedTheFont) {
-    PatchBodyData body25 = SiteBody(25);
-    SetPatchBodyOverride(25, &body25);
-    fixtures::WriteFile(path("vpcvw.ovr"), SiteOverlay(false));
+    fixtures::W7DisplayGame display;
+    display.Install25();
+    display.WriteImages(folder, display.Images());
     int reloads = 0;
     Model model(kGameW7Dos, [&] { ++reloads; });
     model.Load();

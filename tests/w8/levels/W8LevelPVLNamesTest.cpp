@@ -196,7 +196,7 @@ TEST(W8PvlCameraRoute, DefaultsKeysAndNames) {
     // Keys after the last one continue the way from the one before.
     route.InsertKeys(4, 1);
     ASSERT_EQ(route.Keys().size(), 6u);
-    EXPECT_GT(route.Keys()[5].vPos.x, 8.0f);
+    EXPECT_FLOAT_EQ(route.Keys()[5].vPos.x, 10.0f);
     EXPECT_FLOAT_EQ(route.Keys()[5].vPos.y / route.Keys()[5].vPos.x, 0.5f);
 
     // The stored record reads back to the same size; the only key cannot be deleted.

@@ -2,7 +2,9 @@
 
 #include "tests/fixtures/W8LevelFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,39 @@ TEST(W8LocationEntityListTest, TheSunAndWayPointZeroAreNeverListed) {
     source.wpt = &wpt;
     EXPECT_EQ(Rows(27, source), (Rows_{{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}));
     EXPECT_TRUE(ListLocationEntities(27, {}).empty()) << "no file, no rows";
+}
+
+} // namespace
+
+namespace {
+
+TEST(W8LocationEntityListTest, MonsterGroupsListTheirTextsAndTheirOwnMonstersOnly) {
+    fixtures::StsFileSpec spec;
+    spec.nextGroup = 3;
+    spec.nextMonster = 4;
+    spec.groups = {{1, 3}, {2, 5}};
+    spec.monsters = {{7, 1, 1, 3, 500, 1000, 1500, true}, {7, 2, 2, 5}, {7, 3, 1, 3, -250, 0, 0}};
+    CW8LevelSTS sts;
+    sts.Attach({}, 0);
+    ASSERT_TRUE(sts.SetBuffer(fixtures::W8StsFile(spec)));
+
+    EXPECT_EQ(sts.GetMonsterGroupText(0), L"");
+    EXPECT_EQ(sts.GetMonsterGroupText(9), L"<Error: Monster Group Not Found!>");
+    const std::vector<W8MonsterGroupRow> groups = ListMonsterGroups(sts);
+    ASSERT_EQ(groups.size(), 2u);
+    // No game is connected, so the monster type has no name here.
+    EXPECT_EQ(groups[1].text, L"[2] <Invalid Entity> {id 5}");
+    EXPECT_EQ(groups[1].group, 1);
+
+    const std::vector<W8GroupMonsterRow> monsters = ListGroupMonsters(sts, 0);
+    ASSERT_EQ(monsters.size(), 2u);
+    EXPECT_EQ(monsters[0].monster, 0);
+    EXPECT_EQ(monsters[1].monster, 2);
+    EXPECT_EQ(monsters[0].cells[1], L"{1.0000, 3.0000, 2.0000}") << "x, z, y in edited units";
+    EXPECT_EQ(monsters[0].cells[2], GetAttitudeName(1));
+    EXPECT_EQ(monsters[0].cells[3], L"guard.msf");
+    EXPECT_EQ(monsters[1].cells[3], L"");
+    EXPECT_TRUE(ListGroupMonsters(sts, 2).empty());
 }
 
 } // namespace

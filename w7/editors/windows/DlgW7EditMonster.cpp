@@ -7,12 +7,14 @@
 #include "app/UserHelper.h"
 #include "app/windows/FileDialogs.h"
 #include "browsers/MonsterRecords.h"
+#include "browsers/VocabularyTexts.h"
 #include "browsers/windows/DlgModifyAttackEffects.h"
 #include "browsers/windows/DlgModifyMonsterAttackAction.h"
 #include "browsers/windows/DlgModifyMonsterBodyPartsAC.h"
 #include "browsers/windows/DlgModifyMonsterSpells.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
+#include "browsers/windows/GameIcons.h"
 #include "browsers/windows/RealmImageList.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
@@ -70,6 +72,7 @@ const unsigned kIdsDamageReductionPatch = 1526;
 const unsigned kIdsValueHelp = 1529;
 const unsigned kIdsCompanions = 1537;
 const unsigned kIdsPoisonHelp = 4;
+const unsigned kIdsNegativeEffects = 11809;
 const unsigned kIdsRogueHelp = 1539;
 constexpr int kRogueFeatureA = 7;
 constexpr int kRogueFeatureB = 8;
@@ -320,9 +323,11 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, L"\u266A")});
     part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
     part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
-    Row(part, {MakeLabel(this, L"\u25CF", kIdcSpellUsedIcon), MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
-    Row(part,
-        {MakeLabel(this, L"\u25CF", kIdcCompanionIcon), MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
+    // The indicators' item pictures come with the game (OnInitDialog).
+    Row(part, {new wxStaticBitmap(this, kIdcSpellUsedIcon, wxBitmap()),
+               MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
+    Row(part, {new wxStaticBitmap(this, kIdcCompanionIcon, wxBitmap()),
+               MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
     return part;
 }
 
@@ -369,7 +374,9 @@ void CDlgW7EditMonster::CreateControls() {
     auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
     attacksTitle->Add(MakeLabel(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     attacksTitle->Add(MakeSmallButton(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    attacksTitle->Add(MakeLabel(this, L")"), 0, wxALIGN_CENTER_VERTICAL);
+    attacksTitle->Add(MakeLabel(this, L")"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    attacksTitle->Add(MakeLabel(this, L"Negative effects:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeSmallButton(this, kIdcNegativeEffectsHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
@@ -417,6 +424,12 @@ bool CDlgW7EditMonster::OnInitDialog() {
     for (int a = 0; a < kAttributes; ++a)
         SetDlgItemTextStr(this, 1789 + a, m_pText->GetAttributeName(kAttributeNames[a]) + L":");
 
+    // The indicators show the item pictures the game's spell and monster windows carry.
+    const GameConstantSet& constants = GameConstantsFor(m_pEdit->Game());
+    for (auto [id, picture] : {std::pair{int(kIdcSpellUsedIcon), constants.spellIconPicture},
+                               std::pair{int(kIdcCompanionIcon), constants.monsterIconPicture}})
+        if (auto* icon = dynamic_cast<wxStaticBitmap*>(FindWindow(id)))
+            icon->SetBitmap(GetItemIconOrRandom(picture, w6));
     FillMonsterTypeCombo(this, kIdcType, *m_pText, false);
     FillFactionCombo(this, kIdcAlliance, *m_pText, -1);
     FillSexCombo(this, kIdcSex, *m_pText);
@@ -478,6 +491,8 @@ void CDlgW7EditMonster::RegisterHelpBalloons() {
         {kIdcSpecialChanceHelp, LoadResString(kIdsChance), LoadResString(kIdsSpecialChanceHelp), 15000},
         {kIdcCompanionsHelp, LoadResStringPart(kIdsCompanions, 0), LoadResStringPart(kIdsCompanions, 1),
          30000},
+        {kIdcNegativeEffectsHelp, LoadResString(kIdsNegativeEffects), BuildConditionsHelpText(*m_pText),
+         30000},
     };
     for (const auto& balloon : balloons)
         m_pTips->AddHelpTip(this, balloon.id, balloon.title, balloon.text, balloon.milliseconds);
@@ -528,6 +543,15 @@ void CDlgW7EditMonster::StartPicture() {
 
 void CDlgW7EditMonster::ShowPictureState() {
     const PictureButtons buttons = m_animation.Buttons();
+    // The focus moves on before its button is disabled. The ids in the order of PictureControl:
+    const int ids[] = {kIdcStopAnimation, kIdcPlayAnimation, kIdcPreviousFrame, kIdcNextFrame, kIdcShowImage};
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (int c = 0; focus && c < 5; ++c)
+        if (focus == FindWindow(ids[c])) {
+            wxWindow* target = FindWindow(ids[int(m_animation.FocusAfterUpdate(PictureControl(c)))]);
+            if (target && target != focus)
+                target->SetFocus();
+        }
     EnableDlgItem(this, kIdcStopAnimation, buttons.stop);
     EnableDlgItem(this, kIdcPlayAnimation, buttons.play);
     EnableDlgItem(this, kIdcPreviousFrame, buttons.previous);

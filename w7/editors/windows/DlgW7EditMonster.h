@@ -144,6 +144,7 @@ public:
         kIdcCompanionsHelp = 1147,
         kIdcRogueHelp = 1148,
         kIdcPoisonHelp = 1140,
+        kIdcNegativeEffectsHelp = 1152,
     };
     static int DamageId(int attack) { return attack == 0 ? 1117 : attack == 1 ? 1122 : 1124; }
     static int SlaysId(int attack) { return attack == 0 ? 1632 : attack == 1 ? 1635 : 1636; }

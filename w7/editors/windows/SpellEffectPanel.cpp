@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7EditSpellAdv.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
@@ -26,8 +27,10 @@
 
 namespace {
 
+const unsigned kIdsEfficiencyTitle = 21;
 const unsigned kIdsColumns = 360;
 const unsigned kIdsPower = 361;
+const unsigned kIdsEfficiencyHelp = 362;
 const unsigned kIdsShared = 374;
 const unsigned kIdsIncapacitations = 749;
 constexpr int kColumns = 7;
@@ -118,6 +121,13 @@ CSpellEffectPanel::CSpellEffectPanel(wxWindow* parent, CGameData& data, const CT
     Bind(wxEVT_CHOICE, &CSpellEffectPanel::OnChoice, this);
     Bind(wxEVT_RADIOBUTTON, &CSpellEffectPanel::OnChoice, this);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CSpellEffectPanel::OnListActivated, this);
+    // Hooked after the panel's own handlers, so the balloon sees a click first and passes it on.
+    mTips = std::make_unique<CToolTipCtrlExt>();
+    mTips->HookWindow(this, 0);
+    if (parent)
+        mTips->HookWindow(parent, 1);
+    mTips->AddHelpTip(this, kIdcEfficiencyHelp, LoadResString(kIdsEfficiencyTitle),
+                      LoadResString(kIdsEfficiencyHelp), 15000);
 }
 
 CSpellEffectPanel::~CSpellEffectPanel() = default;
@@ -176,7 +186,8 @@ void CSpellEffectPanel::CreateControls() {
     wxStaticBoxSizer* misc = Group(this, 2872, L"Miscellaneous");
     misc->Add(MakeControlRow({MakeLabel(this, L"Efficiency Modifier:", kIdcEfficiencyLabel),
                               MakeReadOnlyEdit(this, kIdcEfficiency, 44),
-                              MakeSmallButton(this, kIdcEfficiencyButton)}));
+                              MakeSmallButton(this, kIdcEfficiencyButton),
+                              MakeSmallButton(this, kIdcEfficiencyHelp, L"?")}));
     misc->Add(
         MakeControlRow({MakeLabel(this, L"Cloud:", kIdcCloudLabel),
                         MakeReadOnlyEdit(this, kIdcCloudName, 150), MakeSmallButton(this, kIdcCloudRename)}));

@@ -14,6 +14,7 @@
 class CExtListCtrl;
 class CGameData;
 class CTextHelper;
+class CToolTipCtrlExt;
 class wxDataViewEvent;
 
 class CSpellEffectPanel : public wxPanel {
@@ -102,6 +103,7 @@ public:
     // The effect edited from now on (not owned) and its rules; onChange runs after every edit.
     void SetEffect(W7SpellEffect& effect, std::function<void()> onChange);
     CSpellEffectEdit* Edit() { return mEdit.get(); }
+    CToolTipCtrlExt* GetTips() const { return mTips.get(); }
     // Fills every control from the effect.
     void ShowEffect();
     // A click on a button, as the mouse gives it.
@@ -126,6 +128,7 @@ private:
     Pickers mPickers;
     std::unique_ptr<CSpellEffectEdit> mEdit;
     CExtListCtrl* mRandomEffects = nullptr;
+    std::unique_ptr<CToolTipCtrlExt> mTips;
 };
 
 // Pickers of the program: the number, range, name and text dialogs and the random effect dialog.

@@ -23,6 +23,24 @@ CW7W6TextTreeCtrl::CW7W6TextTreeCtrl(wxWindow* parent, int id)
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE) {
     AddRoot(L"");
     Bind(wxEVT_TREE_ITEM_EXPANDING, &CW7W6TextTreeCtrl::OnItemExpanding, this);
+    Bind(wxEVT_TREE_BEGIN_DRAG, &CW7W6TextTreeCtrl::OnBeginDrag, this);
+    Bind(wxEVT_TREE_END_DRAG, &CW7W6TextTreeCtrl::OnEndDrag, this);
+}
+
+void CW7W6TextTreeCtrl::OnBeginDrag(wxTreeEvent& event) {
+    const wxTreeItemId item = event.GetItem();
+    if (!item.IsOk() || !canDrag || !canDrag(item))
+        return;
+    mDragged = item;
+    event.Allow();
+}
+
+void CW7W6TextTreeCtrl::OnEndDrag(wxTreeEvent& event) {
+    const wxTreeItemId dragged = mDragged;
+    mDragged = wxTreeItemId();
+    const wxTreeItemId target = event.GetItem();
+    if (dragged.IsOk() && target.IsOk() && target != dragged && onDrop)
+        onDrop(dragged, target);
 }
 
 void CW7W6TextTreeCtrl::SetTextStore(const CW7TextStore* store, int language) {
@@ -112,8 +130,12 @@ int CW7W6TextTreeCtrl::GetSelectedCode() const {
 }
 
 int CW7W6TextTreeCtrl::GetSelectedCommandMask() const {
+    return GetCommandMask(wxTreeItemId());
+}
+
+int CW7W6TextTreeCtrl::GetCommandMask(wxTreeItemId item) const {
     int index = -1;
-    std::uint16_t first = GetItemCode(wxTreeItemId(), index);
+    std::uint16_t first = GetItemCode(item, index);
     if (!mStore || first == 0)
         return 0;
     return GetTextCommandMask(mStore->Game(), index < 0 ? first : std::uint16_t(first + index), index);

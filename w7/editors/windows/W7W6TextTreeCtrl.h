@@ -7,6 +7,7 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
 
 class CW7TextStore;
 
@@ -29,10 +30,21 @@ public:
     int GetSelectedCode() const;
     // The command bits the selected item allows.
     int GetSelectedCommandMask() const;
+    // The command bits an item allows (the selected one for an invalid item).
+    int GetCommandMask(wxTreeItemId item) const;
+
+    // Dragging: the owner is asked before an item may be dragged, and told of a drop on another item (a
+    // drop on the dragged item itself or outside every item tells nothing).
+    std::function<bool(wxTreeItemId item)> canDrag;
+    std::function<void(wxTreeItemId dragged, wxTreeItemId target)> onDrop;
 
 private:
     void AddStrings(const wxTreeItemId& text);
     void OnItemExpanding(wxTreeEvent& event);
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnEndDrag(wxTreeEvent& event);
+
+    wxTreeItemId mDragged;
 
     const CW7TextStore* mStore = nullptr;
     int mLanguage = 0;

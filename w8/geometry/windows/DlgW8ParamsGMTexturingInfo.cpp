@@ -2,7 +2,9 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ImageViewer.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -58,8 +60,15 @@ void CDlgW8ParamsGMTexturingInfo::CreateControls() {
     };
     multiplier(L"Horizontal Multiplier:", kIdcMultiplierH, kIdcFitH);
     multiplier(L"Vertical Multiplier:", kIdcMultiplierV, kIdcFitV);
+    auto* textures = new wxBoxSizer(wxHORIZONTAL);
+    for (int k = 0; k < 3; ++k) {
+        m_pTextures[k] = new CImageViewer(this, kIdcTexture1 + k, wxDefaultPosition, wxSize(120, 96));
+        m_pTextures[k]->m_uFlags = IVF_CENTER | IVF_NOHITTEST;
+        textures->Add(m_pTextures[k], 0, wxRIGHT, 6);
+    }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND | wxALL, 10);
+    sizer->Add(textures, 0, wxLEFT | wxRIGHT, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
 }
@@ -68,10 +77,10 @@ bool CDlgW8ParamsGMTexturingInfo::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemTextStr(this, kIdcPartName, m_model.PartName());
     for (int k = 0; k < 3; ++k) {
-        SetDlgItemTextStr(this, kMaterialIds[k], m_model.MaterialName(k));
+        ShowMaterial(k);
         SetDlgItemTextStr(this, kChanceIds[k], std::to_wstring(m_model.Chance(k)));
-        // The location editor brings the material picker; until then the materials are kept as they are.
-        EnableDlgItem(this, kPickIds[k], false);
+        // Without the location's picker the materials are kept as they are.
+        EnableDlgItem(this, kPickIds[k], bool(m_location.pickMaterial));
     }
     SetDlgItemFloat(this, kIdcMultiplierH, m_model.Multiplier(false));
     SetDlgItemFloat(this, kIdcMultiplierV, m_model.Multiplier(true));
@@ -80,6 +89,22 @@ bool CDlgW8ParamsGMTexturingInfo::OnInitDialog() {
     UpdateMultiplierEdits();
     GetSizer()->SetSizeHints(this);
     return true;
+}
+
+void CDlgW8ParamsGMTexturingInfo::ShowMaterial(int slot) {
+    SetDlgItemTextStr(this, kMaterialIds[slot], m_model.MaterialName(slot));
+    m_pTextures[slot]->SetBitmap(m_location.MaterialTexture(m_model.Material(slot)));
+    m_pTextures[slot]->Refresh();
+}
+
+void CDlgW8ParamsGMTexturingInfo::OnPickMaterial(int slot) {
+    if (!m_location.pickMaterial)
+        return;
+    const int chosen = m_location.pickMaterial(this, m_model.Material(slot));
+    if (chosen < 0)
+        return;
+    m_model.PickMaterial(slot, chosen);
+    ShowMaterial(slot);
 }
 
 void CDlgW8ParamsGMTexturingInfo::UpdateMultiplierEdits() {
@@ -94,6 +119,11 @@ bool CDlgW8ParamsGMTexturingInfo::OnCommand(int id, int code) {
         UpdateMultiplierEdits();
         return true;
     }
+    for (int k = 0; k < 3; ++k)
+        if (id == kPickIds[k]) {
+            OnPickMaterial(k);
+            return true;
+        }
     return CDialog::OnCommand(id, code);
 }
 

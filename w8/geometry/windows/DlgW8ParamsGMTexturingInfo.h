@@ -5,9 +5,12 @@
 
 #include "platform/windows/Dialog.h"
 #include "w8/geometry/PartTexturingModel.h"
+#include "w8/geometry/windows/MazeLocationView.h"
 
 #include <string>
 #include <vector>
+
+class CImageViewer;
 
 class CDlgW8ParamsGMTexturingInfo : public CDialog {
 public:
@@ -27,12 +30,16 @@ public:
         kIdcMultiplierV = 1161,
         kIdcFitH = 3015,
         kIdcFitV = 3016,
+        kIdcTexture1 = 2540,
     };
 
     CDlgW8ParamsGMTexturingInfo(const MazePartTexturing& part, int partIndex,
                                 std::vector<std::wstring> materialNames, wxWindow* parent = nullptr);
 
+    // The location's textures for the previews and its material picker for the three "..." buttons.
+    void SetLocation(MazeLocationView location) { m_location = std::move(location); }
     PartTexturingModel& Model() { return m_model; }
+    CImageViewer* TexturePreview(int slot) const { return m_pTextures[slot]; }
 
 protected:
     void CreateControls() override;
@@ -42,6 +49,10 @@ protected:
 
 private:
     void UpdateMultiplierEdits();
+    void ShowMaterial(int slot);
+    void OnPickMaterial(int slot);
 
     PartTexturingModel m_model;
+    MazeLocationView m_location;
+    CImageViewer* m_pTextures[3] = {};
 };

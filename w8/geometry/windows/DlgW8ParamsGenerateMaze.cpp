@@ -1,14 +1,27 @@
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 
+#include "app/AppObjects.h"
 #include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/W8GameStore.h"
 #include "app/windows/FileDialogs.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "render/W83DMesh.h"
+#include "render/windows/RenderCanvas.h"
+#include "ui/ImageViewerLayout.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ImageViewer.h"
 #include "w8/geometry/windows/DlgW8ParamsGMTexturingInfo.h"
 #include "w8/geometry/windows/MazeImageViewer.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+#include "w8/models/W8Model.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -23,6 +36,7 @@
 #include <wx/textctrl.h>
 
 #include <cwchar>
+#include <filesystem>
 
 namespace {
 
@@ -36,6 +50,27 @@ constexpr unsigned kIdsMazeTitle = 65;
 constexpr unsigned kIdsMazeFilter = 66;
 constexpr unsigned kIdsSubstances = 1178;
 constexpr unsigned kIdsEnvironments = 1179;
+
+// The kinds and layers of the 3D preview: doors are dynamic objects, chests are shown as models.
+constexpr int kDynamicObjects = 17;
+constexpr int kModelLayer = 47;
+constexpr int kNoPreviewPage = 7;
+// Animation, and the fill-mode and scene-rotation controls of the settings button.
+constexpr std::uint32_t kPreviewFlags = 0xC4;
+
+// A location object as one mesh of its first frame, with its materials.
+bool ObjectMesh(const W8LocationObject& object, W83DMesh& mesh, std::vector<W8Material>& materials) {
+    W8Model model;
+    if (object.IsEmpty() || !object.Model().ToGeometry(model) || !model.IsConsistent())
+        return false;
+    materials = model.materials;
+    return MeshFromModel(mesh, model, 0);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
 
 CDlgW8ParamsGenerateMaze::FileAsker& Asker() {
     static CDlgW8ParamsGenerateMaze::FileAsker asker;
@@ -192,6 +227,12 @@ CDlgW8ParamsGenerateMaze::CDlgW8ParamsGenerateMaze(CW8LocationMazeGen& gen,
     SetTitle(L"Maze Creation");
 }
 
+CDlgW8ParamsGenerateMaze::~CDlgW8ParamsGenerateMaze() {
+    // The canvas lets go of the render window before the window goes.
+    if (wxWindow* canvas = FindWindow(kIdcPreview3D); canvas && m_pRender)
+        delete canvas;
+}
+
 void CDlgW8ParamsGenerateMaze::CreateControls() {
     auto* structure = new wxStaticBoxSizer(wxVERTICAL, this, L"Maze Structure");
     structure->Add(BuildRows(this, kStructureRows, std::size(kStructureRows), &m_pColor), 0, wxALL, 4);
@@ -211,6 +252,7 @@ void CDlgW8ParamsGenerateMaze::CreateControls() {
     for (int row = 0; row < MAZE_PART_COUNT; ++row)
         m_pParts->InsertItem(row, LoadResStringPart(51, row));
     m_pParts->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { EditPart(int(e.GetIndex())); });
+    m_pParts->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdatePartTextures(); });
 
     m_pTabs = new wxNotebook(this, kIdcTabs);
     for (int page = 0; page < MazeCreationModel::kPageCount; ++page)
@@ -228,9 +270,22 @@ void CDlgW8ParamsGenerateMaze::CreateControls() {
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(sizes, 0, wxEXPAND | wxBOTTOM, 6);
     right->Add(m_pTabs, 1, wxEXPAND);
+    // The textures of the selected part, and the 3D preview of the door or the chest.
+    auto* objects = new wxBoxSizer(wxVERTICAL);
+    auto* textures = new wxStaticBoxSizer(wxVERTICAL, this, L"Part Textures");
+    for (int k = 0; k < 2; ++k) {
+        m_pTextures[k] = new CImageViewer(this, kIdcTexture1 + k, wxDefaultPosition, wxSize(160, 120));
+        m_pTextures[k]->m_uFlags = IVF_CENTER | IVF_NOHITTEST;
+        textures->Add(m_pTextures[k], 0, wxALL, 4);
+    }
+    objects->Add(textures, 0, wxBOTTOM, 6);
+    m_p3DPlaceholder = new wxPanel(this, kIdcPreview3D, wxDefaultPosition, wxSize(176, 176));
+    objects->Add(m_p3DPlaceholder, 0, wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(left, 1, wxEXPAND | wxRIGHT, 8);
-    body->Add(right, 1, wxEXPAND);
+    body->Add(right, 1, wxEXPAND | wxRIGHT, 8);
+    body->Add(objects, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdcSaveMaze, L"Save Maze..."), 0, wxRIGHT, 6);
@@ -269,13 +324,24 @@ bool CDlgW8ParamsGenerateMaze::OnInitDialog() {
         AddComboItem(this, 3032, text, 0);
     for (const wchar_t* text : {L"At the Ceiling", L"In Midair", L"On the Floor"})
         AddComboItem(this, 3035, text, 0);
-    // The location editor brings the door picker; until then the door comes from the stored settings.
-    EnableDlgItem(this, kIdcDoorPicker, false);
     FillControls();
     OnRegenerate();
+    GetSizer()->SetSizeHints(this);
+    m_pRender.reset(CreateRenderWindow(this, m_p3DPlaceholder));
+    m_p3DPlaceholder = nullptr;
+    if (m_pRender) {
+        m_pRender->SetGameStore(m_location.store);
+        m_pRender->ModifyFlags(kPreviewFlags, 0);
+        m_pRender->SetCallback([this](int code, const void*, int) {
+            if (code == 3)
+                RebuildPreview3D();
+        });
+        m_pRender->Render();
+    }
+    ShowDlgItem(this, kIdcPreview3D, false);
     if (m_pParts->GetItemCount() > 0)
         m_pParts->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    GetSizer()->SetSizeHints(this);
+    UpdatePartTextures();
     return true;
 }
 
@@ -336,7 +402,7 @@ void CDlgW8ParamsGenerateMaze::ReadControl(int id) {
 void CDlgW8ParamsGenerateMaze::UpdateEnabling() {
     for (const MazeEnablingRule& rule : MazeCreationModel::EnablingRules())
         for (int id : rule.dependents)
-            EnableDlgItem(this, id, id != kIdcDoorPicker && m_model.IsEnabled(id));
+            EnableDlgItem(this, id, (id != kIdcDoorPicker || m_location.IsKnown()) && m_model.IsEnabled(id));
     m_pColor->Refresh();
 }
 
@@ -369,6 +435,8 @@ void CDlgW8ParamsGenerateMaze::OnTabChanged(int page) {
     if (page == m_model.Page())
         return;
     m_model.SetPage(page);
+    ShowDlgItem(this, kIdcPreview3D, page == kPageDoors || page == kPageLoots);
+    UpdatePreview3D();
     RepaintPreview();
 }
 
@@ -385,10 +453,125 @@ void CDlgW8ParamsGenerateMaze::EditPart(int row) {
     if (row < 0 || row >= MAZE_PART_COUNT)
         return;
     CDlgW8ParamsGMTexturingInfo dialog(m_model.Part(row), row, m_model.MaterialNames(), this);
+    dialog.SetLocation(m_location);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     m_model.SetPart(row, dialog.Model().Result());
     WritePartRow(row);
+    UpdatePartTextures();
+}
+
+int CDlgW8ParamsGenerateMaze::SelectedPart() const {
+    return int(m_pParts->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void CDlgW8ParamsGenerateMaze::UpdatePartTextures() {
+    const int row = SelectedPart();
+    for (int k = 0; k < 2; ++k) {
+        const int material =
+            row >= 0 && row < MAZE_PART_COUNT ? m_model.Part(row).nMaterial[std::size_t(k)] : -1;
+        m_pTextures[k]->SetBitmap(m_location.MaterialTexture(material));
+        m_pTextures[k]->Refresh();
+    }
+}
+
+void CDlgW8ParamsGenerateMaze::RebuildPreview3D() {
+    m_nPreviewPage = kNoPreviewPage;
+    UpdatePreview3D();
+}
+
+void CDlgW8ParamsGenerateMaze::UpdatePreview3D() {
+    const int page = m_model.Page();
+    if (!m_pRender || page == m_nPreviewPage)
+        return;
+    wxBusyCursor busy;
+    m_nPreviewPage = page;
+    m_pRender->ResetScene();
+    int layer = -1;
+    if (page == kPageDoors)
+        layer = ShowDoor() ? kDynamicObjects : -1;
+    else if (page == kPageLoots)
+        layer = ShowChest() ? kModelLayer : -1;
+    if (page == kPageDoors || page == kPageLoots)
+        ++m_nPreview3DBuilds;
+    if (layer >= 0) {
+        m_pRender->MoveItemTo(0, layer, 0, 0, 0);
+        m_pRender->FocusOnItem(0, layer, true);
+    }
+    m_pRender->Render();
+}
+
+bool CDlgW8ParamsGenerateMaze::ShowDoor() {
+    SetDlgItemTextStr(this, kIdcDoorCaption, L"");
+    const auto [location, index] = m_model.GetDoor();
+    if (location < 0 || index < 0 || !m_location.store)
+        return false;
+    CW8LevelPVL other;
+    const CW8LevelPVL* pvl = m_location.pvl;
+    if (!pvl || location != m_location.Level()) {
+        if (!other.Load(*m_location.store, location, kW8ReadLooseFirst))
+            return false;
+        pvl = &other;
+    }
+    std::size_t size = 0;
+    const std::uint8_t* block = pvl->GetObject(kDynamicObjects, index, &size);
+    W8LocationObject door;
+    if (!block || door.ParseCopy(block, size, false) == 0)
+        return false;
+    const W8LocMazeGenInfo& settings = m_model.LocationSettings();
+    door.FitToSize(settings.fDoorwayWidth, settings.fDoorwayHeight, settings.bDoorUpsideDown != 0);
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    if (!ObjectMesh(door, mesh, materials))
+        return false;
+    const std::wstring folder = BuildLevelBitmapsPath(location);
+    m_pRender->SetModelSource(nullptr, nullptr, &folder);
+    m_pRender->ClearLayer(1, kDynamicObjects);
+    m_pRender->SetItemMesh(mesh, materials, kDynamicObjects, 0);
+    const CTextHelper* text = GetTextHelper();
+    const std::wstring levelName = text ? text->GetLevelName(location) : std::wstring();
+    SetDlgItemTextStr(
+        this, kIdcDoorCaption,
+        vl::FormatW(L"%s / %s",
+                    levelName.empty() ? vl::FormatW(L"Level %i", location).c_str() : levelName.c_str(),
+                    vl::AnsiToWide(door.GetName()).c_str()));
+    return true;
+}
+
+bool CDlgW8ParamsGenerateMaze::ShowChest() {
+    const std::wstring bodyPath = m_model.GetChestPath(false), lidPath = m_model.GetChestPath(true);
+    W8LocationObject body, lid;
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    if (!body.LoadFromFile(bodyPath, nullptr, -1) || !ObjectMesh(body, mesh, materials))
+        return false;
+    const std::wstring folder = FolderOf(bodyPath);
+    m_pRender->SetModelSource(nullptr, nullptr, &folder);
+    m_pRender->ClearLayer(2, kModelLayer);
+    m_pRender->SetItemMesh(mesh, materials, kModelLayer, 0);
+    if (lid.LoadFromFile(lidPath, nullptr, -1) && ObjectMesh(lid, mesh, materials)) {
+        const std::wstring lidFolder = FolderOf(lidPath);
+        m_pRender->SetModelSource(nullptr, nullptr, &lidFolder);
+        m_pRender->SetItemMesh(mesh, materials, kModelLayer, 1);
+        const vl::Vec3 offset = lid.GetEditPosition() - body.GetEditPosition();
+        m_pRender->MoveItemTo(1, kModelLayer, offset.x, offset.y, offset.z);
+    }
+    return true;
+}
+
+void CDlgW8ParamsGenerateMaze::OnPickDoor() {
+    if (!m_location.IsKnown())
+        return;
+    const auto [location, index] = m_model.GetDoor();
+    CDlgW8SelectLocationEntity picker(this);
+    picker.Init(location >= 0 ? location : m_location.Level(), "", index, kDynamicObjects);
+    W8LocationEntitySource source;
+    source.pvl = m_location.pvl;
+    picker.SetSource(m_location.Level(), source);
+    if (picker.DoModal() != vl::kIdcOk)
+        return;
+    m_model.SetDoor(picker.GetLevel(), picker.GetIndex());
+    RebuildPreview3D();
 }
 
 std::wstring CDlgW8ParamsGenerateMaze::AskFile(bool save, const std::wstring& title,
@@ -407,6 +590,7 @@ void CDlgW8ParamsGenerateMaze::BrowseObjectFile(int editId) {
         return;
     SetDlgItemTextStr(this, editId, path);
     ReadControl(editId);
+    RebuildPreview3D();
 }
 
 void CDlgW8ParamsGenerateMaze::OnSaveMaze() {
@@ -438,6 +622,8 @@ void CDlgW8ParamsGenerateMaze::OnLoadMaze() {
     }
     FillControls();
     RepaintPreview();
+    UpdatePartTextures();
+    RebuildPreview3D();
 }
 
 void CDlgW8ParamsGenerateMaze::Message(unsigned id) {
@@ -461,6 +647,9 @@ bool CDlgW8ParamsGenerateMaze::OnCommand(int id, int code) {
     case kIdcBrowseBody:
         BrowseObjectFile(kIdcChestBody);
         return true;
+    case kIdcDoorPicker:
+        OnPickDoor();
+        return true;
     case kIdcSaveMaze:
         OnSaveMaze();
         return true;
@@ -481,6 +670,9 @@ bool CDlgW8ParamsGenerateMaze::OnCommand(int id, int code) {
     ReadControl(id);
     if (id == 1174 || id == 1175)
         RepaintPreview();
+    // The door is shown at the doorway's size, turned as asked.
+    if (code == vl::kBnClicked && id == 3046)
+        RebuildPreview3D();
     return true;
 }
 

@@ -8,7 +8,10 @@
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SharedImageLists.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -20,6 +23,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -28,14 +32,22 @@ const unsigned kIdsToClone = 553;
 const unsigned kIdsNone = 13605;
 constexpr std::size_t kMaxName = 127;
 
-// What a tree node stands for: a level branch (filled or not) or an entity.
+// What a tree node stands for: a level branch (filled or not; a sky branch lists the level's sky file)
+// or an entity.
 class NodeData : public wxTreeItemData {
 public:
-    NodeData(bool branch, int value) : branch(branch), value(value) {}
+    NodeData(bool branch, int value, bool sky = false) : branch(branch), sky(sky), value(value) {}
     bool branch;
+    bool sky;
     bool filled = false;
     int value;
 };
+
+const int kSkyObjectKind = 25;
+const int kCelestialBodyKind = 26;
+const int kDynamicObjectKind = 17;
+const int kLevelImage = 4;
+const int kSkyImage = 20;
 
 NodeData* DataOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
     return item.IsOk() ? static_cast<NodeData*>(tree->GetItemData(item)) : nullptr;
@@ -54,6 +66,8 @@ CW8GameStore* Store() {
 } // namespace
 
 CDlgW8SelectLocationEntity::CDlgW8SelectLocationEntity(wxWindow* parent) : CDialog(kIdd, parent, true) {}
+
+CDlgW8SelectLocationEntity::~CDlgW8SelectLocationEntity() = default;
 
 void CDlgW8SelectLocationEntity::Init(int level, const std::string& name, std::int32_t index, int kind) {
     mLevel = level;
@@ -86,15 +100,22 @@ bool CDlgW8SelectLocationEntity::OnInitDialog() {
     SetTitle(caption);
     ShowDlgItem(this, kIdcNone, mNone);
     wxBusyCursor busy;
+    mImages = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*mImages))
+        mTree->SetImageList(mImages->Get());
     const wxTreeItemId root = mTree->AddRoot(L"");
     if (mRootLevel >= 0) {
         FillBranch(root, mRootLevel);
     } else if (CW8GameStore* store = Store()) {
-        for (int level = 0; level < store->GetCount(W8Database::Levels); ++level) {
+        if (mKind == kSkyObjectKind || mKind == kCelestialBodyKind)
+            AddSkyBranches(*store);
+        for (int level = 0; mKind != kCelestialBodyKind && level < store->GetCount(W8Database::Levels);
+             ++level) {
             const std::wstring name = LevelName(level);
             if (name.empty())
                 continue;
-            const wxTreeItemId branch = mTree->AppendItem(root, name, -1, -1, new NodeData(true, level));
+            const wxTreeItemId branch =
+                mTree->AppendItem(root, name, kLevelImage, kLevelImage, new NodeData(true, level));
             mTree->SetItemHasChildren(branch, true);
         }
         ExpandLevel(mLevel);
@@ -108,6 +129,27 @@ bool CDlgW8SelectLocationEntity::OnInitDialog() {
     mTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnOK(); });
     UpdateOk();
     return true;
+}
+
+void CDlgW8SelectLocationEntity::AddSkyBranches(CW8GameStore& store) {
+    // Levels of one folder share a sky file, and a level without its own falls back on the test level's:
+    // each file gets one branch, under the level that owns it.
+    std::set<std::wstring> seen;
+    for (int s = -1; s < store.GetCount(W8Database::Levels); ++s) {
+        const int level = s < 0 ? kW8TestLevel : s;
+        if (GetLevelSkyIndex(level) == -1)
+            continue;
+        const std::wstring path = BuildLevelFilePath(level, true);
+        if (path.empty() || !seen.insert(wxString(path).Lower().ToStdWstring()).second)
+            continue;
+        CW8LevelLVL lvl;
+        if (!lvl.Load(store, level, kW8ReadLooseFirst) || lvl.IsEmpty() || lvl.IsFallbackSky() ||
+            lvl.GetLevelId() != level)
+            continue;
+        const wxTreeItemId branch = mTree->AppendItem(mTree->GetRootItem(), path, kSkyImage, kSkyImage,
+                                                      new NodeData(true, level, true));
+        mTree->SetItemHasChildren(branch, true);
+    }
 }
 
 bool CDlgW8SelectLocationEntity::ExpandLevel(int level) {
@@ -127,9 +169,14 @@ bool CDlgW8SelectLocationEntity::ExpandLevel(int level) {
 
 void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int level) {
     wxBusyCursor busy;
-    if (NodeData* data = DataOf(mTree, branch))
-        data->filled = true;
-    const char file = LocationEntityFile(mKind, false);
+    NodeData* branchData = DataOf(mTree, branch);
+    if (branchData)
+        branchData->filled = true;
+    const bool sky = branchData ? branchData->sky : mKind == kCelestialBodyKind;
+    const char file = LocationEntityFile(mKind, sky);
+    // Sky objects listed under a level are that level's dynamic objects.
+    const int kind = mKind == kSkyObjectKind && !sky ? kDynamicObjectKind : mKind;
+    const int icon = GetEntityKindIconIndex(kind);
     W8LocationEntitySource source;
     CW8LevelPVL pvl;
     CW8LevelSTS sts;
@@ -148,9 +195,9 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     if (file == 'L' && !source.lvl && store && lvl.Load(*store, level, kW8ReadLooseFirst))
         source.lvl = &lvl;
     wxTreeItemId found;
-    for (const W8LocationEntityRow& row : ListLocationEntities(mKind, source)) {
+    for (const W8LocationEntityRow& row : ListLocationEntities(mKind, source, sky)) {
         const wxTreeItemId item =
-            mTree->AppendItem(branch, vl::AnsiToWide(row.text), -1, -1, new NodeData(false, row.index));
+            mTree->AppendItem(branch, vl::AnsiToWide(row.text), icon, icon, new NodeData(false, row.index));
         if (level == mLevel && !found.IsOk() &&
             (mIndex >= 0 ? row.index == mIndex
                          : wxString(vl::AnsiToWide(row.text)).IsSameAs(vl::AnsiToWide(mName), false)))
@@ -176,6 +223,9 @@ void CDlgW8SelectLocationEntity::OnOK() {
         mLevel = mRootLevel;
     } else if (NodeData* parent = DataOf(mTree, mTree->GetItemParent(item))) {
         mLevel = parent->value;
+        // A sky object picked among a level's objects is a dynamic object.
+        if (mKind == kSkyObjectKind && !parent->sky)
+            mKind = kDynamicObjectKind;
     }
     // Named points and variables are picked by name: the index stays as the caller gave it.
     if (mKind != 14 && mKind != 42)

@@ -6,8 +6,11 @@
 #include "platform/windows/Dialog.h"
 #include "w8/levels/W8LocationEntityList.h"
 
+#include <memory>
 #include <string>
 
+class CImageList;
+class CW8GameStore;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxTreeItemId;
@@ -20,6 +23,7 @@ public:
     enum : int { kIdd = 251, kIdcTree = 2056, kIdcNone = 3 };
 
     explicit CDlgW8SelectLocationEntity(wxWindow* parent);
+    ~CDlgW8SelectLocationEntity() override;
     // The entity selected at first (by index, or by name when index is -1) and the kind to pick.
     void Init(int level, const std::string& name, std::int32_t index, int kind);
     // The caller's files, used for level (the others are read from the game).
@@ -46,6 +50,7 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
+    void AddSkyBranches(CW8GameStore& store);
     void FillBranch(const wxTreeItemId& branch, int level);
     void UpdateOk();
 
@@ -59,4 +64,5 @@ private:
     bool mNone = false;
     int mSourceLevel = -1;
     W8LocationEntitySource mSource;
+    std::unique_ptr<CImageList> mImages;
 };

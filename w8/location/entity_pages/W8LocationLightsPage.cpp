@@ -8,6 +8,7 @@
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
 
@@ -278,17 +279,10 @@ std::int32_t W8LocationLightsPage::AddNewLight() {
     std::int32_t index = FirstSelected();
     if (!mPickLight || !mPickLight(level, index) || index < 0)
         return -1;
-    W8LocationLight light;
-    if (level == mEditor.GetLocation()) {
-        if (const W8LocationLight* source = mEditor.GetPVL().GetLight(index))
-            light = *source;
-    } else if (CW8GameStore* store = mEditor.GetGameStore()) {
-        CW8LevelPVL other;
-        if (other.Load(*store, level, 2))
-            if (const W8LocationLight* source = other.GetLight(index))
-                light = *source;
-    }
-    return AddLight(light, true);
+    CW8LevelPVL read;
+    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, level, read);
+    const W8LocationLight* source = pvl ? pvl->GetLight(index) : nullptr;
+    return source ? AddLight(*source, true) : -1;
 }
 
 bool W8LocationLightsPage::ModifyLight(int row) {
@@ -364,20 +358,14 @@ void W8LocationLightsPage::PasteFromClipboard() {
         return;
     SetSelectedRows({});
     // Copies first: the source may be this location's own list, which grows as lights are added.
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
     std::vector<W8LocationLight> lights;
-    const auto take = [&](const CW8LevelPVL& source) {
-        for (std::int32_t index : clipboard.GetCopiedIndices())
-            if (const W8LocationLight* light = source.GetLight(index))
-                lights.push_back(*light);
-    };
-    if (clipboard.GetCopiedLocation() == mEditor.GetLocation()) {
-        take(mEditor.GetPVL());
-    } else if (CW8GameStore* store = mEditor.GetGameStore()) {
-        CW8LevelPVL other;
-        if (!other.Load(*store, clipboard.GetCopiedLocation(), 2))
-            return;
-        take(other);
-    }
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (const W8LocationLight* light = source->GetLight(index))
+            lights.push_back(*light);
     for (const W8LocationLight& light : lights)
         AddLight(light, false);
 }

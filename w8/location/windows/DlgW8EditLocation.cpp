@@ -10,17 +10,21 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LocationClone.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
+#include "w8/location/windows/DlgW8GotoCoords.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -31,6 +35,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -54,6 +59,7 @@ const unsigned kIdsRecreate = 668;
 const unsigned kIdsOpenElsewhere = 13606;
 const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
+const unsigned kIdsStringMissing = 87;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
@@ -84,6 +90,32 @@ const std::pair<int, unsigned> kBuildQuestions[] = {
 std::wstring MenuItemText(int id) {
     // Entries of the menu text table are "id:text#".
     return LoadResStringValueByKey(kIdsMenuItems, id, L"%i:");
+}
+
+// The item text without its mnemonic, accelerator and dots.
+std::wstring MenuItemTextPlain(int id) {
+    std::wstring text;
+    for (wchar_t c : MenuItemText(id)) {
+        if (c == L'\t')
+            break;
+        if (c != L'&' && c != L'.')
+            text += c;
+    }
+    return text;
+}
+
+// The toolbars: 0 is a separator.
+const std::vector<int> kViewToolbar = {32944, 0,     32945, 32946, 0,     32947, 32948, 0, 32949,
+                                       32950, 32994, 33016, 32999, 0,     33010, 32951, 0, 33024,
+                                       0,     32952, 33037, 0,     33087, 33071, 33187};
+const std::vector<int> kOptionsToolbar = {
+    CDlgW8EditLocation::kCmdAnimation,    0, CDlgW8EditLocation::kCmdSync,
+    CDlgW8EditLocation::kCmdGoToSelected, 0, CDlgW8EditLocation::kCmdGoToCoordinates};
+
+// A picture of our own for a command without an entity kind: a badge with the initials of its text.
+wxBitmap CommandBadge(int id) {
+    std::wstring text = MenuItemTextPlain(id);
+    return vl::MakeBitmap(DrawBadgeIcon(BadgeInitials(text), id));
 }
 
 // Steps and scales as a user would type them ("0.01", not "0.010000").
@@ -290,6 +322,7 @@ void CDlgW8EditLocation::CreateControls() {
     row(top, edit(kIdcLocationName, 220, wxTE_READONLY), 1);
     row(top, edit(kIdcLocationIndex, 40, wxTE_READONLY));
     row(top, button(kIdcChooseLocation, L"..."));
+    row(top, button(kIdcRenameLocation, L"Aa"));
     for (int menu = 0; menu < kMenuCount; ++menu)
         row(top, new wxButton(this, kIdcMenuFirst + menu, LoadResStringPart(kIdsMenus, menu)));
     row(top, new wxButton(this, kIdcUndo, LoadResStringPart(kIdsControls, 11)));
@@ -356,8 +389,18 @@ void CDlgW8EditLocation::CreateControls() {
     row(active, label(LoadResStringPart(kIdsControls, 10)));
     row(active, edit(kIdcActiveEntity, 300, wxTE_READONLY), 1);
 
+    // The two toolbars, the second 16 pixels to the right of the first.
+    mEntityImages = std::make_unique<CImageList>();
+    BuildW8ImageList(*mEntityImages);
+    auto* tools = new wxBoxSizer(wxHORIZONTAL);
+    mViewTools = CreateToolbar(kIdcViewToolbar, kViewToolbar);
+    mOptionTools = CreateToolbar(kIdcOptionsToolbar, kOptionsToolbar);
+    tools->Add(mViewTools, 0, wxRIGHT, 16);
+    tools->Add(mOptionTools, 0);
+
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
+    outer->Add(tools, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     outer->Add(active, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     outer->Add(panel, 0, wxLEFT | wxRIGHT | wxTOP, 6);
@@ -406,6 +449,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
     LoadLocation(true);
     ShowTab(mRequestedTab);
     UpdateTransformControls();
+    UpdateToolbars();
     vl::PostAppMessage(this, kWmCreate3D);
     return true;
 }
@@ -854,7 +898,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
     const W8LocationEditorSettings& s = mModel->Settings();
     std::vector<MenuEntry> entries;
     auto add = [&](int id, bool checked = false, bool enabled = true) {
-        entries.push_back({id, MenuItemText(id), checked, enabled});
+        entries.push_back({id, MenuItemText(id), checked, enabled, false});
+    };
+    auto state = [&](int id, bool checked) {
+        entries.push_back({id, MenuItemText(id), checked, true, true});
     };
     auto separator = [&] { entries.push_back({}); };
     switch (menu) {
@@ -879,24 +926,29 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
             entries.back().text =
                 vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
                             LevelName(clipboard.GetCopiedLocation()).c_str());
+        separator();
+        add(kCmdRenameLocation);
         break;
     }
     case 2:
         for (const auto& [id, kind] : kShowCommands)
-            add(id, s.IsShown(kind));
+            state(id, s.IsShown(kind));
         separator();
         add(kCmdShowAll);
         add(kCmdHideAll);
         break;
     case 3:
         add(kCmdViewDistance);
-        add(kCmdAnimation, (s.options & W8LocationEditorSettings::kAnimation) != 0);
-        add(kCmdSync, (s.options & W8LocationEditorSettings::kSyncView) != 0);
+        add(kCmdGoToCoordinates);
+        separator();
+        state(kCmdAnimation, (s.options & W8LocationEditorSettings::kAnimation) != 0);
+        separator();
+        state(kCmdSync, (s.options & W8LocationEditorSettings::kSyncView) != 0);
         add(kCmdGoToSelected);
         break;
     case 4:
         for (const auto& [id, mode] : kGizmoCommands)
-            add(id, s.gizmoMode == mode);
+            state(id, s.gizmoMode == mode);
         break;
     case 5:
         for (int id : {kCmdRebuildOctree, kCmdRebuildTerrainOnly, kCmdPathfinding, kCmdAutomapNodes,
@@ -923,6 +975,11 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
 
 void CDlgW8EditLocation::ShowMenu(int menu) {
     wxMenu popup;
+    // States carry check marks (their toolbar buttons show them too); actions carry pictures.
+    wxImageList* pictures = mEntityImages ? mEntityImages->Get() : nullptr;
+    CImageList badges;
+    badges.Create(16, 16);
+    std::vector<MenuIconRow> icons;
     for (const MenuEntry& e : BuildMenu(menu)) {
         if (e.id == 0) {
             popup.AppendSeparator();
@@ -931,7 +988,13 @@ void CDlgW8EditLocation::ShowMenu(int menu) {
         wxMenuItem* item = popup.AppendCheckItem(vl::MenuIdFromCommand(e.id), e.text);
         item->Check(e.checked);
         item->Enable(e.enabled);
+        if (e.checkable)
+            icons.push_back({e.id, -1, true, true, nullptr});
+        else
+            icons.push_back({e.id, badges.Add(CommandBadge(e.id)), true, false, badges.Get()});
     }
+    icons.push_back({-1, -1, false, false, nullptr});
+    CMenuEx::MakeOwnerDraw(popup, icons.data(), pictures);
     wxWindow* button = FindWindow(kIdcMenuFirst + menu);
     const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
     if (const int chosen = TrackPopupMenuAt(this, popup, button ? &at : nullptr))
@@ -939,6 +1002,76 @@ void CDlgW8EditLocation::ShowMenu(int menu) {
 }
 
 bool CDlgW8EditLocation::OnCommand(int id, int code) {
+    const bool handled = DispatchCommand(id, code);
+    // Every check mark of 3D View and 3D Options is mirrored by a pressed toolbar button.
+    UpdateToolbars();
+    return handled;
+}
+
+wxToolBar* CDlgW8EditLocation::CreateToolbar(int id, const std::vector<int>& commands) {
+    auto* bar = new wxToolBar(this, id, wxDefaultPosition, wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    bar->SetToolBitmapSize(wxSize(16, 16));
+    for (int command : commands) {
+        if (command == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const int kind = GetLayerKindForCommand(command);
+        const int icon = id == kIdcViewToolbar ? GetEntityKindIconIndex(kind) : -1;
+        const wxBitmap picture = icon >= 0 && icon < mEntityImages->GetImageCount()
+                                     ? mEntityImages->GetBitmap(icon)
+                                     : CommandBadge(command);
+        const bool state = id == kIdcViewToolbar || command == kCmdAnimation || command == kCmdSync;
+        bar->AddTool(vl::MenuIdFromCommand(command), MenuItemTextPlain(command), picture,
+                     LoadResString(unsigned(command)), state ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+    return bar;
+}
+
+void CDlgW8EditLocation::UpdateToolbars() {
+    if (!mViewTools || !mModel)
+        return;
+    const W8LocationEditorSettings& s = mModel->Settings();
+    for (const auto& [command, kind] : kShowCommands)
+        mViewTools->ToggleTool(vl::MenuIdFromCommand(command), s.IsShown(kind));
+    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdAnimation),
+                             (s.options & W8LocationEditorSettings::kAnimation) != 0);
+    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdSync),
+                             (s.options & W8LocationEditorSettings::kSyncView) != 0);
+}
+
+void CDlgW8EditLocation::RenameLocation() {
+    // The location's name is an entry of the game's string table.
+    const CTextHelper* text = GetTextHelper();
+    CGameData* data = GetGameData();
+    const int index = text ? text->GetLevelNameStringIndex(mModel->GetLocation()) : -1;
+    if (index < 0 || !data)
+        return;
+    const std::vector<std::wstring>& strings = data->GetW8Strings();
+    CDlgW8ModifyText dialog(this);
+    dialog.m_strText = std::size_t(index) < strings.size()
+                           ? strings[std::size_t(index)]
+                           : vl::FormatW(LoadResString(kIdsStringMissing), index);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    data->SetW8String(index, dialog.m_strText);
+    SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
+}
+
+void CDlgW8EditLocation::GoToCoordinates() {
+    if (!mRender)
+        return;
+    CDlgW8GotoCoords dialog(this);
+    dialog.SetPoint(mRender->eye);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    const vl::Vec3 point = dialog.GetPoint();
+    mRender->SetCameraPosition(point.x, point.y, point.z);
+}
+
+bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     if (id >= kIdcMenuFirst && id < kIdcMenuFirst + kMenuCount) {
         ShowMenu(id - kIdcMenuFirst);
         return true;
@@ -1037,6 +1170,13 @@ bool CDlgW8EditLocation::OnCommand(int id, int code) {
         mModel->Settings().options ^= W8LocationEditorSettings::kSyncView;
         if (mRender && (mModel->Settings().options & W8LocationEditorSettings::kSyncView))
             mRender->FocusSelection(true);
+        return true;
+    case kCmdRenameLocation:
+    case kIdcRenameLocation:
+        RenameLocation();
+        return true;
+    case kCmdGoToCoordinates:
+        GoToCoordinates();
         return true;
     case kCmdGoToSelected:
         if (!mRender || mRender->FocusSelection(true) == 0)

@@ -17,11 +17,13 @@
 #include <vector>
 
 class CExtListCtrl;
+class CImageList;
 class CRenderWindow;
 class wxNotebook;
 class wxStaticBoxSizer;
 class wxTimer;
 class wxTimerEvent;
+class wxToolBar;
 
 class CDlgW8EditLocation;
 
@@ -55,6 +57,10 @@ public:
         kIdcViewDistanceButton = 2251,
         kIdcLocationName = 2327,
         kIdcChooseLocation = 2328,
+        kIdcRenameLocation = 2335,
+        // The two toolbars.
+        kIdcViewToolbar = 266,
+        kIdcOptionsToolbar = 267,
         kIdcScaleX = 2329,
         kIdcScaleZ = 2331,
         kIdcScaleY = 2333,
@@ -70,9 +76,11 @@ public:
         kCmdCopyAll = 33211,
         kCmdCopySelected = 33185,
         kCmdPaste = 33186,
+        kCmdRenameLocation = 33206,
         kCmdShowAll = 33173,
         kCmdHideAll = 33174,
         kCmdViewDistance = 32954,
+        kCmdGoToCoordinates = 32956,
         kCmdAnimation = 32955,
         kCmdSync = 32957,
         kCmdGoToSelected = 32958,
@@ -125,8 +133,11 @@ public:
         std::wstring text;
         bool checked = false;
         bool enabled = true;
+        bool checkable = false; // a state (check mark) rather than an action (picture)
     };
     std::vector<MenuEntry> BuildMenu(int menu);
+    // The toolbar of the 3D View commands or of the 3D Options commands.
+    wxToolBar* GetToolbar(bool options) const { return options ? mOptionTools : mViewTools; }
     bool RunCommand(int id) { return OnCommand(id, 0); }
     void LoadLocation(bool force);
     bool SaveLocation();
@@ -180,7 +191,12 @@ private:
     void UpdateTransformControls();
     void UpdateUndoButtons();
     void FillLog();
+    bool DispatchCommand(int id, int code);
     void ShowMenu(int menu);
+    wxToolBar* CreateToolbar(int id, const std::vector<int>& commands);
+    void UpdateToolbars();
+    void RenameLocation();
+    void GoToCoordinates();
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
@@ -209,6 +225,9 @@ private:
     std::map<int, int> mBuildCounts;
     std::unique_ptr<wxTimer> mTimer;
     bool mSuppressEditNotices = false;
+    wxToolBar* mViewTools = nullptr;
+    wxToolBar* mOptionTools = nullptr;
+    std::unique_ptr<CImageList> mEntityImages;
     std::uint32_t mStatusColour = 8;
 };
 

@@ -6,7 +6,9 @@
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
@@ -50,8 +52,8 @@ CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8Locatio
 }
 
 wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>& columns,
-                                                 bool singleSelection) {
-    mList = new CExtListCtrl(this, kIdcList, singleSelection);
+                                                 bool singleSelection, int listId) {
+    mList = new CExtListCtrl(this, listId, singleSelection);
     for (std::size_t column = 0; column < columns.size(); ++column)
         mList->InsertColumn(int(column), columns[column]);
     mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
@@ -83,39 +85,66 @@ std::wstring CDlgW8LocationBase::CountText() const {
     return std::to_wstring(mPage.Rows().size());
 }
 
-void CDlgW8LocationBase::OnRowsChanged() {
-    if (!mList)
-        return;
-    mFilling = true;
-    const std::vector<W8PageRow>& rows = mPage.Rows();
+void CDlgW8LocationBase::FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
+                                  const std::vector<int>& wanted) {
     // A full refill only when the rows differ in number or data; otherwise the cells are rewritten.
-    bool same = mList->GetItemCount() == int(rows.size());
+    bool same = list.GetItemCount() == int(rows.size());
     for (std::size_t i = 0; same && i < rows.size(); ++i)
-        same = mList->GetItemData(int(i)) == rows[i].data;
+        same = list.GetItemData(int(i)) == rows[i].data;
     if (!same) {
-        mList->DeleteAllItems();
+        list.DeleteAllItems();
         for (const W8PageRow& row : rows) {
             const int at =
-                mList->InsertItem(mList->GetItemCount(), row.cells.empty() ? L"" : row.cells[0], row.image);
-            mList->SetItemData(at, row.data);
+                list.InsertItem(list.GetItemCount(), row.cells.empty() ? L"" : row.cells[0], row.image);
+            list.SetItemData(at, row.data);
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t column = same ? 0 : 1; column < rows[i].cells.size(); ++column)
-            if (mList->GetItemText(int(i), int(column)) != rows[i].cells[column])
-                mList->SetItemText(int(i), int(column), rows[i].cells[column]);
+            if (list.GetItemText(int(i), int(column)) != rows[i].cells[column])
+                list.SetItemText(int(i), int(column), rows[i].cells[column]);
     if (!same)
-        mList->AutoSizeColumns();
+        list.AutoSizeColumns();
     std::vector<std::int32_t> selected;
-    mList->GetSelectedItems(selected);
-    const std::vector<int>& wanted = mPage.SelectedRows();
+    list.GetSelectedItems(selected);
     if (std::vector<int>(selected.begin(), selected.end()) != wanted) {
-        mList->UnselectAll();
+        list.UnselectAll();
         for (int row : wanted)
-            mList->SelectItem(row);
+            list.SelectItem(row);
     }
+}
+
+void CDlgW8LocationBase::OnRowsChanged() {
+    if (!mList)
+        return;
+    mFilling = true;
+    FillList(*mList, mPage.Rows(), mPage.SelectedRows());
     SetDlgItemTextStr(this, kIdcCount, CountText());
     mFilling = false;
+}
+
+bool CDlgW8LocationBase::PickEntity(int kind, int& level, std::int32_t& index) {
+    CDlgW8SelectLocationEntity picker(this);
+    picker.Init(level, "", index, kind);
+    W8LocationEntitySource source;
+    source.pvl = &mPage.Editor().GetPVL();
+    source.sts = &mPage.Editor().GetSTS();
+    picker.SetSource(mPage.Editor().GetLocation(), source);
+    if (picker.DoModal() != vl::kIdcOk)
+        return false;
+    level = picker.GetLevel();
+    index = picker.GetIndex();
+    return true;
+}
+
+bool CDlgW8LocationBase::AskName(std::wstring& name, int maxLength) {
+    CDlgModifyName dialog(this);
+    dialog.SetName(name, maxLength);
+    dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    name = dialog.GetEditedName();
+    return true;
 }
 
 void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {

@@ -28,7 +28,15 @@ public:
 
 protected:
     // Builds the list with its columns and the count row; the sizer the page adds its controls to.
-    wxBoxSizer* CreateListLayout(const std::vector<std::wstring>& columns, bool singleSelection);
+    wxBoxSizer* CreateListLayout(const std::vector<std::wstring>& columns, bool singleSelection,
+                                 int listId = kIdcList);
+    // Fills a second list of the page from rows, with the selected rows.
+    static void FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
+                         const std::vector<int>& selected);
+    // The location entity picker for one kind, opened at an entity of a level; true with one chosen.
+    bool PickEntity(int kind, int& level, std::int32_t& index);
+    // The name dialog for an entity name of at most maxLength characters; true on OK.
+    bool AskName(std::wstring& name, int maxLength);
     // The rows or their selection changed in the controller: the list follows.
     virtual void OnRowsChanged();
     virtual std::wstring CountText() const;

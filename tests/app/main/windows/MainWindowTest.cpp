@@ -43,11 +43,16 @@
 #include "w7/editors/windows/DlgW7EditLoot.h"
 #include "w7/editors/windows/DlgW7EditMonster.h"
 #include "w7/editors/windows/DlgW7EditSpell.h"
+#include "w7/editors/windows/DlgW7EditText.h"
+#include "w7/editors/windows/DlgW7EditTextData.h"
+#include "w7/editors/windows/DlgW7EditTextStringData.h"
 #include "w7/editors/windows/DlgW7ListSpells.h"
 #include "w7/editors/windows/DlgW7ModifyItemResist.h"
 #include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
+#include "w7/editors/windows/W7W6TextTreeCtrl.h"
+#include "w7/media/TextDatabase.h"
 #include "w7/media/W7GameTextSource.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
@@ -1252,7 +1257,7 @@ private:
 // dialog its buttons open.
 void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
     walk.Check(main);
-    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix, kMapEditor})
+    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix, kMapEditor, kTextEditor})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
     walk.Open([&]() {
@@ -1541,6 +1546,189 @@ TEST_F(MainWindowTest, W8ItemEditorSavesExactlyTheEditedBytesAndPreviewsTheChose
                 r[kModelName.offset + i] = std::uint8_t("pike"[i]);
         });
     EXPECT_FALSE(data.HasUnsavedChanges());
+    connections.Disconnect(&data);
+}
+
+// ---- The Text Editor ----
+
+namespace {
+
+// The tree's item of the text starting at first, or of its string index.
+wxTreeItemId TextItem(CW7W6TextTreeCtrl* tree, std::uint16_t first, int string = -1) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        int index = -1;
+        if (tree->GetItemCode(item, index) != first)
+            continue;
+        if (string < 0)
+            return item;
+        tree->Expand(item);
+        wxTreeItemIdValue childCookie;
+        wxTreeItemId child = tree->GetFirstChild(item, childCookie);
+        for (int i = 0; i < string && child.IsOk(); ++i)
+            child = tree->GetNextChild(item, childCookie);
+        return child;
+    }
+    return {};
+}
+
+std::uint16_t IncidentIntroText(CGameData& data, int incident) {
+    const std::uint8_t* record = data.GetIncident(incident);
+    W7RecordRef ref(const_cast<std::uint8_t*>(record), std::size_t(data.GetRecordSize(W7Table::Incidents)),
+                    data.IsW6() ? W7Layout::W6 : W7Layout::W7);
+    return std::uint16_t(ref.Get(W7Incident::kIntroText));
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, W7TextEditorFindsEditsMovesAndDumpsTexts) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    CloseAllOf<CDlgW7EditText>();
+    ASSERT_TRUE(main->IsCommandEnabled(kTextEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdTextEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditText>().size(), 1u);
+    CDlgW7EditText* editor = OpenWindowsOf<CDlgW7EditText>()[0];
+    using E = CDlgW7EditText;
+    CW7W6TextTreeCtrl* tree = editor->GetTree();
+    EXPECT_EQ(editor->GetTitle(), L"Text Editor");
+    EXPECT_EQ(editor->GetDialogButton(E::kIdcClose)->GetLabel(), L"Close");
+    EXPECT_FALSE(editor->GetDialogButton(E::kIdcSelect)->IsShown());
+    // Game-internal words are hidden: the four texts of the demo's records remain.
+    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 4u);
+    EXPECT_NE(fixtures::TextOf(editor, E::kIdcFreeHeaders), L"");
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w7-text-editor") << "\n";
+
+    // Finding a string, a code (letter case ignored) and a size.
+    MessageBoxScript boxes;
+    fixtures::TypeText(editor, E::kIdcSearch, L"CELLAR");
+    fixtures::Click(editor, E::kIdcFind);
+    EXPECT_EQ(editor->GetSelectedCode(), 6500);
+    fixtures::TypeText(editor, E::kIdcSearch, L"#code#2805");
+    fixtures::Click(editor, E::kIdcFind);
+    int index = 0;
+    EXPECT_EQ(tree->GetItemCode(wxTreeItemId(), index), 2800);
+    EXPECT_EQ(index, -1) << "a code search selects the text";
+    const int size9000 = data.GetTextStore().FindTextBlock(9000)->byteSize;
+    fixtures::TypeText(editor, E::kIdcSearch, vl::FormatW(L"#Size#%i", size9000));
+    fixtures::Click(editor, E::kIdcFind);
+    EXPECT_EQ(editor->GetSelectedCode(), 9000);
+    fixtures::TypeText(editor, E::kIdcSearch, L"no such words");
+    fixtures::Click(editor, E::kIdcFind);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, L"Search complete. Nothing found.");
+
+    // A string of the readable sign: a separator is refused (342) and the dialog stays open.
+    tree->SelectItem(TextItem(tree, 2700, 1));
+    editor->OnSelectionChanged();
+    bool stayed = false;
+    {
+        auto dialog = fixtures::WhenModal<CDlgW7EditTextStringData>([&](CDlgW7EditTextStringData& d) {
+            EXPECT_EQ(fixtures::TextOf(&d, CDlgW7EditTextStringData::kIdcText),
+                      L"Turn left at the third oak, then climb.");
+            fixtures::TypeText(&d, CDlgW7EditTextStringData::kIdcText, L"Turn{^^^}left");
+            fixtures::Click(&d, vl::kIdcOk);
+            stayed = !d.HasEnded();
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "w7-text-string-dialog") << "\n";
+            fixtures::Click(&d, vl::kIdcCancel);
+        });
+        fixtures::Click(editor, E::kIdcModifyString);
+    }
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(boxes.shown.back().text.find(L"only single Text String"), std::wstring::npos);
+
+    // A new text after 2700 through the text dialog: code 2703, one code after the text.
+    tree->SelectItem(TextItem(tree, 2700));
+    editor->OnSelectionChanged();
+    {
+        auto dialog = fixtures::WhenModal<CDlgW7EditTextData>([&](CDlgW7EditTextData& d) {
+            EXPECT_EQ(d.GetTitle(), L"Add Text");
+            fixtures::TypeText(&d, CDlgW7EditTextData::kIdcText, L"First words");
+            fixtures::Click(&d, CDlgW7EditTextData::kIdcInsertSeparator);
+            fixtures::FindControl<wxTextCtrl>(&d, CDlgW7EditTextData::kIdcText)->AppendText(L"Second words");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "w7-text-dialog") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        fixtures::Click(editor, E::kIdcAddText);
+    }
+    ASSERT_NE(data.GetTextStore().FindTextBlock(2703), nullptr);
+    EXPECT_EQ(data.GetTextStore().FindTextBlock(2703)->count, 2);
+    EXPECT_EQ(editor->GetSelectedCode(), 2703);
+
+    // Dragging onto a string is refused; the incidents' texts at 9000 dropped on 2800 take its code and
+    // the references follow.
+    const std::size_t shownBoxes = boxes.shown.size();
+    editor->DropItem(TextItem(tree, 9000), TextItem(tree, 2703, 1));
+    ASSERT_EQ(boxes.shown.size(), shownBoxes + 1);
+    EXPECT_EQ(boxes.shown.back().text,
+              L"Cannot move the Text after a String. Move it after another Text instead!");
+    EXPECT_FALSE(editor->CanDragItem(TextItem(tree, 2700, 0)));
+    EXPECT_EQ(IncidentIntroText(data, 1), 9001);
+    editor->DropItem(TextItem(tree, 9000), TextItem(tree, 2800));
+    EXPECT_EQ(IncidentIntroText(data, 1), 2801);
+    EXPECT_EQ(GetTextString(data.GetTextStore(), 0, 2801, 0x20), L"Wen rattles her bag of tools.");
+    EXPECT_NE(data.GetTextStore().FindTextBlock(2805), nullptr) << "the old 2800 moved up behind it";
+
+    // The dump: every text, each followed by an empty line, in UTF-16.
+    const std::string dump = fixtures::MakeTempFolder("text-dump") + "/all texts.txt";
+    editor->chooseDumpFile = [&] { return vl::Utf8ToWide(dump); };
+    fixtures::Click(editor, E::kIdcDump);
+    const std::vector<std::uint8_t> dumped = fixtures::ReadFile(dump);
+    ASSERT_GT(dumped.size(), 2u);
+    EXPECT_EQ(dumped[0], 0xFF);
+    EXPECT_EQ(dumped[1], 0xFE);
+    CloseAllOf<CDlgW7EditText>();
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    const auto filesBefore = ReadFolder(gameFolder);
+    ASSERT_TRUE(main->RunCommand(kTextEditor));
+    PumpEvents(50);
+    CDlgW7EditText* editor = OpenWindowsOf<CDlgW7EditText>().back();
+    CW7W6TextTreeCtrl* tree = editor->GetTree();
+    tree->SelectItem(TextItem(tree, 6500, 1));
+    editor->OnSelectionChanged();
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        auto dialog = fixtures::WhenModal<CDlgW7EditTextStringData>([&](CDlgW7EditTextStringData& d) {
+            fixtures::TypeText(&d, CDlgW7EditTextStringData::kIdcText, L"Carved above the arch: KEEP OUT.");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        fixtures::Click(editor, CDlgW7EditText::kIdcModifyString);
+    }
+    EXPECT_EQ(GetTextString(data.GetTextStore(), 0, 6501, 0x20), L"Carved above the arch: KEEP OUT.");
+    CloseAllOf<CDlgW7EditText>();
+    data.SetConfirmSave(false);
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const auto filesAfter = ReadFolder(gameFolder);
+    std::vector<std::string> changed;
+    for (const std::string& path : ChangedFiles(filesBefore, filesAfter))
+        if (path.find(".bak") == std::string::npos)
+            changed.push_back(path);
+    ASSERT_FALSE(changed.empty());
+    for (const std::string& path : changed)
+        EXPECT_EQ(path.rfind("msg.", 0), 0u) << path << " changed, though only a text was edited";
+    // The strings before the edited one are the same bytes.
+    const std::vector<std::uint8_t>& before = filesBefore.at("msg.dbs");
+    const std::vector<std::uint8_t>& after = filesAfter.at("msg.dbs");
+    std::size_t same = 0;
+    while (same < before.size() && same < after.size() && before[same] == after[same])
+        ++same;
+    EXPECT_GT(same, 0u);
     connections.Disconnect(&data);
 }
 

@@ -2,6 +2,8 @@
 // controls, the controls each game has, spin clicks, the rogue box, the target-part check at Apply and the
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
+#include "app/GameConstants.h"
+#include "browsers/RecordCreation.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
@@ -21,6 +23,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/statbmp.h>
 
 #include <iostream>
 
@@ -230,6 +233,13 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         EXPECT_EQ(e.GetTips()->GetShownTitle(), TextOf(&e, Editor::BehaviourId(4)));
         EXPECT_NE(e.GetTips()->GetShownText().find(L"Features"), std::wstring::npos);
         e.GetTips()->HideTrackingTip();
+        // The negative effects an attack can bestow, each with what it does.
+        Click(&e, Editor::kIdcNegativeEffectsHelp);
+        EXPECT_EQ(e.GetTips()->GetShownTitle(), L"Negative Effects");
+        EXPECT_NE(e.GetTips()->GetShownText().find(L"* " + g.game.text.GetConditionLabel(3) + L" *"),
+                  std::wstring::npos)
+            << e.GetTips()->GetShownText();
+        e.GetTips()->HideTrackingTip();
         std::wstring caption;
         auto usage = fixtures::WhenModal<CDlgW7ViewMonsterUsage>([&](CDlgW7ViewMonsterUsage& d) {
             caption = d.GetTitle().ToStdWstring();
@@ -238,6 +248,27 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         Click(&e, Editor::kIdcViewUsage);
         EXPECT_FALSE(caption.empty());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
+    });
+}
+
+// The indicators carry the item pictures of the game's spell and monster windows.
+TEST(MonsterEditor, IndicatorsShowTheirItemPicture) {
+    ItemEditorGame g("monster-editor-indicators", fixtures::DemoGame::W7Dos);
+    // Item picture n is a bitmap n + 1 pixels wide.
+    g.Data().Services().itemIcon = [](int picture) { return wxBitmap(picture + 1, 16); };
+    const GameConstantSet& constants = GameConstantsFor(g.Data().GetGameKind());
+    // Monster 60 is one the W7 program adds as a companion by itself.
+    while (g.Data().GetMonsterCount() <= 60)
+        ASSERT_GE(NewMonsterFrom(g.Data(), 0), 0);
+    RunEditor(g, 60, [&](Editor& e) {
+        auto width = [&](int id) {
+            const wxBitmap bitmap = fixtures::FindControl<wxStaticBitmap>(&e, id)->GetBitmap();
+            return bitmap.IsOk() ? bitmap.GetWidth() : 0;
+        };
+        EXPECT_TRUE(IsDlgItemVisible(&e, Editor::kIdcCompanionIcon)) << "a companion the program adds itself";
+        EXPECT_EQ(width(Editor::kIdcCompanionIcon), constants.monsterIconPicture + 1);
+        EXPECT_EQ(width(Editor::kIdcSpellUsedIcon), constants.spellIconPicture + 1);
+        EXPECT_FALSE(IsDlgItemVisible(&e, Editor::kIdcSpellUsedIcon));
     });
 }
 
@@ -259,6 +290,26 @@ TEST(MonsterEditor, SpellRowsCarryTheirRealmPicture) {
         EXPECT_GE(spells->GetItemImage(0), 0);
     });
     SetSpellRealmImageSource(nullptr);
+}
+
+// A click on a preview button that its own click disables hands the focus on, as a keyboard user needs.
+TEST(MonsterEditorOn1366, ThePreviewButtonsHandTheFocusOn) {
+    ItemEditorGame g("monster-editor-focus", fixtures::DemoGame::W7Dos);
+    RunEditor(g, 1, [&](Editor& e) {
+        fixtures::PumpEvents(200);
+        ASSERT_TRUE(e.Animation().IsAnimating());
+        auto clickAndWait = [&](int id) {
+            fixtures::SimulatedClick(e.FindWindow(id));
+            for (int wait = 0; wait < 40 && wxWindow::FindFocus() == e.FindWindow(id); ++wait)
+                fixtures::PumpEvents(50);
+        };
+        clickAndWait(Editor::kIdcStopAnimation);
+        EXPECT_FALSE(e.Animation().IsAnimating());
+        EXPECT_EQ(wxWindow::FindFocus(), e.FindWindow(Editor::kIdcPlayAnimation));
+        clickAndWait(Editor::kIdcPlayAnimation);
+        EXPECT_TRUE(e.Animation().IsAnimating());
+        EXPECT_EQ(wxWindow::FindFocus(), e.FindWindow(Editor::kIdcStopAnimation));
+    });
 }
 
 TEST(MonsterEditorOn1366, FitsTheScreen) {

@@ -10,6 +10,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7EditSpellAdv.h"
 #include "w7/media/Palette.h"
@@ -107,6 +108,10 @@ TEST(SpellEditor, ShowsTheSpellAndOnlyTheControlsOfItsGame) {
             EXPECT_EQ(MissileColour(e), FrameColour(g, w6 ? 11 : 31, w6));
             fixtures::Choose(&e, Editor::kIdcMissileImage, 2);
             EXPECT_FALSE(TextOf(e.Panel(), Panel::kIdcType).empty());
+            Click(e.Panel(), Panel::kIdcEfficiencyHelp);
+            EXPECT_EQ(e.Panel()->GetTips()->GetShownTitle(), L"Spell Efficiency");
+            EXPECT_NE(e.Panel()->GetTips()->GetShownText().find(L"-50 to 50"), std::wstring::npos);
+            e.Panel()->GetTips()->HideTrackingTip();
             EXPECT_EQ(fixtures::LayoutProblems(&e), std::vector<std::string>{});
             std::cout << "screenshot: "
                       << fixtures::SaveScreenshot(&e, w6 ? "spell-editor-w6" : "spell-editor-w7") << "\n";

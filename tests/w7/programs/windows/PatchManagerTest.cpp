@@ -12,6 +12,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7CombatGame.h"
+#include "tests/fixtures/W7DisplayGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -274,6 +275,37 @@ TEST(PatchManagerOn1366, DiseasedConditionIsAppliedOnItsOverlays) {
     const std::vector<std::uint8_t> mele = fixtures::ReadFile(g.path("vmele.ovr"));
     EXPECT_EQ(mele[combat.kAilmentRoutine], combat.ailmentLoop->search[0]);
     EXPECT_NE(fixtures::ReadFile(g.path("vmexe.ovr")), combat.exe);
+}
+
+// Character Display on the demo game, with its tables and its code in the view, level-up and the
+// executable: applied through the window after the question, it writes its icons into the game's font.
+TEST(PatchManagerOn1366, CharacterDisplayIsAppliedWithItsIcons) {
+    PatchGame g("patch-manager-display", DemoGame::W7Dos);
+    fixtures::W7DisplayGame display;
+    display.Install25();
+    const std::map<std::string, std::vector<std::uint8_t>> images = display.Images();
+    fixtures::W7DisplayGame::WriteImages(g.folder, images);
+    fixtures::MessageBoxScript answers({vl::kIdYes});
+    Dialog dialog(g.kind, nullptr);
+    fixtures::RunModal(dialog, [&] {
+        PumpEvents(300);
+        ClickRow(dialog, 25);
+        EXPECT_EQ(Cell(dialog, 25, 5), L"vpcvw.ovr, vpclv.ovr, ds.exe, vcfont2.vga");
+        EXPECT_TRUE(Enabled(dialog, Dialog::kIdcApply));
+        ClickButton(dialog, Dialog::kIdcApply);
+        EXPECT_EQ(Cell(dialog, 25, 2), L"Applied");
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcApply));
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcRevert)) << "not reversible";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "patch-manager-character-display")
+                  << "\n";
+        ClickButton(dialog, vl::kIdcCancel);
+    });
+    fixtures::W7DisplayGame::Uninstall();
+    EXPECT_EQ(answers.shown.size(), 1u);
+    const std::vector<std::uint8_t> font = fixtures::ReadFile(g.path("vcfont2.vga"));
+    ASSERT_EQ(font.size(), images.at("vcfont2.vga").size() + kVgaConditionGlyphSize);
+    EXPECT_EQ(font[5], 13);
+    EXPECT_NE(fixtures::ReadFile(g.path("vpcvw.ovr")), images.at("vpcvw.ovr"));
 }
 
 } // namespace

@@ -2,9 +2,20 @@
 #include "w8/geometry/windows/DlgW8ParamsGMTexturingInfo.h"
 #include "w8/geometry/windows/MazeImageViewer.h"
 
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
 #include "platform/windows/Bitmaps.h"
+#include "render/ProxyModels.h"
+#include "render/RenderWindow.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/ImageViewer.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -195,4 +206,105 @@ TEST(DlgW8ParamsGMTexturingInfo, ChancesAndFittedMultipliers) {
     EXPECT_EQ(result, vl::kIdcOk);
     EXPECT_EQ(dialog.Model().Result().btChance, (std::array<std::uint8_t, 3>{80, 20, 0}));
     EXPECT_EQ(dialog.Model().Result().btFit, 3);
+}
+
+// On the demo game's courtyard: the part textures, the material picker of the part dialog, the door
+// picker and the 3D preview of the door and of the demo chest pair.
+TEST(DlgW8ParamsGenerateMaze, ObjectPreviewsPartTexturesAndPickers) {
+    auto data = fixtures::OpenDemoGameStore("maze-previews", fixtures::DemoGame::W8);
+    CW8GameStore& store = *data->GetW8Store();
+    // The door picker lists the locations of the application's game.
+    SetAppGameData(data.get());
+    struct Restore {
+        ~Restore() { SetAppGameData(nullptr); }
+    } restore;
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Load(store, 0, kW8ReadLooseFirst));
+    ASSERT_GE(pvl.Materials().size(), 2u);
+    std::vector<std::wstring> names;
+    for (const W8Material& m : pvl.Materials())
+        names.push_back(vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
+    const std::string chests = fixtures::MakeTempFolder("maze-chest");
+    for (const wchar_t* file : {L"mazechestwooden_BODY.VLOBJ", L"mazechestwooden_LID.VLOBJ"}) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(BuildProgramModelFile(file, bytes));
+        fixtures::WriteFile(chests + "/" + vl::WideToUtf8(file), bytes);
+    }
+
+    CW8LocationMazeGen gen;
+    Prepare(gen);
+    MessageBoxScript boxes;
+    CDlgW8ParamsGenerateMaze window(gen, names);
+    window.Model().SetChestPath(false, vl::Utf8ToWide(chests + "/mazechestwooden_BODY.VLOBJ"));
+    window.Model().SetChestPath(true, vl::Utf8ToWide(chests + "/mazechestwooden_LID.VLOBJ"));
+    window.Model().SetDoor(0, 0);
+    std::vector<int> picks;
+    MazeLocationView location;
+    location.store = &store;
+    location.pvl = &pvl;
+    location.pickMaterial = [&](wxWindow*, int current) {
+        picks.push_back(current);
+        return 1;
+    };
+    window.SetLocation(location);
+    const int result = fixtures::RunModal(window, [&] {
+        CDlgW8ParamsGenerateMaze* dialog = &window;
+        // The first part is selected: its two first materials are shown.
+        EXPECT_TRUE(dialog->TexturePreview(0)->GetBitmap().IsOk());
+        EXPECT_EQ(dialog->Preview3DBuilds(), 0);
+
+        // The part dialog picks material 1 for the first slot and shows its texture.
+        auto modal = fixtures::WhenModal<CDlgW8ParamsGMTexturingInfo>([&](CDlgW8ParamsGMTexturingInfo& part) {
+            EXPECT_TRUE(FindControl(&part, CDlgW8ParamsGMTexturingInfo::kIdcPick1)->IsEnabled());
+            EXPECT_TRUE(part.TexturePreview(0)->GetBitmap().IsOk());
+            Click(&part, CDlgW8ParamsGMTexturingInfo::kIdcPick1);
+            EXPECT_EQ(fixtures::TextOf(&part, CDlgW8ParamsGMTexturingInfo::kIdcMaterial1), names[1]);
+            Click(&part, vl::kIdcOk);
+        });
+        auto* parts = FindControl<wxListCtrl>(dialog, CDlgW8ParamsGenerateMaze::kIdcParts);
+        wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, parts->GetId());
+        activate.m_itemIndex = 0;
+        activate.SetEventObject(parts);
+        parts->GetEventHandler()->ProcessEvent(activate);
+        EXPECT_EQ(picks.size(), 1u);
+        EXPECT_EQ(dialog->Model().Part(0).nMaterial[0], 1);
+
+        // The Doors page shows the courtyard's door, fitted to the doorway; the picker keeps it.
+        auto* tabs = FindControl<wxNotebook>(dialog, CDlgW8ParamsGenerateMaze::kIdcTabs);
+        tabs->SetSelection(CDlgW8ParamsGenerateMaze::kPageDoors);
+        PumpEvents(60);
+        EXPECT_EQ(dialog->Preview3DBuilds(), 1);
+        ASSERT_NE(dialog->RenderWindow(), nullptr);
+        EXPECT_EQ(dialog->RenderWindow()->GetLayerItems(17)->size(), 1u);
+        EXPECT_NE(fixtures::TextOf(dialog, CDlgW8ParamsGenerateMaze::kIdcDoorCaption).find(L" / door"),
+                  std::wstring::npos)
+            << vl::WideToUtf8(fixtures::TextOf(dialog, CDlgW8ParamsGenerateMaze::kIdcDoorCaption));
+        EXPECT_FALSE(FindControl(dialog, CDlgW8ParamsGenerateMaze::kIdcDoorPicker)->IsEnabled());
+        Click(dialog, 3043); // "Generate Doors in Doorways"
+        EXPECT_TRUE(FindControl(dialog, CDlgW8ParamsGenerateMaze::kIdcDoorPicker)->IsEnabled());
+        auto picker = fixtures::WhenModal<CDlgW8SelectLocationEntity>([&](CDlgW8SelectLocationEntity& p) {
+            const bool chosen = FindControl(&p, vl::kIdcOk)->IsEnabled();
+            EXPECT_TRUE(chosen) << "the door is selected at first";
+            Click(&p, chosen ? vl::kIdcOk : vl::kIdcCancel);
+        });
+        Click(dialog, CDlgW8ParamsGenerateMaze::kIdcDoorPicker);
+        EXPECT_EQ(dialog->Model().GetDoor(), (std::pair<std::int32_t, std::int32_t>{0, 0}));
+        EXPECT_EQ(dialog->Preview3DBuilds(), 2);
+
+        // The Loots page shows the chest: body and lid.
+        tabs->SetSelection(CDlgW8ParamsGenerateMaze::kPageLoots);
+        PumpEvents(60);
+        EXPECT_EQ(dialog->Preview3DBuilds(), 3);
+        EXPECT_EQ(dialog->RenderWindow()->GetLayerItems(47)->size(), 2u);
+        EXPECT_TRUE(FindControl(dialog, CDlgW8ParamsGenerateMaze::kIdcPreview3D)->IsShown());
+        fixtures::SaveScreenshot(dialog, "maze-creation-chest");
+        tabs->SetSelection(0);
+        PumpEvents(60);
+        EXPECT_FALSE(FindControl(dialog, CDlgW8ParamsGenerateMaze::kIdcPreview3D)->IsShown());
+        Click(dialog, vl::kIdcOk);
+    });
+    EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(gen.m_locInfo.parts[0].nMaterial[0], 1);
+    EXPECT_EQ(gen.m_locInfo.nDoorObject, 0);
+    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/TextHelper.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "render/RenderWindow.h"
@@ -12,11 +13,16 @@
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/RegistryBinary.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
+#include "w8/location/windows/DlgW8GotoCoords.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/toolbar.h>
 
 #include <filesystem>
 
@@ -174,6 +180,47 @@ TEST_F(LocationEditorWindow, OneWindowPerLocation) {
     EXPECT_NE(boxes.shown[0].text.find(L"open in another Location Editor window"), std::wstring::npos);
     second->DestroyWindow();
     PumpEvents(50);
+}
+
+TEST_F(LocationEditorWindow, ToolbarsMirrorTheChecksAndTheOptionsMoveTheCameraAndRenameTheLocation) {
+    // The level names, as the main window's store connections give them.
+    GetTextHelper()->LoadStringArrays(*GetGameData());
+    GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
+    Open(0);
+    wxToolBar* view = window->GetToolbar(false);
+    wxToolBar* options = window->GetToolbar(true);
+    window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
+    for (int command : CDlgW8EditLocation::ShowCommands())
+        EXPECT_FALSE(view->GetToolState(vl::MenuIdFromCommand(command))) << command;
+    // A toolbar button is its menu command.
+    wxCommandEvent click(wxEVT_TOOL, vl::MenuIdFromCommand(32944));
+    click.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(window->Model().Settings().IsShown(15));
+    EXPECT_TRUE(view->GetToolState(vl::MenuIdFromCommand(32944)));
+    const bool animated = options->GetToolState(vl::MenuIdFromCommand(CDlgW8EditLocation::kCmdAnimation));
+    window->RunCommand(CDlgW8EditLocation::kCmdAnimation);
+    EXPECT_NE(options->GetToolState(vl::MenuIdFromCommand(CDlgW8EditLocation::kCmdAnimation)), animated);
+
+    ASSERT_NE(window->GetRenderWindow(), nullptr);
+    auto coordinates = fixtures::WhenModal<CDlgW8GotoCoords>([](CDlgW8GotoCoords& d) {
+        fixtures::TypeText(&d, CDlgW8GotoCoords::kIdcX, L"7000");
+        EXPECT_EQ(GetDlgItemFloat(&d, CDlgW8GotoCoords::kIdcX), 5000.0f) << "shown at the limit";
+        fixtures::TypeText(&d, CDlgW8GotoCoords::kIdcY, L"12"); // the second box is the ground's depth
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    window->RunCommand(CDlgW8EditLocation::kCmdGoToCoordinates);
+    EXPECT_FLOAT_EQ(window->GetRenderWindow()->eye.x, 5000.0f);
+    EXPECT_FLOAT_EQ(window->GetRenderWindow()->eye.z, 12.0f);
+
+    EXPECT_FALSE(fixtures::TextOf(window, CDlgW8EditLocation::kIdcLocationName).empty());
+    auto rename = fixtures::WhenModal<CDlgW8ModifyText>([](CDlgW8ModifyText& d) {
+        fixtures::TypeText(&d, CDlgW8ModifyText::kIdcText, L"Sunken Yard");
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    fixtures::Click(window, CDlgW8EditLocation::kIdcRenameLocation);
+    EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcLocationName), L"Sunken Yard");
+    EXPECT_EQ(GetTextHelper()->GetLevelName(0), L"Sunken Yard");
 }
 
 class LocationEditorWindowOn1366 : public LocationEditorWindow {};

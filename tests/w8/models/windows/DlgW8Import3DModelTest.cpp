@@ -12,6 +12,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/models/W8MonModel.h"
 
 #include <wx/uiaction.h>
 
@@ -197,6 +198,17 @@ TEST(DlgW8Import3DModelOn1366, LoadCleanUpAndCreateModels) {
     EXPECT_EQ(boxes.shown[0].text, L"The model 'demo tower' was created.");
     EXPECT_EQ(dialog->Model().Working().positions, positions);
     EXPECT_EQ(TextOf(dialog, CDlgW8Import3DModel::kIdcCurrentFaces), L"12");
+    // The file holds the model twice the size (its points in thousandths).
+    W8MonModel written;
+    ASSERT_TRUE(written.Load(fixtures::ReadFile(game.folder + "/data/monsters/demo tower.mon"), L"demo tower",
+                             44, 2));
+    const W8MeshBlock& mesh = written.Pao().Meshes()[0];
+    float writtenTop = -1e9f, workingTop = -1e9f;
+    for (std::int32_t v = 0; v < mesh.VertexCount(); ++v)
+        writtenTop = std::max(writtenTop, mesh.GetVertex(v).y);
+    for (std::int32_t v = 0; v < dialog->Model().Working().nVertexCount; ++v)
+        workingTop = std::max(workingTop, positions[std::size_t(v)].y);
+    EXPECT_NEAR(writtenTop, workingTop * 2 * 1000, 1.0f);
     // The same name again asks before overwriting; Cancel stops.
     boxes.shown.clear();
     boxes.Answer(vl::kIdCancel);

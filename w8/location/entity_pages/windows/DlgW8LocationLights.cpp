@@ -4,7 +4,6 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
-#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
@@ -50,16 +49,7 @@ CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation&
         return dialog.DoModal() == vl::kIdcOk;
     });
     mLights.SetPickLight([this](int& level, std::int32_t& index) {
-        CDlgW8SelectLocationEntity picker(this);
-        picker.Init(level, "", index, W8LocationLightsPage::kKind);
-        W8LocationEntitySource source;
-        source.pvl = &mEditor.GetPVL();
-        picker.SetSource(mEditor.GetLocation(), source);
-        if (picker.DoModal() != vl::kIdcOk)
-            return false;
-        level = picker.GetLevel();
-        index = picker.GetIndex();
-        return true;
+        return PickEntity(W8LocationLightsPage::kKind, level, index);
     });
     // The 3D view shows a moving light at the chosen frame, or at every frame.
     mLights.SetFrameListener([this](std::int32_t light, int) {

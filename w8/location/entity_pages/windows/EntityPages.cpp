@@ -1,5 +1,9 @@
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
+#include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
@@ -23,5 +27,9 @@ void RegisterW8EntityPages() {
     if (registered)
         return;
     registered = true;
+    RegisterW8LocationPage(1, MakePage<W8LocationItemsPage, CDlgW8LocationItems>());
+    RegisterW8LocationPage(10, MakePage<W8LocationCubesPage, CDlgW8LocationCubes>());
+    RegisterW8LocationPage(11, MakePage<W8LocationCamerasPage, CDlgW8LocationCameras>());
     RegisterW8LocationPage(13, MakePage<W8LocationLightsPage, CDlgW8LocationLights>());
+    RegisterW8LocationPage(17, MakePage<W8LocationAutomapLayersPage, CDlgW8LocationAutomapLayers>());
 }

@@ -1,7 +1,16 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
@@ -103,6 +112,89 @@ TEST_F(EntityPagesWindow, LightsCopiedInOneLocationArePastedInTheOther) {
     EXPECT_TRUE(pasteEnabled);
     window->RunCommand(CDlgW8EditLocation::kCmdPaste);
     EXPECT_EQ(ListNames(page->GetList()).back(), L"torch");
+}
+
+TEST_F(EntityPagesWindow, CameraRoutesPageMakesARouteAtTheCamera) {
+    Open(0, 11);
+    auto* page = Shown<CDlgW8LocationCameras>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"intro", L"empty"}));
+    EXPECT_EQ(page->GetPointsList()->GetItemCount(), 2) << "the points of the selected route";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "camera-routes-page") << "\n";
+    // A name, then the creation dialog with five points.
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"flyby");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    auto creating =
+        fixtures::WhenModal<CDlgW8CreateLocationCameraPoints>([](CDlgW8CreateLocationCameraPoints& dialog) {
+            fixtures::TypeText(&dialog, CDlgW8CreateLocationCameraPoints::kIdcAmount, L"5");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "camera-points-dialog") << "\n";
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+    page->RunCommand(CDlgW8LocationCameras::kCmdAddNew);
+    EXPECT_EQ(ListNames(page->GetList()).back(), L"flyby");
+    EXPECT_EQ(page->GetPointsList()->GetItemCount(), 5);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+}
+
+TEST_F(EntityPagesWindow, CubesPageAddsACubeThroughItsDialog) {
+    Open(0, 10);
+    auto* page = Shown<CDlgW8LocationCubes>();
+    ASSERT_NE(page, nullptr);
+    const int before = page->GetList()->GetItemCount();
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationCube>([](CDlgW8ModifyLocationCube& dialog) {
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcWidth, L"10");
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcHeight, L"3");
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcDepth, L"2");
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationCube::kIdcMessageLabel), L"Quote:");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "cube-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationCubes::kCmdAddNew);
+    ASSERT_EQ(page->GetList()->GetItemCount(), before + 1);
+    EXPECT_EQ(window->GetSTS().GetCubeExtent(before), (vl::Vec3{10, 3, 2}));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "cubes-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
+    Open(1, 1);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    SelectRow(page->GetList(), 1);
+    const bool wasHidden = !page->GetList()->GetItemText(1, 3).empty();
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([](CDlgW8ModifyLocationItem& dialog) {
+        fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcHidden);
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"6000");
+        EXPECT_EQ(std::stof(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ)), 5000.0f)
+            << "typed past the bound";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "item-dialog") << "\n";
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationItems::kCmdModify);
+    EXPECT_EQ(page->GetList()->GetItemText(1, 3).empty(), wasHidden) << "the hidden mark follows the box";
+    const CW8LevelSTS& sts = window->GetSTS();
+    EXPECT_EQ(sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 1), 2500000.0f);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "items-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
+    Open(0, 17);
+    auto* page = Shown<CDlgW8LocationAutomapLayers>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"0.5000", L"2.5000"}));
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationAutomapLayers::kIdcRemove)->IsEnabled());
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"fern.tga");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    fixtures::Click(page, CDlgW8LocationAutomapLayers::kIdcAdd);
+    EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
+    EXPECT_TRUE(window->Model().IsModified());
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
 }
 
 // The pointer and the keys, as a user drives the page on a small screen.

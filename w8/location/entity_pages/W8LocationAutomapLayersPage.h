@@ -1,0 +1,59 @@
+#pragma once
+// The Automap Layers page without its window: the heights at which the game cuts the location's automap
+// into layers (added, changed, moved, deleted and pasted as undo steps) and the texture exclusions (no
+// undo: they are written with the layers when the location is saved).
+
+#include "w8/location/W8LocationPageController.h"
+
+#include <functional>
+
+class W8LocationAutomapLayersPage : public W8LocationPageController {
+public:
+    static constexpr int kKind = 32;
+    static constexpr int kRowImage = 41;
+    static constexpr int kExclusionImage = 14;
+    static constexpr std::size_t kMaxExclusionLength = 500;
+    // Asks a height within the range (the world box's lowest and highest Y); true on OK.
+    using AskHeight = std::function<bool(float& height, float lowest, float highest)>;
+
+    explicit W8LocationAutomapLayersPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
+        : W8LocationPageController(editor, initialEntity) {}
+    void SetAskHeight(AskHeight ask) { mAskHeight = std::move(ask); }
+
+    // ---- the page contract ----
+    void UpdateContents() override;
+    void MoveSelection(vl::Vec3 delta) override;
+    void DeleteSelection() override;
+    int GetEntityKind() const override { return kKind; }
+    bool HasEntityList() const override { return true; }
+    void BeginTransform(int mode) override;
+    void EndTransform(int mode) override;
+    void PasteFromClipboard() override;
+    int GetTransformCaps(std::int32_t index) const override;
+    vl::Vec3 GetSelectionPosition() const override;
+    void UndoStep(const W8LocationUndoStep& step) override;
+    void RedoStep(const W8LocationUndoStep& step) override;
+
+    // ---- layers ----
+    // A new layer at a height asked within the world box; -1 when cancelled.
+    std::int32_t AddNewLayer();
+    // Appends a layer as one "Addition" step.
+    std::int32_t AddLayer(float height);
+    bool ModifyLayer(int row);
+    bool DeleteLayer(int row, bool ask);
+
+    // ---- texture exclusions ----
+    const std::vector<W8PageRow>& ExclusionRows() const { return mExclusions; }
+    bool AddExclusion(const std::wstring& text);
+    bool RemoveExclusion(int row);
+
+private:
+    void Fill();
+    W8PageRow MakeRow(std::int32_t index) const;
+    void FillExclusions();
+
+    AskHeight mAskHeight;
+    std::vector<W8PageRow> mExclusions;
+    std::int32_t mTransformLayer = -1;
+    int mTransformMode = 0;
+};

@@ -1,0 +1,304 @@
+#include "w8/location/entity_pages/W8LocationItemsPage.h"
+
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Records.h"
+#include "browsers/ItemTexts.h"
+#include "platform/FormatW.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationSources.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace L = W8StsItemLayout;
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr unsigned kIdsUnknown = 435;
+constexpr unsigned kIdsYes = 497;
+constexpr float kStoredScale = 500.0f;
+constexpr std::int32_t kFlagAlways = 0x01, kFlagRotates = 0x02, kFlag6 = 0x20, kFlag7 = 0x40,
+                       kFlagHidden = 0x80;
+constexpr RecordField kMadeHere{"madeHere", 45, 4, 1, RecordFieldKind::I32};
+
+} // namespace
+
+W8LocationItemsPage::Record W8LocationItemsPage::BlankRecord() {
+    Record record(L::kSize, 0);
+    RecordView view(record.data(), record.size());
+    view.SetInt(L::kNumber, kFlagAlways | kFlagRotates);
+    view.SetInt(kMadeHere, 1);
+    view.SetInt(L::kNumber2, -1);
+    return record;
+}
+
+void W8LocationItemsPage::ApplyFlags(Record& record, const W8ItemEntryFlags& flags) {
+    RecordView view(record.data(), record.size());
+    std::int32_t bits =
+        std::int32_t(view.GetInt(L::kNumber)) & ~(kFlagAlways | kFlagRotates | kFlag6 | kFlag7 | kFlagHidden);
+    bits |= kFlagAlways;
+    if (flags.hidden)
+        bits |= kFlagHidden;
+    if (flags.rotates)
+        bits |= kFlagRotates;
+    if (flags.flag6)
+        bits |= kFlag6;
+    if (flags.flag7)
+        bits |= kFlag7;
+    view.SetInt(L::kNumber, bits);
+    view.SetInt(L::kHidden, flags.hidden ? 1 : 0);
+}
+
+W8ItemEntryFlags W8LocationItemsPage::ReadFlags(const Record& record) {
+    const RecordView view(record.data(), record.size());
+    const std::int64_t bits = view.GetInt(L::kNumber);
+    return {view.GetInt(L::kHidden) != 0, (bits & kFlagRotates) != 0, (bits & kFlag6) != 0,
+            (bits & kFlag7) != 0};
+}
+
+W8PageRow W8LocationItemsPage::MakeRow(const CW8LevelSTS& sts, int index, CW8GameStore* store) {
+    const std::size_t at = sts.ItemOffset(index);
+    const int item = int(sts.GetField(at, L::kType));
+    const std::uint8_t* record =
+        store && item >= 0 && item < store->GetCount(W8Database::Items) ? store->GetItem(item) : nullptr;
+    const vl::Vec3 p = sts.GetVec3(at, L::kPosition) * (1.0f / kStoredScale);
+    W8PageRow row;
+    row.cells = {
+        ::GetEntityName(item, kEntityItem),
+        record ? std::to_wstring(RecordView(record, W8ItemLayout::kSize).GetInt(W8ItemLayout::kPrice)) : L"0",
+        record ? GetItemTypeName(GameKind::W8, record) : LoadResString(kIdsUnknown),
+        sts.GetField(at, L::kHidden) != 0 ? LoadResString(kIdsYes) : L"",
+        vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y))};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+W8LocationItemsPage::Record W8LocationItemsPage::ItemRecord(const CW8LevelSTS& sts, int index) const {
+    if (index < 0 || index >= sts.ItemCount())
+        return {};
+    const std::vector<std::uint8_t>& image = sts.Image();
+    const std::size_t at = sts.ItemOffset(index);
+    if (at + L::kSize > image.size())
+        return {};
+    return Record(image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(at + L::kSize));
+}
+
+// ---- the list ----
+
+void W8LocationItemsPage::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0) {
+        SelectEntity(mInitialEntity, kKind, -1, -1);
+        mInitialEntity = -1;
+    }
+}
+
+void W8LocationItemsPage::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    std::vector<W8PageRow> rows;
+    rows.reserve(std::size_t(std::max(sts.ItemCount(), 0)));
+    for (int i = 0; i < sts.ItemCount(); ++i)
+        rows.push_back(MakeRow(sts, i, mEditor.GetGameStore()));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    const bool first = keep.empty() && !Rows().empty();
+    if (first)
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    if (first)
+        RequestSelectionSync();
+}
+
+void W8LocationItemsPage::RefreshRow(std::int32_t index) {
+    if (index >= 0 && index < mEditor.GetSTS().ItemCount())
+        SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index, mEditor.GetGameStore()));
+}
+
+// ---- moves ----
+
+int W8LocationItemsPage::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+}
+
+vl::Vec3 W8LocationItemsPage::GetEntityPosition(std::int32_t index) const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    if (index < 0 || index >= sts.ItemCount())
+        return {};
+    return sts.GetVec3(sts.ItemOffset(index), L::kPosition);
+}
+
+vl::Vec3 W8LocationItemsPage::GetSelectionPosition() const {
+    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
+}
+
+void W8LocationItemsPage::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformItem >= 0 || SelectedRows().empty())
+        return;
+    mTransformItem = Rows()[std::size_t(SelectedRows().front())].data;
+    W8Transform before;
+    before.vShift = GetEntityPosition(mTransformItem);
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformItem, kKind, before);
+}
+
+void W8LocationItemsPage::MoveSelection(vl::Vec3 delta) {
+    if (mTransformItem < 0 || !mEditor.GetSTS().MoveItem(mTransformItem, delta))
+        return;
+    RefreshRow(mTransformItem);
+    mEditor.MoveEntityIn3D(mTransformItem, kKind, GetEntityPosition(mTransformItem));
+    mEditor.SetModified(true);
+}
+
+void W8LocationItemsPage::EndTransform(int mode) {
+    if (mTransformItem < 0)
+        return;
+    const std::int32_t item = mTransformItem;
+    mTransformItem = -1;
+    W8Transform after;
+    after.vShift = GetEntityPosition(item);
+    mEditor.GetUndoStore().EndStep(after);
+    ShowStepText(UndoOpForTransformMode(mode), item);
+    mEditor.SetModified(true);
+}
+
+// ---- commands ----
+
+std::int32_t W8LocationItemsPage::AddItem(const Record& record) {
+    mEditor.CommitPendingEdit();
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    if (record.size() != L::kSize)
+        return -1;
+    const std::int32_t index = sts.ItemCount();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, index, kKind);
+    if (!sts.InsertItem(index, record)) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    mEditor.OnEntityInserted(index, kKind);
+    Fill();
+    SetSelectedRows({FindRowByData(index)});
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return index;
+}
+
+std::int32_t W8LocationItemsPage::AddNewItem(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0)
+        row = 0;
+    Record record = std::size_t(row) < Rows().size()
+                        ? ItemRecord(mEditor.GetSTS(), Rows()[std::size_t(row)].data)
+                        : BlankRecord();
+    if (record.empty())
+        record = BlankRecord();
+    if (!mEditItem || !mEditItem(record, -1))
+        return -1;
+    return AddItem(record);
+}
+
+bool W8LocationItemsPage::ModifyItem(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditItem)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    Record record = ItemRecord(mEditor.GetSTS(), index);
+    if (record.empty() || !mEditItem(record, index))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (!mEditor.GetSTS().SetItem(index, record)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    RefreshRow(index);
+    mEditor.UpdateEntityIn3D(index, kKind);
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+int W8LocationItemsPage::DeleteSelectedItems(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+        return 0;
+    // Highest first, so the indices still to go keep their places; each deletion is a step of its own.
+    std::sort(indices.rbegin(), indices.rend());
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    int deleted = 0;
+    for (std::int32_t index : indices) {
+        undo.BeginStep(kOpDeletion, index, kKind);
+        if (!mEditor.GetSTS().DeleteItem(index)) {
+            undo.CancelStep();
+            continue;
+        }
+        undo.EndStep();
+        ShowStepText(kOpDeletion, index);
+        mEditor.OnEntityRemoved(index, kKind, false);
+        ++deleted;
+    }
+    if (deleted) {
+        Fill();
+        mEditor.Redraw3D();
+        RequestSelectionSync();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+void W8LocationItemsPage::DeleteSelection() {
+    DeleteSelectedItems(true);
+}
+
+void W8LocationItemsPage::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    SetSelectedRows({});
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
+    std::vector<Record> records;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (Record record = ItemRecord(*source, index); !record.empty())
+            records.push_back(std::move(record));
+    for (const Record& record : records)
+        AddItem(record);
+}
+
+void W8LocationItemsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformItem = -1;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(kKind);
+    RequestSelectionSync();
+}
+
+void W8LocationItemsPage::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void W8LocationItemsPage::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

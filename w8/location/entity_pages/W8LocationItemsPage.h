@@ -1,0 +1,71 @@
+#pragma once
+// The Items page without its window: the items lying in the location (the item entries of its state
+// file), added, modified, deleted and pasted as undo steps and moved from the 3D view; and the rules of the
+// item entry dialog.
+
+#include "w8/location/W8LocationPageController.h"
+
+#include <functional>
+
+class CW8LevelSTS;
+
+// What the item entry dialog's check boxes show.
+struct W8ItemEntryFlags {
+    bool hidden = false;
+    bool rotates = false;
+    bool flag6 = false;
+    bool flag7 = false;
+};
+
+class W8LocationItemsPage : public W8LocationPageController {
+public:
+    static constexpr int kKind = 1;
+    static constexpr int kRowImage = 2;
+    using Record = std::vector<std::uint8_t>;
+    // The entry dialog on a copy of an entry (index -1 for a new one); true on OK.
+    using EditItem = std::function<bool(Record& record, std::int32_t index)>;
+
+    explicit W8LocationItemsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
+        : W8LocationPageController(editor, initialEntity) {}
+    void SetEditItem(EditItem edit) { mEditItem = std::move(edit); }
+
+    // ---- the page contract ----
+    void UpdateContents() override;
+    void MoveSelection(vl::Vec3 delta) override;
+    void DeleteSelection() override;
+    int GetEntityKind() const override { return kKind; }
+    bool HasEntityList() const override { return true; }
+    void BeginTransform(int mode) override;
+    void EndTransform(int mode) override;
+    void PasteFromClipboard() override;
+    int GetTransformCaps(std::int32_t index) const override;
+    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetEntityPosition(std::int32_t index) const override;
+    void UndoStep(const W8LocationUndoStep& step) override;
+    void RedoStep(const W8LocationUndoStep& step) override;
+
+    // ---- the page's commands ----
+    // Appends an entry as one "Addition" step; -1 when the file refuses it (a full chunk).
+    std::int32_t AddItem(const Record& record);
+    // A copy of the row's entry (row 0's when none; a blank entry in an empty list), through the dialog.
+    std::int32_t AddNewItem(int row);
+    bool ModifyItem(int row);
+    // Deletes the selected entries, asking once (the plural name for two or more); each is its own step.
+    int DeleteSelectedItems(bool ask);
+
+    // An entry made from nothing: flags 3, the int at +45 1, ?Number2 -1, at the origin.
+    static Record BlankRecord();
+    static W8PageRow MakeRow(const CW8LevelSTS& sts, int index, CW8GameStore* store);
+    // The dialog's OK: hidden and the flag bits it shows from the boxes (0x01 always); other bits stay.
+    static void ApplyFlags(Record& record, const W8ItemEntryFlags& flags);
+    static W8ItemEntryFlags ReadFlags(const Record& record);
+
+private:
+    void Fill();
+    Record ItemRecord(const CW8LevelSTS& sts, int index) const;
+    void RefreshRow(std::int32_t index);
+    void AfterReplay(bool undo, const W8LocationUndoStep& step);
+
+    EditItem mEditItem;
+    std::int32_t mTransformItem = -1;
+};

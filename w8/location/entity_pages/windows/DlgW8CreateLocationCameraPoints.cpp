@@ -1,0 +1,68 @@
+#include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
+
+#include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kIdsCaption = 13629;
+constexpr unsigned kIdsLabels = 13630;
+
+} // namespace
+
+CDlgW8CreateLocationCameraPoints::CDlgW8CreateLocationCameraPoints(wxWindow* parent, vl::Vec3 start_,
+                                                                   vl::Vec3 finish_, int amount_)
+    : CDialog(kIdd, parent), start(start_), finish(finish_), amount(amount_) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8CreateLocationCameraPoints::CreateControls() {
+    auto group = [this](int title, const int(&ids)[3]) {
+        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, title));
+        const wchar_t* labels[] = {L"X:", L"Y:", L"Z:"};
+        for (int i = 0; i < 3; ++i) {
+            box->Add(MakeLabel(this, labels[i]), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            box->Add(new wxTextCtrl(this, ids[i], "", wxDefaultPosition, wxSize(80, -1)), 0, wxRIGHT, 8);
+        }
+        return box;
+    };
+    auto* amountRow = new wxBoxSizer(wxHORIZONTAL);
+    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 2)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                   4);
+    amountRow->Add(new wxTextCtrl(this, kIdcAmount, "", wxDefaultPosition, wxSize(60, -1)), 0, wxRIGHT, 4);
+    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 3)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(group(0, {kIdcStartX, kIdcStartY, kIdcStartZ}), 0, wxEXPAND | wxALL, 8);
+    outer->Add(group(1, {kIdcFinishX, kIdcFinishY, kIdcFinishZ}), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    outer->Add(amountRow, 0, wxALL, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8CreateLocationCameraPoints::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemFloat(this, kIdcStartX, start.x);
+    SetDlgItemFloat(this, kIdcStartY, start.z);
+    SetDlgItemFloat(this, kIdcStartZ, start.y);
+    SetDlgItemFloat(this, kIdcFinishX, finish.x);
+    SetDlgItemFloat(this, kIdcFinishY, finish.z);
+    SetDlgItemFloat(this, kIdcFinishZ, finish.y);
+    SetDlgItemTextStr(this, kIdcAmount, std::to_wstring(amount));
+    return true;
+}
+
+void CDlgW8CreateLocationCameraPoints::OnOK() {
+    start = {GetDlgItemFloat(this, kIdcStartX), GetDlgItemFloat(this, kIdcStartZ),
+             GetDlgItemFloat(this, kIdcStartY)};
+    finish = {GetDlgItemFloat(this, kIdcFinishX), GetDlgItemFloat(this, kIdcFinishZ),
+              GetDlgItemFloat(this, kIdcFinishY)};
+    // At least the two ends.
+    amount = std::max(GetDlgItemIntSigned(this, kIdcAmount), 2);
+    CDialog::OnOK();
+}

@@ -1,0 +1,120 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
+
+#include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr unsigned kIdsMenu = 13639;
+constexpr unsigned kIdsTexts = 13640;
+constexpr unsigned kIdsHeight = 47;
+constexpr unsigned kIdsLayer = 45;
+
+} // namespace
+
+CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,
+                                                         W8LocationAutomapLayersPage& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mLayers(page) {
+    (void)editor;
+    wxBoxSizer* sizer = CreateListLayout({LoadResString(kIdsLayer)}, true);
+    auto text = [this](int part) {
+        wxStaticText* label = MakeLabel(this, LoadResStringPart(kIdsTexts, part));
+        label->Wrap(290);
+        return label;
+    };
+    sizer->Add(text(0), 0, wxLEFT | wxRIGHT, 4);
+    sizer->Add(text(1), 0, wxLEFT | wxRIGHT | wxTOP, 4);
+    mExclusions = new CExtListCtrl(this, kIdcExclusions, true);
+    mExclusions->InsertColumn(0, LoadResString(949));
+    mExclusions->SetMinSize(wxSize(-1, 70));
+    sizer->Add(mExclusions, 1, wxEXPAND | wxALL, 4);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcAdd, LoadResStringPart(kIdsTexts, 2)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRemove, LoadResStringPart(kIdsTexts, 3)), 0);
+    sizer->Add(buttons, 0, wxLEFT | wxRIGHT, 4);
+    sizer->Add(text(4), 0, wxALL, 4);
+    EnableDlgItem(this, kIdcRemove, false);
+    mExclusions->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        EnableDlgItem(this, kIdcRemove, mExclusions->GetFirstSelectedItem() >= 0);
+    });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            std::wstring text;
+            if (AskName(text, int(W8LocationAutomapLayersPage::kMaxExclusionLength)) &&
+                mLayers.AddExclusion(text))
+                mExclusions->SelectItem(mExclusions->GetItemCount() - 1);
+        },
+        kIdcAdd);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            mLayers.RemoveExclusion(mExclusions->GetFirstSelectedItem());
+            const bool left = mExclusions->GetItemCount() > 0;
+            EnableDlgItem(this, kIdcRemove, false);
+            FocusDlgItem(this, left ? kIdcRemove : kIdcAdd);
+        },
+        kIdcRemove);
+    mLayers.SetAskHeight([this](float& height, float lowest, float highest) {
+        return EditNumberFloat(this, height, lowest, highest, kIdsHeight);
+    });
+}
+
+void CDlgW8LocationAutomapLayers::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    if (mExclusions)
+        FillList(*mExclusions, mLayers.ExclusionRows(), {});
+}
+
+void CDlgW8LocationAutomapLayers::RunCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mLayers.ModifyLayer(SelectedRow());
+        break;
+    case kCmdAddNew:
+        mLayers.AddNewLayer();
+        break;
+    case kCmdDelete:
+        mLayers.DeleteLayer(SelectedRow(), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationAutomapLayers::OnListMenu() {
+    wxMenu menu;
+    const bool selected = SelectedRow() >= 0;
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+    for (int i = 0; i < 3; ++i)
+        if (selected || commands[i] == kCmdAddNew)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationAutomapLayers::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationAutomapLayers::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunCommand(kCmdAddNew);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The Automap Layers tab of the location editor: the layer heights with their menu and keys, and the
+// texture exclusions with Add and Remove. The rules live in W8LocationAutomapLayersPage.
+
+#include "w8/location/entity_pages/W8LocationAutomapLayersPage.h"
+#include "w8/location/windows/DlgW8LocationBase.h"
+
+class CDlgW8EditLocation;
+
+class CDlgW8LocationAutomapLayers : public CDlgW8LocationBase {
+public:
+    enum : int {
+        kIdd = 350,
+        kIdcExclusions = 2999,
+        kIdcAdd = 1184,
+        kIdcRemove = 1185,
+        kCmdModify = 32827,
+        kCmdAddNew = 32828,
+        kCmdDelete = 32829,
+    };
+
+    CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,
+                                W8LocationAutomapLayersPage& page);
+
+    W8LocationAutomapLayersPage& Layers() { return mLayers; }
+    CExtListCtrl* GetExclusionList() const { return mExclusions; }
+    void RunCommand(int command);
+
+protected:
+    void OnRowsChanged() override;
+    void OnListMenu() override;
+    void OnListActivated(int row) override;
+    bool OnListKey(int key, bool control) override;
+
+private:
+    W8LocationAutomapLayersPage& mLayers;
+    CExtListCtrl* mExclusions = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The Cubes tab of the location editor: the cube list, its menu and keys. The rules live in
+// W8LocationCubesPage.
+
+#include "w8/location/entity_pages/W8LocationCubesPage.h"
+#include "w8/location/windows/DlgW8LocationBase.h"
+
+class CDlgW8EditLocation;
+
+class CDlgW8LocationCubes : public CDlgW8LocationBase {
+public:
+    enum : int { kIdd = 294, kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829 };
+
+    CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationCubesPage& page);
+
+    W8LocationCubesPage& Cubes() { return mCubes; }
+    void RunCommand(int command);
+
+protected:
+    void OnListMenu() override;
+    void OnListActivated(int row) override;
+    bool OnListKey(int key, bool control) override;
+
+private:
+    W8LocationCubesPage& mCubes;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The Items tab of the location editor: the list of the item entries, its menu and keys. The rules live
+// in W8LocationItemsPage.
+
+#include "w8/location/entity_pages/W8LocationItemsPage.h"
+#include "w8/location/windows/DlgW8LocationBase.h"
+
+class CDlgW8EditLocation;
+
+class CDlgW8LocationItems : public CDlgW8LocationBase {
+public:
+    enum : int { kIdd = 294, kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829 };
+
+    CDlgW8LocationItems(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationItemsPage& page);
+
+    W8LocationItemsPage& Items() { return mItems; }
+    void RunCommand(int command);
+
+protected:
+    void OnListMenu() override;
+    void OnListActivated(int row) override;
+    bool OnListKey(int key, bool control) override;
+
+private:
+    W8LocationItemsPage& mItems;
+};

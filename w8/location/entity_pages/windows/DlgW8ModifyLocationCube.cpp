@@ -1,0 +1,164 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
+
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/levels/StsTexts.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/W8LocationCubesPage.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace L = W8StsCubeLayout;
+constexpr unsigned kIdsCaption = 13633;
+constexpr unsigned kIdsLabels = 13634;
+constexpr float kStoredScale = 500.0f;
+constexpr float kLimit = 5000.0f;
+constexpr int kTypeCount = 9;
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+
+} // namespace
+
+CDlgW8ModifyLocationCube::CDlgW8ModifyLocationCube(wxWindow* parent, std::vector<std::uint8_t>& record,
+                                                   std::int32_t index, const CW8LevelSTS& sts, bool viewOnly)
+    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts), mViewOnly(viewOnly) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationCube::CreateControls() {
+    auto edit = [this](int id) { return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(80, -1)); };
+    auto labelled = [this](wxSizer* sizer, const std::wstring& text, wxWindow* control) {
+        sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    };
+    auto* name = new wxBoxSizer(wxHORIZONTAL);
+    labelled(name, Label(0), MakeReadOnlyEdit(this, kIdcName, 240));
+    name->Add(MakeSmallButton(this, kIdcNameButton), 0, wxALIGN_CENTER_VERTICAL);
+    auto* type = new wxBoxSizer(wxHORIZONTAL);
+    labelled(type, Label(1), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(220, -1)));
+    type->Add(new wxCheckBox(this, kIdcFlag, Label(2)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(3));
+    labelled(position, L"X:", edit(kIdcX));
+    labelled(position, L"Y:", edit(kIdcY));
+    labelled(position, L"Z:", edit(kIdcZ));
+    auto* size = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(4));
+    labelled(size, Label(5), edit(kIdcWidth));
+    labelled(size, Label(6), edit(kIdcDepth));
+    labelled(size, Label(7), edit(kIdcHeight));
+    auto* message = new wxBoxSizer(wxHORIZONTAL);
+    message->Add(MakeLabel(this, Label(9), kIdcMessageLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    message->Add(MakeReadOnlyEdit(this, kIdcMessage, 240), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    message->Add(MakeSmallButton(this, kIdcMessageButton), 0, wxALIGN_CENTER_VERTICAL);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    for (wxSizer* part : std::initializer_list<wxSizer*>{name, type, position, size, message})
+        outer->Add(part, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationCube::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const RecordView record(mRecord.data(), mRecord.size());
+    for (int type = 0; type < kTypeCount; ++type)
+        AddComboItem(this, kIdcType, GetCubeTypeName(type), type);
+    if (auto* types = dynamic_cast<wxChoice*>(FindWindow(kIdcType)))
+        types->SetSelection(std::clamp(int(record.GetInt(L::kType)), 0, kTypeCount - 1));
+    CheckDlgButton(this, kIdcFlag, record.GetInt(L::kN2) != 0);
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(record.GetNarrow(L::kName)));
+    SetDlgItemFloat(this, kIdcX, record.GetFloat(L::kPosition, 0) / kStoredScale);
+    SetDlgItemFloat(this, kIdcY, record.GetFloat(L::kPosition, 2) / kStoredScale);
+    SetDlgItemFloat(this, kIdcZ, record.GetFloat(L::kPosition, 1) / kStoredScale);
+    const vl::Vec3 extent = W8LocationCubesPage::RecordExtent(mRecord);
+    SetDlgItemFloat(this, kIdcWidth, extent.x);
+    SetDlgItemFloat(this, kIdcHeight, extent.y);
+    SetDlgItemFloat(this, kIdcDepth, extent.z);
+    OnType();
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationCube::OnType() {
+    RecordView record(mRecord.data(), mRecord.size());
+    if (auto* types = dynamic_cast<wxChoice*>(FindWindow(kIdcType)); types && types->GetSelection() >= 0)
+        record.SetInt(L::kType, types->GetSelection());
+    const bool quote = record.GetInt(L::kType) == W8LocationCubesPage::kQuoteType;
+    SetDlgItemTextStr(this, kIdcMessageLabel, Label(quote ? 8 : 9));
+    ShowMessage();
+}
+
+void CDlgW8ModifyLocationCube::ShowMessage() {
+    const RecordView record(mRecord.data(), mRecord.size());
+    SetDlgItemTextStr(this, kIdcMessage,
+                      W8LocationCubesPage::MessageText(int(record.GetInt(L::kType)),
+                                                       std::int32_t(record.GetInt(L::kQuoteIndex))));
+}
+
+bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
+    RecordView record(mRecord.data(), mRecord.size());
+    switch (id) {
+    case kIdcNameButton: {
+        CDlgModifyName dialog(this);
+        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
+        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+        if (dialog.DoModal() == vl::kIdcOk)
+            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        return true;
+    }
+    case kIdcType:
+        if (mInitialised)
+            OnType();
+        return true;
+    case kIdcMessageButton: {
+        // The message or quote by its number.
+        std::int32_t number = std::int32_t(record.GetInt(L::kQuoteIndex));
+        if (EditNumberInt(this, number, 0, 65535)) {
+            record.SetInt(L::kQuoteIndex, number);
+            ShowMessage();
+        }
+        return true;
+    }
+    case kIdcX:
+    case kIdcY:
+    case kIdcZ:
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float value = std::clamp(typed, -kLimit, kLimit);
+            if (value != typed)
+                SetDlgItemFloat(this, id, value);
+            record.SetFloat(L::kPosition, value * kStoredScale, id == kIdcX ? 0 : id == kIdcY ? 2 : 1);
+        }
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyLocationCube::OnOK() {
+    const std::wstring name = GetDlgItemTextStr(this, kIdcName);
+    if (mViewOnly || !W8LocationCubesPage::CheckName(mSts, name, mIndex))
+        return;
+    RecordView record(mRecord.data(), mRecord.size());
+    std::string narrow;
+    vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
+    record.SetNarrow(L::kName, narrow);
+    record.SetInt(L::kN2, IsDlgButtonChecked(this, kIdcFlag) ? 1 : 0);
+    const auto dimension = [this](int id) { return std::clamp(GetDlgItemFloat(this, id), -kLimit, kLimit); };
+    W8LocationCubesPage::SetRecordExtent(mRecord,
+                                         {dimension(kIdcWidth), dimension(kIdcHeight), dimension(kIdcDepth)});
+    CDialog::OnOK();
+}

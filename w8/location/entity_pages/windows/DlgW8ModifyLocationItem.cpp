@@ -1,0 +1,134 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
+
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/W8LocationItemsPage.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace L = W8StsItemLayout;
+constexpr unsigned kIdsCaption = 13636;
+constexpr unsigned kIdsLabels = 13637;
+constexpr float kStoredScale = 500.0f;
+constexpr float kLimit = 5000.0f;
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+
+int PositionElement(int id) {
+    // X is x, Y is z and Z is y (up).
+    return id == CDlgW8ModifyLocationItem::kIdcX ? 0 : id == CDlgW8ModifyLocationItem::kIdcY ? 2 : 1;
+}
+
+} // namespace
+
+CDlgW8ModifyLocationItem::CDlgW8ModifyLocationItem(wxWindow* parent, std::vector<std::uint8_t>& record,
+                                                   bool viewOnly)
+    : CDialog(kIdd, parent), mRecord(record), mViewOnly(viewOnly) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationItem::CreateControls() {
+    auto labelled = [this](wxSizer* sizer, const std::wstring& text, wxWindow* control) {
+        sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    };
+    auto* item = new wxBoxSizer(wxHORIZONTAL);
+    labelled(item, Label(0), MakeReadOnlyEdit(this, kIdcItem, 260));
+    item->Add(MakeSmallButton(this, kIdcPickItem), 0, wxALIGN_CENTER_VERTICAL);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(1));
+    for (auto [id, text] :
+         {std::pair{int(kIdcX), L"X:"}, std::pair{int(kIdcY), L"Y:"}, std::pair{int(kIdcZ), L"Z:"}})
+        labelled(position, text, new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)));
+    auto* flags = new wxBoxSizer(wxVERTICAL);
+    for (auto [id, part] : {std::pair{int(kIdcHidden), 2}, std::pair{int(kIdcRotates), 3},
+                            std::pair{int(kIdcFlag6), 4}, std::pair{int(kIdcFlag7), 5}})
+        flags->Add(new wxCheckBox(this, id, Label(part)), 0, wxBOTTOM, 4);
+    auto* number = new wxBoxSizer(wxHORIZONTAL);
+    labelled(number, Label(6), MakeReadOnlyEdit(this, kIdcNumber2, 70));
+    number->Add(MakeSmallButton(this, kIdcNumber2Button), 0, wxALIGN_CENTER_VERTICAL);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    for (wxSizer* part : std::initializer_list<wxSizer*>{item, position, flags, number})
+        outer->Add(part, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationItem::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const RecordView record(mRecord.data(), mRecord.size());
+    ShowItem();
+    for (int id : {int(kIdcX), int(kIdcY), int(kIdcZ)})
+        SetDlgItemFloat(this, id, record.GetFloat(L::kPosition, PositionElement(id)) / kStoredScale);
+    const W8ItemEntryFlags flags = W8LocationItemsPage::ReadFlags(mRecord);
+    CheckDlgButton(this, kIdcHidden, flags.hidden);
+    CheckDlgButton(this, kIdcRotates, flags.rotates);
+    CheckDlgButton(this, kIdcFlag6, flags.flag6);
+    CheckDlgButton(this, kIdcFlag7, flags.flag7);
+    SetDlgItemTextStr(this, kIdcNumber2, std::to_wstring(record.GetInt(L::kNumber2)));
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationItem::ShowItem() {
+    const RecordView record(mRecord.data(), mRecord.size());
+    SetDlgItemTextStr(this, kIdcItem, GetEntityName(int(record.GetInt(L::kType)), kEntityItem));
+}
+
+bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
+    RecordView record(mRecord.data(), mRecord.size());
+    switch (id) {
+    case kIdcPickItem: {
+        int item = int(record.GetInt(L::kType));
+        if (SelectEntity(this, kEntityItem, false, item) && item >= 0) {
+            record.SetInt(L::kType, item);
+            ShowItem();
+        }
+        return true;
+    }
+    case kIdcNumber2Button: {
+        std::int32_t value = std::int32_t(record.GetInt(L::kNumber2));
+        if (EditNumberInt(this, value, -1, 5000)) {
+            record.SetInt(L::kNumber2, value);
+            SetDlgItemTextStr(this, kIdcNumber2, std::to_wstring(value));
+        }
+        return true;
+    }
+    case kIdcX:
+    case kIdcY:
+    case kIdcZ:
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float value = std::clamp(typed, -kLimit, kLimit);
+            if (value != typed)
+                SetDlgItemFloat(this, id, value);
+            record.SetFloat(L::kPosition, value * kStoredScale, PositionElement(id));
+        }
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyLocationItem::OnOK() {
+    if (mViewOnly)
+        return;
+    W8LocationItemsPage::ApplyFlags(
+        mRecord, {IsDlgButtonChecked(this, kIdcHidden), IsDlgButtonChecked(this, kIdcRotates),
+                  IsDlgButtonChecked(this, kIdcFlag6), IsDlgButtonChecked(this, kIdcFlag7)});
+    CDialog::OnOK();
+}

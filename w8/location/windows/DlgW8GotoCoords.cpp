@@ -1,0 +1,44 @@
+#include "w8/location/windows/DlgW8GotoCoords.h"
+
+#include "app/StringTable.h"
+#include "render/windows/EditHelpers3D.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+namespace {
+const unsigned kIdsCaption = 13905;
+// A kind without a unit scale: the point is read as typed.
+const std::uint32_t kUnscaledKind = 0;
+} // namespace
+
+CDlgW8GotoCoords::CDlgW8GotoCoords(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8GotoCoords::CreateControls() {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (auto [id, label] : {std::pair{kIdcX, L"&X:"}, std::pair{kIdcY, L"&Y:"}, std::pair{kIdcZ, L"&Z:"}}) {
+        row->Add(MakeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        row->Add(new wxTextCtrl(this, id, L"", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
+    }
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(row, 0, wxALL, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(outer);
+}
+
+bool CDlgW8GotoCoords::OnInitDialog() {
+    const vl::Vec3 point = mPoint;
+    SetDlgItemFloat(this, kIdcX, point.x);
+    SetDlgItemFloat(this, kIdcY, point.z);
+    SetDlgItemFloat(this, kIdcZ, point.y);
+    return true;
+}
+
+bool CDlgW8GotoCoords::OnCommand(int id, int code) {
+    if (code == vl::kEnChange && ReadVectorEdit(this, id, mPoint, kUnscaledKind, kIdcX, kIdcZ, kIdcY))
+        return true;
+    return CDialog::OnCommand(id, code);
+}

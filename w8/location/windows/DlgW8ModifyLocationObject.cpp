@@ -1,0 +1,147 @@
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/windows/FileDialogs.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SharedImageLists.h"
+#include "w8/levels/LevelHelpers.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/location/windows/DlgW8ModifyLocationObjectProps.h"
+#include "w8/models/ObjModelReader.h"
+#include "w8/models/W8Model.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+const unsigned kIdsCaption = 13900;
+const unsigned kIdsExportTitle = 13902;
+const unsigned kIdsObjFilter = 13903;
+const unsigned kIdsExportFailed = 13904;
+
+// Survives between dialogs for the life of the process.
+int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;
+
+// The last frame a segment may end on: the model's last frame counted from 1.
+std::int32_t SegmentFrameLimit(const W8LocationObject& object) {
+    return std::max(1, object.GetModelFrameCount());
+}
+
+} // namespace
+
+CDlgW8ModifyLocationObject::CDlgW8ModifyLocationObject(wxWindow* parent) : CDialog(kIdd, parent) {}
+
+CDlgW8ModifyLocationObject::~CDlgW8ModifyLocationObject() = default;
+
+int CDlgW8ModifyLocationObject::GetLastPage() {
+    return gLastPage;
+}
+
+void CDlgW8ModifyLocationObject::SetObject(W8LocationObject& object, int level) {
+    mObject = &object;
+    mLevel = level;
+    object.RemoveUnusedMaterials();
+}
+
+void CDlgW8ModifyLocationObject::CreateControls() {
+    mTabs = new wxNotebook(this, kIdcTabs);
+    if (mObject) {
+        mProps = new CDlgW8ModifyLocationObjectProps(mTabs, *mObject, SegmentFrameLimit(*mObject));
+        mTabImages = std::make_unique<CImageList>();
+        if (BuildW8ImageList(*mTabImages))
+            mTabs->SetImageList(mTabImages->Get());
+        const auto kind = EntityKind(mObject->GetKind());
+        mTabs->AddPage(mProps, GetEntityKindName(kind, false), true, GetEntityKindIconIndex(kind));
+    }
+    auto* checks = new wxBoxSizer(wxHORIZONTAL);
+    checks->Add(new wxCheckBox(this, kIdcHasTrigger, L"Has &Trigger"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                12);
+    checks->Add(new wxCheckBox(this, kIdcLocked, L"&Locked/Trapped"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                12);
+    checks->Add(new wxButton(this, kIdcExport, L"E&xport"), 0, wxALIGN_CENTER_VERTICAL);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(mTabs, 1, wxEXPAND | wxALL, 8);
+    outer->Add(checks, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(outer);
+}
+
+bool CDlgW8ModifyLocationObject::OnInitDialog() {
+    if (!mObject)
+        return false;
+    SetTitle(vl::FormatW(LoadResString(kIdsCaption),
+                         GetEntityKindName(EntityKind(mObject->GetKind()), false).c_str()));
+    // The embedded trigger and the lock block are kept as they are: their pages are not part of this
+    // dialog, so neither can be added or removed here.
+    ShowDlgItem(this, kIdcHasTrigger, false);
+    ShowDlgItem(this, kIdcLocked, false);
+    // The tab of the last page shown, or the first when this object has fewer tabs.
+    int position = 0;
+    for (std::size_t i = 0; i < mTabs->GetPageCount(); ++i)
+        if (int(i) == gLastPage)
+            position = int(i);
+    mTabs->SetSelection(std::size_t(position));
+    EnableDlgItem(this, vl::kIdcOk, !mReadOnly);
+    return true;
+}
+
+int CDlgW8ModifyLocationObject::SelectedPage() const {
+    const int selection = mTabs->GetSelection();
+    return selection < 0 ? kPageProperties : selection;
+}
+
+void CDlgW8ModifyLocationObject::OnOK() {
+    if (mReadOnly || !mObject)
+        return;
+    if (mPvl) {
+        const std::string name = mProps->GetTypedName();
+        const int kind = int(mObject->GetKind());
+        const std::int32_t own = mIndex >= 0 ? mPvl->ToCombinedObjectIndex(kind, mIndex) : -1;
+        if (!ValidateEntityName(name, mPvl->FindObjectByName(name), own, EntityKind(kind)))
+            return;
+    }
+    mProps->Collect();
+    mProps->CollectMovement();
+    gLastPage = SelectedPage();
+    EndDialog(vl::kIdcOk);
+}
+
+void CDlgW8ModifyLocationObject::OnCancel() {
+    gLastPage = SelectedPage();
+    EndDialog(vl::kIdcCancel);
+}
+
+bool CDlgW8ModifyLocationObject::OnCommand(int id, int code) {
+    if (mProps && mProps->OnCommand(id, code))
+        return true;
+    if (id == kIdcExport && code == vl::kBnClicked) {
+        Export();
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationObject::Export() {
+    W8Model model;
+    if (!mObject || !mObject->Model().ToGeometry(model))
+        return;
+    model.sourceIndex = mLevel;
+    model.sourceKind = std::int32_t(mObject->GetKind());
+    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsExportTitle),
+                                                LoadResString(kIdsObjFilter), L"obj", L"", true, false);
+    if (path.empty())
+        return;
+    std::wstring error;
+    if (!ExportModelToObj(model, path, &error))
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The modal dialog that edits one location object (a dynamic object, halo, sky object or celestial body)
+// in the caller's view: a tab control with the object's Properties page. The caller writes the view back
+// into its level file after OK and drops it after Cancel.
+
+#include "platform/windows/Dialog.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDlgW8ModifyLocationObjectProps;
+class CImageList;
+class CW8LevelPVL;
+class W8LocationObject;
+class wxNotebook;
+
+class CDlgW8ModifyLocationObject : public CDialog {
+public:
+    enum : int { kIdd = 261, kIdcTabs = 1950, kIdcHasTrigger = 2227, kIdcLocked = 2228, kIdcExport = 1231 };
+    // Page numbers carried by the tabs.
+    enum : int { kPageProperties = 0, kPageModel = 1, kPageTrigger = 2, kPageLock = 3 };
+
+    explicit CDlgW8ModifyLocationObject(wxWindow* parent);
+    ~CDlgW8ModifyLocationObject() override;
+
+    // The object and its level (the level's folder holds its textures); the model's unused materials go
+    // at once.
+    void SetObject(W8LocationObject& object, int level);
+    // With the level's PVL the name is checked on OK against its other objects; index is the object's
+    // own place in the list of its kind (-1 for a new object).
+    void SetPvl(const CW8LevelPVL* pvl, std::int32_t index) {
+        mPvl = pvl;
+        mIndex = index;
+    }
+    void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
+
+    CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return mProps; }
+    wxNotebook* GetTabs() const { return mTabs; }
+    // The page of the tab that was current when the last of these dialogs closed.
+    static int GetLastPage();
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnCommand(int id, int code) override;
+
+private:
+    int SelectedPage() const;
+    void Export();
+
+    W8LocationObject* mObject = nullptr;
+    int mLevel = -1;
+    const CW8LevelPVL* mPvl = nullptr;
+    std::int32_t mIndex = -1;
+    bool mReadOnly = false;
+    wxNotebook* mTabs = nullptr;
+    CDlgW8ModifyLocationObjectProps* mProps = nullptr;
+    std::unique_ptr<CImageList> mTabImages;
+};

@@ -1,0 +1,302 @@
+#include "w8/location/windows/DlgW8ModifyLocationObjectProps.h"
+
+#include "app/StringTable.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Bitmaps.h"
+#include "platform/windows/Dialog.h"
+#include "render/windows/EditHelpers3D.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/NameListCombos.h"
+#include "ui/windows/SharedImageLists.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8LocationObject.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+const unsigned kIdsId = 1091, kIdsStartFrame = 1092, kIdsEndFrame = 1093, kIdsSegmentEnd = 1090;
+const unsigned kIdsSegmentMenu = 13901; // the four commands, '#'-separated
+const int kSegmentImage = 14;
+const int kNameLength = 63;
+const std::uint32_t kPositionKind = kW8KindDynamicObject;
+
+wxCheckBox* CheckBox(wxWindow* window, int id) {
+    return dynamic_cast<wxCheckBox*>(window->FindWindow(id));
+}
+
+bool IsChecked(wxWindow* window, int id) {
+    wxCheckBox* box = CheckBox(window, id);
+    return box && box->GetValue();
+}
+
+void SetChecked(wxWindow* window, int id, bool checked) {
+    if (wxCheckBox* box = CheckBox(window, id))
+        box->SetValue(checked);
+}
+
+void SelectComboEntry(wxWindow* window, int id, int index) {
+    if (wxItemContainer* combo = GetComboControl(window, id); combo && index >= 0)
+        combo->SetSelection(index);
+}
+
+int ComboSelection(wxWindow* window, int id) {
+    wxItemContainer* combo = GetComboControl(window, id);
+    return combo ? combo->GetSelection() : -1;
+}
+
+} // namespace
+
+CDlgW8ModifyLocationObjectProps::CDlgW8ModifyLocationObjectProps(wxWindow* parent, W8LocationObject& object,
+                                                                 std::int32_t frameLimit)
+    : wxPanel(parent, kIdd), mObject(object), mProps(W8LocationObjectProps::Read(object, frameLimit)) {
+    CreateControls();
+    Initialize();
+}
+
+CDlgW8ModifyLocationObjectProps::~CDlgW8ModifyLocationObjectProps() = default;
+
+void CDlgW8ModifyLocationObjectProps::CreateControls() {
+    auto check = [this](int id, const wchar_t* text) { return new wxCheckBox(this, id, text); };
+    auto edit = [this](int id) { return new wxTextCtrl(this, id, L"", wxDefaultPosition, wxSize(80, -1)); };
+
+    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    nameRow->Add(MakeLabel(this, L"Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    nameRow->Add(MakeReadOnlyEdit(this, kIdcName, 220), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    nameRow->Add(MakeSmallButton(this, kIdcRename), 0, wxALIGN_CENTER_VERTICAL);
+
+    auto* position = new wxBoxSizer(wxHORIZONTAL);
+    for (auto [id, label] : {std::pair{kIdcX, L"X:"}, std::pair{kIdcZ, L"Y:"}, std::pair{kIdcY, L"Z:"}}) {
+        position->Add(MakeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        position->Add(edit(id), 0, wxRIGHT, 8);
+    }
+
+    auto* flags = new wxBoxSizer(wxHORIZONTAL);
+    flags->Add(check(kIdcSunlit, L"Sunlit"), 0, wxRIGHT, 12);
+    flags->Add(check(kIdcBlocksPassage, L"&Blocks Passage (collidable)"), 0, wxRIGHT, 12);
+    flags->Add(check(kIdcUnknown, L"&Unknown"));
+
+    auto* footsteps = new wxFlexGridSizer(2, 4, 6);
+    footsteps->Add(check(kIdcFootsteps, L"Footsteps Sound:"));
+    footsteps->AddSpacer(0);
+    footsteps->Add(MakeLabel(this, L"Substance:", kIdcSurfaceLabel), 0, wxALIGN_CENTER_VERTICAL);
+    footsteps->Add(new wxComboBox(this, kIdcSurface, L"", wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+                                  wxCB_READONLY | wxCB_SORT));
+    footsteps->Add(MakeLabel(this, L"Environment:", kIdcEnvironmentLabel), 0, wxALIGN_CENTER_VERTICAL);
+    footsteps->Add(new wxComboBox(this, kIdcEnvironment, L"", wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+                                  wxCB_READONLY));
+
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(this, kIdcMovementGroup, L"Animation"), wxVERTICAL);
+    group->Add(check(kIdcStartOnActivation, L"Start Moving on Activation Only"), 0, wxBOTTOM, 4);
+    group->Add(check(kIdcStopAfterCycle, L"Stop Moving after the Whole Frame Cycle is Done"), 0, wxBOTTOM, 6);
+    group->Add(MakeLabel(this, L"Segments:", kIdcSegmentsLabel), 0, wxBOTTOM, 4);
+    mSegments = new CExtListCtrl(this, kIdcSegments, true);
+    mSegments->SetMinSize(wxSize(300, 150));
+    group->Add(mSegments, 1, wxEXPAND);
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(nameRow, 0, wxEXPAND | wxALL, 8);
+    outer->Add(position, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    outer->Add(flags, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    outer->Add(footsteps, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    outer->Add(group, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(outer);
+    mSegments->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW8ModifyLocationObjectProps::ShowSegmentMenu,
+                    this);
+}
+
+void CDlgW8ModifyLocationObjectProps::Initialize() {
+    const bool dynamic = mProps.IsDynamic();
+    EnableDlgItem(this, kIdcBlocksPassage, mProps.blocksPassageAllowed);
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mProps.name));
+    vl::Vec3 shown = mProps.position;
+    ScalePointToEditUnits(shown, kPositionKind);
+    SetDlgItemFloat(this, kIdcX, shown.x);
+    SetDlgItemFloat(this, kIdcZ, shown.z);
+    SetDlgItemFloat(this, kIdcY, shown.y);
+    FillSurfaceTypeCombo(this, kIdcSurface);
+    FillAcousticsCombo(this, kIdcEnvironment);
+    SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, 0));
+    SelectComboEntry(this, kIdcEnvironment, 0);
+    ShowDlgItem(this, kIdcSunlit, mProps.HasSunlit());
+    SetChecked(this, kIdcSunlit, mProps.sunlit);
+    if (dynamic) {
+        SetChecked(this, kIdcBlocksPassage, mProps.blocksPassage);
+        SetChecked(this, kIdcUnknown, mProps.unknownFlag);
+        SetChecked(this, kIdcStartOnActivation, mProps.startOnActivation);
+        SetChecked(this, kIdcStopAfterCycle, mProps.stopAfterCycle);
+        SetChecked(this, kIdcFootsteps, mProps.footsteps);
+        if (mProps.footsteps) {
+            SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, mProps.surface));
+            SelectComboEntry(this, kIdcEnvironment, mProps.environment);
+        }
+        for (int id : {kIdcFootsteps, kIdcSurfaceLabel, kIdcSurface, kIdcEnvironmentLabel, kIdcEnvironment})
+            ShowDlgItem(this, id, mProps.hasFootstepsPart);
+        EnableFootsteps();
+        mImages = std::make_unique<CImageList>();
+        if (BuildW8ImageList(*mImages))
+            mSegments->SetImageList(mImages->Get());
+        mSegments->InsertColumn(0, LoadResString(kIdsId));
+        mSegments->InsertColumn(1, LoadResString(kIdsStartFrame));
+        mSegments->InsertColumn(2, LoadResString(kIdsEndFrame));
+        ShowSegments(-1);
+    } else {
+        for (int id : {kIdcBlocksPassage, kIdcUnknown, kIdcStartOnActivation, kIdcStopAfterCycle,
+                       kIdcSegmentsLabel, kIdcSegments, kIdcFootsteps, kIdcSurfaceLabel, kIdcSurface,
+                       kIdcEnvironmentLabel, kIdcEnvironment, kIdcMovementGroup})
+            ShowDlgItem(this, id, false);
+    }
+    mInitialized = true;
+}
+
+void CDlgW8ModifyLocationObjectProps::ShowSegments(int selectRow) {
+    mSegments->DeleteAllItems();
+    const W8ObjectSegments& segments = mProps.segments;
+    for (int row = 0; row < segments.RowCount(); ++row) {
+        mSegments->InsertItem(row, vl::FormatW(L"%i", row), kSegmentImage);
+        mSegments->SetItemText(row, 1, vl::FormatW(L"%i", segments.StartOf(row)));
+        mSegments->SetItemText(row, 2, vl::FormatW(L"%i", segments.EndOf(row)));
+    }
+    mSegments->AutoSizeColumns();
+    if (selectRow >= 0 && selectRow < segments.RowCount())
+        mSegments->SelectItem(selectRow);
+}
+
+void CDlgW8ModifyLocationObjectProps::EnableFootsteps() {
+    const bool on = IsChecked(this, kIdcFootsteps);
+    for (int id : {kIdcSurfaceLabel, kIdcSurface, kIdcEnvironmentLabel, kIdcEnvironment})
+        EnableDlgItem(this, id, on);
+}
+
+bool CDlgW8ModifyLocationObjectProps::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcX:
+    case kIdcY:
+    case kIdcZ:
+        if (code == vl::kEnChange && mInitialized)
+            ReadVectorEdit(this, id, mProps.position, kPositionKind, kIdcX, kIdcY, kIdcZ);
+        return code == vl::kEnChange;
+    case kIdcRename:
+        if (code == vl::kBnClicked)
+            Rename();
+        return code == vl::kBnClicked;
+    case kIdcFootsteps:
+        EnableFootsteps();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDlgW8ModifyLocationObjectProps::Rename() {
+    std::string name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
+    std::vector<char> buffer(kNameLength + 1, '\0');
+    name.copy(buffer.data(), kNameLength);
+    if (ModifyName(this, buffer.data(), kNameLength, NameForm::kGameString))
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(buffer.data()));
+}
+
+void CDlgW8ModifyLocationObjectProps::ShowSegmentMenu(wxDataViewEvent& event) {
+    const int selected = mSegments->GetFirstSelectedItem();
+    std::vector<std::wstring> texts;
+    LoadResStringList(kIdsSegmentMenu, texts);
+    texts.resize(4);
+    wxMenu menu;
+    const int commands[] = {kCmdModifySegment, kCmdInsertSegmentAfter, kCmdInsertSegmentFirst,
+                            kCmdDeleteSegment};
+    for (int i = 0; i < 4; ++i)
+        if (selected >= 0 || commands[i] == kCmdInsertSegmentFirst)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), texts[std::size_t(i)]);
+    // Pictures of our own: modify, insert (both inserts) and delete.
+    if (!mMenuImages) {
+        mMenuImages = std::make_unique<CImageList>();
+        if (mMenuImages->Create(16, 16))
+            for (const wchar_t* label : {L"M", L"+", L"-"})
+                mMenuImages->Add(vl::MakeBitmap(DrawBadgeIcon(label, mMenuImages->GetImageCount())));
+    }
+    const MenuIconRow icons[] = {{kCmdModifySegment, 0, true, false, nullptr},
+                                 {kCmdInsertSegmentAfter, 1, true, false, nullptr},
+                                 {kCmdInsertSegmentFirst, 1, true, false, nullptr},
+                                 {kCmdDeleteSegment, 2, true, false, nullptr},
+                                 {-1, -1, false, false, nullptr}};
+    CMenuEx::MakeOwnerDraw(menu, icons, mMenuImages->Get());
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunSegmentCommand(chosen);
+    event.Skip(false);
+}
+
+void CDlgW8ModifyLocationObjectProps::RunSegmentCommand(int command) {
+    W8ObjectSegments& segments = mProps.segments;
+    const int row = mSegments->GetFirstSelectedItem();
+    W8ObjectSegments::Range range;
+    switch (command) {
+    case kCmdModifySegment: {
+        if (!segments.ModifyRange(row, range))
+            return;
+        std::int32_t end = segments.EndOf(row);
+        if (EditNumberInt(this, end, range.minimum, range.maximum, kIdsSegmentEnd)) {
+            segments.SetEnd(row, end);
+            ShowSegments(row);
+        }
+        break;
+    }
+    case kCmdInsertSegmentAfter:
+    case kCmdInsertSegmentFirst: {
+        const int after = command == kCmdInsertSegmentFirst ? -1 : row;
+        if (command == kCmdInsertSegmentAfter && row < 0)
+            return;
+        if (const unsigned refusal = segments.InsertRange(after, range)) {
+            vl::ShowMessageBox(LoadResString(refusal), vl::kMbIconInformation);
+            return;
+        }
+        std::int32_t end = range.maximum;
+        if (EditNumberInt(this, end, range.minimum, range.maximum, kIdsSegmentEnd))
+            ShowSegments(segments.Insert(after, end));
+        break;
+    }
+    case kCmdDeleteSegment:
+        if (row < 0)
+            return;
+        segments.Delete(row);
+        ShowSegments(std::min(row, segments.RowCount() - 1));
+        break;
+    default:
+        break;
+    }
+}
+
+std::string CDlgW8ModifyLocationObjectProps::GetTypedName() const {
+    return vl::WideToAnsi(GetDlgItemTextStr(const_cast<CDlgW8ModifyLocationObjectProps*>(this), kIdcName))
+        .substr(0, kNameLength);
+}
+
+void CDlgW8ModifyLocationObjectProps::Collect() {
+    mProps.name = GetTypedName();
+    mProps.sunlit = IsChecked(this, kIdcSunlit);
+    if (mProps.IsDynamic()) {
+        mProps.blocksPassage = IsChecked(this, kIdcBlocksPassage);
+        mProps.unknownFlag = IsChecked(this, kIdcUnknown);
+        mProps.footsteps = IsChecked(this, kIdcFootsteps);
+        mProps.surface =
+            std::uint8_t(std::max(0, GetComboItemData(this, kIdcSurface, ComboSelection(this, kIdcSurface))));
+        mProps.environment = std::uint8_t(std::max(0, ComboSelection(this, kIdcEnvironment)));
+    }
+    mProps.Collect(mObject);
+}
+
+void CDlgW8ModifyLocationObjectProps::CollectMovement() {
+    mProps.startOnActivation = IsChecked(this, kIdcStartOnActivation);
+    mProps.stopAfterCycle = IsChecked(this, kIdcStopAfterCycle);
+    mProps.CollectMovement(mObject);
+}
