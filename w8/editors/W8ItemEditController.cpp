@@ -2,6 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
@@ -44,6 +45,12 @@ const RowPlace kRowPlaces[] = {
 
 bool IsBonusRow(W8ItemRow row) {
     return row == W8ItemRow::SkillBonus || row == W8ItemRow::AttributeBonus;
+}
+
+// Empty texts until the list holds count entries.
+void PadDescriptions(W8TextList& list, std::size_t count) {
+    while (list.size() < count)
+        list.Add(L"");
 }
 
 constexpr int kFirstArmorType = 5;
@@ -218,17 +225,8 @@ bool CW8ItemEditController::CanPickAppearance() const {
 
 // ---- description ----
 
-namespace {
-// Adds empty texts until the list holds count of them.
-void GrowTo(W8TextList& list, std::size_t count) {
-    while (list.size() < count)
-        list.Add(std::wstring());
-}
-} // namespace
-
 std::wstring CW8ItemEditController::GetStoredDescription(int item) const {
-    const W8TextList& list = mData.GetW8ItemDescriptions();
-    return item >= 0 ? list.GetText(std::size_t(item)) : std::wstring();
+    return item >= 0 ? mData.GetW8ItemDescriptions().GetText(std::size_t(item)) : std::wstring();
 }
 
 void CW8ItemEditController::SetDescription(const std::wstring& text) {
@@ -253,7 +251,7 @@ bool CW8ItemEditController::Apply() {
         // An item past the end of the description list gets its entry when it first has a text.
         if (std::size_t(mIndex) >= list.size() && !mDescription.empty() &&
             mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-            GrowTo(list, std::size_t(mIndex) + 1);
+            PadDescriptions(list, std::size_t(mIndex) + 1);
         mData.SetW8ItemDescription(mIndex, mDescription);
         mDescriptionChanged = false;
     }
@@ -301,7 +299,7 @@ int CW8ItemEditController::CreateFrom(int source) {
         return -1;
     W8TextList& list = mData.GetW8ItemDescriptions();
     if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-        GrowTo(list, std::size_t(created) + 1);
+        PadDescriptions(list, std::size_t(created) + 1);
     Load(created);
     return created;
 }

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
