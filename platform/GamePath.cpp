@@ -59,12 +59,21 @@ struct Listing {
     bool noCaseBuilt = false;
 };
 
+// Set when the thread's listings are destroyed: static objects destroyed after them (a game saving its
+// settings at the program's end) still commit files, and must then find no listings rather than freed ones.
+thread_local bool tListingsGone = false;
+
 struct Listings {
     int scopes = 0;
     std::unordered_map<std::string, Listing> folders;
+    ~Listings() { tListingsGone = true; }
 };
 
 thread_local Listings tListings;
+
+Listings* LiveListings() {
+    return tListingsGone ? nullptr : &tListings;
+}
 
 Listing& ListingOf(const std::string& folder) {
     auto [it, added] = tListings.folders.try_emplace(folder);
@@ -153,22 +162,26 @@ fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstrin
 } // namespace
 
 FolderListingScope::FolderListingScope() {
-    ++tListings.scopes;
+    if (Listings* listings = LiveListings())
+        ++listings->scopes;
 }
 
 FolderListingScope::~FolderListingScope() {
-    if (--tListings.scopes == 0)
-        tListings.folders.clear();
+    Listings* listings = LiveListings();
+    if (listings && --listings->scopes == 0)
+        listings->folders.clear();
 }
 
 void ForgetFolderListings() {
-    tListings.folders.clear();
+    if (Listings* listings = LiveListings())
+        listings->folders.clear();
 }
 
 bool IsRegularFileListed(const fs::path& path) {
-    if (tListings.scopes > 0) {
-        auto folder = tListings.folders.find(path.parent_path().native());
-        if (folder != tListings.folders.end()) {
+    Listings* listings = LiveListings();
+    if (listings && listings->scopes > 0) {
+        auto folder = listings->folders.find(path.parent_path().native());
+        if (folder != listings->folders.end()) {
             const Listing& listing = folder->second;
             auto entry = listing.exact.find(path.filename().native());
             if (entry == listing.exact.end())
@@ -225,7 +238,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     if (!IsConfinedRelativePath(relative, why))
         return false;
     const std::vector<std::wstring_view> parts = SplitComponents(relative);
-    if (tListings.scopes > 0) {
+    if (Listings* listings = LiveListings(); listings && listings->scopes > 0) {
         resolved = ResolveFromListings(root, parts);
         return true;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -128,4 +129,31 @@ TEST(GamePath, ListingsAreDroppedByACommitAndByAMessageBox) {
     vl::ShowMessageBox(L"A message");
     ASSERT_TRUE(vl::ResolveGamePath(root, L"other.dat", resolved));
     EXPECT_EQ(resolved, root / "Other.Dat");
+}
+
+// An object that saves at its thread's end, after the thread's listings are gone (a game whose settings are
+// written as the program ends).
+struct SavesAtThreadEnd {
+    fs::path root;
+    bool* resolved;
+    ~SavesAtThreadEnd() {
+        const std::uint8_t byte = 1;
+        fs::path where;
+        const vl::FolderListingScope scope;
+        *resolved = vl::WriteFileAtomic(root / "late.dat", &byte, 1) &&
+                    vl::ResolveGamePath(root, L"LATE.DAT", where) && where == root / "late.dat";
+    }
+};
+
+TEST(GamePath, FilesAreCommittedAndResolvedAfterTheThreadsListingsAreGone) {
+    const fs::path root = fixtures::MakeTempFolder("listing-gone");
+    bool resolved = false;
+    std::thread([&] {
+        // Made before the listings, so destroyed after them.
+        thread_local SavesAtThreadEnd saver{root, &resolved};
+        const vl::FolderListingScope scope;
+        fs::path where;
+        EXPECT_TRUE(vl::ResolveGamePath(root, L"x.dat", where));
+    }).join();
+    EXPECT_TRUE(resolved);
 }
