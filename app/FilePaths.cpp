@@ -13,6 +13,11 @@ std::wstring& GameFolder() {
     static std::wstring folder;
     return folder;
 }
+// The same folder as a file-system path, converted once.
+fs::path& GameFolderPath() {
+    static fs::path folder;
+    return folder;
+}
 
 std::size_t LastSeparator(const std::wstring& path) {
     std::size_t at = path.rfind(L'\\');
@@ -23,14 +28,24 @@ std::size_t LastSeparator(const std::wstring& path) {
 
 void SetGameFolder(const std::wstring& folder) {
     GameFolder() = folder;
+    GameFolderPath() = vl::WidePath(folder);
 }
 const std::wstring& GetGameFolder() {
     return GameFolder();
 }
 
+bool ResolveGameFile(const std::wstring& name, std::filesystem::path& resolved) {
+    return vl::ResolveGamePath(GameFolderPath(), name, resolved);
+}
+
+bool IsRegularGameFile(const std::wstring& name) {
+    fs::path resolved;
+    return ResolveGameFile(name, resolved) && vl::IsRegularFileListed(resolved);
+}
+
 std::wstring MakeGamePath(const std::wstring& name) {
     fs::path resolved;
-    if (!vl::ResolveGamePath(vl::WidePath(GameFolder()), name, resolved))
+    if (!ResolveGameFile(name, resolved))
         return {};
     return vl::PathText(resolved);
 }

@@ -3,6 +3,7 @@
 // files; MakeGamePath turns one into a real path below the game folder (matching names without regard to
 // case) and refuses names that would lead out of it.
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -12,6 +13,10 @@ const std::wstring& GetGameFolder();
 
 // The real path of a game file, or an empty text when the name leads out of the game folder.
 std::wstring MakeGamePath(const std::wstring& name);
+// The same as a file-system path; false when the name leads out of the game folder.
+bool ResolveGameFile(const std::wstring& name, std::filesystem::path& resolved);
+// Whether the game file is a regular file (answered from the folder listings of a load while it runs).
+bool IsRegularGameFile(const std::wstring& name);
 std::wstring MakeGameRelativePath(const std::wstring& path);
 std::wstring GetFolderOfPath(const std::wstring& path, bool withSeparator);
 std::wstring GetFileNameOfPath(const std::wstring& path, bool withSeparator);

@@ -32,11 +32,6 @@ const unsigned kIdsAskSaveAtExit = 10104;
 const unsigned kIdsAskSaveNow = 10105;
 const unsigned kIdsWindowTitle = 57355;
 
-bool IsRegularFile(const std::wstring& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(vl::WidePath(path), ec);
-}
-
 std::wstring FoldCase(std::wstring text) {
     for (wchar_t& c : text)
         c = wchar_t(std::towlower(wint_t(c)));
@@ -206,11 +201,12 @@ void CGameData::ResetGame() {
 }
 
 bool CGameData::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& bytes, bool report) {
-    std::wstring path = MakeGamePath(name);
+    fs::path path;
+    const bool inside = ResolveGameFile(name, path);
     std::wstring error;
-    if (!path.empty() && vl::ReadWholeFile(vl::WidePath(path), bytes, &error))
+    if (inside && vl::ReadWholeFile(path, bytes, &error))
         return true;
-    if (path.empty())
+    if (!inside)
         error = vl::FormatW(L"The file '%s' is not inside the game folder.", name.c_str());
     g_strLastFileError = error;
     if (report)
@@ -232,13 +228,14 @@ bool CGameData::DetectGame() {
     if (mGamePath.empty())
         return false;
     std::wstring scenarioName;
-    if (IsRegularFile(MakeGamePath(L"\\scenario.dbs"))) {
+    if (IsRegularGameFile(L"\\scenario.dbs")) {
         scenarioName = L"\\scenario.dbs";
         std::error_code ec;
-        std::wstring program = MakeGamePath(L"\\wroot.exe");
-        bool w6 = IsRegularFile(program) && fs::file_size(fs::path(program), ec) > 0 && !ec;
+        fs::path program;
+        bool w6 = ResolveGameFile(L"\\wroot.exe", program) && vl::IsRegularFileListed(program) &&
+                  fs::file_size(program, ec) > 0 && !ec;
         mGameKind = w6 ? GameKind::W6 : GameKind::W7Dos;
-    } else if (IsRegularFile(MakeGamePath(L"\\scenario.gld"))) {
+    } else if (IsRegularGameFile(L"\\scenario.gld")) {
         scenarioName = L"\\scenario.gld";
         mGameKind = GameKind::W7Gold;
     } else {
@@ -247,7 +244,7 @@ bool CGameData::DetectGame() {
         if (!OpenW8Files()) {
             mGameKind = GameKind::W7Dos;
             // An archive that is there but cannot be indexed is a damaged game, not a missing one.
-            mGameDamaged = IsRegularFile(MakeGamePath(L"\\data\\data.slf"));
+            mGameDamaged = IsRegularGameFile(L"\\data\\data.slf");
             if (mGameDamaged)
                 vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(),
                                                L"data\\data.slf cannot be read as an archive."),
@@ -285,7 +282,7 @@ std::wstring CGameData::GetGameExeName() {
     case GameKind::W8:
         return {};
     }
-    if (IsRegularFile(MakeGamePath(mGoldExeName)))
+    if (IsRegularGameFile(mGoldExeName))
         return mGoldExeName;
     // Releases name their program differently; take the first "wizard*.exe" of the folder.
     std::vector<std::wstring> found;

@@ -129,14 +129,14 @@ bool CGameData::LoadTexts() {
     mTexts.Clear();
     mTexts.SetGame(mGameKind);
     const wchar_t* stringFile = IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs";
-    if (GetFileLength(MakeGamePath(L"\\msg.hdr")) < 0 || GetFileLength(MakeGamePath(stringFile)) < 0)
+    if (!IsRegularGameFile(L"\\msg.hdr") || !IsRegularGameFile(stringFile))
         return true;
     std::vector<std::uint8_t> header, strings, misc;
     if (!ReadGameFile(L"\\msg.hdr", header, true) || !ReadGameFile(stringFile, strings, true))
         return false;
     std::wstring error;
     bool ok = mTexts.Load(mGameKind, header, std::move(strings), error);
-    if (ok && GetFileLength(MakeGamePath(L"\\misc.hdr")) >= 0)
+    if (ok && IsRegularGameFile(L"\\misc.hdr"))
         ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
     if (!ok) {
         if (!error.empty())

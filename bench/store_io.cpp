@@ -5,7 +5,8 @@
 // load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
 // together). The safe-save steps alone (temporary, fsync, backup link, rename, folder fsync) on the same
 // bytes give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps set, and
-// save_over_commit (store save / commit) the store's own share above it.
+// save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the safe
+// save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs.
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -398,6 +400,79 @@ void BM_CommitSteps(benchmark::State& state) {
 BENCHMARK(BM_CommitSteps)
     ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {0, 1}})
     ->ArgNames({"bytes", "single"})
+    ->Unit(benchmark::kMillisecond);
+
+// A set of several files flushed two ways, against a plain rewrite of each with fsync: range(2) 0 flushes
+// each temporary with fsync and the folder once (as the stores save), 1 writes every temporary and then
+// flushes the whole file system once with syncfs before the renames and once after. CPU and wall times are
+// both printed: syncfs leaves the writing back to the kernel's flusher threads, so its CPU time alone
+// leaves that work out.
+void BM_SetFlushModes(benchmark::State& state) {
+    const std::size_t size = std::size_t(state.range(0));
+    const int files = int(state.range(1));
+    const bool syncfs = state.range(2) != 0;
+    const fs::path folder = fixtures::MakeTempFolder("bench-flush-modes-" + std::to_string(size));
+    const Bytes bytes(size, 0x5A);
+    std::vector<std::string> targets, temps, plains;
+    for (int i = 0; i < files; ++i) {
+        targets.push_back((folder / ("file" + std::to_string(i))).string());
+        temps.push_back((folder / (".file" + std::to_string(i) + ".tmp")).string());
+        plains.push_back((folder / ("plain" + std::to_string(i))).string());
+        fixtures::WriteFile(targets.back(), bytes);
+        fixtures::WriteFile(plains.back(), bytes);
+    }
+    double cpu = 0, wall = 0, plainCpu = 0, plainWall = 0;
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    for (auto _ : state) {
+        double start = now(), cpuStart = bench::CpuSeconds();
+        std::vector<int> fds;
+        for (int i = 0; i < files; ++i) {
+            const int fd =
+                ::open(temps[std::size_t(i)].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            benchmark::DoNotOptimize(::write(fd, bytes.data(), size));
+            if (!syncfs)
+                ::fsync(fd);
+            fds.push_back(fd);
+        }
+        if (syncfs)
+            ::syncfs(fds.front());
+        for (int fd : fds)
+            ::close(fd);
+        for (int i = 0; i < files; ++i)
+            ::rename(temps[std::size_t(i)].c_str(), targets[std::size_t(i)].c_str());
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (syncfs)
+            ::syncfs(dir);
+        else
+            ::fsync(dir);
+        ::close(dir);
+        cpu += bench::CpuSeconds() - cpuStart;
+        wall += now() - start;
+        start = now();
+        cpuStart = bench::CpuSeconds();
+        for (int i = 0; i < files; ++i) {
+            const int out =
+                ::open(plains[std::size_t(i)].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            benchmark::DoNotOptimize(::write(out, bytes.data(), size));
+            ::fsync(out);
+            ::close(out);
+        }
+        plainCpu += bench::CpuSeconds() - cpuStart;
+        plainWall += now() - start;
+    }
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["cpu_ms"] = cpu * 1e3 / n;
+    state.counters["wall_ms"] = wall * 1e3 / n;
+    state.counters["plain_cpu_ms"] = plainCpu * 1e3 / n;
+    state.counters["plain_wall_ms"] = plainWall * 1e3 / n;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? cpu / plainCpu : 0;
+    state.counters["wall_ratio"] = plainWall > 0 ? wall / plainWall : 0;
+}
+BENCHMARK(BM_SetFlushModes)
+    ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {3, 11}, {0, 1}})
+    ->ArgNames({"bytes", "files", "syncfs"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,8 @@
-// Runs the code bodies of the patches (Missile Weapons, Attacks per Round, Power Cast, Swings per Attack,
-// Immunities, Poison Strength) with synthetic tables over arbitrary program bytes: the first bytes of the
-// input pick where each step's search is planted, the rest is the program, so every place a body reads from
-// the found code holds random bytes. A body must read and write only inside the program, and a failed run
-// must leave every file as it was.
+// Runs the code bodies of the patches with synthetic tables over arbitrary program bytes: the first bytes
+// of the input pick where each step's search is planted, the rest is the program (and the fonts the
+// display patches write, headers included), so every place a body reads from the found code holds random
+// bytes. A body must read and write only inside the program, and a failed run must leave every file as it
+// was.
 
 #include "fuzz/FuzzSupport.h"
 #include "tests/fixtures/SyntheticPatchBodies.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::string FileName(const wchar_t* relative) {
     std::string name;
-    for (const wchar_t* c = relative + 1; *c; ++c)
+    for (const wchar_t* c = relative + (*relative == L'\\'); *c; ++c)
         name += char(*c);
     return (fuzz::TempFolder() / name).string();
 }
@@ -61,31 +62,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes program(200 + std::size_t(places[15]) * 8);
     for (std::size_t i = 0; i < program.size(); ++i)
         program[i] = data[16 + i % (size - 16)];
-    const int ids[] = {9, 10, 22, 28, 29, 30};
+    std::vector<int> ids = {9, 10, 22, 28, 29, 30};
+    ids.insert(ids.end(), std::begin(fixtures::kShapedBodyIds), std::end(fixtures::kShapedBodyIds));
     for (int kind : {kGameW6, kGameW7Dos}) {
         const int bit = kind == kGameW6 ? kPatchOnW6 : kPatchOnW7Dos;
-        // Every file of the synthetic steps gets the program with the searches of its steps planted.
+        const wchar_t* exe = kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe";
+        // Every file of the synthetic steps gets the program with the searches of its steps planted; the
+        // fonts are the program too, so their headers come from the input.
         std::map<std::string, Bytes> files;
+        for (const wchar_t* font : {L"wfont1.ega", L"vcfont2.vga", L"vbfont0.vga"})
+            files.emplace(FileName(font), program);
         int n = 0;
+        auto plant = [&](const PatchStepData& step) {
+            if (!(step.games & bit) || !step.mask)
+                return;
+            Bytes& file = files.emplace(FileName(step.file ? step.file : exe), program).first->second;
+            const std::size_t room = file.size() > std::size_t(step.length) ? file.size() - step.length : 0;
+            if (room == 0)
+                return;
+            const std::size_t at = (std::size_t(places[n % 16]) * 131 + std::size_t(n) * 17) % room;
+            ++n;
+            for (int i = 0; i < step.length; ++i)
+                if (step.mask[i])
+                    file[at + std::size_t(i)] = step.search[i];
+        };
         for (const auto& list : tables.lists)
-            for (const PatchStepData& step : list) {
-                if (!(step.games & bit) || !step.file)
-                    continue;
-                Bytes& file = files.emplace(FileName(step.file), program).first->second;
-                const std::size_t room =
-                    file.size() > std::size_t(step.length) ? file.size() - step.length : 0;
-                if (room == 0)
-                    continue;
-                const std::size_t at = (std::size_t(places[n % 16]) * 131 + std::size_t(n) * 17) % room;
-                ++n;
-                for (int i = 0; i < step.length; ++i)
-                    if (step.mask[i])
-                        file[at + std::size_t(i)] = step.search[i];
-            }
+            for (const PatchStepData& step : list)
+                plant(step);
+        for (const PatchStepData& step : tables.shared)
+            plant(step);
         W7ProgramGame game;
         game.gameFolder = fuzz::TempFolder().wstring();
         game.kind = kind;
-        game.exeName = kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe";
+        game.exeName = exe;
         SetPatcherGame(game);
         for (int id : ids) {
             for (const auto& [path, bytes] : files)

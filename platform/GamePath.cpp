@@ -20,24 +20,20 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-std::vector<std::wstring> SplitComponents(const std::wstring& text) {
-    std::vector<std::wstring> parts;
-    std::wstring part;
-    for (wchar_t c : text) {
-        if (IsSeparator(c)) {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
+// The components of a game path, between its separators, as views of the text.
+std::vector<std::wstring_view> SplitComponents(std::wstring_view text) {
+    std::vector<std::wstring_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || IsSeparator(text[i])) {
+            if (i > start)
+                parts.push_back(text.substr(start, i - start));
+            start = i + 1;
         }
-    }
-    if (!part.empty())
-        parts.push_back(part);
     return parts;
 }
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -46,8 +42,8 @@ bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     return true;
 }
 
-std::wstring Lowered(const std::wstring& text) {
-    std::wstring lowered = text;
+std::wstring Lowered(std::wstring_view text) {
+    std::wstring lowered(text);
     for (wchar_t& c : lowered)
         c = wchar_t(std::towlower(c));
     return lowered;
@@ -57,6 +53,7 @@ std::wstring Lowered(const std::wstring& text) {
 // name is first missing) the first found by name without regard to case.
 struct Listing {
     std::vector<std::string> names;
+    std::vector<unsigned char> types; // the kind of each entry as the folder gives it (DT_REG, ...)
     std::unordered_map<std::string_view, std::size_t> exact;
     std::unordered_map<std::wstring, std::size_t> noCase;
     bool noCaseBuilt = false;
@@ -76,8 +73,10 @@ Listing& ListingOf(const std::string& folder) {
         if (DIR* dir = ::opendir(folder.c_str())) {
             while (const dirent* entry = ::readdir(dir)) {
                 const std::string_view name = entry->d_name;
-                if (name != "." && name != "..")
+                if (name != "." && name != "..") {
                     listing.names.emplace_back(name);
+                    listing.types.push_back(entry->d_type);
+                }
             }
             ::closedir(dir);
         }
@@ -88,7 +87,28 @@ Listing& ListingOf(const std::string& folder) {
     return listing;
 }
 
-const std::size_t* FindNoCase(Listing& listing, const std::wstring& part) {
+// A folder name (UTF-8 on disk) and a game name, compared without regard to case.
+bool EqualNoCaseStored(std::string_view name, std::wstring_view part) {
+    if (std::any_of(name.begin(), name.end(), [](char c) { return (unsigned char)c >= 0x80; }))
+        return EqualNoCase(Utf8ToWide(name), part);
+    if (name.size() != part.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::towlower(wint_t((unsigned char)name[i])) != std::towlower(wint_t(part[i])))
+            return false;
+    return true;
+}
+
+// The first entry named part without regard to case, or npos.
+std::size_t FindNoCase(Listing& listing, std::wstring_view part) {
+    // A small folder is looked through; a large one gets a map of its lowered names.
+    constexpr std::size_t kLookedThrough = 64;
+    if (listing.names.size() <= kLookedThrough) {
+        for (std::size_t i = 0; i < listing.names.size(); ++i)
+            if (EqualNoCaseStored(listing.names[i], part))
+                return i;
+        return std::string::npos;
+    }
     if (!listing.noCaseBuilt) {
         listing.noCaseBuilt = true;
         listing.noCase.reserve(listing.names.size());
@@ -96,7 +116,7 @@ const std::size_t* FindNoCase(Listing& listing, const std::wstring& part) {
             listing.noCase.emplace(Lowered(Utf8ToWide(listing.names[i])), i);
     }
     auto same = listing.noCase.find(Lowered(part));
-    return same != listing.noCase.end() ? &same->second : nullptr;
+    return same != listing.noCase.end() ? same->second : std::string::npos;
 }
 
 void AppendComponent(std::string& path, std::string_view name) {
@@ -107,22 +127,20 @@ void AppendComponent(std::string& path, std::string_view name) {
 
 // The walk of ResolveGamePath answered from the listings: an exact name wins, then the first entry that
 // matches without regard to case; from the first missing component on, the rest keeps its spelling.
-fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstring>& parts) {
+fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstring_view>& parts) {
     std::string current = root.native();
     bool existing = true;
-    for (const std::wstring& part : parts) {
+    for (std::wstring_view part : parts) {
         if (part == L".")
             continue;
         const std::string spelled = WideToUtf8(part);
         if (existing) {
             Listing& listing = ListingOf(current);
-            const std::size_t* index = nullptr;
-            if (auto exact = listing.exact.find(spelled); exact != listing.exact.end())
-                index = &exact->second;
-            else
-                index = FindNoCase(listing, part);
-            if (index) {
-                AppendComponent(current, listing.names[*index]);
+            auto exact = listing.exact.find(spelled);
+            const std::size_t index =
+                exact != listing.exact.end() ? exact->second : FindNoCase(listing, part);
+            if (index != std::string::npos) {
+                AppendComponent(current, listing.names[index]);
                 continue;
             }
             existing = false;
@@ -147,6 +165,24 @@ void ForgetFolderListings() {
     tListings.folders.clear();
 }
 
+bool IsRegularFileListed(const fs::path& path) {
+    if (tListings.scopes > 0) {
+        auto folder = tListings.folders.find(path.parent_path().native());
+        if (folder != tListings.folders.end()) {
+            const Listing& listing = folder->second;
+            auto entry = listing.exact.find(path.filename().native());
+            if (entry == listing.exact.end())
+                return false;
+            const unsigned char type = listing.types[entry->second];
+            // A link, or a file system that does not tell, is looked at on disk.
+            if (type != DT_LNK && type != DT_UNKNOWN)
+                return type == DT_REG;
+        }
+    }
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
 // The standard library's own wide conversions throw on names that are not valid UTF-8, which old game
 // folders may well hold; these replace such bytes instead.
 fs::path WidePath(const std::wstring& text) {
@@ -169,7 +205,7 @@ bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why) {
     for (wchar_t c : relative)
         if (c < 0x20 || c == L':')
             return refuse(L"holds a character that is not allowed in a file name.");
-    for (const std::wstring& part : SplitComponents(relative))
+    for (std::wstring_view part : SplitComponents(relative))
         if (part == L"..")
             return refuse(L"leads out of its folder.");
     return true;
@@ -188,7 +224,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
                      std::wstring* why) {
     if (!IsConfinedRelativePath(relative, why))
         return false;
-    const std::vector<std::wstring> parts = SplitComponents(relative);
+    const std::vector<std::wstring_view> parts = SplitComponents(relative);
     if (tListings.scopes > 0) {
         resolved = ResolveFromListings(root, parts);
         return true;
@@ -196,9 +232,9 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     // Most paths are spelled as on disk: then one look at the whole path is enough, since an exact
     // match wins at every component.
     fs::path exactPath = root;
-    for (const std::wstring& part : parts)
+    for (std::wstring_view part : parts)
         if (part != L".")
-            exactPath /= WidePath(part);
+            exactPath /= WideToUtf8(part);
     std::error_code exactError;
     if (fs::exists(exactPath, exactError)) {
         resolved = std::move(exactPath);
@@ -208,13 +244,13 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     bool existing = true;
     bool spelledSoFar = true; // current is the start of exactPath
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::wstring& part = parts[i];
+        const std::wstring_view part = parts[i];
         if (part == L".")
             continue;
-        fs::path exact = current / WidePath(part);
+        fs::path exact = current / WideToUtf8(part);
         // The whole path spelled as given was looked at above.
         const bool last = std::find_if(parts.begin() + std::ptrdiff_t(i) + 1, parts.end(),
-                                       [](const std::wstring& p) { return p != L"."; }) == parts.end();
+                                       [](std::wstring_view p) { return p != L"."; }) == parts.end();
         std::error_code ec;
         if (!existing || (!(last && spelledSoFar) && fs::exists(exact, ec))) {
             current = exact;

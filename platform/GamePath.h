@@ -33,6 +33,9 @@ public:
 };
 // Drops the listings taken so far (the folders may have changed).
 void ForgetFolderListings();
+// Whether path names a regular file (after links). While listings are kept, the listing of its folder, if
+// taken, answers where it tells the entry's kind.
+bool IsRegularFileListed(const std::filesystem::path& path);
 
 // A name that becomes one component of a path or key (profile names, file names from records): refused
 // when empty, containing separators, "..", control characters or a drive colon.

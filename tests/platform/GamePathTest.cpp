@@ -22,15 +22,22 @@ INSTANTIATE_TEST_SUITE_P(GamePath, GamePathListed, testing::Bool(),
                          [](const auto& info) { return info.param ? "Listed" : "OnDisk"; });
 
 TEST_P(GamePathListed, ResolvesGameNamesWithoutRegardToCase) {
-    for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
-        fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored + (GetParam() ? "-l" : ""));
-        fixtures::WriteText((root / stored).string(), "x");
-        fs::path resolved;
-        ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
-        EXPECT_EQ(resolved, root / stored);
-        ASSERT_TRUE(vl::ResolveGamePath(root, L"master.hdr", resolved));
-        EXPECT_EQ(resolved, root / stored);
-    }
+    // In a small folder and in a large one (listings look through the one and map the other).
+    for (int others : {0, 100})
+        for (const char* stored : {"master.hdr", "Master.Hdr", "MASTER.HDR"}) {
+            fs::path root = fixtures::MakeTempFolder(std::string("resolve-") + stored + "-" +
+                                                     std::to_string(others) + (GetParam() ? "-l" : ""));
+            for (int i = 0; i < others; ++i)
+                fixtures::WriteText((root / ("other" + std::to_string(i) + ".hdr")).string(), "o");
+            fixtures::WriteText((root / stored).string(), "x");
+            fs::path resolved;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"\\MASTER.HDR", resolved));
+            EXPECT_EQ(resolved, root / stored) << others;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"master.hdr", resolved));
+            EXPECT_EQ(resolved, root / stored) << others;
+            ASSERT_TRUE(vl::ResolveGamePath(root, L"OTHER.hdr", resolved));
+            EXPECT_EQ(resolved, root / "OTHER.hdr") << others; // missing: kept as spelled
+        }
 }
 
 TEST_P(GamePathListed, ResolvesFoldersAndKeepsMissingTailsForCreation) {
@@ -48,6 +55,25 @@ TEST_P(GamePathListed, ResolvesFoldersAndKeepsMissingTailsForCreation) {
     EXPECT_EQ(resolved, root / "data" / "Databases" / "items.dbs");
     ASSERT_TRUE(vl::ResolveGamePath(root, L"Data\\databases\\ITEMS.DBS", resolved));
     EXPECT_EQ(resolved, root / "Data" / "Databases" / "items.dbs");
+}
+
+TEST_P(GamePathListed, TellsRegularFilesFromFoldersLinksAndMissingNames) {
+    fs::path root = fixtures::MakeTempFolder(GetParam() ? "regular-files-l" : "regular-files");
+    fixtures::WriteText((root / "game.exe").string(), "x");
+    fs::create_directory(root / "Saves");
+    fs::create_symlink(root / "game.exe", root / "linked.exe");
+    fs::create_symlink(root / "Saves", root / "linked-folder");
+    fs::create_symlink(root / "gone", root / "dangling");
+    const struct {
+        const wchar_t* name;
+        bool regular;
+    } cases[] = {{L"GAME.EXE", true},     {L"saves", false},         {L"linked.exe", true},
+                 {L"missing.exe", false}, {L"linked-folder", false}, {L"dangling", false}};
+    for (const auto& c : cases) {
+        fs::path resolved;
+        ASSERT_TRUE(vl::ResolveGamePath(root, c.name, resolved));
+        EXPECT_EQ(vl::IsRegularFileListed(resolved), c.regular) << resolved;
+    }
 }
 
 TEST(GamePath, RefusesPathsThatLeaveTheirRoot) {

@@ -355,6 +355,17 @@ wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
 }
 
+wxButton* MakeSmallButton(wxWindow* parent, int id, SmallButtonRole role) {
+    // The icon alone shows; the pointer resting on it names what the button does.
+    static const wchar_t* const kTips[] = {L"Change...",        L"Choose...", L"Open its editor",
+                                           L"Choose a text...", L"Explain",   L"Play"};
+    auto* button =
+        new wxButton(parent, id, L"", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT | wxBU_NOTEXT);
+    button->SetBitmap(GetSmallButtonIcon(role));
+    button->SetToolTip(kTips[int(role)]);
+    return button;
+}
+
 wxButton* MakeSmallButton(wxWindow* parent, int id, const wchar_t* text) {
     return new wxButton(parent, id, text, wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
 }

@@ -6,6 +6,7 @@
 // the entry's client data.
 
 #include "platform/PixelBuffer.h"
+#include "ui/windows/SmallButtonIcons.h"
 
 #include <wx/gdicmn.h>
 
@@ -95,7 +96,10 @@ wxSizer* CreateOkCancelRow(wxWindow* dialog);
 // The small pieces the record editors lay out: a read-only edit of a width, a narrow button beside a
 // value, a label, a vertical spin button (the editor steps the value itself) and a row of controls.
 wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width);
-wxButton* MakeSmallButton(wxWindow* parent, int id, const wchar_t* text = L"...");
+// A small button showing the shared icon of its role (SmallButtonIcons); its tooltip names the role.
+wxButton* MakeSmallButton(wxWindow* parent, int id, SmallButtonRole role = SmallButtonRole::Edit);
+// A small button with a text of its own (the picture buttons of a preview).
+wxButton* MakeSmallButton(wxWindow* parent, int id, const wchar_t* text);
 wxStaticText* MakeLabel(wxWindow* parent, const std::wstring& text, int id = -1);
 wxSpinButton* MakeSpinButton(wxWindow* parent, int id);
 wxSizer* MakeControlRow(std::initializer_list<wxWindow*> controls);

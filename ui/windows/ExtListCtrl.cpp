@@ -80,9 +80,10 @@ private:
     CExtListCtrl& mOwner;
 };
 
-CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection)
+CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection, bool withHeader)
     : wxDataViewCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                     (singleSelection ? wxDV_SINGLE : wxDV_MULTIPLE) | wxDV_ROW_LINES | wxBORDER_THEME),
+                     (singleSelection ? wxDV_SINGLE : wxDV_MULTIPLE) | wxDV_ROW_LINES | wxBORDER_THEME |
+                         (withHeader ? 0 : wxDV_NO_HEADER)),
       mModel(new CExtListModel(*this)), mSingleSelection(singleSelection) {
     AssociateModel(mModel);
     mModel->DecRef();

@@ -32,7 +32,8 @@ public:
     static constexpr int kStateUnchecked = 1;
     static constexpr int kStateChecked = 2;
 
-    CExtListCtrl(wxWindow* parent, int id, bool singleSelection = false);
+    // withHeader false: the column titles are not shown (a one-column list of names).
+    CExtListCtrl(wxWindow* parent, int id, bool singleSelection = false, bool withHeader = true);
     ~CExtListCtrl() override;
 
     // Columns.

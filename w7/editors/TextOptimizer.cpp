@@ -4,6 +4,9 @@
 #include "app/W7TextStore.h"
 #include "w7/editors/TextTreeEntries.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 constexpr int kBlockSize = 1024;
 // The room of a text whose code may move: any later text fits in front of it.
@@ -55,26 +58,34 @@ void CTextOptimizer::ImproveText(std::size_t at) {
     if (newCode > 0xFFFF || (references && !references->CanInsertTextAtCode(std::uint16_t(newCode))))
         return;
 
+    // The cheap conditions first; whether events or commands pin a text's codes is asked only of the
+    // candidates that could be taken, in the order they would be taken.
+    std::vector<const W7TextGroup*> others;
     const W7TextGroup* chosen = nullptr;
-    const W7TextGroup* largest = nullptr;
-    for (std::size_t i = at + 1; i < texts.size(); ++i) {
+    for (std::size_t i = at + 1; i < texts.size() && !chosen; ++i) {
         const W7TextGroup& c = texts[i];
         if (c.count > room || IsGameInternalText(c.first, mStore.Game()))
             continue;
         // In cur's place, c must cross no more boundaries than its size demands.
         if ((cur.blockOffset + c.byteSize - 1) / kBlockSize > FewestTransitions(c))
             continue;
-        if (references && !references->CanMoveText(c))
-            continue;
-        if (((cur.blockOffset + c.byteSize) % kBlockSize + cur.byteSize - 1) / kBlockSize == minimum) {
+        // Pushed behind c, cur would cross no more boundaries than its size demands.
+        if (((cur.blockOffset + c.byteSize) % kBlockSize + cur.byteSize - 1) / kBlockSize != minimum)
+            others.push_back(&c);
+        else if (!references || references->CanMoveText(c))
             chosen = &c;
-            break;
-        }
-        if (!largest || c.byteSize > largest->byteSize)
-            largest = &c;
     }
-    if (!chosen)
-        chosen = largest;
+    if (!chosen) {
+        // The largest that may move, the first of equal ones.
+        std::stable_sort(others.begin(), others.end(), [](const W7TextGroup* a, const W7TextGroup* b) {
+            return a->byteSize > b->byteSize;
+        });
+        for (const W7TextGroup* c : others)
+            if (!references || references->CanMoveText(*c)) {
+                chosen = c;
+                break;
+            }
+    }
     if (chosen)
         mStore.MoveTextGroup(chosen->first, std::uint16_t(newCode), false);
 }

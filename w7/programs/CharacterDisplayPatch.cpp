@@ -215,6 +215,8 @@ int ApplyW7(CW6W7PatcherBaseDos& patcher, const std::vector<const PatchStepData*
 } // namespace
 
 int ApplyCharacterDisplayPatch(CW6W7PatcherBaseDos& patcher, int flags) {
+    // The patch cannot be taken back: its tables are never reversed alone while its code steps apply.
+    flags &= ~kPatchFlagRevert;
     const bool w6 = patcher.Game().IsW6();
     const std::vector<const PatchStepData*> steps =
         BodyStepsWith(patcher, kCharacterDisplayPatch, w6 ? std::size_t(kW6Steps) : std::size_t(kW7Steps));

@@ -101,9 +101,11 @@ int WriteW7Blocks(CodeReader& code, std::ptrdiff_t f, PatchBytes& blocks) {
     code.Need(exit, 1);
     code.Need(raise, 1);
     code.Need(random, 1);
-    // The blocks and the completion behind them take the space of case 31, before the table.
-    if (!code.Need(c31, kW7ItemPowerBlocksSize + kW7CompletionSize) ||
-        c31 + kW7ItemPowerBlocksSize + kW7CompletionSize > sw.table || !code.Ok())
+    // The blocks and the completion behind them take the space of case 31, before the table and apart
+    // from the found case, whose jump the patch changes.
+    const std::ptrdiff_t blocksEnd = c31 + kW7ItemPowerBlocksSize + kW7CompletionSize;
+    if (!code.Need(c31, kW7ItemPowerBlocksSize + kW7CompletionSize) || blocksEnd > sw.table ||
+        (c31 < f + kW7ItemPowerSearchSize && blocksEnd > f) || !code.Ok())
         return kPatchPatchError;
     const int skill = kW7SkillBlockAt, miss = kW7MissBlockAt;
     SetTemplateByte(blocks, 5, local);

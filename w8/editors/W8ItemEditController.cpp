@@ -2,6 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
@@ -44,6 +45,12 @@ const RowPlace kRowPlaces[] = {
 
 bool IsBonusRow(W8ItemRow row) {
     return row == W8ItemRow::SkillBonus || row == W8ItemRow::AttributeBonus;
+}
+
+// Empty texts until the list holds count entries.
+void PadDescriptions(W8TextList& list, std::size_t count) {
+    while (list.size() < count)
+        list.Add(L"");
 }
 
 constexpr int kFirstArmorType = 5;
@@ -219,8 +226,7 @@ bool CW8ItemEditController::CanPickAppearance() const {
 // ---- description ----
 
 std::wstring CW8ItemEditController::GetStoredDescription(int item) const {
-    const W8TextList& list = mData.GetW8ItemDescriptions();
-    return item >= 0 && std::size_t(item) < list.size() ? list.GetText(std::size_t(item)) : std::wstring();
+    return item >= 0 ? mData.GetW8ItemDescriptions().GetText(std::size_t(item)) : std::wstring();
 }
 
 void CW8ItemEditController::SetDescription(const std::wstring& text) {
@@ -245,8 +251,7 @@ bool CW8ItemEditController::Apply() {
         // An item past the end of the description list gets its entry when it first has a text.
         if (std::size_t(mIndex) >= list.size() && !mDescription.empty() &&
             mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-            while (list.size() <= std::size_t(mIndex))
-                list.Add(std::wstring());
+            PadDescriptions(list, std::size_t(mIndex) + 1);
         mData.SetW8ItemDescription(mIndex, mDescription);
         mDescriptionChanged = false;
     }
@@ -294,8 +299,7 @@ int CW8ItemEditController::CreateFrom(int source) {
         return -1;
     W8TextList& list = mData.GetW8ItemDescriptions();
     if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-        while (list.size() < std::size_t(created) + 1)
-            list.Add(std::wstring());
+        PadDescriptions(list, std::size_t(created) + 1);
     Load(created);
     return created;
 }

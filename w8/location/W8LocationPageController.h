@@ -100,6 +100,9 @@ public:
     // Refills the rows when the page is visible and asked to reload.
     virtual void UpdateContents() {}
     virtual bool CanCloseEditor() { return true; }
+    // Writes what the page keeps outside the level files when the location is saved; false when some of
+    // it could not be written.
+    virtual bool SavePageData() { return true; }
     virtual bool IsMultiSelect() const { return false; }
     virtual void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                                 int endFace);

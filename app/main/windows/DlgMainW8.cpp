@@ -19,6 +19,7 @@
 #include "ui/windows/SXButton.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
+#include "w8/editors/windows/DlgW8EditLoot.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -170,7 +171,8 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::k3DSettings || id == MainCommand::kLocationEditor ||
            id == MainCommand::kImport3ds || id == MainCommand::kImportMilkShape ||
            id == MainCommand::kImportObj || id == MainCommand::kItemEditor ||
-           id == MainCommand::kFactEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kFactEditor || id == MainCommand::kLootEditor ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW8::OnCommand(int id) {
@@ -200,6 +202,9 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kItemEditor:
         // Each use opens another editor on item 0; it deletes itself when closed.
         OpenW8ItemEditor(nullptr);
+        return true;
+    case MainCommand::kLootEditor:
+        OpenW8LootEditor(nullptr);
         return true;
     case MainCommand::kFactEditor:
         OpenW8FactEditor(nullptr);

@@ -33,6 +33,7 @@
 #include "w7/programs/W7GameTables.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
+#include "w8/editors/windows/DlgW8EditLoot.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -79,6 +80,9 @@ void CStoreConnections::Connect(CGameData& data) {
         };
         data.Services().editorOpeners[kEntityItem] = [](int item, wxWindow* parent, int, int) {
             RunW8ItemEditorModal(item, parent);
+        };
+        data.Services().editorOpeners[kEntityLoot] = [](int loot, wxWindow* parent, int item, int) {
+            RunW8LootEditorModal(loot, parent, item);
         };
         data.Services().editorOpeners[kOpenerW8Fact] = [](int fact, wxWindow* parent, int, int) {
             RunW8FactEditorModal(fact, parent);

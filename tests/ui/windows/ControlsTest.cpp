@@ -318,6 +318,32 @@ TEST(HelpBalloons, AClickOnAHelpButtonShowsItsBalloonUntilAnotherClick) {
 
 // ---- about box and choice dialog ----
 
+// Every role has a picture of its own, drawn on the see-through colour, and its button shows it.
+TEST(SmallButtons, EachRoleShowsItsOwnIcon) {
+    Frame f;
+    const SmallButtonRole roles[] = {SmallButtonRole::Edit, SmallButtonRole::Pick,
+                                     SmallButtonRole::Open, SmallButtonRole::TextPicker,
+                                     SmallButtonRole::Help, SmallButtonRole::Play};
+    std::vector<vl::PixelBuffer> icons;
+    for (SmallButtonRole role : roles) {
+        const vl::PixelBuffer icon = DrawSmallButtonIcon(role);
+        ASSERT_EQ(icon.width, 16);
+        ASSERT_EQ(icon.height, 16);
+        int clear = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                clear += icon.Get(x, y) == kSmallButtonIconMask;
+        EXPECT_GT(clear, 16) << int(role) << ": the corners stay see-through";
+        EXPECT_LT(clear, 16 * 16 - 40) << int(role) << ": something is drawn";
+        for (const vl::PixelBuffer& other : icons)
+            EXPECT_NE(icon.rgb, other.rgb) << int(role) << " looks like another role";
+        icons.push_back(icon);
+        wxButton* button = MakeSmallButton(f.frame, wxID_ANY, role);
+        EXPECT_TRUE(button->GetBitmap().IsOk());
+        EXPECT_FALSE(button->GetToolTipText().empty()) << "the tooltip names what the button does";
+    }
+}
+
 TEST(AboutBox, ShowsTheVersionPictureWithOkFourteenPixelsBelow) {
     CDlgAbout about(nullptr, 3, 0, L"0.10");
     wxRect picture, ok;

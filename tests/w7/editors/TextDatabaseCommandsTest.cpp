@@ -284,6 +284,24 @@ TEST(TextOptimizer, MovesAFittingTextInFrontOfACrossingOne) {
     EXPECT_EQ(Entries(db.store).size(), 3u);
 }
 
+TEST(TextOptimizer, SkipsTextsThatMayNotMove) {
+    // Behind the crossing text: one that would fill the block (24 bytes) and a larger other one (20
+    // bytes), both pinned by events, then a small one (10 bytes) that may move.
+    const std::string chunk(124, 'x');
+    const std::string half(49, 'b');
+    Database db({{2600, {chunk, chunk, chunk, chunk, chunk, chunk, chunk, chunk}},
+                 {2610, {half, half}},
+                 {2620, {std::string(23, 'c')}},
+                 {2630, {std::string(19, 'e')}},
+                 {2640, {std::string(9, 'd')}}});
+    db.refs.pinned = {2620, 2630};
+    CTextOptimizer optimizer(db.store);
+    optimizer.Start();
+    optimizer.Step();
+    EXPECT_EQ(db.Firsts(), (std::vector<std::uint16_t>{2600, 2609, 2611, 2620, 2630}));
+    EXPECT_EQ(db.StringBytes(2609), fixtures::GoldStoredString(std::string(9, 'd')));
+}
+
 TEST(TextOptimizer, LeavesAGoodDatabaseAloneAndStopsBetweenTexts) {
     Database good({{2600, {"a"}}, {2610, {"b"}}}, {2600, 5000});
     CTextOptimizer optimizer(good.store);

@@ -3,6 +3,7 @@
 #include "w7/media/CharacterTables.h"
 #include "app/W7TextStore.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7TextFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,7 @@ Bytes Plain(const std::vector<std::string>& strings) {
     return out;
 }
 
-struct MessageLog {
-    std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    MessageLog() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
-            texts.push_back(text);
-            return int(vl::kIdOk);
-        });
-    }
-    ~MessageLog() { vl::SetMessageBoxHandler(previous); }
-};
+using fixtures::MessageLog;
 
 CW7TextStore GoldStore() {
     CW7TextStore store;

@@ -18,32 +18,20 @@ using fixtures::Step;
 
 using fixtures::Entries;
 
-class CharacterDisplay : public ::testing::Test, public fixtures::W7DisplayGame {
+// W6 and W7 share the percentage step, the table steps and their planting with the W7 display game.
+class CharacterDisplay : public fixtures::SyntheticPatchTest {
 protected:
-    static constexpr std::size_t kSecondPercent = 100;
+    static constexpr std::size_t kPercent = fixtures::W7DisplayGame::kPercent, kSecondPercent = 100;
+    static constexpr std::size_t kCode = fixtures::W7DisplayGame::kCode;
 
-    void SetUpGame(int kind) {
-        folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        W7ProgramGame game;
-        game.gameFolder = std::wstring(folder.begin(), folder.end());
-        game.kind = kind;
-        game.exeName = kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe";
-        SetPatcherGame(game);
-    }
-    void TearDown() override {
-        for (int id = 0; id < kPatchCount; ++id)
-            SetPatchBodyOverride(id, nullptr);
-        DeletePatcher();
-    }
-    std::string path(const std::string& name) const { return folder + "/" + name; }
-    void WriteAll() { WriteImages(folder, images); }
+    void WriteAll() { display.WriteImages(folder, images); }
     std::map<std::string, Bytes> Read() const {
         std::map<std::string, Bytes> files;
         for (const auto& [name, bytes] : images)
             files[name] = fixtures::ReadFile(path(name));
         return files;
     }
-    std::string folder;
+    fixtures::W7DisplayGame display;
     std::map<std::string, Bytes> images;
 };
 
@@ -51,12 +39,12 @@ class W6CharacterDisplay : public CharacterDisplay {
 protected:
     void SetUp() override {
         SetUpGame(kGameW6);
-        Step& percentStep = PercentStep();
+        Step& percentStep = display.PercentStep();
         Step& portrait =
             AddStep(kPatchOnW6, L"\\wpcvw.ovr", kPortraitConditionsSearchSize,
                     kPortraitConditionsTemplateSize, {5, 10, 11, 14, 20, 21, 30, 32, 33}, {5}, 0xC4);
-        Step& w6Table = TableStep(Entries({-1, -1, -1, -1, 6, 7, 8, 8, 7, 5}),
-                                  Entries({78, 79, -1, -1, 6, 7, -1, 8, 9, 5}));
+        Step& w6Table = display.TableStep(Entries({-1, -1, -1, -1, 6, 7, 8, 8, 7, 5}),
+                                          Entries({78, 79, -1, -1, 6, 7, -1, 8, 9, 5}));
         std::vector<const Step*> steps = {&percentStep, &portrait, &w6Table};
         for (const char* name : kOverlays) {
             const std::string file = std::string("\\") + name;
@@ -78,8 +66,8 @@ protected:
         SetPatchBodyOverride(25, &bodies.back());
 
         Bytes& view = images["wpcvw.ovr"] = fixtures::PlainCode(800);
-        PlantPercent(view, kPercent, percentStep, 432);
-        PlantPercent(view, kSecondPercent, percentStep, 432);
+        display.PlantPercent(view, kPercent, percentStep, 432);
+        display.PlantPercent(view, kSecondPercent, percentStep, 432);
         Plant(view, kCode, portrait,
               {{5, 0xE5},
                {10, 0x40},
@@ -175,8 +163,8 @@ class W7CharacterDisplay : public CharacterDisplay {
 protected:
     void SetUp() override {
         SetUpGame(kGameW7Dos);
-        Install25();
-        images = Images();
+        display.Install25();
+        images = display.Images();
         WriteAll();
     }
 };
@@ -209,6 +197,9 @@ TEST_F(W7CharacterDisplay, PrioritiesTablesAndTheTwoIcons) {
     EXPECT_EQ(GetAddedConditionGlyph(1), nullptr);
     EXPECT_EQ(ApplyPatch(25, kPatchFlagQuery), kPatchAlreadyApplied);
     EXPECT_EQ(ApplyPatch(25, kPatchFlagApply), kPatchAlreadyApplied);
+    EXPECT_EQ(Read(), r);
+    // The patch cannot be taken back, not even its tables alone.
+    EXPECT_EQ(ApplyPatch(25, kPatchFlagRevert), kPatchAlreadyApplied);
     EXPECT_EQ(Read(), r);
 }
 

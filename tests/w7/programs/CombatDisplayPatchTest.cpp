@@ -7,7 +7,7 @@
 #include "w7/programs/ConditionGlyphs.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7CombatGame.h"
 #include "tests/w7/programs/SyntheticPatchTables.h"
 
@@ -18,17 +18,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::Step;
 
-struct MessageLog {
-    std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    MessageLog() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
-            texts.push_back(text);
-            return vl::kIdOk;
-        });
-    }
-    ~MessageLog() { vl::SetMessageBoxHandler(previous); }
-};
+using fixtures::MessageLog;
 
 class CombatDisplay : public fixtures::SyntheticPatchTest {
 protected:
@@ -40,13 +30,7 @@ protected:
     static constexpr std::size_t kK1 = kS + 11 + 100, kK2 = kS + 31 + 120, kK3 = kS + 77 + 150;
 
     void SetUp() override {
-        folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        W7ProgramGame game;
-        game.gameFolder = std::wstring(folder.begin(), folder.end());
-        game.kind = kGameW7Dos;
-        game.exeName = L"\\ds.exe";
-        game.report = &report;
-        SetPatcherGame(game);
+        SetUpGame(kGameW7Dos, [this](W7ProgramGame& game) { game.report = &report; });
         missile =
             &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize,
                      {5, 9, 10, 22, 23, 40, 41}, {8, 12, 13, 22, 23, 28, 29, 35, 36}, 0xC2);

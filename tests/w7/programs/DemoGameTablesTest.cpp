@@ -187,6 +187,27 @@ TEST(DemoGameTables, HitPointsMissChancesAndSkillPointsSaveAndReadBack) {
     }
 }
 
+// The Encumbrance patch has the store write the W6 level hit point table through the game it is given: the
+// table as edited reaches the view overlay.
+TEST(DemoGameTables, ThePatchersW6LevelHitPointWriterIsTheStores) {
+    const std::string folder =
+        fixtures::WriteDemoGame(fixtures::MakeTempFolder("demo_w6_level_hps"), fixtures::DemoGame::W6);
+    Opened first = Open("demo_w6_level_hps", folder);
+    ASSERT_NE(first.tables, nullptr);
+    first.tables->SetClassLevelHitPoints(2, DiceValue{1, 2, 6});
+    const W7GameTables edited = *first.tables;
+    const W7ProgramGame game = MakeProgramGame(*first.data);
+    ASSERT_TRUE(game.writeW6LevelHPs);
+    EXPECT_TRUE(game.writeW6LevelHPs());
+    DisconnectGamePrograms(*first.data);
+
+    Opened second = Open("demo_w6_level_hps_again", folder);
+    ASSERT_NE(second.tables, nullptr);
+    EXPECT_EQ(second.tables->classLevelHPs, edited.classLevelHPs);
+    DisconnectGamePrograms(*second.data);
+    ResetPatchStatuses();
+}
+
 TEST(DemoGameTables, RaceResistancesSaveAndReadBack) {
     for (fixtures::DemoGame game :
          {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {

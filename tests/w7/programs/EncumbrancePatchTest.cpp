@@ -19,20 +19,16 @@ protected:
     static constexpr std::size_t kAnchor = 200, kTable = kAnchor + 51;
 
     void SetUp() override {
-        folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        W7ProgramGame game;
-        game.gameFolder = std::wstring(folder.begin(), folder.end());
-        game.kind = kGameW6;
-        game.exeName = L"\\wroot.exe";
         // The level hit point writer: puts the class table code into the view when it may.
-        game.writeW6LevelHPs = [this] {
-            ++writerCalls;
-            if (writerFails)
-                return false;
-            fixtures::WriteFile(path("wpcvw.ovr"), unpatched);
-            return true;
-        };
-        SetPatcherGame(game);
+        SetUpGame(kGameW6, [this](W7ProgramGame& game) {
+            game.writeW6LevelHPs = [this] {
+                ++writerCalls;
+                if (writerFails)
+                    return false;
+                fixtures::WriteFile(path("wpcvw.ovr"), unpatched);
+                return true;
+            };
+        });
         step = &AddStep(kPatchOnW6, L"\\wpcvw.ovr", kEncumbranceSearchSize, kEncumbranceBlockSize, {3, 10},
                         {}, 0xC4);
         step->search.assign(step->templ.begin(), step->templ.begin() + kEncumbranceSearchSize);

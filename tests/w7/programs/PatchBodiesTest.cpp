@@ -1,16 +1,20 @@
+#include "w7/programs/CharacterDisplayPatch.h"
+#include "w7/programs/CombatDisplayPatch.h"
+#include "w7/programs/ExtraFeaturesPatches.h"
+#include "w7/programs/ItemPowerPatch.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/W6W7PatcherBaseDos.h"
 #include "w7/programs/W7GameTables.h"
 
 #include "platform/ByteOrder.h"
-#include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -99,6 +103,70 @@ TEST(PatchTables, EveryPatchHasATableAndReversibleTablesCanGiveBackWhatTheyWrite
 
 // The stack displacement of a store that the patch turns into NOPs: left open in the search it would stay
 // NOPs after a revert; compared, the revert restores it.
+// The steps of the display, item power, feature and encumbrance bodies as the bodies take them: games,
+// search length and template length (0: none).
+TEST(PatchTables, TheLastBodiesTablesCarryTheStepsTheBodiesTake) {
+    struct Step {
+        int games, length, templ;
+    };
+    const int w6 = kPatchOnW6, dos = kPatchOnW7Dos, gold = kPatchOnGold;
+    const Step bonus = {dos, kFeatureBonusSearchSize, kFeatureBonusTemplateSize};
+    const Step overlay = {w6, kOverlayConditionsSearchSize, kOverlayConditionsTemplateSize};
+    const Step priorities = {dos, kConditionPrioritiesSize, kConditionPrioritiesSize};
+    const std::map<int, std::vector<Step>> bodies = {
+        {5,
+         {{w6, kW6ItemPowerSearchSize, kW6ItemPowerTemplateSize},
+          {dos, kW7ItemPowerSearchSize, kW7ItemPowerBlocksSize},
+          {gold, kGoldItemPowerSearchSize, kGoldItemPowerTemplateSize},
+          {gold, kGoldItemPowerBeforeSize, 0},
+          {gold, kGoldItemPowerTableHeadSize, 0}}},
+        {24,
+         {{dos, kViewFeaturesSearchSize, kViewFeaturesTemplateSize},
+          {dos, kViewFeaturesSecondSearchSize, kViewFeaturesTemplateSize},
+          {dos, kNpcFeaturesSearchSize, kNpcFeaturesTemplateSize},
+          {dos, kNpcFeaturesSearchSize, kNpcFeaturesTemplateSize},
+          {dos, kMeleeFeaturesSearchSize, kMeleeFeaturesTemplateSize},
+          {dos, kMazeFeaturesSize, kMazeFeaturesSize},
+          {dos, kMeleeRollsSearchSize, kMeleeRollsTemplateSize},
+          {dos, kMeleeRollsMarkerSize, 0},
+          bonus,
+          bonus,
+          bonus,
+          {dos, kRegenerationFeatureBlockSize, 0},
+          {dos, kLevelUpFeaturesSearchSize, kLevelUpFeaturesTemplateSize}}},
+        {25,
+         {{w6 | dos, kPercentDivisionPatternSize, 0},
+          {w6, kPortraitConditionsSearchSize, kPortraitConditionsTemplateSize},
+          {w6, kW6ConditionIconTableSize, 0},
+          overlay,
+          overlay,
+          overlay,
+          overlay,
+          overlay,
+          overlay,
+          overlay,
+          priorities,
+          priorities,
+          {dos, kW7ConditionTablesSize, 0}}},
+        {27, {{w6, kEncumbranceSearchSize, kEncumbranceBlockSize}}},
+        {31,
+         {{dos, kCombatDisplaySearchSize, kCombatDisplayBlocksSize},
+          {dos, kCombatDisplayCallsSearchSize, 0}}},
+    };
+    for (const auto& [id, steps] : bodies) {
+        const PatchBodyData* body = FindPatchBody(id);
+        ASSERT_NE(body, nullptr) << id;
+        ASSERT_EQ(body->stepCount, int(steps.size())) << id;
+        for (int i = 0; i < body->stepCount; ++i) {
+            const PatchStepData& step = body->steps[i];
+            EXPECT_EQ(step.games, steps[std::size_t(i)].games) << id << " step " << i;
+            EXPECT_EQ(step.length, steps[std::size_t(i)].length) << id << " step " << i;
+            EXPECT_EQ(step.templ ? step.templ->length : 0, steps[std::size_t(i)].templ)
+                << id << " step " << i;
+        }
+    }
+}
+
 TEST(PatchTables, AWrittenWildcardIsFoundUnrevertible) {
     const std::uint8_t open[5] = {1, 1, 0xAB, 1, 1};
     const std::uint8_t compared[5] = {1, 1, 1, 1, 1};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -31,12 +32,15 @@ inline void ExpectBytesUnchangedOutside(const Bytes& before, const Bytes& after,
 
 class SyntheticPatchTest : public ::testing::Test, public SyntheticPatchSteps {
 protected:
-    void SetUpGame(int kind) {
+    // `adjust` may attach a report or the store's hooks to the game first.
+    void SetUpGame(int kind, const std::function<void(W7ProgramGame&)>& adjust = {}) {
         folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         W7ProgramGame game;
         game.gameFolder = std::wstring(folder.begin(), folder.end());
         game.kind = kind;
         game.exeName = kind == kGameW6 ? L"\\wroot.exe" : L"\\ds.exe";
+        if (adjust)
+            adjust(game);
         SetPatcherGame(game);
     }
     void TearDown() override {

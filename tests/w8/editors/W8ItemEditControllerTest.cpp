@@ -5,6 +5,7 @@
 #include "w8/editors/W8ItemEditController.h"
 
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
@@ -176,11 +177,10 @@ TEST(W8ItemEditController, CreateNewCopiesWithoutLinksAndGivesTheCopyADescriptio
     g.Poke(2, kCraftItems.At(0), 1);
     auto edit = g.Edit(0);
     W8TextList& descriptions = g.data->GetW8ItemDescriptions();
+    // An item appended by other means leaves the list shorter than the items.
+    ASSERT_GE(g.Store().AppendW8Item(), 0);
     const std::size_t count = std::size_t(g.Store().GetCount(W8Database::Items));
-    W8TextList shorter; // a list shorter than the items
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        shorter.Add(descriptions.GetText(i));
-    descriptions = shorter;
+    ASSERT_EQ(descriptions.size(), count - 1);
     const int created = edit->CreateFrom(2);
     ASSERT_EQ(created, int(count));
     EXPECT_EQ(descriptions.size(), count + 1);
@@ -192,7 +192,8 @@ TEST(W8ItemEditController, CreateNewCopiesWithoutLinksAndGivesTheCopyADescriptio
               (std::vector<std::size_t>{60, 61, 185, 186, 187, 188, 189, 190, 191, 192}));
     EXPECT_EQ(edit->Get(kSourceItemId), -1);
     EXPECT_EQ(edit->GetNames().size(), count + 1);
-    EXPECT_EQ(edit->TakeChangedNames(), std::vector<int>{created});
+    EXPECT_EQ(edit->TakeChangedNames(), (std::vector<int>{created - 1, created}))
+        << "the item appended meanwhile joins the names too";
 }
 
 TEST(W8ItemEditController, RecreateTakesTheOtherItemWithItsDescriptionAsAnUnappliedChange) {

@@ -196,8 +196,9 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
                   MakeSpinButton(this, kIdcPictureSpin)});
     Row(numbers, {MakeLabel(this, L"Creature level:"), MakeReadOnlyEdit(this, kIdcLevel, 40),
                   MakeSmallButton(this, kIdcLevelButton)});
-    Row(numbers, {MakeLabel(this, L"Sound:"), MakeReadOnlyEdit(this, kIdcSound, 40),
-                  MakeSpinButton(this, kIdcSoundSpin), MakeSmallButton(this, kIdcPlaySound, L"\u25B6")});
+    Row(numbers,
+        {MakeLabel(this, L"Sound:"), MakeReadOnlyEdit(this, kIdcSound, 40),
+         MakeSpinButton(this, kIdcSoundSpin), MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
     Row(numbers,
         {MakeLabel(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
          MakeLabel(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
@@ -207,26 +208,28 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     picture->Add(m_pPicture);
     part->Add(picture, 0, wxBOTTOM, 4);
     Row(part, {MakeLabel(this, L"Monster:"), MakeReadOnlyEdit(this, kIdcMonster, 190),
-               MakeSmallButton(this, kIdcPickMonster), MakeSmallButton(this, kIdcOpenMonster, L">")});
+               MakeSmallButton(this, kIdcPickMonster, SmallButtonRole::Pick),
+               MakeSmallButton(this, kIdcOpenMonster, SmallButtonRole::Open)});
     Row(part, {MakeLabel(this, L"Wanted item:"), MakeReadOnlyEdit(this, kIdcWanted1, 170),
-               MakeSmallButton(this, kIdcPickWanted1)});
+               MakeSmallButton(this, kIdcPickWanted1, SmallButtonRole::Pick)});
     Row(part, {MakeLabel(this, L"Wanted item 2:", 2982), MakeReadOnlyEdit(this, kIdcWanted2, 170),
-               MakeSmallButton(this, kIdcPickWanted2)});
+               MakeSmallButton(this, kIdcPickWanted2, SmallButtonRole::Pick)});
     Row(part, {MakeLabel(this, L"Alliance:", 2980),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
     Row(part, {MakeLabel(this, L"Wander NPC ID:", 2981), MakeReadOnlyEdit(this, kIdcWanderNpc, 50),
                MakeSmallButton(this, kIdcWanderNpcButton)});
     Row(part, {new wxCheckBox(this, kIdcNoTrade, L"Do not trade")});
-    Row(part,
-        {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
-         new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"), MakeSmallButton(this, kIdcHelp, L"?")});
+    Row(part, {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
+               new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"),
+               MakeSmallButton(this, kIdcHelp, SmallButtonRole::Help)});
     Row(part, {MakeLabel(this, L"Money to steal:"),
                new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
     Row(part, {MakeLabel(this, L"Sell:"), MakeReadOnlyEdit(this, kIdcSell, 60),
                MakeSmallButton(this, kIdcSellButton), MakeLabel(this, L"Buy:"),
                MakeReadOnlyEdit(this, kIdcBuy, 60), MakeSmallButton(this, kIdcBuyButton)});
     Row(part, {MakeLabel(this, L"Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 190),
-               MakeSmallButton(this, kIdcPickLoot), MakeSmallButton(this, kIdcOpenLoot, L">")});
+               MakeSmallButton(this, kIdcPickLoot, SmallButtonRole::Pick),
+               MakeSmallButton(this, kIdcOpenLoot, SmallButtonRole::Open)});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(300, 90));
     part->Add(m_pLoot, 1, wxEXPAND);
@@ -240,7 +243,7 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
             MakeLabel(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
         part->Add(title, 0, wxTOP, r == 0 ? 0 : 4);
         Row(part, {MakeReadOnlyEdit(this, kTextLabelIds[std::size_t(r)], 260),
-                   MakeSmallButton(this, kTextPickIds[std::size_t(r)])});
+                   MakeSmallButton(this, kTextPickIds[std::size_t(r)], SmallButtonRole::TextPicker)});
         // The two whole texts wrap over several lines; the strings take one line each.
         auto* text = new wxTextCtrl(this, kTextIds[std::size_t(r)], "", wxDefaultPosition,
                                     wxSize(300, r < 2 ? 64 : -1),

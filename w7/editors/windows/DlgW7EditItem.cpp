@@ -144,11 +144,6 @@ enum Label : int {
     kLabelClose,
 };
 
-// Captions of the buttons that carry an icon in the game's own editors.
-const wchar_t kHelpIcon[] = L"?";
-const wchar_t kEditIcon[] = L"...";
-const wchar_t kPickIcon[] = L"\u00BB";
-
 const wxColour kResistanceColour(210, 0, 210);
 const wxColour kSpellColour(0, 0, 210);
 const wxColour kGoodColour(0, 120, 0);
@@ -343,7 +338,7 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     row = AddRow(this, grid, Label(kLabelId));
     AddTo(row, ReadOnly(this, kIdcRecordId, 60));
     AddTo(row, new wxButton(this, kIdcSwap, Label(kLabelSwap)));
-    AddTo(row, SmallButton(this, kIdcPickId, kPickIcon));
+    AddTo(row, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
     AddTo(row, SmallButton(this, kIdcPrevious, L"<"));
     AddTo(row, SmallButton(this, kIdcNext, L">"));
 
@@ -358,10 +353,10 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
 
     row = AddRow(this, grid, Label(kLabelPrice), kLabelIdBase + kIdcPrice);
     AddTo(row, ReadOnly(this, kIdcPrice, 100));
-    AddTo(row, SmallButton(this, kIdcEditPrice, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditPrice));
     AddTo(row, new wxStaticText(this, wxID_ANY, Label(kLabelWeight)));
     AddTo(row, ReadOnly(this, kIdcWeight, 90));
-    AddTo(row, SmallButton(this, kIdcEditWeight, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditWeight));
 
     row = AddRow(this, grid, Label(kLabelRegen));
     AddTo(row, ReadOnly(this, kIdcRegen, 50));
@@ -391,15 +386,15 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
 
     row = AddRow(this, grid, Label(kLabelDamage));
     AddTo(row, ReadOnly(this, kIdcDamage, 200), 1);
-    AddTo(row, SmallButton(this, kIdcEditDamage, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditDamage));
 
     row = AddRow(this, grid, Label(kLabelSlays), kLabelIdBase + kIdcSlays);
     AddTo(row, new wxChoice(this, kIdcSlays, wxDefaultPosition, wxSize(160, -1)), 1);
-    AddTo(row, SmallButton(this, kIdcHelpSlays, kHelpIcon));
+    AddTo(row, MakeSmallButton(this, kIdcHelpSlays, SmallButtonRole::Help));
 
     row = AddRow(this, grid, Label(kLabelAttackModes));
     AddTo(row, ReadOnly(this, kIdcAttackModes, 200), 1);
-    AddTo(row, SmallButton(this, kIdcEditAttackModes, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditAttackModes));
 
     row = AddRow(this, grid, Label(kLabelToHit));
     AddTo(row, ReadOnly(this, kIdcToHit, 50));
@@ -407,7 +402,7 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     AddTo(row, new wxStaticText(this, kLabelIdBase + kIdcInitiative, Label(kLabelInitiative)));
     AddTo(row, ReadOnly(this, kIdcInitiative, 50));
     AddTo(row, Spinner(this, kIdcInitiativeSpin));
-    AddTo(row, SmallButton(this, kIdcHelpInitiative, kHelpIcon));
+    AddTo(row, MakeSmallButton(this, kIdcHelpInitiative, SmallButtonRole::Help));
 
     row = AddRow(this, grid, Label(kLabelHands));
     AddTo(row, new wxChoice(this, kIdcHands, wxDefaultPosition, wxSize(140, -1)));
@@ -417,12 +412,12 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
 
     row = AddRow(this, grid, Label(kLabelSkill));
     AddTo(row, ReadOnly(this, kIdcSkill, 130), 1);
-    AddTo(row, SmallButton(this, kIdcPickSkill, kEditIcon));
-    AddTo(row, SmallButton(this, kIdcHelpSkill, kHelpIcon));
+    AddTo(row, MakeSmallButton(this, kIdcPickSkill));
+    AddTo(row, MakeSmallButton(this, kIdcHelpSkill, SmallButtonRole::Help));
     AddTo(row, new wxStaticText(this, kLabelIdBase + kIdcReloadable, Label(kLabelReloadable)));
     AddTo(row, new wxCheckBox(this, kIdcReloadable, ""));
     AddTo(row, ReadOnly(this, kIdcReloadCount, 50));
-    AddTo(row, SmallButton(this, kIdcEditReload, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditReload));
 
     grid->Add(new wxStaticText(this, wxID_ANY, Label(kLabelEffects)), 0, wxALIGN_TOP | wxTOP, 3);
     row = new wxBoxSizer(wxHORIZONTAL);
@@ -432,8 +427,8 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     auto* effectButtons = new wxBoxSizer(wxVERTICAL);
     effectButtons->Add(new wxButton(this, kIdcChangeEffects, Label(kLabelChangeEffects)), 0, wxBOTTOM, 2);
     auto* helps = new wxBoxSizer(wxHORIZONTAL);
-    helps->Add(SmallButton(this, kIdcHelpPoison, kHelpIcon), 0, wxRIGHT, 2);
-    helps->Add(SmallButton(this, kIdcHelpEffects, kHelpIcon));
+    helps->Add(MakeSmallButton(this, kIdcHelpPoison, SmallButtonRole::Help), 0, wxRIGHT, 2);
+    helps->Add(MakeSmallButton(this, kIdcHelpEffects, SmallButtonRole::Help));
     effectButtons->Add(helps);
     row->Add(effectButtons);
 
@@ -441,22 +436,22 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     auto* resistances = ReadOnly(this, kIdcResistances, 200);
     resistances->SetForegroundColour(kResistanceColour);
     AddTo(row, resistances, 1);
-    AddTo(row, SmallButton(this, kIdcEditResistances, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditResistances));
 
     row = AddRow(this, grid, L"", kIdcSpecialPowerLabel);
     AddTo(row, ReadOnly(this, kIdcSpecialPower, 200), 1);
-    AddTo(row, SmallButton(this, kIdcEditSpecialPower, kEditIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditSpecialPower));
 
     row = AddRow(this, grid, Label(kLabelSpell));
     auto* spell = ReadOnly(this, kIdcSpell, 200);
     spell->SetForegroundColour(kSpellColour);
     AddTo(row, spell, 1);
-    AddTo(row, SmallButton(this, kIdcPickSpell, kPickIcon));
+    AddTo(row, MakeSmallButton(this, kIdcPickSpell, SmallButtonRole::Pick));
 
     row = AddRow(this, grid, L"", kIdcQuantityLabel);
     AddTo(row, ReadOnly(this, kIdcQuantity, 160), 1);
-    AddTo(row, SmallButton(this, kIdcEditQuantity, kEditIcon));
-    AddTo(row, SmallButton(this, kIdcHelpQuantity, kHelpIcon));
+    AddTo(row, MakeSmallButton(this, kIdcEditQuantity));
+    AddTo(row, MakeSmallButton(this, kIdcHelpQuantity, SmallButtonRole::Help));
     return grid;
 }
 
@@ -483,7 +478,7 @@ wxSizer* CDlgW7EditItem::CreateListsPart() {
     lists->Add(new wxCheckBox(this, kIdcShowText, Label(kLabelShowText)), 0, wxBOTTOM, 2);
     auto* textRow = new wxBoxSizer(wxHORIZONTAL);
     textRow->Add(ReadOnly(this, kIdcTextLabel, 150), 1, wxRIGHT, 3);
-    textRow->Add(SmallButton(this, kIdcPickText, kPickIcon));
+    textRow->Add(MakeSmallButton(this, kIdcPickText, SmallButtonRole::TextPicker));
     lists->Add(textRow, 0, wxEXPAND);
     return lists;
 }

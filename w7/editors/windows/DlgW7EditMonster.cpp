@@ -215,11 +215,13 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
     Row(part, {MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40), MakeLabel(this, L"Level:"),
                MakeReadOnlyEdit(this, kIdcLevel, 40)});
     Row(part, {MakeLabel(this, L"HP:", 1841), MakeReadOnlyEdit(this, kIdcHitDice, 150),
-               MakeSmallButton(this, kIdcHitDiceButton), MakeSmallButton(this, kIdcHitDiceHelp, L"?")});
+               MakeSmallButton(this, kIdcHitDiceButton),
+               MakeSmallButton(this, kIdcHitDiceHelp, SmallButtonRole::Help)});
     Row(part, {MakeLabel(this, L"Stamina:", 1110), MakeReadOnlyEdit(this, kIdcSecondaryDice, 150),
                MakeSmallButton(this, kIdcSecondaryDiceButton)});
     Row(part, {MakeLabel(this, L"Quantity:"), MakeReadOnlyEdit(this, kIdcQuantity, 150),
-               MakeSmallButton(this, kIdcQuantityButton), MakeSmallButton(this, kIdcQuantityHelp, L"?")});
+               MakeSmallButton(this, kIdcQuantityButton),
+               MakeSmallButton(this, kIdcQuantityHelp, SmallButtonRole::Help)});
     Row(part, {MakeLabel(this, L"&Experience:"), MakeReadOnlyEdit(this, kIdcExperience, 90),
                MakeSmallButton(this, kIdcExperienceButton)});
     Row(part, {MakeLabel(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
@@ -232,18 +234,20 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
     for (int bit = 1; bit <= 4; ++bit)
         behaviours->Add(new wxCheckBox(this, BehaviourId(bit), wxString()), 0,
                         wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
-    behaviours->Add(MakeSmallButton(this, kIdcRogueHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
+    behaviours->Add(MakeSmallButton(this, kIdcRogueHelp, SmallButtonRole::Help), 0, wxALIGN_CENTER_VERTICAL);
     part->Add(behaviours, 0, wxBOTTOM, 4);
-    Row(part, {MakeLabel(this, L"Companions:"), MakeSmallButton(this, kIdcCompanionsHelp, L"?")});
+    Row(part,
+        {MakeLabel(this, L"Companions:"), MakeSmallButton(this, kIdcCompanionsHelp, SmallButtonRole::Help)});
     for (int c = 0; c < 2; ++c)
-        Row(part,
-            {MakeLabel(this, vl::FormatW(L"Companion %i:", c + 1)),
-             MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120), MakeSmallButton(this, kIdcPickCompanion1 + c),
-             MakeSmallButton(this, kIdcOpenCompanion1 + c, L">"),
-             MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
-             MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
+        Row(part, {MakeLabel(this, vl::FormatW(L"Companion %i:", c + 1)),
+                   MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120),
+                   MakeSmallButton(this, kIdcPickCompanion1 + c, SmallButtonRole::Pick),
+                   MakeSmallButton(this, kIdcOpenCompanion1 + c, SmallButtonRole::Open),
+                   MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
+                   MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
     Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), MakeReadOnlyEdit(this, kIdcNpcIncident, 120),
-               MakeSmallButton(this, kIdcPickNpcIncident), MakeSmallButton(this, kIdcOpenNpcIncident, L">")});
+               MakeSmallButton(this, kIdcPickNpcIncident, SmallButtonRole::Pick),
+               MakeSmallButton(this, kIdcOpenNpcIncident, SmallButtonRole::Open)});
     return part;
 }
 
@@ -273,12 +277,13 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     lower->Add(CreatePicturePart(), 0, wxRIGHT, 6);
     auto* right = new wxBoxSizer(wxVERTICAL);
     Row(right, {new wxChoice(this, kIdcSpecialAttack, wxDefaultPosition, wxSize(170, -1)),
-                MakeSmallButton(this, kIdcSpecialChanceHelp, L"?")});
+                MakeSmallButton(this, kIdcSpecialChanceHelp, SmallButtonRole::Help)});
     right->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
                               wxTE_READONLY | wxTE_MULTILINE),
                0, wxEXPAND | wxBOTTOM, 4);
     Row(right, {MakeLabel(this, L"&Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 120),
-                MakeSmallButton(this, kIdcPickLoot), MakeSmallButton(this, kIdcOpenLoot, L">")});
+                MakeSmallButton(this, kIdcPickLoot, SmallButtonRole::Pick),
+                MakeSmallButton(this, kIdcOpenLoot, SmallButtonRole::Open)});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
     m_pLoot->SetMinSize(wxSize(200, 60));
     right->Add(m_pLoot, 1, wxEXPAND);
@@ -320,7 +325,7 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
          MakeSmallButton(this, kIdcNextFrame, L">"), MakeSmallButton(this, kIdcPlayAnimation, L"\u25B6")});
     auto* show = new wxCheckBox(this, kIdcShowImage, L"Sho&w image");
     part->Add(show, 0, wxBOTTOM, 6);
-    Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, L"\u266A")});
+    Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
     part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
     part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
     // The indicators' item pictures come with the game (OnInitDialog).
@@ -341,7 +346,7 @@ wxSizer* CDlgW7EditMonster::CreateListsPart() {
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
                MakeSmallButton(this, kIdcArmorModifiersButton),
-               MakeSmallButton(this, kIdcArmorModifiersHelp, L"?")});
+               MakeSmallButton(this, kIdcArmorModifiersHelp, SmallButtonRole::Help)});
     m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, L"Chances to attack enemy's body parts (double-click):")});
@@ -373,10 +378,12 @@ void CDlgW7EditMonster::CreateControls() {
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
     attacksTitle->Add(MakeLabel(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    attacksTitle->Add(MakeSmallButton(this, kIdcPoisonHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeSmallButton(this, kIdcPoisonHelp, SmallButtonRole::Help), 0,
+                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     attacksTitle->Add(MakeLabel(this, L")"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     attacksTitle->Add(MakeLabel(this, L"Negative effects:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    attacksTitle->Add(MakeSmallButton(this, kIdcNegativeEffectsHelp, L"?"), 0, wxALIGN_CENTER_VERTICAL);
+    attacksTitle->Add(MakeSmallButton(this, kIdcNegativeEffectsHelp, SmallButtonRole::Help), 0,
+                      wxALIGN_CENTER_VERTICAL);
     sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(CreateAttacksPart(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);

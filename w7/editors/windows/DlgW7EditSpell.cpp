@@ -127,7 +127,7 @@ void CDlgW7EditSpell::CreateControls() {
     missile->Add(MakeControlRow({MakeLabel(this, L"Missile Sound:", 2835),
                                  MakeReadOnlyEdit(this, kIdcMissileSound, 40),
                                  MakeSmallButton(this, kIdcMissileSoundButton),
-                                 MakeSmallButton(this, kIdcPlayMissileSound, L"\u25B6")}));
+                                 MakeSmallButton(this, kIdcPlayMissileSound, SmallButtonRole::Play)}));
     left->Add(missile, 0, wxEXPAND | wxBOTTOM, 3);
     left->Add(new wxTextCtrl(this, kIdcDescription, "", wxDefaultPosition, wxSize(340, 70),
                              wxTE_READONLY | wxTE_MULTILINE),

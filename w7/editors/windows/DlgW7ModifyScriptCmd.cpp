@@ -206,8 +206,7 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
                                       wxTE_READONLY | wxTE_MULTILINE),
                        0, wxEXPAND);
             row->Add(texts, 1, wxRIGHT, 3);
-            row->Add(
-                new wxButton(this, kIdcPickText, L"...", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT));
+            row->Add(MakeSmallButton(this, kIdcPickText, SmallButtonRole::TextPicker));
             break;
         }
         case Kind::Spin:
@@ -220,8 +219,7 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
                                           wxSP_VERTICAL),
                          0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
             if (value.control == C::Sound)
-                row->Add(new wxButton(this, OpenId(value.control), L"\u25B6", wxDefaultPosition,
-                                      wxSize(28, -1), wxBU_EXACTFIT));
+                row->Add(MakeSmallButton(this, OpenId(value.control), SmallButtonRole::Play));
             if (value.control == C::Picture) {
                 m_pPreview = new wxStaticBitmap(this, kIdcPreview, wxBitmap());
                 m_pPreview->SetMinSize(wxSize(96, 96));
@@ -244,11 +242,8 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
             label(value.label);
             row->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(260, -1), wxTE_READONLY), 1,
                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-            row->Add(new wxButton(this, SecondId(value.control), L"...", wxDefaultPosition, wxSize(28, -1),
-                                  wxBU_EXACTFIT),
-                     0, wxRIGHT, 2);
-            row->Add(new wxButton(this, OpenId(value.control), L">", wxDefaultPosition, wxSize(28, -1),
-                                  wxBU_EXACTFIT));
+            row->Add(MakeSmallButton(this, SecondId(value.control), SmallButtonRole::Pick), 0, wxRIGHT, 2);
+            row->Add(MakeSmallButton(this, OpenId(value.control), SmallButtonRole::Open));
             break;
         }
         AddRow(value.heading, value.control, row);

@@ -26,6 +26,8 @@
 #include "w7/media/TextRender.h"
 #include "w7/media/windows/W7PictureSource.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/gauge.h>
@@ -197,9 +199,13 @@ bool CDlgW7TextBase::OnInitDialog() {
             list->SetCurrent(this);
         }
     m_pTree->SetTextStore(m_pStore, m_nLanguage);
-    // The text, game-internal text and string pictures come from the game's item pictures.
-    if (CImageList* images = GetItemImageList(0))
-        m_pTree->SetImageList(images->Get());
+    // The text, game-internal text and string pictures come from the game's item pictures, when the list
+    // holds them (a game without its item pictures shows the tree without any).
+    if (CImageList* images = GetItemImageList(0); images && m_pStore) {
+        const TextTreeIcons icons = GetTextTreeIcons(m_pStore->Game());
+        if (images->GetImageCount() > std::max({icons.text, icons.internalText, icons.string}))
+            m_pTree->SetImageList(images->Get());
+    }
     m_pTree->canDrag = [this](wxTreeItemId item) { return CanDragItem(item); };
     m_pTree->onDrop = [this](wxTreeItemId dragged, wxTreeItemId target) { DropItem(dragged, target); };
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowInternal)))

@@ -187,7 +187,7 @@ void CSpellEffectPanel::CreateControls() {
     misc->Add(MakeControlRow({MakeLabel(this, L"Efficiency Modifier:", kIdcEfficiencyLabel),
                               MakeReadOnlyEdit(this, kIdcEfficiency, 44),
                               MakeSmallButton(this, kIdcEfficiencyButton),
-                              MakeSmallButton(this, kIdcEfficiencyHelp, L"?")}));
+                              MakeSmallButton(this, kIdcEfficiencyHelp, SmallButtonRole::Help)}));
     misc->Add(
         MakeControlRow({MakeLabel(this, L"Cloud:", kIdcCloudLabel),
                         MakeReadOnlyEdit(this, kIdcCloudName, 150), MakeSmallButton(this, kIdcCloudRename)}));
@@ -216,7 +216,7 @@ void CSpellEffectPanel::CreateControls() {
     baleful->Add(MakeControlRow(
         {incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
     baleful->Add(MakeControlRow({MakeLabel(this, L"Message:", 2856), MakeReadOnlyEdit(this, kIdcMessage, 200),
-                                 MakeSmallButton(this, kIdcPickMessage)}));
+                                 MakeSmallButton(this, kIdcPickMessage, SmallButtonRole::TextPicker)}));
     baleful->Add(MakeControlRow(
         {MakeLabel(this, L"Duration:", 2874), MakeReadOnlyEdit(this, kIdcDurationBase, 36),
          MakeSmallButton(this, kIdcDurationBaseButton), MakeLabel(this, power, kIdcDurationBasePower),

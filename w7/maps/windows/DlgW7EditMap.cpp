@@ -172,11 +172,8 @@ void CDlgW7EditMap::CreateControls() {
     auto* place = new wxTextCtrl(this, kIdcPlaceName, "", wxDefaultPosition, wxSize(150, -1), wxTE_READONLY);
     place->SetToolTip(Label(kLabelPlaceName));
     add(top, place, 1);
-    auto* change =
-        new wxButton(this, kIdcChangePlace, L"...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    change->SetMinSize(wxSize(change->GetTextExtent(L"...").x + 24, -1));
-    add(top, change);
-    add(top, new wxButton(this, kIdcHelpMap, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    add(top, MakeSmallButton(this, kIdcChangePlace));
+    add(top, MakeSmallButton(this, kIdcHelpMap, SmallButtonRole::Help));
     add(top, new wxButton(this, kIdcAssignName, Label(kLabelAssignName)));
     add(top, new wxButton(this, kIdcFilterToggle, LoadResString(kIdsHideFilter)));
 
@@ -202,7 +199,7 @@ void CDlgW7EditMap::CreateControls() {
         bottom->Add(mEncounters[i], 1, wxEXPAND | wxRIGHT, 4);
     }
     auto* help = new wxBoxSizer(wxVERTICAL);
-    help->Add(new wxButton(this, kIdcHelpEncounters, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    help->Add(MakeSmallButton(this, kIdcHelpEncounters, SmallButtonRole::Help));
     bottom->Add(help, 0, wxRIGHT, 6);
     auto* checks = new wxBoxSizer(wxVERTICAL);
     auto check = [&](int id, int label) {
@@ -212,7 +209,7 @@ void CDlgW7EditMap::CreateControls() {
     auto* linksRow = new wxBoxSizer(wxHORIZONTAL);
     linksRow->Add(new wxCheckBox(this, kIdcLinksAsNumbers, Label(kLabelLinksAsNumbers)), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    linksRow->Add(new wxButton(this, kIdcHelpLinks, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    linksRow->Add(MakeSmallButton(this, kIdcHelpLinks, SmallButtonRole::Help));
     checks->Add(linksRow, 0, wxBOTTOM, 3);
     check(kIdcOutlineQuadrants, kLabelOutlineQuadrants);
     check(kIdcTransparentFeatures, kLabelTransparentFeatures);

@@ -65,10 +65,6 @@ wxWindow* Label(wxWindow* parent, const wchar_t* caption) {
     return new wxStaticText(parent, wxID_ANY, caption);
 }
 
-wxButton* SmallButton(wxWindow* parent, int id, const wchar_t* caption) {
-    return new wxButton(parent, id, caption, wxDefaultPosition, wxSize(32, -1), wxBU_EXACTFIT);
-}
-
 // Takes the names a filler put into the combo and gives each entry its value.
 void RekeyCombo(wxWindow* dialog, int id, const std::vector<int>& values) {
     wxItemContainer* combo = GetComboControl(dialog, id);
@@ -202,7 +198,8 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
         mSpinToEdit[spin] = c.id;
         if (c.type == T::Sound)
-            row->Add(SmallButton(this, c.button, L"\u25B6"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+            row->Add(MakeSmallButton(this, c.button, SmallButtonRole::Play), 0,
+                     wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
         LinkSpinKeys(this, spin, c.id);
         break;
     }
@@ -225,7 +222,8 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
         if (c.id != c.button)
             line->Add(new wxTextCtrl(this, c.id, "", wxDefaultPosition, wxSize(300, -1), wxTE_READONLY), 1,
                       wxALIGN_CENTER_VERTICAL);
-        line->Add(SmallButton(this, c.button, L"..."), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        line->Add(MakeSmallButton(this, c.button, SmallButtonRole::TextPicker), 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
         column->Add(line, 0, wxEXPAND);
         if (c.preview) {
             auto* preview = new CImageViewer(this, c.preview, wxDefaultPosition, wxSize(380, 72));
@@ -239,8 +237,10 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
         label();
         row->Add(new wxTextCtrl(this, c.id, "", wxDefaultPosition, wxSize(240, -1), wxTE_READONLY), 1,
                  wxALIGN_CENTER_VERTICAL);
-        row->Add(SmallButton(this, c.button, L"..."), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-        row->Add(SmallButton(this, c.button2, L">"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        row->Add(MakeSmallButton(this, c.button, SmallButtonRole::Pick), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                 2);
+        row->Add(MakeSmallButton(this, c.button2, SmallButtonRole::Open), 0, wxALIGN_CENTER_VERTICAL | wxLEFT,
+                 2);
         break;
     case T::Button:
         row->Add(new wxButton(this, c.id, c.caption));

@@ -111,7 +111,7 @@ void CDlgW7ModifyMapEvents::CreateControls() {
 
     auto* side = new wxBoxSizer(wxVERTICAL);
     auto* mapRow = new wxBoxSizer(wxHORIZONTAL);
-    mapRow->Add(new wxButton(this, kIdcHelpMap, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    mapRow->Add(MakeSmallButton(this, kIdcHelpMap, SmallButtonRole::Help));
     side->Add(mapRow, 0, wxBOTTOM, 4);
     auto* facts = new wxFlexGridSizer(2, 4, 6);
     auto fact = [&](int label, int id) {
@@ -129,7 +129,7 @@ void CDlgW7ModifyMapEvents::CreateControls() {
     auto* linksRow = new wxBoxSizer(wxHORIZONTAL);
     linksRow->Add(new wxCheckBox(this, kIdcLinksAsNumbers, Label(kLabelLinksAsNumbers)), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    linksRow->Add(new wxButton(this, kIdcHelpLinks, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    linksRow->Add(MakeSmallButton(this, kIdcHelpLinks, SmallButtonRole::Help));
     side->Add(linksRow, 0, wxBOTTOM, 6);
     auto* buttons = new wxGridSizer(2, 4, 4);
     for (const auto& [id, label] : {std::pair{kIdcUp, kLabelUp},

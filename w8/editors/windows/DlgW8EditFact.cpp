@@ -5,7 +5,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyNumber.h"
+#include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -55,22 +55,8 @@ CDlgW8EditFact::Pickers DefaultPickers() {
     pickers.fact = [](wxWindow* parent, int& index) {
         return SelectEntity(parent, kEntityFact, false, index, true);
     };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId) {
-        CDlgModifyNumber dialog(parent);
-        dialog.Init(value, minimum, maximum, captionId);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        value = dialog.m_nValue;
-        return true;
-    };
-    pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
-        std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
-        std::copy_n(name.begin(), std::min(name.size(), std::size_t(maxLength)), buffer.begin());
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kWide))
-            return false;
-        name = buffer.data();
-        return true;
-    };
+    pickers.number = EditNumberInt;
+    pickers.name = ModifyWideName;
     return pickers;
 }
 
@@ -81,7 +67,8 @@ wxButton* Button(wxWindow* parent, int id, int label) {
 } // namespace
 
 CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -100,13 +87,7 @@ void CDlgW8EditFact::SetPickers(Pickers pickers) {
 
 void CDlgW8EditFact::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(230, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(230, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 230);
     sizer->Add(selectors, 0, wxEXPAND | wxALL, 8);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -152,11 +133,8 @@ void CDlgW8EditFact::CreateControls() {
     limit->Add(note, 1);
     sizer->Add(limit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(Button(this, kIdcApply, kLabelApply), 0, wxRIGHT, 4);
-    buttons->Add(Button(this, kIdcDiscard, kLabelDiscard), 0, wxRIGHT, 12);
-    buttons->Add(Button(this, vl::kIdcCancel, kLabelClose));
+    wxSizer* buttons = MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                                    Label(kLabelClose));
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(sizer);
 }
@@ -166,20 +144,13 @@ bool CDlgW8EditFact::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
-    if (m_pData && m_pData->IsW8())
-        m_pEdit = std::make_unique<CW8FactEditController>(*m_pData);
-    if (!Editable()) {
-        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+    if (!StartEditing(m_pData))
         return true;
-    }
     for (int filter = 0; filter < kW8DifficultyFilterCount; ++filter)
         AddComboItem(this, kIdcDifficultyFilter, LoadResStringPart(kIdsDifficultyFilters, filter), filter);
     // Finding facts in scripts needs the NPC script reader, which this editor does not have.
     EnableDlgItem(this, kIdcFactInNpcScripts, false);
     EnableDlgItem(this, kIdcAllFactsInNpcScripts, false);
-    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
-    if (m_nRecord >= m_pEdit->GetCount())
-        m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
     Fit();
@@ -190,15 +161,6 @@ void CDlgW8EditFact::OnOK() {
     wxWindow* mask = FindWindow(kIdcNameMask);
     if (mask && wxWindow::FindFocus() == mask)
         OnCommand(kIdcFind, vl::kBnClicked);
-}
-
-const std::vector<std::uint8_t>& CDlgW8EditFact::GetWorkingCopy() const {
-    static const std::vector<std::uint8_t> kNone;
-    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
-}
-
-void CDlgW8EditFact::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW8EditFact::LoadRecord(bool reload) {
@@ -221,36 +183,6 @@ void CDlgW8EditFact::LoadRecord(bool reload) {
     SetModified(m_pEdit->IsModified());
 }
 
-bool CDlgW8EditFact::SaveRecord() {
-    if (!Editable() || !m_pEdit->Apply())
-        return false;
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-    SetModified(false);
-    return true;
-}
-
-void CDlgW8EditFact::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit)
-        m_pEdit->SetModified(modified);
-}
-
-void CDlgW8EditFact::Touch() {
-    SetModified(m_pEdit->IsModified());
-}
-
-void CDlgW8EditFact::SwitchTo(int fact) {
-    if (!Editable() || fact < 0 || fact >= m_pEdit->GetCount())
-        return;
-    if (!SwitchRecord(fact))
-        ShowRecordInSelectors();
-}
-
-int CDlgW8EditFact::FindNamedRecord(const std::wstring& mask, int start, int step) const {
-    return m_pEdit->Find(mask, start, step);
-}
-
 void CDlgW8EditFact::RenameRecord() {
     std::wstring name = m_pEdit->GetName();
     if (!m_pickers.name(this, name, kW8FactNameLimit))
@@ -265,25 +197,14 @@ bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
     return m_pickers.fact(this, source);
 }
 
-int CDlgW8EditFact::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-void CDlgW8EditFact::OnRecordCreated(int) {
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-}
-
 bool CDlgW8EditFact::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     const std::wstring mask = GetDlgItemTextStr(this, kIdcNameMask);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+        if (OnSelectorChosen(id))
             return true;
-        }
         if (id == kIdcDifficultyFilter && m_bLoaded) {
             if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
                 m_pEdit->SetDifficultyFilter(choice->GetSelection());

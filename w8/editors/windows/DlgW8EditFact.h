@@ -4,8 +4,8 @@
 // copies of an existing one. Modeless from the main window (kept as "Game8EditFact"), or modal for one
 // fact from other windows.
 
-#include "ui/windows/DlgSimpleEditor.h"
 #include "w8/editors/W8FactEditController.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +13,7 @@
 
 class CGameData;
 
-class CDlgW8EditFact : public CDlgSimpleEditor {
+class CDlgW8EditFact : public CDlgW8RecordEditor<CW8FactEditController> {
 public:
     enum {
         kIdd = 250,
@@ -54,31 +54,19 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityFact; }
-    bool SaveRecord() override;
     void LoadRecord(bool reload) override;
-    const std::vector<std::uint8_t>& GetWorkingCopy() const;
 
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     void OnOK() override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
-    int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
-    void ShowRecordInSelectors() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
-    void SwitchTo(int fact);
-    void Touch();
-
     CGameData* m_pData = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CW8FactEditController> m_pEdit;
 };
 
 void RunW8FactEditorModal(int fact, wxWindow* parent);

@@ -38,6 +38,7 @@
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -234,22 +235,8 @@ CDlgW8EditItem::Pickers DefaultPickers() {
         return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
     };
     pickers.resource = PickResourceFile;
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId) {
-        CDlgModifyNumber dialog(parent);
-        dialog.Init(value, minimum, maximum, captionId);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        value = dialog.m_nValue;
-        return true;
-    };
-    pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
-        std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
-        std::copy_n(name.begin(), std::min(name.size(), std::size_t(maxLength)), buffer.begin());
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kWide))
-            return false;
-        name = buffer.data();
-        return true;
-    };
+    pickers.number = EditNumberInt;
+    pickers.name = ModifyWideName;
     pickers.picture = PickItemPicture;
     return pickers;
 }
@@ -313,8 +300,8 @@ wxFlexGridSizer* Grid() {
 // ---- construction ----
 
 CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
+      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -336,13 +323,7 @@ void CDlgW8EditItem::SetPickers(Pickers pickers) {
 
 wxSizer* CDlgW8EditItem::CreateLeftColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(150, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(150, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 150);
     column->Add(selectors, 0, wxEXPAND | wxBOTTOM, 3);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -524,11 +505,8 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxEXPAND);
     column->AddStretchSpacer();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, Label(kLabelApply)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, Label(kLabelDiscard)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, Label(kLabelClose)));
+    wxSizer* buttons = MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                                    Label(kLabelClose));
     column->Add(buttons, 0, wxEXPAND | wxTOP, 4);
     return column;
 }
@@ -697,12 +675,8 @@ bool CDlgW8EditItem::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
-    if (m_pData && m_pText && m_pData->IsW8())
-        m_pEdit = std::make_unique<CW8ItemEditController>(*m_pData);
-    if (!Editable()) {
-        EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+    if (!m_pText || !StartEditing(m_pData))
         return true;
-    }
     m_pToolTips = std::make_unique<CToolTipCtrlExt>();
     m_pToolTips->HookWindow(this, 0);
     m_pToolTips->AddHelpTip(this, kIdcDamageHelp, LoadResString(kIdsDamageHelpTitle),
@@ -715,9 +689,6 @@ bool CDlgW8EditItem::OnInitDialog() {
     EnableDlgItem(this, kIdcEditModel, false);
     for (const StepControls& s : kSteps)
         LinkSpinKeys(this, s.spin, s.value);
-    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
-    if (m_nRecord >= m_pEdit->GetCount())
-        m_nRecord = 0;
     GetSizer()->SetSizeHints(this);
     Fit();
     CreatePreview();
@@ -731,21 +702,7 @@ void CDlgW8EditItem::OnOK() {
         OnCommand(kIdcFind, vl::kBnClicked);
 }
 
-const std::vector<std::uint8_t>& CDlgW8EditItem::GetWorkingCopy() const {
-    static const std::vector<std::uint8_t> kNone;
-    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
-}
-
 // ---- showing the record ----
-
-void CDlgW8EditItem::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
-void CDlgW8EditItem::ShowChangedNames() {
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-}
 
 void CDlgW8EditItem::LoadRecord(bool reload) {
     m_bLoaded = false;
@@ -932,16 +889,6 @@ void CDlgW8EditItem::ShowUsage() {
 }
 
 // ---- edits ----
-
-void CDlgW8EditItem::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit)
-        m_pEdit->SetModified(modified);
-}
-
-void CDlgW8EditItem::Touch() {
-    SetModified(m_pEdit->IsModified());
-}
 
 void CDlgW8EditItem::Spin(int spinId, int delta) {
     if (!m_bLoaded)
@@ -1192,25 +1139,6 @@ void CDlgW8EditItem::OnRenderWindowEvent(int code) {
 
 // ---- records ----
 
-bool CDlgW8EditItem::SaveRecord() {
-    if (!Editable() || !m_pEdit->Apply())
-        return false;
-    ShowChangedNames();
-    SetModified(false);
-    return true;
-}
-
-void CDlgW8EditItem::SwitchTo(int item) {
-    if (!Editable() || item < 0 || item >= m_pEdit->GetCount())
-        return;
-    if (!SwitchRecord(item))
-        ShowRecordInSelectors();
-}
-
-int CDlgW8EditItem::FindNamedRecord(const std::wstring& mask, int start, int step) const {
-    return m_pEdit->Find(mask, start, step);
-}
-
 void CDlgW8EditItem::PickById() {
     const int count = m_pEdit->GetCount();
     int value = m_nRecord;
@@ -1230,18 +1158,6 @@ void CDlgW8EditItem::RenameRecord() {
 bool CDlgW8EditItem::PickSourceRecord(int& source, bool forNew) {
     source = forNew ? m_nRecord : 0;
     return m_pickers.entity(this, kEntityItem, false, source, forNew);
-}
-
-int CDlgW8EditItem::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW8EditItem::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW8EditItem::OnRecordCreated(int) {
-    ShowChangedNames();
 }
 
 void CDlgW8EditItem::Swap() {
@@ -1455,10 +1371,8 @@ bool CDlgW8EditItem::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
+        if (OnSelectorChosen(id))
             return true;
-        }
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;

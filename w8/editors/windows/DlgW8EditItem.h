@@ -5,8 +5,8 @@
 // its position kept as "Game8EditItem") or modal for one item from the usage lists and other editors.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
 #include "w8/editors/W8ItemEditController.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +25,7 @@ class wxSpinEvent;
 class wxCommandEvent;
 class wxDataViewEvent;
 
-class CDlgW8EditItem : public CDlgSimpleEditor {
+class CDlgW8EditItem : public CDlgW8RecordEditor<CW8ItemEditController> {
 public:
     enum {
         kIdd = 210,
@@ -183,11 +183,8 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
-    bool SaveRecord() override;
     void LoadRecord(bool reload) override;
 
-    const std::vector<std::uint8_t>& GetWorkingCopy() const;
-    CW8ItemEditController* GetController() const { return m_pEdit.get(); }
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
     void Spin(int spinId, int delta);
@@ -202,17 +199,10 @@ protected:
     bool OnCommand(int id, int code) override;
     // Enter in the search box runs Find.
     void OnOK() override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
-    int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
-    void ShowRecordInSelectors() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     const std::uint8_t* Record() const { return m_pEdit->GetWorkingCopy().data(); }
 
     // Building.
@@ -233,14 +223,12 @@ private:
     void ShowEffects();
     void ShowLinks();
     void ShowUsage();
-    void ShowChangedNames();
 
     // Commands.
     bool OnButton(int id);
     bool OnCheckBox(int id);
     bool OnChoice(int id);
     void OnRowTyped(int id);
-    void SwitchTo(int item);
     void PickById();
     void Swap();
     void EditSourceItemId();
@@ -262,12 +250,10 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     void OnCheckList(wxCommandEvent& event);
     void OnListActivated(wxDataViewEvent& event);
-    void Touch();
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CW8ItemEditController> m_pEdit;
     std::unique_ptr<CRenderWindow> m_pRender;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;
     wxWindow* m_pPreviewPlaceholder = nullptr;

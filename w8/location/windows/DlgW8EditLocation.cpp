@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -60,6 +61,8 @@ const unsigned kIdsOpenElsewhere = 13606;
 const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
 const unsigned kIdsStringMissing = 87;
+const unsigned kIdsLocationMusic = 586;
+const unsigned kIdsProgressMessages = 13643;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
@@ -172,7 +175,8 @@ public:
 } // namespace
 
 void RegisterW8LocationPage(int tab, W8LocationPageMaker maker) {
-    if (tab > 0 && tab < CDlgW8EditLocation::kTabCount)
+    // The General tab's maker gives the settings above the editor's own progress messages.
+    if (tab >= 0 && tab < CDlgW8EditLocation::kTabCount)
         PageMakers()[std::size_t(tab)] = std::move(maker);
 }
 
@@ -261,6 +265,8 @@ void CDlgW8EditLocation::ShowTab(int tab) {
 void CDlgW8EditLocation::OnTabChanged() {
     const int current = GetCurrentTab();
     mGeneral->SetVisible(current == 0);
+    if (current == 0)
+        mGeneral->UpdateContents();
     for (int tab = 1; tab < kTabCount; ++tab)
         if (W8LocationPageController* page = mPages[std::size_t(tab)].controller.get()) {
             page->SetVisible(tab == current);
@@ -334,6 +340,15 @@ void CDlgW8EditLocation::CreateControls() {
     auto* general = new wxPanel(mTabs, wxID_ANY);
     mLog = new CExtListCtrl(general, kIdcGeneralLog);
     auto* generalSizer = new wxBoxSizer(wxVERTICAL);
+    if (const W8LocationPageMaker& maker = PageMakers()[0]) {
+        W8LocationPageParts parts = maker(*this, general, -1);
+        if (parts.controller && parts.view) {
+            generalSizer->Add(parts.view, 2, wxEXPAND);
+            mGeneral = std::move(parts.controller);
+        }
+    }
+    generalSizer->Add(new wxStaticText(general, 1877, LoadResString(kIdsProgressMessages)), 0, wxLEFT | wxTOP,
+                      4);
     generalSizer->Add(mLog, 1, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
@@ -545,6 +560,13 @@ bool CDlgW8EditLocation::SaveLocation() {
     if (!result.ok) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str()),
                            vl::kMbIconError);
+        return false;
+    }
+    // The music play list and the loading screen live outside the level files.
+    if (!mGeneral->SavePageData()) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsSaveFailed), LoadResString(kIdsLocationMusic).c_str()),
+            vl::kMbIconError);
         return false;
     }
     SetModified(false);

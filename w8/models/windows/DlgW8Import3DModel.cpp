@@ -132,7 +132,7 @@ void CDlgW8Import3DModel::CreateControls() {
     left->Add(new wxCheckBox(this, kIdcRemoveDuplicates, L"Remove Duplicated Vertices"), 0, wxTOP, 6);
     left->Add(new wxCheckBox(this, kIdcMirrorV, L"Mirror V Texture Coordinate (vertical)"), 0, wxTOP, 4);
     left->Add(new wxStaticText(this, wxID_ANY, L"&Frames (Multi-Selection):"), 0, wxTOP, 8);
-    m_pFrames = new CExtListCtrl(this, kIdcFrames);
+    m_pFrames = new CExtListCtrl(this, kIdcFrames, false, false);
     m_pFrames->SetMinSize(wxSize(240, 320));
     left->Add(m_pFrames, 1, wxEXPAND | wxTOP, 2);
 

@@ -57,6 +57,8 @@
 #include "w7/programs/windows/DlgW7ViewPatches.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
+#include "w8/editors/windows/DlgW8EditLoot.h"
+#include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -1432,6 +1434,34 @@ TEST_F(MainWindowTest, CreateMazeBuildsIntoTheChosenLocation) {
     EXPECT_EQ(after.GetMeshCount(), meshesBefore + 1);
 }
 
+// Ctrl+S saves the game; exactly one file may change: the database that held `database`, now with the
+// record that read `original` changed as `edit` changes it, and every other byte as before.
+void ExpectOnlyTheRecordSaved(CMainWindowBase* main, const std::string& folder, const FolderFiles& before,
+                              const std::vector<std::uint8_t>& database,
+                              const std::vector<std::uint8_t>& original,
+                              const std::function<void(std::vector<std::uint8_t>&)>& edit) {
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    const std::vector<std::string> changed = ChangedFiles(before, ReadFolder(folder));
+    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
+    const std::vector<std::uint8_t> after = fixtures::ReadFile(folder + "/" + changed[0]);
+    ASSERT_EQ(after.size(), database.size());
+    const auto at = std::search(database.begin(), database.end(), original.begin(), original.end());
+    ASSERT_NE(at, database.end());
+    std::vector<std::uint8_t> record = original;
+    edit(record);
+    std::vector<std::uint8_t> expected = database;
+    std::copy(record.begin(), record.end(), expected.begin() + (at - database.begin()));
+    std::vector<std::ptrdiff_t> differ;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != expected[i])
+            differ.push_back(std::ptrdiff_t(i) - (at - database.begin()));
+    EXPECT_EQ(differ, std::vector<std::ptrdiff_t>{}) << "offsets from the record's start";
+}
+
 TEST_F(MainWindowTest, W8ItemEditorSavesExactlyTheEditedBytesAndPreviewsTheChosenModel) {
     Start(DemoGame::W8);
     CGameData& data = *GetGameData();
@@ -1502,35 +1532,20 @@ TEST_F(MainWindowTest, W8ItemEditorSavesExactlyTheEditedBytesAndPreviewsTheChose
     fixtures::Click(editor, vl::kIdcCancel);
     PumpEvents(50);
     EXPECT_FALSE(editorRef) << "nothing unapplied: it closes without a question";
-
-    {
-        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
-            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
-        PressKey(main, 'S', true);
-    }
+    EXPECT_TRUE(data.HasUnsavedChanges());
+    ExpectOnlyTheRecordSaved(
+        main, gameFolder, filesBefore, database, original, [](std::vector<std::uint8_t>& r) {
+            using namespace W8ItemLayout;
+            r[kFlags.offset] |= 0x02; // the critical item kept when the close was cancelled
+            r[kType.offset] = 5;
+            r[kToHit.offset] = 1;
+            r[kSkillBonus.offset] = 2; // the third entry: "<none>" comes first
+            r[kSkillBonus.offset + 1] = 7;
+            r[kWeight.offset] = 123;
+            for (std::size_t i = 0; i < 4; ++i)
+                r[kModelName.offset + i] = std::uint8_t("pike"[i]);
+        });
     EXPECT_FALSE(data.HasUnsavedChanges());
-    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
-    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
-    const std::vector<std::uint8_t> after = fixtures::ReadFile(gameFolder + "/" + changed[0]);
-    ASSERT_EQ(after.size(), database.size());
-    const auto at = std::search(database.begin(), database.end(), original.begin(), original.end());
-    ASSERT_NE(at, database.end());
-    const std::size_t record = std::size_t(at - database.begin());
-    std::vector<std::uint8_t> expected = database;
-    using namespace W8ItemLayout;
-    expected[record + kFlags.offset] |= 0x02; // the critical item kept when the close was cancelled
-    expected[record + kType.offset] = 5;
-    expected[record + kToHit.offset] = 1;
-    expected[record + kSkillBonus.offset] = 2; // the third entry: "<none>" comes first
-    expected[record + kSkillBonus.offset + 1] = 7;
-    expected[record + kWeight.offset] = 123;
-    for (std::size_t i = 0; i < 4; ++i)
-        expected[record + kModelName.offset + i] = std::uint8_t("pike"[i]);
-    std::vector<std::size_t> differ;
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i] != expected[i])
-            differ.push_back(i);
-    EXPECT_TRUE(differ.empty()) << differ.size() << " bytes differ, the first at " << differ[0] - record;
     connections.Disconnect(&data);
 }
 
@@ -1751,22 +1766,71 @@ TEST_F(MainWindowTest, W8FactEditorSavesExactlyTheEditedFact) {
     fixtures::Click(editor, vl::kIdcCancel);
     PumpEvents(50);
     EXPECT_FALSE(editorRef);
+    ExpectOnlyTheRecordSaved(main, gameFolder, filesBefore, database, original,
+                             [](std::vector<std::uint8_t>& r) {
+                                 r[W8FactLayout::kQuestLike.offset] = 1;
+                                 r[W8FactLayout::kDifficultyFilter.offset] = 2;
+                                 for (std::size_t i = 0; i < 3; ++i)
+                                     r[W8FactLayout::kCompletionText.offset + 2 * i] = std::uint8_t("Dry"[i]);
+                             });
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::ItemTables).Bytes();
+    const std::size_t size = store.GetRecordLength(W8Database::ItemTables, 0);
+    const std::vector<std::uint8_t> original(store.GetW8LootTable(0), store.GetW8LootTable(0) + size);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditLoot;
+    ASSERT_TRUE(main->IsCommandEnabled(kLootEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdLootEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Loot0000");
+    ASSERT_EQ(editor->GetEntriesList()->GetItemCount(), 2);
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(0, 1), L"50/100");
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcLevelSensor));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcParameter, L"-5"));
+    // The entry dialog: the second entry's weight one up; then a new entry from the free position.
+    editor->GetEntriesList()->SelectItem(1);
     {
-        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
-            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
-        PressKey(main, 'S', true);
+        auto entry = fixtures::WhenModal<CDlgW8ModifyLootItemEntry>([](CDlgW8ModifyLootItemEntry& d) {
+            d.Spin(1);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->SendCommand(E::kCmdModifyEntry);
     }
-    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
-    ASSERT_EQ(changed.size(), 1u) << (changed.empty() ? "" : changed[0] + " and more");
-    const std::vector<std::uint8_t> after = fixtures::ReadFile(gameFolder + "/" + changed[0]);
-    ASSERT_EQ(after.size(), database.size());
-    const std::size_t record = std::size_t(
-        std::search(database.begin(), database.end(), original.begin(), original.end()) - database.begin());
-    std::vector<std::uint8_t> expected = database;
-    expected[record + W8FactLayout::kQuestLike.offset] = 1;
-    expected[record + W8FactLayout::kDifficultyFilter.offset] = 2;
-    for (std::size_t i = 0; i < 3; ++i)
-        expected[record + W8FactLayout::kCompletionText.offset + 2 * i] = std::uint8_t("Dry"[i]);
-    EXPECT_TRUE(after == expected);
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(1, 1), L"51/101");
+    {
+        auto entry = fixtures::WhenModal<CDlgW8ModifyLootItemEntry>([](CDlgW8ModifyLootItemEntry& d) {
+            d.Spin(-1);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->SendCommand(E::kCmdAddEntry);
+    }
+    ASSERT_EQ(editor->GetEntriesList()->GetItemCount(), 3);
+    EXPECT_EQ(editor->GetEntriesList()->GetItemText(2, 1), L"fixed") << "the free position started at 0";
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-loot-editor") << "\n";
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef);
+    ExpectOnlyTheRecordSaved(
+        main, gameFolder, filesBefore, database, original, [](std::vector<std::uint8_t>& r) {
+            using namespace W8LootTableLayout;
+            r[kLevelSensor.offset] = 1;
+            for (std::size_t i = 0; i < 4; ++i)
+                r[kLootParameter.offset + i] = std::uint8_t(std::uint32_t(-5) >> (8 * i));
+            r[kEntries.At(1) + 4] = 51;
+            r[kEntries.At(2)] = 1; // item 0 (type 0) in the free position, weight 0
+        });
     connections.Disconnect(&data);
 }

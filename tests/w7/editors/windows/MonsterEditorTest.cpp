@@ -25,6 +25,7 @@
 #include <wx/display.h>
 #include <wx/statbmp.h>
 
+#include <chrono>
 #include <iostream>
 
 using fixtures::Click;
@@ -248,6 +249,19 @@ TEST(MonsterEditor, PicturePreviewIndicatorsBalloonsAndUsageViews) {
         Click(&e, Editor::kIdcViewUsage);
         EXPECT_FALSE(caption.empty());
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "monster-editor-preview") << "\n";
+        // Switching monsters loads each one's picture frames; how long a switch takes is logged.
+        const auto start = std::chrono::steady_clock::now();
+        const int switches = 8;
+        for (int n = 0; n < switches; ++n) {
+            fixtures::Choose(&e, Editor::kIdcSelector, 2 + n);
+            EXPECT_EQ(e.GetRecord(), 2 + n);
+            EXPECT_GT(animation.FrameCount(), 0) << "monster " << 2 + n;
+        }
+        std::cout
+            << "switching monsters with their picture frames took "
+            << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                   switches
+            << " ms a switch\n";
     });
 }
 

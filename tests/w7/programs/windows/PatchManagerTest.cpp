@@ -244,6 +244,25 @@ TEST(PatchManagerOn1366, WeaponsDoubleDamageMarksTheItemsChanged) {
     EXPECT_TRUE(g.data->HasUnsavedChanges()) << "the items wait for the next save";
 }
 
+// Clicks the row of a patch that cannot be reverted, checks its files and applies it (the question
+// before is answered by the caller's script): the row shows Applied with its green image and neither
+// button stays enabled. Saves a screenshot and closes the window.
+void ApplyPermanentPatch(Dialog& dialog, int id, const std::wstring& files, const std::string& screenshot) {
+    fixtures::RunModal(dialog, [&] {
+        PumpEvents(300);
+        ClickRow(dialog, id);
+        EXPECT_EQ(Cell(dialog, id, 5), files);
+        EXPECT_TRUE(Enabled(dialog, Dialog::kIdcApply));
+        ClickButton(dialog, Dialog::kIdcApply);
+        EXPECT_EQ(Cell(dialog, id, 2), L"Applied");
+        EXPECT_EQ(dialog.GetList()->GetItemImage(dialog.GetList()->FindItemByData(id)), 1);
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcApply));
+        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcRevert)) << "not reversible";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, screenshot) << "\n";
+        ClickButton(dialog, vl::kIdcCancel);
+    });
+}
+
 // A code body on the demo game: Diseased Condition, with its tables and its code in the melee and combat
 // overlays, is applied through the window after the question and cannot be reverted.
 TEST(PatchManagerOn1366, DiseasedConditionIsAppliedOnItsOverlays) {
@@ -256,20 +275,7 @@ TEST(PatchManagerOn1366, DiseasedConditionIsAppliedOnItsOverlays) {
     combat.WriteImages(0, {"vmele.ovr", "vmexe.ovr"});
     fixtures::MessageBoxScript answers({vl::kIdYes});
     Dialog dialog(g.kind, nullptr);
-    fixtures::RunModal(dialog, [&] {
-        PumpEvents(300);
-        ClickRow(dialog, 26);
-        EXPECT_EQ(Cell(dialog, 26, 5), L"vmexe.ovr, vmele.ovr");
-        EXPECT_TRUE(Enabled(dialog, Dialog::kIdcApply));
-        ClickButton(dialog, Dialog::kIdcApply);
-        EXPECT_EQ(Cell(dialog, 26, 2), L"Applied");
-        EXPECT_EQ(dialog.GetList()->GetItemImage(dialog.GetList()->FindItemByData(26)), 1);
-        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcApply));
-        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcRevert)) << "not reversible";
-        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "patch-manager-diseased-condition")
-                  << "\n";
-        ClickButton(dialog, vl::kIdcCancel);
-    });
+    ApplyPermanentPatch(dialog, 26, L"vmexe.ovr, vmele.ovr", "patch-manager-diseased-condition");
     fixtures::W7CombatGame::Uninstall();
     EXPECT_EQ(answers.shown.size(), 1u);
     const std::vector<std::uint8_t> mele = fixtures::ReadFile(g.path("vmele.ovr"));
@@ -287,19 +293,8 @@ TEST(PatchManagerOn1366, CharacterDisplayIsAppliedWithItsIcons) {
     fixtures::W7DisplayGame::WriteImages(g.folder, images);
     fixtures::MessageBoxScript answers({vl::kIdYes});
     Dialog dialog(g.kind, nullptr);
-    fixtures::RunModal(dialog, [&] {
-        PumpEvents(300);
-        ClickRow(dialog, 25);
-        EXPECT_EQ(Cell(dialog, 25, 5), L"vpcvw.ovr, vpclv.ovr, ds.exe, vcfont2.vga");
-        EXPECT_TRUE(Enabled(dialog, Dialog::kIdcApply));
-        ClickButton(dialog, Dialog::kIdcApply);
-        EXPECT_EQ(Cell(dialog, 25, 2), L"Applied");
-        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcApply));
-        EXPECT_FALSE(Enabled(dialog, Dialog::kIdcRevert)) << "not reversible";
-        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "patch-manager-character-display")
-                  << "\n";
-        ClickButton(dialog, vl::kIdcCancel);
-    });
+    ApplyPermanentPatch(dialog, 25, L"vpcvw.ovr, vpclv.ovr, ds.exe, vcfont2.vga",
+                        "patch-manager-character-display");
     fixtures::W7DisplayGame::Uninstall();
     EXPECT_EQ(answers.shown.size(), 1u);
     const std::vector<std::uint8_t> font = fixtures::ReadFile(g.path("vcfont2.vga"));

@@ -3,6 +3,7 @@
 // screen the window fits and its spin buttons step from real pointer clicks.
 
 #include "app/W8GameStore.h"
+#include "app/W8TextList.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"

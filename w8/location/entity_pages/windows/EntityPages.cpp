@@ -3,6 +3,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -27,6 +28,7 @@ void RegisterW8EntityPages() {
     if (registered)
         return;
     registered = true;
+    RegisterW8LocationPage(0, MakePage<W8LocationGeneralPage, CDlgW8LocationGeneral>());
     RegisterW8LocationPage(1, MakePage<W8LocationItemsPage, CDlgW8LocationItems>());
     RegisterW8LocationPage(10, MakePage<W8LocationCubesPage, CDlgW8LocationCubes>());
     RegisterW8LocationPage(11, MakePage<W8LocationCamerasPage, CDlgW8LocationCameras>());

@@ -7,6 +7,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
@@ -195,6 +196,30 @@ TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
     EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
     EXPECT_TRUE(window->Model().IsModified());
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
+    Open(0, 0);
+    auto* general = fixtures::FindControl<wxWindow>(window, CDlgW8LocationGeneral::kIdcMusic);
+    ASSERT_NE(general, nullptr) << "the settings stand above the progress messages";
+    auto* view = dynamic_cast<CDlgW8LocationGeneral*>(general->GetParent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ListNames(view->GetMusicList()), (std::vector<std::wstring>{L"yard.mp3", L"quiet.mp3"}));
+    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcPauseChance), L"33");
+    EXPECT_FALSE(window->Model().IsModified()) << "filling the page changes nothing";
+    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcPauseChance, L"50");
+    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, L"9999");
+    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcViewDistance), L"9999")
+        << "the typed text stays";
+    EXPECT_EQ(view->General().GetEnvironment()[0], 5000.0f);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "general-page") << "\n";
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        window->RunCommand(CDlgW8EditLocation::kCmdApply);
+    }
+    EXPECT_FALSE(window->Model().IsModified());
+    const auto written = fixtures::ReadFile(folder + "/data/music/arnika2.mpl");
+    EXPECT_NE(std::string(written.begin(), written.end()).find("#PAUSECHANCE=50\r\n"), std::string::npos);
 }
 
 // The pointer and the keys, as a user drives the page on a small screen.

@@ -1,0 +1,63 @@
+#pragma once
+// The General Parameters page without its window: the underwater flag and the five environment values of
+// the PVL, the RLK optimisation switch, the location's loading screen and its music play list. The first
+// three go into the level files at once; the music and the loading screen are written when the location
+// is saved (SavePageData).
+
+#include "w8/levels/W8PlayList.h"
+#include "w8/location/W8LocationPageController.h"
+
+#include <array>
+#include <string>
+
+class W8LocationGeneralPage : public W8LocationPageController {
+public:
+    static constexpr int kMusicImage = 26;
+    static constexpr std::size_t kMaxScreenName = 31;
+    // View Distance, Near Fog Border, Far Fog Border, F1, Ambient Light, as the edits show them.
+    using Environment = std::array<float, 5>;
+
+    explicit W8LocationGeneralPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
+        : W8LocationPageController(editor, initialEntity) {}
+    // Where the loading-screen table is looked for besides the game (the program's own data).
+    void SetProgramFolder(std::wstring folder) { mProgramFolder = std::move(folder); }
+
+    void UpdateContents() override;
+    bool SavePageData() override;
+
+    // ---- the level files ----
+    bool IsUnderwater() const;
+    void SetUnderwater(bool underwater);
+    Environment GetEnvironment() const;
+    // Stored within the game's limits (the fogs and the ambient light 0..1, the view distance 1..5000).
+    void SetEnvironment(const Environment& values);
+    bool HasRlk() const;
+    bool IsRlkOptimized() const;
+    void SetRlkOptimized(bool on);
+
+    // ---- music ----
+    const W8PlayList& Music() const { return mMusic; }
+    std::vector<W8PageRow> MusicRows() const;
+    bool SetWeight(int row, std::int32_t weight);
+    void AddMusic(const std::wstring& name);
+    bool DeleteMusic(int row);
+    void SetPauses(std::int32_t chance, std::int32_t minimum, std::int32_t maximum);
+    bool IsMusicModified() const { return mMusicModified; }
+
+    // ---- loading screen ----
+    const std::wstring& GetLoadingScreen() const { return mScreen; }
+    void SetLoadingScreen(const std::wstring& name);
+    bool IsLoadingScreenModified() const { return mScreenModified; }
+
+    bool IsFilled() const { return mFilled; }
+
+private:
+    std::wstring GameFolder() const;
+
+    std::wstring mProgramFolder;
+    W8PlayList mMusic;
+    std::wstring mScreen;
+    bool mFilled = false;
+    bool mMusicModified = false;
+    bool mScreenModified = false;
+};
