@@ -5,8 +5,8 @@
 // costs (ratio = index / copy).
 
 #include "bench/PeerRatio.h"
+#include "bench/TerrainTiles.h"
 #include "platform/FormatW.h"
-#include "tests/fixtures/W8MeshFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "w8/levels/W8EventLinkIndex.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -39,14 +39,7 @@ const Bytes& Level(int meshes) {
     Bytes& file = files[meshes];
     if (file.empty()) {
         fixtures::PvlFileSpec desc;
-        desc.materials = {"base", "ground"};
-        for (int tile = 0; tile < meshes; ++tile) {
-            fixtures::MeshBlockSpec mesh = fixtures::GridSpec(50, 100, 100.0f);
-            for (auto& p : mesh.positions)
-                p[0] += float(tile) * 5000.0f;
-            mesh.material = 1;
-            desc.meshes.push_back(std::move(mesh));
-        }
+        bench::AddTerrainTiles(desc, meshes);
         for (int n = 0; n < 400; ++n)
             desc.triggers.push_back(ItemTrigger(n));
         file = fixtures::PvlFile(desc);

@@ -3,8 +3,8 @@
 // image back and parses it. Images go to files, as in the editor; the disk used after 200 steps is shown
 // as a counter. The 30,000-face step should stay under 50 ms, the 200,000-face one under 500 ms.
 
+#include "bench/TerrainTiles.h"
 #include "platform/MessageBox.h"
-#include "tests/fixtures/W8MeshFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8LocationUndoStore.h"
@@ -21,14 +21,7 @@ const std::vector<std::uint8_t>& Level(int meshes) {
     std::vector<std::uint8_t>& file = files[meshes];
     if (file.empty()) {
         fixtures::PvlFileSpec desc;
-        desc.materials = {"base", "ground"};
-        for (int tile = 0; tile < meshes; ++tile) {
-            fixtures::MeshBlockSpec mesh = fixtures::GridSpec(50, 100, 100.0f);
-            for (auto& p : mesh.positions)
-                p[0] += float(tile) * 5000.0f;
-            mesh.material = 1;
-            desc.meshes.push_back(std::move(mesh));
-        }
+        bench::AddTerrainTiles(desc, meshes);
         desc.lights.push_back(fixtures::PvlLightBytes({2, 0, {1, 2, 1}, {1, 1, 1}, 1, 6, "lamp", false, -1}));
         file = fixtures::PvlFile(desc);
     }
