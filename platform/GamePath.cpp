@@ -59,12 +59,22 @@ struct Listing {
     bool noCaseBuilt = false;
 };
 
+// Set once the thread's listings are destroyed: code running at exit after that (a profile written by a
+// static's destructor commits files, which forgets the listings) must not touch them.
+thread_local bool tListingsGone = false;
+
 struct Listings {
     int scopes = 0;
     std::unordered_map<std::string, Listing> folders;
+    ~Listings() { tListingsGone = true; }
 };
 
 thread_local Listings tListings;
+
+// Whether listings are being kept on this thread now.
+bool KeepingListings() {
+    return !tListingsGone && tListings.scopes > 0;
+}
 
 Listing& ListingOf(const std::string& folder) {
     auto [it, added] = tListings.folders.try_emplace(folder);
@@ -153,20 +163,22 @@ fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstrin
 } // namespace
 
 FolderListingScope::FolderListingScope() {
-    ++tListings.scopes;
+    if (!tListingsGone)
+        ++tListings.scopes;
 }
 
 FolderListingScope::~FolderListingScope() {
-    if (--tListings.scopes == 0)
+    if (!tListingsGone && --tListings.scopes == 0)
         tListings.folders.clear();
 }
 
 void ForgetFolderListings() {
-    tListings.folders.clear();
+    if (!tListingsGone)
+        tListings.folders.clear();
 }
 
 bool IsRegularFileListed(const fs::path& path) {
-    if (tListings.scopes > 0) {
+    if (KeepingListings()) {
         auto folder = tListings.folders.find(path.parent_path().native());
         if (folder != tListings.folders.end()) {
             const Listing& listing = folder->second;
@@ -225,7 +237,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     if (!IsConfinedRelativePath(relative, why))
         return false;
     const std::vector<std::wstring_view> parts = SplitComponents(relative);
-    if (tListings.scopes > 0) {
+    if (KeepingListings()) {
         resolved = ResolveFromListings(root, parts);
         return true;
     }

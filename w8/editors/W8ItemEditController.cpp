@@ -219,8 +219,7 @@ bool CW8ItemEditController::CanPickAppearance() const {
 // ---- description ----
 
 std::wstring CW8ItemEditController::GetStoredDescription(int item) const {
-    const std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
-    return item >= 0 && std::size_t(item) < list.size() ? list[std::size_t(item)] : std::wstring();
+    return item >= 0 ? mData.GetW8ItemDescriptions().GetText(std::size_t(item)) : std::wstring();
 }
 
 void CW8ItemEditController::SetDescription(const std::wstring& text) {
@@ -241,11 +240,11 @@ bool CW8ItemEditController::Apply() {
     if (!CW8RecordEditController::Apply())
         return false;
     if (mDescriptionChanged) {
-        std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
+        W8TextList& list = mData.GetW8ItemDescriptions();
         // An item past the end of the description list gets its entry when it first has a text.
         if (std::size_t(mIndex) >= list.size() && !mDescription.empty() &&
             mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-            list.resize(std::size_t(mIndex) + 1);
+            list.Resize(std::size_t(mIndex) + 1);
         mData.SetW8ItemDescription(mIndex, mDescription);
         mDescriptionChanged = false;
     }
@@ -291,9 +290,9 @@ int CW8ItemEditController::CreateFrom(int source) {
     const int created = CW8RecordEditController::CreateFrom(source);
     if (created < 0)
         return -1;
-    std::vector<std::wstring>& list = mData.GetW8ItemDescriptions();
+    W8TextList& list = mData.GetW8ItemDescriptions();
     if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-        list.resize(std::size_t(created) + 1);
+        list.Resize(std::size_t(created) + 1);
     Load(created);
     return created;
 }

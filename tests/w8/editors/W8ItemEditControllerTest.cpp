@@ -175,9 +175,9 @@ TEST(W8ItemEditController, CreateNewCopiesWithoutLinksAndGivesTheCopyADescriptio
     g.Poke(2, kSourceItemId.offset, 7);
     g.Poke(2, kCraftItems.At(0), 1);
     auto edit = g.Edit(0);
-    std::vector<std::wstring>& descriptions = g.data->GetW8ItemDescriptions();
+    W8TextList& descriptions = g.data->GetW8ItemDescriptions();
     const std::size_t count = std::size_t(g.Store().GetCount(W8Database::Items));
-    descriptions.resize(count - 1); // a list shorter than the items
+    descriptions.Resize(count - 1); // a list shorter than the items
     const int created = edit->CreateFrom(2);
     ASSERT_EQ(created, int(count));
     EXPECT_EQ(descriptions.size(), count + 1);
@@ -205,7 +205,7 @@ TEST(W8ItemEditController, RecreateTakesTheOtherItemWithItsDescriptionAsAnUnappl
     EXPECT_EQ(edit->GetDescription(), L"Cold.");
     EXPECT_EQ(g.Stored(1), stored);
     ASSERT_TRUE(edit->Apply());
-    EXPECT_EQ(g.data->GetW8ItemDescriptions()[1], L"Cold.");
+    EXPECT_EQ(g.data->GetW8ItemDescriptions().GetText(1), L"Cold.");
     EXPECT_EQ(edit->GetNames()[1], L"Iron Torc");
 }
 

@@ -14,7 +14,9 @@ CDlgW7EditTextStringData::CDlgW7EditTextStringData(wxWindow* parent, CTextDataba
     SetTitle(LoadResString(addMode ? kIdsAddString : kIdsModifyString));
 }
 
-void CDlgW7EditTextStringData::CreateControls() { LayOut({}); }
+void CDlgW7EditTextStringData::CreateControls() {
+    LayOut({});
+}
 
 bool CDlgW7EditTextStringData::OnInitDialog() {
     if (!m_bAddMode)

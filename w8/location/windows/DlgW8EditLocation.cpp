@@ -1049,10 +1049,10 @@ void CDlgW8EditLocation::RenameLocation() {
     const int index = text ? text->GetLevelNameStringIndex(mModel->GetLocation()) : -1;
     if (index < 0 || !data)
         return;
-    const std::vector<std::wstring>& strings = data->GetW8Strings();
+    const W8TextList& strings = data->GetW8Strings();
     CDlgW8ModifyText dialog(this);
     dialog.m_strText = std::size_t(index) < strings.size()
-                           ? strings[std::size_t(index)]
+                           ? strings.GetText(std::size_t(index))
                            : vl::FormatW(LoadResString(kIdsStringMissing), index);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
