@@ -45,6 +45,15 @@ void W8TextList::Add(const std::wstring& text) {
     mChanged = true;
 }
 
+void W8TextList::Resize(std::size_t count) {
+    if (count == mSpans.size())
+        return;
+    mSpans.resize(count);
+    if (mEditedAt.size() > count)
+        mEditedAt.resize(count);
+    mChanged = true;
+}
+
 const std::vector<std::uint8_t>& W8TextList::FileBytes(std::vector<std::uint8_t>& scratch) const {
     if (mHasFile && !mChanged)
         return mBytes;

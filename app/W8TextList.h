@@ -33,6 +33,8 @@ public:
     bool SetText(std::size_t index, const std::wstring& text);
     // Appends a text.
     void Add(const std::wstring& text);
+    // Drops the texts from count on, or appends empty ones up to count.
+    void Resize(std::size_t count);
     bool IsChanged() const { return mChanged; }
 
     // The file: the bytes read when no text changed, otherwise built anew into scratch.

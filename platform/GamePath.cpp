@@ -59,8 +59,8 @@ struct Listing {
     bool noCaseBuilt = false;
 };
 
-// Set when the thread's listings are destroyed: static objects destroyed after them (a game saving its
-// settings at the program's end) still commit files, and must then find no listings rather than freed ones.
+// Set once the thread's listings are destroyed: code running at exit after that (a profile written by a
+// static's destructor commits files, which forgets the listings) must not touch them.
 thread_local bool tListingsGone = false;
 
 struct Listings {
@@ -71,8 +71,9 @@ struct Listings {
 
 thread_local Listings tListings;
 
-Listings* LiveListings() {
-    return tListingsGone ? nullptr : &tListings;
+// Whether listings are being kept on this thread now.
+bool KeepingListings() {
+    return !tListingsGone && tListings.scopes > 0;
 }
 
 Listing& ListingOf(const std::string& folder) {
@@ -162,26 +163,24 @@ fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstrin
 } // namespace
 
 FolderListingScope::FolderListingScope() {
-    if (Listings* listings = LiveListings())
-        ++listings->scopes;
+    if (!tListingsGone)
+        ++tListings.scopes;
 }
 
 FolderListingScope::~FolderListingScope() {
-    Listings* listings = LiveListings();
-    if (listings && --listings->scopes == 0)
-        listings->folders.clear();
+    if (!tListingsGone && --tListings.scopes == 0)
+        tListings.folders.clear();
 }
 
 void ForgetFolderListings() {
-    if (Listings* listings = LiveListings())
-        listings->folders.clear();
+    if (!tListingsGone)
+        tListings.folders.clear();
 }
 
 bool IsRegularFileListed(const fs::path& path) {
-    Listings* listings = LiveListings();
-    if (listings && listings->scopes > 0) {
-        auto folder = listings->folders.find(path.parent_path().native());
-        if (folder != listings->folders.end()) {
+    if (KeepingListings()) {
+        auto folder = tListings.folders.find(path.parent_path().native());
+        if (folder != tListings.folders.end()) {
             const Listing& listing = folder->second;
             auto entry = listing.exact.find(path.filename().native());
             if (entry == listing.exact.end())
@@ -238,7 +237,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     if (!IsConfinedRelativePath(relative, why))
         return false;
     const std::vector<std::wstring_view> parts = SplitComponents(relative);
-    if (Listings* listings = LiveListings(); listings && listings->scopes > 0) {
+    if (KeepingListings()) {
         resolved = ResolveFromListings(root, parts);
         return true;
     }

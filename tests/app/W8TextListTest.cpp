@@ -56,6 +56,12 @@ TEST(W8TextListTest, AnUntouchedListSavesTheBytesItReadAndAChangedOneIsBuiltAnew
         EXPECT_EQ(list.GetText(3), L"Fourth") << c.name;
         EXPECT_EQ(list.FileBytes(scratch), c.file({"First", "Caf\xE9", "Third", "Fourth"})) << c.name;
 
+        // Shrinking drops texts with their edits; growing again adds empty ones.
+        list.Resize(2);
+        list.Resize(3);
+        EXPECT_EQ(list.GetText(2), L"") << c.name;
+        EXPECT_EQ(list.FileBytes(scratch), c.file({"First", "Caf\xE9", ""})) << c.name;
+
         // A list whose file was never read is built with the settings it was made with.
         W8TextList fresh(c.kind, Settings());
         fresh.Add(L"Only");
