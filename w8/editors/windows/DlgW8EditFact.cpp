@@ -247,13 +247,9 @@ bool CDlgW8EditFact::OnCommand(int id, int code) {
         case kIdcFindPrev:
             FindRecord(mask, m_nRecord - 1, -1);
             return true;
-        case kIdcPickId: {
-            int value = m_nRecord;
-            if (m_pEdit->GetCount() > 0 &&
-                m_pickers.number(this, value, 0, m_pEdit->GetCount() - 1, kIdsSelectById))
-                SwitchTo(value);
+        case kIdcPickId:
+            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
-        }
         default:
             break;
         }

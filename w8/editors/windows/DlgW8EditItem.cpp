@@ -1140,10 +1140,7 @@ void CDlgW8EditItem::OnRenderWindowEvent(int code) {
 // ---- records ----
 
 void CDlgW8EditItem::PickById() {
-    const int count = m_pEdit->GetCount();
-    int value = m_nRecord;
-    if (count > 0 && m_pickers.number(this, value, 0, count - 1, kIdsSelectById))
-        SwitchTo(std::clamp(value, 0, count - 1));
+    PickRecordById(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW8EditItem::RenameRecord() {

@@ -421,13 +421,9 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
         case kCmdDeleteEntry:
             DeleteEntries();
             return true;
-        case kIdcPickId: {
-            int value = m_nRecord;
-            if (m_pEdit->GetCount() > 0 &&
-                m_pickers.number(this, value, 0, m_pEdit->GetCount() - 1, kIdsSelectById))
-                SwitchTo(value);
+        case kIdcPickId:
+            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
-        }
         default:
             break;
         }

@@ -7,6 +7,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgSimpleEditor.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,13 @@ protected:
         // Kept changes leave the selectors on the shown record.
         if (!SwitchRecord(record))
             ShowRecordInSelectors();
+    }
+    // Asks a record number through the editor's number picker and shows that record.
+    template <class NumberPicker> void PickRecordById(const NumberPicker& number, unsigned titleId) {
+        const int count = m_pEdit->GetCount();
+        int value = m_nRecord;
+        if (count > 0 && number(this, value, 0, count - 1, titleId))
+            SwitchTo(std::clamp(value, 0, count - 1));
     }
     // A selector's choice; true when the id is one of the selectors.
     bool OnSelectorChosen(int id) {
