@@ -48,7 +48,8 @@ void CDlgW8ModifyLocationItem::CreateControls() {
     };
     auto* item = new wxBoxSizer(wxHORIZONTAL);
     labelled(item, Label(0), MakeReadOnlyEdit(this, kIdcItem, 260));
-    item->Add(MakeSmallButton(this, kIdcPickItem), 0, wxALIGN_CENTER_VERTICAL);
+    item->Add(MakeSmallButton(this, kIdcPickItem, SmallButtonRole::Pick), 0, wxALIGN_CENTER_VERTICAL);
+    item->Add(MakeSmallButton(this, kIdcOpenItem, SmallButtonRole::Open), 0, wxALIGN_CENTER_VERTICAL);
     auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(1));
     for (auto [id, text] :
          {std::pair{int(kIdcX), L"X:"}, std::pair{int(kIdcY), L"Y:"}, std::pair{int(kIdcZ), L"Z:"}})
@@ -80,6 +81,7 @@ bool CDlgW8ModifyLocationItem::OnInitDialog() {
     CheckDlgButton(this, kIdcFlag7, flags.flag7);
     SetDlgItemTextStr(this, kIdcNumber2, std::to_wstring(record.GetInt(L::kNumber2)));
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    EnableDlgItem(this, kIdcOpenItem, HasEditorOpener(kEntityItem));
     mInitialised = true;
     return true;
 }
@@ -100,6 +102,10 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
         }
         return true;
     }
+    case kIdcOpenItem:
+        // The item editor on the entry's item; what it changes is the item record, not this entry.
+        OpenItemEditorModal(int(record.GetInt(L::kType)), this);
+        return true;
     case kIdcNumber2Button: {
         std::int32_t value = std::int32_t(record.GetInt(L::kNumber2));
         if (EditNumberInt(this, value, -1, 5000)) {

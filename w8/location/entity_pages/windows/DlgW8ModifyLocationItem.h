@@ -13,6 +13,7 @@ public:
         kIdd = 222,
         kIdcItem = 1558,
         kIdcPickItem = 1559,
+        kIdcOpenItem = 1563,
         kIdcX = 1148,
         kIdcY = 1149,
         kIdcZ = 1150,

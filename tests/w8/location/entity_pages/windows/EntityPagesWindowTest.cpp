@@ -1,3 +1,6 @@
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DlgModifyName.h"
@@ -167,7 +170,16 @@ TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
     ASSERT_EQ(page->GetList()->GetItemCount(), 2);
     SelectRow(page->GetList(), 1);
     const bool wasHidden = !page->GetList()->GetItemText(1, 3).empty();
+    const CW8LevelSTS& before = window->GetSTS();
+    const int entryItem = int(before.GetField(before.ItemOffset(1), W8StsItemLayout::kType));
+    int opened = -1;
+    GetGameData()->ConnectServices();
+    GetGameData()->Services().editorOpeners[kEntityItem] = [&](int item, wxWindow*, int, int) {
+        opened = item;
+    };
     auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([](CDlgW8ModifyLocationItem& dialog) {
+        // The open button shows the entry's item in the item editor.
+        fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcOpenItem);
         fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcHidden);
         fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"6000");
         EXPECT_EQ(std::stof(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ)), 5000.0f)
@@ -176,6 +188,7 @@ TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
         fixtures::Click(&dialog, vl::kIdcOk);
     });
     page->RunCommand(CDlgW8LocationItems::kCmdModify);
+    EXPECT_EQ(opened, entryItem);
     EXPECT_EQ(page->GetList()->GetItemText(1, 3).empty(), wasHidden) << "the hidden mark follows the box";
     const CW8LevelSTS& sts = window->GetSTS();
     EXPECT_EQ(sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 1), 2500000.0f);
