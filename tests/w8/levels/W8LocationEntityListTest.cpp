@@ -55,14 +55,14 @@ TEST(W8LocationEntityListTest, TheSunAndWayPointZeroAreNeverListed) {
 namespace {
 
 TEST(W8LocationEntityListTest, MonsterGroupsListTheirTextsAndTheirOwnMonstersOnly) {
-    fixtures::StsFileSpec spec;
-    spec.nextGroup = 3;
-    spec.nextMonster = 4;
-    spec.groups = {{1, 3}, {2, 5}};
-    spec.monsters = {{7, 1, 1, 3, 500, 1000, 1500, true}, {7, 2, 2, 5}, {7, 3, 1, 3, -250, 0, 0}};
+    fixtures::StsFileSpec desc;
+    desc.nextGroup = 3;
+    desc.nextMonster = 4;
+    desc.groups = {{1, 3}, {2, 5}};
+    desc.monsters = {{7, 1, 1, 3, 500, 1000, 1500, true}, {7, 2, 2, 5}, {7, 3, 1, 3, -250, 0, 0}};
     CW8LevelSTS sts;
     sts.Attach({}, 0);
-    ASSERT_TRUE(sts.SetBuffer(fixtures::W8StsFile(spec)));
+    ASSERT_TRUE(sts.SetBuffer(fixtures::W8StsFile(desc)));
 
     EXPECT_EQ(sts.GetMonsterGroupText(0), L"");
     EXPECT_EQ(sts.GetMonsterGroupText(9), L"<Error: Monster Group Not Found!>");

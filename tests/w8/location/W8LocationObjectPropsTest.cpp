@@ -17,8 +17,8 @@ std::vector<std::pair<int, int>> Rows(const W8ObjectSegments& segments) {
     return rows;
 }
 
-W8LocationObject Object(const fixtures::ObjectBlockSpec& spec) {
-    const std::vector<std::uint8_t> bytes = fixtures::W8ObjectBlock(spec);
+W8LocationObject Object(const fixtures::ObjectBlockSpec& desc) {
+    const std::vector<std::uint8_t> bytes = fixtures::W8ObjectBlock(desc);
     W8LocationObject object;
     EXPECT_NE(object.ParseCopy(bytes.data(), bytes.size(), false), 0u);
     return object;
@@ -97,24 +97,24 @@ TEST(W8LocationObjectProps, CollectingUnchangedValuesGivesTheSameBlock) {
     halo.name = "glow";
     fixtures::ObjectBlockSpec plain;
     plain.segments = {0};
-    for (const auto& spec : {dynamic, halo, plain}) {
-        W8LocationObject object = Object(spec);
+    for (const auto& desc : {dynamic, halo, plain}) {
+        W8LocationObject object = Object(desc);
         const std::vector<std::uint8_t> before = object.Bytes();
         const W8LocationObjectProps props = W8LocationObjectProps::Read(object, 30);
         props.Collect(object);
         props.CollectMovement(object);
-        if (spec.segments == Entries{0}) {
+        if (desc.segments == Entries{0}) {
             EXPECT_EQ(object.GetSegmentCount(), 0) << "a lone frame 0 is no segment and goes";
         } else {
-            EXPECT_EQ(object.Bytes(), before) << spec.name;
+            EXPECT_EQ(object.Bytes(), before) << desc.name;
         }
     }
 }
 
 TEST(W8LocationObjectProps, TheBoxesRewriteTheirOwnBitsAndBytesOnly) {
-    fixtures::ObjectBlockSpec spec;
-    spec.flags = 0x2 | 0x8 | 0x1;
-    W8LocationObject object = Object(spec);
+    fixtures::ObjectBlockSpec desc;
+    desc.flags = 0x2 | 0x8 | 0x1;
+    W8LocationObject object = Object(desc);
     W8LocationObjectProps props = W8LocationObjectProps::Read(object, 30);
     EXPECT_TRUE(props.blocksPassage);
     EXPECT_TRUE(props.unknownFlag);

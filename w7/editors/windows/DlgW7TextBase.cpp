@@ -144,24 +144,24 @@ void CDlgW7TextBase::CreateControls() {
     search->Add(find, 0, wxEXPAND);
     middle->Add(search, 0, wxEXPAND | wxALL, 4);
     auto* commands = new wxBoxSizer(wxVERTICAL);
-    for (ButtonSpec spec : {ButtonSpec{kIdcModifyText, L"Modify Text..."},
+    for (ButtonSpec desc : {ButtonSpec{kIdcModifyText, L"Modify Text..."},
                             {kIdcAddText, L"Add New Text..."},
                             {kIdcDeleteText, L"Delete Text"},
                             {kIdcMoveText, L"Move Text..."},
                             {kIdcModifyString, L"Modify String..."},
                             {kIdcAddString, L"Add New String..."},
                             {kIdcDeleteString, L"Delete String"}})
-        button(commands, spec.id, spec.label);
+        button(commands, desc.id, desc.label);
     middle->Add(commands, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
     top->Add(middle, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    for (ButtonSpec spec : {ButtonSpec{kIdcViewReferences, L"View selected Text's &References..."},
+    for (ButtonSpec desc : {ButtonSpec{kIdcViewReferences, L"View selected Text's &References..."},
                             {kIdcViewInvalid, L"View In&valid Text References..."},
                             {kIdcViewUnused, L"View &unused Texts..."},
                             {kIdcOptimize, L"Optimi&ze Text DB..."},
                             {kIdcStop, L"Stop"}})
-        button(right, spec.id, spec.label);
+        button(right, desc.id, desc.label);
     right->Add(new wxStaticText(this, kIdcOptimizing, L"Optimizing..."), 0, wxBOTTOM, 3);
     right->Add(new wxGauge(this, kIdcProgress, 100, wxDefaultPosition, wxSize(-1, 14)), 0,
                wxEXPAND | wxBOTTOM, 3);

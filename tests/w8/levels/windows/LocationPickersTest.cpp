@@ -200,14 +200,14 @@ TEST_F(LocationPickersOnTheDemoGame, SkyPickersOfferEachSkyOnceAndAnObjectOfALev
 }
 
 TEST(LocationPickers, TheMonsterGroupPickerListsTheSelectedGroupsMonsters) {
-    fixtures::StsFileSpec spec;
-    spec.nextGroup = 3;
-    spec.nextMonster = 4;
-    spec.groups = {{1, 3}, {2, 5}};
-    spec.monsters = {{7, 1, 1, 3, 500, 1000, 1500, true}, {7, 2, 2, 5}, {7, 3, 1, 3}};
+    fixtures::StsFileSpec desc;
+    desc.nextGroup = 3;
+    desc.nextMonster = 4;
+    desc.groups = {{1, 3}, {2, 5}};
+    desc.monsters = {{7, 1, 1, 3, 500, 1000, 1500, true}, {7, 2, 2, 5}, {7, 3, 1, 3}};
     CW8LevelSTS sts;
     sts.Attach({}, 0);
-    ASSERT_TRUE(sts.SetBuffer(fixtures::W8StsFile(spec)));
+    ASSERT_TRUE(sts.SetBuffer(fixtures::W8StsFile(desc)));
     for (bool none : {false, true}) {
         CDlgW8SelectLocationMonGroup picker(nullptr);
         picker.SetSts(4, &sts);

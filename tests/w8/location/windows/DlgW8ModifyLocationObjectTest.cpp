@@ -51,12 +51,12 @@ struct Level {
 W8LocationObject AnimatedObject() {
     fixtures::DemoShape quad;
     quad.AddQuad({0, 0, 0}, 0.5f, 1);
-    fixtures::ObjectBlockSpec spec;
-    spec.name = "portcullis";
-    spec.segments = {0, 9, 19};
-    spec.pao = fixtures::DemoPaoBytes(std::vector(30, quad.points), quad,
+    fixtures::ObjectBlockSpec desc;
+    desc.name = "portcullis";
+    desc.segments = {0, 9, 19};
+    desc.pao = fixtures::DemoPaoBytes(std::vector(30, quad.points), quad,
                                       {{"default", ""}, {"iron", "iron.tga"}}, 10);
-    const std::vector<std::uint8_t> bytes = fixtures::W8ObjectBlock(spec);
+    const std::vector<std::uint8_t> bytes = fixtures::W8ObjectBlock(desc);
     W8LocationObject object;
     EXPECT_NE(object.ParseCopy(bytes.data(), bytes.size(), false), 0u);
     return object;
