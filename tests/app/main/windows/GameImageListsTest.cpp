@@ -16,6 +16,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/AboutText.h"
@@ -47,12 +48,7 @@ protected:
         folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
         CreateAppObjects();
         CGameData& data = *GetGameData();
-        ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
-        vl::GetRegistry().DeleteKey(data.GetRegistryKey());
-        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath",
-                                      std::filesystem::path(folder).wstring());
-        vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
-        ASSERT_TRUE(data.Initialize());
+        ASSERT_TRUE(fixtures::InitializeGameProfile(data, name, folder));
         connections.Connect(data);
     }
 

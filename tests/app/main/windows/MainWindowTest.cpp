@@ -28,6 +28,7 @@
 #include "render/windows/DlgW83DSettings.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
@@ -107,12 +108,7 @@ protected:
         gameFolder = folder;
         CreateAppObjects();
         CGameData& data = *GetGameData();
-        ASSERT_TRUE(data.SetProfileName(vl::Utf8ToWide(name)));
-        vl::GetRegistry().DeleteKey(data.GetRegistryKey());
-        vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath",
-                                      std::filesystem::path(folder).wstring());
-        vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"gamelang", 0);
-        ASSERT_TRUE(data.Initialize());
+        ASSERT_TRUE(fixtures::InitializeGameProfile(data, name, folder));
         TakeDataFileReports();
         owner = new CFakeMainDlg();
         ownerRef = owner;
