@@ -22,6 +22,7 @@
 
 class CGameData;
 class IW7GameTexts;
+class W8Material;
 struct W8LocationDetails;
 struct W8SkyEntry;
 // The window slots only name these; the code that fills or calls them is window code.
@@ -31,6 +32,9 @@ class wxWindow;
 // Opens a record's editor modally over the parent: index first, parent second; the two extra values mean
 // what each opener says (-1: none).
 using EditorOpener = std::function<void(int index, wxWindow* parent, int startValue, int startMode)>;
+// A W8 model editor: runs over the parent on the named model; true when the model was saved (the name is
+// then the one it was saved under).
+using ModelEditorOpener = std::function<bool(std::wstring& name, wxWindow* parent)>;
 
 // How a W6/W7 game string shows and is stored back: through the character table of the game language.
 struct GameStringCodec {
@@ -105,6 +109,19 @@ struct GameDataServices {
     // ----- What the windows lend each other -----
     // The editors other windows open, by entity kind or opener key.
     std::map<int, EditorOpener> editorOpeners;
+    // W8: the material editor over the parent on a material whose textures lie in folder (inside the
+    // archive, or on disk when archive is empty); texturesOnly leaves only the texture names editable.
+    // True after OK, with the edited material.
+    std::function<bool(wxWindow* parent, W8Material& material, const std::wstring& folder,
+                       const std::wstring& archive, bool texturesOnly)>
+        w8MaterialEditor;
+    // W8: the text script editor on a record's script (name, resource kind, the record's kind word for its
+    // question); the name the record should now use, or empty to keep it.
+    std::function<std::wstring(wxWindow* parent, const std::wstring& name, int kind,
+                               const std::wstring& word)>
+        w8TextScriptEditor;
+    // The W8 model editors, by resource kind (43 item models).
+    std::map<int, ModelEditorOpener> modelEditors;
     // The game's icon lists: selector 0 the natural-size list, 2 the 16-pixel list, any other the
     // double-size list.
     std::function<wxBitmap(int selector, int index)> gameIcon;

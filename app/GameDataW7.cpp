@@ -481,12 +481,16 @@ bool CGameData::WriteScenarioAndHeaders() {
     if (!ok) {
         error = L"The scenario was not loaded; it is not written.";
     } else {
+        // The bytes are written as they are held, without a copy: nothing changes them before Commit returns.
         vl::AtomicFileSet set;
+        auto add = [&set](const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+            set.AddBorrowed(vl::WidePath(path), bytes.data(), bytes.size());
+        };
         if (scenario)
-            set.Add(vl::WidePath(scenarioPath), mScenario.ScenarioBytes());
+            add(scenarioPath, mScenario.ScenarioBytes());
         if (headers) {
-            set.Add(vl::WidePath(masterPath), mScenario.MasterHeaderBytes());
-            set.Add(vl::WidePath(diskPath), mScenario.DiskHeaderBytes());
+            add(masterPath, mScenario.MasterHeaderBytes());
+            add(diskPath, mScenario.DiskHeaderBytes());
         }
         ok = set.Commit(&error);
     }

@@ -1,8 +1,86 @@
 #pragma once
-// MP3 playback of speech and music; filled in with the speech and music players.
+// MP3 playback of the W8 speech and music for the editors. A caller hands over the bytes of an MP3 file
+// (usually read from the sound archive) or a file path, and a listener that hears once when this playback
+// ends: notice 1 when it finished or was stopped (also when another sound took its place), 0 with the
+// decoder's code when it failed. The bytes are decoded from memory on the sound output's own thread;
+// nothing is written to disk and the user-interface thread never waits for the output.
+//
+// Every call runs on the user-interface thread, and notices arrive there too: the window layer gives the
+// player a poster that runs a function on that thread later (wx's CallAfter). A listener that is gone by
+// then (its window was closed) is simply not told.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class Mp3Decoder;
+
+// wParam and lParam of the playback notice, as the message of the same name carries them.
+inline constexpr int kMp3NoticeFinished = 1;
+inline constexpr int kMp3NoticeFailed = 0;
+// The private window message the notice stands for.
+inline constexpr unsigned kMp3NoticeMessage = 0x8008;
+
+class IMp3Listener {
+public:
+    virtual ~IMp3Listener() = default;
+    virtual void OnPlaybackNotice(int wParam, long lParam) = 0;
+};
 
 class CMP3Player {
 public:
-    CMP3Player() = default;
-    ~CMP3Player() = default;
+    using UiPoster = std::function<void(std::function<void()>)>;
+
+    CMP3Player();
+    ~CMP3Player();
+    CMP3Player(const CMP3Player&) = delete;
+    CMP3Player& operator=(const CMP3Player&) = delete;
+
+    void SetUiPoster(UiPoster poster);
+    bool HasUiPoster() const;
+
+    // End any current playback (its listener hears 1), then start this one. False, after a message box
+    // with the reason, when the bytes cannot be decoded or no sound output can be opened; the listener of
+    // a failed start hears nothing.
+    bool Play(const std::uint8_t* bytes, std::size_t count, std::weak_ptr<IMp3Listener> listener);
+    bool PlayFile(const std::filesystem::path& path, std::weak_ptr<IMp3Listener> listener);
+    // Ends a running playback; its listener hears 1. Nothing when nothing plays.
+    void Stop();
+    bool IsPlaying() const { return mPlaying; }
+
+    // Runs the notices the sound thread left, on the calling (user-interface) thread. The poster calls it;
+    // tests without a message loop call it themselves.
+    void DeliverPending();
+
+    // Without message boxes (tests, fuzzing): Play only reports through its result and LastError.
+    void SetQuiet(bool quiet) { mQuiet = quiet; }
+    const std::wstring& LastError() const { return mLastError; }
+
+private:
+    static void Fill(void* self, std::uint8_t* out, int bytes);
+    bool Start(const std::uint8_t* bytes, std::size_t count, std::weak_ptr<IMp3Listener> listener,
+               unsigned failureId);
+    bool Fail(unsigned stringId, const std::wstring& reason);
+    void Finish(int wParam, long lParam);
+    void OnOutputReleased();
+
+    std::unique_ptr<Mp3Decoder> mDecoder;
+    std::weak_ptr<IMp3Listener> mListener;
+    bool mPlaying = false;
+    bool mQuiet = false;
+    std::wstring mLastError;
+
+    // Shared with the sound thread: the end it saw, and whether it was handed to the poster already.
+    mutable std::mutex mLock;
+    UiPoster mPoster;
+    bool mEndSeen = false;
+    bool mEndPosted = false;
+    int mEndCode = 0;
+    bool mEndFailed = false;
+    // Posted functions hold a weak reference, so a notice that arrives after the player went does nothing.
+    std::shared_ptr<CMP3Player*> mSelf;
 };

@@ -15,11 +15,25 @@ namespace {
 struct AudioState {
     bool initialised = false;
     SDL_AudioDeviceID device = 0;
+    // The stream playing on the device, if any, and what its owner wants to hear when it loses it.
+    void* streamUser = nullptr;
+    std::function<void()> streamReleased;
 };
 
 AudioState& Audio() {
     static AudioState state;
     return state;
+}
+
+void CloseDevice() {
+    AudioState& audio = Audio();
+    if (audio.device == 0)
+        return;
+    // Returns once SDL's audio thread no longer runs the stream's fill.
+    SDL_ClearQueuedAudio(audio.device);
+    SDL_CloseAudioDevice(audio.device);
+    audio.device = 0;
+    audio.streamUser = nullptr;
 }
 
 bool Fail(std::wstring* error, const std::string& reason) {
@@ -86,11 +100,44 @@ bool PlayWavFile(const std::filesystem::path& path, std::wstring* error) {
 
 void StopSound() {
     AudioState& audio = Audio();
+    std::function<void()> released = std::move(audio.streamReleased);
+    audio.streamReleased = nullptr;
+    const bool wasStream = audio.streamUser != nullptr;
+    CloseDevice();
+    if (wasStream && released)
+        released();
+}
+
+bool OpenSoundStream(int sampleRate, int channels, SoundStreamFill fill, void* user,
+                     std::function<void()> released, std::wstring* error) {
+    if (!fill || !user || sampleRate <= 0 || channels < 1 || channels > 2)
+        return Fail(error, "The sound has a format that cannot be played.");
+    if (!InitAudio(error))
+        return false;
+    StopSound();
+    SDL_AudioSpec format{};
+    format.freq = sampleRate;
+    format.format = AUDIO_S16SYS;
+    format.channels = Uint8(channels);
+    format.samples = 2048;
+    format.callback = fill;
+    format.userdata = user;
+    AudioState& audio = Audio();
+    audio.device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
     if (audio.device == 0)
+        return Fail(error, std::string("The sound output cannot be opened: ") + SDL_GetError());
+    audio.streamUser = user;
+    audio.streamReleased = std::move(released);
+    SDL_PauseAudioDevice(audio.device, 0);
+    return true;
+}
+
+void CloseSoundStream(void* user) {
+    AudioState& audio = Audio();
+    if (!user || audio.streamUser != user)
         return;
-    SDL_ClearQueuedAudio(audio.device);
-    SDL_CloseAudioDevice(audio.device);
-    audio.device = 0;
+    audio.streamReleased = nullptr;
+    CloseDevice();
 }
 
 bool IsSoundPlaying() {

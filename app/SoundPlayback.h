@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,18 @@ inline constexpr std::size_t kMaxSoundFileSize = 64u << 20;
 // read or no audio device can be opened.
 bool PlayWavBytes(const std::vector<std::uint8_t>& wav, std::wstring* error = nullptr);
 bool PlayWavFile(const std::filesystem::path& path, std::wstring* error = nullptr);
-// Ends the sound now playing, if any.
+// Ends the sound now playing, if any (a WAV or a stream).
 void StopSound();
+
+// The same one output played by a stream (MP3 playback): fill runs on SDL's audio thread and gives the
+// next bytes of 16-bit signed samples; released runs on the user-interface thread when the output is taken
+// by another sound or stopped by StopSound, but not when the stream's owner closes it itself. Opening
+// ends whatever played before.
+using SoundStreamFill = void (*)(void* user, std::uint8_t* out, int bytes);
+bool OpenSoundStream(int sampleRate, int channels, SoundStreamFill fill, void* user,
+                     std::function<void()> released, std::wstring* error = nullptr);
+// Closes the output when the stream of user still holds it; released is not called.
+void CloseSoundStream(void* user);
 // True while queued samples of the last sound are still being played.
 bool IsSoundPlaying();
 // Closes the audio device and SDL's audio part (at exit).

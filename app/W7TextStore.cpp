@@ -31,7 +31,6 @@ constexpr unsigned kIdsTooManyHeaders = 909;
 constexpr unsigned kIdsBeforeFirst = 927;
 constexpr unsigned kIdsSaveAnyway = 10800;
 constexpr unsigned kIdsCodesOverflow = 10801;
-constexpr unsigned kIdsMoveNoRoom = 10802;
 
 constexpr std::uint32_t kCodeSpace = 65536;
 
@@ -235,6 +234,15 @@ const W7TextGroup* CW7TextStore::GetTextBlocks(int& count) const {
     return mGroups.empty() ? nullptr : mGroups.data();
 }
 
+const TextCodeShift* FindTextCodeShift(const std::vector<TextCodeShift>& sorted, std::uint32_t code) {
+    auto after = std::upper_bound(sorted.begin(), sorted.end(), code,
+                                  [](std::uint32_t value, const TextCodeShift& s) { return value < s.from; });
+    if (after == sorted.begin())
+        return nullptr;
+    const TextCodeShift& shift = *(after - 1);
+    return code < shift.to ? &shift : nullptr;
+}
+
 const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const {
     if (code == 0)
         return nullptr;
@@ -341,7 +349,9 @@ bool CW7TextStore::PlanTextCodeMoves(const W7TextGroup& group, int newCount, std
     return true;
 }
 
-bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves) {
+std::vector<TextCodeShift> CW7TextStore::RenumberGroups(const std::vector<TextCodeMove>& moves) {
+    std::vector<TextCodeShift> shifts;
+    shifts.reserve(moves.size());
     for (const TextCodeMove& move : moves) {
         const W7TextGroup* found = FindLastTextBlock(move.oldFirst);
         if (!found)
@@ -350,10 +360,64 @@ bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves) {
         std::int32_t count = group.count;
         if (group.first == move.oldFirst)
             group.first = move.newFirst;
-        Refs(move.oldFirst, std::uint32_t(move.oldFirst) + std::uint32_t(count), kTextRefShift,
-             int(move.newFirst) - int(move.oldFirst));
+        shifts.push_back({move.oldFirst, std::uint32_t(move.oldFirst) + std::uint32_t(count),
+                          int(move.newFirst) - int(move.oldFirst)});
         mDirty = true;
     }
+    return shifts;
+}
+
+void CW7TextStore::ShiftReferencesInOrder(const std::vector<TextCodeShift>& shifts) {
+    // A shift joins the run unless it reads codes an earlier shift of the run reads or writes: then the run
+    // goes first. low..high bounds every code the run touches, so most shifts need no closer look.
+    auto overlap = [](std::int64_t from, std::int64_t to, std::int64_t otherFrom, std::int64_t otherTo) {
+        return from < otherTo && otherFrom < to;
+    };
+    std::vector<TextCodeShift> run;
+    std::int64_t low = 0, high = 0;
+    for (const TextCodeShift& shift : shifts) {
+        bool clash = false;
+        if (!run.empty() && overlap(shift.from, shift.to, low, high))
+            for (const TextCodeShift& earlier : run)
+                if (overlap(shift.from, shift.to, earlier.from, earlier.to) ||
+                    overlap(shift.from, shift.to, std::int64_t(earlier.from) + earlier.amount,
+                            std::int64_t(earlier.to) + earlier.amount)) {
+                    clash = true;
+                    break;
+                }
+        if (clash) {
+            ShiftReferencesAtOnce(std::move(run));
+            run.clear();
+        }
+        std::int64_t targetFrom = std::int64_t(shift.from) + shift.amount;
+        std::int64_t targetTo = std::int64_t(shift.to) + shift.amount;
+        if (targetFrom < 0 || targetTo > std::int64_t(kCodeSpace)) {
+            // Wraps around the code space: every code counts as written.
+            targetFrom = 0;
+            targetTo = kCodeSpace;
+        }
+        if (run.empty()) {
+            low = shift.from;
+            high = shift.to;
+        }
+        low = std::min({low, std::int64_t(shift.from), targetFrom});
+        high = std::max({high, std::int64_t(shift.to), targetTo});
+        run.push_back(shift);
+    }
+    if (!run.empty())
+        ShiftReferencesAtOnce(std::move(run));
+}
+
+void CW7TextStore::ShiftReferencesAtOnce(std::vector<TextCodeShift> shifts) {
+    if (!mReferences || shifts.empty())
+        return;
+    std::sort(shifts.begin(), shifts.end(),
+              [](const TextCodeShift& a, const TextCodeShift& b) { return a.from < b.from; });
+    mReferences->ApplyTextShifts(shifts);
+}
+
+bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves) {
+    ShiftReferencesInOrder(RenumberGroups(moves));
     return true;
 }
 
@@ -482,34 +546,11 @@ std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t new
         restore();
         return 0;
     }
-    // The moved text's references wait in codes no text can hold while the others move: the top of the code
-    // space above every text once the planned moves are applied.
-    std::size_t placedAt = 0;
-    for (std::size_t i = 0; i < mGroups.size(); ++i)
-        if (mGroups[i].first == placed && mGroups[i].Data() == original.Data())
-            placedAt = i;
-    std::uint32_t top = 0;
-    for (std::size_t i = 0; i < mGroups.size(); ++i) {
-        std::uint32_t start = mGroups[i].first;
-        if (i > placedAt)
-            for (const TextCodeMove& move : moves)
-                if (move.oldFirst == mGroups[i].first)
-                    start = move.newFirst;
-        top = std::max(top, start + std::uint32_t(mGroups[i].count));
-    }
-    std::uint32_t scratch = kCodeSpace - std::uint32_t(original.count);
-    // References that already point into the scratch codes (to no text) would be carried along.
-    if (top > scratch || scratch <= kInvalidTextCode ||
-        Refs(std::uint16_t(scratch), kCodeSpace, kTextRefCollect, 0) > 0) {
-        restore();
-        if (report)
-            Say(kIdsMoveNoRoom, vl::kMbOk | vl::kMbIconWarning);
-        return 0;
-    }
-    std::uint32_t oldEnd = std::uint32_t(first) + std::uint32_t(original.count);
-    Refs(first, oldEnd, kTextRefShift, int(scratch) - int(first));
-    ApplyTextCodeMoves(moves);
-    Refs(std::uint16_t(scratch), kCodeSpace, kTextRefShift, int(placed) - int(scratch));
+    // The pushed texts and the moved one are renumbered together, so one pass over the records takes every
+    // reference to its text's new code.
+    std::vector<TextCodeShift> shifts = RenumberGroups(moves);
+    shifts.push_back({first, std::uint32_t(first) + std::uint32_t(original.count), int(placed) - int(first)});
+    ShiftReferencesAtOnce(std::move(shifts));
     Changed();
     return placed;
 }

@@ -73,6 +73,17 @@ struct W7MessageHeaderEntry {
     std::uint16_t block = 0;
 };
 
+// A renumbering of the references to a range of codes: every code in [from, to) moves by amount.
+struct TextCodeShift {
+    std::uint16_t from = 0;
+    std::uint32_t to = 0;
+    int amount = 0;
+};
+
+// The shift whose range holds the code, in a list sorted by from with ranges that do not overlap; null
+// when none does.
+const TextCodeShift* FindTextCodeShift(const std::vector<TextCodeShift>& sorted, std::uint32_t code);
+
 // How a reference scan changes a stored text code v that lies in the scanned range [from, to).
 enum TextRefRuleKind : int {
     kTextRefCollect = 0, // nothing changes
@@ -89,6 +100,10 @@ public:
     // Applies the rule to every reference in [from, to) of every record kind and returns how many referrers
     // matched. With kTextRefCollect nothing changes.
     virtual int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) = 0;
+    // Moves every reference that lies in one of the ranges by that range's amount, all at once (a moved
+    // code is never moved again), and returns how many referrers matched. The ranges are sorted by from
+    // and do not overlap.
+    virtual int ApplyTextShifts(const std::vector<TextCodeShift>& shifts) = 0;
     // False when a text's codes are addressed as a block by events or commands, so it may not move.
     virtual bool CanMoveText(const W7TextGroup& group) = 0;
     // False when a new text at the code would land inside a block of codes events or commands address.
@@ -187,6 +202,13 @@ private:
     int FindStarting(std::uint16_t first) const;
     bool CheckSize(std::int64_t delta, unsigned messageId, bool report) const;
     int Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount);
+    // Renumbers the groups by the moves, in list order, and lists the reference ranges that move with them.
+    std::vector<TextCodeShift> RenumberGroups(const std::vector<TextCodeMove>& moves);
+    // Moves references by shifts given in the order they happen: runs in which no reference is moved twice
+    // go to the references together, one pass over the records per run.
+    void ShiftReferencesInOrder(const std::vector<TextCodeShift>& shifts);
+    // Moves references by shifts that happen at once.
+    void ShiftReferencesAtOnce(std::vector<TextCodeShift> shifts);
     void Changed();
 
     GameKind mGame = GameKind::W7Dos;

@@ -226,6 +226,13 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     } else {
         report.path = vl::PathText(path);
         CreateDirectoriesForPath(report.path);
+        if (mSaveBatch) {
+            // Written with the rest of the save; the report is completed then.
+            mSaveBatch->AddBorrowed(path, data, size); // the callers keep the bytes until SaveAll commits
+            mQueuedReports.push_back(mReports.size());
+            mReports.push_back(report);
+            return true;
+        }
         report.ok = vl::WriteFileAtomic(path, data, size, &report.error);
     }
     if (!report.ok)
@@ -533,8 +540,13 @@ bool CW8GameStore::SaveTextList(TextList& list, unsigned subjectId) {
     if (!list.loaded || list.damaged)
         return false;
     std::vector<std::uint8_t> scratch;
-    const std::vector<std::uint8_t>& bytes = list.items.FileBytes(scratch);
-    return WriteGameFile(list.name, {}, bytes.data(), bytes.size(), subjectId);
+    const std::vector<std::uint8_t>* bytes = &list.items.FileBytes(scratch);
+    if (mSaveBatch && bytes == &scratch) {
+        // Queued with the rest of the save: the bytes live until it commits (a moved vector keeps them).
+        mSaveBuffers.push_back(std::move(scratch));
+        bytes = &mSaveBuffers.back();
+    }
+    return WriteGameFile(list.name, {}, bytes->data(), bytes->size(), subjectId);
 }
 
 bool CW8GameStore::ReadW8MessageFile(const std::wstring& name, std::vector<std::wstring>& list) {
@@ -590,12 +602,18 @@ std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
 }
 
 bool CW8GameStore::SaveAll() {
-    // Each file is committed on its own; the folder they share is flushed once, before the save reports.
+    // Each file is committed on its own, but all are written together and the folder they share is
+    // flushed once, before the save reports.
     const vl::FolderSyncBatch batch;
+    vl::AtomicFileBatch files;
+    mSaveBatch = &files;
+    mQueuedReports.clear();
+    std::vector<W8DirtyFlag> queued; // the flag of each queued file
     bool ok = true;
     for (const SaveStep& step : kSaveOrder) {
         if (!IsDirty(step.flag))
             continue;
+        const std::size_t before = files.Size();
         bool written = false;
         W8Database id{};
         if (step.flag == W8DirtyFlag::ItemDescriptions)
@@ -606,12 +624,27 @@ bool CW8GameStore::SaveAll() {
             written = SaveTextList(mStrings, step.subjectId);
         else if (IsDatabaseDirtyFlag(step.flag, id))
             written = SaveDatabase(id);
-        // A file that was not written keeps its flag, so the next save tries it again.
-        if (written)
-            mDirty[std::size_t(step.flag)] = false;
-        else
+        if (files.Size() > before)
+            queued.push_back(step.flag);
+        else if (!written)
             ok = false;
     }
+    mSaveBatch = nullptr;
+    files.Commit();
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        W8FileReport& report = mReports[mQueuedReports[i]];
+        report.ok = files.Written(i);
+        report.error = files.Error(i);
+        // A file that was not written keeps its flag, so the next save tries it again.
+        if (report.ok) {
+            mDirty[std::size_t(queued[i])] = false;
+        } else {
+            LogErr(report.error);
+            ok = false;
+        }
+    }
+    mQueuedReports.clear();
+    mSaveBuffers.clear();
     // The levels are told the new names only once the loot tables holding them are on disk.
     if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
         vl::FolderSyncBatch::Flush();

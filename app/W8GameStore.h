@@ -15,6 +15,7 @@
 #include "app/W8DatabaseFile.h"
 #include "app/W8TextFiles.h"
 #include "app/W8TextList.h"
+#include "platform/AtomicFile.h"
 
 #include <array>
 #include <cstdint>
@@ -234,4 +235,9 @@ private:
     std::vector<std::wstring> mLoadErrors;
     std::vector<W8LootRename> mPendingLootRenames;
     W8LootRenameApplier mLootRenameApplier;
+    // While SaveAll runs, the files it writes are queued here and committed together; each queued file's
+    // report is completed then.
+    vl::AtomicFileBatch* mSaveBatch = nullptr;
+    std::vector<std::size_t> mQueuedReports;
+    std::vector<std::vector<std::uint8_t>> mSaveBuffers;
 };

@@ -145,6 +145,9 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
              MeasureError(source.positions, source.positions,
                           std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
 }
-BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(3);
+// More rounds at the small sizes, where one round is a few milliseconds and the machine's other work shows.
+BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReduceVsMeshopt)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReduceVsMeshopt)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -7,6 +7,9 @@
 // bytes give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps set, and
 // save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the safe
 // save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs.
+// The store's load and the plain read each start from a trimmed heap, so both read into fresh memory as a
+// program opening a game does (otherwise one of them reuses pages the other freed, which at some sizes
+// swings the load ratio by half).
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
@@ -26,6 +29,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +46,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+// Gives the heap's free pages at its top back to the system, so the next reads touch fresh memory.
+void FreshHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // One read of each file, sized from its length.
 std::vector<Bytes> PlainRead(const std::vector<std::string>& paths) {
@@ -113,6 +126,7 @@ struct StoreTimes {
     void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved,
                   Commits commits) {
         std::vector<Bytes> bytes;
+        FreshHeap();
         read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
         std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
         write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
@@ -154,6 +168,7 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
     for (auto _ : state) {
         auto data = std::make_unique<CGameData>();
         bool ok = true;
+        FreshHeap();
         times.load += bench::CpuTime([&] {
             // As the program loads a game: recognised, then loaded, with one listing of the folder.
             const vl::FolderListingScope listings;
@@ -208,6 +223,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     for (auto _ : state) {
         CW7TextStore store;
         bool ok = true;
+        FreshHeap();
         times.load += bench::CpuTime([&] {
             Bytes s, h;
             std::wstring error;
@@ -326,6 +342,7 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
     for (auto _ : state) {
         auto store = std::make_unique<CW8GameStore>(settings);
         bool ok = true;
+        FreshHeap();
         times.load += bench::CpuTime([&] { ok = LoadW8(*store); });
         times.save += bench::CpuTime([&] { ok = ok && SaveW8(*store); });
         if (!ok)

@@ -1,4 +1,5 @@
-// Figures of the picture code: decoding a 640x400 screen and drawing it at zoom 4 (target under 50 ms),
+// Figures of the picture code: decoding a 640x400 screen and drawing it at zoom 4 (target under 50 ms), the
+// pixel editor's repaint of the visible cells of a 320x200 screen at zoom 4 (under 16 ms),
 // a flood fill over 256,000 pixels (under 50 ms) and 200 characters of game text (under 5 ms), each next
 // to a plain copy of the bytes it produces as the baseline.
 #include "tests/fixtures/W7MediaFixtures.h"
@@ -48,6 +49,44 @@ void BM_BaselineCopyZoomedScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BaselineCopyZoomedScreen)->Unit(benchmark::kMillisecond);
+
+// The pixel editor's repaint: the cells of a 320x200 screen at zoom 4 that fall in the visible area
+// (width x height of the view, up to the whole 1280x800 picture) drawn into a fresh canvas, as each paint
+// does (target under 16 ms); the baseline copies a canvas of that size.
+void BM_RepaintVisibleCells320x200Zoom4(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    IndexedImage pixels(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            pixels.Set(x, y, std::uint8_t((x * 7 + y * 3) % 251));
+    const Palette palette = BenchPalette();
+    const IndexedDrawing how{palette, 255, true};
+    for (auto _ : state) {
+        RgbImage canvas(width, height, kPictureBackground);
+        const PixelRect drawn =
+            DrawIndexedPixelsInRect(canvas, PixelRect{0, 0, width, height}, 0, 0, pixels, 4, how);
+        benchmark::DoNotOptimize(drawn);
+        benchmark::DoNotOptimize(canvas.Rgb().data());
+    }
+}
+BENCHMARK(BM_RepaintVisibleCells320x200Zoom4)
+    ->Args({420, 360})
+    ->Args({1000, 600})
+    ->Args({1280, 800})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BaselineCopyCanvas(benchmark::State& state) {
+    std::vector<std::uint8_t> from(std::size_t(state.range(0) * state.range(1) * 3), 1), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(BM_BaselineCopyCanvas)
+    ->Args({420, 360})
+    ->Args({1000, 600})
+    ->Args({1280, 800})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FloodFill256000(benchmark::State& state) {
     for (auto _ : state) {

@@ -83,13 +83,22 @@ mode_t ModeOf(const fs::path& target) {
     return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
 }
 
-int WriteTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size) {
+// Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
+// FinishOwnFile (-1 when the file could not be made).
+int StartTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size,
+              int& fd) {
+    fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    int fd = CreateOwnFile(temp, ModeOf(target));
+    fd = CreateOwnFile(temp, ModeOf(target));
     if (fd < 0)
         return errno;
-    return FinishOwnFile(fd, temp, WriteAll(fd, data, size));
+    const int code = WriteAll(fd, data, size);
+#ifdef __linux__
+    if (!code)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the fsync that follows is what counts
+#endif
+    return code;
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
@@ -192,18 +201,34 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
 }
 
 bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+    // Every temporary is written and its writing to disk started before the first is waited for: the
+    // disk then takes the files of the set together, instead of one flush after the other.
+    std::vector<int> open(mFiles.size(), -1);
+    std::size_t failed = mFiles.size();
+    int code = 0;
+    for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
         file.temp = SiblingName(file.target, ".vltmp");
-        if (int code = WriteTemp(file.temp, file.target, file.data, file.size)) {
-            if (error)
-                *error = FailureText(L"write to", file.target, code);
-            for (std::size_t j = 0; j < i; ++j)
-                ::unlink(mFiles[j].temp.c_str());
-            return false;
+        if ((code = StartTemp(file.temp, file.target, file.data, file.size, open[i])) != 0)
+            failed = i;
+    }
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        if (open[i] < 0)
+            continue;
+        const int finished = FinishOwnFile(open[i], mFiles[i].temp, code);
+        if (finished && !code) {
+            code = finished;
+            failed = i;
         }
     }
-    return true;
+    if (!code)
+        return true;
+    if (error)
+        *error = FailureText(L"write to", mFiles[failed].target, code);
+    for (File& file : mFiles)
+        if (!file.temp.empty())
+            ::unlink(file.temp.c_str());
+    return false;
 }
 
 bool AtomicFileSet::KeepBackups(std::wstring* error) {
@@ -293,6 +318,65 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
+}
+
+std::size_t AtomicFileBatch::Add(const fs::path& target, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    File file;
+    file.target = target;
+    file.bytes.assign(p, p + size);
+    file.data = file.bytes.data(); // moving the vector later keeps its buffer
+    file.size = size;
+    mFiles.push_back(std::move(file));
+    return mFiles.size() - 1;
+}
+
+std::size_t AtomicFileBatch::AddBorrowed(const fs::path& target, const void* data, std::size_t size) {
+    File file;
+    file.target = target;
+    file.data = static_cast<const std::uint8_t*>(data);
+    file.size = size;
+    mFiles.push_back(std::move(file));
+    return mFiles.size() - 1;
+}
+
+const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
+    static const std::wstring kNone;
+    return file < mFiles.size() ? mFiles[file].error : kNone;
+}
+
+bool AtomicFileBatch::Commit() {
+    ForgetFolderListings(); // the folders are about to change
+    std::vector<fs::path> temps(mFiles.size());
+    std::vector<int> open(mFiles.size(), -1);
+    std::vector<int> codes(mFiles.size(), 0);
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        File& file = mFiles[i];
+        // As a set of one: a backup of its name left by a crashed run goes.
+        ::unlink(SiblingName(file.target, ".vlbak").c_str());
+        temps[i] = SiblingName(file.target, ".vltmp");
+        codes[i] = StartTemp(temps[i], file.target, file.data, file.size, open[i]);
+    }
+    for (std::size_t i = 0; i < mFiles.size(); ++i)
+        if (open[i] >= 0)
+            codes[i] = FinishOwnFile(open[i], temps[i], codes[i]);
+    bool all = true;
+    {
+        const FolderSyncBatch batch; // each folder once
+        for (std::size_t i = 0; i < mFiles.size(); ++i) {
+            File& file = mFiles[i];
+            if (!codes[i] &&
+                (codes[i] = RenameStep(AtomicFileStep::Rename, file.target, temps[i], file.target)))
+                ::unlink(temps[i].c_str());
+            file.written = codes[i] == 0;
+            file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
+            all = all && file.written;
+            if (file.written)
+                SyncFolder(file.target.parent_path());
+            std::vector<std::uint8_t>().swap(file.bytes);
+        }
+    }
+    return all;
 }
 
 FolderSyncBatch::FolderSyncBatch() {

@@ -62,6 +62,35 @@ private:
     std::vector<File> mFiles;
 };
 
+// Files that are each committed on their own, written together: every temporary is written and its
+// writing to disk started before the first is waited for, then each is renamed over its target and each
+// folder flushed once. A file that fails keeps its old contents and does not stop the others; each
+// file's result is kept for its caller.
+class AtomicFileBatch {
+public:
+    // The bytes are copied; returns the file's number in the batch.
+    std::size_t Add(const std::filesystem::path& target, const void* data, std::size_t size);
+    // Without a copy: the bytes must stay as they are until Commit returns.
+    std::size_t AddBorrowed(const std::filesystem::path& target, const void* data, std::size_t size);
+    std::size_t Size() const { return mFiles.size(); }
+    // Commits every file added (once); true when all of them were written.
+    bool Commit();
+    bool Written(std::size_t file) const { return file < mFiles.size() && mFiles[file].written; }
+    // Why the file was not written, naming it and the system's reason; empty when it was.
+    const std::wstring& Error(std::size_t file) const;
+
+private:
+    struct File {
+        std::filesystem::path target;
+        std::vector<std::uint8_t> bytes;
+        const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
+        std::size_t size = 0;
+        bool written = false;
+        std::wstring error;
+    };
+    std::vector<File> mFiles;
+};
+
 // While one lives on a thread, commits on that thread leave flushing their folders (which makes their
 // renames durable) to the batch: one flush per folder at Flush or at the batch's end, instead of one per
 // commit. Every file is still written, flushed and renamed over its target as usual, so after a crash

@@ -6,7 +6,9 @@
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -37,6 +39,24 @@ const Proxy kProxies[] = {
     {L"waypoint_model.itm", {0.9f, 0.6f, 0.2f}}, {L"sound_trigger_model.itm", {0.3f, 0.8f, 0.8f}},
 };
 
+// Appends triangles of one material (texture coordinates 0) to a mesh of three vertices a face.
+void AddTriangles(W83DMesh& mesh, const std::vector<std::array<vl::Vec3, 3>>& triangles,
+                  std::uint16_t material) {
+    const int stride = mesh.GetVertexStride();
+    const std::int32_t first = mesh.vertexCount;
+    std::uint8_t* data = mesh.AddVertices(std::int32_t(triangles.size()) * 3);
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint8_t* v = data + (std::size_t(first) + t * 3 + c) * std::size_t(stride);
+            std::memset(v, 0, std::size_t(stride));
+            std::memcpy(v, &triangles[t][c], sizeof(vl::Vec3));
+        }
+        mesh.faceMaterials.push_back(material);
+    }
+    mesh.vertexCount = first + std::int32_t(triangles.size()) * 3;
+    mesh.ComputeBounds();
+}
+
 // The shapes, about one unit big, standing on the ground at the origin.
 void Shape(const std::wstring& file, W83DMesh& mesh) {
     if (file == L"light_model.itm") {
@@ -53,11 +73,21 @@ void Shape(const std::wstring& file, W83DMesh& mesh) {
         // A shaft along +z and a pointed tip.
         BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.05f, -0.05f, -0.5f}, {0.05f, 0.05f, 0.2f}}}, nullptr, 0, 1,
                      true);
+        // A six-sided pointed tip: with the shaft a route's arrow has 22 faces, the number the camera
+        // page counts a point by.
         const float w = 0.15f;
-        const std::array<vl::Vec3, 8> tip = {vl::Vec3{-w, -w, 0.2f}, {w, -w, 0.2f},        {-w, w, 0.2f},
-                                             {w, w, 0.2f},           vl::Vec3{0, 0, 0.5f}, {0, 0, 0.5f},
-                                             {0, 0, 0.5f},           {0, 0, 0.5f}};
-        BuildHexahedronMesh(mesh, tip, 1, false);
+        const vl::Vec3 apex{0, 0, 0.5f};
+        std::vector<std::array<vl::Vec3, 3>> tip;
+        for (int k = 0; k < 6; ++k) {
+            const float a0 = float(k) * std::numbers::pi_v<float> / 3,
+                        a1 = float(k + 1) * std::numbers::pi_v<float> / 3;
+            const vl::Vec3 p0{w * std::cos(a0), w * std::sin(a0), 0.2f},
+                p1{w * std::cos(a1), w * std::sin(a1), 0.2f};
+            tip.push_back({p0, p1, apex});
+            if (k > 0 && k < 5) // the base: four triangles fanned from the first corner
+                tip.push_back({vl::Vec3{w, 0, 0.2f}, p1, p0});
+        }
+        AddTriangles(mesh, tip, 1);
     } else {
         BuildBoxMesh(mesh, std::vector<W8Box>{{{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}}}, nullptr, 0, 1, true);
     }
@@ -154,4 +184,34 @@ bool BuildProgramModelFile(const std::wstring& file, std::vector<std::uint8_t>& 
         return true;
     }
     return false;
+}
+
+void ScaleAndMoveMesh(W83DMesh& mesh, float scale, vl::Vec3 offset) {
+    const int stride = mesh.GetVertexStride();
+    std::uint8_t* data = mesh.vertices.Data();
+    if (!data || stride <= 0)
+        return;
+    for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
+        std::uint8_t* v = data + std::size_t(i) * std::size_t(stride);
+        vl::Vec3 p;
+        std::memcpy(&p, v, sizeof p);
+        p = p * scale + offset;
+        std::memcpy(v, &p, sizeof p);
+    }
+}
+
+bool BuildProxyMesh(int kind, float scale, vl::Vec3 position, W83DMesh& mesh,
+                    std::vector<W8Material>& materials) {
+    std::vector<std::uint8_t> bytes;
+    W8ItmModel itm;
+    W8Model model;
+    mesh.Clear();
+    if (!BuildProgramModelFile(GetEntityModelFile(kind), bytes) || !itm.Parse(std::move(bytes)) ||
+        !itm.ToGeometry(model) || !MeshFromModel(mesh, model, 0) || mesh.vertexCount == 0)
+        return false;
+    ScaleAndMoveMesh(mesh, scale, position);
+    mesh.ComputeBounds();
+    mesh.position = position;
+    materials = model.materials;
+    return true;
 }

@@ -78,23 +78,7 @@ vl::Vec3 Rotated(vl::Vec3 v, const vl::Matrix& m) {
 
 // The placeholder shown for an empty mesh: the program's simple box at scale 2 at the mesh's position.
 bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Material>& materials) {
-    std::vector<std::uint8_t> bytes;
-    W8ItmModel itm;
-    W8Model model;
-    if (!BuildProgramModelFile(GetEntityModelFile(47), bytes) || !itm.Parse(std::move(bytes)) ||
-        !itm.ToGeometry(model) || !MeshFromModel(mesh, model, 0) || mesh.vertexCount == 0)
-        return false;
-    const float scale = GetEntityModelScale(47);
-    const int stride = mesh.GetVertexStride();
-    std::uint8_t* data = mesh.vertices.Data();
-    for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
-        std::uint8_t* v = data + std::size_t(i) * std::size_t(stride);
-        WritePosition(v, ReadPosition(v, false) * scale + position, false);
-    }
-    mesh.ComputeBounds();
-    mesh.position = position;
-    materials = model.materials;
-    return true;
+    return BuildProxyMesh(47, GetEntityModelScale(47), position, mesh, materials);
 }
 
 } // namespace

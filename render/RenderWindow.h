@@ -272,6 +272,9 @@ public:
     bool moveDrag = false, rotateDrag = false, scaleDrag = false;
     int scaleStartX = 0, scaleStartY = 0;
     int secondaryItem = -1;
+    // The terrain mesh a drag of the location editor's mesh list is over (-1 none): outlined in the
+    // secondary colour whether or not the selection is highlighted.
+    int hoveredTerrainMesh = -1;
     float markerRadius = 0.2f;
     int focusLayer = 0;
     bool reverseView = false;

@@ -181,6 +181,9 @@ void CRenderWindowDX::Render() {
     if (IsLayerVisible(20))
         DrawParticleEmitters(Layer(20));
 
+    std::vector<W83DRenderItem>& terrain = Layer(kLayerTerrain);
+    if (hoveredTerrainMesh >= 0 && hoveredTerrainMesh < int(terrain.size()) && IsLayerVisible(kLayerTerrain))
+        DrawSelectionHighlight(terrain[std::size_t(hoveredTerrainMesh)], false, secondaryMaterial);
     std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
     if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected &&
         !selectedItems.empty() && IsLayerVisible(selectedLayer)) {

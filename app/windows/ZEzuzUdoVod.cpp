@@ -10,6 +10,7 @@
 #include "app/SoundPlayback.h"
 #include "app/StringTable.h"
 #include "app/windows/DlgSettings.h"
+#include "app/windows/Mp3PlayerUi.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -56,6 +57,7 @@ bool ZEzuzUdoVod::OnInit() {
     InstallMessageBoxes();
     InitLog();
     CreateAppObjects();
+    ConnectMp3PlayerToUi();
 
     for (int i = 1; i < argc; ++i)
         mArguments.push_back(argv[i].ToStdString(wxConvUTF8));

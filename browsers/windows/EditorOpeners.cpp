@@ -101,6 +101,20 @@ void OpenW7MapEditorAtCellModal(int map, wxWindow* parent, int cell) {
     Open(kOpenerW7MapAtCell, map, parent, cell, -1);
 }
 
+bool HasW8ModelEditor(int kind) {
+    const auto& editors = ConnectedServices().modelEditors;
+    const auto found = editors.find(kind);
+    return found != editors.end() && found->second;
+}
+
+bool OpenW8ModelEditorModal(int kind, std::wstring& name, wxWindow* parent) {
+    if (!HasW8ModelEditor(kind))
+        return false;
+    // A copy: the editor may connect other openers while it runs.
+    const ModelEditorOpener run = ConnectedServices().modelEditors.at(kind);
+    return run(name, parent);
+}
+
 void OpenW8NpcEditorModal(int npc, wxWindow* parent, int startMode, int startValue) {
     Open(kOpenerW8Npc, npc, parent, startValue, startMode);
 }

@@ -56,6 +56,10 @@ void OpenW8LocationEditorModal(int location, wxWindow* parent, int startKind = -
 void OpenW8MissileEditorModal(int missile, wxWindow* parent);
 void OpenW8SpellEditorModal(int spell, wxWindow* parent);
 void OpenW8FactEditorModal(int fact, wxWindow* parent);
+// The W8 model editor of a resource kind (43 item models) on the named model; true when the model was
+// saved, with the name it was saved under. HasW8ModelEditor tells callers whether to offer it.
+bool HasW8ModelEditor(int kind);
+bool OpenW8ModelEditorModal(int kind, std::wstring& name, wxWindow* parent);
 // The image-file editor on the game's icon font at a picture (file, file kind, picture, scale); true when
 // it changed the font, false at once when no such editor is there.
 bool OpenIconFontEditorModal(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale);

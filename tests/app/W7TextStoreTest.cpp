@@ -226,6 +226,42 @@ TEST(W7TextStore, InsertingBehindATextMovesItsSuccessorsLastFirst) {
     EXPECT_TRUE(moves.empty()) << "behind the last text nothing moves";
 }
 
+TEST(W7TextStore, MovesApplyInListOrder) {
+    // References move with each listed renumbering in turn, even where a later one picks up codes an
+    // earlier one has just filled.
+    struct Case {
+        const char* name;
+        std::vector<TextCodeMove> moves;
+        std::vector<std::uint16_t> firsts;
+        std::vector<std::uint16_t> refs; // of 500, 501, 510, 520, 530
+    };
+    const Case cases[] = {
+        {"pushed up, last first", {{520, 525}, {510, 515}}, {500, 515, 525, 530}, {500, 501, 515, 525, 530}},
+        {"pulled down, first first",
+         {{510, 505}, {520, 515}},
+         {500, 505, 515, 530},
+         {500, 501, 505, 515, 530}},
+        {"onto the codes just left",
+         {{510, 520}, {500, 510}},
+         {510, 520, 520, 530},
+         {510, 511, 520, 520, 530}},
+        {"again from the codes just filled",
+         {{500, 510}, {510, 520}},
+         {510, 520, 520, 530},
+         {520, 511, 520, 520, 530}},
+        {"a code no text holds", {{505, 605}}, {500, 510, 520, 530}, {500, 501, 510, 520, 530}},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        LoadGold(l.store, {{500, {"a", "b"}}, {510, {"c"}}, {520, {"d"}}, {530, {"e"}}});
+        l.store.SetReferences(&l.refs);
+        l.refs.codes = {500, 501, 510, 520, 530};
+        l.store.ApplyTextCodeMoves(c.moves);
+        EXPECT_EQ(Firsts(l.store), c.firsts) << c.name;
+        EXPECT_EQ(l.refs.codes, c.refs) << c.name;
+    }
+}
+
 TEST(W7TextStore, RefusalsLeaveNoTrace) {
     Loaded l;
     // 3900 is a text the W7 programs read by number.

@@ -212,7 +212,9 @@ TEST(EntityPickerRows, W7NpcsAreFlaggedMonstersUnderTheirIncidents) {
                                data.GetW7Layout());
         };
         // Monster 3 stands for incident 5 (a trader), monster 7 for incident 2 (no trader); monster 9
-        // names incident 6 but has no NPC flag.
+        // names incident 6 but has no NPC flag. The demo's own NPCs 4 and 5 step aside.
+        for (int other : {4, 5})
+            ASSERT_TRUE(monster(other).Set(W7Monster::kFlags, 0));
         ASSERT_TRUE(monster(3).Set(W7Monster::kFlags, 1) && monster(3).Set(W7Monster::kNpcIncident, 5));
         ASSERT_TRUE(monster(7).Set(W7Monster::kFlags, 1) && monster(7).Set(W7Monster::kNpcIncident, 2));
         ASSERT_TRUE(monster(9).Set(W7Monster::kFlags, 0) && monster(9).Set(W7Monster::kNpcIncident, 6));

@@ -81,7 +81,9 @@ TEST(W8RecordLists, PlainNpcLeavesTraderAndRecruitCellsEmpty) {
     W8Game g;
     ASSERT_EQ(g.data->GetW8NpcCount(), 3);
     RecordView npc = g.Npc(0);
-    // Fields behind the trader and recruit columns are set, but the NPC is neither.
+    // Fields behind the trader and recruit columns are set, but the NPC is neither (the demo's ferryman
+    // trades; not here).
+    npc.SetInt(W8NpcLayout::kTrader, 0);
     npc.SetInt(W8NpcLayout::kBuysAt, 100);
     npc.SetInt(W8NpcLayout::kClass, 2);
     npc.SetInt(W8NpcLayout::kLevel, 9);

@@ -243,3 +243,28 @@ TEST(AtomicFile, ReadRegularFileRefusesFoldersAndPipesWithoutWaiting) {
     }
     EXPECT_EQ(bytes, Bytes("abc"));
 }
+
+// A batch commits each file on its own: the one that fails keeps its old contents, the others are new,
+// and no temporary is left.
+TEST(AtomicFile, ABatchFileThatFailsKeepsItsOldContentsAndTheOthersAreWritten) {
+    using Step = vl::AtomicFileStep;
+    for (Step step : {Step::WriteTemp, Step::Rename}) {
+        FaultedSet set(step == Step::Rename ? "atomic-batch-rename" : "atomic-batch-write");
+        set.Fail({{step, "master.hdr"}});
+        vl::AtomicFileBatch batch;
+        EXPECT_EQ(batch.Add(set.folder / "scenario.dbs", "new scenario", 12), 0u);
+        EXPECT_EQ(batch.Add(set.folder / "master.hdr", "new master", 10), 1u);
+        EXPECT_EQ(batch.Add(set.folder / "disk.hdr", "new disk", 8), 2u);
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_TRUE(batch.Written(0) && !batch.Written(1) && batch.Written(2));
+        EXPECT_TRUE(batch.Error(0).empty());
+        EXPECT_NE(batch.Error(1).find(L"master.hdr"), std::wstring::npos);
+        EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
+        EXPECT_EQ(set.Read("master.hdr"), "old master");
+        EXPECT_EQ(set.Read("disk.hdr"), "new disk");
+        std::vector<std::string> expected = set.before;
+        expected.push_back("disk.hdr");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderNames(set.folder), expected) << "a temporary was left behind";
+    }
+}

@@ -759,6 +759,31 @@ TEST(RenderWindowDX, FrameSequence) {
     EXPECT_TRUE(f.Lines("SetRenderState(DEPTHBIAS", mark).empty());
 }
 
+TEST(RenderWindowDX, TheHoveredTerrainMeshIsOutlinedWhileItsLayerShows) {
+    WindowFixture f;
+    CRenderWindowDX& w = *f.window;
+    std::vector<W8Material> materials(2);
+    w.SetModelSource(materials.data(), materials.data() + materials.size(), nullptr);
+    w.SetItemMesh(TriangleMesh({1, 1}, {0, 0, 5}), materials, 15, -1);
+    w.SetItemMesh(TriangleMesh({1}, {0, 0, 5}), materials, 15, -1);
+    w.SetLayerVisible(15, true);
+    const auto outlines = [&] {
+        const std::size_t mark = f.Log().size();
+        w.Render();
+        return f.Lines("SetRenderState(FILLMODE, 2)", mark).size();
+    };
+    EXPECT_EQ(outlines(), 0u) << "nothing hovered";
+    // The hovered mesh is outlined without the selection highlight being on.
+    ASSERT_FALSE(w.highlightSelected);
+    w.hoveredTerrainMesh = 1;
+    EXPECT_EQ(outlines(), 1u);
+    w.hoveredTerrainMesh = 2;
+    EXPECT_EQ(outlines(), 0u) << "an index past the terrain's items";
+    w.hoveredTerrainMesh = 0;
+    w.SetLayerVisible(15, false);
+    EXPECT_EQ(outlines(), 0u) << "the terrain is hidden";
+}
+
 TEST(RenderWindowDX, FaceGroupsNeedExactlyOneModel) {
     WindowFixture f;
     CRenderWindowDX& w = *f.window;

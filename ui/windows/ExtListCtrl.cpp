@@ -311,6 +311,14 @@ void CExtListCtrl::SetCellColours(int row, int column, const wxColour& text, con
     mModel->RowChanged(unsigned(row));
 }
 
+wxColour CExtListCtrl::GetCellTextColour(int row, int column) const {
+    if (!ValidRow(row))
+        return wxNullColour;
+    const auto& colours = mRows[std::size_t(row)].colours;
+    const auto found = colours.find(column);
+    return found == colours.end() ? wxNullColour : found->second.text;
+}
+
 void CExtListCtrl::SetImageList(wxImageList* images) {
     bool rebuild = (mImages == nullptr) != (images == nullptr);
     mImages = images;

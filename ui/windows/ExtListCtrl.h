@@ -58,6 +58,8 @@ public:
     std::int32_t GetItemData(int row) const;
     // An invalid colour leaves that part as the list draws it.
     void SetCellColours(int row, int column, const wxColour& text, const wxColour& background = wxNullColour);
+    // The text colour set for a cell; invalid when the cell uses the list's own.
+    wxColour GetCellTextColour(int row, int column) const;
     // Fills many rows at once; each row's cells by column index. Faster than row-by-row inserts.
     void SetRows(const std::vector<std::vector<std::wstring>>& cells, const std::vector<std::int32_t>& data);
 

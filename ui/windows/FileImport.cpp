@@ -107,6 +107,8 @@ bool ImportFileToGame(unsigned filterId, unsigned titleId, wxWindow* owner,
     // The extension is compared exactly: a list named in capitals is copied as an ordinary file.
     if (chosenName.size() >= 4 && chosenName.compare(chosenName.size() - 4, 4, L".ifl") == 0) {
         std::set<std::wstring> names = ReadImageFileList(chosen);
+        // A list naming itself is copied once, above.
+        std::erase_if(names, [&](const std::wstring& name) { return Lower(name) == Lower(chosenName); });
         const std::wstring from = FolderOf(chosen), to = FolderOf(targetPath);
         int done = 0;
         for (const std::wstring& name : names)

@@ -23,6 +23,7 @@ public:
     void ClearImage();
     wxSize GetImageSize() const { return mImageSize; }
     bool HasImage() const { return mBitmap.IsOk() || mIcon.IsOk(); }
+    const wxBitmap& GetIcon() const { return mIcon; }
 
 private:
     void FitToImage();

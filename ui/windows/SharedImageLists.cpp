@@ -1,6 +1,7 @@
 #include "ui/windows/SharedImageLists.h"
 
 #include "app/EntityKinds.h"
+#include "ui/windows/W8GameIcons.h"
 
 #include <wx/dcmemory.h>
 #include <wx/font.h>
@@ -8,6 +9,8 @@
 #include <cwctype>
 #include <functional>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,13 +67,59 @@ vl::PixelBuffer DrawBadgeIcon(const std::wstring& label, int index, int size) {
     return vl::BitmapPixels(bitmap);
 }
 
+namespace {
+
+std::wstring EntityIconLabel(int icon) {
+    for (int kind = 0; kind <= kEntityKindLast; ++kind)
+        if (GetEntityKindIconIndex(EntityKind(kind)) == icon)
+            return BadgeInitials(GetEntityKindName(EntityKind(kind), false));
+    return std::to_wstring(icon);
+}
+
+// The first icons of the entity-kind list are frames of the game's own pictures.
+std::vector<W8GameIcon> EntityGameIcons() {
+    static const std::pair<const wchar_t*, int> kPictures[] = {
+        {L"icons\\conditions\\possessed.sti", 0},
+        {L"icons\\enchantments\\eye4eye.sti", 0},
+        {L"npc interaction\\npc_itemfilters.sti", 5},
+        {L"npc interaction\\npc_itemfilters.sti", 20},
+        {L"icons\\conditions\\slowed.sti", 0},
+        {L"icons\\travelingspells\\light.sti", 0},
+        {L"icons\\travelingspells\\x_ray.sti", 0},
+        {L"icons\\conditions\\turncoat.sti", 0},
+        {L"icons\\travelingspells\\missile_shield.sti", 0},
+        {L"main interface\\icons_portrait_jewels.sti", 3},
+        {L"icons\\partyspells\\ring_of_fire.sti", 0},
+        {L"icons\\enchantments\\body_stone.sti", 0},
+        {L"icons\\enchantments\\razor_cloak.sti", 0},
+        {L"fonts\\dialog_font.sti", 0},
+        {L"icons\\partyspells\\draining_cloud.sti", 0},
+        {L"main interface\\icons_portrait_jewels.sti", 6},
+        {L"icons\\travelingspells\\shadow_hound.sti", 0},
+        {L"main interface\\icons_portrait.sti", 364},
+        {L"main interface\\icons_portrait.sti", 361},
+        {L"icons\\conditions\\missing.sti", 0},
+        {L"icons\\conditions\\asleep.sti", 0},
+        {L"main interface\\icons_portrait_jewels.sti", 4},
+        {L"main interface\\icons_portrait_jewels.sti", 2},
+        {L"icons\\enchantments\\super_man.sti", 0},
+        {L"icons\\conditions\\blind.sti", 0}};
+    std::vector<W8GameIcon> icons;
+    for (const auto& [file, frame] : kPictures)
+        icons.push_back({file, frame, EntityIconLabel(int(icons.size()))});
+    return icons;
+}
+
+} // namespace
+
 bool BuildW8ImageList(CImageList& list) {
-    return BuildList(list, kW8ImageCount, [](int icon) {
-        for (int kind = 0; kind <= kEntityKindLast; ++kind)
-            if (GetEntityKindIconIndex(EntityKind(kind)) == icon)
-                return BadgeInitials(GetEntityKindName(EntityKind(kind), false));
-        return std::to_wstring(icon);
-    });
+    if (!list.Create(16, 16))
+        return false;
+    const std::vector<W8GameIcon> game = EntityGameIcons();
+    list.AddStrip(ReadW8GameIcons(game, 16, 16, kW8IconMask).strip, kW8IconMask);
+    for (int i = int(game.size()); i < kW8ImageCount; ++i)
+        list.AddStrip(DrawBadgeIcon(EntityIconLabel(i), i), kMask);
+    return list.GetImageCount() == kW8ImageCount;
 }
 
 bool BuildNumberedImageList(CImageList& list, int count) {

@@ -13,15 +13,50 @@ namespace {
 
 constexpr unsigned kIdsDependentTextInvalid = 924;
 
-bool Matches(const TextScanContext& c, std::uint32_t v, std::uint16_t from, std::uint32_t to) {
-    if (from != 0)
-        return from <= v && v < to;
-    return v != 0 && v <= 0xFFFF && !c.texts.FindTextBlock(std::uint16_t(v));
-}
-
 bool IsW6(const TextScanContext& c) {
     return c.records.Game() == GameKind::W6;
 }
+
+// What a scan looks for and how it changes the codes it finds: one rule over a range of codes (or, from
+// code 0, over the codes no text holds), or several shifts at once, each over its own range.
+class TextRefChange {
+public:
+    TextRefChange(const TextScanContext& c, std::uint16_t from, std::uint32_t to, TextRefRuleKind kind,
+                  int amount)
+        : mContext(c), mFrom(from), mTo(to), mKind(kind), mAmount(amount) {}
+    TextRefChange(const TextScanContext& c, const std::vector<TextCodeShift>& shifts)
+        : mContext(c), mShifts(&shifts) {}
+
+    bool Matches(std::uint32_t v) const {
+        if (mShifts)
+            return FindTextCodeShift(*mShifts, v) != nullptr;
+        if (mFrom != 0)
+            return mFrom <= v && v < mTo;
+        return v != 0 && v <= 0xFFFF && !mContext.texts.FindTextBlock(std::uint16_t(v));
+    }
+    // v when it matches, its new value.
+    std::uint16_t Apply(std::uint16_t v) const {
+        if (mShifts) {
+            const TextCodeShift* shift = FindTextCodeShift(*mShifts, v);
+            return shift ? std::uint16_t(v + shift->amount) : v;
+        }
+        return ApplyTextRefChange(v, mFrom, mKind, mAmount);
+    }
+    // Looking at the codes no text holds.
+    bool InvalidMode() const { return !mShifts && mFrom == 0; }
+    bool Changes() const { return mShifts || mKind != kTextRefCollect; }
+    bool SetsInvalid() const { return InvalidMode() && mKind == kTextRefSet && mAmount == kInvalidTextCode; }
+    // The last code of a single rule's range (an incident's exact string).
+    bool IsLastCode(std::uint32_t v) const { return !mShifts && v + 1 == mTo; }
+
+private:
+    const TextScanContext& mContext;
+    const std::vector<TextCodeShift>* mShifts = nullptr;
+    std::uint16_t mFrom = 0;
+    std::uint32_t mTo = 0;
+    TextRefRuleKind mKind = kTextRefCollect;
+    int mAmount = 0;
+};
 
 } // namespace
 
@@ -39,8 +74,9 @@ std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRe
     return value;
 }
 
-void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                      TextRefRuleKind kind, int amount) {
+namespace {
+
+void ScanItems(TextScanContext& c, const TextRefChange& change, std::vector<int>& refs) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -54,10 +90,10 @@ void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, 
         if (item.Get(W7Item::kSpecialUsage) != 2 || !item.Has(W7Item::kTextCode))
             continue;
         auto v = std::uint16_t(item.Get(W7Item::kTextCode));
-        if (!Matches(c, v, from, to))
+        if (!change.Matches(v))
             continue;
         refs.push_back(i);
-        std::uint16_t nv = ApplyTextRefChange(v, from, kind, amount);
+        std::uint16_t nv = change.Apply(v);
         if (nv != v) {
             std::vector<std::uint8_t> copy(data, data + size);
             W7RecordRef edit(copy.data(), copy.size(), layout);
@@ -67,26 +103,20 @@ void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, 
     }
 }
 
-namespace {
-
 // The texts a W6 "Random Text Displaying" command names: count texts from the one holding the operand.
-bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, std::uint16_t from,
-                    std::uint32_t to) {
+bool RandomTextHits(const TextScanContext& c, std::uint16_t operand, int count, const TextRefChange& change) {
     const W7TextGroup* t = c.texts.FindTextBlock(operand);
     if (!t)
         return false;
     const auto& groups = c.texts.Groups();
     std::size_t at = std::size_t(t - groups.data());
     for (int k = 0; k < std::max(count, 1) && at + std::size_t(k) < groups.size(); ++k)
-        if (from <= groups[at + std::size_t(k)].first && groups[at + std::size_t(k)].first < to)
+        if (change.Matches(groups[at + std::size_t(k)].first))
             return true;
     return false;
 }
 
-} // namespace
-
-void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                        TextRefRuleKind kind, int amount) {
+void ScanScripts(TextScanContext& c, const TextRefChange& change, std::vector<int>& refs) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -106,15 +136,15 @@ void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to
             bool random = w6 && type == 35;
             if (!text && !random)
                 continue;
-            if (random && from != 0) {
-                if (RandomTextHits(c, operand, cmd[2], from, to))
+            if (random && !change.InvalidMode()) {
+                if (RandomTextHits(c, operand, cmd[2], change))
                     refs.push_back(block * 8 + k); // listed, never renumbered
                 continue;
             }
-            if (!Matches(c, operand, from, to))
+            if (!change.Matches(operand))
                 continue;
             refs.push_back(block * 8 + k);
-            std::uint16_t nv = ApplyTextRefChange(operand, from, kind, amount);
+            std::uint16_t nv = change.Apply(operand);
             if (nv != operand) {
                 cmd[0] = std::uint8_t(nv);
                 cmd[1] = std::uint8_t(nv >> 8);
@@ -126,8 +156,7 @@ void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to
     }
 }
 
-void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
-                          TextRefRuleKind kind, int amount) {
+void ScanMapEvents(TextScanContext& c, const TextRefChange& change, std::vector<int>& refs) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -152,39 +181,39 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
                              (!w6 && k == kEventDependentText);
             if (!holdsText)
                 continue;
-            if (Matches(c, d1, from, to)) {
+            if (change.Matches(d1)) {
                 hit = true;
-                map.SetEventData1(s, ApplyTextRefChange(d1, from, kind, amount));
+                map.SetEventData1(s, change.Apply(d1));
             }
             if (k == kEventLoot) {
                 std::uint16_t d2 = t.Data2(s);
-                if (Matches(c, d2, from, to)) {
+                if (change.Matches(d2)) {
                     hit = true;
-                    map.SetEventData2(s, ApplyTextRefChange(d2, from, kind, amount));
+                    map.SetEventData2(s, change.Apply(d2));
                 }
             }
-            if (k == kEventActionFork && Matches(c, std::uint32_t(d1) + t.Extra(s), from, to)) {
+            if (k == kEventActionFork && change.Matches(std::uint32_t(d1) + t.Extra(s))) {
                 hit = true;
-                if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
+                if (change.SetsInvalid())
                     map.SetEventExtra(s, 0);
             }
             if (w6 && k == kEventQuestionOrTimeCheck &&
-                Matches(c, std::uint32_t(d1) + (t.Param(s) & 0xFF), from, to)) {
+                change.Matches(std::uint32_t(d1) + (t.Param(s) & 0xFF))) {
                 hit = true;
-                if (from == 0 && kind == kTextRefSet && amount == kInvalidTextCode)
+                if (change.SetsInvalid())
                     map.SetEventParam(s, 0xFF00);
             }
             if (!w6 && k == kEventDependentText && t.Extra(s) != 0) {
                 int count = ((t.Param(s) >> 8) & 0xF) + 1;
                 bool found = false;
                 for (int j = 0; j < count && !found; ++j)
-                    found = Matches(c, std::uint32_t(d1) + std::uint32_t(j) * t.Extra(s), from, to);
+                    found = change.Matches(std::uint32_t(d1) + std::uint32_t(j) * t.Extra(s));
                 if (found) {
                     hit = true;
-                    if (from == 0) {
-                        if (kind == kTextRefSet && amount == kInvalidTextCode)
+                    if (change.InvalidMode()) {
+                        if (change.SetsInvalid())
                             map.SetEventData1(s, kInvalidTextCode);
-                    } else if (kind != kTextRefCollect) {
+                    } else if (change.Changes()) {
                         std::wstring name = c.mapName ? c.mapName(m) : std::wstring();
                         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name),
                                            vl::kMbOk);
@@ -200,8 +229,8 @@ void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
     }
 }
 
-void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, bool exactString,
-                          std::vector<int>& refs, TextRefRuleKind kind, int amount) {
+void ScanIncidents(TextScanContext& c, const TextRefChange& change, bool exactString,
+                   std::vector<int>& refs) {
     refs.clear();
     if (!c.records.IsW6W7())
         return;
@@ -219,13 +248,13 @@ void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
         bool hit = false, changed = false;
         for (int f = 0; f < 5; ++f) {
             auto v = std::uint16_t(incident.Get(*kFields[f]));
-            bool match = Matches(c, v, from, to);
-            if (match && f >= 2 && from != 0 && exactString)
-                match = v == to - 1;
+            bool match = change.Matches(v);
+            if (match && f >= 2 && !change.InvalidMode() && exactString)
+                match = change.IsLastCode(v);
             if (!match)
                 continue;
             hit = true;
-            std::uint16_t nv = ApplyTextRefChange(v, from, kind, amount);
+            std::uint16_t nv = change.Apply(v);
             if (nv != v) {
                 incident.Set(*kFields[f], nv);
                 changed = true;
@@ -236,6 +265,28 @@ void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t 
         if (changed)
             c.records.SetRecord(W7Table::Incidents, i, copy.data(), copy.size());
     }
+}
+
+} // namespace
+
+void ScanItemTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                      TextRefRuleKind kind, int amount) {
+    ScanItems(c, TextRefChange(c, from, to, kind, amount), refs);
+}
+
+void ScanScriptTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                        TextRefRuleKind kind, int amount) {
+    ScanScripts(c, TextRefChange(c, from, to, kind, amount), refs);
+}
+
+void ScanMapEventTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, std::vector<int>& refs,
+                          TextRefRuleKind kind, int amount) {
+    ScanMapEvents(c, TextRefChange(c, from, to, kind, amount), refs);
+}
+
+void ScanIncidentTextRefs(TextScanContext& c, std::uint16_t from, std::uint32_t to, bool exactString,
+                          std::vector<int>& refs, TextRefRuleKind kind, int amount) {
+    ScanIncidents(c, TextRefChange(c, from, to, kind, amount), exactString, refs);
 }
 
 bool CanMoveText(TextScanContext& c, const W7TextGroup& text) {
@@ -340,6 +391,21 @@ int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to,
     ScanScriptTextRefs(mContext, from, to, refs, kind, amount);
     found += int(refs.size());
     ScanIncidentTextRefs(mContext, from, to, false, refs, kind, amount);
+    found += int(refs.size());
+    return found;
+}
+
+int CW7TextReferenceUpdater::ApplyTextShifts(const std::vector<TextCodeShift>& shifts) {
+    const TextRefChange change(mContext, shifts);
+    std::vector<int> refs;
+    int found = 0;
+    ScanMapEvents(mContext, change, refs);
+    found += int(refs.size());
+    ScanItems(mContext, change, refs);
+    found += int(refs.size());
+    ScanScripts(mContext, change, refs);
+    found += int(refs.size());
+    ScanIncidents(mContext, change, false, refs);
     found += int(refs.size());
     return found;
 }

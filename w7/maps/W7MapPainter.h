@@ -77,6 +77,7 @@ public:
     IconSource itemIcon;
 
     int Style() const { return mStyle; }
+    int MapIndex() const { return mMapIndex; }
     // Pixels from one cell to the next in the selected style; 0 before a style is selected.
     int CellPitch() const { return mHasSizes ? S(2) : 0; }
     unsigned Options() const { return mOptions; }

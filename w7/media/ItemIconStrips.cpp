@@ -4,20 +4,10 @@
 #include "platform/GamePath.h"
 #include "w7/media/EgaFormats.h"
 #include "w7/media/MediaFiles.h"
+#include "w7/media/StoreMedia.h"
 #include "w7/media/VgaFormats.h"
 
 #include <algorithm>
-
-namespace {
-
-Palette StorePalette(const CGameData& data) {
-    std::vector<Colour> colours;
-    for (std::uint32_t entry : data.GetPalette())
-        colours.push_back(MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)));
-    return Palette(std::move(colours));
-}
-
-} // namespace
 
 std::wstring GetItemIconFontName(const CGameData& data) {
     if (data.IsW8())
@@ -36,7 +26,7 @@ bool BuildItemIconStrip(const CGameData& data, int zoom, ItemIconStripImage& out
         !ReadMediaFile(path, file, error))
         return false;
     zoom = std::max(zoom, 1);
-    const Palette palette = StorePalette(data);
+    const Palette palette = GetStorePalette(data);
     if (data.IsW6()) {
         out.count = CountEgaFontGlyphs(file, false);
         out.strip = BuildEgaIconStrip(file, 0, 0, zoom, false, palette);

@@ -18,8 +18,37 @@ void PicEditModel::SetAndNotify(int x, int y, std::uint8_t index) {
 }
 
 void PicEditModel::Record(int x, int y, std::uint8_t oldIndex, std::uint8_t newIndex) {
-    if (mEntries.size() < kMaxUndoEntries)
-        mEntries.push_back(PicUndoEntry{std::uint16_t(x), std::uint16_t(y), oldIndex, newIndex});
+    if (mStepOpen && !mStepHasEntries) {
+        // The step's first change: the undone steps can no longer be redone, and a full history makes room.
+        if (mStepCount > mCurrentStep) {
+            mEntries.resize(mSteps[mCurrentStep].first - mDropped);
+            mStepCount = mCurrentStep;
+        }
+        if (mCurrentStep == kMaxUndoSteps)
+            DropOldestStep();
+        mSteps[mCurrentStep].first = EntryEnd();
+        mStepHasEntries = true;
+    }
+    if (mEntries.size() >= mEntryLimit) {
+        // Room comes from the oldest finished steps; without any, the open step cannot be kept whole.
+        while (mEntries.size() >= mEntryLimit && mStepOpen && mCurrentStep > 0)
+            DropOldestStep();
+        if (mEntries.size() >= mEntryLimit) {
+            mOverflow = mStepOpen;
+            return;
+        }
+    }
+    mEntries.push_back(PicUndoEntry{std::uint16_t(x), std::uint16_t(y), oldIndex, newIndex});
+}
+
+void PicEditModel::DropOldestStep() {
+    const std::size_t end = mSteps[0].end;
+    mEntries.erase(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(end - mDropped));
+    mDropped = end;
+    // The open step, if any, sits at the current step and moves down with the others.
+    std::copy(mSteps + 1, mSteps + std::min(mStepCount + 1, kMaxUndoSteps), mSteps);
+    --mCurrentStep;
+    mStepCount = std::max(mStepCount - 1, mCurrentStep);
 }
 
 void PicEditModel::PaintPixel(int x, int y, std::uint8_t index) {
@@ -102,13 +131,11 @@ void PicEditModel::ReplaceColor(std::uint8_t from, std::uint8_t to) {
     if (!mPixels)
         return;
     BeginUndoStep();
-    const std::size_t before = mEntries.size();
     for (int y = 0; y < mPixels->Height(); ++y)
         for (int x = 0; x < mPixels->Width(); ++x)
             if (mPixels->At(x, y) == from)
                 PaintPixel(x, y, to);
-    if (mEntries.size() != before)
-        EndUndoStep();
+    EndUndoStep();
 }
 
 void PicEditModel::PasteBlock(const IndexedImage& block) {
@@ -118,57 +145,116 @@ void PicEditModel::PasteBlock(const IndexedImage& block) {
     BlitIndexedPixels(*mPixels, block, (mPixels->Width() - block.Width()) / 2,
                       (mPixels->Height() - block.Height()) / 2, false, 0);
     BeginUndoStep();
-    const std::size_t first = mEntries.size();
     for (int y = 0; y < mPixels->Height(); ++y)
         for (int x = 0; x < mPixels->Width(); ++x)
             if (mPixels->At(x, y) != before.At(x, y))
                 Record(x, y, before.At(x, y), mPixels->At(x, y));
-    if (mEntries.size() != first)
-        EndUndoStep();
+    EndUndoStep();
     ReportState();
 }
 
 void PicEditModel::BeginUndoStep() {
-    if (mCurrentStep < kMaxUndoSteps)
-        mSteps[mCurrentStep].first = mEntries.size();
+    if (mStepOpen)
+        return;
+    mStepOpen = true;
+    mStepHasEntries = false;
+    mOverflow = false;
 }
 
 void PicEditModel::EndUndoStep() {
-    if (mCurrentStep >= kMaxUndoSteps)
+    if (!mStepOpen)
         return;
-    Step& step = mSteps[mCurrentStep];
-    step.end = mEntries.size();
-    if (step.first == step.end)
+    mStepOpen = false;
+    if (mOverflow) {
+        mOverflow = false;
+        ResetUndo();
         return;
+    }
+    if (!mStepHasEntries)
+        return;
+    mSteps[mCurrentStep].end = EntryEnd();
     ++mCurrentStep;
     mStepCount = mCurrentStep;
     ReportState();
 }
 
 void PicEditModel::Undo() {
-    if (mCurrentStep == 0 || !mPixels)
+    if (mCurrentStep == 0 || !mPixels || mStepOpen)
         return;
     const Step& step = mSteps[--mCurrentStep];
     // Backwards, so a pixel changed twice in one step gets its first value back.
     for (std::size_t i = step.end; i-- > step.first;)
-        SetAndNotify(mEntries[i].x, mEntries[i].y, mEntries[i].oldIndex);
+        SetAndNotify(Entry(i).x, Entry(i).y, Entry(i).oldIndex);
     ReportState();
 }
 
 void PicEditModel::Redo() {
-    if (mCurrentStep == mStepCount || !mPixels)
+    if (mCurrentStep == mStepCount || !mPixels || mStepOpen)
         return;
     const Step& step = mSteps[mCurrentStep++];
     for (std::size_t i = step.first; i < step.end; ++i)
-        SetAndNotify(mEntries[i].x, mEntries[i].y, mEntries[i].newIndex);
+        SetAndNotify(Entry(i).x, Entry(i).y, Entry(i).newIndex);
     ReportState();
 }
 
 void PicEditModel::ResetUndo() {
     mEntries.clear();
+    mDropped = 0;
     mCurrentStep = 0;
     mStepCount = 0;
+    mStepOpen = false;
+    mStepHasEntries = false;
+    mOverflow = false;
     ReportState();
+}
+
+PicEditModel::PressResult PicEditModel::Press(PicButton button, int x, int y, bool pick) {
+    PressResult result;
+    if (Stroking())
+        return result;
+    if (pick) {
+        const int index = GetPixel(x, y);
+        if (index != kOutside)
+            result.picked = index;
+        return result;
+    }
+    const std::uint8_t colour = Color(button);
+    if (mTool == PicTool::Fill) {
+        FloodFill(x, y, colour);
+        return result;
+    }
+    mStroke = button == PicButton::Left ? Stroke::Left : Stroke::Right;
+    mLastX = x;
+    mLastY = y;
+    BeginUndoStep();
+    PaintPixel(x, y, colour);
+    result.capture = true;
+    return result;
+}
+
+void PicEditModel::Move(int x, int y) {
+    if (!Stroking())
+        return;
+    const std::uint8_t colour = mStroke == Stroke::Right ? mRight : mLeft;
+    if (mLastX != -1 && mLastY != -1 && !DrawLine(x, y, mLastX, mLastY, colour))
+        PaintPixel(x, y, colour);
+    mLastX = x;
+    mLastY = y;
+}
+
+bool PicEditModel::Release() {
+    if (!Stroking())
+        return false;
+    mStroke = Stroke::None;
+    EndUndoStep();
+    return true;
+}
+
+void PicEditModel::CaptureLost() {
+    if (!Stroking())
+        return;
+    mStroke = Stroke::None;
+    EndUndoStep();
 }
 
 unsigned PicEditModel::UndoState() const {

@@ -3,13 +3,18 @@
 // between stroke points, a 4-connected flood fill, colour replacement, pasting a block, and the 100-step
 // undo history. The window forwards mouse and menu commands here and redraws the cells it is told about.
 //
-// Undo: every changed pixel is appended as an entry {x, y, old, new} (at most 1,000,000 entries until the
-// history is reset; beyond that pixels still change but are not recorded); a step is a range of entries.
-// While 100 steps exist further edits change the picture but open no step; an undo makes room again.
+// Undo: every changed pixel is appended as an entry {x, y, old, new}; a step is a range of entries. The
+// history keeps the latest 100 steps and at most 1,000,000 entries: a new step beyond either limit drops the
+// oldest steps, so an undo never writes old pixels over later edits that went unrecorded. A step that alone
+// would need more entries than the limit empties the history instead.
+//
+// Strokes: a pencil press opens a step, moves join the stroke points by lines, and the release or a lost
+// mouse capture closes the step.
 
 #include "w7/media/IndexedImage.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -19,6 +24,9 @@ struct PicUndoEntry {
     std::uint8_t oldIndex = 0;
     std::uint8_t newIndex = 0;
 };
+
+enum class PicButton { Left, Right };
+enum class PicTool { Pencil = 1, Fill = 2 };
 
 class PicEditModel {
 public:
@@ -47,6 +55,30 @@ public:
     // Copies block centred into the picture (its centre part when larger) as one step.
     void PasteBlock(const IndexedImage& block);
 
+    // The colours of the two mouse buttons; the left starts as 1, the right as the transparent index.
+    void SetColor(PicButton button, std::uint8_t index) {
+        (button == PicButton::Left ? mLeft : mRight) = index;
+    }
+    std::uint8_t Color(PicButton button) const { return button == PicButton::Left ? mLeft : mRight; }
+    void SetTool(PicTool tool) { mTool = tool; }
+    PicTool Tool() const { return mTool; }
+
+    // What a press asks of the window: to capture the mouse for a stroke, or to report a picked colour.
+    struct PressResult {
+        bool capture = false;
+        int picked = -1;
+    };
+    // A button pressed over pixel (x, y). Ignored during a stroke of the other button; with pick, the
+    // index under the mouse is reported and nothing painted; the fill tool fills, the pencil starts a stroke.
+    PressResult Press(PicButton button, int x, int y, bool pick);
+    // The mouse moved to pixel (x, y): a stroke in progress paints the line from its last point.
+    void Move(int x, int y);
+    // Either button released: ends the stroke and its step; true when the capture is to be released.
+    bool Release();
+    // Another window took the mouse: the stroke ends and what it painted stays one step.
+    void CaptureLost();
+    bool Stroking() const { return mStroke != Stroke::None; }
+
     void BeginUndoStep();
     void EndUndoStep();
     void Undo();
@@ -54,7 +86,10 @@ public:
     void ResetUndo();
     unsigned UndoState() const;
     int CurrentStep() const { return mCurrentStep; }
+    int StepCount() const { return mStepCount; }
     std::size_t EntriesUsed() const { return mEntries.size(); }
+    // A smaller entry limit lets tests reach it.
+    void SetEntryLimit(std::size_t limit) { mEntryLimit = limit; }
 
 private:
     struct Step {
@@ -67,16 +102,32 @@ private:
         bool horizontalDone;
         bool verticalDone;
     };
+    enum class Stroke { None, Left, Right };
     void Record(int x, int y, std::uint8_t oldIndex, std::uint8_t newIndex);
+    void DropOldestStep();
+    const PicUndoEntry& Entry(std::size_t index) const { return mEntries[index - mDropped]; }
+    std::size_t EntryEnd() const { return mDropped + mEntries.size(); }
     void FillFromSeed(const FillSeed& seed, int old, std::uint8_t colour, std::vector<FillSeed>& seeds);
     void ReportState() const;
     void SetAndNotify(int x, int y, std::uint8_t index);
 
     IndexedImage* mPixels = nullptr;
-    std::vector<PicUndoEntry> mEntries;
+    // Entries numbered from the start of the history; the first mDropped of them belonged to dropped steps.
+    std::deque<PicUndoEntry> mEntries;
+    std::size_t mDropped = 0;
+    std::size_t mEntryLimit = kMaxUndoEntries;
     Step mSteps[kMaxUndoSteps];
     int mCurrentStep = 0;
     int mStepCount = 0;
+    bool mStepOpen = false;
+    bool mStepHasEntries = false;
+    // The open step outgrew the entry limit: the history cannot undo it.
+    bool mOverflow = false;
+    std::uint8_t mLeft = 1;
+    std::uint8_t mRight = 255;
+    PicTool mTool = PicTool::Pencil;
+    Stroke mStroke = Stroke::None;
+    int mLastX = -1, mLastY = -1;
     std::function<void(int, int)> mOnCell;
     std::function<void(unsigned)> mOnState;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -309,6 +310,55 @@ RgbImage RenderW8FontText(const MediaBytes& fontBytes, const std::string& text, 
     return canvas;
 }
 
+int W8IconCells::DrawnCount() const {
+    return int(std::count(drawn.begin(), drawn.end(), true));
+}
+
+W8IconCells ReadW8IconCells(const std::vector<W8IconRef>& icons, int cellWidth, int cellHeight, Colour colour,
+                            const W8FileReader& read) {
+    // Parsed once per file; a file that cannot be read or parsed is remembered as such.
+    std::map<std::wstring, std::unique_ptr<StiImage>> files;
+    auto picture = [&](const W8IconRef& icon) -> const StiImage* {
+        auto it = files.find(icon.file);
+        if (it == files.end()) {
+            MediaBytes bytes;
+            auto image = std::make_unique<StiImage>();
+            if (!read(icon.file, bytes) || !image->Parse(bytes))
+                image.reset();
+            it = files.emplace(icon.file, std::move(image)).first;
+        }
+        const StiImage* image = it->second.get();
+        return image && icon.frame >= 0 && icon.frame < image->FrameCount() ? image : nullptr;
+    };
+    for (const W8IconRef& icon : icons) {
+        if (cellWidth != -1 && cellHeight != -1)
+            break;
+        if (const StiImage* image = picture(icon)) {
+            if (cellWidth == -1)
+                cellWidth = image->Width(icon.frame);
+            if (cellHeight == -1)
+                cellHeight = image->Height(icon.frame);
+        }
+    }
+    auto side = [](int size) { return size <= 0 ? kW8DefaultIconSide : std::min(size, kW8MaxIconSide); };
+    W8IconCells cells;
+    cells.cellWidth = side(cellWidth);
+    cells.cellHeight = side(cellHeight);
+    cells.strip = RgbImage(cells.cellWidth * int(icons.size()), cells.cellHeight, colour);
+    cells.drawn.assign(icons.size(), false);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const StiImage* image = picture(icons[i]);
+        if (!image)
+            continue;
+        // Drawn on a canvas of its own so a frame larger than the cell cannot reach its neighbours.
+        const RgbImage cell =
+            image->FrameToBitmap(icons[i].frame, true, colour, cells.cellWidth, cells.cellHeight);
+        cells.strip.Blit(cell, int(i) * cells.cellWidth, 0);
+        cells.drawn[i] = true;
+    }
+    return cells;
+}
+
 RgbImage BuildW8IconStrip(const std::vector<std::wstring>& names, const std::vector<int>& frames,
                           int cellWidth, int cellHeight, Colour colour, const W8FileReader& read) {
     const std::size_t count = std::min(names.size(), frames.size());
@@ -316,21 +366,17 @@ RgbImage BuildW8IconStrip(const std::vector<std::wstring>& names, const std::vec
     StiImage first;
     if (count == 0 || !read(names[0], bytes) || !first.Parse(bytes))
         return {};
+    // The natural size of this strip is frame 0 of its first file.
     if (cellWidth == -1)
         cellWidth = first.Width(0);
     if (cellHeight == -1)
         cellHeight = first.Height(0);
     if (cellWidth <= 0 || cellHeight <= 0)
         return {};
-    RgbImage strip(cellWidth * int(count), cellHeight, colour);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int x = int(i) * cellWidth;
-        strip.FillRect(x, 0, cellWidth, cellHeight, colour);
-        StiImage image;
-        if (read(names[i], bytes) && image.Parse(bytes))
-            image.Draw(strip, x, 0, frames[i], true, cellWidth, cellHeight);
-    }
-    return strip;
+    std::vector<W8IconRef> icons;
+    for (std::size_t i = 0; i < count; ++i)
+        icons.push_back({names[i], frames[i]});
+    return ReadW8IconCells(icons, cellWidth, cellHeight, colour, read).strip;
 }
 
 const std::vector<int>& W8RaceIconFrames() {

@@ -71,6 +71,29 @@ int GetW8FontGlyphIndex(std::uint8_t character);
 // Empty when the font cannot be read.
 RgbImage RenderW8FontText(const MediaBytes& font, const std::string& text, int lineWidth, Colour colour);
 
+// One icon of a game picture: a frame of a named ".sti" file.
+struct W8IconRef {
+    std::wstring file;
+    int frame = 0;
+};
+// Icons side by side in cells of one size on the colour, each frame drawn centred in its cell. drawn
+// tells which cells hold their picture; a file that cannot be read or parsed, or lacks the frame, leaves
+// its cell plain so the caller can mark it.
+struct W8IconCells {
+    RgbImage strip;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    std::vector<bool> drawn;
+    int DrawnCount() const;
+};
+// Largest cell side an icon may ask for with its natural size; larger frames are cut to it.
+inline constexpr int kW8MaxIconSide = 64;
+// A cell size of -1 takes the size of the first icon that can be drawn (kW8DefaultIconSide when none
+// can); each file is read once however many of its frames are asked for.
+inline constexpr int kW8DefaultIconSide = 16;
+W8IconCells ReadW8IconCells(const std::vector<W8IconRef>& icons, int cellWidth, int cellHeight, Colour colour,
+                            const W8FileReader& read);
+
 // Cells side by side, each filled with the colour and the named file's frame drawn centred in it; a cell
 // size of -1 takes frame 0 of the first file. Empty when the first file cannot be read.
 RgbImage BuildW8IconStrip(const std::vector<std::wstring>& names, const std::vector<int>& frames,

@@ -4,20 +4,10 @@
 #include "app/GameData.h"
 #include "platform/GamePath.h"
 #include "w7/media/EgaFormats.h"
+#include "w7/media/StoreMedia.h"
 #include "w7/media/VgaFormats.h"
 
 #include <algorithm>
-
-namespace {
-
-Palette StorePalette(const CGameData& data) {
-    std::vector<Colour> colours;
-    for (std::uint32_t entry : data.GetPalette())
-        colours.push_back(MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)));
-    return Palette(std::move(colours));
-}
-
-} // namespace
 
 bool BuildTextFont(GameKind game, const MediaBytes& file, const Palette& palette, W7TextFont& font,
                    std::wstring* error) {
@@ -59,7 +49,7 @@ bool ReloadGameTextFonts(CGameData& data) {
     if (path.empty() || !ReadMediaFile(vl::WidePath(path), file))
         return false;
     W7TextFont font;
-    if (!BuildTextFont(data.GetGameKind(), file, StorePalette(data), font))
+    if (!BuildTextFont(data.GetGameKind(), file, GetStorePalette(data), font))
         return false;
     store.SetFont(std::move(font));
     return true;

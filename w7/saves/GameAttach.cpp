@@ -11,6 +11,7 @@
 
 #ifdef __linux__
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -67,7 +68,7 @@ std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText) {
 }
 
 bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const MemoryReader& read,
-                       std::uint64_t& address) {
+                       std::uint64_t& address, const BlockCheck& check) {
     const std::uint8_t* signature = GameDataSignature(w6);
     const std::uint64_t distance = w6 ? kW6ImageDistance : kW7ImageDistance;
     const std::size_t imageSize = w6 ? kW6ImageSize : kW7ImageSize;
@@ -86,7 +87,8 @@ bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const 
                 break;
             const std::uint64_t candidate = region.start + from + std::uint64_t(at) + distance;
             std::uint8_t probe = 0;
-            if (read(candidate, &probe, 1) && read(candidate + imageSize - 1, &probe, 1)) {
+            if (read(candidate, &probe, 1) && read(candidate + imageSize - 1, &probe, 1) &&
+                (!check || check(candidate))) {
                 address = candidate;
                 return true;
             }
@@ -170,7 +172,8 @@ bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t siz
 #endif
 }
 
-bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found) {
+bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found,
+                         const ProcessBlockCheck& check) {
 #ifdef __linux__
     for (int pid : pids) {
         if (pid <= 0)
@@ -181,7 +184,10 @@ bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& fo
         const auto read = [pid](std::uint64_t address, void* out, std::size_t size) {
             return ReadProcessBytes(pid, address, out, size);
         };
-        if (FindGameInRegions(w6, ParseWritableRegions(text.str()), read, found.address)) {
+        BlockCheck blockCheck;
+        if (check)
+            blockCheck = [&check, pid](std::uint64_t address) { return check(pid, address); };
+        if (FindGameInRegions(w6, ParseWritableRegions(text.str()), read, found.address, blockCheck)) {
             found.pid = pid;
             return true;
         }
@@ -190,8 +196,25 @@ bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& fo
     (void)w6;
     (void)pids;
     (void)found;
+    (void)check;
 #endif
     return false;
+}
+
+AttachRefusal WhyCannotRead(int pid) {
+    AttachRefusal refusal;
+#ifdef __linux__
+    struct stat status {};
+    if (pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &status) == 0)
+        refusal.otherUser = status.st_uid != ::getuid();
+    std::ifstream scope("/proc/sys/kernel/yama/ptrace_scope");
+    int value = 0;
+    if (scope >> value)
+        refusal.ptraceScope = value;
+#else
+    (void)pid;
+#endif
+    return refusal;
 }
 
 } // namespace saves

@@ -43,13 +43,27 @@ struct MemoryRegion {
 std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText);
 // Reads size bytes at an address of the memory searched; false unless all were read.
 using MemoryReader = std::function<bool(std::uint64_t address, void* out, std::size_t size)>;
+// Whether the data block at an address is the game's (the caller reads and checks it); a signature copy
+// left in freed memory usually is not.
+using BlockCheck = std::function<bool(std::uint64_t address)>;
 // Searches the regions (in order, at most kMaxRegionRead bytes of each) for the game's signature and gives
-// the address of its data block.
+// the address of its data block: the first whose block can be read and, with a check, passes it.
 bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const MemoryReader& read,
-                       std::uint64_t& address);
+                       std::uint64_t& address, const BlockCheck& check = {});
 
-// Searches the processes (in order) for the game's signature and gives the place of its data block.
-bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found);
+// Searches the processes (in order) for the game's signature and gives the place of its data block; with a
+// check, only a block that passes it.
+using ProcessBlockCheck = std::function<bool(int pid, std::uint64_t address)>;
+bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found,
+                         const ProcessBlockCheck& check = {});
+
+// Why the memory of a process cannot be read: it belongs to another user, or the system lets a program
+// read only its own children (the kernel's ptrace scope above 0).
+struct AttachRefusal {
+    bool otherUser = false;
+    int ptraceScope = 0;
+};
+AttachRefusal WhyCannotRead(int pid);
 
 // Reads size bytes of another process's memory; false unless all were read.
 bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t size);

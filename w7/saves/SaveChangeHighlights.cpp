@@ -29,9 +29,8 @@ struct HandOffsets {
 HandOffsets Hand(bool w6, int hand) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     const int base = L.hands + hand * (L.handsSize / 2);
-    if (w6)
-        return {base, base + 4, base + 14, -1, -1};
-    return {base, base + 4, base + 14, base + 16, base + 17};
+    auto at = [base](int field) { return field == saves::kNoField ? saves::kNoField : base + field; };
+    return {at(L.handDice), at(L.handDescription), at(L.handMiss), at(L.handInitiative), at(L.handSlay)};
 }
 
 } // namespace
@@ -100,34 +99,34 @@ SaveChanges ComputeSaveChanges(const std::uint8_t* p, const std::uint8_t* c, boo
     mark(byteDiffers(L.race), 1254);
     mark(byteDiffers(L.playerClass), 1256);
     mark(byteDiffers(L.sex), 1255);
-    const int points[][2] = {{24, 1109}, {28, 1153}, {32, 1158}, {26, 1111}, {30, 1173}, {34, 1174}};
+    const int points[][2] = {{L.hitPoints, 1109},     {L.stamina, 1153},     {L.load, 1158},
+                             {L.hitPoints + 2, 1111}, {L.stamina + 2, 1173}, {L.load + 2, 1174}};
     for (const auto& [offset, id] : points)
         mark(S16(p, offset) != S16(c, offset), id);
     mark(bytesDiffer(L.attributes, 8), 1250);
     mark(bytesDiffer(L.resistances, 14) ||
              (L.baseResistances != saves::kNoField && bytesDiffer(L.baseResistances, 14)),
          1259);
-    mark(bytesDiffer(L.unnamed, L.unnamedSize) || bytesDiffer(40, 24), 1257);
+    mark(bytesDiffer(L.unnamed, L.unnamedSize) || bytesDiffer(L.manaPoints, 24), 1257);
     const SkillGroupRange* groups = GetSkillGroupRanges(w6);
     const int groupIds[4] = {1246, 1247, 1248, 1249};
     for (int g = 0; g < 4; ++g)
         mark(SkillsDiffer(p, c, w6, groups[g].first, groups[g].count), groupIds[g]);
     mark(byteDiffers(L.rank), 1168);
-    mark(S16(p, 36) != S16(c, 36), 1154);
+    mark(S16(p, L.level) != S16(c, L.level), 1154);
     mark(byteDiffers(L.previousLevel), 1147);
-    if (U32(p, 12) != U32(c, 12)) {
+    if (U32(p, L.experience) != U32(c, L.experience)) {
         ids.push_back(1080);
         ids.push_back(1081);
     }
-    const int regen = w6 ? 418 : 572;
+    const int regen = L.regeneration;
     mark(S8(p, regen) - S8(p, regen + 1) != S8(c, regen) - S8(c, regen + 1), 1079);
-    mark(S16(p, 38) != S16(c, 38), 1150);
-    mark(U32(p, 8) / 365 != U32(c, 8) / 365, 1151);
-    mark(U32(p, 16) != U32(c, 16), 1082);
-    mark(U32(p, 20) != U32(c, 20), 1855);
-    const int recovery = w6 ? 422 : 576;
-    mark(byteDiffers(recovery), 1084);
-    mark(byteDiffers(recovery + 1), 1085);
+    mark(S16(p, L.live) != S16(c, L.live), 1150);
+    mark(U32(p, L.age) / 365 != U32(c, L.age) / 365, 1151);
+    mark(U32(p, L.kills) != U32(c, L.kills), 1082);
+    mark(U32(p, L.gold) != U32(c, L.gold), 1855);
+    mark(byteDiffers(L.recovery), 1084);
+    mark(byteDiffers(L.recovery + 1), 1085);
     const int conditionIds[10] = {1261, 1262, 1263, 1264, 1265, 1266, 1267, 1268, 1269, 1293};
     for (int i = 0; i < 10; ++i)
         mark(byteDiffers(L.conditions + i), conditionIds[i]);

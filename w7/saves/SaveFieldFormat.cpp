@@ -1,5 +1,6 @@
 #include "w7/saves/SaveFieldFormat.h"
 
+#include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
@@ -19,12 +20,17 @@ using saves::SaveCharacterLayout;
 
 namespace {
 
+// The layout of the fields that lie at one place in both games.
+const SaveCharacterLayout& Shared() {
+    return CharacterLayout(false);
+}
+
 int S16(const std::uint8_t* record, std::size_t offset) {
     return std::int16_t(vl::LoadU16(record + offset));
 }
 
 const std::uint8_t* Slot(const std::uint8_t* record, const SaveCharacterLayout& L, int slot) {
-    return record + 64 + std::size_t(slot) * L.inventorySlotSize;
+    return record + L.inventory + std::size_t(slot) * L.inventorySlotSize;
 }
 
 // The last slot (exclusive) of the backpack of a record, kept inside the inventory.
@@ -41,8 +47,8 @@ bool IsSaveStackType(int type) {
 }
 
 int GetSaveLoadCategory(const std::uint8_t* character, bool) {
-    const int load = S16(character, 32);
-    const int capacity = S16(character, 34);
+    const int load = S16(character, Shared().load);
+    const int capacity = S16(character, Shared().load + 2);
     if (capacity <= 0)
         return load > 0 ? 4 : 0;
     const int percent = load * 100 / capacity;
@@ -56,14 +62,14 @@ int GetSaveLoadCategory(const std::uint8_t* character, bool) {
 }
 
 std::wstring FormatSaveLoad(const std::uint8_t* character, bool capacity) {
-    return vl::FormatW(L"%.1f", S16(character, capacity ? 34 : 32) / 10.0);
+    return vl::FormatW(L"%.1f", S16(character, Shared().load + (capacity ? 2 : 0)) / 10.0);
 }
 
 std::wstring FormatSaveLevel(const std::uint8_t* character) {
-    return vl::FormatW(L"%i", S16(character, 36));
+    return vl::FormatW(L"%i", S16(character, Shared().level));
 }
 std::wstring FormatSaveLive(const std::uint8_t* character) {
-    return vl::FormatW(L"%i", S16(character, 38));
+    return vl::FormatW(L"%i", S16(character, Shared().live));
 }
 
 std::wstring FormatSaveMaxPreviousLevel(const std::uint8_t* character, bool w6) {
@@ -83,7 +89,7 @@ std::wstring FormatSaveSwingDie(const std::uint8_t* character, bool w6) {
 std::int64_t GetSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
                                           const std::function<std::int32_t(int, int)>& experience) {
     const int playerClass = character[CharacterLayout(w6).playerClass];
-    const int level = S16(character, 36);
+    const int level = S16(character, Shared().level);
     std::int64_t next = 0;
     if (level < 17) {
         next = experience(playerClass, level + 1);
@@ -91,7 +97,31 @@ std::int64_t GetSaveExperienceToNextLevel(const std::uint8_t* character, bool w6
         const std::int64_t top = experience(playerClass, 17);
         next = top + std::int64_t(level - 16) * (top - experience(playerClass, 16));
     }
-    return next - std::int64_t(vl::LoadU32(character + 12));
+    return next - std::int64_t(vl::LoadU32(character + Shared().experience));
+}
+
+std::wstring FormatSaveConditionTip(const std::uint8_t* character, bool w6, int effect,
+                                    const std::wstring& name) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    if (effect < 0 || effect >= 10 || (w6 && effect == 6))
+        return {};
+    const int duration = character[L.conditions + effect];
+    if (duration == 0)
+        return {};
+    if (effect == 5)
+        return vl::FormatW(LoadResString(119).c_str(), name, duration, int(character[L.conditionStrength]));
+    if (effect == 6)
+        return name;
+    return vl::FormatW(LoadResString(32).c_str(), name, duration);
+}
+
+std::wstring FormatSaveStateTip(const std::uint8_t* character, bool w6) {
+    const int state = character[CharacterLayout(w6).state];
+    return state >= 1 && state <= 5 ? LoadResStringPart(749, state) : std::wstring();
+}
+
+int GetUnarmedSkill(bool) {
+    return 9;
 }
 
 int GetBareHandIconIndex(const std::uint8_t* character, bool w6) {
@@ -314,7 +344,7 @@ std::wstring FormatAttackModes(int bits, const std::function<std::wstring(int)>&
 
 std::wstring FormatSaveExperience(const std::uint8_t* character) {
     // The viewer shows whole numbers of the 32-bit field; values past the signed range wrap as the game's do.
-    return FormatIntWithSpaces(std::int32_t(vl::LoadU32(character + 12)));
+    return FormatIntWithSpaces(std::int32_t(vl::LoadU32(character + Shared().experience)));
 }
 
 std::wstring FormatSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
@@ -322,6 +352,16 @@ std::wstring FormatSaveExperienceToNextLevel(const std::uint8_t* character, bool
     const std::int64_t needed = GetSaveExperienceToNextLevel(character, w6, experience);
     const std::int64_t clamped = std::clamp<std::int64_t>(needed, INT32_MIN, INT32_MAX);
     return FormatIntWithSpaces(std::int32_t(clamped));
+}
+
+const std::uint8_t* GetInventoryEntry(const std::uint8_t* character, int slot, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    return character && slot >= 0 && slot < L.inventorySlots ? Slot(character, L, slot) : nullptr;
+}
+
+int GetInventorySlotItem(const std::uint8_t* character, int slot, bool w6) {
+    const std::uint8_t* entry = GetInventoryEntry(character, slot, w6);
+    return entry ? S16(entry, 0) : 0;
 }
 
 bool IsInventorySlotIdentified(const std::uint8_t* character, int slot, bool w6) {

@@ -46,7 +46,20 @@ std::wstring FormatSaveSwingDie(const std::uint8_t* character, bool w6);
 // Experience still needed for the next level; experience(class, level) is 0 outside levels 2 to 17.
 std::int64_t GetSaveExperienceToNextLevel(const std::uint8_t* character, bool w6,
                                           const std::function<std::int32_t(int, int)>& experience);
+// The first of the two bare-hand glyphs of the W7 hand icon font by race (the second is the secondary
+// hand's); W6 has no glyphs and gives 0.
 int GetBareHandIconIndex(const std::uint8_t* character, bool w6);
+// The skill of fighting without a weapon: the last weapon skill, which the game trains for any attack
+// without a weapon of its own skill.
+int GetUnarmedSkill(bool w6);
+// The item picture that stands for an empty W6 hand (W7 draws its hands from the hand icon font).
+inline constexpr int kW6BareHandPicture = 0;
+// The tip of negative effect `effect` (0..9) under its name; empty while the effect is off, and always for
+// effect 6 in W6, which has none.
+std::wstring FormatSaveConditionTip(const std::uint8_t* character, bool w6, int effect,
+                                    const std::wstring& name);
+// The character's state (1 unconscious .. 5 lost) as a word; empty for none or an unknown state.
+std::wstring FormatSaveStateTip(const std::uint8_t* character, bool w6);
 // "%i" of a count that is non-zero and either always shown or of a stackable item; else empty.
 std::wstring FormatItemCount(int count, bool always, bool stackable);
 
@@ -101,6 +114,9 @@ struct SaveItemInfo {
 using SaveItemLookup = std::function<SaveItemInfo(int item)>;
 
 bool IsInventorySlotIdentified(const std::uint8_t* character, int slot, bool w6);
+// The inventory entry of a slot (null outside the game's slots) and the item number it holds (0 for none).
+const std::uint8_t* GetInventoryEntry(const std::uint8_t* character, int slot, bool w6);
+int GetInventorySlotItem(const std::uint8_t* character, int slot, bool w6);
 // Empty for a slot outside the inventory or without an item.
 std::wstring FormatInventorySlotName(const std::uint8_t* character, int slot, bool withCount, bool w6,
                                      const SaveItemLookup& items);

@@ -143,6 +143,27 @@ struct SaveCharacterLayout {
     int backpackUsed;
     int missChance;
     int previousLevel;
+    // Fields at the same place in both games.
+    int age;          // u32, in days
+    int experience;   // u32
+    int kills;        // u32
+    int gold;         // u32
+    int hitPoints;    // s16 current, then s16 maximum
+    int stamina;      // s16 current, then s16 maximum
+    int load;         // u16 tenths, then the carrying capacity
+    int level;        // s16
+    int live;         // s16
+    int manaPoints;   // current and maximum of the six realms, 24 bytes
+    int inventory;    // the inventory entries
+    int regeneration; // two signed bytes; the first minus the second is shown
+    int recovery;     // hit point, then stamina recovery rate
+    // Inside each hand block (the second hand's starts handsSize / 2 after the first): damage dice, the
+    // 8-byte attack description, miss chance modifier; W7 adds the initiative modifier and the slain type.
+    int handDice;
+    int handDescription;
+    int handMiss;
+    int handInitiative;
+    int handSlay;
 };
 
 const SaveCharacterLayout& CharacterLayout(bool w6);

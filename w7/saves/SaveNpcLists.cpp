@@ -1,7 +1,10 @@
 #include "w7/saves/SaveNpcLists.h"
 
+#include "app/GameData.h"
 #include "app/StringTable.h"
+#include "app/W7Records.h"
 #include "platform/FormatW.h"
+#include "w7/editors/LootRecord.h"
 #include "w7/saves/SaveFormats.h"
 #include "w7/saves/W6SaveFile.h"
 #include "w7/saves/W7SaveFile.h"
@@ -22,6 +25,42 @@ SaveNpcView GetSaveNpcView(const CW6W7SaveFileBase& save) {
         view.stock = w7.GetWorld() + saves::kW7WorldStockOffset;
     }
     return view;
+}
+
+std::vector<SaveNpcInfo> ReadGameNpcs(CGameData& data) {
+    std::vector<SaveNpcInfo> npcs;
+    if (!data.IsW6W7())
+        return npcs;
+    const W7Layout layout = data.GetW7Layout();
+    const std::size_t incidentSize = std::size_t(std::max(data.GetRecordSize(W7Table::Incidents), 0));
+    const std::size_t monsterSize = std::size_t(std::max(data.GetRecordSize(W7Table::Monsters), 0));
+    for (int n = 0; n < data.GetIncidentCount(); ++n) {
+        SaveNpcInfo npc;
+        npc.incident = n;
+        const W7RecordRef incident(data.GetIncident(n), incidentSize, layout);
+        if (incident.IsValid()) {
+            npc.monster = incident.Get(W7Incident::kMonster);
+            npc.loot = incident.Get(W7Incident::kLoot);
+            const W7RecordRef monster(data.GetMonster(npc.monster), monsterSize, layout);
+            if (monster.IsValid()) {
+                npc.npcNumber = monster.Get(W7Monster::kNpcIncident);
+                npc.npcFlags = monster.Get(W7Monster::kFlags);
+                // The slot byte reads signed: 255 (none) comes back as -1.
+                if (monster.Has(W7Monster::kWanderNpc))
+                    npc.wanderingSlot = monster.Get(W7Monster::kWanderNpc) & 0xFF;
+                npc.listed = data.GetIncident(n)[0] != 0 && (npc.npcFlags & 1);
+            }
+        }
+        npcs.push_back(npc);
+    }
+    return npcs;
+}
+
+std::vector<SaveLootEntry> ReadNpcLoot(CGameData& data, int loot) {
+    std::vector<SaveLootEntry> entries;
+    for (const LootEntry& e : GetLootOfIndex(data, loot).entries)
+        entries.push_back({e.kind, e.chance, e.valueA, e.valueB});
+    return entries;
 }
 
 const std::uint8_t* GetWanderingRecord(const SaveNpcInfo& npc, const SaveNpcView& save) {

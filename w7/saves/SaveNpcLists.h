@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CGameData;
 class CW6W7SaveFileBase;
 
 namespace saves {
@@ -29,7 +30,12 @@ struct SaveNpcInfo {
     int npcNumber = 0;       // the monster's NPC number (its bit among the dead flags)
     int npcFlags = 0;        // bit 0: the monster is an NPC
     int wanderingSlot = 255; // W7: the monster's wandering record, 255 none
+    int monster = -1;        // the incident's monster number
+    bool listed = false;     // a row of the NPC list: the incident exists and its monster is an NPC
 };
+
+// Every incident of the game as the rules read it, indexed by incident number.
+std::vector<SaveNpcInfo> ReadGameNpcs(CGameData& data);
 
 // The blocks of one save the rules read; null members are absent (W6 has no world block).
 struct SaveNpcView {
@@ -63,6 +69,9 @@ struct SaveLootEntry {
     int first = 0;
     int second = 0;
 };
+
+// The entries of loot record `loot` as the offers read them.
+std::vector<SaveLootEntry> ReadNpcLoot(CGameData& data, int loot);
 
 struct SaveNpcOffers {
     std::vector<int> items;

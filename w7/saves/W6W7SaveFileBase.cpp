@@ -189,28 +189,34 @@ bool CW6W7SaveFileBase::Refresh() {
 }
 
 bool CW6W7SaveFileBase::Attach() {
-    GameLocation found;
-    if (!FindGameInProcesses(IsW6(), FindEmulatorProcesses(), found))
-        return false;
-    mProcess = found.pid;
-    mRemoteAddress = found.address;
-    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
-    mImage.assign(mRemoteSize, 0);
-    return Refresh();
+    return AttachToFirstGame(FindEmulatorProcesses());
 }
 
 bool CW6W7SaveFileBase::AttachToProcess(int pid) {
     Detach();
     mKind = SaveFileKind::None;
     mCount = 0;
-    GameLocation found;
-    if (!FindGameInProcesses(IsW6(), {pid}, found))
+    return AttachToFirstGame({pid});
+}
+
+bool CW6W7SaveFileBase::AttachToFirstGame(const std::vector<int>& pids) {
+    // An emulator can hold stale copies of the game's signature in memory it freed: a place counts only
+    // when the whole block behind it reads and builds a save image.
+    const std::size_t size = IsW6() ? kW6ImageSize : kW7ImageSize;
+    auto builds = [this, size](int pid, std::uint64_t address) {
+        mProcess = pid;
+        mRemoteAddress = address;
+        mRemoteSize = size;
+        mImage.assign(size, 0);
+        if (ReadProcessBytes(pid, address, mImage.data(), size) && BuildFromGameMemory())
+            return true;
+        mKind = SaveFileKind::None;
+        mCount = 0;
+        Detach();
         return false;
-    mProcess = found.pid;
-    mRemoteAddress = found.address;
-    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
-    mImage.assign(mRemoteSize, 0);
-    return Refresh();
+    };
+    GameLocation found;
+    return FindGameInProcesses(IsW6(), pids, found, builds);
 }
 
 void CW6W7SaveFileBase::Detach() {

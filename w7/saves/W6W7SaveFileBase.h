@@ -65,6 +65,8 @@ public:
     SaveFileKind GetKind() const { return mKind; }
     std::size_t GetCount() const { return mCount; }
     const std::wstring& GetPath() const { return mPath; }
+    // Names another file as this image's source (the viewer keeps the file F6 loads this way).
+    void SetPath(const std::wstring& path) { mPath = path; }
     const std::vector<std::uint8_t>& GetExtraBytes() const { return mExtra; }
     const std::wstring& GetLastError() const { return mLastError; }
     std::size_t CharacterSize() const { return IsW6() ? saves::kW6CharacterSize : saves::kW7CharacterSize; }
@@ -110,6 +112,8 @@ protected:
     virtual std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const = 0;
     // The game's name of its saved games, for messages.
     const wchar_t* SavedGameName() const { return IsW6() ? L"W6 saved game" : L"W7 saved game"; }
+    // Attaches to the first of the processes whose memory holds the game's data block.
+    bool AttachToFirstGame(const std::vector<int>& pids);
     // Takes count character records at the cursor and sets the count.
     bool ReadCharacters(vl::ByteCursor& cursor, std::size_t count);
     void AppendCharacters(std::vector<std::uint8_t>& out) const;

@@ -11,6 +11,15 @@
 
 namespace {
 
+// The bits of a cost as a float: a cost is never negative, so they order as an integer.
+inline std::uint32_t CostKey(double cost) {
+    const float f = float(cost);
+    std::uint32_t bits = 0;
+    if (f > 0)
+        std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
 
@@ -78,22 +87,6 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 }
 
 // ---- quadrics ----
-
-bool MeshFaceReducer::Quadric::OptimalPoint(double out[3]) const {
-    // The symmetric block a b c / b e f / c f h solved by its cofactors.
-    const double a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
-    const double ca = e * h - f * f, cb = c * f - b * h, cc = b * f - c * e;
-    const double det = a * ca + b * cb + c * cc;
-    if (!(std::fabs(det) > 1e-12))
-        return false;
-    const double ce = a * h - c * c, cf = b * c - a * f, ch = a * e - b * b;
-    const double x = q[3], y = q[6], z = q[8];
-    const double s = -1.0 / det;
-    out[0] = (ca * x + cb * y + cc * z) * s;
-    out[1] = (cb * x + ce * y + cf * z) * s;
-    out[2] = (cc * x + cf * y + ch * z) * s;
-    return true;
-}
 
 // ---- set-up ----
 
@@ -185,6 +178,10 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
     const auto fb = mVertexFaces[b];
     common.clear();
     std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
+    return IsConstrainedBetween(common);
+}
+
+bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common) const {
     if (common.empty())
         return false;
     if (common.size() == 1)
@@ -212,7 +209,7 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
 
 // Planes through the edge, upright on each face that holds it, weighted by the edge's squared length.
 MeshFaceReducer::Quadric MeshFaceReducer::EdgeConstraint(std::int32_t a, std::int32_t b,
-                                                         const std::vector<std::int32_t>& common) const {
+                                                         std::span<const std::int32_t> common) const {
     Quadric q;
     const vl::Vec3 d = P(a) - P(b);
     const float w = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -245,24 +242,14 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
             continue; // the faces of an end that stays where it is do not move
         for (std::int32_t f : mVertexFaces[vk]) {
             const auto& c = mFaceStates[std::size_t(f)].corners;
-            std::int32_t s0, s1;
-            if (isEnd(c[0])) {
-                if (isEnd(c[1]) || isEnd(c[2]))
-                    continue;
-                s0 = c[1], s1 = c[2];
-            } else if (isEnd(c[1])) {
-                if (isEnd(c[2]))
-                    continue;
-                s0 = c[0], s1 = c[2];
-            } else {
-                s0 = c[0], s1 = c[1];
-            }
-            // The plane through the far side, upright on the face: the kept vertex must stay on its side.
-            const vl::Vec3 n = mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
-            const vl::Vec3 a = P(s0);
-            const vl::Vec3 m = Cross(Sub(P(s1), a), n);
-            const float dOld = Dot(m, Sub(o, a)), dNew = Dot(m, Sub(x, a));
-            if ((dOld < 0 && dNew > 0) || (dOld > 0 && dNew < 0))
+            if (int(isEnd(c[0])) + int(isEnd(c[1])) + int(isEnd(c[2])) != 1)
+                continue; // a face that vanishes, or one holding an end twice
+            // The face turns over when its normal turns against the one it had.
+            vl::Vec3 p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = c[std::size_t(k)] == vk ? x : P(c[std::size_t(k)]);
+            const vl::Vec3 n = Cross(Sub(p[1], p[0]), Sub(p[2], p[0]));
+            if (Dot(n, mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f)) < 0)
                 return false;
         }
     }
@@ -330,17 +317,61 @@ vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
     return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
 
-void MeshFaceReducer::QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked) {
-    if (e1 > e2)
-        std::swap(e1, e2);
-    const Freedom freedom = CollapseFreedom(e1, e2);
-    if (freedom == Freedom::Never)
-        return;
-    Quadric q = mVertexQuadrics[std::size_t(e1)];
-    q += mVertexQuadrics[std::size_t(e2)];
-    vl::Vec3 x;
-    const double cost = PlaceCollapse(e1, e2, freedom, q, x, checked);
-    mCandidates.push_back({cost, e1, e2, x});
+// PlaceCollapse without the face-flip test, for pricing every edge: the same places and costs.
+double MeshFaceReducer::PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
+                                      vl::Vec3& x) const {
+    const vl::Vec3 p1 = P(e1), p2 = P(e2);
+    double cost = -1;
+    if (freedom == Freedom::OnE1 || freedom == Freedom::OnE2) {
+        x = freedom == Freedom::OnE1 ? p1 : p2;
+        cost = q.Evaluate(x);
+    } else {
+        double opt[3];
+        x = p2;
+        if (freedom == Freedom::Free && q.OptimalPoint(opt)) {
+            x = {float(opt[0]), float(opt[1]), float(opt[2])};
+            cost = q.Evaluate(x);
+        }
+        double r1, r2;
+        q.Evaluate2(p1, p2, r1, r2);
+        if (r1 <= cost || cost == -1) {
+            cost = r1;
+            x = p1;
+        }
+        if (r2 <= cost || cost == -1) {
+            cost = r2;
+            x = p2;
+        }
+        if (freedom == Freedom::Free && cost < 0) {
+            x = (p1 + p2) * 0.5f;
+            cost = q.Evaluate(x);
+        }
+    }
+    if (cost < 0 || std::isnan(cost))
+        cost = kUnplaceableCost;
+    return cost;
+}
+
+// Prices the edges from v to its neighbours above it, in ascending order.
+void MeshFaceReducer::QueueCandidatesOf(std::int32_t v) {
+    CollectNeighboursAbove(v);
+    const Quadric& qv = mVertexQuadrics[std::size_t(v)];
+    const bool constrained = mConstrained[std::size_t(v)] != 0;
+    for (const std::int32_t u : mNeighbours) {
+        const Freedom freedom =
+            !constrained && !mConstrained[std::size_t(u)] ? Freedom::Free : CollapseFreedom(v, u);
+        if (freedom == Freedom::Never)
+            continue;
+        const Quadric& qu = mVertexQuadrics[std::size_t(u)];
+        Quadric q;
+        for (int i = 0; i < 10; ++i)
+            q.q[i] = qv.q[i] + qu.q[i];
+        Candidate& c = mCandidates.emplace_back();
+        c.e1 = v;
+        c.e2 = u;
+        c.cost = PriceCollapse(v, u, freedom, q, c.x);
+        mCostKeys.push_back(CostKey(c.cost));
+    }
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
@@ -370,25 +401,47 @@ void MeshFaceReducer::CollectNeighboursAbove(std::int32_t v) {
     }
 }
 
-// The candidates by cost, equal costs in the order they were made in (edge order). A stable radix sort by the
-// cost rounded to a float, eleven bits at a time (a cost is never negative, so the float's bits order as an
-// integer), then the few runs that rounded alike are put in order by their exact cost.
-void MeshFaceReducer::SortCandidates() {
+// The k-th smallest cost (k from 1): the top bits of the keys tell which costs hold it, and only those are
+// compared exactly. Rounding to a float keeps the order, so a smaller key means a smaller cost.
+double MeshFaceReducer::KthCost(std::size_t k) {
+    constexpr int kShift = 21;
+    std::uint32_t counts[1u << (32 - kShift)] = {};
+    for (const std::uint32_t key : mCostKeys)
+        ++counts[key >> kShift];
+    std::uint32_t top = 0;
+    std::size_t below = 0;
+    while (below + counts[top] < k)
+        below += counts[top++];
+    std::vector<double>& costs = mCostScratch;
+    costs.clear();
+    for (std::size_t i = 0; i < mCostKeys.size(); ++i)
+        if (mCostKeys[i] >> kShift == top)
+            costs.push_back(mCandidates[i].cost);
+    const auto kth = costs.begin() + std::ptrdiff_t(k - below - 1);
+    std::nth_element(costs.begin(), kth, costs.end());
+    return *kth;
+}
+
+// The candidates costing at most the bar, by cost, equal costs in the order they were made in (edge order).
+// A stable radix sort by the cost rounded to a float, eleven bits at a time, then the few runs that rounded
+// alike are put in order by their exact cost.
+void MeshFaceReducer::SortCandidatesUpTo(double bar) {
     constexpr int kBits = 11, kDigits = 3;
     constexpr std::uint32_t kMask = (1u << kBits) - 1;
-    const std::size_t n = mCandidates.size();
-    mOrder.resize(n);
-    mOrderScratch.resize(n);
+    mOrder.clear();
     std::uint32_t counts[kDigits][kMask + 1] = {};
-    for (std::size_t i = 0; i < n; ++i) {
-        const float cost = float(mCandidates[i].cost);
-        std::uint32_t bits = 0;
-        if (cost > 0)
-            std::memcpy(&bits, &cost, sizeof bits);
-        mOrder[i] = {bits, std::uint32_t(i)};
+    // The keys alone tell most costs from the bar: only those that round as the bar does are compared.
+    const std::uint32_t barKey = CostKey(bar);
+    for (std::size_t i = 0; i < mCostKeys.size(); ++i) {
+        const std::uint32_t bits = mCostKeys[i];
+        if (bits > barKey || (bits == barKey && mCandidates[i].cost > bar))
+            continue;
+        mOrder.push_back({bits, std::uint32_t(i)});
         for (int d = 0; d < kDigits; ++d)
             ++counts[d][(bits >> (d * kBits)) & kMask];
     }
+    const std::size_t n = mOrder.size();
+    mOrderScratch.resize(n);
     for (int d = 0; d < kDigits; ++d) {
         std::uint32_t* count = counts[d];
         if (n == 0 || count[(mOrder[0].key >> (d * kBits)) & kMask] == n)
@@ -415,6 +468,9 @@ void MeshFaceReducer::SortCandidates() {
             std::sort(mOrder.begin() + std::ptrdiff_t(i), mOrder.begin() + std::ptrdiff_t(j), exact);
         i = j;
     }
+    mWalk.clear();
+    for (const SortKey& key : mOrder)
+        mWalk.push_back(mCandidates[key.index]);
 }
 
 // ---- the run ----
@@ -461,12 +517,33 @@ std::int32_t MeshFaceReducer::Run() {
                 mVertexFaces.Append(v, i);
         }
     }
+    // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
+    // each edge's faces in ascending order.
+    std::vector<std::pair<std::int32_t, std::int32_t>> above; // corner, face
+    std::vector<std::int32_t> common;
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
-        CollectNeighboursAbove(a);
-        for (std::int32_t b : mNeighbours) {
-            if (!IsConstrainedEdge(a, b, mCommon))
+        above.clear();
+        for (std::int32_t f : mVertexFaces[a]) {
+            const auto& c = mFaceStates[std::size_t(f)].corners;
+            for (int k = 0; k < 3; ++k)
+                if (c[std::size_t(k)] > a && (k == 0 || c[std::size_t(k)] != c[0]) && (k < 2 || c[2] != c[1]))
+                    above.emplace_back(c[std::size_t(k)], f);
+        }
+        for (std::size_t i = 1; i < above.size(); ++i) { // a handful: sorted by insertion, stably
+            const auto e = above[i];
+            std::size_t j = i;
+            for (; j > 0 && above[j - 1].first > e.first; --j)
+                above[j] = above[j - 1];
+            above[j] = e;
+        }
+        for (std::size_t i = 0; i < above.size();) {
+            const std::int32_t b = above[i].first;
+            common.clear();
+            for (; i < above.size() && above[i].first == b; ++i)
+                common.push_back(above[i].second);
+            if (!IsConstrainedBetween(common))
                 continue;
-            const Quadric q = EdgeConstraint(a, b, mCommon);
+            const Quadric q = EdgeConstraint(a, b, common);
             EdgeQuadric(a) += q;
             EdgeQuadric(b) += q;
             mVertexQuadrics[std::size_t(a)] += q;
@@ -482,6 +559,7 @@ std::int32_t MeshFaceReducer::Run() {
     bool firstPass = true;
     for (;;) {
         mCandidates.clear();
+        mCostKeys.clear();
         if (firstPass) {
             firstPass = false;
         } else {
@@ -495,29 +573,19 @@ std::int32_t MeshFaceReducer::Run() {
         for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
             if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                 continue;
-            CollectNeighboursAbove(v);
-            for (std::int32_t u : mNeighbours)
-                QueueCandidate(v, u);
+            QueueCandidatesOf(v);
         }
         if (mCandidates.empty())
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
             std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
-        SortCandidates();
-        const double threshold =
-            mCandidates[mOrder[std::min(needed, mCandidates.size()) - 1].index].cost * 1.5;
+        const double threshold = KthCost(std::min(needed, mCandidates.size())) * 1.5;
         std::fill(locked.begin(), locked.end(), 0);
         std::int32_t collapsed = 0;
         bool done = false;
         // The walk reads the candidates under the bar in order, one after another.
-        mWalk.clear();
-        for (const SortKey& key : mOrder) {
-            const Candidate& c = mCandidates[key.index];
-            if (c.cost > threshold)
-                break;
-            mWalk.push_back(c);
-        }
+        SortCandidatesUpTo(threshold);
         for (const Candidate& c : mWalk) {
             if (mProgress)
                 mProgress(mFacesRemoved, mProgressUser);
@@ -535,14 +603,14 @@ std::int32_t MeshFaceReducer::Run() {
             vl::Vec3 x = c.x;
             // The place was priced without the face-flip test, or collapses around it have changed the faces
             // since: when it turns a face over, it is chosen anew among the places that turn none.
-            if (c.cost < kUnplaceableCost && !IsPlacementValid(e1, e2, x)) {
+            if (!ClassifyAffectedFaces(e1, e2, x) && c.cost < kUnplaceableCost) {
                 Quadric q = mVertexQuadrics[std::size_t(e1)];
                 q += mVertexQuadrics[std::size_t(e2)];
                 const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
                 if (collapsed > 0 && cost > threshold)
                     continue;
+                ClassifyAffectedFaces(e1, e2, x);
             }
-            ClassifyAffectedFaces(e1, e2, x);
             if (mParams.bKeepGeometry && !CheckAreaChange())
                 continue;
             const vl::Vec3 old1 = P(e1), old2 = P(e2);
@@ -557,8 +625,9 @@ std::int32_t MeshFaceReducer::Run() {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            for (std::int32_t f : mVertexFaces[e1])
-                mFaceStates[std::size_t(f)].normal = FaceNormal(f);
+            for (const auto& e : mAffected)
+                if (!e.removed)
+                    mFaceStates[std::size_t(e.face)].normal = e.normal; // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
@@ -590,7 +659,8 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
 }
 
-void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
+bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
+    bool valid = true;
     mAffected.clear();
     mAffectedRemoved = 0;
     const auto a = mVertexFaces[e1];
@@ -609,23 +679,28 @@ void MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
-            mAffected.push_back({fa, true, 0});
+            mAffected.push_back({fa, true, 0, {}});
             ++i, ++j;
             continue;
         }
         const std::int32_t f = std::min(fa, fb);
+        const std::int32_t end = fa < fb ? e1 : e2;
         (fa < fb ? i : j)++;
-        vl::Vec3 c[3];
-        Corners(f, c);
-        const auto& v = mFaceStates[std::size_t(f)].corners;
-        for (int k = 0; k < 3; ++k)
-            if (v[std::size_t(k)] == e1 || v[std::size_t(k)] == e2)
-                c[k] = x;
-        const float area = Area(c[0], c[1], c[2]);
-        mAffected.push_back({f, area < 1e-9f, area});
+        const FaceState& state = mFaceStates[std::size_t(f)];
+        const auto& v = state.corners;
+        const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
+        const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
+        const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
+        // A face whose normal turns against the one it had is turned over (only its one moving corner moves:
+        // a face holding the end twice, or one whose end stays, cannot turn).
+        if (valid && int(on0) + int(on1) + int(on2) == 1 && !(P(end) == x) && Dot(n, state.normal) < 0)
+            valid = false;
+        const float area = 0.5f * std::sqrt(Dot(n, n));
+        mAffected.push_back({f, area < 1e-9f, area, n});
     }
     for (const auto& e : mAffected)
         mAffectedRemoved += e.removed ? 1 : 0;
+    return valid;
 }
 
 bool MeshFaceReducer::CheckAreaChange() {

@@ -14,7 +14,12 @@
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -51,11 +56,17 @@ public:
         }
         static Quadric FromPlane(const vl::Plane& p, double weight) {
             Quadric r;
-            const float c[4] = {p.a, p.b, p.c, p.d};
-            int k = 0;
-            for (int i = 0; i < 4; ++i)
-                for (int j = i; j < 4; ++j)
-                    r.q[k++] = double(c[i] * c[j]) * weight;
+            const float a = p.a, b = p.b, c = p.c, d = p.d;
+            r.q[0] = double(a * a) * weight;
+            r.q[1] = double(a * b) * weight;
+            r.q[2] = double(a * c) * weight;
+            r.q[3] = double(a * d) * weight;
+            r.q[4] = double(b * b) * weight;
+            r.q[5] = double(b * c) * weight;
+            r.q[6] = double(b * d) * weight;
+            r.q[7] = double(c * c) * weight;
+            r.q[8] = double(c * d) * weight;
+            r.q[9] = double(d * d) * weight;
             return r;
         }
         double Evaluate(vl::Vec3 p) const {
@@ -64,7 +75,43 @@ public:
                              y * (q[4] * y + 2 * (q[5] * z + q[6])) + z * (q[7] * z + 2 * q[8]) + q[9];
             return v < 0 ? -v : v;
         }
-        bool OptimalPoint(double out[3]) const;
+        // Evaluate at two points at once, each with the same operations.
+        void Evaluate2(vl::Vec3 a, vl::Vec3 b, double& ra, double& rb) const {
+#if defined(__SSE2__)
+            const __m128d x = _mm_set_pd(b.x, a.x), y = _mm_set_pd(b.y, a.y), z = _mm_set_pd(b.z, a.z);
+            const auto c = [this](int i) { return _mm_set1_pd(q[i]); };
+            const __m128d two = _mm_set1_pd(2.0);
+            const __m128d t1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c(1), y), _mm_mul_pd(c(2), z)), c(3));
+            const __m128d v1 = _mm_mul_pd(x, _mm_add_pd(_mm_mul_pd(c(0), x), _mm_mul_pd(two, t1)));
+            const __m128d t2 = _mm_add_pd(_mm_mul_pd(c(5), z), c(6));
+            const __m128d v2 = _mm_mul_pd(y, _mm_add_pd(_mm_mul_pd(c(4), y), _mm_mul_pd(two, t2)));
+            const __m128d v3 = _mm_mul_pd(z, _mm_add_pd(_mm_mul_pd(c(7), z), _mm_mul_pd(two, c(8))));
+            const __m128d v = _mm_add_pd(_mm_add_pd(_mm_add_pd(v1, v2), v3), c(9));
+            const __m128d negative = _mm_cmplt_pd(v, _mm_setzero_pd());
+            const __m128d r =
+                _mm_or_pd(_mm_and_pd(negative, _mm_sub_pd(_mm_setzero_pd(), v)), _mm_andnot_pd(negative, v));
+            ra = _mm_cvtsd_f64(r);
+            rb = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+#else
+            ra = Evaluate(a);
+            rb = Evaluate(b);
+#endif
+        }
+        bool OptimalPoint(double out[3]) const {
+            // The symmetric block a b c / b e f / c f h solved by its cofactors.
+            const double a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
+            const double ca = e * h - f * f, cb = c * f - b * h, cc = b * f - c * e;
+            const double det = a * ca + b * cb + c * cc;
+            if (!(std::fabs(det) > 1e-12))
+                return false;
+            const double ce = a * h - c * c, cf = b * c - a * f, ch = a * e - b * b;
+            const double x = q[3], y = q[6], z = q[8];
+            const double s = -1.0 / det;
+            out[0] = (ca * x + cb * y + cc * z) * s;
+            out[1] = (cb * x + ce * y + cf * z) * s;
+            out[2] = (cc * x + cf * y + ch * z) * s;
+            return true;
+        }
     };
 
     void SetMesh(W8ModelGeometry* geometry);
@@ -91,10 +138,13 @@ private:
         std::int32_t face;
         bool removed;
         float area;
+        vl::Vec3 normal; // after the collapse, not normalised
     };
 
     std::int32_t Run();
-    vl::Vec3 P(std::int32_t v) const { return mPositions[v]; }
+    vl::Vec3 P(std::int32_t v) const {
+        return mPositions[v];
+    }
     void Corners(std::int32_t f, vl::Vec3 out[3]) const;
     vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
     Quadric FaceQuadric(std::int32_t f) const;
@@ -105,19 +155,24 @@ private:
     Quadric& EdgeQuadric(std::int32_t v); // made on first use
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
-    Quadric EdgeConstraint(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& common) const;
+    bool IsConstrainedBetween(std::span<const std::int32_t> common) const; // the faces both ends share
+    Quadric EdgeConstraint(std::int32_t a, std::int32_t b, std::span<const std::int32_t> common) const;
     Freedom CollapseFreedom(std::int32_t e1, std::int32_t e2);
     // The kept vertex's place and its cost; only places that turn no face over when checked.
     double PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q, vl::Vec3& x,
                          bool checked) const;
     bool IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
-    void QueueCandidate(std::int32_t e1, std::int32_t e2, bool checked = false);
-    void ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
+    double PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
+                         vl::Vec3& x) const;
+    void QueueCandidatesOf(std::int32_t v);
+    // The faces around the collapse and how it changes them; false when it turns one of them over.
+    bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
     void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
-    void SortCandidates();                       // into mOrder
+    double KthCost(std::size_t k);
+    void SortCandidatesUpTo(double bar); // into mWalk
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
                           vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
@@ -169,8 +224,10 @@ private:
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     std::vector<Candidate> mCandidates;
+    std::vector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
     std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mWalk;               // those a pass walks, in order
+    std::vector<double> mCostScratch;
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {

@@ -599,7 +599,10 @@ bool CW8LevelPVL::SetParticleSystem(std::int32_t i, const ParticleRecord& record
     }
     mParticles[std::size_t(i)] = record;
     SetModified();
-    return oct ? oct->UpdateParticleEntry(i, *this) : true;
+    // The record is stored whether or not the octree's sets had to change.
+    if (oct)
+        oct->UpdateParticleEntry(i, *this);
+    return true;
 }
 
 bool CW8LevelPVL::DeleteParticleSystem(std::int32_t i, CW8LevelOCT* oct) {

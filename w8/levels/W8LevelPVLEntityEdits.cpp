@@ -127,7 +127,10 @@ bool CW8LevelPVL::SetParticleSystemPosition(std::int32_t i, vl::Vec3 position, C
     RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
     w8rec::SetVec3(view, P::kShift, position);
     SetModified();
-    return oct ? oct->UpdateParticleEntry(i, *this) : true;
+    // The record is stored whether or not the octree's sets had to change.
+    if (oct)
+        oct->UpdateParticleEntry(i, *this);
+    return true;
 }
 
 bool CW8LevelPVL::RotateParticleSystem(std::int32_t i, vl::Vec3 axis, float angle) {
@@ -147,7 +150,10 @@ bool CW8LevelPVL::SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8Lev
     RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
     w8rec::SetVec3(view, P::kRectDims, {size.x, size.z, size.y});
     SetModified();
-    return oct ? oct->UpdateParticleEntry(i, *this) : true;
+    // The record is stored whether or not the octree's sets had to change.
+    if (oct)
+        oct->UpdateParticleEntry(i, *this);
+    return true;
 }
 
 bool CW8LevelPVL::MoveNamedPosPoint(std::int32_t i, vl::Vec3 delta) {

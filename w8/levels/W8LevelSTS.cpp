@@ -1091,6 +1091,8 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
     EraseBytes(GroupOffset(position), Group::kSize);
     AddField(ChunkOffset(2), MonsterChunk::kGroupCount, -1);
     AddPayload(2, -std::int64_t(Group::kSize));
+    // The next free group id follows the count, as InsertMonsterGroup raises it.
+    AddField(ChunkOffset(1), Counters::kNextGroupId, -1);
     for (int g = 0, n = GroupCount(); g < n; ++g) {
         const std::size_t o = GroupOffset(g);
         for (int s = 0; s < Group::kLinkSlots; ++s)

@@ -706,16 +706,17 @@ bool W8LocationObject::ReadFileBytes(const std::vector<std::uint8_t>& bytes, std
 bool W8LocationObject::SaveToFile(const std::wstring& path, CW8GameStore* store, int level,
                                   std::wstring* error) {
     const std::vector<std::uint8_t> bytes = BuildFileBytes();
-    const bool ok = vl::WriteFileAtomic(vl::WidePath(path), bytes.data(), bytes.size(), error);
+    if (!vl::WriteFileAtomic(vl::WidePath(path), bytes.data(), bytes.size(), error))
+        return false;
     if (!store || level < 0 || IsEmpty())
-        return ok;
+        return true;
     std::set<std::string> names;
     CollectTextureNames(names);
     const std::set<std::string> confined = ConfinedNames(names);
     if (!confined.empty())
         CopyTextureFiles(*store, {0, vl::PathText(vl::WidePath(path).parent_path())},
                          {10, BuildLevelBitmapsPath(level)}, confined, false, false, nullptr);
-    return ok;
+    return true;
 }
 
 bool W8LocationObject::LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
@@ -728,14 +729,19 @@ bool W8LocationObject::LoadFromFile(const std::wstring& path, CW8GameStore* stor
     }
     if (!ReadFileBytes(bytes, error))
         return false;
-    if (!store || level < 0)
-        return true;
+    if (store && level >= 0)
+        CopyTexturesFromFileFolder(path, *store, level);
+    return true;
+}
+
+int W8LocationObject::CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store,
+                                                 int level) const {
     std::set<std::string> names;
     CollectTextureNames(names);
     const std::set<std::string> confined = ConfinedNames(names);
-    if (!confined.empty())
-        CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(level)},
-                         {0, vl::PathText(vl::WidePath(path).parent_path())}, confined, false, false,
-                         nullptr);
-    return true;
+    if (confined.empty() || level < 0)
+        return 0;
+    return CopyTextureFiles(store, {10, BuildLevelBitmapsPath(level)},
+                            {0, vl::PathText(vl::WidePath(path).parent_path())}, confined, false, false,
+                            nullptr);
 }

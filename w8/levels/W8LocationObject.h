@@ -204,13 +204,17 @@ public:
     // ".vlobj": int32 1, the block, int32 sunlit, int32 lock flag, the lock block.
     std::vector<std::uint8_t> BuildFileBytes() const;
     bool ReadFileBytes(const std::vector<std::uint8_t>& bytes, std::wstring* error = nullptr);
-    // Writes the file and copies the textures of the object from the level's bitmaps folder into the
-    // file's folder (level -1: no copy). Texture names that would lead outside their folder are skipped.
+    // Writes the file and, once it is written, copies the textures of the object from the level's bitmaps
+    // folder into the file's folder (level -1: no copy). Texture names that would lead outside their folder
+    // are skipped. False, with the reason, when the file could not be written (nothing is copied then).
     bool SaveToFile(const std::wstring& path, CW8GameStore* store, int level, std::wstring* error = nullptr);
     // Reads a file; on failure the view stays as it was. With a level, the textures named by the object
     // are copied from the file's folder into that level's bitmaps folder, confined below it.
     bool LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
                       std::wstring* error = nullptr);
+    // Copies the textures the object names from the folder of the object file at path into the level's
+    // bitmaps folder, skipping those it has; the number of files written.
+    int CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store, int level) const;
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;

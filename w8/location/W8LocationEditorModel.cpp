@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "ui/RegistryBinary.h"
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -21,6 +22,10 @@
 #include <cstring>
 
 namespace {
+
+// The pages of a maze's entities, by kind.
+constexpr int kMazeTerrainKind = 15, kMazeWayPointKind = 27, kMazeLightKind = 19, kMazeGeneratorKind = 13,
+              kMazeMonsterKind = 12, kMazeItemKind = 1, kMazeObjectKind = 17, kMazeTriggerKind = 21;
 
 const wchar_t kSettingsKey[] = L"LocationEditor\\";
 const wchar_t kSettingsValue[] = L"Settings";
@@ -391,6 +396,8 @@ void W8LocationEditorModel::TypedScale(vl::Vec3 values) {
 }
 
 void W8LocationEditorModel::CommitPendingEdit() {
+    if (mPageEditCommit)
+        mPageEditCommit();
     if (!mTypedPending)
         return;
     mTypedPending = false;
@@ -885,4 +892,30 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
     AddLineRes(1289);
     mModified = true;
     mUndo.Reset();
+}
+
+std::int32_t W8LocationEditorModel::AddMaze(CW8LocationMazeGen& maze, std::uint32_t seed,
+                                            const PageOfKind& showPage) {
+    auto add = [&](int kind) {
+        W8LocationPageController* page = showPage ? showPage(kind) : nullptr;
+        return page ? page->AddMazeEntities(maze) : -1;
+    };
+    const std::int32_t mesh = add(kMazeTerrainKind);
+    // Entities of a maze whose walls were not built would stand in the open: nothing more is added.
+    if (mesh < 0)
+        return -1;
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    if (info.bWayPoints)
+        add(kMazeWayPointKind);
+    maze.m_rand.Seed(seed);
+    const std::pair<int, bool> later[] = {{kMazeLightKind, info.bLights != 0},
+                                          {kMazeGeneratorKind, info.bMonsterGenerators != 0},
+                                          {kMazeMonsterKind, info.bMonsterGroups != 0},
+                                          {kMazeItemKind, info.bItems != 0},
+                                          {kMazeObjectKind, info.bDoors != 0 || info.bLoots != 0},
+                                          {kMazeTriggerKind, true}};
+    for (const auto& [kind, wanted] : later)
+        if (wanted)
+            add(kind);
+    return mesh;
 }

@@ -27,6 +27,7 @@
 
 class CW8GameStore;
 class W8LocationPageController;
+class CW8LocationMazeGen;
 
 struct W8LocationEditorSettings {
     static constexpr std::size_t kSize = 144;
@@ -153,6 +154,10 @@ public:
     // CommitPendingEdit.
     void TypedScale(vl::Vec3 values);
     void CommitPendingEdit();
+    // A page's own pending edit (texture coordinates): ended whenever the typed one is, so before an
+    // undo, a redo or another command. An empty function removes it.
+    void SetPageEditCommit(std::function<void()> commit) { mPageEditCommit = std::move(commit); }
+    const Clock& GetClock() const { return mClock; }
     bool IsTypedScalePending() const { return mTypedPending; }
     // Moves the selection down (or up) by the least of the entities' heights above the terrain.
     bool FloorSelection(const std::vector<float>& heightsAbove);
@@ -166,6 +171,11 @@ public:
     // text and colour tell the user what happened.
     bool UndoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour);
     bool RedoStep(const PageOfKind& pageOfKind, std::wstring& status, std::uint32_t& colour);
+    // Create Maze after its dialog: the pages add a built maze in their order (terrain first, then way
+    // points, lights, monster generators, monster groups, items, objects and triggers as the maze asks),
+    // each shown by showPage before it adds. The random draws of the entities start from seed. Returns
+    // the new terrain mesh; -1, with nothing else added, when no terrain mesh was made.
+    std::int32_t AddMaze(CW8LocationMazeGen& maze, std::uint32_t seed, const PageOfKind& showPage);
 
     // ---- saving ----
     struct SaveResult {
@@ -211,6 +221,7 @@ private:
 
     CW8GameStore* mStore;
     Clock mClock;
+    std::function<void()> mPageEditCommit;
     W8LocationEditorSettings mSettings;
     int mLocation = -1;
     CW8LevelSTS mSts;

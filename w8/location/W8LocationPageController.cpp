@@ -2,8 +2,10 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 
@@ -16,6 +18,29 @@ constexpr int kOpDeletion = 10;
 constexpr unsigned kIdsConfirmDelete = 987;
 
 } // namespace
+
+std::vector<W8GoToEntry> GoToEntries(const CW8LevelPVL& pvl, const std::vector<std::string>& names) {
+    constexpr int kDynamicObject = 17;
+    std::vector<W8GoToEntry> entries;
+    for (const std::string& name : names) {
+        W8GoToEntry entry;
+        entry.index = pvl.FindEntityByName(name, entry.kind);
+        if (entry.index < 0)
+            entry.kind = 0;
+        const bool object = entry.index >= 0 && entry.kind == kDynamicObject;
+        entry.text = vl::AnsiToWide(object ? pvl.GetObjectName(entry.index) : name);
+        if (entry.index >= 0)
+            entry.icon = GetEntityKindIconIndex(EntityKind(entry.kind));
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<W8GoToEntry> GoToEntitiesAffecting(const CW8LevelPVL& pvl, const std::string& name) {
+    PvlNameSet names;
+    pvl.CollectAffectingTriggers(name, names);
+    return GoToEntries(pvl, std::vector<std::string>(names.begin(), names.end()));
+}
 
 int UndoOpForTransformMode(int mode) {
     switch (mode) {

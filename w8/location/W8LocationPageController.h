@@ -14,6 +14,7 @@
 #include <vector>
 
 class CW8GameStore;
+class CW8LocationMazeGen;
 class CW8LevelLVL;
 class CW8LevelOCT;
 class CW8LevelPVL;
@@ -57,6 +58,10 @@ public:
     // Ends a typed scale edit that is still open, before the page edits something itself.
     virtual void CommitPendingEdit() = 0;
     virtual vl::Vec3 GetCameraPosition(bool convert, int kind) = 0;
+    // The faces of one terrain mesh lit in the 3D view (mesh -1: none).
+    virtual void SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+        (void)mesh, (void)faces;
+    }
 };
 
 // One row of a page's list.
@@ -65,6 +70,20 @@ struct W8PageRow {
     int image = -1;
     std::int32_t data = -1;
 };
+
+// One entry of a go-to-entity submenu: the text shown, the entity's kind and index (kind 0 and -1 when
+// the name names nothing in the location any more) and its icon in the shared W8 image list.
+struct W8GoToEntry {
+    static constexpr int kMissingIcon = 42;
+    std::wstring text;
+    int kind = 0;
+    std::int32_t index = -1;
+    int icon = kMissingIcon;
+};
+// The entries of names, in their order: a dynamic object found by its trigger's name shows its own name.
+std::vector<W8GoToEntry> GoToEntries(const CW8LevelPVL& pvl, const std::vector<std::string>& names);
+// The dynamic objects and common triggers whose list of affected entities names the entity.
+std::vector<W8GoToEntry> GoToEntitiesAffecting(const CW8LevelPVL& pvl, const std::string& name);
 
 // Transform caps of one entity: which controls and gizmos the editor offers for it.
 enum : int {
@@ -131,6 +150,12 @@ public:
                                           int changeCode) {
         (void)sourceKind, (void)changed, (void)extra, (void)changeCode;
     }
+    // Adds the page's entities to a maze the generator has just built: the index of the terrain mesh the
+    // Terrain page made, -1 from every other page.
+    virtual std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) { return (void)maze, -1; }
+    // True for the page whose AddMazeEntities builds a maze's walls as a terrain mesh: the editor offers
+    // Create Maze only while one does.
+    virtual bool BuildsMazeGeometry() const { return false; }
     // After the history put the files back: refresh what the page shows.
     virtual void UndoStep(const W8LocationUndoStep& step) { (void)step; }
     virtual void RedoStep(const W8LocationUndoStep& step) { (void)step; }
@@ -143,7 +168,7 @@ public:
     std::vector<std::int32_t> AllData() const;
     int FindRowByData(std::int32_t data) const;
     // The list's selection changed (the user, or the page itself).
-    void OnListSelectionChanged(std::vector<int> rows);
+    virtual void OnListSelectionChanged(std::vector<int> rows);
     // Selecting by item data; values without a row are skipped.
     void SelectRowsByData(const std::vector<std::int32_t>& values);
 

@@ -297,10 +297,20 @@ std::int32_t ImporterModel::MergeMaterials(const std::vector<std::int32_t>& mate
 }
 
 void ImporterModel::CopyTextureNames(const W8Material& source, const std::vector<std::int32_t>& materials) {
-    auto& list = mWorking.model.materials;
     for (std::int32_t m : materials)
-        if (m > 0 && std::size_t(m) < list.size())
-            list[std::size_t(m)].CopyTextureNames(source);
+        if (IsEditableMaterial(m))
+            mWorking.model.materials[std::size_t(m)].CopyTextureNames(source);
+}
+
+bool ImporterModel::IsEditableMaterial(std::int32_t material) const {
+    return material > 0 && std::size_t(material) < mWorking.model.materials.size();
+}
+
+bool ImporterModel::ReplaceMaterial(std::int32_t material, const W8Material& with) {
+    if (!IsEditableMaterial(material))
+        return false;
+    mWorking.model.materials[std::size_t(material)] = with;
+    return true;
 }
 
 bool ImporterModel::ParseScale(const std::wstring& text, float& scale) {

@@ -143,6 +143,10 @@ public:
     std::int32_t MergeMaterials(const std::vector<std::int32_t>& materials);
     // Copies the texture names of source into every listed material but material 0.
     void CopyTextureNames(const W8Material& source, const std::vector<std::int32_t>& materials);
+    // Whether the material editor may change a material: material 0, the default, never.
+    bool IsEditableMaterial(std::int32_t material) const;
+    // Replaces an editable material; false for material 0 and indices the model does not have.
+    bool ReplaceMaterial(std::int32_t material, const W8Material& with);
 
     // ---- import scale and creation ----
     // The typed scale: false for text that is no number, not finite, or not above 0.

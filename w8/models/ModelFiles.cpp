@@ -1,8 +1,12 @@
 #include "w8/models/ModelFiles.h"
 
+#include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/AtomicFile.h"
 #include "platform/GamePath.h"
+#include "w8/models/W8ItmModel.h"
+#include "w8/models/W8Model.h"
+#include "w8/models/W8MonModel.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,4 +24,21 @@ bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& nam
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
     return vl::WriteFileAtomic(target, bytes.data(), bytes.size(), error);
+}
+
+bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model) {
+    if (kind != kItemModelKind && (kind < kMonsterModel || kind > kMissileModel))
+        return false;
+    const std::wstring path = BuildW8ResourcePath(name, kind);
+    std::vector<std::uint8_t> bytes;
+    if (name.empty() || !vl::IsConfinedRelativePath(path) ||
+        !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kind), kW8ReadLooseFirst))
+        return false;
+    model.Reset();
+    if (kind == kItemModelKind) {
+        W8ItmModel itm;
+        return itm.Parse(std::move(bytes)) && itm.ToGeometry(model);
+    }
+    W8MonModel mon;
+    return mon.Load(std::move(bytes), name, kind, 2) && mon.ToGeometry(model);
 }

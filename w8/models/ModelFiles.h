@@ -7,5 +7,13 @@
 #include <string>
 #include <vector>
 
+class CW8GameStore;
+struct W8Model;
+
 bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& name, int kind,
                          const std::vector<std::uint8_t>& bytes, std::wstring* error = nullptr);
+
+// Reads the game's item (kind 43), monster (44), spell (45) or missile (46) model of that name (a loose
+// file first, then the kind's archive) into the neutral model, every frame; monsters are never mirrored.
+// False when the name leads outside the kind's folder or the file is missing or damaged.
+bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model);

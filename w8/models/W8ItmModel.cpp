@@ -271,6 +271,20 @@ void W8ItmModel::ScaleToSize(vl::Vec3 target) {
     }
 }
 
+std::vector<vl::Vec3> W8ItmModel::GetVertexUnits() const {
+    std::vector<vl::Vec3> units(static_cast<std::size_t>(mVertexCount));
+    for (std::int32_t i = 0; i < mVertexCount; ++i)
+        units[std::size_t(i)] = LoadUnits(i);
+    return units;
+}
+
+void W8ItmModel::SetVertexUnits(const std::vector<vl::Vec3>& units) {
+    if (units.size() != std::size_t(mVertexCount))
+        return;
+    for (std::int32_t i = 0; i < mVertexCount; ++i)
+        StoreUnits(i, units[std::size_t(i)]);
+}
+
 void W8ItmModel::PlaceOnGround() {
     if (mVertexCount == 0)
         return;

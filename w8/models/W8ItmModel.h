@@ -55,6 +55,10 @@ public:
     void FlipFaces(const std::vector<std::int32_t>& faces);
     void ScaleToSize(vl::Vec3 target);
     void PlaceOnGround();
+    // Every vertex in model units (compact thousandths converted), and back; a list of another length is
+    // ignored.
+    std::vector<vl::Vec3> GetVertexUnits() const;
+    void SetVertexUnits(const std::vector<vl::Vec3>& units);
 
     // A full-form model of one frame of the neutral model; false for a missing frame or a damaged model.
     bool BuildFromGeometry(const std::wstring& name, const W8Model& model, std::int32_t frame);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct W8TCAutogenInput;
+
 struct W8TCAutogenParams {
     float fUnitScale = 1.0f;
     float fUTiling = 1.0f, fVTiling = 1.0f;
@@ -21,6 +23,10 @@ struct W8TCAutogenParams {
     std::int32_t nEdgeVertex1 = 0, nEdgeVertex2 = 1;
     std::int32_t bUseAverageGradient = 1;
     float fAppliedRotation = 0.0f; // degrees, written by the generation
+
+    // Runs the generation with these values over the geometry the caller resolved, and keeps the
+    // rotation it applied.
+    void Generate(const W8TCAutogenInput& input);
 };
 
 // The coordinates of a point that become u and v for the wall and ground orientations; 0 otherwise.

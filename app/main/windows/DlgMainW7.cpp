@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/main/windows/GameImageLists.h"
+#include "app/main/windows/ImageFileCommand.h"
 #include "app/main/windows/MainWindowPictures.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
@@ -18,8 +19,10 @@
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/maps/windows/DlgW7EditMap.h"
+#include "w7/media/windows/DlgW7EditPicture.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w7/saves/windows/DlgW7ViewSaveFile.h"
 
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -139,7 +142,10 @@ bool CDlgMainW7::IsCommandAvailable(int id) const {
            id == MainCommand::kTextEditor || id == MainCommand::kClearGameData ||
            id == MainCommand::kSpellList || id == MainCommand::kGameInfo ||
            id == MainCommand::kGameCalculations || id == MainCommand::kPatches ||
-           id == MainCommand::kMapEditor || CMainWindowBase::IsCommandAvailable(id);
+           id == MainCommand::kMapEditor || id == MainCommand::kSaveFilesViewer ||
+           id == MainCommand::kPictureEditor || id == MainCommand::kPicFilesEditor ||
+           (GetGameData() && IsImageFileCommandAvailable(*GetGameData(), id)) ||
+           CMainWindowBase::IsCommandAvailable(id);
 }
 
 bool CDlgMainW7::OnCommand(int id) {
@@ -171,6 +177,11 @@ bool CDlgMainW7::OnCommand(int id) {
         // Every use opens another editor; each deletes itself when closed.
         OpenTextEditor(nullptr);
         return true;
+    case MainCommand::kPictureEditor:
+    case MainCommand::kPicFilesEditor:
+        // Both open the picture editor of the game; each use another one, deleted when closed.
+        OpenPictureEditor(nullptr);
+        return true;
     case MainCommand::kSpellList:
         // Every use opens another list; each deletes itself when closed.
         (new CDlgW7ListSpells(nullptr))->CreateModeless();
@@ -188,7 +199,13 @@ bool CDlgMainW7::OnCommand(int id) {
     case MainCommand::kPatches:
         OpenPatchManager();
         return true;
+    case MainCommand::kSaveFilesViewer:
+        // Every use opens one more viewer; each deletes itself when closed.
+        OpenSaveFileViewer(this);
+        return true;
     default:
+        if (CGameData* data = GetGameData(); data && RunImageFileCommand(this, *data, id))
+            return true;
         break;
     }
     return CMainWindowBase::OnCommand(id);

@@ -4,6 +4,7 @@
 #include "app/FilePaths.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
+#include "app/TextHelper.h"
 #include "app/UnusedTextures.h"
 #include "app/W8GameStore.h"
 #include "app/main/windows/MainWindowPictures.h"
@@ -17,9 +18,14 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
+#include "w8/editors/windows/DlgW8EditEncounterTable.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/editors/windows/DlgW8EditLoot.h"
+#include "w8/editors/windows/DlgW8EditMissile.h"
+#include "w8/editors/windows/DlgW8EditMonster.h"
+#include "w8/editors/windows/DlgW8EditSpell.h"
+#include "w8/editors/windows/DlgW8ModifyGameInfo.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -27,29 +33,34 @@
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
+#include "w8/npc/NpcScriptSearch.h"
+#include "w8/npc/windows/DlgW8EditNPC.h"
+#include "w8/texttools/windows/DlgW8EditStringDatabase.h"
+#include "w8/texttools/windows/DlgW8ViewSLF.h"
+#include "w8/texttools/windows/MessageMenus.h"
 
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cwctype>
 #include <filesystem>
 
 namespace {
 
-const unsigned kIdsLevelMessagesItem = 458;
 const unsigned kIdsCannotOpenFile = 1071;
 const unsigned kIdsShrinkIntro = 531;
 const unsigned kIdsCloseLocationEditors = 532;
-const unsigned kIdsNpcScriptsNotChecked = 1152;
 const unsigned kIdsPersonality = 11100;
 const wchar_t* const kTutorialName = L"Vorlane Tutorial.html";
 
+// The game's words for the nine tempers of the voices; numbered placeholders where the game has none.
 std::vector<std::wstring> PersonalityNames() {
     std::vector<std::wstring> names;
-    for (int p = 1; p <= 9; ++p)
-        names.push_back(vl::FormatW(LoadResString(kIdsPersonality), p));
+    for (int p = 1; p <= 9; ++p) {
+        const std::wstring word = GetTextHelper() ? GetTextHelper()->GetPCVoiceName(p - 1) : std::wstring();
+        names.push_back(word.empty() ? vl::FormatW(LoadResString(kIdsPersonality), p) : word);
+    }
     return names;
 }
 
@@ -71,15 +82,8 @@ void CollectItemModelTextures(const std::vector<std::uint8_t>& bytes, std::set<s
 
 std::vector<std::wstring> W8LevelMessageMenuTexts() {
     std::vector<std::wstring> texts;
-    for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst;
-         ++level) {
-        const wchar_t* folder = GetLevelFolderName(level);
-        std::wstring name = folder ? folder : L"";
-        if (!name.empty())
-            name[0] = wchar_t(std::towupper(wint_t(name[0])));
-        texts.push_back(name.empty() ? std::wstring()
-                                     : vl::FormatW(LoadResString(kIdsLevelMessagesItem), name.c_str()));
-    }
+    for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst; ++level)
+        texts.push_back(GetLevelMessagesMenuText(level));
     return texts;
 }
 
@@ -172,6 +176,12 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kImport3ds || id == MainCommand::kImportMilkShape ||
            id == MainCommand::kImportObj || id == MainCommand::kItemEditor ||
            id == MainCommand::kFactEditor || id == MainCommand::kLootEditor ||
+           id == MainCommand::kMonsterEditor || id == MainCommand::kW8SpellEditor ||
+           id == MainCommand::kMissileEditor || id == MainCommand::kEncounterTableEditor ||
+           id == MainCommand::kGameInfo || id == MainCommand::kNpcEditor ||
+           id == MainCommand::kInterfaceStrings || id == MainCommand::kRummageArchive ||
+           (id >= MainCommand::kPcQuotesFirst && id <= MainCommand::kPcQuotesLast) ||
+           (id >= MainCommand::kLevelMessagesFirst && id <= MainCommand::kLevelMessagesLast) ||
            CMainWindowBase::IsCommandAvailable(id);
 }
 
@@ -206,8 +216,26 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::kLootEditor:
         OpenW8LootEditor(nullptr);
         return true;
+    case MainCommand::kMonsterEditor:
+        OpenW8MonsterEditor(nullptr);
+        return true;
     case MainCommand::kFactEditor:
         OpenW8FactEditor(nullptr);
+        return true;
+    case MainCommand::kW8SpellEditor:
+        OpenW8SpellEditor(nullptr);
+        return true;
+    case MainCommand::kMissileEditor:
+        OpenW8MissileEditor(nullptr);
+        return true;
+    case MainCommand::kEncounterTableEditor:
+        OpenW8EncounterTableEditor(nullptr);
+        return true;
+    case MainCommand::kGameInfo:
+        OpenW8GameInfoEditor(nullptr);
+        return true;
+    case MainCommand::kNpcEditor:
+        OpenW8NpcEditor(nullptr);
         return true;
     case MainCommand::kNpcList:
         // The browsers are modeless and delete themselves when closed.
@@ -215,6 +243,12 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kSpellList:
         (new CDlgW8SpellList(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kInterfaceStrings:
+        (new CDlgW8EditStringDatabase(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kRummageArchive:
+        (new CDlgW8ViewSLF(nullptr))->CreateModeless();
         return true;
     case MainCommand::kLocationEditor: {
         // On the location viewed last (the window deletes itself when closed); a window that shows it
@@ -241,15 +275,24 @@ bool CDlgMainW8::OnCommand(int id) {
         }
         return true;
     default:
+        // The editors of the voices' quotes and the levels' messages are modeless and delete themselves.
+        if (id >= MainCommand::kPcQuotesFirst && id <= MainCommand::kPcQuotesLast) {
+            OpenPCQuotesEditor(id, nullptr);
+            return true;
+        }
+        if (id >= MainCommand::kLevelMessagesFirst && id <= MainCommand::kLevelMessagesLast) {
+            OpenLevelMessagesEditor(id, nullptr);
+            return true;
+        }
         return CMainWindowBase::OnCommand(id);
     }
 }
 
-void CDlgMainW8::CheckAndFixMore(CGameData& data, std::wstring& report, std::wstring& notes) {
-    if (CW8GameStore* store = data.GetW8Store().get())
+void CDlgMainW8::CheckAndFixMore(CGameData& data, std::wstring& report, std::wstring& /*notes*/) {
+    if (CW8GameStore* store = data.GetW8Store().get()) {
         report += FixLevelNamedPoints(*store);
-    // The NPC scripts are checked once the program reads and writes them.
-    notes += LoadResString(kIdsNpcScriptsNotChecked);
+        report += FixLooseNpcScripts(*store);
+    }
 }
 
 void CDlgMainW8::RunShrinkPvls() {

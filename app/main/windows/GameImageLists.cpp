@@ -19,6 +19,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DlgAbout.h"
 #include "ui/windows/SharedImageLists.h"
+#include "ui/windows/W8GameIcons.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/EgaFormats.h"
@@ -28,6 +29,7 @@
 #include "w7/media/StiImage.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/TextRender.h"
+#include "w7/media/windows/W8GameIconSource.h"
 #include "w7/programs/ConditionGlyphs.h"
 
 #include <wx/settings.h>
@@ -476,6 +478,7 @@ void InstallGameImageLists(CGameData& data) {
     if (data.IsW8()) {
         BuildW8ConditionIcons(data);
         InstallW8ItemPictures(data);
+        InstallW8GameIcons(data);
     } else {
         BuildW7GameIcons(data);
         InstallMonsterThumbnails(data);
@@ -499,6 +502,7 @@ void ReloadGameIconLists(const CGameData& data) {
 }
 
 void UninstallGameImageLists() {
+    SetW8GameIconReader(nullptr);
     SetMonsterThumbnailSource(nullptr);
     SetSpellRealmImageSource(nullptr);
     SetAboutTextRenderer(nullptr);

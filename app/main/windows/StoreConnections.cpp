@@ -28,17 +28,28 @@
 #include "w7/media/TextDatabase.h"
 #include "w7/media/TextFontLoader.h"
 #include "w7/media/W7GameTextSource.h"
+#include "w7/media/windows/DlgW7EditPicFile.h"
+#include "w7/media/windows/DlgW7EditPicture.h"
 #include "w7/programs/GameProgramsService.h"
 #include "w7/programs/SpellRealms.h"
 #include "w7/programs/W7GameTables.h"
+#include "w8/editors/windows/DlgW8EditEncounterTable.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/editors/windows/DlgW8EditLoot.h"
+#include "w8/editors/windows/DlgW8EditMissile.h"
+#include "w8/editors/windows/DlgW8EditMonster.h"
+#include "w8/editors/windows/DlgW8EditSpell.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
+#include "w8/location/terrain_pages/windows/TerrainPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
+#include "w8/npc/windows/DlgW8EditNPC.h"
+#include "w8/texttools/windows/DlgW8EditTextScript.h"
 
 namespace {
 
@@ -73,6 +84,9 @@ void CStoreConnections::Connect(CGameData& data) {
     if (data.IsW8()) {
         InstallLevelLootRenames(*data.GetW8Store());
         RegisterW8EntityPages();
+        RegisterW8TerrainPages();
+        // The record editors edit their scripts' text here.
+        data.Services().w8TextScriptEditor = EditW8TextScript;
         // Other editors show a trigger or an object in its location.
         data.Services().editorOpeners[kOpenerW8Location] = [](int location, wxWindow* parent, int index,
                                                               int kind) {
@@ -87,6 +101,41 @@ void CStoreConnections::Connect(CGameData& data) {
         data.Services().editorOpeners[kOpenerW8Fact] = [](int fact, wxWindow* parent, int, int) {
             RunW8FactEditorModal(fact, parent);
         };
+        // The item and loot editors name the item or loot table whose entries the monster editor selects.
+        data.Services().editorOpeners[kEntityMonster] = [](int monster, wxWindow* parent, int value,
+                                                           int kind) {
+            RunW8MonsterEditorModal(monster, parent, value, kind == kEntityLoot ? kEntityLoot : kEntityItem);
+        };
+        // The mode names the tab whose list selects the value.
+        data.Services().editorOpeners[kOpenerW8Npc] = [](int npc, wxWindow* parent, int value, int tab) {
+            RunW8NpcEditorModal(npc, parent, tab, value);
+        };
+        data.Services().editorOpeners[kOpenerW8Spell] = [](int spell, wxWindow* parent, int, int) {
+            RunW8SpellEditorModal(spell, parent);
+        };
+        data.Services().editorOpeners[kOpenerW8Missile] = [](int missile, wxWindow* parent, int, int) {
+            RunW8MissileEditorModal(missile, parent);
+        };
+        data.Services().modelEditors[kItemModelKind] = [](std::wstring& name, wxWindow* parent) {
+            return OpenItemModelEditor(parent, name);
+        };
+        data.Services().editorOpeners[kOpenerW8EncounterTable] = [](int table, wxWindow* parent, int monster,
+                                                                    int) {
+            RunW8EncounterTableEditorModal(table, parent, monster);
+        };
+        // The model importer lies below the material editor.
+        data.Services().w8MaterialEditor =
+            [store = data.GetW8Store().get()](wxWindow* parent, W8Material& material,
+                                              const std::wstring& folder, const std::wstring& archive,
+                                              bool texturesOnly) {
+                CDlgW8ModifyMaterial dialog(parent, store);
+                dialog.SetMaterial(material, folder, archive);
+                dialog.Form().SetTexturesOnly(texturesOnly);
+                if (dialog.DoModal() != vl::kIdcOk)
+                    return false;
+                material = dialog.GetMaterial();
+                return true;
+            };
         GetTextHelper()->SetLevelNumberLookup(GetLevelGameNumber);
         ConnectVocabulary(data);
         return;
@@ -115,6 +164,14 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     data.Services().editorOpeners[kEntityIncident] = [](int incident, wxWindow* parent, int command, int) {
         RunIncidentEditorModal(incident, parent, command);
+    };
+    data.Services().editorOpeners[kEntityPicture] = [](int picture, wxWindow* parent, int, int) {
+        RunPictureEditorModal(picture, parent);
+    };
+    // The item editor's icon opens the image-file editor on the game's icon font.
+    data.Services().iconFontEditor = [](wxWindow* parent, const std::wstring& file, int kind, int picture,
+                                        int scale) {
+        return RunImageFileEditor(parent, kind, picture, file, scale, false);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{

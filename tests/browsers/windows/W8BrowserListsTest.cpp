@@ -68,7 +68,7 @@ TEST(W8NpcBrowser, ShowsEveryNpcCountsThemAndKeepsOpenOnEnter) {
     EXPECT_EQ(list->GetColumnTitle(40), L"bt2CF");
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(0, 0), L"Ferryman Ode");
-    EXPECT_EQ(list->GetItemText(1, 29), L""); // not a recruit: the long name stays hidden
+    EXPECT_EQ(list->GetItemText(1, 29), L"Vey the Lamplighter"); // the demo's recruit shows its long name
     EXPECT_EQ(dialog->GetStatusText(), L"3 " + npcs + L".");
     EXPECT_TRUE(app.windows.Contains(dialog));
     EXPECT_TRUE(dialog->HasAutoSized());

@@ -45,10 +45,10 @@ TEST_F(ImportFixture, AFileAlreadyAtItsTargetIsNotCopied) {
     EXPECT_EQ(boxes.shown[0].text.substr(0, 29), L"No file have been copied sinc");
 }
 
-TEST_F(ImportFixture, AnImageListBringsTheTexturesItNamesButNothingOutsideItsFolder) {
+TEST_F(ImportFixture, AnImageListBringsTheTexturesItNamesButNothingOutsideItsFolderNorItself) {
     {
         std::ofstream list(root + "/source/anim.ifl", std::ios::binary);
-        list << "Stone.tga\r\nstone.tga\r\nmissing.tga\r\n\r\n../../escape.tga\r\n";
+        list << "Stone.tga\r\nstone.tga\r\nmissing.tga\r\n\r\n../../escape.tga\r\nANIM.ifl\r\n";
     }
     fixtures::WriteFile(root + "/escape.tga", {9});
     chosen = W("source/anim.ifl");

@@ -96,7 +96,8 @@ TEST(TextReferenceScans, InsertingAtTheFrontMovesTextsWithTheirReferences) {
     Readable(s, 0, 6502);
     Readable(s, 1, 6505);
     s.SetCommand(0, 0, 6503, 0, 1);
-    s.SetEvents(0, {{3, 3, 3, 16, 6505}});
+    s.Ref(W7Table::Incidents, 0).Set(W7Incident::kIntroText, 6503);
+    s.SetEvents(0, {{0, 1, 1, 3, 6500, 6502}, {3, 3, 3, 16, 6505}});
     TextScanContext c{s, texts, {}};
     CW7TextReferenceUpdater updater(c);
     texts.SetReferences(&updater);
@@ -106,10 +107,22 @@ TEST(TextReferenceScans, InsertingAtTheFrontMovesTextsWithTheirReferences) {
     std::vector<TextCodeMove> moves;
     ASSERT_EQ(texts.InsertTextGroup(group, 6502, moves, true), 6502);
     texts.ApplyTextCodeMoves(moves);
-    EXPECT_EQ(ItemCode(s, 0), 6504);
-    EXPECT_EQ(ItemCode(s, 1), 6507);
-    EXPECT_EQ(s.Operand(0, 0), 6505);
-    EXPECT_EQ((W7EventSlots{s.Raw(W7Table::MapsB, 0).data(), W7Layout::W7}.Data1(239)), 6507);
+    W7EventSlots events{s.Raw(W7Table::MapsB, 0).data(), W7Layout::W7};
+    auto codes = [&] {
+        return std::vector<int>{ItemCode(s, 0),    ItemCode(s, 1),
+                                s.Operand(0, 0),   s.Ref(W7Table::Incidents, 0).Get(W7Incident::kIntroText),
+                                events.Data1(238), events.Data2(238),
+                                events.Data1(239)};
+    };
+    EXPECT_EQ(codes(), (std::vector<int>{6504, 6507, 6505, 6505, 6500, 6504, 6507}));
+
+    // "d" moves in front of the new text: the texts it pushes and "d" itself take their references along.
+    ASSERT_EQ(texts.MoveTextGroup(6507, 6502, true), 6502);
+    std::vector<std::uint16_t> firsts;
+    for (const W7TextGroup& g : texts.Groups())
+        firsts.push_back(g.first);
+    EXPECT_EQ(firsts, (std::vector<std::uint16_t>{6500, 6502, 6504, 6506}));
+    EXPECT_EQ(codes(), (std::vector<int>{6506, 6502, 6507, 6507, 6500, 6506, 6502}));
 }
 
 TEST(TextReferenceScans, EventDependentTextAddressesABlockOfCodes) {

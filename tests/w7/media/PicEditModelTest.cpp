@@ -71,25 +71,92 @@ TEST_F(PicEditModelTest, FloodFillPaintsExactlyTheFourConnectedArea) {
     EXPECT_EQ(mModel.CurrentStep(), 0);
 }
 
-TEST_F(PicEditModelTest, UndoKeepsAHundredStepsAndDropsRedoOnANewStroke) {
+TEST_F(PicEditModelTest, UndoKeepsTheLatestHundredStepsAndDropsRedoOnANewStroke) {
     for (int i = 0; i < 100; ++i)
         Stroke(i % 32, i / 32, std::uint8_t(1 + i % 200));
     EXPECT_EQ(mModel.CurrentStep(), 100);
-    Stroke(31, 15, 77); // changes the picture, opens no step
-    EXPECT_EQ(mPixels.At(31, 15), 77);
+    Stroke(31, 15, 77); // the oldest step goes, this one is kept
     EXPECT_EQ(mModel.CurrentStep(), 100);
-    mModel.Undo(); // undoes the 100th step, not the extra stroke
-    EXPECT_EQ(mPixels.At(99 % 32, 99 / 32), 0);
-    EXPECT_EQ(mPixels.At(31, 15), 77);
-    EXPECT_EQ(mPainted.state, PicEditModel::kCanUndo | PicEditModel::kCanRedo);
-    mModel.Redo();
+    mModel.Undo(); // undoes the newest stroke, never an older pixel over it
+    EXPECT_EQ(mPixels.At(31, 15), 0);
     EXPECT_EQ(mPixels.At(99 % 32, 99 / 32), 100);
-    mModel.Undo();
+    EXPECT_EQ(mPainted.state, PicEditModel::kCanUndo | PicEditModel::kCanRedo);
+    for (int i = 0; i < 120; ++i)
+        mModel.Undo();
+    EXPECT_EQ(mPixels.At(0, 0), 1); // the first stroke was dropped and stays
+    EXPECT_EQ(mPixels.At(1, 0), 0);
+    EXPECT_EQ(mPainted.state, unsigned(PicEditModel::kCanRedo));
+    mModel.Redo();
+    EXPECT_EQ(mPixels.At(1, 0), 2);
+
+    // A press that changes nothing keeps the redo; a change drops it.
+    Stroke(1, 0, 2);
+    EXPECT_EQ(mPainted.state, PicEditModel::kCanUndo | PicEditModel::kCanRedo);
     Stroke(0, 15, 5);
     EXPECT_EQ(mPainted.state, unsigned(PicEditModel::kCanUndo));
+    EXPECT_EQ(mModel.StepCount(), 2);
     mModel.ResetUndo();
     EXPECT_EQ(mPainted.state, 0u);
     EXPECT_EQ(mModel.EntriesUsed(), 0u);
+}
+
+TEST_F(PicEditModelTest, AFullEntryHistoryDropsTheOldestStepsOrEmptiesForOneHugeStep) {
+    mModel.SetEntryLimit(10);
+    mModel.ReplaceColor(0, 1); // 512 changes: more than the whole history holds
+    EXPECT_EQ(mPixels.At(5, 5), 1);
+    EXPECT_EQ(mModel.CurrentStep(), 0);
+    EXPECT_EQ(mPainted.state, 0u);
+    for (int x = 0; x < 4; ++x) { // four steps of three pixels each
+        mModel.BeginUndoStep();
+        for (int y = 0; y < 3; ++y)
+            mModel.PaintPixel(x, y, 7);
+        mModel.EndUndoStep();
+    }
+    EXPECT_LE(mModel.EntriesUsed(), 10u);
+    EXPECT_EQ(mModel.CurrentStep(), 3); // the first step made room for the fourth
+    for (int i = 0; i < 4; ++i)
+        mModel.Undo();
+    EXPECT_EQ(mPixels.At(0, 0), 7);
+    EXPECT_EQ(mPixels.At(1, 0), 1);
+    EXPECT_EQ(mPixels.At(3, 2), 1);
+}
+
+TEST_F(PicEditModelTest, StrokesFollowTheButtonsAndTheMouse) {
+    mModel.SetColor(PicButton::Left, 4);
+    mModel.SetColor(PicButton::Right, 9);
+    EXPECT_TRUE(mModel.Press(PicButton::Left, 10, 10, false).capture);
+    EXPECT_FALSE(mModel.Press(PicButton::Right, 2, 2, false).capture); // ignored during the left stroke
+    EXPECT_EQ(mPixels.At(2, 2), 0);
+    mModel.Move(20, 7); // a quick move is joined by a line
+    mModel.Move(21, 7); // a neighbour paints the pixel alone
+    EXPECT_EQ(mPixels.At(15, 9), 4);
+    EXPECT_EQ(mPixels.At(21, 7), 4);
+    EXPECT_TRUE(mModel.Release());
+    EXPECT_FALSE(mModel.Release());
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+    mModel.Move(0, 0); // no stroke: nothing painted
+    EXPECT_EQ(mPixels.At(0, 0), 0);
+
+    // A lost capture ends the stroke and keeps what it painted as one step.
+    mModel.Press(PicButton::Right, 0, 0, false);
+    mModel.Move(0, 5);
+    mModel.CaptureLost();
+    EXPECT_FALSE(mModel.Stroking());
+    EXPECT_EQ(mModel.CurrentStep(), 2);
+    mModel.Undo();
+    EXPECT_EQ(mPixels.At(0, 3), 0);
+
+    // Picking reports the index inside the picture and paints nothing.
+    const PicEditModel::PressResult picked = mModel.Press(PicButton::Left, 15, 9, true);
+    EXPECT_EQ(picked.picked, 4);
+    EXPECT_FALSE(picked.capture);
+    EXPECT_EQ(mModel.Press(PicButton::Left, 40, 9, true).picked, -1);
+    EXPECT_EQ(mModel.CurrentStep(), 1);
+
+    mModel.SetTool(PicTool::Fill);
+    EXPECT_FALSE(mModel.Press(PicButton::Right, 0, 15, false).capture);
+    EXPECT_EQ(mPixels.At(31, 0), 9);
+    EXPECT_EQ(mPixels.At(15, 9), 4);
 }
 
 TEST_F(PicEditModelTest, ReplaceAndPasteAreSingleSteps) {

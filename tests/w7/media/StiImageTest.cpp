@@ -172,3 +172,57 @@ TEST(StiImage, RaceIconsUseTheirFramesIn18PixelCells) {
     EXPECT_EQ(races.At(18, 0), kBack);
     EXPECT_TRUE(BuildW8ProfessionIcons(15, kBack, read).Empty());
 }
+
+TEST(StiImage, IconCellsLeaveUnreadablePicturesPlainAndReadEachFileOnce) {
+    const Bytes two =
+        fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(12, 10, [](int, int) { return 1; })),
+                                              Frame(MakeFrame(12, 10, [](int, int) { return 2; }))});
+    Bytes truncated = two;
+    truncated.resize(truncated.size() - 3);
+    std::map<std::wstring, Bytes> files = {
+        {L"good.sti", two},
+        {L"short.sti", Bytes(10)},
+        {L"cut.sti", truncated},
+        {L"huge.sti",
+         fixtures::BuildStiPaletted(kPalette, {Frame(MakeFrame(300, 2, [](int, int) { return 3; }))})}};
+    std::map<std::wstring, int> reads;
+    const W8FileReader read = [&](const std::wstring& name, Bytes& bytes) {
+        ++reads[name];
+        auto it = files.find(name);
+        if (it == files.end())
+            return false;
+        bytes = it->second;
+        return true;
+    };
+    // The natural size comes from the first icon that can be drawn, not from a broken first one.
+    const W8IconCells cells = ReadW8IconCells({{L"missing.sti", 0},
+                                               {L"short.sti", 0},
+                                               {L"good.sti", 1},
+                                               {L"cut.sti", 0},
+                                               {L"good.sti", 7},
+                                               {L"good.sti", 0},
+                                               {L"good.sti", -1}},
+                                              -1, -1, kBack, read);
+    EXPECT_EQ(cells.cellWidth, 12);
+    EXPECT_EQ(cells.cellHeight, 10);
+    EXPECT_EQ(cells.strip.Width(), 7 * 12);
+    EXPECT_EQ(cells.drawn, (std::vector<bool>{false, false, true, false, false, true, false}));
+    EXPECT_EQ(cells.DrawnCount(), 2);
+    EXPECT_EQ(cells.strip.At(2 * 12 + 5, 5), MakeColour(0, 255, 0));
+    EXPECT_EQ(cells.strip.At(5 * 12 + 5, 5), MakeColour(255, 0, 0));
+    for (int cell : {0, 1, 3, 4, 6})
+        EXPECT_EQ(cells.strip.At(cell * 12 + 5, 5), kBack) << cell;
+    EXPECT_EQ(reads[L"good.sti"], 1);
+    EXPECT_EQ(reads[L"missing.sti"], 1);
+
+    // Nothing drawable: the default side; a frame wider than any icon is cut to the largest cell and
+    // stays inside it.
+    const W8IconCells none = ReadW8IconCells({{L"missing.sti", 0}}, -1, -1, kBack, read);
+    EXPECT_EQ(none.cellWidth, kW8DefaultIconSide);
+    EXPECT_EQ(none.DrawnCount(), 0);
+    const W8IconCells huge = ReadW8IconCells({{L"huge.sti", 0}, {L"missing.sti", 0}}, -1, -1, kBack, read);
+    EXPECT_EQ(huge.cellWidth, kW8MaxIconSide);
+    EXPECT_EQ(huge.cellHeight, 2);
+    EXPECT_EQ(huge.strip.At(kW8MaxIconSide + 1, 0), kBack);
+    EXPECT_TRUE(ReadW8IconCells({}, -1, -1, kBack, read).strip.Empty());
+}

@@ -1,5 +1,6 @@
 #include "w7/saves/GameAttach.h"
 #include "tests/fixtures/W7SaveFixtures.h"
+#include "tests/w7/saves/ForkedGame.h"
 #include "w7/saves/W7SaveFile.h"
 
 #include "platform/ByteOrder.h"
@@ -43,63 +44,30 @@ TEST(GameAttach, OnlyDosEmulatorsAreSearched) {
 // changes the game time when told to and exits when its pipe closes.
 TEST(GameAttach, FollowsAForkedGameUntilItExits) {
     const auto memory = fixtures::BuildW7GameMemory(2, 1);
-    int command[2], reply[2];
-    ASSERT_EQ(pipe(command), 0);
-    ASSERT_EQ(pipe(reply), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(command[1]);
-        close(reply[0]);
-        const std::size_t distance = saves::kW7ImageDistance;
-        std::vector<std::uint8_t> block(distance + memory.image.size());
-        std::memcpy(block.data(), saves::GameDataSignature(false), saves::kSignatureSize);
-        std::memcpy(block.data() + distance, memory.image.data(), memory.image.size());
-        char c = 'r';
-        if (write(reply[1], &c, 1) != 1)
-            _exit(1);
-        while (read(command[0], &c, 1) == 1) {
-            vl::StoreU32(block.data() + distance + 14554, 4242);
-            if (write(reply[1], &c, 1) != 1)
-                _exit(1);
-        }
-        _exit(0);
-    }
-    close(command[0]);
-    close(reply[1]);
-    char c = 0;
-    ASSERT_EQ(read(reply[0], &c, 1), 1);
-
+    fixtures::ForkedGame game;
+    auto setTime = [](char, std::uint8_t* block, const void*) { vl::StoreU32(block + 14554, 4242); };
+    ASSERT_TRUE(game.Start(memory.image, setTime));
     // The child shares the fixture's address from before the fork.
-    if (!saves::ReadProcessBytes(child, std::uint64_t(std::uintptr_t(memory.image.data())), &c, 1)) {
-        close(command[1]);
-        waitpid(child, nullptr, 0);
+    if (!game.Readable(memory.image))
         GTEST_SKIP() << "this system does not let a process read its child's memory";
-    }
     CW7SaveFile save;
-    ASSERT_TRUE(save.AttachToProcess(child));
+    ASSERT_TRUE(save.AttachToProcess(game.Pid()));
     EXPECT_TRUE(save.IsAttached());
     EXPECT_EQ(save.GetKind(), SaveFileKind::RunningGame);
     EXPECT_EQ(save.SerializeSave(), memory.expectedSave);
     const std::uint32_t before = save.GetGameTime();
 
-    c = 'c';
-    ASSERT_EQ(write(command[1], &c, 1), 1);
-    ASSERT_EQ(read(reply[0], &c, 1), 1);
+    ASSERT_TRUE(game.Tell('c'));
     ASSERT_TRUE(save.Refresh());
     EXPECT_EQ(save.GetGameTime(), 4242u);
     EXPECT_NE(before, 4242u);
 
-    close(command[1]);
-    waitpid(child, nullptr, 0);
-    close(reply[0]);
+    game.Finish();
     EXPECT_FALSE(save.Refresh());
     EXPECT_EQ(save.GetKind(), SaveFileKind::None);
     EXPECT_FALSE(save.IsAttached());
 }
 
-// Runs after the forked game above: the signature copies this test leaves in freed memory would be
-// inherited by that child and found before its real block.
 // The memory map text decides which regions are searched: only private read-write ones big enough for the
 // game; damaged lines are skipped. The block lies a fixed distance behind the signature.
 TEST(GameAttach, SearchesThePrivateWritableRegionsOfAMemoryMap) {
@@ -146,6 +114,13 @@ TEST(GameAttach, ASignatureWhoseBlockCannotBeReadIsPassedOver) {
     std::uint64_t address = 0;
     ASSERT_TRUE(saves::FindGameInRegions(false, regions, read, address));
     EXPECT_EQ(address, base + 0x200u + saves::kW7ImageDistance);
+    // A readable stale copy whose block does not hold the game is passed over as well.
+    std::memcpy(memory.data() + 0x100, sig, 16);
+    const std::uint64_t real = base + 0x200u + saves::kW7ImageDistance;
+    ASSERT_TRUE(saves::FindGameInRegions(false, {{base, base + 0xF0000}}, read, address,
+                                         [&](std::uint64_t at) { return at == real; }));
+    EXPECT_EQ(address, real);
+    std::memset(memory.data() + 0x100, 0, 16);
     std::memset(memory.data() + 0x200, 0, 16); // only the stale copy is left
     EXPECT_FALSE(saves::FindGameInRegions(false, regions, read, address));
 }

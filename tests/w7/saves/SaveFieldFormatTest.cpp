@@ -67,6 +67,39 @@ TEST(SaveFieldFormat, LoadCategoryAndSmallTexts) {
     EXPECT_EQ(FormatItemCount(0, true, true), L"");
 }
 
+TEST(SaveFieldFormat, NegativeEffectAndStateTips) {
+    struct Case {
+        bool w6;
+        int effect, duration;
+        std::wstring tip;
+    };
+    const Case cases[] = {
+        {false, 0, 0, L""},                         // off
+        {false, 0, 7, L"Sick, duration 7"},         // a duration
+        {false, 5, 2, L"Sick, duration 2 (Str 9)"}, // with the strength byte
+        {false, 6, 1, L"Sick"},                     // the name alone
+        {true, 6, 3, L""},                          // W6 has no seventh effect
+        {true, 9, 200, L"Sick, duration 200"},
+        {false, 10, 1, L""}, // past the ten
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> character = Character(c.w6);
+        const std::size_t conditions = c.w6 ? 290 : 358;
+        std::fill_n(character.begin() + long(conditions), 10, 0);
+        if (c.effect < 10)
+            character[conditions + std::size_t(c.effect)] = std::uint8_t(c.duration);
+        character[c.w6 ? 420 : 574] = 9;
+        EXPECT_EQ(FormatSaveConditionTip(character.data(), c.w6, c.effect, L"Sick"), c.tip)
+            << c.w6 << " effect " << c.effect;
+    }
+    std::vector<std::uint8_t> character = Character(false);
+    const std::wstring states[] = {L"", L"UNCONSCIOUS", L"STONED", L"DEAD", L"SLAIN", L"LOST", L""};
+    for (int state = 0; state < 7; ++state) {
+        character[571] = std::uint8_t(state);
+        EXPECT_EQ(FormatSaveStateTip(character.data(), false), states[state]) << state;
+    }
+}
+
 TEST(SaveFieldFormat, ExperienceToNextLevelPastTheTable) {
     auto c = Character(false);
     auto table = [](int, int level) { return level >= 2 && level <= 17 ? std::int32_t(level * 1000) : 0; };

@@ -1,4 +1,5 @@
 #include "w8/geometry/MazeCreationModel.h"
+#include "tests/fixtures/W8MazeFixtures.h"
 #include "w8/geometry/PartTexturingModel.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@ const std::vector<std::wstring> kMaterials{L"Sky", L"Stone", L"Moss"};
 
 // A fresh 6 x 5 maze of 4-pixel passages and 2-pixel walls, every part on existing materials.
 void Prepare(CW8LocationMazeGen& gen) {
-    gen.m_info = MazeGenInfo();
-    gen.m_info.nWidth = 6;
-    gen.m_info.nHeight = 5;
-    gen.m_info.bUseSeed = 1;
-    gen.m_info.nSeed = 9;
-    gen.m_locInfo = W8LocMazeGenInfo();
-    gen.Generate();
+    fixtures::PrepareSmallMaze(gen);
 }
 
 } // namespace

@@ -3,17 +3,11 @@
 #include "app/GameData.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "w7/media/StoreMedia.h"
 #include "w7/media/W7SoundPlayback.h"
 
 MediaGame GetGameMediaKind(const CGameData& data) {
-    switch (data.GetGameKind()) {
-    case GameKind::W6:
-        return MediaGame::W6;
-    case GameKind::W7Gold:
-        return MediaGame::W7Gold;
-    default:
-        return MediaGame::W7Dos;
-    }
+    return GetStoreMediaGame(data);
 }
 
 void PlayGameSound(const CGameData& data, int sound) {

@@ -8,6 +8,7 @@
 #include "w7/media/MediaFiles.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
+#include "w7/media/StoreMedia.h"
 #include "w7/media/windows/GameMedia.h"
 
 #include <wx/image.h>
@@ -17,13 +18,6 @@
 #include <cstring>
 
 namespace {
-
-Palette GamePalette(const CGameData& data) {
-    std::vector<Colour> colours;
-    for (std::uint32_t entry : data.GetPalette())
-        colours.push_back(MakeColour(int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)));
-    return Palette(std::move(colours));
-}
 
 bool ReadGameFolderFile(const std::wstring& name, MediaBytes& bytes) {
     const std::wstring path = MakeGamePath(name);
@@ -56,12 +50,27 @@ wxBitmap RgbImageToBitmap(const RgbImage& image) {
     return wxBitmap(converted);
 }
 
+RgbImage BitmapToRgbImage(const wxBitmap& bitmap, Colour transparent) {
+    if (!bitmap.IsOk())
+        return RgbImage();
+    const wxImage image = bitmap.ConvertToImage();
+    RgbImage out(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            out.Set(x, y,
+                    image.IsTransparent(x, y)
+                        ? transparent
+                        : MakeColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
+        }
+    return out;
+}
+
 Colour ButtonFaceColour() {
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     return MakeColour(face.Red(), face.Green(), face.Blue());
 }
 
-CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GamePalette(data)) {}
+CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GetStorePalette(data)) {}
 
 MediaGame CW7PictureSource::Game() const {
     return GetGameMediaKind(mData);
@@ -113,6 +122,19 @@ wxBitmap CW7PictureSource::W6TitleScreen() const {
         return wxBitmap();
     IndexedDrawing how{mPalette, kW6TransparentIndex, true};
     return RgbImageToBitmap(IndexedToRgb(pixels, 1, how, Colour{}));
+}
+
+wxBitmap CW7PictureSource::ScreenFilePart(const std::wstring& name, int x, int y, int width,
+                                          int height) const {
+    MediaBytes file;
+    IndexedImage pixels;
+    if (!ReadGameFolderFile(name, file) || !LoadEgaScreenImage(file, pixels))
+        return wxBitmap();
+    IndexedDrawing how{mPalette, kW6TransparentIndex, true};
+    const RgbImage screen = IndexedToRgb(pixels, 1, how, Colour{});
+    RgbImage part(width, height);
+    part.BlitRect(screen, x, y, width, height, 0, 0);
+    return RgbImageToBitmap(part);
 }
 
 wxBitmap CW7PictureSource::RandomMonster(vl::MsvcRand& rand, Colour background) const {

@@ -17,6 +17,8 @@ class CGameData;
 class RgbImage;
 
 wxBitmap RgbImageToBitmap(const RgbImage& image);
+// The other way round; the pixels the bitmap leaves see-through (by mask or alpha) become `transparent`.
+RgbImage BitmapToRgbImage(const wxBitmap& bitmap, Colour transparent);
 Colour ButtonFaceColour();
 
 class CW7PictureSource {
@@ -37,6 +39,8 @@ public:
     // The Loot Editor's chest: a composite of picture 4 with a composite of picture 13 laid over it.
     wxBitmap LootChest(int lidFrame, Colour background) const;
     wxBitmap W6TitleScreen() const;
+    // A part of a W6 full-screen EGA picture of the game folder (the frame's symbols).
+    wxBitmap ScreenFilePart(const std::wstring& name, int x, int y, int width, int height) const;
     // The monster picture of the Monster Editor button: a random number the game has, with a frame that
     // shows it well.
     wxBitmap RandomMonster(vl::MsvcRand& rand, Colour background) const;

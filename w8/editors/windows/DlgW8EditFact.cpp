@@ -7,13 +7,11 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -125,9 +123,7 @@ void CDlgW8EditFact::CreateControls() {
     }
 
     auto* limit = new wxBoxSizer(wxHORIZONTAL);
-    limit->Add(new wxStaticBitmap(this, kIdcLimitPicture,
-                                  wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16))),
-               0, wxRIGHT, 6);
+    limit->Add(MakeNoteIcon(this, kIdcLimitPicture), 0, wxRIGHT, 6);
     auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsLimitNote));
     note->Wrap(420);
     limit->Add(note, 1);
@@ -144,6 +140,7 @@ bool CDlgW8EditFact::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
+    SetEntityWindowIcon(GetEntityKindIconIndex(kEntityFact));
     if (!StartEditing(m_pData))
         return true;
     for (int filter = 0; filter < kW8DifficultyFilterCount; ++filter)

@@ -58,6 +58,7 @@
 namespace {
 
 using namespace W8ItemLayout;
+using namespace w8form;
 
 const wchar_t kDialogName[] = L"Game8EditItem";
 
@@ -208,15 +209,6 @@ const StepControls kSteps[] = {
     {W8ItemStep::RegenMana, CDlgW8EditItem::kIdcRegenMana, CDlgW8EditItem::kIdcRegenManaSpin, true},
 };
 
-bool PickResourceFile(wxWindow* parent, int kind, bool allowNone, std::wstring& name) {
-    CDlgSelectEntity dialog(parent, allowNone);
-    dialog.SetInitialName(name, EntityKind(kind));
-    if (dialog.DoModal() != vl::kIdcOk)
-        return false;
-    name = dialog.GetSelectedName();
-    return true;
-}
-
 bool PickItemPicture(wxWindow* parent, int& picture) {
     CImageList* pictures = GetItemImageList(2);
     if (!pictures)
@@ -239,60 +231,6 @@ CDlgW8EditItem::Pickers DefaultPickers() {
     pickers.name = ModifyWideName;
     pickers.picture = PickItemPicture;
     return pickers;
-}
-
-void SetCheck(wxWindow* dialog, int id, bool checked) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
-        box->SetValue(checked);
-}
-
-bool IsChecked(wxWindow* dialog, int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
-    return box && box->GetValue();
-}
-
-void SelectChoice(wxWindow* dialog, int id, int index) {
-    if (auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id)))
-        choice->SetSelection(index >= 0 && index < int(choice->GetCount()) ? index : wxNOT_FOUND);
-}
-
-int ChoiceSelection(wxWindow* dialog, int id) {
-    auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
-    return choice ? choice->GetSelection() : -1;
-}
-
-void Colour(wxWindow* dialog, int id, const wxColour& colour) {
-    if (wxWindow* control = dialog->FindWindow(id)) {
-        control->SetForegroundColour(colour);
-        control->Refresh();
-    }
-}
-
-// Adds a labelled row to a two-column grid; returns the row's control sizer.
-wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label,
-                   int labelId = wxID_ANY) {
-    grid->Add(new wxStaticText(dialog, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(row, 1, wxEXPAND);
-    return row;
-}
-
-void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
-    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-}
-
-wxChoice* Choice(wxWindow* dialog, int id, int width) {
-    return new wxChoice(dialog, id, wxDefaultPosition, wxSize(width, -1));
-}
-
-wxTextCtrl* Edit(wxWindow* dialog, int id, int width) {
-    return new wxTextCtrl(dialog, id, "", wxDefaultPosition, wxSize(width, -1));
-}
-
-wxFlexGridSizer* Grid() {
-    auto* grid = new wxFlexGridSizer(2, 3, 4);
-    grid->AddGrowableCol(1, 1);
-    return grid;
 }
 
 } // namespace
@@ -425,19 +363,22 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     AddTo(row, m_pEffects, 1);
     AddTo(row, MakeSmallButton(this, kIdcEditEffects, kEditIcon));
 
-    row = AddRow(this, grid, Label(kLabelDamage));
+    row = AddIconRow(this, grid, LabelIcon(this, kIdcDamageIcon, L"travelingspells\\enchanted_blade"),
+                     Label(kLabelDamage));
     AddTo(row, MakeReadOnlyEdit(this, kIdcDamage, 150), 1);
     AddTo(row, MakeSmallButton(this, kIdcEditDamage, kEditIcon));
     AddTo(row, MakeSmallButton(this, kIdcDamageHelp, kHelpIcon));
 
-    row = AddRow(this, grid, Label(kLabelInitiative));
+    row = AddIconRow(this, grid, LabelIcon(this, kIdcInitiativeIcon, L"travelingspells\\light"),
+                     Label(kLabelInitiative));
     AddTo(row, MakeReadOnlyEdit(this, kIdcInitiative, 40));
     AddTo(row, MakeSpinButton(this, kIdcInitiativeSpin));
     AddTo(row, new wxStaticText(this, wxID_ANY, Label(kLabelToHit)));
     AddTo(row, MakeReadOnlyEdit(this, kIdcToHit, 40));
     AddTo(row, MakeSpinButton(this, kIdcToHitSpin));
 
-    row = AddRow(this, grid, Label(kLabelBonusSwings));
+    row = AddIconRow(this, grid, LabelIcon(this, kIdcBonusSwingsIcon, L"conditions\\missing"),
+                     Label(kLabelBonusSwings));
     AddTo(row, MakeReadOnlyEdit(this, kIdcBonusSwings, 40));
     AddTo(row, MakeSpinButton(this, kIdcBonusSwingsSpin));
     AddTo(row, new wxCheckBox(this, kIdcReturns, Label(kLabelReturns)));
@@ -455,22 +396,29 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     grid->Add(new wxStaticText(this, wxID_ANY, Label(kLabelRegeneration)), 0, wxALIGN_CENTER_VERTICAL);
     row = new wxBoxSizer(wxHORIZONTAL);
     grid->Add(row, 1, wxEXPAND);
-    for (auto [labelId, value, spin] :
-         {std::tuple{int(kIdcRegenHpLabel), int(kIdcRegenHp), int(kIdcRegenHpSpin)},
-          std::tuple{int(kIdcRegenStaminaLabel), int(kIdcRegenStamina), int(kIdcRegenStaminaSpin)},
-          std::tuple{int(kIdcRegenManaLabel), int(kIdcRegenMana), int(kIdcRegenManaSpin)}}) {
+    // One drained picture in three colourings tells the three apart.
+    for (auto [icon, recolour, labelId, value, spin] :
+         {std::tuple{int(kIdcRegenHpIcon), W8IconRecolour::None, int(kIdcRegenHpLabel), int(kIdcRegenHp),
+                     int(kIdcRegenHpSpin)},
+          std::tuple{int(kIdcRegenStaminaIcon), W8IconRecolour::RedIntoGreen, int(kIdcRegenStaminaLabel),
+                     int(kIdcRegenStamina), int(kIdcRegenStaminaSpin)},
+          std::tuple{int(kIdcRegenManaIcon), W8IconRecolour::SwapRedBlue, int(kIdcRegenManaLabel),
+                     int(kIdcRegenMana), int(kIdcRegenManaSpin)}}) {
+        AddTo(row, LabelIcon(this, icon, L"conditions\\drained", recolour));
         AddTo(row, new wxStaticText(this, labelId, L""));
         AddTo(row, MakeReadOnlyEdit(this, value, 32));
         AddTo(row, MakeSpinButton(this, spin));
     }
 
-    row = AddRow(this, grid, Label(kLabelResistances));
+    row = AddIconRow(this, grid, LabelIcon(this, kIdcResistancesIcon, L"travelingspells\\armor_plate"),
+                     Label(kLabelResistances));
     auto* resistances = MakeReadOnlyEdit(this, kIdcResistances, 150);
     resistances->SetForegroundColour(kResistanceColour);
     AddTo(row, resistances, 1);
     AddTo(row, MakeSmallButton(this, kIdcEditResistances, kEditIcon));
 
-    row = AddRow(this, grid, Label(kLabelArmorClass));
+    row = AddIconRow(this, grid, LabelIcon(this, kIdcArmorClassIcon, L"travelingspells\\magic_screen"),
+                     Label(kLabelArmorClass));
     AddTo(row, MakeReadOnlyEdit(this, kIdcArmorClass, 40));
     AddTo(row, MakeSpinButton(this, kIdcArmorClassSpin));
     AddTo(row, Choice(this, kIdcArmorWeightClass, 100), 1);
@@ -643,6 +591,8 @@ void CDlgW8EditItem::FillLists() {
     SetDlgItemTextStr(this, kIdcRegenManaLabel, Label(kLabelRegenMana));
     InitSingleColumnList(*m_pUsage, false);
     InitSingleColumnList(*m_pHolders, false);
+    m_pUsage->SetImageList(EntityIcons().Get());
+    m_pHolders->SetImageList(EntityIcons().Get());
     for (int type = 0; type < 5; ++type)
         AddComboItem(this, kIdcChargesType, GetChargesTypeName(type), type);
     // The spell usage types name the item types that use a spell that way.
@@ -675,6 +625,7 @@ bool CDlgW8EditItem::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
+    SetEntityWindowIcon(GetEntityKindIconIndex(kEntityItem));
     if (!m_pText || !StartEditing(m_pData))
         return true;
     m_pToolTips = std::make_unique<CToolTipCtrlExt>();
@@ -685,8 +636,6 @@ bool CDlgW8EditItem::OnInitDialog() {
     // Finding scripts that use an item needs the NPC script reader, which this editor does not have.
     EnableDlgItem(this, kIdcItemInNpcScripts, false);
     EnableDlgItem(this, kIdcAllItemsInNpcScripts, false);
-    // The model editor and the appearance picker are not part of this editor.
-    EnableDlgItem(this, kIdcEditModel, false);
     for (const StepControls& s : kSteps)
         LinkSpinKeys(this, s.spin, s.value);
     GetSizer()->SetSizeHints(this);
@@ -882,7 +831,8 @@ void CDlgW8EditItem::ShowUsage() {
     m_usage = m_pEdit->FindUsage();
     m_pUsage->DeleteAllItems();
     for (const W8ItemUsage& use : m_usage) {
-        const int row = m_pUsage->InsertItem(m_pUsage->GetItemCount(), GetEntityName(use.index, use.kind));
+        const int row = m_pUsage->InsertItem(m_pUsage->GetItemCount(), GetEntityName(use.index, use.kind),
+                                             GetEntityKindIconIndex(use.kind));
         m_pUsage->SetItemData(row, use.index);
     }
     m_pUsage->AutoSizeColumns();
@@ -1094,6 +1044,13 @@ void CDlgW8EditItem::PickModel() {
     ShowImageAndModel();
 }
 
+void CDlgW8EditItem::EditModel() {
+    // The record keeps its model name; a model saved under another name is not taken into it.
+    std::wstring name = GetDlgItemTextStr(this, kIdcModelName);
+    if (!name.empty() && OpenW8ModelEditorModal(kItemModelKind, name, this))
+        ShowImageAndModel();
+}
+
 void CDlgW8EditItem::PickUsageSound() {
     const std::string stored = m_pEdit->GetNarrow(kUsageSound);
     std::wstring name(stored.begin(), stored.end());
@@ -1252,6 +1209,7 @@ bool CDlgW8EditItem::OnButton(int id) {
         {kIdcChangeImage, [](CDlgW8EditItem& d) { d.PickImage(); }},
         {kIdcImportImage, [](CDlgW8EditItem& d) { d.ImportImage(); }},
         {kIdcPickModel, [](CDlgW8EditItem& d) { d.PickModel(); }},
+        {kIdcEditModel, [](CDlgW8EditItem& d) { d.EditModel(); }},
         {kIdcModelHelp, [](CDlgW8EditItem& d) { d.ShowModelHelp(); }},
         {kIdcPickUsageSound, [](CDlgW8EditItem& d) { d.PickUsageSound(); }},
         {kIdcPlaySound,

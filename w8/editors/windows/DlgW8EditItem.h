@@ -148,8 +148,16 @@ public:
         kIdcImportImage = 1990,
         kIdcSelector = 1991,
         kIdcSortedSelector = 1992,
+        kIdcInitiativeIcon = 2054,
+        kIdcBonusSwingsIcon = 2055,
+        kIdcResistancesIcon = 2056,
+        kIdcRegenHpIcon = 2057,
+        kIdcRegenStaminaIcon = 2058,
+        kIdcRegenManaIcon = 2059,
+        kIdcDamageIcon = 2060,
         kIdcItemInNpcScripts = 2062,
         kIdcAllItemsInNpcScripts = 2063,
+        kIdcArmorClassIcon = 2065,
         kIdcNeedIdentify = 2066,
         kIdcPreview = 2075,
         kIdcModelHelp = 2096,
@@ -243,6 +251,7 @@ private:
     void ImportImage();
     void StoreImageName(const std::wstring& name);
     void PickModel();
+    void EditModel();
     void PickUsageSound();
     void PickMissile();
     void PickCraftItem(int slot);

@@ -170,14 +170,17 @@ bool CDlgW8EditLoot::OnInitDialog() {
     m_nFocusId = kIdcSelector;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
+    SetEntityWindowIcon(GetEntityKindIconIndex(kEntityLoot));
     if (!StartEditing(m_pData))
         return true;
+    m_pEntries->SetImageList(EntityIcons().Get());
     m_pEntries->InsertColumn(0, Label(kLabelColumnItem));
     m_pEntries->InsertColumn(1, Label(kLabelColumnWeight));
     m_pEntries->InsertColumn(2, Label(kLabelColumnPrice));
     m_pEntries->InsertColumn(3, Label(kLabelColumnType));
     InitSingleColumnList(*m_pHolders, false);
     InitSingleColumnList(*m_pLocations, false);
+    m_pHolders->SetImageList(EntityIcons().Get());
     // The level entities that hold a table are found by the location editor's index, which this editor
     // does not have.
     m_pLocations->Enable(false);
@@ -202,7 +205,8 @@ void CDlgW8EditLoot::ShowEntries() {
     for (int entry = 0; entry < used; ++entry) {
         const W8LootEntry e = m_pEdit->GetEntry(entry);
         const std::uint8_t* item = m_pData->GetItem(e.item);
-        const int row = m_pEntries->InsertItem(entry, GetEntityName(e.item, kEntityItem));
+        const int row = m_pEntries->InsertItem(entry, GetEntityName(e.item, kEntityItem),
+                                               GetEntityKindIconIndex(kEntityItem));
         m_pEntries->SetItemData(row, entry);
         m_pEntries->SetItemText(row, 1, m_pEdit->GetChanceText(entry));
         m_pEntries->SetItemText(row, 2, item ? GetItemPriceText(GameKind::W8, item, true) : std::wstring());

@@ -6,6 +6,8 @@
 
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/SharedImageLists.h"
+#include "ui/windows/W8GameIcons.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +21,38 @@ wxSizer* MakeRecordSelectorRow(wxWindow* dialog, int selectorId, int sortedSelec
 // Apply, Discard and Close at the right of a row.
 wxSizer* MakeApplyRow(wxWindow* dialog, int applyId, int discardId, const std::wstring& apply,
                       const std::wstring& discard, const std::wstring& close);
+
+class wxBoxSizer;
+class wxChoice;
+class wxColour;
+class wxFlexGridSizer;
+class wxTextCtrl;
+
+// The small pieces the W8 record editors build their forms from and read their controls with.
+namespace w8form {
+void SetCheck(wxWindow* dialog, int id, bool checked);
+bool IsChecked(wxWindow* dialog, int id);
+// An index outside the choice's entries leaves it without selection.
+void SelectChoice(wxWindow* dialog, int id, int index);
+int ChoiceSelection(wxWindow* dialog, int id);
+void Colour(wxWindow* dialog, int id, const wxColour& colour);
+// A two-column grid whose second column grows, and a labelled row of it; returns the row's sizer.
+wxFlexGridSizer* Grid();
+wxBoxSizer* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const std::wstring& label, int labelId = -1);
+void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0);
+wxChoice* Choice(wxWindow* parent, int id, int width);
+wxTextCtrl* Edit(wxWindow* parent, int id, int width);
+// A W8 resource file of a kind, by name ("" for "None" when allowed); true on OK.
+bool PickResourceFile(wxWindow* parent, int kind, bool allowNone, std::wstring& name);
+// The game's 15 x 15 picture that stands beside a label (icons\<file>.sti, frame 0).
+wxWindow* LabelIcon(wxWindow* parent, int id, const wchar_t* file,
+                    W8IconRecolour recolour = W8IconRecolour::None);
+// A row of the grid whose label has a picture before it.
+wxBoxSizer* AddIconRow(wxWindow* parent, wxFlexGridSizer* grid, wxWindow* icon, const std::wstring& label,
+                       int labelId = -1);
+// The picture of an entity-kind list entry as the window's icon.
+void SetWindowIconFrom(wxWindow* window, const CImageList& images, int image);
+} // namespace w8form
 
 template <class Controller> class CDlgW8RecordEditor : public CDlgSimpleEditor {
 public:
@@ -47,6 +81,13 @@ public:
 
 protected:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
+    // The shared entity-kind pictures, for the editor's lists and its window icon.
+    CImageList& EntityIcons() {
+        if (!m_entityIcons.IsCreated())
+            BuildW8ImageList(m_entityIcons);
+        return m_entityIcons;
+    }
+    void SetEntityWindowIcon(int image) { w8form::SetWindowIconFrom(this, EntityIcons(), image); }
     // The controller exists and the selectors are filled; false when the store holds nothing to edit.
     template <class Data> bool StartEditing(Data* data) {
         if (data && data->IsW8())
@@ -106,6 +147,7 @@ protected:
     void OnRecordCreated(int) override { ShowChangedNames(); }
 
     std::unique_ptr<Controller> m_pEdit;
+    CImageList m_entityIcons;
     int m_nSelectorId;
     int m_nSortedSelectorId;
 };

@@ -7,9 +7,9 @@
 #include "w8/geometry/FacingText.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
-#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -512,4 +512,9 @@ void W8LocationCamerasPage::UndoStep(const W8LocationUndoStep& step) {
 
 void W8LocationCamerasPage::RedoStep(const W8LocationUndoStep& step) {
     AfterReplay(false, step);
+}
+
+std::vector<W8GoToEntry> W8LocationCamerasPage::AffectingEntities() const {
+    const std::optional<W8PvlCameraRoute> route = Route(SelectedRoute());
+    return route ? GoToEntitiesAffecting(mEditor.GetPVL(), route->GetName()) : std::vector<W8GoToEntry>{};
 }

@@ -74,6 +74,8 @@ public:
     bool DeleteRoute(int row, bool ask);
     bool InsertPoints(int pointRow);
     bool DeletePoints();
+    // The dynamic objects and triggers that name the selected route (the menu's go-to entries).
+    std::vector<W8GoToEntry> AffectingEntities() const;
 
     // A route's row and a point's row as the lists show them.
     static W8PageRow MakeRow(const W8PvlCameraRoute& route, std::int32_t index);

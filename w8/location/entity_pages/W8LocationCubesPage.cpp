@@ -7,9 +7,9 @@
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
-#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,12 +7,16 @@
 #include "app/W8Records.h"
 #include "browsers/ItemTexts.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
-#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -20,6 +24,7 @@ namespace L = W8StsItemLayout;
 constexpr int kOpAddition = 8;
 constexpr int kOpDeletion = 10;
 constexpr int kOpModification = 12;
+constexpr int kOpMassiveChange = 42;
 constexpr unsigned kIdsUnknown = 435;
 constexpr unsigned kIdsYes = 497;
 constexpr float kStoredScale = 500.0f;
@@ -293,6 +298,69 @@ void W8LocationItemsPage::AfterReplay(bool undo, const W8LocationUndoStep& step)
     SelectRowAfterUndo(undo, step);
     mEditor.RebuildLayer(kKind);
     RequestSelectionSync();
+}
+
+std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    CW8GameStore* store = mEditor.GetGameStore();
+    const int itemCount = store ? store->GetCount(W8Database::Items) : 0;
+    // Nothing to draw from: no bundles, no items in one, or no items in the game.
+    if (info.nItemBundles <= 0 || info.nItemsPerBundle <= 0 || itemCount <= 0)
+        return -1;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    std::set<int> rejected;
+    bool exhausted = false;
+    vl::Vec3 point;
+    for (int bundle = 0; bundle < info.nItemBundles && !exhausted &&
+                         maze.GetFeaturePosition(MAZE_FEATURE_ITEM, 0, 2, 0.0f, point) != 0;
+         ++bundle) {
+        const int size = std::clamp(maze.m_rand.Next() % info.nItemsPerBundle + 1, 1, 8);
+        const float step = 2.0f * float(M_PI) / float(size);
+        float angle = 0;
+        for (int k = 0; k < size && !exhausted; ++k, angle += step) {
+            int item = -1;
+            while (item < 0) {
+                const int r = maze.m_rand.Next() % itemCount;
+                const RecordView record(store->GetItem(r), W8ItemLayout::kSize);
+                const std::int64_t price = record.GetInt(W8ItemLayout::kPrice);
+                if (record.GetInt(W8ItemLayout::kType) < 21 && price >= info.nItemPriceMin &&
+                    price <= info.nItemPriceMax) {
+                    item = r;
+                } else {
+                    rejected.insert(r);
+                    if (int(rejected.size()) >= itemCount) {
+                        exhausted = true;
+                        break;
+                    }
+                }
+            }
+            if (item < 0)
+                break;
+            Record record = BlankRecord();
+            RecordView view(record.data(), record.size());
+            view.SetInt(L::kId, sts.ItemCount() + 1);
+            view.SetInt(L::kType, item);
+            const float shift = info.fPassageWidth / 3;
+            const float position[] = {(point.x + std::cos(angle) * shift) * kStoredScale,
+                                      point.y * kStoredScale,
+                                      (point.z + std::sin(angle) * shift) * kStoredScale};
+            std::memcpy(record.data() + L::kPosition.offset, position, sizeof position);
+            if (!sts.InsertItem(sts.ItemCount(), record)) {
+                exhausted = true;
+                break;
+            }
+        }
+    }
+    undo.EndStep();
+    ShowStepText(kOpMassiveChange, -1);
+    mEditor.RebuildLayer(kKind);
+    SetReload();
+    Fill();
+    mEditor.SetModified(true);
+    return -1;
 }
 
 void W8LocationItemsPage::UndoStep(const W8LocationUndoStep& step) {

@@ -41,6 +41,8 @@ public:
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
+    // Bundles of random items around cells of the maze, one "Massive Change" step.
+    std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
     void UndoStep(const W8LocationUndoStep& step) override;
     void RedoStep(const W8LocationUndoStep& step) override;
 

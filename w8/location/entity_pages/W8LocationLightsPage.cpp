@@ -4,13 +4,16 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
-#include "w8/location/entity_pages/LocationSources.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr int kOpTransformation = 7;
 constexpr int kOpAddition = 8;
 constexpr int kOpDeletion = 10;
 constexpr int kOpModification = 12;
+constexpr int kOpMassiveChange = 42;
 constexpr int kTerrainKind = 15;
 constexpr int kChangeRelit = 3;
 constexpr unsigned kIdsSunNotDeleted = 1134;
@@ -370,6 +374,52 @@ void W8LocationLightsPage::PasteFromClipboard() {
         AddLight(light, false);
 }
 
+std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
+    namespace L = W8LightLayout;
+    mEditor.CommitPendingEdit();
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    if (info.nLights <= 0)
+        return -1;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    vl::Vec3 point;
+    for (int i = 0;
+         i < info.nLights && maze.GetFeaturePosition(MAZE_FEATURE_LIGHT, info.nLightPosition,
+                                                     info.nLightHeight, info.fLightWallOffset, point) != 0;
+         ++i) {
+        if (info.nLightHeight == 0) // at the ceiling
+            point.y -= info.fLightCeilingOffset;
+        ScalePointToStoredUnits(point, std::uint32_t(kKind));
+        std::vector<std::uint8_t> block(L::kPartSize, 0);
+        RecordView view(block.data(), block.size());
+        view.SetInt(L::kKept, 2);
+        view.SetInt(L::kInitiallyActive, 1);
+        const float values[] = {point.x,
+                                point.y,
+                                point.z,
+                                info.fLightColor[0],
+                                info.fLightColor[1],
+                                info.fLightColor[2],
+                                info.fLightIntensity,
+                                info.fLightRadius};
+        std::memcpy(block.data() + L::kPosition.offset, values, sizeof values);
+        const std::string name = maze.MakeObjectName("ML", i);
+        std::memcpy(block.data() + L::kName.offset, name.data(), std::min(name.size(), L::kNameSize - 1));
+        W8LocationLight light;
+        if (light.SetFromBlock(block.data(), block.size()) == 0 ||
+            pvl.InsertLight(std::int32_t(pvl.Lights().size()), light, false, nullptr) < 0)
+            break;
+    }
+    undo.EndStep();
+    ShowStepText(kOpMassiveChange, -1);
+    mEditor.RebuildLayer(kKind);
+    SetReload();
+    Fill();
+    mEditor.SetModified(true);
+    return -1;
+}
+
 // ---- undo and redo ----
 
 void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
@@ -393,4 +443,11 @@ void W8LocationLightsPage::UndoStep(const W8LocationUndoStep& step) {
 
 void W8LocationLightsPage::RedoStep(const W8LocationUndoStep& step) {
     AfterReplay(false, step);
+}
+
+std::vector<W8GoToEntry> W8LocationLightsPage::AffectingEntities() const {
+    const W8LocationLight* light =
+        SelectedRows().empty() ? nullptr
+                               : mEditor.GetPVL().GetLight(Rows()[std::size_t(SelectedRows().front())].data);
+    return light ? GoToEntitiesAffecting(mEditor.GetPVL(), light->GetName()) : std::vector<W8GoToEntry>{};
 }

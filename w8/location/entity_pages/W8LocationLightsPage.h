@@ -49,6 +49,8 @@ public:
     vl::Vec3 GetSelectionPosition() const override;
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
+    // The maze's lights, one "Massive Change" step, appended without relighting the terrain.
+    std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
     void UndoStep(const W8LocationUndoStep& step) override;
     void RedoStep(const W8LocationUndoStep& step) override;
 
@@ -62,6 +64,8 @@ public:
     bool ModifyLight(int row);
     // With ask: the question first, and the deletion is one undo step.
     bool DeleteLight(int row, bool ask);
+    // The dynamic objects and triggers that name the selected light (the menu's go-to entries).
+    std::vector<W8GoToEntry> AffectingEntities() const;
 
     // ---- the frame selector ----
     // Points the selector at the row's light (-1: none), showing every frame.

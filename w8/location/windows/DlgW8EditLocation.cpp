@@ -9,6 +9,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
@@ -22,10 +23,14 @@
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LocationClone.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationEntity3D.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
+#include "w8/location/windows/DlgW8SelectMaterial.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -521,6 +526,7 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     }
     SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
     SetDlgItemTextStr(this, kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
+    mSphereLight = -1;
     mGeneral->SetReload();
     mGeneral->UpdateContents();
     for (W8LocationPageParts& page : mPages)
@@ -569,6 +575,10 @@ bool CDlgW8EditLocation::SaveLocation() {
             vl::kMbIconError);
         return false;
     }
+    // What other pages keep outside the level files (each names its own failure, and keeps it pending).
+    for (W8LocationPageParts& page : mPages)
+        if (page.controller && !page.controller->SavePageData())
+            return false;
     SetModified(false);
     return true;
 }
@@ -611,7 +621,32 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
                          page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
     if (mRender)
         mRender->SetSelection(indices, kind, {});
+    // A single selected light shows the sphere it lights.
+    const std::int32_t light = kind == kLightKind && indices.size() == 1 ? indices.front() : -1;
+    if (light != mSphereLight) {
+        const std::int32_t previous = mSphereLight;
+        mSphereLight = light;
+        for (std::int32_t index : {previous, light})
+            RebuildEntity3D(kLightKind, index);
+    }
     UpdateTransformControls();
+    Redraw3D();
+}
+
+void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
+    if (!mRender || index < 0 || !IsLayerBuilt(kind) || index >= GetLocationEntity3DCount(*this, kind))
+        return;
+    W8Entity3D item;
+    if (!BuildLocationEntity3D(*this, kind, index, item, kind == kLightKind && index == mSphereLight))
+        item = W8Entity3D();
+    mRender->SetItemMesh(item.mesh, item.materials, kind, index);
+}
+
+void CDlgW8EditLocation::SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+    if (!mRender)
+        return;
+    mRender->SetSelection(mesh >= 0 ? std::vector<std::int32_t>{mesh} : std::vector<std::int32_t>{}, 15,
+                          mesh >= 0 ? faces : std::vector<std::int32_t>{});
     Redraw3D();
 }
 
@@ -781,6 +816,18 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         mRender->SetItemMesh(mesh, materials, 29, 0);
         break;
     default:
+        if (IsLocationEntity3DKind(kind)) {
+            // One item per entity, in file order; an entity without a picture keeps its place empty.
+            const std::int32_t count = GetLocationEntity3DCount(*this, kind);
+            mRender->ClearLayer(count, kind);
+            W8Entity3D item;
+            for (std::int32_t i = 0; i < count; ++i) {
+                if (!BuildLocationEntity3D(*this, kind, i, item, kind == kLightKind && i == mSphereLight))
+                    item = W8Entity3D();
+                mRender->SetItemMesh(item.mesh, item.materials, kind, i);
+            }
+            break;
+        }
         // The items of the other kinds come with their pages.
         mRender->ClearLayer(0, kind);
         break;
@@ -983,10 +1030,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         separator();
         add(kCmdClearLocation);
         add(kCmdRecreateLocation);
-        // The maze generator, the unused-texture search and the terrain export are not part of this editor
-        // yet.
+        // The unused-texture search and the terrain export are not part of this editor yet; a maze needs
+        // the Terrain page, which builds its walls.
         add(kCmdFindUnusedTextures, false, false);
-        add(kCmdCreateMaze, false, false);
+        add(kCmdCreateMaze, false, CanCreateMaze());
         add(kCmdExportTerrain, false, false);
         break;
     default:
@@ -1080,6 +1127,45 @@ void CDlgW8EditLocation::RenameLocation() {
         return;
     data->SetW8String(index, dialog.m_strText);
     SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
+}
+
+bool CDlgW8EditLocation::CanCreateMaze() const {
+    const W8LocationPageController* terrain = mPages[kTerrainTab].controller.get();
+    return terrain && terrain->BuildsMazeGeometry();
+}
+
+void CDlgW8EditLocation::CreateMaze() {
+    CW8LocationMazeGen maze;
+    // A maze may be placed where the camera stands.
+    maze.m_origin = mRender ? mRender->eye : vl::Vec3{};
+    CW8LevelPVL& pvl = mModel->GetPVL();
+    std::vector<std::wstring> materials;
+    for (const W8Material& material : pvl.Materials())
+        materials.push_back(vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)));
+    CDlgW8ParamsGenerateMaze dialog(maze, materials, this);
+    MazeLocationView location;
+    location.store = mModel->Store();
+    location.pvl = &pvl;
+    location.pickMaterial = [&pvl](wxWindow* parent, int current) {
+        CDlgW8SelectMaterial picker(parent);
+        picker.SetMaterials(pvl.Materials().data(), std::int32_t(pvl.Materials().size()), current);
+        return picker.DoModal() == vl::kIdcOk ? int(picker.GetIndex()) : -1;
+    };
+    dialog.SetLocation(location);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    std::int32_t mesh = -1;
+    {
+        wxWindowDisabler disabled;
+        wxBusyCursor busy;
+        mesh = mModel->AddMaze(maze, std::uint32_t(wxGetLocalTimeMillis().GetValue()), [this](int kind) {
+            GoToEntity(kind, 0);
+            return PageOfKind(kind);
+        });
+    }
+    if (mesh >= 0)
+        GoToEntity(kTerrainKind, mesh);
+    UpdateUndoButtons();
 }
 
 void CDlgW8EditLocation::GoToCoordinates() {
@@ -1245,6 +1331,10 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         SetModified(true);
         return true;
     }
+    case kCmdCreateMaze:
+        if (CanCreateMaze())
+            CreateMaze();
+        return true;
     case kCmdRecreateLocation: {
         if (!Ask(kIdsRecreate, vl::kMbYesNoCancel | vl::kMbIconWarning | vl::kMbDefButton3))
             return true;

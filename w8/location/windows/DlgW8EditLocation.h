@@ -104,6 +104,9 @@ public:
     static constexpr unsigned kWmQueryModified = 0x8015;
     static constexpr unsigned kWmSyncSelection = 0x8014;
     static constexpr int kTabCount = 18;
+    static constexpr int kTerrainTab = 7;
+    static constexpr int kTerrainKind = 15;
+    static constexpr int kLightKind = 19;
 
     // A window of the main window (modeless, location -1: the one viewed last) or of another editor.
     CDlgW8EditLocation(wxWindow* parent, int location, int tab = -1, std::int32_t entity = -1);
@@ -158,6 +161,7 @@ public:
     void SetStatusText(const std::wstring& text, std::uint32_t colour) override;
     void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                               int endFace) override;
+    void SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) override;
     void UpdateEntityIn3D(std::int32_t entity, int kind) override;
     void OnEntityInserted(std::int32_t entity, int kind) override;
     void OnEntityRemoved(std::int32_t entity, int kind, bool redraw) override;
@@ -197,6 +201,10 @@ private:
     void UpdateToolbars();
     void RenameLocation();
     void GoToCoordinates();
+    bool CanCreateMaze() const;
+    void CreateMaze();
+    // One entity's 3D item built again in its place (when its layer is built).
+    void RebuildEntity3D(int kind, std::int32_t index);
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
@@ -229,6 +237,8 @@ private:
     wxToolBar* mOptionTools = nullptr;
     std::unique_ptr<CImageList> mEntityImages;
     std::uint32_t mStatusColour = 8;
+    // The light drawn with its sphere, or -1.
+    std::int32_t mSphereLight = -1;
 };
 
 // Runs the editor modally at a location, a tab and an entity of it.

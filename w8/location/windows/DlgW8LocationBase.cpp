@@ -8,6 +8,8 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -161,4 +163,33 @@ void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
     item->SetItemLabel(vl::FormatW(LoadResString(kIdsPasteFrom), count,
                                    GetEntityKindName(EntityKind(mPage.GetEntityKind()), count >= 2).c_str(),
                                    level.c_str()));
+}
+
+void CDlgW8LocationBase::AppendGoToEntityMenu(wxMenu& menu, const std::wstring& title,
+                                              std::vector<W8GoToEntry> entries) {
+    mGoToEntries = std::move(entries);
+    if (mGoToEntries.empty())
+        return;
+    static CImageList images;
+    if (images.GetImageCount() == 0)
+        BuildW8ImageList(images);
+    auto* submenu = new wxMenu;
+    for (std::size_t i = 0; i < mGoToEntries.size(); ++i) {
+        auto* item =
+            new wxMenuItem(submenu, vl::MenuIdFromCommand(kCmdGoToFirst + int(i)), mGoToEntries[i].text);
+        if (mGoToEntries[i].icon >= 0 && mGoToEntries[i].icon < images.GetImageCount())
+            item->SetBitmap(images.GetBitmap(mGoToEntries[i].icon));
+        submenu->Append(item);
+    }
+    menu.AppendSeparator();
+    menu.AppendSubMenu(submenu, title);
+}
+
+bool CDlgW8LocationBase::OnGoToEntityCommand(int command) {
+    const int entry = command - kCmdGoToFirst;
+    if (entry < 0 || std::size_t(entry) >= mGoToEntries.size())
+        return false;
+    const W8GoToEntry chosen = mGoToEntries[std::size_t(entry)];
+    mPage.Editor().GoToEntity(chosen.kind, chosen.index);
+    return true;
 }

@@ -47,10 +47,22 @@ protected:
     // The editor's "Paste %i %s from '%s'" item of a list menu: disabled without copied entities of the
     // page's kind.
     void AddPasteItem(wxMenu& menu, int id);
+    // A separator and a submenu of go-to-entity entries (commands from kCmdGoToFirst) under a title;
+    // nothing when there are none. The chosen command goes to OnGoToEntityCommand.
+    void AppendGoToEntityMenu(wxMenu& menu, const std::wstring& title, std::vector<W8GoToEntry> entries);
 
+public:
+    static constexpr int kCmdGoToFirst = 33035;
+    // A command of that submenu: the editor shows the entry's page and selects its entity (the General
+    // page for a name that names nothing now); false for other commands.
+    bool OnGoToEntityCommand(int command);
+    const std::vector<W8GoToEntry>& GoToEntities() const { return mGoToEntries; }
+
+protected:
     W8LocationPageController& mPage;
     CExtListCtrl* mList = nullptr;
 
 private:
     bool mFilling = false;
+    std::vector<W8GoToEntry> mGoToEntries;
 };

@@ -11,6 +11,7 @@
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/location/windows/DlgW8ModifyLocationLock.h"
 #include "w8/location/windows/DlgW8ModifyLocationObjectProps.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
@@ -28,6 +29,7 @@ const unsigned kIdsCaption = 13900;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsExportFailed = 13904;
+const unsigned kIdsLockTab = 979;
 
 // Survives between dialogs for the life of the process.
 int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;
@@ -62,6 +64,11 @@ void CDlgW8ModifyLocationObject::CreateControls() {
             mTabs->SetImageList(mTabImages->Get());
         const auto kind = EntityKind(mObject->GetKind());
         mTabs->AddPage(mProps, GetEntityKindName(kind, false), true, GetEntityKindIconIndex(kind));
+        if (mObject->GetKind() == kW8KindDynamicObject) {
+            mLock = mObject->LockBlock() ? *mObject->LockBlock() : W8LockBlockForm::NewBlock();
+            mLockPage = new CDlgW8ModifyLocationLock(mTabs, mLock);
+            mLockPage->Hide();
+        }
     }
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
     checks->Add(new wxCheckBox(this, kIdcHasTrigger, L"Has &Trigger"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
@@ -81,10 +88,18 @@ bool CDlgW8ModifyLocationObject::OnInitDialog() {
         return false;
     SetTitle(vl::FormatW(LoadResString(kIdsCaption),
                          GetEntityKindName(EntityKind(mObject->GetKind()), false).c_str()));
-    // The embedded trigger and the lock block are kept as they are: their pages are not part of this
-    // dialog, so neither can be added or removed here.
-    ShowDlgItem(this, kIdcHasTrigger, false);
-    ShowDlgItem(this, kIdcLocked, false);
+    // The embedded trigger is kept as it is: it cannot be added or removed here. A dynamic object with a
+    // trigger can be locked, since the game files the lock under the trigger's name.
+    const bool dynamic = mLockPage != nullptr;
+    ShowDlgItem(this, kIdcHasTrigger, dynamic);
+    ShowDlgItem(this, kIdcLocked, dynamic);
+    if (dynamic) {
+        CheckDlgButton(this, kIdcHasTrigger, mObject->HasTrigger());
+        EnableDlgItem(this, kIdcHasTrigger, false);
+        CheckDlgButton(this, kIdcLocked, mObject->HasTrigger() && mObject->LockBlock().has_value());
+        EnableDlgItem(this, kIdcLocked, mObject->HasTrigger());
+        ShowLockPage();
+    }
     // The tab of the last page shown, or the first when this object has fewer tabs.
     int position = 0;
     for (std::size_t i = 0; i < mTabs->GetPageCount(); ++i)
@@ -112,6 +127,13 @@ void CDlgW8ModifyLocationObject::OnOK() {
     }
     mProps->Collect();
     mProps->CollectMovement();
+    if (mLockPage) {
+        // Unchecked, the whole block goes, whatever the page shows.
+        const bool locked = mObject->HasTrigger() && IsDlgButtonChecked(this, kIdcLocked);
+        if (locked)
+            mLockPage->Collect();
+        mObject->SetLockBlock(locked ? mLock.data() : nullptr);
+    }
     gLastPage = SelectedPage();
     EndDialog(vl::kIdcOk);
 }
@@ -124,11 +146,25 @@ void CDlgW8ModifyLocationObject::OnCancel() {
 bool CDlgW8ModifyLocationObject::OnCommand(int id, int code) {
     if (mProps && mProps->OnCommand(id, code))
         return true;
+    if (id == kIdcLocked && code == vl::kBnClicked) {
+        ShowLockPage();
+        return true;
+    }
     if (id == kIdcExport && code == vl::kBnClicked) {
         Export();
         return true;
     }
     return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationObject::ShowLockPage() {
+    const int at = mTabs->FindPage(mLockPage);
+    const bool show = IsDlgButtonChecked(this, kIdcLocked);
+    if (show && at == wxNOT_FOUND)
+        mTabs->AddPage(mLockPage, LoadResString(kIdsLockTab), false);
+    else if (!show && at != wxNOT_FOUND)
+        mTabs->RemovePage(std::size_t(at));
+    mLockPage->Show(show);
 }
 
 void CDlgW8ModifyLocationObject::Export() {

@@ -4,10 +4,12 @@
 // into its level file after OK and drops it after Cancel.
 
 #include "platform/windows/Dialog.h"
+#include "w8/location/W8LockBlockForm.h"
 
 #include <cstdint>
 #include <memory>
 
+class CDlgW8ModifyLocationLock;
 class CDlgW8ModifyLocationObjectProps;
 class CImageList;
 class CW8LevelPVL;
@@ -35,6 +37,8 @@ public:
     void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
 
     CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return mProps; }
+    // The Lock/Trap page (dynamic objects only); shown while "Locked/Trapped" is checked.
+    CDlgW8ModifyLocationLock* GetLockPage() const { return mLockPage; }
     wxNotebook* GetTabs() const { return mTabs; }
     // The page of the tab that was current when the last of these dialogs closed.
     static int GetLastPage();
@@ -49,6 +53,8 @@ protected:
 private:
     int SelectedPage() const;
     void Export();
+    // Shows or hides the Lock/Trap tab as the check box says.
+    void ShowLockPage();
 
     W8LocationObject* mObject = nullptr;
     int mLevel = -1;
@@ -57,5 +63,8 @@ private:
     bool mReadOnly = false;
     wxNotebook* mTabs = nullptr;
     CDlgW8ModifyLocationObjectProps* mProps = nullptr;
+    CDlgW8ModifyLocationLock* mLockPage = nullptr;
+    // The page's copy of the lock block: the object's, or a new one when it has none.
+    W8LockBlock mLock{};
     std::unique_ptr<CImageList> mTabImages;
 };

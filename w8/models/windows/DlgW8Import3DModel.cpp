@@ -56,6 +56,13 @@ CDlgW8Import3DModel::Prompts& CurrentPrompts() {
     return prompts;
 }
 
+// The material editor the program lent the store (it lies above this window), or null.
+const std::function<bool(wxWindow*, W8Material&, const std::wstring&, const std::wstring&, bool)>*
+MaterialEditor() {
+    CGameData* data = GetGameData();
+    return data && data->Services().w8MaterialEditor ? &data->Services().w8MaterialEditor : nullptr;
+}
+
 bool IsChecked(wxWindow* dialog, int id) {
     auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
     return check && check->GetValue();
@@ -185,6 +192,11 @@ void CDlgW8Import3DModel::CreateControls() {
                     [this](wxDataViewEvent&) { OnListSelectionChanged(true); });
     m_pMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED,
                        [this](wxDataViewEvent&) { OnListSelectionChanged(false); });
+    m_pMaterials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        const std::vector<std::int32_t> materials = SelectedMaterials();
+        if (!materials.empty())
+            EditMaterial(materials.front());
+    });
 }
 
 wxWindow* CDlgW8Import3DModel::BuildTabPage(wxNotebook* tabs, int tab) {
@@ -280,9 +292,9 @@ bool CDlgW8Import3DModel::OnInitDialog() {
     for (int id : kFaceButtons)
         EnableDlgItem(this, id, false);
     EnableDlgItem(this, kIdcRestoreFaces, false);
-    // The material editor is not part of the program yet: the two buttons that open it stay off.
-    EnableDlgItem(this, kIdcModifyTexture, false);
-    EnableDlgItem(this, kIdcModifyMaterial, false);
+    // Without the program's material editor (a window of its own opened the importer) they stay off.
+    EnableDlgItem(this, kIdcModifyTexture, MaterialEditor() != nullptr);
+    EnableDlgItem(this, kIdcModifyMaterial, MaterialEditor() != nullptr);
     GetSizer()->SetSizeHints(this);
 
     m_pRender.reset(CreateRenderWindow(this, m_pPlaceholder));
@@ -552,6 +564,12 @@ bool CDlgW8Import3DModel::OnCommand(int id, int code) {
     case kIdcMergeMaterials:
         OnMergeMaterials();
         return true;
+    case kIdcModifyMaterial:
+        OnModifyMaterial();
+        return true;
+    case kIdcModifyTexture:
+        OnModifyTexture();
+        return true;
     case kIdcCreateMonster:
     case kIdcCreateMissile:
     case kIdcCreateSpell:
@@ -616,6 +634,47 @@ void CDlgW8Import3DModel::OnMergeMaterials() {
     FillMaterialList();
 }
 
+void CDlgW8Import3DModel::OnModifyMaterial() {
+    const std::vector<std::int32_t> materials = SelectedMaterials();
+    if (materials.size() != 1) {
+        vl::ShowMessageBox(LoadResString(kIdsSingleMaterial), vl::kMbIconInformation);
+        return;
+    }
+    EditMaterial(materials.front());
+}
+
+void CDlgW8Import3DModel::EditMaterial(std::int32_t material) {
+    const auto* edit = MaterialEditor();
+    if (!edit || !m_model.IsEditableMaterial(material))
+        return;
+    W8Material copy = m_model.Working().materials[std::size_t(material)];
+    if (!(*edit)(this, copy, m_model.Working().sourceFolder, L"", false))
+        return;
+    m_model.ReplaceMaterial(material, copy);
+    MaterialsEdited({material});
+}
+
+// The texture names of the first selected material (material 0 too) go to every selected one but 0.
+void CDlgW8Import3DModel::OnModifyTexture() {
+    const auto* edit = MaterialEditor();
+    const std::vector<std::int32_t> materials = SelectedMaterials();
+    if (!edit || materials.empty() || std::size_t(materials.front()) >= m_model.Working().materials.size())
+        return;
+    W8Material copy = m_model.Working().materials[std::size_t(materials.front())];
+    if (!(*edit)(this, copy, m_model.Working().sourceFolder, L"", true))
+        return;
+    m_model.CopyTextureNames(copy, materials);
+    MaterialsEdited(materials);
+}
+
+void CDlgW8Import3DModel::MaterialsEdited(const std::vector<std::int32_t>& materials) {
+    for (std::int32_t material : materials)
+        if (m_model.IsEditableMaterial(material))
+            SetMaterialRow(m_pMaterials->FindItemByData(material), material);
+    m_pMaterials->AutoSizeColumns();
+    RefreshPreview();
+}
+
 bool CDlgW8Import3DModel::ReadScale(float& scale) {
     if (ImporterModel::ParseScale(GetDlgItemTextStr(this, kIdcScale), scale))
         return true;
@@ -649,6 +708,12 @@ void CDlgW8Import3DModel::ShowCreated(const std::wstring& name, int kind) {
     CW8GameStore* store = W8Store();
     if (!store || !ImporterModel::ModelExists(*store, name, kind)) {
         vl::ShowMessageBox(LoadResString(kIdsModelLoadFailed), vl::kMbIconError);
+        return;
+    }
+    // The new model opens in its model editor where there is one; else it is reported.
+    std::wstring opened = name;
+    if (HasW8ModelEditor(kind)) {
+        OpenW8ModelEditorModal(kind, opened, this);
         return;
     }
     vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsModelCreated), name.c_str()), vl::kMbIconInformation);

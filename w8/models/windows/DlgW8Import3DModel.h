@@ -129,6 +129,11 @@ private:
     void OnReduceFaceCount();
     void OnRestoreFaceCount();
     void OnMergeMaterials();
+    void OnModifyMaterial();
+    void OnModifyTexture();
+    void EditMaterial(std::int32_t material);
+    // Rewrites the rows of the listed materials after an edit and shows the model with them.
+    void MaterialsEdited(const std::vector<std::int32_t>& materials);
     void OnCreateMonModel(int id);
     void OnCreateItemModel();
     void OnCreateForCaller();

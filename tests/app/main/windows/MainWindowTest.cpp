@@ -8,6 +8,7 @@
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
 #include "app/W8GameStore.h"
+#include "app/W8Resources.h"
 #include "app/main/windows/DlgMainW7.h"
 #include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
@@ -29,6 +30,7 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
+#include "tests/fixtures/W8DemoImportSamples.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
@@ -53,17 +55,31 @@
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 #include "w7/editors/windows/DlgW7ViewGameCalculations.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
+#include "w7/media/PicFileEditModel.h"
 #include "w7/media/TextDatabase.h"
 #include "w7/media/W7GameTextSource.h"
+#include "w7/media/windows/DlgW7EditPicFile.h"
+#include "w7/media/windows/PicEditor.h"
+#include "w8/location/windows/DlgW8ModifyMaterial.h"
+
+#include "w7/media/windows/DlgW6EditPicture.h"
+#include "w7/media/windows/DlgW7EditPicture.h"
 #include "w7/programs/windows/DlgW7ViewPatches.h"
+#include "w8/editors/windows/DlgW8EditEncounterTable.h"
 #include "w8/editors/windows/DlgW8EditFact.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 #include "w8/editors/windows/DlgW8EditLoot.h"
+#include "w8/editors/windows/DlgW8EditMissile.h"
+#include "w8/editors/windows/DlgW8EditMonster.h"
+#include "w8/editors/windows/DlgW8EditSpell.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
+#include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
+#include <wx/spinbutt.h>
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -74,6 +90,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -169,10 +186,9 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     for (int id : {kAbout, kSettings, kCheckForUpdate, kW7CheckAndFix, kPatches, kMapEditor})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     // Editors that are not part of the program yet stay in the menu, disabled, with their buttons.
-    for (int id : {kSaveFilesViewer, 32805})
-        EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(main->IsCommandEnabled(32805)) << "an image-file editor";
     EXPECT_FALSE(main->HasMenuCommand(32815)) << "a W6 command";
-    EXPECT_FALSE(fixtures::FindControl(main, CDlgMainW7::kIdSavedFilesViewer)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdSavedFilesViewer)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdIncidentEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdMonsterEditor)->IsEnabled());
     EXPECT_TRUE(fixtures::FindControl(main, CDlgMainW7::kIdItemEditor)->IsEnabled());
@@ -181,13 +197,12 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_TRUE(fixtures::FindControl(main, CMainWindowBase::kIdAbout)->IsEnabled());
     EXPECT_EQ(fixtures::TextOf(main, CDlgMainW7::kIdLootEditor), L"&Loot Editor");
     EXPECT_EQ(main->GetMenuBar()->GetMenuLabel(0), L"E&ditors");
-    EXPECT_FALSE(main->RunCommand(kSaveFilesViewer)) << "a disabled command does not run";
+    EXPECT_FALSE(main->RunCommand(kLocationEditor)) << "another game's command does not run";
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
 TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
-    Start(DemoGame::W7Dos);
-    int greyed = 0;
+    int submenus = 0;
     std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
         for (wxMenuItem* item : menu->GetMenuItems()) {
             wxMenu* sub = item->GetSubMenu();
@@ -197,14 +212,23 @@ TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
             for (wxMenuItem* entry : sub->GetMenuItems())
                 anyEnabled = anyEnabled || (!entry->IsSeparator() && entry->IsEnabled());
             EXPECT_EQ(item->IsEnabled(), anyEnabled) << item->GetItemLabelText();
-            greyed += anyEnabled ? 0 : 1;
+            ++submenus;
             walk(sub);
         }
     };
-    wxMenuBar* bar = main->GetMenuBar();
-    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
-        walk(bar->GetMenu(i));
-    EXPECT_GT(greyed, 0) << "the demo has submenus of tools not built yet";
+    // Every submenu of both windows, built or not: each is greyed exactly when nothing in it can be chosen.
+    for (DemoGame game : {DemoGame::W7Dos, DemoGame::W8}) {
+        if (game != DemoGame::W7Dos) {
+            mainRef->Close(true);
+            PumpEvents(50);
+            DeleteAppObjects();
+        }
+        Start(game);
+        wxMenuBar* bar = main->GetMenuBar();
+        for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+            walk(bar->GetMenu(i));
+    }
+    EXPECT_GT(submenus, 2) << "both windows have submenus";
 }
 
 // The open top-level windows of one kind.
@@ -373,13 +397,67 @@ TEST_F(StoreServicesTest, DisconnectingAW7StoreEmptiesEverySlot) {
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
                           "itemPictureName", "userFilesDirty", "isPatchApplied", "pictureWeaponSkill",
                           "monsterInternalUsage", "clearMap", "gameTexts", "itemIcon", "gameStringCodec",
-                          "editorOpeners"});
+                          "editorOpeners", "iconFontEditor"});
 }
 
 TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
     ConnectAndDisconnect(DemoGame::W8,
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
                           "itemPictureName", "w8ItemPicture", "userFilesDirty"});
+}
+
+TEST_F(MainWindowTest, W8LocationEditorListsTheTerrainMeshes) {
+    Start(DemoGame::W8);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    W8LocationPageController* terrain = editor->GetPage(7);
+    ASSERT_NE(terrain, nullptr) << "the Terrain tab is there";
+    editor->ShowTab(7);
+    PumpEvents(50);
+    EXPECT_EQ(terrain->GetEntityKind(), 15);
+    EXPECT_EQ(terrain->Rows().size(), editor->GetPVL().Meshes().size());
+    CloseAllOf<CDlgW8EditLocation>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W8ModelImporterEditsAMaterialInTheMaterialEditor) {
+    Start(DemoGame::W8);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->RunCommand(kImportObj));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8Import3DModel>().size(), 1u);
+    CDlgW8Import3DModel* importer = OpenWindowsOf<CDlgW8Import3DModel>().front();
+    // The weld distance is taken as offered.
+    CDlgW8Import3DModel::Prompts prompts = CDlgW8Import3DModel::DefaultPrompts();
+    prompts.decimal = [](wxWindow*, float&, float, float, unsigned) { return true; };
+    const CDlgW8Import3DModel::Prompts previous = CDlgW8Import3DModel::SetPrompts(prompts);
+    importer->ImportFile(vl::Utf8ToWide(gameFolder + "/" + fixtures::kW8ImportSamplesFolder + "/crate.obj"));
+    CDlgW8Import3DModel::SetPrompts(previous);
+    PumpEvents(100);
+    EXPECT_TRUE(IsDlgItemEnabled(importer, CDlgW8Import3DModel::kIdcModifyMaterial));
+    auto* list = fixtures::FindControl<CExtListCtrl>(importer, CDlgW8Import3DModel::kIdcMaterials);
+    ASSERT_GE(list->GetItemCount(), 2);
+    list->SelectItem(1);
+    const W8Material before = importer->Model().Working().materials[1];
+    std::wstring folder;
+    auto script = fixtures::WhenModal<CDlgW8ModifyMaterial>([&](CDlgW8ModifyMaterial& dialog) {
+        folder = dialog.Form().Folder();
+        fixtures::Click(&dialog, CDlgW8ModifyMaterial::kIdcGlossy);
+        EXPECT_FALSE(fixtures::SaveScreenshot(&dialog, "importer-modify-material").empty());
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    fixtures::Click(importer, CDlgW8Import3DModel::kIdcModifyMaterial);
+    PumpEvents(50);
+    EXPECT_EQ(folder, importer->Model().Working().sourceFolder)
+        << "the textures are looked for beside the model";
+    EXPECT_FALSE(importer->Model().Working().materials[1].Bytes() == before.Bytes()) << "the edit came back";
+    CloseAllOf<CDlgW8Import3DModel>();
+    connections.Disconnect(GetGameData());
 }
 
 TEST_F(MainWindowTest, PatchesOpensThePatchManagerOnTheGamesPrograms) {
@@ -403,8 +481,8 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     ASSERT_NE(dynamic_cast<CDlgMainW8*>(main), nullptr);
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
-    for (int id : {kNpcEditor, kEntityViewer})
-        EXPECT_TRUE(main->HasMenuCommand(id) && !main->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(main->IsCommandEnabled(kNpcEditor));
+    EXPECT_TRUE(main->HasMenuCommand(kEntityViewer) && !main->IsCommandEnabled(kEntityViewer));
     // Each of the three importer commands opens a modeless importer for its kind of file.
     for (auto [id, title] : {std::pair{kImport3ds, L"3DS Model Importer"},
                              std::pair{kImportMilkShape, L"MS3D (Milkshape) Model Importer"},
@@ -641,7 +719,7 @@ TEST_F(MainWindowTest, RestartAfterSettingsGoesThroughTheNormalClose) {
     EXPECT_TRUE(GetGameData()->HasUnsavedChanges()) << "No: nothing saved";
 }
 
-TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsCleanData) {
+TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsAndScriptsThenReportsCleanData) {
     Start(DemoGame::W8);
     MessageBoxScript boxes({vl::kIdOk, vl::kIdYes, vl::kIdOk});
     ASSERT_TRUE(main->RunCommand(kW8CheckAndFix));
@@ -651,7 +729,8 @@ TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsThenReportsC
     // The demo's loose tower hall has one named point without its leading 1; the file is mended at once.
     EXPECT_NE(boxes.shown[2].text.find(L"1 Named Position Point has been fixed."), std::wstring::npos)
         << vl::WideToUtf8(boxes.shown[2].text);
-    EXPECT_NE(boxes.shown[2].text.find(L"NPC scripts were not checked"), std::wstring::npos);
+    // So is the loose voice script whose phrase list lost its marker.
+    EXPECT_NE(boxes.shown[2].text.find(L"Script 'voc_tann' has been fixed."), std::wstring::npos);
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-w8-after-check-and-fix").empty());
     {
         MessageBoxScript again({vl::kIdOk, vl::kIdYes, vl::kIdOk});
@@ -718,6 +797,15 @@ std::vector<std::string> ChangedFiles(const FolderFiles& before, const FolderFil
     std::vector<std::string> changed;
     for (const auto& [path, bytes] : after)
         if (!before.count(path) || before.at(path) != bytes)
+            changed.push_back(path);
+    return changed;
+}
+
+// The changed files but the backups a first save leaves.
+std::vector<std::string> ChangedGameFiles(const FolderFiles& before, const FolderFiles& after) {
+    std::vector<std::string> changed;
+    for (const std::string& path : ChangedFiles(before, after))
+        if (path.find(".bak") == std::string::npos)
             changed.push_back(path);
     return changed;
 }
@@ -1253,7 +1341,8 @@ private:
 // dialog its buttons open.
 void WalkW7Dialogs(CMainWindowBase* main, DialogWalk& walk) {
     walk.Check(main);
-    for (int command : {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix, kMapEditor, kTextEditor})
+    for (int command :
+         {kAbout, kSettings, kItemList, kMonsterList, kW7CheckAndFix, kMapEditor, kTextEditor, 32787, 32792})
         if (main->IsCommandEnabled(command))
             walk.Open([&]() { main->RunCommand(command); });
     walk.Open([&]() {
@@ -1545,6 +1634,133 @@ TEST_F(MainWindowTest, W8ItemEditorSavesExactlyTheEditedBytesAndPreviewsTheChose
     connections.Disconnect(&data);
 }
 
+TEST_F(MainWindowTest, W8MonsterEditorSavesExactlyTheEditedBytesAndPreviewsTheWalkingModel) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::Monsters).Bytes();
+    const std::size_t size = store.GetRecordLength(W8Database::Monsters, 0);
+    const std::vector<std::uint8_t> original(store.GetMonster(0), store.GetMonster(0) + size);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditMonster;
+    ASSERT_TRUE(main->IsCommandEnabled(kMonsterEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdMonsterEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(editor->GetRecord(), 0);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName1), L"Bog Crawler");
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcInitiative), L"10");
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcHitPoints), L"3d8+2 (5 to 26)");
+    ASSERT_NE(editor->GetRenderWindow(), nullptr);
+    EXPECT_EQ(editor->GetRenderWindow()->GetLayerItems(44)->size(), 1u) << "the crawler walks in the preview";
+    EXPECT_FALSE(IsDlgItemEnabled(editor, E::kIdcModels)) << "one model only";
+
+    // Discard takes back an edit; closing with one asks, and Cancel keeps the window.
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcSignificantKill));
+    EXPECT_EQ(vl::SendAppMessage(editor, vl::kWmAppQueryUnsaved), 1);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcDiscard));
+    EXPECT_EQ(editor->GetWorkingCopy(), original);
+    {
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcSignificantKill));
+        MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Click(editor, vl::kIdcCancel);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        PumpEvents(20);
+        EXPECT_TRUE(editorRef);
+    }
+
+    // One control of each kind: a check box (above), a choice, typed numbers, a number dialog and the
+    // loot entry dialog.
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcType, 5));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcFleeChance, L"150"));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcFleeChance), L"100%");
+    {
+        auto experience = fixtures::WhenModal<CDlgModifyNumber>([](CDlgModifyNumber& d) {
+            fixtures::TypeText(&d, CDlgModifyNumber::kIdcValue, L"5000");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditExperience));
+    }
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcExperience), L"5 000");
+    {
+        auto entry = fixtures::WhenModal<CDlgW8ModifyMonsterLootEntry>([](CDlgW8ModifyMonsterLootEntry& d) {
+            EXPECT_EQ(fixtures::TextOf(&d, CDlgW8ModifyMonsterLootEntry::kIdcChance), L"0%");
+            for (int i = 0; i < 3; ++i)
+                d.Spin(CDlgW8ModifyMonsterLootEntry::kIdcChanceSpin, 1);
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->ActivateRow(E::kIdcLoot, 1, true);
+    }
+    // Chances to attack the enemy's body parts that sum to 70 keep the editor open and modified.
+    editor->SelectTab(E::kIdcCombatTabs, E::kTabBehaviour);
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcBodyPart1, L"50"));
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcBodyPart2, L"20"));
+    {
+        MessageBoxScript boxes;
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(L"You have 70 for now"), std::wstring::npos)
+            << boxes.shown[0].text;
+        EXPECT_TRUE(editor->IsModified());
+    }
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcBodyPart2, L"50"));
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    EXPECT_FALSE(editor->IsModified());
+    editor->SelectTab(E::kIdcGeneralTabs, E::kTabLoot);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-monster-editor") << "\n";
+
+    // The wisp's script names two models: the walking one is shown first; Show Model empties the
+    // preview and keeps the list; a device reset shows the model again.
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSelector, 1));
+    EXPECT_EQ(editor->GetRecord(), 1);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelScript), L"wisp");
+    EXPECT_TRUE(IsDlgItemEnabled(editor, E::kIdcModels));
+    auto* models = dynamic_cast<wxChoice*>(editor->FindWindow(E::kIdcModels));
+    ASSERT_NE(models, nullptr);
+    ASSERT_EQ(models->GetCount(), 2u);
+    EXPECT_EQ(models->GetStringSelection(), "crawler");
+    EXPECT_EQ(editor->GetRenderWindow()->GetLayerItems(44)->size(), 1u);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcShowModel));
+    EXPECT_TRUE(editor->GetRenderWindow()->GetLayerItems(44)->empty());
+    EXPECT_EQ(models->GetCount(), 2u);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcShowModel));
+    editor->GetRenderWindow()->GetLayerItems(44)->clear();
+    editor->OnRenderWindowEvent(3);
+    EXPECT_EQ(editor->GetRenderWindow()->GetLayerItems(44)->size(), 1u);
+    EXPECT_FALSE(editor->IsModified()) << "the preview is no edit";
+
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef) << "nothing unapplied: it closes without a question";
+    ExpectOnlyTheRecordSaved(main, gameFolder, filesBefore, database, original,
+                             [](std::vector<std::uint8_t>& r) {
+                                 using namespace W8MonsterLayout;
+                                 r[kSignificantKill.offset] = 1; // kept when the close was cancelled
+                                 r[kType.offset] = 5;
+                                 r[kFleeChance.offset] = 100;
+                                 r[kExperience.offset] = 5000 & 0xFF;
+                                 r[kExperience.offset + 1] = 5000 >> 8;
+                                 r[kExperience.offset + 2] = 0;
+                                 r[kExperience.offset + 3] = 0;
+                                 // Loot entry 1: item 0 (type 0, so parameter 1), chance 3, an amount of
+                                 // nothing becomes 1d1.
+                                 const std::size_t entry = kLoot.At(1);
+                                 r[entry + 1] = 1;
+                                 r[entry + 5] = 3;
+                                 r[entry + 8] = 1;
+                                 r[entry + 9] = 1;
+                                 r[kEnemyBodyPartChances.offset] = 50;
+                                 r[kEnemyBodyPartChances.offset + 1] = 50;
+                             });
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    connections.Disconnect(&data);
+}
+
 // ---- The Text Editor ----
 
 namespace {
@@ -1711,10 +1927,7 @@ TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
     }
     EXPECT_FALSE(data.HasUnsavedChanges());
     const auto filesAfter = ReadFolder(gameFolder);
-    std::vector<std::string> changed;
-    for (const std::string& path : ChangedFiles(filesBefore, filesAfter))
-        if (path.find(".bak") == std::string::npos)
-            changed.push_back(path);
+    const std::vector<std::string> changed = ChangedGameFiles(filesBefore, filesAfter);
     ASSERT_FALSE(changed.empty());
     for (const std::string& path : changed)
         EXPECT_EQ(path.rfind("msg.", 0), 0u) << path << " changed, though only a text was edited";
@@ -1726,6 +1939,243 @@ TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
         ++same;
     EXPECT_GT(same, 0u);
     connections.Disconnect(&data);
+}
+
+// The Main Screen from the Image Editors menu: a real pencil stroke with the mouse, saved into the file.
+// Only the stroke's bytes change, and the first change keeps a backup of the original.
+TEST_F(MainWindowOn1366, ImageFileEditorPaintsAStrokeAndSavesOnlyItsBytes) {
+    Start(DemoGame::W7Dos);
+    ASSERT_TRUE(main->IsCommandEnabled(32805));
+    const auto filesBefore = ReadFolder(gameFolder);
+    std::string screenshot;
+    std::vector<std::uint8_t> shown;
+    auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+        d.Raise();
+        PumpEvents(200);
+        CPicEditor* editor = d.GetEditor();
+        const int zoom = editor->GetZoom();
+        ASSERT_EQ(zoom, 4);
+        auto at = [&](int x, int y) { return editor->ClientToScreen(wxPoint(x * zoom + 1, y * zoom + 1)); };
+        wxUIActionSimulator input;
+        input.MouseMove(at(10, 10));
+        PumpEvents(60);
+        input.MouseDown();
+        PumpEvents(60);
+        input.MouseMove(at(20, 7));
+        PumpEvents(60);
+        input.MouseUp();
+        PumpEvents(100);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, CDlgW7EditPicFile::kIdcUndo));
+        EXPECT_TRUE(IsDlgItemEnabled(&d, vl::kIdcOk));
+        EXPECT_EQ(fixtures::TextOf(&d, CDlgW7EditPicFile::kIdcX), L"20");
+        EXPECT_FALSE(IsDlgItemVisible(&d, CDlgW7EditPicFile::kIdcWidth)) << "a screen keeps its size";
+        screenshot = fixtures::SaveScreenshot(&d, "w7-image-file-editor");
+        shown = d.Model().Working(0).Pixels();
+        fixtures::Click(&d, vl::kIdcOk); // Save: the dialog stays
+        EXPECT_FALSE(IsDlgItemEnabled(&d, vl::kIdcOk));
+        EXPECT_FALSE(IsDlgItemEnabled(&d, CDlgW7EditPicFile::kIdcUndo));
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(32805));
+    std::cout << "screenshot: " << screenshot << "\n";
+    const auto filesAfter = ReadFolder(gameFolder);
+    EXPECT_EQ(ChangedFiles(filesBefore, filesAfter),
+              (std::vector<std::string>{"mainscrn.vga", "mainscrn.vga.bak"}));
+    std::vector<std::uint8_t> expected = filesBefore.at("mainscrn.vga");
+    for (auto [x, y] : {std::pair{10, 10},
+                        {11, 10},
+                        {12, 10},
+                        {13, 9},
+                        {14, 9},
+                        {15, 9},
+                        {16, 8},
+                        {17, 8},
+                        {18, 8},
+                        {19, 7},
+                        {20, 7}})
+        expected[std::size_t(y * 320 + x)] = 1; // the left button's colour
+    EXPECT_EQ(filesAfter.at("mainscrn.vga"), expected);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(filesAfter.at("mainscrn.vga.bak"), filesBefore.at("mainscrn.vga"));
+}
+
+// A .PIC file: frames inserted, moved and deleted in the file at once, a fill and a replace saved, the
+// question before an unsaved frame is left, and a font's symbol width.
+TEST_F(MainWindowTest, ImageFileEditorChangesFramesOfPicturesAndFonts) {
+    Start(DemoGame::W7Dos);
+    const std::string pic = gameFolder + "/MON02.PIC";
+    const std::vector<std::uint8_t> original = fixtures::ReadFile(pic);
+    MessageBoxScript boxes;
+    auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+        using D = CDlgW7EditPicFile;
+        const PicFileEditModel& model = d.Model();
+        ASSERT_EQ(model.FrameCount(), 3);
+        EXPECT_EQ(fixtures::TextOf(&d, D::kIdcFrame), L"1 / 3");
+        EXPECT_FALSE(IsDlgItemEnabled(&d, D::kIdcMoveUp));
+        fixtures::Click(&d, D::kIdcInsert);
+        EXPECT_EQ(model.FrameCount(), 4);
+        EXPECT_EQ(fixtures::TextOf(&d, D::kIdcFrame), L"2 / 4");
+        fixtures::Click(&d, D::kIdcMoveDown);
+        EXPECT_EQ(model.CurrentFrame(), 2);
+        boxes.Answer(vl::kIdYes);
+        fixtures::Click(&d, D::kIdcDelete);
+        EXPECT_EQ(model.FrameCount(), 3);
+
+        // Fill the outside of the creature with colour 1, then make colour 1 the right colour's.
+        fixtures::Click(&d, D::kIdcFill);
+        SendAppMessage(&d, CPicEditor::kWmPicPickColor, 40, 1); // right colour 40 from the palette
+        EXPECT_EQ(fixtures::TextOf(&d, D::kIdcColours), L"1 / 40");
+        d.GetEditor()->GetPixels()->Set(0, 0, 255);
+        fixtures::Click(&d, D::kIdcReplace); // left 1 becomes right 40: nothing is 1 yet
+        EXPECT_FALSE(IsDlgItemEnabled(&d, D::kIdcUndo));
+        d.GetEditor()->GetPixels()->Set(0, 0, 1);
+        fixtures::Click(&d, D::kIdcReplace);
+        EXPECT_EQ(model.Working(2).At(0, 0), 40);
+        PressKey(&d, 'Z', true); // Ctrl+Z undoes the replace, Ctrl+Y redoes it
+        EXPECT_EQ(model.Working(2).At(0, 0), 1);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, D::kIdcRedo));
+        PressKey(&d, 'Y', true);
+        EXPECT_EQ(model.Working(2).At(0, 0), 40);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, vl::kIdcOk));
+        // Leaving the frame asks; Cancel stays on it.
+        boxes.Answer(vl::kIdCancel);
+        d.SendCommand(D::kIdcMoveUp);
+        EXPECT_EQ(model.CurrentFrame(), 2);
+        boxes.Answer(vl::kIdYes); // save, then move
+        d.SendCommand(D::kIdcMoveUp);
+        EXPECT_EQ(model.CurrentFrame(), 1);
+        EXPECT_EQ(model.Stored(1).At(0, 0), 40);
+        // A frame grown from its spin is centred and counts as modified; Close asks, No discards.
+        wxSpinEvent up(wxEVT_SPIN_UP, D::kIdcWidthSpin);
+        up.SetEventObject(d.FindWindow(D::kIdcWidthSpin));
+        d.FindWindow(D::kIdcWidthSpin)->GetEventHandler()->ProcessEvent(up);
+        EXPECT_EQ(model.Working(1).Width(), model.Stored(1).Width() + 8);
+        boxes.Answer(vl::kIdNo);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    EXPECT_TRUE(RunImageFileEditor(main, 1, 0, L"MON02.PIC", 4, false));
+    EXPECT_EQ(fixtures::ReadFile(pic + ".bak"), original);
+    PicFileEditModel reopened;
+    ASSERT_TRUE(
+        reopened.Open(gameFolder, MediaGame::W7Dos, PicFileLayout::Picture, L"MON02.PIC", 1, nullptr));
+    EXPECT_EQ(reopened.FrameCount(), 3);
+    EXPECT_EQ(reopened.Stored(1).At(0, 0), 40);
+
+    // The message font: fixed colours, no palette; its symbol width alone enables Save.
+    auto font = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+        EXPECT_EQ(d.GetPalettePicker(), nullptr);
+        EXPECT_EQ(d.GetLeftColor(), 84);
+        EXPECT_FALSE(IsDlgItemEnabled(&d, vl::kIdcOk));
+        wxSpinEvent down(wxEVT_SPIN_DOWN, CDlgW7EditPicFile::kIdcSymbolSpin);
+        d.FindWindow(CDlgW7EditPicFile::kIdcSymbolSpin)->GetEventHandler()->ProcessEvent(down);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, vl::kIdcOk));
+        fixtures::Click(&d, vl::kIdcOk);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(main->RunCommand(32792));
+    EXPECT_TRUE(std::filesystem::exists(gameFolder + "/vbfont2.vga.bak"));
+}
+
+// The item editor's icon and the picture editors' Edit Frames reach the image-file editor through the
+// store's services, on the file and frame they name.
+TEST_F(MainWindowTest, ImageFileEditorOpensOnTheIconOfAnItem) {
+    Start(DemoGame::W7Dos);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    int frame = -1, scale = 0;
+    auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+        frame = d.Model().CurrentFrame();
+        scale = d.GetScale();
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    EXPECT_FALSE(OpenIconFontEditorModal(main, L"vcfont1.vga", 0, 3, 24)) << "closed without a change";
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(scale, 24);
+    connections.Disconnect(&data);
+}
+
+// W6 pictures of the W6 layout cannot be changed: saving says so and leaves the file alone.
+TEST_F(MainWindowTest, ImageFileEditorLeavesW6PicturesAlone) {
+    Start(DemoGame::W6);
+    EXPECT_TRUE(main->IsCommandEnabled(32971));
+    EXPECT_FALSE(main->IsCommandEnabled(32805)) << "a W7 file";
+    const std::vector<std::uint8_t> original = fixtures::ReadFile(gameFolder + "/MON00.PIC");
+    MessageBoxScript boxes;
+    auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+        d.GetEditor()->GetPixels()->Set(3, 3, 4);
+        d.SendCommand(vl::kIdcOk);
+        boxes.Answer(vl::kIdNo);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    EXPECT_FALSE(RunImageFileEditor(main, 1, 0, L"MON00.PIC", 4, false));
+    ASSERT_GE(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, L"Modification of Durereda 6 picture files not supported!");
+    EXPECT_EQ(fixtures::ReadFile(gameFolder + "/MON00.PIC"), original);
+    EXPECT_FALSE(std::filesystem::exists(gameFolder + "/MON00.PIC.bak"));
+}
+
+// The picture picker's opener and the main window's button open the game's picture editor; an edited
+// unknown byte applied and saved is the one byte of the scenario file that changes.
+void ExpectPictureEditorSavesOnlyTheEditedByte(CMainWindowBase* main, const std::string& gameFolder,
+                                               bool w6) {
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    const auto filesBefore = ReadFolder(gameFolder);
+    int pickedShown = -1;
+    {
+        auto editor = fixtures::WhenModal<CDlgPictureEditorBase>([&](CDlgPictureEditorBase& d) {
+            pickedShown = d.Controller()->GetIndex();
+            d.SendCommand(vl::kIdcCancel);
+        });
+        OpenPictureEditorModal(3, main);
+    }
+    EXPECT_EQ(pickedShown, 3);
+    ASSERT_TRUE(main->IsCommandEnabled(kPictureEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdPicEditor));
+    PumpEvents(50);
+    CDlgPictureEditorBase* editor = nullptr;
+    if (w6)
+        editor = OpenWindowsOf<CDlgW6EditPicture>().back();
+    else
+        editor = OpenWindowsOf<CDlgW7EditPicture>().back();
+    EXPECT_EQ(editor->Controller()->GetIndex(), w6 ? 9 : 17) << "the first monster picture";
+    std::cout << "screenshot: "
+              << fixtures::SaveScreenshot(editor, w6 ? "w6-picture-editor-main" : "w7-picture-editor-main")
+              << "\n";
+    ASSERT_TRUE(fixtures::TypeText(editor, CDlgPictureEditorBase::kIdcFirstUnknownByte + 2, L"33"));
+    ASSERT_TRUE(fixtures::Click(editor, CDlgPictureEditorBase::kIdcApply));
+    CloseAllOf<CDlgPictureEditorBase>();
+    {
+        auto report = fixtures::WhenModal<CDlgViewDataFileReports>(
+            [&](CDlgViewDataFileReports& d) { d.SendCommand(vl::kIdcCancel); });
+        PressKey(main, 'S', true);
+    }
+    EXPECT_FALSE(data.HasUnsavedChanges());
+    const auto filesAfter = ReadFolder(gameFolder);
+    ASSERT_EQ(ChangedGameFiles(filesBefore, filesAfter), std::vector<std::string>{"scenario.dbs"});
+    const std::vector<std::uint8_t>& before = filesBefore.at("scenario.dbs");
+    const std::vector<std::uint8_t>& after = filesAfter.at("scenario.dbs");
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::size_t> differ;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            differ.push_back(i);
+    ASSERT_EQ(differ.size(), 1u);
+    EXPECT_EQ(after[differ[0]], 33);
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W7PictureEditorSavesOnlyTheEditedPictureByte) {
+    Start(DemoGame::W7Dos);
+    ExpectPictureEditorSavesOnlyTheEditedByte(main, gameFolder, false);
+}
+
+TEST_F(MainWindowTest, W6PictureEditorSavesOnlyTheEditedPictureByte) {
+    Start(DemoGame::W6);
+    ExpectPictureEditorSavesOnlyTheEditedByte(main, gameFolder, true);
 }
 
 TEST_F(MainWindowTest, W8FactEditorSavesExactlyTheEditedFact) {
@@ -1768,6 +2218,134 @@ TEST_F(MainWindowTest, W8FactEditorSavesExactlyTheEditedFact) {
                                  r[W8FactLayout::kDifficultyFilter.offset] = 2;
                                  for (std::size_t i = 0; i < 3; ++i)
                                      r[W8FactLayout::kCompletionText.offset + 2 * i] = std::uint8_t("Dry"[i]);
+                             });
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W8SpellAndMissileEditorsSaveExactlyTheEditedRecords) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    {
+        const std::vector<std::uint8_t> database = store.Database(W8Database::Spells).Bytes();
+        const std::vector<std::uint8_t> original(store.GetW8Spell(2),
+                                                 store.GetW8Spell(2) + W8SpellLayout::kSize);
+        const auto filesBefore = ReadFolder(gameFolder);
+        using E = CDlgW8EditSpell;
+        ASSERT_TRUE(main->IsCommandEnabled(kW8SpellEditor));
+        ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdSpellEditor));
+        PumpEvents(50);
+        ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+        E* editor = OpenWindowsOf<E>()[0];
+        wxWeakRef<wxWindow> editorRef(editor);
+        ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSelector, 2));
+        EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Stone Ward");
+        ASSERT_TRUE(fixtures::Choose(editor, E::kIdcTarget, 10));
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcPriest));
+        editor->Spin(E::kIdcManaCostSpin, 1);
+        ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcBt156, L"300"));
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+        fixtures::Click(editor, vl::kIdcCancel);
+        PumpEvents(50);
+        EXPECT_FALSE(editorRef);
+        ExpectOnlyTheRecordSaved(main, gameFolder, filesBefore, database, original,
+                                 [](std::vector<std::uint8_t>& r) {
+                                     using namespace W8SpellLayout;
+                                     RecordView view(r.data(), r.size());
+                                     view.SetInt(kTarget, 10);
+                                     view.SetInt(kPriest, 1);
+                                     view.SetInt(kManaCost, 13);
+                                     view.SetInt(kBt156, 255);
+                                 });
+    }
+    {
+        const std::vector<std::uint8_t> database = store.Database(W8Database::Missiles).Bytes();
+        const std::vector<std::uint8_t> original(store.GetW8Missile(1),
+                                                 store.GetW8Missile(1) + W8MissileLayout::kSize);
+        const auto filesBefore = ReadFolder(gameFolder);
+        using E = CDlgW8EditMissile;
+        ASSERT_TRUE(main->IsCommandEnabled(kMissileEditor));
+        ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdMissileEditor));
+        PumpEvents(50);
+        ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+        E* editor = OpenWindowsOf<E>()[0];
+        wxWeakRef<wxWindow> editorRef(editor);
+        ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSelector, 1));
+        EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Sling Stone");
+        ASSERT_TRUE(fixtures::Choose(editor, E::kIdcAttackMode, 3));
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcPassThrough));
+        {
+            // Closing with changes asks; Yes applies them.
+            MessageBoxScript boxes({vl::kIdYes});
+            fixtures::Click(editor, vl::kIdcCancel);
+            EXPECT_EQ(boxes.shown.size(), 1u);
+        }
+        PumpEvents(50);
+        EXPECT_FALSE(editorRef);
+        ExpectOnlyTheRecordSaved(main, gameFolder, filesBefore, database, original,
+                                 [](std::vector<std::uint8_t>& r) {
+                                     using namespace W8MissileLayout;
+                                     RecordView view(r.data(), r.size());
+                                     view.SetInt(kAttackMode, 3);
+                                     view.SetInt(kPassThroughCreatures, 1);
+                                 });
+    }
+    connections.Disconnect(&data);
+}
+
+TEST_F(MainWindowTest, W8EncounterTableEditorSavesExactlyTheEditedTable) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    data.SetConfirmSave(false);
+    CW8GameStore& store = *data.GetW8Store();
+    const std::vector<std::uint8_t> database = store.Database(W8Database::EncounterTables).Bytes();
+    const std::size_t size = store.GetRecordLength(W8Database::EncounterTables, 0);
+    const std::vector<std::uint8_t> original(store.GetW8EncounterTable(0),
+                                             store.GetW8EncounterTable(0) + size);
+    const auto filesBefore = ReadFolder(gameFolder);
+    using E = CDlgW8EditEncounterTable;
+    ASSERT_TRUE(main->IsCommandEnabled(kEncounterTableEditor));
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdEncounterTableEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    wxWeakRef<wxWindow> editorRef(editor);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Marsh Night");
+    EXPECT_FALSE(editor->IsModified());
+    // Discard drops a typed nParam.
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcNParam, L"99"));
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcDiscard));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcNParam), L"0");
+    ASSERT_TRUE(fixtures::TypeText(editor, E::kIdcNParam, L"-3"));
+    // The entry dialog on the second entry: chance 7, the level one up.
+    editor->GetEntryList()->SelectItem(1);
+    {
+        auto entry =
+            fixtures::WhenModal<CDlgW8ModifyEncounterTableEntry>([](CDlgW8ModifyEncounterTableEntry& d) {
+                fixtures::Choose(&d, CDlgW8ModifyEncounterTableEntry::kIdcChance, 2);
+                d.Spin(1);
+                fixtures::Click(&d, vl::kIdcOk);
+            });
+        editor->SendCommand(E::kIdcModifyEntry);
+    }
+    EXPECT_EQ(editor->GetEntryList()->GetItemText(1, 1), L"7%");
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcApply));
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-encounter-table-editor-main") << "\n";
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_FALSE(editorRef);
+    ExpectOnlyTheRecordSaved(main, gameFolder, filesBefore, database, original,
+                             [](std::vector<std::uint8_t>& r) {
+                                 using namespace W8EncounterTableLayout;
+                                 RecordView view(r.data(), r.size());
+                                 view.SetInt(kNParam, -3);
+                                 view.SetInt(Chances(3), 7, 1);
+                                 view.SetInt(Levels(3), 5, 1);
                              });
     connections.Disconnect(&data);
 }
@@ -1829,4 +2407,102 @@ TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
             r[kEntries.At(2)] = 1; // item 0 (type 0) in the free position, weight 0
         });
     connections.Disconnect(&data);
+}
+
+// The item editor's model button opens the item model editor on the item's model: a face's raw texture
+// coordinates show only for one selected face, a size of 0 is refused, Cancel after a change asks, and
+// "Save As..." writes a loose model under the new name while the archive stays as it was.
+TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewName) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    using E = CDlgW8EditItem;
+    using M = CDlgW8ModifyITMModel;
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdItemEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    E::Pickers pickers;
+    pickers.resource = [](wxWindow*, int, bool, std::wstring& name) {
+        name = L"pike";
+        return true;
+    };
+    editor->SetPickers(pickers);
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcPickModel));
+    const std::wstring model = fixtures::TextOf(editor, E::kIdcModelName);
+    ASSERT_EQ(model, L"pike");
+    ASSERT_TRUE(fixtures::FindControl(editor, E::kIdcEditModel)->IsEnabled());
+    const FolderFiles filesBefore = ReadFolder(gameFolder);
+
+    M::Prompts prompts = M::DefaultPrompts();
+    prompts.modelName = [](wxWindow*, std::wstring& name) {
+        name = L"crate_copy";
+        return true;
+    };
+    const M::Prompts previous = M::SetPrompts(prompts);
+    std::string shot;
+    std::array<float, 3> savedSize{};
+    auto script = fixtures::WhenModal<M>([&](M& d) {
+        PumpEvents(50);
+        EXPECT_EQ(d.GetModelName(), model);
+        ASSERT_GT(d.Edit().FaceCount(), 1);
+        d.SelectFaces({0, 1});
+        EXPECT_FALSE(fixtures::FindControl(&d, M::kRawEdits[0])->IsEnabled());
+        d.SelectFaces({0});
+        EXPECT_TRUE(fixtures::FindControl(&d, M::kRawEdits[0])->IsEnabled());
+        ASSERT_TRUE(fixtures::Click(&d, M::kIdcMirrorU));
+        EXPECT_TRUE(d.Edit().IsModified());
+        const std::array<float, 3> before = d.Edit().Dimensions();
+        fixtures::TypeText(&d, M::kIdcDimX, L"0");
+        EXPECT_EQ(d.Edit().Dimensions(), before) << "typing alone does not resize";
+        auto* x = fixtures::FindControl<wxTextCtrl>(&d, M::kIdcDimX);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, M::kIdcDimX);
+        enter.SetEventObject(x);
+        x->GetEventHandler()->ProcessEvent(enter);
+        EXPECT_EQ(d.Edit().Dimensions(), before) << "a size of 0 is refused";
+        fixtures::TypeText(&d, M::kIdcDimX, L"2.5");
+        x->GetEventHandler()->ProcessEvent(enter);
+        EXPECT_FLOAT_EQ(d.Edit().Dimensions()[0], 2.5f);
+        savedSize = d.Edit().Dimensions();
+        shot = fixtures::SaveScreenshot(&d, "w8-item-model-editor");
+        auto* tabs = fixtures::FindControl<wxNotebook>(&d, M::kIdcTabs);
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetSelection(1);
+        shot += " " + fixtures::SaveScreenshot(&d, "w8-item-model-editor-texturing");
+        tabs->SetSelection(0);
+        // It fits a 1366 x 768 screen with room for the task bar, and nothing in it is cut.
+        EXPECT_LE(d.GetSize().GetWidth(), 1366);
+        EXPECT_LE(d.GetSize().GetHeight(), 720);
+        EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
+        {
+            MessageBoxScript boxes({vl::kIdCancel});
+            fixtures::Click(&d, vl::kIdcCancel);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, L"The 3D Model has been changed.\nSave the changes?");
+        }
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::Click(&d, vl::kIdcOk);
+        EXPECT_EQ(d.GetModelName(), L"crate_copy");
+    });
+    {
+        MessageBoxScript unexpected;
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
+        PumpEvents(50);
+        for (const auto& box : unexpected.shown)
+            ADD_FAILURE() << vl::WideToUtf8(box.text);
+    }
+    M::SetPrompts(previous);
+    std::cout << "screenshot: " << shot << "\n";
+
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(L"crate_copy", kItemModelKind), bytes,
+                                                GetW8ResourceArchive(kItemModelKind), kW8ReadLoose));
+    ItmEditController saved;
+    ASSERT_TRUE(saved.LoadBytes(L"crate_copy", bytes));
+    EXPECT_FLOAT_EQ(saved.Dimensions()[0], savedSize[0]);
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
+    ASSERT_EQ(changed.size(), 1u) << "only the new loose model is written";
+    EXPECT_NE(changed[0].find("crate_copy.itm"), std::string::npos) << changed[0];
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelName), model) << "the record keeps its model";
 }

@@ -88,8 +88,13 @@ TEST(GameInfoViewer, HelpAndFeaturesBalloons) {
     RunViewer(g, [&](Viewer& v) {
         CToolTipCtrlExt* tips = v.GetToolTips();
         ASSERT_NE(tips, nullptr);
+        // The balloon is a popup of the viewer: let the viewer be mapped and on top before it opens one.
+        v.Raise();
+        fixtures::PumpEvents(100);
         fixtures::Click(&v, Viewer::kIdcMissChanceInfo);
-        fixtures::PumpEvents(20);
+        // On a busy machine the popup can take a while to map.
+        for (int wait = 0; wait < 100 && !tips->IsBalloonShown(); ++wait)
+            fixtures::PumpEvents(20);
         EXPECT_TRUE(tips->IsBalloonShown());
         EXPECT_EQ(tips->GetShownId(), Viewer::kIdcMissChanceInfo);
         // A class with features: its balloon opens after the rest and names the class.

@@ -5,9 +5,10 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "tests/app/windows/ModalScript.h"
-#include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w8/editors/windows/W8EditorGame.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
 #include "w8/editors/windows/DlgW8EditItem.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ using fixtures::FindControl;
 using fixtures::MessageBoxScript;
 using fixtures::TextOf;
 
-struct ItemEditorGame : browser_tests::VocabularyGame {
-    explicit ItemEditorGame(const std::string& name) : VocabularyGame(name, fixtures::DemoGame::W8) {}
+struct ItemEditorGame : w8_editor_tests::W8EditorGame {
+    explicit ItemEditorGame(const std::string& name) : W8EditorGame(name) {}
 
     // An editor on `item`, modal, with pickers that answer from the given values.
     void Run(int item, Editor::Pickers pickers, const std::function<void(Editor&)>& script) {
@@ -178,6 +179,34 @@ TEST(W8ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepFromThePointer) {
     });
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"-1", L"-1", L"-1", L"1", L"+1"}));
+}
+
+TEST(W8ItemEditor, ShowsTheGamesPicturesBesideLabelsAndInTheUsageLists) {
+    ItemEditorGame g("w8-item-editor-pictures");
+    g.Run(1, {}, [&](Editor& e) {
+        using w8_editor_tests::FirstDrawnPixel;
+        using w8_editor_tests::HolderPixels;
+        EXPECT_FALSE(e.GetIcons().IsEmpty());
+        for (int id : {Editor::kIdcInitiativeIcon, Editor::kIdcBonusSwingsIcon, Editor::kIdcResistancesIcon,
+                       Editor::kIdcDamageIcon, Editor::kIdcArmorClassIcon})
+            EXPECT_EQ(HolderPixels(&e, id).width, 15) << id;
+        // The three regeneration rows: the drained picture as it is, red into green, red and blue swapped.
+        vl::Rgb hp, stamina, mana;
+        ASSERT_TRUE(FirstDrawnPixel(HolderPixels(&e, Editor::kIdcRegenHpIcon), hp));
+        ASSERT_TRUE(FirstDrawnPixel(HolderPixels(&e, Editor::kIdcRegenStaminaIcon), stamina));
+        ASSERT_TRUE(FirstDrawnPixel(HolderPixels(&e, Editor::kIdcRegenManaIcon), mana));
+        EXPECT_TRUE(hp.r != hp.g && hp.r != hp.b);
+        EXPECT_EQ(stamina, (vl::Rgb{hp.r, hp.r, hp.b}));
+        EXPECT_EQ(mana, (vl::Rgb{hp.b, hp.g, hp.r}));
+        // Ember Flask is in a loot table and held by a monster and an NPC.
+        auto* usage = fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcUsage);
+        auto* holders = fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcHolders);
+        ASSERT_TRUE(usage->GetImageList() && holders->GetImageList());
+        ASSERT_EQ(usage->GetItemCount(), 1);
+        EXPECT_EQ(usage->GetItemImage(0), GetEntityKindIconIndex(kEntityLoot));
+        ASSERT_EQ(holders->GetItemCount(), 2);
+        EXPECT_EQ(holders->GetItemImage(0), GetEntityKindIconIndex(kEntityMonster));
+    });
 }
 
 } // namespace

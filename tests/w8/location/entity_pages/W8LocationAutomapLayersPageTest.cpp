@@ -22,13 +22,7 @@ struct LayersPage {
             heights.push_back(row.cells[0]);
         return heights;
     }
-    bool Replay(bool undo) {
-        std::wstring status;
-        std::uint32_t colour = 0;
-        const auto pageOf = [this](int) { return &page; };
-        return undo ? editor.model->UndoStep(pageOf, status, colour)
-                    : editor.model->RedoStep(pageOf, status, colour);
-    }
+    bool Replay(bool undo) { return editor.Replay(page, undo); }
     fixtures::FakeLocationEditor editor;
     W8LocationAutomapLayersPage page;
 };

@@ -51,13 +51,7 @@ struct CamerasPage {
         page.MoveSelection(delta);
         page.EndTransform(kTransformMove);
     }
-    bool Replay(bool undo) {
-        std::wstring status;
-        std::uint32_t colour = 0;
-        const auto pageOf = [this](int) { return &page; };
-        return undo ? editor.model->UndoStep(pageOf, status, colour)
-                    : editor.model->RedoStep(pageOf, status, colour);
-    }
+    bool Replay(bool undo) { return editor.Replay(page, undo); }
     FaceRecordingEditor editor;
     W8LocationCamerasPage page;
 };

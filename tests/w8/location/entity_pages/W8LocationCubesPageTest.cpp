@@ -33,13 +33,7 @@ struct CubesPage {
             names.push_back(row.cells[0]);
         return names;
     }
-    bool Replay(bool undo) {
-        std::wstring status;
-        std::uint32_t colour = 0;
-        const auto pageOf = [this](int) { return &page; };
-        return undo ? editor.model->UndoStep(pageOf, status, colour)
-                    : editor.model->RedoStep(pageOf, status, colour);
-    }
+    bool Replay(bool undo) { return editor.Replay(page, undo); }
     fixtures::FakeLocationEditor editor;
     W8LocationCubesPage page;
 };

@@ -23,13 +23,7 @@ struct ItemsPage {
         const CW8LevelSTS& sts = editor.GetSTS();
         return sts.GetField(sts.ItemOffset(index), field);
     }
-    bool Replay(bool undo) {
-        std::wstring status;
-        std::uint32_t colour = 0;
-        const auto pageOf = [this](int) { return &page; };
-        return undo ? editor.model->UndoStep(pageOf, status, colour)
-                    : editor.model->RedoStep(pageOf, status, colour);
-    }
+    bool Replay(bool undo) { return editor.Replay(page, undo); }
     fixtures::FakeLocationEditor editor;
     W8LocationItemsPage page;
 };

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -328,6 +330,44 @@ TEST(LightEntry, FrameCommandsInterpolateExtrapolateAndRemove) {
     EXPECT_EQ(RemoveLightFrame(light, last), last - 1);
     EXPECT_EQ(InsertLightFrameCopies(light, 0, 1, 2), 1);
     EXPECT_EQ(light.GetFramePosition(1).z, light.GetFramePosition(3).z);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LocationLightsPage, TheGoToMenuListsTheEntitiesNamingTheSelectedLight) {
+    LightsPage lights("lights-go-to");
+    struct Case {
+        const wchar_t* light;
+        std::vector<std::tuple<std::wstring, int, std::int32_t>> entries; // text, kind, index
+    };
+    const Case cases[] = {
+        // The door's own trigger switches the lamp: the entry shows the object's name.
+        {L"lamp1", {{L"door", 17, 0}}},
+        {L"flicker", {{L"alarm", 21, 1}}},
+        {L"Sun", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.light, c.light + std::wcslen(c.light)));
+        lights.page.OnListSelectionChanged({lights.RowOf(c.light)});
+        std::vector<std::tuple<std::wstring, int, std::int32_t>> seen;
+        for (const W8GoToEntry& entry : lights.page.AffectingEntities()) {
+            seen.emplace_back(entry.text, entry.kind, entry.index);
+            EXPECT_NE(entry.icon, W8GoToEntry::kMissingIcon);
+        }
+        EXPECT_EQ(seen, c.entries);
+    }
+    // A name that names nothing now: the General page, nothing selected, the missing-entity icon.
+    const std::vector<W8GoToEntry> gone = GoToEntries(lights.editor.GetPVL(), {"vanished"});
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].kind, 0);
+    EXPECT_EQ(gone[0].index, -1);
+    EXPECT_EQ(gone[0].icon, W8GoToEntry::kMissingIcon);
+    // Camera routes are found the same way: the alarm names "Cam1".
+    const std::vector<W8GoToEntry> camera = GoToEntitiesAffecting(lights.editor.GetPVL(), "Cam1");
+    ASSERT_EQ(camera.size(), 1u);
+    EXPECT_EQ(camera[0].text, L"alarm");
 }
 
 } // namespace

@@ -83,7 +83,8 @@ TEST(LocationObjectDialog, ATakenNameKeepsTheDialogOpenAndATypedCoordinateIsClam
         EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 1u);
         EXPECT_EQ(dialog.GetTabs()->GetPageText(0), L"Dynamic Object");
         EXPECT_TRUE(IsDlgItemVisible(&dialog, Props::kIdcSunlit));
-        EXPECT_FALSE(IsDlgItemVisible(&dialog, Dialog::kIdcHasTrigger)) << "its trigger is kept as it is";
+        EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, Dialog::kIdcHasTrigger)->IsEnabled())
+            << "its trigger is kept as it is";
         EXPECT_TRUE(TypeText(&dialog, Props::kIdcX, L"6000"));
         EXPECT_EQ(GetDlgItemFloat(&dialog, Props::kIdcX), 5000.0f) << "shown at the limit";
         auto rename = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& d) {

@@ -296,3 +296,64 @@ TEST(DlgW8Import3DModel, ModalUseHandsBackTheScaledModelAndFrames) {
         EXPECT_EQ(window.Model().Working().positions[i].y, unscaled[i].y * 2);
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+TEST(DlgW8Import3DModel, TheMaterialButtonsUseTheProgramsMaterialEditor) {
+    ImporterGame game;
+    MessageBoxScript boxes;
+    CDlgW8Import3DModel window(nullptr, kImportKindObj);
+    window.SetModal(true);
+    // Without the program's material editor the two buttons stay off.
+    fixtures::RunModal(window, [&] {
+        EXPECT_FALSE(IsDlgItemEnabled(&window, CDlgW8Import3DModel::kIdcModifyMaterial));
+        EXPECT_FALSE(IsDlgItemEnabled(&window, CDlgW8Import3DModel::kIdcModifyTexture));
+        window.EndDialog(vl::kIdcCancel);
+    });
+
+    // The editor lent through the store: it renames the material and, in its texture mode, names a
+    // texture.
+    std::vector<bool> modes;
+    game.data->Services().w8MaterialEditor = [&](wxWindow*, W8Material& material, const std::wstring&,
+                                                 const std::wstring& archive, bool texturesOnly) {
+        EXPECT_TRUE(archive.empty()) << "the model's textures lie on disk";
+        modes.push_back(texturesOnly);
+        if (texturesOnly)
+            material.SetText(W8MaterialLayout::kTextures, 0, "moss.tga");
+        else
+            material.SetText(W8MaterialLayout::kName, "edited");
+        return true;
+    };
+    CDlgW8Import3DModel edited(nullptr, kImportKindObj);
+    edited.SetModal(true);
+    fixtures::RunModal(edited, [&] {
+        edited.ImportFile(game.Sample("crate.obj"));
+        CExtListCtrl* list = List(&edited, CDlgW8Import3DModel::kIdcMaterials);
+        const auto& materials = edited.Model().Working().materials;
+        const W8Material defaults = materials[0];
+        ASSERT_TRUE(IsDlgItemEnabled(&edited, CDlgW8Import3DModel::kIdcModifyMaterial));
+        // Two rows: one material at a time.
+        list->SelectItem(1);
+        list->SelectItem(2);
+        Click(&edited, CDlgW8Import3DModel::kIdcModifyMaterial);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"For this operation a single Material should be selected.");
+        // The texture of all three rows goes to materials 1 and 2, never to the default material 0.
+        list->SelectAll();
+        Click(&edited, CDlgW8Import3DModel::kIdcModifyTexture);
+        EXPECT_EQ(materials[1].GetText(W8MaterialLayout::kTextures, 0), "moss.tga");
+        EXPECT_EQ(materials[2].GetText(W8MaterialLayout::kTextures, 0), "moss.tga");
+        EXPECT_TRUE(materials[0].Bytes() == defaults.Bytes());
+        EXPECT_EQ(list->GetItemText(1, 1).substr(0, 8), L"moss.tga");
+        // One row: Modify Material and a double click edit it; the default material is never edited.
+        list->UnselectAll();
+        list->SelectItem(2);
+        Click(&edited, CDlgW8Import3DModel::kIdcModifyMaterial);
+        EXPECT_EQ(materials[2].GetText(W8MaterialLayout::kName), "edited");
+        EXPECT_EQ(list->GetItemText(2, 0), L"edited");
+        list->UnselectAll();
+        list->SelectItem(0);
+        Click(&edited, CDlgW8Import3DModel::kIdcModifyMaterial);
+        edited.EndDialog(vl::kIdcCancel);
+    });
+    EXPECT_EQ(modes, (std::vector<bool>{true, false})) << "material 0 opened no editor";
+    game.data->Services().w8MaterialEditor = nullptr;
+}

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr unsigned kIdsMenu = 13631;
+constexpr unsigned kIdsGoToMenu = 16807;
 constexpr unsigned kIdsWholeRoute = 13632;
 constexpr unsigned kIdsPointCount = 1109;
 const unsigned kRouteColumns[] = {112, 1016, 1006, 1005, 1007};
@@ -135,13 +136,19 @@ void CDlgW8LocationCameras::RunCommand(int command) {
 
 void CDlgW8LocationCameras::OnListMenu() {
     wxMenu menu;
+    BuildListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationCameras::BuildListMenu(wxMenu& menu) {
     const bool selected = SelectedRow() >= 0;
     const int commands[] = {kCmdRename, kCmdSpeed, kCmdAddNew, kCmdAddCopy, kCmdDelete};
     for (int i = 0; i < 5; ++i)
         if (selected || commands[i] == kCmdAddNew || commands[i] == kCmdAddCopy)
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
+    AppendGoToEntityMenu(menu, LoadResString(kIdsGoToMenu),
+                         selected ? mCameras.AffectingEntities() : std::vector<W8GoToEntry>{});
 }
 
 bool CDlgW8LocationCameras::OnListKey(int key, bool control) {

@@ -6,6 +6,7 @@
 #include "w8/location/windows/DlgW8LocationBase.h"
 
 class CDlgW8EditLocation;
+class wxMenu;
 
 class CDlgW8LocationCameras : public CDlgW8LocationBase {
 public:
@@ -29,6 +30,8 @@ public:
     W8LocationCamerasPage& Cameras() { return mCameras; }
     CExtListCtrl* GetPointsList() const { return mPoints; }
     void RunCommand(int command);
+    // The list's context menu as it would open now.
+    void BuildListMenu(wxMenu& menu);
 
 protected:
     void OnRowsChanged() override;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr unsigned kIdsFrameLabel = 13627;
 constexpr unsigned kIdsMenu = 13628;
+constexpr unsigned kIdsGoToMenu = 16806;
 const unsigned kColumnTitles[] = {112, 1132, 403, 1131, 1133, 1138, 1137, 509};
 
 std::vector<std::wstring> Columns() {
@@ -88,13 +89,19 @@ void CDlgW8LocationLights::RunCommand(int command) {
 
 void CDlgW8LocationLights::OnListMenu() {
     wxMenu menu;
+    BuildListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationLights::BuildListMenu(wxMenu& menu) {
     const bool selected = SelectedRow() >= 0;
     const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
     for (int i = 0; i < 3; ++i)
         if (selected || commands[i] == kCmdAddNew)
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
+    AppendGoToEntityMenu(menu, LoadResString(kIdsGoToMenu),
+                         selected ? mLights.AffectingEntities() : std::vector<W8GoToEntry>{});
 }
 
 void CDlgW8LocationLights::OnListActivated(int row) {

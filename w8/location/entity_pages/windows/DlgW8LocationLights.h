@@ -6,6 +6,7 @@
 #include "w8/location/windows/DlgW8LocationBase.h"
 
 class CDlgW8EditLocation;
+class wxMenu;
 
 class CDlgW8LocationLights : public CDlgW8LocationBase {
 public:
@@ -24,6 +25,8 @@ public:
     W8LocationLightsPage& Lights() { return mLights; }
     // A command of the list's menu.
     void RunCommand(int command);
+    // The list's context menu as it would open now.
+    void BuildListMenu(wxMenu& menu);
 
 protected:
     void OnRowsChanged() override;

@@ -6,6 +6,14 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationMaterials.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
@@ -21,6 +29,17 @@ template <class Controller, class View> W8LocationPageMaker MakePage() {
     };
 }
 
+// The objects page of a kind: one class serves dynamic objects and halos.
+template <int Kind> W8LocationPageMaker MakeObjectsPage() {
+    return [](CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity) {
+        W8LocationPageParts parts;
+        auto page = std::make_unique<W8LocationObjectsPage>(editor, Kind, entity);
+        parts.view = new CDlgW8LocationObjects(tabs, editor, *page);
+        parts.controller = std::move(page);
+        return parts;
+    };
+}
+
 } // namespace
 
 void RegisterW8EntityPages() {
@@ -30,8 +49,17 @@ void RegisterW8EntityPages() {
     registered = true;
     RegisterW8LocationPage(0, MakePage<W8LocationGeneralPage, CDlgW8LocationGeneral>());
     RegisterW8LocationPage(1, MakePage<W8LocationItemsPage, CDlgW8LocationItems>());
+    RegisterW8LocationPage(2, MakePage<MonstersPageController, CDlgW8LocationMonsters>());
+    RegisterW8LocationPage(3, MakePage<MongensPageController, CDlgW8LocationMongens>());
+    RegisterW8LocationPage(4, MakePage<NamedPointsPageController, CDlgW8LocationNamedPosPoints>());
+    RegisterW8LocationPage(5, MakeObjectsPage<kW8KindDynamicObject>());
+    RegisterW8LocationPage(6, MakeObjectsPage<kW8KindHalo>());
+    RegisterW8LocationPage(9, MakePage<W8LocationTriggersPage, CDlgW8LocationTriggers>());
+    RegisterW8LocationPage(8, MakePage<W8LocationMaterialsPage, CDlgW8LocationMaterials>());
     RegisterW8LocationPage(10, MakePage<W8LocationCubesPage, CDlgW8LocationCubes>());
     RegisterW8LocationPage(11, MakePage<W8LocationCamerasPage, CDlgW8LocationCameras>());
+    RegisterW8LocationPage(12, MakePage<ParticlesPageController, CDlgW8LocationParticles>());
     RegisterW8LocationPage(13, MakePage<W8LocationLightsPage, CDlgW8LocationLights>());
+    RegisterW8LocationPage(16, MakePage<WayPointsPageController, CDlgW8LocationWayPoints>());
     RegisterW8LocationPage(17, MakePage<W8LocationAutomapLayersPage, CDlgW8LocationAutomapLayers>());
 }

@@ -1,10 +1,14 @@
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
+#include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 
 namespace {
@@ -32,19 +37,6 @@ protected:
     void SetUp() override {
         RegisterW8EntityPages();
         LocationEditorWindowTest::SetUp();
-    }
-    // The page window of the tab shown now.
-    template <class View> View* Shown() {
-        auto* tabs = fixtures::FindControl<wxNotebook>(window, CDlgW8EditLocation::kIdcTabs);
-        return tabs ? dynamic_cast<View*>(tabs->GetCurrentPage()) : nullptr;
-    }
-    // Selects a row as a click does: the list tells the page.
-    void SelectRow(CExtListCtrl* list, int row) {
-        list->UnselectAll();
-        list->SelectItem(row);
-        wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, list, wxDataViewItem());
-        list->ProcessWindowEvent(changed);
-        PumpEvents(50);
     }
     std::vector<std::wstring> ListNames(CExtListCtrl* list) {
         std::vector<std::wstring> names;
@@ -97,6 +89,70 @@ TEST_F(EntityPagesWindow, LightsPageEditsThroughItsDialogAndUndoes) {
     PumpEvents(50);
     EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
     EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), L"3");
+}
+
+TEST_F(EntityPagesWindow, TheLightMenuGoesToTheEntitiesThatSwitchTheLight) {
+    Open(0, 13);
+    auto* page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr);
+    const auto submenuTexts = [&] {
+        wxMenu menu;
+        page->BuildListMenu(menu);
+        std::vector<std::wstring> texts;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            if (item->GetSubMenu())
+                for (const wxMenuItem* entry : item->GetSubMenu()->GetMenuItems())
+                    texts.push_back(entry->GetItemLabelText().ToStdWstring());
+        return texts;
+    };
+    SelectRow(page->GetList(), 0); // lamp1: the door's trigger switches it
+    EXPECT_EQ(submenuTexts(), std::vector<std::wstring>{L"door"});
+    SelectRow(page->GetList(), 2); // the sun: nothing names it, no submenu
+    EXPECT_TRUE(submenuTexts().empty());
+    SelectRow(page->GetList(), 1); // flicker: the alarm trigger
+    EXPECT_EQ(submenuTexts(), std::vector<std::wstring>{L"alarm"});
+    ASSERT_TRUE(page->OnGoToEntityCommand(CDlgW8LocationBase::kCmdGoToFirst));
+    // The editor leaves the lights for the triggers' tab (or General while that tab has no page).
+    EXPECT_NE(window->GetCurrentTab(), 13);
+    EXPECT_FALSE(page->OnGoToEntityCommand(CDlgW8LocationBase::kCmdGoToFirst + 1));
+}
+
+TEST_F(EntityPagesWindow, TheThreeDViewShowsTheEntitiesOfThePagesAndFollowsTheirEdits) {
+    Open(0, 13);
+    window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    // One drawable item per light, route point set, item entry and automap layer; a route without
+    // points keeps its place empty.
+    const std::pair<int, std::size_t> layers[] = {
+        {19, window->GetPVL().Lights().size()},
+        {22, window->GetPVL().Cameras().offsets.size()},
+        {1, std::size_t(window->GetSTS().ItemCount())},
+        {32, std::size_t(window->GetAutomapFilters().GetLayerCount())},
+    };
+    for (const auto& [kind, count] : layers) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ((*render->GetLayerItems(kind)).size(), count);
+        EXPECT_TRUE((*render->GetLayerItems(kind)).front().IsDrawable());
+    }
+    // A light moved from its page moves its item; deleting it takes its item away.
+    auto* page = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(page, nullptr);
+    SelectRow(page->GetList(), 0);
+    window->RunCommand(CDlgW8EditLocation::kCmdGoToSelected);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "entity-layers") << "\n";
+    const vl::Vec3 before = (*render->GetLayerItems(19))[0].position;
+    page->Page().BeginTransform(kTransformMove);
+    page->Page().MoveSelection({500, 0, 0});
+    page->Page().EndTransform(kTransformMove);
+    vl::Vec3 moved{500, 0, 0};
+    ScalePointToEditUnits(moved, 19);
+    EXPECT_NEAR((*render->GetLayerItems(19))[0].position.x - before.x, moved.x, 1e-3f);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->RunCommand(CDlgW8LocationLights::kCmdDelete);
+    }
+    EXPECT_EQ((*render->GetLayerItems(19)).size(), window->GetPVL().Lights().size());
 }
 
 TEST_F(EntityPagesWindow, LightsCopiedInOneLocationArePastedInTheOther) {

@@ -1,4 +1,4 @@
-#include "w8/location/entity_pages/LocationSources.h"
+#include "w8/location/LocationSources.h"
 
 #include "app/W8GameStore.h"
 #include "w8/levels/LevelLootRenames.h"

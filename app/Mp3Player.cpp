@@ -1,0 +1,164 @@
+#include "app/Mp3Player.h"
+
+#include "app/SoundPlayback.h"
+#include "app/StringTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "platform/Mp3Decoder.h"
+
+#include <cstring>
+
+namespace {
+
+const unsigned kIdsOutputFailed = 615;
+const unsigned kIdsCannotOpenSound = 617;
+
+} // namespace
+
+CMP3Player::CMP3Player() : mSelf(std::make_shared<CMP3Player*>(this)) {}
+
+CMP3Player::~CMP3Player() {
+    CloseSoundStream(this);
+}
+
+void CMP3Player::SetUiPoster(UiPoster poster) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mPoster = std::move(poster);
+}
+
+bool CMP3Player::HasUiPoster() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return bool(mPoster);
+}
+
+bool CMP3Player::Fail(unsigned stringId, const std::wstring& reason) {
+    mLastError = reason;
+    if (!mQuiet)
+        vl::ShowMessageBox(LoadResString(stringId) + L"\n\n" + reason, vl::kMbIconError);
+    return false;
+}
+
+bool CMP3Player::Play(const std::uint8_t* bytes, std::size_t count, std::weak_ptr<IMp3Listener> listener) {
+    return Start(bytes, count, std::move(listener), kIdsCannotOpenSound);
+}
+
+bool CMP3Player::PlayFile(const std::filesystem::path& path, std::weak_ptr<IMp3Listener> listener) {
+    Stop();
+    std::vector<std::uint8_t> bytes;
+    std::wstring error;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > Mp3Decoder::kMaxFileSize)
+        return Fail(kIdsCannotOpenSound, vl::PathText(path));
+    if (!vl::ReadWholeFile(path, bytes, &error))
+        return Fail(kIdsCannotOpenSound, error);
+    return Start(bytes.data(), bytes.size(), std::move(listener), kIdsCannotOpenSound);
+}
+
+bool CMP3Player::Start(const std::uint8_t* bytes, std::size_t count, std::weak_ptr<IMp3Listener> listener,
+                       unsigned failureId) {
+    // The previous listener hears that its sound ended before anything of the new one can fail.
+    Stop();
+    auto decoder = std::make_unique<Mp3Decoder>();
+    std::wstring error;
+    if (!decoder->Open(bytes, count, error))
+        return Fail(failureId, error);
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mEndSeen = mEndPosted = mEndFailed = false;
+        mEndCode = 0;
+    }
+    mDecoder = std::move(decoder);
+    const int rate = mDecoder->SampleRate();
+    const int channels = mDecoder->Channels();
+    if (!OpenSoundStream(
+            rate, channels, &CMP3Player::Fill, this, [this] { OnOutputReleased(); }, &error)) {
+        mDecoder.reset();
+        return Fail(kIdsOutputFailed, error);
+    }
+    mListener = std::move(listener);
+    mPlaying = true;
+    mLastError.clear();
+    return true;
+}
+
+void CMP3Player::Fill(void* self, std::uint8_t* out, int bytes) {
+    auto* player = static_cast<CMP3Player*>(self);
+    std::size_t produced = 0;
+    Mp3Decoder::ReadResult result = Mp3Decoder::ReadResult::End;
+    {
+        std::lock_guard<std::mutex> guard(player->mLock);
+        if (!player->mEndSeen && player->mDecoder)
+            result = player->mDecoder->Read(out, std::size_t(bytes), produced);
+    }
+    if (produced < std::size_t(bytes))
+        std::memset(out + produced, 0, std::size_t(bytes) - produced); // silence after the end
+    if (result == Mp3Decoder::ReadResult::Data)
+        return;
+
+    std::function<void()> post;
+    UiPoster poster;
+    {
+        std::lock_guard<std::mutex> guard(player->mLock);
+        if (player->mEndPosted)
+            return;
+        player->mEndSeen = true;
+        player->mEndFailed = result == Mp3Decoder::ReadResult::Failed;
+        player->mEndCode = player->mEndFailed ? player->mDecoder->ErrorCode() : 0;
+        if (!player->mPoster)
+            return; // picked up by the next DeliverPending
+        player->mEndPosted = true;
+        poster = player->mPoster;
+    }
+    std::weak_ptr<CMP3Player*> alive = player->mSelf;
+    poster([alive] {
+        if (auto self = alive.lock())
+            (*self)->DeliverPending();
+    });
+}
+
+void CMP3Player::DeliverPending() {
+    bool failed = false;
+    long code = 0;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (!mEndSeen || !mPlaying)
+            return;
+        failed = mEndFailed;
+        code = mEndCode;
+    }
+    Finish(failed ? kMp3NoticeFailed : kMp3NoticeFinished, code);
+}
+
+void CMP3Player::Stop() {
+    if (mPlaying)
+        Finish(kMp3NoticeFinished, 0);
+}
+
+void CMP3Player::OnOutputReleased() {
+    // Another sound took the output: this playback ends as if stopped. The output is closed already.
+    if (!mPlaying)
+        return;
+    mPlaying = false;
+    mDecoder.reset();
+    if (auto listener = mListener.lock())
+        listener->OnPlaybackNotice(kMp3NoticeFinished, 0);
+    mListener.reset();
+}
+
+void CMP3Player::Finish(int wParam, long lParam) {
+    // Exactly one notice per playback: the flag goes first, so a listener that starts another sound from
+    // its notice is not told twice.
+    mPlaying = false;
+    CloseSoundStream(this);
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mDecoder.reset();
+        mEndSeen = mEndPosted = true;
+    }
+    std::weak_ptr<IMp3Listener> listener = std::move(mListener);
+    mListener.reset();
+    if (auto target = listener.lock())
+        target->OnPlaybackNotice(wParam, lParam);
+}

@@ -1,0 +1,118 @@
+// The monster and way point pages on large locations: filling the Monsters page with 100 to 1,000 groups
+// of ten monsters (1,000 groups, 10,000 monsters should fill in under 200 ms); deleting a linked way point
+// of a network of 5,000 to 20,000 points with three links each, and undoing it (each under 100 ms at
+// 20,000 points and 60,000 links); and filling a 25 x 25 and a 50 x 50 maze with way points, generators
+// and monster groups (the 50 x 50 maze in under 2 s).
+
+#include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8LevelFixtures.h"
+#include "tests/fixtures/W8MazeFixtures.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
+#include "w8/location/entity_pages/MongensPageController.h"
+#include "w8/location/entity_pages/MonstersPageController.h"
+#include "w8/location/entity_pages/WayPointsPageController.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_FillMonstersPage(benchmark::State& state) {
+    const int groups = int(state.range(0));
+    fixtures::FakeLocationEditor editor("bench-monsters-fill");
+    fixtures::StsFileSpec file;
+    file.nextGroup = groups + 1;
+    file.nextMonster = groups * 10 + 1;
+    for (int g = 0; g < groups; ++g) {
+        file.groups.push_back({g + 1, g % 4, float(g), 0, 0, g * 10 + 1, 0, {}});
+        for (int m = 0; m < 10; ++m)
+            file.monsters.push_back({7, g * 10 + m + 1, g + 1, g % 4, float(g), 0, float(m)});
+    }
+    editor.GetSTS().SetBuffer(fixtures::W8StsFile(file));
+    MonstersPageController page(editor);
+    page.SetVisible(true);
+    for (auto _ : state) {
+        page.SetReload();
+        page.UpdateContents();
+        benchmark::DoNotOptimize(page.Rows().size());
+    }
+    state.counters["groups"] = double(page.Rows().size());
+    state.counters["monsters"] = editor.GetSTS().MonsterCount();
+}
+BENCHMARK(BM_FillMonstersPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Point i links to i - 1, i + 1 and i + 2 (those that exist), chained in that order.
+std::vector<std::uint8_t> Network(int points) {
+    std::vector<fixtures::WptPointSpec> p(std::size_t(points) + 1);
+    std::vector<fixtures::WptLinkSpec> l(1);
+    for (int i = 1; i <= points; ++i) {
+        p[std::size_t(i)] = {float(i) * 100, 0, 0, 0};
+        std::vector<int> ends;
+        for (int to : {i - 1, i + 1, i + 2})
+            if (to >= 1 && to <= points)
+                ends.push_back(to);
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const auto index = std::uint16_t(l.size());
+            if (k == 0)
+                p[std::size_t(i)].firstLink = index;
+            l.push_back({0x00FFFFFF, std::uint16_t(i), std::uint16_t(ends[k]), 100,
+                         std::uint16_t(k + 1 < ends.size() ? index + 1 : 0)});
+        }
+    }
+    return fixtures::W8WptFile(p, l);
+}
+
+void BM_DeleteLinkedWayPointAndUndo(benchmark::State& state) {
+    const int points = int(state.range(0));
+    fixtures::FakeLocationEditor editor("bench-waypoint-delete");
+    editor.GetWPT().SetBuffer(Network(points));
+    WayPointsPageController page(editor);
+    page.SetVisible(true);
+    page.UpdateContents();
+    const int row = points / 2;
+    for (auto _ : state) {
+        page.DeleteWayPoint(row, false);
+        editor.Replay(page, true);
+    }
+    state.counters["points"] = editor.GetWPT().WayPointCount() - 1;
+    state.counters["links"] = editor.GetWPT().LinkCount() - 1;
+}
+BENCHMARK(BM_DeleteLinkedWayPointAndUndo)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_PopulateMaze(benchmark::State& state) {
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixtures::FakeLocationEditor editor("bench-maze-populate");
+        CW8LocationMazeGen maze;
+        maze.m_info = MazeGenInfo();
+        maze.m_info.nWidth = side;
+        maze.m_info.nHeight = side;
+        maze.m_info.bUseSeed = 1;
+        maze.m_info.nSeed = 9;
+        maze.m_locInfo = W8LocMazeGenInfo();
+        maze.Generate();
+        maze.m_rand.Seed(4);
+        maze.m_locInfo.nMonsterGenerators = std::int16_t(side * side / 10);
+        maze.m_locInfo.nMonsterGroups = std::int16_t(side * side / 5);
+        maze.m_locInfo.nMonsterLevelMin = 0;
+        maze.m_locInfo.nMonsterLevelMax = 255;
+        maze.m_locInfo.bExcludeNpcMonsters = 0;
+        WayPointsPageController wayPoints(editor);
+        MongensPageController generators(editor);
+        MonstersPageController monsters(editor);
+        state.ResumeTiming();
+        wayPoints.AddMazeEntities(maze);
+        generators.AddMazeEntities(maze);
+        monsters.AddMazeEntities(maze);
+        state.PauseTiming();
+        state.counters["way points"] = editor.GetWPT().WayPointCount() - 1;
+        state.counters["generators"] = editor.GetSTS().MongenCount();
+        state.counters["groups"] = editor.GetSTS().GroupCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PopulateMaze)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

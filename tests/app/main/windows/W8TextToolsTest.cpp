@@ -1,0 +1,376 @@
+// The W8 text tools as a user reaches them: from the main window of the demo W8 game.
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/MainMenuLayout.h"
+#include "app/Mp3Player.h"
+#include "app/OpenWindowList.h"
+#include "app/W8GameStore.h"
+#include "app/W8PCVoices.h"
+#include "app/main/windows/FakeMainDlg.h"
+#include "app/main/windows/MainWindowBase.h"
+#include "app/main/windows/StoreConnections.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
+#include "tests/fixtures/W8Fixtures.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/DlgW8ModifyText.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/editors/windows/DlgW8EditSpell.h"
+#include "w8/texttools/windows/DlgW8EditMessageDatabase.h"
+#include "w8/texttools/windows/DlgW8EditPCQuotes.h"
+#include "w8/texttools/windows/DlgW8EditStringDatabase.h"
+#include "w8/texttools/windows/DlgW8EditTextScript.h"
+#include "w8/texttools/windows/DlgW8ViewSLF.h"
+#include "w8/texttools/windows/MessageMenus.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using fixtures::PumpEvents;
+using namespace MainCommand;
+
+template <class Window> std::vector<Window*> OpenWindowsOf() {
+    std::vector<Window*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
+            found.push_back(typed);
+    return found;
+}
+
+// Selects one row as a click does, telling the window.
+void ClickRow(CExtListCtrl* list, int row) {
+    list->UnselectAll();
+    list->SelectItem(row);
+    wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, list, wxDataViewItem());
+    list->ProcessWindowEvent(event);
+}
+
+class W8TextTools : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void SetUp() override {
+        static int run = 0;
+        const std::string name = "w8-text-tools-" + std::to_string(run++);
+        gameFolder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
+        CreateAppObjects();
+        ASSERT_TRUE(fixtures::InitializeGameProfile(*GetGameData(), name, gameFolder));
+        owner = new CFakeMainDlg();
+        ownerRef = owner;
+        main = owner->CreateMainWindow();
+        mainRef = main;
+        PumpEvents(50);
+    }
+    void TearDown() override {
+        for (wxWindow* window : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
+            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && !dialog->IsBeingDeleted())
+                dialog->DestroyWindow();
+        PumpEvents(20);
+        if (mainRef)
+            mainRef->Close(true);
+        PumpEvents(50);
+        DeleteAppObjects();
+    }
+
+    // Runs a main-window command that opens one modeless window of the class and returns it.
+    template <class Window> Window* Open(int command) {
+        EXPECT_TRUE(main->IsCommandEnabled(command)) << command;
+        EXPECT_TRUE(main->RunCommand(command));
+        PumpEvents(100);
+        auto windows = OpenWindowsOf<Window>();
+        EXPECT_EQ(windows.size(), 1u);
+        if (windows.empty())
+            return nullptr;
+        EXPECT_TRUE(GetOpenWindowList()->Contains(windows.front()));
+        return windows.front();
+    }
+
+    CW8GameStore& Store() { return *GetGameData()->GetW8Store(); }
+
+    std::string gameFolder;
+    CFakeMainDlg* owner = nullptr;
+    CMainWindowBase* main = nullptr;
+    wxWeakRef<wxWindow> ownerRef, mainRef;
+};
+
+} // namespace
+
+TEST_F(W8TextTools, InterfaceStringsEditorSearchesEditsAndMovesRoles) {
+    auto* editor = Open<CDlgW8EditStringDatabase>(kInterfaceStrings);
+    ASSERT_NE(editor, nullptr);
+    CExtListCtrl* list = editor->GetList();
+    const W8TextList& strings = Store().GetW8Strings();
+    ASSERT_GT(strings.size(), 3u);
+    ASSERT_EQ(std::size_t(list->GetItemCount()), strings.size());
+    EXPECT_EQ(list->GetItemText(2, 0), L"2");
+    EXPECT_EQ(list->GetItemText(2, 1),
+              strings.GetText(2).substr(0, 100) + (strings.GetText(2).size() > 100 ? L"..." : L""));
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "w8-interface-strings-editor").empty());
+
+    // Whole-word search finds the string typed, the next search goes on after it, and the end says so.
+    const std::wstring wanted = strings.GetText(3);
+    ASSERT_FALSE(wanted.empty());
+    fixtures::TypeText(editor, CDlgW8EditStringDatabase::kIdcSearch, wanted);
+    fixtures::FindControl<wxCheckBox>(editor, CDlgW8EditStringDatabase::kIdcWholeWords)->SetValue(true);
+    {
+        fixtures::MessageBoxScript boxes;
+        fixtures::Click(editor, CDlgW8EditStringDatabase::kIdcFind);
+        EXPECT_LE(list->GetFirstSelectedItem(), 3);
+        EXPECT_GE(list->GetFirstSelectedItem(), 0);
+        int found = list->GetFirstSelectedItem();
+        while (boxes.shown.empty() && found >= 0) {
+            fixtures::Click(editor, CDlgW8EditStringDatabase::kIdcFindNext);
+            found = boxes.shown.empty() ? list->GetFirstSelectedItem() : -1;
+        }
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"The specified string not found!");
+    }
+
+    // A double click changes the string in the store, which then has unsaved changes.
+    auto script = fixtures::WhenModal<CDlgW8ModifyText>([](CDlgW8ModifyText& dialog) {
+        dialog.m_strText = L"Renamed string";
+        dialog.EndDialog(vl::kIdcOk);
+    });
+    editor->ModifyRow(1);
+    EXPECT_EQ(Store().GetW8Strings().GetText(1), L"Renamed string");
+    EXPECT_EQ(list->GetItemText(1, 1), L"Renamed string");
+    EXPECT_TRUE(Store().HasUnsavedChanges());
+
+    // A role moved to row 2 shows there, leaves its old row, and Ctrl+N walks the roles.
+    W8StringRoleTable& roles = GetGameData()->Services().w8StringRoles;
+    const int oldRow = roles[5];
+    list->SelectItem(2);
+    editor->SendCommand(CDlgW8EditStringDatabase::kIdAssignRoleFirst + 5);
+    EXPECT_EQ(roles[5], 2);
+    EXPECT_EQ(list->GetItemText(2, 2), GetW8StringRoleName(5));
+    if (oldRow >= 0 && oldRow < list->GetItemCount() && oldRow != 2) {
+        EXPECT_NE(list->GetItemText(oldRow, 2), GetW8StringRoleName(5));
+    }
+    editor->SelectNextRole();
+    int next = list->GetFirstSelectedItem();
+    EXPECT_EQ(next, [&] {
+        for (int role = 0; role < kW8StringRoleCount; ++role)
+            if (roles[std::size_t(role)] > 2)
+                return roles[std::size_t(role)];
+        return roles[0];
+    }());
+}
+
+TEST_F(W8TextTools, PcQuotesEditorEditsPlaysChecksAndAsksBeforeClosing) {
+    // Male voice 1, the first personality: the demo's m_aggr10 with four quotes and their sounds.
+    auto* editor = Open<CDlgW8EditPCQuotes>(kPcQuotesFirst);
+    ASSERT_NE(editor, nullptr);
+    CExtListCtrl* list = editor->GetList();
+    ASSERT_EQ(list->GetItemCount(), 4 + 31);
+    EXPECT_EQ(list->GetItemText(0, 1), L"Out of my way!");
+    EXPECT_EQ(list->GetItemData(4), 500);
+    EXPECT_EQ(list->GetItemText(4, 1), L"");
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcPlay)->IsEnabled());
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcSave)->IsEnabled());
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "w8-pc-quotes-editor").empty());
+
+    // Play, then Stop: the player tells the window once, and Stop is disabled again.
+    ClickRow(list, 0);
+    EXPECT_TRUE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcPlay)->IsEnabled());
+    {
+        fixtures::MessageBoxScript boxes;
+        ASSERT_TRUE(editor->PlaySelected());
+        EXPECT_TRUE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcStop)->IsEnabled());
+        fixtures::Click(editor, CDlgW8EditPCQuotes::kIdcStop);
+        PumpEvents(50);
+        EXPECT_FALSE(GetMP3Player()->IsPlaying());
+        EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcStop)->IsEnabled());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    // Every separate sound but 500 lacks its file; the empty quote 1 is not checked.
+    const std::wstring report = editor->CheckAllSounds();
+    EXPECT_EQ(report.find(L"Quote 1 "), std::wstring::npos);
+    EXPECT_NE(report.find(L"Quote 501 lacks its sound file 'pcs\\m_aggr10\\m_aggr10_501.mp3'"),
+              std::wstring::npos);
+    EXPECT_EQ(report.find(L"Quote 500 "), std::wstring::npos);
+
+    // A missing sound says so and names the file.
+    ClickRow(list, 5);
+    {
+        fixtures::MessageBoxScript boxes;
+        EXPECT_FALSE(editor->PlaySelected());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find(L"m_aggr10_501.mp3"), std::wstring::npos);
+    }
+
+    // Modify, save as a loose file, then close without a question.
+    auto script = fixtures::WhenModal<CDlgW8ModifyText>([](CDlgW8ModifyText& dialog) {
+        dialog.m_strText = L"Stand aside!";
+        dialog.EndDialog(vl::kIdcOk);
+    });
+    editor->ModifyRow(0);
+    EXPECT_EQ(list->GetItemText(0, 1), L"Stand aside!");
+    EXPECT_TRUE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcSave)->IsEnabled());
+    {
+        fixtures::MessageBoxScript boxes({vl::kIdCancel});
+        fixtures::Click(editor, vl::kIdcCancel);
+        PumpEvents(20);
+        EXPECT_EQ(OpenWindowsOf<CDlgW8EditPCQuotes>().size(), 1u) << "Cancel keeps the window";
+    }
+    fixtures::Click(editor, CDlgW8EditPCQuotes::kIdcSave);
+    PumpEvents(20);
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditPCQuotes::kIdcSave)->IsEnabled());
+    std::vector<std::wstring> quotes;
+    ASSERT_TRUE(Store().ReadW8MessageFile(GetPCQuotesFilePath(L"m_aggr10"), quotes));
+    EXPECT_EQ(quotes.front(), L"Stand aside!");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(gameFolder) / "data" / "quotes" / "pcs" /
+                                        "m_aggr10.msg"));
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_TRUE(OpenWindowsOf<CDlgW8EditPCQuotes>().empty());
+}
+
+TEST_F(W8TextTools, LevelMessagesEditorAddsAndSavesAndPicksInSelectMode) {
+    auto* editor = Open<CDlgW8EditMessageDatabase>(kLevelMessagesFirst);
+    ASSERT_NE(editor, nullptr);
+    CExtListCtrl* list = editor->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(2, 1), L"The lamps are lit.");
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditMessageDatabase::kIdcNone)->IsShown());
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditMessageDatabase::kIdcSave)->IsEnabled());
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "w8-level-messages-editor").empty());
+    auto script = fixtures::WhenModal<CDlgW8ModifyText>([](CDlgW8ModifyText& dialog) {
+        dialog.m_strText = L"A cart rolls by.";
+        dialog.EndDialog(vl::kIdcOk);
+    });
+    editor->AddMessage();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(3, 0), L"3");
+    EXPECT_EQ(list->GetFirstSelectedItem(), 3);
+    ASSERT_TRUE(fixtures::FindControl(editor, CDlgW8EditMessageDatabase::kIdcSave)->IsEnabled());
+    fixtures::Click(editor, CDlgW8EditMessageDatabase::kIdcSave);
+    PumpEvents(20);
+    EXPECT_FALSE(fixtures::FindControl(editor, CDlgW8EditMessageDatabase::kIdcSave)->IsEnabled());
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    EXPECT_TRUE(OpenWindowsOf<CDlgW8EditMessageDatabase>().empty());
+
+    // Select mode: the preselected message, a double click's choice, and None.
+    int message = 2;
+    {
+        auto pick = fixtures::WhenModal<CDlgW8EditMessageDatabase>([](CDlgW8EditMessageDatabase& dialog) {
+            EXPECT_TRUE(fixtures::FindControl(&dialog, CDlgW8EditMessageDatabase::kIdcNone)->IsShown());
+            EXPECT_EQ(dialog.GetList()->GetFirstSelectedItem(), 2);
+            EXPECT_FALSE(fixtures::SaveScreenshot(&dialog, "w8-select-level-message").empty());
+            ClickRow(dialog.GetList(), 3);
+            fixtures::Click(&dialog, CDlgW8EditMessageDatabase::kIdcSelect);
+        });
+        ASSERT_TRUE(SelectLevelMessage(0, message, main));
+        EXPECT_EQ(message, 3);
+    }
+    {
+        message = 77; // not listed: row 0 is selected
+        auto pick = fixtures::WhenModal<CDlgW8EditMessageDatabase>([](CDlgW8EditMessageDatabase& dialog) {
+            EXPECT_EQ(dialog.GetList()->GetFirstSelectedItem(), 0);
+            fixtures::Click(&dialog, CDlgW8EditMessageDatabase::kIdcNone);
+        });
+        ASSERT_TRUE(SelectLevelMessage(0, message, main));
+        EXPECT_EQ(message, -1);
+    }
+}
+
+TEST_F(W8TextTools, ArchiveViewerListsAnArchiveAndExtractsBelowTheGameFolder) {
+    auto* viewer = Open<CDlgW8ViewSLF>(kRummageArchive);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(fixtures::FindControl(viewer, CDlgW8ViewSLF::kIdcChooseFolder)->IsEnabled());
+    namespace fs = std::filesystem;
+    const fs::path game(gameFolder);
+    // Another archive, with two hostile names beside a good one.
+    const fs::path archive = game / "extra.slf";
+    {
+        const auto bytes = fixtures::BuildSlf(
+            {{"..\\x", {1}}, {"/x", {2}}, {"Docs\\Read.me", {'o', 'k'}}, {"docs\\empty.txt", {}}});
+        std::ofstream(archive, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ASSERT_TRUE(viewer->LoadArchive(archive.wstring()));
+    CExtListCtrl* list = viewer->GetList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(fixtures::TextOf(viewer, CDlgW8ViewSLF::kIdcFileCount), L"4");
+    EXPECT_FALSE(fixtures::SaveScreenshot(viewer, "w8-archive-viewer").empty());
+    {
+        fixtures::MessageBoxScript boxes;
+        EXPECT_EQ(viewer->ExtractSelected(), L"No files selected!");
+    }
+    // Sorted by size, the rows still extract their own entries.
+    list->SortByColumn(4);
+    for (int row = 0; row < list->GetItemCount(); ++row)
+        list->SelectItem(row);
+    {
+        fixtures::MessageBoxScript boxes;
+        const std::wstring message = viewer->ExtractSelected();
+        EXPECT_EQ(message.substr(0, message.find(L'\n')),
+                  L"2 out of 4 selected file(s) were successfully extracted!");
+    }
+    const fs::path unpacked = game / "UNPACKED_DATA" / "extra.slf";
+    EXPECT_TRUE(fs::exists(unpacked / "docs" / "read.me"));
+    EXPECT_EQ(fs::file_size(unpacked / "docs" / "empty.txt"), 0u);
+    EXPECT_FALSE(fs::exists(game / "UNPACKED_DATA" / "x"));
+    EXPECT_FALSE(fs::exists(game / "x"));
+    // A file that is no archive says so and empties the list.
+    {
+        fixtures::MessageBoxScript boxes;
+        EXPECT_FALSE(viewer->LoadArchive((game / "data" / "messages" / "marsh.msg").wstring()));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(list->GetItemCount(), 0);
+    }
+    // The game's own data archive.
+    ASSERT_TRUE(viewer->LoadArchive((game / "data" / "data.slf").wstring()));
+    EXPECT_GT(list->GetItemCount(), 10);
+}
+
+TEST_F(W8TextTools, SpellEditorEditsItsScriptTextAndTakesTheNewName) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(main->RunCommand(kW8SpellEditor));
+    PumpEvents(100);
+    auto editors = OpenWindowsOf<CDlgW8EditSpell>();
+    ASSERT_EQ(editors.size(), 1u);
+    CDlgW8EditSpell* spell = editors.front();
+    ASSERT_EQ(fixtures::TextOf(spell, CDlgW8EditSpell::kIdcScript), L"cinder");
+    ASSERT_TRUE(fixtures::FindControl(spell, CDlgW8EditSpell::kIdcEditScript)->IsEnabled());
+
+    // The editor shows the archive's text; it is changed, saved under a new name, and the spell takes it.
+    fixtures::MessageBoxScript boxes({vl::kIdYes});
+    auto script = fixtures::WhenModal<CDlgW8EditTextScript>([](CDlgW8EditTextScript& editor) {
+        auto* text = fixtures::FindControl<wxTextCtrl>(&editor, CDlgW8EditTextScript::kIdcText);
+        EXPECT_EQ(text->GetValue().ToStdWstring(), L"TARGET1 cinder\r\nscalefactor 1\r\n");
+        EXPECT_NE(editor.GetTitle().ToStdWstring().find(L"cinder.mls]"), std::wstring::npos);
+        text->AppendText(L"scalefactor 2\r\n");
+        PumpEvents(20);
+        EXPECT_NE(editor.GetTitle().ToStdWstring().find(L" *]"), std::wstring::npos);
+        EXPECT_FALSE(fixtures::SaveScreenshot(&editor, "w8-text-script-editor").empty());
+        EXPECT_FALSE(editor.SaveAs(L"CINDER")) << "the same name in other letters saves nothing";
+        EXPECT_TRUE(editor.SaveAs(L"Cinder2"));
+        fixtures::Click(&editor, CDlgW8EditTextScript::kIdcClose);
+    });
+    fixtures::Click(spell, CDlgW8EditSpell::kIdcEditScript);
+    PumpEvents(50);
+    EXPECT_EQ(fixtures::TextOf(spell, CDlgW8EditSpell::kIdcScript), L"cinder2");
+    EXPECT_TRUE(spell->IsModified());
+    const fs::path saved = fs::path(gameFolder) / "data" / "spells" / "cinder2.mls";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::file_size(saved),
+              std::string("TARGET1 cinder\r\nscalefactor 1\r\nscalefactor 2\r\n").size());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown.back().text.find(L"with the current"), std::wstring::npos);
+    spell->SetModified(false);
+    spell->DestroyWindow();
+    PumpEvents(20);
+    connections.Disconnect(GetGameData());
+}

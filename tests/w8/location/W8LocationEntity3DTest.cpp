@@ -1,0 +1,127 @@
+#include "w8/location/W8LocationEntity3D.h"
+
+#include "app/RecordLayout.h"
+#include "app/W8GameStore.h"
+#include "app/W8Records.h"
+#include "browsers/ItemAccessors.h"
+#include "render/ProxyModels.h"
+#include "render/W83DMeshBuilders.h"
+#include "tests/fixtures/LocationEditorHarness.h"
+#include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The corners of a mesh's vertices.
+W8Box Bounds(const W83DMesh& mesh) {
+    W8Box box{mesh.VertexPosition(0), mesh.VertexPosition(0)};
+    for (std::int32_t i = 1; i < mesh.vertexCount; ++i) {
+        const vl::Vec3 p = mesh.VertexPosition(i);
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+    }
+    return box;
+}
+
+void ExpectNear(vl::Vec3 a, vl::Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(LocationEntity3D, LightsStandAtTheirPositionAndTheSunIsTheWayPointModel) {
+    fixtures::FakeLocationEditor editor("entity3d-lights");
+    ASSERT_EQ(GetLocationEntity3DCount(editor, 19), 3);
+    W8Entity3D lamp, sun, proxy;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 19, 0, lamp));
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 19, 2, sun));
+    ExpectNear(lamp.mesh.position, {1, 2, 1});
+    ASSERT_TRUE(BuildProxyMesh(27, 20.0f, sun.mesh.position, proxy.mesh, proxy.materials));
+    EXPECT_EQ(sun.mesh.vertexCount, proxy.mesh.vertexCount);
+    ExpectNear(Bounds(sun.mesh).max, Bounds(proxy.mesh).max);
+    EXPECT_NE(lamp.mesh.vertexCount, sun.mesh.vertexCount);
+    // Selected, the lamp also shows the sphere it lights (radius 3) in its colour.
+    W8Entity3D lit;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 19, 0, lit, true));
+    EXPECT_GT(lit.mesh.vertexCount, lamp.mesh.vertexCount);
+    ASSERT_EQ(lit.materials.size(), lamp.materials.size() + 1);
+    EXPECT_EQ(lit.materials.back().GetInt(W8MaterialLayout::kFlags) & 0x10, 0x10);
+    const W8Box reach = Bounds(lit.mesh);
+    EXPECT_NEAR(reach.max.x - lit.mesh.position.x, 3.0f, 0.01f);
+    EXPECT_FALSE(BuildLocationEntity3D(editor, 19, 3, lamp));
+}
+
+TEST(LocationEntity3D, ARouteGetsTwentyTwoFacesAtEveryPoint) {
+    fixtures::FakeLocationEditor editor("entity3d-routes");
+    ASSERT_EQ(GetLocationEntity3DCount(editor, 22), 2);
+    W8Entity3D route;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 22, 0, route)); // "intro": two points
+    EXPECT_EQ(route.mesh.FaceCount(), 44);
+    EXPECT_TRUE(route.mesh.IsConsistent());
+    ExpectNear(route.mesh.position, {0, 1, 0});
+    // The second point's arrow lies around (5, 1, 0).
+    const vl::Vec3 second = route.mesh.VertexPosition(route.mesh.vertexCount - 1);
+    EXPECT_NEAR(second.x, 5, 3);
+    EXPECT_FALSE(BuildLocationEntity3D(editor, 22, 1, route)) << "a route without points shows nothing";
+}
+
+TEST(LocationEntity3D, CubesAndAutomapLayersAreBoxesAndPlanesInEditUnits) {
+    fixtures::FakeLocationEditor editor("entity3d-boxes");
+    namespace C = W8StsCubeLayout;
+    std::vector<std::uint8_t> cube(C::kSize, 0);
+    std::memcpy(cube.data(), "area", 4);
+    const float min[3] = {-1000, 0, -1000}, max[3] = {1000, 500, 1000}, at[3] = {500, 0, 1500};
+    std::memcpy(cube.data() + C::kMin.offset, min, sizeof min);
+    std::memcpy(cube.data() + C::kMax.offset, max, sizeof max);
+    std::memcpy(cube.data() + C::kPosition.offset, at, sizeof at);
+    ASSERT_TRUE(editor.GetSTS().InsertCube(0, cube));
+    W8Entity3D box;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 23, 0, box));
+    ExpectNear(Bounds(box.mesh).min, {-1, 0, 1});
+    ExpectNear(Bounds(box.mesh).max, {3, 1, 5});
+    ASSERT_EQ(box.materials.size(), 2u);
+
+    ASSERT_EQ(GetLocationEntity3DCount(editor, 32), 2);
+    W8Entity3D plane;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 32, 1, plane));
+    const W8Box world = editor.GetOCT().GetWorldBox();
+    EXPECT_EQ(plane.mesh.FaceCount(), 2);
+    ExpectNear(Bounds(plane.mesh).min, {world.min.x, 2.5f, world.min.z});
+    ExpectNear(Bounds(plane.mesh).max, {world.max.x, 2.5f, world.max.z});
+}
+
+TEST(LocationEntity3D, ItemsShowTheirModelOrThePlaceholderBox) {
+    fixtures::FakeLocationEditor editor("entity3d-items");
+    CW8LevelSTS& sts = editor.GetSTS();
+    ASSERT_GT(sts.ItemCount(), 0);
+    // Two entries like the first: one of an item shown by the demo's pike model, one of no item.
+    ASSERT_GT(editor.store->GetCount(W8Database::Items), 0);
+    const int pike = 0;
+    RecordView(editor.store->GetItem(pike), W8ItemLayout::kSize).SetNarrow(W8ItemLayout::kImageName, "pike");
+    ASSERT_EQ(GetW8ItemModelFile(editor.store->GetItem(pike)), L"pike");
+    std::vector<std::uint8_t> record(sts.Image().begin() + std::ptrdiff_t(sts.ItemOffset(0)),
+                                     sts.Image().begin() +
+                                         std::ptrdiff_t(sts.ItemOffset(0) + W8StsItemLayout::kSize));
+    const std::int32_t none = 1000000;
+    for (std::int32_t number : {std::int32_t(pike), none}) {
+        std::memcpy(record.data() + W8StsItemLayout::kType.offset, &number, sizeof number);
+        ASSERT_TRUE(sts.InsertItem(sts.ItemCount(), record));
+    }
+    W8Entity3D item, placeholder;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 1, sts.ItemCount() - 2, item));
+    ExpectNear(item.mesh.position, sts.GetVec3(sts.ItemOffset(0), W8StsItemLayout::kPosition) * (1.0f / 500));
+    ASSERT_TRUE(BuildProxyMesh(47, GetEntityModelScale(47), item.mesh.position, placeholder.mesh,
+                               placeholder.materials));
+    EXPECT_NE(item.mesh.vertexCount, placeholder.mesh.vertexCount) << "the pike has a model of its own";
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 1, sts.ItemCount() - 1, item));
+    EXPECT_EQ(item.mesh.vertexCount, placeholder.mesh.vertexCount);
+    EXPECT_FALSE(BuildLocationEntity3D(editor, 5, 0, item)) << "kinds built elsewhere";
+}
+
+} // namespace

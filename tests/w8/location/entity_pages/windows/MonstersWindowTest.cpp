@@ -1,0 +1,268 @@
+#include "app/AppObjects.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonFromGroupEntry.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGenEntry.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGroupEntry.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+
+namespace {
+
+using fixtures::MessageBoxScript;
+using fixtures::PumpEvents;
+namespace G = W8StsGroupLayout;
+namespace M = W8StsMonsterLayout;
+
+class MonstersWindow : public fixtures::LocationEditorWindowTest {
+protected:
+    void SetUp() override {
+        RegisterW8EntityPages();
+        LocationEditorWindowTest::SetUp();
+    }
+};
+
+TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
+    Open(0, 2);
+    auto* page = Shown<CDlgW8LocationMonsters>();
+    ASSERT_NE(page, nullptr) << "the Monsters tab";
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetMonsterList()->GetItemCount(), 2) << "the first group's monsters are listed";
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), L"2/3");
+    EXPECT_EQ(page->GetList()->GetItemText(0, 3).substr(0, 3), L"[2]") << "its subordinate group";
+    EXPECT_EQ(window->Model().Selection().size(), 2u) << "and selected in 3D";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "monsters-page") << "\n";
+
+    // The group dialog: 6000 typed becomes 5000; OK moves the group and its monsters.
+    auto group =
+        fixtures::WhenModal<CDlgW8ModifyLocationMonGroupEntry>([](CDlgW8ModifyLocationMonGroupEntry& d) {
+            EXPECT_EQ(fixtures::TextOf(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcChief), L"<none>");
+            fixtures::TypeText(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX, L"6000");
+            EXPECT_EQ(fixtures::TextOf(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX).substr(0, 4), L"5000");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "monster-group-dialog") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    page->RunGroupCommand(CDlgW8LocationMonsters::kCmdModify);
+    const CW8LevelSTS& sts = window->GetSTS();
+    EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition).x, 2500000.0f);
+    EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition2).x, 2500000.0f);
+
+    // The monster dialog: a script for the second monster.
+    SelectRow(page->GetMonsterList(), 1);
+    page->Monsters().OnMonsterSelectionChanged({1});
+    auto monster = fixtures::WhenModal<CDlgW8ModifyLocationMonFromGroupEntry>(
+        [](CDlgW8ModifyLocationMonFromGroupEntry& d) {
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1)
+                             ->IsEnabled())
+                << "no script yet";
+            fixtures::Click(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcHasScript);
+            EXPECT_TRUE(fixtures::FindControl<wxWindow>(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1)
+                            ->IsEnabled());
+            fixtures::TypeText(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1, L"7");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "monster-entry-dialog") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    const std::size_t size = sts.Image().size();
+    page->RunMonsterCommand(CDlgW8LocationMonsters::kCmdModify);
+    EXPECT_EQ(window->GetSTS().Image().size(), size + 76);
+    EXPECT_EQ(sts.GetField(sts.MonsterOffset(1), M::kHasScript), 1);
+
+    // Delete the group; Undo brings it and its monsters back.
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->RunGroupCommand(CDlgW8LocationMonsters::kCmdDelete);
+    }
+    EXPECT_EQ(page->GetList()->GetItemCount(), 1);
+    EXPECT_EQ(page->GetMonsterList()->GetItemCount(), 1) << "the subordinate group's";
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetMonsterList()->GetItemCount(), 2);
+    EXPECT_EQ(window->GetSTS().MonsterCount(), 3);
+}
+
+TEST_F(MonstersWindow, GeneratorsAreEditedWithUniqueNamesAndTheirParametersSaved) {
+    Open(0, 3);
+    auto* page = Shown<CDlgW8LocationMongens>();
+    ASSERT_NE(page, nullptr) << "the Monster Generators tab";
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetList()->GetItemText(0, 0), L"crawlers09");
+    EXPECT_EQ(page->GetMonsterList()->GetItemCount(), 3) << "the monsters of the generator's table";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "monster-generators-page") << "\n";
+
+    // A name another generator carries keeps the dialog open with the message; a new one is taken.
+    int shown = 0;
+    auto script =
+        fixtures::WhenModal<CDlgW8ModifyLocationMonGenEntry>([&](CDlgW8ModifyLocationMonGenEntry& d) {
+            SetDlgItemTextStr(&d, CDlgW8ModifyLocationMonGenEntry::kIdcName, L"CRAWLERS10");
+            {
+                MessageBoxScript boxes({vl::kIdOk});
+                fixtures::Click(&d, vl::kIdcOk);
+                shown = int(boxes.shown.size());
+            }
+            EXPECT_TRUE(d.IsShown());
+            SetDlgItemTextStr(&d, CDlgW8ModifyLocationMonGenEntry::kIdcName, L"bog_gen");
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "monster-generator-dialog") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    page->RunCommand(CDlgW8LocationMongens::kCmdModify);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page->GetList()->GetItemText(0, 0), L"bog_gen");
+
+    // A general parameter of the level record is typed and written by the location's Apply.
+    fixtures::TypeText(page, CDlgW8LocationMongens::kIdcMaxLimit, L"14");
+    EXPECT_TRUE(page->Generators().IsLevelRecordChanged());
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        window->RunCommand(CDlgW8EditLocation::kCmdApply);
+        PumpEvents(50);
+    }
+    EXPECT_FALSE(page->Generators().IsLevelRecordChanged());
+
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->RunCommand(CDlgW8LocationMongens::kCmdDelete);
+    }
+    EXPECT_EQ(page->GetList()->GetItemCount(), 1);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+}
+
+TEST_F(MonstersWindow, NamedPointsRefuseATakenNameAndUndo) {
+    Open(0, 4);
+    auto* page = Shown<CDlgW8LocationNamedPosPoints>();
+    ASSERT_NE(page, nullptr) << "the Named Position Points tab";
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "named-points-page") << "\n";
+    int refused = 0;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationNPP>([&](CDlgW8ModifyLocationNPP& d) {
+        {
+            MessageBoxScript boxes({vl::kIdOk});
+            fixtures::Click(&d, vl::kIdcOk); // the copy still carries "entry"
+            refused = int(boxes.shown.size());
+        }
+        SetDlgItemTextStr(&d, CDlgW8ModifyLocationNPP::kIdcName, L"well");
+        fixtures::TypeText(&d, CDlgW8ModifyLocationNPP::kIdcX, L"-7000");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "named-point-dialog") << "\n";
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    SelectRow(page->GetList(), 0);
+    page->RunCommand(CDlgW8LocationNamedPosPoints::kCmdAddNew);
+    EXPECT_EQ(refused, 1);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(page->GetList()->GetItemText(2, 0), L"well");
+    EXPECT_EQ(page->Points().GetEntityPosition(2).x, -5000.0f);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+}
+
+TEST_F(MonstersWindow, WayPointsAreAddedLinkedBothWaysAndUndone) {
+    Open(0, 16);
+    auto* page = Shown<CDlgW8LocationWayPoints>();
+    ASSERT_NE(page, nullptr) << "the Way Points tab";
+    ASSERT_EQ(page->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetLinkList()->GetItemCount(), 2);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "way-points-page") << "\n";
+    auto point = fixtures::WhenModal<CDlgW8ModifyLocationWayPoint>([](CDlgW8ModifyLocationWayPoint& d) {
+        fixtures::TypeText(&d, CDlgW8ModifyLocationWayPoint::kIdcX, L"1.5");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "way-point-dialog") << "\n";
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    // One dialog for each direction.
+    std::unique_ptr<wxTimer> second;
+    auto link =
+        fixtures::WhenModal<CDlgW8ModifyLocationWayPointLink>([&](CDlgW8ModifyLocationWayPointLink& d) {
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "way-point-link-dialog") << "\n";
+            second = fixtures::WhenModal<CDlgW8ModifyLocationWayPointLink>(
+                [](CDlgW8ModifyLocationWayPointLink& next) { fixtures::Click(&next, vl::kIdcOk); });
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    SelectRow(page->GetList(), 0);
+    page->RunCommand(CDlgW8LocationWayPoints::kCmdAddLinked);
+    ASSERT_EQ(page->GetList()->GetItemCount(), 3);
+    EXPECT_EQ(window->GetWPT().GetWayPoint(3).pos.x, 750.0f);
+    EXPECT_EQ(window->GetWPT().LinkCount(), 5) << "one link each way";
+    for (int i = 0; i < 3; ++i) {
+        window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+        PumpEvents(20);
+    }
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2);
+    EXPECT_EQ(window->GetWPT().LinkCount(), 3);
+}
+
+TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
+    Open(0, 12);
+    auto* page = Shown<CDlgW8LocationParticles>();
+    ASSERT_NE(page, nullptr) << "the Particle Systems tab";
+    ASSERT_EQ(page->GetList()->GetItemCount(), 1) << "the dummy is not listed";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "particle-systems-page") << "\n";
+    int refused = 0;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationParticle>([&](CDlgW8ModifyLocationParticle& d) {
+        using P = CDlgW8ModifyLocationParticle;
+        EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, P::kIdcFrameFrom)->IsShown())
+            << "a location's particle system has no frame range";
+        EXPECT_EQ(fixtures::TextOf(&d, P::kIdcMaterial), L"spark.tga");
+        fixtures::TypeText(&d, P::kIdcMaxParticles, L"10001");
+        {
+            MessageBoxScript boxes({vl::kIdOk});
+            fixtures::Click(&d, vl::kIdcOk);
+            refused = int(boxes.shown.size());
+        }
+        fixtures::TypeText(&d, P::kIdcMaxParticles, L"10000");
+        fixtures::TypeText(&d, P::kIdcPositionX, L"9999");
+        EXPECT_EQ(fixtures::TextOf(&d, P::kIdcPositionX).substr(0, 4), L"5000");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "particle-system-dialog") << "\n";
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    SelectRow(page->GetList(), 0);
+    page->RunCommand(CDlgW8LocationParticles::kCmdModify);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(page->Particles().GetEntityPosition(0).x, 5000.0f);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(20);
+    EXPECT_NE(page->Particles().GetEntityPosition(0).x, 5000.0f);
+}
+
+class MonstersWindowOn1366 : public MonstersWindow {};
+
+TEST_F(MonstersWindowOn1366, MonsterRowsByPointerAndKeys) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0, 2);
+    auto* page = Shown<CDlgW8LocationMonsters>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(window->GetScreenRect()));
+    CExtListCtrl* monsters = page->GetMonsterList();
+    // A click on the second monster's row selects it alone.
+    const int rowHeight = monsters->GetCharHeight() + 8;
+    const wxRect area = monsters->GetScreenRect();
+    fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + rowHeight + 4 + rowHeight + rowHeight / 2));
+    PumpEvents(100);
+    ASSERT_EQ(page->Monsters().SelectedMonsterRows().size(), 1u);
+    ASSERT_EQ(page->Monsters().SelectedMonsters().front(), 1);
+    EXPECT_EQ(window->Model().SelectionCaps() & 0x100, 0x100) << "one monster turns";
+    // Delete in the monster list asks, and removes the monster on Yes; Ctrl+Z brings it back.
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::SimulatedKey(monsters, WXK_DELETE);
+    }
+    EXPECT_EQ(window->GetSTS().MonsterCount(), 2);
+    EXPECT_EQ(monsters->GetItemCount(), 1);
+    fixtures::SimulatedKey(monsters, 'Z', wxMOD_CONTROL);
+    EXPECT_EQ(window->GetSTS().MonsterCount(), 3);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "monsters-page-1366") << "\n";
+}
+
+} // namespace

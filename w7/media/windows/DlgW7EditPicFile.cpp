@@ -1,0 +1,604 @@
+#include "w7/media/windows/DlgW7EditPicFile.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/Dragger.h"
+#include "ui/windows/ImageHolder.h"
+#include "w7/media/BitmapHelpers.h"
+#include "w7/media/VgaFormats.h"
+#include "w7/media/windows/GameMedia.h"
+#include "w7/media/windows/PalettePicker.h"
+#include "w7/media/windows/PicEditor.h"
+#include "w7/media/windows/W7PictureSource.h"
+
+#include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/vlbox.h>
+
+namespace {
+
+const unsigned kIdsLastOne = 113;
+const unsigned kIdsAskSave = 834;
+const unsigned kIdsFrame = 838;
+const unsigned kIdsAskDelete = 839;
+const unsigned kIdsFrameProblems = 16002;
+const unsigned kIdsCaption = 16003;
+const unsigned kIdsLabels = 16004;
+
+// Labels of the controls, in the order of kLabelIds.
+const int kLabelIds[] = {CDlgW7EditPicFile::kIdcPencil,
+                         CDlgW7EditPicFile::kIdcFill,
+                         CDlgW7EditPicFile::kIdcReplace,
+                         CDlgW7EditPicFile::kIdcCopy,
+                         CDlgW7EditPicFile::kIdcPaste,
+                         CDlgW7EditPicFile::kIdcInsert,
+                         CDlgW7EditPicFile::kIdcDelete,
+                         CDlgW7EditPicFile::kIdcMoveUp,
+                         CDlgW7EditPicFile::kIdcMoveDown,
+                         CDlgW7EditPicFile::kIdcUndo,
+                         CDlgW7EditPicFile::kIdcRedo,
+                         vl::kIdcOk,
+                         vl::kIdcCancel,
+                         CDlgW7EditPicFile::kIdcHint,
+                         CDlgW7EditPicFile::kIdcSymbolLabel};
+
+std::wstring Label(int id) {
+    int field = 0;
+    for (int labelId : kLabelIds) {
+        if (labelId == id)
+            return LoadResStringPart(kIdsLabels, field);
+        ++field;
+    }
+    return {};
+}
+
+} // namespace
+
+// The frames of the file, each drawn at the list zoom of its layout, the current one outlined in red.
+class CPicFrameList : public wxVListBox {
+public:
+    CPicFrameList(wxWindow* parent, int id, const PicFileEditModel& model, const Palette& palette)
+        : wxVListBox(parent, id, wxDefaultPosition, wxSize(150, 300), wxBORDER_SUNKEN), mModel(model),
+          mPalette(palette) {}
+    void Refill() {
+        SetItemCount(std::size_t(mModel.FrameCount()));
+        RefreshAll();
+    }
+
+private:
+    wxSize ScaledSize(const IndexedImage& frame) const {
+        const int zoom = mModel.ListZoom();
+        return zoom == 0 ? wxSize(frame.Width() / 2, frame.Height() / 2)
+                         : wxSize(frame.Width() * zoom, frame.Height() * zoom);
+    }
+    wxCoord OnMeasureItem(size_t n) const override { return ScaledSize(mModel.Stored(int(n))).y + 4; }
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t) const override {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+        dc.DrawRectangle(rect);
+    }
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+        const IndexedImage& frame = mModel.Working(int(n));
+        const wxSize size = ScaledSize(frame);
+        const bool selected = int(n) == GetSelection();
+        // A dashed frame around the picture: red for the current frame.
+        wxPen pen(selected ? *wxRED : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW), 2,
+                  wxPENSTYLE_SHORT_DASH);
+        dc.SetPen(pen);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(rect.x + 1, rect.y + 1, size.x + 2, rect.height - 2);
+        if (frame.Empty())
+            return;
+        const IndexedDrawing how{mPalette, TransparentIndexOf(mModel.Game()), true};
+        RgbImage picture;
+        const int zoom = mModel.ListZoom();
+        if (mModel.Layout() == PicFileLayout::W7Portraits) {
+            picture = RgbImage(size.x, size.y);
+            DrawPortraitPixels(picture, 0, 0, frame, zoom, Colour{}, mPalette,
+                               TransparentIndexOf(mModel.Game()));
+        } else if (zoom == 0) {
+            picture = RgbImage(size.x, size.y);
+            DrawIndexedPixelsHalf(picture, 0, 0, frame, how);
+        } else {
+            picture = IndexedToRgb(frame, zoom, how, Colour{});
+        }
+        dc.DrawBitmap(RgbImageToBitmap(picture), rect.x + 2, rect.y + 2);
+    }
+
+    const PicFileEditModel& mModel;
+    const Palette& mPalette;
+};
+
+CDlgW7EditPicFile::CDlgW7EditPicFile(wxWindow* parent) : CDlgResizing(kIdd, L"DlgEditImage", parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW7EditPicFile::SetImageFile(int kind, int frame, const std::wstring& name) {
+    mLayout = PicFileLayout(std::clamp(kind, 0, kPicFileLayoutCount - 1));
+    mStartFrame = frame;
+    mName = name;
+}
+
+void CDlgW7EditPicFile::SetFixedColors(int right, int left) {
+    mFixedColors = true;
+    mFixedRight = right;
+    mFixedLeft = left;
+}
+
+bool CDlgW7EditPicFile::LoadFile(std::wstring* error) {
+    CGameData* data = GetGameData();
+    if (!data)
+        return false;
+    mPalette = CW7PictureSource(*data).GetPalette();
+    return mModel.Open(vl::WidePath(data->GetGamePath()), GetGameMediaKind(*data), mLayout, mName,
+                       mStartFrame, error);
+}
+
+void CDlgW7EditPicFile::CreateControls() {
+    auto field = [this](int id) {
+        auto* edit = new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(64, -1), wxTE_READONLY);
+        return edit;
+    };
+    auto spin = [this](int id) {
+        return new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    };
+    auto button = [this](int id) { return new wxButton(this, id, Label(id)); };
+    auto labelled = [&](const wchar_t* label, wxWindow* value, wxWindow* spinner, int labelId = wxID_ANY) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* text = new wxStaticText(this, labelId, label, wxDefaultPosition, wxSize(110, -1));
+        // The size fields are hidden with their labels for files whose frames keep their size.
+        if (value->GetId() == kIdcWidth || value->GetId() == kIdcHeight)
+            mSizeLabels.push_back(text);
+        row->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+        row->Add(value, 0, wxALIGN_CENTER_VERTICAL);
+        if (spinner)
+            row->Add(spinner, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        return row;
+    };
+
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxPanel(this, kIdcFrames, wxDefaultPosition, wxSize(150, 300)), 1, wxEXPAND);
+    for (int id : {kIdcInsert, kIdcDelete, kIdcMoveUp, kIdcMoveDown})
+        left->Add(button(id), 0, wxEXPAND | wxTOP, 4);
+
+    auto* middle = new wxBoxSizer(wxVERTICAL);
+    middle->Add(new wxPanel(this, kIdcEditor, wxDefaultPosition, wxSize(420, 360)), 1, wxEXPAND);
+    middle->Add(new wxStaticText(this, kIdcHint, Label(kIdcHint)), 0, wxTOP, 6);
+    auto* undoRow = new wxBoxSizer(wxHORIZONTAL);
+    undoRow->Add(button(kIdcUndo));
+    undoRow->Add(button(kIdcRedo), 0, wxLEFT, 6);
+    middle->Add(undoRow, 0, wxTOP, 6);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(new wxPanel(this, kIdcPalette, wxDefaultPosition, wxSize(170, 170)), 0, wxEXPAND);
+    auto* swatches = new wxBoxSizer(wxHORIZONTAL);
+    swatches->Add(new wxPanel(this, kIdcLeftSwatch, wxDefaultPosition, wxSize(32, 24)));
+    swatches->Add(new wxPanel(this, kIdcRightSwatch, wxDefaultPosition, wxSize(32, 24)), 0, wxLEFT, 4);
+    swatches->Add(new wxTextCtrl(this, kIdcColours, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY), 0,
+                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
+    right->Add(swatches, 0, wxTOP, 6);
+    auto* tools = new wxBoxSizer(wxHORIZONTAL);
+    tools->Add(new wxToggleButton(this, kIdcPencil, Label(kIdcPencil)), 1);
+    tools->Add(new wxToggleButton(this, kIdcFill, Label(kIdcFill)), 1, wxLEFT, 4);
+    right->Add(tools, 0, wxEXPAND | wxTOP, 6);
+    for (int id : {kIdcReplace, kIdcCopy, kIdcPaste})
+        right->Add(button(id), 0, wxEXPAND | wxTOP, 4);
+    right->Add(labelled(L"&Width:", field(kIdcWidth), spin(kIdcWidthSpin)), 0, wxTOP, 8);
+    right->Add(labelled(L"&Height:", field(kIdcHeight), spin(kIdcHeightSpin)), 0, wxTOP, 2);
+    right->Add(labelled(L"Scale:", field(kIdcScale), spin(kIdcScaleSpin)), 0, wxTOP, 2);
+    right->Add(labelled(L"X:", field(kIdcX), nullptr), 0, wxTOP, 2);
+    right->Add(labelled(L"Y:", field(kIdcY), nullptr), 0, wxTOP, 2);
+    right->Add(labelled(L"Frame:", field(kIdcFrame), nullptr), 0, wxTOP, 2);
+    right->Add(labelled(Label(kIdcSymbolLabel).c_str(), field(kIdcSymbolWidth), spin(kIdcSymbolSpin),
+                        kIdcSymbolLabel),
+               0, wxTOP, 2);
+    right->AddStretchSpacer();
+    auto* closeRow = new wxBoxSizer(wxHORIZONTAL);
+    closeRow->AddStretchSpacer();
+    closeRow->Add(button(vl::kIdcOk));
+    closeRow->Add(button(vl::kIdcCancel), 0, wxLEFT, 6);
+    right->Add(closeRow, 0, wxEXPAND | wxTOP, 8);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxEXPAND | wxALL, 8);
+    columns->Add(middle, 1, wxEXPAND | wxTOP | wxBOTTOM, 8);
+    columns->Add(right, 0, wxEXPAND | wxALL, 8);
+    // The size grip keeps the bottom-right corner to itself.
+    columns->AddSpacer(CDragger::kSize);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(columns, 1, wxEXPAND);
+    outer->AddSpacer(CDragger::kSize / 2);
+    SetSizer(outer);
+}
+
+bool CDlgW7EditPicFile::OnInitDialog() {
+    CDlgResizing::OnInitDialog();
+    // The frame list takes its placeholder's place; it draws from the model.
+    wxWindow* placeholder = FindWindow(kIdcFrames);
+    mFrames = new CPicFrameList(this, wxID_ANY, mModel, mPalette);
+    GetSizer()->Replace(placeholder, mFrames, true);
+    placeholder->Destroy();
+    mFrames->SetId(kIdcFrames);
+    mFrames->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { FrameSelectionChanged(); });
+
+    const bool resizable = mModel.CanResize();
+    for (int id : {kIdcInsert, kIdcDelete, kIdcWidth, kIdcWidthSpin, kIdcHeight, kIdcHeightSpin})
+        ShowDlgItem(this, id, id == kIdcInsert || id == kIdcDelete ? mModel.CanInsertAndDelete() : resizable);
+    for (wxWindow* label : mSizeLabels)
+        label->Show(resizable);
+    if (auto* pencil = dynamic_cast<wxToggleButton*>(FindWindow(kIdcPencil)))
+        pencil->SetValue(true);
+
+    mEditor = CPicEditor::CreateFromPlaceholder(this, kIdcEditor);
+    mEditor->SetPalette(mPalette);
+    SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
+    if (!mFixedColors) {
+        mPicker = CPalettePicker::CreateFromPlaceholder(this, kIdcPalette);
+        mPicker->SetPalette(mPalette);
+        for (int id : {kIdcSymbolLabel, kIdcSymbolWidth, kIdcSymbolSpin})
+            ShowDlgItem(this, id, false);
+    } else {
+        ShowDlgItem(this, kIdcPalette, false);
+    }
+    mLeftSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcLeftSwatch, false, true);
+    mRightSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcRightSwatch, false, true);
+    // Over a swatch the palette frames its colour.
+    for (auto [swatch, isLeft] : {std::pair{mLeftSwatch, true}, {mRightSwatch, false}}) {
+        if (!swatch)
+            continue;
+        swatch->Bind(wxEVT_ENTER_WINDOW, [this, isLeft = isLeft](wxMouseEvent& e) {
+            if (mPicker)
+                mPicker->SetHighlight(isLeft ? mLeft : mRight);
+            e.Skip();
+        });
+        swatch->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+            if (mPicker)
+                mPicker->SetHighlight(-1);
+            e.Skip();
+        });
+    }
+    const int transparent = TransparentIndexOf(mModel.Game());
+    SetColor(mFixedColors ? mFixedLeft : 1, 0);
+    SetColor(mFixedColors ? mFixedRight : transparent, 1);
+
+    Bind(wxEVT_SPIN_UP, &CDlgW7EditPicFile::OnSpin, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW7EditPicFile::OnSpin, this);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (!OnShortcut(e.GetKeyCode(), e.ControlDown(), e.AltDown(), e.ShiftDown()))
+            e.Skip();
+    });
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) { ChangeScale(e.GetWheelRotation() < 0 ? 1 : -1); });
+
+    RefillFrameList();
+    FrameSelectionChanged();
+    mFrames->SetFocus();
+    UpdateButtons();
+    if (!mModel.LoadProblems().empty()) {
+        std::wstring list;
+        for (const std::wstring& problem : mModel.LoadProblems())
+            list += problem + L"\n";
+        CallAfter([list] {
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFrameProblems), list.c_str()),
+                               vl::kMbIconWarning);
+        });
+    }
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+void CDlgW7EditPicFile::RefillFrameList() {
+    mFrames->Refill();
+    if (mModel.CurrentFrame() >= 0)
+        mFrames->SetSelection(mModel.CurrentFrame());
+}
+
+void CDlgW7EditPicFile::SetColor(int index, int button) {
+    (button == 0 ? mLeft : mRight) = index;
+    if (button == 0)
+        mEditor->SetLeftColor(std::uint8_t(index));
+    else
+        mEditor->SetRightColor(std::uint8_t(index));
+    if (CImageHolder* swatch = button == 0 ? mLeftSwatch : mRightSwatch) {
+        const Colour c = mPalette.At(index);
+        swatch->SetBackColorAndShow(MakeColorRef(c.r, c.g, c.b));
+        swatch->Refresh();
+    }
+    SetDlgItemTextStr(this, kIdcColours, vl::FormatW(L"%i / %i", mLeft, mRight));
+}
+
+std::intptr_t CDlgW7EditPicFile::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    switch (message) {
+    case CPicEditor::kWmPicCursor: {
+        const int x = int(std::intptr_t(wParam)), y = int(lParam);
+        SetDlgItemTextStr(this, kIdcX, x < 0 ? std::wstring() : std::to_wstring(x));
+        SetDlgItemTextStr(this, kIdcY, y < 0 ? std::wstring() : std::to_wstring(y));
+        if (mPicker) {
+            const int index = mEditor->GetPixel(x, y);
+            mPicker->SetHighlight(index == PicEditModel::kOutside ? -1 : index);
+        }
+        return 0;
+    }
+    case CPicEditor::kWmPicPickColor:
+        SetColor(int(wParam), lParam == 0 ? 0 : 1);
+        return 0;
+    case CPicEditor::kWmPicUndoState:
+        UpdateButtons();
+        return 0;
+    default:
+        return CDlgResizing::OnAppMessage(message, wParam, lParam);
+    }
+}
+
+void CDlgW7EditPicFile::UpdateButtons() {
+    if (!mEditor)
+        return;
+    const unsigned state = mEditor->Model().UndoState();
+    wxWindow* focus = wxWindow::FindFocus();
+    EnableDlgItem(this, kIdcUndo, (state & PicEditModel::kCanUndo) != 0);
+    EnableDlgItem(this, kIdcRedo, (state & PicEditModel::kCanRedo) != 0);
+    EnableDlgItem(this, vl::kIdcOk, mModel.IsModified());
+    if (focus && !focus->IsEnabled()) {
+        for (int id : {int(kIdcUndo), int(kIdcRedo), int(vl::kIdcOk)})
+            if (wxWindow* w = FindWindow(id); w && w->IsEnabled()) {
+                w->SetFocus();
+                return;
+            }
+        mFrames->SetFocus();
+    }
+    if (mFrames)
+        mFrames->RefreshSelected();
+}
+
+void CDlgW7EditPicFile::UpdateMoveButtons() {
+    const int current = mModel.CurrentFrame();
+    const bool swap = mModel.CanSwap();
+    wxWindow* focus = wxWindow::FindFocus();
+    EnableDlgItem(this, kIdcMoveUp, swap && current > 0);
+    EnableDlgItem(this, kIdcMoveDown, swap && current >= 0 && current + 1 < mModel.FrameCount());
+    if (focus && !focus->IsEnabled() && (focus->GetId() == kIdcMoveUp || focus->GetId() == kIdcMoveDown)) {
+        const int other = focus->GetId() == kIdcMoveUp ? kIdcMoveDown : kIdcMoveUp;
+        if (wxWindow* w = FindWindow(other); w && w->IsEnabled())
+            w->SetFocus();
+    }
+}
+
+bool CDlgW7EditPicFile::Report(const PicFileOutcome& outcome) {
+    if (!outcome.ok)
+        vl::ShowMessageBox(outcome.message, outcome.information ? vl::kMbIconInformation : vl::kMbIconError);
+    return outcome.ok;
+}
+
+bool CDlgW7EditPicFile::AskSaveFrame() {
+    PicFileOutcome outcome;
+    const bool proceed = mModel.AskSaveFrame(
+        [] {
+            const int answer = vl::ShowMessageBox(
+                LoadResString(kIdsAskSave), vl::kMbYesNoCancel | vl::kMbIconQuestion | vl::kMbDefButton3);
+            return answer == vl::kIdYes  ? PicSaveAnswer::Yes
+                   : answer == vl::kIdNo ? PicSaveAnswer::No
+                                         : PicSaveAnswer::Cancel;
+        },
+        &outcome);
+    Report(outcome);
+    ShowCurrentFrame();
+    return proceed;
+}
+
+void CDlgW7EditPicFile::FrameSelectionChanged() {
+    const int selection = mFrames->GetSelection();
+    if (selection != mModel.CurrentFrame() && !AskSaveFrame()) {
+        mFrames->SetSelection(mModel.CurrentFrame());
+        return;
+    }
+    if (selection != wxNOT_FOUND)
+        mModel.SelectFrame(
+            selection, [] { return PicSaveAnswer::Cancel; }, nullptr);
+    mEditor->ResetUndo();
+    if (mModel.CurrentFrame() < 0)
+        return;
+    SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+    SetDlgItemTextStr(this, kIdcFrame,
+                      vl::FormatW(L"%i / %i", mModel.CurrentFrame() + 1, mModel.FrameCount()));
+    UpdateMoveButtons();
+    ShowCurrentFrame();
+    mFrames->RefreshAll();
+}
+
+void CDlgW7EditPicFile::ShowCurrentFrame() {
+    IndexedImage* pixels = mModel.CurrentPixels();
+    mEditor->SetPixels(pixels);
+    if (pixels) {
+        SetDlgItemTextStr(this, kIdcWidth, std::to_wstring(pixels->Width()));
+        SetDlgItemTextStr(this, kIdcHeight, std::to_wstring(pixels->Height()));
+        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+    }
+    mEditor->SetZoom(mScale);
+    mEditor->Refresh();
+}
+
+void CDlgW7EditPicFile::Save() {
+    if (!Report(mModel.SaveFrame()))
+        return;
+    mEditor->ResetUndo();
+    ShowCurrentFrame();
+    mFrames->SetSelection(mModel.CurrentFrame());
+    mFrames->RefreshAll();
+    UpdateButtons();
+}
+
+void CDlgW7EditPicFile::MoveFrame(bool up) {
+    const int current = mModel.CurrentFrame();
+    if (current < 0 || !AskSaveFrame() || !mModel.CanSwap())
+        return;
+    const int first = up ? current - 1 : current;
+    if (first < 0 || first + 1 >= mModel.FrameCount() || !Report(mModel.SwapFrames(first)))
+        return;
+    RefillFrameList();
+    FrameSelectionChanged();
+}
+
+void CDlgW7EditPicFile::InsertFrame() {
+    if (mModel.CurrentFrame() < 0 || !AskSaveFrame() || !Report(mModel.InsertFrame()))
+        return;
+    RefillFrameList();
+    FrameSelectionChanged();
+}
+
+void CDlgW7EditPicFile::DeleteFrame() {
+    if (mModel.CurrentFrame() < 0)
+        return;
+    if (mModel.FrameCount() == 1) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsLastOne), LoadResString(kIdsFrame).c_str()),
+                           vl::kMbIconError);
+        return;
+    }
+    if (vl::ShowMessageBox(LoadResString(kIdsAskDelete),
+                           vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
+        return;
+    // The deleted frame's unsaved changes go with it.
+    mModel.DiscardFrame();
+    if (!Report(mModel.DeleteFrame()))
+        return;
+    RefillFrameList();
+    FrameSelectionChanged();
+}
+
+void CDlgW7EditPicFile::ChangeScale(int delta) {
+    const int scale = std::clamp(mScale + delta, 1, 40);
+    if (scale == mScale)
+        return;
+    mScale = scale;
+    SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
+    mEditor->SetZoom(mScale);
+}
+
+void CDlgW7EditPicFile::OnSpin(wxSpinEvent& event) {
+    const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
+    event.Veto();
+    IndexedImage* pixels = mModel.CurrentPixels();
+    switch (event.GetId()) {
+    case kIdcScaleSpin:
+        ChangeScale(delta);
+        return;
+    case kIdcWidthSpin:
+    case kIdcHeightSpin:
+        if (!pixels)
+            return;
+        if (event.GetId() == kIdcWidthSpin)
+            mModel.ResizeFrame(pixels->Width() + 8 * delta, pixels->Height());
+        else
+            mModel.ResizeFrame(pixels->Width(), pixels->Height() + 8 * delta);
+        ShowCurrentFrame();
+        mEditor->ResetUndo();
+        UpdateButtons();
+        return;
+    case kIdcSymbolSpin:
+        mModel.SetGlyphWidth(mModel.GlyphWidth() + delta);
+        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+        UpdateButtons();
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void CDlgW7EditPicFile::ChooseTool(int id) {
+    for (int tool : {kIdcPencil, kIdcFill})
+        if (auto* button = dynamic_cast<wxToggleButton*>(FindWindow(tool)))
+            button->SetValue(tool == id);
+    mEditor->SetTool(id == kIdcFill ? 2 : 1);
+}
+
+bool CDlgW7EditPicFile::OnShortcut(int keyCode, bool control, bool alt, bool shift) {
+    if ((control && keyCode == 'Z') || (alt && keyCode == WXK_BACK))
+        mEditor->Undo();
+    else if (control && (keyCode == 'Y' || keyCode == 'A'))
+        mEditor->Redo();
+    else if (control && (keyCode == 'C' || keyCode == WXK_INSERT))
+        mEditor->CopyImageToClipboard();
+    else if ((control && keyCode == 'V') || (shift && keyCode == WXK_INSERT))
+        mEditor->PasteFromClipboard();
+    else
+        return false;
+    UpdateButtons();
+    return true;
+}
+
+bool CDlgW7EditPicFile::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcPencil:
+    case kIdcFill:
+        ChooseTool(id);
+        return true;
+    case kIdcReplace:
+        mEditor->ReplaceColor();
+        UpdateButtons();
+        return true;
+    case kIdcCopy:
+        mEditor->CopyImageToClipboard();
+        return true;
+    case kIdcPaste:
+        mEditor->PasteFromClipboard();
+        UpdateButtons();
+        return true;
+    case kIdcUndo:
+        mEditor->Undo();
+        UpdateButtons();
+        return true;
+    case kIdcRedo:
+        mEditor->Redo();
+        UpdateButtons();
+        return true;
+    case kIdcMoveUp:
+    case kIdcMoveDown:
+        MoveFrame(id == kIdcMoveUp);
+        return true;
+    case kIdcInsert:
+        InsertFrame();
+        return true;
+    case kIdcDelete:
+        DeleteFrame();
+        return true;
+    default:
+        return CDlgResizing::OnCommand(id, code);
+    }
+}
+
+void CDlgW7EditPicFile::OnOK() {
+    // "Save" writes the frame and keeps the dialog open.
+    if (mModel.IsModified())
+        Save();
+}
+
+void CDlgW7EditPicFile::OnCancel() {
+    if (AskSaveFrame())
+        EndDialog(vl::kIdcCancel);
+}
+
+bool RunImageFileEditor(wxWindow* parent, int kind, int frame, const std::wstring& name, int scale,
+                        bool fixedColors, int fixedLeft, int fixedRight) {
+    CDlgW7EditPicFile dialog(parent);
+    dialog.SetImageFile(kind, frame, name);
+    dialog.SetScale(scale);
+    if (fixedColors)
+        dialog.SetFixedColors(fixedRight, fixedLeft);
+    std::wstring error;
+    if (!dialog.LoadFile(&error)) {
+        vl::ShowMessageBox(error, vl::kMbIconError);
+        return false;
+    }
+    dialog.DoModal();
+    return dialog.FileChanged();
+}

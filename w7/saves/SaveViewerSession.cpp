@@ -1,0 +1,176 @@
+#include "w7/saves/SaveViewerSession.h"
+
+#include "app/StringTable.h"
+#include "platform/ByteOrder.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "w7/saves/SaveChangeHighlights.h"
+
+#include <cstring>
+#include <system_error>
+
+namespace saves {
+
+namespace {
+
+constexpr std::size_t kNameField = 8;
+constexpr unsigned kStrCharacters = 29;
+constexpr unsigned kStrSaveFile = 30;
+constexpr unsigned kStrGuildFile = 31;
+constexpr unsigned kStrAttached = 1505;
+constexpr unsigned kStrRunningGame = 1507;
+
+bool FileExists(const std::wstring& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(vl::WidePath(path), error);
+}
+
+} // namespace
+
+std::int64_t PartyGold(const CW6W7SaveFileBase& save) {
+    std::int64_t gold = 0;
+    for (std::size_t i = 0; i < save.GetCount(); ++i)
+        if (const std::uint8_t* c = save.GetCharacter(i); c && c[0])
+            gold += vl::LoadU32(c + 20);
+    return gold;
+}
+
+std::string SavedCharacterName(const std::uint8_t* character) {
+    if (!character)
+        return {};
+    const char* text = reinterpret_cast<const char*>(character);
+    return std::string(text, strnlen(text, kNameField));
+}
+
+SaveViewerSession::SaveViewerSession(const SaveFactory& make, NameFormatter formatName)
+    : mFormatName(std::move(formatName)), mCurrent(make()), mPrevious(make()), mSpare(make()) {
+    mDisplayedBefore = mPrevious.get();
+}
+
+ReadOutcome SaveViewerSession::Read(std::wstring path, bool lockPrevious, ReadOrigin origin) {
+    ReadOutcome outcome;
+    if (path.empty())
+        return outcome;
+    const bool isAttach = CW6W7SaveFileBase::IsAttachFileName(path);
+    const bool wasLive = mCurrent->GetKind() == SaveFileKind::RunningGame;
+    if (!isAttach && !FileExists(path))
+        return outcome;
+    const std::wstring keptPreviousPath = mPrevious->GetPath();
+
+    if (isAttach && mPrevious->GetKind() == SaveFileKind::RunningGame) {
+        // Following the game: the state shown so far goes to the spare snapshot, and the baseline moves to
+        // it only when the game changed by more than its clock.
+        mCurrent->Swap(*mSpare);
+        mDisplayedBefore = mSpare.get();
+        mCurrent->Load(path);
+        if (!lockPrevious) {
+            const std::uint32_t changes = mCurrent->CompareFiles(*mPrevious);
+            if (changes != 0 && (mCurrent->GetCount() != mPrevious->GetCount() || changes != kChangeTime)) {
+                mPrevious->Swap(*mSpare);
+                mDisplayedBefore = mPrevious.get();
+            }
+        }
+    } else if (origin == ReadOrigin::Watch) {
+        // A reload the watch asked for replaces the shown state only once the file reads as a save: a file
+        // the game has not finished writing is tried again at its next change, without a word.
+        mSpare->SetReportErrors(false);
+        const bool loaded = mSpare->Load(path);
+        mSpare->SetReportErrors(true);
+        if (!loaded)
+            return outcome;
+        mCurrent->Swap(*mPrevious);
+        mCurrent->Swap(*mSpare);
+        mDisplayedBefore = mPrevious.get();
+    } else {
+        mCurrent->Swap(*mPrevious);
+        mCurrent->Load(path);
+        mDisplayedBefore = mPrevious.get();
+    }
+    outcome.changed = true;
+    mLastReadWasAttach = isAttach;
+
+    // Reading the same file again keeps the other file as the one F6 loads.
+    if (mCurrent->GetPath() == mPrevious->GetPath())
+        mPrevious->SetPath(keptPreviousPath);
+
+    if (!mCurrent->IsLoaded() && !(isAttach && wasLive))
+        outcome.message = isAttach ? ViewerMessage::AttachFailed : ViewerMessage::NotASave;
+    outcome.offerConversion = mCurrent->GetKind() == SaveFileKind::AmigaSavedGame;
+    return outcome;
+}
+
+AfterRead SaveViewerSession::WhatToStart() const {
+    switch (mCurrent->GetKind()) {
+    case SaveFileKind::SavedGame:
+    case SaveFileKind::AmigaSavedGame:
+    case SaveFileKind::GuildFile:
+        return AfterRead::WatchFile;
+    case SaveFileKind::RunningGame:
+        return AfterRead::FollowGame;
+    default:
+        return AfterRead::Nothing;
+    }
+}
+
+std::wstring SaveViewerSession::Title(const std::wstring& windowTitle) const {
+    if (!mCurrent->IsLoaded())
+        return windowTitle;
+    unsigned kindText = kStrSaveFile;
+    if (mCurrent->GetKind() == SaveFileKind::GuildFile)
+        kindText = kStrGuildFile;
+    else if (mCurrent->GetKind() == SaveFileKind::RunningGame)
+        kindText = kStrRunningGame;
+    const std::wstring source = mLastReadWasAttach ? LoadResString(kStrAttached) : mCurrent->GetPath();
+    const std::wstring count = vl::FormatW(LoadResString(kStrCharacters).c_str(), int(mCurrent->GetCount()));
+    return vl::FormatW(L"%ls <%ls> [%ls] %ls", windowTitle.c_str(), source.c_str(),
+                       LoadResString(kindText).c_str(), count.c_str());
+}
+
+ViewerButtons SaveViewerSession::Buttons() const {
+    ViewerButtons buttons;
+    const bool live = mCurrent->GetKind() == SaveFileKind::RunningGame;
+    buttons.reload = !live;
+    buttons.previous = !live && !mPrevious->GetPath().empty() && mPrevious->GetPath() != mCurrent->GetPath();
+    buttons.showLock = live;
+    buttons.enableLock = mCurrent->HasCharacters();
+    return buttons;
+}
+
+std::wstring SaveViewerSession::CharacterName(int index) const {
+    if (index < 0)
+        return {};
+    const std::string name = SavedCharacterName(mCurrent->GetCharacter(std::size_t(index)));
+    return name.empty() ? std::wstring() : mFormatName(name);
+}
+
+std::vector<CharacterEntry> SaveViewerSession::CharacterEntries() const {
+    std::vector<CharacterEntry> entries;
+    for (std::size_t i = 0; i < mCurrent->GetCount(); ++i) {
+        std::wstring text = CharacterName(int(i));
+        if (!text.empty())
+            entries.push_back({int(i), std::move(text)});
+    }
+    return entries;
+}
+
+bool SaveViewerSession::EntriesMatch(const std::vector<CharacterEntry>& shown) const {
+    const std::vector<CharacterEntry> wanted = CharacterEntries();
+    if (wanted.size() != shown.size())
+        return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (wanted[i].index != shown[i].index || wanted[i].text != shown[i].text)
+            return false;
+    return true;
+}
+
+int SaveViewerSession::ChooseCharacter(const std::wstring& rememberedName) const {
+    if (!mCurrent->HasCharacters())
+        return -1;
+    if (!rememberedName.empty())
+        for (std::size_t i = 0; i < mCurrent->GetCount(); ++i)
+            if (CharacterName(int(i)) == rememberedName)
+                return int(i);
+    return 0;
+}
+
+} // namespace saves

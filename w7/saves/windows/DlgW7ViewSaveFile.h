@@ -1,0 +1,227 @@
+#pragma once
+// The W6/W7 "Save File Viewer": opens a saved game, a guild file or the memory of a running DOS game, shows
+// one character at a time with four pages (Combat Info, Inventory, NPC Attitudes, Multiclassing), follows
+// the file or the game live and frames in orange every value that changed since the kept 'Previous' state.
+// The snapshots and their rotation live in SaveViewerSession; this window maps them to controls. Every use
+// of the main window's command opens one more viewer; each deletes itself when closed.
+
+#include "w7/saves/SaveFieldFormat.h"
+#include "w7/saves/SaveFileWatch.h"
+#include "w7/saves/SaveViewerSession.h"
+#include "w7/saves/windows/DlgW7ViewSaveFileBase.h"
+
+#include <wx/timer.h>
+
+#include <array>
+#include <memory>
+
+class CDlgW7ViewSaveFileFight;
+class CDlgW7ViewSaveFileWorld;
+class CExtListCtrl;
+class CImageHolder;
+class CSpellTreeCtrl;
+class CGameData;
+class CTextHelper;
+class CViewerTabStrip;
+struct SavePortraitFiles;
+class wxChoice;
+class wxSimplebook;
+class wxTextCtrl;
+
+class CDlgW7ViewSaveFile : public CDlgW7ViewSaveFileBase {
+public:
+    enum {
+        kIdd = 148,
+        kIdcOpen = 1245,
+        kIdcReload = 1309,
+        kIdcPrevious = 1316,
+        kIdcExtra = 1291,
+        kIdcHighlight = 3208,
+        kIdcLock = 3209,
+        kIdcLatestType = 1285,
+        kIdcNames = 1251,
+        kIdcTabs = 1950,
+        kIdcAttributes = 1250,
+        kIdcResistances = 1259,
+        kIdcSkills0 = 1246, // to 1249
+        kIdcCarried = 1317,
+        kIdcBackpack = 1318,
+        kIdcAttitudes = 1292,
+        kIdcMulticlass = 2109,
+        kIdcMagic = 1257,
+        kIdcPortrait = 1270,
+        kIdcSpellCount = 1161,
+        kIdcShowLearned = 1283,
+        kIdcShowUnknown = 1282,
+        kIdcSchoolIcons = 1290,
+        kIdcClassFilter = 1295,
+        kIdcAnimation = 1281,
+    };
+    // Menu commands of the Open and Extra buttons.
+    enum {
+        kCmdOpenSave = 33256,
+        kCmdOpenGuild = 33257,
+        kCmdAttach = 33258,
+        kCmdCombatViewer = 33259,
+        kCmdWorldViewer = 33260,
+        kCmdAttachProcess = 33261,
+    };
+    // The settings word and its bits.
+    static constexpr std::uint32_t kDefaultSettings = 0x0B;
+    static constexpr std::uint32_t kSettingAnimation = 0x01;
+    static constexpr std::uint32_t kSettingLatestType = 0x08, kSettingHighlightOff = 0x40;
+    // The world viewer's switches.
+    static constexpr std::uint32_t kSettingWorldHighlightOff = 0x80, kSettingWorldMini = 0x100;
+
+    explicit CDlgW7ViewSaveFile(wxWindow* parent = nullptr);
+    ~CDlgW7ViewSaveFile() override;
+
+    // Reads a file (or the attach pseudo name), then starts the watch or the live follow.
+    void LoadSaveFile(const std::wstring& path, saves::ReadOrigin origin = saves::ReadOrigin::User);
+    void OnReload();
+    void OnLoadPrevious();
+    // The character of a Name list entry (its item data); -1 clears the panel.
+    void SelectCharacter(int index);
+
+    const saves::SaveViewerSession& GetSession() const { return *mSession; }
+    int GetSelectedCharacter() const { return mSelected; }
+    std::uint32_t GetSettings() const { return mSettings; }
+    unsigned GetChangedPages() const { return mChangedPages; }
+    CViewerTabStrip* GetTabs() const { return mTabs; }
+    // One tick of the file watch or the live follow, as their timers run them.
+    void WatchTick();
+    void FollowTick();
+    bool IsWatching() const { return mWatch.IsWatching(); }
+    bool IsFollowing() const { return mFollowTimer.IsRunning(); }
+    // One step of the magic spheres: every realm that lists spells shows its next frame.
+    void AnimationTick();
+    bool IsAnimating() const { return mAnimationTimer.IsRunning(); }
+    // The combat viewer of the Extra menu, made on first use (null before).
+    CDlgW7ViewSaveFileFight* GetCombatViewer() const { return m_pFight; }
+    CDlgW7ViewSaveFileWorld* GetWorldViewer() const { return m_pWorld; }
+    void ShowCombatViewer();
+    // A double click on an inventory row (list kIdcCarried or kIdcBackpack): the item editor on the row's
+    // item when the party has identified it, else a message.
+    void OpenInventoryRow(int listId, int row);
+    void ShowWorldViewer();
+    // A click on equipment icon `icon` (0..8): the item editor on the item worn there when the party has
+    // identified it, else a message; an empty icon does nothing.
+    void OpenEquipmentIcon(int icon);
+    CImageHolder* GetEquipmentIcon(int icon) const { return m_pEquipmentIcons[std::size_t(icon)]; }
+    // Icons 0..9 of the negative effects, 10 the state icon.
+    CImageHolder* GetConditionIcon(int icon) const {
+        return icon == 10 ? m_pStateIcon : m_pConditionIcons[std::size_t(icon)];
+    }
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override {}
+    void OnDestroy() override;
+    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+private:
+    wxWindow* CreatePanel(wxWindow* parent);
+    wxWindow* CreateCombatPage(wxWindow* parent);
+    wxWindow* CreateInventoryPage(wxWindow* parent);
+    wxWindow* CreateAttitudesPage(wxWindow* parent);
+    wxWindow* CreateMulticlassPage(wxWindow* parent);
+    // A read-only value field that can be framed; label may be empty.
+    wxTextCtrl* AddValue(wxWindow* parent, wxSizer* sizer, int id, const std::wstring& label, int width = 60);
+    void SetValue(int id, const std::wstring& text);
+
+    void UpdateAfterRead(const saves::ReadOutcome& outcome, bool isAttach);
+    void FillCharacterCombo();
+    void UpdateButtons();
+    void ShowCharacter();
+    void ClearCharacter();
+    void FillLists(const std::uint8_t* character);
+    void FillCombatInfo(const std::uint8_t* character);
+    void FillConditions(const std::uint8_t* character);
+    void FillEquipmentIcons(const std::uint8_t* character);
+    // W7: the race's bare-hand glyph of the hand icon font (the next one for the secondary hand); W6: an
+    // item picture. Invalid when the game lacks it.
+    wxBitmap BareHandPicture(const std::uint8_t* character, bool secondary);
+    // The inventory slot equipment icon `icon` shows, -1 for none.
+    int EquipmentIconSlot(const std::uint8_t* character, int icon) const;
+    void FillInventory(const std::uint8_t* character);
+    void FillAttitudes(const std::uint8_t* character);
+    void FillMulticlass(const std::uint8_t* character);
+    void FillMagicTree(const std::uint8_t* character);
+    void ShowPortrait(const std::uint8_t* character);
+    wxSizer* CreateMagicPart();
+    void ComputeChanges();
+    void ColourLists(const std::uint8_t* previous, const std::uint8_t* current);
+    void OpenSaveFileDialog();
+    void OpenGuildFile();
+    void AttachToProcessDialog();
+    void ShowOpenMenu();
+    void ShowExtraMenu();
+    void OfferConversion();
+    void LoadSettings();
+    void SaveSettings();
+    void OnKey(wxKeyEvent& event);
+    const std::uint8_t* PreviousCharacter() const;
+    // Names and types of the store's items, as the inventory texts need them.
+    SaveItemLookup ItemLookup() const;
+
+    CGameData* m_pData = nullptr;
+    const CTextHelper* m_pText = nullptr;
+    bool mW6 = false;
+    std::unique_ptr<saves::SaveViewerSession> mSession;
+    saves::SaveFileWatch mWatch;
+    wxTimer mWatchTimer, mFollowTimer, mAnimationTimer;
+    std::array<int, 6> mRealmFrames{}; // the frame each realm's sphere shows
+    std::uint32_t mSettings = kDefaultSettings;
+    int mSelected = -1;
+    std::wstring mSelectedName;
+    unsigned mChangedPages = 0;
+    std::wstring mTemplateTitle;
+
+    wxChoice* m_pNames = nullptr;
+    CViewerTabStrip* mTabs = nullptr;
+    wxSimplebook* mBook = nullptr;
+    CExtListCtrl* m_pAttributes = nullptr;
+    CExtListCtrl* m_pResistances = nullptr;
+    std::array<CExtListCtrl*, 4> m_pSkills{};
+    CExtListCtrl* m_pCarried = nullptr;
+    CExtListCtrl* m_pBackpack = nullptr;
+    CExtListCtrl* m_pAttitudes = nullptr;
+    CExtListCtrl* m_pMulticlass = nullptr;
+    CSpellTreeCtrl* m_pMagic = nullptr;
+    CImageHolder* m_pPortrait = nullptr;
+    std::array<CImageHolder*, 10> m_pConditionIcons{};
+    CImageHolder* m_pStateIcon = nullptr;
+    std::array<CImageHolder*, 9> m_pEquipmentIcons{};
+    std::unique_ptr<SavePortraitFiles> mPortraitFiles;    // read on first use
+    std::unique_ptr<std::vector<std::uint8_t>> mHandFont; // the W7 hand icon font, read on first use
+    std::array<bool, 2> mBareHands{};                     // the hands that show the bare hand
+    CDlgW7ViewSaveFileFight* m_pFight = nullptr;
+    CDlgW7ViewSaveFileWorld* m_pWorld = nullptr;
+};
+
+// The tab row of the viewer's pages, drawn by us so a page whose values changed can be marked in orange.
+class CViewerTabStrip : public wxControl {
+public:
+    CViewerTabStrip(wxWindow* parent, int id, const std::vector<std::wstring>& titles);
+    int GetSelection() const { return mSelection; }
+    void SetSelection(int tab);
+    // Bit i marks tab i.
+    void SetMarks(unsigned marks);
+    unsigned GetMarks() const { return mMarks; }
+    wxRect GetTabRect(int tab) const;
+    std::function<void(int tab)> onSelect;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnClick(wxMouseEvent& event);
+    wxSize DoGetBestSize() const override;
+
+    std::vector<std::wstring> mTitles;
+    int mSelection = 0;
+    unsigned mMarks = 0;
+};
+
+// The main window's "Save Files Viewer": one more viewer, modeless.
+void OpenSaveFileViewer(wxWindow* parent);

@@ -1,0 +1,469 @@
+#include "w8/editors/windows/DlgW8EditMissile.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/SoundPlayback.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "browsers/EffectRows.h"
+#include "browsers/windows/DlgModifyAttackEffects.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/EffectListBox.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "render/RenderWindow.h"
+#include "render/windows/RenderCanvas.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/levels/W8EventLinkIndex.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+using namespace W8MissileLayout;
+
+const wchar_t kDialogName[] = L"Game8EditMissile";
+const unsigned kIdsCaption = 15810;
+const unsigned kIdsLabels = 15811;
+const unsigned kIdsMissile = 15812;
+const unsigned kIdsSelectById = 11803;
+const unsigned kIdsNone = 394;
+
+enum Label : int {
+    kLabelApply,
+    kLabelDiscard,
+    kLabelClose,
+    kLabelRename,
+    kLabelId,
+    kLabelCreateNew,
+    kLabelRecreate,
+    kLabelScript,
+    kLabelEffects,
+    kLabelChange,
+    kLabelPassThrough,
+    kLabelRadius,
+    kLabelAttackMode,
+    kLabelCombatSound,
+    kLabelShowModel,
+    kLabelUsedBy,
+    kLabelNameColumn,
+};
+
+std::wstring Label(int n) {
+    return LoadResStringPart(kIdsLabels, n);
+}
+
+constexpr int kRenderFlags = 0x2C7;
+constexpr int kDeviceResetCode = 3;
+constexpr int kCombatSoundKind = 51;
+const char kFlyRole[] = "FLY";
+
+bool PickMissile(wxWindow* parent, int& missile, bool forNew) {
+    return SelectEntity(parent, kEntityMissile, false, missile, forNew);
+}
+
+bool EditEffects(wxWindow* parent, std::array<std::uint8_t, kW8MissileEffectCount>& chances,
+                 std::uint8_t& strength) {
+    CDlgModifyAttackEffects dialog(parent);
+    dialog.SetData(chances.data(), &strength, nullptr, false);
+    if (const CTextHelper* text = GetTextHelper())
+        dialog.SetTextHelper(text);
+    return dialog.DoModal() == vl::kIdcOk;
+}
+
+CDlgW8EditMissile::Pickers DefaultPickers() {
+    CDlgW8EditMissile::Pickers pickers;
+    pickers.missile = PickMissile;
+    pickers.resource = PickW8ResourceByName;
+    pickers.number = EditNumberInt;
+    pickers.real = [](wxWindow* parent, float& value, float low, float high) {
+        return EditNumberFloat(parent, value, low, high);
+    };
+    pickers.effects = EditEffects;
+    pickers.name = ModifyWideName;
+    return pickers;
+}
+
+wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label) {
+    grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    grid->Add(row, 1, wxEXPAND);
+    return row;
+}
+
+void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
+    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+}
+
+} // namespace
+
+CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
+      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+CDlgW8EditMissile::~CDlgW8EditMissile() {
+    m_pRender.reset();
+}
+
+void CDlgW8EditMissile::SetSources(CGameData* data, const CTextHelper* text) {
+    m_pData = data;
+    m_pText = text;
+}
+
+void CDlgW8EditMissile::SetPickers(Pickers pickers) {
+    Pickers defaults = DefaultPickers();
+    m_pickers.missile = pickers.missile ? pickers.missile : defaults.missile;
+    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
+    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers.real = pickers.real ? pickers.real : defaults.real;
+    m_pickers.effects = pickers.effects ? pickers.effects : defaults.effects;
+    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+}
+
+void CDlgW8EditMissile::CreateControls() {
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 140), 0, wxEXPAND | wxBOTTOM, 4);
+    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcName, 140), 1);
+    AddTo(nameRow, new wxButton(this, kIdcRename, Label(kLabelRename)));
+    AddTo(nameRow, MakeLabel(this, Label(kLabelId)));
+    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcRecordId, 40));
+    AddTo(nameRow, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
+    left->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* records = new wxBoxSizer(wxHORIZONTAL);
+    records->Add(new wxButton(this, kIdcCreateNew, Label(kLabelCreateNew)), 1, wxRIGHT, 3);
+    records->Add(new wxButton(this, kIdcRecreate, Label(kLabelRecreate)), 1);
+    left->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
+
+    auto* grid = new wxFlexGridSizer(2, 3, 4);
+    grid->AddGrowableCol(1, 1);
+    wxBoxSizer* script = AddRow(this, grid, Label(kLabelScript));
+    AddTo(script, MakeReadOnlyEdit(this, kIdcScript, 120), 1);
+    AddTo(script, MakeSmallButton(this, kIdcPickScript, SmallButtonRole::Pick));
+    AddTo(script, MakeSmallButton(this, kIdcEditScript, SmallButtonRole::TextPicker));
+    wxBoxSizer* radius = AddRow(this, grid, Label(kLabelRadius));
+    AddTo(radius, MakeReadOnlyEdit(this, kIdcRadius, 120), 1);
+    AddTo(radius, MakeSmallButton(this, kIdcEditRadius));
+    AddTo(AddRow(this, grid, Label(kLabelAttackMode)),
+          new wxChoice(this, kIdcAttackMode, wxDefaultPosition, wxSize(150, -1)), 1);
+    wxBoxSizer* sound = AddRow(this, grid, Label(kLabelCombatSound));
+    AddTo(sound, MakeReadOnlyEdit(this, kIdcCombatSound, 120), 1);
+    AddTo(sound, MakeSmallButton(this, kIdcPickSound, SmallButtonRole::Pick));
+    AddTo(sound, MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play));
+    left->Add(grid, 0, wxEXPAND | wxBOTTOM, 4);
+    left->Add(new wxCheckBox(this, kIdcPassThrough, Label(kLabelPassThrough)), 0, wxBOTTOM, 4);
+    auto* effectsHead = new wxBoxSizer(wxHORIZONTAL);
+    effectsHead->Add(new wxStaticText(this, wxID_ANY, Label(kLabelEffects)), 1, wxALIGN_CENTER_VERTICAL);
+    effectsHead->Add(new wxButton(this, kIdcChangeEffects, Label(kLabelChange)));
+    left->Add(effectsHead, 0, wxEXPAND | wxBOTTOM, 2);
+    m_pEffects = new CEffectListBox(this, kIdcEffects, wxSize(260, 110));
+    left->Add(m_pEffects, 1, wxEXPAND);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* model = new wxBoxSizer(wxHORIZONTAL);
+    AddTo(model, new wxCheckBox(this, kIdcShowModel, Label(kLabelShowModel)));
+    AddTo(model, new wxChoice(this, kIdcModel, wxDefaultPosition, wxSize(110, -1)), 1);
+    AddTo(model, MakeSmallButton(this, kIdcEditModel));
+    AddTo(model, MakeSmallButton(this, kIdcModelHelp, SmallButtonRole::Help));
+    right->Add(model, 0, wxEXPAND | wxBOTTOM, 3);
+    m_pPreviewPlaceholder = new wxWindow(this, kIdcPreview, wxDefaultPosition, wxSize(260, 170));
+    right->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
+    right->Add(new wxStaticText(this, wxID_ANY, Label(kLabelUsedBy)));
+    m_pUsage = new CExtListCtrl(this, kIdcUsage, true);
+    m_pUsage->SetMinSize(wxSize(260, 100));
+    right->Add(m_pUsage, 1, wxEXPAND | wxBOTTOM, 4);
+    right->Add(MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
+                            Label(kLabelClose)),
+               0, wxEXPAND);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxEXPAND | wxALL, 6);
+    columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
+    SetSizer(columns);
+    m_pUsage->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditMissile::OnListActivated, this);
+}
+
+void CDlgW8EditMissile::CreatePreview() {
+    if (m_pRender || !m_pPreviewPlaceholder)
+        return;
+    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
+    m_pPreviewPlaceholder = nullptr;
+    if (!m_pRender)
+        return;
+    m_pRender->SetGameStore(m_pData->GetW8Store().get());
+    m_pRender->ModifyFlags(kRenderFlags, 0);
+    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
+    m_pRender->Render();
+}
+
+bool CDlgW8EditMissile::OnInitDialog() {
+    CDlgSimpleEditor::OnInitDialog();
+    m_nFocusId = kIdcSelector;
+    m_nApplyId = kIdcApply;
+    m_nDiscardId = kIdcDiscard;
+    SetEntityWindowIcon(GetEntityKindIconIndex(kEntityMissile));
+    if (!m_pText || !StartEditing(m_pData))
+        return true;
+    for (int mode = 0; mode < kW8AttackModeCount; ++mode)
+        AddComboItem(this, kIdcAttackMode, m_pText->GetAttackModeName(mode), mode);
+    m_pUsage->InsertColumn(0, Label(kLabelNameColumn));
+    m_pUsage->SetImageList(EntityIcons().Get());
+    // The model editor is not part of this program yet.
+    EnableDlgItem(this, kIdcEditModel, false);
+    GetSizer()->SetSizeHints(this);
+    Fit();
+    CreatePreview();
+    LoadRecord(true);
+    return true;
+}
+
+void CDlgW8EditMissile::LoadRecord(bool reload) {
+    m_bLoaded = false;
+    if (!Editable())
+        return;
+    if (reload)
+        m_pEdit->Load(m_nRecord);
+    const CW8MissileEditController& edit = *m_pEdit;
+    SelectListEntry(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
+    SetDlgItemTextStr(this, kIdcName, edit.GetName());
+    SetCheckBox(this, kIdcPassThrough, edit.Get(kPassThroughCreatures) != 0);
+    SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
+    SetDlgItemTextStr(this, kIdcRadius, vl::FormatW(L"%.6f", double(edit.GetRadius())));
+    SetDlgItemTextStr(this, kIdcCombatSound,
+                      edit.GetCombatSound() == -1 ? LoadResString(kIdsNone) : edit.GetCombatSoundName());
+    ShowEffects();
+    ShowScript();
+    ShowUsage();
+    ShowRecordInSelectors();
+    m_bLoaded = true;
+    SetModified(edit.IsModified());
+}
+
+void CDlgW8EditMissile::ShowEffects() {
+    const std::array<std::uint8_t, kW8MissileEffectCount> chances = m_pEdit->GetEffects();
+    ItemEffects effects;
+    effects.chances.assign(chances.begin(), chances.end());
+    effects.strength = m_pEdit->GetEffectStrength();
+    std::vector<EffectRow> rows;
+    for (EffectRow& row : BuildEffectRows(*m_pText, GameKind::W8, false, effects))
+        if (!row.text.empty())
+            rows.push_back(std::move(row));
+    static_cast<CEffectListBox*>(m_pEffects)->SetRows(std::move(rows));
+}
+
+void CDlgW8EditMissile::ShowScript() {
+    const std::string script = m_pEdit->GetNarrow(kScript);
+    std::wstring shown = vl::AnsiToWide(script);
+    std::transform(shown.begin(), shown.end(), shown.begin(),
+                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
+    SetDlgItemTextStr(this, kIdcScript, shown.empty() ? LoadResString(kIdsNone) : shown);
+    EnableDlgItem(this, kIdcEditScript, !script.empty() && ConnectedServices().w8TextScriptEditor);
+    m_models = ReadW8ScriptModels(m_pData->GetW8Store().get(), script, kW8MissileScriptKind, kFlyRole);
+    ShowScriptModels(this, kIdcModel, m_models);
+    ShowPreview();
+}
+
+void CDlgW8EditMissile::ShowPreview() {
+    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, IsCheckBoxChecked(this, kIdcShowModel),
+                           kIdcModel, m_models);
+}
+
+void CDlgW8EditMissile::ShowUsage() {
+    m_usage.clear();
+    m_pUsage->DeleteAllItems();
+    for (const W8MissileUse& use : m_pEdit->FindUsage()) {
+        m_usage.push_back({use.kind, use.index});
+        m_pUsage->InsertItem(m_pUsage->GetItemCount(), GetEntityName(use.index, use.kind),
+                             GetEntityKindIconIndex(use.kind));
+    }
+    if (W8EventLinkIndex* links = GetW8EventLinkIndex())
+        for (const W8EventLinkRow& row : links->Rows(m_nRecord, kEntityMissile, true)) {
+            m_usage.push_back({row.image, int(row.itemData & 0xFFFF), int(row.itemData >> 16)});
+            m_pUsage->InsertItem(m_pUsage->GetItemCount(), row.texts.empty() ? std::wstring() : row.texts[0],
+                                 row.image);
+        }
+    m_pUsage->AutoSizeColumns();
+}
+
+void CDlgW8EditMissile::OnRenderWindowEvent(int code) {
+    if (code == kDeviceResetCode && Editable())
+        ShowPreview();
+}
+
+void CDlgW8EditMissile::OnListActivated(wxDataViewEvent&) {
+    OpenUsageRow(m_pUsage->GetFirstSelectedItem());
+}
+
+void CDlgW8EditMissile::OpenUsageRow(int row) {
+    if (row < 0 || row >= int(m_usage.size()))
+        return;
+    const UsageRow use = m_usage[std::size_t(row)];
+    switch (use.kind) {
+    case kEntityMonster:
+        OpenMonsterEditorModal(use.index, this, -1, 1);
+        break;
+    case kEntityItem:
+        OpenItemEditorModal(use.index, this);
+        break;
+    case kEntitySpell:
+        OpenW8SpellEditorModal(use.index, this);
+        break;
+    default:
+        OpenW8LocationEditorModal(use.level, this, use.kind, use.index);
+        break;
+    }
+}
+
+void CDlgW8EditMissile::RenameRecord() {
+    std::wstring name = m_pEdit->GetName();
+    if (!m_pickers.name(this, name, kW8MissileNameLimit))
+        return;
+    m_pEdit->SetName(name);
+    Touch();
+    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+}
+
+bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
+    source = m_nRecord;
+    return m_pickers.missile(this, source, forNew);
+}
+
+bool CDlgW8EditMissile::OnButton(int id) {
+    CW8MissileEditController& edit = *m_pEdit;
+    switch (id) {
+    case kIdcRename:
+        RenameRecord();
+        return true;
+    case kIdcCreateNew:
+        CreateNewRecord();
+        return true;
+    case kIdcRecreate:
+        RecreateRecord();
+        return true;
+    case kIdcPickId:
+        PickRecordById(m_pickers.number, kIdsSelectById);
+        return true;
+    case kIdcEditScript: {
+        // A script saved under a new name, or edited, becomes the missile's script.
+        const std::string script = edit.GetNarrow(kScript);
+        const auto& editor = ConnectedServices().w8TextScriptEditor;
+        if (!editor || script.empty())
+            return true;
+        const std::wstring name =
+            editor(this, vl::AnsiToWide(script), kW8MissileScriptKind, LoadResString(kIdsMissile));
+        if (!name.empty() && edit.SetScript(vl::WideToAnsi(name))) {
+            Touch();
+            ShowScript();
+        }
+        return true;
+    }
+    case kIdcPickScript: {
+        std::wstring name = vl::AnsiToWide(edit.GetNarrow(kScript));
+        if (m_pickers.resource(this, kW8MissileScriptKind, false, name) &&
+            edit.SetScript(vl::WideToAnsi(name))) {
+            Touch();
+            ShowScript();
+        }
+        return true;
+    }
+    case kIdcChangeEffects: {
+        std::array<std::uint8_t, kW8MissileEffectCount> chances = edit.GetEffects();
+        std::uint8_t strength = edit.GetEffectStrength();
+        if (m_pickers.effects(this, chances, strength)) {
+            edit.SetEffects(chances, strength);
+            Touch();
+            ShowEffects();
+        }
+        return true;
+    }
+    case kIdcPassThrough:
+        if (m_bLoaded)
+            edit.SetPassThrough(IsCheckBoxChecked(this, id));
+        Touch();
+        return true;
+    case kIdcEditRadius: {
+        float radius = edit.GetRadius();
+        if (m_pickers.real(this, radius, kW8MissileRadiusLow, kW8MissileRadiusHigh)) {
+            edit.SetRadius(radius);
+            Touch();
+            SetDlgItemTextStr(this, kIdcRadius, vl::FormatW(L"%.6f", double(edit.GetRadius())));
+        }
+        return true;
+    }
+    case kIdcPickSound: {
+        std::wstring name = edit.GetCombatSoundName();
+        if (m_pickers.resource(this, kCombatSoundKind, true, name) && edit.SetCombatSoundByName(name)) {
+            Touch();
+            SetDlgItemTextStr(this, kIdcCombatSound,
+                              edit.GetCombatSound() == -1 ? LoadResString(kIdsNone)
+                                                          : edit.GetCombatSoundName());
+        }
+        return true;
+    }
+    case kIdcPlaySound:
+        if (edit.GetCombatSound() != -1)
+            PlayGameSound(BuildW8ResourcePath(edit.GetCombatSoundName(), kCombatSoundKind),
+                          GetW8ResourceArchive(kCombatSoundKind));
+        return true;
+    case kIdcShowModel:
+        ShowPreview();
+        return true;
+    case kIdcModelHelp:
+        ShowPreviewHelp(m_pRender.get(), LoadResString(kIdsMissile));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDlgW8EditMissile::OnCommand(int id, int code) {
+    if (!Editable())
+        return CDlgSimpleEditor::OnCommand(id, code);
+    switch (code) {
+    case vl::kCbnSelEndOk:
+        if (OnSelectorChosen(id))
+            return true;
+        if (id == kIdcModel) {
+            ShowPreview();
+            return true;
+        }
+        if (id == kIdcAttackMode) {
+            if (m_bLoaded)
+                m_pEdit->SetAttackMode(GetListSelection(this, id));
+            Touch();
+            return true;
+        }
+        break;
+    case vl::kBnClicked:
+        if (OnButton(id))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return CDlgSimpleEditor::OnCommand(id, code);
+}
+
+void RunW8MissileEditorModal(int missile, wxWindow* parent) {
+    RunEditorModal<CDlgW8EditMissile>(std::max(missile, 0), parent);
+}
+
+CDlgW8EditMissile* OpenW8MissileEditor(wxWindow* parent) {
+    return OpenEditorModeless<CDlgW8EditMissile>(parent);
+}

@@ -1,0 +1,213 @@
+#include "w8/location/W8LocationEntity3D.h"
+
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "browsers/ItemAccessors.h"
+#include "platform/GamePath.h"
+#include "render/ProxyModels.h"
+#include "render/W83DMeshBuilders.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8Box.h"
+#include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LocationLight.h"
+#include "w8/levels/W8PvlCameraRoute.h"
+#include "w8/location/W8LocationPageController.h"
+#include "w8/models/W8ItmModel.h"
+#include "w8/models/W8Model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum : int {
+    kItemKind = 1,
+    kLightKind = 19,
+    kCameraKind = 22,
+    kCubeKind = 23,
+    kWayPointKind = 27,
+    kAutomapKind = 32,
+    kPlaceholderKind = 47,
+    kItemModelKind = 43,
+};
+constexpr float kSunProxyScale = 20.0f;
+const char* const kGlassTexture = "itemsglass.tga";
+constexpr std::int64_t kSphereMaterialFlag = 0x10;
+
+vl::Vec3 EditUnits(vl::Vec3 p, int kind) {
+    ScalePointToEditUnits(p, std::uint32_t(kind));
+    return p;
+}
+
+// The item's own model, else the placeholder box.
+bool BuildItem(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    namespace L = W8StsItemLayout;
+    const CW8LevelSTS& sts = editor.GetSTS();
+    if (index < 0 || index >= sts.ItemCount())
+        return false;
+    const std::size_t at = sts.ItemOffset(index);
+    const vl::Vec3 position = EditUnits(sts.GetVec3(at, L::kPosition), kItemKind);
+    CW8GameStore* store = editor.GetGameStore();
+    const int item = int(sts.GetField(at, L::kType));
+    if (store && item >= 0 && item < store->GetCount(W8Database::Items)) {
+        const std::wstring path =
+            BuildW8ResourcePath(GetW8ItemModelFile(store->GetItem(item)), kItemModelKind);
+        std::vector<std::uint8_t> bytes;
+        W8ItmModel itm;
+        W8Model model;
+        if (vl::IsConfinedRelativePath(path) &&
+            store->ReadGameFile(path, bytes, GetW8ResourceArchive(kItemModelKind), kW8ReadLooseFirst) &&
+            itm.Parse(std::move(bytes)) && itm.ToGeometry(model) && MeshFromModel(out.mesh, model, 0) &&
+            out.mesh.vertexCount > 0) {
+            ScaleAndMoveMesh(out.mesh, 1.0f, position);
+            out.mesh.ComputeBounds();
+            out.mesh.position = position;
+            out.materials = model.materials;
+            return true;
+        }
+    }
+    return BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                          out.materials);
+}
+
+W8Material GlassMaterial(float red, float green, float blue, float opacity) {
+    W8Material material;
+    InitMaterialRecord(material, kGlassTexture, red, green, blue, opacity);
+    return material;
+}
+
+bool BuildLight(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, bool selected) {
+    const W8LocationLight* light = editor.GetPVL().GetLight(index);
+    if (!light)
+        return false;
+    const vl::Vec3 position = EditUnits(light->GetFramePosition(-1), kLightKind);
+    const bool built =
+        light->IsSunLight()
+            ? BuildProxyMesh(kWayPointKind, kSunProxyScale, position, out.mesh, out.materials)
+            : BuildProxyMesh(kLightKind, GetEntityModelScale(kLightKind), position, out.mesh, out.materials);
+    if (!built || !selected)
+        return built;
+    // The sphere the light reaches, in its colour.
+    const vl::Vec3 colour = light->GetColour();
+    W8Material sphere = GlassMaterial(colour.x, colour.y, colour.z, light->GetIntensity());
+    sphere.SetInt(W8MaterialLayout::kFlags, sphere.GetInt(W8MaterialLayout::kFlags) | kSphereMaterialFlag);
+    out.materials.push_back(sphere);
+    const float radius = EditUnits({light->GetRadius(), 0, 0}, kLightKind).x;
+    const std::int32_t steps = std::clamp(std::int32_t(light->GetRadius()), 10, 100);
+    BuildSphereMesh(out.mesh, position, radius, std::int32_t(out.materials.size()) - 1, steps, steps, false);
+    out.mesh.ComputeBounds();
+    out.mesh.position = position;
+    return true;
+}
+
+// An arrow at every point, turned as the point is: point p owns faces 22p to 22p + 21.
+bool BuildCameraRoute(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    std::size_t size = 0;
+    const std::uint8_t* record = editor.GetPVL().GetCamera(index, &size);
+    if (!record)
+        return false;
+    const W8PvlCameraRoute route(record, size);
+    W8Entity3D arrow;
+    if (route.Keys().empty() ||
+        !BuildProxyMesh(kCameraKind, GetEntityModelScale(kCameraKind), {}, arrow.mesh, arrow.materials))
+        return false;
+    const int stride = arrow.mesh.GetVertexStride();
+    const std::int32_t per = arrow.mesh.vertexCount;
+    out.mesh = arrow.mesh;
+    std::uint8_t* data = out.mesh.AllocVertices(per * std::int32_t(route.Keys().size()));
+    out.mesh.faceMaterials.clear();
+    for (std::size_t k = 0; k < route.Keys().size(); ++k) {
+        const W8Placement& key = route.Keys()[k];
+        const bool turned = key.fRAngle != 0 && vl::Vec3Length(key.vRAxis) > 0;
+        const vl::Matrix turn = turned ? vl::MatrixRotationAxis(vl::Vec3Normalize(key.vRAxis), key.fRAngle)
+                                       : vl::MatrixIdentity();
+        const vl::Vec3 at = EditUnits(key.vPos, kCameraKind);
+        for (std::int32_t i = 0; i < per; ++i) {
+            std::uint8_t* v = data + (k * std::size_t(per) + std::size_t(i)) * std::size_t(stride);
+            std::memcpy(v, arrow.mesh.Vertices() + std::size_t(i) * std::size_t(stride), std::size_t(stride));
+            const vl::Vec3 p = vl::Vec3TransformCoord(arrow.mesh.VertexPosition(i), turn) + at;
+            std::memcpy(v, &p, sizeof p);
+        }
+        out.mesh.faceMaterials.insert(out.mesh.faceMaterials.end(), arrow.mesh.faceMaterials.begin(),
+                                      arrow.mesh.faceMaterials.end());
+    }
+    out.mesh.vertexCount = per * std::int32_t(route.Keys().size());
+    out.mesh.position = EditUnits(route.Keys().front().vPos, kCameraKind);
+    out.mesh.ComputeBounds();
+    out.materials = arrow.materials;
+    return true;
+}
+
+bool BuildCube(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    namespace L = W8StsCubeLayout;
+    const CW8LevelSTS& sts = editor.GetSTS();
+    if (index < 0 || index >= sts.CubeCount())
+        return false;
+    const std::size_t at = sts.CubeOffset(index);
+    const vl::Vec3 position = sts.GetVec3(at, L::kPosition);
+    const W8Box box{EditUnits(position + sts.GetVec3(at, L::kMin), kCubeKind),
+                    EditUnits(position + sts.GetVec3(at, L::kMax), kCubeKind)};
+    out.materials = {W8Material(), GlassMaterial(0.3f, 0.6f, 1.0f, 0.35f)};
+    BuildBoxMesh(out.mesh, std::span<const W8Box>(&box, 1), nullptr, 0, 1, true);
+    out.mesh.position = EditUnits(position, kCubeKind);
+    return out.mesh.vertexCount > 0;
+}
+
+bool BuildAutomapPlane(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    const W8AutomapFilters& filters = editor.GetAutomapFilters();
+    if (index < 0 || index >= filters.GetLayerCount())
+        return false;
+    const W8Box box = editor.GetOCT().GetWorldBox();
+    const float height = filters.GetLayerHeight(index);
+    out.materials = {W8Material(), GlassMaterial(0.2f, 0.2f, 0.0f, 0.1f)};
+    BuildFlatQuadMesh(out.mesh, {(box.min.x + box.max.x) / 2, height, (box.min.z + box.max.z) / 2}, box, 1,
+                      true);
+    return out.mesh.vertexCount > 0;
+}
+
+} // namespace
+
+bool IsLocationEntity3DKind(int kind) {
+    return kind == kItemKind || kind == kLightKind || kind == kCameraKind || kind == kCubeKind ||
+           kind == kAutomapKind;
+}
+
+std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
+    switch (kind) {
+    case kItemKind:
+        return editor.GetSTS().ItemCount();
+    case kLightKind:
+        return std::int32_t(editor.GetPVL().Lights().size());
+    case kCameraKind:
+        return std::int32_t(editor.GetPVL().Cameras().offsets.size());
+    case kCubeKind:
+        return editor.GetSTS().CubeCount();
+    case kAutomapKind:
+        return editor.GetAutomapFilters().GetLayerCount();
+    default:
+        return 0;
+    }
+}
+
+bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
+                           bool selected) {
+    out.mesh.Clear();
+    out.materials.clear();
+    switch (kind) {
+    case kItemKind:
+        return BuildItem(editor, index, out);
+    case kLightKind:
+        return BuildLight(editor, index, out, selected);
+    case kCameraKind:
+        return BuildCameraRoute(editor, index, out);
+    case kCubeKind:
+        return BuildCube(editor, index, out);
+    case kAutomapKind:
+        return BuildAutomapPlane(editor, index, out);
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,577 @@
+#include "w8/location/entity_pages/MongensPageController.h"
+
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "app/W8EncounterTable.h"
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+namespace L = W8StsMongenLayout;
+namespace Head = W8StsMongenSettingsLayout;
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kOpMassiveChange = 42;
+constexpr float kStoredScale = 500.0f;
+constexpr EntityKind kTableKind = 7;
+constexpr EntityKind kMonsterKind = 2;
+constexpr unsigned kIdsNameNotUnique = 19420;
+constexpr unsigned kIdsNameCannotRise = 19421;
+constexpr unsigned kIdsSourceUnreadable = 19422;
+constexpr unsigned kIdsLevelInfoNotWritten = 19423;
+constexpr std::int32_t kFlag0 = 0x01, kFlag1 = 0x02, kFlag2 = 0x04, kFlagDefaultChance = 0x08, kFlag4 = 0x10,
+                       kFlag5 = 0x20;
+
+// The location's record of the level database.
+constexpr RecordField kLevelFields[] = {
+    {"minLimit", 64, 4, 1, RecordFieldKind::I32},  {"maxLimit", 60, 4, 1, RecordFieldKind::I32},
+    {"minSecond", 72, 4, 1, RecordFieldKind::I32}, {"maxSecond", 68, 4, 1, RecordFieldKind::I32},
+    {"n5", 76, 4, 1, RecordFieldKind::I32},        {"lifeSpan", 80, 4, 1, RecordFieldKind::I32},
+    {"f1", 84, 4, 1, RecordFieldKind::F32}};
+
+struct HeadField {
+    const RecordField* field;
+    int element;
+};
+HeadField HeadFieldOf(MongenHeadField field) {
+    switch (field) {
+    case MongenHeadField::P2:
+        return {&Head::kParam2, 0};
+    case MongenHeadField::P3:
+        return {&Head::kParam2, 1};
+    case MongenHeadField::Bt:
+        return {&Head::kBt, 0};
+    case MongenHeadField::RespawnChance:
+        return {&Head::kRespawnChance, 0};
+    case MongenHeadField::Sh2:
+        return {&Head::kSh2, 0};
+    case MongenHeadField::Sh3:
+    default:
+        return {&Head::kSh2, 1};
+    }
+}
+
+MongensPageController::Record GeneratorRecord(const CW8LevelSTS& sts, std::int32_t index) {
+    if (index < 0 || index >= sts.MongenCount())
+        return {};
+    const std::size_t at = sts.MongenOffset(index);
+    if (at == 0 || at + L::kSize > sts.Image().size())
+        return {};
+    return {sts.Image().begin() + std::ptrdiff_t(at), sts.Image().begin() + std::ptrdiff_t(at + L::kSize)};
+}
+
+MongensPageController::Record ChunkHead(const CW8LevelSTS& sts) {
+    const std::size_t at = sts.ChunkOffset(5);
+    if (at == 0 || at + Head::kSize > sts.Image().size())
+        return {};
+    return {sts.Image().begin() + std::ptrdiff_t(at), sts.Image().begin() + std::ptrdiff_t(at + Head::kSize)};
+}
+
+} // namespace
+
+// ---- the entry dialog's rules ----
+
+MonGenForm::Flags MonGenForm::ReadFlags(const Record& record) {
+    const std::int64_t bits = RecordView(record.data(), record.size()).GetInt(L::kFlags);
+    return {(bits & kFlag0) != 0, (bits & kFlag1) != 0, (bits & kFlag2) != 0,
+            (bits & kFlag4) != 0, (bits & kFlag5) != 0, (bits & kFlagDefaultChance) != 0};
+}
+
+void MonGenForm::ApplyFlags(Record& record, const Flags& f) {
+    const std::int32_t bits = (f.flag0 ? kFlag0 : 0) | (f.flag1 ? kFlag1 : 0) | (f.flag2 ? kFlag2 : 0) |
+                              (f.defaultChance ? kFlagDefaultChance : 0) | (f.flag4 ? kFlag4 : 0) |
+                              (f.flag5 ? kFlag5 : 0);
+    RecordView(record.data(), record.size()).SetInt(L::kFlags, bits);
+}
+
+bool MonGenForm::CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index) {
+    std::string narrow;
+    if (name.empty() || !vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow) || narrow.empty() ||
+        narrow.size() >= L::kName.size)
+        return false;
+    const int found = sts.FindMongenByName(narrow);
+    return found < 0 || found == index;
+}
+
+std::wstring MonGenForm::NameMessage() {
+    const std::wstring kind = GetEntityKindName(EntityKind(MongensPageController::kKind), false);
+    return vl::FormatW(LoadResString(kIdsNameNotUnique), kind.c_str(), kind.c_str());
+}
+
+MonGenForm::Record MonGenForm::DefaultRecord() {
+    Record record(L::kSize, 0);
+    RecordView view(record.data(), record.size());
+    record[0] = 3;
+    view.SetInt(L::kEnabled, 1);
+    view.SetInt(L::kFlags, kFlagDefaultChance);
+    view.SetInt(L::kChance, 25);
+    view.SetInt(L::kFrequency, 120);
+    view.SetInt(L::kSh2, -1);
+    view.SetFloat(L::kF1, 0.073341f, 0);
+    view.SetFloat(L::kF1, 1.0f, 1);
+    return record;
+}
+
+// ---- rows ----
+
+W8PageRow MongensPageController::MakeRow(const CW8LevelSTS& sts, int index) {
+    const std::size_t at = sts.MongenOffset(index);
+    const vl::Vec3 p = sts.GetVec3(at, L::kPosition) * (1.0f / kStoredScale);
+    W8PageRow row;
+    row.cells = {vl::AnsiToWide(sts.GetName(at, L::kName)),
+                 ::GetEntityName(int(sts.GetField(at, L::kEncounterTable)), kTableKind),
+                 std::to_wstring(sts.GetField(at, L::kFrequency)),
+                 std::to_wstring(sts.GetField(at, L::kChance)),
+                 vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y))};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+void MongensPageController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    mSelectTable = mInitialEntity >= 0;
+    Fill();
+    mInitialEntity = -1;
+    mSelectTable = false;
+}
+
+void MongensPageController::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    std::vector<W8PageRow> rows;
+    for (int i = 0; i < sts.MongenCount(); ++i)
+        rows.push_back(MakeRow(sts, i));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    if (mSelectTable) {
+        for (int i = 0; i < sts.MongenCount(); ++i)
+            if (sts.GetField(sts.MongenOffset(i), L::kEncounterTable) == mInitialEntity)
+                keep.push_back(i);
+    } else {
+        for (std::int32_t data : selected)
+            if (const int row = FindRowByData(data); row >= 0)
+                keep.push_back(row);
+    }
+    if (keep.empty() && !Rows().empty())
+        keep.push_back(0);
+    OnListSelectionChanged(keep);
+}
+
+void MongensPageController::RefreshRow(std::int32_t index) {
+    if (index >= 0 && index < mEditor.GetSTS().MongenCount())
+        SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index));
+}
+
+void MongensPageController::OnListSelectionChanged(std::vector<int> rows) {
+    SetSelectedRows(std::move(rows));
+    FillMonsters();
+    RequestSelectionSync();
+}
+
+void MongensPageController::SelectEntity(std::int32_t index, int kind, int, int) {
+    (void)kind;
+    const int row = index < 0 ? -1 : FindRowByData(index);
+    OnListSelectionChanged(row < 0 ? std::vector<int>{} : std::vector<int>{row});
+}
+
+std::int32_t MongensPageController::SelectedTable() const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    if (SelectedRows().empty())
+        return 0;
+    const std::int32_t index = Rows()[std::size_t(SelectedRows().front())].data;
+    return index < sts.MongenCount() ? std::int32_t(sts.GetField(sts.MongenOffset(index), L::kEncounterTable))
+                                     : 0;
+}
+
+void MongensPageController::FillMonsters() {
+    mMonsterRows.clear();
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!SelectedRows().empty() && store) {
+        const int table = SelectedTable();
+        std::set<int> monsters;
+        if (table >= 0 && table < store->GetCount(W8Database::EncounterTables)) {
+            const W8EncounterTable encounters(store->GetW8EncounterTable(table),
+                                              store->GetRecordLength(W8Database::EncounterTables, table),
+                                              false);
+            for (int i = 0; i < encounters.GetEntryCount(); ++i)
+                monsters.insert(encounters.GetMonster(i));
+        }
+        for (int monster : monsters) {
+            W8PageRow row;
+            row.cells = {::GetEntityName(monster, kMonsterKind)};
+            row.image = kPossibleMonsterImage;
+            row.data = monster;
+            mMonsterRows.push_back(std::move(row));
+        }
+    }
+    NotifyRowsChanged();
+}
+
+void MongensPageController::RefreshPossibleMonsters() {
+    FillMonsters();
+}
+
+// ---- general parameters ----
+
+std::uint8_t* MongensPageController::LevelRecord() const {
+    CW8GameStore* store = mEditor.GetGameStore();
+    const int location = mEditor.GetLocation();
+    if (!store || location < 0 || location >= store->GetCount(W8Database::Levels) ||
+        store->GetRecordLength(W8Database::Levels, location) < kLevelRecordSize)
+        return nullptr;
+    return store->GetW8LevelInfo(location);
+}
+
+std::int64_t MongensPageController::GetHeadValue(MongenHeadField field) const {
+    const Record head = ChunkHead(mEditor.GetSTS());
+    const HeadField f = HeadFieldOf(field);
+    return head.empty() ? 0 : RecordView(head.data(), head.size()).GetInt(*f.field, f.element);
+}
+
+void MongensPageController::SetHeadValue(MongenHeadField field, std::int64_t value) {
+    Record head = ChunkHead(mEditor.GetSTS());
+    if (head.empty())
+        return;
+    const HeadField f = HeadFieldOf(field);
+    RecordView(head.data(), head.size()).SetInt(*f.field, value, f.element);
+    if (mEditor.GetSTS().SetMongenChunkHead(head))
+        mEditor.SetModified(true);
+}
+
+double MongensPageController::GetLevelValue(MongenLevelField field) const {
+    const std::uint8_t* record = LevelRecord();
+    const RecordField& f = kLevelFields[int(field)];
+    if (!record)
+        return 0;
+    const RecordView view(record, kLevelRecordSize);
+    return f.kind == RecordFieldKind::F32 ? double(view.GetFloat(f)) : double(view.GetInt(f));
+}
+
+void MongensPageController::SetLevelValue(MongenLevelField field, double value) {
+    std::uint8_t* stored = LevelRecord();
+    if (!stored)
+        return;
+    // The store's own record is edited, so a refill of the page never loses what was typed.
+    Record record(stored, stored + kLevelRecordSize);
+    RecordView view(record.data(), record.size());
+    const RecordField& f = kLevelFields[int(field)];
+    if (f.kind == RecordFieldKind::F32)
+        view.SetFloat(f, float(value));
+    else
+        view.SetInt(f, std::int64_t(value));
+    if (!mEditor.GetGameStore()->SetRecord(W8Database::Levels, mEditor.GetLocation(), record.data(),
+                                           record.size()))
+        return;
+    mLevelChanged = true;
+    if (field == MongenLevelField::MaxLimit || field == MongenLevelField::LifeSpan) {
+        Record head = ChunkHead(mEditor.GetSTS());
+        if (!head.empty()) {
+            RecordView h(head.data(), head.size());
+            h.SetInt(Head::kMaxSpawnedGroups, view.GetInt(kLevelFields[int(MongenLevelField::MaxLimit)]));
+            h.SetInt(Head::kLifeSpan, view.GetInt(kLevelFields[int(MongenLevelField::LifeSpan)]));
+            mEditor.GetSTS().SetMongenChunkHead(head);
+        }
+    }
+    mEditor.SetModified(true);
+}
+
+bool MongensPageController::SavePageData() {
+    if (!mLevelChanged)
+        return true;
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!store || !store->WriteW8LevelInfo()) {
+        // The change stays pending: the next save writes it again.
+        vl::ShowMessageBox(LoadResString(kIdsLevelInfoNotWritten), vl::kMbIconError);
+        return false;
+    }
+    mLevelChanged = false;
+    return true;
+}
+
+// ---- moves ----
+
+int MongensPageController::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+}
+
+vl::Vec3 MongensPageController::GetEntityPosition(std::int32_t index) const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    if (index < 0 || index >= sts.MongenCount())
+        return {};
+    return sts.GetVec3(sts.MongenOffset(index), L::kPosition);
+}
+
+vl::Vec3 MongensPageController::GetSelectionPosition() const {
+    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
+}
+
+void MongensPageController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformGenerator >= 0 || SelectedRows().empty() || mode != kTransformMove)
+        return;
+    mTransformGenerator = Rows()[std::size_t(SelectedRows().front())].data;
+    W8Transform before;
+    before.vShift = GetEntityPosition(mTransformGenerator);
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformGenerator, kKind, before);
+}
+
+void MongensPageController::MoveSelection(vl::Vec3 delta) {
+    if (mTransformGenerator < 0 || !mEditor.GetSTS().MoveMongen(mTransformGenerator, delta))
+        return;
+    RefreshRow(mTransformGenerator);
+    mEditor.MoveEntityIn3D(mTransformGenerator, kKind, GetEntityPosition(mTransformGenerator));
+    mEditor.SetModified(true);
+}
+
+void MongensPageController::EndTransform(int mode) {
+    if (mTransformGenerator < 0)
+        return;
+    const std::int32_t index = mTransformGenerator;
+    mTransformGenerator = -1;
+    W8Transform after;
+    after.vShift = GetEntityPosition(index);
+    mEditor.GetUndoStore().EndStep(after);
+    ShowStepText(UndoOpForTransformMode(mode), index);
+    mEditor.SetModified(true);
+}
+
+// ---- commands ----
+
+bool MongensPageController::ModifyGenerator(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEdit)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    Record record = GeneratorRecord(sts, index);
+    if (record.empty() || !mEdit(record, index))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (!sts.SetMongen(index, record)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    RefreshRow(index);
+    FillMonsters();
+    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
+    mEditor.Redraw3D();
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t index, bool withDialog) {
+    if (index < 0)
+        return -1;
+    mEditor.CommitPendingEdit();
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, location, read);
+    Record record = source ? GeneratorRecord(*source, index) : Record{};
+    if (record.empty()) {
+        if (!source || index < source->MongenCount())
+            vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+        return -1;
+    }
+    if (withDialog && (!mEdit || !mEdit(record, -1)))
+        return -1;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    if (!sts.MakeUniqueMongenName(record)) {
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsNameCannotRise),
+                        vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),
+            vl::kMbIconWarning);
+        return -1;
+    }
+    const std::int32_t at = sts.MongenCount();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, at, kKind);
+    if (!sts.InsertMongen(at, record)) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, at);
+    mEditor.OnEntityInserted(at, kKind);
+    SetRows([&] {
+        std::vector<W8PageRow> rows = Rows();
+        rows.push_back(MakeRow(sts, at));
+        return rows;
+    }());
+    OnListSelectionChanged({FindRowByData(at)});
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return at;
+}
+
+std::int32_t MongensPageController::AddGeneratorFromPicker() {
+    mEditor.CommitPendingEdit();
+    int location = mEditor.GetLocation();
+    std::int32_t index = SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
+    if (!mPick || !mPick(location, index))
+        return -1;
+    return CopyGenerator(location, index, true);
+}
+
+void MongensPageController::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    OnListSelectionChanged({});
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source) {
+        vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+        return;
+    }
+    // Records first: a paste into the location they come from must not read its own additions.
+    std::vector<Record> records;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (Record record = GeneratorRecord(*source, index); !record.empty())
+            records.push_back(std::move(record));
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    for (Record& record : records) {
+        if (!sts.MakeUniqueMongenName(record)) {
+            vl::ShowMessageBox(
+                vl::FormatW(
+                    LoadResString(kIdsNameCannotRise),
+                    vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),
+                vl::kMbIconWarning);
+            continue;
+        }
+        const std::int32_t at = sts.MongenCount();
+        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        undo.BeginStep(kOpAddition, at, kKind);
+        if (!sts.InsertMongen(at, record)) {
+            undo.CancelStep();
+            break;
+        }
+        undo.EndStep();
+        ShowStepText(kOpAddition, at);
+        mEditor.OnEntityInserted(at, kKind);
+    }
+    Fill();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+int MongensPageController::DeleteSelectedGenerators(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+        return 0;
+    std::sort(indices.rbegin(), indices.rend());
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    int deleted = 0;
+    for (std::int32_t index : indices) {
+        undo.BeginStep(kOpDeletion, index, kKind);
+        if (!mEditor.GetSTS().DeleteMongen(index)) {
+            undo.CancelStep();
+            continue;
+        }
+        undo.EndStep();
+        ShowStepText(kOpDeletion, index);
+        mEditor.OnEntityRemoved(index, kKind, false);
+        ++deleted;
+    }
+    if (deleted) {
+        Fill();
+        mEditor.Redraw3D();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+void MongensPageController::DeleteSelection() {
+    DeleteSelectedGenerators(true);
+}
+
+// ---- maze population ----
+
+std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    if (info.nMonsterGenerators <= 0)
+        return -1;
+    CW8GameStore* store = mEditor.GetGameStore();
+    const int tables = store ? store->GetCount(W8Database::EncounterTables) : 0;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Record record = MonGenForm::DefaultRecord();
+    std::set<int> unsuitable;
+    for (int k = 0; k < info.nMonsterGenerators && tables > 0 && int(unsuitable.size()) < tables; ++k) {
+        int chosen = -1;
+        while (chosen < 0 && int(unsuitable.size()) < tables) {
+            const int d = maze.m_rand.Next() % tables;
+            const W8EncounterTable table(store->GetW8EncounterTable(d),
+                                         store->GetRecordLength(W8Database::EncounterTables, d), false);
+            bool suitable = false;
+            for (int i = 0; i < table.GetEntryCount() && !suitable; ++i)
+                suitable =
+                    table.GetLevel(i) >= info.nMonsterLevelMin && table.GetLevel(i) <= info.nMonsterLevelMax;
+            if (suitable)
+                chosen = d;
+            else
+                unsuitable.insert(d);
+        }
+        if (chosen < 0)
+            break;
+        vl::Vec3 point;
+        if (maze.GetFeaturePosition(MAZE_FEATURE_MONSTER, 0, 2, 0.0f, point) == 0)
+            continue;
+        RecordView view(record.data(), record.size());
+        view.SetNarrow(L::kName, maze.MakeObjectName("MazeMonGen", k));
+        view.SetInt(L::kEncounterTable, chosen);
+        const vl::Vec3 stored = point * kStoredScale;
+        for (int axis = 0; axis < 3; ++axis)
+            view.SetFloat(L::kPosition, (&stored.x)[axis], axis);
+        if (!sts.InsertMongen(sts.MongenCount(), record))
+            break;
+    }
+    undo.EndStep();
+    mEditor.RebuildLayer(kKind);
+    SetReload();
+    Fill();
+    mEditor.SetModified(true);
+    return -1;
+}
+
+// ---- undo ----
+
+void MongensPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformGenerator = -1;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    FillMonsters();
+    mEditor.RebuildLayer(kKind);
+    RequestSelectionSync();
+}
+
+void MongensPageController::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void MongensPageController::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

@@ -1,0 +1,804 @@
+#include "w8/location/entity_pages/MonstersPageController.h"
+
+#include "app/DiceValue.h"
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Records.h"
+#include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/StsTexts.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+namespace G = W8StsGroupLayout;
+namespace M = W8StsMonsterLayout;
+constexpr int kOpShift = 1;
+constexpr int kOpRotation = 2;
+constexpr int kOpGroupAddition = 8;
+constexpr int kOpMonsterAddition = 9;
+constexpr int kOpGroupDeletion = 10;
+constexpr int kOpMonsterDeletion = 11;
+constexpr int kOpGroupModification = 12;
+constexpr int kOpMonsterModification = 13;
+constexpr int kOpMassiveChange = 42;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsConfirmDelete = 987;
+constexpr unsigned kIdsGroupUnreadable = 19400;
+constexpr float kStoredScale = 500.0f;
+constexpr float kPi = 3.1415927f;
+constexpr float kAxisEpsilon = 1e-4f;
+// The level of a W8 monster record and its NPC bit.
+constexpr RecordField kMonsterLevel{"level", 593, 1, 1, RecordFieldKind::U8};
+constexpr int kMaxMazeGroupSize = 8;
+
+std::wstring Position(const vl::Vec3& stored) {
+    const vl::Vec3 p = stored * (1.0f / kStoredScale);
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y));
+}
+
+MonstersPageController::Record Bytes(const std::vector<std::uint8_t>& image, std::size_t at,
+                                     std::size_t size) {
+    if (at == 0 || at + size > image.size())
+        return {};
+    return MonstersPageController::Record(image.begin() + std::ptrdiff_t(at),
+                                          image.begin() + std::ptrdiff_t(at + size));
+}
+
+MonstersPageController::Record GroupRecord(const CW8LevelSTS& sts, std::int32_t group) {
+    if (group < 0 || group >= sts.GroupCount())
+        return {};
+    return Bytes(sts.Image(), sts.GroupOffset(group), G::kSize);
+}
+
+MonstersPageController::Record MonsterRecord(const CW8LevelSTS& sts, std::int32_t monster) {
+    std::size_t length = 0;
+    const std::size_t at = monster < 0 ? 0 : sts.MonsterOffset(monster, &length);
+    return Bytes(sts.Image(), at, length);
+}
+
+// Every monster record in file order: f(index, offset, length); false when the walk met a damaged record.
+template <typename F> bool WalkMonsters(const CW8LevelSTS& sts, F f) {
+    const std::vector<std::uint8_t>& image = sts.Image();
+    const int count = sts.MonsterCount();
+    std::size_t at = count > 0 ? sts.MonsterOffset(0) : 0;
+    for (int m = 0; m < count; ++m) {
+        const std::size_t length =
+            at != 0 && at < image.size() ? W8StsMonsterLength(image.data() + at, image.size() - at) : 0;
+        if (length == 0)
+            return false;
+        f(m, at, length);
+        at += length;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- rows ----
+
+W8PageRow MonstersPageController::MakeGroupRow(const CW8LevelSTS& sts, int index) {
+    const std::size_t at = sts.GroupOffset(index);
+    std::wstring subordinates;
+    for (int s = 0; s < G::kSubordinates.count; ++s) {
+        const std::wstring text = sts.GetMonsterGroupText(int(sts.GetField(at, G::kSubordinates, s)));
+        if (!text.empty())
+            subordinates += (subordinates.empty() ? L"" : L", ") + text;
+    }
+    W8PageRow row;
+    row.cells = {::GetEntityName(int(sts.GetField(at, G::kType)), kDisplayKind),
+                 std::to_wstring(sts.GetField(at, G::kMonsterCount)),
+                 sts.GetMonsterGroupText(int(sts.GetField(at, G::kChief))), subordinates,
+                 Position(sts.GetVec3(at, G::kPosition))};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+W8PageRow MonstersPageController::MakeMonsterRow(const CW8LevelSTS& sts, int index, std::int32_t leader) {
+    const std::size_t at = sts.MonsterOffset(index);
+    std::wstring script;
+    if (sts.GetField(at, M::kHasScript) == 1)
+        script = vl::AnsiToWide(sts.GetName(at + M::kSize, W8StsMonsterScriptLayout::kScript));
+    W8PageRow row;
+    row.cells = {::GetEntityName(int(sts.GetField(at, M::kType)), kDisplayKind),
+                 sts.GetField(at, M::kId) == leader ? LoadResString(kIdsYes) : L"",
+                 GetAttitudeName(int(sts.GetField(at, M::kInitialAttitude))), script,
+                 Position(sts.GetVec3(at, M::kPosition))};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+std::wstring MonstersPageController::CountText() const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    std::int64_t monsters = 0;
+    for (int g = 0; g < sts.GroupCount(); ++g)
+        monsters += sts.GetField(sts.GroupOffset(g), G::kMonsterCount);
+    return vl::FormatW(L"%i/%lld", sts.GroupCount(), static_cast<long long>(monsters));
+}
+
+void MonstersPageController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0) {
+        if (const int row = FindRowByData(mInitialEntity); row >= 0)
+            OnListSelectionChanged({row});
+        mInitialEntity = -1;
+    }
+}
+
+void MonstersPageController::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    std::vector<W8PageRow> rows;
+    rows.reserve(std::size_t(std::max(sts.GroupCount(), 0)));
+    for (int g = 0; g < sts.GroupCount(); ++g)
+        rows.push_back(MakeGroupRow(sts, g));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    if (keep.empty() && !Rows().empty())
+        keep.push_back(0);
+    OnListSelectionChanged(keep);
+}
+
+void MonstersPageController::RefreshGroupRows() {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    for (std::size_t r = 0; r < Rows().size(); ++r)
+        if (const std::int32_t g = Rows()[r].data; g >= 0 && g < sts.GroupCount())
+            SetRow(int(r), MakeGroupRow(sts, g));
+}
+
+std::int32_t MonstersPageController::GroupOfRow(int row) const {
+    return row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : -1;
+}
+
+std::int32_t MonstersPageController::SelectedGroup() const {
+    return SelectedRows().empty() ? -1 : GroupOfRow(SelectedRows().front());
+}
+
+std::int32_t MonstersPageController::MonsterGroupIndex(std::int32_t monster) const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::size_t at = monster < 0 ? 0 : sts.MonsterOffset(monster);
+    return at == 0 ? -1 : std::int32_t(sts.GetField(at, M::kGroup)) - 1;
+}
+
+void MonstersPageController::OnListSelectionChanged(std::vector<int> rows) {
+    SetSelectedRows(std::move(rows));
+    FillMonsters();
+}
+
+void MonstersPageController::FillMonsters() {
+    mMonsterRows.clear();
+    mMonsterSelected.clear();
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::int32_t group = SelectedGroup();
+    if (group >= 0 && group < sts.GroupCount()) {
+        const std::size_t at = sts.GroupOffset(group);
+        const std::int64_t id = sts.GetField(at, G::kId);
+        const std::int32_t leader = std::int32_t(sts.GetField(at, G::kLeader));
+        WalkMonsters(sts, [&](int m, std::size_t mo, std::size_t) {
+            if (sts.GetField(mo, M::kGroup) == id) {
+                mMonsterSelected.push_back(int(mMonsterRows.size()));
+                mMonsterRows.push_back(MakeMonsterRow(sts, m, leader));
+            }
+        });
+    }
+    NotifyRowsChanged();
+    RequestSelectionSync();
+}
+
+void MonstersPageController::RefreshMonsterRows() {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::int32_t group = SelectedGroup();
+    if (group < 0 || group >= sts.GroupCount())
+        return;
+    const std::int32_t leader = std::int32_t(sts.GetField(sts.GroupOffset(group), G::kLeader));
+    for (W8PageRow& row : mMonsterRows)
+        if (row.data >= 0 && row.data < sts.MonsterCount())
+            row = MakeMonsterRow(sts, row.data, leader);
+    NotifyRowsChanged();
+}
+
+std::vector<std::int32_t> MonstersPageController::SelectedMonsters() const {
+    std::vector<std::int32_t> data;
+    for (int row : mMonsterSelected)
+        data.push_back(mMonsterRows[std::size_t(row)].data);
+    return data;
+}
+
+void MonstersPageController::OnMonsterSelectionChanged(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mMonsterRows.size(); });
+    mMonsterSelected = std::move(rows);
+    NotifyRowsChanged();
+    RequestSelectionSync();
+}
+
+void MonstersPageController::SyncSelection() {
+    ClearSyncPending();
+    mEditor.SetSelectionFromPage(SelectedMonsters(), kKind, -1, -1);
+}
+
+std::wstring MonstersPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    for (const W8PageRow& row : mMonsterRows)
+        if (row.data == index && !row.cells.empty())
+            return row.cells.front();
+    return {};
+}
+
+void MonstersPageController::SelectEntities(const std::vector<std::int32_t>& indices, int kind, int, int) {
+    (void)kind;
+    if (indices.empty())
+        return;
+    if (indices.size() == 1 && indices.front() < 0) {
+        // Nothing picked: nothing selected.
+        OnListSelectionChanged({});
+        return;
+    }
+    const std::int32_t current = SelectedGroup();
+    std::int32_t target = MonsterGroupIndex(indices.front());
+    bool shrink = false;
+    if (current >= 0 && indices.size() >= 2) {
+        for (std::int32_t monster : indices)
+            if (MonsterGroupIndex(monster) != current)
+                shrink = true;
+        if (shrink)
+            target = current;
+    }
+    if (target < 0)
+        return;
+    if (target != current) {
+        const int row = FindRowByData(target);
+        if (row < 0)
+            return;
+        OnListSelectionChanged({row});
+    }
+    std::vector<int> rows;
+    for (std::int32_t monster : indices)
+        for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
+            if (mMonsterRows[r].data == monster)
+                rows.push_back(int(r));
+    OnMonsterSelectionChanged(rows);
+    if (shrink)
+        SyncSelection();
+}
+
+// ---- transforms ----
+
+int MonstersPageController::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    const int caps = kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+    return mMonsterSelected.size() < 2 ? caps | kCapRotateY : caps;
+}
+
+vl::Vec3 MonstersPageController::GetEntityPosition(std::int32_t index) const {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
+    return at == 0 ? vl::Vec3{} : sts.GetVec3(at, M::kPosition);
+}
+
+vl::Vec3 MonstersPageController::GetSelectionPosition() const {
+    return mMonsterSelected.empty()
+               ? vl::Vec3{}
+               : GetEntityPosition(mMonsterRows[std::size_t(mMonsterSelected.front())].data);
+}
+
+W8Transform MonstersPageController::GetEntityTransform(std::int32_t index) const {
+    W8Transform transform;
+    transform.vShift = GetEntityPosition(index);
+    transform.vRAxis = {0, 1, 0};
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
+    transform.fRAngle = at == 0 ? 0.0f : sts.GetFloat(at, M::kFacing) + kPi;
+    return transform;
+}
+
+void MonstersPageController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformGroup >= 0 || (mode != kTransformMove && mode != kTransformRotate))
+        return;
+    const std::int32_t group = SelectedGroup();
+    if (group < 0 || (mode == kTransformRotate && mMonsterSelected.empty()))
+        return;
+    mTransformGroup = group;
+    mTransformMode = mode;
+    W8Transform before;
+    int extra[2] = {-1, 0};
+    if (mode == kTransformRotate) {
+        extra[0] = SelectedMonsters().front();
+        before = GetEntityTransform(extra[0]);
+    }
+    mEditor.GetUndoStore().BeginStep(mode == kTransformMove ? kOpShift : kOpRotation, group, kMonsterStepKind,
+                                     before, extra);
+}
+
+void MonstersPageController::MoveSelection(vl::Vec3 delta) {
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::int32_t group = SelectedGroup();
+    if (group < 0 || group >= sts.GroupCount())
+        return;
+    const std::vector<std::int32_t> monsters = SelectedMonsters();
+    if (std::int64_t(monsters.size()) == sts.GetField(sts.GroupOffset(group), G::kMonsterCount)) {
+        if (!sts.MoveMonsterGroup(group, delta))
+            return;
+        RefreshGroupRows();
+    } else {
+        for (std::int32_t monster : monsters)
+            sts.MoveMonster(monster, delta);
+    }
+    RefreshMonsterRows();
+    for (std::int32_t monster : monsters)
+        mEditor.MoveEntityIn3D(monster, kKind, GetEntityPosition(monster));
+    mEditor.SetModified(true);
+}
+
+void MonstersPageController::RotateSelection(vl::Vec3 axis, float angle) {
+    const auto same = [](float a, float b) { return std::fabs(a - b) <= kAxisEpsilon; };
+    if (same(axis.x, 0) && same(axis.z, 0) && same(axis.y, -1))
+        angle = -angle;
+    else if (!(same(axis.x, 0) && same(axis.z, 0) && same(axis.y, 1)))
+        return;
+    if (mMonsterSelected.empty())
+        return;
+    const std::int32_t monster = SelectedMonsters().front();
+    if (!mEditor.GetSTS().TurnMonster(monster, angle))
+        return;
+    RefreshMonsterRows();
+    mEditor.UpdateEntityIn3D(monster, kKind);
+    mEditor.SetModified(true);
+}
+
+void MonstersPageController::EndTransform(int mode) {
+    (void)mode;
+    if (mTransformGroup < 0)
+        return;
+    const int operation = mTransformMode == kTransformMove ? kOpShift : kOpRotation;
+    const std::int32_t group = mTransformGroup;
+    mTransformGroup = -1;
+    W8Transform after;
+    if (operation == kOpRotation && !mMonsterSelected.empty())
+        after = GetEntityTransform(SelectedMonsters().front());
+    mEditor.GetUndoStore().EndStep(after);
+    ShowStep(operation, group, kMonsterStepKind);
+    mEditor.SetModified(true);
+}
+
+// ---- commands ----
+
+void MonstersPageController::ShowStep(int operation, std::int32_t index, int kind) {
+    W8LocationUndoStep step;
+    step.operation = operation;
+    step.entityIndex = index;
+    step.entityKind = kind;
+    mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
+}
+
+bool MonstersPageController::ModifyGroup(int row) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t group = GroupOfRow(row);
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    Record record = GroupRecord(sts, group);
+    if (record.empty() || !mEditGroup || !mEditGroup(record, group))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpGroupModification, group, kGroupStepKind);
+    std::vector<int> changed;
+    if (!sts.SetMonsterGroup(group, record, changed)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStep(kOpGroupModification, group, kGroupStepKind);
+    RefreshGroupRows();
+    if (group == SelectedGroup())
+        FillMonsters();
+    mEditor.RebuildLayer(kKind);
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool MonstersPageController::DeleteGroup(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t group = GroupOfRow(row);
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    if (group < 0 || group >= sts.GroupCount())
+        return false;
+    if (ask && vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
+                                              GetEntityKindName(EntityKind(kGroupStepKind), false).c_str()),
+                                  vl::kMbYesNoCancel) != vl::kIdYes)
+        return false;
+    // The monsters that go, for the 3D view: their indices before the deletion, highest first.
+    std::vector<std::int32_t> removed;
+    const std::int64_t id = sts.GetField(sts.GroupOffset(group), G::kId);
+    WalkMonsters(sts, [&](int m, std::size_t mo, std::size_t) {
+        if (sts.GetField(mo, M::kGroup) == id)
+            removed.insert(removed.begin(), m);
+    });
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpGroupDeletion, group, kGroupStepKind);
+    std::vector<std::uint8_t> monsters;
+    if (!sts.DeleteMonsterGroup(group, monsters)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStep(kOpGroupDeletion, group, kGroupStepKind);
+    for (std::int32_t monster : removed)
+        mEditor.OnEntityRemoved(monster, kKind, false);
+    Fill();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool MonstersPageController::ModifyMonster(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= mMonsterRows.size() || !mEditMonster)
+        return false;
+    const std::int32_t monster = mMonsterRows[std::size_t(row)].data;
+    const std::int32_t group = SelectedGroup();
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    Record record = MonsterRecord(sts, monster);
+    if (record.empty() || !mEditMonster(record, group))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const int extra[2] = {monster, 0};
+    undo.BeginStep(kOpMonsterModification, group, kMonsterStepKind, {}, extra);
+    if (!sts.SetMonster(monster, record)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStep(kOpMonsterModification, group, kMonsterStepKind);
+    RefreshMonsterRows();
+    mEditor.UpdateEntityIn3D(monster, kKind);
+    mEditor.Redraw3D();
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+std::int32_t MonstersPageController::AddMonster(int templateRow) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t group = SelectedGroup();
+    if (group < 0 || mMonsterRows.empty() || !mEditMonster)
+        return -1;
+    if (templateRow < 0 || std::size_t(templateRow) >= mMonsterRows.size())
+        templateRow = 0;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    Record record = MonsterRecord(sts, mMonsterRows[std::size_t(templateRow)].data);
+    if (record.empty() || !mEditMonster(record, group))
+        return -1;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const int extra[2] = {sts.MonsterCount(), 0};
+    undo.BeginStep(kOpMonsterAddition, group, kMonsterStepKind, {}, extra);
+    const int monster = sts.InsertMonster(-1, group, record, false);
+    if (monster < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStep(kOpMonsterAddition, group, kMonsterStepKind);
+    RefreshGroupRows();
+    mEditor.OnEntityInserted(monster, kKind);
+    FillMonsters();
+    for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
+        if (mMonsterRows[r].data == monster)
+            OnMonsterSelectionChanged({int(r)});
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return monster;
+}
+
+int MonstersPageController::DeleteSelectedMonsters(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> monsters = SelectedMonsters();
+    const std::int32_t group = SelectedGroup();
+    if (monsters.empty() || group < 0 || (ask && !ConfirmDelete(monsters.size() >= 2)))
+        return 0;
+    std::sort(monsters.rbegin(), monsters.rend());
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    int deleted = 0;
+    for (std::int32_t monster : monsters) {
+        const std::size_t mo = sts.MonsterOffset(monster);
+        const bool leader = mo != 0 && group < sts.GroupCount() &&
+                            sts.GetField(mo, M::kId) == sts.GetField(sts.GroupOffset(group), G::kLeader);
+        const int extra[2] = {monster, leader ? 1 : 0};
+        undo.BeginStep(kOpMonsterDeletion, group, kMonsterStepKind, {}, extra);
+        if (!sts.DeleteMonster(monster)) {
+            undo.CancelStep();
+            continue;
+        }
+        undo.EndStep();
+        ShowStep(kOpMonsterDeletion, group, kMonsterStepKind);
+        mEditor.OnEntityRemoved(monster, kKind, false);
+        ++deleted;
+    }
+    if (deleted) {
+        RefreshGroupRows();
+        FillMonsters();
+        mEditor.Redraw3D();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+void MonstersPageController::DeleteSelection() {
+    if (mMonsterSelected.empty())
+        return;
+    if (mMonsterRows.size() == 1) {
+        DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
+        return;
+    }
+    constexpr unsigned kIdsWholeGroup = 19401;
+    const int answer = vl::ShowMessageBox(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
+    if (answer == vl::kIdYes)
+        DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
+    else if (answer == vl::kIdNo)
+        DeleteSelectedMonsters(true);
+}
+
+// ---- whole groups ----
+
+bool MonstersPageController::BuildGroupCopy(const CW8LevelSTS& source, std::int32_t group,
+                                            const CW8LevelSTS& target, Record& groupCopy, Record& monsters) {
+    groupCopy = GroupRecord(source, group);
+    monsters.clear();
+    if (groupCopy.empty())
+        return false;
+    RecordView view(groupCopy.data(), groupCopy.size());
+    const std::int64_t id = view.GetInt(G::kId), leader = view.GetInt(G::kLeader);
+    view.SetInt(G::kChief, 0);
+    for (int s = 0; s < G::kSubordinates.count; ++s)
+        view.SetInt(G::kSubordinates, 0, s);
+    view.SetInt(G::kId, target.GroupCount() + 1);
+    std::int32_t newLeader = 0, next = target.MonsterCount() + 1;
+    const bool whole = WalkMonsters(source, [&](int, std::size_t mo, std::size_t length) {
+        if (source.GetField(mo, M::kGroup) != id)
+            return;
+        Record record = Bytes(source.Image(), mo, length);
+        RecordView monster(record.data(), record.size());
+        if (newLeader == 0 && monster.GetInt(M::kId) == leader)
+            newLeader = next;
+        monster.SetInt(M::kId, next++);
+        monsters.insert(monsters.end(), record.begin(), record.end());
+    });
+    if (!whole)
+        return false;
+    view.SetInt(G::kLeader, newLeader);
+    return true;
+}
+
+std::int32_t MonstersPageController::InsertGroupWithMonsters(const Record& group, const Record& monsters) {
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    const int index = sts.InsertMonsterGroup(-1, group);
+    if (index < 0)
+        return -1;
+    // The leader id names a monster by the id it gets here; the insertions keep it.
+    const std::int64_t leader = RecordView(group.data(), group.size()).GetInt(G::kLeader);
+    std::size_t at = 0;
+    while (at < monsters.size()) {
+        const std::size_t length = W8StsMonsterLength(monsters.data() + at, monsters.size() - at);
+        if (length == 0)
+            break;
+        const Record record(monsters.begin() + std::ptrdiff_t(at),
+                            monsters.begin() + std::ptrdiff_t(at + length));
+        const bool isLeader = RecordView(record.data(), record.size()).GetInt(M::kId) == leader;
+        const int monster = sts.InsertMonster(-1, index, record, isLeader);
+        if (monster >= 0)
+            mEditor.OnEntityInserted(monster, kKind);
+        at += length;
+    }
+    return index;
+}
+
+std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::int32_t group) {
+    mEditor.CommitPendingEdit();
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, location, read);
+    Record copy, monsters;
+    if (!source || !BuildGroupCopy(*source, group, mEditor.GetSTS(), copy, monsters)) {
+        if (source == nullptr || (group >= 0 && group < source->GroupCount()))
+            vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const std::int32_t index = mEditor.GetSTS().GroupCount();
+    undo.BeginStep(kOpGroupAddition, index, kGroupStepKind);
+    if (InsertGroupWithMonsters(copy, monsters) < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStep(kOpGroupAddition, index, kGroupStepKind);
+    Fill();
+    OnListSelectionChanged({FindRowByData(index)});
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return index;
+}
+
+std::int32_t MonstersPageController::AddGroupFromPicker() {
+    mEditor.CommitPendingEdit();
+    int location = mEditor.GetLocation();
+    std::int32_t group = SelectedGroup();
+    if (!mPickGroup || !mPickGroup(location, group) || group < 0)
+        return -1;
+    return CopyGroupFromLocation(location, group);
+}
+
+void MonstersPageController::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    OnListSelectionChanged({});
+    CW8LevelSTS read;
+    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source) {
+        vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+        return;
+    }
+    // Groups are appended, so the source's own groups keep their indices while its copies are added.
+    const int sourceGroups = source->GroupCount();
+    for (std::int32_t group : clipboard.GetCopiedIndices()) {
+        if (group < 0 || group >= sourceGroups)
+            continue;
+        CW8LevelSTS& sts = mEditor.GetSTS();
+        Record copy, monsters;
+        if (!BuildGroupCopy(*source, group, sts, copy, monsters)) {
+            vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+            break;
+        }
+        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        const std::int32_t index = sts.GroupCount();
+        undo.BeginStep(kOpGroupAddition, index, kGroupStepKind);
+        if (InsertGroupWithMonsters(copy, monsters) < 0) {
+            undo.CancelStep();
+            continue;
+        }
+        undo.EndStep();
+        ShowStep(kOpGroupAddition, index, kGroupStepKind);
+    }
+    Fill();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+// ---- maze population ----
+
+MonstersPageController::Record MonstersPageController::DefaultMazeGroup() {
+    Record record(G::kSize, 0);
+    RecordView view(record.data(), record.size());
+    vl::StoreU32(record.data(), 299);
+    view.SetInt(G::kParam4, 273899472, 0);
+    const std::uint8_t bytes[] = {1, 0, 1, 3, 1, 1, 0};
+    std::memcpy(record.data() + G::kBuf1.offset, bytes, sizeof bytes);
+    view.SetInt(G::kParam7, -1);
+    view.SetInt(G::kParam8, -1);
+    view.SetInt(G::kParam14, 0x300, 0);
+    return record;
+}
+
+std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    if (info.nMonsterGroups <= 0)
+        return -1;
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    CW8GameStore* store = mEditor.GetGameStore();
+    const int count = store ? store->GetCount(W8Database::Monsters) : 0;
+    Record group = DefaultMazeGroup();
+    const Record monster = InitStsMonsterRecord(true);
+    std::set<int> unsuitable;
+    const float radius = info.fPassageWidth / 3;
+    for (int g = 0; g < info.nMonsterGroups && count > 0 && int(unsuitable.size()) < count; ++g) {
+        int chosen = -1;
+        while (chosen < 0 && int(unsuitable.size()) < count) {
+            const int d = maze.m_rand.Next() % count;
+            const std::uint8_t* record = store->GetMonster(d);
+            const std::size_t size = store->GetRecordLength(W8Database::Monsters, d);
+            const RecordView view(record, size);
+            const std::int64_t level = view.GetInt(kMonsterLevel);
+            const bool npc = (view.GetInt(W8MonsterLayout::kNpcFlags) & 1) != 0;
+            if (record && size >= W8MonsterLayout::kSize && level >= info.nMonsterLevelMin &&
+                level <= info.nMonsterLevelMax && !(npc && info.bExcludeNpcMonsters))
+                chosen = d;
+            else
+                unsuitable.insert(d);
+        }
+        if (chosen < 0)
+            break;
+        vl::Vec3 point;
+        if (maze.GetFeaturePosition(MAZE_FEATURE_MONSTER, 0, 2, 0.0f, point) == 0)
+            continue;
+        const RecordView chosenView(store->GetMonster(chosen), W8MonsterLayout::kSize);
+        const DiceValue dice = chosenView.GetDice(W8MonsterLayout::kAppearanceCount);
+        int rolled = dice.bonus;
+        if (dice.sides > 0)
+            for (int i = 0; i < dice.count; ++i)
+                rolled += maze.m_rand.Next() % dice.sides + 1;
+        const int size = std::clamp(rolled, 1, kMaxMazeGroupSize);
+        const std::int32_t groupId = sts.GroupCount() + 1;
+        const std::int32_t firstMonster = sts.MonsterCount() + 1;
+        Record monsters;
+        float angle = 0;
+        const float step = 6.2831855f / float(size);
+        for (int k = 0; k < size; ++k, angle += step) {
+            Record one = monster;
+            RecordView view(one.data(), one.size());
+            view.SetInt(M::kId, firstMonster + k);
+            view.SetInt(M::kGroup, groupId);
+            view.SetInt(M::kType, chosen);
+            const vl::Vec3 p{(point.x + std::cos(angle) * radius) * kStoredScale, point.y * kStoredScale,
+                             (point.z + std::sin(angle) * radius) * kStoredScale};
+            for (int axis = 0; axis < 3; ++axis)
+                view.SetFloat(M::kPosition, (&p.x)[axis], axis);
+            monsters.insert(monsters.end(), one.begin(), one.end());
+        }
+        RecordView view(group.data(), group.size());
+        view.SetInt(G::kId, groupId);
+        view.SetInt(G::kType, chosen);
+        view.SetInt(G::kLeader, firstMonster);
+        const vl::Vec3 stored = point * kStoredScale;
+        for (int axis = 0; axis < 3; ++axis) {
+            view.SetFloat(G::kPosition, (&stored.x)[axis], axis);
+            view.SetFloat(G::kPosition2, (&stored.x)[axis], axis);
+        }
+        InsertGroupWithMonsters(group, monsters);
+    }
+    undo.EndStep();
+    mEditor.RebuildLayer(kKind);
+    SetReload();
+    Fill();
+    mEditor.SetModified(true);
+    return -1;
+}
+
+// ---- undo ----
+
+void MonstersPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    (void)undo;
+    mTransformGroup = -1;
+    Fill();
+    if (const int row = FindRowByData(step.entityIndex); row >= 0 && step.operation != kOpMassiveChange)
+        OnListSelectionChanged({row});
+    if (step.operation == kOpMonsterModification || step.operation == kOpRotation) {
+        for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
+            if (mMonsterRows[r].data == step.extra[0])
+                OnMonsterSelectionChanged({int(r)});
+    }
+    mEditor.RebuildLayer(kKind);
+    RequestSelectionSync();
+}
+
+void MonstersPageController::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void MonstersPageController::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

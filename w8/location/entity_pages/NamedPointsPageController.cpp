@@ -1,0 +1,311 @@
+#include "w8/location/entity_pages/NamedPointsPageController.h"
+
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/FacingText.h"
+#include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+namespace L = W8PvlNamedPointLayout;
+namespace P = W8PlacementLayout;
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr unsigned kIdsNameNotUnique = 19420;
+constexpr unsigned kIdsNameCannotRise = 19421;
+constexpr unsigned kIdsSourceUnreadable = 19430;
+
+RecordView Placement(const std::uint8_t* record) {
+    return RecordView(record + L::kPlacement.offset, P::kSize);
+}
+
+} // namespace
+
+NamedPointsPageController::Record NamedPointsPageController::BlankRecord() {
+    Record record{};
+    record[0] = 1;
+    return record;
+}
+
+W8PageRow NamedPointsPageController::MakeRow(const CW8LevelPVL& pvl, int index) {
+    const CW8LevelPVL::NamedPointRecord* record = pvl.GetNamedPosPoint(index);
+    W8PageRow row;
+    row.image = kRowImage;
+    row.data = index;
+    if (!record)
+        return row;
+    const RecordView placement = Placement(record->data());
+    const vl::Vec3 p{placement.GetFloat(P::kPosition, 0), placement.GetFloat(P::kPosition, 1),
+                     placement.GetFloat(P::kPosition, 2)};
+    const vl::Vec3 axis{placement.GetFloat(P::kAxis, 0), placement.GetFloat(P::kAxis, 1),
+                        placement.GetFloat(P::kAxis, 2)};
+    row.cells = {vl::AnsiToWide(RecordView(record->data(), record->size()).GetNarrow(L::kName)),
+                 DirectionToYawPitch(axis, placement.GetFloat(P::kAngle), {0, 0, 1}),
+                 vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y))};
+    return row;
+}
+
+bool NamedPointsPageController::CheckName(const CW8LevelPVL& pvl, const std::wstring& name,
+                                          std::int32_t index) {
+    std::string narrow;
+    if (name.empty() || !vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow) || narrow.empty() ||
+        narrow.size() >= L::kName.size)
+        return false;
+    const std::int32_t found = pvl.FindNamedPosPointByName(narrow);
+    return found < 0 || found == index;
+}
+
+std::wstring NamedPointsPageController::NameMessage() {
+    const std::wstring kind = GetEntityKindName(EntityKind(kKind), false);
+    return vl::FormatW(LoadResString(kIdsNameNotUnique), kind.c_str(), kind.c_str());
+}
+
+void NamedPointsPageController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+}
+
+void NamedPointsPageController::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    std::vector<W8PageRow> rows;
+    for (int i = 0; i < int(pvl.NamedPoints().size()); ++i)
+        rows.push_back(MakeRow(pvl, i));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    if (!mInitialName.empty()) {
+        if (const std::int32_t found = pvl.FindNamedPosPointByName(mInitialName); found >= 0)
+            keep.push_back(FindRowByData(found));
+    }
+    if (keep.empty() && mInitialEntity >= 0)
+        keep.push_back(FindRowByData(mInitialEntity));
+    mInitialEntity = -1;
+    if (keep.empty() || keep.front() < 0) {
+        keep.clear();
+        for (std::int32_t data : selected)
+            if (const int row = FindRowByData(data); row >= 0)
+                keep.push_back(row);
+    }
+    if (keep.empty() && !Rows().empty())
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    RequestSelectionSync();
+}
+
+void NamedPointsPageController::RefreshRow(std::int32_t index) {
+    if (index >= 0 && index < std::int32_t(mEditor.GetPVL().NamedPoints().size()))
+        SetRow(FindRowByData(index), MakeRow(mEditor.GetPVL(), index));
+}
+
+// ---- transforms ----
+
+int NamedPointsPageController::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    return kCapMoveVertical | kCapMoveHorizontal | kCapResetRotation | kCapFloor | kCapRotateX | kCapRotateY |
+           kCapRotateZ;
+}
+
+vl::Vec3 NamedPointsPageController::GetEntityPosition(std::int32_t index) const {
+    return GetEntityTransform(index).vShift;
+}
+
+vl::Vec3 NamedPointsPageController::GetSelectionPosition() const {
+    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
+}
+
+W8Transform NamedPointsPageController::GetEntityTransform(std::int32_t index) const {
+    W8Transform transform;
+    const CW8LevelPVL::NamedPointRecord* record = mEditor.GetPVL().GetNamedPosPoint(index);
+    if (!record)
+        return transform;
+    const RecordView p = Placement(record->data());
+    transform.vShift = {p.GetFloat(P::kPosition, 0), p.GetFloat(P::kPosition, 1),
+                        p.GetFloat(P::kPosition, 2)};
+    transform.fRAngle = p.GetFloat(P::kAngle);
+    transform.vRAxis = {p.GetFloat(P::kAxis, 0), p.GetFloat(P::kAxis, 1), p.GetFloat(P::kAxis, 2)};
+    return transform;
+}
+
+void NamedPointsPageController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformPoint >= 0 || SelectedRows().empty() ||
+        (mode != kTransformMove && mode != kTransformRotate))
+        return;
+    mTransformPoint = Rows()[std::size_t(SelectedRows().front())].data;
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformPoint, kKind,
+                                     GetEntityTransform(mTransformPoint));
+}
+
+void NamedPointsPageController::MoveSelection(vl::Vec3 delta) {
+    if (mTransformPoint < 0 || !mEditor.GetPVL().MoveNamedPosPoint(mTransformPoint, delta))
+        return;
+    RefreshRow(mTransformPoint);
+    mEditor.MoveEntityIn3D(mTransformPoint, kKind, GetEntityPosition(mTransformPoint));
+    mEditor.SetModified(true);
+}
+
+void NamedPointsPageController::RotateSelection(vl::Vec3 axis, float angle) {
+    if (mTransformPoint < 0 || !mEditor.GetPVL().RotateNamedPosPoint(mTransformPoint, axis, angle))
+        return;
+    RefreshRow(mTransformPoint);
+    mEditor.UpdateEntityIn3D(mTransformPoint, kKind);
+    mEditor.SetModified(true);
+}
+
+void NamedPointsPageController::EndTransform(int mode) {
+    if (mTransformPoint < 0)
+        return;
+    const std::int32_t index = mTransformPoint;
+    mTransformPoint = -1;
+    mEditor.GetUndoStore().EndStep(GetEntityTransform(index));
+    ShowStepText(UndoOpForTransformMode(mode), index);
+    mEditor.SetModified(true);
+}
+
+// ---- commands ----
+
+std::int32_t NamedPointsPageController::AddPoint(Record record) {
+    mEditor.CommitPendingEdit();
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    RecordView view(record.data(), record.size());
+    std::string name = view.GetNarrow(L::kName);
+    if (!pvl.MakeUniqueNamedPosPointName(name) || name.size() >= L::kName.size) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
+                           vl::kMbIconWarning);
+        return -1;
+    }
+    view.SetNarrow(L::kName, name);
+    const std::int32_t at = std::int32_t(pvl.NamedPoints().size());
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, at, kKind);
+    const std::int32_t index = pvl.InsertNamedPosPoint(-1, record);
+    if (index < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    mEditor.OnEntityInserted(index, kKind);
+    SetRows([&] {
+        std::vector<W8PageRow> rows = Rows();
+        rows.push_back(MakeRow(pvl, index));
+        return rows;
+    }());
+    SetSelectedRows({FindRowByData(index)});
+    RequestSelectionSync();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return index;
+}
+
+std::int32_t NamedPointsPageController::AddNewPoint(int row) {
+    mEditor.CommitPendingEdit();
+    Record record = BlankRecord();
+    if (row >= 0 && std::size_t(row) < Rows().size())
+        if (const auto* point = mEditor.GetPVL().GetNamedPosPoint(Rows()[std::size_t(row)].data))
+            record = *point;
+    if (!mEdit || !mEdit(record, -1))
+        return -1;
+    return AddPoint(record);
+}
+
+bool NamedPointsPageController::ModifyPoint(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEdit)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    const auto* point = mEditor.GetPVL().GetNamedPosPoint(index);
+    if (!point)
+        return false;
+    Record record = *point;
+    if (!mEdit(record, index))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (!mEditor.GetPVL().SetNamedPosPoint(index, record)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    RefreshRow(index);
+    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
+    mEditor.Redraw3D();
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool NamedPointsPageController::DeletePoint(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpDeletion, index, kKind);
+    if (!mEditor.GetPVL().DeleteNamedPosPoint(index)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpDeletion, index);
+    mEditor.OnEntityRemoved(index, kKind, false);
+    Fill();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return true;
+}
+
+void NamedPointsPageController::DeleteSelection() {
+    DeletePoint(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
+}
+
+void NamedPointsPageController::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    SetSelectedRows({});
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source) {
+        vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+        return;
+    }
+    std::vector<Record> records;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (const auto* point = source->GetNamedPosPoint(index))
+            records.push_back(*point);
+    for (const Record& record : records)
+        AddPoint(record);
+}
+
+void NamedPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformPoint = -1;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(kKind);
+    RequestSelectionSync();
+}
+
+void NamedPointsPageController::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void NamedPointsPageController::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

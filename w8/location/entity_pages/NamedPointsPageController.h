@@ -1,0 +1,69 @@
+#pragma once
+// The Named Position Points page without its window: named places with a position and an orientation,
+// added (as copies of the highlighted point), modified, deleted, pasted, moved and turned as undo steps.
+// Names are unique within the location without regard to case.
+
+#include "w8/location/W8LocationPageController.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class CW8LevelPVL;
+
+class NamedPointsPageController : public W8LocationPageController {
+public:
+    static constexpr int kKind = 14;
+    static constexpr int kRowImage = 9;
+    using Record = std::array<std::uint8_t, 157>;
+    // The point dialog on a copy of a record (index -1 for a new point); true on OK.
+    using EditPoint = std::function<bool(Record& record, std::int32_t index)>;
+
+    // initialName: the point to highlight after every fill (empty for the first row).
+    explicit NamedPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
+        : W8LocationPageController(editor, initialEntity) {}
+    void SetEditPoint(EditPoint edit) { mEdit = std::move(edit); }
+    void SetInitialName(std::string name) { mInitialName = std::move(name); }
+
+    // ---- the page contract ----
+    void UpdateContents() override;
+    void MoveSelection(vl::Vec3 delta) override;
+    void RotateSelection(vl::Vec3 axis, float angle) override;
+    void DeleteSelection() override;
+    int GetEntityKind() const override { return kKind; }
+    bool HasEntityList() const override { return true; }
+    void BeginTransform(int mode) override;
+    void EndTransform(int mode) override;
+    void PasteFromClipboard() override;
+    int GetTransformCaps(std::int32_t index) const override;
+    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetEntityPosition(std::int32_t index) const override;
+    W8Transform GetEntityTransform(std::int32_t index) const override;
+    void UndoStep(const W8LocationUndoStep& step) override;
+    void RedoStep(const W8LocationUndoStep& step) override;
+
+    // ---- the page's commands ----
+    // The dialog on a copy of the row's point (a blank point without a row), then AddPoint.
+    std::int32_t AddNewPoint(int row);
+    // Appends a point with its name made unique, as one step; -1 when the name cannot be made unique
+    // (refused with a message) or the file refuses it.
+    std::int32_t AddPoint(Record record);
+    bool ModifyPoint(int row);
+    bool DeletePoint(int row, bool ask);
+
+    // A point made from nothing: the leading byte 1, an empty name, at the origin.
+    static Record BlankRecord();
+    static W8PageRow MakeRow(const CW8LevelPVL& pvl, int index);
+    // A non-empty name no other point carries, ignoring case (index is the point's own).
+    static bool CheckName(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t index);
+    static std::wstring NameMessage();
+
+private:
+    void Fill();
+    void RefreshRow(std::int32_t index);
+    void AfterReplay(bool undo, const W8LocationUndoStep& step);
+
+    EditPoint mEdit;
+    std::string mInitialName;
+    std::int32_t mTransformPoint = -1;
+};

@@ -1,0 +1,331 @@
+#include "w8/location/entity_pages/W8LocationMaterialsPage.h"
+
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "render/TextureLookup.h"
+#include "w8/geometry/FreeImageBitmap.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/models/ModelTextures.h"
+#include "w8/models/TextureFileCopy.h"
+
+namespace {
+
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsMaterialInUse = 954;
+// The resource kind of the levels archive for texture copies.
+constexpr int kLevelsResourceKind = 10;
+// Notices to the terrain page: a material removed, changed, added; every row to be rewritten.
+constexpr int kChangeRemoved = 0;
+constexpr int kChangeModified = 1;
+constexpr int kChangeAdded = 2;
+constexpr int kChangeSome = 3;
+constexpr int kChangeAll = 4;
+
+} // namespace
+
+std::wstring W8LocationMaterialsPage::TextureFolder() const {
+    return BuildLevelBitmapsPath(mEditor.GetLocation());
+}
+
+const W8LocationMaterialsPage::TextureFacts& W8LocationMaterialsPage::FactsOf(const W8Material& material) {
+    const std::wstring name = GetMaterialFirstTexture(&material);
+    auto [it, added] = mTextures.try_emplace(name);
+    if (added && !name.empty()) {
+        FreeImageBitmap bitmap;
+        if (LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kTerrainKind, material, TextureFolder())) {
+            it->second.loaded = true;
+            it->second.width = bitmap.GetWidth();
+            it->second.height = bitmap.GetHeight();
+            it->second.transparent = bitmap.IsTransparent();
+        }
+    }
+    return it->second;
+}
+
+W8PageRow W8LocationMaterialsPage::MakeRow(std::int32_t index) {
+    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    const W8Material* material = pvl.GetMaterial(index);
+    W8PageRow row;
+    row.image = kRowImage;
+    row.data = index;
+    if (!material)
+        return row;
+    const TextureFacts& facts = FactsOf(*material);
+    row.cells = {vl::AnsiToWide(material->GetText(W8MaterialLayout::kName)),
+                 GetMaterialTextureList(*material),
+                 pvl.FindMeshUsingMaterial(index) >= 0 ? LoadResString(kIdsYes) : std::wstring(),
+                 facts.loaded ? std::to_wstring(facts.width) + L"/" + std::to_wstring(facts.height) : L"",
+                 facts.loaded && facts.transparent ? LoadResString(kIdsYes) : std::wstring()};
+    return row;
+}
+
+bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
+    const W8Material* material = row >= 0 && std::size_t(row) < Rows().size()
+                                     ? mEditor.GetPVL().GetMaterial(Rows()[std::size_t(row)].data)
+                                     : nullptr;
+    if (!material) {
+        bitmap.Unload();
+        return false;
+    }
+    return LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kTerrainKind, *material, TextureFolder());
+}
+
+// ---- the list ----
+
+void W8LocationMaterialsPage::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0) {
+        SelectEntity(mInitialEntity, kKind, -1, -1);
+        mInitialEntity = -1;
+    }
+}
+
+void W8LocationMaterialsPage::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    // Textures are looked at afresh on every fill: files may have been imported since.
+    mTextures.clear();
+    std::vector<W8PageRow> rows;
+    const auto count = std::int32_t(mEditor.GetPVL().Materials().size());
+    for (std::int32_t i = 0; i < count; ++i)
+        rows.push_back(MakeRow(i));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    const bool first = keep.empty() && !Rows().empty();
+    if (first)
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    if (first)
+        RequestSelectionSync();
+}
+
+void W8LocationMaterialsPage::RefreshRow(std::int32_t index) {
+    const W8Material* material = mEditor.GetPVL().GetMaterial(index);
+    if (!material)
+        return;
+    mTextures.erase(GetMaterialFirstTexture(material));
+    SetRow(FindRowByData(index), MakeRow(index));
+}
+
+void W8LocationMaterialsPage::TellTerrain(std::int32_t index, int changeCode) {
+    const std::set<std::int32_t> changed{index};
+    mEditor.NotifyPageOfType(kKind, kTerrainKind, &changed, 0, changeCode);
+}
+
+std::vector<int> W8LocationMaterialsPage::MenuCommands(int row) const {
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return {kCmdAddNew};
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    const bool used = mEditor.GetPVL().FindMeshUsingMaterial(index) >= 0;
+    std::vector<int> commands;
+    if (index != 0)
+        commands.push_back(kCmdModify);
+    commands.push_back(kCmdAddNew);
+    if (index != 0 && !used)
+        commands.push_back(kCmdDelete);
+    if (used) {
+        commands.push_back(0);
+        commands.push_back(kCmdGoToMesh);
+    }
+    return commands;
+}
+
+// ---- commands ----
+
+bool W8LocationMaterialsPage::ModifyMaterial(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditMaterial)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    const W8Material* stored = mEditor.GetPVL().GetMaterial(index);
+    if (index == 0 || !stored)
+        return false;
+    W8Material material = *stored;
+    if (!mEditMaterial(material, index))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (!mEditor.GetPVL().SetMaterial(index, material)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    RefreshRow(index);
+    SetSelectedRows({FindRowByData(index)});
+    mEditor.SetModified(true);
+    TellTerrain(index, kChangeModified);
+    mEditor.UpdateEntityIn3D(index, kTerrainKind);
+    return true;
+}
+
+std::int32_t W8LocationMaterialsPage::AddNewMaterial(int row) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t from =
+        row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : 0;
+    const W8Material* stored = mEditor.GetPVL().GetMaterial(from);
+    W8Material material = stored ? *stored : W8Material();
+    if (!mEditMaterial || !mEditMaterial(material, -1))
+        return -1;
+    return AddMaterial(material);
+}
+
+std::int32_t W8LocationMaterialsPage::AddMaterial(const W8Material& material) {
+    mEditor.CommitPendingEdit();
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    const auto index = std::int32_t(pvl.Materials().size());
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, index, kKind);
+    if (pvl.InsertMaterial(index, material) < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    std::vector<W8PageRow> rows = Rows();
+    rows.push_back(MakeRow(index));
+    SetRows(std::move(rows));
+    SetSelectedRows({FindRowByData(index)});
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    TellTerrain(index, kChangeAdded);
+    return index;
+}
+
+bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    if (ask && !ConfirmDelete(false))
+        return false;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    if (pvl.FindMeshUsingMaterial(index) >= 0) {
+        vl::ShowMessageBox(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
+        return false;
+    }
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpDeletion, index, kKind);
+    if (!pvl.DeleteMaterial(index)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpDeletion, index);
+    // The rows after the removed material now show the material one place lower.
+    std::vector<W8PageRow> rows = Rows();
+    rows.erase(rows.begin() + row);
+    for (W8PageRow& other : rows)
+        if (other.data > index)
+            --other.data;
+    SetRows(std::move(rows));
+    if (!Rows().empty())
+        SetSelectedRows({std::min(row, int(Rows().size()) - 1)});
+    RequestSelectionSync();
+    mEditor.SetModified(true);
+    TellTerrain(index, kChangeRemoved);
+    return true;
+}
+
+bool W8LocationMaterialsPage::GoToFirstMesh(int row) {
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t mesh = mEditor.GetPVL().FindMeshUsingMaterial(Rows()[std::size_t(row)].data);
+    if (mesh < 0)
+        return false;
+    mEditor.GoToEntity(kTerrainKind, mesh);
+    return true;
+}
+
+void W8LocationMaterialsPage::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    SetSelectedRows({});
+    const int location = clipboard.GetCopiedLocation();
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, location, read);
+    if (!source)
+        return;
+    std::vector<W8Material> copies;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (const W8Material* material = source->GetMaterial(index); material && index != 0)
+            copies.push_back(*material);
+    CW8GameStore* store = mEditor.GetGameStore();
+    for (const W8Material& material : copies) {
+        if (location != mEditor.GetLocation() && store) {
+            std::set<std::string> names;
+            CollectMaterialTextures(material, names);
+            if (!names.empty())
+                mEditor.GetPVL().CopyTextureFiles(*store,
+                                                  {kLevelsResourceKind, BuildLevelBitmapsPath(location)},
+                                                  names, false, false, nullptr);
+        }
+        AddMaterial(material);
+    }
+}
+
+void W8LocationMaterialsPage::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed,
+                                                       int extra, int changeCode) {
+    (void)extra;
+    if (sourceKind != kTerrainKind)
+        return;
+    switch (changeCode) {
+    case kChangeAll:
+        for (std::size_t row = 0; row < Rows().size(); ++row)
+            SetRow(int(row), MakeRow(Rows()[row].data));
+        break;
+    case kChangeSome:
+        if (changed)
+            for (std::int32_t index : *changed)
+                if (FindRowByData(index) >= 0)
+                    SetRow(FindRowByData(index), MakeRow(index));
+        break;
+    case kChangeAdded:
+        if (changed) {
+            const std::vector<int> selected = SelectedRows();
+            std::vector<W8PageRow> rows = Rows();
+            for (std::int32_t index : *changed)
+                if (FindRowByData(index) < 0 && mEditor.GetPVL().GetMaterial(index))
+                    rows.push_back(MakeRow(index));
+            SetRows(std::move(rows));
+            SetSelectedRows(selected);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void W8LocationMaterialsPage::UndoStep(const W8LocationUndoStep& step) {
+    Fill();
+    SelectRowAfterUndo(true, step);
+    // A material brought back by undoing its deletion is shown selected.
+    if (step.operation == kOpDeletion && FindRowByData(step.entityIndex) >= 0)
+        SetSelectedRows({FindRowByData(step.entityIndex)});
+    mEditor.NotifyPageOfType(kKind, kTerrainKind, nullptr, 0, kChangeAll);
+    mEditor.UpdateEntityIn3D(-1, kTerrainKind);
+    RequestSelectionSync();
+}
+
+void W8LocationMaterialsPage::RedoStep(const W8LocationUndoStep& step) {
+    Fill();
+    SelectRowAfterUndo(false, step);
+    mEditor.NotifyPageOfType(kKind, kTerrainKind, nullptr, 0, kChangeAll);
+    mEditor.UpdateEntityIn3D(-1, kTerrainKind);
+    RequestSelectionSync();
+}

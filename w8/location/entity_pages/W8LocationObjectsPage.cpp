@@ -1,0 +1,715 @@
+#include "w8/location/entity_pages/W8LocationObjectsPage.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/TextHelper.h"
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "platform/MessageBox.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/LocationObjectLoad.h"
+#include "w8/models/TextureFileCopy.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kOpPathConditionCreation = 39;
+constexpr int kOpPathConditionDeletion = 40;
+constexpr int kKindTerrainMesh = 15;
+constexpr int kKindPhysicalWalls = 18;
+constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
+constexpr unsigned kIdsNonUniqueName = 44;
+constexpr unsigned kIdsMissingSource = 252;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsAll = 1018;
+constexpr unsigned kIdsGeneratePathfinding = 1210;
+constexpr unsigned kIdsObjectFileRefused = 19000;
+constexpr unsigned kIdsObjectFileHalo = 19001;
+constexpr unsigned kIdsObjectFileTexture = 19002;
+
+std::wstring LevelName(int level) {
+    const CTextHelper* helper = GetTextHelper();
+    return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
+}
+
+std::wstring Yes(bool set) {
+    return set ? LoadResString(kIdsYes) : std::wstring();
+}
+
+// Where a location's level files come from when it is not the open one.
+struct OtherLocationFiles {
+    CW8LevelPVL pvl;
+    CW8LevelOCT oct;
+    CW8LevelSTS sts;
+};
+
+} // namespace
+
+W8LocationObjectsPage::W8LocationObjectsPage(ILocationEditor& editor, int kind, std::int32_t initialEntity,
+                                             std::string lootName)
+    : W8LocationPageController(editor, initialEntity), mKind(kind),
+      mLootName(kind == kW8KindDynamicObject ? std::move(lootName) : std::string()) {}
+
+const W8PvlRecordBlock& W8LocationObjectsPage::Block() const {
+    const CW8LevelPVL& pvl = const_cast<ILocationEditor&>(mEditor).GetPVL();
+    return mKind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
+}
+
+bool W8LocationObjectsPage::ReadObject(std::int32_t index, W8LocationObject& object) const {
+    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
+    return LoadLocationObject(mKind, index, editor.GetPVL(), &editor.GetOCT(), &editor.GetSTS(), false,
+                              object);
+}
+
+bool W8LocationObjectsPage::IsPlanar(const W8LocationObject& object) const {
+    return mKind == kW8KindDynamicObject && object.HasTrigger() &&
+           object.Trigger().GetShapeType() == kTriggerPlane;
+}
+
+// ---- rows ----
+
+W8PageRow W8LocationObjectsPage::MakeRow(std::int32_t index) const {
+    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
+    W8PageRow row;
+    row.data = index;
+    row.image = GetEntityKindIconIndex(EntityKind(mKind));
+    W8LocationObject object;
+    if (!ReadObject(index, object))
+        return row;
+    const CW8LevelPVL& pvl = editor.GetPVL();
+    const CW8LevelOCT& oct = editor.GetOCT();
+    const std::wstring name = vl::AnsiToWide(object.GetName());
+    const std::wstring sunlit = Yes(oct.IsObjectHidden(pvl.ToCombinedObjectIndex(mKind, index)));
+    std::vector<std::int32_t> meshes;
+    oct.CollectEntityMeshes(mKind, index, meshes, pvl);
+    const std::wstring unseen = Yes(meshes.empty());
+    if (mKind == kW8KindHalo) {
+        row.cells = {name, sunlit, unseen, object.FormatPosition()};
+        return row;
+    }
+    const W8LocationTrigger& trigger = object.Trigger();
+    TriggerDescriptionContext context;
+    const CW8LevelSTS& sts = editor.GetSTS();
+    context.stateLootEntry = [&sts](const std::string& objectName, std::string& loot) {
+        return sts.FindObjectEntry(objectName, loot);
+    };
+    context.entityName = [](int entity, int kind) { return ::GetEntityName(entity, EntityKind(kind)); };
+    context.levelName = LevelName;
+    const bool has = object.HasTrigger();
+    row.cells = {name,
+                 object.GetTriggerTypeText(),
+                 vl::AnsiToWide(object.GetTriggerName()),
+                 has ? object.GetTriggerDescription(context) : std::wstring(),
+                 has ? trigger.GetShapeText() : std::wstring(),
+                 sunlit,
+                 unseen,
+                 Yes(oct.HasPathCondition(object.GetName())),
+                 object.FormatPosition(),
+                 has ? vl::AnsiToWide(trigger.GetText(W8TriggerLayout::kAffectedVariables)) : std::wstring(),
+                 has ? vl::AnsiToWide(trigger.GetText(W8TriggerLayout::kExpectedVariables)) : std::wstring()};
+    return row;
+}
+
+void W8LocationObjectsPage::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    mTracked.clear();
+    mFrame = -1;
+    mFrameCount = 0;
+    Fill();
+}
+
+void W8LocationObjectsPage::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const std::int32_t count = mEditor.GetPVL().GetObjectCount(mKind);
+    std::string target;
+    if (!mLootName.empty()) {
+        mEditor.GetSTS().FindObjectEntryBySecondName(mLootName, target);
+        mLootName.clear();
+    }
+    std::vector<W8PageRow> rows;
+    rows.reserve(std::size_t(std::max(count, 0)));
+    int found = -1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        rows.push_back(MakeRow(i));
+        if (!target.empty() && found < 0) {
+            W8LocationObject object;
+            if (ReadObject(i, object) && object.HasTrigger() && object.GetTriggerName() == target)
+                found = int(i);
+        }
+    }
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    if (mInitialEntity >= 0) {
+        keep.push_back(FindRowByData(mInitialEntity));
+        mInitialEntity = -1;
+    } else {
+        for (std::int32_t data : selected)
+            keep.push_back(FindRowByData(data));
+    }
+    std::erase(keep, -1);
+    if (keep.empty() && !Rows().empty())
+        keep.push_back(std::max(found, 0));
+    SetSelectedRows(keep);
+    RequestSelectionSync();
+}
+
+void W8LocationObjectsPage::RefreshRow(std::int32_t index, bool moved) {
+    const int row = FindRowByData(index);
+    if (row < 0)
+        return;
+    SetRow(row, MakeRow(index));
+    if (moved)
+        mEditor.MoveEntityIn3D(index, mKind, GetEntityPosition(index));
+    else
+        mEditor.UpdateEntityIn3D(index, mKind);
+    mEditor.SetModified(true);
+}
+
+// ---- selection and frames ----
+
+void W8LocationObjectsPage::SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
+                                           int endFace) {
+    (void)kind, (void)firstFace, (void)endFace;
+    SelectRowsByData(indices);
+    UpdateFrameControls();
+}
+
+void W8LocationObjectsPage::SyncSelection() {
+    UpdateFrameControls();
+    W8LocationPageController::SyncSelection();
+}
+
+void W8LocationObjectsPage::ResetFrames() {
+    if (mFrame != -1 && mFrameChanged)
+        for (std::int32_t index : mTracked)
+            mFrameChanged(index, -1);
+    mTracked.clear();
+}
+
+void W8LocationObjectsPage::UpdateFrameControls() {
+    if (mKind != kW8KindDynamicObject)
+        return;
+    ResetFrames();
+    mTracked = SelectedData();
+    mFrameCount = 0;
+    mFrame = -1;
+    if (mTracked.empty()) {
+        if (mFramesChanged)
+            mFramesChanged();
+        return;
+    }
+    int smallest = 1000000;
+    for (std::int32_t index : mTracked) {
+        W8LocationObject object;
+        smallest = std::min(smallest, ReadObject(index, object) ? int(object.GetModelFrameCount()) : 0);
+        if (smallest == 0)
+            break;
+    }
+    mFrameCount = smallest;
+    if (mFramesChanged)
+        mFramesChanged();
+}
+
+std::wstring W8LocationObjectsPage::FrameText() const {
+    return mFrame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), mFrameCount)
+                      : std::to_wstring(mFrame + 1);
+}
+
+bool W8LocationObjectsPage::StepFrame(int delta) {
+    if (!AreFrameControlsEnabled())
+        return false;
+    const int frame = std::clamp(mFrame + delta, -1, mFrameCount - 1);
+    if (frame == mFrame)
+        return false;
+    mFrame = frame;
+    if (mFrameChanged)
+        for (std::int32_t index : mTracked)
+            mFrameChanged(index, mFrame);
+    if (mFramesChanged)
+        mFramesChanged();
+    mEditor.Redraw3D();
+    return true;
+}
+
+std::vector<W8GoToEntry> W8LocationObjectsPage::EntitiesAffecting(int row) const {
+    W8LocationObject object;
+    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+        !ReadObject(Rows()[std::size_t(row)].data, object) || !object.HasTrigger())
+        return {};
+    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(mEditor).GetPVL(), object.GetTriggerName());
+}
+
+std::vector<W8GoToEntry> W8LocationObjectsPage::EntitiesAffected(int row) const {
+    W8LocationObject object;
+    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+        !ReadObject(Rows()[std::size_t(row)].data, object) || !object.HasTrigger() ||
+        object.Trigger().GetU8(W8TriggerLayout::kAffectsOthers) == 0)
+        return {};
+    const std::string list = object.Trigger().GetText(W8TriggerLayout::kAffectedEntities);
+    const std::set<std::string> names = ParseNameList(list.c_str(), list.size());
+    return GoToEntries(const_cast<ILocationEditor&>(mEditor).GetPVL(),
+                       std::vector<std::string>(names.begin(), names.end()));
+}
+
+// ---- transforms ----
+
+int W8LocationObjectsPage::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    return mKind == kW8KindHalo ? kCapsHalo : kCapsDynamicObject;
+}
+
+vl::Vec3 W8LocationObjectsPage::GetEntityPosition(std::int32_t index) const {
+    W8LocationObject object;
+    std::size_t size = 0;
+    return CopyObjectRecord(Block(), index, object, size) ? object.GetPosition() : vl::Vec3{};
+}
+
+vl::Vec3 W8LocationObjectsPage::GetSelectionPosition() const {
+    return SelectedRows().empty() ? vl::Vec3{} : GetEntityPosition(SelectedData().front());
+}
+
+vl::Vec3 W8LocationObjectsPage::GetEntityScale(std::int32_t index) const {
+    W8LocationObject object;
+    std::size_t size = 0;
+    if (index < 0 || !CopyObjectRecord(Block(), index, object, size))
+        return {1, 1, 1};
+    return object.GetFrameScale(mFrame);
+}
+
+W8Transform W8LocationObjectsPage::GetEntityTransform(std::int32_t index) const {
+    W8LocationObject object;
+    std::size_t size = 0;
+    return CopyObjectRecord(Block(), index, object, size) ? object.GetFrameTransform(mFrame) : W8Transform{};
+}
+
+void W8LocationObjectsPage::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformObject >= 0 || SelectedRows().empty())
+        return;
+    mTransformObject = SelectedData().front();
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformObject, mKind);
+}
+
+void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
+    if (mTransformObject < 0)
+        return;
+    for (std::int32_t index : SelectedData())
+        if (mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT()))
+            RefreshRow(index, mFrame == -1);
+    mEditor.Redraw3D();
+}
+
+void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
+    if (mKind == kW8KindHalo || mTransformObject < 0)
+        return;
+    const std::vector<std::int32_t> selected = SelectedData();
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    // Several objects turn as a group about the first one's position.
+    const vl::Vec3 centre = GetEntityPosition(selected.front());
+    const vl::Matrix turn = vl::MatrixTranslation(-centre.x, -centre.y, -centre.z) *
+                            vl::MatrixRotationAxis(axis, angle) *
+                            vl::MatrixTranslation(centre.x, centre.y, centre.z);
+    for (std::size_t k = 0; k < selected.size(); ++k) {
+        const std::int32_t index = selected[k];
+        if (!pvl.RotateObject(mKind, index, axis, angle, mFrame, &oct))
+            continue;
+        if (k > 0) {
+            const vl::Vec3 at = GetEntityPosition(index);
+            pvl.MoveObject(mKind, index, vl::Vec3TransformCoord(at, turn) - at, mFrame, &oct);
+        }
+        RefreshRow(index, false);
+    }
+    mEditor.Redraw3D();
+}
+
+void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
+    if (mTransformObject < 0 ||
+        !mEditor.GetPVL().ScaleObject(mKind, mTransformObject, scale, mFrame, &mEditor.GetOCT()))
+        return;
+    RefreshRow(mTransformObject, false);
+    mEditor.Redraw3D();
+}
+
+void W8LocationObjectsPage::PutPlanarFacesOnPlane(std::int32_t index) {
+    W8LocationObject object;
+    if (ReadObject(index, object) && IsPlanar(object))
+        mEditor.GetOCT().UpdatePlanarTriggerFaces(object.Trigger(),
+                                                  mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index));
+}
+
+void W8LocationObjectsPage::EndTransform(int mode) {
+    if (mTransformObject < 0)
+        return;
+    const std::int32_t first = mTransformObject;
+    mTransformObject = -1;
+    // The planar faces follow inside the step, so that undo puts them back with the blocks.
+    for (std::int32_t index : SelectedData())
+        PutPlanarFacesOnPlane(index);
+    mEditor.GetUndoStore().EndStep();
+    ShowStepText(UndoOpForTransformModeWithData(mode), first);
+    mEditor.SetModified(true);
+}
+
+// ---- adding ----
+
+bool W8LocationObjectsPage::LoadObjectFromLocation(int location, std::int32_t index,
+                                                   W8LocationObject& object) {
+    if (index < 0)
+        return false;
+    if (location == mEditor.GetLocation())
+        return LoadLocationObject(mKind, index, mEditor.GetPVL(), &mEditor.GetOCT(), &mEditor.GetSTS(), true,
+                                  object);
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!store)
+        return false;
+    OtherLocationFiles files;
+    if (!files.pvl.Load(*store, location, kW8ReadLooseFirst) ||
+        !files.oct.Load(*store, location, kW8ReadLooseFirst) ||
+        !files.sts.Load(*store, location, kW8ReadLooseFirst))
+        return false;
+    return LoadLocationObject(mKind, index, files.pvl, &files.oct, &files.sts, true, object);
+}
+
+void W8LocationObjectsPage::CopyTexturesFrom(const W8LocationObject& object, int location, bool report) {
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (location < 0 || location == mEditor.GetLocation() || !store)
+        return;
+    std::set<std::string> names;
+    object.CollectTextureNames(names);
+    if (!names.empty())
+        mEditor.GetPVL().CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(location)}, names, false, report,
+                                          nullptr);
+}
+
+std::int32_t W8LocationObjectsPage::AddObject(W8LocationObject object, bool dialog, int textureLocation) {
+    // Textures are announced when the user chose the object in a dialog, not for each pasted one.
+    mEditor.CommitPendingEdit();
+    if (dialog && (!mEditObject || !mEditObject(object, -1)))
+        return -1;
+    CopyTexturesFrom(object, textureLocation, dialog);
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    PrepareObjectForStore(object);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, pvl.GetObjectCount(mKind), mKind);
+    std::vector<std::uint8_t> lock;
+    if (const std::uint8_t* bytes = LockBlockBytes(object))
+        lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
+    const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(),
+                                                mEditor.GetGameStore(), lock.empty() ? nullptr : &lock);
+    if (index < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    const bool planar = IsPlanar(object);
+    if (planar)
+        oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    mEditor.OnEntityInserted(index, mKind);
+    Fill();
+    if (planar)
+        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeAdded);
+    SetSelectedRows({FindRowByData(index)});
+    RequestSelectionSync();
+    UpdateFrameControls();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return index;
+}
+
+bool W8LocationObjectsPage::PickObject(int row, int& location, std::int32_t& index) {
+    if (!mPickObject)
+        return false;
+    if (row < 0 && !Rows().empty())
+        row = 0;
+    const std::int32_t preselected =
+        row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : -1;
+    return mPickObject(preselected, location, index);
+}
+
+std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
+    mEditor.CommitPendingEdit();
+    int location = -1;
+    std::int32_t index = -1;
+    W8LocationObject object;
+    if (!PickObject(row, location, index) || !LoadObjectFromLocation(location, index, object))
+        return -1;
+    return AddObject(object, true, location);
+}
+
+void W8LocationObjectsPage::PasteFromClipboard() {
+    mEditor.CommitPendingEdit();
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(mKind) == 0)
+        return;
+    SetSelectedRows({});
+    const int source = clipboard.GetCopiedLocation();
+    const std::vector<std::int32_t> indices = clipboard.GetCopiedIndices();
+    // Another location's files are read once for the whole paste.
+    OtherLocationFiles files;
+    const CW8LevelPVL* pvl = &mEditor.GetPVL();
+    const CW8LevelOCT* oct = &mEditor.GetOCT();
+    const CW8LevelSTS* sts = &mEditor.GetSTS();
+    if (source != mEditor.GetLocation()) {
+        CW8GameStore* store = mEditor.GetGameStore();
+        if (!store || !files.pvl.Load(*store, source, kW8ReadLooseFirst) ||
+            !files.oct.Load(*store, source, kW8ReadLooseFirst) ||
+            !files.sts.Load(*store, source, kW8ReadLooseFirst)) {
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsMissingSource),
+                                           GetEntityKindName(EntityKind(mKind), false).c_str(),
+                                           indices.empty() ? -1 : indices.front(), LevelName(source).c_str()),
+                               vl::kMbOk);
+            return;
+        }
+        pvl = &files.pvl, oct = &files.oct, sts = &files.sts;
+    }
+    bool nameFailed = false;
+    for (std::int32_t index : indices) {
+        W8LocationObject object;
+        if (!LoadLocationObject(mKind, index, *pvl, oct, sts, true, object)) {
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsMissingSource),
+                                           GetEntityKindName(EntityKind(mKind), false).c_str(), index,
+                                           LevelName(source).c_str()),
+                               vl::kMbOk);
+            continue;
+        }
+        // A name that cannot be raised to a free one is not pasted: two triggers of one name would
+        // confuse the game.
+        if (!mEditor.GetPVL().MakeUniqueObjectNames(object)) {
+            nameFailed = true;
+            continue;
+        }
+        AddObject(object, false, source);
+    }
+    if (nameFailed)
+        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+}
+
+void W8LocationObjectsPage::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed,
+                                                     int extra, int changeCode) {
+    (void)changed, (void)extra, (void)sourceKind, (void)changeCode;
+}
+
+// ---- modify, recreate, delete ----
+
+bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject object) {
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelSTS& sts = mEditor.GetSTS();
+    W8LocationObject old;
+    if (!ReadObject(index, old))
+        return false;
+    const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(object);
+    PrepareObjectForStore(object);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, mKind);
+    std::int32_t owner = oldPlanar ? pvl.GetObjectPlanarTriggerOrdinal(index) : -1;
+    if (oldPlanar && newPlanar)
+        oct.UpdatePlanarTriggerFaces(object.Trigger(), owner);
+    else if (oldPlanar)
+        oct.RemoveEntityFaces(owner, nullptr);
+    std::vector<std::uint8_t> lock;
+    if (const std::uint8_t* bytes = LockBlockBytes(object))
+        lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
+    if (!pvl.SetObject(mKind, index, object, &oct, &sts, mEditor.GetGameStore(),
+                       lock.empty() ? nullptr : &lock)) {
+        undo.CancelStep();
+        return false;
+    }
+    // Without a lock block the record would follow the trigger to its new name: it goes instead.
+    if (lock.empty() && object.HasTrigger())
+        sts.DeleteObjectRecord(object.GetTriggerName());
+    if (newPlanar && !oldPlanar)
+        oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    if (oldPlanar != newPlanar)
+        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
+    RefreshRow(index, false);
+    mEditor.Redraw3D();
+    UpdateFrameControls();
+    return true;
+}
+
+bool W8LocationObjectsPage::ModifyObject(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditObject)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    W8LocationObject object;
+    if (!ReadObject(index, object))
+        return false;
+    object.RemoveUnusedMaterials();
+    return mEditObject(object, index) && ReplaceObject(index, object);
+}
+
+bool W8LocationObjectsPage::RecreateObject(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t target = Rows()[std::size_t(row)].data;
+    const vl::Vec3 at = GetSelectionPosition();
+    int location = -1;
+    std::int32_t index = -1;
+    W8LocationObject object;
+    if (!PickObject(row, location, index) || !LoadObjectFromLocation(location, index, object) ||
+        !object.MoveTo(at.x, at.y, at.z) || !mEditObject || !mEditObject(object, target))
+        return false;
+    CopyTexturesFrom(object, location, true);
+    return ReplaceObject(target, object);
+}
+
+bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    W8LocationObject object;
+    if (!ReadObject(index, object))
+        return false;
+    const bool planar = IsPlanar(object);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpDeletion, index, mKind);
+    if (planar)
+        oct.RemoveEntityFaces(pvl.GetObjectPlanarTriggerOrdinal(index), nullptr);
+    if (!pvl.DeleteObject(mKind, index, &oct, &mEditor.GetSTS())) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpDeletion, index);
+    mEditor.OnEntityRemoved(index, mKind, false);
+    if (planar)
+        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeRemoved);
+    return true;
+}
+
+int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+        return 0;
+    std::sort(indices.rbegin(), indices.rend());
+    int deleted = 0;
+    for (std::int32_t index : indices)
+        deleted += DeleteObject(index) ? 1 : 0;
+    if (deleted) {
+        mTracked.clear();
+        mFrame = -1;
+        mFrameCount = 0;
+        Fill();
+        mEditor.Redraw3D();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+// ---- object files ----
+
+bool W8LocationObjectsPage::ExportObject(int row, const std::wstring& path, std::wstring& why) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || mKind != kW8KindDynamicObject)
+        return false;
+    W8LocationObject object;
+    if (!ReadObject(Rows()[std::size_t(row)].data, object))
+        return false;
+    object.RemoveUnusedMaterials();
+    return object.SaveToFile(path, mEditor.GetGameStore(), mEditor.GetLocation(), &why);
+}
+
+std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
+    mEditor.CommitPendingEdit();
+    if (mKind != kW8KindDynamicObject)
+        return -1;
+    W8LocationObject object;
+    std::wstring why;
+    if (!object.LoadFromFile(path, nullptr, -1, &why)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
+                           vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    if (object.GetKind() != kW8KindDynamicObject) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsObjectFileHalo), path.c_str()),
+                           vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    std::set<std::string> names;
+    object.CollectTextureNames(names);
+    for (const std::string& name : names)
+        if (!name.empty() && !vl::IsConfinedRelativePath(vl::AnsiToWide(name))) {
+            vl::ShowMessageBox(
+                vl::FormatW(LoadResString(kIdsObjectFileTexture), path.c_str(), vl::AnsiToWide(name).c_str()),
+                vl::kMbOk | vl::kMbIconWarning);
+            return -1;
+        }
+    if (!mEditObject || !mEditObject(object, -1))
+        return -1;
+    if (CW8GameStore* store = mEditor.GetGameStore())
+        object.CopyTexturesFromFileFolder(path, *store, mEditor.GetLocation());
+    return AddObject(object, false);
+}
+
+// ---- path conditions ----
+
+bool W8LocationObjectsPage::HasPathCondition(int row) const {
+    W8LocationObject object;
+    return mKind == kW8KindDynamicObject && row >= 0 && std::size_t(row) < Rows().size() &&
+           ReadObject(Rows()[std::size_t(row)].data, object) &&
+           const_cast<ILocationEditor&>(mEditor).GetOCT().HasPathCondition(object.GetName());
+}
+
+bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
+    mEditor.CommitPendingEdit();
+    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+        HasPathCondition(row) == create)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    W8LocationObject object;
+    if (!ReadObject(index, object))
+        return false;
+    const std::string name = object.GetName();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    const int operation = create ? kOpPathConditionCreation : kOpPathConditionDeletion;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(operation, index, mKind);
+    const bool done =
+        create ? oct.CopyPathCondition(std::string(), name) >= 0 && oct.AddPathConditionFrame(name, -1) >= 0
+               : oct.DeletePathCondition(name, -1, -1);
+    if (!done) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(operation, index);
+    vl::ShowMessageBox(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
+    RefreshRow(index, false);
+    return true;
+}
+
+// ---- undo and redo ----
+
+void W8LocationObjectsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformObject = -1;
+    mTracked.clear();
+    mFrame = -1;
+    mFrameCount = 0;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(mKind);
+    RequestSelectionSync();
+    UpdateFrameControls();
+}

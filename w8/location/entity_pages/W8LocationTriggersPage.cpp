@@ -1,0 +1,455 @@
+#include "w8/location/entity_pages/W8LocationTriggersPage.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/FacingText.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/FaceBufferPlane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kKindPhysicalWalls = 18;
+constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
+constexpr int kTriggerKindSound = 3;
+constexpr unsigned kIdsNonUniqueName = 44;
+constexpr unsigned kIdsFaceBufferEmpty = 1338;
+constexpr unsigned kIdsFaceBufferElsewhere = 19050;
+constexpr unsigned kIdsFaceBufferNoPlane = 19051;
+
+} // namespace
+
+std::int32_t W8LocationTriggersPage::RowData(int row) const {
+    return row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : -1;
+}
+
+bool W8LocationTriggersPage::ReadTrigger(std::int32_t index, W8LocationTrigger& trigger) const {
+    std::size_t size = 0;
+    const std::uint8_t* block = const_cast<ILocationEditor&>(mEditor).GetPVL().GetTrigger(index, &size);
+    return block && trigger.ParseCopy(block, size) != 0;
+}
+
+bool W8LocationTriggersPage::IsPlanar(const W8LocationTrigger& trigger) {
+    return trigger.GetShapeType() == kTriggerPlane;
+}
+
+// ---- rows ----
+
+W8PageRow W8LocationTriggersPage::MakeRow(std::int32_t index) const {
+    W8PageRow row;
+    row.data = index;
+    W8LocationTrigger trigger;
+    if (!ReadTrigger(index, trigger))
+        return row;
+    row.image = trigger.GetImageIndex();
+    const bool common = trigger.GetKind() != kTriggerKindSound;
+    const CW8LevelSTS& sts = const_cast<ILocationEditor&>(mEditor).GetSTS();
+    TriggerDescriptionContext context;
+    context.stateLootEntry = [&sts](const std::string& name, std::string& loot) {
+        return sts.FindObjectEntry(name, loot);
+    };
+    context.entityName = [](int entity, int kind) { return ::GetEntityName(entity, EntityKind(kind)); };
+    std::wstring orientation;
+    if (trigger.GetShapeType() == kTriggerSphere) {
+        const W8Placement sphere = trigger.GetSphere();
+        orientation = DirectionToYawPitch(sphere.vRAxis, sphere.fRAngle, {0, 0, 1});
+    }
+    row.cells = {
+        vl::AnsiToWide(trigger.GetName()),
+        trigger.GetTypeText(),
+        trigger.GetDescription(context),
+        trigger.GetShapeText(),
+        orientation,
+        common ? vl::AnsiToWide(trigger.GetText(W8TriggerLayout::kAffectedVariables)) : std::wstring(),
+        common ? vl::AnsiToWide(trigger.GetText(W8TriggerLayout::kExpectedVariables)) : std::wstring(),
+        trigger.FormatPosition()};
+    return row;
+}
+
+void W8LocationTriggersPage::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+}
+
+void W8LocationTriggersPage::Fill() {
+    const std::vector<std::int32_t> selected = SelectedData();
+    const std::int32_t count = mEditor.GetPVL().Triggers().count;
+    std::vector<W8PageRow> rows;
+    rows.reserve(std::size_t(std::max(count, 0)));
+    for (std::int32_t i = 0; i < count; ++i)
+        rows.push_back(MakeRow(i));
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    if (mInitialEntity >= 0) {
+        keep.push_back(FindRowByData(mInitialEntity));
+        mInitialEntity = -1;
+    } else {
+        for (std::int32_t data : selected)
+            keep.push_back(FindRowByData(data));
+    }
+    std::erase(keep, -1);
+    if (keep.empty() && !Rows().empty())
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    RequestSelectionSync();
+}
+
+void W8LocationTriggersPage::RefreshRow(std::int32_t index, bool moved) {
+    const int row = FindRowByData(index);
+    if (row < 0)
+        return;
+    SetRow(row, MakeRow(index));
+    if (moved)
+        mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
+    else
+        mEditor.UpdateEntityIn3D(index, kKind);
+    mEditor.SetModified(true);
+}
+
+// ---- transforms ----
+
+int W8LocationTriggersPage::GetTransformCaps(std::int32_t index) const {
+    if (SelectedRows().size() > 1)
+        return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+    W8LocationTrigger trigger;
+    if (!ReadTrigger(index, trigger))
+        return 0;
+    constexpr int kRotate = kCapRotateX | kCapRotateY | kCapRotateZ;
+    constexpr int kMove = kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+    switch (trigger.GetShapeType()) {
+    case kTriggerSphere:
+        return kMove | kCapResetRotation | kCapRadius | kRotate;
+    case kTriggerPlane:
+        return kMove | kRotate;
+    case kTriggerSoundSphere:
+        return kMove | kCapRadius;
+    case kTriggerSoundBox:
+        return kMove | kCapResetRotation | kCapScale | kRotate;
+    default:
+        return 0;
+    }
+}
+
+vl::Vec3 W8LocationTriggersPage::GetEntityPosition(std::int32_t index) const {
+    W8LocationTrigger trigger;
+    return ReadTrigger(index, trigger) ? trigger.GetPosition() : vl::Vec3{};
+}
+
+vl::Vec3 W8LocationTriggersPage::GetSelectionPosition() const {
+    return SelectedRows().empty() ? vl::Vec3{} : GetEntityPosition(SelectedData().front());
+}
+
+vl::Vec3 W8LocationTriggersPage::GetEntityScale(std::int32_t index) const {
+    W8LocationTrigger trigger;
+    return index >= 0 && ReadTrigger(index, trigger) ? trigger.GetScale() : vl::Vec3{1, 1, 1};
+}
+
+void W8LocationTriggersPage::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformTrigger >= 0 || SelectedRows().empty())
+        return;
+    mTransformTrigger = SelectedData().front();
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformTrigger, kKind);
+}
+
+void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
+    if (mTransformTrigger < 0)
+        return;
+    for (std::int32_t index : SelectedData())
+        if (mEditor.GetPVL().MoveTrigger(index, delta))
+            RefreshRow(index, true);
+    mEditor.Redraw3D();
+}
+
+void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
+    if (mTransformTrigger < 0 || SelectedRows().empty())
+        return;
+    const std::int32_t index = SelectedData().front();
+    if (mEditor.GetPVL().RotateTrigger(index, axis, angle))
+        RefreshRow(index, false);
+}
+
+void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
+    if (mTransformTrigger >= 0 && mEditor.GetPVL().ScaleTrigger(mTransformTrigger, scale))
+        RefreshRow(mTransformTrigger, false);
+}
+
+void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
+    W8LocationTrigger trigger;
+    if (ReadTrigger(index, trigger) && IsPlanar(trigger))
+        mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, mEditor.GetPVL().GetTriggerPlanarOrdinal(index));
+}
+
+void W8LocationTriggersPage::EndTransform(int mode) {
+    if (mTransformTrigger < 0)
+        return;
+    const std::int32_t first = mTransformTrigger;
+    mTransformTrigger = -1;
+    // Inside the step, so that undo puts the faces back with the triggers.
+    for (std::int32_t index : SelectedData())
+        PutPlanarFacesOnPlane(index);
+    mEditor.GetUndoStore().EndStep();
+    ShowStepText(UndoOpForTransformModeWithData(mode), first);
+    mEditor.SetModified(true);
+}
+
+// ---- adding and storing ----
+
+bool W8LocationTriggersPage::LoadTrigger(int location, std::int32_t index, W8LocationTrigger& trigger) {
+    CW8LevelPVL read;
+    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, location, read);
+    std::size_t size = 0;
+    const std::uint8_t* block = pvl ? pvl->GetTrigger(index, &size) : nullptr;
+    return block && trigger.ParseCopy(block, size) != 0;
+}
+
+std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger) {
+    mEditor.CommitPendingEdit();
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, pvl.Triggers().count, kKind);
+    const std::int32_t index = pvl.InsertTrigger(-1, trigger, &mEditor.GetSTS(), mEditor.GetGameStore());
+    if (index < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    const bool planar = IsPlanar(trigger);
+    if (planar)
+        mEditor.GetOCT().AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    mEditor.OnEntityInserted(index, kKind);
+    std::vector<std::int32_t> selected = SelectedData();
+    Fill();
+    if (planar)
+        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeAdded);
+    selected.push_back(index);
+    SelectRowsByData(selected);
+    mEditor.SetModified(true);
+    return index;
+}
+
+bool W8LocationTriggersPage::CheckFaceBuffer() const {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.IsFaceBufferEmpty()) {
+        vl::ShowMessageBox(LoadResString(kIdsFaceBufferEmpty), vl::kMbOk);
+        return false;
+    }
+    if (clipboard.GetFaceBufferLocation() != mEditor.GetLocation()) {
+        vl::ShowMessageBox(LoadResString(kIdsFaceBufferElsewhere), vl::kMbOk);
+        return false;
+    }
+    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
+    return clipboard.ValidateFaceBuffer(&editor.GetPVL(), editor.GetGameStore());
+}
+
+bool W8LocationTriggersPage::MatchFaceBuffer(W8LocationTrigger& trigger) {
+    std::array<vl::Vec3, 4> corners{};
+    if (!FaceBufferTriggerPlane(GetW8EntityClipboard(), mEditor.GetPVL(), mEditor.GetLocation(), corners)) {
+        // No plane: nothing changes rather than a plane of zero corners.
+        vl::ShowMessageBox(LoadResString(kIdsFaceBufferNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    }
+    const bool door = trigger.DoorPart() != nullptr;
+    if (!IsPlanar(trigger) && !trigger.SetShape(false, kTriggerPlane, door))
+        return false;
+    std::uint8_t* plane = trigger.PlanePart();
+    if (!plane)
+        return false;
+    for (std::size_t k = 0; k < 4; ++k)
+        std::memcpy(plane + 12 * k, &corners[k], 12);
+    return true;
+}
+
+std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromFaceBuffer) {
+    if (fromFaceBuffer && !CheckFaceBuffer())
+        return -1;
+    mEditor.CommitPendingEdit();
+    const bool sound = kind == kTriggerKindSound;
+    int location = mEditor.GetLocation();
+    std::int32_t index = -1;
+    if (!mPickTrigger || !mPickTrigger(sound ? kSoundKind : kKind, RowData(row), location, index))
+        return -1;
+    W8LocationTrigger trigger;
+    if (index < 0) {
+        if ((sound ? trigger.CreateNewSound() : trigger.CreateNew(false, kTriggerSphere, false)) == 0)
+            return -1;
+    } else if (!LoadTrigger(location, index, trigger)) {
+        return -1;
+    }
+    if (!mEditTrigger || !mEditTrigger(trigger, -1))
+        return -1;
+    if (fromFaceBuffer && !sound && !MatchFaceBuffer(trigger))
+        return -1;
+    SetSelectedRows({});
+    return AddTrigger(trigger);
+}
+
+bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8LocationTrigger& trigger) {
+    mEditor.CommitPendingEdit();
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    W8LocationTrigger old;
+    if (!ReadTrigger(index, old))
+        return false;
+    const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(trigger);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (oldPlanar && newPlanar)
+        oct.UpdatePlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
+    else if (oldPlanar)
+        oct.RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
+    if (!pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore())) {
+        undo.CancelStep();
+        return false;
+    }
+    if (newPlanar && !oldPlanar)
+        oct.AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    if (oldPlanar != newPlanar)
+        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
+    RefreshRow(index, false);
+    mEditor.Redraw3D();
+    return true;
+}
+
+bool W8LocationTriggersPage::ModifyTrigger(int row) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t index = RowData(row);
+    W8LocationTrigger trigger;
+    return index >= 0 && mEditTrigger && ReadTrigger(index, trigger) && mEditTrigger(trigger, index) &&
+           StoreModifiedTrigger(index, trigger);
+}
+
+bool W8LocationTriggersPage::CanSetPlanarFromFaceBuffer(int row) const {
+    W8LocationTrigger trigger;
+    return ReadTrigger(RowData(row), trigger) && IsPlanar(trigger);
+}
+
+bool W8LocationTriggersPage::SetPlanarFromFaceBuffer(int row) {
+    mEditor.CommitPendingEdit();
+    W8LocationTrigger trigger;
+    const std::int32_t index = RowData(row);
+    return CanSetPlanarFromFaceBuffer(row) && CheckFaceBuffer() && ReadTrigger(index, trigger) &&
+           MatchFaceBuffer(trigger) && StoreModifiedTrigger(index, trigger);
+}
+
+// ---- deleting and pasting ----
+
+bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    W8LocationTrigger trigger;
+    if (!ReadTrigger(index, trigger))
+        return false;
+    const bool planar = IsPlanar(trigger);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpDeletion, index, kKind);
+    if (planar)
+        mEditor.GetOCT().RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
+    if (!pvl.DeleteTrigger(index, &mEditor.GetSTS())) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpDeletion, index);
+    mEditor.OnEntityRemoved(index, kKind, false);
+    if (planar)
+        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeRemoved);
+    return true;
+}
+
+int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+        return 0;
+    std::sort(indices.rbegin(), indices.rend());
+    int deleted = 0;
+    for (std::int32_t index : indices)
+        deleted += DeleteTrigger(index) ? 1 : 0;
+    if (deleted) {
+        SetSelectedRows({});
+        Fill();
+        mEditor.Redraw3D();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+void W8LocationTriggersPage::PasteFromClipboard() {
+    mEditor.CommitPendingEdit();
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    SetSelectedRows({});
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    if (!source)
+        return;
+    // Copies first: pasting into the source itself shifts nothing, but its bytes change under us.
+    std::vector<W8LocationTrigger> triggers;
+    for (std::int32_t index : clipboard.GetCopiedIndices()) {
+        std::size_t size = 0;
+        const std::uint8_t* block = source->GetTrigger(index, &size);
+        W8LocationTrigger trigger;
+        if (block && trigger.ParseCopy(block, size) != 0)
+            triggers.push_back(trigger);
+    }
+    bool nameFailed = false;
+    for (W8LocationTrigger& trigger : triggers) {
+        std::string name = trigger.GetName();
+        // A name that cannot be raised to a free one is not pasted: two triggers of one name would
+        // confuse the game.
+        if (!mEditor.GetPVL().MakeUniqueTriggerName(name) || !trigger.SetName(name)) {
+            nameFailed = true;
+            continue;
+        }
+        AddTrigger(trigger);
+    }
+    if (nameFailed)
+        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+}
+
+// ---- go to ----
+
+std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffecting(int row) const {
+    W8LocationTrigger trigger;
+    if (!ReadTrigger(RowData(row), trigger))
+        return {};
+    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(mEditor).GetPVL(), trigger.GetName());
+}
+
+std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffected(int row) const {
+    W8LocationTrigger trigger;
+    if (!ReadTrigger(RowData(row), trigger) || trigger.GetKind() == kTriggerKindSound ||
+        trigger.GetU8(W8TriggerLayout::kAffectsOthers) == 0)
+        return {};
+    const std::string list = trigger.GetText(W8TriggerLayout::kAffectedEntities);
+    const std::set<std::string> names = ParseNameList(list.c_str(), list.size());
+    return GoToEntries(const_cast<ILocationEditor&>(mEditor).GetPVL(),
+                       std::vector<std::string>(names.begin(), names.end()));
+}
+
+void W8LocationTriggersPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    mTransformTrigger = -1;
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(kKind);
+    RequestSelectionSync();
+}

@@ -1,0 +1,604 @@
+#include "w8/location/entity_pages/WayPointsPageController.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/MazeGen.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/MonsterForms.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kOpLinkAddition = 36;
+constexpr int kOpLinkDeletion = 37;
+constexpr int kOpLinkModification = 38;
+constexpr int kOpMassiveChange = 42;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsConfirmDelete = 987;
+constexpr unsigned kIdsLinkName = 1099;
+constexpr unsigned kIdsSameWayPoint = 19440;
+constexpr unsigned kIdsTooManyLinks = 19441;
+constexpr unsigned kIdsNothingToLink = 19442;
+constexpr float kStoredScale = 500.0f;
+constexpr std::int32_t kFlag1Bit = 0x01000000, kFlag6Bit = 0x20000000;
+
+std::wstring Yes(bool set) {
+    return set ? LoadResString(kIdsYes) : std::wstring();
+}
+
+} // namespace
+
+// ---- the dialogs' rules ----
+
+WayPointForm::Flags WayPointForm::ReadFlags(const W8WayPoint& p) {
+    return {(p.flags & 0x01) != 0,    (p.flags & 0x02) != 0,     (p.flags & 0x10) != 0,
+            (p.flags & 0x40) != 0,    (p.moreFlags & 0x10) != 0, (p.moreFlags & 0x20) != 0,
+            (p.moreFlags & 0x40) != 0};
+}
+
+void WayPointForm::ApplyFlags(W8WayPoint& p, const Flags& f) {
+    p.flags = std::uint8_t((f.flag1 ? 0x01 : 0) | (f.flag2 ? 0x02 : 0) | (f.flag5 ? 0x10 : 0) |
+                           (f.flag7 ? 0x40 : 0));
+    p.moreFlags = std::uint8_t((f.more5 ? 0x10 : 0) | (f.more6 ? 0x20 : 0) | (f.more7 ? 0x40 : 0));
+}
+
+float WayPointForm::SetCoordinate(W8WayPoint& p, int axis, float typed) {
+    const float kept = MonsterCoordinates::Clamp(typed);
+    (&p.pos.x)[std::clamp(axis, 0, 2)] = kept * kStoredScale;
+    return kept;
+}
+
+WayLinkForm::Flags WayLinkForm::ReadFlags(const W8WayLink& l) {
+    return {(l.flags & WayPointsPageController::kDoorFlag) != 0, (l.flags & kFlag1Bit) != 0,
+            (l.flags & kFlag6Bit) != 0};
+}
+
+void WayLinkForm::ApplyFlags(W8WayLink& l, const Flags& f) {
+    const auto put = [&l](std::int32_t bit, bool on) { l.flags = on ? (l.flags | bit) : (l.flags & ~bit); };
+    put(WayPointsPageController::kDoorFlag, f.door);
+    put(kFlag1Bit, f.flag1);
+    put(kFlag6Bit, f.flag6);
+    if (f.flag1)
+        l.length = 0.0f;
+}
+
+// ---- rows ----
+
+W8PageRow WayPointsPageController::MakeRow(const CW8LevelWPT& wpt, int index) {
+    const W8WayPoint p = wpt.GetWayPoint(index);
+    const vl::Vec3 at = p.pos * (1.0f / kStoredScale);
+    W8PageRow row;
+    row.cells = {vl::FormatW(L"%i", index),
+                 Yes(p.flags & 0x01),
+                 Yes(p.flags & 0x02),
+                 Yes(p.flags & 0x10),
+                 Yes(p.flags & 0x40),
+                 Yes(p.moreFlags & 0x10),
+                 Yes(p.moreFlags & 0x20),
+                 Yes(p.moreFlags & 0x40),
+                 vl::FormatW(L"{%.4f, %.4f, %.4f}", double(at.x), double(at.z), double(at.y))};
+    row.image = kRowImage;
+    row.data = index;
+    return row;
+}
+
+W8PageRow WayPointsPageController::MakeLinkRow(const CW8LevelWPT& wpt, int link, bool outgoing) {
+    const W8WayLink l = wpt.GetLink(link);
+    W8PageRow row;
+    row.cells = {vl::FormatW(L"%i", int(outgoing ? l.to : l.from)),
+                 vl::FormatW(L"%.4f", double(l.length / kStoredScale)), Yes(l.flags & kFlag1Bit),
+                 Yes(l.flags & kDoorFlag), Yes(l.flags & kFlag6Bit)};
+    row.image = outgoing ? kOutgoingImage : kIncomingImage;
+    row.data = link;
+    return row;
+}
+
+void WayPointsPageController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    if (mInitialEntity > 0)
+        mRemembered = mInitialEntity;
+    mInitialEntity = -1;
+    Fill();
+}
+
+void WayPointsPageController::Fill() {
+    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    std::vector<W8PageRow> rows;
+    for (int i = 1; i < wpt.WayPointCount(); ++i)
+        rows.push_back(MakeRow(wpt, i));
+    SetRows(std::move(rows));
+    int row = FindRowByData(mRemembered);
+    if (row < 0 && !Rows().empty())
+        row = 0;
+    OnListSelectionChanged(row < 0 ? std::vector<int>{} : std::vector<int>{row});
+}
+
+void WayPointsPageController::Reload() {
+    mEditor.RebuildLayer(kKind);
+    SetReload();
+    UpdateContents();
+}
+
+std::int32_t WayPointsPageController::SelectedWayPoint() const {
+    return SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
+}
+
+void WayPointsPageController::OnListSelectionChanged(std::vector<int> rows) {
+    SetSelectedRows(std::move(rows));
+    FillLinks();
+    RequestSelectionSync();
+}
+
+void WayPointsPageController::SelectEntity(std::int32_t index, int kind, int, int) {
+    (void)kind;
+    const int row = index <= 0 ? -1 : FindRowByData(index);
+    OnListSelectionChanged(row < 0 ? std::vector<int>{} : std::vector<int>{row});
+}
+
+void WayPointsPageController::FillLinks() {
+    mLinkRows.clear();
+    mLinkSelected.clear();
+    const std::int32_t point = SelectedWayPoint();
+    if (point > 0) {
+        const CW8LevelWPT& wpt = mEditor.GetWPT();
+        std::vector<int> starting, ending;
+        wpt.FindWayPointLinks(point, starting, ending);
+        for (int link : starting)
+            mLinkRows.push_back(MakeLinkRow(wpt, link, true));
+        for (int link : ending)
+            mLinkRows.push_back(MakeLinkRow(wpt, link, false));
+        if (!mLinkRows.empty())
+            mLinkSelected = {0};
+    }
+    NotifyRowsChanged();
+}
+
+void WayPointsPageController::OnLinkSelectionChanged(std::vector<int> rows) {
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mLinkRows.size(); });
+    mLinkSelected = std::move(rows);
+    NotifyRowsChanged();
+}
+
+// ---- moves ----
+
+int WayPointsPageController::GetTransformCaps(std::int32_t index) const {
+    (void)index;
+    return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
+}
+
+vl::Vec3 WayPointsPageController::GetEntityPosition(std::int32_t index) const {
+    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    return index > 0 && index < wpt.WayPointCount() ? wpt.GetWayPoint(index).pos : vl::Vec3{};
+}
+
+vl::Vec3 WayPointsPageController::GetSelectionPosition() const {
+    return GetEntityPosition(SelectedWayPoint());
+}
+
+void WayPointsPageController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (mTransformPoint >= 0 || SelectedWayPoint() <= 0 || mode != kTransformMove)
+        return;
+    mTransformPoint = SelectedWayPoint();
+    W8Transform before;
+    before.vShift = GetEntityPosition(mTransformPoint);
+    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformPoint, kKind, before);
+}
+
+void WayPointsPageController::MoveSelection(vl::Vec3 delta) {
+    if (mTransformPoint < 0 || !mEditor.GetWPT().MoveWayPoint(mTransformPoint, delta))
+        return;
+    SetRow(FindRowByData(mTransformPoint), MakeRow(mEditor.GetWPT(), mTransformPoint));
+    FillLinks();
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.MoveEntityIn3D(mTransformPoint, kKind, GetEntityPosition(mTransformPoint));
+    mEditor.SetModified(true);
+}
+
+void WayPointsPageController::EndTransform(int mode) {
+    if (mTransformPoint < 0)
+        return;
+    const std::int32_t index = mTransformPoint;
+    mTransformPoint = -1;
+    W8Transform after;
+    after.vShift = GetEntityPosition(index);
+    mEditor.GetUndoStore().EndStep(after);
+    ShowStepText(UndoOpForTransformMode(mode), index);
+    mEditor.SetModified(true);
+}
+
+// ---- way points ----
+
+std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point) {
+    mEditor.CommitPendingEdit();
+    CW8LevelWPT& wpt = mEditor.GetWPT();
+    W8WayPoint record = point;
+    record.firstLink = 0;
+    const std::int32_t at = std::max(wpt.WayPointCount(), 1);
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpAddition, at, kKind);
+    const int index = wpt.InsertWayPoint(at, record);
+    if (index < 0) {
+        undo.CancelStep();
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpAddition, index);
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.OnEntityInserted(index, kKind);
+    mRemembered = index;
+    Fill();
+    mEditor.SetModified(true);
+    return index;
+}
+
+std::int32_t WayPointsPageController::AddWayPoint(int row) {
+    mEditor.CommitPendingEdit();
+    W8WayPoint point;
+    if (row >= 0 && std::size_t(row) < Rows().size()) {
+        const W8WayPoint from = mEditor.GetWPT().GetWayPoint(Rows()[std::size_t(row)].data);
+        point.flags = from.flags;
+        point.moreFlags = from.moreFlags;
+    }
+    point.pos = mEditor.GetCameraPosition(true, kKind);
+    if (!mEditPoint || !mEditPoint(point))
+        return -1;
+    return AddWayPointRecord(point);
+}
+
+std::int32_t WayPointsPageController::AddLinkedWayPoint(int row) {
+    if (row < 0 || std::size_t(row) >= Rows().size()) {
+        // Nothing to link the new way point to.
+        vl::ShowMessageBox(LoadResString(kIdsNothingToLink), vl::kMbIconInformation);
+        return -1;
+    }
+    const std::int32_t old = Rows()[std::size_t(row)].data;
+    const std::int32_t added = AddWayPoint(row);
+    if (added < 0)
+        return -1;
+    AddLink(added, old);
+    AddLink(old, added);
+    FillLinks();
+    return added;
+}
+
+bool WayPointsPageController::ModifyWayPoint(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditPoint)
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    CW8LevelWPT& wpt = mEditor.GetWPT();
+    W8WayPoint point = wpt.GetWayPoint(index);
+    if (!mEditPoint(point))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpModification, index, kKind);
+    if (!wpt.SetWayPoint(index, point)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpModification, index);
+    SetRow(row, MakeRow(wpt, index));
+    FillLinks();
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.UpdateEntityIn3D(index, kKind);
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool WayPointsPageController::DeleteWayPoint(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpDeletion, index, kKind);
+    std::vector<int> links;
+    std::vector<W8WayLink> removed;
+    if (!mEditor.GetWPT().DeleteWayPoint(index, links, removed)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpDeletion, index);
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.OnEntityRemoved(index, kKind, false);
+    mEditor.SetModified(true);
+    mRemembered = index;
+    Fill();
+    return true;
+}
+
+void WayPointsPageController::DeleteSelection() {
+    DeleteWayPoint(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
+}
+
+// ---- links ----
+
+std::int32_t WayPointsPageController::AddLink(std::int32_t from, std::int32_t to) {
+    if (from < 0 || to < 0) {
+        from = SelectedWayPoint();
+        to = -1;
+        if (from <= 0 || !mPick || !mPick(to))
+            return -1;
+    }
+    if (from == to) {
+        vl::ShowMessageBox(LoadResString(kIdsSameWayPoint), vl::kMbOk);
+        return -1;
+    }
+    W8WayLink link;
+    link.flags = kNewLinkFlags;
+    link.from = std::uint16_t(from);
+    link.to = std::uint16_t(to);
+    if (!mEditLink || !mEditLink(link))
+        return -1;
+    return AddLinkRecord(link, true);
+}
+
+std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool interactive) {
+    mEditor.CommitPendingEdit();
+    CW8LevelWPT& wpt = mEditor.GetWPT();
+    std::vector<int> starting, ending;
+    wpt.FindWayPointLinks(link.from, starting, ending);
+    if (int(starting.size()) >= CW8LevelWPT::kMaxLinksPerPoint) {
+        if (interactive)
+            vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+        return -1;
+    }
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const int extra[2] = {link.from, 0};
+    undo.BeginStep(kOpLinkAddition, wpt.LinkCount(), kKind, {}, extra);
+    const int index = wpt.AddLink(link);
+    if (index < 0) {
+        undo.CancelStep();
+        if (interactive)
+            vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+        return -1;
+    }
+    undo.EndStep();
+    ShowStepText(kOpLinkAddition, index);
+    FillLinks();
+    for (std::size_t r = 0; r < mLinkRows.size(); ++r)
+        if (mLinkRows[r].data == index && mLinkRows[r].image == kOutgoingImage)
+            mLinkSelected = {int(r)};
+    NotifyRowsChanged();
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return index;
+}
+
+bool WayPointsPageController::ModifyLink(int row) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= mLinkRows.size() || !mEditLink)
+        return false;
+    const std::int32_t index = mLinkRows[std::size_t(row)].data;
+    CW8LevelWPT& wpt = mEditor.GetWPT();
+    W8WayLink link = wpt.GetLink(index);
+    if (!mEditLink(link))
+        return false;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const int extra[2] = {SelectedWayPoint(), 0};
+    undo.BeginStep(kOpLinkModification, index, kKind, {}, extra);
+    if (!wpt.SetLink(index, link)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpLinkModification, index);
+    mLinkRows[std::size_t(row)] =
+        MakeLinkRow(wpt, index, mLinkRows[std::size_t(row)].image == kOutgoingImage);
+    NotifyRowsChanged();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool WayPointsPageController::DeleteLink(int row, bool ask) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= mLinkRows.size())
+        return false;
+    if (ask &&
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsLinkName).c_str()),
+                           vl::kMbYesNoCancel) != vl::kIdYes)
+        return false;
+    const std::int32_t index = mLinkRows[std::size_t(row)].data;
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const int extra[2] = {SelectedWayPoint(), 0};
+    undo.BeginStep(kOpLinkDeletion, index, kKind, {}, extra);
+    if (!mEditor.GetWPT().DeleteLink(index)) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(kOpLinkDeletion, index);
+    mEditor.SetModified(true);
+    FillLinks();
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.Redraw3D();
+    return true;
+}
+
+// ---- paste ----
+
+void WayPointsPageController::PasteFromClipboard() {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    OnListSelectionChanged({});
+    CW8LevelWPT read;
+    const CW8LevelWPT* source = &mEditor.GetWPT();
+    if (clipboard.GetCopiedLocation() != mEditor.GetLocation()) {
+        CW8GameStore* store = mEditor.GetGameStore();
+        if (!store || !read.Load(*store, clipboard.GetCopiedLocation(), kW8ReadLooseFirst))
+            return;
+        source = &read;
+    }
+    // Pass 1 copies the records first (a paste into the same file must not read its own additions).
+    const int sourceCount = source->WayPointCount();
+    std::vector<std::pair<int, W8WayPoint>> points;
+    for (std::int32_t index : clipboard.GetCopiedIndices())
+        if (index > 0 && index < sourceCount)
+            points.emplace_back(index, source->GetWayPoint(index));
+    std::vector<W8WayLink> sourceLinks;
+    for (int l = 0; l < source->LinkCount(); ++l)
+        sourceLinks.push_back(source->GetLink(l));
+    std::map<int, int> mapped;
+    for (const auto& [index, point] : points)
+        if (const std::int32_t added = AddWayPointRecord(point); added >= 0)
+            mapped[index] = added;
+    // Pass 2: the links among the copied way points, in each start's chain order.
+    for (const auto& [index, point] : points) {
+        if (!mapped.count(index))
+            continue;
+        std::vector<bool> seen(sourceLinks.size(), false);
+        for (std::uint16_t l = point.firstLink; l > 0 && l < sourceLinks.size() && !seen[l];
+             l = sourceLinks[l].next) {
+            seen[l] = true; // a damaged chain that loops ends here
+            const W8WayLink& from = sourceLinks[l];
+            if (from.from != index || !mapped.count(from.to))
+                continue;
+            W8WayLink link;
+            link.flags = from.flags;
+            link.from = std::uint16_t(mapped[index]);
+            link.to = std::uint16_t(mapped[from.to]);
+            AddLinkRecord(link, false);
+        }
+    }
+    Fill();
+}
+
+// ---- maze ----
+
+std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    CW8LevelWPT& wpt = mEditor.GetWPT();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    const int cols = maze.m_info.nWidth, rows = maze.m_info.nHeight;
+    const auto cell = [&maze](int c, int r) { return maze.GetCell(c, r); };
+    const auto open = [](std::int32_t v, std::int32_t bits) {
+        return (v & MAZE_OUTSIDE) == 0 && (v & bits) != 0;
+    };
+    const auto sides = [](std::int32_t v) {
+        int n = 0;
+        for (std::int32_t bit : {MAZE_OPEN_N, MAZE_OPEN_E, MAZE_OPEN_S, MAZE_OPEN_W})
+            n += (v & bit) != 0;
+        return n;
+    };
+    std::vector<int> table(std::size_t(std::max(cols, 0)) * std::size_t(std::max(rows, 0)), 0);
+    std::vector<vl::Vec3> points;
+    int next = std::max(wpt.WayPointCount(), 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const std::int32_t v = cell(c, r);
+            if (v & MAZE_OUTSIDE)
+                continue;
+            const bool ns = (v & (MAZE_OPEN_N | MAZE_OPEN_S)) != 0,
+                       ew = (v & (MAZE_OPEN_E | MAZE_OPEN_W)) != 0;
+            bool wanted = ns && ew;
+            if (wanted && (v & MAZE_OPEN_ANY) == MAZE_OPEN_ANY) {
+                const auto straightNS = [&](int cc, int rr) {
+                    const std::int32_t w = cell(cc, rr);
+                    return open(w, MAZE_OPEN_N) && open(w, MAZE_OPEN_S);
+                };
+                const auto straightEW = [&](int cc, int rr) {
+                    const std::int32_t w = cell(cc, rr);
+                    return open(w, MAZE_OPEN_E) && open(w, MAZE_OPEN_W);
+                };
+                if (straightNS(c - 1, r) && straightNS(c + 1, r) && straightEW(c, r - 1) &&
+                    straightEW(c, r + 1))
+                    wanted = false;
+            }
+            if (!wanted && maze.m_locInfo.bWayPointsInDeadEnds && sides(v) == 1)
+                wanted = true;
+            if (!wanted)
+                continue;
+            table[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = next++;
+            points.push_back(maze.GetCellPosition(c, r, 0, 2, 0.0f) * kStoredScale);
+        }
+    W8WayPoint templ;
+    templ.moreFlags = 0x10;
+    std::vector<W8WayLink> links;
+    if (!points.empty() && wpt.AddWayPoints(points, templ)) {
+        const auto at = [&](int c, int r) {
+            return table[std::size_t(r) * std::size_t(cols) + std::size_t(c)];
+        };
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int from = at(c, r);
+                if (from == 0)
+                    continue;
+                const std::int32_t v = cell(c, r);
+                const auto search = [&](bool east) {
+                    bool door = false;
+                    for (int k = (east ? c : r) + 1; k < (east ? cols : rows); ++k) {
+                        const int cc = east ? k : c, rr = east ? r : k;
+                        const std::int32_t w = cell(cc, rr);
+                        if (!open(w, east ? MAZE_OPEN_W : MAZE_OPEN_N))
+                            return;
+                        if (w & (east ? MAZE_DOOR_W : MAZE_DOOR_N))
+                            door = true;
+                        const int to = at(cc, rr);
+                        if (to != 0) {
+                            W8WayLink link;
+                            link.flags = kNewLinkFlags | (door ? kDoorFlag : 0);
+                            link.from = std::uint16_t(from);
+                            link.to = std::uint16_t(to);
+                            links.push_back(link);
+                            return;
+                        }
+                        if (open(w, east ? (MAZE_OPEN_N | MAZE_OPEN_S) : (MAZE_OPEN_E | MAZE_OPEN_W)))
+                            return;
+                    }
+                };
+                if (open(v, MAZE_OPEN_E) && c < cols - 1)
+                    search(true);
+                if (open(v, MAZE_OPEN_S) && r < rows - 1)
+                    search(false);
+            }
+        if (!links.empty())
+            wpt.AddLinkPairs(links);
+    }
+    undo.EndStep();
+    Reload();
+    mEditor.SetModified(true);
+    return -1;
+}
+
+// ---- undo ----
+
+void WayPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
+    (void)undo;
+    mTransformPoint = -1;
+    mEditor.RebuildLayer(kKind);
+    const bool linkStep = step.operation == kOpLinkAddition || step.operation == kOpLinkDeletion ||
+                          step.operation == kOpLinkModification;
+    mRemembered = linkStep ? step.extra[0] : step.entityIndex;
+    Fill();
+    if (linkStep)
+        for (std::size_t r = 0; r < mLinkRows.size(); ++r)
+            if (mLinkRows[r].data == step.entityIndex)
+                OnLinkSelectionChanged({int(r)});
+}
+
+void WayPointsPageController::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(true, step);
+}
+
+void WayPointsPageController::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(false, step);
+}

@@ -1,0 +1,203 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/levels/windows/DlgW8SelectLocationMonGroup.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonFromGroupEntry.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGroupEntry.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+namespace {
+
+constexpr unsigned kIdsGroupMenu = 19402;
+constexpr unsigned kIdsMonsterMenu = 19403;
+constexpr unsigned kIdsGroupColumns = 19404;
+constexpr unsigned kIdsMonsterColumns = 19405;
+constexpr unsigned kIdsLabels = 19406;
+
+std::vector<std::wstring> Parts(unsigned id, int count) {
+    std::vector<std::wstring> parts;
+    for (int i = 0; i < count; ++i)
+        parts.push_back(LoadResStringPart(id, i));
+    return parts;
+}
+
+} // namespace
+
+CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocation& editor,
+                                               MonstersPageController& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mMonsters(page) {
+    (void)editor;
+    std::vector<std::wstring> groupColumns = Parts(kIdsGroupColumns, 5);
+    groupColumns[1] = vl::FormatW(groupColumns[1], GetEntityKindName(EntityKind(2), true).c_str());
+    wxBoxSizer* sizer = CreateListLayout(groupColumns, true, kIdcGroups);
+    SetDlgItemTextStr(this, kIdcCountLabel, LoadResStringPart(kIdsLabels, 2));
+    sizer->Insert(0, MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxLEFT | wxTOP, 4);
+    mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);
+    const std::vector<std::wstring> monsterColumns = Parts(kIdsMonsterColumns, 5);
+    for (std::size_t column = 0; column < monsterColumns.size(); ++column)
+        mMonsterList->InsertColumn(int(column), monsterColumns[column]);
+    sizer->Insert(2, MakeLabel(this, LoadResStringPart(kIdsLabels, 1)), 0, wxLEFT | wxTOP, 4);
+    sizer->Insert(3, mMonsterList, 1, wxEXPAND | wxALL, 4);
+    mMonsterList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mFillingMonsters)
+            return;
+        std::vector<std::int32_t> rows;
+        mMonsterList->GetSelectedItems(rows);
+        mMonsters.OnMonsterSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+    });
+    mMonsterList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        if (SelectedMonsterRow() >= 0)
+            RunMonsterCommand(kCmdModify);
+    });
+    mMonsterList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (SelectedRow() < 0)
+            return;
+        wxMenu menu;
+        const bool selected = SelectedMonsterRow() >= 0;
+        const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+        for (int i = 0; i < 3; ++i)
+            if (selected || commands[i] == kCmdAddNew)
+                menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMonsterMenu, i));
+        if (const int chosen = TrackPopupMenuAt(this, menu))
+            RunMonsterCommand(chosen);
+    });
+    // Keys of the monster list; the group list's reach OnListKey through the base.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        wxWindow* focus = FindFocus();
+        if (focus && (focus == mMonsterList || focus->GetParent() == mMonsterList)) {
+            const int key = event.GetKeyCode();
+            if (key == WXK_DELETE) {
+                RunMonsterCommand(kCmdDelete);
+                return;
+            }
+            if (key == WXK_INSERT) {
+                RunMonsterCommand(kCmdAddNew);
+                return;
+            }
+            if (event.ControlDown() && key == 'E') {
+                RunMonsterCommand(kCmdModify);
+                return;
+            }
+        }
+        event.Skip();
+    });
+
+    mMonsters.SetEditGroup([this](MonstersPageController::Record& record, std::int32_t) {
+        CDlgW8ModifyLocationMonGroupEntry dialog(this, record, &mMonsters.Editor().GetSTS(),
+                                                 mMonsters.Editor().GetLocation());
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        record = dialog.GetRecord();
+        return true;
+    });
+    mMonsters.SetEditMonster([this](MonstersPageController::Record& record, std::int32_t) {
+        CDlgW8ModifyLocationMonFromGroupEntry dialog(this);
+        if (!dialog.SetEntry(record) || dialog.DoModal() != vl::kIdcOk)
+            return false;
+        record = dialog.GetRecord();
+        return true;
+    });
+    mMonsters.SetPickGroup([this](int& location, std::int32_t& group) {
+        CDlgW8SelectLocationMonGroup picker(this);
+        picker.SetSelection(location, group);
+        picker.SetSts(mMonsters.Editor().GetLocation(), &mMonsters.Editor().GetSTS());
+        picker.ShowNone(false);
+        if (picker.DoModal() != vl::kIdcOk || picker.GetGroup() < 0)
+            return false;
+        location = picker.GetLevel();
+        group = picker.GetGroup();
+        return true;
+    });
+}
+
+int CDlgW8LocationMonsters::SelectedMonsterRow() const {
+    return mMonsters.SelectedMonsterRows().empty() ? -1 : mMonsters.SelectedMonsterRows().front();
+}
+
+void CDlgW8LocationMonsters::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    if (!mMonsterList)
+        return;
+    mFillingMonsters = true;
+    FillList(*mMonsterList, mMonsters.MonsterRows(), mMonsters.SelectedMonsterRows());
+    mFillingMonsters = false;
+}
+
+std::wstring CDlgW8LocationMonsters::CountText() const {
+    return mMonsters.CountText();
+}
+
+void CDlgW8LocationMonsters::RunGroupCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mMonsters.ModifyGroup(SelectedRow());
+        break;
+    case kCmdAddNew:
+        mMonsters.AddGroupFromPicker();
+        break;
+    case kCmdDelete:
+        mMonsters.DeleteGroup(SelectedRow(), true);
+        break;
+    case kCmdPaste:
+        mMonsters.PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationMonsters::RunMonsterCommand(int command) {
+    if (SelectedRow() < 0)
+        return;
+    switch (command) {
+    case kCmdModify:
+        mMonsters.ModifyMonster(SelectedMonsterRow());
+        break;
+    case kCmdAddNew:
+        mMonsters.AddMonster(SelectedMonsterRow());
+        break;
+    case kCmdDelete:
+        mMonsters.DeleteSelectedMonsters(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationMonsters::OnListMenu() {
+    wxMenu menu;
+    const bool selected = SelectedRow() >= 0;
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+    for (int i = 0; i < 3; ++i)
+        if (selected || commands[i] == kCmdAddNew)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsGroupMenu, i));
+    menu.AppendSeparator();
+    AddPasteItem(menu, kCmdPaste);
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunGroupCommand(chosen);
+}
+
+void CDlgW8LocationMonsters::OnListActivated(int row) {
+    if (row >= 0)
+        RunGroupCommand(kCmdModify);
+}
+
+bool CDlgW8LocationMonsters::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunGroupCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunGroupCommand(kCmdAddNew);
+    else if (control && key == 'E')
+        RunGroupCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

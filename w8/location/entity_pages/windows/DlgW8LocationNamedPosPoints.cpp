@@ -1,0 +1,171 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
+
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
+#include "w8/location/entity_pages/MonsterForms.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+namespace L = W8PvlNamedPointLayout;
+namespace P = W8PlacementLayout;
+constexpr unsigned kIdsMenu = 19431;
+constexpr unsigned kIdsColumns = 19432;
+constexpr unsigned kIdsCaption = 19433;
+constexpr unsigned kIdsLabels = 19434;
+
+// Edit -> stored element: X is x, Y the depth z, Z the height y.
+int ElementOf(int id) {
+    return id == CDlgW8ModifyLocationNPP::kIdcX ? 0 : id == CDlgW8ModifyLocationNPP::kIdcY ? 2 : 1;
+}
+
+} // namespace
+
+CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDlgW8EditLocation& editor,
+                                                           NamedPointsPageController& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mPoints(page) {
+    (void)editor;
+    CreateListLayout({LoadResStringPart(kIdsColumns, 0), LoadResStringPart(kIdsColumns, 1),
+                      LoadResStringPart(kIdsColumns, 2)},
+                     true);
+    mPoints.SetEditPoint([this](NamedPointsPageController::Record& record, std::int32_t index) {
+        CDlgW8ModifyLocationNPP dialog(this, record, index, mPoints.Editor().GetPVL());
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+}
+
+void CDlgW8LocationNamedPosPoints::RunCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mPoints.ModifyPoint(SelectedRow());
+        break;
+    case kCmdAddNew:
+        mPoints.AddNewPoint(SelectedRow());
+        break;
+    case kCmdDelete:
+        mPoints.DeletePoint(SelectedRow(), true);
+        break;
+    case kCmdPaste:
+        mPoints.PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationNamedPosPoints::OnListMenu() {
+    wxMenu menu;
+    const bool selected = SelectedRow() >= 0;
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+    for (int i = 0; i < 3; ++i)
+        if (selected || commands[i] == kCmdAddNew)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+    menu.AppendSeparator();
+    AddPasteItem(menu, kCmdPaste);
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationNamedPosPoints::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationNamedPosPoints::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunCommand(kCmdAddNew);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}
+
+// ---- the point dialog ----
+
+CDlgW8ModifyLocationNPP::CDlgW8ModifyLocationNPP(wxWindow* parent, NamedPointsPageController::Record& record,
+                                                 std::int32_t index, const CW8LevelPVL& pvl)
+    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mPvl(pvl) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationNPP::CreateControls() {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* name = new wxBoxSizer(wxHORIZONTAL);
+    name->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    name->Add(MakeReadOnlyEdit(this, kIdcName, 240), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    name->Add(MakeSmallButton(this, kIdcNameButton), 0, wxALIGN_CENTER_VERTICAL);
+    outer->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, 1));
+    const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
+    for (const auto& [id, text] : axes) {
+        position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
+    }
+    outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationNPP::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const RecordView view(mRecord.data(), mRecord.size());
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
+    const RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        SetDlgItemFloat(this, id, placement.GetFloat(P::kPosition, ElementOf(id)));
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+bool CDlgW8ModifyLocationNPP::OnCommand(int id, int code) {
+    if (id == kIdcNameButton) {
+        CDlgModifyName dialog(this);
+        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
+        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+        if (dialog.DoModal() == vl::kIdcOk)
+            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        return true;
+    }
+    if (id == kIdcX || id == kIdcY || id == kIdcZ) {
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float kept = MonsterCoordinates::Clamp(typed);
+            if (kept != typed)
+                SetDlgItemFloat(this, id, kept);
+            RecordView(mRecord.data() + L::kPlacement.offset, P::kSize)
+                .SetFloat(P::kPosition, kept, ElementOf(id));
+        }
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationNPP::OnOK() {
+    if (mViewOnly)
+        return;
+    const std::wstring name = GetDlgItemTextStr(this, kIdcName);
+    if (!NamedPointsPageController::CheckName(mPvl, name, mIndex)) {
+        vl::ShowMessageBox(NamedPointsPageController::NameMessage(), vl::kMbIconInformation);
+        return;
+    }
+    std::string narrow;
+    vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
+    RecordView(mRecord.data(), mRecord.size()).SetNarrow(L::kName, narrow);
+    CDialog::OnOK();
+}

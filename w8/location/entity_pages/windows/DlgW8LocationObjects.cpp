@@ -1,0 +1,209 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
+
+#include "app/StringTable.h"
+#include "app/windows/FileDialogs.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr unsigned kIdsFileTitle = 62;
+constexpr unsigned kIdsFileFilter = 63;
+constexpr unsigned kIdsFrameLabel = 19034;
+constexpr unsigned kIdsExportFailed = 19003;
+constexpr unsigned kIdsObjectMenu = 19030;
+constexpr unsigned kIdsHaloMenu = 19031;
+constexpr unsigned kIdsAffectedMenu = 19032;
+constexpr unsigned kIdsAffectingMenu = 19033;
+constexpr unsigned kObjectColumns[] = {19010, 19011, 19012, 19013, 19014, 19015,
+                                       19016, 19017, 19018, 19019, 19020};
+constexpr unsigned kHaloColumns[] = {19010, 19015, 19016, 19018};
+
+std::vector<std::wstring> Columns(bool dynamic) {
+    std::vector<std::wstring> titles;
+    if (dynamic)
+        for (unsigned id : kObjectColumns)
+            titles.push_back(LoadResString(id));
+    else
+        for (unsigned id : kHaloColumns)
+            titles.push_back(LoadResString(id));
+    return titles;
+}
+
+} // namespace
+
+CDlgW8LocationObjects::CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocation& editor,
+                                             W8LocationObjectsPage& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mObjects(page) {
+    wxBoxSizer* sizer = CreateListLayout(Columns(IsDynamic()), false);
+    if (IsDynamic()) {
+        wxStaticText* label = MakeLabel(this, LoadResString(kIdsFrameLabel), kIdcFrameLabel);
+        label->Wrap(280);
+        sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
+        auto* frames = new wxBoxSizer(wxHORIZONTAL);
+        frames->Add(MakeReadOnlyEdit(this, kIdcFrame, 90), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+        wxSpinButton* spin = MakeSpinButton(this, kIdcFrameSpin);
+        spin->SetRange(-1000000, 1000000);
+        frames->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+        sizer->Add(frames, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+        spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { mObjects.StepFrame(1); });
+        spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { mObjects.StepFrame(-1); });
+        mObjects.SetFramesListener([this] { UpdateFrameControls(); });
+        mObjects.SetFrameListener(
+            [this](std::int32_t index, int) { mEditor.UpdateEntityIn3D(index, kW8KindDynamicObject); });
+    }
+    mObjects.SetEditObject([this](W8LocationObject& object, std::int32_t index) {
+        CDlgW8ModifyLocationObject dialog(this);
+        dialog.SetObject(object, mEditor.GetLocation());
+        dialog.SetPvl(&mEditor.GetPVL(), index);
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+    mObjects.SetPickObject([this](std::int32_t preselected, int& location, std::int32_t& index) {
+        location = mEditor.GetLocation();
+        index = preselected;
+        return PickEntity(mObjects.GetEntityKind(), location, index);
+    });
+}
+
+void CDlgW8LocationObjects::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    UpdateFrameControls();
+}
+
+void CDlgW8LocationObjects::UpdateFrameControls() {
+    if (!IsDynamic())
+        return;
+    const bool enabled = mObjects.AreFrameControlsEnabled();
+    for (int id : {int(kIdcFrameLabel), int(kIdcFrame), int(kIdcFrameSpin)})
+        EnableDlgItem(this, id, enabled);
+    SetDlgItemTextStr(this, kIdcFrame, mObjects.FrameText());
+}
+
+void CDlgW8LocationObjects::RunCommand(int command) {
+    const int row = SelectedRow();
+    switch (command) {
+    case kCmdModify:
+        mObjects.ModifyObject(row);
+        break;
+    case kCmdAddNew:
+        mObjects.AddNewObject(row);
+        break;
+    case kCmdDelete:
+        mObjects.DeleteSelectedObjects(true);
+        break;
+    case kCmdRecreate:
+        mObjects.RecreateObject(row);
+        break;
+    case kCmdCopy:
+        mObjects.CopyToClipboard(false);
+        break;
+    case kCmdPaste:
+        mObjects.PasteFromClipboard();
+        break;
+    case kCmdExport:
+        Export();
+        break;
+    case kCmdImport:
+        Import();
+        break;
+    case kCmdCreatePathCondition:
+    case kCmdDeletePathCondition:
+        mObjects.SetPathCondition(row, command == kCmdCreatePathCondition);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationObjects::Export() {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsFileTitle),
+                                                LoadResString(kIdsFileFilter), L"vlobj", L"", true, false);
+    std::wstring why;
+    if (!path.empty() && !mObjects.ExportObject(row, path, why))
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), path.c_str(), why.c_str()),
+                           vl::kMbOk | vl::kMbIconWarning);
+}
+
+void CDlgW8LocationObjects::Import() {
+    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsFileTitle),
+                                                LoadResString(kIdsFileFilter), L"vlobj", L"", false, true);
+    if (!path.empty())
+        mObjects.ImportObject(path);
+}
+
+void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
+    const int row = SelectedRow();
+    const bool selected = row >= 0;
+    const bool several = mObjects.SelectedRows().size() >= 2;
+    const bool dynamic = IsDynamic();
+    const unsigned texts = dynamic ? kIdsObjectMenu : kIdsHaloMenu;
+    // The parts of the menu text, in this order: add, modify, recreate, delete, copy, paste, export,
+    // import, create and delete path condition.
+    const auto item = [&](int command, int part) {
+        return menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(texts, part));
+    };
+    item(kCmdAddNew, 0);
+    if (selected) {
+        menu.AppendSeparator();
+        if (!several) {
+            item(kCmdModify, 1);
+            item(kCmdRecreate, 2);
+        }
+        item(kCmdDelete, 3);
+        if (dynamic && !several) {
+            menu.AppendSeparator();
+            const bool has = mObjects.HasPathCondition(row);
+            item(kCmdCreatePathCondition, 8)->Enable(!has);
+            item(kCmdDeletePathCondition, 9)->Enable(has);
+            AppendGoToEntityMenu(menu, LoadResString(kIdsAffectedMenu), mObjects.EntitiesAffected(row));
+            AppendGoToEntityMenu(menu, LoadResString(kIdsAffectingMenu), mObjects.EntitiesAffecting(row));
+        }
+    }
+    menu.AppendSeparator();
+    if (selected)
+        item(kCmdCopy, 4);
+    AddPasteItem(menu, kCmdPaste);
+    if (dynamic) {
+        menu.AppendSeparator();
+        if (selected && !several)
+            item(kCmdExport, 6);
+        item(kCmdImport, 7);
+    }
+}
+
+void CDlgW8LocationObjects::OnListMenu() {
+    wxMenu menu;
+    BuildListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationObjects::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationObjects::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunCommand(kCmdAddNew);
+    else if (control && key == 'E' && mObjects.SelectedRows().size() == 1)
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,154 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "platform/CodePage.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/location/windows/DlgW8SelectMONParticle.h"
+#include "w8/models/W8MonModel.h"
+
+#include <wx/menu.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kIdsMenu = 19461;
+constexpr unsigned kIdsColumns = 19462;
+constexpr int kLocationSource = 10;
+
+} // namespace
+
+CDlgW8LocationParticles::CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLocation& editor,
+                                                 ParticlesPageController& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mParticles(page) {
+    (void)editor;
+    CreateListLayout({LoadResStringPart(kIdsColumns, 0), LoadResStringPart(kIdsColumns, 1),
+                      LoadResStringPart(kIdsColumns, 2), LoadResStringPart(kIdsColumns, 3)},
+                     true);
+    mParticles.SetEditRecord([this](ParticlesPageController::Record& record, std::int32_t index) {
+        CDlgW8ModifyLocationParticle dialog(this, mParticles.Editor().GetGameStore());
+        dialog.SetParticleSystem(index, record, kLocationSource, &mParticles.Editor().GetPVL());
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        record = dialog.GetRecord();
+        return true;
+    });
+    mParticles.SetPickSource([this](int kind, std::int32_t row, ParticlesPageController::Record& record,
+                                    int& location) { return PickSource(kind, row, record, location); });
+}
+
+bool CDlgW8LocationParticles::PickSource(int sourceKind, std::int32_t row,
+                                         ParticlesPageController::Record& record, int& location) {
+    if (sourceKind == kLocationSource) {
+        location = mParticles.Editor().GetLocation();
+        std::int32_t index = row >= 0 && std::size_t(row) < mParticles.Rows().size()
+                                 ? mParticles.Rows()[std::size_t(row)].data
+                                 : -1;
+        if (!PickEntity(ParticlesPageController::kKind, location, index) || index < 0)
+            return false;
+        CW8LevelPVL read;
+        const CW8LevelPVL* source = OtherLocationPvl(mParticles.Editor(), location, read);
+        const CW8LevelPVL::ParticleRecord* chosen = source ? source->GetParticleSystem(index) : nullptr;
+        if (!chosen)
+            return false;
+        record = *chosen;
+        return true;
+    }
+    CDlgW8SelectMONParticle picker(this);
+    picker.Init(sourceKind, L"", -1);
+    if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0 || picker.GetModelName().empty())
+        return false;
+    CW8GameStore* store = mParticles.Editor().GetGameStore();
+    const wchar_t* archive = GetW8ResourceArchive(sourceKind);
+    const wchar_t* folder = GetW8ResourceFolder(sourceKind);
+    std::vector<std::uint8_t> bytes;
+    if (!store || !archive || !folder ||
+        !store->ReadGameFile(std::wstring(folder) + picker.GetModelName(), bytes, archive, kW8ReadLooseFirst))
+        return false;
+    W8MonModel model;
+    if (!model.Load(std::move(bytes), picker.GetModelName(), sourceKind, 2) ||
+        picker.GetIndex() >= model.ParticleCount() || model.ParticleSize(picker.GetIndex()) < record.size())
+        return false;
+    std::memcpy(record.data(), model.Bytes().data() + model.ParticleOffset(picker.GetIndex()), record.size());
+    location = -1;
+    return true;
+}
+
+void CDlgW8LocationParticles::RunCommand(int command) {
+    const int row = SelectedRow();
+    switch (command) {
+    case kCmdModify:
+        mParticles.ModifyParticleSystem(row);
+        break;
+    case kCmdDelete:
+        mParticles.DeleteParticleSystem(row, true);
+        break;
+    case kCmdFromLocation:
+        mParticles.AddBasedOn(row, kLocationSource);
+        break;
+    case kCmdFromMonster:
+    case kCmdFromSpell:
+    case kCmdFromMissile:
+        mParticles.AddBasedOn(row, 44 + (command - kCmdFromMonster));
+        break;
+    case kCmdPaste:
+        mParticles.PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationParticles::BuildListMenu(wxMenu& menu) {
+    const bool selected = SelectedRow() >= 0;
+    if (selected)
+        menu.Append(vl::MenuIdFromCommand(kCmdModify), LoadResStringPart(kIdsMenu, 0));
+    auto* add = new wxMenu;
+    const int sources[] = {kCmdFromLocation, kCmdFromMonster, kCmdFromSpell, kCmdFromMissile};
+    for (int i = 0; i < 4; ++i)
+        add->Append(vl::MenuIdFromCommand(sources[i]), LoadResStringPart(kIdsMenu, 2 + i));
+    menu.AppendSubMenu(add, LoadResStringPart(kIdsMenu, 1));
+    if (selected)
+        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsMenu, 6));
+    menu.AppendSeparator();
+    AddPasteItem(menu, kCmdPaste);
+    if (selected) {
+        const std::wstring name = mParticles.Rows()[std::size_t(SelectedRow())].cells.empty()
+                                      ? std::wstring()
+                                      : mParticles.Rows()[std::size_t(SelectedRow())].cells[0];
+        std::string narrow;
+        vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
+        AppendGoToEntityMenu(menu, LoadResStringPart(kIdsMenu, 7),
+                             GoToEntitiesAffecting(mParticles.Editor().GetPVL(), narrow));
+    }
+}
+
+void CDlgW8LocationParticles::OnListMenu() {
+    wxMenu menu;
+    BuildListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationParticles::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationParticles::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

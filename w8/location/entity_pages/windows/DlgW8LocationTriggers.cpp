@@ -1,0 +1,128 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
+
+#include "app/StringTable.h"
+#include "platform/CodePage.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+constexpr unsigned kIdsMenu = 19062;
+constexpr unsigned kIdsAddMenu = 19063;
+constexpr unsigned kIdsAffectedMenu = 19064;
+constexpr unsigned kIdsAffectingMenu = 19065;
+constexpr unsigned kColumnTitles[] = {19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018};
+constexpr int kTriggerNameLength = 127;
+
+std::vector<std::wstring> Columns() {
+    std::vector<std::wstring> titles;
+    for (unsigned id : kColumnTitles)
+        titles.push_back(LoadResString(id));
+    return titles;
+}
+
+} // namespace
+
+CDlgW8LocationTriggers::CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocation& editor,
+                                               W8LocationTriggersPage& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mTriggers(page) {
+    CreateListLayout(Columns(), false);
+    // Until the common trigger dialog is here, a common trigger is edited by its name.
+    mTriggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
+        if (trigger.GetKind() == W8TriggerLayout::kSound) {
+            CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, mEditor.GetPVL());
+            return dialog.DoModal() == vl::kIdcOk;
+        }
+        std::wstring name = vl::AnsiToWide(trigger.GetName());
+        return AskName(name, kTriggerNameLength) && trigger.SetName(vl::WideToAnsi(name));
+    });
+    mTriggers.SetPickTrigger([this](int kind, std::int32_t preselected, int& location, std::int32_t& index) {
+        location = mEditor.GetLocation();
+        index = preselected;
+        return PickEntity(kind, location, index);
+    });
+}
+
+void CDlgW8LocationTriggers::RunCommand(int command) {
+    const int row = SelectedRow();
+    switch (command) {
+    case kCmdAddSound:
+        mTriggers.AddNewTrigger(row, 3, false);
+        break;
+    case kCmdAddCommon:
+        mTriggers.AddNewTrigger(row, 4, false);
+        break;
+    case kCmdAddPlanar:
+        mTriggers.AddNewTrigger(row, 4, true);
+        break;
+    case kCmdModify:
+        mTriggers.ModifyTrigger(row);
+        break;
+    case kCmdSetPlanar:
+        mTriggers.SetPlanarFromFaceBuffer(row);
+        break;
+    case kCmdDelete:
+        mTriggers.DeleteSelectedTriggers(true);
+        break;
+    case kCmdCopy:
+        mTriggers.CopyToClipboard(false);
+        break;
+    case kCmdPaste:
+        mTriggers.PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
+    const int row = SelectedRow();
+    const bool one = mTriggers.SelectedRows().size() == 1;
+    const auto text = [](int part) { return LoadResStringPart(kIdsMenu, part); };
+    auto* add = new wxMenu;
+    add->Append(vl::MenuIdFromCommand(kCmdAddSound), text(0));
+    add->Append(vl::MenuIdFromCommand(kCmdAddCommon), text(1));
+    add->Append(vl::MenuIdFromCommand(kCmdAddPlanar), text(2));
+    menu.AppendSubMenu(add, LoadResString(kIdsAddMenu));
+    if (row >= 0) {
+        if (one) {
+            menu.Append(vl::MenuIdFromCommand(kCmdModify), text(3));
+            menu.Append(vl::MenuIdFromCommand(kCmdSetPlanar), text(4))
+                ->Enable(mTriggers.CanSetPlanarFromFaceBuffer(row));
+        }
+        menu.Append(vl::MenuIdFromCommand(kCmdDelete), text(5));
+    }
+    menu.AppendSeparator();
+    if (row >= 0)
+        menu.Append(vl::MenuIdFromCommand(kCmdCopy), text(6));
+    AddPasteItem(menu, kCmdPaste);
+    if (one) {
+        AppendGoToEntityMenu(menu, LoadResString(kIdsAffectedMenu), mTriggers.EntitiesAffected(row));
+        AppendGoToEntityMenu(menu, LoadResString(kIdsAffectingMenu), mTriggers.EntitiesAffecting(row));
+    }
+}
+
+void CDlgW8LocationTriggers::OnListMenu() {
+    wxMenu menu;
+    BuildListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationTriggers::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationTriggers::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}

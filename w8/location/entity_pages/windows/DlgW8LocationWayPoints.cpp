@@ -1,0 +1,273 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr unsigned kIdsMenu = 19443;
+constexpr unsigned kIdsLinkMenu = 19444;
+constexpr unsigned kIdsColumns = 19445;
+constexpr unsigned kIdsLinkColumns = 19446;
+constexpr unsigned kIdsLinksLabel = 19447;
+constexpr unsigned kIdsPointCaption = 19448;
+constexpr unsigned kIdsPointLabels = 19449;
+constexpr unsigned kIdsLinkCaption = 19450;
+constexpr unsigned kIdsLinkLabels = 19451;
+
+int AxisOf(int id) {
+    return id == CDlgW8ModifyLocationWayPoint::kIdcX ? 0 : id == CDlgW8ModifyLocationWayPoint::kIdcY ? 2 : 1;
+}
+
+} // namespace
+
+CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLocation& editor,
+                                                 WayPointsPageController& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mWayPoints(page) {
+    (void)editor;
+    std::vector<std::wstring> columns;
+    for (int i = 0; i < 9; ++i)
+        columns.push_back(LoadResStringPart(kIdsColumns, i));
+    wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcWayPoints);
+    mLinkList = new CExtListCtrl(this, kIdcLinks, true);
+    mLinkList->InsertColumn(0, GetEntityKindName(EntityKind(WayPointsPageController::kKind), false));
+    for (int i = 0; i < 4; ++i)
+        mLinkList->InsertColumn(i + 1, LoadResStringPart(kIdsLinkColumns, i));
+    mLinkList->SetMinSize(wxSize(-1, 110));
+    sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLinksLabel, 0), 2484), 0, wxLEFT | wxTOP, 4);
+    sizer->Add(mLinkList, 0, wxEXPAND | wxALL, 4);
+    mLinkList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mFillingLinks)
+            return;
+        std::vector<std::int32_t> rows;
+        mLinkList->GetSelectedItems(rows);
+        mWayPoints.OnLinkSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+    });
+    mLinkList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunLinkCommand(kCmdModify); });
+    mLinkList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxMenu menu;
+        const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
+        for (int i = 0; i < 3; ++i)
+            if (SelectedLinkRow() >= 0 || commands[i] == kCmdAddNew)
+                menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsLinkMenu, i));
+        if (const int chosen = TrackPopupMenuAt(this, menu))
+            RunLinkCommand(chosen);
+    });
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        wxWindow* focus = FindFocus();
+        if (focus && (focus == mLinkList || focus->GetParent() == mLinkList)) {
+            const int key = event.GetKeyCode();
+            const int command = key == WXK_DELETE                   ? kCmdDelete
+                                : key == WXK_INSERT                 ? kCmdAddNew
+                                : event.ControlDown() && key == 'E' ? kCmdModify
+                                                                    : 0;
+            if (command) {
+                RunLinkCommand(command);
+                return;
+            }
+        }
+        event.Skip();
+    });
+    mWayPoints.SetEditWayPoint([this](W8WayPoint& point) {
+        CDlgW8ModifyLocationWayPoint dialog(this, point);
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+    mWayPoints.SetEditLink([this](W8WayLink& link) {
+        CDlgW8ModifyLocationWayPointLink dialog(this, link);
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+    mWayPoints.SetPickWayPoint([this](std::int32_t& wayPoint) {
+        int level = mWayPoints.Editor().GetLocation();
+        return PickEntity(WayPointsPageController::kKind, level, wayPoint) && wayPoint > 0;
+    });
+}
+
+int CDlgW8LocationWayPoints::SelectedLinkRow() const {
+    return mWayPoints.SelectedLinkRows().empty() ? -1 : mWayPoints.SelectedLinkRows().front();
+}
+
+void CDlgW8LocationWayPoints::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    if (!mLinkList)
+        return;
+    mFillingLinks = true;
+    FillList(*mLinkList, mWayPoints.LinkRows(), mWayPoints.SelectedLinkRows());
+    mFillingLinks = false;
+}
+
+void CDlgW8LocationWayPoints::RunCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mWayPoints.ModifyWayPoint(SelectedRow());
+        break;
+    case kCmdAddNew:
+        mWayPoints.AddWayPoint(SelectedRow());
+        break;
+    case kCmdAddLinked:
+        mWayPoints.AddLinkedWayPoint(SelectedRow());
+        break;
+    case kCmdDelete:
+        mWayPoints.DeleteWayPoint(SelectedRow(), true);
+        break;
+    case kCmdPaste:
+        mWayPoints.PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationWayPoints::RunLinkCommand(int command) {
+    switch (command) {
+    case kCmdModify:
+        mWayPoints.ModifyLink(SelectedLinkRow());
+        break;
+    case kCmdAddNew:
+        mWayPoints.AddLink(-1, -1);
+        break;
+    case kCmdDelete:
+        mWayPoints.DeleteLink(SelectedLinkRow(), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8LocationWayPoints::OnListMenu() {
+    wxMenu menu;
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdAddLinked, kCmdDelete};
+    for (int i = 0; i < 4; ++i)
+        menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+    menu.AppendSeparator();
+    AddPasteItem(menu, kCmdPaste);
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationWayPoints::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationWayPoints::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (key == WXK_INSERT)
+        RunCommand(kCmdAddNew);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}
+
+// ---- the way point dialog ----
+
+CDlgW8ModifyLocationWayPoint::CDlgW8ModifyLocationWayPoint(wxWindow* parent, W8WayPoint& point)
+    : CDialog(kIdd, parent), mPoint(point), mCopy(point) {
+    SetTitle(LoadResString(kIdsPointCaption));
+}
+
+void CDlgW8ModifyLocationWayPoint::CreateControls() {
+    const auto label = [](int part) { return LoadResStringPart(kIdsPointLabels, part); };
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, label(0));
+    const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
+    for (const auto& [id, text] : axes) {
+        position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
+    }
+    outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* flags = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, int> boxes[] = {{kIdcFlag1, 1}, {kIdcFlag2, 2}, {kIdcFlag5, 3}, {kIdcFlag7, 4}};
+    for (const auto& [id, part] : boxes)
+        flags->Add(new wxCheckBox(this, id, label(part)), 0, wxRIGHT, 8);
+    outer->Add(flags, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* more = new wxStaticBoxSizer(wxHORIZONTAL, this, label(5));
+    const std::pair<int, int> moreBoxes[] = {{kIdcMore5, 6}, {kIdcMore6, 7}, {kIdcMore7, 8}};
+    for (const auto& [id, part] : moreBoxes)
+        more->Add(new wxCheckBox(this, id, label(part)), 0, wxRIGHT, 8);
+    outer->Add(more, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationWayPoint::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const WayPointForm::Flags f = WayPointForm::ReadFlags(mCopy);
+    CheckDlgButton(this, kIdcFlag1, f.flag1);
+    CheckDlgButton(this, kIdcFlag2, f.flag2);
+    CheckDlgButton(this, kIdcFlag5, f.flag5);
+    CheckDlgButton(this, kIdcFlag7, f.flag7);
+    CheckDlgButton(this, kIdcMore5, f.more5);
+    CheckDlgButton(this, kIdcMore6, f.more6);
+    CheckDlgButton(this, kIdcMore7, f.more7);
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        SetDlgItemFloat(this, id, (&mCopy.pos.x)[AxisOf(id)] / 500.0f);
+    mInitialised = true;
+    return true;
+}
+
+bool CDlgW8ModifyLocationWayPoint::OnCommand(int id, int code) {
+    if (id == kIdcX || id == kIdcY || id == kIdcZ) {
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float kept = WayPointForm::SetCoordinate(mCopy, AxisOf(id), typed);
+            if (kept != typed)
+                SetDlgItemFloat(this, id, kept);
+        }
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationWayPoint::OnOK() {
+    WayPointForm::ApplyFlags(mCopy, {IsDlgButtonChecked(this, kIdcFlag1), IsDlgButtonChecked(this, kIdcFlag2),
+                                     IsDlgButtonChecked(this, kIdcFlag5), IsDlgButtonChecked(this, kIdcFlag7),
+                                     IsDlgButtonChecked(this, kIdcMore5), IsDlgButtonChecked(this, kIdcMore6),
+                                     IsDlgButtonChecked(this, kIdcMore7)});
+    mPoint = mCopy;
+    CDialog::OnOK();
+}
+
+// ---- the link dialog ----
+
+CDlgW8ModifyLocationWayPointLink::CDlgW8ModifyLocationWayPointLink(wxWindow* parent, W8WayLink& link)
+    : CDialog(kIdd, parent), mLink(link) {
+    SetTitle(LoadResString(kIdsLinkCaption));
+}
+
+void CDlgW8ModifyLocationWayPointLink::CreateControls() {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    const std::pair<int, int> boxes[] = {{kIdcDoor, 0}, {kIdcFlag1, 1}, {kIdcFlag6, 2}};
+    for (const auto& [id, part] : boxes)
+        outer->Add(new wxCheckBox(this, id, LoadResStringPart(kIdsLinkLabels, part)), 0,
+                   wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationWayPointLink::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const WayLinkForm::Flags f = WayLinkForm::ReadFlags(mLink);
+    CheckDlgButton(this, kIdcDoor, f.door);
+    CheckDlgButton(this, kIdcFlag1, f.flag1);
+    CheckDlgButton(this, kIdcFlag6, f.flag6);
+    return true;
+}
+
+void CDlgW8ModifyLocationWayPointLink::OnOK() {
+    WayLinkForm::ApplyFlags(mLink, {IsDlgButtonChecked(this, kIdcDoor), IsDlgButtonChecked(this, kIdcFlag1),
+                                    IsDlgButtonChecked(this, kIdcFlag6)});
+    CDialog::OnOK();
+}

@@ -1,0 +1,324 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonFromGroupEntry.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "browsers/windows/DlgSelectEntity.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/levels/StsTexts.h"
+#include "w8/location/windows/DlgW8GotoCoords.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using D = CDlgW8ModifyLocationMonFromGroupEntry;
+constexpr unsigned kIdsCaption = 19412;
+constexpr unsigned kIdsLabels = 19413;
+constexpr unsigned kIdsPointMenu = 19414;
+constexpr EntityKind kMonsterKind = 2;
+constexpr EntityKind kScriptKind = 35;
+constexpr int kWayPointImage = 9;
+constexpr float kScale = MonsterCoordinates::kStoredScale;
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+
+// The three edits of a point: x, then the depth under "Y:", then the height under "Z:".
+void ShowPoint(wxWindow* dialog, int first, const vl::Vec3& stored) {
+    SetDlgItemFloat(dialog, first, stored.x / kScale);
+    SetDlgItemFloat(dialog, first + 1, stored.z / kScale);
+    SetDlgItemFloat(dialog, first + 2, stored.y / kScale);
+}
+vl::Vec3 ReadPoint(wxWindow* dialog, int first) {
+    return {MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first)) * kScale,
+            MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first + 2)) * kScale,
+            MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first + 1)) * kScale};
+}
+std::wstring PointText(const vl::Vec3& stored) {
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(stored.x / kScale), double(stored.z / kScale),
+                       double(stored.y / kScale));
+}
+
+} // namespace
+
+CDlgW8ModifyLocationMonFromGroupEntry::CDlgW8ModifyLocationMonFromGroupEntry(wxWindow* parent)
+    : CDialog(kIdd, parent) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+bool CDlgW8ModifyLocationMonFromGroupEntry::SetEntry(const std::vector<std::uint8_t>& record) {
+    if (!mForm.SetEntry(record.data(), record.size()))
+        return false;
+    mValues = mForm.Read();
+    return true;
+}
+
+void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
+    auto edit = [this](int id, int width = 80) {
+        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
+    };
+    auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        for (const auto& [text, control] : items) {
+            if (!text.empty())
+                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        }
+        return sizer;
+    };
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(row({{Label(0), MakeReadOnlyEdit(this, kIdcMonster, 220)},
+                   {L"", MakeSmallButton(this, kIdcPickMonster, SmallButtonRole::Pick)},
+                   {L"", MakeSmallButton(this, kIdcOpenMonster, SmallButtonRole::Open)}}),
+              0, wxTOP, 4);
+    left->Add(row({{Label(1), new wxChoice(this, kIdcAttitude, wxDefaultPosition, wxSize(140, -1))},
+                   {L"", new wxCheckBox(this, kIdcUnborn, Label(3))}}),
+              0, wxTOP, 4);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(2));
+    position->Add(row({{L"X:", edit(kIdcX)}, {L"Y:", edit(kIdcY)}, {L"Z:", edit(kIdcZ)}}));
+    left->Add(position, 0, wxEXPAND | wxTOP, 4);
+    auto* script = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+    script->Add(new wxCheckBox(this, kIdcHasScript, Label(4)));
+    script->Add(row({{Label(5), MakeReadOnlyEdit(this, kIdcScript, 180)},
+                     {L"", MakeSmallButton(this, kIdcPickScript, SmallButtonRole::Pick)}}),
+                0, wxTOP, 4);
+    script->Add(row({{Label(6), edit(kIdcN1)}, {Label(7), edit(kIdcN2)}}), 0, wxTOP, 4);
+    left->Add(script, 0, wxEXPAND | wxTOP, 4);
+    auto* second = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+    second->Add(new wxCheckBox(this, kIdcHasSecond, Label(8)));
+    second->Add(row({{Label(17), edit(kIdcAX)}, {L"", edit(kIdcAY)}, {L"", edit(kIdcAZ)}}), 0, wxTOP, 4);
+    second->Add(row({{Label(18), edit(kIdcBX)}, {L"", edit(kIdcBY)}, {L"", edit(kIdcBZ)}}), 0, wxTOP, 4);
+    left->Add(second, 0, wxEXPAND | wxTOP, 4);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(row({{Label(9), edit(kIdcCh2, 50)}, {Label(12), edit(kIdcBt2, 50)}}), 0, wxTOP, 4);
+    right->Add(row({{L"", new wxCheckBox(this, kIdcFlag1, Label(10))},
+                    {L"", new wxCheckBox(this, kIdcFlag2, Label(11))},
+                    {L"", new wxCheckBox(this, kIdcFlag4, Label(15))}}),
+               0, wxTOP, 4);
+    right->Add(new wxCheckBox(this, kIdcStopAndFace, Label(14)), 0, wxTOP, 4);
+    auto* unknown = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(13));
+    unknown->Add(row({{L"", edit(kIdcUnknown1)}, {L"", edit(kIdcUnknown2)}, {L"", edit(kIdcUnknown3)}}));
+    right->Add(unknown, 0, wxEXPAND | wxTOP, 4);
+    right->Add(MakeLabel(this, Label(16)), 0, wxTOP, 4);
+    mWayPoints = new CExtListCtrl(this, kIdcWayPoints, true);
+    mWayPoints->InsertColumn(0, Label(2));
+    mWayPoints->SetMinSize(wxSize(260, 140));
+    right->Add(mWayPoints, 1, wxEXPAND | wxTOP, 2);
+    mWayPoints->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        if (SelectedWayPoint() >= 0)
+            RunWayPointCommand(kCmdModifyPoint);
+    });
+    mWayPoints->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (!mForm.HasMovement())
+            return;
+        wxMenu menu;
+        const int commands[] = {kCmdModifyPoint, kCmdInsertPoint, kCmdDeletePoint};
+        for (int i = 0; i < 3; ++i)
+            if (SelectedWayPoint() >= 0 || commands[i] == kCmdInsertPoint)
+                menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsPointMenu, i));
+        if (const int chosen = TrackPopupMenuAt(this, menu))
+            RunWayPointCommand(chosen);
+    });
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxRIGHT, 12);
+    columns->Add(right, 1, wxEXPAND);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(columns, 1, wxEXPAND | wxALL, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const MonsterEntryValues& v = mValues;
+    SetDlgItemTextStr(this, kIdcMonster, GetEntityName(v.monster, kMonsterKind));
+    for (int attitude = 0; attitude < 3; ++attitude)
+        AddComboItem(this, kIdcAttitude, GetAttitudeName(attitude), attitude);
+    if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)))
+        attitudes->SetSelection(v.attitude >= 0 && v.attitude < 3 ? v.attitude : wxNOT_FOUND);
+    CheckDlgButton(this, kIdcUnborn, v.unborn);
+    ShowPoint(this, kIdcX, v.position);
+    SetDlgItemTextStr(this, kIdcCh2, std::to_wstring(v.ch2));
+    SetDlgItemTextStr(this, kIdcBt2, std::to_wstring(v.bt2));
+    CheckDlgButton(this, kIdcFlag1, v.flag1);
+    CheckDlgButton(this, kIdcFlag2, v.flag2);
+    CheckDlgButton(this, kIdcFlag4, v.flag4);
+    CheckDlgButton(this, kIdcStopAndFace, v.stopAndFace);
+    SetDlgItemFloat(this, kIdcUnknown1, v.unknown[0]);
+    SetDlgItemFloat(this, kIdcUnknown2, v.unknown[1]);
+    SetDlgItemFloat(this, kIdcUnknown3, v.unknown[2]);
+    CheckDlgButton(this, kIdcHasScript, v.hasScript);
+    if (v.hasScript) {
+        SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(v.script));
+        SetDlgItemTextStr(this, kIdcN1, std::to_wstring(v.n1));
+        SetDlgItemTextStr(this, kIdcN2, std::to_wstring(v.n2));
+    }
+    CheckDlgButton(this, kIdcHasSecond, v.hasSecond);
+    if (v.hasSecond) {
+        ShowPoint(this, kIdcAX, v.pointA);
+        ShowPoint(this, kIdcBX, v.pointB);
+    }
+    FillWayPoints(-1);
+    EnableBlocks();
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationMonFromGroupEntry::EnableBlocks() {
+    const bool script = IsDlgButtonChecked(this, kIdcHasScript);
+    for (int id : {kIdcScript, kIdcPickScript, kIdcN1, kIdcN2})
+        EnableDlgItem(this, id, script);
+    const bool second = mForm.HasSecondCoordinates() && IsDlgButtonChecked(this, kIdcHasSecond);
+    EnableDlgItem(this, kIdcHasSecond, mForm.HasSecondCoordinates());
+    for (int id = kIdcAX; id <= kIdcBZ; ++id)
+        EnableDlgItem(this, id, second);
+    EnableDlgItem(this, kIdcUnborn, mForm.HasUnborn());
+    for (int id : {kIdcCh2, kIdcBt2, kIdcFlag1, kIdcFlag2, kIdcWayPoints})
+        EnableDlgItem(this, id, mForm.HasMovement());
+    for (int id : {kIdcUnknown1, kIdcUnknown2, kIdcUnknown3})
+        EnableDlgItem(this, id, mForm.HasUnknownValues());
+    EnableDlgItem(this, kIdcStopAndFace, mForm.HasStopAndFace());
+    EnableDlgItem(this, kIdcFlag4, mForm.HasFlag4());
+}
+
+void CDlgW8ModifyLocationMonFromGroupEntry::FillWayPoints(int select) {
+    mWayPoints->DeleteAllItems();
+    for (const vl::Vec3& point : mValues.wayPoints)
+        mWayPoints->InsertItem(mWayPoints->GetItemCount(), PointText(point), kWayPointImage);
+    if (select >= 0 && select < mWayPoints->GetItemCount())
+        mWayPoints->SelectItem(select);
+}
+
+int CDlgW8ModifyLocationMonFromGroupEntry::SelectedWayPoint() const {
+    std::vector<std::int32_t> rows;
+    mWayPoints->GetSelectedItems(rows);
+    return rows.empty() ? -1 : rows.front();
+}
+
+void CDlgW8ModifyLocationMonFromGroupEntry::RunWayPointCommand(int command) {
+    const int row = SelectedWayPoint();
+    std::vector<vl::Vec3>& points = mValues.wayPoints;
+    if (command == kCmdDeletePoint) {
+        if (row >= 0) {
+            points.erase(points.begin() + row);
+            FillWayPoints(std::min(row, int(points.size()) - 1));
+        }
+        return;
+    }
+    if (command != kCmdModifyPoint && command != kCmdInsertPoint)
+        return;
+    if (command == kCmdModifyPoint && row < 0)
+        return;
+    CDlgW8GotoCoords dialog(this);
+    dialog.SetPoint(command == kCmdModifyPoint ? points[std::size_t(row)] * (1.0f / kScale) : vl::Vec3{});
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    const vl::Vec3 point = dialog.GetPoint() * kScale;
+    if (command == kCmdModifyPoint) {
+        points[std::size_t(row)] = point;
+        FillWayPoints(row);
+    } else {
+        const int at = row < 0 ? 0 : row + 1;
+        points.insert(points.begin() + at, point);
+        FillWayPoints(at);
+    }
+}
+
+bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcX:
+    case kIdcY:
+    case kIdcZ:
+    case kIdcAX:
+    case kIdcAY:
+    case kIdcAZ:
+    case kIdcBX:
+    case kIdcBY:
+    case kIdcBZ:
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float kept = MonsterCoordinates::Clamp(typed);
+            if (kept != typed)
+                SetDlgItemFloat(this, id, kept);
+            if (id <= kIdcZ)
+                mValues.position = ReadPoint(this, kIdcX);
+        }
+        return true;
+    case kIdcAttitude:
+        if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)); attitudes && mInitialised)
+            mValues.attitude = std::max(attitudes->GetSelection(), 0);
+        return true;
+    case kIdcHasScript:
+    case kIdcHasSecond:
+        EnableBlocks();
+        return true;
+    case kIdcPickMonster: {
+        CDlgSelectEntity picker(this, false);
+        picker.SetKind(mValues.monster, kMonsterKind);
+        if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
+            mValues.monster = picker.GetSelectedIndex();
+            SetDlgItemTextStr(this, kIdcMonster, GetEntityName(mValues.monster, kMonsterKind));
+        }
+        return true;
+    }
+    case kIdcOpenMonster:
+        if (mValues.monster >= 0)
+            OpenMonsterEditorModal(mValues.monster, this);
+        return true;
+    case kIdcPickScript: {
+        CDlgSelectEntity picker(this, false);
+        picker.SetInitialName(MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript)).empty()
+                                  ? std::wstring()
+                                  : GetDlgItemTextStr(this, kIdcScript),
+                              kScriptKind);
+        std::string chosen;
+        if (picker.DoModal() == vl::kIdcOk && !picker.GetSelectedName().empty() &&
+            vl::WideToNarrowCp(picker.GetSelectedName(), vl::GetAnsiCodePage(), chosen))
+            SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(chosen));
+        return true;
+    }
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyLocationMonFromGroupEntry::OnOK() {
+    if (mViewOnly)
+        return;
+    MonsterEntryValues& v = mValues;
+    v.unborn = IsDlgButtonChecked(this, kIdcUnborn);
+    v.ch2 = int(std::int8_t(GetDlgItemIntSigned(this, kIdcCh2)));
+    v.bt2 = int(std::uint8_t(GetDlgItemIntSigned(this, kIdcBt2)));
+    v.flag1 = IsDlgButtonChecked(this, kIdcFlag1);
+    v.flag2 = IsDlgButtonChecked(this, kIdcFlag2);
+    v.flag4 = IsDlgButtonChecked(this, kIdcFlag4);
+    v.stopAndFace = IsDlgButtonChecked(this, kIdcStopAndFace);
+    v.unknown[0] = GetDlgItemFloat(this, kIdcUnknown1);
+    v.unknown[1] = GetDlgItemFloat(this, kIdcUnknown2);
+    v.unknown[2] = GetDlgItemFloat(this, kIdcUnknown3);
+    v.hasScript = IsDlgButtonChecked(this, kIdcHasScript);
+    v.script = MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript));
+    v.n1 = GetDlgItemIntSigned(this, kIdcN1);
+    v.n2 = GetDlgItemIntSigned(this, kIdcN2);
+    v.hasSecond = IsDlgButtonChecked(this, kIdcHasSecond);
+    if (v.hasSecond) {
+        v.pointA = ReadPoint(this, kIdcAX);
+        v.pointB = ReadPoint(this, kIdcBX);
+    }
+    mForm.Apply(v);
+    CDialog::OnOK();
+}

@@ -1,0 +1,203 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGenEntry.h"
+
+#include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "browsers/windows/DlgSelectEntity.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/MongensPageController.h"
+#include "w8/location/entity_pages/MonsterForms.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+namespace L = W8StsMongenLayout;
+constexpr unsigned kIdsCaption = 19427;
+constexpr unsigned kIdsLabels = 19428;
+constexpr EntityKind kTableKind = 7;
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+int ElementOf(int id) {
+    return id == CDlgW8ModifyLocationMonGenEntry::kIdcX   ? 0
+           : id == CDlgW8ModifyLocationMonGenEntry::kIdcY ? 2
+                                                          : 1;
+}
+
+} // namespace
+
+CDlgW8ModifyLocationMonGenEntry::CDlgW8ModifyLocationMonGenEntry(wxWindow* parent,
+                                                                 const std::vector<std::uint8_t>& record,
+                                                                 std::int32_t index, const CW8LevelSTS& sts)
+    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts) {
+    mRecord.resize(L::kSize, 0);
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationMonGenEntry::CreateControls() {
+    auto edit = [this](int id, int width = 80) {
+        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
+    };
+    auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        for (const auto& [text, control] : items) {
+            if (!text.empty())
+                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        }
+        return sizer;
+    };
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(row({{Label(0), MakeReadOnlyEdit(this, kIdcName, 220)},
+                    {L"", MakeSmallButton(this, kIdcNameButton)}}),
+               0, wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(row({{Label(1), MakeReadOnlyEdit(this, kIdcTable, 200)},
+                    {L"", MakeSmallButton(this, kIdcPickTable, SmallButtonRole::Pick)},
+                    {L"", MakeSmallButton(this, kIdcOpenTable, SmallButtonRole::Open)}}),
+               0, wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(row({{L"", new wxCheckBox(this, kIdcEnabled, Label(2))}, {Label(3), edit(kIdcFrequency, 60)}}),
+               0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* chance = new wxFlexGridSizer(3, 4, 8);
+    chance->Add(
+        new wxRadioButton(this, kIdcOwnChance, Label(4), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    chance->Add(MakeLabel(this, Label(6), 3133), 0, wxALIGN_CENTER_VERTICAL);
+    chance->Add(edit(kIdcChance, 60));
+    chance->Add(new wxRadioButton(this, kIdcDefaultChance, Label(5)));
+    chance->Add(MakeLabel(this, Label(6), 3136), 0, wxALIGN_CENTER_VERTICAL);
+    chance->Add(MakeReadOnlyEdit(this, kIdcLocationChance, 60));
+    outer->Add(chance, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(7));
+    position->Add(row({{L"&X:", edit(kIdcX)}, {L"&Y:", edit(kIdcY)}, {L"&Z:", edit(kIdcZ)}}));
+    outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* unknown = new wxStaticBoxSizer(wxVERTICAL, this, Label(8));
+    unknown->Add(row({{L"", new wxCheckBox(this, kIdcFlag0, L"Flag0")},
+                      {L"", new wxCheckBox(this, kIdcFlag1, L"Flag1")},
+                      {L"", new wxCheckBox(this, kIdcFlag2, L"Flag2")},
+                      {L"", new wxCheckBox(this, kIdcFlag4, L"Flag4")},
+                      {L"", new wxCheckBox(this, kIdcFlag5, L"Flag5")}}));
+    unknown->Add(row({{Label(9), edit(kIdcSh2, 60)}, {Label(10), edit(kIdcF1)}, {Label(11), edit(kIdcF2)}}),
+                 0, wxTOP, 4);
+    outer->Add(unknown, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const RecordView view(mRecord.data(), mRecord.size());
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
+    SetDlgItemTextStr(this, kIdcTable, GetEntityName(int(view.GetInt(L::kEncounterTable)), kTableKind));
+    CheckDlgButton(this, kIdcEnabled, view.GetInt(L::kEnabled) != 0);
+    SetDlgItemTextStr(this, kIdcFrequency, std::to_wstring(view.GetInt(L::kFrequency)));
+    SetDlgItemTextStr(this, kIdcChance, std::to_wstring(view.GetInt(L::kChance)));
+    const std::size_t head = mSts.ChunkOffset(5);
+    SetDlgItemTextStr(
+        this, kIdcLocationChance,
+        std::to_wstring(head ? mSts.GetField(head, W8StsMongenSettingsLayout::kRespawnChance) : 0));
+    const MonGenForm::Flags flags = MonGenForm::ReadFlags(mRecord);
+    CheckDlgButton(this, kIdcDefaultChance, flags.defaultChance);
+    CheckDlgButton(this, kIdcOwnChance, !flags.defaultChance);
+    CheckDlgButton(this, kIdcFlag0, flags.flag0);
+    CheckDlgButton(this, kIdcFlag1, flags.flag1);
+    CheckDlgButton(this, kIdcFlag2, flags.flag2);
+    CheckDlgButton(this, kIdcFlag4, flags.flag4);
+    CheckDlgButton(this, kIdcFlag5, flags.flag5);
+    SetDlgItemTextStr(this, kIdcSh2, std::to_wstring(view.GetInt(L::kSh2)));
+    SetDlgItemTextStr(this, kIdcF1, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 0))));
+    SetDlgItemTextStr(this, kIdcF2, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 1))));
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        SetDlgItemFloat(this, id,
+                        view.GetFloat(L::kPosition, ElementOf(id)) / MonsterCoordinates::kStoredScale);
+    EnableChance();
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationMonGenEntry::EnableChance() {
+    const bool own = IsDlgButtonChecked(this, kIdcOwnChance);
+    EnableDlgItem(this, kIdcChance, own);
+    EnableDlgItem(this, 3133, own);
+    EnableDlgItem(this, kIdcLocationChance, !own);
+    EnableDlgItem(this, 3136, !own);
+}
+
+bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
+    RecordView view(mRecord.data(), mRecord.size());
+    switch (id) {
+    case kIdcOwnChance:
+    case kIdcDefaultChance:
+        EnableChance();
+        return true;
+    case kIdcNameButton: {
+        CDlgModifyName dialog(this);
+        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
+        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+        if (dialog.DoModal() == vl::kIdcOk)
+            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        return true;
+    }
+    case kIdcPickTable: {
+        CDlgSelectEntity picker(this, false);
+        picker.SetKind(int(view.GetInt(L::kEncounterTable)), kTableKind);
+        if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
+            view.SetInt(L::kEncounterTable, picker.GetSelectedIndex());
+            SetDlgItemTextStr(this, kIdcTable, GetEntityName(picker.GetSelectedIndex(), kTableKind));
+        }
+        return true;
+    }
+    case kIdcOpenTable:
+        OpenW8EncounterTableEditorModal(int(view.GetInt(L::kEncounterTable)), this);
+        return true;
+    case kIdcX:
+    case kIdcY:
+    case kIdcZ:
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float kept = MonsterCoordinates::Clamp(typed);
+            if (kept != typed)
+                SetDlgItemFloat(this, id, kept);
+            view.SetFloat(L::kPosition, kept * MonsterCoordinates::kStoredScale, ElementOf(id));
+        }
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyLocationMonGenEntry::OnOK() {
+    if (mViewOnly)
+        return;
+    const std::wstring name = GetDlgItemTextStr(this, kIdcName);
+    if (!MonGenForm::CheckName(mSts, name, mIndex)) {
+        vl::ShowMessageBox(MonGenForm::NameMessage(), vl::kMbIconInformation);
+        return;
+    }
+    RecordView view(mRecord.data(), mRecord.size());
+    std::string narrow;
+    vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
+    view.SetNarrow(L::kName, narrow);
+    view.SetInt(L::kEnabled, IsDlgButtonChecked(this, kIdcEnabled) ? 1 : 0);
+    view.SetInt(L::kChance, std::uint8_t(GetDlgItemIntSigned(this, kIdcChance)));
+    MonGenForm::ApplyFlags(mRecord, {IsDlgButtonChecked(this, kIdcFlag0), IsDlgButtonChecked(this, kIdcFlag1),
+                                     IsDlgButtonChecked(this, kIdcFlag2), IsDlgButtonChecked(this, kIdcFlag4),
+                                     IsDlgButtonChecked(this, kIdcFlag5),
+                                     IsDlgButtonChecked(this, kIdcDefaultChance)});
+    view.SetInt(L::kFrequency, std::int16_t(GetDlgItemIntSigned(this, kIdcFrequency)));
+    view.SetInt(L::kSh2, std::int16_t(GetDlgItemIntSigned(this, kIdcSh2)));
+    view.SetFloat(L::kF1, GetDlgItemFloat(this, kIdcF1), 0);
+    view.SetFloat(L::kF1, GetDlgItemFloat(this, kIdcF2), 1);
+    CDialog::OnOK();
+}

@@ -1,0 +1,127 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGroupEntry.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "browsers/windows/DlgSelectEntity.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w8/levels/windows/DlgW8SelectLocationMonGroup.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr unsigned kIdsCaption = 19410;
+constexpr unsigned kIdsLabels = 19411;
+constexpr EntityKind kMonsterKind = 2;
+// Edit -> axis of the form: X, then the vertical axis under "Z:", the depth under "Y:".
+int AxisOf(int id) {
+    return id == CDlgW8ModifyLocationMonGroupEntry::kIdcX   ? 0
+           : id == CDlgW8ModifyLocationMonGroupEntry::kIdcY ? 2
+                                                            : 1;
+}
+
+} // namespace
+
+CDlgW8ModifyLocationMonGroupEntry::CDlgW8ModifyLocationMonGroupEntry(wxWindow* parent,
+                                                                     const std::vector<std::uint8_t>& record,
+                                                                     const CW8LevelSTS* sts, int location)
+    : CDialog(kIdd, parent), mForm(record, sts), mSts(sts), mLocation(location) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationMonGroupEntry::CreateControls() {
+    auto label = [this](int part) { return MakeLabel(this, LoadResStringPart(kIdsLabels, part)); };
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* monster = new wxBoxSizer(wxHORIZONTAL);
+    monster->Add(label(0), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    monster->Add(MakeReadOnlyEdit(this, kIdcMonster, 240), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    monster->Add(MakeSmallButton(this, kIdcPickMonster, SmallButtonRole::Pick), 0, wxALIGN_CENTER_VERTICAL);
+    monster->Add(MakeSmallButton(this, kIdcOpenMonster, SmallButtonRole::Open), 0, wxALIGN_CENTER_VERTICAL);
+    outer->Add(monster, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, 1));
+    const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
+    for (const auto& [id, text] : axes) {
+        position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
+    }
+    outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(new wxCheckBox(this, kIdcUnborn, LoadResStringPart(kIdsLabels, 2)), 0, wxLEFT | wxTOP, 8);
+    auto* relations = new wxFlexGridSizer(3, 4, 4);
+    relations->AddGrowableCol(1);
+    for (int slot = 0; slot < MonGroupForm::kRelationSlots; ++slot) {
+        relations->Add(label(3 + slot), 0, wxALIGN_CENTER_VERTICAL);
+        relations->Add(MakeReadOnlyEdit(this, kIdcChief + slot, 240), 1, wxEXPAND);
+        relations->Add(MakeSmallButton(this, kIdcPickChief + slot, SmallButtonRole::Pick));
+    }
+    outer->Add(relations, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationMonGroupEntry::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CheckDlgButton(this, kIdcUnborn, mForm.Unborn());
+    SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        SetDlgItemFloat(this, id, mForm.Coordinate(AxisOf(id)));
+    ShowRelations();
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationMonGroupEntry::ShowRelations() {
+    for (int slot = 0; slot < MonGroupForm::kRelationSlots; ++slot)
+        SetDlgItemTextStr(this, kIdcChief + slot, mForm.RelationText(slot));
+}
+
+bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
+    if (id == kIdcX || id == kIdcY || id == kIdcZ) {
+        if (mInitialised && code == vl::kEnChange) {
+            const float typed = GetDlgItemFloat(this, id);
+            const float kept = mForm.SetCoordinate(AxisOf(id), typed);
+            if (kept != typed)
+                SetDlgItemFloat(this, id, kept);
+        }
+        return true;
+    }
+    if (id == kIdcPickMonster) {
+        CDlgSelectEntity picker(this, false);
+        picker.SetKind(mForm.MonsterKind(), kMonsterKind);
+        if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
+            mForm.SetMonsterKind(picker.GetSelectedIndex());
+            SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());
+        }
+        return true;
+    }
+    if (id == kIdcOpenMonster) {
+        if (mForm.MonsterKind() >= 0)
+            OpenMonsterEditorModal(mForm.MonsterKind(), this);
+        return true;
+    }
+    if (id >= kIdcPickChief && id < kIdcPickChief + MonGroupForm::kRelationSlots) {
+        const int slot = id - kIdcPickChief;
+        CDlgW8SelectLocationMonGroup picker(this);
+        picker.SetRootLevel(mLocation);
+        picker.SetSts(mLocation, mSts);
+        picker.SetSelection(mLocation, mForm.Relation(slot) - 1);
+        picker.ShowNone(true);
+        if (picker.DoModal() == vl::kIdcOk) {
+            mForm.SetRelation(slot, picker.GetGroup() >= 0 ? picker.GetGroup() + 1 : 0);
+            ShowRelations();
+        }
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationMonGroupEntry::OnOK() {
+    if (mViewOnly)
+        return;
+    mForm.Apply(IsDlgButtonChecked(this, kIdcUnborn));
+    CDialog::OnOK();
+}

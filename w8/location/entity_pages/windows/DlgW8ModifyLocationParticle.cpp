@@ -1,0 +1,381 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
+
+#include "app/RecordLayout.h"
+#include "app/StringTable.h"
+#include "app/W8Resources.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "w8/geometry/W8Material.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/entity_pages/MonsterForms.h"
+#include "w8/location/windows/DlgW8ModifyMaterial.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+
+namespace {
+
+using D = CDlgW8ModifyLocationParticle;
+namespace L = W8ParticleSystemLayout;
+constexpr unsigned kIdsCaption = 19463;
+constexpr unsigned kIdsLabels = 19464;
+constexpr unsigned kIdsFramesHelp = 19465;
+constexpr unsigned kIdsDelayHelp = 19466;
+constexpr unsigned kIdsTooManyParticles = 19460;
+constexpr RecordField kV2{"v2", 161, 4, 3, RecordFieldKind::F32};
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+
+// The three edits of a vector show x, z, y: edit offset 0 -> element 0, 1 -> element 2, 2 -> element 1.
+int ElementOf(int offset) {
+    return offset == 0 ? 0 : offset == 1 ? 2 : 1;
+}
+
+struct LiveVector {
+    int first;
+    const RecordField* field;
+    bool boxOrder; // the box edits are width, depth, height in the stored order
+};
+const LiveVector kLiveVectors[] = {{D::kIdcPositionX, &L::kShift, false}, {D::kIdcV2X, &kV2, false}};
+constexpr int kBoxEdits[] = {D::kIdcWidth, D::kIdcDepth, D::kIdcHeight};
+
+struct Radio {
+    int control;
+    std::int32_t value;
+};
+constexpr Radio kDeathRadios[] = {{D::kIdcDeathOnly, 0}, {D::kIdcDeathUnknown, 1}, {D::kIdcDeathDistance, 2}};
+constexpr Radio kVelocityRadios[] = {
+    {D::kIdcVelocityInert, 0}, {D::kIdcVelocityConst, 1}, {D::kIdcVelocityRange, 2}};
+constexpr Radio kDirectionRadios[] = {{D::kIdcDirectionInert, 0},
+                                      {D::kIdcDirectionStraight, 2},
+                                      {D::kIdcDirectionTwoAxial, 3},
+                                      {D::kIdcDirectionRandom, 4}};
+
+template <std::size_t N> void CheckRadio(wxWindow* dialog, const Radio (&radios)[N], std::int32_t value) {
+    for (const Radio& r : radios)
+        CheckDlgButton(dialog, r.control, r.value == value);
+}
+template <std::size_t N>
+std::int32_t ReadRadio(wxWindow* dialog, const Radio (&radios)[N], std::int32_t value) {
+    for (const Radio& r : radios)
+        if (IsDlgButtonChecked(dialog, r.control))
+            return r.value;
+    return value;
+}
+
+} // namespace
+
+CDlgW8ModifyLocationParticle::CDlgW8ModifyLocationParticle(wxWindow* parent, CW8GameStore* store)
+    : CDialog(kIdd, parent), mStore(store) {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyLocationParticle::SetParticleSystem(std::int32_t index,
+                                                     const ParticleSystemForm::Record& record, int callerKind,
+                                                     const CW8LevelPVL* pvl) {
+    mIndex = index;
+    mRecord = record;
+    mCallerKind = callerKind;
+    mPvl = pvl;
+}
+
+void CDlgW8ModifyLocationParticle::CreateControls() {
+    auto edit = [this](int id, int width = 70) {
+        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
+    };
+    auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        for (const auto& [text, control] : items) {
+            if (!text.empty())
+                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        }
+        return sizer;
+    };
+    auto vector = [&](const std::wstring& title, int first, std::initializer_list<const wchar_t*> labels,
+                      std::initializer_list<int> ids = {}) {
+        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, title);
+        int i = 0;
+        for (const wchar_t* text : labels) {
+            const int id = ids.size() ? *(ids.begin() + i) : first + i;
+            box->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+            box->Add(edit(id), 0, wxRIGHT, 6);
+            ++i;
+        }
+        return box;
+    };
+    auto radio = [this](int id, const std::wstring& text, bool first) {
+        return new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
+    };
+
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(row(
+        {{Label(0), MakeReadOnlyEdit(this, kIdcName, 200)}, {L"", MakeSmallButton(this, kIdcNameButton)}}));
+    left->Add(row({{Label(1), MakeReadOnlyEdit(this, kIdcMaterial, 160)},
+                   {L"", MakeSmallButton(this, kIdcMaterialButton)}}),
+              0, wxTOP, 4);
+    left->Add(row({{Label(2), edit(kIdcSize)}, {L"", new wxCheckBox(this, kIdcRenderBehind, Label(3))}}), 0,
+              wxTOP, 4);
+    auto* placing = new wxStaticBoxSizer(wxVERTICAL, this, Label(4));
+    placing->Add(vector(Label(5), kIdcPositionX, {L"X:", L"Y:", L"Z:"}));
+    placing->Add(vector(Label(6), 0, {Label(7).c_str(), Label(8).c_str(), Label(9).c_str()},
+                        {kIdcWidth, kIdcDepth, kIdcHeight}));
+    placing->Add(vector(Label(10), kIdcScaleX, {L"X:", L"Y:", L"Z:"}));
+    auto* area = new wxChoice(this, kIdcBirthArea, wxDefaultPosition, wxSize(240, -1));
+    placing->Add(row({{Label(11), area}}), 0, wxTOP, 4);
+    left->Add(placing, 0, wxEXPAND | wxTOP, 4);
+    auto* behaviour = new wxStaticBoxSizer(wxVERTICAL, this, Label(14));
+    behaviour->Add(new wxCheckBox(this, kIdcInitiallyActive, Label(15)));
+    behaviour->Add(row({{Label(16), edit(kIdcLifeTime)}}), 0, wxTOP, 2);
+    behaviour->Add(row({{Label(17), edit(kIdcMaxParticles)}}), 0, wxTOP, 2);
+    behaviour->Add(row({{Label(18), edit(kIdcCreationDelay)},
+                        {L"", MakeSmallButton(this, kIdcDelayHelp, SmallButtonRole::Help)}}),
+                   0, wxTOP, 2);
+    behaviour->Add(row({{L"", new wxCheckBox(this, kIdcShutDown, Label(19))},
+                        {L"", edit(kIdcMaxProduce)},
+                        {L"", MakeLabel(this, Label(20), kIdcParticlesLabel)}}),
+                   0, wxTOP, 2);
+    behaviour->Add(row({{L"", MakeLabel(this, Label(21), kIdcFramesLabel)},
+                        {L"", edit(kIdcFrameFrom, 50)},
+                        {L"", MakeLabel(this, Label(22), kIdcFramesTo)},
+                        {L"", edit(kIdcFrameTo, 50)},
+                        {L"", MakeSmallButton(this, kIdcFramesHelp, SmallButtonRole::Help)}}),
+                   0, wxTOP, 2);
+    left->Add(behaviour, 0, wxEXPAND | wxTOP, 4);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* death = new wxStaticBoxSizer(wxVERTICAL, this, Label(23));
+    death->Add(new wxCheckBox(this, kIdcLifetimeExpired, Label(24)));
+    death->Add(new wxCheckBox(this, kIdcNewborn, Label(25)));
+    death->Add(radio(kIdcDeathOnly, Label(26), true));
+    death->Add(radio(kIdcDeathUnknown, Label(27), false));
+    death->Add(row({{L"", radio(kIdcDeathDistance, Label(28), false)}, {L"", edit(kIdcMaxDistance)}}));
+    right->Add(death, 0, wxEXPAND);
+    auto* velocity = new wxStaticBoxSizer(wxVERTICAL, this, Label(29));
+    velocity->Add(row({{L"", radio(kIdcVelocityConst, Label(30), true)}, {L"", edit(kIdcConst)}}));
+    velocity->Add(radio(kIdcVelocityRange, Label(31), false));
+    velocity->Add(
+        row({{L"", edit(kIdcLo)}, {L"", MakeLabel(this, Label(22), kIdcRangeTo)}, {L"", edit(kIdcHi)}}), 0,
+        wxLEFT, 16);
+    velocity->Add(radio(kIdcVelocityInert, Label(32), false));
+    right->Add(velocity, 0, wxEXPAND | wxTOP, 4);
+    auto* direction = new wxStaticBoxSizer(wxVERTICAL, this, Label(33));
+    direction->Add(radio(kIdcDirectionInert, Label(32), true));
+    direction->Add(radio(kIdcDirectionStraight, Label(34), false));
+    direction->Add(radio(kIdcDirectionTwoAxial, Label(35), false));
+    direction->Add(row({{L"", MakeLabel(this, Label(37), kIdcAnglesLabel)},
+                        {L"", edit(kIdcAngleOX)},
+                        {L"", edit(kIdcAngleOZ)}}),
+                   0, wxLEFT, 16);
+    direction->Add(radio(kIdcDirectionRandom, Label(36), false));
+    right->Add(direction, 0, wxEXPAND | wxTOP, 4);
+    auto* acceleration = new wxStaticBoxSizer(wxVERTICAL, this, Label(38));
+    acceleration->Add(new wxCheckBox(this, kIdcHasAcceleration, Label(39)));
+    acceleration->Add(row({{L"X:", edit(kIdcAccelerationX)},
+                           {L"Y:", edit(kIdcAccelerationX + 1)},
+                           {L"Z:", edit(kIdcAccelerationX + 2)}}));
+    right->Add(acceleration, 0, wxEXPAND | wxTOP, 4);
+    auto* unknown = new wxStaticBoxSizer(wxVERTICAL, this, Label(40));
+    unknown->Add(row({{L"n0:", edit(1175, 50)}, {L"n2:", edit(2423, 50)}, {L"n5:", edit(2425, 50)}}));
+    unknown->Add(row({{L"f3:", edit(1155, 60)},
+                      {L"f4:", edit(1157, 60)},
+                      {L"f5:", edit(2302, 60)},
+                      {L"f6:", edit(1172, 60)}}),
+                 0, wxTOP, 2);
+    unknown->Add(row({{L"X:", edit(kIdcV2X)}, {L"Y:", edit(kIdcV2X + 1)}, {L"Z:", edit(kIdcV2X + 2)}}), 0,
+                 wxTOP, 2);
+    right->Add(unknown, 0, wxEXPAND | wxTOP, 4);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxRIGHT, 10);
+    columns->Add(right, 0);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(columns, 0, wxALL, 8);
+    outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizerAndFit(outer);
+}
+
+bool CDlgW8ModifyLocationParticle::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const bool model = mCallerKind == 44 || mCallerKind == 45 || mCallerKind == 46;
+    for (int id : {kIdcFramesLabel, kIdcFramesHelp, kIdcFrameFrom, kIdcFramesTo, kIdcFrameTo})
+        if (wxWindow* control = FindWindow(id))
+            control->Show(model);
+    const RecordView view(mRecord.data(), mRecord.size());
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
+    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(mRecord)));
+    mShown = ParticleSystemForm::Read(mRecord);
+    const ParticleSystemValues& v = mShown;
+    for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
+        SetDlgItemTextStr(this, ParticleSystemForm::kIntFields[i].control,
+                          std::to_wstring(v.*ParticleSystemForm::kIntFields[i].value));
+    for (std::size_t i = 0; i < ParticleSystemForm::kFloatFieldCount; ++i)
+        SetDlgItemFloat(this, ParticleSystemForm::kFloatFields[i].control,
+                        v.*ParticleSystemForm::kFloatFields[i].value);
+    for (const LiveVector& vec : kLiveVectors)
+        for (int k = 0; k < 3; ++k)
+            SetDlgItemFloat(this, vec.first + k, view.GetFloat(*vec.field, ElementOf(k)));
+    for (int k = 0; k < 3; ++k) {
+        SetDlgItemFloat(this, kBoxEdits[k], view.GetFloat(L::kRectDims, k));
+        SetDlgItemFloat(this, kIdcScaleX + k, (&v.scale.x)[ElementOf(k)]);
+        SetDlgItemFloat(this, kIdcAccelerationX + k, (&v.acceleration.x)[ElementOf(k)]);
+    }
+    CheckDlgButton(this, kIdcRenderBehind, v.renderBehind);
+    CheckDlgButton(this, kIdcInitiallyActive, v.initiallyActive);
+    CheckDlgButton(this, kIdcShutDown, v.shutDown);
+    CheckDlgButton(this, kIdcLifetimeExpired, true);
+    EnableDlgItem(this, kIdcLifetimeExpired, false);
+    CheckDlgButton(this, kIdcNewborn, v.diesForNewborn);
+    CheckDlgButton(this, kIdcHasAcceleration, v.accelerates);
+    CheckRadio(this, kDeathRadios, v.deathCause);
+    CheckRadio(this, kVelocityRadios, v.velocityType);
+    CheckRadio(this, kDirectionRadios, v.deviationType);
+    if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea))) {
+        area->Append(Label(12));
+        area->Append(Label(13));
+        area->SetSelection(v.birthArea == 2 ? 1 : v.birthArea == 1 ? 0 : wxNOT_FOUND);
+    }
+    EnableDependents();
+    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    Layout();
+    mInitialised = true;
+    return true;
+}
+
+void CDlgW8ModifyLocationParticle::EnableDependents() {
+    const bool twoAxial = IsDlgButtonChecked(this, kIdcDirectionTwoAxial);
+    for (int id : {kIdcAnglesLabel, kIdcAngleOX, kIdcAngleOZ})
+        EnableDlgItem(this, id, twoAxial);
+    EnableDlgItem(this, kIdcConst, IsDlgButtonChecked(this, kIdcVelocityConst));
+    for (int id : {kIdcLo, kIdcRangeTo, kIdcHi})
+        EnableDlgItem(this, id, IsDlgButtonChecked(this, kIdcVelocityRange));
+    for (int k = 0; k < 3; ++k)
+        EnableDlgItem(this, kIdcAccelerationX + k, IsDlgButtonChecked(this, kIdcHasAcceleration));
+    for (int id : {kIdcMaxProduce, kIdcParticlesLabel})
+        EnableDlgItem(this, id, IsDlgButtonChecked(this, kIdcShutDown));
+    EnableDlgItem(this, kIdcMaxDistance, IsDlgButtonChecked(this, kIdcDeathDistance));
+}
+
+void CDlgW8ModifyLocationParticle::EditMaterial() {
+    W8Material material;
+    std::memcpy(material.Bytes().data(), mRecord.data() + L::kMaterial.offset, W8Material::kSize);
+    CDlgW8ModifyMaterial dialog(this, mStore);
+    const std::wstring folder = mPvl ? BuildLevelBitmapsPath(mPvl->GetLevelId()) : mTextureFolder;
+    const wchar_t* archive = GetW8ResourceArchive(mPvl ? 10 : mCallerKind);
+    dialog.SetMaterial(material, folder, archive ? archive : L"");
+    dialog.Form().SetViewOnly(mViewOnly);
+    if (dialog.DoModal() != vl::kIdcOk || mViewOnly)
+        return;
+    std::memcpy(mRecord.data() + L::kMaterial.offset, dialog.GetMaterial().Bytes().data(), W8Material::kSize);
+    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(mRecord)));
+}
+
+bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
+    RecordView view(mRecord.data(), mRecord.size());
+    if (mInitialised && code == vl::kEnChange) {
+        for (const LiveVector& vec : kLiveVectors)
+            if (id >= vec.first && id < vec.first + 3) {
+                const float typed = GetDlgItemFloat(this, id);
+                const float kept = MonsterCoordinates::Clamp(typed);
+                if (kept != typed)
+                    SetDlgItemFloat(this, id, kept);
+                view.SetFloat(*vec.field, kept, ElementOf(id - vec.first));
+                return true;
+            }
+        for (int k = 0; k < 3; ++k)
+            if (id == kBoxEdits[k]) {
+                const float typed = GetDlgItemFloat(this, id);
+                const float kept = MonsterCoordinates::Clamp(typed);
+                if (kept != typed)
+                    SetDlgItemFloat(this, id, kept);
+                view.SetFloat(L::kRectDims, kept, k);
+                return true;
+            }
+    }
+    switch (id) {
+    case kIdcNameButton: {
+        CDlgModifyName dialog(this);
+        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
+        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
+        if (dialog.DoModal() == vl::kIdcOk)
+            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        return true;
+    }
+    case kIdcMaterialButton:
+        EditMaterial();
+        return true;
+    case kIdcFramesHelp:
+        vl::ShowMessageBox(LoadResString(kIdsFramesHelp), vl::kMbIconInformation);
+        return true;
+    case kIdcDelayHelp:
+        vl::ShowMessageBox(LoadResString(kIdsDelayHelp), vl::kMbIconInformation);
+        return true;
+    case kIdcDirectionInert:
+    case kIdcDirectionStraight:
+    case kIdcDirectionTwoAxial:
+    case kIdcDirectionRandom:
+    case kIdcVelocityConst:
+    case kIdcVelocityRange:
+    case kIdcVelocityInert:
+    case kIdcHasAcceleration:
+    case kIdcShutDown:
+    case kIdcDeathOnly:
+    case kIdcDeathUnknown:
+    case kIdcDeathDistance:
+        EnableDependents();
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyLocationParticle::OnOK() {
+    if (mViewOnly)
+        return;
+    const std::wstring name = GetDlgItemTextStr(this, kIdcName);
+    if (mPvl && !ParticleSystemForm::CheckName(*mPvl, name, mIndex)) {
+        vl::ShowMessageBox(ParticleSystemForm::NameMessage(), vl::kMbIconInformation);
+        return;
+    }
+    ParticleSystemValues v = mShown;
+    for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
+        v.*ParticleSystemForm::kIntFields[i].value =
+            GetDlgItemIntSigned(this, ParticleSystemForm::kIntFields[i].control);
+    for (std::size_t i = 0; i < ParticleSystemForm::kFloatFieldCount; ++i)
+        v.*ParticleSystemForm::kFloatFields[i].value =
+            GetDlgItemFloat(this, ParticleSystemForm::kFloatFields[i].control);
+    for (int k = 0; k < 3; ++k) {
+        (&v.scale.x)[ElementOf(k)] = GetDlgItemFloat(this, kIdcScaleX + k);
+        (&v.acceleration.x)[ElementOf(k)] = GetDlgItemFloat(this, kIdcAccelerationX + k);
+    }
+    v.accelerates = IsDlgButtonChecked(this, kIdcHasAcceleration);
+    if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)); area && area->GetSelection() >= 0)
+        v.birthArea = area->GetSelection() + 1;
+    v.velocityType = ReadRadio(this, kVelocityRadios, v.velocityType);
+    v.deviationType = ReadRadio(this, kDirectionRadios, v.deviationType);
+    v.deathCause = ReadRadio(this, kDeathRadios, v.deathCause);
+    v.shutDown = IsDlgButtonChecked(this, kIdcShutDown);
+    v.initiallyActive = IsDlgButtonChecked(this, kIdcInitiallyActive);
+    v.diesForNewborn = IsDlgButtonChecked(this, kIdcNewborn);
+    v.renderBehind = IsDlgButtonChecked(this, kIdcRenderBehind);
+    if (!ParticleSystemForm::Apply(mRecord, v)) {
+        vl::ShowMessageBox(LoadResString(kIdsTooManyParticles), vl::kMbIconInformation);
+        return;
+    }
+    std::string narrow;
+    vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
+    RecordView(mRecord.data(), mRecord.size()).SetNarrow(L::kName, narrow);
+    CDialog::OnOK();
+}

@@ -1,0 +1,273 @@
+#include "w8/location/terrain_pages/windows/DlgW8GeometricFigureParams.h"
+
+#include "app/StringTable.h"
+#include "app/windows/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w8/location/terrain_pages/MeshToolParams.h"
+
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned kIdsTypes[] = {1304, 1305, 1306, 1307, 1312, 1308};
+constexpr unsigned kIdsMethods[] = {1310, 1311};
+constexpr unsigned kIdsBadSides = 1309;
+constexpr unsigned kIdsTooManyFaces = 1313;
+constexpr unsigned kIdsHeightMapInfo = 1334;
+constexpr unsigned kIdsBitmapTitle = 385;
+constexpr unsigned kIdsBitmapFilter = 371;
+
+using D = CDlgW8GeometricFigureParams;
+using F = W8GeometricFigure;
+
+bool RadioValue(wxWindow* dialog, int id) {
+    auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id));
+    return radio && radio->GetValue();
+}
+
+// Which types show an input.
+bool Shows(int id, std::int32_t type) {
+    const bool solid = type == F::kPrism || type == F::kPyramid || type == F::kTruncatedPyramid;
+    switch (id) {
+    case D::kIdcBaseRadius:
+    case D::kIdcBaseSide:
+    case D::kIdcUseRadius:
+    case D::kIdcUseSideLength:
+        return solid;
+    case D::kIdcTopRadius:
+    case D::kIdcTopSide:
+        return type == F::kTruncatedPyramid;
+    case D::kIdcMethod:
+        return type == F::kPyramid || type == F::kTruncatedPyramid;
+    case D::kIdcSides:
+    case D::kIdcSidesSpin:
+        return type != F::kBox;
+    case D::kIdcSphereRadius:
+        return type == F::kSphere;
+    case D::kIdcStacks:
+    case D::kIdcStacksSpin:
+        return type == F::kSphere || type == F::kSurface;
+    case D::kIdcHeight:
+        return solid || type == F::kBox || type == F::kSurface;
+    case D::kIdcWidth:
+    case D::kIdcDepth:
+        return type == F::kBox;
+    case D::kIdcHeightMap:
+    case D::kIdcBrowse:
+    case D::kIdcInfo:
+        return type == F::kSurface;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+CDlgW8GeometricFigureParams::CDlgW8GeometricFigureParams(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(L"Specify Parameters");
+}
+
+void CDlgW8GeometricFigureParams::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(3, 4, 8);
+    auto add = [&](int id, const wchar_t* label, wxWindow* extra = nullptr) {
+        grid->Add(new wxStaticText(this, id + kLabelOffset, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(100, -1)));
+        if (extra)
+            grid->Add(extra, 0, wxALIGN_CENTER_VERTICAL);
+        else
+            grid->AddSpacer(0);
+    };
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Geometry Type:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(200, -1)));
+    grid->AddSpacer(0);
+    grid->AddSpacer(0);
+    auto* radios = new wxBoxSizer(wxHORIZONTAL);
+    radios->Add(
+        new wxRadioButton(this, kIdcUseRadius, L"Use Radius", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    radios->Add(new wxRadioButton(this, kIdcUseSideLength, L"Use Side Length"), 0, wxLEFT, 12);
+    grid->Add(radios);
+    grid->AddSpacer(0);
+    add(kIdcBaseRadius, L"Base Radius:");
+    add(kIdcBaseSide, L"Base Side Length:");
+    add(kIdcTopRadius, L"Top Radius:");
+    add(kIdcTopSide, L"Top Side Length:");
+    add(kIdcSphereRadius, L"&Radius:");
+    add(kIdcHeight, L"&Height:");
+    add(kIdcWidth, L"&Width:");
+    add(kIdcDepth, L"&Depth:");
+    add(kIdcSides, L"Amount of &Sides:", MakeSpinButton(this, kIdcSidesSpin));
+    add(kIdcStacks, L"Amount of &Stacks (Up/Down):", MakeSpinButton(this, kIdcStacksSpin));
+    add(kIdcUTiling, L"U Tiling:");
+    add(kIdcVTiling, L"V Tiling:");
+    grid->Add(new wxStaticText(this, kIdcMethod + kLabelOffset, L"Texturing Method:"), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxChoice(this, kIdcMethod, wxDefaultPosition, wxSize(120, -1)));
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(this, kIdcHeightMap + kLabelOffset, L"Height Map:"), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, kIdcHeightMap, "", wxDefaultPosition, wxSize(200, -1)));
+    auto* browse = new wxBoxSizer(wxHORIZONTAL);
+    browse->Add(new wxButton(this, kIdcBrowse, L"Browse..."));
+    browse->Add(MakeSmallButton(this, kIdcInfo, SmallButtonRole::Help), 0, wxLEFT, 4);
+    grid->Add(browse);
+    sizer->Add(grid, 0, wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+    Bind(wxEVT_SPIN_UP, &CDlgW8GeometricFigureParams::OnSpin, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW8GeometricFigureParams::OnSpin, this);
+}
+
+bool CDlgW8GeometricFigureParams::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (std::size_t i = 0; i < std::size(kIdsTypes); ++i)
+        AddComboItem(this, kIdcType, LoadResString(kIdsTypes[i]), std::int32_t(i));
+    for (std::size_t i = 0; i < std::size(kIdsMethods); ++i)
+        AddComboItem(this, kIdcMethod, LoadResString(kIdsMethods[i]), std::int32_t(i));
+    const F& f = m_figure;
+    if (auto* type = dynamic_cast<wxChoice*>(GetDlgItem(kIdcType)))
+        type->SetSelection(std::clamp(f.nType, 0, 5));
+    if (auto* method = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
+        method->SetSelection(std::clamp(f.nTexturingMethod, 0, 1));
+    const std::pair<int, float> floats[] = {{kIdcSphereRadius, f.fSphereRadius},
+                                            {kIdcBaseRadius, f.fBaseRadius},
+                                            {kIdcTopRadius, f.fTopRadius},
+                                            {kIdcHeight, f.fHeight},
+                                            {kIdcWidth, f.fWidth},
+                                            {kIdcDepth, f.fDepth},
+                                            {kIdcUTiling, f.fUTiling},
+                                            {kIdcVTiling, f.fVTiling},
+                                            {kIdcBaseSide, f.fBaseSideLength},
+                                            {kIdcTopSide, f.fTopSideLength}};
+    for (auto [id, value] : floats)
+        SetDlgItemFloat(this, id, value);
+    SetDlgItemTextStr(this, kIdcSides, std::to_wstring(f.nSides));
+    SetDlgItemTextStr(this, kIdcStacks, std::to_wstring(f.nStacks));
+    SetDlgItemTextStr(this, kIdcHeightMap, f.strHeightMap);
+    if (auto* radio =
+            dynamic_cast<wxRadioButton*>(GetDlgItem(f.bUseSideLength ? kIdcUseSideLength : kIdcUseRadius)))
+        radio->SetValue(true);
+    UpdateLayout();
+    UpdateRadiusEnabling();
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+std::int32_t CDlgW8GeometricFigureParams::SelectedType() {
+    auto* type = dynamic_cast<wxChoice*>(GetDlgItem(kIdcType));
+    return type && type->GetSelection() >= 0 ? type->GetSelection() : 0;
+}
+
+void CDlgW8GeometricFigureParams::UpdateLayout() {
+    const std::int32_t type = SelectedType();
+    for (int id : {kIdcBaseRadius, kIdcBaseSide, kIdcTopRadius, kIdcTopSide, kIdcMethod, kIdcSides,
+                   kIdcSphereRadius, kIdcStacks, kIdcHeight, kIdcWidth, kIdcDepth, kIdcHeightMap}) {
+        ShowDlgItem(this, id, Shows(id, type));
+        ShowDlgItem(this, id + kLabelOffset, Shows(id, type));
+    }
+    for (int id : {kIdcSidesSpin, kIdcStacksSpin, kIdcBrowse, kIdcInfo, kIdcUseRadius, kIdcUseSideLength})
+        ShowDlgItem(this, id, Shows(id, type));
+    const bool surface = type == F::kSurface, sphere = type == F::kSphere;
+    SetDlgItemTextStr(this, kIdcHeight + kLabelOffset, surface ? L"&Length of Side:" : L"&Height:");
+    SetDlgItemTextStr(this, kIdcSides + kLabelOffset,
+                      surface  ? L"Amount of &Sides Along:"
+                      : sphere ? L"Amount of &Slices (Around):"
+                               : L"Amount of &Sides:");
+    SetDlgItemTextStr(this, kIdcStacks + kLabelOffset,
+                      surface ? L"Amount of &Sides Across:" : L"Amount of &Stacks (Up/Down):");
+    RefitToContent();
+}
+
+void CDlgW8GeometricFigureParams::UpdateRadiusEnabling() {
+    const bool radius = RadioValue(this, kIdcUseRadius);
+    EnableDlgItem(this, kIdcBaseRadius, radius);
+    EnableDlgItem(this, kIdcTopRadius, radius);
+    EnableDlgItem(this, kIdcBaseSide, !radius);
+    EnableDlgItem(this, kIdcTopSide, !radius);
+}
+
+void CDlgW8GeometricFigureParams::OnSpin(wxSpinEvent& event) {
+    const int direction = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
+    const std::int32_t type = SelectedType();
+    if (event.GetId() == kIdcSidesSpin) {
+        const std::int32_t sides = SpinFigureSides(type, GetDlgItemIntSigned(this, kIdcSides), direction);
+        SetDlgItemTextStr(this, kIdcSides, std::to_wstring(sides));
+    } else if (event.GetId() == kIdcStacksSpin) {
+        SpinDlgItemInt(this, kIdcStacks, direction, type == F::kSurface ? 1 : 3, 360, 1);
+    } else {
+        event.Skip();
+    }
+}
+
+bool CDlgW8GeometricFigureParams::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcType:
+        if ((code == vl::kCbnSelChange || code == vl::kCbnSelEndOk))
+            UpdateLayout();
+        return true;
+    case kIdcUseRadius:
+    case kIdcUseSideLength:
+        UpdateRadiusEnabling();
+        return true;
+    case kIdcBrowse: {
+        const std::wstring path = BrowseForFileName(
+            this, LoadResString(kIdsBitmapTitle), LoadResString(kIdsBitmapFilter), L"bmp", L"", false, true);
+        m_figure.strHeightMap = path;
+        SetDlgItemTextStr(this, kIdcHeightMap, path);
+        return true;
+    }
+    case kIdcInfo:
+        vl::ShowMessageBox(LoadResString(kIdsHeightMapInfo), vl::kMbIconInformation);
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8GeometricFigureParams::OnOK() {
+    F f = m_figure;
+    f.nType = SelectedType();
+    const bool surface = f.nType == F::kSurface;
+    f.fSphereRadius = GetDlgItemFloat(this, kIdcSphereRadius);
+    f.fHeight = GetDlgItemFloat(this, kIdcHeight);
+    // At most 360; a solid's count below 3 is refused below rather than quietly raised.
+    f.nSides = std::min(GetDlgItemIntSigned(this, kIdcSides), 360);
+    if (surface)
+        f.nSides = std::max(f.nSides, 1);
+    f.nStacks = std::clamp(GetDlgItemIntSigned(this, kIdcStacks), 1, 360);
+    f.fWidth = GetDlgItemFloat(this, kIdcWidth);
+    f.fDepth = GetDlgItemFloat(this, kIdcDepth);
+    f.fUTiling = GetDlgItemFloat(this, kIdcUTiling);
+    f.fVTiling = GetDlgItemFloat(this, kIdcVTiling);
+    if (auto* method = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
+        f.nTexturingMethod = std::max(method->GetSelection(), 0);
+    f.bUseSideLength = RadioValue(this, kIdcUseSideLength);
+    if (f.bUseSideLength) {
+        f.fBaseSideLength = GetDlgItemFloat(this, kIdcBaseSide);
+        f.fTopSideLength = GetDlgItemFloat(this, kIdcTopSide);
+        f.fBaseRadius = RadiusFromSideLength(f.fBaseSideLength, f.nSides);
+        f.fTopRadius = RadiusFromSideLength(f.fTopSideLength, f.nSides);
+    } else {
+        f.fBaseRadius = GetDlgItemFloat(this, kIdcBaseRadius);
+        f.fTopRadius = GetDlgItemFloat(this, kIdcTopRadius);
+    }
+    f.strHeightMap = GetDlgItemTextStr(this, kIdcHeightMap);
+    switch (CheckGeometricFigure(f)) {
+    case W8FigureCheck::kBadSides:
+        vl::ShowMessageBox(LoadResString(kIdsBadSides), vl::kMbIconInformation);
+        return;
+    case W8FigureCheck::kTooManyFaces:
+        vl::ShowMessageBox(LoadResString(kIdsTooManyFaces), vl::kMbOk);
+        return;
+    case W8FigureCheck::kOk:
+        break;
+    }
+    m_figure = f;
+    EndDialog(vl::kIdcOk);
+}

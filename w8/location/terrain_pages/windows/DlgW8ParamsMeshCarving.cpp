@@ -1,0 +1,113 @@
+#include "w8/location/terrain_pages/windows/DlgW8ParamsMeshCarving.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+constexpr unsigned kIdsCarvingInvalid = 1390;
+
+bool RadioValue(wxWindow* dialog, int id) {
+    auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id));
+    return radio && radio->GetValue();
+}
+
+void SetRadio(wxWindow* dialog, int id) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id)))
+        radio->SetValue(true);
+}
+} // namespace
+
+CDlgW8ParamsMeshCarving::CDlgW8ParamsMeshCarving(wxWindow* parent) : CDialog(kIdd, parent) {
+    SetTitle(L"Specify Mesh Carving Parameters");
+}
+
+void CDlgW8ParamsMeshCarving::SetParams(const W8CarvingParams& params, std::int32_t target,
+                                        std::int32_t meshCount) {
+    m_params = params;
+    m_target = target;
+    m_meshCount = meshCount;
+}
+
+void CDlgW8ParamsMeshCarving::CreateControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxFlexGridSizer(3, 6, 8);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Target Mesh:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, kIdcTarget, "", wxDefaultPosition, wxSize(90, -1), wxTE_READONLY));
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Carving Mesh:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(this, kIdcCarving, "", wxDefaultPosition, wxSize(90, -1)));
+    grid->Add(new wxStaticText(this, kIdcRange, L"[0, 00000]"), 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(grid, 0, wxALL, 10);
+    auto radio = [&](int id, const wchar_t* text, bool first) {
+        sizer->Add(
+            new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
+            wxLEFT | wxRIGHT | wxTOP, 10);
+    };
+    radio(kIdcTargetInside, L"Spare pieces of Target Mesh that are Inside the Carving Mesh", true);
+    radio(kIdcTargetOutside, L"Spare pieces of Target Mesh that are Outside the Carving Mesh", false);
+    sizer->Add(new wxCheckBox(this, kIdcMutual,
+                              L"Mutual Carve (Certain Faces from Carving Mesh join the Target Mesh)"),
+               0, wxLEFT | wxRIGHT | wxTOP, 10);
+    radio(kIdcCarvingInside, L"Spare pieces of Carving Mesh that are Inside the Target Mesh", true);
+    radio(kIdcCarvingOutside, L"Spare pieces of Carving Mesh that are Outside the Target Mesh", false);
+    radio(kIdcTargetTexture, L"Use Texture from Target Mesh for such Faces", true);
+    radio(kIdcCarvingTexture, L"Use Texture from Carving Mesh for such Faces", false);
+    sizer->Add(new wxCheckBox(this, kIdcReduce, L"Reduce Face Count after Carving"), 0, wxALL, 10);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizer(sizer);
+}
+
+bool CDlgW8ParamsMeshCarving::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemTextStr(this, kIdcRange, vl::FormatW(L"[0, %i]", m_meshCount - 1));
+    SetDlgItemTextStr(this, kIdcTarget, std::to_wstring(m_target));
+    SetDlgItemTextStr(this, kIdcCarving, std::to_wstring(m_params.nCarvingMesh));
+    SetRadio(this, m_params.bKeepTargetInside ? kIdcTargetInside : kIdcTargetOutside);
+    SetRadio(this, m_params.bKeepCarvingInside ? kIdcCarvingInside : kIdcCarvingOutside);
+    SetRadio(this, m_params.bTargetTexture ? kIdcTargetTexture : kIdcCarvingTexture);
+    CheckDlgButton(this, kIdcMutual, m_params.bMutual != 0);
+    CheckDlgButton(this, kIdcReduce, m_params.bReduce != 0);
+    UpdateMutual();
+    GetSizer()->SetSizeHints(this);
+    return true;
+}
+
+void CDlgW8ParamsMeshCarving::UpdateMutual() {
+    const bool mutual = IsDlgButtonChecked(this, kIdcMutual);
+    for (int id : {kIdcCarvingInside, kIdcCarvingOutside, kIdcTargetTexture, kIdcCarvingTexture})
+        EnableDlgItem(this, id, mutual);
+}
+
+bool CDlgW8ParamsMeshCarving::OnCommand(int id, int code) {
+    if (id == kIdcMutual) {
+        UpdateMutual();
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ParamsMeshCarving::OnOK() {
+    W8CarvingParams typed;
+    typed.nCarvingMesh = GetDlgItemIntSigned(this, kIdcCarving);
+    typed.bKeepTargetInside = RadioValue(this, kIdcTargetInside);
+    typed.bMutual = IsDlgButtonChecked(this, kIdcMutual);
+    typed.bKeepCarvingInside = RadioValue(this, kIdcCarvingInside);
+    typed.bTargetTexture = RadioValue(this, kIdcTargetTexture);
+    typed.bReduce = IsDlgButtonChecked(this, kIdcReduce);
+    if (GetDlgItemTextStr(this, kIdcCarving).empty() ||
+        !IsValidCarvingMesh(typed.nCarvingMesh, m_target, m_meshCount)) {
+        vl::ShowMessageBox(LoadResString(kIdsCarvingInvalid), vl::kMbIconInformation);
+        FocusDlgItem(this, kIdcCarving);
+        return;
+    }
+    m_params = typed;
+    EndDialog(vl::kIdcOk);
+}

@@ -1,0 +1,391 @@
+#include "w8/location/terrain_pages/windows/MeshToolCommands.h"
+
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/windows/DlgW8ParamsFaceCountReduction.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/W8LocationEditorModel.h"
+#include "w8/location/W8LocationPageController.h"
+#include "w8/location/terrain_pages/windows/DlgW8AdjoinMeshes.h"
+#include "w8/location/terrain_pages/windows/DlgW8ParamsMeshCarving.h"
+#include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
+#include "w8/location/terrain_pages/windows/DlgW8TexturingLandscape.h"
+
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+
+namespace {
+constexpr unsigned kIdsTargetMesh = 1184;
+constexpr unsigned kIdsShareSource = 1317;
+constexpr unsigned kIdsFirstVertex = 1349;
+constexpr unsigned kIdsSecondVertex = 1350;
+constexpr int kRecheckMilliseconds = 50;
+
+std::uint32_t WallClock() {
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+// Ends the pending step when its second has passed; checks again shortly while it is still open.
+class PendingTimer : public wxTimer {
+public:
+    explicit PendingTimer(W8TexCoordTool& tool) : mTool(tool) {}
+    void Notify() override {
+        mTool.Tick();
+        if (mTool.IsPending())
+            StartOnce(kRecheckMilliseconds);
+    }
+
+private:
+    W8TexCoordTool& mTool;
+};
+} // namespace
+
+CW8MeshToolCommands::CW8MeshToolCommands(wxWindow* page, ILocationEditor& editor,
+                                         W8LocationEditorModel* model)
+    : mPage(page), mEditor(editor), mModel(model) {
+    W8TexCoordTool::Clock clock = model ? model->GetClock() : W8TexCoordTool::Clock(WallClock);
+    mTexCoords = std::make_unique<W8TexCoordTool>(editor, clock);
+    mWholeMesh = std::make_unique<W8WholeMeshTool>(editor, [this] { mTexCoords->Commit(); });
+    mTimer = std::make_unique<PendingTimer>(*mTexCoords);
+    mTexCoords->SetPendingListener([this] { mTimer->StartOnce(int(W8TexCoordTool::kPendingWait)); });
+    // The edits show what an edit made of the coordinates (a shift moves the raw values too).
+    mTexCoords->SetMeshChangedListener([this](std::int32_t, int) { FillTexCoordEdits(); });
+    if (mModel)
+        mModel->SetPageEditCommit([this] { mTexCoords->Commit(); });
+}
+
+CW8MeshToolCommands::~CW8MeshToolCommands() {
+    if (mModel)
+        mModel->SetPageEditCommit({});
+    mTimer->Stop();
+    mTexCoords->Commit();
+}
+
+bool CW8MeshToolCommands::IsTimerRunning() const {
+    return mTimer->IsRunning();
+}
+
+std::int32_t CW8MeshToolCommands::MergeIntoAskedMesh(std::int32_t mesh) {
+    mTexCoords->Commit();
+    std::int32_t target = 0;
+    const std::int32_t count = std::int32_t(mEditor.GetPVL().Meshes().size());
+    if (!EditNumberInt(mPage, target, 0, count - 1, kIdsTargetMesh) || target == mesh)
+        return -1;
+    wxBusyCursor wait;
+    return mWholeMesh->Merge(mesh, target);
+}
+
+std::optional<W8AdjoinParams> CW8MeshToolCommands::AskAdjoinParams(std::int32_t mesh, bool mergeVertices) {
+    mTexCoords->Commit();
+    W8AdjoinParams params = mWholeMesh->AdjoinParams();
+    params.nMesh = mesh;
+    if (mergeVertices)
+        params.nMethod = W8AdjoinParams::kMergeTwoVertices;
+    else if (params.nMethod == W8AdjoinParams::kMergeTwoVertices)
+        params.nMethod = 0;
+    CDlgW8AdjoinMeshes dialog(mPage);
+    dialog.SetParams(params, mEditor.GetPVL());
+    if (dialog.DoModal() != vl::kIdcOk)
+        return std::nullopt;
+    mWholeMesh->AdjoinParams() = dialog.Params();
+    return dialog.Params();
+}
+
+bool CW8MeshToolCommands::AdjoinMesh(std::int32_t mesh) {
+    const std::optional<W8AdjoinParams> params = AskAdjoinParams(mesh, false);
+    if (!params)
+        return false;
+    wxBusyCursor wait;
+    return mWholeMesh->Adjoin(*params);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>>
+CW8MeshToolCommands::AskVerticesToMerge(std::int32_t mesh) {
+    const std::optional<W8AdjoinParams> params = AskAdjoinParams(mesh, true);
+    if (!params)
+        return std::nullopt;
+    return std::pair{params->nVertexA, params->nVertexB};
+}
+
+bool CW8MeshToolCommands::CarveMesh(std::int32_t mesh) {
+    mTexCoords->Commit();
+    CDlgW8ParamsMeshCarving dialog(mPage);
+    dialog.SetParams(mWholeMesh->CarvingParams(), mesh, std::int32_t(mEditor.GetPVL().Meshes().size()));
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    mWholeMesh->CarvingParams() = dialog.Params();
+    wxBusyCursor wait;
+    return mWholeMesh->Carve(mesh, dialog.Params());
+}
+
+bool CW8MeshToolCommands::ChangeMeshAxis(std::int32_t mesh) {
+    mTexCoords->Commit();
+    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    if (!m)
+        return false;
+    std::int32_t first = 0, second = 1;
+    if (!EditNumberInt(mPage, first, 0, m->VertexCount() - 1, kIdsFirstVertex) ||
+        !EditNumberInt(mPage, second, 0, m->VertexCount() - 1, kIdsSecondVertex))
+        return false;
+    return mWholeMesh->ChangeAxis(mesh, first, second);
+}
+
+bool CW8MeshToolCommands::ReduceFaceCount(std::int32_t mesh) {
+    mTexCoords->Commit();
+    W8LevelMesh welded;
+    FaceReductionParams& params = mWholeMesh->ReductionParams();
+    if (!mWholeMesh->PrepareReduction(mesh, welded, params))
+        return false;
+    CDlgW8ParamsFaceCountReduction dialog(mPage);
+    dialog.SetParams(params);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    params = dialog.Params();
+    wxBusyCursor wait;
+    return mWholeMesh->Reduce(mesh, welded, params);
+}
+
+bool CW8MeshToolCommands::GenerateTexCoords(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+    mTexCoords->Commit();
+    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    if (!m || faces.empty())
+        return false;
+    CDlgW8TCAutogenParams dialog(CDlgW8TCAutogenParams::kIddMesh, mPage);
+    dialog.Params() = mTexCoords->Params();
+    dialog.SetLimits(std::int32_t(mEditor.GetPVL().Meshes().size()), m->VertexCount(), m->FaceCount());
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    mTexCoords->Params() = dialog.Params();
+    return mTexCoords->Generate(mesh, faces, mTexCoords->Params());
+}
+
+bool CW8MeshToolCommands::ShareTexCoords(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+    mTexCoords->Commit();
+    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    if (!m)
+        return false;
+    std::int32_t source = 0;
+    if (!EditNumberInt(mPage, source, 0, m->FaceCount() - 1, kIdsShareSource))
+        return false;
+    return mTexCoords->Share(mesh, faces, source) > 0;
+}
+
+bool CW8MeshToolCommands::RetextureLandscape(std::int32_t mesh) {
+    mTexCoords->Commit();
+    CDlgW8TexturingLandscape dialog(mPage, mTexCoords->LastRuleFile(), &mEditor.GetPVL(),
+                                    mEditor.GetGameStore());
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    mTexCoords->LastRuleFile() = dialog.Model().Rules().strPath;
+    wxBusyCursor wait;
+    return mTexCoords->Retexture(mesh, dialog.Model().Rules());
+}
+
+bool CW8MeshToolCommands::Handles(int command) {
+    switch (command) {
+    case kCmdAdjoin:
+    case kCmdMirrorSouthNorth:
+    case kCmdMirrorWestEast:
+    case kCmdMirrorUpDown:
+    case kCmdReduceFaces:
+    case kCmdMergeInto:
+    case kCmdCarve:
+    case kCmdSplitHalf:
+    case kCmdChangeAxis:
+    case kCmdRetextureLandscape:
+    case kIdcRelight:
+    case kIdcGenerateTCs:
+    case kIdcRetexture:
+    case kIdcDetachTCs:
+    case kIdcShareTCs:
+    case kIdcUMirror:
+    case kIdcVMirror:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CW8MeshToolCommands::ChangesMeshes(int command) {
+    switch (command) {
+    case kIdcGenerateTCs:
+    case kIdcDetachTCs:
+    case kIdcShareTCs:
+    case kIdcUMirror:
+    case kIdcVMirror:
+        return false;
+    default:
+        return Handles(command);
+    }
+}
+
+bool CW8MeshToolCommands::IsEnabled(int command, std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+    if (!Handles(command) || mesh < 0)
+        return false;
+    switch (command) {
+    case kIdcGenerateTCs:
+    case kIdcUMirror:
+    case kIdcVMirror:
+        return !faces.empty();
+    default:
+        return true;
+    }
+}
+
+bool CW8MeshToolCommands::Run(int command, std::int32_t mesh, const std::vector<std::int32_t>& faces) {
+    mSelectAfter = mesh;
+    if (!IsEnabled(command, mesh, faces))
+        return false;
+    switch (command) {
+    case kCmdAdjoin:
+        return AdjoinMesh(mesh);
+    case kCmdMirrorSouthNorth:
+        return mWholeMesh->Mirror(mesh, 3);
+    case kCmdMirrorWestEast:
+        return mWholeMesh->Mirror(mesh, 1);
+    case kCmdMirrorUpDown:
+        return mWholeMesh->Mirror(mesh, 2);
+    case kCmdReduceFaces:
+        return ReduceFaceCount(mesh);
+    case kCmdMergeInto: {
+        const std::int32_t kept = MergeIntoAskedMesh(mesh);
+        if (kept < 0)
+            return false;
+        mSelectAfter = kept;
+        return true;
+    }
+    case kCmdCarve:
+        return CarveMesh(mesh);
+    case kCmdSplitHalf: {
+        wxBusyCursor wait;
+        return mWholeMesh->SplitInHalf(mesh) >= 0;
+    }
+    case kCmdChangeAxis:
+        return ChangeMeshAxis(mesh);
+    case kCmdRetextureLandscape:
+    case kIdcRetexture:
+        return RetextureLandscape(mesh);
+    case kIdcRelight: {
+        wxBusyCursor wait;
+        return mWholeMesh->RecalculateLighting(mesh);
+    }
+    case kIdcGenerateTCs:
+        return GenerateTexCoords(mesh, faces);
+    case kIdcDetachTCs:
+        return mTexCoords->Detach(mesh, faces) > 0;
+    case kIdcShareTCs:
+        return ShareTexCoords(mesh, faces);
+    case kIdcUMirror:
+    case kIdcVMirror:
+        return mTexCoords->Mirror(mesh, faces, command == kIdcUMirror);
+    default:
+        return false;
+    }
+}
+
+void CW8MeshToolCommands::AttachTexCoordEdits(Selection selection) {
+    mSelection = std::move(selection);
+    auto apply = [this] {
+        if (mFilling || !mSelection)
+            return;
+        const auto [mesh, faces] = mSelection();
+        mTexCoords->ShiftTo(mesh, faces, GetDlgItemFloat(mPage, kIdcUEdit),
+                            GetDlgItemFloat(mPage, kIdcVEdit));
+    };
+    for (int id : {kIdcUEdit, kIdcVEdit})
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(mPage->FindWindow(id)))
+            edit->Bind(wxEVT_TEXT, [apply](wxCommandEvent& event) {
+                event.Skip();
+                apply();
+            });
+    // A spin click steps its edit by 0.01 and applies the value as typing would.
+    for (auto [spinId, editId] :
+         {std::pair{int(kIdcUSpin), int(kIdcUEdit)}, {int(kIdcVSpin), int(kIdcVEdit)}})
+        if (auto* spin = dynamic_cast<wxSpinButton*>(mPage->FindWindow(spinId))) {
+            const int edit = editId;
+            auto step = [this, edit, apply](int delta) {
+                mFilling = true;
+                SpinDlgItemFloat(mPage, edit, delta, -1024, 1024, 0.01f);
+                mFilling = false;
+                apply();
+            };
+            spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
+            spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
+        }
+}
+
+void CW8MeshToolCommands::FillTexCoordEdits() {
+    if (!mSelection)
+        return;
+    const auto [mesh, faces] = mSelection();
+    vl::Vec2 uv;
+    const bool has = mTexCoords->GetFirstTexCoord(mesh, faces, uv);
+    mFilling = true;
+    for (int id : {kIdcUEdit, kIdcVEdit})
+        EnableDlgItem(mPage, id, has);
+    if (has) {
+        SetDlgItemFloat(mPage, kIdcUEdit, uv.x);
+        SetDlgItemFloat(mPage, kIdcVEdit, uv.y);
+    }
+    if (mRawPanel) {
+        vl::Vec2 three[3];
+        const bool single = faces.size() == 1 && mTexCoords->GetFaceTexCoords(mesh, faces.front(), three);
+        for (int i = 0; i < 6; ++i) {
+            EnableDlgItem(mRawPanel, kRawEdits[i], single);
+            EnableDlgItem(mRawPanel, kRawSpins[i], single);
+            if (single)
+                SetDlgItemFloat(mRawPanel, kRawEdits[i], i % 2 ? three[i / 2].y : three[i / 2].x);
+        }
+    }
+    mFilling = false;
+}
+
+void CW8MeshToolCommands::BuildRawTexCoordPanel(wxWindow* panel) {
+    mRawPanel = panel;
+    auto* grid = new wxFlexGridSizer(5, 2, 4);
+    auto apply = [this] {
+        if (mFilling || !mSelection)
+            return;
+        const auto [mesh, faces] = mSelection();
+        if (faces.size() != 1)
+            return;
+        vl::Vec2 three[3];
+        for (int i = 0; i < 3; ++i)
+            three[i] = {GetDlgItemFloat(mRawPanel, kRawEdits[2 * i]),
+                        GetDlgItemFloat(mRawPanel, kRawEdits[2 * i + 1])};
+        mTexCoords->SetRaw(mesh, faces.front(), three);
+    };
+    for (int corner = 0; corner < 3; ++corner) {
+        grid->Add(new wxStaticText(panel, wxID_ANY, std::to_wstring(corner + 1) + L":"), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        for (int axis = 0; axis < 2; ++axis) {
+            const int i = 2 * corner + axis;
+            auto* edit = new wxTextCtrl(panel, kRawEdits[i], "", wxDefaultPosition, wxSize(70, -1));
+            edit->Bind(wxEVT_TEXT, [apply](wxCommandEvent& event) {
+                event.Skip();
+                apply();
+            });
+            grid->Add(edit);
+            wxSpinButton* spin = MakeSpinButton(panel, kRawSpins[i]);
+            auto step = [this, i, apply](int delta) {
+                mFilling = true;
+                SpinDlgItemFloat(mRawPanel, kRawEdits[i], delta, -1024, 1024, 0.01f);
+                mFilling = false;
+                apply();
+            };
+            spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
+            spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
+            grid->Add(spin);
+        }
+    }
+    panel->SetSizer(grid);
+    FillTexCoordEdits();
+}

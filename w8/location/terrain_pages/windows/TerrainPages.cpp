@@ -1,0 +1,19 @@
+#include "w8/location/terrain_pages/windows/TerrainPages.h"
+
+#include "w8/location/terrain_pages/windows/DlgW8LocationMeshes.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+void RegisterW8TerrainPages() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterW8LocationPage(MeshesPageController::kTab,
+                           [](CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity) {
+                               W8LocationPageParts parts;
+                               auto page = std::make_unique<MeshesPageController>(editor, entity);
+                               parts.view = new CDlgW8LocationMeshes(tabs, editor, *page);
+                               parts.controller = std::move(page);
+                               return parts;
+                           });
+}

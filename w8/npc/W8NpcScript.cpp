@@ -1,0 +1,594 @@
+#include "w8/npc/W8NpcScript.h"
+
+#include "app/W8GameStore.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr std::size_t kOffPhraseCount = 0;
+constexpr std::size_t kOffPhraseMarker = 1;
+constexpr std::size_t kOffCommandMarker = 5;
+constexpr std::size_t kOffCommandCount = 9;
+constexpr std::size_t kOffShowAtBottom = 11;
+constexpr std::size_t kOffRepeatedCount = 12;
+constexpr std::size_t kOffBlockCount = 4;
+constexpr std::size_t kOffMarkerBase = 10;
+constexpr std::size_t kCommandFixedSize = 18;
+constexpr std::size_t kOffEntryCount = 13;
+constexpr std::size_t kOffEntryMarker = 14;
+
+std::int32_t ReadI32(const std::uint8_t* p) {
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
+}
+std::int16_t ReadI16(const std::uint8_t* p) {
+    return std::int16_t(std::uint16_t(p[0] | p[1] << 8));
+}
+
+void AppendI32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(std::uint32_t(value) >> (8 * i)));
+}
+void AppendI16(std::vector<std::uint8_t>& out, std::int16_t value) {
+    out.push_back(std::uint8_t(std::uint16_t(value)));
+    out.push_back(std::uint8_t(std::uint16_t(value) >> 8));
+}
+
+// Walks the bytes of one block, checking every count and length against what is left.
+class BlockReader {
+public:
+    BlockReader(const std::vector<std::uint8_t>& bytes, std::size_t position, int index)
+        : mBytes(bytes), mPos(position), mIndex(index) {}
+
+    bool Need(std::size_t count, const wchar_t* what) {
+        if (mPos <= mBytes.size() && count <= mBytes.size() - mPos)
+            return true;
+        Fail(vl::FormatW(L"block %i: %s at 0x%X needs %u bytes, past the end of the file at 0x%X", mIndex,
+                         what, unsigned(mPos), unsigned(count), unsigned(mBytes.size())));
+        return false;
+    }
+    void Fail(const std::wstring& why) {
+        if (mError.empty())
+            mError = why;
+    }
+    const std::uint8_t* At() const { return mBytes.data() + mPos; }
+
+    // The layout of the block; false with Error() on damage.
+    template <typename Layout> bool Read(Layout& layout) {
+        layout.position = mPos;
+        if (!Need(12, L"the block head"))
+            return false;
+        const std::uint8_t* head = At();
+        layout.phraseCount = head[kOffPhraseCount];
+        std::int16_t commands = ReadI16(head + kOffCommandCount);
+        if (commands < 0) {
+            Fail(vl::FormatW(L"block %i at 0x%X has a command count of %i", mIndex, unsigned(mPos),
+                             int(commands)));
+            return false;
+        }
+        layout.commandCount = commands;
+        mPos += 12;
+        if (layout.phraseCount > 0) {
+            if (!Need(1, L"the repeated phrase count"))
+                return false;
+            if (*At() != layout.phraseCount) {
+                Fail(vl::FormatW(L"block %i at 0x%X counts %i phrases, then %i", mIndex,
+                                 unsigned(layout.position), layout.phraseCount, int(*At())));
+                return false;
+            }
+            ++mPos;
+        }
+        for (int p = 0; p < layout.phraseCount; ++p) {
+            std::size_t begin = mPos;
+            if (!Need(2, L"a phrase length"))
+                return false;
+            std::int16_t units = ReadI16(At());
+            if (units < 0) {
+                Fail(vl::FormatW(L"block %i: phrase %i at 0x%X has a length of %i", mIndex, p, unsigned(mPos),
+                                 int(units)));
+                return false;
+            }
+            mPos += 2;
+            if (!Need(std::size_t(units) * 2, L"a phrase"))
+                return false;
+            mPos += std::size_t(units) * 2;
+            layout.phrases.push_back({begin, mPos});
+        }
+        for (int c = 0; c < layout.commandCount; ++c) {
+            std::size_t begin = mPos;
+            if (!Need(kCommandFixedSize, L"a command"))
+                return false;
+            int entries = At()[kOffEntryCount];
+            mPos += kCommandFixedSize;
+            for (int e = 0; e < entries; ++e) {
+                if (!Need(8, L"a command entry"))
+                    return false;
+                std::int32_t marker = ReadI32(At() + 4);
+                mPos += 8;
+                if (marker == 0)
+                    continue;
+                if (!Need(2, L"an entry text length"))
+                    return false;
+                std::int16_t length = ReadI16(At());
+                if (length < 0) {
+                    Fail(vl::FormatW(L"block %i: command %i has an entry text length of %i at 0x%X", mIndex,
+                                     c, int(length), unsigned(mPos)));
+                    return false;
+                }
+                mPos += 2;
+                if (!Need(std::size_t(length), L"an entry text"))
+                    return false;
+                mPos += std::size_t(length);
+            }
+            layout.commands.push_back({begin, mPos});
+        }
+        layout.end = mPos;
+        return true;
+    }
+    const std::wstring& Error() const { return mError; }
+
+private:
+    const std::vector<std::uint8_t>& mBytes;
+    std::size_t mPos;
+    int mIndex;
+    std::wstring mError;
+};
+
+} // namespace
+
+std::wstring UpperCaseText(std::wstring text) {
+    for (wchar_t& c : text)
+        c = wchar_t(std::towupper(std::wint_t(c)));
+    return text;
+}
+
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && UpperCaseText(a) == UpperCaseText(b);
+}
+
+W8NpcScript::W8NpcScript(W8TextSettings settings) : mSettings(settings) {}
+
+const wchar_t* W8NpcScript::KindPrefix(int kind) {
+    switch (kind) {
+    case kNpcScriptRpc:
+        return L"rpc_";
+    case kNpcScriptVoc:
+        return L"voc_";
+    default:
+        return L"npc_";
+    }
+}
+
+bool W8NpcScript::SetName(const std::wstring& scriptName) {
+    std::wstring shortName = UpperCaseText(KindPrefix(mKind) + scriptName);
+    if (scriptName.empty() || !vl::IsSafeName(shortName + L".nsf"))
+        return Refuse(vl::FormatW(L"'%s' cannot be the name of a script file.", scriptName));
+    mScriptName = scriptName;
+    mShortName = shortName;
+    return true;
+}
+
+std::wstring W8NpcScript::GetArchivePath() const {
+    return L"npc scripts\\" + mShortName + L".nsf";
+}
+
+bool W8NpcScript::Load(CW8GameStore& store, const std::wstring& scriptName, int kind, int mode) {
+    Free();
+    mKind = kind;
+    mError.clear();
+    // An NPC without a script name simply has no script.
+    if (scriptName.empty() || !SetName(scriptName))
+        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!store.ReadGameFile(GetArchivePath(), bytes, CW8GameStore::kDataArchive, mode))
+        return false;
+    return LoadBytes(std::move(bytes));
+}
+
+bool W8NpcScript::LoadFromFileName(CW8GameStore& store, const std::wstring& fileName, int mode) {
+    std::wstring prefix = UpperCaseText(fileName.substr(0, 4));
+    int kind = prefix == L"RPC_" ? kNpcScriptRpc : prefix == L"VOC_" ? kNpcScriptVoc : kNpcScriptNpc;
+    return Load(store, fileName.size() > 4 ? fileName.substr(4) : std::wstring(), kind, mode);
+}
+
+bool W8NpcScript::LoadBytes(std::vector<std::uint8_t> bytes) {
+    mBytes = std::move(bytes);
+    mDirty = false;
+    mError.clear();
+    mCursorIndex = 0;
+    mCursorPosition = kHeaderSize;
+    std::size_t blocksEnd = 0;
+    if (ValidateAll(blocksEnd))
+        return true;
+    mBytes.clear();
+    return false;
+}
+
+bool W8NpcScript::ValidateAll(std::size_t& blocksEnd) {
+    if (mBytes.size() < kHeaderSize)
+        return Refuse(vl::FormatW(L"the file is %u bytes long, shorter than the %u bytes of its header",
+                                  unsigned(mBytes.size()), unsigned(kHeaderSize)));
+    std::int32_t count = I32(kOffBlockCount);
+    if (count < 0 || std::size_t(count) > (mBytes.size() - kHeaderSize) / kEmptyBlockSize)
+        return Refuse(vl::FormatW(L"the header claims %i blocks, more than the %u bytes after it can hold",
+                                  int(count), unsigned(mBytes.size() - kHeaderSize)));
+    std::size_t position = kHeaderSize;
+    for (int i = 0; i < count; ++i) {
+        BlockReader reader(mBytes, position, i);
+        BlockLayout layout;
+        if (!reader.Read(layout))
+            return Refuse(vl::FormatW(L"block %i of %i: %s", i, int(count), reader.Error()));
+        position = layout.end;
+    }
+    blocksEnd = position;
+    return true;
+}
+
+bool W8NpcScript::Save(CW8GameStore& store) {
+    if (mBytes.empty())
+        return Refuse(L"no script is loaded");
+    if (!SetName(mScriptName))
+        return false;
+    if (HasBadListMarkers())
+        FixListMarkers();
+    std::filesystem::path path;
+    std::wstring why;
+    if (!store.ResolveLoosePath(GetArchivePath(), CW8GameStore::kDataArchive, path, &why))
+        return Refuse(why);
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!vl::WriteFileAtomic(path, mBytes.data(), mBytes.size(), &why))
+        return Refuse(why);
+    mDirty = false;
+    mError.clear();
+    return true;
+}
+
+void W8NpcScript::Free() {
+    mBytes.clear();
+    mBytes.shrink_to_fit();
+    mScriptName.clear();
+    mShortName.clear();
+    mDirty = false;
+    mCursorIndex = 0;
+    mCursorPosition = kHeaderSize;
+}
+
+int W8NpcScript::GetBlockCount() const {
+    return mBytes.empty() ? 0 : int(I32(kOffBlockCount));
+}
+
+bool W8NpcScript::Layout(int block, BlockLayout& layout) const {
+    if (block < 0 || block >= GetBlockCount())
+        return false;
+    if (block < mCursorIndex) {
+        mCursorIndex = 0;
+        mCursorPosition = kHeaderSize;
+    }
+    while (true) {
+        BlockReader reader(mBytes, mCursorPosition, mCursorIndex);
+        BlockLayout current;
+        if (!reader.Read(current))
+            return false; // cannot happen on a validated buffer
+        if (mCursorIndex == block) {
+            layout = std::move(current);
+            return true;
+        }
+        ++mCursorIndex;
+        mCursorPosition = current.end;
+    }
+}
+
+bool W8NpcScript::GetBlock(int i, W8NpcScriptBlock& block) const {
+    BlockLayout layout;
+    if (!Layout(i, layout))
+        return false;
+    const std::uint8_t* head = mBytes.data() + layout.position;
+    block = {};
+    block.position = layout.position;
+    block.phraseListMarker = ReadI32(head + kOffPhraseMarker);
+    block.commandListMarker = ReadI32(head + kOffCommandMarker);
+    block.showQuotesAtBottom = head[kOffShowAtBottom] != 0;
+    for (const Span& span : layout.phrases) {
+        std::size_t units = std::size_t(ReadI16(mBytes.data() + span.begin));
+        std::u16string text = LoadW8Units(mBytes.data() + span.begin + 2, units);
+        block.phrases.push_back(
+            W8TextToString(text, kW8TextScriptPhrase, kW8TextAppendTerminator, mSettings));
+    }
+    for (const Span& span : layout.commands) {
+        const std::uint8_t* p = mBytes.data() + span.begin;
+        W8NpcScriptCommand command;
+        command.code = p[0];
+        command.id = ReadI32(p + 1);
+        command.flag = ReadI32(p + 5);
+        command.param = ReadI32(p + 9);
+        command.entryListMarker = ReadI32(p + kOffEntryMarker);
+        int entries = p[kOffEntryCount];
+        p += kCommandFixedSize;
+        for (int e = 0; e < entries; ++e) {
+            W8NpcScriptEntry entry;
+            entry.value = ReadI32(p);
+            entry.textMarker = ReadI32(p + 4);
+            p += 8;
+            if (entry.textMarker != 0) {
+                std::size_t length = std::size_t(ReadI16(p));
+                entry.text = vl::NarrowToWide(std::string_view(reinterpret_cast<const char*>(p + 2), length),
+                                              mSettings.codePage);
+                p += 2 + length;
+            }
+            command.entries.push_back(std::move(entry));
+        }
+        block.commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+std::size_t W8NpcScript::BlocksEnd() const {
+    int count = GetBlockCount();
+    if (count == 0)
+        return kHeaderSize;
+    BlockLayout last;
+    Layout(count - 1, last);
+    return last.end;
+}
+
+int W8NpcScript::AddBlock() {
+    if (mBytes.empty())
+        return -1;
+    int count = GetBlockCount();
+    // The new block goes right after the last one, before any bytes that follow the blocks.
+    Splice(BlocksEnd(), 0, std::vector<std::uint8_t>(kEmptyBlockSize, 0));
+    PutI32(kOffBlockCount, count + 1);
+    return count;
+}
+
+bool W8NpcScript::ToggleShowQuotesAtBottom(int block) {
+    BlockLayout layout;
+    if (!Layout(block, layout))
+        return Refuse(L"no such block");
+    std::uint8_t& flag = mBytes[layout.position + kOffShowAtBottom];
+    flag = flag ? 0 : 1;
+    mDirty = true;
+    return true;
+}
+
+std::vector<std::uint8_t> W8NpcScript::PhraseBytes(const std::wstring& text) {
+    std::u16string units = StringToW8Text(text, kW8TextScriptPhrase, 0, mSettings);
+    std::vector<std::uint8_t> out;
+    if (units.size() > std::size_t(kMaxTextLength))
+        return out;
+    out.resize(2 + units.size() * 2);
+    out[0] = std::uint8_t(units.size());
+    out[1] = std::uint8_t(units.size() >> 8);
+    StoreW8Units(out.data() + 2, units);
+    return out;
+}
+
+bool W8NpcScript::InsertPhrase(int block, int after, const std::wstring& text) {
+    BlockLayout layout;
+    if (!Layout(block, layout))
+        return Refuse(L"no such block");
+    if (layout.phraseCount >= kMaxPhrases)
+        return Refuse(vl::FormatW(L"a block holds at most %i phrases", kMaxPhrases));
+    std::vector<std::uint8_t> bytes = PhraseBytes(text);
+    if (bytes.empty())
+        return Refuse(vl::FormatW(L"a phrase holds at most %i characters", kMaxTextLength));
+    int index = std::clamp(after + 1, 0, layout.phraseCount);
+    std::size_t position = index < layout.phraseCount ? layout.phrases[std::size_t(index)].begin
+                           : layout.phraseCount > 0   ? layout.phrases.back().end
+                                                      : layout.position + kOffRepeatedCount;
+    if (layout.phraseCount == 0)
+        bytes.insert(bytes.begin(), 0); // the repeated count byte
+    std::size_t head = layout.position;
+    Splice(position, 0, bytes);
+    int count = layout.phraseCount + 1;
+    mBytes[head + kOffPhraseCount] = std::uint8_t(count);
+    mBytes[head + kOffRepeatedCount] = std::uint8_t(count);
+    if (I32(head + kOffPhraseMarker) == 0)
+        PutI32(head + kOffPhraseMarker, kNewListMarker);
+    return true;
+}
+
+bool W8NpcScript::ModifyPhrase(int block, int n, const std::wstring& text) {
+    BlockLayout layout;
+    if (!Layout(block, layout) || n < 0 || n >= layout.phraseCount)
+        return Refuse(L"no such phrase");
+    std::vector<std::uint8_t> bytes = PhraseBytes(text);
+    if (bytes.empty())
+        return Refuse(vl::FormatW(L"a phrase holds at most %i characters", kMaxTextLength));
+    const Span& span = layout.phrases[std::size_t(n)];
+    Splice(span.begin, span.end - span.begin, bytes);
+    return true;
+}
+
+bool W8NpcScript::DeletePhrase(int block, int n, bool clearMarker) {
+    BlockLayout layout;
+    if (!Layout(block, layout) || n < 0 || n >= layout.phraseCount)
+        return Refuse(L"no such phrase");
+    std::size_t head = layout.position;
+    const Span& span = layout.phrases[std::size_t(n)];
+    int count = layout.phraseCount - 1;
+    if (count == 0) // the repeated count byte goes with the only phrase
+        Splice(head + kOffRepeatedCount, span.end - (head + kOffRepeatedCount), {});
+    else
+        Splice(span.begin, span.end - span.begin, {});
+    mBytes[head + kOffPhraseCount] = std::uint8_t(count);
+    if (count > 0)
+        mBytes[head + kOffRepeatedCount] = std::uint8_t(count);
+    else if (clearMarker)
+        PutI32(head + kOffPhraseMarker, 0);
+    return true;
+}
+
+bool W8NpcScript::CommandBytes(W8NpcScriptCommand command, std::vector<std::uint8_t>& out) {
+    if (command.entries.size() > std::size_t(kMaxEntries))
+        return Refuse(vl::FormatW(L"a command holds at most %i entries", kMaxEntries));
+    if (command.entries.empty())
+        command.entryListMarker = 0;
+    else if (command.entryListMarker == 0)
+        command.entryListMarker = kNewListMarker;
+    out.clear();
+    out.push_back(command.code);
+    AppendI32(out, command.id);
+    AppendI32(out, command.flag);
+    AppendI32(out, command.param);
+    out.push_back(std::uint8_t(command.entries.size()));
+    AppendI32(out, command.entryListMarker);
+    for (const W8NpcScriptEntry& entry : command.entries) {
+        AppendI32(out, entry.value);
+        if (entry.text.empty()) {
+            AppendI32(out, 0);
+            continue;
+        }
+        std::string bytes;
+        vl::WideToNarrowCp(entry.text, mSettings.codePage, bytes);
+        if (bytes.size() > std::size_t(kMaxTextLength))
+            return Refuse(vl::FormatW(L"an entry text holds at most %i bytes", kMaxTextLength));
+        AppendI32(out, entry.textMarker != 0 ? entry.textMarker : kNewListMarker);
+        AppendI16(out, std::int16_t(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    return true;
+}
+
+bool W8NpcScript::InsertCommand(int block, int after, const W8NpcScriptCommand& command) {
+    BlockLayout layout;
+    if (!Layout(block, layout))
+        return Refuse(L"no such block");
+    if (layout.commandCount >= kMaxCommands)
+        return Refuse(vl::FormatW(L"a block holds at most %i commands", kMaxCommands));
+    std::vector<std::uint8_t> bytes;
+    if (!CommandBytes(command, bytes))
+        return false;
+    int index = std::clamp(after + 1, 0, layout.commandCount);
+    std::size_t position = index < layout.commandCount ? layout.commands[std::size_t(index)].begin
+                           : layout.commandCount > 0   ? layout.commands.back().end
+                           : layout.phraseCount > 0    ? layout.phrases.back().end
+                                                       : layout.position + kOffRepeatedCount;
+    std::size_t head = layout.position;
+    Splice(position, 0, bytes);
+    PutI16(head + kOffCommandCount, std::int16_t(layout.commandCount + 1));
+    if (I32(head + kOffCommandMarker) == 0)
+        PutI32(head + kOffCommandMarker, kNewListMarker);
+    return true;
+}
+
+bool W8NpcScript::ReplaceCommand(int block, int n, const W8NpcScriptCommand& command) {
+    BlockLayout layout;
+    if (!Layout(block, layout) || n < 0 || n >= layout.commandCount)
+        return Refuse(L"no such command");
+    std::vector<std::uint8_t> bytes;
+    if (!CommandBytes(command, bytes))
+        return false;
+    const Span& span = layout.commands[std::size_t(n)];
+    Splice(span.begin, span.end - span.begin, bytes);
+    return true;
+}
+
+bool W8NpcScript::DeleteCommand(int block, int n, bool clearMarker) {
+    BlockLayout layout;
+    if (!Layout(block, layout) || n < 0 || n >= layout.commandCount)
+        return Refuse(L"no such command");
+    std::size_t head = layout.position;
+    const Span& span = layout.commands[std::size_t(n)];
+    Splice(span.begin, span.end - span.begin, {});
+    PutI16(head + kOffCommandCount, std::int16_t(layout.commandCount - 1));
+    if (clearMarker && layout.commandCount == 1)
+        PutI32(head + kOffCommandMarker, 0);
+    return true;
+}
+
+bool W8NpcScript::HasBadListMarkers() const {
+    for (int i = 0; i < GetBlockCount(); ++i) {
+        BlockLayout layout;
+        if (!Layout(i, layout))
+            return false;
+        const std::uint8_t* head = mBytes.data() + layout.position;
+        if ((ReadI32(head + kOffPhraseMarker) != 0) != (layout.phraseCount > 0) ||
+            (ReadI32(head + kOffCommandMarker) != 0) != (layout.commandCount > 0))
+            return true;
+    }
+    return false;
+}
+
+void W8NpcScript::FixListMarkers() {
+    if (mBytes.empty())
+        return;
+    std::int32_t base = I32(kOffMarkerBase);
+    if (base == 0)
+        base = kDefaultMarkerBase;
+    for (int i = 0; i < GetBlockCount(); ++i) {
+        BlockLayout layout;
+        if (!Layout(i, layout))
+            return;
+        std::int32_t phraseMarker = 0;
+        std::int32_t commandMarker = 0;
+        if (layout.phraseCount > 0) {
+            phraseMarker = base;
+            base += kMarkerStep;
+        }
+        if (layout.commandCount > 0) {
+            commandMarker = base;
+            base += kMarkerStep;
+        }
+        PutI32(layout.position + kOffPhraseMarker, phraseMarker);
+        PutI32(layout.position + kOffCommandMarker, commandMarker);
+    }
+    mDirty = true;
+}
+
+std::wstring W8NpcScript::GetSpeechFilePath(int phrase, int variant) const {
+    std::wstring suffix;
+    if (variant > 0)
+        suffix = std::wstring(1, wchar_t(L'a' + variant - 1));
+    return vl::FormatW(L"%s%s\\%s_%.3d%s.mp3", mKind == kNpcScriptRpc ? L"pcs\\" : L"npcs\\", mShortName,
+                       mShortName, phrase, suffix);
+}
+
+void W8NpcScript::Splice(std::size_t position, std::size_t removed,
+                         const std::vector<std::uint8_t>& inserted) {
+    std::size_t tail = mBytes.size() - position - removed;
+    if (inserted.size() > removed) {
+        mBytes.resize(mBytes.size() + inserted.size() - removed);
+        std::memmove(mBytes.data() + position + inserted.size(), mBytes.data() + position + removed, tail);
+    } else if (inserted.size() < removed) {
+        std::memmove(mBytes.data() + position + inserted.size(), mBytes.data() + position + removed, tail);
+        mBytes.resize(mBytes.size() - (removed - inserted.size()));
+    }
+    if (!inserted.empty())
+        std::memcpy(mBytes.data() + position, inserted.data(), inserted.size());
+    mDirty = true;
+    mCursorIndex = 0;
+    mCursorPosition = kHeaderSize;
+    mError.clear();
+}
+
+bool W8NpcScript::Refuse(const std::wstring& why) {
+    mError = why;
+    return false;
+}
+
+std::int32_t W8NpcScript::I32(std::size_t at) const {
+    return ReadI32(mBytes.data() + at);
+}
+
+void W8NpcScript::PutI32(std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        mBytes[at + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    mDirty = true;
+}
+
+void W8NpcScript::PutI16(std::size_t at, std::int16_t value) {
+    mBytes[at] = std::uint8_t(std::uint16_t(value));
+    mBytes[at + 1] = std::uint8_t(std::uint16_t(value) >> 8);
+    mDirty = true;
+}

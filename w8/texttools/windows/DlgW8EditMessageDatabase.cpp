@@ -1,0 +1,181 @@
+#include "w8/texttools/windows/DlgW8EditMessageDatabase.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8PCVoices.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgW8ModifyText.h"
+#include "ui/windows/Dragger.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/texttools/windows/TextToolHelpers.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+namespace {
+
+const unsigned kIdsLocationMessages = 1486;
+
+} // namespace
+
+CDlgW8EditMessageDatabase::CDlgW8EditMessageDatabase(wxWindow* parent)
+    : CDlgResizableSimpleEditor(kIdd, L"GameW8StringCmnEditor", parent) {}
+
+CDlgW8EditMessageDatabase::~CDlgW8EditMessageDatabase() = default;
+
+void CDlgW8EditMessageDatabase::SetFile(const std::wstring& levelFolder, const std::wstring& title) {
+    mPath = GetLevelMessagesFilePath(levelFolder);
+    SetTitle(title);
+}
+
+void CDlgW8EditMessageDatabase::SetSelectMode(int preselected) {
+    mSelectMode = true;
+    mSelected = preselected;
+    SetModalEditor(true);
+}
+
+void CDlgW8EditMessageDatabase::CreateControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    m_pList = new CExtListCtrl(this, kIdcList);
+    m_pList->SetMinSize(wxSize(520, 320));
+    top->Add(m_pList, 1, wxEXPAND | wxALL, 7);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcSave, L"Save Message Database"), 0);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, kIdcNone, L"&None"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kIdcSelect, L"&Select"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0, wxLEFT, 4);
+    buttons->AddSpacer(CDragger::kSize); // the size grip's corner
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+    SetSizerAndFit(top);
+}
+
+bool CDlgW8EditMessageDatabase::OnInitDialog() {
+    CDlgResizableSimpleEditor::OnInitDialog();
+    m_nApplyId = kIdcSave;
+    m_nFocusId = kIdcList;
+    ShowDlgItem(this, kIdcNone, mSelectMode);
+    ShowDlgItem(this, kIdcSelect, mSelectMode);
+    CGameData* data = GetGameData();
+    if (data && data->GetW8Store()) {
+        mMessages = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), mPath, kIdsLocationMessages);
+        if (!mMessages->Load())
+            ShowDamagedTextFile(mMessages->LoadError());
+    }
+    FillTextRows(*m_pList, mMessages ? mMessages->Texts() : std::vector<std::wstring>());
+    ShowRow(mSelectMode ? RowOfMessage(RowNumbers(*m_pList), mSelected) : 0);
+    SetModified(false);
+    m_pList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW8EditMessageDatabase::OnContextMenu, this);
+    m_pList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        if (mSelectMode)
+            OnCommand(kIdcSelect, vl::kBnClicked);
+        else
+            ModifyRow(m_pList->GetFirstSelectedItem());
+    });
+    m_pList->Bind(wxEVT_CHAR_HOOK, &CDlgW8EditMessageDatabase::OnListKey, this);
+    return true;
+}
+
+void CDlgW8EditMessageDatabase::ShowRow(int row) {
+    if (row >= 0 && row < m_pList->GetItemCount())
+        m_pList->SelectItem(row);
+}
+
+std::wstring CDlgW8EditMessageDatabase::GetEntityKindDisplayName() const {
+    return LoadResString(kIdsLocationMessages);
+}
+
+void CDlgW8EditMessageDatabase::ModifyRow(int row) {
+    if (!mMessages || m_pList->GetItemCount() == 0)
+        return;
+    if (row < 0)
+        row = 0;
+    const int number = m_pList->GetItemData(row);
+    CDlgW8ModifyText dialog(this);
+    dialog.m_strText = mMessages->Text(number);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    if (mMessages->SetText(number, dialog.m_strText)) {
+        m_pList->SetItemText(row, 1, dialog.m_strText);
+        SetModified(true);
+    }
+}
+
+void CDlgW8EditMessageDatabase::AddMessage() {
+    if (!mMessages)
+        return;
+    CDlgW8ModifyText dialog(this);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return;
+    const int number = mMessages->Add(dialog.m_strText);
+    const int row = AppendTextRow(*m_pList, number, dialog.m_strText);
+    for (int selected = m_pList->GetFirstSelectedItem(); selected >= 0;
+         selected = m_pList->GetFirstSelectedItem())
+        m_pList->DeselectItem(selected);
+    ShowRow(row);
+    SetModified(true);
+}
+
+bool CDlgW8EditMessageDatabase::SaveRecord() {
+    if (!mMessages)
+        return false;
+    if (mMessages->IsDamaged()) {
+        ShowDamagedTextFile(mMessages->LoadError());
+        return false;
+    }
+    // A write that failed keeps the changes and the button; the report says why.
+    const bool saved = SaveMessageFileWithReport(*mMessages);
+    SetModified(!saved);
+    return saved;
+}
+
+bool CDlgW8EditMessageDatabase::ChooseAndEnd(int message) {
+    if (!CanClose())
+        return false;
+    mSelected = message;
+    EndDialog(vl::kIdcOk);
+    return true;
+}
+
+bool CDlgW8EditMessageDatabase::OnCommand(int id, int code) {
+    switch (id) {
+    case kIdcNone:
+        ChooseAndEnd(-1);
+        return true;
+    case kIdcSelect:
+        if (const int row = m_pList->GetFirstSelectedItem(); row >= 0)
+            ChooseAndEnd(m_pList->GetItemData(row));
+        return true;
+    case kIdModify:
+        ModifyRow(m_pList->GetFirstSelectedItem());
+        return true;
+    case kIdAdd:
+        AddMessage();
+        return true;
+    default:
+        return CDlgResizableSimpleEditor::OnCommand(id, code);
+    }
+}
+
+void CDlgW8EditMessageDatabase::OnContextMenu(wxDataViewEvent&) {
+    wxMenu menu;
+    if (m_pList->GetFirstSelectedItem() >= 0)
+        menu.Append(vl::MenuIdFromCommand(kIdModify), L"&Modify Text Entry...");
+    menu.Append(vl::MenuIdFromCommand(kIdAdd), L"&Add New Text Entry...");
+    if (const int command = TrackPopupMenuAt(this, menu))
+        OnCommand(command, vl::kBnClicked);
+}
+
+void CDlgW8EditMessageDatabase::OnListKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_INSERT && event.GetModifiers() == wxMOD_NONE)
+        AddMessage();
+    else if (event.GetKeyCode() == 'E' && event.GetModifiers() == wxMOD_CONTROL)
+        ModifyRow(m_pList->GetFirstSelectedItem());
+    else
+        event.Skip();
+}
