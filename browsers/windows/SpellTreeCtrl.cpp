@@ -53,6 +53,8 @@ wxTreeItemId CSpellTreeCtrl::FindSpell(int spell) const {
 
 bool CSpellTreeCtrl::GetSpellRealmNodes(std::vector<wxTreeItemId>& nodes) const {
     nodes.clear();
+    if (!GetRootItem().IsOk())
+        return false;
     wxTreeItemIdValue cookie;
     wxTreeItemId item = GetFirstChild(GetRootItem(), cookie);
     for (int r = 0; r < kSpellRealms && item.IsOk(); ++r) {

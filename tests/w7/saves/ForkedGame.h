@@ -41,8 +41,8 @@ public:
         // The block is laid out before the fork; the child only copies the signature in front of it, so
         // this process never holds a second signed block.
         const std::size_t distance = saves::kW7ImageDistance;
-        std::vector<std::uint8_t> block(distance + image.size());
-        std::memcpy(block.data() + distance, image.data(), image.size());
+        std::vector<std::uint8_t> block(distance);
+        block.insert(block.end(), image.begin(), image.end());
         mChild = fork();
         if (mChild < 0)
             return false;
