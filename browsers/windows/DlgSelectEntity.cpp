@@ -263,3 +263,12 @@ void CDlgSelectEntity::OnListActivated(wxDataViewEvent& event) {
     ActivateSelection(wxGetKeyState(WXK_CONTROL));
     event.Skip(false);
 }
+
+bool SelectW8Resource(wxWindow* parent, int kind, bool allowNone, std::wstring& name) {
+    CDlgSelectEntity dialog(parent, allowNone);
+    dialog.SetInitialName(name, EntityKind(kind));
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    name = dialog.GetSelectedName();
+    return true;
+}

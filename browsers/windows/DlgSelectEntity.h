@@ -16,6 +16,10 @@
 class CExtListCtrl;
 class wxDataViewEvent;
 
+// The picker on the W8 resource files of a kind (scripts, models, sounds, music), opened at `name`: true
+// with the chosen name (empty for "None") in `name` on OK, false and `name` unchanged on Cancel.
+bool SelectW8Resource(wxWindow* parent, int kind, bool allowNone, std::wstring& name);
+
 class CDlgSelectEntity : public CDlgResizing {
 public:
     enum { kIdd = 214, kIdcNone = 3, kIdcList = 1445, kIdcShowEmptyNames = 3123 };

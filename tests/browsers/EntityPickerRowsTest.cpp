@@ -238,7 +238,9 @@ TEST(EntityPickerRows, W8ResourcesComeFromArchivesAndFolders) {
     EXPECT_EQ(ListW8ResourceNames(*game.data, 44), (std::vector<std::wstring>{L"crawler", L"wisp"}));
     // Sounds of the sound archive keep their folder and extension.
     EXPECT_EQ(ListW8ResourceNames(*game.data, 53), (std::vector<std::wstring>{L"misc\\bell.wav"}));
-    EXPECT_TRUE(ListW8ResourceNames(*game.data, 50).empty());
+    EXPECT_EQ(ListW8ResourceNames(*game.data, 50),
+              (std::vector<std::wstring>{L"ambients\\rain.wav", L"ambients\\wind.wav"}));
+    EXPECT_TRUE(ListW8ResourceNames(*game.data, 52).empty());
     EntityPickerQuery query;
     query.kind = 44;
     query.selectedName = L"wisp";

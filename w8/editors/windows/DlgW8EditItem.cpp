@@ -226,7 +226,7 @@ CDlgW8EditItem::Pickers DefaultPickers() {
     pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle) {
         return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
     };
-    pickers.resource = PickResourceFile;
+    pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.name = ModifyWideName;
     pickers.picture = PickItemPicture;

@@ -9,6 +9,7 @@
 #include "app/W8Resources.h"
 #include "browsers/EffectRows.h"
 #include "browsers/windows/DlgModifyAttackEffects.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
 #include "platform/CodePage.h"
@@ -88,7 +89,7 @@ bool EditEffects(wxWindow* parent, std::array<std::uint8_t, kW8MissileEffectCoun
 CDlgW8EditMissile::Pickers DefaultPickers() {
     CDlgW8EditMissile::Pickers pickers;
     pickers.missile = PickMissile;
-    pickers.resource = PickW8ResourceByName;
+    pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.real = [](wxWindow* parent, float& value, float low, float high) {
         return EditNumberFloat(parent, value, low, high);

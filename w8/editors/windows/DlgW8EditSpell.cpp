@@ -8,6 +8,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "browsers/W8RecordLists.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/DlgSelectSpell.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/RealmImageList.h"
@@ -183,7 +184,7 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index) {
         return SelectEntity(parent, kind, allowNone, index);
     };
-    pickers.resource = PickW8ResourceByName;
+    pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.real = [](wxWindow* parent, float& value, float low, float high) {
         return EditNumberFloat(parent, value, low, high);

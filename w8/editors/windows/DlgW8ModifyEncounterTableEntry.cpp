@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
@@ -29,7 +30,7 @@ CDlgW8ModifyEncounterTableEntry::Pickers DefaultPickers() {
         return SelectEntity(parent, kEntityMonster, false, monster);
     };
     pickers.script = [](wxWindow* parent, std::wstring& name) {
-        return PickW8ResourceByName(parent, kBehaviourScriptKind, true, name);
+        return SelectW8Resource(parent, kBehaviourScriptKind, true, name);
     };
     return pickers;
 }

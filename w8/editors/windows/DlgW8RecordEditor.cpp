@@ -1,6 +1,5 @@
 #include "w8/editors/windows/DlgW8RecordEditor.h"
 
-#include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/ImageHolder.h"
 
@@ -126,15 +125,6 @@ wxChoice* Choice(wxWindow* parent, int id, int width) {
 
 wxTextCtrl* Edit(wxWindow* parent, int id, int width) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
-}
-
-bool PickResourceFile(wxWindow* parent, int kind, bool allowNone, std::wstring& name) {
-    CDlgSelectEntity dialog(parent, allowNone);
-    dialog.SetInitialName(name, EntityKind(kind));
-    if (dialog.DoModal() != vl::kIdcOk)
-        return false;
-    name = dialog.GetSelectedName();
-    return true;
 }
 
 } // namespace w8form

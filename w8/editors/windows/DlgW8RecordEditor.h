@@ -43,7 +43,6 @@ void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0);
 wxChoice* Choice(wxWindow* parent, int id, int width);
 wxTextCtrl* Edit(wxWindow* parent, int id, int width);
 // A W8 resource file of a kind, by name ("" for "None" when allowed); true on OK.
-bool PickResourceFile(wxWindow* parent, int kind, bool allowNone, std::wstring& name);
 // The game's 15 x 15 picture that stands beside a label (icons\<file>.sti, frame 0).
 wxWindow* LabelIcon(wxWindow* parent, int id, const wchar_t* file,
                     W8IconRecolour recolour = W8IconRecolour::None);

@@ -1,6 +1,5 @@
 #include "w8/editors/windows/W8SpellMissileControls.h"
 
-#include "browsers/windows/DlgSelectEntity.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
@@ -62,13 +61,4 @@ void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName) {
     for (std::size_t at; (at = help.find(L"%s")) != std::wstring::npos;)
         help.replace(at, 2, kindName);
     vl::ShowMessageBox(help, vl::kMbIconInformation);
-}
-
-bool PickW8ResourceByName(wxWindow* parent, int kind, bool allowNone, std::wstring& name) {
-    CDlgSelectEntity dialog(parent, allowNone);
-    dialog.SetInitialName(name, EntityKind(kind));
-    if (dialog.DoModal() != vl::kIdcOk)
-        return false;
-    name = dialog.GetSelectedName();
-    return true;
 }

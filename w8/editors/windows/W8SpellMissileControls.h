@@ -25,4 +25,3 @@ void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKi
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName);
 
 // The resource picker of the program: a W8 resource of a kind by name ("" for "None" when allowed).
-bool PickW8ResourceByName(wxWindow* parent, int kind, bool allowNone, std::wstring& name);

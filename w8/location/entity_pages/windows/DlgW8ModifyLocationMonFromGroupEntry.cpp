@@ -280,14 +280,12 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
             OpenMonsterEditorModal(mValues.monster, this);
         return true;
     case kIdcPickScript: {
-        CDlgSelectEntity picker(this, false);
-        picker.SetInitialName(MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript)).empty()
-                                  ? std::wstring()
-                                  : GetDlgItemTextStr(this, kIdcScript),
-                              kScriptKind);
+        std::wstring name = MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript)).empty()
+                                ? std::wstring()
+                                : GetDlgItemTextStr(this, kIdcScript);
         std::string chosen;
-        if (picker.DoModal() == vl::kIdcOk && !picker.GetSelectedName().empty() &&
-            vl::WideToNarrowCp(picker.GetSelectedName(), vl::GetAnsiCodePage(), chosen))
+        if (SelectW8Resource(this, kScriptKind, false, name) && !name.empty() &&
+            vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), chosen))
             SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(chosen));
         return true;
     }

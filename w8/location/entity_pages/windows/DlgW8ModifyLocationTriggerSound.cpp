@@ -4,6 +4,7 @@
 #include "app/SoundPlayback.h"
 #include "app/StringTable.h"
 #include "app/W8Resources.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "platform/CodePage.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -159,15 +160,19 @@ void CDlgW8ModifyLocationTriggerSound::Enable() {
 
 bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
     switch (id) {
-    case kIdcRename:
-    case kIdcPickSound: {
-        // Without a list of the game's sounds here, the sound's path is typed like a name.
+    case kIdcRename: {
         CDlgModifyName dialog(this);
-        const int edit = id == kIdcRename ? kIdcName : kIdcSound;
-        dialog.SetName(GetDlgItemTextStr(this, edit), kNameLength);
+        dialog.SetName(GetDlgItemTextStr(this, kIdcName), kNameLength);
         dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
         if (dialog.DoModal() == vl::kIdcOk)
-            SetDlgItemTextStr(this, edit, dialog.GetEditedName());
+            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        return true;
+    }
+    case kIdcPickSound: {
+        // The ambient sounds of the game's sound data, opened at the current one.
+        std::wstring sound = GetDlgItemTextStr(this, kIdcSound);
+        if (SelectW8Resource(this, kAmbientSounds, false, sound) && !sound.empty())
+            SetDlgItemTextStr(this, kIdcSound, sound.substr(0, std::size_t(kNameLength)));
         return true;
     }
     case kIdcPlay:

@@ -397,11 +397,10 @@ void CDlgW8LocationMeshes::InstallHooks() {
         return picker.DoModal() == vl::kIdcOk ? picker.GetIndex() : -1;
     });
     mMeshes.SetPickModel([this](int kind) -> std::optional<std::wstring> {
-        CDlgSelectEntity picker(this, false);
-        picker.SetInitialName(L"", EntityKind(kind));
-        if (picker.DoModal() != vl::kIdcOk || picker.GetSelectedName().empty())
+        std::wstring name;
+        if (!SelectW8Resource(this, kind, false, name) || name.empty())
             return std::nullopt;
-        return picker.GetSelectedName();
+        return name;
     });
     mMeshes.SetEditFigure([this](W8GeometricFigure& figure) {
         CDlgW8GeometricFigureParams dialog(this);

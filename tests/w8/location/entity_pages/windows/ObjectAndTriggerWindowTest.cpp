@@ -2,6 +2,7 @@
 #include "platform/GamePath.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "tests/fixtures/windows/PickerScript.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -260,6 +261,16 @@ TEST_F(TriggersWindow, TriggersAreFittedToTheFaceBufferDeletedAndRestored) {
             fixtures::TypeText(&dialog, Sound::kIdcWidth, L"4");
             fixtures::TypeText(&dialog, Sound::kIdcHeight, L"3");
             fixtures::TypeText(&dialog, Sound::kIdcDepth, L"6");
+            // "..." lists the game's ambient sounds, opened at the trigger's own.
+            std::vector<std::wstring> offered;
+            auto picker = fixtures::WhenModal<CDlgSelectEntity>([&offered](CDlgSelectEntity& d) {
+                for (int row = 0; row < d.GetList()->GetItemCount(); ++row)
+                    offered.push_back(d.GetList()->GetItemText(row, 0));
+                fixtures::PickNamed(d, L"ambients\\rain.wav");
+            });
+            fixtures::Click(&dialog, Sound::kIdcPickSound);
+            EXPECT_EQ(offered, (std::vector<std::wstring>{L"ambients\\rain.wav", L"ambients\\wind.wav"}));
+            EXPECT_EQ(fixtures::TextOf(&dialog, Sound::kIdcSound), L"ambients\\rain.wav");
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "sound-trigger-dialog") << "\n";
             fixtures::Click(&dialog, vl::kIdcOk);
         });

@@ -2,6 +2,7 @@
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "tests/fixtures/windows/PickerScript.h"
 #include "ui/windows/DlgChoice.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -125,16 +126,7 @@ TEST_F(MeshesWindow, MenusOfferTheCommandsOfTheSelection) {
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "meshes-vertices") << "\n";
 }
 
-// Picks the named row of the resource picker, or cancels it when no row has that name.
-void PickNamed(CDlgSelectEntity& picker, const std::wstring& name) {
-    CExtListCtrl* list = picker.GetList();
-    for (int row = 0; row < list->GetItemCount(); ++row)
-        if (list->GetItemText(row, 0) == name)
-            list->SelectItem(row);
-    fixtures::Click(&picker, vl::kIdcOk);
-    if (!picker.HasEnded()) // never leave the test waiting on a picker
-        fixtures::Click(&picker, vl::kIdcCancel);
-}
+using fixtures::PickNamed;
 
 TEST_F(MeshesWindow, AMonsterModelFrameBecomesAMesh) {
     Page* page = OpenTerrain();
