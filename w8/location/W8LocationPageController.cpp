@@ -219,6 +219,21 @@ void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
     mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
 }
 
+bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, int kind,
+                                           const std::function<bool()>& change, bool record) {
+    if (!record)
+        return change();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(operation, index, kind);
+    if (!change()) {
+        undo.CancelStep();
+        return false;
+    }
+    undo.EndStep();
+    ShowStepText(operation, index);
+    return true;
+}
+
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -199,6 +199,11 @@ public:
     bool ConfirmDelete(bool plural) const;
     // The step's text ("... is Performed") in the status line.
     void ShowStepText(int operation, std::int32_t index);
+    // Runs `change` as one undo step (operation, entity index, kind): a change that fails leaves no step;
+    // one that succeeds closes the step and names it in the status line. With `record` false the change
+    // runs outside any step (it is part of a step the caller keeps).
+    bool RunUndoStep(int operation, std::int32_t index, int kind, const std::function<bool()>& change,
+                     bool record = true);
 
 protected:
     void SetRows(std::vector<W8PageRow> rows);

@@ -364,14 +364,8 @@ bool MongensPageController::ModifyGenerator(int row) {
     Record record = GeneratorRecord(sts, index);
     if (record.empty() || !mEdit(record, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!sts.SetMongen(index, record)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind, [&] { return sts.SetMongen(index, record); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     FillMonsters();
     mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
@@ -481,16 +475,10 @@ int MongensPageController::DeleteSelectedGenerators(bool ask) {
     if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
         return 0;
     std::sort(indices.rbegin(), indices.rend());
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     int deleted = 0;
     for (std::int32_t index : indices) {
-        undo.BeginStep(kOpDeletion, index, kKind);
-        if (!mEditor.GetSTS().DeleteMongen(index)) {
-            undo.CancelStep();
+        if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteMongen(index); }))
             continue;
-        }
-        undo.EndStep();
-        ShowStepText(kOpDeletion, index);
         mEditor.OnEntityRemoved(index, kKind, false);
         ++deleted;
     }

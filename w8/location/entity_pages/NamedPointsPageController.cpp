@@ -235,14 +235,9 @@ bool NamedPointsPageController::ModifyPoint(int row) {
     Record record = *point;
     if (!mEdit(record, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetPVL().SetNamedPosPoint(index, record)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind,
+                     [&] { return mEditor.GetPVL().SetNamedPosPoint(index, record); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
     mEditor.Redraw3D();
@@ -256,14 +251,8 @@ bool NamedPointsPageController::DeletePoint(int row, bool ask) {
     if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, kKind);
-    if (!mEditor.GetPVL().DeleteNamedPosPoint(index)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetPVL().DeleteNamedPosPoint(index); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, kKind, false);
     Fill();
     mEditor.Redraw3D();

@@ -346,14 +346,9 @@ bool ParticlesPageController::ModifyParticleSystem(int row) {
     Record record = *stored;
     if (!mEdit(record, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetPVL().SetParticleSystem(index, record, &mEditor.GetOCT())) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind,
+                     [&] { return mEditor.GetPVL().SetParticleSystem(index, record, &mEditor.GetOCT()); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     mEditor.UpdateEntityIn3D(index, kKind);
     mEditor.Redraw3D();
@@ -424,14 +419,9 @@ bool ParticlesPageController::DeleteParticleSystem(int row, bool ask) {
     if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, kKind);
-    if (!mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT())) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpDeletion, index, kKind,
+                     [&] { return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT()); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, kKind, false);
     Fill();
     mEditor.Redraw3D();

@@ -164,18 +164,9 @@ bool W8LocationAutomapLayersPage::DeleteLayer(int row, bool ask) {
     if (ask && !ConfirmDelete(false))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (ask)
-        undo.BeginStep(kOpDeletion, index, kKind);
-    if (!mEditor.GetAutomapFilters().RemoveLayer(index)) {
-        if (ask)
-            undo.CancelStep();
+    if (!RunUndoStep(
+            kOpDeletion, index, kKind, [&] { return mEditor.GetAutomapFilters().RemoveLayer(index); }, ask))
         return false;
-    }
-    if (ask) {
-        undo.EndStep();
-        ShowStepText(kOpDeletion, index);
-    }
     Fill();
     mEditor.OnEntityRemoved(index, kKind, true);
     RequestSelectionSync();

@@ -353,14 +353,9 @@ bool W8LocationCamerasPage::EditRoute(int what) {
             return false;
         route->SetSpeed(std::clamp(speed, 1.0f, 100.0f));
     }
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetPVL().SetCamera(index, *route)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind,
+                     [&] { return mEditor.GetPVL().SetCamera(index, *route); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     mEditor.SetModified(true);
     RefreshRoute(index);
     if (what == 0)
@@ -375,18 +370,9 @@ bool W8LocationCamerasPage::DeleteRoute(int row, bool ask) {
     const std::int32_t index = Rows()[std::size_t(row)].data;
     if (ask && !ConfirmDelete(false))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (ask)
-        undo.BeginStep(kOpDeletion, index, kKind);
-    if (!mEditor.GetPVL().DeleteCamera(index)) {
-        if (ask)
-            undo.CancelStep();
+    if (!RunUndoStep(
+            kOpDeletion, index, kKind, [&] { return mEditor.GetPVL().DeleteCamera(index); }, ask))
         return false;
-    }
-    if (ask) {
-        undo.EndStep();
-        ShowStepText(kOpDeletion, index);
-    }
     Fill();
     mEditor.OnEntityRemoved(index, kKind, true);
     RequestSelectionSync();

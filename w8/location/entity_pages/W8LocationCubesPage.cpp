@@ -252,14 +252,8 @@ bool W8LocationCubesPage::ModifyCube(int row) {
     Record record = CubeRecord(mEditor.GetSTS(), index);
     if (record.empty() || !mEditCube(record, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetSTS().SetCube(index, record)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind, [&] { return mEditor.GetSTS().SetCube(index, record); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     mEditor.UpdateEntityIn3D(index, kKind);
     RequestSelectionSync();
@@ -274,18 +268,9 @@ bool W8LocationCubesPage::DeleteCube(int row, bool ask) {
     const std::int32_t index = Rows()[std::size_t(row)].data;
     if (ask && !ConfirmDelete(false))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (ask)
-        undo.BeginStep(kOpDeletion, index, kKind);
-    if (!mEditor.GetSTS().DeleteCube(index)) {
-        if (ask)
-            undo.CancelStep();
+    if (!RunUndoStep(
+            kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteCube(index); }, ask))
         return false;
-    }
-    if (ask) {
-        undo.EndStep();
-        ShowStepText(kOpDeletion, index);
-    }
     Fill();
     mEditor.OnEntityRemoved(index, kKind, true);
     RequestSelectionSync();

@@ -227,14 +227,8 @@ bool W8LocationItemsPage::ModifyItem(int row) {
     Record record = ItemRecord(mEditor.GetSTS(), index);
     if (record.empty() || !mEditItem(record, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetSTS().SetItem(index, record)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind, [&] { return mEditor.GetSTS().SetItem(index, record); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     mEditor.UpdateEntityIn3D(index, kKind);
     RequestSelectionSync();
@@ -249,16 +243,10 @@ int W8LocationItemsPage::DeleteSelectedItems(bool ask) {
         return 0;
     // Highest first, so the indices still to go keep their places; each deletion is a step of its own.
     std::sort(indices.rbegin(), indices.rend());
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     int deleted = 0;
     for (std::int32_t index : indices) {
-        undo.BeginStep(kOpDeletion, index, kKind);
-        if (!mEditor.GetSTS().DeleteItem(index)) {
-            undo.CancelStep();
+        if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteItem(index); }))
             continue;
-        }
-        undo.EndStep();
-        ShowStepText(kOpDeletion, index);
         mEditor.OnEntityRemoved(index, kKind, false);
         ++deleted;
     }

@@ -157,14 +157,9 @@ bool W8LocationMaterialsPage::ModifyMaterial(int row) {
     W8Material material = *stored;
     if (!mEditMaterial(material, index))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!mEditor.GetPVL().SetMaterial(index, material)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpModification, index, kKind,
+                     [&] { return mEditor.GetPVL().SetMaterial(index, material); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpModification, index);
     RefreshRow(index);
     SetSelectedRows({FindRowByData(index)});
     mEditor.SetModified(true);
@@ -218,14 +213,8 @@ bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
         vl::ShowMessageBox(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
         return false;
     }
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, kKind);
-    if (!pvl.DeleteMaterial(index)) {
-        undo.CancelStep();
+    if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return pvl.DeleteMaterial(index); }))
         return false;
-    }
-    undo.EndStep();
-    ShowStepText(kOpDeletion, index);
     // The rows after the removed material now show the material one place lower.
     std::vector<W8PageRow> rows = Rows();
     rows.erase(rows.begin() + row);
