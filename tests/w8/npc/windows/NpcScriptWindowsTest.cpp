@@ -2,6 +2,7 @@
 // the tree, adding and deleting quotes, commands and blocks, saving and discarding, exporting and
 // importing quotes, and each command dialog's rows and OK.
 
+#include "app/AppObjects.h"
 #include "app/W8GameStore.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/browsers/VocabularyGame.h"
@@ -10,6 +11,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptJumpCommand.h"
@@ -189,6 +191,16 @@ TEST(NpcScriptCommandDialogs, SimpleDialogShowsTheRowsOfItsCode) {
 
 TEST(NpcScriptCommandDialogs, SimpleDialogPicksAPcQuoteAndLinksAVariable) {
     browser_tests::VocabularyGame g("w8-nsf-window-pickers", fixtures::DemoGame::W8);
+    // The pickers read the program's store and words, the levels named as the program names them.
+    g.text.SetLevelNumberLookup(GetLevelGameNumber);
+    SetAppGameData(g.data.get());
+    g_pTextHelper = &g.text;
+    struct Restore {
+        ~Restore() {
+            g_pTextHelper = nullptr;
+            SetAppGameData(nullptr);
+        }
+    } restore;
     W8NpcScript script(g.data->GetW8Store()->Settings().text);
     ASSERT_TRUE(script.Load(*g.data->GetW8Store(), L"Ode", kNpcScriptNpc, kW8ReadLooseFirst));
     NpcCommandContext context = MakeNpcCommandContext(*g.data, script);
