@@ -55,14 +55,18 @@ bool ExtractTargetPath(const fs::path& root, const std::wstring& archiveFileName
         // Empty parts (doubled separators) and "." add nothing.
         if (!part.empty() && part != L".")
             path /= vl::WidePath(part);
-        part.clear();
     };
     for (wchar_t c : entryName) {
-        if (IsSeparator(c))
+        if (IsSeparator(c)) {
             addPart();
-        else
+            part.clear();
+        } else {
             part.push_back(wchar_t(std::towlower(wint_t(c))));
+        }
     }
+    // A name ending in "." names the folder it is in (for "." alone, the archive's own folder), not a file.
+    if (part == L".")
+        return Refuse(why, L"The entry name '" + entryName + L"' names no file.");
     addPart();
     target = path;
     return true;

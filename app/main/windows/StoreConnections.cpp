@@ -13,6 +13,7 @@
 #include "browsers/MonsterRecords.h"
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/UsageViewOpeners.h"
 #include "platform/FormatW.h"
 #include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
@@ -49,6 +50,7 @@
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
+#include "w8/npc/windows/UsageViews.h"
 #include "w8/texttools/windows/DlgW8EditTextScript.h"
 
 namespace {
@@ -118,6 +120,13 @@ void CStoreConnections::Connect(CGameData& data) {
         };
         data.Services().modelEditors[kItemModelKind] = [](std::wstring& name, wxWindow* parent) {
             return OpenItemModelEditor(parent, name);
+        };
+        data.Services().editorOpeners[kOpenerW8NpcScriptUsage] = [](int entity, wxWindow* parent, int,
+                                                                    int kind) {
+            ShowW8EntityInNpcScripts(entity, kind, parent);
+        };
+        data.Services().editorOpeners[kOpenerW8MonsterUsage] = [](int monster, wxWindow* parent, int, int) {
+            ShowW8MonsterUsage(monster, parent);
         };
         data.Services().editorOpeners[kOpenerW8EncounterTable] = [](int table, wxWindow* parent, int monster,
                                                                     int) {

@@ -27,6 +27,8 @@ TEST(ArchiveExtraction, TargetPathsStayInsideTheArchiveFolder) {
         {L"c:\\windows\\x", ""},
         {L"c:x", ""},
         {L"a\\", ""},
+        {L".", ""},
+        {L"a\\.", ""},
         {L"", ""},
         {L"a\x01.txt", ""},
     };

@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/UsageViewOpeners.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
 
@@ -145,9 +146,9 @@ bool CDlgW8EditFact::OnInitDialog() {
         return true;
     for (int filter = 0; filter < kW8DifficultyFilterCount; ++filter)
         AddComboItem(this, kIdcDifficultyFilter, LoadResStringPart(kIdsDifficultyFilters, filter), filter);
-    // Finding facts in scripts needs the NPC script reader, which this editor does not have.
-    EnableDlgItem(this, kIdcFactInNpcScripts, false);
-    EnableDlgItem(this, kIdcAllFactsInNpcScripts, false);
+    // The NPC script search lives above this editor; it is offered when the program lends it.
+    EnableDlgItem(this, kIdcFactInNpcScripts, HasEditorOpener(kOpenerW8NpcScriptUsage));
+    EnableDlgItem(this, kIdcAllFactsInNpcScripts, HasEditorOpener(kOpenerW8NpcScriptUsage));
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
     Fit();
@@ -246,6 +247,12 @@ bool CDlgW8EditFact::OnCommand(int id, int code) {
             return true;
         case kIdcPickId:
             PickRecordById(m_pickers.number, kIdsSelectById);
+            return true;
+        case kIdcFactInNpcScripts:
+            OpenW8NpcScriptUsageModal(m_nRecord, kEntityFact, this);
+            return true;
+        case kIdcAllFactsInNpcScripts:
+            OpenW8NpcScriptUsageModal(-1, kEntityFact, this);
             return true;
         default:
             break;

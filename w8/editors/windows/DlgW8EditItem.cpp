@@ -23,6 +23,7 @@
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/HolderLists.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/UsageViewOpeners.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -633,9 +634,9 @@ bool CDlgW8EditItem::OnInitDialog() {
     m_pToolTips->AddHelpTip(this, kIdcDamageHelp, LoadResString(kIdsDamageHelpTitle),
                             LoadResString(kIdsDamageHelp), 15000);
     FillLists();
-    // Finding scripts that use an item needs the NPC script reader, which this editor does not have.
-    EnableDlgItem(this, kIdcItemInNpcScripts, false);
-    EnableDlgItem(this, kIdcAllItemsInNpcScripts, false);
+    // The NPC script search lives above this editor; it is offered when the program lends it.
+    EnableDlgItem(this, kIdcItemInNpcScripts, HasEditorOpener(kOpenerW8NpcScriptUsage));
+    EnableDlgItem(this, kIdcAllItemsInNpcScripts, HasEditorOpener(kOpenerW8NpcScriptUsage));
     for (const StepControls& s : kSteps)
         LinkSpinKeys(this, s.spin, s.value);
     GetSizer()->SetSizeHints(this);
@@ -1223,6 +1224,9 @@ bool CDlgW8EditItem::OnButton(int id) {
          [](CDlgW8EditItem& d) { OpenW8MissileEditorModal(std::max(0, int(d.m_pEdit->Get(kMissile))), &d); }},
         {kIdcPickCraftItem1, [](CDlgW8EditItem& d) { d.PickCraftItem(0); }},
         {kIdcPickCraftItem2, [](CDlgW8EditItem& d) { d.PickCraftItem(1); }},
+        {kIdcItemInNpcScripts,
+         [](CDlgW8EditItem& d) { OpenW8NpcScriptUsageModal(d.m_nRecord, kEntityItem, &d); }},
+        {kIdcAllItemsInNpcScripts, [](CDlgW8EditItem& d) { OpenW8NpcScriptUsageModal(-1, kEntityItem, &d); }},
     };
     for (const Button& button : kButtons)
         if (button.id == id) {

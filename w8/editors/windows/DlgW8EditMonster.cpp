@@ -19,6 +19,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
+#include "browsers/windows/UsageViewOpeners.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -784,9 +785,10 @@ bool CDlgW8EditMonster::OnInitDialog() {
     if (CImageList* realms = GetSpellRealmImageList())
         m_pSpells->SetImageList(realms->Get());
     SetCheck(this, kIdcShowModel, true);
-    // The monster usage view, the script text editor and the model editor are not part of this editor.
-    for (int id : {int(kIdcUsage), int(kIdcEditScriptText), int(kIdcEditModel)})
-        EnableDlgItem(this, id, false);
+    // The usage view comes from above this editor and is offered when the program lends it; the model
+    // editor is not part of this editor.
+    EnableDlgItem(this, kIdcUsage, HasEditorOpener(kOpenerW8MonsterUsage));
+    EnableDlgItem(this, kIdcEditModel, false);
     CreatePreview();
     LoadRecord(true);
     // The window takes the size its filled controls need.
@@ -1018,6 +1020,8 @@ void CDlgW8EditMonster::ShowLists() {
 
 void CDlgW8EditMonster::ShowModel(bool reparse) {
     SetDlgItemTextStr(this, kIdcModelScript, m_pEdit->GetModelScript());
+    EnableDlgItem(this, kIdcEditScriptText,
+                  !m_pEdit->GetModelScript().empty() && bool(ConnectedServices().w8TextScriptEditor));
     W8AnimationDescriptor descriptor;
     m_pEdit->LoadModelScript(descriptor);
     if (reparse) {
@@ -1202,6 +1206,20 @@ void CDlgW8EditMonster::PickNpc() {
 void CDlgW8EditMonster::PickModelScript() {
     std::wstring name = m_pEdit->GetModelScript();
     if (!m_pickers.resource(this, kW8MonsterModelScriptKind, false, name) || !m_pEdit->SetModelScript(name))
+        return;
+    Touch();
+    ShowModel(true);
+}
+
+void CDlgW8EditMonster::EditModelScriptText() {
+    // A script edited, or saved under a name the user chose to take, becomes the monster's.
+    const std::wstring script = m_pEdit->GetModelScript();
+    const auto& editor = ConnectedServices().w8TextScriptEditor;
+    if (!editor || script.empty())
+        return;
+    const std::wstring name =
+        editor(this, script, kW8MonsterModelScriptKind, GetEntityKindName(kEntityMonster, false));
+    if (name.empty() || !m_pEdit->SetModelScript(name))
         return;
     Touch();
     ShowModel(true);
@@ -1441,6 +1459,12 @@ bool CDlgW8EditMonster::OnButton(int id) {
         return true;
     case kIdcPickModelScript:
         PickModelScript();
+        return true;
+    case kIdcEditScriptText:
+        EditModelScriptText();
+        return true;
+    case kIdcUsage:
+        OpenW8MonsterUsageModal(m_nRecord, this);
         return true;
     case kIdcModelHelp:
         ShowModelHelp();

@@ -287,6 +287,7 @@ private:
     void PickCompanion(int companion);
     void PickNpc();
     void PickModelScript();
+    void EditModelScriptText();
     void Rename(int name);
     void FindById();
     void ShowModelHelp();

@@ -23,6 +23,7 @@ const unsigned kIdsLabels = 15824;
 const unsigned kIdsScriptTooLong = 15825;
 const unsigned kIdsNone = 394;
 constexpr int kBehaviourScriptKind = 35;
+constexpr EntityKind kEncounterTableMonsterKind = 38;
 
 CDlgW8ModifyEncounterTableEntry::Pickers DefaultPickers() {
     CDlgW8ModifyEncounterTableEntry::Pickers pickers;
@@ -98,8 +99,7 @@ bool CDlgW8ModifyEncounterTableEntry::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(m_values.level));
     SetDlgItemTextStr(this, kIdcMonster, GetEntityName(m_values.monster, kEntityMonster));
     ShowScript(ShowW8EncounterScript(m_values.script, true));
-    // The script text editor is not part of this program yet.
-    EnableDlgItem(this, kIdcEditScript, false);
+    EnableDlgItem(this, kIdcEditScript, bool(ConnectedServices().w8TextScriptEditor));
     LinkSpinKeys(this, kIdcLevelSpin, kIdcLevel);
     GetSizer()->SetSizeHints(this);
     return true;
@@ -146,6 +146,17 @@ bool CDlgW8ModifyEncounterTableEntry::OnCommand(int id, int code) {
     case kIdcPickScript: {
         std::wstring name = ReadScript();
         if (m_pickers.script(this, name))
+            ShowScript(name);
+        return true;
+    }
+    case kIdcEditScript: {
+        const std::wstring script = ReadScript();
+        const auto& editor = ConnectedServices().w8TextScriptEditor;
+        if (!editor || script.empty())
+            return true;
+        const std::wstring name =
+            editor(this, script, kBehaviourScriptKind, GetEntityKindName(kEncounterTableMonsterKind, false));
+        if (!name.empty())
             ShowScript(name);
         return true;
     }

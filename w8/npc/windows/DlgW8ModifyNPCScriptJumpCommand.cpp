@@ -8,6 +8,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/npc/windows/DlgW8ModifyScriptCondition.h"
 #include "w8/npc/windows/NpcCommandDialogs.h"
+#include "w8/npc/windows/VariableLinkMenu.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -22,7 +23,6 @@ enum : unsigned {
     kIdsStatus = 648,
     kIdsJumpLabels = 17810, // Action:#Another &Script:#Flag#Script &Block:#Script Block To:#...
     kIdsConditionMenu = 17811,
-    kIdsVariableLimit = 127,
 };
 
 wxChoice* MakeChoice(wxWindow* parent, int id, int width = 260) {
@@ -212,8 +212,8 @@ bool CDlgW8ModifyNPCScriptJumpCommand::OnCommand(int id, int code) {
             m_rules.SetFlagChecked(IsDlgButtonChecked(this, kIdcFlag));
             return true;
         case kIdcVariableLink: {
-            wchar_t name[kIdsVariableLimit + 1] = {};
-            if (ModifyName(this, name, kIdsVariableLimit, NameForm::kWide) && name[0]) {
+            std::wstring name = m_rules.Variable();
+            if (PickLinkedVariable(FindWindow(kIdcVariableLink), name)) {
                 m_rules.SetVariable(name);
                 Show();
             }

@@ -10,7 +10,9 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/npc/windows/DlgW8SelectPCQuote.h"
 #include "w8/npc/windows/NpcCommandDialogs.h"
+#include "w8/npc/windows/VariableLinkMenu.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -22,7 +24,7 @@ namespace {
 enum : unsigned {
     kIdsLabels = 17817, // &Action:#Location &Variable:#Behaviour &Script:#Only modify if Skill is Activated
     kIdsQuote = 1057,
-    kIdsVariableLimit = 127,
+    kIdsCommand = 716,
     kEntityBehaviourScript = 35,
 };
 
@@ -89,9 +91,7 @@ bool CDlgW8ModifyNPCScriptSimpleCommand::OnInitDialog() {
     for (const RowIds& r : rows)
         for (int id : r.ids)
             ShowDlgItem(this, id, m_rules.Shows(r.row));
-    // The behaviour script editor and the PC quote picker come with their own windows.
-    EnableDlgItem(this, kIdcEditBehaviour, false);
-    EnableDlgItem(this, kIdcPickQuote, false);
+    EnableDlgItem(this, kIdcEditBehaviour, bool(ConnectedServices().w8TextScriptEditor));
     auto* action = dynamic_cast<wxChoice*>(FindWindow(kIdcAction));
     for (const std::wstring& text : m_rules.Actions())
         action->Append(text);
@@ -176,8 +176,8 @@ bool CDlgW8ModifyNPCScriptSimpleCommand::OnCommand(int id, int code) {
         return true;
     }
     case kIdcVariableLink: {
-        wchar_t name[kIdsVariableLimit + 1] = {};
-        if (ModifyName(this, name, kIdsVariableLimit, NameForm::kWide) && name[0]) {
+        std::wstring name = m_rules.Variable();
+        if (PickLinkedVariable(FindWindow(kIdcVariableLink), name)) {
             m_rules.SetVariable(name);
             Show();
         }
@@ -212,6 +212,30 @@ bool CDlgW8ModifyNPCScriptSimpleCommand::OnCommand(int id, int code) {
             std::wstring name = GetEntityName(index, kEntityBehaviourScript);
             m_rules.SetBehaviourScriptFile(
                 name.size() > 4 && name.ends_with(L".msf") ? name.substr(0, name.size() - 4) : name);
+            Show();
+        }
+        return true;
+    }
+    case kIdcEditBehaviour: {
+        // The script is named without its extension; an edited or newly named one becomes the command's.
+        std::wstring current = m_rules.Behaviour();
+        if (current.size() > 4 && current.ends_with(L".msf"))
+            current.resize(current.size() - 4);
+        const auto& editor = ConnectedServices().w8TextScriptEditor;
+        if (!editor || current.empty())
+            return true;
+        const std::wstring name = editor(this, current, kEntityBehaviourScript, LoadResString(kIdsCommand));
+        if (!name.empty()) {
+            m_rules.SetBehaviourScriptFile(name);
+            Show();
+        }
+        return true;
+    }
+    case kIdcPickQuote: {
+        CDlgW8SelectPCQuote picker(this);
+        picker.SetQuote(m_rules.Quote());
+        if (picker.DoModal() == vl::kIdcOk) {
+            m_rules.SetQuote(picker.GetQuote());
             Show();
         }
         return true;

@@ -1,4 +1,5 @@
-// The W8 text tools as a user reaches them: from the main window of the demo W8 game.
+// The W8 text tools, and the usage views and script-text buttons of the record editors, as a user reaches
+// them: from the main window of the demo W8 game.
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/MainMenuLayout.h"
@@ -9,14 +10,25 @@
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
 #include "app/main/windows/StoreConnections.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/UsageViewOpeners.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/editors/windows/DlgW8EditEncounterTable.h"
+#include "w8/editors/windows/DlgW8EditFact.h"
+#include "w8/editors/windows/DlgW8EditItem.h"
+#include "w8/editors/windows/DlgW8EditMonster.h"
 #include "w8/editors/windows/DlgW8EditSpell.h"
+#include "w8/editors/windows/DlgW8ModifyEncounterTableEntry.h"
+#include "w8/npc/windows/DlgW8EditNPC.h"
+#include "w8/npc/windows/DlgW8ViewEntitiesInNPCScripts.h"
+#include "w8/npc/windows/DlgW8ViewMonsterUsage.h"
 #include "w8/texttools/windows/DlgW8EditMessageDatabase.h"
 #include "w8/texttools/windows/DlgW8EditPCQuotes.h"
 #include "w8/texttools/windows/DlgW8EditStringDatabase.h"
@@ -27,12 +39,14 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -371,6 +385,176 @@ TEST_F(W8TextTools, SpellEditorEditsItsScriptTextAndTakesTheNewName) {
     EXPECT_NE(boxes.shown.back().text.find(L"with the current"), std::wstring::npos);
     spell->SetModified(false);
     spell->DestroyWindow();
+    PumpEvents(20);
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(W8TextTools, MonsterEditorShowsWhereTheMonsterIsUsedAndEditsItsScriptText) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    // The location editor is heavy; what a location row opens is caught here.
+    struct Opened {
+        int level = -1, value = -1, kind = -1;
+    } opened;
+    GetGameData()->Services().editorOpeners[kOpenerW8Location] = [&opened](int level, wxWindow*, int value,
+                                                                           int kind) {
+        opened = {level, value, kind};
+    };
+    using E = CDlgW8EditMonster;
+    ASSERT_TRUE(main->RunCommand(kMonsterEditor));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>().front();
+    ASSERT_TRUE(fixtures::FindControl(editor, E::kIdcUsage)->IsEnabled());
+
+    // The Bog Crawler leads its own pack in the courtyard and comes with the "Marsh Night" table.
+    auto usage = fixtures::WhenModal<CDlgW8ViewMonsterUsage>([&](CDlgW8ViewMonsterUsage& view) {
+        EXPECT_EQ(view.GetTitle().ToStdWstring(),
+                  L"Monster 'Bog Crawler {id 0}' is used in following places:");
+        CExtListCtrl* places = view.GetLocations();
+        CExtListCtrl* tables = view.GetTables();
+        ASSERT_EQ(places->GetItemCount(), 1);
+        EXPECT_EQ(places->GetItemText(0, 1), L"Normal group of 2 specimens");
+        ASSERT_EQ(tables->GetItemCount(), 1);
+        EXPECT_EQ(tables->GetItemText(0, 1), L"70%");
+        EXPECT_NE(tables->GetItemText(0, 0).find(L"Marsh Night"), std::wstring::npos);
+        EXPECT_FALSE(fixtures::SaveScreenshot(&view, "w8-monster-usage").empty());
+        view.OpenLocationRow(0);
+        auto table = fixtures::WhenModal<CDlgW8EditEncounterTable>([](CDlgW8EditEncounterTable& t) {
+            EXPECT_EQ(t.GetRecord(), 0);
+            fixtures::Click(&t, vl::kIdcCancel);
+        });
+        places->SelectItem(0);
+        tables->SelectItem(0);
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, tables, tables->GetSelection());
+        tables->ProcessWindowEvent(activated);
+        fixtures::Click(&view, CDlgW8ViewMonsterUsage::kIdcClose);
+    });
+    fixtures::Click(editor, E::kIdcUsage);
+    PumpEvents(50);
+    EXPECT_EQ(opened.level, 0);
+    EXPECT_EQ(opened.kind, kEntityMonster);
+    EXPECT_EQ(opened.value, 0) << "the group's place in the file";
+
+    // The model script's text: edited, saved under a new name, and taken by the monster.
+    ASSERT_EQ(fixtures::TextOf(editor, E::kIdcModelScript), L"crawler");
+    ASSERT_TRUE(fixtures::FindControl(editor, E::kIdcEditScriptText)->IsEnabled());
+    fixtures::MessageBoxScript boxes({vl::kIdYes});
+    auto script = fixtures::WhenModal<CDlgW8EditTextScript>([](CDlgW8EditTextScript& text) {
+        auto* edit = fixtures::FindControl<wxTextCtrl>(&text, CDlgW8EditTextScript::kIdcText);
+        EXPECT_EQ(edit->GetValue().ToStdWstring().substr(0, 13), L"IDLE crawler\r");
+        edit->AppendText(L"scalefactor 2\r\n");
+        EXPECT_TRUE(text.SaveAs(L"crawler2"));
+        fixtures::Click(&text, CDlgW8EditTextScript::kIdcClose);
+    });
+    fixtures::Click(editor, E::kIdcEditScriptText);
+    PumpEvents(50);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelScript), L"crawler2");
+    EXPECT_TRUE(editor->IsModified());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown.back().text.find(L"current Monster?"), std::wstring::npos);
+    editor->SetModified(false);
+    editor->DestroyWindow();
+    PumpEvents(20);
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(W8TextTools, EncounterEntryEditsItsBehaviourScriptText) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    using E = CDlgW8EditEncounterTable;
+    using Entry = CDlgW8ModifyEncounterTableEntry;
+    ASSERT_TRUE(main->RunCommand(kEncounterTableEditor));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>().front();
+    editor->GetEntryList()->SelectItem(0);
+    {
+        auto entry = fixtures::WhenModal<Entry>([](Entry& d) {
+            ASSERT_TRUE(fixtures::FindControl(&d, Entry::kIdcEditScript)->IsEnabled());
+            // The entry's own script is in no archive: the editor says so and nothing changes.
+            {
+                fixtures::MessageBoxScript boxes;
+                fixtures::Click(&d, Entry::kIdcEditScript);
+                PumpEvents(50);
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                EXPECT_EQ(boxes.shown[0].text, L"Script file not found!");
+            }
+            EXPECT_EQ(fixtures::TextOf(&d, Entry::kIdcScript), L"crawl");
+            // The loose script the picker would give: edited and saved, so the entry keeps its name.
+            SetDlgItemTextStr(&d, Entry::kIdcScript, L"lamp");
+            auto script = fixtures::WhenModal<CDlgW8EditTextScript>([](CDlgW8EditTextScript& text) {
+                auto* edit = fixtures::FindControl<wxTextCtrl>(&text, CDlgW8EditTextScript::kIdcText);
+                EXPECT_EQ(edit->GetValue().ToStdWstring(), L"wander\r\n");
+                edit->AppendText(L"rest\r\n");
+                fixtures::Click(&text, CDlgW8EditTextScript::kIdcSave);
+                fixtures::Click(&text, CDlgW8EditTextScript::kIdcClose);
+            });
+            fixtures::Click(&d, Entry::kIdcEditScript);
+            PumpEvents(50);
+            EXPECT_EQ(fixtures::TextOf(&d, Entry::kIdcScript), L"lamp");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        editor->SendCommand(E::kIdcModifyEntry);
+    }
+    EXPECT_EQ(editor->GetEntryList()->GetItemText(0, 4), L"lamp.msf");
+    namespace fs = std::filesystem;
+    std::ifstream saved(fs::path(gameFolder) / "data" / "monsters" / "scripts" / "lamp.msf",
+                        std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "wander\r\nrest\r\n");
+    editor->SetModified(false);
+    editor->DestroyWindow();
+    PumpEvents(20);
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(W8TextTools, ItemAndFactEditorsListTheirNpcScriptHits) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->RunCommand(kItemEditor));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditItem>().size(), 1u);
+    CDlgW8EditItem* items = OpenWindowsOf<CDlgW8EditItem>().front();
+    ASSERT_TRUE(fixtures::FindControl(items, CDlgW8EditItem::kIdcAllItemsInNpcScripts)->IsEnabled());
+    // Every item: the ferryman's Give Item in block 1 of his NPC script; a double click opens him there.
+    auto view = fixtures::WhenModal<CDlgW8ViewEntitiesInNPCScripts>([](CDlgW8ViewEntitiesInNPCScripts& v) {
+        EXPECT_EQ(v.GetTitle().ToStdWstring(), L"Instance(s) of 'All Items' found in all NPCs' scripts");
+        CExtListCtrl* list = v.GetList();
+        ASSERT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->GetItemText(0, 0), L"Ferryman Ode {id 0}");
+        EXPECT_EQ(list->GetItemText(0, 3), L"NPC");
+        EXPECT_EQ(list->GetItemText(0, 4), L"1");
+        EXPECT_EQ(list->GetColumnTitle(2), L"Command");
+        EXPECT_FALSE(fixtures::SaveScreenshot(&v, "w8-entities-in-npc-scripts").empty());
+        auto npc = fixtures::WhenModal<CDlgW8EditNPC>([](CDlgW8EditNPC& editor) {
+            PumpEvents(50);
+            EXPECT_EQ(editor.GetRecord(), 0);
+            EXPECT_EQ(editor.GetTabs()->GetSelection(), 4) << "the NPC script page";
+            fixtures::Click(&editor, vl::kIdcCancel);
+        });
+        list->SelectItem(0);
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, list, list->GetSelection());
+        list->ProcessWindowEvent(activated);
+        fixtures::Click(&v, CDlgW8ViewEntitiesInNPCScripts::kIdcClose);
+    });
+    fixtures::Click(items, CDlgW8EditItem::kIdcAllItemsInNpcScripts);
+    PumpEvents(50);
+    items->DestroyWindow();
+
+    // The first fact is met twice; the search for it names it in the title.
+    ASSERT_TRUE(main->RunCommand(kFactEditor));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditFact>().size(), 1u);
+    CDlgW8EditFact* facts = OpenWindowsOf<CDlgW8EditFact>().front();
+    auto factView =
+        fixtures::WhenModal<CDlgW8ViewEntitiesInNPCScripts>([](CDlgW8ViewEntitiesInNPCScripts& v) {
+            EXPECT_NE(v.GetTitle().ToStdWstring().find(L"MET_THE_FERRYMAN"), std::wstring::npos);
+            EXPECT_EQ(v.GetList()->GetItemCount(), 2);
+            fixtures::Click(&v, CDlgW8ViewEntitiesInNPCScripts::kIdcClose);
+        });
+    fixtures::Click(facts, CDlgW8EditFact::kIdcFactInNpcScripts);
+    PumpEvents(50);
+    facts->DestroyWindow();
     PumpEvents(20);
     connections.Disconnect(GetGameData());
 }

@@ -2,18 +2,26 @@
 // the tree, adding and deleting quotes, commands and blocks, saving and discarding, exporting and
 // importing quotes, and each command dialog's rows and OK.
 
+#include "app/AppObjects.h"
 #include "app/W8GameStore.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/browsers/VocabularyGame.h"
 #include "tests/fixtures/W8NpcScriptFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptJumpCommand.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptManyPhrasesCommand.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptSimpleCommand.h"
 #include "w8/npc/windows/DlgW8ModifyScriptCondition.h"
 #include "w8/npc/windows/DlgW8NPCScript.h"
+#include "w8/npc/windows/DlgW8SelectPCQuote.h"
 #include "w8/npc/windows/NpcScriptTab.h"
+#include "w8/npc/windows/VariableLinkMenu.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -179,6 +187,99 @@ TEST(NpcScriptCommandDialogs, SimpleDialogShowsTheRowsOfItsCode) {
         Click(&phraseDialog, vl::kIdcCancel);
     });
     EXPECT_EQ(phrase.command.code, 0) << "Cancel leaves nothing to add";
+}
+
+TEST(NpcScriptCommandDialogs, SimpleDialogPicksAPcQuoteAndLinksAVariable) {
+    browser_tests::VocabularyGame g("w8-nsf-window-pickers", fixtures::DemoGame::W8);
+    // The pickers read the program's store and words, the levels named as the program names them.
+    g.text.SetLevelNumberLookup(GetLevelGameNumber);
+    SetAppGameData(g.data.get());
+    g_pTextHelper = &g.text;
+    struct Restore {
+        ~Restore() {
+            g_pTextHelper = nullptr;
+            SetAppGameData(nullptr);
+        }
+    } restore;
+    W8NpcScript script(g.data->GetW8Store()->Settings().text);
+    ASSERT_TRUE(script.Load(*g.data->GetW8Store(), L"Ode", kNpcScriptNpc, kW8ReadLooseFirst));
+    NpcCommandContext context = MakeNpcCommandContext(*g.data, script);
+    using D = CDlgW8ModifyNPCScriptSimpleCommand;
+
+    // A quote number past the list opens on quote 0; choosing quote 3 shows how every voice says it.
+    NpcCommandPlan quote = PrepareNewNpcScriptCommand(24, context);
+    quote.command.id = 200;
+    CDlgW8ModifyNPCScriptSimpleCommand quoteDialog(quote.command, true, context);
+    fixtures::RunModal(quoteDialog, [&]() {
+        fixtures::PumpEvents(50);
+        ASSERT_TRUE(IsDlgItemEnabled(&quoteDialog, D::kIdcPickQuote));
+        auto picker = fixtures::WhenModal<CDlgW8SelectPCQuote>([](CDlgW8SelectPCQuote& p) {
+            CExtListCtrl* quotes = p.GetQuotes();
+            EXPECT_EQ(quotes->GetItemCount(), CDlgW8SelectPCQuote::kQuoteCount);
+            EXPECT_EQ(quotes->GetFirstSelectedItem(), 0);
+            quotes->SelectItem(3);
+            p.ShowExamples();
+            CExtListCtrl* examples = p.GetExamples();
+            ASSERT_EQ(examples->GetItemCount(), 36);
+            int said = 0, missing = 0;
+            for (int voice = 0; voice < 36; ++voice) {
+                said += examples->GetItemText(voice, 3) == L"I smell trouble.";
+                missing += examples->GetItemText(voice, 3) == L"<N/A>";
+            }
+            EXPECT_EQ(said, 1);
+            EXPECT_EQ(missing, 35);
+            EXPECT_FALSE(fixtures::SaveScreenshot(&p, "w8-select-pc-quote").empty());
+            Click(&p, vl::kIdcOk);
+        });
+        Click(&quoteDialog, D::kIdcPickQuote);
+        fixtures::PumpEvents(20);
+        EXPECT_EQ(TextOf(&quoteDialog, D::kIdcQuote).substr(0, 12), L"PC Quote '[3");
+        Click(&quoteDialog, vl::kIdcOk);
+    });
+    EXPECT_EQ(quote.command.id, 3);
+
+    // A variable that a location already uses, then a new one typed in.
+    NpcCommandPlan variable = PrepareNewNpcScriptCommand(35, context);
+    CDlgW8ModifyNPCScriptSimpleCommand variableDialog(variable.command, true, context);
+    fixtures::RunModal(variableDialog, [&]() {
+        fixtures::PumpEvents(50);
+        EXPECT_FALSE(IsDlgItemEnabled(&variableDialog, vl::kIdcOk));
+        SetVariableLinkMenuAnswer([] { return VariableLinkChoice::Existing; });
+        {
+            auto picker = fixtures::WhenModal<CDlgW8SelectLocationEntity>([](CDlgW8SelectLocationEntity& p) {
+                wxTreeCtrl* tree = p.GetTree();
+                wxTreeItemIdValue levels, names;
+                const wxTreeItemId level = tree->GetFirstChild(tree->GetRootItem(), levels);
+                ASSERT_TRUE(level.IsOk());
+                p.ExpandLevel(0);
+                wxTreeItemId found;
+                for (wxTreeItemId item = tree->GetFirstChild(level, names); item.IsOk();
+                     item = tree->GetNextChild(level, names))
+                    if (tree->GetItemText(item) == L"gate")
+                        found = item;
+                ASSERT_TRUE(found.IsOk());
+                tree->SelectItem(found);
+                EXPECT_FALSE(fixtures::SaveScreenshot(&p, "w8-select-location-variable").empty());
+                Click(&p, vl::kIdcOk);
+            });
+            Click(&variableDialog, D::kIdcVariableLink);
+        }
+        EXPECT_EQ(TextOf(&variableDialog, D::kIdcVariable), L"gate");
+        EXPECT_TRUE(IsDlgItemEnabled(&variableDialog, vl::kIdcOk));
+        SetVariableLinkMenuAnswer([] { return VariableLinkChoice::New; });
+        {
+            auto name = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& d) {
+                fixtures::TypeText(&d, CDlgModifyName::kIdcName, L"lamps_lit");
+                Click(&d, vl::kIdcOk);
+            });
+            Click(&variableDialog, D::kIdcVariableLink);
+        }
+        SetVariableLinkMenuAnswer({});
+        EXPECT_EQ(TextOf(&variableDialog, D::kIdcVariable), L"lamps_lit");
+        Click(&variableDialog, vl::kIdcOk);
+    });
+    ASSERT_EQ(variable.command.entries.size(), 1u);
+    EXPECT_EQ(variable.command.entries[0].text, L"lamps_lit");
 }
 
 TEST(NpcScriptCommandDialogs, JumpPhraseListAndConditionDialogs) {

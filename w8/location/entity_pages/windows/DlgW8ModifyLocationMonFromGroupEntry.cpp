@@ -27,6 +27,7 @@ constexpr unsigned kIdsLabels = 19413;
 constexpr unsigned kIdsPointMenu = 19414;
 constexpr EntityKind kMonsterKind = 2;
 constexpr EntityKind kScriptKind = 35;
+const unsigned kIdsLocationMonster = 21216;
 constexpr int kWayPointImage = 9;
 constexpr float kScale = MonsterCoordinates::kStoredScale;
 
@@ -91,7 +92,8 @@ void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
     auto* script = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     script->Add(new wxCheckBox(this, kIdcHasScript, Label(4)));
     script->Add(row({{Label(5), MakeReadOnlyEdit(this, kIdcScript, 180)},
-                     {L"", MakeSmallButton(this, kIdcPickScript, SmallButtonRole::Pick)}}),
+                     {L"", MakeSmallButton(this, kIdcPickScript, SmallButtonRole::Pick)},
+                     {L"", MakeSmallButton(this, kIdcEditScript, SmallButtonRole::TextPicker)}}),
                 0, wxTOP, 4);
     script->Add(row({{Label(6), edit(kIdcN1)}, {Label(7), edit(kIdcN2)}}), 0, wxTOP, 4);
     left->Add(script, 0, wxEXPAND | wxTOP, 4);
@@ -182,6 +184,7 @@ void CDlgW8ModifyLocationMonFromGroupEntry::EnableBlocks() {
     const bool script = IsDlgButtonChecked(this, kIdcHasScript);
     for (int id : {kIdcScript, kIdcPickScript, kIdcN1, kIdcN2})
         EnableDlgItem(this, id, script);
+    EnableDlgItem(this, kIdcEditScript, script && bool(ConnectedServices().w8TextScriptEditor));
     const bool second = mForm.HasSecondCoordinates() && IsDlgButtonChecked(this, kIdcHasSecond);
     EnableDlgItem(this, kIdcHasSecond, mForm.HasSecondCoordinates());
     for (int id = kIdcAX; id <= kIdcBZ; ++id)
@@ -287,6 +290,17 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
         if (SelectW8Resource(this, kScriptKind, false, name) && !name.empty() &&
             vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), chosen))
             SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(chosen));
+        return true;
+    }
+    case kIdcEditScript: {
+        const std::wstring shown = GetDlgItemTextStr(this, kIdcScript);
+        const auto& editor = ConnectedServices().w8TextScriptEditor;
+        if (!editor || MonsterForm::StoredScript(shown).empty())
+            return true;
+        const std::wstring name = editor(this, shown, kScriptKind, LoadResString(kIdsLocationMonster));
+        std::string stored;
+        if (!name.empty() && vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), stored))
+            SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(stored));
         return true;
     }
     default:

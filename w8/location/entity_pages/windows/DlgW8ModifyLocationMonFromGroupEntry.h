@@ -33,6 +33,7 @@ public:
         kIdcAttitude = 1948,
         kIdcScript = 1986,
         kIdcPickScript = 1987,
+        kIdcEditScript = 1985,
         kIdcN1 = 2250,
         kIdcCh2 = 2251,
         kIdcN2 = 2423,

@@ -1,4 +1,5 @@
 #include "app/AppObjects.h"
+#include "app/GameData.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DialogHelpers.h"
@@ -58,17 +59,30 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
     EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition).x, 2500000.0f);
     EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition2).x, 2500000.0f);
 
-    // The monster dialog: a script for the second monster.
+    // The monster dialog: a script for the second monster, its text edited and saved under a new name
+    // (the text script editor, lent by the program, answers here).
+    struct Asked {
+        std::wstring name, word;
+        int kind = -1;
+    } asked;
+    GetGameData()->ConnectServices();
+    GetGameData()->Services().w8TextScriptEditor = [&asked](wxWindow*, const std::wstring& name, int kind,
+                                                            const std::wstring& word) {
+        asked = {name, word, kind};
+        return std::wstring(L"lamp2");
+    };
     SelectRow(page->GetMonsterList(), 1);
     page->Monsters().OnMonsterSelectionChanged({1});
     auto monster = fixtures::WhenModal<CDlgW8ModifyLocationMonFromGroupEntry>(
         [](CDlgW8ModifyLocationMonFromGroupEntry& d) {
-            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1)
-                             ->IsEnabled())
-                << "no script yet";
-            fixtures::Click(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcHasScript);
-            EXPECT_TRUE(fixtures::FindControl<wxWindow>(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1)
-                            ->IsEnabled());
+            using D = CDlgW8ModifyLocationMonFromGroupEntry;
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, D::kIdcN1)->IsEnabled()) << "no script yet";
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, D::kIdcEditScript)->IsEnabled());
+            fixtures::Click(&d, D::kIdcHasScript);
+            EXPECT_TRUE(fixtures::FindControl<wxWindow>(&d, D::kIdcN1)->IsEnabled());
+            SetDlgItemTextStr(&d, D::kIdcScript, L"lamp");
+            fixtures::Click(&d, D::kIdcEditScript);
+            EXPECT_EQ(fixtures::TextOf(&d, D::kIdcScript), L"lamp2");
             fixtures::TypeText(&d, CDlgW8ModifyLocationMonFromGroupEntry::kIdcN1, L"7");
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "monster-entry-dialog") << "\n";
             fixtures::Click(&d, vl::kIdcOk);
@@ -77,6 +91,11 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
     page->RunMonsterCommand(CDlgW8LocationMonsters::kCmdModify);
     EXPECT_EQ(window->GetSTS().Image().size(), size + 76);
     EXPECT_EQ(sts.GetField(sts.MonsterOffset(1), M::kHasScript), 1);
+    EXPECT_EQ(sts.GetName(sts.MonsterOffset(1) + M::kSize, W8StsMonsterScriptLayout::kScript), "lamp2.msf");
+    EXPECT_EQ(asked.name, L"lamp");
+    EXPECT_EQ(asked.kind, 35);
+    EXPECT_EQ(asked.word, L"Location Monster");
+    GetGameData()->Services().w8TextScriptEditor = nullptr;
 
     // Delete the group; Undo brings it and its monsters back.
     {

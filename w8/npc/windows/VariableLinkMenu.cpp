@@ -1,0 +1,75 @@
+#include "w8/npc/windows/VariableLinkMenu.h"
+
+#include "app/StringTable.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "ui/windows/MenuEx.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+enum : unsigned { kIdsMenu = 21215 };
+constexpr int kVariableLimit = 127;
+constexpr int kLocationVariableKind = 42;
+enum : int { kCmdExisting = 1, kCmdNew = 2 };
+
+std::function<VariableLinkChoice()>& Answer() {
+    static std::function<VariableLinkChoice()> answer;
+    return answer;
+}
+
+VariableLinkChoice RunMenu(wxWindow* button) {
+    if (Answer())
+        return Answer()();
+    wxMenu menu;
+    menu.Append(vl::MenuIdFromCommand(kCmdExisting), LoadResStringPart(kIdsMenu, 0));
+    menu.Append(vl::MenuIdFromCommand(kCmdNew), LoadResStringPart(kIdsMenu, 1));
+    const wxPoint below(0, button->GetSize().y);
+    switch (TrackPopupMenuAt(button, menu, &below)) {
+    case kCmdExisting:
+        return VariableLinkChoice::Existing;
+    case kCmdNew:
+        return VariableLinkChoice::New;
+    default:
+        return VariableLinkChoice::None;
+    }
+}
+
+bool PickExisting(wxWindow* parent, std::wstring& name) {
+    CDlgW8SelectLocationEntity picker(parent);
+    picker.Init(0, vl::WideToAnsi(name), -1, kLocationVariableKind);
+    if (picker.DoModal() != vl::kIdcOk || picker.GetEntityName().empty())
+        return false;
+    name = vl::AnsiToWide(picker.GetEntityName());
+    return true;
+}
+
+bool TypeNew(wxWindow* parent, std::wstring& name) {
+    wchar_t typed[kVariableLimit + 1] = {};
+    if (!ModifyName(parent, typed, kVariableLimit, NameForm::kWide) || !typed[0])
+        return false;
+    name = typed;
+    return true;
+}
+
+} // namespace
+
+bool PickLinkedVariable(wxWindow* button, std::wstring& name) {
+    if (!button)
+        return false;
+    wxWindow* parent = button->GetParent();
+    switch (RunMenu(button)) {
+    case VariableLinkChoice::Existing:
+        return PickExisting(parent, name);
+    case VariableLinkChoice::New:
+        return TypeNew(parent, name);
+    default:
+        return false;
+    }
+}
+
+void SetVariableLinkMenuAnswer(std::function<VariableLinkChoice()> answer) {
+    Answer() = std::move(answer);
+}
