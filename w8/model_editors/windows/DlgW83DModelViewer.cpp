@@ -152,9 +152,8 @@ bool CDlgW83DModelViewer::OnInitDialog() {
         });
         mRender->Render();
     }
-    static CImageList images;
-    if (images.IsCreated() || BuildW8ImageList(images))
-        mList->SetImageList(images.Get());
+    if (BuildW8ImageList(mImages))
+        mList->SetImageList(mImages.Get());
     mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
         if (mList->GetFirstSelectedItem() >= 0)

@@ -5,6 +5,7 @@
 // so nothing it does reaches a file; the manager's model editors save the model themselves, and it
 // deletes custom models with the textures no other model uses (ModelDeletePlan).
 
+#include "platform/windows/Bitmaps.h"
 #include "w8/model_editors/EntityCatalogue.h"
 #include "w8/texttools/windows/DlgTextToolFrame.h"
 
@@ -85,4 +86,5 @@ private:
     CExtListCtrl* mList = nullptr;
     wxStaticText* mStatus = nullptr;
     wxGauge* mProgress = nullptr;
+    CImageList mImages;
 };
