@@ -7,6 +7,8 @@
 #include "app/W8GameStore.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
+#include "app/main/windows/StoreConnections.h"
+#include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -125,6 +127,9 @@ protected:
 } // namespace
 
 TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors) {
+    // The program connects its store's services (level names among them) at start.
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
     const auto before = ReadFolder(gameFolder);
     CDlgW83DModelViewer* viewer = Open(kEntityViewer);
     ASSERT_NE(viewer, nullptr);
@@ -139,13 +144,15 @@ TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors
                               group == kGroupParticles || group == kGroupModelParticles;
         if (rows[group] > 0 && previews) {
             EXPECT_EQ(viewer->GetPreviewedRow(), 0) << group;
-            EXPECT_FALSE(viewer->RenderWindow()
-                             ->GetLayerItems(group == kGroupDynamicObjects ? 17
-                                             : group == kGroupHalos        ? 16
-                                             : group == kGroupParticles    ? 20
-                                                                           : 44)
-                             ->empty())
-                << group;
+            // Objects and halos draw in their kind's layer, level particle systems in layer 20 and a
+            // model's in its model kind's.
+            const EntityRow* row = viewer->RowOf(viewer->GetList()->GetFirstSelectedItem());
+            ASSERT_NE(row, nullptr);
+            const int layer = group == kGroupDynamicObjects ? 17
+                              : group == kGroupHalos        ? 16
+                              : group == kGroupParticles    ? 20
+                                                            : row->key.modelKind;
+            EXPECT_EQ(viewer->RenderWindow()->GetLayerItems(layer)->size(), 1u) << group;
         }
         if (group == kGroupParticles)
             fixtures::SaveScreenshot(viewer, "w8-entity-viewer-particles");
