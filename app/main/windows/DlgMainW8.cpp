@@ -29,6 +29,7 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelMaintenance.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/model_editors/windows/DlgW83DModelViewer.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
@@ -180,6 +181,7 @@ bool CDlgMainW8::IsCommandAvailable(int id) const {
            id == MainCommand::kMissileEditor || id == MainCommand::kEncounterTableEditor ||
            id == MainCommand::kGameInfo || id == MainCommand::kNpcEditor ||
            id == MainCommand::kInterfaceStrings || id == MainCommand::kRummageArchive ||
+           id == MainCommand::kEntityViewer || id == MainCommand::kModelManager ||
            (id >= MainCommand::kPcQuotesFirst && id <= MainCommand::kPcQuotesLast) ||
            (id >= MainCommand::kLevelMessagesFirst && id <= MainCommand::kLevelMessagesLast) ||
            CMainWindowBase::IsCommandAvailable(id);
@@ -249,6 +251,13 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     case MainCommand::kRummageArchive:
         (new CDlgW8ViewSLF(nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kEntityViewer:
+        // Each use opens another window; several may be open at once.
+        (new CDlgW83DModelViewer(0, nullptr))->CreateModeless();
+        return true;
+    case MainCommand::kModelManager:
+        (new CDlgW83DModelViewer(1, nullptr))->CreateModeless();
         return true;
     case MainCommand::kLocationEditor: {
         // On the location viewed last (the window deletes itself when closed); a window that shows it

@@ -482,7 +482,8 @@ TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
     for (int id : {kAbout, kSettings, kW8CheckAndFix, kTutorial})
         EXPECT_TRUE(main->IsCommandEnabled(id)) << id;
     EXPECT_TRUE(main->IsCommandEnabled(kNpcEditor));
-    EXPECT_TRUE(main->HasMenuCommand(kEntityViewer) && !main->IsCommandEnabled(kEntityViewer));
+    for (int id : {kEntityViewer, kModelManager})
+        EXPECT_TRUE(main->HasMenuCommand(id) && main->IsCommandEnabled(id)) << id;
     // Each of the three importer commands opens a modeless importer for its kind of file.
     for (auto [id, title] : {std::pair{kImport3ds, L"3DS Model Importer"},
                              std::pair{kImportMilkShape, L"MS3D (Milkshape) Model Importer"},

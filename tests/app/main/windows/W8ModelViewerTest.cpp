@@ -1,0 +1,234 @@
+// The Entity Viewer and the 3D Model Manager as a user reaches them: from the main window of the demo W8
+// game.
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/MainMenuLayout.h"
+#include "app/OpenWindowList.h"
+#include "app/W8GameStore.h"
+#include "app/main/windows/FakeMainDlg.h"
+#include "app/main/windows/MainWindowBase.h"
+#include "app/main/windows/StoreConnections.h"
+#include "render/RenderWindow.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/OpenGameStore.h"
+#include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/model_editors/windows/DlgW83DModelViewer.h"
+#include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
+
+#include <gtest/gtest.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using fixtures::PumpEvents;
+using namespace MainCommand;
+namespace fs = std::filesystem;
+
+template <class Window> std::vector<Window*> OpenWindowsOf() {
+    std::vector<Window*> found;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
+            found.push_back(typed);
+    return found;
+}
+
+// Every file below a folder with its bytes.
+std::map<std::string, std::string> ReadFolder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+int RowOfText(CExtListCtrl* list, const std::wstring& text) {
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        if (list->GetItemText(r, 0) == text)
+            return r;
+    return -1;
+}
+
+void Choose(CExtListCtrl* list, int row) {
+    list->UnselectAll();
+    list->SelectItem(row);
+}
+
+class W8ModelViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int run = 0;
+        const std::string name = "w8-model-viewer-" + std::to_string(run++);
+        gameFolder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
+        CreateAppObjects();
+        ASSERT_TRUE(fixtures::InitializeGameProfile(*GetGameData(), name, gameFolder));
+        owner = new CFakeMainDlg();
+        ownerRef = owner;
+        main = owner->CreateMainWindow();
+        mainRef = main;
+        PumpEvents(50);
+    }
+    void TearDown() override {
+        for (wxWindow* window : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
+            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && !dialog->IsBeingDeleted())
+                dialog->DestroyWindow();
+        PumpEvents(20);
+        if (mainRef)
+            mainRef->Close(true);
+        PumpEvents(50);
+        DeleteAppObjects();
+    }
+
+    CDlgW83DModelViewer* Open(int command) {
+        EXPECT_TRUE(main->IsCommandEnabled(command)) << command;
+        EXPECT_TRUE(main->RunCommand(command));
+        PumpEvents(100);
+        auto windows = OpenWindowsOf<CDlgW83DModelViewer>();
+        EXPECT_EQ(windows.size(), 1u);
+        if (windows.empty())
+            return nullptr;
+        EXPECT_TRUE(GetOpenWindowList()->Contains(windows.front()));
+        return windows.front();
+    }
+
+    // Opens the selected row's editor, which must come up view-only, and closes it.
+    template <class Dialog> void ExpectViewOnly(CDlgW83DModelViewer& viewer, int group) {
+        viewer.SelectGroup(group);
+        PumpEvents(20);
+        ASSERT_GT(viewer.GetList()->GetItemCount(), 0) << group;
+        Choose(viewer.GetList(), 0);
+        bool opened = false, okEnabled = true;
+        auto timer = fixtures::WhenModal<Dialog>([&](Dialog& dialog) {
+            opened = true;
+            okEnabled = fixtures::FindControl(&dialog, vl::kIdcOk)->IsEnabled();
+            dialog.EndDialog(vl::kIdcCancel);
+        });
+        viewer.OnViewModify();
+        EXPECT_TRUE(opened) << group;
+        EXPECT_FALSE(okEnabled) << group;
+    }
+
+    std::string gameFolder;
+    CFakeMainDlg* owner = nullptr;
+    CMainWindowBase* main = nullptr;
+    wxWeakRef<wxWindow> ownerRef, mainRef;
+};
+
+} // namespace
+
+TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors) {
+    // The program connects its store's services (level names among them) at start.
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    const auto before = ReadFolder(gameFolder);
+    CDlgW83DModelViewer* viewer = Open(kEntityViewer);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->GetCurrentGroup(), kGroupCubes);
+    EXPECT_EQ(fixtures::FindControl(viewer, CDlgW83DModelViewer::kIdcDelete), nullptr);
+    std::map<int, int> rows;
+    for (int group : EntityCatalogue::GroupsOfMode(0)) {
+        viewer->SelectGroup(group);
+        PumpEvents(30);
+        rows[group] = viewer->GetList()->GetItemCount();
+        const bool previews = group == kGroupDynamicObjects || group == kGroupHalos ||
+                              group == kGroupParticles || group == kGroupModelParticles;
+        if (rows[group] > 0 && previews) {
+            EXPECT_EQ(viewer->GetPreviewedRow(), 0) << group;
+            // Objects and halos draw in their kind's layer, level particle systems in layer 20 and a
+            // model's in its model kind's.
+            const EntityRow* row = viewer->RowOf(viewer->GetList()->GetFirstSelectedItem());
+            ASSERT_NE(row, nullptr);
+            const int layer = group == kGroupDynamicObjects ? 17
+                              : group == kGroupHalos        ? 16
+                              : group == kGroupParticles    ? 20
+                                                            : row->key.modelKind;
+            EXPECT_EQ(viewer->RenderWindow()->GetLayerItems(layer)->size(), 1u) << group;
+        }
+        if (group == kGroupParticles)
+            fixtures::SaveScreenshot(viewer, "w8-entity-viewer-particles");
+    }
+    // The demo locations hold objects, halos, particle systems, lights and terrain materials, and the
+    // demo monster has particle systems and materials.
+    for (int group : {kGroupDynamicObjects, kGroupHalos, kGroupParticles, kGroupLights, kGroupMaterials,
+                      kGroupModelMaterials})
+        EXPECT_GT(rows[group], 0) << group;
+    // Generator headers open nothing.
+    viewer->SelectGroup(kGroupMongenHeaders);
+    EXPECT_FALSE(fixtures::FindControl(viewer, CDlgW83DModelViewer::kIdcViewModify)->IsEnabled());
+
+    ExpectViewOnly<CDlgW8ModifyLocationObject>(*viewer, kGroupDynamicObjects);
+    ExpectViewOnly<CDlgW8ModifyLocationLight>(*viewer, kGroupLights);
+    ExpectViewOnly<CDlgW8ModifyMaterial>(*viewer, kGroupMaterials);
+    viewer->SelectGroup(kGroupDynamicObjects);
+    PumpEvents(30);
+    fixtures::SaveScreenshot(viewer, "w8-entity-viewer");
+    EXPECT_EQ(ReadFolder(gameFolder), before) << "viewing changes no file";
+}
+
+TEST_F(W8ModelViewer, ModelManagerSavesAndDeletesACustomModel) {
+    CDlgW83DModelViewer* manager = Open(kModelManager);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetCurrentGroup(), kGroupItemModels);
+    CExtListCtrl* list = manager->GetList();
+    const int pike = RowOfText(list, L"pike");
+    ASSERT_GE(pike, 0);
+    EXPECT_EQ(list->GetItemText(pike, 1), L"yes");
+    EXPECT_EQ(list->GetItemText(pike, 2), L"yes");
+    PumpEvents(30);
+    fixtures::SaveScreenshot(manager, "w8-model-manager");
+
+    // "Save As..." under a new name appends its row with only "Custom" set.
+    using M = CDlgW8ModifyITMModel;
+    M::Prompts prompts = M::DefaultPrompts();
+    prompts.modelName = [](wxWindow*, std::wstring& name) {
+        name = L"pike_copy";
+        return true;
+    };
+    const M::Prompts saved = M::SetPrompts(prompts);
+    {
+        fixtures::MessageBoxScript boxes({vl::kIdYes});
+        Choose(list, pike);
+        auto timer = fixtures::WhenModal<M>([](M& dialog) { dialog.SendCommand(vl::kIdcOk); });
+        manager->OnViewModify();
+    }
+    M::SetPrompts(saved);
+    const fs::path copy = fs::path(gameFolder) / "data" / "items3d" / "pike_copy.itm";
+    ASSERT_TRUE(fs::exists(copy));
+    const int added = RowOfText(list, L"pike_copy");
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(list->GetItemText(added, 1), L"");
+    EXPECT_EQ(list->GetItemText(added, 2), L"yes");
+    EXPECT_TRUE(list->IsItemSelected(added));
+
+    // Deleting the loose-only copy removes its row; its textures are the archive pike's, so all are spared.
+    {
+        fixtures::MessageBoxScript boxes({vl::kIdYes, vl::kIdOk});
+        manager->OnDelete();
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        EXPECT_NE(boxes.shown[1].text.find(L"Deleted '"), std::wstring::npos);
+        EXPECT_NE(boxes.shown[1].text.find(L"Spared '"), std::wstring::npos);
+    }
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(RowOfText(list, L"pike_copy"), -1);
+
+    // Deleting the custom copy of an archived model keeps its row, with "Custom" emptied.
+    Choose(list, RowOfText(list, L"pike"));
+    {
+        fixtures::MessageBoxScript boxes({vl::kIdYes, vl::kIdOk});
+        manager->OnDelete();
+    }
+    EXPECT_FALSE(fs::exists(fs::path(gameFolder) / "data" / "items3d" / "pike.itm"));
+    ASSERT_GE(RowOfText(list, L"pike"), 0);
+    EXPECT_EQ(list->GetItemText(RowOfText(list, L"pike"), 2), L"");
+    EXPECT_TRUE(fs::exists(fs::path(gameFolder) / "data" / "data.slf"));
+}
