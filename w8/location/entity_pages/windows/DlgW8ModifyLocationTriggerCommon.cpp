@@ -1,5 +1,6 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 
+#include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/FilePaths.h"
 #include "app/GameData.h"
@@ -90,7 +91,7 @@ wxListCtrl* LinkList(wxWindow* parent, int id) {
     return list;
 }
 
-void Fill(wxListCtrl* list, const std::vector<TriggerLinkRow>& rows) {
+void FillList(wxListCtrl* list, const std::vector<TriggerLinkRow>& rows) {
     list->DeleteAllItems();
     for (const TriggerLinkRow& row : rows)
         list->InsertItem(list->GetItemCount(), vl::AnsiToWide(row.shown));
@@ -428,15 +429,15 @@ void CDlgW8ModifyLocationTriggerCommon::ShowPoints() {
 }
 
 void CDlgW8ModifyLocationTriggerCommon::ShowLinks() {
-    Fill(static_cast<wxListCtrl*>(FindWindow(kIdcAffected)), mForm.affected);
-    Fill(static_cast<wxListCtrl*>(FindWindow(kIdcExpected)), mForm.expected);
-    Fill(static_cast<wxListCtrl*>(FindWindow(kIdcModified)), mForm.modified);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffected)), mForm.affected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcExpected)), mForm.expected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcModified)), mForm.modified);
     PvlNameSet affecting;
     mPvl.CollectAffectingTriggers(mForm.name, affecting);
     std::vector<TriggerLinkRow> rows;
     for (const std::string& name : affecting)
         rows.push_back({name, name, 0, -1});
-    Fill(static_cast<wxListCtrl*>(FindWindow(kIdcAffecting)), rows);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffecting)), rows);
 }
 
 void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {

@@ -18,6 +18,7 @@
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 
+#include "app/AppObjects.h"
 #include "app/GameData.h"
 
 namespace {
