@@ -210,7 +210,7 @@ void CDlgW8ModifyLocationObject::ShowTriggerPage() {
             mTabs->SetSelection(std::size_t(at - 1));
         mTabs->RemovePage(std::size_t(at));
     }
-    mTriggerPage->Show(show && mTabs->GetCurrentPage() == mTriggerPage);
+    mTriggerPage->Show(show);
 }
 
 void CDlgW8ModifyLocationObject::ShowLockPage() {

@@ -68,6 +68,8 @@ constexpr int kObjectKind = 17;
 constexpr int kAmbientSounds = 50;
 constexpr int kTeleporterType = 52;
 constexpr std::size_t kTargetLength = 255;
+// Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
+const wxSize kMaxPageSize(1240, 560);
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsLabels, part);
@@ -137,8 +139,8 @@ CDlgW8ModifyLocationTriggerCommon::CDlgW8ModifyLocationTriggerCommon(wxWindow* p
                                                                      std::int32_t index,
                                                                      const CW8LevelPVL& pvl, int level,
                                                                      CW8GameStore* store, bool inObject)
-    : wxPanel(parent, kIdd), mTrigger(trigger), mIndex(index), mPvl(pvl), mLevel(level), mStore(store),
-      mInObject(inObject) {
+    : wxScrolled<wxPanel>(parent, kIdd), mTrigger(trigger), mIndex(index), mPvl(pvl), mLevel(level),
+      mStore(store), mInObject(inObject) {
     mForm = CommonTriggerForm::Read(mTrigger, MakeContext());
     CreateControls();
     Fill();
@@ -188,8 +190,7 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
     header->Add(mTypes[0] = new wxChoice(this, kIdcType));
     header->Add(MakeLabel(this, Label(5)), 0, wxALIGN_CENTER_VERTICAL);
     header->Add(mTypes[2] = new wxChoice(this, kIdcType3));
-    auto* flags = row({Check(this, kIdcPalpable, Label(2)), Check(this, kIdcOnce, Label(3)),
-                       Check(this, kIdcInherited, Label(6))});
+    auto* flags = row({Check(this, kIdcPalpable, Label(2)), Check(this, kIdcOnce, Label(3))});
 
     // Position and shape.
     auto* shape = new wxStaticBoxSizer(wxVERTICAL, this, Label(7));
@@ -334,21 +335,28 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
                    MakeSmallButton(this, kIdcOpenDoorItem, SmallButtonRole::Open)}),
               0, wxALL, 2);
 
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(header, 0, wxALL, 4);
-    left->Add(flags, 0, wxALL, 4);
-    left->Add(shape, 0, wxEXPAND | wxALL, 4);
-    left->Add(main, 0, wxEXPAND | wxALL, 4);
-    left->Add(sounds, 0, wxALL, 4);
-    auto* lower = new wxBoxSizer(wxVERTICAL);
-    lower->Add(right, 0, wxEXPAND | wxALL, 4);
-    lower->Add(specials, 0, wxEXPAND | wxALL, 4);
-    lower->Add(unknown, 0, wxEXPAND | wxALL, 4);
-    lower->Add(door, 0, wxEXPAND | wxALL, 4);
+    // Three columns: the trigger itself, its parameters, its links.
+    auto* first = new wxBoxSizer(wxVERTICAL);
+    first->Add(header, 0, wxALL, 4);
+    first->Add(flags, 0, wxALL, 4);
+    first->Add(Check(this, kIdcInherited, Label(6)), 0, wxALL, 4);
+    first->Add(shape, 0, wxEXPAND | wxALL, 4);
+    first->Add(unknown, 0, wxEXPAND | wxALL, 4);
+    first->Add(door, 0, wxEXPAND | wxALL, 4);
+    auto* second = new wxBoxSizer(wxVERTICAL);
+    second->Add(main, 0, wxEXPAND | wxALL, 4);
+    second->Add(sounds, 0, wxALL, 4);
+    second->Add(specials, 0, wxEXPAND | wxALL, 4);
     auto* outer = new wxBoxSizer(wxHORIZONTAL);
-    outer->Add(left, 0, wxALL, 2);
-    outer->Add(lower, 0, wxALL, 2);
-    SetSizerAndFit(outer);
+    outer->Add(first, 0, wxALL, 2);
+    outer->Add(second, 0, wxALL, 2);
+    outer->Add(right, 0, wxALL, 6);
+    SetSizer(outer);
+    // The page scrolls where a small screen cannot show it whole.
+    SetScrollRate(8, 8);
+    FitInside();
+    const wxSize best = outer->GetMinSize();
+    SetMinSize(wxSize(std::min(best.x, kMaxPageSize.x), std::min(best.y, kMaxPageSize.y)));
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
@@ -503,6 +511,7 @@ void CDlgW8ModifyLocationTriggerCommon::OnTypeChanged() {
     ShowTexts();
     EnableControls();
     Layout();
+    FitInside();
 }
 
 void CDlgW8ModifyLocationTriggerCommon::EnableControls() {

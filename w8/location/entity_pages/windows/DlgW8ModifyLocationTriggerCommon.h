@@ -10,6 +10,7 @@
 #include "w8/location/entity_pages/CommonTriggerForm.h"
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ class W8LocationTrigger;
 class wxListCtrl;
 class wxChoice;
 
-class CDlgW8ModifyLocationTriggerCommon : public wxPanel, public vl::AppMessageTarget {
+class CDlgW8ModifyLocationTriggerCommon : public wxScrolled<wxPanel>, public vl::AppMessageTarget {
 public:
     enum : int {
         kIdd = 286,

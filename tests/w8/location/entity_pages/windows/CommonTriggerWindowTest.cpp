@@ -90,6 +90,7 @@ TEST_F(CommonTriggerWindow, ACommonTriggerIsAddedModifiedIntoAPlaneAndUndone) {
             EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, Page::kIdcItemRotates)->IsShown());
             EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, Page::kIdcParam1)->IsShown());
             fixtures::TypeText(page, Page::kIdcParam3, L"250");
+            PumpEvents(100);
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&container, "common-trigger-dialog")
                       << "\n";
             fixtures::Click(&container, vl::kIdcOk);
@@ -154,6 +155,7 @@ TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbedded
             EXPECT_EQ(fixtures::TextOf(page, Page::kIdcName), L"door_trigger");
             EXPECT_TRUE(fixtures::FindControl<wxCheckBox>(page, Page::kIdcDoorLike)->GetValue());
             fixtures::Click(page, Page::kIdcOnce);
+            PumpEvents(100);
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "object-dialog-trigger-tab")
                       << "\n";
             fixtures::Click(&dialog, vl::kIdcOk);
