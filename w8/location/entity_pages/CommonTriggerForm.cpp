@@ -1,6 +1,9 @@
 #include "w8/location/entity_pages/CommonTriggerForm.h"
 
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -266,6 +269,13 @@ std::string CommonTriggerForm::TeleporterName(const std::string& name, const std
 bool CommonTriggerForm::IsPlaceOfArrival(const W8LocationTrigger& trigger) {
     return trigger.GetKind() == T::kCommon && trigger.GetType() == 52 &&
            trigger.GetText(T::kAffectedEntities).empty();
+}
+
+std::string CommonTriggerForm::LootTableName(const CW8GameStore& store, int index) {
+    if (index < 0 || index >= store.GetCount(W8Database::ItemTables))
+        return {};
+    const W8DatabaseFile& tables = store.Database(W8Database::ItemTables);
+    return RecordView(tables.Record(index), tables.RecordLength(index)).GetNarrow(W8LootTableLayout::kName);
 }
 
 bool CommonTriggerForm::SoundFieldFor(const std::wstring& folder, const std::wstring& fileName,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CW8GameStore;
 class W8LocationTrigger;
 
 // Controls a trigger type shows besides those every type shows.
@@ -149,6 +150,8 @@ struct CommonTriggerForm {
     // The name list a link list stores: every name once, in ascending order; false when it does not fit.
     static bool JoinLinks(const std::vector<TriggerLinkRow>& rows, std::string& joined);
 
+    // The name of a loot table of the game; empty for an index it does not have.
+    static std::string LootTableName(const CW8GameStore& store, int index);
     // The sound field of a file imported into a sound folder ("misc\\" and the file's name); false for a
     // name that would not fit the field whole or that leads out of the folder.
     static bool SoundFieldFor(const std::wstring& folder, const std::wstring& fileName, std::string& field);

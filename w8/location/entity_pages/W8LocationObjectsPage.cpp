@@ -18,6 +18,7 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/CommonTriggerForm.h"
 #include "w8/location/entity_pages/LocationObjectLoad.h"
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 #include "w8/models/TextureFileCopy.h"
@@ -521,11 +522,8 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
                         body.LoadFromFile(maze.m_strChestBody, store, mEditor.GetLocation()) &&
                         lid.LoadFromFile(maze.m_strChestLid, store, mEditor.GetLocation());
     const int lootTables = store ? store->GetCount(W8Database::ItemTables) : 0;
-    MazeObjectPlacer placer(maze, lootTables, [store](int table) {
-        const W8DatabaseFile& tables = store->Database(W8Database::ItemTables);
-        return RecordView(tables.Record(table), tables.RecordLength(table))
-            .GetNarrow(W8LootTableLayout::kName);
-    });
+    MazeObjectPlacer placer(maze, lootTables,
+                            [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
     std::vector<W8LocationObject> objects =
         placer.Place(doors ? &door : nullptr, chests ? &body : nullptr, chests ? &lid : nullptr);
     if (objects.empty())

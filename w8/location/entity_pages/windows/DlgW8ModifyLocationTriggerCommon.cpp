@@ -155,8 +155,8 @@ CommonTriggerForm::Context CDlgW8ModifyLocationTriggerCommon::MakeContext() cons
     context.findLootTable = [store](const std::string& name) {
         return store ? store->FindLootTableByName(name.c_str()) : -1;
     };
-    context.lootTableName = [](int index) {
-        return vl::WideToAnsi(GetEntityName(index, kEntityLoot, nullptr, false));
+    context.lootTableName = [store](int index) {
+        return store ? CommonTriggerForm::LootTableName(*store, index) : std::string();
     };
     const CW8LevelPVL* pvl = &mPvl;
     const std::int32_t index = mIndex;
