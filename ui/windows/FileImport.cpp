@@ -75,7 +75,8 @@ ImportFileChooser SetImportFileChooser(ImportFileChooser chooser) {
 
 bool ImportFileToGame(unsigned filterId, unsigned titleId, wxWindow* owner,
                       const std::wstring& defaultExtension, const std::wstring& initialFolder, bool mustExist,
-                      std::wstring& targetPath) {
+                      std::wstring& targetPath,
+                      const std::function<bool(const std::wstring& name)>& acceptName) {
     std::wstring chosen = Chooser()
                               ? Chooser()()
                               : BrowseForFileName(owner, LoadResString(titleId), LoadResString(filterId),
@@ -83,6 +84,8 @@ bool ImportFileToGame(unsigned filterId, unsigned titleId, wxWindow* owner,
     if (chosen.empty())
         return false;
     const std::wstring chosenName = NameOf(chosen);
+    if (acceptName && !acceptName(chosenName))
+        return false;
     for (std::size_t at = targetPath.find(kImportNamePlaceholder); at != std::wstring::npos;
          at = targetPath.find(kImportNamePlaceholder, at + chosenName.size()))
         targetPath.replace(at, kImportNamePlaceholder.size(), chosenName);

@@ -196,6 +196,8 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
         source.lvl = &lvl;
     wxTreeItemId found;
     for (const W8LocationEntityRow& row : ListLocationEntities(mKind, source, sky)) {
+        if (mFilter && !mFilter(source, row.index))
+            continue;
         const wxTreeItemId item =
             mTree->AppendItem(branch, vl::AnsiToWide(row.text), icon, icon, new NodeData(false, row.index));
         if (level == mLevel && !found.IsOk() &&

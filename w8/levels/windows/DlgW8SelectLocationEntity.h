@@ -6,6 +6,7 @@
 #include "platform/windows/Dialog.h"
 #include "w8/levels/W8LocationEntityList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
         mSource = source;
     }
     void SetRootLevel(int level) { mRootLevel = level; }
+    // Only the entities the filter accepts (given the files of their level) are offered.
+    using Filter = std::function<bool(const W8LocationEntitySource& source, std::int32_t index)>;
+    void SetFilter(Filter filter) { mFilter = std::move(filter); }
     void SetCloneTitle(bool clone) { mClone = clone; }
     void ShowNone(bool show) { mNone = show; }
 
@@ -65,4 +69,5 @@ private:
     int mSourceLevel = -1;
     W8LocationEntitySource mSource;
     std::unique_ptr<CImageList> mImages;
+    Filter mFilter;
 };

@@ -2,20 +2,25 @@
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
+#include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/CommonTriggerForm.h"
 #include "w8/location/entity_pages/LocationObjectLoad.h"
+#include "w8/location/entity_pages/MazeObjectPlacer.h"
 #include "w8/models/TextureFileCopy.h"
 
 #include <algorithm>
@@ -26,6 +31,7 @@ constexpr int kOpAddition = 8;
 constexpr int kOpDeletion = 10;
 constexpr int kOpModification = 12;
 constexpr int kOpPathConditionCreation = 39;
+constexpr int kOpMassiveChange = 42;
 constexpr int kOpPathConditionDeletion = 40;
 constexpr int kKindTerrainMesh = 15;
 constexpr int kKindPhysicalWalls = 18;
@@ -499,6 +505,54 @@ void W8LocationObjectsPage::PasteFromClipboard() {
     }
     if (nameFailed)
         vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+}
+
+std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    if (mKind != kW8KindDynamicObject)
+        return -1;
+    const W8LocMazeGenInfo& info = maze.m_locInfo;
+    CW8GameStore* store = mEditor.GetGameStore();
+    W8LocationObject door, body, lid;
+    const bool doors = info.bDoors && info.nDoorLocation != -1 && info.nDoorObject != -1 &&
+                       LoadObjectFromLocation(info.nDoorLocation, info.nDoorObject, door);
+    if (doors)
+        CopyTexturesFrom(door, info.nDoorLocation, false);
+    const bool chests = info.bLoots && info.nLoots != 0 &&
+                        body.LoadFromFile(maze.m_strChestBody, store, mEditor.GetLocation()) &&
+                        lid.LoadFromFile(maze.m_strChestLid, store, mEditor.GetLocation());
+    const int lootTables = store ? store->GetCount(W8Database::ItemTables) : 0;
+    MazeObjectPlacer placer(maze, lootTables,
+                            [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
+    std::vector<W8LocationObject> objects =
+        placer.Place(doors ? &door : nullptr, chests ? &body : nullptr, chests ? &lid : nullptr);
+    if (objects.empty())
+        return -1;
+    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    undo.BeginStep(kOpMassiveChange, -1, mKind);
+    bool nameFailed = false;
+    for (W8LocationObject& object : objects) {
+        // Two triggers of one name would confuse the game: an object whose names cannot be raised to free
+        // ones stays out.
+        if (!pvl.MakeUniqueObjectNames(object)) {
+            nameFailed = true;
+            continue;
+        }
+        PrepareObjectForStore(object);
+        const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(), store);
+        if (index >= 0 && IsPlanar(object))
+            oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
+    }
+    undo.EndStep();
+    ShowStepText(kOpMassiveChange, -1);
+    if (nameFailed)
+        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+    Fill();
+    mEditor.RebuildLayer(mKind);
+    mEditor.SetModified(true);
+    return -1;
 }
 
 void W8LocationObjectsPage::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed,

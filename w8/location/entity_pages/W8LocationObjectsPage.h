@@ -53,6 +53,8 @@ public:
     void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,
                                   int changeCode) override;
     void SyncSelection() override;
+    // Dynamic objects: the maze's doors and chests as one step; halos add nothing.
+    std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
     void UndoStep(const W8LocationUndoStep& step) override { AfterReplay(true, step); }
     void RedoStep(const W8LocationUndoStep& step) override { AfterReplay(false, step); }
 

@@ -6,6 +6,8 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/FacingText.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -25,6 +27,7 @@ constexpr int kOpModification = 12;
 constexpr int kKindPhysicalWalls = 18;
 constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kTriggerKindSound = 3;
+constexpr std::int32_t kTeleporterType = 52;
 constexpr unsigned kIdsNonUniqueName = 44;
 constexpr unsigned kIdsFaceBufferEmpty = 1338;
 constexpr unsigned kIdsFaceBufferElsewhere = 19050;
@@ -424,6 +427,59 @@ void W8LocationTriggersPage::PasteFromClipboard() {
     }
     if (nameFailed)
         vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+}
+
+// ---- maze ----
+
+std::int32_t W8LocationTriggersPage::AddMazeEntities(CW8LocationMazeGen& maze) {
+    mEditor.CommitPendingEdit();
+    W8LocationTrigger trigger;
+    if (trigger.CreateNew(false, kTriggerSphere, false) == 0)
+        return -1;
+    trigger.SetI32(W8TriggerLayout::kType, kTeleporterType);
+    trigger.SetF32(W8TriggerLayout::kSphereRadius, maze.m_locInfo.fPassageWidth / 2);
+    // The first opening of the border, north and south by columns, then west and east by rows; the
+    // teleport faces into the maze.
+    const std::int32_t width = maze.m_info.nWidth, height = maze.m_info.nHeight;
+    constexpr float kPi = 3.1415927f;
+    struct Exit {
+        std::int32_t col, row, open;
+        float angle;
+    };
+    std::vector<Exit> candidates;
+    for (std::int32_t x = 0; x < width; ++x) {
+        candidates.push_back({x, 0, MAZE_OPEN_N, kPi});
+        candidates.push_back({x, height - 1, MAZE_OPEN_S, 0});
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        candidates.push_back({0, y, MAZE_OPEN_W, kPi / 2});
+        candidates.push_back({width - 1, y, MAZE_OPEN_E, 4.712389f});
+    }
+    W8Placement placement;
+    bool found = false;
+    for (const Exit& exit : candidates)
+        if (maze.GetCell(exit.col, exit.row) & exit.open) {
+            placement.vPos = maze.GetCellPosition(exit.col, exit.row, 0, 1, 0.0f);
+            if (exit.angle != 0)
+                placement.Rotate({0, 1, 0}, exit.angle, nullptr);
+            found = true;
+            break;
+        }
+    if (!found && maze.GetFeaturePosition(MAZE_FEATURE_TRIGGER, 0, 1, 0.0f, placement.vPos) == 0)
+        placement.vPos = {};
+    trigger.SetSphere(placement);
+    const char* code = GetLevelCode(mEditor.GetLocation());
+    std::string name = std::string(code ? code : "") + "01";
+    bool free = trigger.SetName(name);
+    while (free && mEditor.GetPVL().FindTriggerName(trigger.GetName(), -1, -1) >= 0)
+        free = trigger.IncrementNameNumber();
+    // Two triggers of one name would confuse the game.
+    if (!free) {
+        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    AddTrigger(trigger);
+    return -1;
 }
 
 // ---- go to ----

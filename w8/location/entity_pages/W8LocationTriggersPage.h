@@ -28,6 +28,8 @@ public:
     // ---- the page contract ----
     void UpdateContents() override;
     bool IsMultiSelect() const override { return true; }
+    // The maze's exit teleport, as one Addition step.
+    std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
     void MoveSelection(vl::Vec3 delta) override;
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;

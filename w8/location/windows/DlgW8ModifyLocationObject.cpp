@@ -30,9 +30,15 @@ const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsExportFailed = 13904;
 const unsigned kIdsLockTab = 979;
+constexpr int kTriggerKind = 21;
 
 // Survives between dialogs for the life of the process.
 int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;
+
+CDlgW8ModifyLocationObject::TriggerPageFactory& TriggerPageMaker() {
+    static CDlgW8ModifyLocationObject::TriggerPageFactory factory;
+    return factory;
+}
 
 // The last frame a segment may end on: the model's last frame counted from 1.
 std::int32_t SegmentFrameLimit(const W8LocationObject& object) {
@@ -44,6 +50,10 @@ std::int32_t SegmentFrameLimit(const W8LocationObject& object) {
 CDlgW8ModifyLocationObject::CDlgW8ModifyLocationObject(wxWindow* parent) : CDialog(kIdd, parent) {}
 
 CDlgW8ModifyLocationObject::~CDlgW8ModifyLocationObject() = default;
+
+void CDlgW8ModifyLocationObject::SetTriggerPageFactory(TriggerPageFactory factory) {
+    TriggerPageMaker() = std::move(factory);
+}
 
 int CDlgW8ModifyLocationObject::GetLastPage() {
     return gLastPage;
@@ -68,6 +78,14 @@ void CDlgW8ModifyLocationObject::CreateControls() {
             mLock = mObject->LockBlock() ? *mObject->LockBlock() : W8LockBlockForm::NewBlock();
             mLockPage = new CDlgW8ModifyLocationLock(mTabs, mLock);
             mLockPage->Hide();
+            // The page edits a copy; an object without a trigger gets one without a shape to start from.
+            if (!mObject->HasTrigger() ||
+                !mTrigger.ParseCopy(mObject->Trigger().Data(), mObject->Trigger().Size()))
+                mTrigger.CreateNew(true, kTriggerSphere, false);
+            if (TriggerPageMaker()) {
+                mTriggerPage = TriggerPageMaker()(mTabs, mTrigger, mIndex, mPvl ? *mPvl : mNoPvl, mLevel);
+                mTriggerPage->Hide();
+            }
         }
     }
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
@@ -88,16 +106,16 @@ bool CDlgW8ModifyLocationObject::OnInitDialog() {
         return false;
     SetTitle(vl::FormatW(LoadResString(kIdsCaption),
                          GetEntityKindName(EntityKind(mObject->GetKind()), false).c_str()));
-    // The embedded trigger is kept as it is: it cannot be added or removed here. A dynamic object with a
-    // trigger can be locked, since the game files the lock under the trigger's name.
+    // The game files a lock under the trigger's name: a lock is kept only with a trigger. A planar
+    // trigger owns faces of the level and stays (the Triggers page's Face Buffer commands reshape it).
     const bool dynamic = mLockPage != nullptr;
     ShowDlgItem(this, kIdcHasTrigger, dynamic);
     ShowDlgItem(this, kIdcLocked, dynamic);
     if (dynamic) {
         CheckDlgButton(this, kIdcHasTrigger, mObject->HasTrigger());
-        EnableDlgItem(this, kIdcHasTrigger, false);
+        EnableDlgItem(this, kIdcHasTrigger, mTriggerPage && mTrigger.GetShapeType() != kTriggerPlane);
         CheckDlgButton(this, kIdcLocked, mObject->HasTrigger() && mObject->LockBlock().has_value());
-        EnableDlgItem(this, kIdcLocked, mObject->HasTrigger());
+        ShowTriggerPage();
         ShowLockPage();
     }
     // The tab of the last page shown, or the first when this object has fewer tabs.
@@ -107,6 +125,7 @@ bool CDlgW8ModifyLocationObject::OnInitDialog() {
             position = int(i);
     mTabs->SetSelection(std::size_t(position));
     EnableDlgItem(this, vl::kIdcOk, !mReadOnly);
+    mInitialised = true;
     return true;
 }
 
@@ -128,11 +147,21 @@ void CDlgW8ModifyLocationObject::OnOK() {
     mProps->Collect();
     mProps->CollectMovement();
     if (mLockPage) {
+        const bool hasTrigger =
+            mTriggerPage ? IsDlgButtonChecked(this, kIdcHasTrigger) : mObject->HasTrigger();
+        // The trigger page writes its fields into the copy, or keeps the dialog open with its message.
+        if (mTriggerPage && hasTrigger && vl::SendAppMessage(mTriggerPage, vl::kWmAppPageClose, 1) == 0)
+            return;
         // Unchecked, the whole block goes, whatever the page shows.
-        const bool locked = mObject->HasTrigger() && IsDlgButtonChecked(this, kIdcLocked);
+        const bool locked = hasTrigger && IsDlgButtonChecked(this, kIdcLocked);
         if (locked)
             mLockPage->Collect();
         mObject->SetLockBlock(locked ? mLock.data() : nullptr);
+        if (mTriggerPage) {
+            if (!hasTrigger)
+                mTrigger.Reset();
+            mObject->SetTrigger(mTrigger);
+        }
     }
     gLastPage = SelectedPage();
     EndDialog(vl::kIdcOk);
@@ -150,11 +179,38 @@ bool CDlgW8ModifyLocationObject::OnCommand(int id, int code) {
         ShowLockPage();
         return true;
     }
+    if (id == kIdcHasTrigger && code == vl::kBnClicked) {
+        ShowTriggerPage();
+        return true;
+    }
     if (id == kIdcExport && code == vl::kBnClicked) {
         Export();
         return true;
     }
     return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8ModifyLocationObject::ShowTriggerPage() {
+    const bool show = IsDlgButtonChecked(this, kIdcHasTrigger);
+    // Without a trigger there is nothing to lock.
+    EnableDlgItem(this, kIdcLocked, show);
+    if (!mTriggerPage)
+        return;
+    const int at = mTabs->FindPage(mTriggerPage);
+    if (show && at == wxNOT_FOUND) {
+        // Before the Lock/Trap tab, when it is there.
+        const int lock = mTabs->FindPage(mLockPage);
+        const std::size_t position = lock == wxNOT_FOUND ? mTabs->GetPageCount() : std::size_t(lock);
+        mTabs->InsertPage(position, mTriggerPage, GetEntityKindName(EntityKind(kTriggerKind), false), false,
+                          GetEntityKindIconIndex(EntityKind(kTriggerKind)));
+        if (mInitialised)
+            mTabs->SetSelection(position);
+    } else if (!show && at != wxNOT_FOUND) {
+        if (mTabs->GetSelection() == at && at > 0)
+            mTabs->SetSelection(std::size_t(at - 1));
+        mTabs->RemovePage(std::size_t(at));
+    }
+    mTriggerPage->Show(show);
 }
 
 void CDlgW8ModifyLocationObject::ShowLockPage() {

@@ -4,15 +4,17 @@
 // into its level file after OK and drops it after Cancel.
 
 #include "platform/windows/Dialog.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/W8LockBlockForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CDlgW8ModifyLocationLock;
 class CDlgW8ModifyLocationObjectProps;
 class CImageList;
-class CW8LevelPVL;
 class W8LocationObject;
 class wxNotebook;
 
@@ -39,6 +41,14 @@ public:
     CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return mProps; }
     // The Lock/Trap page (dynamic objects only); shown while "Locked/Trapped" is checked.
     CDlgW8ModifyLocationLock* GetLockPage() const { return mLockPage; }
+    // The Trigger page (dynamic objects only); shown while "Has Trigger" is checked.
+    wxWindow* GetTriggerPage() const { return mTriggerPage; }
+    // The common trigger page lives with the location pages, above this library: they hand its maker in
+    // (trigger, the object's index, the level's PVL and level). The page answers the page-close message.
+    using TriggerPageFactory =
+        std::function<wxWindow*(wxWindow* parent, W8LocationTrigger& trigger, std::int32_t objectIndex,
+                                const CW8LevelPVL& pvl, int level)>;
+    static void SetTriggerPageFactory(TriggerPageFactory factory);
     wxNotebook* GetTabs() const { return mTabs; }
     // The page of the tab that was current when the last of these dialogs closed.
     static int GetLastPage();
@@ -53,7 +63,8 @@ protected:
 private:
     int SelectedPage() const;
     void Export();
-    // Shows or hides the Lock/Trap tab as the check box says.
+    // Shows or hides the Trigger and Lock/Trap tabs as their check boxes say.
+    void ShowTriggerPage();
     void ShowLockPage();
 
     W8LocationObject* mObject = nullptr;
@@ -61,9 +72,15 @@ private:
     const CW8LevelPVL* mPvl = nullptr;
     std::int32_t mIndex = -1;
     bool mReadOnly = false;
+    bool mInitialised = false;
     wxNotebook* mTabs = nullptr;
     CDlgW8ModifyLocationObjectProps* mProps = nullptr;
     CDlgW8ModifyLocationLock* mLockPage = nullptr;
+    wxWindow* mTriggerPage = nullptr;
+    // The Trigger page's copy of the embedded trigger, or a new one without a shape when it has none.
+    W8LocationTrigger mTrigger;
+    // Stands in for the level's PVL when the caller gives none: then no name is taken.
+    CW8LevelPVL mNoPvl;
     // The page's copy of the lock block: the object's, or a new one when it has none.
     W8LockBlock mLock{};
     std::unique_ptr<CImageList> mTabImages;

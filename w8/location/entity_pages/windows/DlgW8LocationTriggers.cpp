@@ -1,8 +1,9 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
 
 #include "app/StringTable.h"
-#include "platform/CodePage.h"
+#include "ui/windows/DlgContainer.h"
 #include "ui/windows/MenuEx.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
@@ -15,7 +16,7 @@ constexpr unsigned kIdsAddMenu = 19063;
 constexpr unsigned kIdsAffectedMenu = 19064;
 constexpr unsigned kIdsAffectingMenu = 19065;
 constexpr unsigned kColumnTitles[] = {19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018};
-constexpr int kTriggerNameLength = 127;
+constexpr unsigned kIdsModifyCaption = 20800;
 
 std::vector<std::wstring> Columns() {
     std::vector<std::wstring> titles;
@@ -30,14 +31,19 @@ CDlgW8LocationTriggers::CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocat
                                                W8LocationTriggersPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mTriggers(page) {
     CreateListLayout(Columns(), false);
-    // Until the common trigger dialog is here, a common trigger is edited by its name.
     mTriggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
         if (trigger.GetKind() == W8TriggerLayout::kSound) {
             CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, mEditor.GetPVL());
             return dialog.DoModal() == vl::kIdcOk;
         }
-        std::wstring name = vl::AnsiToWide(trigger.GetName());
-        return AskName(name, kTriggerNameLength) && trigger.SetName(vl::WideToAnsi(name));
+        CDlgContainer container(this);
+        container.SetTitle(LoadResString(kIdsModifyCaption));
+        container.SetPageFactory([&](CDlgContainer& host) -> wxWindow* {
+            ILocationEditor& editor = mTriggers.Editor();
+            return new CDlgW8ModifyLocationTriggerCommon(&host, trigger, index, editor.GetPVL(),
+                                                         editor.GetLocation(), editor.GetGameStore());
+        });
+        return container.DoModal() == vl::kIdcOk;
     });
     mTriggers.SetPickTrigger([this](int kind, std::int32_t preselected, int& location, std::int32_t& index) {
         location = mEditor.GetLocation();

@@ -14,7 +14,12 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
 
 namespace {
 
@@ -62,4 +67,12 @@ void RegisterW8EntityPages() {
     RegisterW8LocationPage(13, MakePage<W8LocationLightsPage, CDlgW8LocationLights>());
     RegisterW8LocationPage(16, MakePage<WayPointsPageController, CDlgW8LocationWayPoints>());
     RegisterW8LocationPage(17, MakePage<W8LocationAutomapLayersPage, CDlgW8LocationAutomapLayers>());
+    // The object dialog's Trigger tab: the common trigger page on the embedded trigger.
+    CDlgW8ModifyLocationObject::SetTriggerPageFactory([](wxWindow* parent, W8LocationTrigger& trigger,
+                                                         std::int32_t object, const CW8LevelPVL& pvl,
+                                                         int level) {
+        CGameData* data = GetGameData();
+        return new CDlgW8ModifyLocationTriggerCommon(parent, trigger, object, pvl, level,
+                                                     data ? data->GetW8Store().get() : nullptr, true);
+    });
 }

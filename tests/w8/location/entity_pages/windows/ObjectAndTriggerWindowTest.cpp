@@ -124,8 +124,8 @@ TEST_F(ObjectsWindow, TheObjectDialogEditsAndRemovesTheLock) {
             EXPECT_TRUE(fixtures::FindControl<wxCheckBox>(&dialog, CDlgW8ModifyLocationObject::kIdcLocked)
                             ->GetValue());
             ASSERT_NE(dialog.GetLockPage(), nullptr);
-            ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 2u);
-            dialog.GetTabs()->SetSelection(1);
+            ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 3u) << "with the Trigger tab";
+            dialog.GetTabs()->SetSelection(2);
             CDlgW8ModifyLocationLock* lock = dialog.GetLockPage();
             fixtures::Choose(lock, CDlgW8ModifyLocationLock::kIdcType, 1);
             fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcDifficulty, L"7");
@@ -145,7 +145,7 @@ TEST_F(ObjectsWindow, TheObjectDialogEditsAndRemovesTheLock) {
     {
         auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
             fixtures::Click(&dialog, CDlgW8ModifyLocationObject::kIdcLocked);
-            EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 1u);
+            EXPECT_EQ(dialog.GetTabs()->GetPageCount(), 2u);
             fixtures::Click(&dialog, vl::kIdcOk);
         });
         page->RunCommand(CDlgW8LocationObjects::kCmdModify);

@@ -1,0 +1,187 @@
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DlgContainer.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+
+#include <iostream>
+
+namespace {
+
+using Page = CDlgW8ModifyLocationTriggerCommon;
+namespace T = W8TriggerLayout;
+using fixtures::PumpEvents;
+
+class CommonTriggerWindow : public fixtures::LocationEditorWindowTest {
+protected:
+    void SetUp() override {
+        RegisterW8EntityPages();
+        LocationEditorWindowTest::SetUp();
+    }
+    static void ChooseType(Page& page, std::int32_t type) {
+        auto* types = fixtures::FindControl<wxChoice>(&page, Page::kIdcType);
+        ASSERT_NE(types, nullptr);
+        for (unsigned i = 0; i < types->GetCount(); ++i)
+            if (std::intptr_t(types->GetClientData(i)) == type) {
+                fixtures::Choose(&page, Page::kIdcType, int(i));
+                return;
+            }
+        FAIL() << "type " << type << " is not offered";
+    }
+    static void ChooseRadio(wxWindow* parent, int id) {
+        auto* radio = fixtures::FindControl<wxRadioButton>(parent, id);
+        ASSERT_NE(radio, nullptr);
+        radio->SetValue(true);
+        wxCommandEvent chosen(wxEVT_RADIOBUTTON, id);
+        chosen.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(chosen);
+    }
+    W8LocationTrigger StoredTrigger(std::int32_t index) {
+        std::size_t size = 0;
+        const std::uint8_t* block = window->GetPVL().GetTrigger(index, &size);
+        W8LocationTrigger trigger;
+        EXPECT_NE(block ? trigger.ParseCopy(block, size) : 0u, 0u);
+        return trigger;
+    }
+    W8LocationObject StoredObject(std::int32_t index) {
+        std::size_t size = 0;
+        const std::uint8_t* block = window->GetPVL().GetObject(17, index, &size);
+        W8LocationObject object;
+        EXPECT_NE(block ? object.ParseCopy(block, size, false) : 0u, 0u);
+        return object;
+    }
+};
+
+TEST_F(CommonTriggerWindow, ACommonTriggerIsAddedModifiedIntoAPlaneAndUndone) {
+    Open(0, 9);
+    auto* triggers = Shown<CDlgW8LocationTriggers>();
+    ASSERT_NE(triggers, nullptr);
+    CExtListCtrl* list = triggers->GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    // "None" in the clone picker: a new trigger from the defaults.
+    triggers->Triggers().SetPickTrigger([](int, std::int32_t, int& location, std::int32_t& index) {
+        location = 0, index = -1;
+        return true;
+    });
+    {
+        auto script = fixtures::WhenModal<CDlgContainer>([](CDlgContainer& container) {
+            auto* page = dynamic_cast<Page*>(container.GetPage());
+            ASSERT_NE(page, nullptr);
+            // The name is refused while empty.
+            fixtures::Click(&container, vl::kIdcOk);
+            EXPECT_TRUE(container.IsRunningModal());
+            fixtures::TypeText(page, Page::kIdcName, L"spawner");
+            ChooseType(*page, 83);
+            EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, Page::kIdcItemRotates)->IsShown());
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, Page::kIdcParam1)->IsShown());
+            fixtures::TypeText(page, Page::kIdcParam3, L"250");
+            PumpEvents(100);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&container, "common-trigger-dialog")
+                      << "\n";
+            fixtures::Click(&container, vl::kIdcOk);
+        });
+        fixtures::MessageBoxScript boxes({vl::kIdOk});
+        triggers->RunCommand(CDlgW8LocationTriggers::kCmdAddCommon);
+        EXPECT_EQ(boxes.shown.size(), 1u) << "the empty name was refused once";
+    }
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(3, 0), L"spawner");
+    EXPECT_EQ(list->GetItemText(3, 3), L"Spherical");
+    EXPECT_EQ(StoredTrigger(3).GetI32(T::kParam3), 100) << "a chance over 100 is 100";
+
+    // Modify: the chance shows as stored; "Plane" makes the sphere's square a plane with two faces.
+    const std::int32_t faces = window->GetOCT().PhysFaceCount();
+    SelectRow(list, 3);
+    {
+        auto script = fixtures::WhenModal<CDlgContainer>([](CDlgContainer& container) {
+            auto* page = dynamic_cast<Page*>(container.GetPage());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(fixtures::TextOf(page, Page::kIdcParam3), L"100");
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, Page::kIdcPoints[1][0])->IsEnabled());
+            ChooseRadio(page, Page::kIdcPlane);
+            EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, Page::kIdcPoints[1][0])->IsEnabled());
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, Page::kIdcPoints[0][0])->IsEnabled());
+            // A typed coordinate stays within 5000.
+            fixtures::TypeText(page, Page::kIdcPoints[1][0], L"6000");
+            EXPECT_EQ(fixtures::TextOf(page, Page::kIdcPoints[1][0]), L"5000.000000");
+            fixtures::Click(&container, vl::kIdcOk);
+        });
+        triggers->RunCommand(CDlgW8LocationTriggers::kCmdModify);
+    }
+    EXPECT_EQ(list->GetItemText(3, 3), L"Planar");
+    EXPECT_EQ(window->GetOCT().PhysFaceCount(), faces + 2);
+    std::array<vl::Vec3, 4> corners{};
+    ASSERT_TRUE(StoredTrigger(3).GetPlane(corners, 21));
+    EXPECT_EQ(corners[0].x, 5000);
+
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(list->GetItemText(3, 3), L"Spherical");
+    EXPECT_EQ(window->GetOCT().PhysFaceCount(), faces);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbeddedTrigger) {
+    Open(0, 5);
+    auto* objects = Shown<CDlgW8LocationObjects>();
+    ASSERT_NE(objects, nullptr);
+    SelectRow(objects->GetList(), 0);
+    {
+        auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
+            ASSERT_NE(dialog.GetTriggerPage(), nullptr);
+            wxNotebook* tabs = dialog.GetTabs();
+            ASSERT_EQ(tabs->GetPageCount(), 3u);
+            EXPECT_EQ(tabs->GetPage(1), dialog.GetTriggerPage());
+            EXPECT_EQ(tabs->GetPageText(1), L"Trigger");
+            tabs->SetSelection(1);
+            wxWindow* page = dialog.GetTriggerPage();
+            EXPECT_EQ(fixtures::TextOf(page, Page::kIdcName), L"door_trigger");
+            EXPECT_TRUE(fixtures::FindControl<wxCheckBox>(page, Page::kIdcDoorLike)->GetValue());
+            fixtures::Click(page, Page::kIdcOnce);
+            PumpEvents(100);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "object-dialog-trigger-tab")
+                      << "\n";
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+        objects->RunCommand(CDlgW8LocationObjects::kCmdModify);
+    }
+    EXPECT_EQ(StoredObject(0).Trigger().GetU8(T::kBehaviour) & 0x4, 0x4) << "works only once";
+    EXPECT_NE(window->GetSTS().FindObjectRecord("door_trigger"), 0u) << "the lock stays with the trigger";
+
+    // Without its trigger the door loses the lock filed under the trigger's name; Undo brings both back.
+    {
+        auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
+            fixtures::Click(&dialog, CDlgW8ModifyLocationObject::kIdcHasTrigger);
+            EXPECT_EQ(dialog.GetTabs()->FindPage(dialog.GetTriggerPage()), wxNOT_FOUND);
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationObject::kIdcLocked)
+                             ->IsEnabled());
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+        objects->RunCommand(CDlgW8LocationObjects::kCmdModify);
+    }
+    EXPECT_FALSE(StoredObject(0).HasTrigger());
+    EXPECT_EQ(window->GetSTS().FindObjectRecord("door_trigger"), 0u);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_TRUE(StoredObject(0).HasTrigger());
+    EXPECT_NE(window->GetSTS().FindObjectRecord("door_trigger"), 0u);
+}
+
+} // namespace

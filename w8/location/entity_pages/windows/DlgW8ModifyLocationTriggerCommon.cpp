@@ -1,0 +1,1025 @@
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/FilePaths.h"
+#include "app/GameData.h"
+#include "app/SoundPlayback.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8PCVoices.h"
+#include "app/W8Resources.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgModifyDieRoll.h"
+#include "ui/windows/FileImport.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/LevelHelpers.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+#include "w8/texttools/windows/MessageMenus.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+using D = CDlgW8ModifyLocationTriggerCommon;
+namespace T = W8TriggerLayout;
+
+constexpr unsigned kIdsParameter = 20801;
+constexpr unsigned kIdsRowLabels = 20802;
+constexpr unsigned kIdsTooManyLinks = 20803;
+constexpr unsigned kIdsTooManyVariables = 20804;
+constexpr unsigned kIdsNoteMessages = 20805;
+constexpr unsigned kIdsNoteCreateNpp = 20806;
+constexpr unsigned kIdsNoteMonsters = 20807;
+constexpr unsigned kIdsSpellInfo = 20808;
+constexpr unsigned kIdsTransforms = 20809;
+constexpr unsigned kIdsDispositions = 20810;
+constexpr unsigned kIdsVariableModes = 20811;
+constexpr unsigned kIdsLabels = 20812;
+constexpr unsigned kIdsLabels2 = 20813;
+constexpr unsigned kIdsSoundTitle = 20815;
+constexpr unsigned kIdsBadSoundName = 20816;
+constexpr unsigned kIdsLinkMenu = 20817;
+constexpr unsigned kIdsVariableMenu = 20818;
+constexpr unsigned kIdsSoundMenu = 20819;
+constexpr unsigned kIdsSoundFilter = 1015;
+constexpr unsigned kIdsNotApplicable = 395;
+constexpr int kTriggerKind = 21;
+constexpr int kVariableKind = 42;
+constexpr int kObjectKind = 17;
+constexpr int kAmbientSounds = 50;
+constexpr int kTeleporterType = 52;
+constexpr std::size_t kTargetLength = 255;
+// Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
+const wxSize kMaxPageSize(1240, 560);
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+std::wstring Label2(int part) {
+    return LoadResStringPart(kIdsLabels2, part);
+}
+
+wxTextCtrl* Edit(wxWindow* parent, int id, int width = 80) {
+    return new wxTextCtrl(parent, id, L"", wxDefaultPosition, wxSize(width, -1), wxTE_CENTRE);
+}
+
+wxCheckBox* Check(wxWindow* parent, int id, const std::wstring& text) {
+    return new wxCheckBox(parent, id, text);
+}
+
+wxListCtrl* LinkList(wxWindow* parent, int id) {
+    auto* list = new wxListCtrl(parent, id, wxDefaultPosition, wxSize(220, 90),
+                                wxLC_REPORT | wxLC_NO_HEADER | wxBORDER_SUNKEN);
+    list->AppendColumn(L"");
+    return list;
+}
+
+void FillList(wxListCtrl* list, const std::vector<TriggerLinkRow>& rows) {
+    list->DeleteAllItems();
+    for (const TriggerLinkRow& row : rows)
+        list->InsertItem(list->GetItemCount(), vl::AnsiToWide(row.shown));
+    list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+}
+
+bool RadioChecked(wxWindow* page, int id) {
+    const auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id));
+    return radio && radio->GetValue();
+}
+
+void CheckRadio(wxWindow* page, int id) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id)))
+        radio->SetValue(true);
+}
+
+// The name of the trigger a dynamic object embeds; empty without one.
+std::string ObjectTriggerName(const CW8LevelPVL& pvl, std::int32_t index) {
+    std::size_t size = 0;
+    const std::uint8_t* block = pvl.GetObject(kObjectKind, index, &size);
+    W8LocationObject object;
+    return block && object.ParseCopy(block, size, false) != 0 ? object.GetTriggerName() : std::string();
+}
+
+std::wstring EntityText(std::int32_t index, int kind) {
+    return GetEntityName(index, EntityKind(kind), nullptr, true);
+}
+
+// The existing sound folders by menu command, with the matching command for a file from disk.
+struct SoundFolder {
+    int existing, file;
+    const wchar_t* folder;
+};
+constexpr SoundFolder kSoundFolders[] = {{D::kCmdAmbientSound, D::kCmdAmbientFile, L"ambients\\"},
+                                         {D::kCmdCombatSound, D::kCmdCombatFile, L"combat\\"},
+                                         {D::kCmdFootstepsSound, D::kCmdFootstepsFile, L"footsteps\\"},
+                                         {D::kCmdMiscSound, D::kCmdMiscFile, L"misc\\"}};
+
+} // namespace
+
+CDlgW8ModifyLocationTriggerCommon::CDlgW8ModifyLocationTriggerCommon(wxWindow* parent,
+                                                                     W8LocationTrigger& trigger,
+                                                                     std::int32_t index,
+                                                                     const CW8LevelPVL& pvl, int level,
+                                                                     CW8GameStore* store, bool inObject)
+    : wxScrolled<wxPanel>(parent, kIdd), mTrigger(trigger), mIndex(index), mPvl(pvl), mLevel(level),
+      mStore(store), mInObject(inObject) {
+    mForm = CommonTriggerForm::Read(mTrigger, MakeContext());
+    CreateControls();
+    Fill();
+    mInitialised = true;
+}
+
+CommonTriggerForm::Context CDlgW8ModifyLocationTriggerCommon::MakeContext() const {
+    CommonTriggerForm::Context context;
+    if (const char* code = GetLevelCode(mLevel))
+        context.levelCode = code;
+    CW8GameStore* store = mStore;
+    context.findLootTable = [store](const std::string& name) {
+        return store ? store->FindLootTableByName(name.c_str()) : -1;
+    };
+    context.lootTableName = [store](int index) {
+        return store ? CommonTriggerForm::LootTableName(*store, index) : std::string();
+    };
+    const CW8LevelPVL* pvl = &mPvl;
+    const std::int32_t index = mIndex;
+    const bool inObject = mInObject;
+    context.nameTaken = [pvl, index, inObject](const std::string& name) {
+        return pvl->FindTriggerName(name, inObject ? index : -1, inObject ? -1 : index) >= 0;
+    };
+    return context;
+}
+
+// ---- controls ----
+
+void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
+    const auto labelled = [this](wxSizer* sizer, const std::wstring& text, wxWindow* control, int id = -1) {
+        sizer->Add(MakeLabel(this, text, id), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    };
+    const auto row = [](std::initializer_list<wxWindow*> controls) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* control : controls)
+            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        return sizer;
+    };
+    // Header.
+    auto* header = new wxFlexGridSizer(4, 4, 6);
+    header->Add(MakeLabel(this, Label(0)), 0, wxALIGN_CENTER_VERTICAL);
+    header->Add(row({MakeReadOnlyEdit(this, kIdcName, 200), MakeSmallButton(this, kIdcRename)}));
+    header->Add(MakeLabel(this, Label(4)), 0, wxALIGN_CENTER_VERTICAL);
+    header->Add(mTypes[1] = new wxChoice(this, kIdcType2));
+    header->Add(MakeLabel(this, Label(1)), 0, wxALIGN_CENTER_VERTICAL);
+    header->Add(mTypes[0] = new wxChoice(this, kIdcType));
+    header->Add(MakeLabel(this, Label(5)), 0, wxALIGN_CENTER_VERTICAL);
+    header->Add(mTypes[2] = new wxChoice(this, kIdcType3));
+    auto* flags = row({Check(this, kIdcPalpable, Label(2)), Check(this, kIdcOnce, Label(3))});
+
+    // Position and shape.
+    auto* shape = new wxStaticBoxSizer(wxVERTICAL, this, Label(7));
+    shape->Add(
+        row({new wxRadioButton(this, kIdcSphere, Label(8), wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+             new wxRadioButton(this, kIdcPlane, Label(9))}),
+        0, wxALL, 2);
+    auto* points = new wxFlexGridSizer(7, 2, 4);
+    for (int p = 0; p < 5; ++p) {
+        points->Add(MakeLabel(this, Label(10 + p)), 0, wxALIGN_CENTER_VERTICAL);
+        const wchar_t* axes[3] = {L"X:", L"Y:", L"Z:"};
+        for (int k = 0; k < 3; ++k) {
+            points->Add(MakeLabel(this, axes[k]), 0, wxALIGN_CENTER_VERTICAL);
+            points->Add(Edit(this, kIdcPoints[p][k], 70));
+        }
+    }
+    shape->Add(points, 0, wxALL, 2);
+    auto* radius = new wxBoxSizer(wxHORIZONTAL);
+    labelled(radius, Label(15), Edit(this, kIdcRadius));
+    shape->Add(radius, 0, wxALL, 2);
+
+    // Main parameters: four rows whose controls the type shows one group at a time.
+    auto* main = new wxStaticBoxSizer(wxVERTICAL, this, Label(16));
+    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+    labelled(row1, L"", Edit(this, kIdcParam1), kIdcLabel1);
+    row1->Add(row({Check(this, kIdcInfinite, Label(17)), Check(this, kIdcAskTeleport, Label(18)),
+                   MakeLabel(this, Label(19), kIdcDamageLabel), MakeReadOnlyEdit(this, kIdcDamage, 150),
+                   MakeSmallButton(this, kIdcPickDamage)}));
+    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+    labelled(row2, L"", Edit(this, kIdcParam2), kIdcLabel2);
+    row2->Add(row({Check(this, kIdcItemRotates, Label(20)), Check(this, kIdcGiveBirth, Label(21)),
+                   MakeLabel(this, Label(22), kIdcSoundLabel), MakeReadOnlyEdit(this, kIdcMissileSound, 150),
+                   MakeSmallButton(this, kIdcPickMissileSound, SmallButtonRole::Pick),
+                   MakeSmallButton(this, kIdcPlayMissileSound, SmallButtonRole::Play),
+                   MakeLabel(this, L"", kIdcSecondLabel), MakeReadOnlyEdit(this, kIdcSecond, 150),
+                   MakeSmallButton(this, kIdcPickSecond, SmallButtonRole::Pick),
+                   MakeSmallButton(this, kIdcOpenSecond, SmallButtonRole::Open)}));
+    auto* row3 = new wxBoxSizer(wxHORIZONTAL);
+    row3->Add(MakeLabel(this, L"", kIdcLabel3), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row3->Add(Edit(this, kIdcParam3), 0, wxRIGHT, 4);
+    auto* transform = new wxChoice(this, kIdcTransform);
+    auto* disposition = new wxChoice(this, kIdcDisposition);
+    for (int k = 0; k < 2; ++k)
+        transform->Append(LoadResStringPart(kIdsTransforms, k));
+    for (int k = 0; k < 3; ++k)
+        disposition->Append(LoadResStringPart(kIdsDispositions, k));
+    row3->Add(row({transform, MakeLabel(this, Label(23), kIdcDispositionLabel), disposition}));
+    auto* row4 = row({MakeLabel(this, L"", kIdcEntityLabel), MakeReadOnlyEdit(this, kIdcEntity, 200),
+                      MakeSmallButton(this, kIdcPickEntity, SmallButtonRole::Pick),
+                      MakeSmallButton(this, kIdcOpenEntity, SmallButtonRole::Open),
+                      MakeSmallButton(this, kIdcSpellInfo, L"i")});
+    for (wxSizer* part : {static_cast<wxSizer*>(row1), static_cast<wxSizer*>(row2),
+                          static_cast<wxSizer*>(row3), static_cast<wxSizer*>(row4)})
+        main->Add(part, 0, wxALL, 2);
+    for (auto [id, text] :
+         {std::pair{kIdcNoteMessages, kIdsNoteMessages}, std::pair{kIdcNoteCreateNpp, kIdsNoteCreateNpp},
+          std::pair{kIdcNoteMonsters, kIdsNoteMonsters}})
+        main->Add(MakeLabel(this, LoadResString(text), id), 0, wxALL, 2);
+
+    // Messages and sounds.
+    auto* sounds = new wxFlexGridSizer(2, 4, 6);
+    const auto soundRow = [&](int check, const std::wstring& text,
+                              std::initializer_list<wxWindow*> controls) {
+        sounds->Add(check ? static_cast<wxWindow*>(Check(this, check, text)) : MakeLabel(this, text), 0,
+                    wxALIGN_CENTER_VERTICAL);
+        sounds->Add(row(controls));
+    };
+    sounds->Add(Check(this, kIdcMessages, Label2(0)), 0, wxALIGN_CENTER_VERTICAL);
+    sounds->AddSpacer(0);
+    soundRow(0, Label2(1),
+             {MakeReadOnlyEdit(this, kIdcOpenMessage, 220),
+              MakeSmallButton(this, kIdcPickOpenMessage, SmallButtonRole::Pick)});
+    soundRow(0, Label2(2),
+             {MakeReadOnlyEdit(this, kIdcCloseMessage, 220),
+              MakeSmallButton(this, kIdcPickCloseMessage, SmallButtonRole::Pick)});
+    soundRow(kIdcOpenSnd, Label2(3),
+             {MakeReadOnlyEdit(this, kIdcOpenSound, 220),
+              MakeSmallButton(this, kIdcPickOpenSound, SmallButtonRole::Pick),
+              MakeSmallButton(this, kIdcPlayOpenSound, SmallButtonRole::Play)});
+    soundRow(kIdcClosSnd, Label2(4),
+             {MakeReadOnlyEdit(this, kIdcCloseSound, 220),
+              MakeSmallButton(this, kIdcPickCloseSound, SmallButtonRole::Pick),
+              MakeSmallButton(this, kIdcPlayCloseSound, SmallButtonRole::Play)});
+    soundRow(0, Label2(5), {MakeReadOnlyEdit(this, kIdcVolume, 60), MakeSmallButton(this, kIdcPickVolume)});
+
+    // Right column: teleport target, links and variables.
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(row(
+        {new wxRadioButton(this, kIdcTeleportsTo, Label2(6), wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+         new wxRadioButton(this, kIdcPlaceOfArrival, Label2(7))}));
+    right->Add(row({Edit(this, kIdcTarget, 80), MakeLabel(this, Label2(8), kIdcTargetAt),
+                    MakeReadOnlyEdit(this, kIdcTargetLocation, 140),
+                    MakeSmallButton(this, kIdcPickTarget, SmallButtonRole::Pick)}));
+    right->Add(Check(this, kIdcAffects, Label2(9)), 0, wxTOP, 4);
+    right->Add(LinkList(this, kIdcAffected), 0, wxEXPAND);
+    right->Add(MakeLabel(this, Label2(10), kIdcAffectingLabel), 0, wxTOP, 4);
+    right->Add(LinkList(this, kIdcAffecting), 0, wxEXPAND);
+    auto* expectedLabel = MakeLabel(this, Label2(11));
+    expectedLabel->Wrap(260);
+    right->Add(expectedLabel, 0, wxTOP, 4);
+    right->Add(LinkList(this, kIdcExpected), 0, wxEXPAND);
+    auto* modes = new wxChoice(this, kIdcVariableMode);
+    for (int k = 0; k < 4; ++k)
+        modes->Append(LoadResStringPart(kIdsVariableModes, k));
+    right->Add(modes, 0, wxEXPAND | wxTOP, 4);
+    right->Add(LinkList(this, kIdcModified), 0, wxEXPAND);
+
+    // Specials, unknown parameters, door.
+    auto* specials = new wxStaticBoxSizer(wxVERTICAL, this, Label2(12));
+    auto* specialGrid = new wxFlexGridSizer(2, 4, 6);
+    const auto special = [&](const std::wstring& text, std::initializer_list<wxWindow*> controls) {
+        specialGrid->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL);
+        specialGrid->Add(row(controls));
+    };
+    special(Label2(13), {MakeReadOnlyEdit(this, kIdcLoot, 200),
+                         MakeSmallButton(this, kIdcPickLoot, SmallButtonRole::Pick),
+                         MakeSmallButton(this, kIdcOpenLoot, SmallButtonRole::Open)});
+    special(Label2(14),
+            {MakeReadOnlyEdit(this, kIdcNpc, 200), MakeSmallButton(this, kIdcPickNpc, SmallButtonRole::Pick),
+             MakeSmallButton(this, kIdcOpenNpc, SmallButtonRole::Open)});
+    special(Label2(15), {MakeReadOnlyEdit(this, kIdcRequiredItem, 200),
+                         MakeSmallButton(this, kIdcPickRequiredItem, SmallButtonRole::Pick),
+                         MakeSmallButton(this, kIdcOpenRequiredItem, SmallButtonRole::Open),
+                         Check(this, kIdcConsumeItem, Label2(16))});
+    specials->Add(specialGrid, 0, wxALL, 2);
+    auto* unknown = new wxStaticBoxSizer(wxHORIZONTAL, this, Label2(17));
+    for (auto [id, text] : {std::pair{kIdcBt511, L"bt511:"}, std::pair{kIdcBt513, L"bt513:"},
+                            std::pair{kIdcBt3, L"bt3:"}, std::pair{kIdcF6, L"f6:"}})
+        labelled(unknown, text, Edit(this, id, 60));
+    for (auto [id, text] :
+         {std::pair{kIdcBt23, L"bt23"}, std::pair{kIdcBt24, L"bt24"}, std::pair{kIdcBt26, L"bt26"}})
+        unknown->Add(Check(this, id, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* door = new wxStaticBoxSizer(wxVERTICAL, this, Label2(18));
+    door->Add(Check(this, kIdcDoorLike, Label2(18)), 0, wxALL, 2);
+    auto* doorBytes = new wxFlexGridSizer(5, 2, 8);
+    for (int k = 0; k < 10; ++k)
+        doorBytes->Add(
+            Check(this, kIdcDoorBytes[k], k == 3 ? Label2(19) : L"bt10_" + std::to_wstring(k + 1)));
+    door->Add(doorBytes, 0, wxALL, 2);
+    door->Add(row({MakeReadOnlyEdit(this, kIdcDoorItem, 200),
+                   MakeSmallButton(this, kIdcPickDoorItem, SmallButtonRole::Pick),
+                   MakeSmallButton(this, kIdcOpenDoorItem, SmallButtonRole::Open)}),
+              0, wxALL, 2);
+
+    // Three columns: the trigger itself, its parameters, its links.
+    auto* first = new wxBoxSizer(wxVERTICAL);
+    first->Add(header, 0, wxALL, 4);
+    first->Add(flags, 0, wxALL, 4);
+    first->Add(Check(this, kIdcInherited, Label(6)), 0, wxALL, 4);
+    first->Add(shape, 0, wxEXPAND | wxALL, 4);
+    first->Add(unknown, 0, wxEXPAND | wxALL, 4);
+    first->Add(door, 0, wxEXPAND | wxALL, 4);
+    auto* second = new wxBoxSizer(wxVERTICAL);
+    second->Add(main, 0, wxEXPAND | wxALL, 4);
+    second->Add(sounds, 0, wxALL, 4);
+    second->Add(specials, 0, wxEXPAND | wxALL, 4);
+    auto* outer = new wxBoxSizer(wxHORIZONTAL);
+    outer->Add(first, 0, wxALL, 2);
+    outer->Add(second, 0, wxALL, 2);
+    outer->Add(right, 0, wxALL, 6);
+    SetSizer(outer);
+    // The page scrolls where a small screen cannot show it whole.
+    SetScrollRate(8, 8);
+    FitInside();
+    const wxSize best = outer->GetMinSize();
+    SetMinSize(wxSize(std::min(best.x, kMaxPageSize.x), std::min(best.y, kMaxPageSize.y)));
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { OnPointEdited(event.GetId()); });
+    for (int id : {int(kIdcAffected), int(kIdcExpected), int(kIdcModified)})
+        FindWindow(id)->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this, id](wxListEvent&) { LinkMenu(id); });
+    for (int id : {int(kIdcAffected), int(kIdcExpected), int(kIdcModified)})
+        FindWindow(id)->Bind(wxEVT_RIGHT_UP, [this, id](wxMouseEvent&) { LinkMenu(id); });
+}
+
+// ---- fill ----
+
+void CDlgW8ModifyLocationTriggerCommon::Fill() {
+    const std::int32_t values[3] = {mForm.type, mForm.type2, mForm.type3};
+    for (int k = 0; k < 3; ++k) {
+        for (const auto& [type, text] : CommonTriggerForm::TypeListEntries())
+            mTypes[k]->Append(text, reinterpret_cast<void*>(std::intptr_t(type)));
+        for (unsigned i = 0; i < mTypes[k]->GetCount(); ++i)
+            if (std::intptr_t(mTypes[k]->GetClientData(i)) == values[k])
+                mTypes[k]->SetSelection(int(i));
+    }
+    const CommonTriggerForm& f = mForm;
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(f.name));
+    for (auto [id, value] :
+         {std::pair{kIdcPalpable, f.palpable}, std::pair{kIdcOnce, f.worksOnce},
+          std::pair{kIdcInherited, f.inherited}, std::pair{kIdcMessages, f.messages},
+          std::pair{kIdcInfinite, f.infinite}, std::pair{kIdcAskTeleport, f.askTeleport},
+          std::pair{kIdcGiveBirth, f.giveBirth}, std::pair{kIdcItemRotates, f.itemRotates},
+          std::pair{kIdcOpenSnd, f.openSnd}, std::pair{kIdcClosSnd, f.closSnd},
+          std::pair{kIdcAffects, f.affectsOthers}, std::pair{kIdcConsumeItem, f.consumeItem},
+          std::pair{kIdcBt23, f.bt23 != 0}, std::pair{kIdcBt24, f.bt24 != 0},
+          std::pair{kIdcBt26, f.bt26 != 0}, std::pair{kIdcDoorLike, f.doorLike}})
+        CheckDlgButton(this, id, value);
+    for (int k = 0; k < 10; ++k)
+        CheckDlgButton(this, kIdcDoorBytes[k], f.door[std::size_t(k)] != 0);
+    SetDlgItemTextStr(this, kIdcParam1, std::to_wstring(f.edit1));
+    SetDlgItemTextStr(this, kIdcParam2, std::to_wstring(f.edit2));
+    SetDlgItemTextStr(this, kIdcParam3, std::to_wstring(f.edit3));
+    SetDlgItemTextStr(this, kIdcBt511, std::to_wstring(f.bt511));
+    SetDlgItemTextStr(this, kIdcBt513, std::to_wstring(f.bt513));
+    SetDlgItemTextStr(this, kIdcBt3, std::to_wstring(f.bt3));
+    SetDlgItemFloat(this, kIdcF6, f.f6);
+    SetDlgItemFloat(this, kIdcRadius, f.radius);
+    static_cast<wxChoice*>(FindWindow(kIdcTransform))->SetSelection(f.transformList);
+    static_cast<wxChoice*>(FindWindow(kIdcDisposition))
+        ->SetSelection(f.disposition >= 0 && f.disposition < 3 ? f.disposition : wxNOT_FOUND);
+    static_cast<wxChoice*>(FindWindow(kIdcVariableMode))
+        ->SetSelection(f.affectsVariables < 4 ? f.affectsVariables : 0);
+    CheckRadio(this, f.sphere ? kIdcSphere : kIdcPlane);
+    CheckRadio(this, f.teleportsTo ? kIdcTeleportsTo : kIdcPlaceOfArrival);
+    SetDlgItemTextStr(this, kIdcTarget, vl::AnsiToWide(f.teleportTarget));
+    // Entities named in the list show what they are; a dynamic object shows its own name.
+    for (TriggerLinkRow& link : mForm.affected) {
+        int kind = 0;
+        link.index = mPvl.FindEntityByName(link.stored, kind, mStore);
+        link.kind = link.index >= 0 ? kind : 0;
+        if (link.kind == kObjectKind)
+            link.shown = mPvl.GetObjectName(link.index);
+    }
+    if (!f.inherited)
+        ShowPoints();
+    ShowLinks();
+    OnTypeChanged();
+}
+
+void CDlgW8ModifyLocationTriggerCommon::ShowPoints() {
+    const bool was = mInitialised;
+    mInitialised = false;
+    for (int p = 0; p < 5; ++p) {
+        const vl::Vec3 v = mForm.points[std::size_t(p)];
+        SetDlgItemFloat(this, kIdcPoints[p][0], v.x);
+        SetDlgItemFloat(this, kIdcPoints[p][1], v.z);
+        SetDlgItemFloat(this, kIdcPoints[p][2], v.y);
+    }
+    mInitialised = was;
+}
+
+void CDlgW8ModifyLocationTriggerCommon::ShowLinks() {
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffected)), mForm.affected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcExpected)), mForm.expected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcModified)), mForm.modified);
+    PvlNameSet affecting;
+    mPvl.CollectAffectingTriggers(mForm.name, affecting);
+    std::vector<TriggerLinkRow> rows;
+    for (const std::string& name : affecting)
+        rows.push_back({name, name, 0, -1});
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffecting)), rows);
+}
+
+void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {
+    if (!mInitialised)
+        return;
+    for (int p = 0; p < 5; ++p)
+        for (int k = 0; k < 3; ++k) {
+            if (kIdcPoints[p][k] != id)
+                continue;
+            const float typed = GetDlgItemFloat(this, id);
+            const float value = CommonTriggerForm::ClampCoordinate(typed);
+            vl::Vec3& point = mForm.points[std::size_t(p)];
+            (k == 0 ? point.x : k == 1 ? point.z : point.y) = value;
+            if (value != typed) {
+                mInitialised = false;
+                SetDlgItemFloat(this, id, value);
+                mInitialised = true;
+            }
+            return;
+        }
+}
+
+// ---- layout by type and enabling ----
+
+void CDlgW8ModifyLocationTriggerCommon::OnTypeChanged() {
+    const int selection = mTypes[0]->GetSelection();
+    if (selection != wxNOT_FOUND)
+        mForm.type = std::int32_t(std::intptr_t(mTypes[0]->GetClientData(unsigned(selection))));
+    const CommonTriggerForm::TypeRow& row = mForm.Row();
+    const unsigned shown = row.shown;
+    const int labelIds[3] = {kIdcLabel1, kIdcLabel2, kIdcLabel3};
+    const int editIds[3] = {kIdcParam1, kIdcParam2, kIdcParam3};
+    const unsigned rowBits[3] = {kShowRow1, kShowRow2, kShowRow3};
+    for (int k = 0; k < 3; ++k) {
+        const int part = row.labels[std::size_t(k)];
+        SetDlgItemTextStr(this, labelIds[k],
+                          part ? LoadResStringPart(kIdsRowLabels, part - 1)
+                               : vl::FormatW(LoadResString(kIdsParameter), k + 1));
+        ShowDlgItem(this, editIds[k], (shown & rowBits[k]) != 0);
+        ShowDlgItem(this, labelIds[k], (shown & rowBits[k]) != 0 || (k == 2 && (shown & kShowRow3Label)));
+    }
+    const std::pair<unsigned, std::vector<int>> groups[] = {
+        {kShowInfinite, {kIdcInfinite}},
+        {kShowAskTeleport, {kIdcAskTeleport}},
+        {kShowDamage, {kIdcDamageLabel, kIdcDamage, kIdcPickDamage}},
+        {kShowItemRotates, {kIdcItemRotates}},
+        {kShowGiveBirth, {kIdcGiveBirth}},
+        {kShowMissileSound, {kIdcSoundLabel, kIdcMissileSound, kIdcPickMissileSound, kIdcPlayMissileSound}},
+        {kShowSecondEntity, {kIdcSecondLabel, kIdcSecond, kIdcPickSecond, kIdcOpenSecond}},
+        {kShowTransformList, {kIdcTransform}},
+        {kShowDisposition, {kIdcDispositionLabel, kIdcDisposition}},
+        {kShowEntity, {kIdcEntityLabel, kIdcEntity, kIdcPickEntity, kIdcOpenEntity}},
+        {kShowSpellInfo, {kIdcSpellInfo}},
+        {kShowTeleport,
+         {kIdcTeleportsTo, kIdcPlaceOfArrival, kIdcTarget, kIdcTargetAt, kIdcTargetLocation, kIdcPickTarget}},
+        {kShowAffects, {kIdcAffects, kIdcAffected}},
+        {kShowNoteCreateNpp, {kIdcNoteCreateNpp}},
+        {kShowNoteMonsters, {kIdcNoteMonsters}},
+    };
+    for (const auto& [bit, ids] : groups)
+        for (int id : ids)
+            ShowDlgItem(this, id, (shown & bit) != 0);
+    ShowTexts();
+    EnableControls();
+    Layout();
+    FitInside();
+}
+
+void CDlgW8ModifyLocationTriggerCommon::EnableControls() {
+    const CommonTriggerForm& f = mForm;
+    EnableDlgItem(this, kIdcSphere, f.ShapeRadiosEnabled());
+    EnableDlgItem(this, kIdcPlane, f.ShapeRadiosEnabled());
+    for (int p = 0; p < 5; ++p)
+        for (int id : kIdcPoints[p])
+            EnableDlgItem(this, id, p == 0 ? f.CentreEnabled() : f.VerticesEnabled());
+    for (int k = 0; k < 10; ++k)
+        EnableDlgItem(this, kIdcDoorBytes[k], f.DoorChecksEnabled());
+    for (int id : {kIdcDoorItem, kIdcPickDoorItem, kIdcOpenDoorItem})
+        EnableDlgItem(this, id, f.DoorItemEnabled());
+    const bool parameters = f.MainParametersEnabled();
+    for (int id :
+         {kIdcEntityLabel, kIdcEntity, kIdcPickEntity, kIdcOpenEntity, kIdcSecondLabel, kIdcSecond,
+          kIdcPickSecond, kIdcOpenSecond, kIdcAskTeleport, kIdcGiveBirth, kIdcItemRotates, kIdcInfinite,
+          kIdcParam1, kIdcParam2, kIdcLabel1, kIdcLabel2, kIdcDamageLabel, kIdcDamage, kIdcPickDamage})
+        EnableDlgItem(this, id, parameters);
+    for (int id : {kIdcOpenMessage, kIdcPickOpenMessage, kIdcCloseMessage, kIdcPickCloseMessage})
+        EnableDlgItem(this, id, !parameters);
+    ShowDlgItem(this, kIdcNoteMessages, !parameters);
+    for (int id : {kIdcOpenSound, kIdcPickOpenSound, kIdcPlayOpenSound})
+        EnableDlgItem(this, id, f.openSnd);
+    for (int id : {kIdcCloseSound, kIdcPickCloseSound, kIdcPlayCloseSound})
+        EnableDlgItem(this, id, f.closSnd);
+    for (int id : {kIdcTarget, kIdcTargetAt, kIdcTargetLocation, kIdcPickTarget, kIdcAskTeleport})
+        if (mForm.type == kTeleporterType)
+            EnableDlgItem(this, id, f.teleportsTo && (id != kIdcAskTeleport || parameters));
+    EnableDlgItem(this, kIdcAffected, f.affectsOthers);
+    EnableDlgItem(this, kIdcModified, f.affectsVariables != 0);
+    EnableDlgItem(this, kIdcOpenNpc, mTrigger.InvokesNpc());
+}
+
+void CDlgW8ModifyLocationTriggerCommon::ShowTexts() {
+    const CommonTriggerForm& f = mForm;
+    const int kind = f.EntityKind();
+    SetDlgItemTextStr(this, kIdcEntityLabel, kind ? GetEntityKindName(EntityKind(kind), false) + L":" : L"");
+    SetDlgItemTextStr(this, kIdcSecondLabel, GetEntityKindName(kEntityItem, false) + L":");
+    if (kind)
+        SetDlgItemTextStr(this, kIdcEntity, EntityText(const_cast<CommonTriggerForm&>(f).Entity(), kind));
+    SetDlgItemTextStr(this, kIdcSecond, EntityText(f.sourceItem, kEntityItem));
+    SetDlgItemTextStr(this, kIdcRequiredItem, EntityText(f.requiredItem, kEntityItem));
+    SetDlgItemTextStr(this, kIdcDoorItem, EntityText(f.doorItem, kEntityItem));
+    SetDlgItemTextStr(this, kIdcLoot, EntityText(f.loot, kEntityLoot));
+    SetDlgItemTextStr(this, kIdcDamage, FormatDice(f.dice, false));
+    SetDlgItemTextStr(this, kIdcVolume, std::to_wstring(int(f.soundVolume)));
+    const std::wstring na = LoadResString(kIdsNotApplicable);
+    SetDlgItemTextStr(this, kIdcMissileSound, vl::AnsiToWide(f.openSound));
+    SetDlgItemTextStr(this, kIdcOpenSound, f.openSnd ? vl::AnsiToWide(f.openSound) : na);
+    SetDlgItemTextStr(this, kIdcCloseSound, f.closSnd ? vl::AnsiToWide(f.closeSound) : na);
+    const std::wstring folder = GetLevelFolderName(mLevel) ? GetLevelFolderName(mLevel) : L"";
+    const auto message = [&](std::int32_t index) {
+        return f.messages && mStore ? FormatLevelMessage(*mStore, folder, index) : na;
+    };
+    SetDlgItemTextStr(this, kIdcOpenMessage, message(f.openMessage));
+    SetDlgItemTextStr(this, kIdcCloseMessage, message(f.closeMessage));
+    // The NPC the name invokes.
+    SetDlgItemTextStr(this, kIdcNpc, EntityText(InvokedNpc(), kEntityNpc));
+    // The target's location: a teleporter's name begins with its level code.
+    std::wstring location;
+    if (f.type == kTeleporterType) {
+        const int level = FindLevelByCode(f.teleportTarget.c_str());
+        if (level != kW8NoLevel)
+            location = GetEntityName(level, kEntityLocation);
+    }
+    SetDlgItemTextStr(this, kIdcTargetLocation, location);
+}
+
+// ---- collecting ----
+
+void CDlgW8ModifyLocationTriggerCommon::ReadControls() {
+    CommonTriggerForm& f = mForm;
+    f.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
+    std::int32_t* types[3] = {&f.type, &f.type2, &f.type3};
+    for (int k = 0; k < 3; ++k)
+        if (const int at = mTypes[k]->GetSelection(); at != wxNOT_FOUND)
+            *types[k] = std::int32_t(std::intptr_t(mTypes[k]->GetClientData(unsigned(at))));
+    f.palpable = IsDlgButtonChecked(this, kIdcPalpable);
+    f.worksOnce = IsDlgButtonChecked(this, kIdcOnce);
+    f.inherited = IsDlgButtonChecked(this, kIdcInherited);
+    f.messages = IsDlgButtonChecked(this, kIdcMessages);
+    f.sphere = RadioChecked(this, kIdcSphere) || f.inherited;
+    f.infinite = IsDlgButtonChecked(this, kIdcInfinite);
+    f.askTeleport = IsDlgButtonChecked(this, kIdcAskTeleport);
+    f.giveBirth = IsDlgButtonChecked(this, kIdcGiveBirth);
+    f.itemRotates = IsDlgButtonChecked(this, kIdcItemRotates);
+    f.openSnd = IsDlgButtonChecked(this, kIdcOpenSnd);
+    f.closSnd = IsDlgButtonChecked(this, kIdcClosSnd);
+    f.affectsOthers = IsDlgButtonChecked(this, kIdcAffects);
+    f.consumeItem = IsDlgButtonChecked(this, kIdcConsumeItem);
+    f.bt23 = IsDlgButtonChecked(this, kIdcBt23) ? 1 : 0;
+    f.bt24 = IsDlgButtonChecked(this, kIdcBt24) ? 1 : 0;
+    f.bt26 = IsDlgButtonChecked(this, kIdcBt26) ? 1 : 0;
+    f.doorLike = IsDlgButtonChecked(this, kIdcDoorLike);
+    for (int k = 0; k < 10; ++k)
+        f.door[std::size_t(k)] = IsDlgButtonChecked(this, kIdcDoorBytes[k]) ? 1 : 0;
+    f.edit1 = GetDlgItemIntSigned(this, kIdcParam1);
+    f.edit2 = GetDlgItemIntSigned(this, kIdcParam2);
+    f.edit3 = GetDlgItemIntSigned(this, kIdcParam3);
+    f.bt511 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt511));
+    f.bt513 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt513));
+    f.bt3 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt3));
+    f.f6 = GetDlgItemFloat(this, kIdcF6);
+    f.radius = GetDlgItemFloat(this, kIdcRadius);
+    f.transformList = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcTransform))->GetSelection());
+    f.disposition = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcDisposition))->GetSelection());
+    f.affectsVariables =
+        std::uint8_t(std::max(0, static_cast<wxChoice*>(FindWindow(kIdcVariableMode))->GetSelection()));
+    f.teleportsTo = RadioChecked(this, kIdcTeleportsTo);
+    f.teleportTarget = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcTarget)).substr(0, kTargetLength);
+}
+
+bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
+    ReadControls();
+    switch (mForm.Apply(mTrigger, MakeContext())) {
+    case CommonTriggerForm::Refusal::None:
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+        return true;
+    case CommonTriggerForm::Refusal::Shape:
+        return false;
+    case CommonTriggerForm::Refusal::TooManyLinks:
+        vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    case CommonTriggerForm::Refusal::TooManyVariables:
+        vl::ShowMessageBox(LoadResString(kIdsTooManyVariables), vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    case CommonTriggerForm::Refusal::Name:
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+        // Shows the empty-or-taken message.
+        ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kTriggerKind));
+        return false;
+    }
+    return false;
+}
+
+std::intptr_t CDlgW8ModifyLocationTriggerCommon::OnAppMessage(unsigned message, std::uintptr_t wParam,
+                                                              std::intptr_t lParam) {
+    if (message != vl::kWmAppPageClose)
+        return vl::AppMessageTarget::OnAppMessage(message, wParam, lParam);
+    return wParam == 0 || ExchangeFields() ? 1 : 0;
+}
+
+// ---- commands ----
+
+int CDlgW8ModifyLocationTriggerCommon::InvokedNpc() const {
+    if (!mStore || !mTrigger.InvokesNpc())
+        return -1;
+    return mTrigger.GetInvokedNpc(W8EventLinkSources::FromStore(*mStore).findNpc);
+}
+
+void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
+    CommonTriggerForm& f = mForm;
+    // Pick an entity of a kind into value (with "None" when allowed); the texts follow.
+    const auto pick = [this](EntityKind kind, bool none, std::int32_t& value) {
+        int index = value;
+        if (SelectEntity(this, kind, none, index)) {
+            value = index;
+            ShowTexts();
+        }
+    };
+    switch (id) {
+    case kIdcRename:
+        Rename();
+        break;
+    case kIdcType:
+        OnTypeChanged();
+        break;
+    case kIdcVariableMode:
+        f.affectsVariables =
+            std::uint8_t(std::max(0, static_cast<wxChoice*>(FindWindow(id))->GetSelection()));
+        EnableControls();
+        break;
+    case kIdcAffects:
+    case kIdcInherited:
+    case kIdcMessages:
+    case kIdcOnce:
+    case kIdcSphere:
+    case kIdcPlane:
+    case kIdcDoorLike:
+    case kIdcItemToOpen:
+    case kIdcOpenSnd:
+    case kIdcClosSnd:
+    case kIdcTeleportsTo:
+    case kIdcPlaceOfArrival:
+        ReadControls();
+        ShowTexts();
+        EnableControls();
+        break;
+    case kIdcTransform:
+        f.transformList = std::max(0, static_cast<wxChoice*>(FindWindow(id))->GetSelection());
+        ShowTexts();
+        break;
+    case kIdcPickRequiredItem:
+        pick(kEntityItem, true, f.requiredItem);
+        break;
+    case kIdcOpenRequiredItem:
+        OpenItemEditorModal(f.requiredItem, this);
+        break;
+    case kIdcPickDoorItem:
+        if (f.DoorItemEnabled())
+            pick(kEntityItem, true, f.doorItem);
+        break;
+    case kIdcOpenDoorItem:
+        OpenItemEditorModal(f.doorItem, this);
+        break;
+    case kIdcPickLoot:
+        pick(kEntityLoot, true, f.loot);
+        break;
+    case kIdcOpenLoot:
+        OpenLootEditorModal(f.loot, this);
+        break;
+    case kIdcPickEntity:
+        pick(EntityKind(f.EntityKind()), false, f.Entity());
+        break;
+    case kIdcOpenEntity: {
+        const std::int32_t entity = f.Entity();
+        if (entity < 0)
+            break;
+        switch (f.EntityKind()) {
+        case CommonTriggerForm::kKindSpell:
+            OpenW8SpellEditorModal(entity, this);
+            break;
+        case CommonTriggerForm::kKindMonster:
+            OpenMonsterEditorModal(entity, this);
+            break;
+        case CommonTriggerForm::kKindMissile:
+            OpenW8MissileEditorModal(entity, this);
+            break;
+        case CommonTriggerForm::kKindLoot:
+            OpenLootEditorModal(entity, this);
+            break;
+        default:
+            OpenItemEditorModal(entity, this);
+            break;
+        }
+        break;
+    }
+    case kIdcPickSecond:
+        pick(kEntityItem, false, f.sourceItem);
+        break;
+    case kIdcOpenSecond:
+        if (f.sourceItem >= 0)
+            OpenItemEditorModal(f.sourceItem, this);
+        break;
+    case kIdcSpellInfo:
+        vl::ShowMessageBox(LoadResString(kIdsSpellInfo), vl::kMbOk | vl::kMbIconInformation);
+        break;
+    case kIdcPickNpc: {
+        int npc = InvokedNpc();
+        if (!SelectEntity(this, kEntityNpc, true, npc))
+            break;
+        const std::wstring name = npc >= 0 ? GetEntityName(npc, kEntityNpc, nullptr, false) : L"";
+        mTrigger.SetInvokedNpc(npc >= 0 ? &name : nullptr, mStore ? mStore->Settings().text.codePage : 1252);
+        f.name = mTrigger.GetName();
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(f.name));
+        ShowTexts();
+        EnableControls();
+        break;
+    }
+    case kIdcOpenNpc:
+        if (const int npc = InvokedNpc(); npc >= 0)
+            OpenW8NpcEditorModal(npc, this);
+        break;
+    case kIdcPickOpenMessage:
+    case kIdcPickCloseMessage: {
+        std::int32_t& message = id == kIdcPickOpenMessage ? f.openMessage : f.closeMessage;
+        int chosen = message;
+        if (SelectLevelMessage(mLevel, chosen, this)) {
+            message = chosen;
+            ShowTexts();
+        }
+        break;
+    }
+    case kIdcPickDamage: {
+        CDlgModifyDieRoll dialog(this);
+        DiceValue dice = f.dice;
+        dialog.SetDie(&dice);
+        if (dialog.DoModal() == vl::kIdcOk) {
+            f.dice = dice;
+            ShowTexts();
+        }
+        break;
+    }
+    case kIdcPickVolume: {
+        std::int8_t volume = f.soundVolume;
+        if (EditNumberChar(this, volume, 0, 127)) {
+            f.soundVolume = volume;
+            ShowTexts();
+        }
+        break;
+    }
+    case kIdcPickOpenSound:
+    case kIdcPickMissileSound:
+        SoundMenu(id, f.openSound);
+        break;
+    case kIdcPickCloseSound:
+        SoundMenu(id, f.closeSound);
+        break;
+    case kIdcPlayOpenSound:
+    case kIdcPlayMissileSound:
+    case kIdcPlayCloseSound: {
+        const std::string& sound = id == kIdcPlayCloseSound ? f.closeSound : f.openSound;
+        PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kAmbientSounds),
+                      GetW8ResourceArchive(kAmbientSounds));
+        break;
+    }
+    case kIdcPickTarget:
+        PickTeleportTarget();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDlgW8ModifyLocationTriggerCommon::Rename() {
+    ReadControls();
+    if (mForm.type == kTeleporterType) {
+        // A teleporter's name is its level code and two characters; only those two are asked.
+        const std::string code = GetLevelCode(mLevel) ? GetLevelCode(mLevel) : "";
+        std::string tail = mForm.name.size() > 3 ? mForm.name.substr(3, 2) : std::string();
+        char buffer[3] = {};
+        std::copy(tail.begin(), tail.end(), buffer);
+        if (!ModifyName(this, buffer, 2, NameForm::kGameString))
+            return;
+        mForm.name = code + buffer;
+    } else {
+        std::vector<char> buffer(CommonTriggerForm::kNameLength + 1, 0);
+        std::copy(mForm.name.begin(),
+                  mForm.name.begin() + std::ptrdiff_t(std::min(mForm.name.size(), buffer.size() - 1)),
+                  buffer.begin());
+        if (!ModifyName(this, buffer.data(), int(CommonTriggerForm::kNameLength), NameForm::kGameString))
+            return;
+        mForm.name = buffer.data();
+    }
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+    ShowTexts();
+}
+
+void CDlgW8ModifyLocationTriggerCommon::PickTeleportTarget() {
+    ReadControls();
+    const std::string& target = mForm.teleportTarget;
+    const int level = FindLevelByCode(target.substr(0, 15).c_str());
+    CDlgW8SelectLocationEntity picker(this);
+    picker.Init(level == kW8NoLevel ? mLevel : level, target.substr(0, 15), -1, kTriggerKind);
+    W8LocationEntitySource source;
+    source.pvl = &mPvl;
+    picker.SetSource(mLevel, source);
+    // Only places of arrival: a teleporter that itself teleports on is no target.
+    picker.SetFilter([](const W8LocationEntitySource& files, std::int32_t index) {
+        std::size_t size = 0;
+        const std::uint8_t* block = files.pvl ? files.pvl->GetTrigger(index, &size) : nullptr;
+        W8LocationTrigger trigger;
+        return block && trigger.ParseCopy(block, size) != 0 && CommonTriggerForm::IsPlaceOfArrival(trigger);
+    });
+    if (picker.DoModal() != vl::kIdcOk)
+        return;
+    mForm.teleportTarget = picker.GetEntityName();
+    SetDlgItemTextStr(this, kIdcTarget, vl::AnsiToWide(mForm.teleportTarget));
+    ShowTexts();
+}
+
+// ---- sounds ----
+
+void CDlgW8ModifyLocationTriggerCommon::SoundMenu(int buttonId, std::string& field) {
+    wxMenu menu;
+    const int commands[8] = {kCmdAmbientSound, kCmdCombatSound, kCmdFootstepsSound, kCmdMiscSound,
+                             kCmdAmbientFile,  kCmdCombatFile,  kCmdFootstepsFile,  kCmdMiscFile};
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4)
+            menu.AppendSeparator();
+        menu.Append(vl::MenuIdFromCommand(commands[k]), LoadResStringPart(kIdsSoundMenu, k));
+    }
+    wxWindow* button = FindWindow(buttonId);
+    const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
+    const int chosen = TrackPopupMenuAt(this, menu, &at);
+    for (const SoundFolder& folder : kSoundFolders) {
+        if (chosen == folder.existing) {
+            // The sound's path inside the game's sound data, typed like a name from its folder on.
+            std::vector<char> buffer(CommonTriggerForm::kNameLength + 1, 0);
+            const std::string start = field.empty() ? vl::WideToAnsi(folder.folder) : field;
+            std::copy_n(start.begin(), std::min(start.size(), buffer.size() - 1), buffer.begin());
+            if (ModifyName(this, buffer.data(), int(CommonTriggerForm::kNameLength), NameForm::kGameString))
+                field = buffer.data();
+        } else if (chosen == folder.file && !ImportSound(folder.folder, field)) {
+            return;
+        }
+    }
+    ShowTexts();
+}
+
+bool CDlgW8ModifyLocationTriggerCommon::ImportSound(const std::wstring& folder, std::string& field) {
+    CGameData* data = GetGameData();
+    if (!data)
+        return false;
+    std::string chosenField;
+    const auto accept = [&](const std::wstring& name) {
+        if (CommonTriggerForm::SoundFieldFor(folder, name, chosenField))
+            return true;
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadSoundName), name.c_str()),
+                           vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    };
+    std::wstring folderPath = folder;
+    std::replace(folderPath.begin(), folderPath.end(), L'\\', L'/');
+    std::wstring target = data->GetGamePath() + L"/data/sound/" + folderPath + kImportNamePlaceholder;
+    if (!ImportFileToGame(kIdsSoundFilter, kIdsSoundTitle, this, L".wav", std::wstring(), true, target,
+                          accept))
+        return false;
+    field = chosenField;
+    return true;
+}
+
+// ---- links ----
+
+std::vector<TriggerLinkRow>& CDlgW8ModifyLocationTriggerCommon::LinksOf(int listId) {
+    return listId == kIdcAffected ? mForm.affected : listId == kIdcExpected ? mForm.expected : mForm.modified;
+}
+
+void CDlgW8ModifyLocationTriggerCommon::LinkMenu(int listId) {
+    auto* list = static_cast<wxListCtrl*>(FindWindow(listId));
+    if (!list || !list->IsEnabled())
+        return;
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    wxMenu menu;
+    if (listId == kIdcAffected) {
+        auto* add = new wxMenu;
+        const int commands[7] = {kCmdLinkObject, kCmdLinkTrigger,   kCmdLinkSoundTrigger, kCmdLinkCamera,
+                                 kCmdLinkLight,  kCmdLinkParticles, kCmdLinkText};
+        for (int k = 0; k < 7; ++k) {
+            if (k == 6)
+                add->AppendSeparator();
+            add->Append(vl::MenuIdFromCommand(commands[k]), LoadResStringPart(kIdsLinkMenu, k + 1));
+        }
+        menu.AppendSubMenu(add, LoadResStringPart(kIdsLinkMenu, 0));
+        if (selected >= 0)
+            menu.Append(vl::MenuIdFromCommand(kCmdDeleteLink), LoadResStringPart(kIdsLinkMenu, 8));
+    } else {
+        if (listId == kIdcModified) {
+            menu.Append(vl::MenuIdFromCommand(kCmdNewVariable), LoadResStringPart(kIdsVariableMenu, 0));
+            menu.Append(vl::MenuIdFromCommand(kCmdExistingVariable), LoadResStringPart(kIdsVariableMenu, 1));
+        } else {
+            menu.Append(vl::MenuIdFromCommand(kCmdVariable), LoadResStringPart(kIdsVariableMenu, 2));
+        }
+        if (selected >= 0)
+            menu.Append(vl::MenuIdFromCommand(kCmdDeleteLink), LoadResStringPart(kIdsVariableMenu, 3));
+    }
+    const int chosen = TrackPopupMenuAt(this, menu);
+    if (chosen == kCmdDeleteLink && selected >= 0) {
+        std::vector<TriggerLinkRow>& rows = LinksOf(listId);
+        if (std::size_t(selected) < rows.size())
+            rows.erase(rows.begin() + selected);
+        ShowLinks();
+    } else if (chosen) {
+        AddLink(listId, chosen);
+    }
+}
+
+void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
+    std::vector<TriggerLinkRow>& rows = LinksOf(listId);
+    if (command == kCmdLinkText || command == kCmdNewVariable) {
+        char buffer[CommonTriggerForm::kNameLength + 1] = {};
+        if (!ModifyName(this, buffer, int(CommonTriggerForm::kNameLength), NameForm::kGameString) || !*buffer)
+            return;
+        rows.push_back({buffer, buffer, command == kCmdNewVariable ? kVariableKind : 0, -1});
+        ShowLinks();
+        return;
+    }
+    int kind = kVariableKind;
+    switch (command) {
+    case kCmdLinkObject:
+        kind = kObjectKind;
+        break;
+    case kCmdLinkTrigger:
+        kind = kTriggerKind;
+        break;
+    case kCmdLinkSoundTrigger:
+        kind = 40;
+        break;
+    case kCmdLinkCamera:
+        kind = 22;
+        break;
+    case kCmdLinkLight:
+        kind = 19;
+        break;
+    case kCmdLinkParticles:
+        kind = 20;
+        break;
+    default:
+        break;
+    }
+    CDlgW8SelectLocationEntity picker(this);
+    picker.Init(mLevel, "", -1, kind);
+    W8LocationEntitySource source;
+    source.pvl = &mPvl;
+    picker.SetSource(mLevel, source);
+    picker.SetRootLevel(mLevel);
+    if (kind == kObjectKind)
+        // Only objects with a trigger can be linked: the link names the trigger.
+        picker.SetFilter([](const W8LocationEntitySource& files, std::int32_t index) {
+            return files.pvl && !ObjectTriggerName(*files.pvl, index).empty();
+        });
+    if (picker.DoModal() != vl::kIdcOk)
+        return;
+    TriggerLinkRow row{picker.GetEntityName(), picker.GetEntityName(), kind,
+                       kind == kVariableKind ? -1 : picker.GetIndex()};
+    if (kind == kObjectKind)
+        row.stored = ObjectTriggerName(mPvl, picker.GetIndex());
+    rows.push_back(row);
+    ShowLinks();
+}
