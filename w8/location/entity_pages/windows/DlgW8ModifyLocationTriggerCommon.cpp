@@ -9,6 +9,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8PCVoices.h"
 #include "app/W8Resources.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -126,11 +127,12 @@ std::wstring EntityText(std::int32_t index, int kind) {
 struct SoundFolder {
     int existing, file;
     const wchar_t* folder;
+    int kind; // the resource kind of the sounds in that folder
 };
-constexpr SoundFolder kSoundFolders[] = {{D::kCmdAmbientSound, D::kCmdAmbientFile, L"ambients\\"},
-                                         {D::kCmdCombatSound, D::kCmdCombatFile, L"combat\\"},
-                                         {D::kCmdFootstepsSound, D::kCmdFootstepsFile, L"footsteps\\"},
-                                         {D::kCmdMiscSound, D::kCmdMiscFile, L"misc\\"}};
+constexpr SoundFolder kSoundFolders[] = {{D::kCmdAmbientSound, D::kCmdAmbientFile, L"ambients\\", 50},
+                                         {D::kCmdCombatSound, D::kCmdCombatFile, L"combat\\", 51},
+                                         {D::kCmdFootstepsSound, D::kCmdFootstepsFile, L"footsteps\\", 52},
+                                         {D::kCmdMiscSound, D::kCmdMiscFile, L"misc\\", 53}};
 
 } // namespace
 
@@ -890,12 +892,11 @@ void CDlgW8ModifyLocationTriggerCommon::SoundMenu(int buttonId, std::string& fie
     const int chosen = TrackPopupMenuAt(this, menu, &at);
     for (const SoundFolder& folder : kSoundFolders) {
         if (chosen == folder.existing) {
-            // The sound's path inside the game's sound data, typed like a name from its folder on.
-            std::vector<char> buffer(CommonTriggerForm::kNameLength + 1, 0);
-            const std::string start = field.empty() ? vl::WideToAnsi(folder.folder) : field;
-            std::copy_n(start.begin(), std::min(start.size(), buffer.size() - 1), buffer.begin());
-            if (ModifyName(this, buffer.data(), int(CommonTriggerForm::kNameLength), NameForm::kGameString))
-                field = buffer.data();
+            // The sounds of that folder in the game's sound data, opened at the current one.
+            std::wstring name = vl::AnsiToWide(field);
+            if (!SelectW8Resource(this, folder.kind, false, name) || name.empty())
+                return;
+            field = vl::WideToAnsi(name).substr(0, CommonTriggerForm::kNameLength);
         } else if (chosen == folder.file && !ImportSound(folder.folder, field)) {
             return;
         }
