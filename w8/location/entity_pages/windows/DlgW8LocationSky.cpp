@@ -61,29 +61,41 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
         if (wxWindow* hidden = FindWindow(id))
             hidden->Hide();
 
-    auto* top = new wxFlexGridSizer(3, 4, 6);
-    top->AddGrowableCol(1);
-    top->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(MakeReadOnlyEdit(this, kIdcLocalName, 160), 1, wxEXPAND);
-    top->Add(new wxButton(this, kIdcCreateLocal, LoadResStringPart(kIdsLabels, 1)), 0);
-    top->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 2)), 0, wxALIGN_CENTER_VERTICAL);
-    top->Add(MakeReadOnlyEdit(this, kIdcCurrentFile, 160), 1, wxEXPAND);
-    top->AddSpacer(1);
-    auto* firmament = new wxBoxSizer(wxHORIZONTAL);
-    firmament->Add(new wxButton(this, kIdcModifyFirmament, LoadResStringPart(kIdsLabels, 3)), 0, wxRIGHT, 6);
-    firmament->Add(new wxButton(this, kIdcSelectFirmament, LoadResStringPart(kIdsLabels, 4)), 0);
+    // The page's pane is narrow: a label and its edit share a row, the buttons take one each.
     std::size_t at = 0;
-    sizer->Insert(at++, top, 0, wxEXPAND | wxALL, 4);
-    sizer->Insert(at++, new wxStaticLine(this, kIdcLine), 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-    sizer->Insert(at++, firmament, 0, wxALL, 4);
-    sizer->Insert(at++, MakeLabel(this, LoadResStringPart(kIdsLabels, 5)), 0, wxLEFT | wxTOP, 4);
+    auto insert = [&](wxSizer* row, int flags) { sizer->Insert(at++, row, 0, flags, 4); };
+    auto labelled = [this](unsigned part, int id) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, int(part))), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        row->Add(MakeReadOnlyEdit(this, id, 120), 1, wxEXPAND);
+        return row;
+    };
+    auto single = [](wxWindow* control, int flags) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(control, 1, flags);
+        return row;
+    };
+    insert(labelled(0, kIdcLocalName), wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
+    auto* create = new wxBoxSizer(wxHORIZONTAL);
+    create->AddStretchSpacer();
+    create->Add(new wxButton(this, kIdcCreateLocal, LoadResStringPart(kIdsLabels, 1)), 0);
+    insert(create, wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
+    insert(labelled(2, kIdcCurrentFile), wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
+    insert(single(new wxStaticLine(this, kIdcLine), wxEXPAND), wxEXPAND | wxALL);
+    insert(single(new wxButton(this, kIdcModifyFirmament, LoadResStringPart(kIdsLabels, 3)), wxEXPAND),
+           wxEXPAND | wxLEFT | wxRIGHT);
+    insert(single(new wxButton(this, kIdcSelectFirmament, LoadResStringPart(kIdsLabels, 4)), wxEXPAND),
+           wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
+    insert(single(MakeLabel(this, LoadResStringPart(kIdsLabels, 5)), 0), wxLEFT | wxRIGHT | wxTOP);
+    GetList()->SetMinSize(wxSize(-1, 64));
 
     mBodies = new CExtListCtrl(this, kIdcBodies, true);
     for (std::size_t c = 0; c < columns.size(); ++c)
         mBodies->InsertColumn(int(c), columns[c]);
-    mBodies->SetMinSize(wxSize(-1, 120));
-    sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 6), kIdcBodiesLabel), 0, wxLEFT | wxTOP, 4);
-    sizer->Add(mBodies, 0, wxEXPAND | wxALL, 4);
+    mBodies->SetMinSize(wxSize(-1, 64));
+    sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 6), kIdcBodiesLabel), 0, wxLEFT, 4);
+    sizer->Add(mBodies, 1, wxEXPAND | wxALL, 4);
     mBodies->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
         if (mFillingBodies)
             return;
