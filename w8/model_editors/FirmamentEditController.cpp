@@ -7,34 +7,14 @@ namespace {
 constexpr std::uint32_t kFirmamentKind = 24;
 } // namespace
 
-// The block as the Texturing tab sees it: vertices as stored, each face's own three pairs.
-class FirmamentEditController::Surface : public TexturingMesh {
+// The block as the Texturing tab sees it: vertices as stored, each face's own three pairs, and the scale
+// of 16-bit vertices.
+class FirmamentEditController::Surface : public TexturingMeshOf<W8MeshBlock> {
 public:
-    explicit Surface(W8MeshBlock& block) : mBlock(block) {}
-    std::int32_t VertexCount() const override { return mBlock.VertexCount(); }
-    std::int32_t FaceCount() const override { return mBlock.FaceCount(); }
-    vl::Vec3 GetVertex(std::int32_t vertex) const override { return mBlock.GetVertex(vertex); }
-    bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
-                 std::array<vl::Vec2, 3>& texCoords) const override {
-        if (face < 0 || face >= mBlock.FaceCount())
-            return false;
-        const W8MeshFace f = mBlock.GetFace(face);
-        for (std::int32_t v : f.v)
-            if (v < 0 || v >= mBlock.VertexCount())
-                return false;
-        vertices = f.v;
-        texCoords = f.uv;
-        return true;
-    }
-    void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
-        mBlock.SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
-    }
+    using TexturingMeshOf::TexturingMeshOf;
     float VertexScale() const override {
-        return mBlock.IntegerVertices() && mBlock.HasVertexScale() ? mBlock.VertexScale() : 0.0f;
+        return mMesh.IntegerVertices() && mMesh.HasVertexScale() ? mMesh.VertexScale() : 0.0f;
     }
-
-private:
-    W8MeshBlock& mBlock;
 };
 
 FirmamentEditController::FirmamentEditController()

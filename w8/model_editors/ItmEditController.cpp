@@ -10,35 +10,9 @@ namespace {
 constexpr std::uint32_t kItemEntityKind = 1;
 } // namespace
 
-// The item model as the texturing tab sees it: raw vertex values, each face's own three pairs.
-class ItmEditController::Surface : public TexturingMesh {
-public:
-    explicit Surface(W8ItmModel& model) : mModel(model) {}
-    std::int32_t VertexCount() const override { return mModel.VertexCount(); }
-    std::int32_t FaceCount() const override { return mModel.FaceCount(); }
-    vl::Vec3 GetVertex(std::int32_t vertex) const override { return mModel.GetVertex(vertex); }
-    bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
-                 std::array<vl::Vec2, 3>& texCoords) const override {
-        if (face < 0 || face >= mModel.FaceCount())
-            return false;
-        const W8MeshFace f = mModel.GetFace(face);
-        for (std::int32_t v : f.v)
-            if (v < 0 || v >= mModel.VertexCount())
-                return false;
-        vertices = f.v;
-        texCoords = f.uv;
-        return true;
-    }
-    void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
-        mModel.SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
-    }
-
-private:
-    W8ItmModel& mModel;
-};
-
 ItmEditController::ItmEditController() : MeshEditController(GetEntityUnitScaleInverse(kItemEntityKind)) {
-    SetSurface(std::make_unique<Surface>(mModel));
+    // The texturing tab sees raw vertex values and each face's own three pairs.
+    SetSurface(std::make_unique<TexturingMeshOf<W8ItmModel>>(mModel));
 }
 
 bool ItmEditController::Load(CW8GameStore& store, const std::wstring& name, std::wstring* error) {

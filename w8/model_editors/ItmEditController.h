@@ -65,7 +65,6 @@ protected:
     void Resize(vl::Vec3 size) override;
 
 private:
-    class Surface;
     void Loaded(std::vector<std::uint8_t> stored);
 
     W8ItmModel mModel;

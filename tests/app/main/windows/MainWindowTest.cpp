@@ -2531,4 +2531,7 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
     ASSERT_EQ(changed.size(), 1u) << "only the new loose model is written";
     EXPECT_NE(changed[0].find("crate_copy.itm"), std::string::npos) << changed[0];
     EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelName), model) << "the record keeps its model";
+    // The item editor's 3D preview goes while the application still has its GL context.
+    CloseAllOf<E>();
+    connections.Disconnect(GetGameData());
 }
