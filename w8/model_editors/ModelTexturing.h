@@ -26,6 +26,34 @@ public:
     virtual float VertexScale() const { return 0.0f; }
 };
 
+// A TexturingMesh over a model or mesh block that offers VertexCount, FaceCount, GetVertex(i),
+// GetFace(i) (a W8MeshFace) and SetFaceTexCoords(i, uv0, uv1, uv2).
+template <class Mesh> class TexturingMeshOf : public TexturingMesh {
+public:
+    explicit TexturingMeshOf(Mesh& mesh) : mMesh(mesh) {}
+    std::int32_t VertexCount() const override { return mMesh.VertexCount(); }
+    std::int32_t FaceCount() const override { return mMesh.FaceCount(); }
+    vl::Vec3 GetVertex(std::int32_t vertex) const override { return mMesh.GetVertex(vertex); }
+    bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
+                 std::array<vl::Vec2, 3>& texCoords) const override {
+        if (face < 0 || face >= mMesh.FaceCount())
+            return false;
+        const auto f = mMesh.GetFace(face);
+        for (std::int32_t v : f.v)
+            if (v < 0 || v >= mMesh.VertexCount())
+                return false;
+        vertices = f.v;
+        texCoords = f.uv;
+        return true;
+    }
+    void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
+        mMesh.SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
+    }
+
+protected:
+    Mesh& mMesh;
+};
+
 // The five parameter edits and the six raw edits, with their spin limits.
 struct TexturingLimits {
     static constexpr float kShiftMin = -1024.0f, kShiftMax = 1024.0f;

@@ -44,10 +44,12 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
 #include "w8/location/terrain_pages/windows/TerrainPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/UsageViews.h"
@@ -87,6 +89,7 @@ void CStoreConnections::Connect(CGameData& data) {
         InstallLevelLootRenames(*data.GetW8Store());
         RegisterW8EntityPages();
         RegisterW8TerrainPages();
+        CDlgW8LocationSky::SetFirmamentEditor(EditFirmamentModal);
         // The record editors edit their scripts' text here.
         data.Services().w8TextScriptEditor = EditW8TextScript;
         // Other editors show a trigger or an object in its location.

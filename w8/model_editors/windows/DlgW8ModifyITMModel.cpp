@@ -1,50 +1,15 @@
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 
-#include "app/AppObjects.h"
-#include "app/EntityKinds.h"
-#include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
-#include "app/windows/FileDialogs.h"
-#include "browsers/windows/EditorOpeners.h"
-#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
-#include "platform/windows/Bitmaps.h"
-#include "render/RenderWindow.h"
-#include "render/TextureLookup.h"
-#include "render/W83DMesh.h"
-#include "render/W83DScene.h"
-#include "render/windows/EditHelpers3D.h"
-#include "render/windows/RenderCanvas.h"
-#include "ui/windows/DialogHelpers.h"
-#include "ui/windows/ExtListCtrl.h"
-#include "ui/windows/ImageViewer.h"
-#include "ui/windows/MenuEx.h"
-#include "ui/windows/SharedImageLists.h"
-#include "ui/windows/ValueEditHelpers.h"
-#include "ui/windows/W8GameIcons.h"
-#include "w8/geometry/FreeImageBitmap.h"
-#include "w8/location/W8MaterialForm.h"
-#include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
-#include "w8/location/windows/DlgW8SelectMaterial.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/button.h>
-#include <wx/menu.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
-#include <wx/statbmp.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/utils.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -52,700 +17,49 @@ constexpr unsigned kIdsCaption = 1243;
 constexpr unsigned kIdsSaveAs = 1244;
 constexpr unsigned kIdsSaveQuestion = 953;
 constexpr unsigned kIdsChangedQuestion = 1230;
-constexpr unsigned kIdsNewName = 1232;
-constexpr unsigned kIdsScaleCaption = 1248;
-constexpr unsigned kIdsTabs = 1362;
-constexpr unsigned kIdsDeleteQuestion = 987;
-constexpr unsigned kIdsFaces = 938;
-constexpr unsigned kIdsIndex = 694;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsTexture = 949;
-constexpr unsigned kIdsAlpha = 961;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsExportTitle = 13902;
-constexpr unsigned kIdsObjFilter = 13903;
 constexpr unsigned kIdsExportFailed = 13904;
 constexpr unsigned kIdsSaveFailed = 19800;
 constexpr unsigned kIdsBadName = 19801;
 constexpr unsigned kIdsLoadFailed = 1395;
 
-constexpr int kLayer = 1;
-// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
-constexpr std::uint32_t kRenderFlags = 0x52DF;
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
-const wchar_t* const kTextureFolder = L"items3d\\bitmaps\\";
-const wchar_t* const kArchive = L"\\data\\data.slf";
-
-CDlgW8ModifyITMModel::Prompts& CurrentPrompts() {
-    static CDlgW8ModifyITMModel::Prompts prompts = CDlgW8ModifyITMModel::DefaultPrompts();
-    return prompts;
-}
-
-CW8GameStore* W8Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
-constexpr int kFaceImage = 32, kMaterialImage = 14;
-// The three corner markers: jewels 3, 5 and 1 of the game's portrait jewels.
-wxBitmap CornerIcon(int corner) {
-    static const int kJewels[3] = {3, 5, 1};
-    return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
-}
-
-std::wstring FloatText(float value) {
-    return vl::FormatW(L"%.6f", double(value));
-}
-
-void SetFloatGuarded(wxWindow* dialog, int id, float value) {
-    SetDlgItemTextStr(dialog, id, FloatText(value));
-}
-
 } // namespace
 
-CDlgW8ModifyITMModel::Prompts CDlgW8ModifyITMModel::DefaultPrompts() {
-    Prompts p;
-    p.modelName = [](wxWindow* owner, std::wstring& name) {
-        std::vector<wchar_t> buffer(ItmEditController::kNameMax + 1, L'\0');
-        std::copy_n(name.begin(), std::min(name.size(), ItmEditController::kNameMax), buffer.begin());
-        const std::wstring title = LoadResString(kIdsNewName);
-        if (!ModifyName(owner, buffer.data(), int(ItmEditController::kNameMax), NameForm::kWide, 0, false,
-                        title.c_str()))
-            return false;
-        name = buffer.data();
-        return true;
-    };
-    p.scale = [](wxWindow* owner, float& coefficient) {
-        return EditNumberFloat(owner, coefficient, ItmEditController::kCoefficientMin,
-                               ItmEditController::kCoefficientMax, kIdsScaleCaption);
-    };
-    p.material = [](wxWindow* owner, W8Material& material) {
-        CDlgW8ModifyMaterial dialog(owner, W8Store());
-        dialog.SetMaterial(material, kTextureFolder, kArchive);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        material = dialog.GetMaterial();
-        return true;
-    };
-    p.chooseMaterial = [](wxWindow* owner, const std::vector<W8Material>& materials, std::int32_t& index) {
-        CDlgW8SelectMaterial dialog(owner);
-        dialog.SetMaterials(materials.data(), std::int32_t(materials.size()), index);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        index = dialog.GetIndex();
-        return true;
-    };
-    p.exportPath = [](wxWindow* owner) {
-        return BrowseForFileName(owner, LoadResString(kIdsExportTitle), LoadResString(kIdsObjFilter), L"obj",
-                                 L"", true, false);
-    };
-    p.generation = [](wxWindow* owner, W8TCAutogenParams& params, std::int32_t vertices, std::int32_t faces) {
-        CDlgW8TCAutogenParams dialog(CDlgW8TCAutogenParams::kIddModel, owner);
-        dialog.Params() = params;
-        dialog.SetLimits(1, vertices, faces);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        params = dialog.Params();
-        return true;
-    };
-    return p;
-}
-
-CDlgW8ModifyITMModel::Prompts CDlgW8ModifyITMModel::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
-}
-
-CDlgW8ModifyITMModel::CDlgW8ModifyITMModel(wxWindow* parent)
-    : CDialog(kIdd, parent, true), mBitmap(std::make_unique<FreeImageBitmap>()) {}
-
-CDlgW8ModifyITMModel::~CDlgW8ModifyITMModel() {
-    // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
-        delete canvas;
-}
+CDlgW8ModifyITMModel::CDlgW8ModifyITMModel(wxWindow* parent) : CDlgW8ModifyMeshModel(kIdd, parent) {}
 
 bool CDlgW8ModifyITMModel::LoadModel(const std::wstring& name, std::wstring* error) {
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = Store();
     return store && mEdit.Load(*store, name, error);
 }
 
-// ---- layout ----
-
-void CDlgW8ModifyITMModel::CreateControls() {
-    CreateIconImageList(mEditIcons);
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(420, 420));
-    // The render canvas keeps the size the placeholder has when it takes its place.
-    left->Add(mPlaceholder, 0);
-
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(this, wxID_ANY, L"Faces:"), 0);
-    mFaces = new CExtListCtrl(this, kIdcFaces);
-    mFaces->SetMinSize(wxSize(300, 130));
-    right->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
-    right->Add(new wxStaticText(this, wxID_ANY, L"Face's &Vertices:"), 0, wxTOP, 6);
-    mFaceVertices = new CExtListCtrl(this, kIdcFaceVertices, false, false);
-    mFaceVertices->SetMinSize(wxSize(300, 62));
-    right->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
-    mTabs = new wxNotebook(this, kIdcTabs);
-    for (int tab : {0, 1, 4})
-        mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
-    right->Add(mTabs, 0, wxEXPAND | wxTOP, 6);
-
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(left, 1, wxEXPAND | wxALL, 8);
-    columns->Add(right, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcExport, L"E&xport"), 0);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcSave, L"&Save"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsSaveAs)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
-    auto* whole = new wxBoxSizer(wxVERTICAL);
-    whole->Add(columns, 1, wxEXPAND);
-    whole->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizer(whole);
-
-    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mSelectingFaces || mSelectionPending)
-            return;
-        mSelectionPending = true;
-        vl::PostAppMessage(this, kWmAppFaceSelection);
-    });
-    mFaces->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        if (SelectedFaces().empty())
-            return;
-        wxMenu menu;
-        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), L"Change &Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), L"&Reverse Selected Face(s)");
-        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
-        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
-            RunCommand(chosen);
-    });
-    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_DELETE)
-            RunCommand(kCmdDeleteFaces);
-        else
-            event.Skip();
-    });
-    mMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
-    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        if (ItmEditController::CanModifyMaterial(mMaterials->GetSelectedItemData()))
-            RunCommand(kCmdModifyMaterial);
-    });
-    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        wxMenu menu;
-        const int first = mMaterials->GetFirstSelectedItem();
-        if (first >= 0 && ItmEditController::CanModifyMaterial(mMaterials->GetItemData(first)))
-            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), L"&Modify Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), L"&Add New Material...");
-        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
-            RunCommand(chosen);
-    });
-    mMaterials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_INSERT)
-            RunCommand(kCmdAddMaterial);
-        else
-            event.Skip();
-    });
-    Bind(wxEVT_SPIN_UP, &CDlgW8ModifyITMModel::OnSpin, this);
-    Bind(wxEVT_SPIN_DOWN, &CDlgW8ModifyITMModel::OnSpin, this);
+std::wstring CDlgW8ModifyITMModel::TextureFolder() const {
+    return L"items3d\\bitmaps\\";
 }
 
-wxWindow* CDlgW8ModifyITMModel::BuildTab(wxNotebook* tabs, int tab) {
-    auto* page = new wxPanel(tabs);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto edit = [page](int id) { return new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(90, -1)); };
-    auto spinRow = [&](wxFlexGridSizer* grid, const wchar_t* label, int id, int icon = -1) {
-        auto* head = new wxBoxSizer(wxHORIZONTAL);
-        if (icon >= 0 && mEditIcons.IsCreated())
-            head->Add(new wxStaticBitmap(page, wxID_ANY, mEditIcons.GetBitmap(icon)), 0,
-                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-        head->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(head, 0, wxALIGN_CENTER_VERTICAL);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(edit(id), 0);
-        row->Add(MakeSpinButton(page, id + 1), 0);
-        grid->Add(row);
-    };
-    switch (tab) {
-    case 0:
-        sizer->Add(new wxStaticText(page, wxID_ANY, L"Materials:"), 0);
-        mMaterials = new CExtListCtrl(page, kIdcMaterials);
-        mMaterials->SetMinSize(wxSize(290, 90));
-        sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
-        mMaterialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 80));
-        mMaterialPreview->m_uFlags = 64;
-        sizer->Add(mMaterialPreview, 0, wxEXPAND | wxTOP, 4);
-        break;
-    case 1: {
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        spinRow(grid, L"U Shift:", kIdcUShift, 15);
-        spinRow(grid, L"V Shift:", kIdcVShift, 16);
-        spinRow(grid, L"U Tiling:", kIdcUTiling, 17);
-        spinRow(grid, L"V Tiling:", kIdcVTiling, 18);
-        spinRow(grid, L"Angle:", kIdcAngle, 19);
-        sizer->Add(grid, 0);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(page, kIdcGenerate, L"Generate TCs..."), 0);
-        row->Add(new wxButton(page, kIdcMirrorU, L"U-Mirror"), 0, wxLEFT, 4);
-        row->Add(new wxButton(page, kIdcMirrorV, L"V-Mirror"), 0, wxLEFT, 4);
-        sizer->Add(row, 0, wxTOP, 6);
-        sizer->Add(new wxStaticText(page, kIdcRawLabel, L"Raw Texture Coordinates:"), 0, wxTOP, 8);
-        auto* raw = new wxFlexGridSizer(4, 4, 2);
-        raw->AddSpacer(1);
-        for (int corner = 0; corner < 3; ++corner)
-            raw->Add(new wxStaticBitmap(page, wxID_ANY, CornerIcon(corner)), 0, wxALIGN_CENTER_HORIZONTAL);
-        for (int v = 0; v < 2; ++v) {
-            raw->Add(new wxStaticText(page, wxID_ANY, v == 0 ? L"U:" : L"V:"), 0, wxALIGN_CENTER_VERTICAL);
-            for (int corner = 0; corner < 3; ++corner) {
-                auto* cell = new wxBoxSizer(wxHORIZONTAL);
-                const int at = corner * 2 + v;
-                auto* box = new wxTextCtrl(page, kRawEdits[at], "", wxDefaultPosition, wxSize(86, -1));
-                cell->Add(box, 0);
-                cell->Add(MakeSpinButton(page, kRawSpins[at]), 0);
-                raw->Add(cell);
-            }
-        }
-        sizer->Add(raw, 0, wxTOP, 2);
-        break;
-    }
-    default: {
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        spinRow(grid, L"X:", kIdcDimX);
-        spinRow(grid, L"Y:", kIdcDimY);
-        spinRow(grid, L"Z:", kIdcDimZ);
-        sizer->Add(grid, 0);
-        sizer->Add(new wxButton(page, kIdcScale, L"Scale..."), 0, wxTOP, 6);
-        // A size is taken when the user presses Enter or leaves the box, never at each keystroke.
-        for (int id : kDimensionEdits) {
-            auto* box = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
-            box->SetWindowStyleFlag(box->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
-            box->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ApplyDimensionEdits(); });
-            box->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-                ApplyDimensionEdits();
-                event.Skip();
-            });
-        }
-        break;
-    }
-    }
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+std::wstring CDlgW8ModifyITMModel::Archive() const {
+    return L"\\data\\data.slf";
 }
 
-bool CDlgW8ModifyITMModel::OnInitDialog() {
-    CDialog::OnInitDialog();
+void CDlgW8ModifyITMModel::AddButtons(wxBoxSizer& row) {
+    row.Add(new wxButton(this, kIdcSave, L"&Save"), 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsSaveAs)), 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+}
+
+void CDlgW8ModifyITMModel::UpdateCaption() {
     SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
                          BuildW8ResourceLoosePath(mEdit.Name(), kItemModelKind).c_str()));
-    if (BuildW8ImageList(mEntityImages)) {
-        mFaces->SetImageList(mEntityImages.Get());
-        mMaterials->SetImageList(mEntityImages.Get());
-    }
-    if (mCornerImages.Create(16, 16)) {
-        for (int corner = 0; corner < 3; ++corner)
-            mCornerImages.Add(CornerIcon(corner));
-        mFaceVertices->SetImageList(mCornerImages.Get());
-    }
-    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
-    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
-    mFaceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
-    mMaterials->InsertColumn(0, LoadResString(kIdsName));
-    mMaterials->InsertColumn(1, LoadResString(kIdsTexture));
-    mMaterials->InsertColumn(2, LoadResString(kIdsAlpha));
-    ShowDimensions();
-    FillFaces();
-    FillMaterials();
-    ShowParameters();
-    ShowRaw();
-
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
-    mPlaceholder = nullptr;
-    if (mRender) {
-        mRender->SetGameStore(W8Store());
-        mRender->ModifyFlags(kRenderFlags, 0);
-        mRender->ToggleSelectionHighlight();
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
-        RefreshPreview(false);
-        mRender->FocusOnItem(0, kLayer, true);
-        mRender->Render();
-    }
-    return true;
 }
 
-// ---- lists ----
-
-void CDlgW8ModifyITMModel::FillFaces() {
-    mSelectingFaces = true;
-    mFaces->DeleteAllItems();
-    for (std::int32_t f = 0; f < mEdit.FaceCount(); ++f) {
-        mFaces->InsertItem(int(f), L"", kFaceImage);
-        SetFaceRow(int(f), f);
-    }
-    mFaces->AutoSizeColumns();
-    mSelectingFaces = false;
-    FillFaceVertices();
-}
-
-void CDlgW8ModifyITMModel::SetFaceRow(int row, std::int32_t face) {
-    const std::int32_t m = mEdit.FaceMaterial(face);
-    const W8Material material = mEdit.Model().GetMaterial(m);
-    mFaces->SetItemText(row, 0, std::to_wstring(face));
-    mFaces->SetItemText(row, 1,
-                        vl::FormatW(L"%s (%s)",
-                                    vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
-                                    GetMaterialTextureList(material).c_str()));
-    mFaces->SetItemData(row, face);
-}
-
-void CDlgW8ModifyITMModel::FillMaterials() {
-    mMaterials->DeleteAllItems();
-    for (std::int32_t m = 0; m < mEdit.Model().MaterialCount(); ++m) {
-        mMaterials->InsertItem(int(m), L"", kMaterialImage);
-        SetMaterialRow(int(m), m);
-    }
-    mMaterials->AutoSizeColumns();
-}
-
-void CDlgW8ModifyITMModel::SetMaterialRow(int row, std::int32_t material) {
-    const W8Material m = mEdit.Model().GetMaterial(material);
-    mMaterials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
-    mMaterials->SetItemText(row, 1, GetMaterialTextureList(m));
-    W8MaterialForm form;
-    form.SetMaterial(m, kTextureFolder, kArchive);
-    FreeImageBitmap bitmap;
-    const bool alpha = form.LoadPreview(bitmap, W8Store()) && bitmap.IsTransparent();
-    mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
-    mMaterials->SetItemData(row, material);
-}
-
-void CDlgW8ModifyITMModel::FillFaceVertices() {
-    mFaceVertices->DeleteAllItems();
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    if (faces.size() != 1)
-        return;
-    const auto v = mEdit.Model().GetFaceVertices(faces.front());
-    if (v[0] < 0)
-        return;
-    for (int k = 0; k < 3; ++k) {
-        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
-        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
-    }
-}
-
-std::vector<std::int32_t> CDlgW8ModifyITMModel::SelectedFaces() const {
-    std::vector<std::int32_t> faces;
-    mFaces->GetSelectedItemsData(faces);
-    return faces;
-}
-
-void CDlgW8ModifyITMModel::SelectFaces(const std::vector<std::int32_t>& faces) {
-    mSelectingFaces = true;
-    mFaces->UnselectAll();
-    for (int row = 0; row < mFaces->GetItemCount(); ++row)
-        if (std::find(faces.begin(), faces.end(), mFaces->GetItemData(row)) != faces.end()) {
-            mFaces->SelectItem(row);
-        }
-    mSelectingFaces = false;
-    OnAppMessage(kWmAppFaceSelection, 0, 0);
-}
-
-std::intptr_t CDlgW8ModifyITMModel::OnAppMessage(unsigned message, std::uintptr_t wParam,
-                                                 std::intptr_t lParam) {
-    if (message != kWmAppFaceSelection)
-        return CDialog::OnAppMessage(message, wParam, lParam);
-    mSelectionPending = false;
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    if (mRender) {
-        mRender->SetModelSelection(kLayer, faces);
-        mRender->Render();
-    }
-    FillFaceVertices();
-    if (!faces.empty()) {
-        const std::int32_t material = mEdit.FaceMaterial(faces.front());
-        for (int row = 0; row < mMaterials->GetItemCount(); ++row)
-            if (mMaterials->GetItemData(row) == material) {
-                mMaterials->UnselectAll();
-                mMaterials->SelectItem(row);
-                LoadMaterialPreview();
-            }
-    }
-    ShowRaw();
-    return 1;
-}
-
-void CDlgW8ModifyITMModel::OnFacesPicked(int layer, const std::vector<std::int32_t>& faces) {
-    if (layer == kLayer)
-        SelectFaces(faces);
-    else if (mRender) {
-        mRender->SetModelSelection(kLayer, SelectedFaces());
-        mRender->Render();
-    }
-}
-
-// ---- edits shown ----
-
-void CDlgW8ModifyITMModel::ShowParameters() {
-    mFillingParameters = true;
-    const std::array<float, 5> shown = mEdit.Texturing().ShownParameters();
-    for (std::size_t i = 0; i < 5; ++i)
-        SetFloatGuarded(this, kParameterEdits[i], shown[i]);
-    mFillingParameters = false;
-}
-
-void CDlgW8ModifyITMModel::ShowRaw() {
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    const bool one = faces.size() == 1;
-    for (int i = 0; i < 6; ++i) {
-        EnableDlgItem(this, kRawEdits[i], one);
-        EnableDlgItem(this, kRawSpins[i], one);
-    }
-    EnableDlgItem(this, kIdcRawLabel, one);
-    std::array<float, 6> raw{};
-    if (!one || !TexturingController::GetRaw(mEdit.TexturingSurface(), faces.front(), raw))
-        return; // two or more faces: the edits keep the last single face's values
-    mFillingRaw = true;
-    for (std::size_t i = 0; i < 6; ++i)
-        SetFloatGuarded(this, kRawEdits[i], raw[i]);
-    mFillingRaw = false;
-}
-
-void CDlgW8ModifyITMModel::ShowDimensions() {
-    mFillingDimensions = true;
-    const std::array<float, 3> d = mEdit.Dimensions();
-    for (std::size_t i = 0; i < 3; ++i)
-        SetFloatGuarded(this, kDimensionEdits[i], d[i]);
-    mFillingDimensions = false;
-}
-
-void CDlgW8ModifyITMModel::RefreshPreview(bool texCoordsOnly) {
-    if (!mRender)
-        return;
-    wxBusyCursor busy;
-    W8Model model;
-    W83DMesh mesh;
-    if (mEdit.Model().ToGeometry(model))
-        MeshFromModel(mesh, model, 0);
-    if (texCoordsOnly && mRender->GetLayerItems(kLayer) && !mRender->GetLayerItems(kLayer)->empty()) {
-        mRender->UpdateItemMesh(0, kLayer, mesh);
-    } else {
-        mRender->SetItemMesh(mesh, model.materials, kLayer, 0);
-        mRender->SetModelSelection(kLayer, SelectedFaces());
-    }
-    mRender->Render();
-}
-
-void CDlgW8ModifyITMModel::LoadMaterialPreview() {
-    const int row = mMaterials->GetFirstSelectedItem();
-    W8MaterialForm form;
-    if (row >= 0)
-        form.SetMaterial(mEdit.Model().GetMaterial(mMaterials->GetItemData(row)), kTextureFolder, kArchive);
-    if (row >= 0 && form.LoadPreview(*mBitmap, W8Store())) {
-        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-        mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
-    } else {
-        mMaterialPreview->SetBitmap(wxBitmap());
-    }
-    mMaterialPreview->Refresh();
-}
-
-// ---- commands ----
-
-void CDlgW8ModifyITMModel::OnSpin(wxSpinEvent& event) {
-    const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    const int id = event.GetId();
-    using L = TexturingLimits;
-    if (id == kIdcUShift + 1 || id == kIdcVShift + 1)
-        SpinDlgItemFloat(this, id - 1, delta, L::kShiftMin, L::kShiftMax, L::kStep);
-    else if (id == kIdcUTiling + 1 || id == kIdcVTiling + 1)
-        SpinDlgItemFloat(this, id - 1, delta, L::kTilingMin, L::kTilingMax, L::kStep);
-    else if (id == kIdcAngle + 1)
-        SpinDlgItemFloat(this, kIdcAngle, delta, L::kAngleMin, L::kAngleMax, L::kAngleStep);
-    else if (const int* raw = std::find(std::begin(kRawSpins), std::end(kRawSpins), id);
-             raw != std::end(kRawSpins))
-        SpinDlgItemFloat(this, kRawEdits[raw - kRawSpins], delta, L::kRawMin, L::kRawMax, L::kStep);
-    else if (id == kIdcDimX + 1 || id == kIdcDimY + 1 || id == kIdcDimZ + 1) {
-        SpinDlgItemFloat(this, id - 1, delta, 0.0f, ItmEditController::kDimensionMax, L::kStep);
-        ApplyDimensionEdits();
-    } else
-        event.Skip();
-}
-
-void CDlgW8ModifyITMModel::ApplyDimensionEdits() {
-    if (mFillingDimensions)
-        return;
-    std::array<float, 3> d{};
-    for (std::size_t i = 0; i < 3; ++i)
-        d[i] = GetDlgItemFloat(this, kDimensionEdits[i]);
-    if (d == mEdit.Dimensions())
-        return;
-    if (mEdit.ApplyDimensions(d))
-        RefreshPreview(false);
-    else
-        wxBell(); // a size of 0 or out of range: the model keeps its size
-    ShowDimensions();
-}
-
-bool CDlgW8ModifyITMModel::OnCommand(int id, int code) {
-    if (code == vl::kEnChange) {
-        if (std::find(std::begin(kParameterEdits), std::end(kParameterEdits), id) !=
-            std::end(kParameterEdits)) {
-            if (!mFillingParameters) {
-                std::array<float, 5> values{};
-                for (std::size_t i = 0; i < 5; ++i)
-                    values[i] = GetDlgItemFloat(this, kParameterEdits[i]);
-                mEdit.TypeTexParameters(SelectedFaces(), values);
-                RefreshPreview(true);
-                ShowRaw();
-            }
-            return true;
-        }
-        if (std::find(std::begin(kRawEdits), std::end(kRawEdits), id) != std::end(kRawEdits)) {
-            const std::vector<std::int32_t> faces = SelectedFaces();
-            if (!mFillingRaw && faces.size() == 1) {
-                std::array<float, 6> raw{};
-                for (std::size_t i = 0; i < 6; ++i)
-                    raw[i] = GetDlgItemFloat(this, kRawEdits[i]);
-                if (mEdit.SetRawTexCoords(faces.front(), raw))
-                    RefreshPreview(true);
-            }
-            return true;
-        }
-        return CDialog::OnCommand(id, code);
-    }
-    if (code != vl::kBnClicked)
-        return CDialog::OnCommand(id, code);
-    switch (id) {
-    case kIdcSave:
-        if (SaveModel())
-            EndDialog(vl::kIdcOk);
-        return true;
-    case kIdcExport:
-        ExportStored();
-        return true;
-    case kIdcGenerate: {
-        W8TCAutogenParams params = mEdit.Texturing().Params();
-        if (!CurrentPrompts().generation(this, params, mEdit.Model().VertexCount(), mEdit.FaceCount()))
-            return true;
-        mEdit.Texturing().Params() = params;
-        if (!mEdit.GenerateTexCoords(SelectedFaces()))
-            wxBell(); // a vertex or face the parameters name is not in the model
-        RefreshPreview(true);
-        ShowParameters();
-        ShowRaw();
-        return true;
-    }
-    case kIdcMirrorU:
-    case kIdcMirrorV:
-        if (mEdit.MirrorTexCoords(SelectedFaces(), id == kIdcMirrorV)) {
-            RefreshPreview(true);
-            ShowRaw();
-        }
-        return true;
-    case kIdcScale: {
-        float coefficient = mEdit.ScaleCoefficient();
-        if (CurrentPrompts().scale(this, coefficient) && mEdit.Scale(coefficient)) {
-            ShowDimensions();
-            RefreshPreview(false);
-        }
-        return true;
-    }
-    default:
-        return CDialog::OnCommand(id, code);
-    }
-}
-
-void CDlgW8ModifyITMModel::RunCommand(int command) {
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    switch (command) {
-    case kCmdModifyMaterial: {
-        const std::int32_t m = mMaterials->GetSelectedItemData();
-        if (!ItmEditController::CanModifyMaterial(m) || m >= mEdit.Model().MaterialCount())
-            return;
-        W8Material material = mEdit.Model().GetMaterial(m);
-        if (!CurrentPrompts().material(this, material) || !mEdit.SetMaterial(m, material))
-            return;
-        FillMaterials();
-        for (int row = 0; row < mFaces->GetItemCount(); ++row)
-            if (mEdit.FaceMaterial(mFaces->GetItemData(row)) == m)
-                SetFaceRow(row, mFaces->GetItemData(row));
-        RefreshPreview(false);
-        return;
-    }
-    case kCmdAddMaterial: {
-        const int row = mMaterials->GetFirstSelectedItem();
-        W8Material material = mEdit.Model().GetMaterial(row >= 0 ? mMaterials->GetItemData(row) : 0);
-        if (!CurrentPrompts().material(this, material))
-            return;
-        const std::int32_t added = mEdit.AddMaterial(material);
-        if (added < 0)
-            return;
-        FillMaterials();
-        mMaterials->UnselectAll();
-        mMaterials->SelectItem(int(added));
-        return;
-    }
-    case kCmdChangeMaterial: {
-        if (faces.empty())
-            return;
-        std::vector<W8Material> materials;
-        for (std::int32_t m = 0; m < mEdit.Model().MaterialCount(); ++m)
-            materials.push_back(mEdit.Model().GetMaterial(m));
-        std::int32_t index = mEdit.FaceMaterial(faces.front());
-        if (!CurrentPrompts().chooseMaterial(this, materials, index) || !mEdit.SetFacesMaterial(faces, index))
-            return;
-        FillFaces();
-        RefreshPreview(false);
-        return;
-    }
-    case kCmdReverseFaces:
-        if (mEdit.FlipFaces(faces)) {
-            RefreshPreview(false);
-            ShowRaw();
-        }
-        return;
-    case kCmdDeleteFaces:
-        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
-                                                            LoadResString(kIdsFaces).c_str()),
-                                                vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
-            return;
-        if (mEdit.DeleteFaces(faces)) {
-            FillFaces();
-            RefreshPreview(false);
-            ShowRaw();
-        }
-        return;
-    default:
-        return;
-    }
-}
-
-void CDlgW8ModifyITMModel::OnRenderNotify(int code, const void* argument) {
-    switch (code) {
-    case kNotifyDelete:
-        RunCommand(kCmdDeleteFaces);
-        break;
-    case kNotifyRebuild:
-        RefreshPreview(false);
-        break;
-    case kNotifySelection:
-        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
-            OnFacesPicked(record->layer, *record->faces);
-        break;
-    default:
-        break;
-    }
+void CDlgW8ModifyITMModel::OnSaveButton() {
+    if (SaveModel())
+        EndDialog(vl::kIdcOk);
 }
 
 bool CDlgW8ModifyITMModel::SaveModel() {
     if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)
         return false;
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = Store();
     std::wstring error;
     if (!store || !mEdit.Save(store->Settings().gamePath, &error)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
@@ -763,8 +77,7 @@ void CDlgW8ModifyITMModel::OnOK() {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
         return;
     }
-    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
-                         BuildW8ResourceLoosePath(mEdit.Name(), kItemModelKind).c_str()));
+    UpdateCaption();
     if (SaveModel())
         EndDialog(vl::kIdcOk);
 }
@@ -784,7 +97,7 @@ void CDlgW8ModifyITMModel::OnCancel() {
     EndDialog(vl::kIdcCancel);
 }
 
-void CDlgW8ModifyITMModel::ExportStored() {
+void CDlgW8ModifyITMModel::OnExportButton() {
     W8Model model;
     if (!mEdit.StoredGeometry(model))
         return;

@@ -1,133 +1,42 @@
 #pragma once
-// "Modify Item Model": one ".itm" model in a 3D preview with its faces, the vertices of a selected face
-// and its materials; materials, face materials, reversal and deletion, texture coordinates and size are
-// edited in memory and written by "Save" or "Save As..." as a loose file. The rules live in
-// ItmEditController; this window maps its controls to it.
+// "Modify Item Model": one ".itm" model in the shared mesh model window; "Save" and "Save As..." write it
+// as a loose file, "E&xport" writes the stored model as OBJ, Cancel with changes asks first. The rules
+// live in ItmEditController.
 
-#include "platform/windows/Bitmaps.h"
-#include "platform/windows/Dialog.h"
 #include "w8/model_editors/ItmEditController.h"
+#include "w8/model_editors/windows/DlgW8ModifyMeshModel.h"
 
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-class CExtListCtrl;
-class CImageViewer;
-class CRenderWindow;
-class FreeImageBitmap;
-class W8Material;
-class wxNotebook;
-class wxSpinEvent;
-
-class CDlgW8ModifyITMModel : public CDialog {
+class CDlgW8ModifyITMModel : public CDlgW8ModifyMeshModel {
 public:
-    enum : int {
-        kIdd = 300,
-        kIdcSave = 3,
-        kIdcExport = 1231,
-        kIdcPreview = 2075,
-        kIdcFaces = 2381,
-        kIdcFaceVertices = 2513,
-        kIdcMaterials = 2256,
-        kIdcMaterialPreview = 2540,
-        kIdcTabs = 2643,
-        kIdcUShift = 2460, // its spin follows each edit: 2461, and so on to the angle's 2470
-        kIdcVShift = 2462,
-        kIdcUTiling = 2464,
-        kIdcVTiling = 2466,
-        kIdcAngle = 2469,
-        kIdcGenerate = 2644,
-        kIdcMirrorU = 2645,
-        kIdcMirrorV = 2646,
-        kIdcRawLabel = 3068,
-        kIdcDimX = 2329, // spins 2330, 2332, 2334
-        kIdcDimY = 2331,
-        kIdcDimZ = 2333,
-        kIdcScale = 2692,
-        kCmdModifyMaterial = 32827,
-        kCmdAddMaterial = 32828,
-        kCmdChangeMaterial = 32981,
-        kCmdReverseFaces = 33045,
-        kCmdDeleteFaces = 33038,
-    };
-    // The raw texture-coordinate edits (u and v of the first, second and third corner) and their spins.
-    static constexpr int kRawEdits[6] = {2468, 2474, 2476, 2478, 2480, 2482};
-    static constexpr int kRawSpins[6] = {2473, 2475, 2477, 2479, 2481, 2483};
-    static constexpr int kParameterEdits[5] = {kIdcUShift, kIdcVShift, kIdcUTiling, kIdcVTiling, kIdcAngle};
-    static constexpr int kDimensionEdits[3] = {kIdcDimX, kIdcDimY, kIdcDimZ};
-    static constexpr unsigned kWmAppFaceSelection = 0x8014;
-
-    // The dialogs the window opens; tests put their own in place.
-    struct Prompts {
-        std::function<bool(wxWindow*, std::wstring& name)> modelName;
-        std::function<bool(wxWindow*, float& coefficient)> scale;
-        std::function<bool(wxWindow*, W8Material& material)> material;
-        std::function<bool(wxWindow*, const std::vector<W8Material>& materials, std::int32_t& index)>
-            chooseMaterial;
-        std::function<std::wstring(wxWindow*)> exportPath;
-        std::function<bool(wxWindow*, W8TCAutogenParams& params, std::int32_t vertices, std::int32_t faces)>
-            generation;
-    };
-    static Prompts SetPrompts(Prompts prompts);
-    static Prompts DefaultPrompts();
+    enum : int { kIdd = 300 };
 
     explicit CDlgW8ModifyITMModel(wxWindow* parent);
-    ~CDlgW8ModifyITMModel() override;
 
     // Reads the model from the connected W8 game; the dialog is run only when this succeeds.
     bool LoadModel(const std::wstring& name, std::wstring* error = nullptr);
     ItmEditController& Edit() { return mEdit; }
+    MeshEditController& Mesh() override { return mEdit; }
     // The model's name, the new one after "Save As...".
     const std::wstring& GetModelName() const { return mEdit.Name(); }
 
-    void RunCommand(int command);
-    void SelectFaces(const std::vector<std::int32_t>& faces);
-    std::vector<std::int32_t> SelectedFaces() const;
-    // A face pick in the 3D view, as the render window reports it.
-    void OnFacesPicked(int layer, const std::vector<std::int32_t>& faces);
-    CRenderWindow* RenderWindow() const { return mRender.get(); }
-
-    std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
-
 protected:
-    void CreateControls() override;
-    bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    std::wstring TextureFolder() const override;
+    std::wstring Archive() const override;
+    int Layer() const override { return 1; }
+    bool ShowsAlpha() const override { return true; }
+    void AddButtons(wxBoxSizer& row) override;
+    void UpdateCaption() override;
+    void OnSaveButton() override;
+    void OnExportButton() override;
     void OnOK() override;
     void OnCancel() override;
 
 private:
-    wxWindow* BuildTab(wxNotebook* tabs, int tab);
-    void FillFaces();
-    void SetFaceRow(int row, std::int32_t face);
-    void FillMaterials();
-    void SetMaterialRow(int row, std::int32_t material);
-    void FillFaceVertices();
-    void ShowParameters();
-    void ShowRaw();
-    void ShowDimensions();
-    void RefreshPreview(bool texCoordsOnly);
-    void LoadMaterialPreview();
-    void OnSpin(wxSpinEvent& event);
-    void ApplyDimensionEdits();
     bool SaveModel();
-    void ExportStored();
-    void OnRenderNotify(int code, const void* argument);
 
     ItmEditController mEdit;
-    std::unique_ptr<CRenderWindow> mRender;
-    std::unique_ptr<FreeImageBitmap> mBitmap;
-    wxWindow* mPlaceholder = nullptr;
-    CExtListCtrl* mFaces = nullptr;
-    CExtListCtrl* mFaceVertices = nullptr;
-    CExtListCtrl* mMaterials = nullptr;
-    CImageViewer* mMaterialPreview = nullptr;
-    wxNotebook* mTabs = nullptr;
-    CImageList mEditIcons, mEntityImages, mCornerImages;
-    bool mSelectingFaces = false, mSelectionPending = false;
-    bool mFillingParameters = false, mFillingDimensions = false, mFillingRaw = false;
 };
 
 // Opens the item model editor on a model of the connected W8 game; true when the model was saved.

@@ -76,7 +76,9 @@
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
 #include <wx/spinbutt.h>
@@ -420,6 +422,30 @@ TEST_F(MainWindowTest, W8LocationEditorListsTheTerrainMeshes) {
     PumpEvents(50);
     EXPECT_EQ(terrain->GetEntityKind(), 15);
     EXPECT_EQ(terrain->Rows().size(), editor->GetPVL().Meshes().size());
+    CloseAllOf<CDlgW8EditLocation>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W8LocationEditorsSkyTabOpensTheFirmamentDialog) {
+    Start(DemoGame::W8);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    editor->ShowTab(14);
+    PumpEvents(50);
+    auto* tabs = fixtures::FindControl<wxNotebook>(editor, CDlgW8EditLocation::kIdcTabs);
+    auto* sky = dynamic_cast<CDlgW8LocationSky*>(tabs->GetCurrentPage());
+    ASSERT_NE(sky, nullptr) << "the Sky tab has its page";
+    bool opened = false;
+    auto script = fixtures::WhenModal<CDlgW8ModifyFirmamentModel>([&](CDlgW8ModifyFirmamentModel& dialog) {
+        opened = dialog.Edit().FaceCount() > 0;
+        fixtures::Click(&dialog, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(fixtures::Click(sky, CDlgW8LocationSky::kIdcModifyFirmament));
+    EXPECT_TRUE(opened);
     CloseAllOf<CDlgW8EditLocation>();
     connections.Disconnect(GetGameData());
 }
@@ -2506,4 +2532,7 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
     ASSERT_EQ(changed.size(), 1u) << "only the new loose model is written";
     EXPECT_NE(changed[0].find("crate_copy.itm"), std::string::npos) << changed[0];
     EXPECT_EQ(fixtures::TextOf(editor, E::kIdcModelName), model) << "the record keeps its model";
+    // The item editor's 3D preview goes while the application still has its GL context.
+    CloseAllOf<E>();
+    connections.Disconnect(GetGameData());
 }

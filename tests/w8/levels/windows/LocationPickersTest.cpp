@@ -157,17 +157,18 @@ TEST_F(LocationPickersOnTheDemoGame, SkyPickersOfferEachSkyOnceAndAnObjectOfALev
         const int result = RunModal(picker, [&] {
             wxTreeCtrl* tree = picker.GetTree();
             const std::vector<std::wstring> branches = Children(tree);
-            // The demo's two sky files, each once, ahead of the levels.
+            // The demo's three sky files (the global default among them), each once, ahead of the levels.
             wxTreeItemIdValue cookie;
             std::vector<int> images;
             for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
                  item = tree->GetNextChild(tree->GetRootItem(), cookie))
                 images.push_back(tree->GetItemImage(item));
-            EXPECT_GE(images.size(), 2u);
-            images.resize(std::max<std::size_t>(images.size(), 2));
-            EXPECT_EQ(std::count(images.begin(), images.end(), 20), 2) << kind;
+            EXPECT_GE(images.size(), 3u);
+            images.resize(std::max<std::size_t>(images.size(), 3));
+            EXPECT_EQ(std::count(images.begin(), images.end(), 20), 3) << kind;
             EXPECT_EQ(images[0], 20);
             EXPECT_EQ(images[1], 20);
+            EXPECT_EQ(images[2], 20);
             EXPECT_EQ(std::set<std::wstring>(branches.begin(), branches.end()).size(), branches.size())
                 << "every sky once";
             const wxTreeItemId level = ChildNamed(tree, tree->GetRootItem(), yard);

@@ -1,0 +1,132 @@
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelLVL.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
+#include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+
+namespace {
+
+using fixtures::MessageBoxScript;
+using fixtures::PumpEvents;
+using F = CDlgW8ModifyFirmamentModel;
+
+class SkyWindow : public fixtures::LocationEditorWindowTest {
+protected:
+    void SetUp() override {
+        RegisterW8EntityPages();
+        // As the program does when it starts.
+        CDlgW8LocationSky::SetFirmamentEditor(EditFirmamentModal);
+        LocationEditorWindowTest::SetUp();
+    }
+};
+
+TEST_F(SkyWindow, TheSkyPageShowsTheLocationsOwnSkyAndItsLists) {
+    Open(0, 14);
+    auto* page = Shown<CDlgW8LocationSky>();
+    ASSERT_NE(page, nullptr) << "the Sky tab has its page";
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationSky::kIdcLocalName), L"RapaxSky");
+    EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationSky::kIdcCurrentFile),
+              vl::FormatW(LoadResString(20001), L"arnika\\RapaxSky"));
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationSky::kIdcCreateLocal)->IsEnabled());
+    EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationSky::kIdcModifyFirmament)->IsEnabled());
+    ASSERT_EQ(page->GetList()->GetItemCount(), 1);
+    EXPECT_EQ(page->GetList()->GetItemText(0, 0), L"cloud");
+    ASSERT_EQ(page->GetBodyList()->GetItemCount(), 1);
+    EXPECT_EQ(page->GetBodyList()->GetItemText(0, 0), L"sun");
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "sky-page") << "\n";
+
+    // The firmament's button selects it in the 3D view, with its dimensions as the only transform.
+    ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
+    EXPECT_EQ(page->Sky().GetEntityKind(), SkyPageController::kFirmament);
+    EXPECT_EQ(page->Sky().GetTransformCaps(0), SkyPageController::kCapsFirmament);
+
+    // Deleting the body asks first and takes its row away.
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->GetBodyList()->SelectItem(0);
+        page->RunCommand(SkyPageController::kCelestialBody, CDlgW8LocationSky::kCmdDelete);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_EQ(page->GetBodyList()->GetItemCount(), 0);
+    EXPECT_EQ(window->GetLVL().GetObjectCount(SkyPageController::kCelestialBody), 0);
+    EXPECT_TRUE(window->Model().IsModified());
+}
+
+// The firmament dialog from the page's button: Y shows the depth, "Scale..." doubles the three sizes, every
+// face selected and deleted leaves one, and OK stores the block in the sky file.
+TEST_F(SkyWindow, TheFirmamentDialogEditsACopyThatOkStores) {
+    Open(0, 14);
+    auto* page = Shown<CDlgW8LocationSky>();
+    ASSERT_NE(page, nullptr);
+    const vl::Vec3 extent = window->GetLVL().Firmament().GetExtent();
+    const int faces = window->GetLVL().Firmament().FaceCount();
+    ASSERT_GT(faces, 1);
+
+    F::Prompts prompts = F::DefaultPrompts();
+    prompts.scale = [](wxWindow*, float& coefficient) {
+        EXPECT_FLOAT_EQ(coefficient, 2.0f);
+        return true;
+    };
+    const F::Prompts previous = F::SetPrompts(prompts);
+    auto script = fixtures::WhenModal<F>([&](F& d) {
+        PumpEvents(50);
+        EXPECT_EQ(d.GetTitle().ToStdWstring(), L"Modify Firmament Model");
+        EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, F::kIdcSave)->IsShown());
+        EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&d, F::kIdcFaces)->GetItemCount(), faces);
+        EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&d, F::kIdcMaterials)->GetColumnCount(), 2u)
+            << "no Alpha column here";
+        EXPECT_EQ(fixtures::TextOf(&d, F::kIdcDimY), vl::FormatW(L"%.6f", double(extent.z)));
+        EXPECT_EQ(fixtures::TextOf(&d, F::kIdcDimZ), vl::FormatW(L"%.6f", double(extent.y)));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "firmament-dialog") << "\n";
+
+        ASSERT_TRUE(fixtures::Click(&d, F::kIdcExport)); // does nothing
+        ASSERT_TRUE(fixtures::Click(&d, F::kIdcScale));
+        EXPECT_EQ(fixtures::TextOf(&d, F::kIdcDimX), vl::FormatW(L"%.6f", double(extent.x * 2)));
+        auto* tabs = fixtures::FindControl<wxNotebook>(&d, F::kIdcTabs);
+        tabs->SetSelection(1);
+        d.SelectFaces({0});
+        PumpEvents(50);
+        EXPECT_TRUE(fixtures::FindControl<wxWindow>(&d, F::kRawEdits[0])->IsEnabled());
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "firmament-texturing") << "\n";
+
+        std::vector<std::int32_t> all;
+        for (std::int32_t f = 0; f < faces; ++f)
+            all.push_back(f);
+        d.SelectFaces(all);
+        {
+            MessageBoxScript boxes({vl::kIdYes});
+            d.RunCommand(F::kCmdDeleteFaces);
+        }
+        EXPECT_EQ(d.Edit().FaceCount(), 1);
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcModifyFirmament));
+    F::SetPrompts(previous);
+    EXPECT_EQ(window->GetLVL().Firmament().FaceCount(), 1);
+    EXPECT_NE(window->GetLVL().Firmament().GetExtent().x, extent.x);
+    EXPECT_TRUE(window->Model().IsModified());
+}
+
+TEST_F(SkyWindow, CancelLeavesTheFirmamentAsItWas) {
+    Open(0, 14);
+    auto* page = Shown<CDlgW8LocationSky>();
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::uint8_t> before = window->GetLVL().BuildFileBytes();
+    auto script = fixtures::WhenModal<F>([](F& d) {
+        d.SelectFaces({0});
+        d.RunCommand(F::kCmdReverseFaces);
+        fixtures::Click(&d, vl::kIdcCancel);
+    });
+    ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcModifyFirmament));
+    EXPECT_EQ(window->GetLVL().BuildFileBytes(), before);
+    EXPECT_FALSE(window->Model().IsModified());
+}
+
+} // namespace

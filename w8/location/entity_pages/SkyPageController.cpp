@@ -1,0 +1,437 @@
+#include "w8/location/entity_pages/SkyPageController.h"
+
+#include "app/EntityKinds.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "browsers/EntityPickerRows.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelLVL.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationClone.h"
+#include "w8/levels/W8LocationTrigger.h"
+#include "w8/location/entity_pages/LocationObjectLoad.h"
+#include "w8/models/TextureFileCopy.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr unsigned kIdsConfirmDelete = 987;
+constexpr unsigned kIdsLocalSky = 20001;
+constexpr unsigned kIdsGlobalSky = 20002;
+constexpr unsigned kIdsNoSky = 20003;
+constexpr unsigned kIdsCreateLocalFirst = 20005;
+constexpr unsigned kIdsNotAvailable = 395;
+constexpr int kDynamicObject = 17;
+constexpr int kAllFrames = -1;
+constexpr int kLevelTextures = 10;
+
+CW8LevelLVL& Lvl(const ILocationEditor& editor) {
+    return const_cast<ILocationEditor&>(editor).GetLVL();
+}
+
+bool IsSkyList(int kind) {
+    return kind == SkyPageController::kSkyObject || kind == SkyPageController::kCelestialBody;
+}
+
+} // namespace
+
+W8PageRow SkyPageController::MakeRow(const W8LocationObject& entry, int kind, std::int32_t index) {
+    W8PageRow row;
+    row.data = index;
+    row.image = kind == kSkyObject ? kSkyObjectImage : kCelestialBodyImage;
+    row.cells = {vl::AnsiToWide(entry.GetName()), entry.FormatPosition()};
+    return row;
+}
+
+std::vector<W8SkyEntry> SkyPageController::SkyChoices() {
+    std::vector<W8SkyEntry> skies{{kW8TestLevel, BuildLevelFilePath(kW8TestLevel, true) + L".lvl"}};
+    for (int level = 0; level < kW8LevelCount; ++level)
+        if (GetLevelSkyIndex(level) >= 0)
+            skies.push_back({level, BuildLevelFilePath(level, true) + L".lvl"});
+    return skies;
+}
+
+// ---- state ----
+
+std::wstring SkyPageController::SkyName() const {
+    const wchar_t* name = GetSkyName(GetLevelSkyIndex(mEditor.GetLocation()));
+    return name ? name : L"";
+}
+
+bool SkyPageController::ShowsGlobalDefault() {
+    return HasSky() && mEditor.GetLVL().IsFallbackSky();
+}
+
+bool SkyPageController::CanEdit() {
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    return HasSky() && lvl.FirmamentSize() > 0 && !lvl.IsFallbackSky();
+}
+
+std::wstring SkyPageController::LocalSkyText() const {
+    return HasSky() ? SkyName() : LoadResString(kIdsNotAvailable);
+}
+
+std::wstring SkyPageController::CurrentSkyText() {
+    if (!HasSky())
+        return LoadResString(kIdsNoSky);
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    return vl::FormatW(LoadResString(lvl.IsFallbackSky() ? kIdsGlobalSky : kIdsLocalSky),
+                       BuildLevelFilePath(lvl.GetLevelId(), true).c_str());
+}
+
+bool SkyPageController::CheckEditable() {
+    if (CanEdit())
+        return true;
+    if (ShowsGlobalDefault())
+        vl::ShowMessageBox(LoadResString(kIdsCreateLocalFirst), vl::kMbIconInformation);
+    return false;
+}
+
+// ---- rows ----
+
+void SkyPageController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+}
+
+void SkyPageController::Fill() {
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    auto rowsOf = [&lvl](int kind) {
+        std::vector<W8PageRow> rows;
+        for (int i = 0; lvl.FirmamentSize() > 0 && i < lvl.GetObjectCount(kind); ++i) {
+            W8LocationObject entry;
+            rows.push_back(lvl.GetObject(kind, i, entry) ? MakeRow(entry, kind, i) : W8PageRow{{}, -1, i});
+        }
+        return rows;
+    };
+    mBodyRows = rowsOf(kCelestialBody);
+    mSelectedBodies = mBodyRows.empty() ? std::vector<int>{} : std::vector<int>{0};
+    std::vector<W8PageRow> objects = rowsOf(kSkyObject);
+    const bool any = !objects.empty();
+    SetRows(std::move(objects));
+    if (any)
+        SetSelectedRows({0});
+}
+
+int SkyPageController::RowOf(int kind, std::int32_t index) const {
+    if (kind == kSkyObject)
+        return FindRowByData(index);
+    for (std::size_t row = 0; row < mBodyRows.size(); ++row)
+        if (mBodyRows[row].data == index)
+            return int(row);
+    return -1;
+}
+
+std::int32_t SkyPageController::DataOf(int kind, int row) const {
+    const std::vector<W8PageRow>& rows = kind == kSkyObject ? Rows() : mBodyRows;
+    return row >= 0 && std::size_t(row) < rows.size() ? rows[std::size_t(row)].data : -1;
+}
+
+std::int32_t SkyPageController::ActiveIndex() const {
+    const std::vector<int>& selected = mActiveKind == kSkyObject ? SelectedRows() : mSelectedBodies;
+    return IsSkyList(mActiveKind) && !selected.empty() ? DataOf(mActiveKind, selected.front()) : -1;
+}
+
+void SkyPageController::RefreshRow(int kind, std::int32_t index, bool moved) {
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    W8LocationObject entry;
+    const int row = RowOf(kind, index);
+    if (row >= 0 && lvl.GetObject(kind, index, entry)) {
+        if (kind == kSkyObject)
+            SetRow(row, MakeRow(entry, kind, index));
+        else {
+            mBodyRows[std::size_t(row)] = MakeRow(entry, kind, index);
+            NotifyRowsChanged();
+        }
+    }
+    if (moved)
+        mEditor.MoveEntityIn3D(index, kind, entry.GetPosition());
+    else
+        mEditor.UpdateEntityIn3D(index, kind);
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+// ---- selection ----
+
+void SkyPageController::OnListSelectionChanged(std::vector<int> rows) {
+    mActiveKind = kSkyObject;
+    W8LocationPageController::OnListSelectionChanged(std::move(rows));
+}
+
+void SkyPageController::OnBodySelectionChanged(std::vector<int> rows) {
+    mActiveKind = kCelestialBody;
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mBodyRows.size(); });
+    mSelectedBodies = std::move(rows);
+    RequestSelectionSync();
+}
+
+void SkyPageController::ActivateKind(int kind) {
+    const std::vector<W8PageRow>& rows = kind == kSkyObject ? Rows() : mBodyRows;
+    if (!IsSkyList(kind) || rows.empty())
+        return;
+    mActiveKind = kind;
+    RequestSelectionSync();
+}
+
+void SkyPageController::SyncSelection() {
+    ClearSyncPending();
+    const std::int32_t index = mActiveKind == kFirmament ? 0 : ActiveIndex();
+    mEditor.SetSelectionFromPage(index >= 0 ? std::vector<std::int32_t>{index} : std::vector<std::int32_t>{},
+                                 mActiveKind, -1, -1);
+}
+
+void SkyPageController::SelectEntity(std::int32_t index, int kind, int, int) {
+    mActiveKind = kind;
+    if (kind == kSkyObject)
+        SelectRowsByData(index >= 0 ? std::vector<std::int32_t>{index} : std::vector<std::int32_t>{});
+    else if (kind == kCelestialBody) {
+        const int row = RowOf(kind, index);
+        OnBodySelectionChanged(row >= 0 ? std::vector<int>{row} : std::vector<int>{});
+    }
+}
+
+void SkyPageController::SelectFirmament() {
+    mActiveKind = kFirmament;
+    mEditor.SetSelectionFromPage({0}, kFirmament, -1, -1);
+}
+
+std::wstring SkyPageController::GetEntityName(std::int32_t index, int kind) const {
+    if (kind == kFirmament)
+        return GetEntityKindName(EntityKind(kFirmament), false);
+    const int row = RowOf(kind, index);
+    const std::vector<W8PageRow>& rows = kind == kSkyObject ? Rows() : mBodyRows;
+    return row >= 0 && !rows[std::size_t(row)].cells.empty() ? rows[std::size_t(row)].cells.front() : L"";
+}
+
+// ---- transforms ----
+
+int SkyPageController::GetTransformCaps(std::int32_t index) const {
+    // The stand-in default sky is not changed here (Create Local Sky first).
+    if (index < 0 || !const_cast<SkyPageController*>(this)->CanEdit())
+        return 0;
+    switch (mActiveKind) {
+    case kFirmament:
+        return kCapsFirmament;
+    case kSkyObject:
+        return kCapsSkyObject;
+    case kCelestialBody:
+        return kCapsCelestialBody;
+    default:
+        return 0;
+    }
+}
+
+vl::Vec3 SkyPageController::GetSelectionPosition() const {
+    W8LocationObject entry;
+    const std::int32_t index = ActiveIndex();
+    if (index < 0 || !Lvl(mEditor).GetObject(mActiveKind, index, entry))
+        return {};
+    return entry.GetPosition();
+}
+
+vl::Vec3 SkyPageController::GetEntityScale(std::int32_t index) const {
+    CW8LevelLVL& lvl = Lvl(mEditor);
+    if (mActiveKind == kFirmament)
+        return lvl.Firmament().GetExtent();
+    W8LocationObject entry;
+    if (!IsSkyList(mActiveKind) || !lvl.GetObject(mActiveKind, index, entry))
+        return {1, 1, 1};
+    return entry.GetFrameScale(kAllFrames);
+}
+
+void SkyPageController::MoveSelection(vl::Vec3 delta) {
+    const std::int32_t index = ActiveIndex();
+    if (index < 0 || !CanEdit() || !mEditor.GetLVL().MoveObject(mActiveKind, index, delta, kAllFrames))
+        return;
+    RefreshRow(mActiveKind, index, mActiveKind == kSkyObject);
+}
+
+void SkyPageController::RotateSelection(vl::Vec3 axis, float angle) {
+    const std::int32_t index = ActiveIndex();
+    // Only sky objects turn; the shifts of their frames stay as they are.
+    if (mActiveKind != kSkyObject || index < 0 || !CanEdit() ||
+        !mEditor.GetLVL().RotateObject(kSkyObject, index, axis, angle, kAllFrames))
+        return;
+    RefreshRow(kSkyObject, index, false);
+}
+
+void SkyPageController::ScaleSelection(vl::Vec3 scale) {
+    if (!CanEdit())
+        return;
+    if (mActiveKind == kFirmament) {
+        mEditor.GetLVL().ScaleFirmament(scale);
+        mEditor.UpdateEntityIn3D(0, kFirmament);
+        mEditor.Redraw3D();
+        mEditor.SetModified(true);
+        return;
+    }
+    const std::int32_t index = ActiveIndex();
+    if (index >= 0 && mEditor.GetLVL().ScaleObject(mActiveKind, index, scale, kAllFrames))
+        RefreshRow(mActiveKind, index, false);
+}
+
+void SkyPageController::DeleteSelection() {
+    if (!IsSkyList(mActiveKind))
+        return; // the firmament is never deleted
+    const std::vector<int>& selected = mActiveKind == kSkyObject ? SelectedRows() : mSelectedBodies;
+    if (!selected.empty())
+        DeleteEntry(mActiveKind, selected.front(), true);
+}
+
+// ---- commands ----
+
+bool SkyPageController::ModifyEntry(int kind, int row) {
+    const std::int32_t index = DataOf(kind, row);
+    if (index < 0 || !IsSkyList(kind) || !CheckEditable())
+        return false;
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    W8LocationObject entry;
+    if (!lvl.GetObject(kind, index, entry))
+        return false;
+    entry.RemoveUnusedMaterials();
+    if (!mAsk.editEntry || !mAsk.editEntry(entry, kind) || !lvl.ReplaceObject(kind, index, entry))
+        return false;
+    RefreshRow(kind, index, false);
+    return true;
+}
+
+bool SkyPageController::LoadEntry(int level, std::int32_t index, int kind, W8LocationObject& entry) {
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (kind == kDynamicObject) {
+        if (level == mEditor.GetLocation())
+            return LoadLocationObject(kind, index, mEditor.GetPVL(), nullptr, nullptr, true, entry);
+        CW8LevelPVL pvl;
+        return store && pvl.Load(*store, level, kW8ReadLooseFirst) &&
+               LoadLocationObject(kind, index, pvl, nullptr, nullptr, true, entry);
+    }
+    if (level == lvl.GetLevelId())
+        return lvl.GetObject(kind, index, entry);
+    CW8LevelLVL other;
+    return store && other.Load(*store, level, kW8ReadLooseFirst) && other.GetObject(kind, index, entry);
+}
+
+std::int32_t SkyPageController::AddEntry(int kind, int row) {
+    if (!IsSkyList(kind) || !CheckEditable() || !mAsk.pickEntry)
+        return -1;
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    const std::vector<W8PageRow>& rows = kind == kSkyObject ? Rows() : mBodyRows;
+    const std::int32_t preselected = DataOf(kind, row < 0 && !rows.empty() ? 0 : row);
+    int level = lvl.GetLevelId(), chosenKind = kind;
+    std::int32_t index = preselected;
+    if (!mAsk.pickEntry(kind, preselected, level, index, chosenKind) || index < 0)
+        return -1;
+    W8LocationObject entry;
+    if (!LoadEntry(level, index, chosenKind, entry))
+        return -1;
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (chosenKind == kDynamicObject || level != lvl.GetLevelId()) {
+        // A sky entry carries no trigger; its textures come along into this location's bitmaps.
+        entry.RemoveUnusedMaterials();
+        entry.SetTrigger(W8LocationTrigger());
+        std::set<std::string> names;
+        entry.CollectTextureNames(names);
+        if (store && !names.empty())
+            mEditor.GetPVL().CopyTextureFiles(*store, {kLevelTextures, BuildLevelBitmapsPath(level)}, names,
+                                              false, true, nullptr);
+    }
+    entry.RemoveUnusedMaterials();
+    if (!mAsk.editEntry || !mAsk.editEntry(entry, kind))
+        return -1;
+    const std::int32_t added = lvl.InsertObject(kind, entry);
+    if (added < 0)
+        return -1;
+    mEditor.SetModified(true);
+    W8PageRow newRow = MakeRow(entry, kind, added);
+    if (kind == kSkyObject) {
+        std::vector<W8PageRow> all = Rows();
+        all.push_back(std::move(newRow));
+        SetRows(std::move(all));
+        OnListSelectionChanged({int(Rows().size()) - 1});
+    } else {
+        mBodyRows.push_back(std::move(newRow));
+        OnBodySelectionChanged({int(mBodyRows.size()) - 1});
+        NotifyRowsChanged();
+    }
+    mEditor.OnEntityInserted(added, kind);
+    mEditor.Redraw3D();
+    return added;
+}
+
+bool SkyPageController::DeleteEntry(int kind, int row, bool ask) {
+    const std::int32_t index = DataOf(kind, row);
+    if (index < 0 || !IsSkyList(kind) || !CheckEditable())
+        return false;
+    if (ask && vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
+                                              GetEntityKindName(EntityKind(kind), false).c_str()),
+                                  vl::kMbYesNoCancel) != vl::kIdYes)
+        return false;
+    if (!mEditor.GetLVL().DeleteObject(kind, index))
+        return false;
+    auto shift = [index](std::vector<W8PageRow>& rows, int removed) {
+        rows.erase(rows.begin() + removed);
+        for (W8PageRow& r : rows)
+            if (r.data > index)
+                --r.data;
+    };
+    if (kind == kSkyObject) {
+        std::vector<W8PageRow> all = Rows();
+        shift(all, row);
+        SetRows(std::move(all));
+    } else {
+        shift(mBodyRows, row);
+        mSelectedBodies.clear();
+        NotifyRowsChanged();
+    }
+    mEditor.OnEntityRemoved(index, kind, true);
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool SkyPageController::ModifyFirmament() {
+    if (!CheckEditable() || !mAsk.editFirmament)
+        return false;
+    CW8LevelLVL& lvl = mEditor.GetLVL();
+    const std::vector<std::uint8_t> before(lvl.Image().begin(),
+                                           lvl.Image().begin() + std::ptrdiff_t(lvl.FirmamentSize()));
+    std::vector<std::uint8_t> block = before;
+    if (!mAsk.editFirmament(block, BuildLevelBitmapsPath(lvl.GetLevelId())) || block == before ||
+        !lvl.ReplaceFirmament(block))
+        return false;
+    mEditor.UpdateEntityIn3D(0, kFirmament);
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool SkyPageController::CreateLocalSky() {
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!store || !ShowsGlobalDefault())
+        return false;
+    if (mAsk.localSkyNote)
+        mAsk.localSkyNote();
+    int source = kW8TestLevel;
+    if (!mAsk.pickSky || !mAsk.pickSky(source))
+        return false;
+    const W8CloneResult result = CloneLocationSky(*store, mEditor.GetLocation(), source);
+    if (mAsk.cloneDone)
+        mAsk.cloneDone(result);
+    if (!result.ok)
+        return false;
+    // The editor reads its new own sky file at once; the 3D view shows it again.
+    mEditor.GetLVL().Load(*store, mEditor.GetLocation(), kW8ReadLooseFirst);
+    for (int kind : {kFirmament, kSkyObject, kCelestialBody})
+        mEditor.RebuildLayer(kind);
+    mActiveKind = 0;
+    SetReload();
+    UpdateContents();
+    return true;
+}

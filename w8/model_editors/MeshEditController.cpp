@@ -1,0 +1,97 @@
+#include "w8/model_editors/MeshEditController.h"
+
+MeshEditController::MeshEditController(float tileUnit) : mTexturing(tileUnit) {}
+
+MeshEditController::~MeshEditController() = default;
+
+bool MeshEditController::SetMaterial(std::int32_t material, const W8Material& value) {
+    if (!CanModifyMaterial(material) || material >= MaterialCount() || !StoreMaterial(material, value))
+        return false;
+    mModified = true;
+    return true;
+}
+
+std::int32_t MeshEditController::AddMaterial(const W8Material& value) {
+    const std::int32_t index = AppendMaterial(value);
+    if (index >= 0)
+        mModified = true;
+    return index;
+}
+
+bool MeshEditController::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t material) {
+    if (faces.empty() || material < 0 || material >= MaterialCount())
+        return false;
+    StoreFacesMaterial(faces, material);
+    mModified = true;
+    return true;
+}
+
+bool MeshEditController::DeleteFaces(const std::vector<std::int32_t>& faces) {
+    if (faces.empty() || !RemoveFaces(faces))
+        return false;
+    mModified = true;
+    return true;
+}
+
+bool MeshEditController::FlipFaces(const std::vector<std::int32_t>& faces) {
+    if (faces.empty())
+        return false;
+    ReverseFaces(faces);
+    mModified = true;
+    return true;
+}
+
+void MeshEditController::TypeTexParameters(const std::vector<std::int32_t>& faces,
+                                           const std::array<float, 5>& values) {
+    mTexturing.TypeParameters(*mSurface, faces, values);
+    mModified = true;
+}
+
+bool MeshEditController::GenerateTexCoords(const std::vector<std::int32_t>& faces) {
+    if (!mTexturing.Generate(*mSurface, faces))
+        return false;
+    mModified = mModified || !faces.empty();
+    return true;
+}
+
+bool MeshEditController::MirrorTexCoords(const std::vector<std::int32_t>& faces, bool v) {
+    if (!TexturingController::Mirror(*mSurface, faces, v))
+        return false;
+    mModified = true;
+    return true;
+}
+
+bool MeshEditController::SetRawTexCoords(std::int32_t face, const std::array<float, 6>& raw) {
+    if (!TexturingController::SetRaw(*mSurface, face, raw))
+        return false;
+    mModified = true;
+    return true;
+}
+
+std::array<float, 3> MeshEditController::Dimensions() const {
+    const vl::Vec3 size = Extent();
+    return {size.x, size.z, size.y};
+}
+
+bool MeshEditController::ApplyDimensions(const std::array<float, 3>& edits) {
+    if (!CanResize())
+        return false;
+    const vl::Vec3 flat = FlatnessExtent();
+    const std::array<float, 3> extents{flat.x, flat.z, flat.y};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(edits[i] >= 0.0f) || edits[i] > kDimensionMax || (edits[i] == 0.0f && extents[i] > 0.0f))
+            return false;
+    Resize({edits[0], edits[2], edits[1]});
+    mModified = true;
+    return true;
+}
+
+bool MeshEditController::Scale(float coefficient) {
+    if (!(coefficient >= kCoefficientMin && coefficient <= kCoefficientMax))
+        return false;
+    mCoefficient = coefficient;
+    std::array<float, 3> d = Dimensions();
+    for (float& v : d)
+        v *= coefficient;
+    return ApplyDimensions(d);
+}

@@ -1,0 +1,49 @@
+#include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
+
+#include "app/StringTable.h"
+#include "render/RenderWindow.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+namespace {
+constexpr unsigned kIdsCaption = 20000;
+} // namespace
+
+CDlgW8ModifyFirmamentModel::CDlgW8ModifyFirmamentModel(wxWindow* parent)
+    : CDlgW8ModifyMeshModel(kIdd, parent) {}
+
+bool CDlgW8ModifyFirmamentModel::SetModel(std::vector<std::uint8_t> block, const std::wstring& textureFolder,
+                                          std::wstring* error) {
+    mTextureFolder = textureFolder;
+    return mEdit.Load(std::move(block), error);
+}
+
+std::wstring CDlgW8ModifyFirmamentModel::Archive() const {
+    return L"\\levels\\levels.slf";
+}
+
+void CDlgW8ModifyFirmamentModel::AddButtons(wxBoxSizer& row) {
+    auto* save = new wxButton(this, kIdcSave, L"&Save");
+    save->Hide();
+    row.Add(save, 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, vl::kIdcOk, L"OK"), 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+}
+
+void CDlgW8ModifyFirmamentModel::UpdateCaption() {
+    SetTitle(LoadResString(kIdsCaption));
+}
+
+void CDlgW8ModifyFirmamentModel::PrepareRender(CRenderWindow& render) {
+    render.SetModelSource(nullptr, nullptr, &mTextureFolder);
+}
+
+bool EditFirmamentModal(wxWindow* parent, std::vector<std::uint8_t>& block,
+                        const std::wstring& textureFolder) {
+    CDlgW8ModifyFirmamentModel dialog(parent);
+    if (!dialog.SetModel(block, textureFolder) || dialog.DoModal() != vl::kIdcOk)
+        return false;
+    block = dialog.GetBlock();
+    return true;
+}
