@@ -47,6 +47,7 @@
 #include "w8/location/terrain_pages/windows/TerrainPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/texttools/windows/DlgW8EditTextScript.h"
@@ -85,6 +86,8 @@ void CStoreConnections::Connect(CGameData& data) {
         InstallLevelLootRenames(*data.GetW8Store());
         RegisterW8EntityPages();
         RegisterW8TerrainPages();
+        // The location object dialog's "3D Object" tab.
+        RegisterW8ObjectModelPage();
         // The record editors edit their scripts' text here.
         data.Services().w8TextScriptEditor = EditW8TextScript;
         // Other editors show a trigger or an object in its location.

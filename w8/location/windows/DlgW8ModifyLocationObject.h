@@ -3,11 +3,14 @@
 // in the caller's view: a tab control with the object's Properties page. The caller writes the view back
 // into its level file after OK and drops it after Cancel.
 
+#include "platform/Math3D.h"
 #include "platform/windows/Dialog.h"
 #include "w8/location/W8LockBlockForm.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CDlgW8ModifyLocationLock;
 class CDlgW8ModifyLocationObjectProps;
@@ -15,6 +18,25 @@ class CImageList;
 class CW8LevelPVL;
 class W8LocationObject;
 class wxNotebook;
+class wxWindow;
+
+// The "3D Object" page: the animated object dialog over a copy of the object's model. It belongs to the
+// model editors, above this library, which register its maker (SetModelPageMaker).
+class IW8ObjectModelPage {
+public:
+    virtual ~IW8ObjectModelPage() = default;
+    virtual wxWindow* GetPageWindow() = 0;
+    // Whether the model was changed on the page; the Parameters page's fields count.
+    virtual bool IsModelModified() = 0;
+    // Writes the Parameters page into the copy, bakes the transforms kept beside the model and returns the
+    // PAO bytes.
+    virtual std::vector<std::uint8_t> CollectModel() = 0;
+    virtual std::int32_t GetListedFrameCount() const = 0;
+};
+// Makes the page as a child of the tabs over the object (level: its textures' level, -1 none); null when
+// the model cannot be shown.
+using ObjectModelPageMaker =
+    std::function<IW8ObjectModelPage*(wxWindow* parent, const W8LocationObject& object, int level)>;
 
 class CDlgW8ModifyLocationObject : public CDialog {
 public:
@@ -39,6 +61,9 @@ public:
     CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return mProps; }
     // The Lock/Trap page (dynamic objects only); shown while "Locked/Trapped" is checked.
     CDlgW8ModifyLocationLock* GetLockPage() const { return mLockPage; }
+    // The "3D Object" page; null when no maker is registered or the model cannot be shown.
+    IW8ObjectModelPage* GetModelPage() const { return mModelPage; }
+    static void SetModelPageMaker(ObjectModelPageMaker maker);
     wxNotebook* GetTabs() const { return mTabs; }
     // The page of the tab that was current when the last of these dialogs closed.
     static int GetLastPage();
@@ -55,6 +80,8 @@ private:
     void Export();
     // Shows or hides the Lock/Trap tab as the check box says.
     void ShowLockPage();
+    // Puts the model page's edits into the object, keeping what the Properties page set.
+    void CollectModel();
 
     W8LocationObject* mObject = nullptr;
     int mLevel = -1;
@@ -64,6 +91,8 @@ private:
     wxNotebook* mTabs = nullptr;
     CDlgW8ModifyLocationObjectProps* mProps = nullptr;
     CDlgW8ModifyLocationLock* mLockPage = nullptr;
+    IW8ObjectModelPage* mModelPage = nullptr; // owned by the tabs
+    vl::Vec3 mOpenedPosition{};
     // The page's copy of the lock block: the object's, or a new one when it has none.
     W8LockBlock mLock{};
     std::unique_ptr<CImageList> mTabImages;
