@@ -597,20 +597,24 @@ std::size_t W8LocationObject::RemoveUnusedMaterials() {
 }
 
 bool W8LocationObject::ReplaceModel(const std::vector<std::uint8_t>& paoBytes) {
+    const vl::Vec3 position = mPosition;
+    if (!ReplacePao(paoBytes))
+        return false;
+    mPosition = position;
+    PlaceModelAtPosition();
+    return true;
+}
+
+bool W8LocationObject::ReplacePao(const std::vector<std::uint8_t>& paoBytes) {
     if (IsEmpty())
         return false;
     std::vector<std::uint8_t> probe = paoBytes;
     W8PaoBlock check{std::int32_t(mKind)};
     if (!check.Parse(probe, 0, std::int32_t(mKind)) || check.Size() != paoBytes.size())
         return false;
-    const vl::Vec3 position = mPosition;
     MakeOwned();
     RecordView(At(0), kHeaderSize).SetInt(kFrameCount, std::clamp(check.GetFrameCount(), 1, 255));
-    if (!Splice(mModelAt, mModel.Size(), paoBytes.data(), paoBytes.size()))
-        return false;
-    mPosition = position;
-    PlaceModelAtPosition();
-    return true;
+    return Splice(mModelAt, mModel.Size(), paoBytes.data(), paoBytes.size());
 }
 
 bool W8LocationObject::BuildFromPao(const std::vector<std::uint8_t>& paoBytes, bool sky) {

@@ -192,7 +192,11 @@ public:
     bool FitToSize(float width, float height, bool turn, vl::Vec3* appliedScale = nullptr);
     vl::Vec3 GetBoxCenter() const;
     std::size_t RemoveUnusedMaterials();
+    // Another model in place of the object's, moved to stand where the object stood.
     bool ReplaceModel(const std::vector<std::uint8_t>& paoBytes);
+    // The edited model's bytes as they are: the object then stands where the model's transforms put it.
+    // False, nothing changed, when the bytes are not one whole block.
+    bool ReplacePao(const std::vector<std::uint8_t>& paoBytes);
 
     // Builders of new owned blocks.
     bool BuildFromGeometry(const std::vector<vl::Vec3>& points, const std::vector<W8MeshFace>& faces,

@@ -50,6 +50,7 @@
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/UsageViews.h"
@@ -90,6 +91,8 @@ void CStoreConnections::Connect(CGameData& data) {
         RegisterW8EntityPages();
         RegisterW8TerrainPages();
         CDlgW8LocationSky::SetFirmamentEditor(EditFirmamentModal);
+        // The location object dialog's "3D Object" tab.
+        RegisterW8ObjectModelPage();
         // The record editors edit their scripts' text here.
         data.Services().w8TextScriptEditor = EditW8TextScript;
         // Other editors show a trigger or an object in its location.

@@ -31,6 +31,9 @@ const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsExportFailed = 13904;
 const unsigned kIdsLockTab = 979;
 constexpr int kTriggerKind = 21;
+const unsigned kIdsModelTab = 20203;
+const unsigned kIdsModelChanged = 1230;
+constexpr int kModelTabIcon = 31;
 
 // Survives between dialogs for the life of the process.
 int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;
@@ -38,6 +41,11 @@ int gLastPage = CDlgW8ModifyLocationObject::kPageProperties;
 CDlgW8ModifyLocationObject::TriggerPageFactory& TriggerPageMaker() {
     static CDlgW8ModifyLocationObject::TriggerPageFactory factory;
     return factory;
+}
+
+ObjectModelPageMaker& ModelPageMaker() {
+    static ObjectModelPageMaker maker;
+    return maker;
 }
 
 // The last frame a segment may end on: the model's last frame counted from 1.
@@ -59,6 +67,10 @@ int CDlgW8ModifyLocationObject::GetLastPage() {
     return gLastPage;
 }
 
+void CDlgW8ModifyLocationObject::SetModelPageMaker(ObjectModelPageMaker maker) {
+    ModelPageMaker() = std::move(maker);
+}
+
 void CDlgW8ModifyLocationObject::SetObject(W8LocationObject& object, int level) {
     mObject = &object;
     mLevel = level;
@@ -66,14 +78,27 @@ void CDlgW8ModifyLocationObject::SetObject(W8LocationObject& object, int level) 
 }
 
 void CDlgW8ModifyLocationObject::CreateControls() {
+    // The dialog's own controls come first among its children: the model page reuses some of their ids
+    // for controls of its own, and a search by id must find these.
+    auto* checks = new wxBoxSizer(wxHORIZONTAL);
+    checks->Add(new wxCheckBox(this, kIdcHasTrigger, L"Has &Trigger"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                12);
+    checks->Add(new wxCheckBox(this, kIdcLocked, L"&Locked/Trapped"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+                12);
+    checks->Add(new wxButton(this, kIdcExport, L"E&xport"), 0, wxALIGN_CENTER_VERTICAL);
     mTabs = new wxNotebook(this, kIdcTabs);
     if (mObject) {
+        mOpenedPosition = mObject->GetPosition();
         mProps = new CDlgW8ModifyLocationObjectProps(mTabs, *mObject, SegmentFrameLimit(*mObject));
         mTabImages = std::make_unique<CImageList>();
         if (BuildW8ImageList(*mTabImages))
             mTabs->SetImageList(mTabImages->Get());
         const auto kind = EntityKind(mObject->GetKind());
         mTabs->AddPage(mProps, GetEntityKindName(kind, false), true, GetEntityKindIconIndex(kind));
+        if (ModelPageMaker())
+            mModelPage = ModelPageMaker()(mTabs, *mObject, mLevel);
+        if (mModelPage)
+            mTabs->AddPage(mModelPage->GetPageWindow(), LoadResString(kIdsModelTab), false, kModelTabIcon);
         if (mObject->GetKind() == kW8KindDynamicObject) {
             mLock = mObject->LockBlock() ? *mObject->LockBlock() : W8LockBlockForm::NewBlock();
             mLockPage = new CDlgW8ModifyLocationLock(mTabs, mLock);
@@ -88,12 +113,6 @@ void CDlgW8ModifyLocationObject::CreateControls() {
             }
         }
     }
-    auto* checks = new wxBoxSizer(wxHORIZONTAL);
-    checks->Add(new wxCheckBox(this, kIdcHasTrigger, L"Has &Trigger"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                12);
-    checks->Add(new wxCheckBox(this, kIdcLocked, L"&Locked/Trapped"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                12);
-    checks->Add(new wxButton(this, kIdcExport, L"E&xport"), 0, wxALIGN_CENTER_VERTICAL);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(mTabs, 1, wxEXPAND | wxALL, 8);
     outer->Add(checks, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -146,6 +165,7 @@ void CDlgW8ModifyLocationObject::OnOK() {
     }
     mProps->Collect();
     mProps->CollectMovement();
+    CollectModel();
     if (mLockPage) {
         const bool hasTrigger =
             mTriggerPage ? IsDlgButtonChecked(this, kIdcHasTrigger) : mObject->HasTrigger();
@@ -168,6 +188,17 @@ void CDlgW8ModifyLocationObject::OnOK() {
 }
 
 void CDlgW8ModifyLocationObject::OnCancel() {
+    // A changed model is not dropped without a question: Yes keeps it as OK would.
+    if (mModelPage && !mReadOnly && mModelPage->IsModelModified()) {
+        const int answer =
+            vl::ShowMessageBox(LoadResString(kIdsModelChanged), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+        if (answer == vl::kIdCancel)
+            return;
+        if (answer == vl::kIdYes) {
+            OnOK();
+            return;
+        }
+    }
     gLastPage = SelectedPage();
     EndDialog(vl::kIdcCancel);
 }
@@ -211,6 +242,25 @@ void CDlgW8ModifyLocationObject::ShowTriggerPage() {
         mTabs->RemovePage(std::size_t(at));
     }
     mTriggerPage->Show(show);
+}
+
+void CDlgW8ModifyLocationObject::CollectModel() {
+    if (!mModelPage)
+        return;
+    const std::vector<std::uint8_t> bytes = mModelPage->CollectModel();
+    if (!mModelPage->IsModelModified())
+        return;
+    // The model's bytes stand as edited; the movement and a typed position come from the Properties page.
+    const vl::Vec3 typed = mObject->GetPosition();
+    const bool moved =
+        typed.x != mOpenedPosition.x || typed.y != mOpenedPosition.y || typed.z != mOpenedPosition.z;
+    const std::uint8_t start = mObject->Model().GetMovementStart();
+    const std::uint8_t stop = mObject->Model().GetMovementStop();
+    if (!mObject->ReplacePao(bytes))
+        return;
+    mObject->Model().SetMovement(start, stop);
+    if (moved)
+        mObject->MoveTo(typed.x, typed.y, typed.z);
 }
 
 void CDlgW8ModifyLocationObject::ShowLockPage() {

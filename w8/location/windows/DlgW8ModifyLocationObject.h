@@ -3,6 +3,7 @@
 // in the caller's view: a tab control with the object's Properties page. The caller writes the view back
 // into its level file after OK and drops it after Cancel.
 
+#include "platform/Math3D.h"
 #include "platform/windows/Dialog.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -11,12 +12,32 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CDlgW8ModifyLocationLock;
 class CDlgW8ModifyLocationObjectProps;
 class CImageList;
 class W8LocationObject;
 class wxNotebook;
+class wxWindow;
+
+// The "3D Object" page: the animated object dialog over a copy of the object's model. It belongs to the
+// model editors, above this library, which register its maker (SetModelPageMaker).
+class IW8ObjectModelPage {
+public:
+    virtual ~IW8ObjectModelPage() = default;
+    virtual wxWindow* GetPageWindow() = 0;
+    // Whether the model was changed on the page; the Parameters page's fields count.
+    virtual bool IsModelModified() = 0;
+    // Writes the Parameters page into the copy, bakes the transforms kept beside the model and returns the
+    // PAO bytes.
+    virtual std::vector<std::uint8_t> CollectModel() = 0;
+    virtual std::int32_t GetListedFrameCount() const = 0;
+};
+// Makes the page as a child of the tabs over the object (level: its textures' level, -1 none); null when
+// the model cannot be shown.
+using ObjectModelPageMaker =
+    std::function<IW8ObjectModelPage*(wxWindow* parent, const W8LocationObject& object, int level)>;
 
 class CDlgW8ModifyLocationObject : public CDialog {
 public:
@@ -49,6 +70,9 @@ public:
         std::function<wxWindow*(wxWindow* parent, W8LocationTrigger& trigger, std::int32_t objectIndex,
                                 const CW8LevelPVL& pvl, int level)>;
     static void SetTriggerPageFactory(TriggerPageFactory factory);
+    // The "3D Object" page; null when no maker is registered or the model cannot be shown.
+    IW8ObjectModelPage* GetModelPage() const { return mModelPage; }
+    static void SetModelPageMaker(ObjectModelPageMaker maker);
     wxNotebook* GetTabs() const { return mTabs; }
     // The page of the tab that was current when the last of these dialogs closed.
     static int GetLastPage();
@@ -66,6 +90,8 @@ private:
     // Shows or hides the Trigger and Lock/Trap tabs as their check boxes say.
     void ShowTriggerPage();
     void ShowLockPage();
+    // Puts the model page's edits into the object, keeping what the Properties page set.
+    void CollectModel();
 
     W8LocationObject* mObject = nullptr;
     int mLevel = -1;
@@ -81,6 +107,8 @@ private:
     W8LocationTrigger mTrigger;
     // Stands in for the level's PVL when the caller gives none: then no name is taken.
     CW8LevelPVL mNoPvl;
+    IW8ObjectModelPage* mModelPage = nullptr; // owned by the tabs
+    vl::Vec3 mOpenedPosition{};
     // The page's copy of the lock block: the object's, or a new one when it has none.
     W8LockBlock mLock{};
     std::unique_ptr<CImageList> mTabImages;

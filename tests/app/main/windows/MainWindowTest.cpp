@@ -76,8 +76,11 @@
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
+#include "w8/location/windows/DlgW8ModifyLocationObject.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
@@ -446,6 +449,38 @@ TEST_F(MainWindowTest, W8LocationEditorsSkyTabOpensTheFirmamentDialog) {
     });
     ASSERT_TRUE(fixtures::Click(sky, CDlgW8LocationSky::kIdcModifyFirmament));
     EXPECT_TRUE(opened);
+    CloseAllOf<CDlgW8EditLocation>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W8ObjectDialogShowsTheObjectsModelOnIts3DObjectTab) {
+    Start(DemoGame::W8);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    ASSERT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    editor->ShowTab(5);
+    PumpEvents(50);
+    auto* objects = dynamic_cast<W8LocationObjectsPage*>(editor->GetPage(5));
+    ASSERT_NE(objects, nullptr) << "the Dynamic Objects tab is there";
+    ASSERT_FALSE(objects->Rows().empty());
+    int faces = 0;
+    {
+        auto script =
+            fixtures::WhenModal<CDlgW8ModifyLocationObject>([&](CDlgW8ModifyLocationObject& dialog) {
+                if (auto* page = dynamic_cast<CDlgW8ModifyAnimObj*>(dialog.GetModelPage()))
+                    faces = page->GetList(CDlgW8ModifyAnimObj::kIdcFaces)->GetItemCount();
+                dialog.GetTabs()->SetSelection(1);
+                PumpEvents(100);
+                std::cout << "screenshot: "
+                          << fixtures::SaveScreenshot(&dialog, "location-object-3d-object-tab") << "\n";
+                fixtures::Click(&dialog, vl::kIdcCancel);
+            });
+        objects->ModifyObject(0);
+    }
+    EXPECT_GT(faces, 0) << "the object's faces are listed on the 3D Object tab";
     CloseAllOf<CDlgW8EditLocation>();
     connections.Disconnect(GetGameData());
 }

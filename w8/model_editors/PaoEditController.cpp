@@ -1,0 +1,444 @@
+#include "w8/model_editors/PaoEditController.h"
+
+#include "w8/geometry/UnitScale.h"
+#include "w8/models/W8Model.h"
+#include "w8/models/W8ModelLayouts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum : std::int32_t { kHaloKind = 16, kSkyObjectKind = 25, kCelestialBodyKind = 26 };
+constexpr unsigned kApplyAll = kApplyScale | kApplyRotation | kApplyShift;
+
+} // namespace
+
+// One sub-model as the texturing tab sees it: its vertices of the first frame and each face's own pairs.
+class PaoEditController::SubModelSurface : public TexturingMesh {
+public:
+    explicit SubModelSurface(W8PaoBlock& pao) : mPao(pao) {}
+    void Select(std::int32_t model) { mModel = model; }
+    const W8MeshBlock* Block() const {
+        const auto& meshes = mPao.Meshes();
+        return mModel >= 0 && std::size_t(mModel) < meshes.size() ? &meshes[std::size_t(mModel)] : nullptr;
+    }
+    std::int32_t VertexCount() const override { return Block() ? Block()->VertexCount() : 0; }
+    std::int32_t FaceCount() const override { return Block() ? Block()->FaceCount() : 0; }
+    vl::Vec3 GetVertex(std::int32_t vertex) const override {
+        return Block() ? Block()->GetVertex(vertex) : vl::Vec3{};
+    }
+    bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
+                 std::array<vl::Vec2, 3>& texCoords) const override {
+        const W8MeshBlock* block = Block();
+        if (!block || face < 0 || face >= block->FaceCount())
+            return false;
+        const W8MeshFace f = block->GetFace(face);
+        for (std::int32_t v : f.v)
+            if (v < 0 || v >= block->VertexCount())
+                return false;
+        vertices = f.v;
+        texCoords = f.uv;
+        return true;
+    }
+    void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
+        if (Block())
+            mPao.Meshes()[std::size_t(mModel)].SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
+    }
+    float VertexScale() const override {
+        const W8MeshBlock* block = Block();
+        return block && block->HasVertexScale() ? block->VertexScale() : 0.0f;
+    }
+
+private:
+    W8PaoBlock& mPao;
+    std::int32_t mModel = 0;
+};
+
+PaoEditController::PaoEditController()
+    : mTexturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))),
+      mSurface(std::make_unique<SubModelSurface>(mPao)) {}
+
+PaoEditController::~PaoEditController() = default;
+
+bool PaoEditController::SetObject(const std::uint8_t* data, std::size_t size, std::int32_t kind,
+                                  std::wstring* error) {
+    std::vector<std::uint8_t> bytes(data, data + size);
+    W8PaoBlock probe(kind);
+    if (!data || !probe.Parse(bytes, 0, kind, error))
+        return false;
+    bytes.resize(probe.Size());
+    mBytes = std::move(bytes);
+    mPao = W8PaoBlock(kind);
+    mPao.Parse(mBytes, 0, kind);
+    mTexturing = TexturingController(GetEntityUnitScaleInverse(std::uint32_t(kind)));
+    return true;
+}
+
+void PaoEditController::Reparse() {
+    mPao.Reparse();
+}
+
+bool PaoEditController::HasAnimationPages() const {
+    const std::int32_t kind = Kind();
+    return kind != kHaloKind && kind != kSkyObjectKind && kind != kCelestialBodyKind;
+}
+
+bool PaoEditController::FramesFromSubModels() const {
+    return mPao.LayoutNumber() == 3 && mPao.Meshes().size() > 1;
+}
+
+std::int32_t PaoEditController::ListedFrameCount() const {
+    return FramesFromSubModels() ? 1 : mPao.GetFrameCount();
+}
+
+std::int32_t PaoEditController::SubModelOfRow(std::int32_t row) const {
+    if (SubModelCount() <= 1 || row < 0 || row >= SubModelCount())
+        return 0;
+    return row;
+}
+
+// ---- faces in the 3D view ----
+
+std::vector<std::int32_t> PaoEditController::ToViewFaces(std::int32_t model,
+                                                         const std::vector<std::int32_t>& faces) const {
+    const std::int32_t first = mPao.LayoutNumber() == 2 ? std::max(0, mPao.GetFirstFaceOfModel(model)) : 0;
+    std::vector<std::int32_t> view;
+    for (std::int32_t f : faces)
+        view.push_back(f + first);
+    return view;
+}
+
+PaoEditController::PickedFaces
+PaoEditController::FromViewFaces(std::int32_t model, const std::vector<std::int32_t>& viewFaces) const {
+    PickedFaces picked;
+    picked.model = model;
+    picked.faces = viewFaces;
+    if (mPao.LayoutNumber() != 2 || viewFaces.empty())
+        return picked;
+    const std::int32_t owner = mPao.GetModelOfFace(viewFaces.front());
+    if (owner >= 0)
+        picked.model = owner;
+    if (picked.model == 0)
+        return picked;
+    const std::int32_t first = mPao.GetFirstFaceOfModel(picked.model);
+    const std::int32_t count = mPao.GetFaceCount(picked.model);
+    picked.faces.clear();
+    for (std::int32_t f : viewFaces)
+        if (f - first >= 0 && f - first < count)
+            picked.faces.push_back(f - first);
+    picked.converted = true;
+    return picked;
+}
+
+std::array<std::int32_t, 3> PaoEditController::FaceVertices(std::int32_t model, std::int32_t face) const {
+    const auto& meshes = mPao.Meshes();
+    if (model < 0 || std::size_t(model) >= meshes.size() || face < 0 ||
+        face >= meshes[std::size_t(model)].FaceCount())
+        return {-1, -1, -1};
+    return meshes[std::size_t(model)].GetFaceVertices(face);
+}
+
+std::int32_t PaoEditController::FaceMaterial(std::int32_t model, std::int32_t face) const {
+    return mPao.GetFaceMaterial(model, face);
+}
+
+std::vector<W8Material> PaoEditController::Materials(std::int32_t model) const {
+    std::vector<W8Material> materials;
+    const auto& meshes = mPao.Meshes();
+    if (model >= 0 && std::size_t(model) < meshes.size())
+        for (std::int32_t m = 0; m < meshes[std::size_t(model)].MaterialCount(); ++m)
+            materials.push_back(meshes[std::size_t(model)].GetMaterial(m));
+    return materials;
+}
+
+bool PaoEditController::PreviewGeometry(std::int32_t frame, std::int32_t model, W8Model& out) const {
+    out.Reset();
+    const auto& meshes = mPao.Meshes();
+    if (meshes.empty())
+        return false;
+    std::vector<const W8MeshBlock*> taken;
+    std::vector<vl::Vec3> points;
+    std::int32_t frames = frame < 0 ? mPao.GetFrameCount() : 1;
+    std::int32_t width = 0;
+    if (FramesFromSubModels()) {
+        // Every block is one frame: the frame row names the block.
+        const std::size_t k = std::size_t(std::clamp(frame, 0, std::int32_t(meshes.size()) - 1));
+        taken.push_back(&meshes[k]);
+        frames = 1;
+        width = meshes[k].VertexCount();
+        points.resize(std::size_t(width));
+        meshes[k].ExpandVertices(points.data(), 0, 1, width, nullptr, 0, 0, {}, 1.0f, kApplyAll);
+    } else {
+        if (mPao.LayoutNumber() == 1 && meshes.size() > 1) {
+            if (model < 0 || std::size_t(model) >= meshes.size())
+                model = 0;
+            taken.push_back(&meshes[std::size_t(model)]);
+        } else {
+            for (const W8MeshBlock& m : meshes)
+                taken.push_back(&m);
+        }
+        if (frame >= mPao.GetFrameCount())
+            return false;
+        points = mPao.ExpandVertices(0, {}, 1.0f, frame, model, kApplyAll, width);
+    }
+    if (width <= 0 || points.size() < std::size_t(frames) * std::size_t(width))
+        return false;
+    // Animated models keep integer points in thousandths.
+    const float factor = IsMonModelKind(Kind()) && taken.front()->PackedVertices() ? 0.001f : 1.0f;
+    ScalePointsToEditUnits(points.data(), points.data() + points.size(), std::uint32_t(Kind()));
+    if (factor != 1.0f)
+        for (vl::Vec3& p : points)
+            p = p * factor;
+    out.nVertexCount = width;
+    out.nFrameCount = frames;
+    out.sourceKind = Kind();
+    out.positions = std::move(points);
+    std::int32_t vertexBase = 0;
+    std::int32_t materialBase = 0;
+    for (const W8MeshBlock* block : taken) {
+        for (std::int32_t m = 0; m < block->MaterialCount(); ++m)
+            out.materials.push_back(block->GetMaterial(m));
+        for (std::int32_t i = 0; i < block->FaceCount(); ++i) {
+            W8MeshFace face = block->GetFace(i);
+            for (std::int32_t& v : face.v)
+                v += vertexBase;
+            face.material += materialBase;
+            out.faces.push_back(face);
+        }
+        vertexBase += block->VertexCount();
+        materialBase += block->MaterialCount();
+    }
+    if (out.materials.empty())
+        out.materials.emplace_back();
+    return out.IsConsistent();
+}
+
+// ---- frames ----
+
+bool PaoEditController::InsertFrames(std::int32_t frame, std::int32_t count) {
+    // In front of the first frame the new frames copy it.
+    return InsertDuplicates(frame, count, frame < 0 ? 0 : -1);
+}
+
+bool PaoEditController::InsertDuplicates(std::int32_t frame, std::int32_t count, std::int32_t source) {
+    if (count < 1 || count > kMaxInsertedFrames || frame < -1 || frame >= mPao.GetFrameCount() ||
+        source >= mPao.GetFrameCount() || mPao.InsertFrames(frame, count, source) == 0)
+        return false;
+    mModified = true;
+    if (mFramesListener)
+        mFramesListener(frame, count, source);
+    return true;
+}
+
+bool PaoEditController::RemoveFrame(std::int32_t frame) {
+    if (mPao.DeleteFrame(frame) == 0)
+        return false;
+    mModified = true;
+    if (mFramesListener)
+        mFramesListener(frame, -1, -1);
+    return true;
+}
+
+// ---- materials and faces ----
+
+bool PaoEditController::SetMaterial(std::int32_t model, std::int32_t material, const W8Material& value) {
+    if (!CanModifyMaterial(material) || !mPao.SetMaterial(model, material, value))
+        return false;
+    mModified = true;
+    return true;
+}
+
+std::int32_t PaoEditController::AddMaterial(std::int32_t model, const W8Material& value) {
+    const std::int32_t index = mPao.AddMaterial(model, value);
+    if (index >= 0)
+        mModified = true;
+    return index;
+}
+
+bool PaoEditController::SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces,
+                                         std::int32_t material) {
+    if (faces.empty() || material < 0 || material >= std::int32_t(Materials(model).size()))
+        return false;
+    mPao.SetFacesMaterial(model, faces, material);
+    mModified = true;
+    return true;
+}
+
+bool PaoEditController::FlipFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
+    if (faces.empty() || model < 0 || model >= SubModelCount())
+        return false;
+    mPao.FlipFaces(model, faces);
+    mModified = true;
+    return true;
+}
+
+bool PaoEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
+                                    std::vector<std::int16_t>* bonds) {
+    if (faces.empty() || mPao.DeleteFaces(model, faces, bonds) == 0)
+        return false;
+    mModified = true;
+    return true;
+}
+
+// ---- texture coordinates ----
+
+PaoEditController::SubModelSurface& PaoEditController::SurfaceOf(std::int32_t model) {
+    mSurface->Select(model);
+    return *mSurface;
+}
+
+const TexturingMesh& PaoEditController::Surface(std::int32_t model) {
+    return SurfaceOf(model);
+}
+
+bool PaoEditController::GenerateTexCoords(std::int32_t model, const std::vector<std::int32_t>& faces) {
+    if (!mTexturing.Generate(SurfaceOf(model), faces))
+        return false;
+    mModified = true;
+    return true;
+}
+
+void PaoEditController::TypeTexParameters(std::int32_t model, const std::vector<std::int32_t>& faces,
+                                          const std::array<float, 5>& values) {
+    mTexturing.TypeParameters(SurfaceOf(model), faces, values);
+    mModified = true;
+}
+
+bool PaoEditController::MirrorTexCoords(std::int32_t model, const std::vector<std::int32_t>& faces, bool v) {
+    if (!TexturingController::Mirror(SurfaceOf(model), faces, v))
+        return false;
+    mModified = true;
+    return true;
+}
+
+bool PaoEditController::SetRawTexCoords(std::int32_t model, std::int32_t face,
+                                        const std::array<float, 6>& raw) {
+    if (!TexturingController::SetRaw(SurfaceOf(model), face, raw))
+        return false;
+    mModified = true;
+    return true;
+}
+
+// ---- the Parameters page ----
+
+namespace {
+namespace PH = W8PaoHeadLayout;
+namespace PS = W8PaoScaleLayout;
+} // namespace
+
+PaoEditController::AnimationFields PaoEditController::ReadAnimationFields() const {
+    AnimationFields fields;
+    if (!mPao.IsParsed())
+        return fields;
+    const std::uint8_t* head = mBytes.data() + mPao.Start();
+    const RecordView view(head, PH::kSize);
+    fields.fps = view.GetFloat(PH::kMotionSpeed);
+    fields.pao14 = std::int8_t(view.GetInt(PH::kPao14));
+    std::size_t at = PH::kSize;
+    if (HasPao15()) {
+        fields.pao15 = std::int8_t(head[at]);
+        at += PH::kPao15Size;
+    }
+    if (HasScalePart()) {
+        const RecordView scale(head + at, PS::kSize);
+        fields.pao0C = std::int8_t(scale.GetInt(PS::kPao0C));
+        fields.pao10 = scale.GetFloat(PS::kPao10);
+    }
+    return fields;
+}
+
+void PaoEditController::SaveAnimationFields(const AnimationFields& fields) {
+    if (!mPao.IsParsed() || !HasAnimationPages())
+        return;
+    const AnimationFields before = ReadAnimationFields();
+    std::uint8_t* head = mBytes.data() + mPao.Start();
+    RecordView view(head, PH::kSize);
+    view.SetFloat(PH::kMotionSpeed, fields.fps);
+    view.SetInt(PH::kPao14, std::uint8_t(fields.pao14));
+    std::size_t at = PH::kSize;
+    if (HasPao15()) {
+        head[at] = std::uint8_t(fields.pao15);
+        at += PH::kPao15Size;
+    }
+    if (HasScalePart()) {
+        RecordView scale(head + at, PS::kSize);
+        scale.SetInt(PS::kPao0C, std::uint8_t(fields.pao0C));
+        scale.SetFloat(PS::kPao10, fields.pao10);
+    }
+    Reparse();
+    // A changed frame rate is a change of the model like any other: the owner asks before dropping it.
+    if (!(ReadAnimationFields() == before))
+        mModified = true;
+}
+
+// ---- pivot, mirrors, swaps ----
+
+bool PaoEditController::SetPivot(std::int32_t model, std::int32_t a, std::int32_t b, float fraction) {
+    const auto& meshes = mPao.Meshes();
+    if (model < 0 || std::size_t(model) >= meshes.size())
+        return false;
+    const W8MeshBlock& block = meshes[std::size_t(model)];
+    auto inside = [&](std::int32_t v) { return v >= 0 && v < block.VertexCount(); };
+    if (!inside(a) || (b >= 0 && !inside(b)) || !std::isfinite(fraction))
+        return false;
+    // The point is taken from the sub-model the face's vertices were listed from, so a face of a later
+    // sub-model pivots on its own vertices.
+    vl::Vec3 p = block.GetVertex(a);
+    if (b >= 0)
+        p = p + (block.GetVertex(b) - p) * fraction;
+    mPao.TranslateVertices(-p, -1, -1);
+    mPao.TranslateFrameBoxes(-p, -1);
+    mModified = true;
+    return true;
+}
+
+bool PaoEditController::Mirror(int axis) {
+    if (axis < 1 || axis > 3 || !mPao.IsParsed())
+        return false;
+    mPao.Mirror(axis);
+    mModified = true;
+    return true;
+}
+
+bool PaoEditController::SwapAxes(int pair) {
+    if (pair < 1 || pair > 3 || !mPao.IsParsed())
+        return false;
+    mPao.SwapAxes(pair);
+    mModified = true;
+    return true;
+}
+
+// ---- moves and rotations ----
+
+bool PaoEditController::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
+    mModified = true;
+    return mPao.TranslateModel(offset, model, frame);
+}
+
+bool PaoEditController::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame,
+                                    bool alsoShifts) {
+    mModified = true;
+    return mPao.RotateModel(axis, angle, model, frame, alsoShifts);
+}
+
+bool PaoEditController::NeedsPendingTransforms() const {
+    return mPao.IsParsed() && (!mPao.CanHaveTransforms() || mPao.GetTransformsSize() != 0);
+}
+
+bool PaoEditController::BakeTransforms(std::vector<W8Transform> transforms) {
+    if (mPao.Meshes().empty() || transforms.empty())
+        return false;
+    // The block's vertex edits count integer points in thousandths; the preview shows animated models'
+    // integer points that way too, other models' as they are.
+    const W8MeshBlock& first = mPao.Meshes().front();
+    float perPreviewUnit = GetEntityUnitScale(std::uint32_t(Kind()));
+    if (first.IntegerVertices() && !IsMonModelKind(Kind()))
+        perPreviewUnit *= 0.001f;
+    for (W8Transform& t : transforms)
+        t.vShift = t.vShift * perPreviewUnit;
+    mPao.Meshes().front().ApplyFrameTransforms(transforms);
+    Reparse();
+    mModified = true;
+    return true;
+}

@@ -1,0 +1,95 @@
+#include "w8/model_editors/windows/DlgW8Modify3DObjectPivot.h"
+
+#include "app/StringTable.h"
+#include "platform/FormatW.h"
+#include "ui/windows/DialogHelpers.h"
+#include "w8/model_editors/ModelTransformController.h"
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+constexpr unsigned kIdsCaption = 20200;
+constexpr unsigned kIdsRangeNote = 20201;
+constexpr unsigned kIdsRangeMeaning = 20202;
+} // namespace
+
+CDlgW8Modify3DObjectPivot::CDlgW8Modify3DObjectPivot(wxWindow* parent) : CDialog(kIdd, parent) {}
+
+void CDlgW8Modify3DObjectPivot::SetVertices(std::int32_t vertex1, std::int32_t vertex2,
+                                            std::int32_t vertexCount) {
+    mVertex1 = vertex1;
+    mVertex2 = vertex2;
+    mVertexCount = vertexCount;
+}
+
+void CDlgW8Modify3DObjectPivot::CreateControls() {
+    auto edit = [this](int id) { return new wxTextCtrl(this, id, L"", wxDefaultPosition, wxSize(90, -1)); };
+    auto* grid = new wxFlexGridSizer(2, 6, 8);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"Vertex 1:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(edit(kIdcVertex1));
+    grid->Add(new wxStaticText(this, kIdcVertex2Label, L"Vertex 2:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(edit(kIdcVertex2));
+    grid->Add(new wxStaticText(this, kIdcPositionLabel, L"Position:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(edit(kIdcPosition));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxRadioButton(this, kIdcOneVertex, L"Set Pivot to the specific Vertex", wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP),
+               0, wxALL, 8);
+    sizer->Add(new wxRadioButton(this, kIdcTwoVertices, L"Set Pivot to the point between two Vertices"), 0,
+               wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    sizer->Add(grid, 0, wxLEFT | wxRIGHT, 24);
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsRangeNote));
+    note->Wrap(380);
+    sizer->Add(note, 0, wxALL, 8);
+    sizer->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsRangeMeaning)), 0, wxLEFT | wxRIGHT, 16);
+    sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxALL, 8);
+    SetSizer(sizer);
+}
+
+bool CDlgW8Modify3DObjectPivot::OnInitDialog() {
+    SetTitle(LoadResString(kIdsCaption));
+    SetDlgItemTextStr(this, kIdcVertex1, std::to_wstring(mVertex1));
+    SetDlgItemTextStr(this, kIdcVertex2, std::to_wstring(mVertex2));
+    SetDlgItemTextStr(this, kIdcPosition, vl::FormatW(L"%.6f", double(mPosition)));
+    if (auto* radio =
+            dynamic_cast<wxRadioButton*>(FindWindow(mVertex2 >= 0 ? kIdcTwoVertices : kIdcOneVertex)))
+        radio->SetValue(true);
+    UpdateModeControls();
+    return true;
+}
+
+bool CDlgW8Modify3DObjectPivot::IsTwoVertexMode() const {
+    const auto* radio = dynamic_cast<const wxRadioButton*>(FindWindow(kIdcTwoVertices));
+    return radio && radio->GetValue();
+}
+
+void CDlgW8Modify3DObjectPivot::UpdateModeControls() {
+    const bool two = IsTwoVertexMode();
+    for (int id : {int(kIdcPositionLabel), int(kIdcPosition), int(kIdcVertex2Label), int(kIdcVertex2)})
+        EnableDlgItem(this, id, two);
+}
+
+bool CDlgW8Modify3DObjectPivot::OnCommand(int id, int code) {
+    if ((id == kIdcOneVertex || id == kIdcTwoVertices) && code == vl::kBnClicked) {
+        UpdateModeControls();
+        return true;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CDlgW8Modify3DObjectPivot::OnOK() {
+    const bool two = IsTwoVertexMode();
+    const std::int32_t vertex1 = GetDlgItemIntSigned(this, kIdcVertex1);
+    const std::int32_t vertex2 = two ? GetDlgItemIntSigned(this, kIdcVertex2) : -1;
+    const float position = GetDlgItemFloat(this, kIdcPosition);
+    // Values that do not fit the mesh keep the dialog open, as the range note says.
+    if (!ModelTransformController::IsValidPivot(vertex1, vertex2, position, mVertexCount, two))
+        return;
+    mVertex1 = vertex1;
+    mVertex2 = vertex2;
+    mPosition = position;
+    EndDialog(vl::kIdcOk);
+}

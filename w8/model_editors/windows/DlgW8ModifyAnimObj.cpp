@@ -1,0 +1,1046 @@
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "render/RenderWindow.h"
+#include "render/TextureLookup.h"
+#include "render/W83DMesh.h"
+#include "render/W83DScene.h"
+#include "render/windows/EditHelpers3D.h"
+#include "render/windows/RenderCanvas.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ImageViewer.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/FreeImageBitmap.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/location/W8MaterialForm.h"
+#include "w8/model_editors/windows/DlgW8Modify3DObjectPivot.h"
+#include "w8/model_editors/windows/ModelPageHelpers.h"
+#include "w8/models/TextureFileCopy.h"
+#include "w8/models/W8Model.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kIdsTabs = 1362;
+constexpr unsigned kIdsDeleteQuestion = 987;
+constexpr unsigned kIdsFaces = 938;
+constexpr unsigned kIdsIndex = 694;
+constexpr unsigned kIdsName = 112;
+constexpr unsigned kIdsTexture = 949;
+constexpr unsigned kIdsAlpha = 961;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsFrame = 1029;
+constexpr unsigned kIdsRemoveFrame = 1069;
+constexpr unsigned kIdsFrameAmount = 1070;
+constexpr unsigned kIdsFrameToDuplicate = 1072;
+constexpr unsigned kIdsAllFrames = 20204;
+constexpr unsigned kIdsSubModel = 20205;
+constexpr unsigned kIdsMirrorNote = 20206;
+constexpr unsigned kIdsModelUnavailable = 20207;
+
+constexpr int kFaceImage = 32, kMaterialImage = 14, kSubModelImage = 31, kFrameImage = 36;
+constexpr int kFloorLayer = 18;
+constexpr int kHaloKind = 16, kCelestialBodyKind = 26;
+// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, texture lists, reset,
+// highlight, faces, gizmo.
+constexpr std::uint32_t kRenderFlags = 0xD2DF;
+constexpr std::uint32_t kParticleFlag = 0x100;
+constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9,
+              kNotifyGizmoMode = 14;
+const wchar_t* const kLevelArchive = L"\\levels\\levels.slf";
+
+CDlgW8ModifyAnimObj::Prompts& CurrentPrompts() {
+    static CDlgW8ModifyAnimObj::Prompts prompts = CDlgW8ModifyAnimObj::DefaultPrompts();
+    return prompts;
+}
+
+CW8GameStore* W8Store() {
+    CGameData* data = GetGameData();
+    return data ? data->GetW8Store().get() : nullptr;
+}
+
+void SetFloat(wxWindow* page, int id, float value) {
+    SetDlgItemTextStr(page, id, vl::FormatW(L"%.6f", double(value)));
+}
+
+std::uint32_t NowMs() {
+    using namespace std::chrono;
+    return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::DefaultPrompts() {
+    Prompts p;
+    p.number = [](wxWindow* owner, std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
+                  unsigned caption) { return EditNumberInt(owner, value, minimum, maximum, caption); };
+    p.material = model_pages::EditModelMaterial;
+    p.chooseMaterial = model_pages::ChooseModelMaterial;
+    p.generation = model_pages::EditTexGenParams;
+    p.pivot = [](wxWindow* owner, std::int32_t& vertex1, std::int32_t& vertex2, float& position,
+                 std::int32_t vertexCount) {
+        CDlgW8Modify3DObjectPivot dialog(owner);
+        dialog.SetVertices(vertex1, vertex2, vertexCount);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        vertex1 = dialog.GetVertex1();
+        vertex2 = dialog.GetVertex2();
+        position = dialog.GetPosition();
+        return true;
+    };
+    p.menu = [](wxWindow* owner, wxMenu& menu) { return TrackPopupMenuAt(owner, menu); };
+    return p;
+}
+
+CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::SetPrompts(Prompts prompts) {
+    Prompts previous = CurrentPrompts();
+    CurrentPrompts() = std::move(prompts);
+    return previous;
+}
+
+CDlgW8ModifyAnimObj::CDlgW8ModifyAnimObj(wxWindow* parent)
+    : wxPanel(parent, kIdd), mTransform(std::make_unique<ModelTransformController>(mEdit, NowMs)),
+      mBitmap(std::make_unique<FreeImageBitmap>()), mNudgeTimer(this) {}
+
+CDlgW8ModifyAnimObj::~CDlgW8ModifyAnimObj() {
+    mNudgeTimer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
+    // The canvas lets go of the render window before the window goes.
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+        delete canvas;
+}
+
+bool CDlgW8ModifyAnimObj::SetObject(vl::Vec3 position, const std::uint8_t* pao, std::size_t size,
+                                    std::int32_t kind, const std::wstring& textureFolder,
+                                    std::wstring* error) {
+    if (!mEdit.SetObject(pao, size, kind, error))
+        return false;
+    mPosition = position;
+    const std::wstring own = GetModelTextureFolder(kind);
+    mTextureFolder = own.empty() ? textureFolder : own;
+    return true;
+}
+
+std::wstring CDlgW8ModifyAnimObj::Archive() const {
+    const wchar_t* archive = GetW8ResourceArchive(mEdit.Kind());
+    return archive ? archive : kLevelArchive;
+}
+
+CExtListCtrl* CDlgW8ModifyAnimObj::GetList(int id) const {
+    return dynamic_cast<CExtListCtrl*>(FindWindow(id));
+}
+
+// ---- layout ----
+
+void CDlgW8ModifyAnimObj::CreateControls() {
+    CreateIconImageList(mEditIcons);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
+    columns->Add(mPlaceholder, 0, wxALL, 6);
+
+    auto* lists = new wxBoxSizer(wxVERTICAL);
+    auto list = [&](int labelId, const wchar_t* label, int id, int height, bool header) {
+        lists->Add(new wxStaticText(this, labelId, label), 0, wxTOP, 4);
+        auto* control = new CExtListCtrl(this, id, false, header);
+        control->SetMinSize(wxSize(200, height));
+        lists->Add(control, 0, wxEXPAND | wxTOP, 2);
+        return control;
+    };
+    mSubModels = list(kIdcSubModelsLabel, L"Sub-Models:", kIdcSubModels, 60, false);
+    mFrames = list(kIdcFramesLabel, L"Frames:", kIdcFrames, 110, false);
+    mFaces = list(kIdcFacesLabel, L"Faces:", kIdcFaces, 130, true);
+    mFaceVertices = list(wxID_ANY, L"Face's &Vertices:", kIdcFaceVertices, 62, false);
+    columns->Add(lists, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
+
+    mTabs = new wxNotebook(this, kIdcTabs);
+    const bool animated = mEdit.HasAnimationPages();
+    for (int tab : {0, 1, 2, 3})
+        if (tab < 2 || animated)
+            mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
+    columns->Add(mTabs, 0, wxEXPAND | wxALL, 6);
+    SetSizer(columns);
+
+    // One sub-model: the faces list takes the place of the sub-models list; a model whose blocks are its
+    // frames picks the frame in the sub-models list.
+    if (!mEdit.ShowsSubModels()) {
+        lists->Hide(FindWindow(kIdcSubModelsLabel));
+        lists->Hide(mSubModels);
+        mFaces->SetMinSize(wxSize(200, 210));
+    }
+    if (mEdit.FramesFromSubModels()) {
+        lists->Hide(FindWindow(kIdcFramesLabel));
+        lists->Hide(mFrames);
+    }
+}
+
+wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
+    auto* page = new wxPanel(tabs);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto edit = [page](int id, int width = 90) {
+        return new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(width, -1));
+    };
+    auto labelled = [&](wxFlexGridSizer* grid, int labelId, const wchar_t* label, wxWindow* control) {
+        grid->Add(new wxStaticText(page, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(control);
+    };
+    switch (tab) {
+    case 0:
+        sizer->Add(new wxStaticText(page, kIdcMaterialsLabel, L"Materials:"), 0);
+        mMaterials = new CExtListCtrl(page, kIdcMaterials);
+        mMaterials->SetMinSize(wxSize(290, 150));
+        sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
+        mMaterialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 110));
+        mMaterialPreview->m_uFlags = 64;
+        sizer->Add(mMaterialPreview, 0, wxEXPAND | wxTOP, 4);
+        break;
+    case 1:
+        model_pages::BuildTexturingControls(page, sizer, mEditIcons, 70);
+        break;
+    case 2: {
+        auto* grid = new wxFlexGridSizer(2, 6, 8);
+        labelled(grid, 3069, L"Animation FPS:", edit(kIdcFps));
+        grid->Add(new wxStaticText(page, 3070, L"(frames a second)"));
+        grid->AddSpacer(1);
+        labelled(grid, 3071, L"Pao14:", edit(kIdcPao14));
+        labelled(grid, 3072, L"Pao15:", edit(kIdcPao15));
+        labelled(grid, 3073, L"Pao0C:", edit(kIdcPao0C));
+        labelled(grid, 3074, L"Pao10:", edit(kIdcPao10));
+        sizer->Add(grid, 0);
+        break;
+    }
+    default: {
+        // The arrows stand as on a compass: x across, z up and down, y on the side.
+        auto arrows = [&](const int(&ids)[6], int firstIcon, int stepLabel, const wchar_t* label,
+                          int stepId) {
+            auto* grid = new wxGridSizer(3, 4, 2, 2);
+            const int cells[12] = {-1, ids[1], -1, ids[4], ids[0], -1, ids[2], -1, -1, ids[3], -1, ids[5]};
+            for (int id : cells) {
+                if (id < 0) {
+                    grid->AddSpacer(1);
+                    continue;
+                }
+                const int icon =
+                    firstIcon + int(std::find(std::begin(ids), std::end(ids), id) - std::begin(ids));
+                auto* picture = new wxStaticBitmap(
+                    page, id, mEditIcons.IsCreated() ? mEditIcons.GetBitmap(icon) : wxBitmap(16, 16));
+                picture->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { PressPicture(id); });
+                grid->Add(picture, 0, wxALIGN_CENTER);
+            }
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            row->Add(grid, 0);
+            auto* step = new wxBoxSizer(wxVERTICAL);
+            step->Add(new wxStaticText(page, stepLabel, label), 0);
+            step->Add(edit(stepId, 80), 0, wxTOP, 2);
+            row->Add(step, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
+            sizer->Add(row, 0, wxBOTTOM, 8);
+        };
+        static const int kMoves[6] = {2212, 2213, 2214, 2215, 2216, 2217};
+        static const int kRotations[6] = {2222, 2223, 2224, 2225, 2226, 2227};
+        arrows(kMoves, 0, 2117, L"Step:", kIdcMoveStep);
+        arrows(kRotations, 9, 2118, L"Step (deg.):", kIdcRotationStep);
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->Add(new wxButton(page, kIdcMirror, L"&Mirror..."), 0);
+        buttons->Add(MakeSmallButton(page, kIdcMirrorNote, SmallButtonRole::Help), 0, wxLEFT, 2);
+        buttons->Add(new wxButton(page, kIdcSwapAxes, L"&Swap Axes..."), 0, wxLEFT, 6);
+        sizer->Add(buttons, 0);
+        sizer->Add(new wxButton(page, kIdcPivot, L"&Change Pivot Point..."), 0, wxTOP, 4);
+        sizer->Add(new wxCheckBox(page, kIdcFloorPlane, L"Show Floor Plane"), 0, wxTOP, 8);
+        auto* gizmo = new wxBoxSizer(wxHORIZONTAL);
+        gizmo->Add(new wxStaticText(page, 3079, L"Gizmo:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        auto* choice = new wxChoice(page, kIdcGizmo);
+        for (const wchar_t* entry :
+             {L"<None>", L"Move (Local)", L"Move (Global)", L"Rotate (Local)", L"Rotate (Global)"})
+            choice->Append(entry);
+        choice->SetSelection(0);
+        gizmo->Add(choice, 0);
+        sizer->Add(gizmo, 0, wxTOP, 4);
+        sizer->Add(new wxCheckBox(page, kIdcAlsoShifts, L"Also apply Rotation to Frames' Shifts"), 0, wxTOP,
+                   6);
+        break;
+    }
+    }
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
+    page->SetSizer(outer);
+    return page;
+}
+
+void CDlgW8ModifyAnimObj::BindEvents() {
+    // The page's notifications end here; the owner's own controls reuse some of the edits' ids.
+    auto command = [this](int code) {
+        return [this, code](wxCommandEvent& event) {
+            if (!OnCommand(event.GetId(), code))
+                event.Skip();
+        };
+    };
+    Bind(wxEVT_BUTTON, command(vl::kBnClicked));
+    Bind(wxEVT_CHECKBOX, command(vl::kBnClicked));
+    Bind(wxEVT_CHOICE, command(vl::kCbnSelEndOk));
+    Bind(wxEVT_TEXT, command(vl::kEnChange));
+    Bind(wxEVT_SPIN_UP, &CDlgW8ModifyAnimObj::OnSpin, this);
+    Bind(wxEVT_SPIN_DOWN, &CDlgW8ModifyAnimObj::OnSpin, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { mTransform->Tick(); });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
+        if (!HasCapture() || mTransform->GetNudgeState() == ModelTransformController::NudgeState::kIdle)
+            return;
+        const wxWindow* picture = FindWindow(mTransform->HeldPicture());
+        MovePointer(picture && picture->GetScreenRect().Contains(wxGetMousePosition()));
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ReleasePicture(); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { ReleasePicture(); });
+    mTransform->SetStepListener([this] { RefreshPreview(false); });
+
+    mSubModels->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        FillFaces();
+        FillMaterials();
+        const int layout = mEdit.Pao().LayoutNumber();
+        if (layout == 1 || mEdit.FramesFromSubModels())
+            RefreshPreview(false);
+    });
+    mFrames->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { RefreshPreview(false); });
+    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mSelectingFaces || mSelectionPending)
+            return;
+        mSelectionPending = true;
+        vl::PostAppMessage(this, kWmAppFaceSelection);
+    });
+    mMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
+    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
+                     [this](wxDataViewEvent&) { RunCommand(kCmdModifyMaterial); });
+    for (CExtListCtrl* list : {mFaces, mMaterials, mFrames})
+        list->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this, list](wxDataViewEvent&) { ShowMenu(list); });
+    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            RunCommand(kCmdDeleteFaces);
+        else
+            event.Skip();
+    });
+    mFrames->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            RunCommand(kCmdRemoveFrame);
+        else if (event.GetKeyCode() == WXK_INSERT)
+            RunCommand(kCmdInsertFrames);
+        else
+            event.Skip();
+    });
+    mMaterials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_INSERT)
+            RunCommand(kCmdAddMaterial);
+        else if (event.GetKeyCode() == 'E' && event.ControlDown())
+            RunCommand(kCmdModifyMaterial);
+        else
+            event.Skip();
+    });
+}
+
+void CDlgW8ModifyAnimObj::Initialize() {
+    CreateControls();
+    if (BuildW8ImageList(mEntityImages))
+        for (CExtListCtrl* list : {mSubModels, mFrames, mFaces, mMaterials})
+            list->SetImageList(mEntityImages.Get());
+    if (mCornerImages.Create(16, 16)) {
+        for (int corner = 0; corner < 3; ++corner)
+            mCornerImages.Add(model_pages::CornerIcon(corner));
+        mFaceVertices->SetImageList(mCornerImages.Get());
+    }
+    SetFloat(this, kIdcMoveStep, 0.01f);
+    SetFloat(this, kIdcRotationStep, 4);
+    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
+    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
+    mMaterials->InsertColumn(0, LoadResString(kIdsName));
+    mMaterials->InsertColumn(1, LoadResString(kIdsTexture));
+    mMaterials->InsertColumn(2, LoadResString(kIdsAlpha));
+    for (CExtListCtrl* list : {mFaceVertices, mSubModels, mFrames})
+        list->InsertColumn(0, L"", wxALIGN_LEFT, 180);
+    ShowAnimationFields();
+    BindEvents();
+
+    mRender.reset(CreateRenderWindow(this, mPlaceholder));
+    mPlaceholder = nullptr;
+    if (mRender) {
+        mRender->SetGameStore(W8Store());
+        mRender->textureFolder = mTextureFolder;
+        mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
+        mRender->ToggleSelectionHighlight();
+        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        mRender->focusLayer = Layer();
+        mRender->reverseView = mEdit.Kind() == kSpellModel;
+        mRender->ResetCamera(true, false);
+        mRender->ShowFloorAndSky(100, 100, 1.0f, 1.0f, 0.5f, true);
+        mRender->SetLayerVisible(kFloorLayer, false);
+    }
+    FillSubModels();
+    FillFrames(1);
+    FillFaces();
+    FillMaterials();
+    RefreshPreview(false);
+    if (mRender) {
+        mRender->FocusOnItem(0, Layer(), true);
+        mRender->Render();
+    }
+    ShowParameters();
+    ShowRaw();
+}
+
+// ---- lists ----
+
+void CDlgW8ModifyAnimObj::FillSubModels() {
+    mSubModels->DeleteAllItems();
+    for (std::int32_t k = 0; k < mEdit.SubModelCount(); ++k)
+        mSubModels->InsertItem(int(k), vl::FormatW(LoadResString(kIdsSubModel), int(k + 1)), kSubModelImage);
+    if (mSubModels->GetItemCount() > 0)
+        mSubModels->SelectItem(0);
+}
+
+void CDlgW8ModifyAnimObj::FillFrames(int selectRow) {
+    mFrames->DeleteAllItems();
+    mFrames->InsertItem(0, LoadResString(kIdsAllFrames), kFrameImage);
+    for (std::int32_t f = 0; f < mEdit.ListedFrameCount(); ++f)
+        mFrames->InsertItem(int(f + 1), vl::FormatW(LoadResString(kIdsFrame), int(f + 1)), kFrameImage);
+    mFrames->SelectItem(std::clamp(selectRow, 0, mFrames->GetItemCount() - 1));
+}
+
+void CDlgW8ModifyAnimObj::FillFaces() {
+    mSelectingFaces = true;
+    mFaces->DeleteAllItems();
+    const std::int32_t model = SelectedSubModel();
+    for (std::int32_t f = 0; f < mEdit.Pao().GetFaceCount(model); ++f) {
+        mFaces->InsertItem(int(f), L"", kFaceImage);
+        SetFaceRow(int(f), f);
+    }
+    mFaces->AutoSizeColumns();
+    mSelectingFaces = false;
+    if (!mSelectionPending) {
+        mSelectionPending = true;
+        vl::PostAppMessage(this, kWmAppFaceSelection);
+    }
+}
+
+void CDlgW8ModifyAnimObj::SetFaceRow(int row, std::int32_t face) {
+    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+    const std::int32_t m = mEdit.FaceMaterial(SelectedSubModel(), face);
+    const W8Material material =
+        m >= 0 && std::size_t(m) < materials.size() ? materials[std::size_t(m)] : W8Material();
+    mFaces->SetItemText(row, 0, std::to_wstring(face));
+    mFaces->SetItemText(row, 1,
+                        vl::FormatW(L"%s (%s)",
+                                    vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
+                                    GetMaterialTextureList(material).c_str()));
+    mFaces->SetItemData(row, face);
+}
+
+void CDlgW8ModifyAnimObj::FillMaterials() {
+    mMaterials->DeleteAllItems();
+    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        mMaterials->InsertItem(int(m), L"", kMaterialImage);
+        SetMaterialRow(int(m), std::int32_t(m));
+    }
+    mMaterials->AutoSizeColumns();
+}
+
+void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material) {
+    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+    if (material < 0 || std::size_t(material) >= materials.size())
+        return;
+    const W8Material& m = materials[std::size_t(material)];
+    mMaterials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
+    mMaterials->SetItemText(row, 1, GetMaterialTextureList(m));
+    W8MaterialForm form;
+    form.SetMaterial(m, mTextureFolder, Archive());
+    FreeImageBitmap bitmap;
+    const bool alpha = form.LoadPreview(bitmap, W8Store()) && bitmap.IsTransparent();
+    mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
+    mMaterials->SetItemData(row, material);
+}
+
+void CDlgW8ModifyAnimObj::FillFaceVertices(const std::vector<std::int32_t>& faces) {
+    mFaceVertices->DeleteAllItems();
+    if (faces.size() != 1)
+        return;
+    // A face of a later sub-model lists that sub-model's own vertices.
+    const auto v = mEdit.FaceVertices(SelectedSubModel(), faces.front());
+    if (v[0] < 0)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
+        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
+    }
+}
+
+void CDlgW8ModifyAnimObj::SelectMaterialOfFace(std::int32_t face) {
+    const std::int32_t material = mEdit.FaceMaterial(SelectedSubModel(), face);
+    const int row = mMaterials->FindItemByData(material);
+    if (row < 0)
+        return;
+    mMaterials->UnselectAll();
+    mMaterials->SelectItem(row);
+    LoadMaterialPreview();
+}
+
+std::int32_t CDlgW8ModifyAnimObj::SelectedSubModel() const {
+    return mEdit.SubModelOfRow(mSubModels ? mSubModels->GetFirstSelectedItem() : -1);
+}
+
+std::int32_t CDlgW8ModifyAnimObj::SelectedFrame() const {
+    return PaoEditController::FrameOfRow(mFrames ? mFrames->GetFirstSelectedItem() : -1);
+}
+
+std::int32_t CDlgW8ModifyAnimObj::PreviewFrame() const {
+    if (mEdit.FramesFromSubModels())
+        return std::max(0, mSubModels->GetFirstSelectedItem());
+    return SelectedFrame();
+}
+
+std::vector<std::int32_t> CDlgW8ModifyAnimObj::SelectedFaces() const {
+    std::vector<std::int32_t> faces;
+    mFaces->GetSelectedItemsData(faces);
+    return faces;
+}
+
+void CDlgW8ModifyAnimObj::SelectFaces(const std::vector<std::int32_t>& faces) {
+    mSelectingFaces = true;
+    mFaces->UnselectAll();
+    for (std::int32_t face : faces)
+        if (const int row = mFaces->FindItemByData(face); row >= 0)
+            mFaces->SelectItem(row);
+    mSelectingFaces = false;
+    OnAppMessage(kWmAppFaceSelection, 0, 0);
+}
+
+void CDlgW8ModifyAnimObj::SyncFaceSelectionTo3D() {
+    if (!mRender)
+        return;
+    mRender->SetModelSelection(Layer(), mEdit.ToViewFaces(SelectedSubModel(), SelectedFaces()));
+}
+
+std::intptr_t CDlgW8ModifyAnimObj::OnAppMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+    if (message != kWmAppFaceSelection)
+        return 0;
+    mSelectionPending = false;
+    const std::vector<std::int32_t> faces = SelectedFaces();
+    SyncFaceSelectionTo3D();
+    if (mRender)
+        mRender->Render();
+    FillFaceVertices(faces);
+    if (!faces.empty())
+        SelectMaterialOfFace(faces.front());
+    ShowRaw();
+    return 1;
+}
+
+void CDlgW8ModifyAnimObj::OnFacesPicked(int layer, const std::vector<std::int32_t>& viewFaces) {
+    if (layer != Layer()) {
+        SyncFaceSelectionTo3D();
+        if (mRender)
+            mRender->Render();
+        return;
+    }
+    const PaoEditController::PickedFaces picked = mEdit.FromViewFaces(SelectedSubModel(), viewFaces);
+    if (picked.model != SelectedSubModel() && picked.model < mSubModels->GetItemCount()) {
+        mSubModels->UnselectAll();
+        mSubModels->SelectItem(picked.model);
+        FillFaces();
+        FillMaterials();
+    }
+    SelectFaces(picked.faces);
+    if (picked.converted && mRender)
+        mRender->Render();
+}
+
+// ---- what the edits show ----
+
+void CDlgW8ModifyAnimObj::ShowParameters() {
+    mFillingParameters = true;
+    model_pages::ShowParameters(this, mEdit.Texturing());
+    mFillingParameters = false;
+}
+
+void CDlgW8ModifyAnimObj::ShowRaw() {
+    mFillingRaw = true;
+    model_pages::ShowRaw(this, mEdit.Surface(SelectedSubModel()), SelectedFaces());
+    mFillingRaw = false;
+}
+
+void CDlgW8ModifyAnimObj::ShowAnimationFields() {
+    if (!mEdit.HasAnimationPages())
+        return;
+    const PaoEditController::AnimationFields f = mEdit.ReadAnimationFields();
+    SetFloat(this, kIdcFps, f.fps);
+    SetDlgItemTextStr(this, kIdcPao14, std::to_wstring(f.pao14));
+    EnableDlgItem(this, kIdcPao15, mEdit.HasPao15());
+    EnableDlgItem(this, kIdcPao0C, mEdit.HasScalePart());
+    EnableDlgItem(this, kIdcPao10, mEdit.HasScalePart());
+    if (mEdit.HasPao15())
+        SetDlgItemTextStr(this, kIdcPao15, std::to_wstring(f.pao15));
+    if (mEdit.HasScalePart()) {
+        SetDlgItemTextStr(this, kIdcPao0C, std::to_wstring(f.pao0C));
+        SetFloat(this, kIdcPao10, f.pao10);
+    }
+}
+
+void CDlgW8ModifyAnimObj::SaveAnimationFields() {
+    if (!mEdit.HasAnimationPages() || !FindWindow(kIdcFps))
+        return;
+    PaoEditController::AnimationFields f = mEdit.ReadAnimationFields();
+    f.fps = GetDlgItemFloat(this, kIdcFps);
+    f.pao14 = GetDlgItemIntSigned(this, kIdcPao14);
+    if (mEdit.HasPao15())
+        f.pao15 = GetDlgItemIntSigned(this, kIdcPao15);
+    if (mEdit.HasScalePart()) {
+        f.pao0C = GetDlgItemIntSigned(this, kIdcPao0C);
+        f.pao10 = GetDlgItemFloat(this, kIdcPao10);
+    }
+    mEdit.SaveAnimationFields(f);
+}
+
+bool CDlgW8ModifyAnimObj::IsModelModified() {
+    SaveAnimationFields();
+    return mEdit.IsModified();
+}
+
+std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
+    SaveAnimationFields();
+    // Moves the model's blocks could not take are kept beside it until now; the stored object takes them
+    // into its points, so what the preview showed is what the location gets.
+    mTransform->CommitPendingTransforms();
+    return mEdit.Bytes();
+}
+
+void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
+    if (!mRender)
+        return;
+    const std::int32_t frame = PreviewFrame();
+    const std::int32_t model = mEdit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
+    W8Model geometry;
+    W83DMesh mesh;
+    if (mEdit.PreviewGeometry(frame, model, geometry)) {
+        // The preview shows the object at the origin.
+        if (!IsMonModelKind(mEdit.Kind()))
+            for (vl::Vec3& p : geometry.positions)
+                p = p - mPosition;
+        MeshFromModel(mesh, geometry, -1);
+        const float fps = mEdit.Pao().MotionSpeed();
+        if (mesh.frameCount > 1 && fps > 0 && std::isfinite(fps))
+            mesh.frameTime = std::uint32_t(std::lround(1000.0 / double(fps)));
+        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms())
+            mesh.ApplyFrameTransforms(*pending, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+        if (mEdit.Kind() == kCelestialBodyKind)
+            mesh.FaceTowards({0, 0, -mesh.radius});
+        mesh.ComputeBounds();
+    }
+    const auto* items = mRender->GetLayerItems(Layer());
+    if (updateOnly && items && !items->empty()) {
+        mRender->UpdateItemMesh(0, Layer(), mesh);
+    } else {
+        mRender->SetItemMesh(mesh, geometry.materials, Layer(), 0);
+        SyncFaceSelectionTo3D();
+    }
+    ApplyGizmo();
+    if (mEdit.Kind() == kHaloKind || mEdit.Kind() == kCelestialBodyKind)
+        mRender->SetCameraPosition(0, 0, -2 * mesh.radius);
+    mRender->Render();
+}
+
+void CDlgW8ModifyAnimObj::ApplyGizmo() {
+    if (!mRender)
+        return;
+    auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo));
+    const int mode = combo ? std::max(0, combo->GetSelection()) : 0;
+    W8Transform t;
+    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame()))
+        t = *own;
+    else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
+        const vl::Vec3 at = mRender->GetItemPosition(Layer(), 0);
+        t.vShift = {at.x, 0, at.z};
+    }
+    mRender->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, mode, 255);
+}
+
+void CDlgW8ModifyAnimObj::LoadMaterialPreview() {
+    const int row = mMaterials->GetFirstSelectedItem();
+    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+    const std::int32_t m = row >= 0 ? mMaterials->GetItemData(row) : -1;
+    W8MaterialForm form;
+    if (m >= 0 && std::size_t(m) < materials.size())
+        form.SetMaterial(materials[std::size_t(m)], mTextureFolder, Archive());
+    if (m >= 0 && form.LoadPreview(*mBitmap, W8Store())) {
+        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
+        mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
+    } else {
+        mMaterialPreview->SetBitmap(wxBitmap());
+    }
+    mMaterialPreview->Refresh();
+}
+
+// ---- commands ----
+
+void CDlgW8ModifyAnimObj::OnSpin(wxSpinEvent& event) {
+    if (!model_pages::SpinTexturingControl(this, event.GetId(),
+                                           event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1))
+        event.Skip();
+}
+
+bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
+    const std::int32_t model = SelectedSubModel();
+    if (code == vl::kEnChange) {
+        if (model_pages::IsParameterEdit(id)) {
+            if (!mFillingParameters) {
+                mEdit.TypeTexParameters(model, SelectedFaces(), model_pages::ReadParameters(this));
+                RefreshPreview(true);
+                ShowRaw();
+            }
+        } else if (model_pages::IsRawEdit(id)) {
+            const std::vector<std::int32_t> faces = SelectedFaces();
+            if (!mFillingRaw && faces.size() == 1 &&
+                mEdit.SetRawTexCoords(model, faces.front(), model_pages::ReadRaw(this)))
+                RefreshPreview(true);
+        }
+        return true;
+    }
+    switch (id) {
+    case model_pages::kIdcGenerate: {
+        W8TCAutogenParams params = mEdit.Texturing().Params();
+        if (!CurrentPrompts().generation(this, params, mEdit.Pao().GetVertexCount(model),
+                                         mEdit.Pao().GetFaceCount(model)))
+            return true;
+        mEdit.Texturing().Params() = params;
+        if (!mEdit.GenerateTexCoords(model, SelectedFaces()))
+            wxBell(); // a vertex or face the parameters name is not in the sub-model
+        RefreshPreview(true);
+        ShowParameters();
+        ShowRaw();
+        return true;
+    }
+    case model_pages::kIdcMirrorU:
+    case model_pages::kIdcMirrorV:
+        if (mEdit.MirrorTexCoords(model, SelectedFaces(), id == model_pages::kIdcMirrorV)) {
+            RefreshPreview(true);
+            ShowRaw();
+        }
+        return true;
+    case kIdcMirror:
+    case kIdcSwapAxes: {
+        wxMenu menu;
+        if (id == kIdcMirror) {
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorBackForward), L"Mirror &Back-Forward");
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorLeftRight), L"Mirror &Left-Right");
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorUpDown), L"Mirror &Up-Down");
+        } else {
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapXY), L"Swap X-Y");
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapXZ), L"Swap X-Z");
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapYZ), L"Swap Y-Z");
+        }
+        if (const int chosen = CurrentPrompts().menu(this, menu); chosen > 0)
+            RunCommand(chosen);
+        return true;
+    }
+    case kIdcMirrorNote:
+        vl::ShowMessageBox(LoadResString(kIdsMirrorNote), vl::kMbOk | vl::kMbIconInformation);
+        return true;
+    case kIdcPivot: {
+        std::vector<std::int32_t> vertices;
+        mFaceVertices->GetSelectedItemsData(vertices);
+        std::int32_t vertex1 = vertices.size() > 0 ? vertices[0] : -1;
+        std::int32_t vertex2 = vertices.size() > 1 ? vertices[1] : -1;
+        float position = 0.5f;
+        // The vertices are the selected sub-model's, and so is the count they are checked against.
+        if (CurrentPrompts().pivot(this, vertex1, vertex2, position, mEdit.Pao().GetVertexCount(model)) &&
+            mTransform->SetPivot(model, vertex1, vertex2, position))
+            RefreshPreview(false);
+        return true;
+    }
+    case kIdcFloorPlane:
+        if (mRender) {
+            auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcFloorPlane));
+            mRender->SetLayerVisible(kFloorLayer, check && check->GetValue());
+            mRender->Render();
+        }
+        return true;
+    case kIdcGizmo:
+        ApplyGizmo();
+        if (mRender)
+            mRender->Render();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDlgW8ModifyAnimObj::ShowMenu(CExtListCtrl* list) {
+    wxMenu menu;
+    if (list == mMaterials) {
+        const int row = mMaterials->GetFirstSelectedItem();
+        if (row >= 0 && PaoEditController::CanModifyMaterial(mMaterials->GetItemData(row)))
+            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), L"&Modify Material...");
+        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), L"&Add New Material...");
+    } else if (list == mFaces) {
+        if (SelectedFaces().empty())
+            return;
+        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), L"Change &Material...");
+        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), L"&Reverse Selected Face(s)");
+        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
+    } else {
+        const int row = mFrames->GetFirstSelectedItem();
+        if (row < 0)
+            return;
+        menu.Append(vl::MenuIdFromCommand(kCmdInsertFrames), L"Insert New &Frame(s)...");
+        menu.Append(vl::MenuIdFromCommand(kCmdInsertDuplicates), L"Insert a Frame's &Duplicate(s)...");
+        if (row > 0)
+            menu.Append(vl::MenuIdFromCommand(kCmdRemoveFrame), L"&Remove Frame...");
+    }
+    if (const int chosen = CurrentPrompts().menu(this, menu); chosen > 0)
+        RunCommand(chosen);
+}
+
+void CDlgW8ModifyAnimObj::RunCommand(int command) {
+    const std::int32_t model = SelectedSubModel();
+    const std::vector<std::int32_t> faces = SelectedFaces();
+    const int frameRow = mFrames->GetFirstSelectedItem();
+    const std::int32_t frame = PaoEditController::FrameOfRow(frameRow);
+    switch (command) {
+    case kCmdModifyMaterial: {
+        const std::int32_t m = mMaterials->GetSelectedItemData();
+        const std::vector<W8Material> materials = mEdit.Materials(model);
+        if (!PaoEditController::CanModifyMaterial(m) || std::size_t(m) >= materials.size())
+            return;
+        W8Material material = materials[std::size_t(m)];
+        if (!CurrentPrompts().material(this, material, mTextureFolder, Archive()) ||
+            !mEdit.SetMaterial(model, m, material))
+            return;
+        SetMaterialRow(mMaterials->FindItemByData(m), m);
+        mMaterials->AutoSizeColumns();
+        RefreshPreview(false);
+        LoadMaterialPreview();
+        for (int row = 0; row < mFaces->GetItemCount(); ++row)
+            if (mEdit.FaceMaterial(model, mFaces->GetItemData(row)) == m)
+                SetFaceRow(row, mFaces->GetItemData(row));
+        return;
+    }
+    case kCmdAddMaterial: {
+        const int row = mMaterials->GetFirstSelectedItem();
+        const std::vector<W8Material> materials = mEdit.Materials(model);
+        const std::int32_t from = row >= 0 ? mMaterials->GetItemData(row) : 0;
+        W8Material material =
+            std::size_t(from) < materials.size() ? materials[std::size_t(from)] : W8Material();
+        if (!CurrentPrompts().material(this, material, mTextureFolder, Archive()))
+            return;
+        const std::int32_t added = mEdit.AddMaterial(model, material);
+        if (added < 0)
+            return;
+        FillMaterials();
+        mMaterials->UnselectAll();
+        mMaterials->SelectItem(mMaterials->FindItemByData(added));
+        return;
+    }
+    case kCmdChangeMaterial: {
+        if (faces.empty())
+            return;
+        std::int32_t index = mEdit.FaceMaterial(model, faces.front());
+        if (!CurrentPrompts().chooseMaterial(this, mEdit.Materials(model), index) ||
+            !mEdit.SetFacesMaterial(model, faces, index))
+            return;
+        for (int row = 0; row < mFaces->GetItemCount(); ++row)
+            if (mFaces->IsItemSelected(row))
+                SetFaceRow(row, mFaces->GetItemData(row));
+        mFaces->AutoSizeColumns();
+        RefreshPreview(false);
+        return;
+    }
+    case kCmdReverseFaces:
+        if (mEdit.FlipFaces(model, faces)) {
+            ShowRaw();
+            RefreshPreview(false);
+        }
+        return;
+    case kCmdDeleteFaces:
+        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
+                                                            LoadResString(kIdsFaces).c_str()),
+                                                vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+            return;
+        if (mEdit.DeleteFaces(model, faces)) {
+            FillFaces();
+            RefreshPreview(false);
+        }
+        return;
+    case kCmdInsertFrames:
+    case kCmdInsertDuplicates: {
+        if (frameRow < 0)
+            return;
+        std::int32_t source = -1;
+        if (command == kCmdInsertDuplicates) {
+            std::int32_t number = frame + 1 < 1 ? 1 : frame + 1;
+            if (!CurrentPrompts().number(this, number, 1, mEdit.Pao().GetFrameCount(), kIdsFrameToDuplicate))
+                return;
+            source = number - 1;
+        }
+        std::int32_t count = 1;
+        if (!CurrentPrompts().number(this, count, 1, PaoEditController::kMaxInsertedFrames, kIdsFrameAmount))
+            return;
+        const bool inserted =
+            source < 0 ? mEdit.InsertFrames(frame, count) : mEdit.InsertDuplicates(frame, count, source);
+        if (inserted)
+            FillFrames(frameRow + 1);
+        return;
+    }
+    case kCmdRemoveFrame:
+        if (frameRow <= 0 || vl::ShowMessageBox(LoadResString(kIdsRemoveFrame),
+                                                vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+            return;
+        if (mEdit.RemoveFrame(frame))
+            FillFrames(std::min(frameRow, mEdit.ListedFrameCount()));
+        return;
+    case kCmdMirrorBackForward:
+    case kCmdMirrorLeftRight:
+    case kCmdMirrorUpDown: {
+        const int axis = command == kCmdMirrorLeftRight ? 1 : command == kCmdMirrorUpDown ? 2 : 3;
+        if (mTransform->Mirror(axis))
+            RefreshPreview(false);
+        return;
+    }
+    case kCmdSwapXY:
+    case kCmdSwapXZ:
+    case kCmdSwapYZ:
+        if (mTransform->SwapAxes(command - kCmdSwapXY + 1))
+            RefreshPreview(false);
+        return;
+    default:
+        return;
+    }
+}
+
+void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
+    switch (code) {
+    case kNotifyDelete:
+        RunCommand(kCmdDeleteFaces);
+        break;
+    case kNotifyRebuild:
+        RefreshPreview(false);
+        break;
+    case kNotifySelection:
+        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
+            OnFacesPicked(record->layer, *record->faces);
+        break;
+    case kNotifyMove:
+        if (const auto* record = static_cast<const W83DMoveRecord*>(argument)) {
+            mTransform->Move(record->delta, SelectedSubModel(), SelectedFrame());
+            RefreshPreview(false);
+        }
+        break;
+    case kNotifyRotate:
+        if (const auto* record = static_cast<const W83DRotateRecord*>(argument)) {
+            auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlsoShifts));
+            mTransform->Rotate(record->axis, record->angle, SelectedSubModel(), SelectedFrame(),
+                               check && check->GetValue());
+            RefreshPreview(false);
+        }
+        break;
+    case kNotifyGizmoMode:
+        if (auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo))) {
+            const int mode = int(reinterpret_cast<std::intptr_t>(argument));
+            if (mode >= 0 && mode < int(combo->GetCount()))
+                combo->SetSelection(mode);
+            ApplyGizmo();
+            if (mRender)
+                mRender->Render();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- press and hold ----
+
+void CDlgW8ModifyAnimObj::PressPicture(int id) {
+    // A step needs a frame row: "All Frames" or one frame.
+    if (mFrames->GetFirstSelectedItem() < 0 && !mEdit.FramesFromSubModels())
+        return;
+    ModelTransformController::Target target;
+    target.model = SelectedSubModel();
+    target.frame = SelectedFrame();
+    target.moveStep = GetDlgItemFloat(this, kIdcMoveStep);
+    target.rotationStep = GetDlgItemFloat(this, kIdcRotationStep);
+    auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlsoShifts));
+    target.alsoShifts = check && check->GetValue();
+    if (!HasCapture())
+        CaptureMouse();
+    mTransform->StartNudge(id, target);
+    if (!mNudgeTimer.IsRunning())
+        mNudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
+}
+
+void CDlgW8ModifyAnimObj::MovePointer(bool insideHeldPicture) {
+    const auto before = mTransform->GetNudgeState();
+    mTransform->PointerInside(insideHeldPicture);
+    const auto after = mTransform->GetNudgeState();
+    if (before == after)
+        return;
+    // Outside the picture the timer rests while the mouse stays captured.
+    if (after == ModelTransformController::NudgeState::kPaused)
+        mNudgeTimer.Stop();
+    else if (after == ModelTransformController::NudgeState::kRunning)
+        mNudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
+}
+
+void CDlgW8ModifyAnimObj::ReleasePicture() {
+    mNudgeTimer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
+    mTransform->StopNudge();
+}
+
+// ---- the location object dialog's page ----
+
+namespace {
+
+IW8ObjectModelPage* MakeObjectModelPage(wxWindow* parent, const W8LocationObject& object, int level) {
+    if (object.IsEmpty())
+        return nullptr;
+    auto* page = new CDlgW8ModifyAnimObj(parent);
+    std::wstring error;
+    if (!page->SetObject(object.GetEditPosition(), object.Data() + object.ModelOffset(),
+                         object.Model().Size(), std::int32_t(object.GetKind()), BuildLevelBitmapsPath(level),
+                         &error)) {
+        page->Destroy();
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsModelUnavailable), error.c_str()),
+                           vl::kMbIconWarning);
+        return nullptr;
+    }
+    page->Initialize();
+    return page;
+}
+
+} // namespace
+
+void RegisterW8ObjectModelPage() {
+    CDlgW8ModifyLocationObject::SetModelPageMaker(MakeObjectModelPage);
+}
