@@ -275,6 +275,9 @@ private:
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);
+    // DeletePhysFaces for indices that fall strictly, in one pass over the faces and the leaves.
+    void DeleteFallingPhysFaces(const std::vector<std::int32_t>& indices,
+                                std::vector<W8OctPhysFace>* outFaces);
     void InvalidateEdges() { mEdgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
     void BuildEdgeIndex();

@@ -205,6 +205,12 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
 
 void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
                                   std::vector<W8OctPhysFace>* outFaces) {
+    const bool falling =
+        indices.size() > 1 && indices.back() >= 0 && indices.front() < PhysFaceCount() &&
+        std::adjacent_find(indices.begin(), indices.end(),
+                           [](std::int32_t a, std::int32_t b) { return a <= b; }) == indices.end();
+    if (falling)
+        return DeleteFallingPhysFaces(indices, outFaces);
     std::vector<W8OctPhysFace> removed;
     for (std::int32_t i : indices) {
         if (i < 0 || i >= PhysFaceCount())
@@ -234,6 +240,53 @@ void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
     }
     if (outFaces) {
         // Last deleted first: faces deleted in descending order come back in ascending order.
+        std::reverse(removed.begin(), removed.end());
+        *outFaces = std::move(removed);
+    }
+}
+
+void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indices,
+                                         std::vector<W8OctPhysFace>* outFaces) {
+    // Removing the faces one by one, highest first, takes from every later index (a face's own, its
+    // neighbours', the leaves') the number of removed faces below it, and a link to a removed face goes:
+    // the same in one pass.
+    const std::int32_t count = PhysFaceCount();
+    std::vector<char> gone(std::size_t(count), 0);
+    for (std::int32_t i : indices)
+        gone[std::size_t(i)] = 1;
+    std::vector<std::int32_t> below(std::size_t(count) + 1, 0);
+    for (std::int32_t v = 0; v < count; ++v)
+        below[std::size_t(v) + 1] = below[std::size_t(v)] + gone[std::size_t(v)];
+    const auto shifted = [&below, count](std::int32_t v) {
+        return v < 0 ? v : v - below[std::size_t(std::min(v, count))];
+    };
+    std::vector<W8OctPhysFace> removed;
+    for (std::int32_t i : indices) {
+        const W8OctPhysFace& face = mFaces[std::size_t(i)];
+        removed.push_back(face);
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
+        SetHeadCount(PH::kFaceCount, -1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, -1);
+    }
+    mLeaves.RemovePhysFaces(below);
+    std::size_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (gone[std::size_t(i)])
+            continue;
+        W8OctPhysFace f = mFaces[std::size_t(i)];
+        f.SetI32(PF::kIndex, shifted(f.I32(PF::kIndex)));
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t nb = f.I32(PF::kNeighbours, e);
+            f.SetI32(PF::kNeighbours, nb >= 0 && nb < count && gone[std::size_t(nb)] ? -1 : shifted(nb), e);
+        }
+        mFaces[kept++] = f;
+    }
+    mFaces.resize(kept);
+    InvalidateEdges();
+    SetModified();
+    if (outFaces) {
         std::reverse(removed.begin(), removed.end());
         *outFaces = std::move(removed);
     }

@@ -217,6 +217,22 @@ void W8OctLeafStore::RemovePhysFace(std::int32_t i) {
     }
 }
 
+void W8OctLeafStore::RemovePhysFaces(const std::vector<std::int32_t>& below) {
+    if (below.empty())
+        return;
+    const std::int32_t count = std::int32_t(below.size()) - 1;
+    for (W8OctLeaf& leaf : mLeaves) {
+        std::vector<std::int32_t>& faces = leaf.physFaces;
+        std::size_t kept = 0;
+        for (std::int32_t f : faces) {
+            if (f >= 0 && f < count && below[std::size_t(f) + 1] != below[std::size_t(f)])
+                continue;
+            faces[kept++] = f < 0 ? f : f - below[std::size_t(std::min(f, count))];
+        }
+        faces.resize(kept);
+    }
+}
+
 void W8OctLeafStore::RemoveMeshPart(std::int32_t i) {
     for (W8OctLeaf& leaf : mLeaves) {
         EraseValue(leaf.meshParts, std::int16_t(i));

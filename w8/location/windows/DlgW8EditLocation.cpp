@@ -686,6 +686,13 @@ void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
         page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
 }
 
+void CDlgW8EditLocation::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) {
+    constexpr int kPhysicalWallsKind = 18;
+    wxBusyCursor busy;
+    if (W8LocationPageController* page = PageOfKind(kPhysicalWallsKind))
+        page->OnTerrainFacesChanged(notice);
+}
+
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
     ShowTab(GetPageIndexForKind(kind));
     if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != mGeneral.get())

@@ -12,6 +12,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationPhysicalWalls.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -60,6 +61,7 @@ void RegisterW8EntityPages() {
     RegisterW8LocationPage(11, MakePage<W8LocationCamerasPage, CDlgW8LocationCameras>());
     RegisterW8LocationPage(12, MakePage<ParticlesPageController, CDlgW8LocationParticles>());
     RegisterW8LocationPage(13, MakePage<W8LocationLightsPage, CDlgW8LocationLights>());
+    RegisterW8LocationPage(15, MakePage<PhysicalWallsController, CDlgW8LocationPhysicalWalls>());
     RegisterW8LocationPage(16, MakePage<WayPointsPageController, CDlgW8LocationWayPoints>());
     RegisterW8LocationPage(17, MakePage<W8LocationAutomapLayersPage, CDlgW8LocationAutomapLayers>());
 }
