@@ -1,7 +1,8 @@
 // The physical faces of a location's OCT under a run of Physical Walls page operations the input chooses
 // (selections, modify with walkable changes, delete, reverse, copy and paste, new faces from the vertex set
 // and from terrain notices, moves of points, undo and redo). After every operation the walkable faces stand
-// first, each face knows its own index, every neighbour link has its way back, the head's counts agree
+// first, each face knows its own index, every neighbour runs the shared edge the other way and links back
+// where only two faces share it, the head's counts agree
 // with the faces, and the file reads back with the same faces.
 
 #include "fuzz/FuzzLocationEditor.h"
@@ -11,7 +12,9 @@
 #include "w8/location/entity_pages/PhysFaceMerge.h"
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -45,6 +48,12 @@ void Check(bool ok) {
 void CheckFaces(const CW8LevelOCT& oct) {
     const std::vector<W8OctPhysFace>& faces = oct.GetPhysFaces();
     const std::int32_t count = std::int32_t(faces.size());
+    std::map<std::pair<std::int32_t, std::int32_t>, int> edgeUse;
+    for (const W8OctPhysFace& f : faces)
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t a = f.I32(PF::kPoints, e), b = f.I32(PF::kPoints, (e + 1) % 3);
+            ++edgeUse[{std::min(a, b), std::max(a, b)}];
+        }
     std::int32_t walkable = 0;
     bool other = false;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -59,9 +68,16 @@ void CheckFaces(const CW8LevelOCT& oct) {
             if (n < 0)
                 continue;
             Check(n < count);
+            // The neighbour runs this edge the other way; where no third face shares the edge, it links back.
             const W8OctPhysFace& back = faces[std::size_t(n)];
-            Check(back.I32(PF::kNeighbours, 0) == i || back.I32(PF::kNeighbours, 1) == i ||
-                  back.I32(PF::kNeighbours, 2) == i);
+            const std::int32_t a = f.I32(PF::kPoints, e), b = f.I32(PF::kPoints, (e + 1) % 3);
+            bool across = false;
+            for (int k = 0; k < 3; ++k)
+                across = across || (back.I32(PF::kPoints, k) == b && back.I32(PF::kPoints, (k + 1) % 3) == a);
+            Check(across);
+            if (edgeUse[{std::min(a, b), std::max(a, b)}] == 2)
+                Check(back.I32(PF::kNeighbours, 0) == i || back.I32(PF::kNeighbours, 1) == i ||
+                      back.I32(PF::kNeighbours, 2) == i);
         }
         for (int k = 0; k < 3; ++k)
             Check(f.I32(PF::kPoints, k) >= 0 && std::size_t(f.I32(PF::kPoints, k)) < oct.PhysPoints().size());

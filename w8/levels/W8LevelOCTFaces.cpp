@@ -260,10 +260,30 @@ void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indice
     const auto shifted = [&below, count](std::int32_t v) {
         return v < 0 ? v : v - below[std::size_t(std::min(v, count))];
     };
+    // A removed face has seen the removals of the higher faces before it: the first k of the list.
+    const auto takenBefore = [&indices](std::size_t k, std::int32_t v, bool& taken) {
+        const auto end = indices.begin() + std::ptrdiff_t(k);
+        const auto at = std::partition_point(indices.begin(), end, [v](std::int32_t x) { return x > v; });
+        taken = at != end && *at == v;
+        return std::int32_t(end - at) - (taken ? 1 : 0);
+    };
     std::vector<W8OctPhysFace> removed;
-    for (std::int32_t i : indices) {
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const std::int32_t i = indices[k];
         const W8OctPhysFace& face = mFaces[std::size_t(i)];
-        removed.push_back(face);
+        W8OctPhysFace copy = face;
+        bool taken = false;
+        const std::int32_t own = copy.I32(PF::kIndex);
+        if (own >= 0)
+            copy.SetI32(PF::kIndex, own - takenBefore(k, own, taken));
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t nb = copy.I32(PF::kNeighbours, e);
+            if (nb < 0)
+                continue;
+            const std::int32_t lower = takenBefore(k, nb, taken);
+            copy.SetI32(PF::kNeighbours, taken ? -1 : nb - lower, e);
+        }
+        removed.push_back(copy);
         mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
         SetHeadCount(PH::kFaceCount, -1);
         SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);

@@ -61,29 +61,42 @@ CDlgW8LocationPhysicalWalls::CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW
 
 void CDlgW8LocationPhysicalWalls::CreateControls() {
     wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList);
-    // The base puts the list first and its count row below; this page shows the count on top.
+    // The base puts the list first and its count row below; this page shows the count on top, the label
+    // above its edit (the label is long for the narrow tab).
     wxSizerItem* countRow = sizer->GetItem(std::size_t(1));
     wxSizer* count = countRow ? countRow->GetSizer() : nullptr;
     if (count) {
         sizer->Detach(count);
-        if (auto* label = FindWindow(kIdcCountLabel))
+        count->Clear(false);
+        delete count;
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        if (auto* label = FindWindow(kIdcCountLabel)) {
             label->SetLabel(Label(0));
-        sizer->Insert(0, count, 0, wxALL, 4);
+            column->Add(label, 0, wxBOTTOM, 2);
+        }
+        if (auto* edit = FindWindow(kIdcCount))
+            column->Add(edit, 0);
+        sizer->Insert(0, column, 0, wxALL, 4);
     }
     std::size_t at = 1;
     const auto insert = [&](wxSizer* part, int flags = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM) {
         sizer->Insert(at++, part, 0, flags, 4);
     };
-    auto* selection = new wxBoxSizer(wxHORIZONTAL);
-    selection->Add(MakeLabel(this, Label(1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    selection->Add(MakeReadOnlyEdit(this, kIdcSelectionText, 200), 1, wxALIGN_CENTER_VERTICAL);
+    auto* selection = new wxBoxSizer(wxVERTICAL);
+    selection->Add(MakeLabel(this, Label(1)), 0, wxBOTTOM, 2);
+    selection->Add(MakeReadOnlyEdit(this, kIdcSelectionText, 200), 0, wxEXPAND);
     insert(selection);
-    auto* buttons = new wxGridSizer(2, 4, 4);
-    const std::pair<int, int> selectButtons[] = {{kIdcSiblings, 2},      {kIdcSelectAll, 5},
-                                                 {kIdcBySubstance, 3},   {kIdcSelectNone, 6},
-                                                 {kIdcByEnvironment, 4}, {kIdcCustomSelection, 7}};
-    for (const auto& [id, label] : selectButtons)
-        buttons->Add(new wxButton(this, id, Label(label)), 0, wxEXPAND);
+    // The three long captions one above the other, the three short ones in a row.
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    for (const auto& [id, label] :
+         {std::pair{int(kIdcSiblings), 2}, {int(kIdcBySubstance), 3}, {int(kIdcByEnvironment), 4}})
+        buttons->Add(new wxButton(this, id, Label(label)), 0, wxEXPAND | wxBOTTOM, 2);
+    auto* shortRow = new wxBoxSizer(wxHORIZONTAL);
+    for (const auto& [id, label] :
+         {std::pair{int(kIdcSelectAll), 5}, {int(kIdcSelectNone), 6}, {int(kIdcCustomSelection), 7}})
+        shortRow->Add(new wxButton(this, id, Label(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                      1, wxRIGHT, 2);
+    buttons->Add(shortRow, 0, wxEXPAND);
     insert(buttons);
     auto* operations = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(8));
     for (const auto& [id, label] :
@@ -101,15 +114,15 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
     vertices->AddGrowableCol(2);
     mCorners = new CExtListCtrl(this, kIdcCorners, false, false);
     mCorners->InsertColumn(0, L"");
-    mCorners->SetMinSize(wxSize(90, 80));
+    mCorners->SetMinSize(wxSize(90, 70));
     mVertexSet = new CExtListCtrl(this, kIdcVertexSet, true, false);
     mVertexSet->InsertColumn(0, L"");
-    mVertexSet->SetMinSize(wxSize(160, 80));
+    mVertexSet->SetMinSize(wxSize(140, 70));
     vertices->Add(MakeLabel(this, Label(16)));
     vertices->AddSpacer(0);
     vertices->Add(MakeLabel(this, Label(17)));
     vertices->Add(mCorners, 0, wxEXPAND);
-    vertices->Add(new wxButton(this, kIdcAddVertex, L">", wxDefaultPosition, wxSize(30, -1)), 0,
+    vertices->Add(new wxButton(this, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                   wxALIGN_CENTER_VERTICAL);
     vertices->Add(mVertexSet, 1, wxEXPAND);
     sizer->Add(vertices, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
