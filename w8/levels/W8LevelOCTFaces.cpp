@@ -152,6 +152,8 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
         outIndices->assign(n, -1);
     const bool assign = first->I32(PF::kIndex) == -1;
     const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
+    if (assign && n > 1 && start >= 0 && start < PhysFaceCount())
+        return InsertNewPhysFaces(first, n, start, outIndices);
     // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
     // of the same batch inserted after them, and their links are restored once all of them stand.
     std::vector<std::int32_t> restored;
@@ -200,6 +202,47 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
         RestoreNeighbourLinks(mFaces[std::size_t(p)]);
     if (assign)
         mPhysChanged = true;
+    SetModified();
+}
+
+void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, std::int32_t start,
+                                     std::vector<std::int32_t>* outIndices) {
+    // The same as inserting them one after the other: the faces behind move once by n, and each new face
+    // links to the faces that stand when its turn comes (the old ones and the new ones before it).
+    const std::int32_t shift = std::int32_t(n);
+    if (!mEdgesValid)
+        BuildEdgeIndex();
+    for (W8OctPhysFace& f : mFaces) {
+        if (f.I32(PF::kIndex) >= start)
+            f.SetI32(PF::kIndex, f.I32(PF::kIndex) + shift);
+        for (int e = 0; e < 3; ++e)
+            if (f.I32(PF::kNeighbours, e) >= start)
+                f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + shift, e);
+    }
+    for (auto& [edge, faces] : mEdges)
+        for (std::int32_t& f : faces)
+            f += f >= start ? shift : 0;
+    mLeaves.OnPhysFacesInserted(start, shift);
+    mFaces.insert(mFaces.begin() + start, first, first + n);
+    for (std::int32_t k = 0; k < shift; ++k) {
+        const std::int32_t p = start + k;
+        W8OctPhysFace& face = mFaces[std::size_t(p)];
+        face.SetI32(PF::kIndex, p);
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
+        SetHeadCount(PH::kFaceCount, 1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, 1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, 1);
+        IndexFaceEdges(p);
+        if (outIndices)
+            (*outIndices)[std::size_t(k)] = p;
+        ComputeFacePlane(p);
+        ComputeFaceSlope(p);
+        ClassifyFaceFacing(p);
+        RegisterPhysFaceLeaves(p, true);
+        LinkNeighbours(p);
+    }
+    mPhysChanged = true;
     SetModified();
 }
 

@@ -208,6 +208,13 @@ void W8OctLeafStore::OnPhysFaceInserted(std::int32_t i) {
                 ++f;
 }
 
+void W8OctLeafStore::OnPhysFacesInserted(std::int32_t i, std::int32_t count) {
+    for (W8OctLeaf& leaf : mLeaves)
+        for (std::int32_t& f : leaf.physFaces)
+            if (f >= i)
+                f += count;
+}
+
 void W8OctLeafStore::RemovePhysFace(std::int32_t i) {
     for (W8OctLeaf& leaf : mLeaves) {
         EraseValue(leaf.physFaces, i);

@@ -61,22 +61,17 @@ CDlgW8LocationPhysicalWalls::CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW
 
 void CDlgW8LocationPhysicalWalls::CreateControls() {
     wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList);
-    // The base puts the list first and its count row below; this page shows the count on top, the label
-    // above its edit (the label is long for the narrow tab).
+    // The base puts the list first and its count row below; this page shows the count on top, its long
+    // label wrapped for the narrow tab.
     wxSizerItem* countRow = sizer->GetItem(std::size_t(1));
     wxSizer* count = countRow ? countRow->GetSizer() : nullptr;
     if (count) {
         sizer->Detach(count);
-        count->Clear(false);
-        delete count;
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        if (auto* label = FindWindow(kIdcCountLabel)) {
+        if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kIdcCountLabel))) {
             label->SetLabel(Label(0));
-            column->Add(label, 0, wxBOTTOM, 2);
+            label->Wrap(220);
         }
-        if (auto* edit = FindWindow(kIdcCount))
-            column->Add(edit, 0);
-        sizer->Insert(0, column, 0, wxALL, 4);
+        sizer->Insert(0, count, 0, wxALL, 4);
     }
     std::size_t at = 1;
     const auto insert = [&](wxSizer* part, int flags = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM) {
