@@ -1,20 +1,27 @@
 // The monster and way point pages on large locations: filling the Monsters page with 100 to 1,000 groups
 // of ten monsters (1,000 groups, 10,000 monsters should fill in under 200 ms); deleting a linked way point
 // of a network of 5,000 to 20,000 points with three links each, and undoing it (each under 100 ms at
-// 20,000 points and 60,000 links); and filling a 25 x 25 and a 50 x 50 maze with way points, generators
-// and monster groups (the 50 x 50 maze in under 2 s).
+// 20,000 points and 60,000 links); filling a 25 x 25 and a 50 x 50 maze with way points, generators
+// and monster groups (the 50 x 50 maze in under 2 s); and on the Physical Walls page of a location with
+// 50,000 collision faces: deleting 5,000 of them and pasting 10,000 (each under 1 s, one undo step
+// included), and selecting the faces of one substance (under 50 ms).
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8LevelFixtures.h"
 #include "tests/fixtures/W8MazeFixtures.h"
 #include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
+#include "w8/location/W8EntityClipboard.h"
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonstersPageController.h"
+#include "w8/location/entity_pages/PhysicalWallsController.h"
 #include "w8/location/entity_pages/WayPointsPageController.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -114,5 +121,90 @@ void BM_PopulateMaze(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PopulateMaze)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A floor of faces over a grid of points in the location's OCT, every tenth face a wall, substances in
+// turn; faces in all.
+void AddFloor(CW8LevelOCT& oct, int faces) {
+    namespace PF = W8OctPhysFaceLayout;
+    const int side = 1 + int(std::sqrt(double(faces) / 2));
+    oct.ReservePendingPoints((side + 1) * (side + 1));
+    const std::int32_t first = std::int32_t(oct.PhysPoints().size());
+    for (int z = 0; z <= side; ++z)
+        for (int x = 0; x <= side; ++x)
+            oct.AddPendingPoint({float(x) * 500, 0, float(z) * 500}, false);
+    oct.CommitPendingPoints();
+    std::vector<W8OctPhysFace> walkable, walls;
+    for (int i = 0; i < faces; ++i) {
+        const int cell = i / 2, x = cell % side, z = cell / side;
+        const std::int32_t a = first + z * (side + 1) + x, b = a + 1, c = a + side + 1, d = c + 1;
+        W8OctPhysFace f = MakeNewPhysFace();
+        const std::int32_t corners[2][3] = {{a, c, b}, {b, c, d}};
+        for (int k = 0; k < 3; ++k)
+            f.SetI32(PF::kPoints, corners[i % 2][k], k);
+        f.SetU8(PF::kSubstance, std::uint8_t(i % 18));
+        f.SetI32(PF::kFlags, i % 10 == 0 ? 0 : PF::kWalkable);
+        (i % 10 == 0 ? walls : walkable).push_back(f);
+    }
+    oct.AppendPhysFaces(walkable.data(), walkable.data() + walkable.size(), nullptr);
+    oct.AppendPhysFaces(walls.data(), walls.data() + walls.size(), nullptr);
+}
+
+struct WallsBench {
+    explicit WallsBench(const char* name, int faces) : editor(name), page(editor) {
+        AddFloor(editor.GetOCT(), faces - editor.GetOCT().PhysFaceCount());
+        editor.GetUndoStore().Reset();
+        page.SetVisible(true);
+        page.UpdateContents();
+    }
+    fixtures::FakeLocationEditor editor;
+    PhysicalWallsController page;
+};
+
+void BM_DeletePhysFaces(benchmark::State& state) {
+    WallsBench bench("bench-walls-delete", 50000);
+    std::vector<std::int32_t> faces;
+    for (std::int32_t i = 0; i < 50000; i += 10)
+        faces.push_back(i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.page.SelectEntities(faces, 18, -1, -1);
+        state.ResumeTiming();
+        bench.page.DeleteSelectedFaces(false);
+        state.PauseTiming();
+        bench.editor.Replay(bench.page, true);
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = bench.editor.GetOCT().PhysFaceCount();
+    state.counters["deleted"] = double(faces.size());
+}
+BENCHMARK(BM_DeletePhysFaces)->Unit(benchmark::kMillisecond);
+
+void BM_PastePhysFaces(benchmark::State& state) {
+    WallsBench bench("bench-walls-paste", 50000);
+    std::vector<std::int32_t> faces(10000);
+    for (std::int32_t i = 0; i < 10000; ++i)
+        faces[std::size_t(i)] = i * 5;
+    GetW8EntityClipboard().Copy(bench.editor.GetLocation(), 18, faces);
+    for (auto _ : state) {
+        bench.page.PasteFromClipboard();
+        state.PauseTiming();
+        bench.editor.Replay(bench.page, true);
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = bench.editor.GetOCT().PhysFaceCount();
+    state.counters["pasted"] = double(faces.size());
+}
+BENCHMARK(BM_PastePhysFaces)->Unit(benchmark::kMillisecond);
+
+void BM_SelectPhysFacesBySubstance(benchmark::State& state) {
+    WallsBench bench("bench-walls-select", 50000);
+    for (auto _ : state) {
+        bench.page.SelectBySubstance(12);
+        benchmark::DoNotOptimize(bench.page.Selection().size());
+    }
+    state.counters["faces"] = bench.editor.GetOCT().PhysFaceCount();
+    state.counters["selected"] = double(bench.page.Selection().size());
+}
+BENCHMARK(BM_SelectPhysFacesBySubstance)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -275,6 +275,12 @@ private:
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);
+    // AppendPhysFaces for new faces inserted before others: every later index moves once by their count.
+    void InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, std::int32_t start,
+                            std::vector<std::int32_t>* outIndices);
+    // DeletePhysFaces for indices that fall strictly, in one pass over the faces and the leaves.
+    void DeleteFallingPhysFaces(const std::vector<std::int32_t>& indices,
+                                std::vector<W8OctPhysFace>* outFaces);
     void InvalidateEdges() { mEdgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
     void BuildEdgeIndex();

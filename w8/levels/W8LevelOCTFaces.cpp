@@ -152,6 +152,8 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
         outIndices->assign(n, -1);
     const bool assign = first->I32(PF::kIndex) == -1;
     const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
+    if (assign && n > 1 && start >= 0 && start < PhysFaceCount())
+        return InsertNewPhysFaces(first, n, start, outIndices);
     // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
     // of the same batch inserted after them, and their links are restored once all of them stand.
     std::vector<std::int32_t> restored;
@@ -203,8 +205,55 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     SetModified();
 }
 
+void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, std::int32_t start,
+                                     std::vector<std::int32_t>* outIndices) {
+    // The same as inserting them one after the other: the faces behind move once by n, and each new face
+    // links to the faces that stand when its turn comes (the old ones and the new ones before it).
+    const std::int32_t shift = std::int32_t(n);
+    if (!mEdgesValid)
+        BuildEdgeIndex();
+    for (W8OctPhysFace& f : mFaces) {
+        if (f.I32(PF::kIndex) >= start)
+            f.SetI32(PF::kIndex, f.I32(PF::kIndex) + shift);
+        for (int e = 0; e < 3; ++e)
+            if (f.I32(PF::kNeighbours, e) >= start)
+                f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + shift, e);
+    }
+    for (auto& [edge, faces] : mEdges)
+        for (std::int32_t& f : faces)
+            f += f >= start ? shift : 0;
+    mLeaves.OnPhysFacesInserted(start, shift);
+    mFaces.insert(mFaces.begin() + start, first, first + n);
+    for (std::int32_t k = 0; k < shift; ++k) {
+        const std::int32_t p = start + k;
+        W8OctPhysFace& face = mFaces[std::size_t(p)];
+        face.SetI32(PF::kIndex, p);
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
+        SetHeadCount(PH::kFaceCount, 1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, 1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, 1);
+        IndexFaceEdges(p);
+        if (outIndices)
+            (*outIndices)[std::size_t(k)] = p;
+        ComputeFacePlane(p);
+        ComputeFaceSlope(p);
+        ClassifyFaceFacing(p);
+        RegisterPhysFaceLeaves(p, true);
+        LinkNeighbours(p);
+    }
+    mPhysChanged = true;
+    SetModified();
+}
+
 void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
                                   std::vector<W8OctPhysFace>* outFaces) {
+    const bool falling =
+        indices.size() > 1 && indices.back() >= 0 && indices.front() < PhysFaceCount() &&
+        std::adjacent_find(indices.begin(), indices.end(),
+                           [](std::int32_t a, std::int32_t b) { return a <= b; }) == indices.end();
+    if (falling)
+        return DeleteFallingPhysFaces(indices, outFaces);
     std::vector<W8OctPhysFace> removed;
     for (std::int32_t i : indices) {
         if (i < 0 || i >= PhysFaceCount())
@@ -234,6 +283,73 @@ void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
     }
     if (outFaces) {
         // Last deleted first: faces deleted in descending order come back in ascending order.
+        std::reverse(removed.begin(), removed.end());
+        *outFaces = std::move(removed);
+    }
+}
+
+void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indices,
+                                         std::vector<W8OctPhysFace>* outFaces) {
+    // Removing the faces one by one, highest first, takes from every later index (a face's own, its
+    // neighbours', the leaves') the number of removed faces below it, and a link to a removed face goes:
+    // the same in one pass.
+    const std::int32_t count = PhysFaceCount();
+    std::vector<char> gone(std::size_t(count), 0);
+    for (std::int32_t i : indices)
+        gone[std::size_t(i)] = 1;
+    std::vector<std::int32_t> below(std::size_t(count) + 1, 0);
+    for (std::int32_t v = 0; v < count; ++v)
+        below[std::size_t(v) + 1] = below[std::size_t(v)] + gone[std::size_t(v)];
+    const auto shifted = [&below, count](std::int32_t v) {
+        return v < 0 ? v : v - below[std::size_t(std::min(v, count))];
+    };
+    // A removed face has seen the removals of the higher faces before it: the first k of the list.
+    const auto takenBefore = [&indices](std::size_t k, std::int32_t v, bool& taken) {
+        const auto end = indices.begin() + std::ptrdiff_t(k);
+        const auto at = std::partition_point(indices.begin(), end, [v](std::int32_t x) { return x > v; });
+        taken = at != end && *at == v;
+        return std::int32_t(end - at) - (taken ? 1 : 0);
+    };
+    std::vector<W8OctPhysFace> removed;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const std::int32_t i = indices[k];
+        const W8OctPhysFace& face = mFaces[std::size_t(i)];
+        W8OctPhysFace copy = face;
+        bool taken = false;
+        const std::int32_t own = copy.I32(PF::kIndex);
+        if (own >= 0)
+            copy.SetI32(PF::kIndex, own - takenBefore(k, own, taken));
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t nb = copy.I32(PF::kNeighbours, e);
+            if (nb < 0)
+                continue;
+            const std::int32_t lower = takenBefore(k, nb, taken);
+            copy.SetI32(PF::kNeighbours, taken ? -1 : nb - lower, e);
+        }
+        removed.push_back(copy);
+        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
+        SetHeadCount(PH::kFaceCount, -1);
+        SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);
+        if (IsTriggerPlane(face))
+            SetHeadCount(PH::kTriggerFaceCount, -1);
+    }
+    mLeaves.RemovePhysFaces(below);
+    std::size_t kept = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (gone[std::size_t(i)])
+            continue;
+        W8OctPhysFace f = mFaces[std::size_t(i)];
+        f.SetI32(PF::kIndex, shifted(f.I32(PF::kIndex)));
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t nb = f.I32(PF::kNeighbours, e);
+            f.SetI32(PF::kNeighbours, nb >= 0 && nb < count && gone[std::size_t(nb)] ? -1 : shifted(nb), e);
+        }
+        mFaces[kept++] = f;
+    }
+    mFaces.resize(kept);
+    InvalidateEdges();
+    SetModified();
+    if (outFaces) {
         std::reverse(removed.begin(), removed.end());
         *outFaces = std::move(removed);
     }

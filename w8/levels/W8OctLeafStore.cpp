@@ -208,12 +208,35 @@ void W8OctLeafStore::OnPhysFaceInserted(std::int32_t i) {
                 ++f;
 }
 
+void W8OctLeafStore::OnPhysFacesInserted(std::int32_t i, std::int32_t count) {
+    for (W8OctLeaf& leaf : mLeaves)
+        for (std::int32_t& f : leaf.physFaces)
+            if (f >= i)
+                f += count;
+}
+
 void W8OctLeafStore::RemovePhysFace(std::int32_t i) {
     for (W8OctLeaf& leaf : mLeaves) {
         EraseValue(leaf.physFaces, i);
         for (std::int32_t& f : leaf.physFaces)
             if (f > i)
                 --f;
+    }
+}
+
+void W8OctLeafStore::RemovePhysFaces(const std::vector<std::int32_t>& below) {
+    if (below.empty())
+        return;
+    const std::int32_t count = std::int32_t(below.size()) - 1;
+    for (W8OctLeaf& leaf : mLeaves) {
+        std::vector<std::int32_t>& faces = leaf.physFaces;
+        std::size_t kept = 0;
+        for (std::int32_t f : faces) {
+            if (f >= 0 && f < count && below[std::size_t(f) + 1] != below[std::size_t(f)])
+                continue;
+            faces[kept++] = f < 0 ? f : f - below[std::size_t(std::min(f, count))];
+        }
+        faces.resize(kept);
     }
 }
 

@@ -88,7 +88,12 @@ public:
     void CollectMeshes(const std::set<std::int32_t>& leaves, std::set<std::int32_t>& out) const;
     void OnMeshInserted(std::int32_t i);
     void OnPhysFaceInserted(std::int32_t i);
+    // count faces inserted at i at once.
+    void OnPhysFacesInserted(std::int32_t i, std::int32_t count);
     void RemovePhysFace(std::int32_t i);
+    // Many faces at once: below[v] is the number of faces removed below face v (count + 1 entries, the last
+    // one for all), and face v is removed where below[v + 1] differs from below[v].
+    void RemovePhysFaces(const std::vector<std::int32_t>& below);
     void RemoveMeshPart(std::int32_t i);
     void RemoveMesh(std::int32_t i);
     void RemoveMeshFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces);

@@ -6,7 +6,9 @@
 
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/levels/W8OctLayouts.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -24,6 +26,21 @@ class CW8LevelWPT;
 class W8AutomapFilters;
 class W8LocationUndoStore;
 struct W8LocationUndoStep;
+
+// What the terrain meshes page tells the physical walls page about terrain faces, in stored units: the
+// triangles of removed faces (code 0), terrain vertices moved from before to after (code 1), or new faces
+// that want physical faces under them (code 2: the points, the faces as point indices into them, the record
+// each new physical face starts from, and whether the physical face dialog opens first).
+struct W8TerrainFacesNotice {
+    enum : int { kRemoved = 0, kMoved = 1, kAdded = 2 };
+    int code = kRemoved;
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    std::vector<vl::Vec3> before, after;
+    std::vector<vl::Vec3> points;
+    std::vector<std::array<std::int32_t, 3>> faces;
+    W8OctPhysFace faceTemplate = MakeNewPhysFace();
+    bool showDialog = false;
+};
 
 // What the editor window offers its pages.
 class ILocationEditor {
@@ -54,6 +71,8 @@ public:
     virtual void RebuildLayer(int kind) = 0;
     virtual void NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed,
                                   int extra, int changeCode) = 0;
+    // Hands a terrain notice to the physical walls page.
+    virtual void NotifyTerrainFaces(const W8TerrainFacesNotice& notice) { (void)notice; }
     virtual void GoToEntity(int kind, std::int32_t entity) = 0;
     // Ends a typed scale edit that is still open, before the page edits something itself.
     virtual void CommitPendingEdit() = 0;
@@ -150,6 +169,8 @@ public:
                                           int changeCode) {
         (void)sourceKind, (void)changed, (void)extra, (void)changeCode;
     }
+    // The terrain meshes page's notice about terrain faces (the physical walls page follows them).
+    virtual void OnTerrainFacesChanged(const W8TerrainFacesNotice& notice) { (void)notice; }
     // Adds the page's entities to a maze the generator has just built: the index of the terrain mesh the
     // Terrain page made, -1 from every other page.
     virtual std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) { return (void)maze, -1; }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -39,6 +40,20 @@ bool ProcessIsRunning(long pid) {
 }
 
 } // namespace
+
+std::vector<std::uint8_t> PackUndoIndices(const std::vector<std::int32_t>& indices) {
+    std::vector<std::uint8_t> bytes(indices.size() * sizeof(std::int32_t));
+    if (!indices.empty())
+        std::memcpy(bytes.data(), indices.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::int32_t> UnpackUndoIndices(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::int32_t> indices(bytes.size() / sizeof(std::int32_t));
+    if (!indices.empty())
+        std::memcpy(indices.data(), bytes.data(), indices.size() * sizeof(std::int32_t));
+    return indices;
+}
 
 // ---- memory backend ----
 

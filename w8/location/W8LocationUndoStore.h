@@ -35,6 +35,10 @@ struct W8LocationUndoStep {
     std::vector<std::uint8_t> stateAfter;
 };
 
+// A list of indices (a page's selection) as the bytes a step keeps in its page state, and back.
+std::vector<std::uint8_t> PackUndoIndices(const std::vector<std::int32_t>& indices);
+std::vector<std::int32_t> UnpackUndoIndices(const std::vector<std::uint8_t>& bytes);
+
 // A document the history keeps images of.
 class IW8UndoDocument {
 public:

@@ -160,6 +160,49 @@ TEST(W8LevelOCTFaces, WalkableFacesStayInFront) {
             EXPECT_LT(f.I32(PF::kNeighbours, e), 7);
 }
 
+TEST(W8LevelOCTFaces, BatchesOfFacesEqualFacesOneByOne) {
+    // A strip of linked faces over a row of points, every third one a wall, in the leaves of a grid.
+    CW8LevelOCT oct = GridOct();
+    for (int i = 0; i < 12; ++i) {
+        oct.AddPhysPoint({500.0f * float(i), 0, 0}, false);
+        oct.AddPhysPoint({500.0f * float(i), 0, 500}, false);
+    }
+    std::vector<W8OctPhysFace> walkable, walls;
+    for (std::int32_t i = 0; i < 20; ++i) {
+        const std::int32_t a = 2 * (i / 2);
+        const W8OctPhysFace f =
+            i % 2 ? Face(a + 1, a + 3, a + 2, i % 3 != 0) : Face(a, a + 1, a + 2, i % 3 != 0);
+        (i % 3 != 0 ? walkable : walls).push_back(f);
+    }
+    oct.AppendPhysFaces(walkable.data(), walkable.data() + walkable.size(), nullptr);
+    oct.AppendPhysFaces(walls.data(), walls.data() + walls.size(), nullptr);
+    // New walkable faces go before the walls: a batch lands as the same faces one after the other would.
+    for (int i = 12; i < 15; ++i) {
+        oct.AddPhysPoint({500.0f * float(i), 0, 0}, false);
+        oct.AddPhysPoint({500.0f * float(i), 0, 500}, false);
+    }
+    const std::vector<W8OctPhysFace> more = {Face(22, 23, 24, true), Face(23, 25, 24, true),
+                                             Face(24, 25, 26, true)};
+    CW8LevelOCT batch = oct;
+    batch.AppendPhysFaces(more.data(), more.data() + more.size(), nullptr);
+    for (const W8OctPhysFace& f : more)
+        oct.AppendPhysFaces(&f, &f + 1, nullptr);
+    EXPECT_EQ(batch.BuildFileBytes(), oct.BuildFileBytes());
+
+    CW8LevelOCT once = oct, oneByOne = oct;
+    const std::vector<std::int32_t> gone = {21, 14, 13, 6, 0};
+    std::vector<W8OctPhysFace> removedOnce, removed, one;
+    once.DeletePhysFaces(gone, &removedOnce);
+    for (std::int32_t i : gone) {
+        oneByOne.DeletePhysFaces({i}, &one);
+        removed.insert(removed.begin(), one.begin(), one.end());
+    }
+    EXPECT_EQ(once.BuildFileBytes(), oneByOne.BuildFileBytes());
+    ASSERT_EQ(removedOnce.size(), removed.size());
+    for (std::size_t k = 0; k < removed.size(); ++k)
+        EXPECT_EQ(removedOnce[k].bytes, removed[k].bytes) << k;
+}
+
 TEST(W8LevelOCTFaces, FacingFlagsFollowTheNormal) {
     const struct {
         vl::Vec3 u, v;

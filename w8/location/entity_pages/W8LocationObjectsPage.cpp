@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
 #include "app/W8Records.h"
+#include "app/W8Resources.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
@@ -22,6 +23,8 @@
 #include "w8/location/entity_pages/LocationObjectLoad.h"
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 #include "w8/models/TextureFileCopy.h"
+#include "w8/models/W8ItmModel.h"
+#include "w8/models/W8MonModel.h"
 
 #include <algorithm>
 
@@ -44,6 +47,8 @@ constexpr unsigned kIdsGeneratePathfinding = 1210;
 constexpr unsigned kIdsObjectFileRefused = 19000;
 constexpr unsigned kIdsObjectFileHalo = 19001;
 constexpr unsigned kIdsObjectFileTexture = 19002;
+constexpr unsigned kIdsModelRefused = 972;
+constexpr int kNoticeMeshFromObject = 2;
 
 std::wstring LevelName(int level) {
     const CTextHelper* helper = GetTextHelper();
@@ -60,6 +65,41 @@ struct OtherLocationFiles {
     CW8LevelOCT oct;
     CW8LevelSTS sts;
 };
+
+// A new object from a game model of a kind and the texture names it brings: an item model's geometry, or
+// the PAO block of a monster, spell or missile model holding one model, without its light sources.
+bool BuildObjectFromModel(CW8GameStore& store, const std::wstring& name, int kind, W8LocationObject& object,
+                          std::set<std::string>& textures) {
+    const std::wstring path = BuildW8ResourcePath(name, kind);
+    std::vector<std::uint8_t> bytes;
+    if (name.empty() || !vl::IsConfinedRelativePath(path) ||
+        !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kind), kW8ReadLooseFirst))
+        return false;
+    if (kind == kItemModelKind) {
+        W8ItmModel itm;
+        if (!itm.Parse(std::move(bytes)))
+            return false;
+        std::vector<W8MeshFace> faces;
+        for (std::int32_t i = 0; i < itm.FaceCount(); ++i)
+            faces.push_back(itm.GetFace(i));
+        std::vector<W8Material> materials;
+        for (std::int32_t j = 0; j < itm.MaterialCount(); ++j)
+            materials.push_back(itm.GetMaterial(j));
+        itm.CollectTextureNames(textures);
+        return object.BuildFromGeometry(itm.GetVertexUnits(), faces, materials, false);
+    }
+    W8MonModel mon;
+    if (!mon.Load(std::move(bytes), name, kind, 2) || mon.Pao().GetModelCount() != 1)
+        return false;
+    std::vector<std::uint8_t> pao(mon.Bytes().begin() + std::ptrdiff_t(mon.Pao().Start()),
+                                  mon.Bytes().begin() + std::ptrdiff_t(mon.Pao().End()));
+    // A location object's model carries no light sources of its own.
+    W8PaoBlock block(kind);
+    if (block.Parse(pao, 0, kind))
+        block.ClearLightSources();
+    mon.Pao().CollectTextureNames(textures);
+    return object.BuildFromPao(pao, false);
+}
 
 } // namespace
 
@@ -404,10 +444,19 @@ void W8LocationObjectsPage::CopyTexturesFrom(const W8LocationObject& object, int
 
 std::int32_t W8LocationObjectsPage::AddObject(W8LocationObject object, bool dialog, int textureLocation) {
     // Textures are announced when the user chose the object in a dialog, not for each pasted one.
+    return InsertNewObject(std::move(object), dialog,
+                           [this, textureLocation, dialog](const W8LocationObject& o) {
+                               CopyTexturesFrom(o, textureLocation, dialog);
+                           });
+}
+
+std::int32_t
+W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
+                                       const std::function<void(const W8LocationObject&)>& copyTextures) {
     mEditor.CommitPendingEdit();
     if (dialog && (!mEditObject || !mEditObject(object, -1)))
         return -1;
-    CopyTexturesFrom(object, textureLocation, dialog);
+    copyTextures(object);
     CW8LevelPVL& pvl = mEditor.GetPVL();
     CW8LevelOCT& oct = mEditor.GetOCT();
     PrepareObjectForStore(object);
@@ -437,6 +486,38 @@ std::int32_t W8LocationObjectsPage::AddObject(W8LocationObject object, bool dial
     mEditor.Redraw3D();
     mEditor.SetModified(true);
     return index;
+}
+
+std::int32_t W8LocationObjectsPage::AddObjectFromModel(int kind) {
+    mEditor.CommitPendingEdit();
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!CanAddFromModel() || !store || (kind != kItemModelKind && !IsMonModelKind(kind)))
+        return -1;
+    const std::optional<std::wstring> name = mPickModel(kind);
+    if (!name)
+        return -1;
+    W8LocationObject object;
+    std::set<std::string> textures;
+    if (!BuildObjectFromModel(*store, *name, kind, object, textures)) {
+        vl::ShowMessageBox(LoadResString(kIdsModelRefused), vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    // The textures come along once the dialog's OK settled that the object is wanted.
+    return InsertNewObject(std::move(object), true, [this, store, kind, &textures](const W8LocationObject&) {
+        if (!textures.empty())
+            mEditor.GetPVL().CopyTextureFiles(*store, {kind, L""}, textures, false, true, nullptr);
+    });
+}
+
+bool W8LocationObjectsPage::CreateMeshFromObject(int row) {
+    mEditor.CommitPendingEdit();
+    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size())
+        return false;
+    const std::int32_t index = Rows()[std::size_t(row)].data;
+    mEditor.GoToEntity(kKindTerrainMesh, -1);
+    const std::set<std::int32_t> objects{index};
+    mEditor.NotifyPageOfType(mKind, kKindTerrainMesh, &objects, 0, kNoticeMeshFromObject);
+    return true;
 }
 
 bool W8LocationObjectsPage::PickObject(int row, int& location, std::int32_t& index) {

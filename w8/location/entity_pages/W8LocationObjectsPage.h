@@ -10,6 +10,7 @@
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 struct W8PvlRecordBlock;
@@ -23,6 +24,9 @@ public:
     // The picker of an object of any location: its location and index; false on Cancel. preselected is
     // the index to show first (-1: none).
     using ObjectPicker = std::function<bool(std::int32_t preselected, int& location, std::int32_t& index)>;
+    // The picker of a game model's name of a kind (43 item, 44 monster, 45 spell, 46 missile); nullopt on
+    // Cancel.
+    using ModelPicker = std::function<std::optional<std::wstring>(int kind)>;
 
     // kind 17 (dynamic objects) or 16 (halos); lootName (dynamic objects) selects, on the first fill, the
     // object whose trigger the STS files under that loot name.
@@ -30,6 +34,7 @@ public:
                           std::string lootName = {});
     void SetEditObject(EditObject edit) { mEditObject = std::move(edit); }
     void SetPickObject(ObjectPicker pick) { mPickObject = std::move(pick); }
+    void SetPickModel(ModelPicker pick) { mPickModel = std::move(pick); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -72,6 +77,16 @@ public:
     bool ModifyObject(int row);
     // Replaces the row's object by a picked one, placed where the old one stood.
     bool RecreateObject(int row);
+    // A new dynamic object built from a game model the user picks, through the object dialog; the model's
+    // textures are copied into the location only after the dialog's OK. A model the object cannot be
+    // built from (several models in one, a damaged file) is refused with a message. The new index, or -1.
+    std::int32_t AddObjectFromModel(int kind);
+    bool CanAddFromModel() const {
+        return mKind == kW8KindDynamicObject && mPickModel && mEditor.GetGameStore();
+    }
+    // Shows the terrain meshes page and has it build a new terrain mesh from the row's dynamic object at
+    // the object's place; the object stays as it is.
+    bool CreateMeshFromObject(int row);
     // Deletes the selected objects, asking once; each is a step of its own, the highest row first.
     int DeleteSelectedObjects(bool ask);
 
@@ -122,12 +137,16 @@ private:
     bool DeleteObject(std::int32_t index);
     bool PickObject(int row, int& location, std::int32_t& index);
     void CopyTexturesFrom(const W8LocationObject& object, int location, bool report);
+    // AddObject with the texture copy that follows the dialog's OK.
+    std::int32_t InsertNewObject(W8LocationObject object, bool dialog,
+                                 const std::function<void(const W8LocationObject&)>& copyTextures);
     void PutPlanarFacesOnPlane(std::int32_t index);
 
     int mKind;
     std::string mLootName;
     EditObject mEditObject;
     ObjectPicker mPickObject;
+    ModelPicker mPickModel;
     std::int32_t mTransformObject = -1;
     int mFrameCount = 1;
     int mFrame = -1;

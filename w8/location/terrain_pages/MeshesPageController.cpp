@@ -17,6 +17,8 @@ namespace {
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsTerrainMesh = 939;
 constexpr unsigned kIdsMissingMesh = 1155;
+constexpr int kDynamicObjectKind = 17;
+constexpr int kNoticeMeshFromObject = 2;
 constexpr int kOpFacesCarving = 29;
 constexpr int kOpMeshSplitting = 30;
 constexpr int kOpFaceReduction = 33;
@@ -28,17 +30,11 @@ std::wstring IntOrBlank(std::int32_t value) {
 } // namespace
 
 std::vector<std::uint8_t> MeshesPageSteps::PackFaces(const std::vector<std::int32_t>& faces) {
-    std::vector<std::uint8_t> bytes(faces.size() * sizeof(std::int32_t));
-    if (!faces.empty())
-        std::memcpy(bytes.data(), faces.data(), bytes.size());
-    return bytes;
+    return PackUndoIndices(faces);
 }
 
 std::vector<std::int32_t> MeshesPageSteps::UnpackFaces(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::int32_t> faces(bytes.size() / sizeof(std::int32_t));
-    if (!faces.empty())
-        std::memcpy(faces.data(), bytes.data(), faces.size() * sizeof(std::int32_t));
-    return faces;
+    return UnpackUndoIndices(bytes);
 }
 
 MeshesPageController::MeshesPageController(ILocationEditor& editor, std::int32_t initialEntity)
@@ -519,6 +515,9 @@ void MeshesPageController::OnRelatedEntitiesChanged(int sourceKind, const std::s
             for (std::int32_t mesh : *changed)
                 mEditor.UpdateEntityIn3D(mesh, kKind);
         mEditor.Redraw3D();
+    } else if (sourceKind == kDynamicObjectKind && changeCode == kNoticeMeshFromObject && changed) {
+        for (std::int32_t object : *changed)
+            AddMeshFromObject(object);
     } else if (sourceKind == 39 && changeCode != 0 && changeCode != 2 && changed) {
         std::vector<std::int32_t> touched;
         const std::int32_t count = std::int32_t(mEditor.GetPVL().Meshes().size());

@@ -226,6 +226,12 @@ public:
     // OBJ model keeps its coordinates, the other kinds are converted to stored units. False, with string
     // 1325, when the model has no vertices or cannot be built.
     bool AddMeshFromModel(const W8Model& model, std::int32_t frame, bool toStoredUnits);
+    // A new mesh from the first frame of dynamic object index's model where the object stands, its
+    // materials merged into the location's (what the dynamic objects page asks for).
+    bool AddMeshFromObject(std::int32_t index);
+    // Shows the physical walls page and has it add one physical face under each selected face (points
+    // with the same coordinates shared), after its dialog.
+    bool CreatePhysWallsFromFaces();
     // A new mesh of one frame of a game model of a kind (43 item, 44 monster, 45 spell, 46 missile): the
     // model is picked, a model of several frames asks which one, and the geometry goes to stored units.
     // A model that cannot be read ends the command without a message.

@@ -8,6 +8,7 @@
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
@@ -19,6 +20,7 @@
 #include "w8/models/W8Model.h"
 #include "w8/models/W8PaoBlock.h"
 
+#include <array>
 #include <map>
 
 namespace {
@@ -26,6 +28,8 @@ namespace {
 constexpr unsigned kIdsLastBaseMesh = 447;
 constexpr unsigned kIdsModelFailed = 1325;
 constexpr unsigned kIdsSelectFrame = 1378;
+constexpr int kLevelBitmapsKind = 10;
+constexpr int kPhysicalWallsKind = 18;
 
 // Material and texture indices of a mesh of another location, moved to this location's table.
 void RemapMaterials(W8LevelMesh& mesh, const std::map<std::int32_t, std::int32_t>& map) {
@@ -166,6 +170,50 @@ bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t f
         const std::set<std::int32_t> added(newMaterials.begin(), newMaterials.end());
         mEditor.NotifyPageOfType(kKind, 39, &added, 0, 2);
     }
+    return true;
+}
+
+bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
+    W8LocationObject object;
+    std::size_t size = 0;
+    if (!CopyObjectRecord(mEditor.GetPVL().Objects(), index, object, size))
+        return false;
+    object.MakeOwned();
+    object.RemoveUnusedMaterials();
+    W8Model model;
+    if (!object.Model().ToGeometry(model))
+        return false;
+    // The textures are the location's own already.
+    model.sourceKind = kLevelBitmapsKind;
+    model.sourceFolder = BuildLevelBitmapsPath(mEditor.GetLocation());
+    return AddMeshFromModel(model, 0, true);
+}
+
+bool MeshesPageController::CreatePhysWallsFromFaces() {
+    mEditor.CommitPendingEdit();
+    const W8LevelMesh* mesh = Mesh(SingleMesh());
+    if (!mesh || mFaces.empty())
+        return false;
+    W8TerrainFacesNotice notice;
+    notice.code = W8TerrainFacesNotice::kAdded;
+    notice.showDialog = true;
+    std::map<std::array<float, 3>, std::int32_t> numbers;
+    for (std::int32_t face : mFaces) {
+        vl::Vec3 corners[3];
+        mesh->GetFaceCorners(face, corners, false);
+        std::array<std::int32_t, 3> indices{};
+        for (int k = 0; k < 3; ++k) {
+            const auto [at, added] =
+                numbers.emplace(std::array<float, 3>{corners[k].x, corners[k].y, corners[k].z},
+                                std::int32_t(notice.points.size()));
+            if (added)
+                notice.points.push_back(corners[k]);
+            indices[std::size_t(k)] = at->second;
+        }
+        notice.faces.push_back(indices);
+    }
+    mEditor.GoToEntity(kPhysicalWallsKind, -1);
+    mEditor.NotifyTerrainFaces(notice);
     return true;
 }
 

@@ -83,6 +83,7 @@ const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3}
                                               {33198, 4}, {33199, 5}, {33196, 0}};
 
 // Arrow controls of the transform panel.
+constexpr int kPhysicalWallsKind = 18;
 const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
 const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
 
@@ -619,7 +620,10 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
     W8LocationPageController* page = PageOfKind(kind);
     mModel->SetSelection(indices, kind,
                          page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
-    if (mRender)
+    // The physical walls are one item of the view; their selection is a set of its faces.
+    if (mRender && kind == kPhysicalWallsKind)
+        mRender->SetSelection({0}, kind, indices);
+    else if (mRender)
         mRender->SetSelection(indices, kind, {});
     // A single selected light shows the sphere it lights.
     const std::int32_t light = kind == kLightKind && indices.size() == 1 ? indices.front() : -1;
@@ -684,6 +688,12 @@ void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
     wxBusyCursor busy;
     if (W8LocationPageController* page = PageOfKind(targetKind))
         page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
+}
+
+void CDlgW8EditLocation::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) {
+    wxBusyCursor busy;
+    if (W8LocationPageController* page = PageOfKind(kPhysicalWallsKind))
+        page->OnTerrainFacesChanged(notice);
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {

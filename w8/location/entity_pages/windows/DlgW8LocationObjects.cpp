@@ -1,7 +1,9 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
 
+#include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "app/windows/FileDialogs.h"
+#include "browsers/windows/DlgSelectEntity.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
@@ -25,6 +27,12 @@ constexpr unsigned kIdsObjectMenu = 19030;
 constexpr unsigned kIdsHaloMenu = 19031;
 constexpr unsigned kIdsAffectedMenu = 19032;
 constexpr unsigned kIdsAffectingMenu = 19033;
+constexpr unsigned kIdsModelMenu = 21030;
+// The model commands in the order of their menu texts, with the model kind each picks from.
+constexpr std::pair<int, int> kModelCommands[] = {{CDlgW8LocationObjects::kCmdFromMonsterModel, 44},
+                                                  {CDlgW8LocationObjects::kCmdFromItemModel, 43},
+                                                  {CDlgW8LocationObjects::kCmdFromSpellModel, 45},
+                                                  {CDlgW8LocationObjects::kCmdFromMissileModel, 46}};
 constexpr unsigned kObjectColumns[] = {19010, 19011, 19012, 19013, 19014, 19015,
                                        19016, 19017, 19018, 19019, 19020};
 constexpr unsigned kHaloColumns[] = {19010, 19015, 19016, 19018};
@@ -67,6 +75,13 @@ CDlgW8LocationObjects::CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocatio
         dialog.SetObject(object, mEditor.GetLocation());
         dialog.SetPvl(&mEditor.GetPVL(), index);
         return dialog.DoModal() == vl::kIdcOk;
+    });
+    mObjects.SetPickModel([this](int kind) -> std::optional<std::wstring> {
+        CDlgSelectEntity picker(this, false);
+        picker.SetInitialName(L"", EntityKind(kind));
+        if (picker.DoModal() != vl::kIdcOk || picker.GetSelectedName().empty())
+            return std::nullopt;
+        return picker.GetSelectedName();
     });
     mObjects.SetPickObject([this](std::int32_t preselected, int& location, std::int32_t& index) {
         location = mEditor.GetLocation();
@@ -120,7 +135,13 @@ void CDlgW8LocationObjects::RunCommand(int command) {
     case kCmdDeletePathCondition:
         mObjects.SetPathCondition(row, command == kCmdCreatePathCondition);
         break;
+    case kCmdCreateMesh:
+        mObjects.CreateMeshFromObject(row);
+        break;
     default:
+        for (const auto& [id, kind] : kModelCommands)
+            if (command == id)
+                mObjects.AddObjectFromModel(kind);
         break;
     }
 }
@@ -156,6 +177,15 @@ void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
         return menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(texts, part));
     };
     item(kCmdAddNew, 0);
+    if (dynamic) {
+        auto* models = new wxMenu;
+        for (int k = 0; k < 4; ++k)
+            models
+                ->Append(vl::MenuIdFromCommand(kModelCommands[k].first),
+                         LoadResStringPart(kIdsModelMenu, k + 1))
+                ->Enable(mObjects.CanAddFromModel());
+        menu.AppendSubMenu(models, LoadResStringPart(kIdsModelMenu, 0));
+    }
     if (selected) {
         menu.AppendSeparator();
         if (!several) {
@@ -168,6 +198,7 @@ void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
             const bool has = mObjects.HasPathCondition(row);
             item(kCmdCreatePathCondition, 8)->Enable(!has);
             item(kCmdDeletePathCondition, 9)->Enable(has);
+            menu.Append(vl::MenuIdFromCommand(kCmdCreateMesh), LoadResStringPart(kIdsModelMenu, 5));
             AppendGoToEntityMenu(menu, LoadResString(kIdsAffectedMenu), mObjects.EntitiesAffected(row));
             AppendGoToEntityMenu(menu, LoadResString(kIdsAffectingMenu), mObjects.EntitiesAffecting(row));
         }

@@ -26,6 +26,11 @@ public:
         kCmdImport = 33192,
         kCmdCreatePathCondition = 33089,
         kCmdDeletePathCondition = 33090,
+        kCmdFromMonsterModel = 33020,
+        kCmdFromItemModel = 33021,
+        kCmdFromSpellModel = 33056,
+        kCmdFromMissileModel = 33057,
+        kCmdCreateMesh = 33059,
     };
 
     CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationObjectsPage& page);

@@ -13,6 +13,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationParticles.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationPhysicalWalls.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationWayPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
@@ -67,6 +68,7 @@ void RegisterW8EntityPages() {
     RegisterW8LocationPage(12, MakePage<ParticlesPageController, CDlgW8LocationParticles>());
     RegisterW8LocationPage(13, MakePage<W8LocationLightsPage, CDlgW8LocationLights>());
     RegisterW8LocationPage(14, MakePage<SkyPageController, CDlgW8LocationSky>());
+    RegisterW8LocationPage(15, MakePage<PhysicalWallsController, CDlgW8LocationPhysicalWalls>());
     RegisterW8LocationPage(16, MakePage<WayPointsPageController, CDlgW8LocationWayPoints>());
     RegisterW8LocationPage(17, MakePage<W8LocationAutomapLayersPage, CDlgW8LocationAutomapLayers>());
     // The object dialog's Trigger tab: the common trigger page on the embedded trigger.

@@ -504,6 +504,7 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
     case kCmdFacesWithTexture:
         return faces;
     case kCmdMeshFromFaces:
+    case kCmdWallsFromFaces:
         return faces;
     case kCmdMeshFromBuffer:
         return mMeshes.CanBuildFromFaceBuffer();
@@ -531,7 +532,7 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
         return mMeshes.CanPickModel();
     if (CW8MeshToolCommands::Handles(command))
         return CW8MeshToolCommands::IsEnabled(command, mMeshes.SingleMesh(), mMeshes.Faces());
-    // Objects and physical walls from faces are not offered yet.
+    // Objects from faces are not offered yet.
     return false;
 }
 
@@ -752,6 +753,9 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         break;
     case kCmdMeshFromFaces:
         mMeshes.CreateMeshFromFaceBuffer(true);
+        break;
+    case kCmdWallsFromFaces:
+        mMeshes.CreatePhysWallsFromFaces();
         break;
     case kCmdMeshFromBuffer:
         if (IsCommandEnabled(command))

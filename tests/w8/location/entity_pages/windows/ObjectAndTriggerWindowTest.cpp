@@ -58,8 +58,9 @@ TEST_F(ObjectsWindow, DynamicObjectsAreAddedFromAnotherLocationExportedAndImport
     ASSERT_NE(page, nullptr) << "the dynamic objects tab is shown";
     CExtListCtrl* list = page->GetList();
     EXPECT_EQ(list->GetItemCount(), 0);
-    EXPECT_EQ(MenuTexts(*page), (std::vector<std::wstring>{L"Add New Dynamic Object...", L"Paste",
-                                                           L"Import Dynamic Object from File..."}));
+    EXPECT_EQ(MenuTexts(*page),
+              (std::vector<std::wstring>{L"Add New Dynamic Object...", L"Add New Dynamic Object based on ",
+                                         L"Paste", L"Import Dynamic Object from File..."}));
 
     // Add New: the picker gives the courtyard's door, the object dialog renames it.
     page->Objects().SetPickObject([](std::int32_t, int& location, std::int32_t& index) {

@@ -1,0 +1,871 @@
+#include "w8/location/entity_pages/PhysicalWallsController.h"
+
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8LevelOCT.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+namespace PF = W8OctPhysFaceLayout;
+
+constexpr int kOpShift = 1;
+constexpr int kOpAddition = 8;
+constexpr int kOpDeletion = 10;
+constexpr int kOpModification = 12;
+constexpr int kOpReversing = 17;
+constexpr int kKindHalo = 16;
+constexpr int kKindDynamicObject = 17;
+constexpr int kKindTrigger = 21;
+constexpr int kAllCaps =
+    kCapMoveVertical | kCapMoveHorizontal | kCapDimensions | kCapRotateX | kCapRotateY | kCapRotateZ; // 0x393
+
+constexpr unsigned kIdsFaceN = 943;
+constexpr unsigned kIdsNoFaces = 944;
+constexpr unsigned kIdsMultipleFaces = 945;
+constexpr unsigned kIdsFacesPlural = 938;
+constexpr unsigned kIdsConfirmDelete = 987;
+constexpr unsigned kIdsYes = 497;
+constexpr unsigned kIdsSubstances = 1178;
+constexpr unsigned kIdsEnvironments = 1179;
+constexpr unsigned kIdsListWarning = 21002;
+constexpr unsigned kIdsVertexSetFull = 1119;
+constexpr unsigned kIdsVertexSetRow = 21003;
+constexpr unsigned kIdsFacesDeleted = 21004;
+constexpr unsigned kIdsNoPlane = 21005;
+constexpr unsigned kIdsSourceDamaged = 21006;
+constexpr std::size_t kVertexSetSize = 3;
+
+std::int32_t Flags(const W8OctPhysFace& f) {
+    return f.I32(PF::kFlags);
+}
+
+std::wstring PartOrEmpty(unsigned id, int part, int count) {
+    return part >= 0 && part < count ? LoadResStringPart(id, part) : std::wstring();
+}
+
+} // namespace
+
+PhysicalWallsController::PhysicalWallsController(ILocationEditor& editor, std::int32_t initialEntity)
+    : W8LocationPageController(editor, initialEntity) {}
+
+CW8LevelOCT& PhysicalWallsController::Oct() const {
+    return const_cast<ILocationEditor&>(mEditor).GetOCT();
+}
+
+bool PhysicalWallsController::IsOwned(std::int32_t face) const {
+    return face >= 0 && face < Oct().PhysFaceCount() &&
+           (Flags(Oct().GetPhysFaces()[std::size_t(face)]) & PF::kTriggerPlane) != 0;
+}
+
+vl::Vec3 PhysicalWallsController::PointOf(std::int32_t point) const {
+    const std::vector<vl::Vec3>& points = Oct().PhysPoints();
+    return point >= 0 && std::size_t(point) < points.size() ? points[std::size_t(point)] : vl::Vec3{};
+}
+
+bool PhysicalWallsController::IsDegenerate(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
+    const vl::Vec3 ab = b - a, ac = c - a;
+    const double lab = vl::Vec3Length(ab), lac = vl::Vec3Length(ac);
+    if (!(lab > 0) || !(lac > 0))
+        return true;
+    // The sine of the angle at a: tiny for corners on one line, whatever the face's size.
+    return !(vl::Vec3Length(vl::Vec3Cross(ab, ac)) / (lab * lac) > 1e-5);
+}
+
+// ---- the page contract ----
+
+void PhysicalWallsController::UpdateContents() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    mSelection.clear();
+    mWorking.clear();
+    mVertexSet.clear();
+    mHighlightedCorners.clear();
+    mCornerRows.clear();
+    InvalidateCentroid();
+    SetRows({});
+    mListInStep = true;
+    NotifyRowsChanged();
+}
+
+void PhysicalWallsController::SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) {
+    SelectEntities(index >= 0 ? std::vector<std::int32_t>{index} : std::vector<std::int32_t>{}, kind,
+                   firstFace, endFace);
+}
+
+void PhysicalWallsController::SelectEntities(const std::vector<std::int32_t>& indices, int, int, int) {
+    // Picks in 3D replace the selection; the editor knows them already.
+    std::vector<std::int32_t> faces;
+    for (std::int32_t f : indices)
+        if (f >= 0 && f < Oct().PhysFaceCount())
+            faces.push_back(f);
+    mSelection = std::move(faces);
+    InvalidateCentroid();
+    RefreshFaceList();
+    RefreshCorners();
+    NotifyRowsChanged();
+}
+
+void PhysicalWallsController::SyncSelection() {
+    ClearSyncPending();
+    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+    RefreshFaceList();
+    RefreshCorners();
+    NotifyRowsChanged();
+}
+
+void PhysicalWallsController::OnListSelectionChanged(std::vector<int> rows) {
+    // Highlighting rows of the face list does not change the selection.
+    SetSelectedRows(std::move(rows));
+}
+
+std::wstring PhysicalWallsController::GetEntityName(std::int32_t, int) const {
+    return {};
+}
+
+int PhysicalWallsController::GetTransformCaps(std::int32_t) const {
+    if (mSelection.empty() || (mApplyToVertices && mHighlightedCorners.empty()))
+        return 0;
+    return kAllCaps;
+}
+
+std::vector<std::int32_t> PhysicalWallsController::GetWorkingVertices() const {
+    std::vector<std::int32_t> points;
+    if (mSelection.empty())
+        return points;
+    if (!mApplyToVertices) {
+        Oct().CollectFacePoints(mSelection, points);
+        return points;
+    }
+    for (int row : mHighlightedCorners)
+        if (row >= 0 && std::size_t(row) < mCornerRows.size())
+            points.push_back(mCornerRows[std::size_t(row)].data);
+    return points;
+}
+
+vl::Vec3 PhysicalWallsController::GetSelectionPosition() const {
+    if (!mCentroidValid) {
+        const std::vector<std::int32_t> points = GetWorkingVertices();
+        if (!points.empty()) {
+            vl::Vec3 sum{};
+            for (std::int32_t p : points)
+                sum = sum + PointOf(p);
+            mCentroid = sum * (1.0f / float(points.size()));
+            mCentroidValid = true;
+        }
+    }
+    return mCentroid;
+}
+
+vl::Vec3 PhysicalWallsController::GetEntityScale(std::int32_t) const {
+    const std::vector<std::int32_t> points = mWorking.empty() ? GetWorkingVertices() : mWorking;
+    if (points.empty())
+        return {1, 1, 1};
+    W8Box box = Oct().GetPointsBox(points);
+    ScalePointToEditUnits(box.min, kKind);
+    ScalePointToEditUnits(box.max, kKind);
+    return box.GetSize();
+}
+
+// ---- undo steps: the OCT's images, with the selection before and after ----
+
+bool PhysicalWallsController::BeginStep(int operation) {
+    return mEditor.GetUndoStore().BeginStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
+}
+
+void PhysicalWallsController::EndStep(int operation) {
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    if (!undo.EndStep({}, nullptr, PackUndoIndices(mSelection))) {
+        vl::ShowMessageBox(undo.Error(), vl::kMbOk | vl::kMbIconError);
+        return;
+    }
+    if (undo.IsReady())
+        ShowStepText(operation, -1);
+}
+
+void PhysicalWallsController::UndoStep(const W8LocationUndoStep& step) {
+    AfterReplay(step.stateBefore);
+}
+
+void PhysicalWallsController::RedoStep(const W8LocationUndoStep& step) {
+    AfterReplay(step.stateAfter);
+}
+
+void PhysicalWallsController::AfterReplay(const std::vector<std::uint8_t>& state) {
+    mWorking.clear();
+    mTransformMode = 0;
+    std::vector<std::int32_t> faces = UnpackUndoIndices(state);
+    std::erase_if(faces, [this](std::int32_t f) { return f < 0 || f >= Oct().PhysFaceCount(); });
+    mSelection = std::move(faces);
+    InvalidateCentroid();
+    RebuildWalls();
+    SyncSelection();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+// ---- 3D transforms ----
+
+void PhysicalWallsController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    if (!mWorking.empty())
+        return;
+    mWorking = GetWorkingVertices();
+    if (mWorking.empty())
+        return;
+    vl::Vec3 sum{};
+    for (std::int32_t p : mWorking)
+        sum = sum + PointOf(p);
+    mCentroid = sum * (1.0f / float(mWorking.size()));
+    mTransformMode = mode;
+    BeginStep(UndoOpForTransformModeWithData(mode));
+}
+
+void PhysicalWallsController::MoveSelection(vl::Vec3 delta) {
+    if (mWorking.empty())
+        return;
+    Oct().MovePhysPoints(mWorking, delta);
+    RebuildWalls();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
+    if (mWorking.empty())
+        return;
+    Oct().RotatePhysPoints(mWorking, mCentroid, axis, angle);
+    RebuildWalls();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
+    if (mWorking.empty())
+        return;
+    Oct().ScalePhysPoints(mWorking, mCentroid, size);
+    RebuildWalls();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+}
+
+void PhysicalWallsController::EndTransform(int mode) {
+    if (mWorking.empty())
+        return;
+    std::vector<std::int32_t> faces;
+    Oct().RefreshFacesOfPoints(mWorking, faces);
+    mWorking.clear();
+    mTransformMode = 0;
+    EndStep(UndoOpForTransformModeWithData(mode));
+    InvalidateCentroid();
+    RefreshFaceList();
+    mEditor.SetModified(true);
+    if (mode == kTransformRotate)
+        mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+    NotifyRowsChanged();
+}
+
+// ---- the selection ----
+
+void PhysicalWallsController::SetSelection(std::vector<std::int32_t> faces) {
+    mSelection = std::move(faces);
+    InvalidateCentroid();
+    SyncSelection();
+}
+
+void PhysicalWallsController::SelectAll() {
+    // The faces of planar triggers are their triggers' to change.
+    SelectWhere([](const W8OctPhysFace&) { return true; });
+}
+
+void PhysicalWallsController::SelectNone() {
+    SetSelection({});
+}
+
+void PhysicalWallsController::SelectSiblings() {
+    if (mSelection.empty())
+        return;
+    std::vector<std::int32_t> faces = mSelection;
+    Oct().SelectFaceSiblings(faces);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    SetSelection(std::move(faces));
+}
+
+void PhysicalWallsController::SelectWhere(const std::function<bool(const W8OctPhysFace&)>& test) {
+    std::vector<std::int32_t> faces;
+    const std::vector<W8OctPhysFace>& all = Oct().GetPhysFaces();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!(Flags(all[i]) & PF::kTriggerPlane) && test(all[i]))
+            faces.push_back(std::int32_t(i));
+    SetSelection(std::move(faces));
+}
+
+void PhysicalWallsController::SelectBySubstance(int value) {
+    SelectWhere([value](const W8OctPhysFace& f) { return f.U8(PF::kSubstance) == value; });
+}
+
+void PhysicalWallsController::SelectByEnvironment(int value) {
+    SelectWhere([value](const W8OctPhysFace& f) { return f.U8(PF::kEnvironment) == value; });
+}
+
+void PhysicalWallsController::SelectByFilter(FaceFilter filter) {
+    const bool hasReference = !mSelection.empty() && mSelection.front() < Oct().PhysFaceCount();
+    const W8OctPhysFace reference =
+        hasReference ? Oct().GetPhysFaces()[std::size_t(mSelection.front())] : MakeNewPhysFace();
+    switch (filter) {
+    case FaceFilter::Walkable:
+        return SelectWhere([](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) != 0; });
+    case FaceFilter::NonWalkable:
+        return SelectWhere([](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) == 0; });
+    case FaceFilter::Pathfinding:
+        return SelectWhere([](const W8OctPhysFace& f) { return (Flags(f) & PF::kPathfinding) != 0; });
+    case FaceFilter::Flag6:
+        return SelectWhere([](const W8OctPhysFace& f) { return (Flags(f) & PF::kFlag6) != 0; });
+    case FaceFilter::SameAsFirst:
+        if (!hasReference)
+            return;
+        return SelectWhere([&reference](const W8OctPhysFace& f) {
+            constexpr std::int32_t kOrientation = PF::kHorizontal | PF::kFacingZ;
+            return (Flags(f) & ~kOrientation) == (Flags(reference) & ~kOrientation) &&
+                   f.I32(PF::kN1) == reference.I32(PF::kN1) &&
+                   f.U8(PF::kEnvironment) == reference.U8(PF::kEnvironment) &&
+                   f.U8(PF::kSubstance) == reference.U8(PF::kSubstance) &&
+                   f.I16(PF::kSh2) == reference.I16(PF::kSh2) && f.F32(PF::kFf1) == reference.F32(PF::kFf1) &&
+                   f.F32(PF::kFf2) == reference.F32(PF::kFf2);
+        });
+    }
+}
+
+bool PhysicalWallsController::SelectFaceByIndex(std::int32_t index) {
+    if (index < 0 || index >= Oct().PhysFaceCount())
+        return false;
+    SetSelection({index});
+    return true;
+}
+
+void PhysicalWallsController::UnselectHighlightedFaces() {
+    if (!mListShown || SelectedRows().empty())
+        return;
+    std::vector<std::int32_t> highlighted = SelectedData();
+    std::sort(highlighted.begin(), highlighted.end());
+    std::vector<std::int32_t> faces;
+    for (std::int32_t f : mSelection)
+        if (!std::binary_search(highlighted.begin(), highlighted.end(), f))
+            faces.push_back(f);
+    SetSelection(std::move(faces));
+}
+
+std::wstring PhysicalWallsController::SelectionText() const {
+    if (mSelection.empty())
+        return LoadResString(kIdsNoFaces);
+    if (mSelection.size() == 1)
+        return vl::FormatW(LoadResString(kIdsFaceN), unsigned(mSelection.front()));
+    return vl::FormatW(LoadResString(kIdsMultipleFaces), int(mSelection.size()));
+}
+
+std::wstring PhysicalWallsController::CountText() const {
+    return std::to_wstring(Oct().PhysFaceCount());
+}
+
+// ---- lists ----
+
+W8PageRow PhysicalWallsController::MakeFaceRow(std::int32_t face) const {
+    W8PageRow row;
+    row.data = face;
+    row.image = kFaceIcon;
+    if (face < 0 || face >= Oct().PhysFaceCount())
+        return row;
+    const W8OctPhysFace& f = Oct().GetPhysFaces()[std::size_t(face)];
+    row.cells = {std::to_wstring(face),
+                 PartOrEmpty(kIdsSubstances, f.U8(PF::kSubstance), 18) + L" / " +
+                     PartOrEmpty(kIdsEnvironments, f.U8(PF::kEnvironment), 9),
+                 (Flags(f) & PF::kWalkable) ? LoadResString(kIdsYes) : std::wstring(),
+                 vl::FormatW(L"%.4f", double(f.F32(PF::kSlope)))};
+    return row;
+}
+
+void PhysicalWallsController::SetListShown(bool shown) {
+    mListShown = shown;
+    if (!shown) {
+        SetRows({});
+        return;
+    }
+    if (!mListInStep)
+        RefreshFaceList();
+}
+
+void PhysicalWallsController::RefreshFaceList() {
+    if (!mListShown) {
+        mListInStep = false;
+        return;
+    }
+    std::vector<W8PageRow> rows;
+    for (std::int32_t f : mSelection)
+        if (!IsOwned(f))
+            rows.push_back(MakeFaceRow(f));
+    SetRows(std::move(rows));
+    mListInStep = true;
+}
+
+void PhysicalWallsController::RefreshCorners() {
+    mCornerRows.clear();
+    mHighlightedCorners.clear();
+    if (mSelection.size() != 1 || mSelection.front() >= Oct().PhysFaceCount())
+        return;
+    const W8OctPhysFace& f = Oct().GetPhysFaces()[std::size_t(mSelection.front())];
+    for (int k = 0; k < 3; ++k) {
+        W8PageRow row;
+        row.data = f.I32(PF::kPoints, k);
+        row.image = k;
+        row.cells = {std::to_wstring(row.data)};
+        mCornerRows.push_back(std::move(row));
+    }
+}
+
+void PhysicalWallsController::SetHighlightedCorners(std::vector<int> rows) {
+    std::erase_if(rows, [this](int r) { return r < 0 || std::size_t(r) >= mCornerRows.size(); });
+    mHighlightedCorners = std::move(rows);
+    InvalidateCentroid();
+    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+}
+
+void PhysicalWallsController::SetApplyToVertices(bool vertices) {
+    mApplyToVertices = vertices;
+    InvalidateCentroid();
+    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+}
+
+void PhysicalWallsController::RebuildWalls() {
+    mEditor.UpdateEntityIn3D(-1, kKind);
+}
+
+void PhysicalWallsController::RefreshAll() {
+    RebuildWalls();
+    mEditor.Redraw3D();
+    mEditor.SetModified(true);
+    SyncSelection();
+}
+
+void PhysicalWallsController::RefreshAfterFaceCountChange(bool clear) {
+    if (clear) {
+        mSelection.clear();
+        InvalidateCentroid();
+        SetRows({});
+        mListInStep = true;
+    }
+    RefreshAll();
+}
+
+void PhysicalWallsController::ClearPage() {
+    mSelection.clear();
+    mWorking.clear();
+    mVertexSet.clear();
+    mCornerRows.clear();
+    mHighlightedCorners.clear();
+    InvalidateCentroid();
+    SetRows({});
+    mListInStep = true;
+    RebuildWalls();
+    mEditor.Redraw3D();
+    NotifyRowsChanged();
+}
+
+// ---- the vertex set ----
+
+std::wstring PhysicalWallsController::VertexSetText(std::size_t row) const {
+    if (row >= mVertexSet.size())
+        return {};
+    return vl::FormatW(LoadResString(kIdsVertexSetRow), mVertexSet[row].point, mVertexSet[row].face);
+}
+
+bool PhysicalWallsController::AddVertexToSet() {
+    if (mVertexSet.size() >= kVertexSetSize) {
+        vl::ShowMessageBox(LoadResString(kIdsVertexSetFull), vl::kMbOk);
+        return false;
+    }
+    if (mHighlightedCorners.empty() || mSelection.empty())
+        return false;
+    const W8PageRow& corner = mCornerRows[std::size_t(mHighlightedCorners.front())];
+    mVertexSet.push_back({corner.data, mSelection.front(), corner.image});
+    NotifyRowsChanged();
+    return true;
+}
+
+void PhysicalWallsController::RemoveVertexFromSet(std::size_t row) {
+    if (row < mVertexSet.size())
+        mVertexSet.erase(mVertexSet.begin() + std::ptrdiff_t(row));
+    NotifyRowsChanged();
+}
+
+void PhysicalWallsController::ClearVertexSet() {
+    mVertexSet.clear();
+    NotifyRowsChanged();
+}
+
+std::int32_t PhysicalWallsController::AddFaceFromVertexSet() {
+    const float d = GetEntityUnitScale(kKind);
+    CW8LevelOCT& oct = Oct();
+    std::int32_t corners[3] = {-1, -1, -1};
+    for (std::size_t k = 0; k < mVertexSet.size() && k < 3; ++k)
+        corners[k] = mVertexSet[k].point;
+    const std::size_t n = std::min<std::size_t>(mVertexSet.size(), 3);
+    vl::Vec3 base = n == 0 ? mEditor.GetCameraPosition(true, kKind) : PointOf(corners[0]);
+    vl::Vec3 wanted[3] = {base, {base.x - d, base.y, base.z}, {base.x, base.y + d, base.z}};
+    if (n == 2) {
+        const vl::Vec3 second = PointOf(corners[1]);
+        wanted[1] = second;
+        wanted[2] = {second.x + d, second.y + d, second.z + d};
+    }
+    if (n == 3)
+        for (int k = 0; k < 3; ++k)
+            wanted[k] = PointOf(corners[k]);
+    // A point named twice, or three on one line, make no plane: such a face is refused before anything is
+    // added.
+    if (IsDegenerate(wanted[0], wanted[1], wanted[2])) {
+        vl::ShowMessageBox(LoadResString(kIdsNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        return -1;
+    }
+    const std::vector<std::int32_t> added = AddWithPoints(
+        [&] {
+            for (std::size_t k = n; k < 3; ++k)
+                corners[k] = oct.AddPhysPoint(wanted[k], true);
+            if (n == 0)
+                corners[0] = oct.AddPhysPoint(wanted[0], true);
+            W8OctPhysFace face = MakeNewPhysFace();
+            for (int k = 0; k < 3; ++k)
+                face.SetI32(PF::kPoints, corners[k], k);
+            return std::vector<W8OctPhysFace>{face};
+        },
+        true);
+    return added.empty() ? -1 : added.front();
+}
+
+// ---- adding, modifying, reversing, deleting ----
+
+std::vector<std::int32_t>
+PhysicalWallsController::AddWithPoints(const std::function<std::vector<W8OctPhysFace>()>& makeFaces,
+                                       bool dialog) {
+    // The new points belong to the addition's step: a cancelled dialog takes them back with it.
+    mEditor.CommitPendingEdit();
+    BeginStep(kOpAddition);
+    const std::vector<std::int32_t> added = AddFaces(makeFaces(), dialog);
+    if (added.empty()) {
+        mEditor.GetUndoStore().CancelStep();
+        return added;
+    }
+    EndStep(kOpAddition);
+    return added;
+}
+
+std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhysFace> records, bool dialog,
+                                                            bool record) {
+    mEditor.CommitPendingEdit();
+    if (records.empty())
+        return {};
+    if (dialog && (!mEditFaces || !mEditFaces(records)))
+        return {};
+    // The walkable faces go in first: each batch is stored where its first face belongs.
+    std::stable_partition(records.begin(), records.end(),
+                          [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) != 0; });
+    for (W8OctPhysFace& f : records)
+        f.SetI32(PF::kIndex, -1);
+    if (record)
+        BeginStep(kOpAddition);
+    std::vector<std::int32_t> indices;
+    const auto split = std::find_if(records.begin(), records.end(),
+                                    [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) == 0; });
+    std::vector<std::int32_t> part;
+    if (split != records.begin()) {
+        Oct().AppendPhysFaces(&*records.begin(), &*records.begin() + (split - records.begin()), &part);
+        indices = part;
+    }
+    if (split != records.end()) {
+        Oct().AppendPhysFaces(&*split, &*records.begin() + records.size(), &part);
+        indices.insert(indices.end(), part.begin(), part.end());
+    }
+    mSelection = indices;
+    InvalidateCentroid();
+    if (record)
+        EndStep(kOpAddition);
+    RefreshAll();
+    return indices;
+}
+
+std::vector<std::int32_t> PhysicalWallsController::UnownedSelection() const {
+    std::vector<std::int32_t> faces;
+    for (std::int32_t f : mSelection)
+        if (f >= 0 && f < Oct().PhysFaceCount() && !IsOwned(f))
+            faces.push_back(f);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
+}
+
+std::vector<std::int32_t> PhysicalWallsController::WriteFaces(const std::vector<std::int32_t>& faces,
+                                                              const std::vector<W8OctPhysFace>& records) {
+    CW8LevelOCT& oct = Oct();
+    // Plain fields first, each face keeping its walkable flag, so that no face moves yet.
+    std::vector<std::int32_t> at = faces;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        W8OctPhysFace plain = records[k];
+        const std::int32_t current = Flags(oct.GetPhysFaces()[std::size_t(at[k])]);
+        plain.SetI32(PF::kFlags, (Flags(plain) & ~PF::kWalkable) | (current & PF::kWalkable));
+        oct.SetPhysFace(at[k], plain);
+    }
+    // Then the walkable flags: a face that changes it swaps places with the last walkable face or the
+    // first other one. The faces are followed by identity, so a swap that moves another edited face keeps
+    // its position known and no face is written into another's place.
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        const std::int32_t moved = oct.SetPhysFace(at[k], records[k]);
+        if (moved < 0)
+            continue;
+        for (std::int32_t& other : at)
+            if (other == moved)
+                other = at[k];
+        at[k] = moved;
+    }
+    return at;
+}
+
+bool PhysicalWallsController::ModifySelectedFaces() {
+    mEditor.CommitPendingEdit();
+    const std::vector<std::int32_t> faces = UnownedSelection();
+    if (faces.empty())
+        return false;
+    std::vector<W8OctPhysFace> records;
+    for (std::int32_t f : faces)
+        records.push_back(Oct().GetPhysFaces()[std::size_t(f)]);
+    if (!mEditFaces || !mEditFaces(records))
+        return false;
+    BeginStep(kOpModification);
+    std::vector<std::int32_t> moved = WriteFaces(faces, records);
+    // Faces of the selection that were not edited (their triggers') keep their place in it.
+    std::vector<std::int32_t> selection;
+    for (std::int32_t f : mSelection) {
+        const auto it = std::find(faces.begin(), faces.end(), f);
+        selection.push_back(it == faces.end() ? f : moved[std::size_t(it - faces.begin())]);
+    }
+    mSelection = std::move(selection);
+    EndStep(kOpModification);
+    InvalidateCentroid();
+    RefreshAll();
+    return true;
+}
+
+bool PhysicalWallsController::ReverseSelectedFaces() {
+    mEditor.CommitPendingEdit();
+    if (mSelection.empty())
+        return false;
+    BeginStep(kOpReversing);
+    Oct().ReversePhysFaces(mSelection);
+    EndStep(kOpReversing);
+    RefreshAll();
+    return true;
+}
+
+int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> faces = UnownedSelection();
+    if (faces.empty())
+        return 0;
+    if (ask) {
+        std::wstring text =
+            vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFacesPlural).c_str());
+        if (mListShown)
+            text += LoadResString(kIdsListWarning);
+        if (vl::ShowMessageBox(text, vl::kMbYesNoCancel) != vl::kIdYes)
+            return 0;
+    }
+    std::sort(faces.rbegin(), faces.rend());
+    BeginStep(kOpDeletion);
+    Oct().DeletePhysFaces(faces, nullptr);
+    mSelection.clear();
+    EndStep(kOpDeletion);
+    RefreshAfterFaceCountChange(true);
+    return int(faces.size());
+}
+
+// ---- copy and paste ----
+
+void PhysicalWallsController::CopyToClipboard(bool all) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> faces = mSelection;
+    if (all) {
+        faces.resize(std::size_t(Oct().PhysFaceCount()));
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            faces[i] = std::int32_t(i);
+    }
+    GetW8EntityClipboard().Copy(mEditor.GetLocation(), kKind, std::move(faces));
+}
+
+bool PhysicalWallsController::LoadSourceOct(int location, CW8LevelOCT& read, const CW8LevelOCT*& source) {
+    source = nullptr;
+    if (location == mEditor.GetLocation()) {
+        source = &Oct();
+        return true;
+    }
+    CW8GameStore* store = mEditor.GetGameStore();
+    if (!store)
+        return false;
+    if (!read.Load(*store, location, kW8ReadLooseFirst)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSourceDamaged), location, read.Error().c_str()),
+                           vl::kMbOk | vl::kMbIconWarning);
+        return false;
+    }
+    // A file the reader had to patch up (it said so already) gives no faces to trust.
+    if (read.NeedsRebuild())
+        return false;
+    source = &read;
+    return true;
+}
+
+void PhysicalWallsController::PasteFromClipboard() {
+    mEditor.CommitPendingEdit();
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    if (clipboard.GetCopiedCount(kKind) == 0)
+        return;
+    mSelection.clear();
+    InvalidateCentroid();
+    CW8LevelOCT read;
+    const CW8LevelOCT* source = nullptr;
+    if (!LoadSourceOct(clipboard.GetCopiedLocation(), read, source))
+        return;
+    // Copies first: pasting into the source itself changes the source's arrays.
+    const std::vector<W8OctPhysFace> faces = source->GetPhysFaces();
+    const std::vector<vl::Vec3> points = source->PhysPoints();
+    AddWithPoints([&] { return CopyFaces(faces, points, clipboard.GetCopiedIndices()); }, false);
+}
+
+std::vector<W8OctPhysFace> PhysicalWallsController::CopyFaces(const std::vector<W8OctPhysFace>& faces,
+                                                              const std::vector<vl::Vec3>& points,
+                                                              const std::vector<std::int32_t>& indices) {
+    CW8LevelOCT& oct = Oct();
+    std::vector<std::int32_t> map(points.size(), -1);
+    oct.ReservePendingPoints(std::int32_t(points.size()));
+    std::vector<W8OctPhysFace> records;
+    for (std::int32_t index : indices) {
+        if (index < 0 || std::size_t(index) >= faces.size())
+            continue;
+        W8OctPhysFace f = faces[std::size_t(index)];
+        f.SetI32(PF::kIndex, -1);
+        for (int e = 0; e < 3; ++e)
+            f.SetI32(PF::kNeighbours, -1, e);
+        // A copy is a face of its own: the trigger owning the original does not own it.
+        f.SetI32(PF::kFlags, Flags(f) & ~PF::kTriggerPlane);
+        f.SetI32(PF::kOwner, 0);
+        bool valid = true;
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t p = f.I32(PF::kPoints, k);
+            if (p < 0 || std::size_t(p) >= points.size()) {
+                valid = false;
+                break;
+            }
+            if (map[std::size_t(p)] < 0)
+                map[std::size_t(p)] = oct.AddPendingPoint(points[std::size_t(p)], false);
+            f.SetI32(PF::kPoints, map[std::size_t(p)], k);
+        }
+        if (valid)
+            records.push_back(f);
+    }
+    oct.CommitPendingPoints();
+    return records;
+}
+
+// ---- terrain follow-up ----
+
+void PhysicalWallsController::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>*, int,
+                                                       int) {
+    if (sourceKind == kKindDynamicObject || sourceKind == kKindTrigger || sourceKind == kKindHalo)
+        ClearPage();
+}
+
+int PhysicalWallsController::DeleteFacesOfMeshFaces(const std::vector<std::array<vl::Vec3, 3>>& triangles) {
+    std::vector<std::int32_t> faces;
+    Oct().FindFacesByTriangles(triangles, faces);
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    mSelection = faces;
+    const int deleted = DeleteSelectedFaces(false);
+    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsFacesDeleted), int(faces.size())), 8);
+    return deleted;
+}
+
+bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3>& before,
+                                                      const std::vector<vl::Vec3>& after) {
+    CW8LevelOCT& oct = Oct();
+    std::vector<std::pair<std::int32_t, vl::Vec3>> moves;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (const std::int32_t p = oct.FindPhysPoint(before[i]); p >= 0)
+            moves.emplace_back(p, after[i]);
+    if (moves.empty())
+        return false;
+    mEditor.GetUndoStore().BeginStep(kOpShift, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
+    std::vector<std::int32_t> points;
+    for (const auto& [p, to] : moves) {
+        oct.SetPhysPoint(p, to);
+        points.push_back(p);
+    }
+    std::vector<std::int32_t> faces;
+    oct.RefreshFacesOfPoints(points, faces);
+    mEditor.GetUndoStore().EndStep({}, nullptr, PackUndoIndices(mSelection));
+    RebuildWalls();
+    mEditor.Redraw3D();
+    ClearPage();
+    return true;
+}
+
+void PhysicalWallsController::OnTerrainFacesChanged(const W8TerrainFacesNotice& notice) {
+    switch (notice.code) {
+    case W8TerrainFacesNotice::kRemoved:
+        DeleteFacesOfMeshFaces(notice.triangles);
+        break;
+    case W8TerrainFacesNotice::kMoved:
+        FollowMovedMeshVertices(notice.before, notice.after);
+        break;
+    case W8TerrainFacesNotice::kAdded:
+        AddFacesForMeshFaces(notice);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<std::int32_t> PhysicalWallsController::AddFacesForMeshFaces(const W8TerrainFacesNotice& notice) {
+    return AddWithPoints([this, &notice] { return TerrainFaceRecords(notice); }, notice.showDialog);
+}
+
+std::vector<W8OctPhysFace> PhysicalWallsController::TerrainFaceRecords(const W8TerrainFacesNotice& notice) {
+    CW8LevelOCT& oct = Oct();
+    std::vector<std::int32_t> map(notice.points.size(), -1);
+    oct.ReservePendingPoints(std::int32_t(notice.points.size()));
+    std::vector<W8OctPhysFace> records;
+    for (const auto& corners : notice.faces) {
+        bool valid = true;
+        for (std::int32_t p : corners)
+            valid = valid && p >= 0 && std::size_t(p) < notice.points.size();
+        // A terrain face without area would give a face without a plane.
+        if (!valid ||
+            IsDegenerate(notice.points[std::size_t(corners[0])], notice.points[std::size_t(corners[1])],
+                         notice.points[std::size_t(corners[2])]))
+            continue;
+        W8OctPhysFace f = notice.faceTemplate;
+        for (int k = 0; k < 3; ++k) {
+            std::int32_t& mapped = map[std::size_t(corners[std::size_t(k)])];
+            if (mapped < 0)
+                mapped = oct.AddPendingPoint(notice.points[std::size_t(corners[std::size_t(k)])], true);
+            f.SetI32(PF::kPoints, mapped, k);
+        }
+        records.push_back(f);
+    }
+    oct.CommitPendingPoints();
+    return records;
+}

@@ -1,0 +1,319 @@
+#include "w8/location/entity_pages/windows/DlgW8LocationPhysicalWalls.h"
+
+#include "app/StringTable.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "w8/location/entity_pages/PhysFaceMerge.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationPhysFace.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+namespace {
+
+constexpr unsigned kIdsLabels = 21020;
+constexpr unsigned kIdsFaceMenu = 21021;
+constexpr unsigned kIdsCustomMenu = 21022;
+constexpr unsigned kIdsVertexMenu = 21023;
+constexpr unsigned kIdsColumns = 21024;
+constexpr unsigned kIdsSubstances = 1178;
+constexpr unsigned kIdsEnvironments = 1179;
+
+std::wstring Label(int part) {
+    return LoadResStringPart(kIdsLabels, part);
+}
+
+std::vector<std::wstring> Columns() {
+    std::vector<std::wstring> titles;
+    for (int part = 0; part < 4; ++part)
+        titles.push_back(LoadResStringPart(kIdsColumns, part));
+    return titles;
+}
+
+std::vector<W8PageRow> VertexRows(const PhysicalWallsController& walls) {
+    std::vector<W8PageRow> rows;
+    for (std::size_t i = 0; i < walls.VertexSet().size(); ++i)
+        rows.push_back({{walls.VertexSetText(i)}, walls.VertexSet()[i].icon, walls.VertexSet()[i].point});
+    return rows;
+}
+
+} // namespace
+
+CDlgW8LocationPhysicalWalls::CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW8EditLocation& editor,
+                                                         PhysicalWallsController& page)
+    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mWalls(page) {
+    CreateControls();
+    mWalls.SetEditFaces([this](std::vector<W8OctPhysFace>& faces) {
+        CDlgW8ModifyLocationPhysFace dialog(this);
+        dialog.SetFaces(faces);
+        return dialog.DoModal() == vl::kIdcOk;
+    });
+    OnRowsChanged();
+}
+
+void CDlgW8LocationPhysicalWalls::CreateControls() {
+    wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList);
+    // The base puts the list first and its count row below; this page shows the count on top, its long
+    // label wrapped for the narrow tab.
+    wxSizerItem* countRow = sizer->GetItem(std::size_t(1));
+    wxSizer* count = countRow ? countRow->GetSizer() : nullptr;
+    if (count) {
+        sizer->Detach(count);
+        if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(kIdcCountLabel))) {
+            label->SetLabel(Label(0));
+            label->Wrap(220);
+        }
+        sizer->Insert(0, count, 0, wxALL, 4);
+    }
+    std::size_t at = 1;
+    const auto insert = [&](wxSizer* part, int flags = wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM) {
+        sizer->Insert(at++, part, 0, flags, 4);
+    };
+    auto* selection = new wxBoxSizer(wxVERTICAL);
+    selection->Add(MakeLabel(this, Label(1)), 0, wxBOTTOM, 2);
+    selection->Add(MakeReadOnlyEdit(this, kIdcSelectionText, 200), 0, wxEXPAND);
+    insert(selection);
+    // The three long captions one above the other, the three short ones in a row.
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    for (const auto& [id, label] :
+         {std::pair{int(kIdcSiblings), 2}, {int(kIdcBySubstance), 3}, {int(kIdcByEnvironment), 4}})
+        buttons->Add(new wxButton(this, id, Label(label)), 0, wxEXPAND | wxBOTTOM, 2);
+    auto* shortRow = new wxBoxSizer(wxHORIZONTAL);
+    for (const auto& [id, label] :
+         {std::pair{int(kIdcSelectAll), 5}, {int(kIdcSelectNone), 6}, {int(kIdcCustomSelection), 7}})
+        shortRow->Add(new wxButton(this, id, Label(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                      1, wxRIGHT, 2);
+    buttons->Add(shortRow, 0, wxEXPAND);
+    insert(buttons);
+    auto* operations = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(8));
+    for (const auto& [id, label] :
+         {std::pair{int(kIdcReverse), 9}, {int(kIdcModify), 10}, {int(kIdcDelete), 11}})
+        operations->Add(new wxButton(this, id, Label(label)), 1, wxALL, 2);
+    insert(operations);
+    sizer->Insert(at++, new wxCheckBox(this, kIdcShowList, Label(12)), 0, wxLEFT | wxRIGHT, 4);
+    // After the list: what transforms act on, the corners and the vertex set.
+    auto* apply = new wxStaticBoxSizer(wxVERTICAL, this, Label(13));
+    apply->Add(
+        new wxRadioButton(this, kIdcApplyFaces, Label(14), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    apply->Add(new wxRadioButton(this, kIdcApplyVertices, Label(15)));
+    sizer->Add(apply, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    auto* vertices = new wxFlexGridSizer(3, 4, 4);
+    vertices->AddGrowableCol(2);
+    mCorners = new CExtListCtrl(this, kIdcCorners, false, false);
+    mCorners->InsertColumn(0, L"");
+    mCorners->SetMinSize(wxSize(90, 70));
+    mVertexSet = new CExtListCtrl(this, kIdcVertexSet, true, false);
+    mVertexSet->InsertColumn(0, L"");
+    mVertexSet->SetMinSize(wxSize(140, 70));
+    vertices->Add(MakeLabel(this, Label(16)));
+    vertices->AddSpacer(0);
+    vertices->Add(MakeLabel(this, Label(17)));
+    vertices->Add(mCorners, 0, wxEXPAND);
+    vertices->Add(new wxButton(this, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    vertices->Add(mVertexSet, 1, wxEXPAND);
+    sizer->Add(vertices, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    CheckDlgButton(this, kIdcApplyFaces, true);
+    mList->Show(false);
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        if (event.GetId() != kIdcShowList)
+            return event.Skip();
+        mWalls.SetListShown(event.IsChecked());
+        mList->Show(event.IsChecked());
+        Layout();
+        OnRowsChanged();
+    });
+    Bind(wxEVT_RADIOBUTTON,
+         [this](wxCommandEvent& event) { mWalls.SetApplyToVertices(event.GetId() == kIdcApplyVertices); });
+    mCorners->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mFillingLists)
+            return;
+        std::vector<std::int32_t> rows;
+        mCorners->GetSelectedItems(rows);
+        mWalls.SetHighlightedCorners(std::vector<int>(rows.begin(), rows.end()));
+    });
+    mVertexSet->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxMenu menu;
+        BuildVertexSetMenu(menu);
+        if (const int chosen = TrackPopupMenuAt(this, menu))
+            RunVertexSetCommand(chosen);
+    });
+}
+
+void CDlgW8LocationPhysicalWalls::OnRowsChanged() {
+    CDlgW8LocationBase::OnRowsChanged();
+    if (!mCorners)
+        return;
+    mFillingLists = true;
+    FillList(*mCorners, mWalls.CornerRows(), mWalls.HighlightedCorners());
+    std::vector<int> vertexSelected;
+    if (!mWalls.VertexSet().empty())
+        vertexSelected.push_back(int(mWalls.VertexSet().size()) - 1);
+    FillList(*mVertexSet, VertexRows(mWalls), vertexSelected);
+    mFillingLists = false;
+    SetDlgItemTextStr(this, kIdcSelectionText, mWalls.SelectionText());
+    const bool selected = !mWalls.Selection().empty();
+    for (int id : {kIdcReverse, kIdcModify, kIdcDelete})
+        EnableDlgItem(this, id, selected);
+}
+
+void CDlgW8LocationPhysicalWalls::ShowButtonMenu(int button, wxMenu& menu) {
+    wxWindow* control = FindWindow(button);
+    const wxPoint corner = control ? control->GetPosition() + wxPoint(0, control->GetSize().y) : wxPoint();
+    if (const int chosen = TrackPopupMenuAt(this, menu, &corner))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationPhysicalWalls::ChooseSurfaceValue(int button) {
+    const bool substance = button == kIdcBySubstance;
+    const unsigned names = substance ? kIdsSubstances : kIdsEnvironments;
+    const int count = substance ? PhysFaceMerge::kSubstanceCount : PhysFaceMerge::kEnvironmentCount;
+    wxMenu menu;
+    for (int value = 0; value < count; ++value)
+        menu.Append(vl::MenuIdFromCommand(value + 1), LoadResStringPart(names, value));
+    wxWindow* control = FindWindow(button);
+    const wxPoint corner = control ? control->GetPosition() + wxPoint(0, control->GetSize().y) : wxPoint();
+    const int chosen = TrackPopupMenuAt(this, menu, &corner);
+    if (chosen <= 0)
+        return;
+    if (substance)
+        mWalls.SelectBySubstance(chosen - 1);
+    else
+        mWalls.SelectByEnvironment(chosen - 1);
+}
+
+void CDlgW8LocationPhysicalWalls::RunCommand(int command) {
+    using Filter = PhysicalWallsController::FaceFilter;
+    switch (command) {
+    case kIdcSiblings:
+        return mWalls.SelectSiblings();
+    case kIdcBySubstance:
+    case kIdcByEnvironment:
+        return ChooseSurfaceValue(command);
+    case kIdcSelectAll:
+        return mWalls.SelectAll();
+    case kIdcSelectNone:
+        return mWalls.SelectNone();
+    case kIdcCustomSelection: {
+        wxMenu menu;
+        BuildCustomSelectionMenu(menu);
+        return ShowButtonMenu(command, menu);
+    }
+    case kIdcReverse:
+    case kCmdReverse:
+        mWalls.ReverseSelectedFaces();
+        return;
+    case kIdcModify:
+    case kCmdModify:
+        mWalls.ModifySelectedFaces();
+        return;
+    case kIdcDelete:
+    case kCmdDelete:
+        mWalls.DeleteSelectedFaces(true);
+        return;
+    case kIdcAddVertex:
+        mWalls.AddVertexToSet();
+        return;
+    case kCmdUnselectHighlighted:
+        return mWalls.UnselectHighlightedFaces();
+    case kCmdSelectByIndex: {
+        const std::int32_t count = mWalls.Editor().GetOCT().PhysFaceCount();
+        std::int32_t index = 0;
+        if (count > 0 && EditNumberInt(this, index, 0, count - 1))
+            mWalls.SelectFaceByIndex(index);
+        return;
+    }
+    case kCmdSelectSameAsFirst:
+        return mWalls.SelectByFilter(Filter::SameAsFirst);
+    case kCmdSelectWalkable:
+        return mWalls.SelectByFilter(Filter::Walkable);
+    case kCmdSelectNonWalkable:
+        return mWalls.SelectByFilter(Filter::NonWalkable);
+    case kCmdSelectPathfinding:
+        return mWalls.SelectByFilter(Filter::Pathfinding);
+    case kCmdSelectFlag6:
+        return mWalls.SelectByFilter(Filter::Flag6);
+    default:
+        return;
+    }
+}
+
+void CDlgW8LocationPhysicalWalls::RunVertexSetCommand(int command) {
+    if (command == kCmdAddFace) {
+        mWalls.AddFaceFromVertexSet();
+    } else if (command == kCmdDelete) {
+        std::vector<std::int32_t> rows;
+        mVertexSet->GetSelectedItems(rows);
+        if (!rows.empty())
+            mWalls.RemoveVertexFromSet(std::size_t(rows.front()));
+    } else if (command == kCmdClearVertexSet) {
+        mWalls.ClearVertexSet();
+    }
+}
+
+void CDlgW8LocationPhysicalWalls::BuildFaceListMenu(wxMenu& menu) {
+    const auto item = [&](int command, int part) {
+        menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(kIdsFaceMenu, part));
+    };
+    if (!mWalls.SelectedRows().empty()) {
+        item(kCmdUnselectHighlighted, 0);
+        menu.AppendSeparator();
+    }
+    item(kCmdReverse, 1);
+    item(kCmdModify, 2);
+    item(kCmdDelete, 3);
+}
+
+void CDlgW8LocationPhysicalWalls::BuildCustomSelectionMenu(wxMenu& menu) {
+    const int commands[] = {kCmdSelectByIndex,     kCmdSelectSameAsFirst, kCmdSelectWalkable,
+                            kCmdSelectNonWalkable, kCmdSelectPathfinding, kCmdSelectFlag6};
+    for (int part = 0; part < 6; ++part)
+        if (commands[part] != kCmdSelectSameAsFirst || !mWalls.Selection().empty())
+            menu.Append(vl::MenuIdFromCommand(commands[part]), LoadResStringPart(kIdsCustomMenu, part));
+}
+
+void CDlgW8LocationPhysicalWalls::BuildVertexSetMenu(wxMenu& menu) {
+    menu.Append(vl::MenuIdFromCommand(kCmdAddFace), LoadResStringPart(kIdsVertexMenu, 0));
+    if (mWalls.VertexSet().empty())
+        return;
+    menu.AppendSeparator();
+    std::vector<std::int32_t> rows;
+    mVertexSet->GetSelectedItems(rows);
+    if (!rows.empty())
+        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsVertexMenu, 1));
+    menu.Append(vl::MenuIdFromCommand(kCmdClearVertexSet), LoadResStringPart(kIdsVertexMenu, 2));
+}
+
+void CDlgW8LocationPhysicalWalls::OnListMenu() {
+    if (mList->GetItemCount() == 0)
+        return;
+    wxMenu menu;
+    BuildFaceListMenu(menu);
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        RunCommand(chosen);
+}
+
+void CDlgW8LocationPhysicalWalls::OnListActivated(int row) {
+    if (row >= 0)
+        RunCommand(kCmdModify);
+}
+
+bool CDlgW8LocationPhysicalWalls::OnListKey(int key, bool control) {
+    if (key == WXK_DELETE)
+        RunCommand(kCmdDelete);
+    else if (control && key == 'E')
+        RunCommand(kCmdModify);
+    else
+        return false;
+    return true;
+}
