@@ -2,6 +2,7 @@
 
 #include "tests/w7/saves/InheritedSignatures.h"
 #include "w7/saves/GameAttach.h"
+#include "w7/saves/SaveFormats.h"
 
 #include <cerrno>
 #include <csignal>
