@@ -48,6 +48,7 @@
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
+#include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/texttools/windows/DlgW8EditTextScript.h"
 
@@ -119,6 +120,10 @@ void CStoreConnections::Connect(CGameData& data) {
         data.Services().modelEditors[kItemModelKind] = [](std::wstring& name, wxWindow* parent) {
             return OpenItemModelEditor(parent, name);
         };
+        for (int kind : {kMonsterModel, kSpellModel, kMissileModel})
+            data.Services().modelEditors[kind] = [kind](std::wstring& name, wxWindow* parent) {
+                return OpenMonModelEditor(parent, kind, name);
+            };
         data.Services().editorOpeners[kOpenerW8EncounterTable] = [](int table, wxWindow* parent, int monster,
                                                                     int) {
             RunW8EncounterTableEditorModal(table, parent, monster);

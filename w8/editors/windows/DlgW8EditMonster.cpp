@@ -32,6 +32,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/W8SpellEditController.h"
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
+#include "w8/editors/windows/W8SpellMissileControls.h"
 #include "w8/models/W8AnimationDescriptor.h"
 
 #include <wx/button.h>
@@ -784,9 +785,10 @@ bool CDlgW8EditMonster::OnInitDialog() {
     if (CImageList* realms = GetSpellRealmImageList())
         m_pSpells->SetImageList(realms->Get());
     SetCheck(this, kIdcShowModel, true);
-    // The monster usage view, the script text editor and the model editor are not part of this editor.
-    for (int id : {int(kIdcUsage), int(kIdcEditScriptText), int(kIdcEditModel)})
+    // The monster usage view and the script text editor are not part of this editor.
+    for (int id : {int(kIdcUsage), int(kIdcEditScriptText)})
         EnableDlgItem(this, id, false);
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kMonsterModelLayer));
     CreatePreview();
     LoadRecord(true);
     // The window takes the size its filled controls need.
@@ -1444,6 +1446,10 @@ bool CDlgW8EditMonster::OnButton(int id) {
         return true;
     case kIdcModelHelp:
         ShowModelHelp();
+        return true;
+    case kIdcEditModel:
+        if (EditChosenModel(this, kMonsterModelLayer, ChoiceSelection(this, kIdcModels), m_models))
+            ShowModel(false);
         return true;
     default:
         return false;
