@@ -2631,4 +2631,5 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
     EXPECT_EQ(boxes.shown[0].text.rfind(L"Failed to load Model!\n\n", 0), 0u)
         << vl::WideToUtf8(boxes.shown[0].text);
     EXPECT_GT(boxes.shown[0].text.size(), 24u);
+    CloseAllOf<E>();
 }
