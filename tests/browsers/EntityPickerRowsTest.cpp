@@ -234,8 +234,10 @@ TEST(EntityPickerRows, W7NpcsAreFlaggedMonstersUnderTheirIncidents) {
 
 TEST(EntityPickerRows, W8ResourcesComeFromArchivesAndFolders) {
     PickerGame game(DemoGame::W8);
-    // Monster models sit at the root of the monster archive, named without folder and extension.
-    EXPECT_EQ(ListW8ResourceNames(*game.data, 44), (std::vector<std::wstring>{L"crawler", L"wisp"}));
+    // Monster models sit at the root of the monster archive, named without folder and extension; the
+    // glowbug is only a loose file of the archive's folder.
+    EXPECT_EQ(ListW8ResourceNames(*game.data, 44),
+              (std::vector<std::wstring>{L"crawler", L"glowbug", L"wisp"}));
     // Sounds of the sound archive keep their folder and extension.
     EXPECT_EQ(ListW8ResourceNames(*game.data, 53), (std::vector<std::wstring>{L"misc\\bell.wav"}));
     EXPECT_EQ(ListW8ResourceNames(*game.data, 50),
@@ -245,8 +247,8 @@ TEST(EntityPickerRows, W8ResourcesComeFromArchivesAndFolders) {
     query.kind = 44;
     query.selectedName = L"wisp";
     std::vector<EntityPickerRow> rows = BuildEntityPickerResourceRows(*game.data, query);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(FindEntityPickerRow(rows, query), 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(FindEntityPickerRow(rows, query), 2);
     EXPECT_EQ(GetEntityPickerColumns(GameKind::W8, 44).size(), 1u);
 }
 

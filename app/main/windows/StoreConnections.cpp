@@ -52,6 +52,7 @@
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
+#include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/UsageViews.h"
 #include "w8/texttools/windows/DlgW8EditTextScript.h"
@@ -134,6 +135,10 @@ void CStoreConnections::Connect(CGameData& data) {
         data.Services().editorOpeners[kOpenerW8MonsterUsage] = [](int monster, wxWindow* parent, int, int) {
             ShowW8MonsterUsage(monster, parent);
         };
+        for (int kind : {kMonsterModel, kSpellModel, kMissileModel})
+            data.Services().modelEditors[kind] = [kind](std::wstring& name, wxWindow* parent) {
+                return OpenMonModelEditor(parent, kind, name);
+            };
         data.Services().editorOpeners[kOpenerW8EncounterTable] = [](int table, wxWindow* parent, int monster,
                                                                     int) {
             RunW8EncounterTableEditorModal(table, parent, monster);

@@ -225,8 +225,7 @@ bool CDlgW8EditMissile::OnInitDialog() {
         AddComboItem(this, kIdcAttackMode, m_pText->GetAttackModeName(mode), mode);
     m_pUsage->InsertColumn(0, Label(kLabelNameColumn));
     m_pUsage->SetImageList(EntityIcons().Get());
-    // The model editor is not part of this program yet.
-    EnableDlgItem(this, kIdcEditModel, false);
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8MissileModelKind));
     GetSizer()->SetSizeHints(this);
     Fit();
     CreatePreview();
@@ -348,6 +347,10 @@ bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
 bool CDlgW8EditMissile::OnButton(int id) {
     CW8MissileEditController& edit = *m_pEdit;
     switch (id) {
+    case kIdcEditModel:
+        if (EditChosenModel(this, kW8MissileModelKind, GetListSelection(this, kIdcModel), m_models.models))
+            ShowPreview();
+        return true;
     case kIdcRename:
         RenameRecord();
         return true;

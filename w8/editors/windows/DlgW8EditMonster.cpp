@@ -33,6 +33,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/W8SpellEditController.h"
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
+#include "w8/editors/windows/W8SpellMissileControls.h"
 #include "w8/models/W8AnimationDescriptor.h"
 
 #include <wx/button.h>
@@ -785,10 +786,10 @@ bool CDlgW8EditMonster::OnInitDialog() {
     if (CImageList* realms = GetSpellRealmImageList())
         m_pSpells->SetImageList(realms->Get());
     SetCheck(this, kIdcShowModel, true);
-    // The usage view comes from above this editor and is offered when the program lends it; the model
-    // editor is not part of this editor.
+    // The usage view and the model editors come from above this editor and are offered when the program
+    // lends them.
     EnableDlgItem(this, kIdcUsage, HasEditorOpener(kOpenerW8MonsterUsage));
-    EnableDlgItem(this, kIdcEditModel, false);
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kMonsterModelLayer));
     CreatePreview();
     LoadRecord(true);
     // The window takes the size its filled controls need.
@@ -1468,6 +1469,10 @@ bool CDlgW8EditMonster::OnButton(int id) {
         return true;
     case kIdcModelHelp:
         ShowModelHelp();
+        return true;
+    case kIdcEditModel:
+        if (EditChosenModel(this, kMonsterModelLayer, ChoiceSelection(this, kIdcModels), m_models))
+            ShowModel(false);
         return true;
     default:
         return false;

@@ -453,8 +453,7 @@ bool CDlgW8EditSpell::OnInitDialog() {
     if (!m_pText || !StartEditing(m_pData))
         return true;
     FillLists();
-    // The model editor is not part of this program yet.
-    EnableDlgItem(this, kIdcEditModel, false);
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8SpellModelKind));
     for (const SpinControls& s : kSpins)
         LinkSpinKeys(this, s.spin, s.value);
     GetSizer()->SetSizeHints(this);
@@ -695,6 +694,10 @@ bool CDlgW8EditSpell::PickSourceRecord(int& source, bool) {
 bool CDlgW8EditSpell::OnButton(int id) {
     CW8SpellEditController& edit = *m_pEdit;
     switch (id) {
+    case kIdcEditModel:
+        if (EditChosenModel(this, kW8SpellModelKind, GetListSelection(this, kIdcModel), m_models.models))
+            ShowPreview();
+        return true;
     case kIdcRename:
         RenameRecord();
         return true;

@@ -1,5 +1,6 @@
 #include "w8/editors/windows/W8SpellMissileControls.h"
 
+#include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
@@ -52,6 +53,14 @@ void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKi
     render->ShowMonsterModel(vl::AnsiToWide(models.models[std::size_t(chosen)]), modelKind,
                              models.descriptor);
     render->Render();
+}
+
+bool EditChosenModel(wxWindow* parent, int modelKind, int chosen, const std::vector<std::string>& models) {
+    if (chosen < 0 || chosen >= int(models.size()))
+        return false;
+    // The record names the model by its script: a model saved under another name is not taken into it.
+    std::wstring name = vl::AnsiToWide(models[std::size_t(chosen)]);
+    return OpenW8ModelEditorModal(modelKind, name, parent);
 }
 
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName) {

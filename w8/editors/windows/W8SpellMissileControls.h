@@ -5,6 +5,7 @@
 #include "w8/editors/W8SpellMissileScripts.h"
 
 #include <string>
+#include <vector>
 
 class CRenderWindow;
 class CGameData;
@@ -21,6 +22,9 @@ void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& model
 // Empties the preview's layer of the kind and, when showing, shows the chosen model of the list.
 void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKind, bool show, int comboId,
                             const W8ScriptModels& models);
+// Opens the model editor of the kind on the chosen entry of the model list (nothing without one or without
+// an editor); true when the editor saved the model. The monster editor uses it too.
+bool EditChosenModel(wxWindow* parent, int modelKind, int chosen, const std::vector<std::string>& models);
 // The render window's control help with the kind's name filled in, in an information box.
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName);
 

@@ -83,6 +83,7 @@
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
+#include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
 #include <wx/spinbutt.h>
 
@@ -2570,4 +2571,130 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
     // The item editor's 3D preview goes while the application still has its GL context.
     CloseAllOf<E>();
     connections.Disconnect(GetGameData());
+}
+
+// The monster editor's model button opens the monster model editor on the monster's model: a particle
+// system copied from another model is bound to a vertex of a picked face, a light is added on its own tab,
+// and Save writes the model as a loose file with both. A model the editor cannot read says why.
+TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesParticlesAndLights) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    using E = CDlgW8EditMonster;
+    using M = CDlgW8ModifyMonModel;
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdMonsterEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    ASSERT_TRUE(fixtures::FindControl(editor, E::kIdcEditModel)->IsEnabled());
+    const FolderFiles filesBefore = ReadFolder(gameFolder);
+
+    // The glowbug's spark stands in for a particle system picked from another model.
+    MonModelEditController glowbug;
+    ASSERT_TRUE(glowbug.Load(*data.GetW8Store(), kMonsterModel, L"glowbug"));
+    ASSERT_EQ(glowbug.ParticleCount(), 2);
+    ASSERT_EQ(glowbug.LightCount(), 2);
+    M::Prompts prompts = M::DefaultPrompts();
+    prompts.particleSource = [&](wxWindow*, int kind, const MonModelEditController&,
+                                 MonModelEditController::ParticleRecord& record) {
+        EXPECT_EQ(kind, kMonsterModel);
+        // As the picker gives it: the bond named a vertex of the other model.
+        record = glowbug.Particle(0);
+        RecordView(record.data(), record.size()).SetInt(W8ParticleSystemLayout::kAttachment, -1);
+        return true;
+    };
+    prompts.particle = [](wxWindow*, MonModelEditController::ParticleRecord&, std::int32_t index, int kind) {
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(kind, kMonsterModel);
+        return true;
+    };
+    prompts.light = [](wxWindow*, MonModelEditController::LightRecord& light) {
+        EXPECT_EQ(light.size(), 163u) << "a model without lights gets version 3 lights";
+        RecordView(light.data(), light.size()).SetFloat(W8ModelLightLayout::kPosition, 0.75f, 1);
+        return true;
+    };
+    const M::Prompts previous = M::SetPrompts(prompts);
+    std::string shot;
+    std::int16_t boundVertex = -1;
+    auto script = fixtures::WhenModal<M>([&](M& d) {
+        PumpEvents(50);
+        EXPECT_EQ(d.GetModelName(), L"crawler");
+        EXPECT_NE(std::wstring(d.GetTitle().wc_str()).find(L"crawler.mon]"), std::wstring::npos);
+        auto* tabs = fixtures::FindControl<wxNotebook>(&d, M::kIdcTabs);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->GetPageCount(), 3u) << "the crawler's block is new enough for lights";
+        shot = fixtures::SaveScreenshot(&d, "w8-monster-model-editor");
+
+        d.ShowPage(M::kPageParticles);
+        d.RunCommand(M::kCmdFromMonster);
+        ASSERT_EQ(d.Edit().ParticleCount(), 1);
+        EXPECT_TRUE(fixtures::FindControl(&d, M::kMoveIds[0])->IsShown()) << "an unbound system moves";
+        {
+            MessageBoxScript boxes({vl::kIdOk});
+            d.RunCommand(M::kCmdBindToSelected);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text.substr(0, 47), L"There is no Vertex selected in the Vertex List.");
+        }
+        d.SelectFaces({0});
+        auto* vertices = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcFaceVertices);
+        ASSERT_EQ(vertices->GetItemCount(), 3);
+        vertices->SelectItem(1);
+        boundVertex = std::int16_t(vertices->GetItemData(1));
+        d.RunCommand(M::kCmdBindToSelected);
+        EXPECT_EQ(d.Edit().GetBond(0), boundVertex);
+        EXPECT_FALSE(fixtures::FindControl(&d, M::kMoveIds[0])->IsShown()) << "a bound system does not move";
+        EXPECT_TRUE(fixtures::FindControl(&d, M::kTurnIds[0])->IsShown());
+        auto* particles = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcParticles);
+        EXPECT_EQ(particles->GetItemText(0, 1), std::to_wstring(boundVertex));
+        shot += " " + fixtures::SaveScreenshot(&d, "w8-monster-model-editor-particles");
+
+        d.ShowPage(M::kPageLights);
+        EXPECT_EQ(d.ShownPage(), M::kPageLights);
+        d.RunCommand(M::kCmdAdd);
+        ASSERT_EQ(d.Edit().LightCount(), 1);
+        auto* lights = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcLights);
+        EXPECT_EQ(lights->GetItemText(0, 1), L"{0.0000, 0.0000, 0.7500}");
+        shot += " " + fixtures::SaveScreenshot(&d, "w8-monster-model-editor-lights");
+        // It fits a 1366 x 768 screen with room for the task bar, and nothing in it is cut.
+        EXPECT_LE(d.GetSize().GetWidth(), 1366);
+        EXPECT_LE(d.GetSize().GetHeight(), 720);
+        EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
+        {
+            MessageBoxScript boxes({vl::kIdCancel});
+            fixtures::Click(&d, vl::kIdcCancel);
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, L"The 3D Model has been changed.\nSave the changes?");
+        }
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    {
+        MessageBoxScript unexpected;
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
+        PumpEvents(50);
+        for (const auto& box : unexpected.shown)
+            ADD_FAILURE() << vl::WideToUtf8(box.text);
+    }
+    M::SetPrompts(previous);
+    std::cout << "screenshot: " << shot << "\n";
+
+    MonModelEditController saved;
+    ASSERT_TRUE(saved.Load(*data.GetW8Store(), kMonsterModel, L"crawler"));
+    EXPECT_EQ(saved.GetVertexBonds(), std::vector<std::int16_t>{boundVertex});
+    ASSERT_EQ(saved.LightCount(), 1);
+    EXPECT_EQ(saved.LightRow(0)[1], L"{0.0000, 0.0000, 0.7500}");
+    const std::vector<std::string> changed = ChangedFiles(filesBefore, ReadFolder(gameFolder));
+    ASSERT_EQ(changed.size(), 1u) << "only the loose model is written";
+    EXPECT_NE(changed[0].find("crawler.mon"), std::string::npos) << changed[0];
+
+    // The wisp's model is damaged: the editor does not open and says what the reader found.
+    MessageBoxScript boxes({vl::kIdOk});
+    std::wstring wisp = L"wisp";
+    EXPECT_FALSE(OpenW8ModelEditorModal(kMonsterModel, wisp, editor));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind(L"Failed to load Model!\n\n", 0), 0u)
+        << vl::WideToUtf8(boxes.shown[0].text);
+    EXPECT_GT(boxes.shown[0].text.size(), 24u);
+    CloseAllOf<E>();
 }

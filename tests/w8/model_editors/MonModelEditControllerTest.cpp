@@ -1,0 +1,259 @@
+#include "w8/model_editors/MonModelEditController.h"
+
+#include "app/W8Resources.h"
+#include "tests/fixtures/W8DemoModels.h"
+#include "tests/fixtures/W8ModelFixtures.h"
+#include "w8/models/ModelBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace P = W8ParticleSystemLayout;
+namespace LL = W8ModelLightLayout;
+using Controller = MonModelEditController;
+
+// Six float vertices in three faces: 0-1-2, 2-3-4, 3-4-5. Attachment id 1 is vertex 3, id 2 vertex 5.
+std::vector<std::uint8_t> Pao(std::uint8_t version, std::uint8_t lightVersion, std::uint8_t lightCount) {
+    fixtures::ModelMeshSpec mesh;
+    mesh.vertexCount = 6;
+    mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}};
+    mesh.faces = {{{0, 1, 2}, {}, 1}, {{2, 3, 4}, {}, 1}, {{3, 4, 5}, {}, 1}};
+    mesh.materialVersions = {4, 4};
+    mesh.attachments = {{1, 3}, {2, 5}};
+    fixtures::PaoSpec pao;
+    pao.version = version;
+    pao.lightVersion = lightVersion;
+    pao.lightCount = lightCount;
+    pao.meshes = {fixtures::ModelMeshBytes(mesh)};
+    return fixtures::PaoBytes(pao);
+}
+
+std::vector<std::uint8_t> Particle(const std::string& name, std::int16_t attachment, std::int32_t from = 0,
+                                   std::int32_t to = 0) {
+    std::vector<std::uint8_t> record = fixtures::DemoParticleRecord(name, {1, 2, 3}, "Spark.tga", 1, 1);
+    std::memcpy(record.data() + 535, &attachment, 2);
+    std::memcpy(record.data() + 542, &from, 4);
+    std::memcpy(record.data() + 546, &to, 4);
+    return record;
+}
+
+void Load(Controller& edit, const std::vector<std::uint8_t>& bytes, std::int32_t kind = kMonsterModel) {
+    std::wstring error;
+    ASSERT_TRUE(edit.LoadBytes(kind, L"crawler", bytes, &error)) << std::string(error.begin(), error.end());
+}
+
+// A model as the game reads it back: the saved bytes parse, and a new controller shows the same state.
+void Reload(const Controller& edit, Controller& again) {
+    Load(again, edit.Model().Bytes(), edit.Kind());
+}
+
+TEST(MonModelEditController, BondsAreVerticesWhileEditedAndIdsInTheFile) {
+    // A short type-1 record has no bond; an id the table lacks and id 0 are no bond either.
+    std::vector<std::uint8_t> shortRecord = Particle("old", 0);
+    shortRecord.resize(535);
+    shortRecord[0] = 1;
+    Controller edit;
+    Load(edit, fixtures::DemoMonBytes(
+                   {Particle("a", 1), Particle("b", 2), Particle("c", 9), Particle("d", 0), shortRecord},
+                   Pao(11, 3, 0)));
+    EXPECT_EQ(edit.GetVertexBonds(), (std::vector<std::int16_t>{3, 5, -1, -1, -1}));
+    EXPECT_FALSE(edit.IsModified());
+
+    ASSERT_TRUE(edit.BindParticle(2, 0));
+    ASSERT_TRUE(edit.BindParticle(0, -1));
+    EXPECT_FALSE(edit.BindParticle(1, 6)); // past the first block's vertices
+    EXPECT_TRUE(edit.IsParticlesModified());
+    edit.CommitPages(Controller::kCommitParticles);
+
+    // Every record is written at full size with a type that says so; the bonds come back as they were.
+    Controller again;
+    Reload(edit, again);
+    ASSERT_EQ(again.Model().ParticleCount(), 5);
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(again.Model().ParticleSize(i), 550u);
+    EXPECT_EQ(again.GetVertexBonds(), (std::vector<std::int16_t>{-1, 5, 0, -1, -1}));
+    EXPECT_EQ(again.Particle(4)[P::kName.offset], 'o');
+}
+
+TEST(MonModelEditController, FaceDeletionRenumbersBondsAndDropsThoseOfRemovedVertices) {
+    struct Case {
+        std::vector<std::int32_t> faces;
+        std::vector<std::int16_t> bonds; // of bonds 3 and 5 and an unbound one
+        std::int32_t vertices;
+    } cases[] = {
+        {{0}, {1, 3, -1}, 4},       // vertices 0 and 1 go: 3 -> 1, 5 -> 3
+        {{2}, {3, -1, -1}, 5},      // vertex 5 goes with its face; 3 and 4 stay with face 1
+        {{1, 2}, {-1, -1, -1}, 3},  // only face 0 stays
+        {{0, 1, 2}, {0, 2, -1}, 3}, // every face named: the last stays, with vertices 3, 4, 5
+    };
+    for (const Case& c : cases) {
+        Controller edit;
+        Load(edit,
+             fixtures::DemoMonBytes({Particle("a", 1), Particle("b", 2), Particle("c", 0)}, Pao(11, 3, 0)));
+        ASSERT_TRUE(edit.DeleteFaces(0, c.faces));
+        EXPECT_EQ(edit.BondVertexCount(), c.vertices);
+        EXPECT_EQ(edit.GetVertexBonds(), c.bonds) << c.faces.size();
+        EXPECT_TRUE(edit.IsObjectModified());
+
+        // Saved and read again, the bonds still name the same vertices.
+        edit.CommitPages(Controller::kCommitAll);
+        Controller again;
+        Reload(edit, again);
+        EXPECT_EQ(again.GetVertexBonds(), c.bonds);
+        EXPECT_EQ(again.BondVertexCount(), c.vertices);
+    }
+}
+
+TEST(MonModelEditController, LightsTabAndNewLightVersionFollowTheModel) {
+    struct Case {
+        std::uint8_t paoVersion, lightVersion, lightCount;
+        bool tab;
+        int newVersion;
+    } cases[] = {
+        {7, 1, 0, false, 3}, {8, 1, 0, true, 3},  {11, 1, 2, true, 1},
+        {11, 2, 1, true, 2}, {11, 3, 3, true, 3},
+    };
+    for (const Case& c : cases) {
+        Controller edit;
+        Load(edit, fixtures::DemoMonBytes({}, Pao(c.paoVersion, c.lightVersion, c.lightCount)));
+        EXPECT_EQ(edit.HasLightsTab(), c.tab) << int(c.paoVersion);
+        EXPECT_EQ(edit.LightCount(), c.lightCount);
+        EXPECT_EQ(edit.LightVersion(), c.newVersion);
+        const Controller::LightRecord light = Controller::NewLight(c.newVersion);
+        EXPECT_EQ(light.size(), LightRecordSize(std::uint8_t(c.newVersion)));
+        // A light of another version never joins.
+        EXPECT_EQ(edit.AddLight(Controller::NewLight(c.newVersion == 1 ? 2 : 1)), -1);
+        EXPECT_EQ(edit.AddLight(light), c.lightCount);
+    }
+}
+
+TEST(MonModelEditController, LightEditsReachThePaoAndAModelBelowVersion8KeepsNone) {
+    Controller edit;
+    Load(edit, fixtures::DemoMonBytes({}, Pao(11, 2, 3)));
+    // Delete the middle light, change the last one's flags and position, add a copy of the first.
+    ASSERT_TRUE(edit.DeleteLight(1));
+    Controller::LightRecord light = edit.Light(1);
+    RecordView view(light.data(), light.size());
+    view.SetInt(LL::kFlags, 0x7F & ~0x4);
+    w8model::SetVec3(view, LL::kPosition,
+                     {Controller::ClampPosition(7000), 0.5f, Controller::ClampPosition(-1e9f)});
+    ASSERT_TRUE(edit.ReplaceLight(1, light));
+    EXPECT_EQ(edit.AddLight(edit.Light(0)), 2);
+    EXPECT_EQ(edit.LightRow(1)[1], L"{5000.0000, -5000.0000, 0.5000}");
+    EXPECT_EQ(edit.LightRow(0)[0], L"0");
+    edit.CommitPages(Controller::kCommitLights);
+
+    Controller again;
+    Reload(edit, again);
+    ASSERT_EQ(again.LightCount(), 3);
+    EXPECT_EQ(again.Light(1), light);
+    EXPECT_EQ(again.Light(2), again.Light(0));
+
+    // Deleting every light leaves an empty section; the next new light is version 3.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(again.DeleteLight(0));
+    again.CommitPages(Controller::kCommitLights);
+    Controller empty;
+    Reload(again, empty);
+    EXPECT_EQ(empty.LightCount(), 0);
+    EXPECT_EQ(empty.LightVersion(), 3);
+
+    Controller old;
+    Load(old, fixtures::DemoMonBytes({}, Pao(7, 1, 0)));
+    ASSERT_EQ(old.AddLight(Controller::NewLight(3)), 0);
+    old.CommitPages(Controller::kCommitAll);
+    Controller oldAgain;
+    Reload(old, oldAgain);
+    EXPECT_FALSE(oldAgain.HasLightsTab());
+    EXPECT_EQ(oldAgain.LightCount(), 0);
+}
+
+TEST(MonModelEditController, LightCountStopsAtWhatTheFileCanHold) {
+    Controller edit;
+    Load(edit, fixtures::DemoMonBytes({}, Pao(11, 1, 0)));
+    for (std::int32_t i = 0; i < Controller::kMaxLights; ++i)
+        ASSERT_EQ(edit.AddLight(Controller::NewLight(3)), i);
+    EXPECT_EQ(edit.AddLight(Controller::NewLight(3)), -1);
+    edit.CommitPages(Controller::kCommitLights);
+    Controller again;
+    Reload(edit, again);
+    EXPECT_EQ(again.LightCount(), Controller::kMaxLights);
+}
+
+TEST(MonModelEditController, ParticleRowsShowBondOrPositionAndTheActivityPeriod) {
+    Controller edit;
+    Load(edit,
+         fixtures::DemoMonBytes({Particle("bound", 1, 1, 10), Particle("free", 0, -1, -1)}, Pao(11, 3, 0)));
+    const auto bound = edit.ParticleRow(0), free = edit.ParticleRow(1);
+    EXPECT_EQ(bound[0], L"bound");
+    EXPECT_EQ(bound[1], L"3");
+    EXPECT_EQ(bound[2], L"spark.tga");
+    EXPECT_EQ(bound[3], L"[0, 9]");
+    EXPECT_EQ(free[1], L"{1.0000, 3.0000, 2.0000}");
+    EXPECT_EQ(free[3], L"[-1, -1]");
+    EXPECT_EQ(free[4], L"Box");
+
+    ASSERT_TRUE(edit.MoveParticle(1, {1, 0, -1}));
+    EXPECT_EQ(edit.ParticleRow(1)[1], L"{2.0000, 2.0000, 2.0000}");
+    ASSERT_TRUE(edit.RotateParticle(1, {0, 1, 0}, 0.5f));
+    W8Transform t = w8model::LoadTransform(edit.Particle(1).data() + P::kShift.offset);
+    EXPECT_FLOAT_EQ(t.fRAngle, 0.5f);
+    // The reset turns the record back by its own rotation.
+    ASSERT_TRUE(edit.RotateParticle(1, {}, std::bit_cast<float>(0xFFFFFFFFu)));
+    t = w8model::LoadTransform(edit.Particle(1).data() + P::kShift.offset);
+    EXPECT_NEAR(t.fRAngle, 0.0f, 1e-6f);
+
+    // Add, clone and delete keep the list in step; the model takes them on commit.
+    EXPECT_EQ(edit.AddParticle(edit.Particle(0)), 2);
+    ASSERT_TRUE(edit.DeleteParticle(0));
+    EXPECT_EQ(edit.ParticleRow(1)[0], L"bound");
+    EXPECT_FALSE(edit.DeleteParticle(2));
+    edit.CommitPages(Controller::kCommitParticles);
+    EXPECT_EQ(edit.Model().ParticleCount(), 2);
+}
+
+TEST(MonModelEditController, SaveWritesTheLooseFileOfItsKindAndRenameTakesPlainNames) {
+    const std::filesystem::path game = std::filesystem::path(::testing::TempDir()) / "mon_model_save";
+    std::filesystem::remove_all(game);
+    std::filesystem::create_directories(game);
+    struct Case {
+        std::int32_t kind;
+        const char* path;
+    } cases[] = {{kMonsterModel, "data/monsters/crawler.mon"},
+                 {kSpellModel, "data/spells/crawler.mon"},
+                 {kMissileModel, "data/missiles/crawler.mon"}};
+    for (const Case& c : cases) {
+        Controller edit;
+        Load(edit, fixtures::DemoMonBytes({Particle("a", 1)}, Pao(11, 3, 1)), c.kind);
+        ASSERT_TRUE(edit.BindParticle(0, 5));
+        EXPECT_TRUE(edit.IsModified());
+        std::wstring error;
+        ASSERT_TRUE(edit.Save(game.wstring(), &error)) << std::string(error.begin(), error.end());
+        EXPECT_FALSE(edit.IsModified());
+        std::ifstream in(game / c.path, std::ios::binary);
+        ASSERT_TRUE(in) << c.path;
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        Controller again;
+        Load(again, bytes, c.kind);
+        EXPECT_EQ(again.GetVertexBonds(), (std::vector<std::int16_t>{5}));
+        EXPECT_EQ(again.LightCount(), 1);
+    }
+    Controller edit;
+    Load(edit, fixtures::DemoMonBytes({}, Pao(11, 3, 0)));
+    for (const std::wstring& bad : {std::wstring(), std::wstring(L".."), std::wstring(L"a\\b"),
+                                    std::wstring(L"../up"), std::wstring(256, L'x')})
+        EXPECT_FALSE(edit.Rename(bad));
+    EXPECT_EQ(edit.Name(), L"crawler");
+    EXPECT_TRUE(edit.Rename(L"crawler2"));
+    EXPECT_EQ(edit.Name(), L"crawler2");
+    std::filesystem::remove_all(game);
+}
+
+} // namespace

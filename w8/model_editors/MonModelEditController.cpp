@@ -1,0 +1,348 @@
+#include "w8/model_editors/MonModelEditController.h"
+
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
+#include "platform/GamePath.h"
+#include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/W8LocationParticleSystem.h"
+#include "w8/models/ModelBytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+namespace P = W8ParticleSystemLayout;
+namespace L = W8ModelLightLayout;
+
+constexpr unsigned kIdsSinglePoint = 20406, kIdsBox = 20407;
+constexpr std::int32_t kSinglePointBirthArea = 1;
+constexpr std::uint8_t kFullRecordType = 4;
+
+RecordView View(MonModelEditController::ParticleRecord& record) {
+    return RecordView(record.data(), record.size());
+}
+RecordView View(const MonModelEditController::ParticleRecord& record) {
+    return RecordView(record.data(), record.size());
+}
+
+} // namespace
+
+bool MonModelEditController::Load(CW8GameStore& store, std::int32_t kind, const std::wstring& name,
+                                  std::wstring* error) {
+    const std::wstring path = BuildW8ResourcePath(name, kind);
+    const wchar_t* archive = GetW8ResourceArchive(kind);
+    std::vector<std::uint8_t> bytes;
+    if (!IsMonModelKind(kind) || name.empty() || !archive || !vl::IsConfinedRelativePath(path) ||
+        !store.ReadGameFile(path, bytes, archive, kW8ReadLooseFirst)) {
+        if (error)
+            *error = path;
+        return false;
+    }
+    return LoadBytes(kind, name, std::move(bytes), error);
+}
+
+bool MonModelEditController::LoadBytes(std::int32_t kind, const std::wstring& name,
+                                       std::vector<std::uint8_t> bytes, std::wstring* error) {
+    // As stored: the random left-right flip of monsters is for the game's views, not for editing.
+    if (!IsMonModelKind(kind) || !mModel.Load(std::move(bytes), name, kind, 2, error))
+        return false;
+    TakePao();
+    TakeParticles();
+    TakeLights();
+    mObjectModified = mParticlesModified = mLightsModified = false;
+    return true;
+}
+
+void MonModelEditController::TakePao() {
+    const W8PaoBlock& stored = mModel.Pao();
+    mPaoBytes.assign(mModel.Bytes().begin() + std::ptrdiff_t(stored.Start()),
+                     mModel.Bytes().begin() + std::ptrdiff_t(stored.End()));
+    mPao = W8PaoBlock(Kind());
+    mPao.Parse(mPaoBytes, 0, Kind());
+}
+
+void MonModelEditController::TakeParticles() {
+    mParticles.clear();
+    for (std::int32_t i = 0; i < mModel.ParticleCount(); ++i) {
+        ParticleRecord record =
+            UpgradeParticle(mModel.Bytes().data() + mModel.ParticleOffset(i), mModel.ParticleSize(i));
+        // The file names an attachment id; while edited the record names the vertex itself.
+        RecordView view = View(record);
+        const std::int16_t id = std::int16_t(view.GetInt(P::kAttachment));
+        view.SetInt(P::kAttachment, id == 0 ? -1 : mModel.FindAttachmentVertex(id));
+        mParticles.push_back(record);
+    }
+}
+
+void MonModelEditController::TakeLights() {
+    mLights.clear();
+    const W8PaoBlock::LightSources lights = mPao.GetLightSources();
+    for (std::int32_t i = 0; i < lights.count; ++i) {
+        const std::uint8_t* at = mPaoBytes.data() + lights.offset + std::size_t(i) * lights.recordSize;
+        if (LightRecordSize(at[0]) != lights.recordSize)
+            continue; // every light of a model shares one version; others are not ours to show
+        mLights.emplace_back(at, at + lights.recordSize);
+    }
+}
+
+MonModelEditController::ParticleRecord MonModelEditController::UpgradeParticle(const std::uint8_t* data,
+                                                                               std::size_t size) {
+    ParticleRecord record{};
+    std::memcpy(record.data(), data, std::min(size, record.size()));
+    // The record is written back at its full size, so its type must say so or the file would not read.
+    record[P::kType.offset] = kFullRecordType;
+    return record;
+}
+
+bool MonModelEditController::SetPaoBytes(std::vector<std::uint8_t> bytes) {
+    W8PaoBlock check(Kind());
+    if (!check.Parse(bytes, 0, Kind()))
+        return false;
+    mPaoBytes = std::move(bytes);
+    mPao = W8PaoBlock(Kind());
+    mPao.Parse(mPaoBytes, 0, Kind());
+    mObjectModified = true;
+    return true;
+}
+
+std::array<std::int32_t, 3> MonModelEditController::GetFaceVertices(std::int32_t face) const {
+    if (mPao.Meshes().empty() || face < 0 || face >= mPao.GetFaceCount(0))
+        return {-1, -1, -1};
+    return mPao.Meshes().front().GetFaceVertices(face);
+}
+
+bool MonModelEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
+    if (faces.empty() || model < 0 || model >= mPao.GetModelCount())
+        return false;
+    // Bonds name vertices of the first mesh block; it changes with sub-model 0 and, in the layout of one
+    // block per frame, with every deletion.
+    const bool firstBlock = model == 0 || mPao.LayoutNumber() == 3;
+    const std::int32_t vertices = BondVertexCount();
+    std::vector<bool> kept(std::size_t(std::max(vertices, 0)), false);
+    if (firstBlock) {
+        const std::int32_t faceCount = mPao.GetFaceCount(0);
+        std::set<std::int32_t> gone(faces.begin(), faces.end());
+        // The block keeps its last named face when every face is named.
+        if (std::int32_t(gone.size()) >= faceCount && faceCount > 0)
+            gone.erase(std::prev(gone.end()));
+        for (std::int32_t f = 0; f < faceCount; ++f)
+            if (!gone.count(f))
+                for (std::int32_t v : GetFaceVertices(f))
+                    if (v >= 0 && v < vertices)
+                        kept[std::size_t(v)] = true;
+    }
+    if (mPao.DeleteFaces(model, faces, nullptr) == 0)
+        return false;
+    mObjectModified = true;
+    if (!firstBlock)
+        return true;
+    // A vertex keeps its bond when it stays; its new number counts the vertices before it that went.
+    std::vector<std::int16_t> bonds = GetVertexBonds();
+    const bool renumbered = BondVertexCount() != vertices;
+    for (std::int16_t& bond : bonds) {
+        if (bond < 0 || !renumbered)
+            continue;
+        if (bond >= vertices || !kept[std::size_t(bond)]) {
+            bond = -1;
+            continue;
+        }
+        bond = std::int16_t(std::count(kept.begin(), kept.begin() + bond, true));
+    }
+    if (bonds != GetVertexBonds()) {
+        SetVertexBonds(bonds);
+        mParticlesModified = true;
+    }
+    return true;
+}
+
+void MonModelEditController::CommitPages(unsigned flags) {
+    // Pending transforms of the 3D object page are already part of its PAO copy here.
+    // Below version 8 the PAO has no light section and both calls leave it alone.
+    if ((flags & kCommitLights) && LightCount() == 0)
+        mPao.ClearLightSources();
+    else if (flags & kCommitLights)
+        mPao.SetLightSources(LightBytes(), LightCount());
+    if (flags & (kCommitObject | kCommitLights))
+        mModel.ReplacePao(mPaoBytes);
+    if (flags & kCommitParticles) {
+        std::vector<std::uint8_t> records;
+        for (const ParticleRecord& record : mParticles)
+            records.insert(records.end(), record.begin(), record.end());
+        mModel.RebuildParticles(records, ParticleCount());
+    }
+    // The model's PAO (attachments and unused materials settled) goes back to the 3D object page.
+    if (flags & (kCommitLights | kCommitParticles))
+        TakePao();
+}
+
+// ---- particle systems ----
+
+std::int16_t MonModelEditController::GetBond(std::int32_t i) const {
+    return std::int16_t(View(Particle(i)).GetInt(P::kAttachment));
+}
+
+std::vector<std::int16_t> MonModelEditController::GetVertexBonds() const {
+    std::vector<std::int16_t> bonds;
+    for (std::int32_t i = 0; i < ParticleCount(); ++i)
+        bonds.push_back(GetBond(i));
+    return bonds;
+}
+
+void MonModelEditController::SetVertexBonds(const std::vector<std::int16_t>& bonds) {
+    for (std::size_t i = 0; i < bonds.size() && i < mParticles.size(); ++i)
+        View(mParticles[i]).SetInt(P::kAttachment, bonds[i]);
+}
+
+std::int32_t MonModelEditController::AddParticle(const ParticleRecord& record) {
+    mParticles.push_back(record);
+    mParticles.back()[P::kType.offset] = kFullRecordType;
+    mParticlesModified = true;
+    return ParticleCount() - 1;
+}
+
+bool MonModelEditController::ReplaceParticle(std::int32_t i, const ParticleRecord& record) {
+    if (i < 0 || i >= ParticleCount())
+        return false;
+    mParticles[std::size_t(i)] = record;
+    mParticles[std::size_t(i)][P::kType.offset] = kFullRecordType;
+    mParticlesModified = true;
+    return true;
+}
+
+bool MonModelEditController::DeleteParticle(std::int32_t i) {
+    if (i < 0 || i >= ParticleCount())
+        return false;
+    mParticles.erase(mParticles.begin() + i);
+    mParticlesModified = true;
+    return true;
+}
+
+bool MonModelEditController::BindParticle(std::int32_t i, std::int32_t vertex) {
+    if (i < 0 || i >= ParticleCount() || vertex < -1 || vertex >= BondVertexCount())
+        return false;
+    View(mParticles[std::size_t(i)]).SetInt(P::kAttachment, vertex);
+    mParticlesModified = true;
+    return true;
+}
+
+bool MonModelEditController::MoveParticle(std::int32_t i, vl::Vec3 offset) {
+    if (i < 0 || i >= ParticleCount())
+        return false;
+    std::uint8_t* placement = mParticles[std::size_t(i)].data() + P::kShift.offset;
+    W8Transform t = w8model::LoadTransform(placement);
+    t.vShift = t.vShift + offset;
+    w8model::StoreTransform(placement, t);
+    mParticlesModified = true;
+    return true;
+}
+
+bool MonModelEditController::RotateParticle(std::int32_t i, vl::Vec3 axis, float angle) {
+    if (i < 0 || i >= ParticleCount())
+        return false;
+    std::uint8_t* placement = mParticles[std::size_t(i)].data() + P::kShift.offset;
+    W8Transform t = w8model::LoadTransform(placement);
+    t.Rotate(axis, angle, nullptr);
+    w8model::StoreTransform(placement, t);
+    mParticlesModified = true;
+    return true;
+}
+
+vl::Vec3 MonModelEditController::ParticlePosition(std::int32_t i) const {
+    return w8model::LoadTransform(Particle(i).data() + P::kShift.offset).vShift;
+}
+
+std::array<std::wstring, 5> MonModelEditController::ParticleRow(std::int32_t i) const {
+    ParticleRecord record = Particle(i);
+    const RecordView view = View(record);
+    W8LocationParticleSystem system(record.data());
+    std::set<std::string> textures;
+    system.CollectTextureNames(textures);
+    const std::int16_t bond = GetBond(i);
+    auto shownFrame = [&](const RecordField& field) {
+        const std::int64_t stored = view.GetInt(field);
+        return int(stored == -1 ? -1 : stored - 1);
+    };
+    return {vl::AnsiToWide(view.GetNarrow(P::kName)),
+            bond >= 0 ? std::to_wstring(bond) : system.FormatPosition(),
+            textures.empty() ? std::wstring() : vl::AnsiToWide(*textures.begin()),
+            vl::FormatW(L"[%i, %i]", shownFrame(P::kFrameFrom), shownFrame(P::kFrameTo)),
+            LoadResString(view.GetInt(P::kBirthArea) == kSinglePointBirthArea ? kIdsSinglePoint : kIdsBox)};
+}
+
+// ---- light sources ----
+
+MonModelEditController::LightRecord MonModelEditController::NewLight(int version) {
+    const std::size_t size = version >= 1 && version <= 3 ? LightRecordSize(std::uint8_t(version)) : 0;
+    LightRecord record(size, 0);
+    if (size > 0)
+        record[0] = std::uint8_t(version);
+    return record;
+}
+
+std::int32_t MonModelEditController::AddLight(const LightRecord& record) {
+    if (record.empty() || record[0] != LightVersion() || record.size() != LightRecordSize(record[0]) ||
+        LightCount() >= kMaxLights)
+        return -1;
+    mLights.push_back(record);
+    mLightsModified = true;
+    return LightCount() - 1;
+}
+
+bool MonModelEditController::ReplaceLight(std::int32_t i, const LightRecord& record) {
+    if (i < 0 || i >= LightCount() || record.size() != mLights[std::size_t(i)].size() ||
+        record[0] != mLights[std::size_t(i)][0])
+        return false;
+    mLights[std::size_t(i)] = record;
+    mLightsModified = true;
+    return true;
+}
+
+bool MonModelEditController::DeleteLight(std::int32_t i) {
+    if (i < 0 || i >= LightCount())
+        return false;
+    mLights.erase(mLights.begin() + i);
+    mLightsModified = true;
+    return true;
+}
+
+std::array<std::wstring, 3> MonModelEditController::LightRow(std::int32_t i) const {
+    const LightRecord& light = Light(i);
+    const RecordView view(light.data(), light.size());
+    const RecordField colour = light[0] == 3 ? L::StepColour(0) : L::kColour;
+    return {std::to_wstring(i), w8rec::FormatVec(w8model::GetVec3(view, L::kPosition)),
+            vl::FormatW(L"{%.4f, %.4f, %.4f}", double(view.GetFloat(colour, 0)),
+                        double(view.GetFloat(colour, 1)), double(view.GetFloat(colour, 2)))};
+}
+
+float MonModelEditController::ClampPosition(float value) {
+    return std::clamp(value, -kPositionLimit, kPositionLimit);
+}
+
+std::vector<std::uint8_t> MonModelEditController::LightBytes() const {
+    std::vector<std::uint8_t> bytes;
+    for (const LightRecord& light : mLights)
+        bytes.insert(bytes.end(), light.begin(), light.end());
+    return bytes;
+}
+
+// ---- saving ----
+
+bool MonModelEditController::Rename(const std::wstring& name) {
+    if (name.size() > kNameMax || !vl::IsSafeName(name))
+        return false;
+    mModel.SetName(name, Kind());
+    return true;
+}
+
+bool MonModelEditController::Save(const std::wstring& gameFolder, std::wstring* error) {
+    CommitPages(kCommitAll);
+    if (!mModel.SaveLoose(gameFolder, error))
+        return false;
+    mObjectModified = mParticlesModified = mLightsModified = false;
+    return true;
+}

@@ -1,0 +1,1108 @@
+#include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
+
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "app/W8Resources.h"
+#include "app/windows/FileDialogs.h"
+#include "browsers/windows/EditorOpeners.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "render/EditButtons.h"
+#include "render/RenderWindow.h"
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
+#include "render/W83DScene.h"
+#include "render/windows/EditHelpers3D.h"
+#include "render/windows/RenderCanvas.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListHelpers.h"
+#include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
+#include "ui/windows/ValueEditHelpers.h"
+#include "ui/windows/W8GameIcons.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationParticleSystem.h"
+#include "w8/levels/windows/DlgW8SelectLocationEntity.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
+#include "w8/location/windows/DlgW8SelectMONParticle.h"
+#include "w8/model_editors/windows/DlgW8ModifyMONModelLight.h"
+#include "w8/models/ModelBytes.h"
+#include "w8/models/ObjModelReader.h"
+#include "w8/models/TextureFileCopy.h"
+#include "w8/models/W8Model.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace P = W8ParticleSystemLayout;
+namespace L = W8ModelLightLayout;
+using Controller = MonModelEditController;
+
+constexpr unsigned kIdsObjectTab = 20400, kIdsParticlesTab = 1035, kIdsLightsTab = 445;
+constexpr unsigned kIdsVertex = 20401, kIdsActivityPeriod = 20402, kIdsNoVertex = 20403,
+                   kIdsNoParticle = 20404;
+constexpr unsigned kIdsBirthArea = 20405, kIdsCaption = 20408, kIdsVertexNumber = 20414;
+constexpr unsigned kIdsName = 112, kIdsCoordinates = 509, kIdsTexture = 949, kIdsColour = 1132;
+constexpr unsigned kIdsIndex = 694, kIdsFaces = 938;
+constexpr unsigned kIdsSaveQuestion = 953, kIdsChangedQuestion = 1230, kIdsNewName = 1232;
+constexpr unsigned kIdsDeleteQuestion = 987, kIdsCopied = 982, kIdsLoadFailed = 1395;
+constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903, kIdsExportFailed = 13904;
+constexpr unsigned kIdsSaveFailed = 19800, kIdsBadName = 19801;
+
+constexpr int kLocationSource = 10;
+constexpr std::uint32_t kLightKind = 19, kParticleKind = 20;
+constexpr int kTabImages[3] = {31, 23, 5};
+constexpr int kFaceImage = 32, kParticleImage = 23, kLightImage = 5;
+// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
+constexpr std::uint32_t kRenderFlags = 0x52DF;
+constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
+              kNotifySelection = 4;
+constexpr int kHoldPeriodMs = 100;
+constexpr int kResetIcon = 8;
+
+CDlgW8ModifyMonModel::Prompts& CurrentPrompts() {
+    static CDlgW8ModifyMonModel::Prompts prompts = CDlgW8ModifyMonModel::DefaultPrompts();
+    return prompts;
+}
+
+CW8GameStore* W8Store() {
+    CGameData* data = GetGameData();
+    return data ? data->GetW8Store().get() : nullptr;
+}
+
+wxBitmap CornerIcon(int corner) {
+    static const int kJewels[3] = {3, 5, 1};
+    return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
+}
+
+bool AskYesNoCancel(unsigned id) {
+    return vl::ShowMessageBox(LoadResString(id), vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
+}
+
+bool AskDelete(std::uint32_t kind) {
+    return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
+                                          GetEntityKindName(EntityKind(kind), false).c_str()),
+                              vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
+}
+
+// The copied record's textures follow it into the edited model's texture folder.
+void CopyParticleTextures(const Controller::ParticleRecord& record, int sourceKind, int location,
+                          int targetKind) {
+    CW8GameStore* store = W8Store();
+    if (!store)
+        return;
+    Controller::ParticleRecord copy = record;
+    std::set<std::string> names;
+    W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
+    if (names.empty() || sourceKind == targetKind)
+        return;
+    const TextureCopySide source = sourceKind == kLocationSource
+                                       ? TextureCopySide{kLocationSource, BuildLevelBitmapsPath(location)}
+                                       : TextureCopySide{sourceKind, {}};
+    CopyTextureFiles(*store, {targetKind, {}}, source, names, false, true, nullptr);
+}
+
+bool PickParticleSource(wxWindow* owner, int sourceKind, const Controller& edit,
+                        Controller::ParticleRecord& record) {
+    CW8GameStore* store = W8Store();
+    if (!store)
+        return false;
+    if (sourceKind == kLocationSource) {
+        CDlgW8SelectLocationEntity picker(owner);
+        picker.SetCloneTitle(true);
+        picker.ShowNone(false);
+        picker.Init(-1, "", -1, int(kParticleKind));
+        if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0)
+            return false;
+        CW8LevelPVL pvl;
+        if (!pvl.Load(*store, picker.GetLevel(), kW8ReadLooseFirst))
+            return false;
+        const CW8LevelPVL::ParticleRecord* chosen = pvl.GetParticleSystem(picker.GetIndex());
+        if (!chosen)
+            return false;
+        record = Controller::UpgradeParticle(chosen->data(), chosen->size());
+        W8Transform t = w8model::LoadTransform(record.data() + P::kShift.offset);
+        t.vShift = {0, 0, 0};
+        w8model::StoreTransform(record.data() + P::kShift.offset, t);
+        CopyParticleTextures(record, kLocationSource, picker.GetLevel(), edit.Kind());
+        return true;
+    }
+    CDlgW8SelectMONParticle picker(owner);
+    picker.Init(sourceKind, edit.Name(), -1);
+    if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0 || picker.GetModelName().empty())
+        return false;
+    Controller source;
+    if (!source.Load(*store, sourceKind, picker.GetModelName()) ||
+        picker.GetIndex() >= source.ParticleCount())
+        return false;
+    record = source.Particle(picker.GetIndex());
+    // The source's bond names its own vertices.
+    RecordView(record.data(), record.size()).SetInt(P::kAttachment, -1);
+    CopyParticleTextures(record, sourceKind, -1, edit.Kind());
+    return true;
+}
+
+} // namespace
+
+CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::DefaultPrompts() {
+    Prompts p;
+    p.modelName = [](wxWindow* owner, std::wstring& name) {
+        std::vector<wchar_t> buffer(Controller::kNameMax + 1, L'\0');
+        std::copy_n(name.begin(), std::min(name.size(), Controller::kNameMax), buffer.begin());
+        const std::wstring title = LoadResString(kIdsNewName);
+        if (!ModifyName(owner, buffer.data(), int(Controller::kNameMax), NameForm::kWide, 0, false,
+                        title.c_str()))
+            return false;
+        name = buffer.data();
+        return true;
+    };
+    p.particle = [](wxWindow* owner, Controller::ParticleRecord& record, std::int32_t index, int kind) {
+        CDlgW8ModifyLocationParticle dialog(owner, W8Store());
+        dialog.SetParticleSystem(index, record, kind, nullptr);
+        dialog.SetTextureFolder(GetModelTextureFolder(kind));
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        record = dialog.GetRecord();
+        return true;
+    };
+    p.light = [](wxWindow* owner, Controller::LightRecord& record) {
+        CDlgW8ModifyMONModelLight dialog(record.empty() ? 3 : record[0], owner);
+        dialog.SetLight(record);
+        if (dialog.DoModal() != vl::kIdcOk)
+            return false;
+        record = dialog.GetLight();
+        return true;
+    };
+    p.vertexNumber = [](wxWindow* owner, std::int16_t& vertex, std::int32_t vertices) {
+        return EditNumberShort(owner, vertex, 0, vertices - 1, kIdsVertexNumber);
+    };
+    p.particleSource = PickParticleSource;
+    p.exportPath = [](wxWindow* owner) {
+        return BrowseForFileName(owner, LoadResString(kIdsExportTitle), LoadResString(kIdsObjFilter), L"obj",
+                                 L"", true, false);
+    };
+    return p;
+}
+
+CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::SetPrompts(Prompts prompts) {
+    Prompts previous = CurrentPrompts();
+    CurrentPrompts() = std::move(prompts);
+    return previous;
+}
+
+CDlgW8ModifyMonModel::PreviewOptions& CDlgW8ModifyMonModel::Options() {
+    static PreviewOptions options;
+    return options;
+}
+
+CDlgW8ModifyMonModel::CDlgW8ModifyMonModel(wxWindow* parent)
+    : CDialog(kIdd, parent, true), mHoldTimer(std::make_unique<wxTimer>()) {
+    mHoldTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { NudgeStep(mHeldButton); });
+}
+
+CDlgW8ModifyMonModel::~CDlgW8ModifyMonModel() {
+    mHoldTimer->Stop();
+    // The canvas lets go of the render window before the window goes.
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+        delete canvas;
+}
+
+bool CDlgW8ModifyMonModel::LoadModel(std::int32_t kind, const std::wstring& name, std::wstring* error) {
+    CW8GameStore* store = W8Store();
+    return store && mEdit.Load(*store, kind, name, error);
+}
+
+// ---- layout ----
+
+void CDlgW8ModifyMonModel::CreateControls() {
+    CreateIconImageList(mEditIcons);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(440, 440));
+    left->Add(mPlaceholder, 0);
+    left->Add(new wxCheckBox(this, kIdcShowParticles, L"Show Particle Systems"), 0, wxTOP, 6);
+    left->Add(new wxCheckBox(this, kIdcShowDimensions, L"Show Particle Systems' Demensions"), 0, wxTOP, 2);
+    left->Add(new wxCheckBox(this, kIdcShowLightSpheres, L"Show Light Sources in 3D as Spheres"), 0, wxTOP,
+              2);
+
+    mTabs = new wxNotebook(this, kIdcTabs);
+    mTabs->SetMinSize(wxSize(440, -1)); // every tab's title in view
+    mPages[kPageObject] = BuildObjectPage(mTabs);
+    mPages[kPageParticles] = BuildParticlesPage(mTabs);
+    mPages[kPageLights] = BuildLightsPage(mTabs);
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    columns->Add(left, 0, wxALL, 8);
+    columns->Add(mTabs, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdcExport, L"E&xport"), 0);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, vl::kIdcOk, L"&Save"), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcSaveAs, L"Save &As..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+    auto* whole = new wxBoxSizer(wxVERTICAL);
+    whole->Add(columns, 1, wxEXPAND);
+    whole->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizer(whole);
+    mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        ShowPage(ShownPage());
+        event.Skip();
+    });
+}
+
+wxWindow* CDlgW8ModifyMonModel::BuildObjectPage(wxNotebook* tabs) {
+    auto* page = new wxPanel(tabs);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(page, wxID_ANY, L"Faces:"), 0);
+    mFaces = new CExtListCtrl(page, kIdcFaces);
+    mFaces->SetMinSize(wxSize(320, 300));
+    sizer->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
+    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (mSelectingRows)
+            return;
+        if (mRender) {
+            mRender->SetModelSelection(mEdit.Kind(), SelectedFaces());
+            mRender->Render();
+        }
+        ShowParticleFaceVertices();
+    });
+    mFaces->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (SelectedFaces().empty())
+            return;
+        wxMenu menu;
+        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
+        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
+            RunCommand(chosen);
+    });
+    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            RunCommand(kCmdDeleteFaces);
+        else
+            event.Skip();
+    });
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
+    page->SetSizer(outer);
+    return page;
+}
+
+void CDlgW8ModifyMonModel::AddHoldButton(wxWindow* page, wxSizer* sizer, int id, int icon) {
+    auto* button =
+        new wxBitmapButton(page, id, mEditIcons.IsCreated() ? mEditIcons.GetBitmap(icon) : wxBitmap());
+    button->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) {
+        if (id == kIdcResetRotation) {
+            NudgeStep(id);
+            return;
+        }
+        StartHold(id);
+    });
+    button->Bind(wxEVT_MOTION, [this, button](wxMouseEvent& event) {
+        if (mHeldButton != button->GetId())
+            return;
+        // Off the button the steps pause; back over it they resume at once.
+        const bool over = wxRect(button->GetClientSize()).Contains(event.GetPosition());
+        if (over && mHoldPaused) {
+            mHoldPaused = false;
+            NudgeStep(mHeldButton);
+            mHoldTimer->Start(kHoldPeriodMs);
+        } else if (!over && !mHoldPaused) {
+            mHoldPaused = true;
+            mHoldTimer->Stop();
+        }
+    });
+    button->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { EndHold(); });
+    button->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndHold(); });
+    sizer->Add(button, 0, wxALL, 1);
+}
+
+wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
+    auto* page = new wxPanel(tabs);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(page, wxID_ANY, L"Particle Systems:"), 0);
+    mParticles = new CExtListCtrl(page, kIdcParticles);
+    mParticles->SetMinSize(wxSize(320, 150));
+    sizer->Add(mParticles, 1, wxEXPAND | wxTOP, 2);
+    sizer->Add(new wxStaticText(page, wxID_ANY, L"Vertices of the selected Face:"), 0, wxTOP, 6);
+    mFaceVertices = new CExtListCtrl(page, kIdcFaceVertices, false, false);
+    mFaceVertices->SetMinSize(wxSize(320, 70));
+    sizer->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
+
+    auto* groups = new wxBoxSizer(wxHORIZONTAL);
+    auto* positioning = new wxStaticBoxSizer(wxVERTICAL, page, L"Positioning");
+    positioning->GetStaticBox()->SetId(kIdcPositioning);
+    auto* moves = new wxGridSizer(3, 1, 1);
+    for (int i = 0; i < 6; ++i)
+        AddHoldButton(page, moves, kMoveIds[i], i);
+    positioning->Add(moves, 0, wxALL, 2);
+    auto* moveStep = new wxBoxSizer(wxHORIZONTAL);
+    moveStep->Add(new wxStaticText(page, 2117, L"Step:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    moveStep->Add(new wxTextCtrl(page, kIdcMoveStep, L"0.01", wxDefaultPosition, wxSize(70, -1)), 0);
+    positioning->Add(moveStep, 0, wxALL, 2);
+    positioning->Add(new wxCheckBox(page, kIdcAlignMove, L"Align move with Axes"), 0, wxALL, 2);
+    groups->Add(positioning, 0, wxRIGHT, 6);
+
+    auto* rotation = new wxStaticBoxSizer(wxVERTICAL, page, L"Rotation");
+    rotation->GetStaticBox()->SetId(kIdcRotation);
+    auto* turns = new wxGridSizer(3, 1, 1);
+    for (int i = 0; i < 6; ++i)
+        AddHoldButton(page, turns, kTurnIds[i], 9 + i);
+    rotation->Add(turns, 0, wxALL, 2);
+    auto* turnStep = new wxBoxSizer(wxHORIZONTAL);
+    AddHoldButton(page, turnStep, kIdcResetRotation, kResetIcon);
+    turnStep->Add(new wxStaticText(page, 2118, L"Step (deg.):"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    turnStep->Add(new wxTextCtrl(page, kIdcTurnStep, L"4", wxDefaultPosition, wxSize(50, -1)), 0);
+    rotation->Add(turnStep, 0, wxALL, 2);
+    groups->Add(rotation, 0);
+    sizer->Add(groups, 0, wxTOP, 6);
+
+    mParticles->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (!mSelectingRows)
+            HighlightIn3D(SelectedParticle(), true);
+        UpdateTransformGroups();
+    });
+    mParticles->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
+    mParticles->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxMenu menu;
+        const std::int32_t selected = SelectedParticle();
+        if (selected >= 0)
+            menu.Append(vl::MenuIdFromCommand(kCmdModify), L"&Modify Particle System...");
+        auto* add = new wxMenu;
+        add->Append(vl::MenuIdFromCommand(kCmdFromLocation),
+                    L"based on a Particle System from a &Location...");
+        add->Append(vl::MenuIdFromCommand(kCmdFromMonster),
+                    L"based on a Particle System from a &Monster Model...");
+        add->Append(vl::MenuIdFromCommand(kCmdFromSpell),
+                    L"based on a Particle System from a &Spell Model...");
+        add->Append(vl::MenuIdFromCommand(kCmdFromMissile),
+                    L"based on a Particle System from a Missil&e Model...");
+        menu.AppendSubMenu(add, L"&Add New Particle System");
+        if (selected >= 0) {
+            menu.Append(vl::MenuIdFromCommand(kCmdDelete), L"&Delete Particle System...");
+            menu.Append(vl::MenuIdFromCommand(kCmdClone), L"&Clone Particle System...");
+            menu.AppendSeparator();
+            menu.Append(vl::MenuIdFromCommand(kCmdBindToNumber), L"Bind Particle System to a &Vertex...");
+            menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected),
+                        L"&Bind Particle System to the selected Vertex");
+            menu.Append(vl::MenuIdFromCommand(kCmdUnbind), L"&Unbind Particle System from the Vertex");
+            menu.Enable(vl::MenuIdFromCommand(kCmdUnbind), mEdit.GetBond(selected) >= 0);
+        }
+        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
+            RunCommand(chosen);
+    });
+    mParticles->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            RunCommand(kCmdDelete);
+        else if (event.ControlDown() && event.GetKeyCode() == 'E')
+            RunCommand(kCmdModify);
+        else
+            event.Skip();
+    });
+    mFaceVertices->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (mFaceVertices->GetFirstSelectedItem() < 0)
+            return;
+        wxMenu menu;
+        menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected),
+                    L"&Bind selected Particle System to the selected Vertex");
+        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
+            RunCommand(chosen);
+    });
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
+    page->SetSizer(outer);
+    return page;
+}
+
+wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
+    auto* page = new wxPanel(tabs);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(page, wxID_ANY, L"Light Sources:"), 0);
+    mLights = new CExtListCtrl(page, kIdcLights);
+    mLights->SetMinSize(wxSize(320, 300));
+    sizer->Add(mLights, 1, wxEXPAND | wxTOP, 2);
+    mLights->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (!mSelectingRows)
+            HighlightIn3D(SelectedLight(), false);
+    });
+    mLights->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
+    mLights->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        wxMenu menu;
+        const bool selected = SelectedLight() >= 0;
+        if (selected)
+            menu.Append(vl::MenuIdFromCommand(kCmdModify), L"&Modify Light Source...");
+        menu.Append(vl::MenuIdFromCommand(kCmdAdd), L"&Add New Light Source...");
+        if (selected)
+            menu.Append(vl::MenuIdFromCommand(kCmdDelete), L"&Delete Light Source...");
+        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
+            RunCommand(chosen);
+    });
+    mLights->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            RunCommand(kCmdDelete);
+        else if (event.ControlDown() && event.GetKeyCode() == 'E')
+            RunCommand(kCmdModify);
+        else
+            event.Skip();
+    });
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
+    page->SetSizer(outer);
+    return page;
+}
+
+bool CDlgW8ModifyMonModel::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetCaption();
+    if (BuildW8ImageList(mEntityImages)) {
+        mFaces->SetImageList(mEntityImages.Get());
+        mParticles->SetImageList(mEntityImages.Get());
+        mLights->SetImageList(mEntityImages.Get());
+        mTabs->SetImageList(mEntityImages.Get());
+    }
+    if (mCornerImages.Create(16, 16)) {
+        for (int corner = 0; corner < 3; ++corner)
+            mCornerImages.Add(CornerIcon(corner));
+        mFaceVertices->SetImageList(mCornerImages.Get());
+    }
+    mTabs->AddPage(mPages[kPageObject], LoadResString(kIdsObjectTab), true, kTabImages[0]);
+    mTabs->AddPage(mPages[kPageParticles], LoadResString(kIdsParticlesTab), false, kTabImages[1]);
+    if (mEdit.HasLightsTab())
+        mTabs->AddPage(mPages[kPageLights], LoadResString(kIdsLightsTab), false, kTabImages[2]);
+    else
+        mPages[kPageLights]->Hide();
+    CheckDlgButton(this, kIdcShowParticles, Options().particles);
+    CheckDlgButton(this, kIdcShowDimensions, Options().dimensions);
+    CheckDlgButton(this, kIdcShowLightSpheres, Options().lightSpheres);
+
+    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
+    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
+    mParticles->InsertColumn(0, LoadResString(kIdsName));
+    mParticles->InsertColumn(
+        1, vl::FormatW(L"%s/%s", LoadResString(kIdsVertex).c_str(), LoadResString(kIdsCoordinates).c_str()));
+    mParticles->InsertColumn(2, LoadResString(kIdsTexture));
+    mParticles->InsertColumn(3, LoadResString(kIdsActivityPeriod));
+    mParticles->InsertColumn(4, LoadResString(kIdsBirthArea));
+    mFaceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
+    mLights->InsertColumn(0, LoadResString(kIdsName));
+    mLights->InsertColumn(1, LoadResString(kIdsCoordinates));
+    mLights->InsertColumn(2, LoadResString(kIdsColour));
+    FillFaces();
+    FillRecordRows(*mParticles, mEdit.ParticleCount(), kParticleImage);
+    FillRecordRows(*mLights, mEdit.LightCount(), kLightImage);
+    UpdateTransformGroups();
+
+    mRender.reset(CreateRenderWindow(this, mPlaceholder));
+    mPlaceholder = nullptr;
+    if (mRender) {
+        mRender->SetGameStore(W8Store());
+        mRender->ModifyFlags(kRenderFlags, 0);
+        mRender->ToggleSelectionHighlight();
+        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        RefreshPreview();
+        mRender->FocusOnItem(0, mEdit.Kind(), true);
+        mRender->Render();
+    }
+    return true;
+}
+
+void CDlgW8ModifyMonModel::SetCaption() {
+    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
+                         BuildW8ResourceLoosePath(mEdit.Name(), mEdit.Kind()).c_str()));
+}
+
+// ---- pages ----
+
+int CDlgW8ModifyMonModel::ShownPage() const {
+    const int selection = mTabs->GetSelection();
+    if (selection < 0)
+        return kPageObject;
+    wxWindow* shown = mTabs->GetPage(std::size_t(selection));
+    return int(std::find(std::begin(mPages), std::end(mPages), shown) - std::begin(mPages));
+}
+
+void CDlgW8ModifyMonModel::ShowPage(int page) {
+    for (std::size_t tab = 0; tab < mTabs->GetPageCount(); ++tab)
+        if (mTabs->GetPage(tab) == mPages[page] && int(tab) != mTabs->GetSelection())
+            mTabs->ChangeSelection(tab);
+    // The one canvas stays put; what it highlights follows the page shown.
+    if (page == kPageParticles)
+        HighlightIn3D(SelectedParticle(), true);
+    else if (page == kPageLights)
+        HighlightIn3D(SelectedLight(), false);
+    else
+        HighlightIn3D(-1, true);
+}
+
+void CDlgW8ModifyMonModel::FillFaces() {
+    mSelectingRows = true;
+    mFaces->DeleteAllItems();
+    const W8PaoBlock& pao = mEdit.Pao();
+    int row = 0;
+    for (std::int32_t model = 0; model < pao.GetModelCount(); ++model)
+        for (std::int32_t f = 0; f < pao.GetFaceCount(model); ++f, ++row) {
+            mFaces->InsertItem(row, std::to_wstring(row), kFaceImage);
+            mFaces->SetItemText(row, 1, std::to_wstring(pao.GetFaceMaterial(model, f)));
+            mFaces->SetItemData(row, pao.GetFirstFaceOfModel(model) + f);
+        }
+    mFaces->AutoSizeColumns();
+    mSelectingRows = false;
+}
+
+std::vector<std::int32_t> CDlgW8ModifyMonModel::SelectedFaces() const {
+    std::vector<std::int32_t> faces;
+    mFaces->GetSelectedItemsData(faces);
+    return faces;
+}
+
+void CDlgW8ModifyMonModel::SelectFaces(const std::vector<std::int32_t>& faces) {
+    mSelectingRows = true;
+    mFaces->UnselectAll();
+    for (int row = 0; row < mFaces->GetItemCount(); ++row)
+        if (std::find(faces.begin(), faces.end(), mFaces->GetItemData(row)) != faces.end())
+            mFaces->SelectItem(row);
+    mSelectingRows = false;
+    if (mRender) {
+        mRender->SetModelSelection(mEdit.Kind(), SelectedFaces());
+        mRender->Render();
+    }
+    ShowParticleFaceVertices();
+}
+
+void CDlgW8ModifyMonModel::FillRecordRows(CExtListCtrl& list, std::int32_t count, int image) {
+    mSelectingRows = true;
+    list.DeleteAllItems();
+    for (std::int32_t i = 0; i < count; ++i) {
+        list.InsertItem(int(i), L"", image);
+        SetRecordRow(list, int(i), i);
+    }
+    list.AutoSizeColumns();
+    mSelectingRows = false;
+}
+
+void CDlgW8ModifyMonModel::InsertRecordRow(CExtListCtrl& list, std::int32_t index, int image) {
+    mSelectingRows = true;
+    list.UnselectAll();
+    const int row = list.InsertItem(int(index), L"", image);
+    SetRecordRow(list, row, index);
+    list.SelectItem(row);
+    list.AutoSizeColumns();
+    mSelectingRows = false;
+}
+
+void CDlgW8ModifyMonModel::RemoveRecordRow(CExtListCtrl& list, int row, std::int32_t index) {
+    // The later rows name records one place further up.
+    list.ShiftItemData(index, -1);
+    DeleteListItem(list, row);
+}
+
+void CDlgW8ModifyMonModel::SetRecordRow(CExtListCtrl& list, int row, std::int32_t index) {
+    auto put = [&](const auto& cells) {
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            list.SetItemText(row, int(column), cells[column]);
+    };
+    if (&list == mLights)
+        put(mEdit.LightRow(index));
+    else
+        put(mEdit.ParticleRow(index));
+    list.SetItemData(row, index);
+}
+
+std::int32_t CDlgW8ModifyMonModel::SelectedParticle() const {
+    const int row = mParticles->GetFirstSelectedItem();
+    return row >= 0 ? mParticles->GetItemData(row) : -1;
+}
+
+std::int32_t CDlgW8ModifyMonModel::SelectedLight() const {
+    const int row = mLights->GetFirstSelectedItem();
+    return row >= 0 ? mLights->GetItemData(row) : -1;
+}
+
+void CDlgW8ModifyMonModel::UpdateTransformGroups() {
+    const std::int32_t selected = SelectedParticle();
+    const bool rotation = selected >= 0;
+    const bool positioning = rotation && mEdit.GetBond(selected) < 0;
+    wxWindow* page = mPages[kPageParticles];
+    for (int id : kMoveIds)
+        ShowDlgItem(page, id, positioning);
+    for (int id : {int(kIdcPositioning), 2117, int(kIdcMoveStep), int(kIdcAlignMove)})
+        ShowDlgItem(page, id, positioning);
+    for (int id : kTurnIds)
+        ShowDlgItem(page, id, rotation);
+    for (int id : {int(kIdcRotation), 2118, int(kIdcTurnStep), int(kIdcResetRotation)})
+        ShowDlgItem(page, id, rotation);
+    page->Layout();
+}
+
+void CDlgW8ModifyMonModel::SelectParticleSystem(std::int32_t index) {
+    mSelectingRows = true;
+    mParticles->UnselectAll();
+    if (const int row = mParticles->FindItemByData(index); row >= 0) {
+        mParticles->SelectItem(row);
+    }
+    mSelectingRows = false;
+    ShowPage(kPageParticles);
+    UpdateTransformGroups();
+}
+
+void CDlgW8ModifyMonModel::SelectLight(std::int32_t index) {
+    if (!mEdit.HasLightsTab())
+        return;
+    mSelectingRows = true;
+    mLights->UnselectAll();
+    if (const int row = mLights->FindItemByData(index); row >= 0)
+        mLights->SelectItem(row);
+    mSelectingRows = false;
+    ShowPage(kPageLights);
+}
+
+void CDlgW8ModifyMonModel::HighlightIn3D(std::int32_t index, bool particleSystem) {
+    if (index == mHighlight && particleSystem == mHighlightParticle)
+        return;
+    mHighlight = index;
+    mHighlightParticle = particleSystem;
+    RefreshPreview();
+}
+
+void CDlgW8ModifyMonModel::ShowParticleFaceVertices() {
+    mFaceVertices->DeleteAllItems();
+    const std::vector<std::int32_t> faces = SelectedFaces();
+    // Bonds name vertices of the first mesh block: only its faces offer them.
+    if (faces.size() != 1 || faces.front() >= mEdit.Pao().GetFaceCount(0))
+        return;
+    const std::array<std::int32_t, 3> v = mEdit.GetFaceVertices(faces.front());
+    if (v[0] < 0)
+        return;
+    const std::int32_t selected = SelectedParticle();
+    for (int k = 0; k < 3; ++k) {
+        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
+        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
+        if (selected >= 0 && mEdit.GetBond(selected) == v[std::size_t(k)])
+            mFaceVertices->SelectItem(k);
+    }
+    mFaceVertices->AutoSizeColumns();
+}
+
+// ---- preview ----
+
+void CDlgW8ModifyMonModel::UpdatePreview(unsigned flags) {
+    mEdit.CommitPages(flags);
+    RefreshPreview();
+}
+
+void CDlgW8ModifyMonModel::RefreshPreview() {
+    if (!mRender)
+        return;
+    const int layer = mEdit.Kind();
+    W83DMesh mesh;
+    std::vector<W8Material> materials;
+    MeshFromMonModel(mesh, materials, mEdit.Model(), 0);
+    if (!Options().particles)
+        mesh.emitters.clear();
+    mRender->ClearLayer(1 + mEdit.LightCount() + 2, layer);
+    mRender->SetItemMesh(mesh, materials, layer, 0);
+    const float unit = GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
+    // Markers keep a size the eye finds whatever the model's size.
+    const float size = std::max(mesh.radius * 0.04f, 0.01f);
+    auto marker = [&](vl::Vec3 centre, float scale, float red, float green, float blue) {
+        std::vector<W8Material> colour(2);
+        InitMaterialRecord(colour[1], "", red, green, blue, 1.0f);
+        W83DMesh sphere;
+        BuildSphereMesh(sphere, centre, size * scale, 1, 12, 8, true);
+        sphere.ComputeBounds();
+        mRender->SetItemMesh(sphere, colour, layer, -1);
+    };
+    if (Options().lightSpheres && mEdit.HasLightsTab())
+        for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
+            const Controller::LightRecord& light = mEdit.Light(i);
+            const RecordView view(light.data(), light.size());
+            const bool chosen = !mHighlightParticle && i == mHighlight;
+            marker(w8model::GetVec3(view, L::kPosition) * unit, chosen ? 1.5f : 1.0f, 1.0f,
+                   chosen ? 0.3f : 0.9f, 0.2f);
+        }
+    // The chosen particle system's place (its bound vertex, or its own position).
+    if (mHighlightParticle && mHighlight >= 0 && mHighlight < mEdit.ParticleCount()) {
+        vl::Vec3 at = mEdit.ParticlePosition(mHighlight) * unit;
+        if (const std::int16_t bond = mEdit.GetBond(mHighlight); bond >= 0 && !mEdit.Pao().Meshes().empty()) {
+            const W8MeshBlock& block = mEdit.Pao().Meshes().front();
+            at = block.GetVertex(bond) * (block.PackedVertices() ? unit / 1000.0f : unit);
+        }
+        marker(at, 1.5f, 0.2f, 0.6f, 1.0f);
+    }
+    mRender->SetModelSelection(layer, SelectedFaces());
+    mRender->Render();
+}
+
+// ---- commands ----
+
+bool CDlgW8ModifyMonModel::OnCommand(int id, int code) {
+    if (code != vl::kBnClicked)
+        return CDialog::OnCommand(id, code);
+    switch (id) {
+    case kIdcShowParticles:
+    case kIdcShowDimensions:
+    case kIdcShowLightSpheres:
+        Options().particles = IsDlgButtonChecked(this, kIdcShowParticles);
+        Options().dimensions = IsDlgButtonChecked(this, kIdcShowDimensions);
+        Options().lightSpheres = IsDlgButtonChecked(this, kIdcShowLightSpheres);
+        UpdatePreview(0);
+        return true;
+    case kIdcSaveAs: {
+        // A new name first; the model keeps it even when the save is then declined.
+        std::wstring name = mEdit.Name();
+        if (!CurrentPrompts().modelName(this, name))
+            return true;
+        if (!mEdit.Rename(name)) {
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
+            return true;
+        }
+        SetCaption();
+        if (SaveModel())
+            EndDialog(vl::kIdcOk);
+        return true;
+    }
+    case kIdcExport:
+        Export();
+        return true;
+    default:
+        return CDialog::OnCommand(id, code);
+    }
+}
+
+void CDlgW8ModifyMonModel::RunCommand(int command) {
+    const int page = ShownPage();
+    switch (command) {
+    case kCmdModify:
+        page == kPageLights ? ModifyLight() : ModifyParticle();
+        return;
+    case kCmdAdd:
+        if (page == kPageLights)
+            AddLight();
+        return;
+    case kCmdDelete:
+        page == kPageLights ? DeleteLight() : DeleteParticle();
+        return;
+    case kCmdClone:
+        if (const std::int32_t selected = SelectedParticle(); selected >= 0)
+            AddParticle(mEdit.Particle(selected));
+        return;
+    case kCmdFromLocation:
+    case kCmdFromMonster:
+    case kCmdFromSpell:
+    case kCmdFromMissile: {
+        const int kind =
+            command == kCmdFromLocation ? kLocationSource : kMonsterModel + (command - kCmdFromMonster);
+        Controller::ParticleRecord record{};
+        if (CurrentPrompts().particleSource(this, kind, mEdit, record))
+            AddParticle(record);
+        return;
+    }
+    case kCmdBindToNumber: {
+        static std::int16_t lastVertex = 0; // the number entered last, for this run of the program
+        if (SelectedParticle() < 0) {
+            BindParticle(-1, true);
+            return;
+        }
+        std::int16_t vertex = lastVertex;
+        if (!CurrentPrompts().vertexNumber(this, vertex, mEdit.BondVertexCount()))
+            return;
+        lastVertex = vertex;
+        BindParticle(vertex, true);
+        return;
+    }
+    case kCmdBindToSelected: {
+        const int row = mFaceVertices->GetFirstSelectedItem();
+        BindParticle(row >= 0 ? mFaceVertices->GetItemData(row) : -1, true);
+        return;
+    }
+    case kCmdUnbind:
+        BindParticle(-1, false);
+        return;
+    case kCmdDeleteFaces:
+        DeleteFaces();
+        return;
+    default:
+        return;
+    }
+}
+
+void CDlgW8ModifyMonModel::ModifyParticle() {
+    const std::int32_t index = SelectedParticle();
+    if (index < 0)
+        return;
+    Controller::ParticleRecord record = mEdit.Particle(index);
+    if (!CurrentPrompts().particle(this, record, index, mEdit.Kind()) ||
+        !mEdit.ReplaceParticle(index, record))
+        return;
+    SetRecordRow(*mParticles, mParticles->FindItemByData(index), index);
+    UpdateTransformGroups();
+    UpdatePreview(Controller::kCommitParticles);
+}
+
+void CDlgW8ModifyMonModel::AddParticle(const Controller::ParticleRecord& record) {
+    Controller::ParticleRecord added = record;
+    if (!CurrentPrompts().particle(this, added, -1, mEdit.Kind()))
+        return;
+    const std::int32_t index = mEdit.AddParticle(added);
+    InsertRecordRow(*mParticles, index, kParticleImage);
+    UpdateTransformGroups();
+    mHighlight = index;
+    UpdatePreview(Controller::kCommitParticles);
+}
+
+void CDlgW8ModifyMonModel::DeleteParticle() {
+    const int row = mParticles->GetFirstSelectedItem();
+    if (row < 0 || !AskDelete(kParticleKind))
+        return;
+    const std::int32_t index = mParticles->GetItemData(row);
+    if (!mEdit.DeleteParticle(index))
+        return;
+    RemoveRecordRow(*mParticles, row, index);
+    UpdateTransformGroups();
+    mHighlight = SelectedParticle();
+    UpdatePreview(Controller::kCommitParticles);
+}
+
+void CDlgW8ModifyMonModel::BindParticle(std::int32_t vertex, bool bind) {
+    const std::int32_t index = SelectedParticle();
+    if (index < 0) {
+        vl::ShowMessageBox(LoadResString(kIdsNoParticle), vl::kMbIconInformation);
+        return;
+    }
+    if (bind && vertex < 0) {
+        vl::ShowMessageBox(LoadResString(kIdsNoVertex), vl::kMbIconInformation);
+        return;
+    }
+    if (!mEdit.BindParticle(index, bind ? vertex : -1))
+        return;
+    SetRecordRow(*mParticles, mParticles->GetFirstSelectedItem(), index);
+    UpdateTransformGroups();
+    mHighlight = -1; // the marker moves to the new place
+    HighlightIn3D(index, true);
+    UpdatePreview(Controller::kCommitParticles);
+}
+
+void CDlgW8ModifyMonModel::ModifyLight() {
+    const std::int32_t index = SelectedLight();
+    if (index < 0)
+        return;
+    Controller::LightRecord record = mEdit.Light(index);
+    if (!CurrentPrompts().light(this, record) || !mEdit.ReplaceLight(index, record))
+        return;
+    SetRecordRow(*mLights, mLights->FindItemByData(index), index);
+    UpdatePreview(Controller::kCommitLights);
+}
+
+void CDlgW8ModifyMonModel::AddLight() {
+    const std::int32_t selected = SelectedLight();
+    Controller::LightRecord record =
+        selected >= 0 ? mEdit.Light(selected) : Controller::NewLight(mEdit.LightVersion());
+    if (!CurrentPrompts().light(this, record))
+        return;
+    const std::int32_t index = mEdit.AddLight(record);
+    if (index < 0) {
+        wxBell(); // the model holds as many lights as its file can count
+        return;
+    }
+    InsertRecordRow(*mLights, index, kLightImage);
+    mHighlight = -1;
+    HighlightIn3D(index, false);
+    UpdatePreview(Controller::kCommitLights);
+}
+
+void CDlgW8ModifyMonModel::DeleteLight() {
+    const int row = mLights->GetFirstSelectedItem();
+    if (row < 0 || !AskDelete(kLightKind))
+        return;
+    const std::int32_t index = mLights->GetItemData(row);
+    if (!mEdit.DeleteLight(index))
+        return;
+    RemoveRecordRow(*mLights, row, index);
+    mHighlight = -2;
+    HighlightIn3D(SelectedLight(), false);
+    UpdatePreview(Controller::kCommitLights);
+}
+
+void CDlgW8ModifyMonModel::DeleteFaces() {
+    const std::vector<std::int32_t> faces = SelectedFaces();
+    if (faces.empty() ||
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion), LoadResString(kIdsFaces).c_str()),
+                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+        return;
+    // Faces are deleted per sub-model, from the numbers within it.
+    std::map<std::int32_t, std::vector<std::int32_t>> byModel;
+    for (std::int32_t face : faces) {
+        const std::int32_t model = mEdit.Pao().GetModelOfFace(face);
+        if (model >= 0)
+            byModel[model].push_back(face - mEdit.Pao().GetFirstFaceOfModel(model));
+    }
+    bool deleted = false;
+    for (auto it = byModel.rbegin(); it != byModel.rend(); ++it)
+        deleted = mEdit.DeleteFaces(it->first, it->second) || deleted;
+    if (!deleted)
+        return;
+    FillFaces();
+    // The bonds followed the renumbered vertices.
+    for (int row = 0; row < mParticles->GetItemCount(); ++row)
+        SetRecordRow(*mParticles, row, mParticles->GetItemData(row));
+    ShowParticleFaceVertices();
+    UpdatePreview(Controller::kCommitObject | Controller::kCommitParticles);
+}
+
+void CDlgW8ModifyMonModel::NudgeStep(int button) {
+    const std::int32_t index = SelectedParticle();
+    if (index < 0)
+        return;
+    wxWindow* page = mPages[kPageParticles];
+    if (button == kIdcResetRotation) {
+        mEdit.RotateParticle(index, {}, std::bit_cast<float>(0xFFFFFFFFu));
+        UpdatePreview(Controller::kCommitParticles);
+        return;
+    }
+    if (std::find(std::begin(kTurnIds), std::end(kTurnIds), button) != std::end(kTurnIds)) {
+        vl::Vec3 axis;
+        const float angle = RotationFromAxisButton(GetDlgItemFloat(page, kIdcTurnStep), button, axis);
+        mEdit.RotateParticle(index, axis, angle);
+        UpdatePreview(Controller::kCommitParticles);
+        return;
+    }
+    if (mEdit.GetBond(index) >= 0)
+        return;
+    const vl::Vec3 view = mRender ? mRender->direction : vl::Vec3{0, 0, 1};
+    const vl::Vec3 offset = MoveVectorFromButton(view, GetDlgItemFloat(page, kIdcMoveStep), button,
+                                                 IsDlgButtonChecked(page, kIdcAlignMove));
+    mEdit.MoveParticle(index, offset);
+    mEdit.CommitPages(Controller::kCommitParticles);
+    SetRecordRow(*mParticles, mParticles->FindItemByData(index), index);
+    RefreshPreview();
+}
+
+void CDlgW8ModifyMonModel::StartHold(int button) {
+    wxWindow* held = mPages[kPageParticles]->FindWindow(button);
+    if (!held || !held->IsShown())
+        return;
+    mHeldButton = button;
+    mHoldPaused = false;
+    held->CaptureMouse();
+    NudgeStep(button);
+    mHoldTimer->Start(kHoldPeriodMs);
+}
+
+void CDlgW8ModifyMonModel::EndHold() {
+    mHoldTimer->Stop();
+    if (wxWindow* held = mHeldButton ? mPages[kPageParticles]->FindWindow(mHeldButton) : nullptr;
+        held && held->HasCapture())
+        held->ReleaseMouse();
+    mHeldButton = 0;
+    mHoldPaused = false;
+}
+
+void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
+    switch (code) {
+    case kNotifyDelete:
+        if (ShownPage() == kPageObject)
+            RunCommand(kCmdDeleteFaces);
+        break;
+    case kNotifyParticlePicked:
+        if (argument)
+            SelectParticleSystem(*static_cast<const std::int32_t*>(argument));
+        break;
+    case kNotifyLightPicked:
+        if (argument)
+            SelectLight(*static_cast<const std::int32_t*>(argument));
+        break;
+    case kNotifyRebuild:
+        RefreshPreview();
+        break;
+    case kNotifySelection:
+        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument);
+            record && record->faces && record->layer == mEdit.Kind())
+            SelectFaces(*record->faces);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- saving ----
+
+bool CDlgW8ModifyMonModel::SaveModel() {
+    if (!AskYesNoCancel(kIdsSaveQuestion))
+        return false;
+    CW8GameStore* store = W8Store();
+    std::wstring error;
+    if (!store || !mEdit.Save(store->Settings().gamePath, &error)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
+        return false;
+    }
+    return true;
+}
+
+void CDlgW8ModifyMonModel::OnOK() {
+    if (SaveModel())
+        EndDialog(vl::kIdcOk);
+}
+
+void CDlgW8ModifyMonModel::OnCancel() {
+    EndHold();
+    if (mEdit.IsModified()) {
+        const int answer =
+            vl::ShowMessageBox(LoadResString(kIdsChangedQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+        if (answer == vl::kIdCancel)
+            return;
+        if (answer == vl::kIdYes) {
+            if (SaveModel())
+                EndDialog(vl::kIdcOk);
+            return;
+        }
+    }
+    EndDialog(vl::kIdcCancel);
+}
+
+void CDlgW8ModifyMonModel::Export() {
+    // What the pages committed so far.
+    W8Model model;
+    if (!mEdit.Model().ToGeometry(model))
+        return;
+    const std::wstring path = CurrentPrompts().exportPath(this);
+    if (path.empty())
+        return;
+    std::wstring error;
+    if (!ExportModelToObj(model, path, &error))
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+}
+
+bool OpenMonModelEditor(wxWindow* parent, int kind, std::wstring& name) {
+    CDlgW8ModifyMonModel dialog(parent);
+    std::wstring error;
+    if (!dialog.LoadModel(kind, name, &error)) {
+        vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (error.empty() ? L"" : L"\n\n" + error),
+                           vl::kMbIconError);
+        return false;
+    }
+    const bool saved = dialog.DoModal() == vl::kIdcOk;
+    name = dialog.GetModelName();
+    return saved;
+}

@@ -1,0 +1,167 @@
+#pragma once
+// "Modify Animated 3D Model": a monster, spell or missile model in one 3D preview beside three tabs (the 3D
+// object's faces, its particle systems, its light sources). The one render canvas stays where it is; the
+// tabs only decide what its picks and highlights mean. The rules live in MonModelEditController; "Save"
+// and "Save As..." write the model as a loose file.
+
+#include "platform/windows/Bitmaps.h"
+#include "platform/windows/Dialog.h"
+#include "w8/model_editors/MonModelEditController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CExtListCtrl;
+class CRenderWindow;
+class wxNotebook;
+class wxTimer;
+
+class CDlgW8ModifyMonModel : public CDialog {
+public:
+    enum : int {
+        kIdd = 298,
+        kIdcSaveAs = 3,
+        kIdcExport = 1231,
+        kIdcTabs = 1950,
+        kIdcPreview = 2075,
+        kIdcFaces = 2381,
+        kIdcShowParticles = 2597,
+        kIdcShowDimensions = 2746,
+        kIdcShowLightSpheres = 2598,
+        // Particle Systems tab
+        kIdcParticles = 2594,
+        kIdcFaceVertices = 2513,
+        kIdcPositioning = 2210,
+        kIdcMoveStep = 1152,
+        kIdcAlignMove = 2355,
+        kIdcRotation = 2354,
+        kIdcTurnStep = 1153,
+        kIdcResetRotation = 2231,
+        // Light Sources tab
+        kIdcLights = 2596,
+        // commands
+        kCmdModify = 32827,
+        kCmdAdd = 32828,
+        kCmdDelete = 32829,
+        kCmdFromLocation = 33095,
+        kCmdFromMonster = 33096,
+        kCmdFromSpell = 33097,
+        kCmdFromMissile = 33098,
+        kCmdClone = 33261,
+        kCmdBindToNumber = 33262,
+        kCmdBindToSelected = 33094,
+        kCmdUnbind = 33099,
+        kCmdDeleteFaces = 33038,
+    };
+    enum Page : int { kPageObject = 0, kPageParticles = 1, kPageLights = 2 };
+    static constexpr int kMoveIds[6] = {2212, 2213, 2214, 2215, 2216, 2217};
+    static constexpr int kTurnIds[6] = {2222, 2223, 2224, 2225, 2226, 2227};
+
+    // The dialogs the window opens; tests put their own in place.
+    struct Prompts {
+        std::function<bool(wxWindow*, std::wstring& name)> modelName;
+        std::function<bool(wxWindow*, MonModelEditController::ParticleRecord& record, std::int32_t index,
+                           int kind)>
+            particle;
+        std::function<bool(wxWindow*, MonModelEditController::LightRecord& record)> light;
+        std::function<bool(wxWindow*, std::int16_t& vertex, std::int32_t vertices)> vertexNumber;
+        // A particle system of a location (kind 10) or of another model (44-46): the record and its
+        // textures copied; false when nothing was chosen.
+        std::function<bool(wxWindow*, int sourceKind, const MonModelEditController& edit,
+                           MonModelEditController::ParticleRecord& record)>
+            particleSource;
+        std::function<std::wstring(wxWindow*)> exportPath;
+    };
+    static Prompts SetPrompts(Prompts prompts);
+    static Prompts DefaultPrompts();
+
+    // The preview options every model dialog of this run shares; all on when the program starts.
+    struct PreviewOptions {
+        bool particles = true, dimensions = true, lightSpheres = true;
+    };
+    static PreviewOptions& Options();
+
+    explicit CDlgW8ModifyMonModel(wxWindow* parent);
+    ~CDlgW8ModifyMonModel() override;
+
+    // Reads the model of the kind (44, 45, 46) from the connected W8 game, as stored.
+    bool LoadModel(std::int32_t kind, const std::wstring& name, std::wstring* error = nullptr);
+    MonModelEditController& Edit() { return mEdit; }
+    const std::wstring& GetModelName() const { return mEdit.Name(); }
+
+    // The pages' hooks into the dialog.
+    void UpdatePreview(unsigned flags);
+    void SelectParticleSystem(std::int32_t index);
+    void SelectLight(std::int32_t index);
+    void HighlightIn3D(std::int32_t index, bool particleSystem);
+    void ShowParticleFaceVertices();
+
+    void RunCommand(int command);
+    int ShownPage() const;
+    void ShowPage(int page);
+    std::vector<std::int32_t> SelectedFaces() const;
+    void SelectFaces(const std::vector<std::int32_t>& faces);
+    CRenderWindow* RenderWindow() const { return mRender.get(); }
+    // One step of a held move or turn button.
+    void NudgeStep(int button);
+
+protected:
+    void CreateControls() override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    wxWindow* BuildObjectPage(wxNotebook* tabs);
+    wxWindow* BuildParticlesPage(wxNotebook* tabs);
+    wxWindow* BuildLightsPage(wxNotebook* tabs);
+    void AddHoldButton(wxWindow* page, wxSizer* sizer, int id, int icon);
+    void FillFaces();
+    // The particle and light lists: one row per record, the record's index as item data.
+    void FillRecordRows(CExtListCtrl& list, std::int32_t count, int image);
+    void InsertRecordRow(CExtListCtrl& list, std::int32_t index, int image);
+    void RemoveRecordRow(CExtListCtrl& list, int row, std::int32_t index);
+    void SetRecordRow(CExtListCtrl& list, int row, std::int32_t index);
+    void UpdateTransformGroups();
+    void RefreshPreview();
+    std::int32_t SelectedParticle() const;
+    std::int32_t SelectedLight() const;
+    void ModifyParticle();
+    void AddParticle(const MonModelEditController::ParticleRecord& record);
+    void DeleteParticle();
+    void BindParticle(std::int32_t vertex, bool bind);
+    void ModifyLight();
+    void AddLight();
+    void DeleteLight();
+    void DeleteFaces();
+    void OnRenderNotify(int code, const void* argument);
+    void StartHold(int button);
+    void EndHold();
+    bool SaveModel();
+    void SetCaption();
+    void Export();
+
+    MonModelEditController mEdit;
+    std::unique_ptr<CRenderWindow> mRender;
+    std::unique_ptr<wxTimer> mHoldTimer;
+    wxWindow* mPlaceholder = nullptr;
+    wxNotebook* mTabs = nullptr;
+    wxWindow* mPages[3] = {};
+    CExtListCtrl* mFaces = nullptr;
+    CExtListCtrl* mParticles = nullptr;
+    CExtListCtrl* mFaceVertices = nullptr;
+    CExtListCtrl* mLights = nullptr;
+    CImageList mEditIcons, mEntityImages, mCornerImages;
+    int mHeldButton = 0;
+    bool mHoldPaused = false;
+    bool mSelectingRows = false;
+    std::int32_t mHighlight = -1;
+    bool mHighlightParticle = true;
+};
+
+// Opens the model editor of the kind (44, 45, 46) on a model of the connected W8 game; a model it cannot
+// read gives "Failed to load Model!" with the reader's reason. True when the model was saved.
+bool OpenMonModelEditor(wxWindow* parent, int kind, std::wstring& name);
