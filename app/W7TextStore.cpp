@@ -174,7 +174,8 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
 
     // Every group is checked and measured; the groups then share the file's bytes, each seeing its own
     // part (a group about to change copies its part out).
-    std::vector<W7TextGroup> groups(pending.size());
+    std::vector<W7TextGroup> groups;
+    groups.reserve(pending.size()); // each made once, as it is read
     std::size_t total = 0;
     for (std::size_t g = 0; g < pending.size(); ++g) {
         const Pending& p = pending[g];
@@ -193,7 +194,7 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                             unsigned(strings.size()));
             return false;
         }
-        W7TextGroup& group = groups[g];
+        W7TextGroup& group = groups.emplace_back();
         group.first = p.first;
         group.count = std::int32_t(p.count);
         group.byteSize = std::int32_t(length);
@@ -711,6 +712,31 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries,
 
 bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::vector<std::uint8_t>& header,
                                      int& entryCount, std::wstring& error) const {
+    strings.clear();
+    if (!BuildMessageHeader(header, entryCount, error))
+        return false;
+    strings.reserve(mTotal);
+    for (const std::span<const std::uint8_t> piece : StringPieces())
+        strings.insert(strings.end(), piece.begin(), piece.end());
+    return true;
+}
+
+std::vector<std::span<const std::uint8_t>> CW7TextStore::StringPieces() const {
+    // Texts still where the load put them lie side by side in the loaded file's bytes: one piece each run.
+    std::vector<std::span<const std::uint8_t>> pieces;
+    for (const W7TextGroup& group : mGroups) {
+        if (group.byteSize <= 0)
+            continue;
+        if (!pieces.empty() && pieces.back().data() + pieces.back().size() == group.Data())
+            pieces.back() = {pieces.back().data(), pieces.back().size() + std::size_t(group.byteSize)};
+        else
+            pieces.emplace_back(group.Data(), std::size_t(group.byteSize));
+    }
+    return pieces;
+}
+
+bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& entryCount,
+                                      std::wstring& error) const {
     entryCount = 0;
     bool gold = IsGold();
     if (mTotal > GetTextSizeLimit()) {
@@ -719,8 +745,8 @@ bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::ve
         return false;
     }
     std::vector<W7MessageHeaderEntry> entries;
-    RepackTexts(entries, &strings);
-    if (entries.empty() || strings.empty()) {
+    RepackTexts(entries, nullptr);
+    if (entries.empty() || mTotal == 0) {
         error = LoadResString(kIdsSaveUnexpected);
         return false;
     }
@@ -754,11 +780,10 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
                               const std::filesystem::path& headerFile) {
     if (!mDirty)
         return true;
-    std::vector<std::uint8_t> strings;
     std::vector<std::uint8_t> header;
     int entryCount = 0;
     std::wstring error;
-    if (!BuildMessageFiles(strings, header, entryCount, error)) {
+    if (!BuildMessageHeader(header, entryCount, error)) {
         vl::ShowMessageBox(LoadResString(kIdsSaveUnexpected) + L"\n\n" + error, vl::kMbOk | vl::kMbIconError);
         return false;
     }
@@ -771,8 +796,9 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
         if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
             return false;
     }
+    // The texts are written from where they are, not joined into one copy first.
     vl::AtomicFileSet set;
-    set.Add(stringFile, std::move(strings));
+    set.AddPiecesBorrowed(stringFile, StringPieces());
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);
     std::wstring subject = LoadResString(kIdsTextSubject);

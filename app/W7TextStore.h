@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,10 @@ public:
     // Both files as bytes; false with a message when the database does not fit the game's layout.
     bool BuildMessageFiles(std::vector<std::uint8_t>& strings, std::vector<std::uint8_t>& header,
                            int& entryCount, std::wstring& error) const;
+    // The index alone, with the same checks.
+    bool BuildMessageHeader(std::vector<std::uint8_t>& header, int& entryCount, std::wstring& error) const;
+    // The string file as the texts' bytes where they are, in order.
+    std::vector<std::span<const std::uint8_t>> StringPieces() const;
     // Writes both files as one set when the texts are dirty, after asking when the index would hold more
     // entries than the game reads. True when nothing had to be written or both were written.
     bool WriteTexts(const std::filesystem::path& stringFile, const std::filesystem::path& headerFile);

@@ -19,6 +19,8 @@
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 #include "w8/location/entity_pages/WayPointsPageController.h"
 
+#include "PeerRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -78,14 +80,19 @@ void BM_DeleteLinkedWayPointAndUndo(benchmark::State& state) {
     page.SetVisible(true);
     page.UpdateContents();
     const int row = points / 2;
+    double deleting = 0, undoing = 0;
     for (auto _ : state) {
-        page.DeleteWayPoint(row, false);
-        editor.Replay(page, true);
+        deleting += bench::CpuTime([&] { page.DeleteWayPoint(row, false); });
+        undoing += bench::CpuTime([&] { editor.Replay(page, true); });
     }
+    // Each on its own, in CPU milliseconds.
+    const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["delete_ms"] = deleting * 1e3 / n;
+    state.counters["undo_ms"] = undoing * 1e3 / n;
     state.counters["points"] = editor.GetWPT().WayPointCount() - 1;
     state.counters["links"] = editor.GetWPT().LinkCount() - 1;
 }
-BENCHMARK(BM_DeleteLinkedWayPointAndUndo)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteLinkedWayPointAndUndo)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateMaze(benchmark::State& state) {
     const int side = int(state.range(0));

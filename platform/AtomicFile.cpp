@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vl {
@@ -53,6 +54,40 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+using Pieces = std::span<const std::span<const std::uint8_t>>;
+
+// The pieces one after the other, many to a call.
+int WritePieces(int fd, Pieces pieces) {
+    constexpr std::size_t kMostPerCall = 512;
+    std::vector<iovec> vectors;
+    std::size_t next = 0, skip = 0; // the first piece not yet written whole, and its bytes written
+    while (next < pieces.size()) {
+        vectors.clear();
+        for (std::size_t i = next; i < pieces.size() && vectors.size() < kMostPerCall; ++i) {
+            const std::size_t from = i == next ? skip : 0;
+            if (pieces[i].size() > from)
+                vectors.push_back(
+                    {const_cast<std::uint8_t*>(pieces[i].data() + from), pieces[i].size() - from});
+        }
+        if (vectors.empty())
+            break;
+        ssize_t n = ::writev(fd, vectors.data(), int(vectors.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        // Past the pieces written whole, into the one written in part.
+        auto left = std::size_t(n);
+        while (next < pieces.size() && left >= pieces[next].size() - skip) {
+            left -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += left;
+    }
+    return 0;
+}
+
 // Makes a file of our own beside a target: any earlier file of that name (ours from a crashed run, or a
 // link someone planted) is removed, and the new one is created exclusively, so a write never goes
 // through a link. Returns the descriptor, or -1 with errno set.
@@ -85,15 +120,15 @@ mode_t ModeOf(const fs::path& target) {
 
 // Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
 // FinishOwnFile (-1 when the file could not be made).
-int StartTemp(const fs::path& temp, const fs::path& target, const std::uint8_t* data, std::size_t size,
-              int& fd) {
+int StartTemp(const fs::path& temp, const fs::path& target, Pieces pieces, int& fd) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
     fd = CreateOwnFile(temp, ModeOf(target));
     if (fd < 0)
         return errno;
-    const int code = WriteAll(fd, data, size);
+    const int code =
+        pieces.size() == 1 ? WriteAll(fd, pieces[0].data(), pieces[0].size()) : WritePieces(fd, pieces);
 #ifdef __linux__
     if (!code)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the fsync that follows is what counts
@@ -184,15 +219,21 @@ void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
 }
 
 void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes) {
-    mFiles.push_back(File{target, std::move(bytes), {}, {}, false});
+    mFiles.push_back(File{target, std::move(bytes), {}, {}, false, nullptr, 0, {}});
     mFiles.back().data = mFiles.back().bytes.data(); // moving the vector later keeps its buffer
     mFiles.back().size = mFiles.back().bytes.size();
 }
 
 void AtomicFileSet::AddBorrowed(const fs::path& target, const void* data, std::size_t size) {
-    mFiles.push_back(File{target, {}, {}, {}, false});
+    mFiles.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
     mFiles.back().data = static_cast<const std::uint8_t*>(data);
     mFiles.back().size = size;
+}
+
+void AtomicFileSet::AddPiecesBorrowed(const fs::path& target,
+                                      std::vector<std::span<const std::uint8_t>> pieces) {
+    mFiles.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
+    mFiles.back().pieces = std::move(pieces);
 }
 
 void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t size) {
@@ -209,7 +250,9 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
         file.temp = SiblingName(file.target, ".vltmp");
-        if ((code = StartTemp(file.temp, file.target, file.data, file.size, open[i])) != 0)
+        const std::span<const std::uint8_t> whole(file.data, file.size);
+        const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
+        if ((code = StartTemp(file.temp, file.target, pieces, open[i])) != 0)
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
@@ -232,13 +275,12 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
 }
 
 bool AtomicFileSet::KeepBackups(std::wstring* error) {
-    // A set of one file needs no way back: its rename replaces the target whole or not at all. Only a
-    // backup of its name left by a crashed run goes.
-    if (mFiles.size() == 1) {
-        ::unlink(SiblingName(mFiles[0].target, ".vlbak").c_str());
+    // The last file needs no way back: its rename is the last step, which replaces it whole or not at
+    // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
+    if (mFiles.empty())
         return true;
-    }
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+    ::unlink(SiblingName(mFiles.back().target, ".vlbak").c_str());
+    for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
         std::error_code ec;
         file.existed = fs::exists(file.target, ec);
@@ -355,7 +397,8 @@ bool AtomicFileBatch::Commit() {
         // As a set of one: a backup of its name left by a crashed run goes.
         ::unlink(SiblingName(file.target, ".vlbak").c_str());
         temps[i] = SiblingName(file.target, ".vltmp");
-        codes[i] = StartTemp(temps[i], file.target, file.data, file.size, open[i]);
+        const std::span<const std::uint8_t> whole(file.data, file.size);
+        codes[i] = StartTemp(temps[i], file.target, Pieces(&whole, 1), open[i]);
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i)
         if (open[i] >= 0)

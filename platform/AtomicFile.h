@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     void Add(const std::filesystem::path& target, const void* data, std::size_t size);
     // Without a copy: the bytes must stay as they are until Commit returns.
     void AddBorrowed(const std::filesystem::path& target, const void* data, std::size_t size);
+    // A file made of pieces written one after the other, neither copied nor joined first (they must stay
+    // as they are until Commit returns).
+    void AddPiecesBorrowed(const std::filesystem::path& target,
+                           std::vector<std::span<const std::uint8_t>> pieces);
     bool Empty() const { return mFiles.empty(); }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
@@ -53,6 +58,7 @@ private:
         bool existed = false;
         const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
         std::size_t size = 0;
+        std::vector<std::span<const std::uint8_t>> pieces; // or these, when there are any
     };
     bool WriteTemporaries(std::wstring* error);
     bool KeepBackups(std::wstring* error);

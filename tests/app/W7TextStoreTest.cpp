@@ -389,6 +389,21 @@ protected:
     }
 };
 
+// After an insertion the texts lie in three places (before it, the new one, after it); the files written
+// are those of the edited database, byte for byte.
+TEST_F(W7TextStoreWrite, TextsFromSeveralPlacesAreWrittenInOrder) {
+    CW7TextStore store;
+    LoadGold(store, {{6500, {"a"}}, {6502, {"b", "c"}}, {6505, {"d"}}});
+    std::vector<TextCodeMove> moves;
+    ASSERT_EQ(store.InsertTextGroup(GoldGroup({"new"}), 6502, moves, false), 6502);
+    store.ApplyTextCodeMoves(moves);
+    ASSERT_TRUE(store.WriteTexts(folder / "msg.gld", folder / "msg.hdr"));
+    const auto expected = fixtures::BuildMessageDatabase(
+        {{6500, {"a"}}, {6502, {"new"}}, {6504, {"b", "c"}}, {6507, {"d"}}}, true, nullptr);
+    EXPECT_EQ(fixtures::ReadFile((folder / "msg.gld").string()), expected.strings);
+    EXPECT_EQ(fixtures::ReadFile((folder / "msg.hdr").string()), expected.header);
+}
+
 TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo) {
     for (int count : {850, 851}) {
         std::vector<fixtures::FixtureText> texts;

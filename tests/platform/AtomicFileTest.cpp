@@ -112,6 +112,25 @@ struct FaultedSet {
 
 } // namespace
 
+// A file written from pieces is the pieces one after the other, also when there are more of them than
+// one write call takes and some are empty.
+TEST(AtomicFile, PiecesAreWrittenInOrder) {
+    const fs::path folder = fixtures::MakeTempFolder("atomic-pieces");
+    std::vector<std::uint8_t> all;
+    for (int i = 0; i < 3000; ++i)
+        all.push_back(std::uint8_t(i * 7));
+    std::vector<std::span<const std::uint8_t>> pieces;
+    for (std::size_t at = 0, length = 0; at < all.size(); at += length, length = (length + 1) % 4)
+        pieces.emplace_back(all.data() + at, std::min(length, all.size() - at));
+    ASSERT_GT(pieces.size(), 1024u);
+    vl::AtomicFileSet set;
+    set.AddPiecesBorrowed(folder / "pieces.dat", pieces);
+    set.Add(folder / "whole.dat", all);
+    ASSERT_TRUE(set.Commit());
+    EXPECT_EQ(fixtures::ReadFile((folder / "pieces.dat").string()), all);
+    EXPECT_EQ(fixtures::ReadFile((folder / "whole.dat").string()), all);
+}
+
 // A set broken off at any step, with or without hard links, leaves the old files whole and nothing else.
 TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
     using Step = vl::AtomicFileStep;

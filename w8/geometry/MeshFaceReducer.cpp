@@ -366,11 +366,9 @@ void MeshFaceReducer::QueueCandidatesOf(std::int32_t v) {
         Quadric q;
         for (int i = 0; i < 10; ++i)
             q.q[i] = qv.q[i] + qu.q[i];
-        Candidate& c = mCandidates.emplace_back();
-        c.e1 = v;
-        c.e2 = u;
-        c.cost = PriceCollapse(v, u, freedom, q, c.x);
-        mCostKeys.push_back(CostKey(c.cost));
+        vl::Vec3 x;
+        mCandidates.push_back({v, u});
+        mCostKeys.push_back(CostKey(PriceCollapse(v, u, freedom, q, x)));
     }
 }
 
@@ -401,8 +399,8 @@ void MeshFaceReducer::CollectNeighboursAbove(std::int32_t v) {
     }
 }
 
-// The k-th smallest cost (k from 1): the top bits of the keys tell which costs hold it, and only those are
-// compared exactly. Rounding to a float keeps the order, so a smaller key means a smaller cost.
+// The k-th smallest cost (k from 1), as rounded to a float: the top bits of the keys tell which keys hold
+// it, and only those are ordered.
 double MeshFaceReducer::KthCost(std::size_t k) {
     constexpr int kShift = 21;
     std::uint32_t counts[1u << (32 - kShift)] = {};
@@ -412,29 +410,29 @@ double MeshFaceReducer::KthCost(std::size_t k) {
     std::size_t below = 0;
     while (below + counts[top] < k)
         below += counts[top++];
-    std::vector<double>& costs = mCostScratch;
-    costs.clear();
-    for (std::size_t i = 0; i < mCostKeys.size(); ++i)
-        if (mCostKeys[i] >> kShift == top)
-            costs.push_back(mCandidates[i].cost);
-    const auto kth = costs.begin() + std::ptrdiff_t(k - below - 1);
-    std::nth_element(costs.begin(), kth, costs.end());
-    return *kth;
+    std::vector<std::uint32_t>& keys = mKeyScratch;
+    keys.clear();
+    for (const std::uint32_t key : mCostKeys)
+        if (key >> kShift == top)
+            keys.push_back(key);
+    const auto kth = keys.begin() + std::ptrdiff_t(k - below - 1);
+    std::nth_element(keys.begin(), kth, keys.end());
+    float cost = 0;
+    std::memcpy(&cost, &*kth, sizeof cost);
+    return cost;
 }
 
-// The candidates costing at most the bar, by cost, equal costs in the order they were made in (edge order).
-// A stable radix sort by the cost rounded to a float, eleven bits at a time, then the few runs that rounded
-// alike are put in order by their exact cost.
+// The candidates costing at most the bar, by cost, equal costs in the order they were made in (edge order):
+// a stable radix sort by the cost rounded to a float, eleven bits at a time.
 void MeshFaceReducer::SortCandidatesUpTo(double bar) {
     constexpr int kBits = 11, kDigits = 3;
     constexpr std::uint32_t kMask = (1u << kBits) - 1;
     mOrder.clear();
     std::uint32_t counts[kDigits][kMask + 1] = {};
-    // The keys alone tell most costs from the bar: only those that round as the bar does are compared.
     const std::uint32_t barKey = CostKey(bar);
     for (std::size_t i = 0; i < mCostKeys.size(); ++i) {
         const std::uint32_t bits = mCostKeys[i];
-        if (bits > barKey || (bits == barKey && mCandidates[i].cost > bar))
+        if (bits > barKey)
             continue;
         mOrder.push_back({bits, std::uint32_t(i)});
         for (int d = 0; d < kDigits; ++d)
@@ -455,18 +453,6 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
         for (const SortKey& k : mOrder)
             mOrderScratch[count[(k.key >> (d * kBits)) & kMask]++] = k;
         mOrder.swap(mOrderScratch);
-    }
-    const auto exact = [this](const SortKey& a, const SortKey& b) {
-        const double ca = mCandidates[a.index].cost, cb = mCandidates[b.index].cost;
-        return ca != cb ? ca < cb : a.index < b.index;
-    };
-    for (std::size_t i = 0; i + 1 < n;) {
-        std::size_t j = i + 1;
-        while (j < n && mOrder[j].key == mOrder[i].key)
-            ++j;
-        if (j - i > 1)
-            std::sort(mOrder.begin() + std::ptrdiff_t(i), mOrder.begin() + std::ptrdiff_t(j), exact);
-        i = j;
     }
     mWalk.clear();
     for (const SortKey& key : mOrder)
@@ -521,6 +507,7 @@ std::int32_t MeshFaceReducer::Run() {
     // each edge's faces in ascending order.
     std::vector<std::pair<std::int32_t, std::int32_t>> above; // corner, face
     std::vector<std::int32_t> common;
+    std::size_t edgeCount = 0;
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
@@ -538,6 +525,7 @@ std::int32_t MeshFaceReducer::Run() {
         }
         for (std::size_t i = 0; i < above.size();) {
             const std::int32_t b = above[i].first;
+            ++edgeCount;
             common.clear();
             for (; i < above.size() && above[i].first == b; ++i)
                 common.push_back(above[i].second);
@@ -557,6 +545,12 @@ std::int32_t MeshFaceReducer::Run() {
     // anew.
     std::vector<std::uint8_t> locked(vertexCount);
     bool firstPass = true;
+    // The first pass prices every edge: room for all of them at once, so the lists never move.
+    for (auto* list : {&mCandidates, &mWalk})
+        list->reserve(edgeCount);
+    for (auto* list : {&mOrder, &mOrderScratch})
+        list->reserve(edgeCount);
+    mCostKeys.reserve(edgeCount);
     for (;;) {
         mCandidates.clear();
         mCostKeys.clear();
@@ -586,7 +580,16 @@ std::int32_t MeshFaceReducer::Run() {
         bool done = false;
         // The walk reads the candidates under the bar in order, one after another.
         SortCandidatesUpTo(threshold);
-        for (const Candidate& c : mWalk) {
+        for (std::size_t w = 0; w < mWalk.size(); ++w) {
+            const Candidate& c = mWalk[w];
+            // The walk goes by cost, all over the mesh: what the edges a few steps ahead read is fetched
+            // while this one is worked on, their lists first and then the faces those lists name.
+            if (w + 24 < mWalk.size())
+                PrefetchEnds(mWalk[w + 24]);
+            if (w + 12 < mWalk.size())
+                PrefetchFaceLists(mWalk[w + 12]);
+            if (w + 4 < mWalk.size())
+                PrefetchFaces(mWalk[w + 4]);
             if (mProgress)
                 mProgress(mFacesRemoved, mProgressUser);
             if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
@@ -600,12 +603,14 @@ std::int32_t MeshFaceReducer::Run() {
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
                 continue;
-            vl::Vec3 x = c.x;
+            // Neither end has changed in this pass, so the edge is placed as it was priced.
+            Quadric q = mVertexQuadrics[std::size_t(e1)];
+            q += mVertexQuadrics[std::size_t(e2)];
+            vl::Vec3 x;
+            const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces
             // since: when it turns a face over, it is chosen anew among the places that turn none.
-            if (!ClassifyAffectedFaces(e1, e2, x) && c.cost < kUnplaceableCost) {
-                Quadric q = mVertexQuadrics[std::size_t(e1)];
-                q += mVertexQuadrics[std::size_t(e2)];
+            if (!ClassifyAffectedFaces(e1, e2, x) && priced < kUnplaceableCost) {
                 const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
                 if (collapsed > 0 && cost > threshold)
                     continue;
@@ -659,6 +664,29 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
 }
 
+void MeshFaceReducer::PrefetchEnds(const Candidate& c) const {
+    for (const std::int32_t v : {c.e1, c.e2}) {
+        mVertexFaces.Prefetch(v);
+        PrefetchLine(&mPositions[v]);
+    }
+}
+
+void MeshFaceReducer::PrefetchFaceLists(const Candidate& c) const {
+    for (const std::int32_t v : {c.e1, c.e2}) {
+        const auto list = mVertexFaces[v];
+        if (!list.empty()) {
+            PrefetchLine(list.data());
+            PrefetchLine(list.data() + list.size() - 1);
+        }
+    }
+}
+
+void MeshFaceReducer::PrefetchFaces(const Candidate& c) const {
+    for (const std::int32_t v : {c.e1, c.e2})
+        for (const std::int32_t f : mVertexFaces[v])
+            PrefetchLine(&mFaceStates[std::size_t(f)]);
+}
+
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     bool valid = true;
     mAffected.clear();
@@ -695,8 +723,9 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         // a face holding the end twice, or one whose end stays, cannot turn).
         if (valid && int(on0) + int(on1) + int(on2) == 1 && !(P(end) == x) && Dot(n, state.normal) < 0)
             valid = false;
-        const float area = 0.5f * std::sqrt(Dot(n, n));
-        mAffected.push_back({f, area < 1e-9f, area, n});
+        // A face of (almost) no area vanishes; the root is taken only for such tiny ones.
+        const float square = Dot(n, n);
+        mAffected.push_back({f, square < 1e-16f && 0.5f * std::sqrt(square) < 1e-9f, square, n});
     }
     for (const auto& e : mAffected)
         mAffectedRemoved += e.removed ? 1 : 0;
@@ -714,7 +743,7 @@ bool MeshFaceReducer::CheckAreaChange() {
         if (it == mAreas.end())
             it = mAreas.insert(mAreas.end(), {material, 0.0f, 0.0f});
         it->before += Area(c[0], c[1], c[2]);
-        it->after += e.removed ? 0.0f : e.area;
+        it->after += e.removed ? 0.0f : 0.5f * std::sqrt(e.normalSquare);
     }
     for (const auto& a : mAreas)
         if (std::fabs(a.before - a.after) > mParams.fMaxError)

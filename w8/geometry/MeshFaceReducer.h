@@ -125,10 +125,10 @@ public:
 private:
     // Where a collapse may put the kept vertex: anywhere, only on one end, or on either end.
     enum class Freedom : std::uint8_t { Free, OnE1, OnE2, OnEnds, Never };
+    // An edge priced in a pass, lower end first. Its cost, rounded to a float, is kept apart (mCostKeys);
+    // the walk finds its place again, as neither end has changed when the walk takes it.
     struct Candidate {
-        double cost;
         std::int32_t e1, e2;
-        vl::Vec3 x;
     };
     struct SortKey {
         std::uint32_t key; // the bits of the cost as a float
@@ -137,10 +137,18 @@ private:
     struct AffectedFace {
         std::int32_t face;
         bool removed;
-        float area;
-        vl::Vec3 normal; // after the collapse, not normalised
+        float normalSquare; // the squared length of normal: (twice the area)^2
+        vl::Vec3 normal;    // after the collapse, not normalised
     };
 
+    // A hint that the memory will be read soon.
+    static void PrefetchLine(const void* p) {
+#if defined(__GNUC__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
+#endif
+    }
     std::int32_t Run();
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
@@ -167,12 +175,15 @@ private:
     void QueueCandidatesOf(std::int32_t v);
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
+    void PrefetchEnds(const Candidate& c) const;
+    void PrefetchFaceLists(const Candidate& c) const;
+    void PrefetchFaces(const Candidate& c) const;
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
     void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
     double KthCost(std::size_t k);
-    void SortCandidatesUpTo(double bar); // into mWalk
+    void SortCandidatesUpTo(double bar); // into mWalk, equal costs in the order they were priced
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
                           vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
@@ -203,6 +214,7 @@ private:
             mPool[r.begin + r.size++] = f;
         }
         void Erase(std::int32_t v, std::int32_t f);
+        void Prefetch(std::int32_t v) const { PrefetchLine(&mRefs[std::size_t(v)]); }
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
@@ -227,7 +239,7 @@ private:
     std::vector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
     std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mWalk;               // those a pass walks, in order
-    std::vector<double> mCostScratch;
+    std::vector<std::uint32_t> mKeyScratch;
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {

@@ -205,6 +205,18 @@ void W8LocationPageController::SetRow(int row, W8PageRow value) {
         mRowsChanged();
 }
 
+void W8LocationPageController::EraseRow(int row) {
+    mSelected.clear();
+    if (row >= 0 && std::size_t(row) < mRows.size())
+        mRows.erase(mRows.begin() + row);
+}
+
+void W8LocationPageController::InsertRow(int row, W8PageRow value) {
+    mSelected.clear();
+    mRows.insert(mRows.begin() + std::clamp<std::ptrdiff_t>(row, 0, std::ptrdiff_t(mRows.size())),
+                 std::move(value));
+}
+
 bool W8LocationPageController::ConfirmDelete(bool plural) const {
     const std::wstring kind = GetEntityKindName(EntityKind(GetDisplayEntityKind()), plural);
     return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),

@@ -235,6 +235,12 @@ protected:
     }
     // Replaces one row's cells and image (its data stays).
     void SetRow(int row, W8PageRow value);
+    // Takes a row out or puts one in at a place, leaving the others as they are (a large list is not
+    // made anew for one entity); the selection is cleared, and NotifyRowsChanged tells the view.
+    void EraseRow(int row);
+    void InsertRow(int row, W8PageRow value);
+    // The rows to renumber in place after such a change.
+    std::vector<W8PageRow>& RowsToRenumber() { return mRows; }
     void SetSelectedRows(std::vector<int> rows);
     void DoneReload() { mReload = false; }
 

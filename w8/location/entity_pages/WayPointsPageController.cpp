@@ -119,6 +119,37 @@ void WayPointsPageController::Fill() {
     for (int i = 1; i < wpt.WayPointCount(); ++i)
         rows.push_back(MakeRow(wpt, i));
     SetRows(std::move(rows));
+    SelectRemembered();
+}
+
+void WayPointsPageController::FillAfterCountChange(std::int32_t index, int delta) {
+    if (ShiftRows(index, delta))
+        SelectRemembered();
+    else
+        Fill();
+}
+
+bool WayPointsPageController::ShiftRows(std::int32_t index, int delta) {
+    // Row r lists way point r + 1 as long as the rows were made by Fill and kept by this function.
+    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    const int count = int(Rows().size());
+    if (count + delta != wpt.WayPointCount() - 1 || index < 1 || index > count + (delta > 0 ? 1 : 0) ||
+        (count > 0 && (Rows().front().data != 1 || Rows().back().data != count)))
+        return false;
+    const int row = index - 1;
+    if (delta < 0)
+        EraseRow(row);
+    else
+        InsertRow(row, MakeRow(wpt, index));
+    std::vector<W8PageRow>& rows = RowsToRenumber();
+    for (std::size_t r = std::size_t(row) + (delta > 0 ? 1 : 0); r < rows.size(); ++r) {
+        rows[r].data = std::int32_t(r) + 1;
+        rows[r].cells.front() = std::to_wstring(rows[r].data);
+    }
+    return true;
+}
+
+void WayPointsPageController::SelectRemembered() {
     int row = FindRowByData(mRemembered);
     if (row < 0 && !Rows().empty())
         row = 0;
@@ -239,7 +270,7 @@ std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point)
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.OnEntityInserted(index, kKind);
     mRemembered = index;
-    Fill();
+    FillAfterCountChange(index, 1);
     mEditor.SetModified(true);
     return index;
 }
@@ -319,7 +350,7 @@ bool WayPointsPageController::DeleteWayPoint(int row, bool ask) {
     mEditor.OnEntityRemoved(index, kKind, false);
     mEditor.SetModified(true);
     mRemembered = index;
-    Fill();
+    FillAfterCountChange(index, -1);
     return true;
 }
 
@@ -582,13 +613,16 @@ std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) 
 // ---- undo ----
 
 void WayPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    (void)undo;
     mTransformPoint = -1;
     mEditor.RebuildLayer(kKind);
     const bool linkStep = step.operation == kOpLinkAddition || step.operation == kOpLinkDeletion ||
                           step.operation == kOpLinkModification;
     mRemembered = linkStep ? step.extra[0] : step.entityIndex;
-    Fill();
+    // A way point deleted or added comes back or goes again: only its row changes.
+    if (step.operation == kOpDeletion || step.operation == kOpAddition)
+        FillAfterCountChange(step.entityIndex, (step.operation == kOpDeletion) == undo ? 1 : -1);
+    else
+        Fill();
     if (linkStep)
         for (std::size_t r = 0; r < mLinkRows.size(); ++r)
             if (mLinkRows[r].data == step.entityIndex)

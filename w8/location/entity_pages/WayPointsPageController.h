@@ -94,6 +94,13 @@ public:
 
 private:
     void Fill();
+    // The rows after the way point at index was taken out (delta -1) or put back (+1), then the
+    // remembered row selected.
+    void FillAfterCountChange(std::int32_t index, int delta);
+    // Only that way point's row goes or comes and the later rows take their new indices; false when
+    // the rows do not follow the file's way points one by one.
+    bool ShiftRows(std::int32_t index, int delta);
+    void SelectRemembered();
     void FillLinks();
     void Reload();
     void AfterReplay(bool undo, const W8LocationUndoStep& step);

@@ -87,25 +87,61 @@ std::wstring CDlgW8LocationBase::CountText() const {
     return std::to_wstring(mPage.Rows().size());
 }
 
+namespace {
+
+bool ItemShowsRow(const CExtListCtrl& list, int item, const W8PageRow& row) {
+    if (list.GetItemData(item) != row.data || list.GetItemImage(item) != row.image)
+        return false;
+    for (std::size_t column = 0; column < row.cells.size(); ++column)
+        if (list.GetItemText(item, int(column)) != row.cells[column])
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CDlgW8LocationBase::FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
                                   const std::vector<int>& wanted) {
-    // A full refill only when the rows differ in number or data; otherwise the cells are rewritten.
-    bool same = list.GetItemCount() == int(rows.size());
-    for (std::size_t i = 0; same && i < rows.size(); ++i)
-        same = list.GetItemData(int(i)) == rows[i].data;
-    if (!same) {
-        list.DeleteAllItems();
-        for (const W8PageRow& row : rows) {
-            const int at =
-                list.InsertItem(list.GetItemCount(), row.cells.empty() ? L"" : row.cells[0], row.image);
-            list.SetItemData(at, row.data);
+    const int items = list.GetItemCount(), count = int(rows.size());
+    // One row more or less (an entity added, deleted or put back): that row alone comes or goes, and the
+    // rows after it are rewritten where they differ. A full refill when the rows differ in number
+    // otherwise, or in data; else the cells are rewritten.
+    bool refilled = false;
+    if (items > 0 && count > 0 && (items == count + 1 || items + 1 == count)) {
+        int at = 0;
+        while (at < std::min(items, count) && ItemShowsRow(list, at, rows[std::size_t(at)]))
+            ++at;
+        if (items > count) {
+            list.DeleteItem(at);
+        } else {
+            list.InsertItem(at, L"", rows[std::size_t(at)].image);
+            list.SetItemData(at, rows[std::size_t(at)].data);
+        }
+        for (int i = at; i < count; ++i) {
+            if (list.GetItemData(i) != rows[std::size_t(i)].data)
+                list.SetItemData(i, rows[std::size_t(i)].data);
+            if (list.GetItemImage(i) != rows[std::size_t(i)].image)
+                list.SetItemImage(i, rows[std::size_t(i)].image);
+        }
+    } else {
+        bool same = items == count;
+        for (std::size_t i = 0; same && i < rows.size(); ++i)
+            same = list.GetItemData(int(i)) == rows[i].data;
+        if (!same) {
+            list.DeleteAllItems();
+            for (const W8PageRow& row : rows) {
+                const int item =
+                    list.InsertItem(list.GetItemCount(), row.cells.empty() ? L"" : row.cells[0], row.image);
+                list.SetItemData(item, row.data);
+            }
+            refilled = true;
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t column = same ? 0 : 1; column < rows[i].cells.size(); ++column)
+        for (std::size_t column = refilled ? 1 : 0; column < rows[i].cells.size(); ++column)
             if (list.GetItemText(int(i), int(column)) != rows[i].cells[column])
                 list.SetItemText(int(i), int(column), rows[i].cells[column]);
-    if (!same)
+    if (refilled)
         list.AutoSizeColumns();
     std::vector<std::int32_t> selected;
     list.GetSelectedItems(selected);

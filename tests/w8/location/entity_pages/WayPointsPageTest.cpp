@@ -122,6 +122,42 @@ TEST(WayPointsPage, DeletingAWayPointWithFiveLinksUndoesIntoTheSameChains) {
     EXPECT_EQ(p.page.SelectedWayPoint(), 1);
 }
 
+// A deletion, an addition and their replays change only their own row and renumber the later ones: the
+// rows are those a page filling its list anew shows, and the remembered way point stays selected.
+TEST(WayPointsPage, RowsKeptInPlaceAreThoseOfAFreshList) {
+    WayPointsPage p("waypoints-rows-in-place");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(p.page.AddWayPointRecord(W8WayPoint{std::uint8_t(i), 0, 0, {float(i) * 500, 0, 0}}), 3 + i);
+    const auto sameAsFresh = [&p] {
+        WayPointsPageController fresh(p.editor);
+        fresh.SetVisible(true);
+        fresh.UpdateContents();
+        const auto& a = p.page.Rows();
+        const auto& b = fresh.Rows();
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].cells != b[i].cells || a[i].data != b[i].data || a[i].image != b[i].image)
+                return false;
+        return true;
+    };
+    const std::pair<const char*, std::function<bool()>> steps[] = {
+        {"delete way point 3", [&p] { return p.page.DeleteWayPoint(2, false); }},
+        {"undo the deletion", [&p] { return p.Replay(true); }},
+        {"redo the deletion", [&p] { return p.Replay(false); }},
+        {"undo it again", [&p] { return p.Replay(true); }},
+        {"add at the end", [&p] { return p.page.AddWayPointRecord(W8WayPoint{}) == 7; }},
+        {"undo the addition", [&p] { return p.Replay(true); }},
+        {"redo the addition", [&p] { return p.Replay(false); }},
+    };
+    const std::int32_t selected[] = {3, 3, 3, 3, 7, 1, 7};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        ASSERT_TRUE(steps[i].second()) << steps[i].first;
+        EXPECT_TRUE(sameAsFresh()) << steps[i].first;
+        EXPECT_EQ(p.page.SelectedWayPoint(), selected[i]) << steps[i].first;
+    }
+}
+
 TEST(WayPointsPage, TheEleventhLinkIsRefused) {
     WayPointsPage p("waypoints-eleven");
     for (int i = 0; i < 9; ++i)

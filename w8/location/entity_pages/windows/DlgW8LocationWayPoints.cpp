@@ -5,6 +5,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/checkbox.h>
@@ -25,6 +26,23 @@ constexpr unsigned kIdsPointLabels = 19449;
 constexpr unsigned kIdsLinkCaption = 19450;
 constexpr unsigned kIdsLinkLabels = 19451;
 
+// The link list's two pictures side by side on magenta: the selected way point as a dot with an arrow
+// leaving it (a link that starts there), and an arrow coming into the dot (a link that ends there).
+vl::PixelBuffer DrawLinkArrows(vl::Rgb background) {
+    const vl::Rgb dot{64, 64, 64}, outgoing{0, 140, 0}, incoming{0, 80, 200};
+    vl::PixelBuffer strip(32, 16, background);
+    const auto arrow = [&strip](int from, int tip, vl::Rgb colour) {
+        strip.FillRect(from, 7, tip - 4 - from, 2, colour);
+        for (int d = 0; d < 5; ++d) // the head, five pixels deep
+            strip.FillRect(tip - d, 7 - d, 1, 2 + 2 * d, colour);
+    };
+    strip.FillRect(0, 6, 4, 4, dot);
+    arrow(4, 15, outgoing);
+    arrow(16, 27, incoming);
+    strip.FillRect(28, 6, 4, 4, dot);
+    return strip;
+}
+
 int AxisOf(int id) {
     return id == CDlgW8ModifyLocationWayPoint::kIdcX ? 0 : id == CDlgW8ModifyLocationWayPoint::kIdcY ? 2 : 1;
 }
@@ -44,6 +62,11 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
     for (int i = 0; i < 4; ++i)
         mLinkList->InsertColumn(i + 1, LoadResStringPart(kIdsLinkColumns, i));
     mLinkList->SetMinSize(wxSize(-1, 110));
+    const vl::Rgb magenta{255, 0, 255};
+    if (mLinkImages.Create(16, 16) && mLinkImages.AddStrip(DrawLinkArrows(magenta), magenta) == 2)
+        mLinkList->SetImageList(mLinkImages.Get());
+    if (BuildW8ImageList(mPointImages))
+        GetList()->SetImageList(mPointImages.Get());
     sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLinksLabel, 0), 2484), 0, wxLEFT | wxTOP, 4);
     sizer->Add(mLinkList, 0, wxEXPAND | wxALL, 4);
     mLinkList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {

@@ -2,6 +2,7 @@
 // The Way Points tab of the location editor: the way points above, the links of the selected one below,
 // their menus and keys; and the way point and link dialogs. The rules live in WayPointsPageController.
 
+#include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
 #include "w8/location/entity_pages/WayPointsPageController.h"
 #include "w8/location/windows/DlgW8LocationBase.h"
@@ -40,6 +41,8 @@ private:
     WayPointsPageController& mWayPoints;
     CExtListCtrl* mLinkList = nullptr;
     bool mFillingLinks = false;
+    CImageList mLinkImages;  // outgoing, incoming
+    CImageList mPointImages; // the shared W8 pictures; every way point row shows one of them
 };
 
 // "Modify Location's Way Point": the flags and the position of a copy of one way point.

@@ -222,6 +222,42 @@ TEST_F(MonstersWindow, WayPointsAreAddedLinkedBothWaysAndUndone) {
     EXPECT_EQ(window->GetWPT().LinkCount(), 3);
 }
 
+TEST_F(MonstersWindow, WayPointLinksShowTheirDirectionAndADeletionMovesOnlyItsRow) {
+    Open(0, 16);
+    auto* page = Shown<CDlgW8LocationWayPoints>();
+    ASSERT_NE(page, nullptr) << "the Way Points tab";
+    CExtListCtrl* points = page->GetList();
+    CExtListCtrl* links = page->GetLinkList();
+    ASSERT_NE(links->GetImageList(), nullptr);
+    EXPECT_EQ(links->GetImageList()->GetImageCount(), 2);
+    ASSERT_EQ(links->GetItemCount(), 2);
+    EXPECT_EQ(links->GetItemImage(0), WayPointsPageController::kOutgoingImage) << "1 -> 2 starts here";
+    EXPECT_EQ(links->GetItemImage(1), WayPointsPageController::kIncomingImage) << "2 -> 1 ends here";
+    ASSERT_NE(points->GetImageList(), nullptr);
+    EXPECT_EQ(points->GetItemImage(0), WayPointsPageController::kRowImage);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "way-points-link-arrows") << "\n";
+
+    const std::wstring second = points->GetItemText(1, 8);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        SelectRow(points, 0);
+        page->RunCommand(CDlgW8LocationWayPoints::kCmdDelete);
+    }
+    PumpEvents(20);
+    ASSERT_EQ(points->GetItemCount(), 1);
+    EXPECT_EQ(points->GetItemData(0), 1) << "way point 2 took index 1";
+    EXPECT_EQ(points->GetItemText(0, 0), L"1");
+    EXPECT_EQ(points->GetItemText(0, 8), second);
+    EXPECT_EQ(links->GetItemCount(), 0);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(20);
+    ASSERT_EQ(points->GetItemCount(), 2);
+    EXPECT_EQ(points->GetItemText(1, 0), L"2");
+    EXPECT_EQ(points->GetItemData(1), 2);
+    EXPECT_EQ(points->GetItemText(1, 8), second);
+    EXPECT_EQ(links->GetItemCount(), 2) << "the restored way point is selected with its links";
+}
+
 TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
     Open(0, 12);
     auto* page = Shown<CDlgW8LocationParticles>();
