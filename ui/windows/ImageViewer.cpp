@@ -86,9 +86,9 @@ void CImageViewer::SetViewCursor(wxStockCursor cursor) {
 
 void CImageViewer::UpdateScrollBars() {
     if (!mVertical) {
-        mVertical = new wxScrollBar(this, kIdVerticalBar, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-        mHorizontal =
-            new wxScrollBar(this, kIdHorizontalBar, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+        // Ids of their own: a dialog finds its OK and Cancel buttons by ids 1 and 2.
+        mVertical = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        mHorizontal = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
         Bind(wxEVT_SCROLL_LINEUP, &CImageViewer::OnScroll, this);
         Bind(wxEVT_SCROLL_LINEDOWN, &CImageViewer::OnScroll, this);
         Bind(wxEVT_SCROLL_PAGEUP, &CImageViewer::OnScroll, this);

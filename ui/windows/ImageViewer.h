@@ -14,8 +14,6 @@
 
 class CImageViewer : public wxWindow {
 public:
-    static constexpr int kIdVerticalBar = 1;
-    static constexpr int kIdHorizontalBar = 2;
     static constexpr int kCmdSaveImage = 32771;
     static constexpr int kCmdCopyImage = 32817;
 

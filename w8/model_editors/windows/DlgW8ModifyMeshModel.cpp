@@ -1,4 +1,5 @@
 #include "w8/model_editors/windows/DlgW8ModifyMeshModel.h"
+#include "w8/model_editors/windows/ModelPageHelpers.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -65,11 +66,6 @@ constexpr std::uint32_t kRenderFlags = 0x52DF;
 constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 
 constexpr int kFaceImage = 32, kMaterialImage = 14;
-// The three corner markers: jewels 3, 5 and 1 of the game's portrait jewels.
-wxBitmap CornerIcon(int corner) {
-    static const int kJewels[3] = {3, 5, 1};
-    return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
-}
 
 std::wstring FloatText(float value) {
     return vl::FormatW(L"%.6f", double(value));
@@ -261,38 +257,9 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
         mMaterialPreview->m_uFlags = 64;
         sizer->Add(mMaterialPreview, 0, wxEXPAND | wxTOP, 4);
         break;
-    case 1: {
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        spinRow(grid, L"U Shift:", kIdcUShift, 15);
-        spinRow(grid, L"V Shift:", kIdcVShift, 16);
-        spinRow(grid, L"U Tiling:", kIdcUTiling, 17);
-        spinRow(grid, L"V Tiling:", kIdcVTiling, 18);
-        spinRow(grid, L"Angle:", kIdcAngle, 19);
-        sizer->Add(grid, 0);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxButton(page, kIdcGenerate, L"Generate TCs..."), 0);
-        row->Add(new wxButton(page, kIdcMirrorU, L"U-Mirror"), 0, wxLEFT, 4);
-        row->Add(new wxButton(page, kIdcMirrorV, L"V-Mirror"), 0, wxLEFT, 4);
-        sizer->Add(row, 0, wxTOP, 6);
-        sizer->Add(new wxStaticText(page, kIdcRawLabel, L"Raw Texture Coordinates:"), 0, wxTOP, 8);
-        auto* raw = new wxFlexGridSizer(4, 4, 2);
-        raw->AddSpacer(1);
-        for (int corner = 0; corner < 3; ++corner)
-            raw->Add(new wxStaticBitmap(page, wxID_ANY, CornerIcon(corner)), 0, wxALIGN_CENTER_HORIZONTAL);
-        for (int v = 0; v < 2; ++v) {
-            raw->Add(new wxStaticText(page, wxID_ANY, v == 0 ? L"U:" : L"V:"), 0, wxALIGN_CENTER_VERTICAL);
-            for (int corner = 0; corner < 3; ++corner) {
-                auto* cell = new wxBoxSizer(wxHORIZONTAL);
-                const int at = corner * 2 + v;
-                auto* box = new wxTextCtrl(page, kRawEdits[at], "", wxDefaultPosition, wxSize(86, -1));
-                cell->Add(box, 0);
-                cell->Add(MakeSpinButton(page, kRawSpins[at]), 0);
-                raw->Add(cell);
-            }
-        }
-        sizer->Add(raw, 0, wxTOP, 2);
+    case 1:
+        model_pages::BuildTexturingControls(page, sizer, mEditIcons, 86);
         break;
-    }
     default: {
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         spinRow(grid, L"X:", kIdcDimX);
@@ -328,7 +295,7 @@ bool CDlgW8ModifyMeshModel::OnInitDialog() {
     }
     if (mCornerImages.Create(16, 16)) {
         for (int corner = 0; corner < 3; ++corner)
-            mCornerImages.Add(CornerIcon(corner));
+            mCornerImages.Add(model_pages::CornerIcon(corner));
         mFaceVertices->SetImageList(mCornerImages.Get());
     }
     mFaces->InsertColumn(0, LoadResString(kIdsIndex));
@@ -475,26 +442,13 @@ void CDlgW8ModifyMeshModel::OnFacesPicked(int layer, const std::vector<std::int3
 
 void CDlgW8ModifyMeshModel::ShowParameters() {
     mFillingParameters = true;
-    const std::array<float, 5> shown = Mesh().Texturing().ShownParameters();
-    for (std::size_t i = 0; i < 5; ++i)
-        SetFloatGuarded(this, kParameterEdits[i], shown[i]);
+    model_pages::ShowParameters(this, Mesh().Texturing());
     mFillingParameters = false;
 }
 
 void CDlgW8ModifyMeshModel::ShowRaw() {
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    const bool one = faces.size() == 1;
-    for (int i = 0; i < 6; ++i) {
-        EnableDlgItem(this, kRawEdits[i], one);
-        EnableDlgItem(this, kRawSpins[i], one);
-    }
-    EnableDlgItem(this, kIdcRawLabel, one);
-    std::array<float, 6> raw{};
-    if (!one || !TexturingController::GetRaw(Mesh().TexturingSurface(), faces.front(), raw))
-        return; // two or more faces: the edits keep the last single face's values
     mFillingRaw = true;
-    for (std::size_t i = 0; i < 6; ++i)
-        SetFloatGuarded(this, kRawEdits[i], raw[i]);
+    model_pages::ShowRaw(this, Mesh().TexturingSurface(), SelectedFaces());
     mFillingRaw = false;
 }
 

@@ -29,6 +29,32 @@ constexpr int kPersonImage = 11;
 
 } // namespace
 
+void FillPCVoiceList(CExtListCtrl& list, CImageList& images) {
+    list.SetImageList(images.Get());
+    list.InsertColumn(0, LoadResString(kIdsGender));
+    list.InsertColumn(1, L"");
+    list.InsertColumn(2, LoadResString(kIdsTemper));
+    list.InsertColumn(3, LoadResString(kIdsQuote));
+    if (const CTextHelper* text = GetTextHelper())
+        for (const PCVoiceRow& voice : GetPCVoiceRows(*text)) {
+            const int row = list.InsertItem(list.GetItemCount(), voice.sex, kPersonImage);
+            list.SetItemText(row, 1, voice.number);
+            list.SetItemText(row, 2, voice.personality);
+        }
+    list.AutoSizeColumns();
+}
+
+void FillPCQuoteColumn(CExtListCtrl& list, int quote) {
+    CGameData* data = GetGameData();
+    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
+    if (!store)
+        return;
+    const std::vector<std::wstring> column = GetPCQuoteColumn(*store, quote);
+    for (int voice = 0; voice < int(column.size()) && voice < list.GetItemCount(); ++voice)
+        list.SetItemText(voice, 3, column[std::size_t(voice)]);
+    list.AutoSizeColumns();
+}
+
 CDlgW8SelectPCQuote::CDlgW8SelectPCQuote(wxWindow* parent) : CDialog(kIdd, parent) {
     SetTitle(LoadResString(kIdsTitle));
 }
@@ -54,18 +80,7 @@ bool CDlgW8SelectPCQuote::OnInitDialog() {
     m_pImages = std::make_unique<CImageList>();
     BuildW8ImageList(*m_pImages);
 
-    m_pExamples->SetImageList(m_pImages->Get());
-    m_pExamples->InsertColumn(0, LoadResString(kIdsGender));
-    m_pExamples->InsertColumn(1, L"");
-    m_pExamples->InsertColumn(2, LoadResString(kIdsTemper));
-    m_pExamples->InsertColumn(3, LoadResString(kIdsQuote));
-    if (const CTextHelper* text = GetTextHelper())
-        for (const PCVoiceRow& voice : GetPCVoiceRows(*text)) {
-            const int row = m_pExamples->InsertItem(m_pExamples->GetItemCount(), voice.sex, kPersonImage);
-            m_pExamples->SetItemText(row, 1, voice.number);
-            m_pExamples->SetItemText(row, 2, voice.personality);
-        }
-    m_pExamples->AutoSizeColumns();
+    FillPCVoiceList(*m_pExamples, *m_pImages);
 
     InitSingleColumnList(*m_pQuotes, false);
     m_pQuotes->SetImageList(m_pImages->Get());
@@ -85,14 +100,8 @@ bool CDlgW8SelectPCQuote::OnInitDialog() {
 
 void CDlgW8SelectPCQuote::ShowExamples() {
     const int row = m_pQuotes->GetFirstSelectedItem();
-    CGameData* data = GetGameData();
-    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
-    if (row < 0 || !store)
-        return;
-    const std::vector<std::wstring> column = GetPCQuoteColumn(*store, int(m_pQuotes->GetItemData(row)));
-    for (int voice = 0; voice < int(column.size()) && voice < m_pExamples->GetItemCount(); ++voice)
-        m_pExamples->SetItemText(voice, 3, column[std::size_t(voice)]);
-    m_pExamples->AutoSizeColumns();
+    if (row >= 0)
+        FillPCQuoteColumn(*m_pExamples, int(m_pQuotes->GetItemData(row)));
 }
 
 void CDlgW8SelectPCQuote::OnQuoteSelected(wxDataViewEvent&) {

@@ -10,6 +10,12 @@ class CExtListCtrl;
 class CImageList;
 class wxDataViewEvent;
 
+// The voice examples list of the quote pickers: one row per player-character voice (sex, number,
+// personality) with the person picture of the images given, and a fourth column for a quote.
+void FillPCVoiceList(CExtListCtrl& list, CImageList& images);
+// The quote column of that list: how every voice says the quote.
+void FillPCQuoteColumn(CExtListCtrl& list, int quote);
+
 class CDlgW8SelectPCQuote : public CDialog {
 public:
     enum { kIdd = 297, kIdcExamples = 2427, kIdcQuotes = 2432 };

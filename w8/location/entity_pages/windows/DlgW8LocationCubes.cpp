@@ -23,6 +23,7 @@ CDlgW8LocationCubes::CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& e
     CreateListLayout(titles, true);
     mCubes.SetEditCube([this, &editor](W8LocationCubesPage::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationCube dialog(this, record, index, editor.GetSTS());
+        dialog.SetLevel(editor.GetLocation());
         return dialog.DoModal() == vl::kIdcOk;
     });
 }

@@ -3,12 +3,17 @@
 #include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
+#include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
+#include "w8/npc/windows/DlgW8SelectPCQuote.h"
+#include "w8/texttools/windows/MessageMenus.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -23,6 +28,7 @@ namespace {
 namespace L = W8StsCubeLayout;
 constexpr unsigned kIdsCaption = 13633;
 constexpr unsigned kIdsLabels = 13634;
+constexpr unsigned kIdsExamples = 19802;
 constexpr float kStoredScale = 500.0f;
 constexpr float kLimit = 5000.0f;
 constexpr int kTypeCount = 9;
@@ -38,6 +44,8 @@ CDlgW8ModifyLocationCube::CDlgW8ModifyLocationCube(wxWindow* parent, std::vector
     : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts), mViewOnly(viewOnly) {
     SetTitle(LoadResString(kIdsCaption));
 }
+
+CDlgW8ModifyLocationCube::~CDlgW8ModifyLocationCube() = default;
 
 void CDlgW8ModifyLocationCube::CreateControls() {
     auto edit = [this](int id) { return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(80, -1)); };
@@ -62,9 +70,15 @@ void CDlgW8ModifyLocationCube::CreateControls() {
     auto* message = new wxBoxSizer(wxHORIZONTAL);
     message->Add(MakeLabel(this, Label(9), kIdcMessageLabel), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     message->Add(MakeReadOnlyEdit(this, kIdcMessage, 240), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    message->Add(MakeSmallButton(this, kIdcMessageButton), 0, wxALIGN_CENTER_VERTICAL);
+    message->Add(MakeSmallButton(this, kIdcMessageButton, SmallButtonRole::Pick), 0, wxALIGN_CENTER_VERTICAL);
+    // How every player-character voice says the chosen quote (quote cubes only).
+    auto* examples = new wxBoxSizer(wxVERTICAL);
+    examples->Add(MakeLabel(this, LoadResString(kIdsExamples), kIdcExamplesLabel), 0, wxBOTTOM, 4);
+    mExamples = new CExtListCtrl(this, kIdcExamples, true);
+    mExamples->SetMinSize(wxSize(480, 200));
+    examples->Add(mExamples, 1, wxEXPAND);
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    for (wxSizer* part : std::initializer_list<wxSizer*>{name, type, position, size, message})
+    for (wxSizer* part : std::initializer_list<wxSizer*>{name, type, position, size, message, examples})
         outer->Add(part, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(outer);
@@ -72,6 +86,9 @@ void CDlgW8ModifyLocationCube::CreateControls() {
 
 bool CDlgW8ModifyLocationCube::OnInitDialog() {
     CDialog::OnInitDialog();
+    mImages = std::make_unique<CImageList>();
+    BuildW8ImageList(*mImages);
+    FillPCVoiceList(*mExamples, *mImages);
     const RecordView record(mRecord.data(), mRecord.size());
     for (int type = 0; type < kTypeCount; ++type)
         AddComboItem(this, kIdcType, GetCubeTypeName(type), type);
@@ -98,14 +115,19 @@ void CDlgW8ModifyLocationCube::OnType() {
         record.SetInt(L::kType, types->GetSelection());
     const bool quote = record.GetInt(L::kType) == W8LocationCubesPage::kQuoteType;
     SetDlgItemTextStr(this, kIdcMessageLabel, Label(quote ? 8 : 9));
+    ShowDlgItem(this, kIdcExamplesLabel, quote);
+    ShowDlgItem(this, kIdcExamples, quote);
     ShowMessage();
+    Layout();
 }
 
 void CDlgW8ModifyLocationCube::ShowMessage() {
     const RecordView record(mRecord.data(), mRecord.size());
-    SetDlgItemTextStr(this, kIdcMessage,
-                      W8LocationCubesPage::MessageText(int(record.GetInt(L::kType)),
-                                                       std::int32_t(record.GetInt(L::kQuoteIndex))));
+    const int type = int(record.GetInt(L::kType));
+    const auto number = std::int32_t(record.GetInt(L::kQuoteIndex));
+    SetDlgItemTextStr(this, kIdcMessage, W8LocationCubesPage::MessageText(type, number));
+    if (type == W8LocationCubesPage::kQuoteType && mExamples)
+        FillPCQuoteColumn(*mExamples, number);
 }
 
 bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
@@ -124,9 +146,18 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
             OnType();
         return true;
     case kIdcMessageButton: {
-        // The message or quote by its number.
-        std::int32_t number = std::int32_t(record.GetInt(L::kQuoteIndex));
-        if (EditNumberInt(this, number, 0, 65535)) {
+        // A quote cube picks a player-character quote, the others a message of the location.
+        int number = int(record.GetInt(L::kQuoteIndex));
+        bool chosen = false;
+        if (record.GetInt(L::kType) == W8LocationCubesPage::kQuoteType) {
+            CDlgW8SelectPCQuote picker(this);
+            picker.SetQuote(number);
+            if ((chosen = picker.DoModal() == vl::kIdcOk))
+                number = picker.GetQuote();
+        } else {
+            chosen = SelectLevelMessage(mLevel, number, this);
+        }
+        if (chosen) {
             record.SetInt(L::kQuoteIndex, number);
             ShowMessage();
         }

@@ -5,8 +5,11 @@
 #include "platform/windows/Dialog.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CExtListCtrl;
+class CImageList;
 class CW8LevelSTS;
 
 class CDlgW8ModifyLocationCube : public CDialog {
@@ -26,10 +29,16 @@ public:
         kIdcMessageLabel = 2430,
         kIdcMessage = 2421,
         kIdcMessageButton = 2422,
+        kIdcExamplesLabel = 2431,
+        kIdcExamples = 2427,
     };
 
     CDlgW8ModifyLocationCube(wxWindow* parent, std::vector<std::uint8_t>& record, std::int32_t index,
                              const CW8LevelSTS& sts, bool viewOnly = false);
+    ~CDlgW8ModifyLocationCube() override;
+    // The location's level: its messages are offered for message cubes (-1: none).
+    void SetLevel(int level) { mLevel = level; }
+    CExtListCtrl* GetExamples() const { return mExamples; }
 
 protected:
     void CreateControls() override;
@@ -45,5 +54,8 @@ private:
     std::int32_t mIndex;
     const CW8LevelSTS& mSts;
     bool mViewOnly;
+    int mLevel = -1;
+    CExtListCtrl* mExamples = nullptr;
+    std::unique_ptr<CImageList> mImages;
     bool mInitialised = false;
 };

@@ -21,6 +21,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
+#include "w8/npc/windows/DlgW8SelectPCQuote.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -210,6 +211,18 @@ TEST_F(EntityPagesWindow, CubesPageAddsACubeThroughItsDialog) {
         fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcHeight, L"3");
         fixtures::TypeText(&dialog, CDlgW8ModifyLocationCube::kIdcDepth, L"2");
         EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationCube::kIdcMessageLabel), L"Quote:");
+        // A quote cube picks its quote among the player characters' quotes; the examples follow it.
+        EXPECT_TRUE(dialog.GetExamples()->IsShown());
+        EXPECT_EQ(dialog.GetExamples()->GetItemCount(), 36) << "one row per voice";
+        const std::wstring before = fixtures::TextOf(&dialog, CDlgW8ModifyLocationCube::kIdcMessage);
+        auto picker = fixtures::WhenModal<CDlgW8SelectPCQuote>([](CDlgW8SelectPCQuote& quotes) {
+            quotes.GetQuotes()->SelectItem(2);
+            fixtures::Click(&quotes, vl::kIdcOk);
+        });
+        fixtures::Click(&dialog, CDlgW8ModifyLocationCube::kIdcMessageButton);
+        EXPECT_NE(fixtures::TextOf(&dialog, CDlgW8ModifyLocationCube::kIdcMessage), before);
+        EXPECT_EQ(dialog.GetExamples()->GetItemText(0, 3), L"Another one for the pile.")
+            << "the first voice's quote 2";
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "cube-dialog") << "\n";
         fixtures::Click(&dialog, vl::kIdcOk);
     });
