@@ -496,18 +496,11 @@ void CDlgW8ModifyMeshModel::LoadMaterialPreview() {
 void CDlgW8ModifyMeshModel::OnSpin(wxSpinEvent& event) {
     const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
     const int id = event.GetId();
-    using L = TexturingLimits;
-    if (id == kIdcUShift + 1 || id == kIdcVShift + 1)
-        SpinDlgItemFloat(this, id - 1, delta, L::kShiftMin, L::kShiftMax, L::kStep);
-    else if (id == kIdcUTiling + 1 || id == kIdcVTiling + 1)
-        SpinDlgItemFloat(this, id - 1, delta, L::kTilingMin, L::kTilingMax, L::kStep);
-    else if (id == kIdcAngle + 1)
-        SpinDlgItemFloat(this, kIdcAngle, delta, L::kAngleMin, L::kAngleMax, L::kAngleStep);
-    else if (const int* raw = std::find(std::begin(kRawSpins), std::end(kRawSpins), id);
-             raw != std::end(kRawSpins))
-        SpinDlgItemFloat(this, kRawEdits[raw - kRawSpins], delta, L::kRawMin, L::kRawMax, L::kStep);
-    else if (id == kIdcDimX + 1 || id == kIdcDimY + 1 || id == kIdcDimZ + 1) {
-        SpinDlgItemFloat(this, id - 1, delta, 0.0f, MeshEditController::kDimensionMax, L::kStep);
+    if (model_pages::SpinTexturingControl(this, id, delta))
+        return;
+    if (id == kIdcDimX + 1 || id == kIdcDimY + 1 || id == kIdcDimZ + 1) {
+        SpinDlgItemFloat(this, id - 1, delta, 0.0f, MeshEditController::kDimensionMax,
+                         TexturingLimits::kStep);
         ApplyDimensionEdits();
     } else
         event.Skip();
@@ -530,25 +523,18 @@ void CDlgW8ModifyMeshModel::ApplyDimensionEdits() {
 
 bool CDlgW8ModifyMeshModel::OnCommand(int id, int code) {
     if (code == vl::kEnChange) {
-        if (std::find(std::begin(kParameterEdits), std::end(kParameterEdits), id) !=
-            std::end(kParameterEdits)) {
+        if (model_pages::IsParameterEdit(id)) {
             if (!mFillingParameters) {
-                std::array<float, 5> values{};
-                for (std::size_t i = 0; i < 5; ++i)
-                    values[i] = GetDlgItemFloat(this, kParameterEdits[i]);
-                Mesh().TypeTexParameters(SelectedFaces(), values);
+                Mesh().TypeTexParameters(SelectedFaces(), model_pages::ReadParameters(this));
                 RefreshPreview(true);
                 ShowRaw();
             }
             return true;
         }
-        if (std::find(std::begin(kRawEdits), std::end(kRawEdits), id) != std::end(kRawEdits)) {
+        if (model_pages::IsRawEdit(id)) {
             const std::vector<std::int32_t> faces = SelectedFaces();
             if (!mFillingRaw && faces.size() == 1) {
-                std::array<float, 6> raw{};
-                for (std::size_t i = 0; i < 6; ++i)
-                    raw[i] = GetDlgItemFloat(this, kRawEdits[i]);
-                if (Mesh().SetRawTexCoords(faces.front(), raw))
+                if (Mesh().SetRawTexCoords(faces.front(), model_pages::ReadRaw(this)))
                     RefreshPreview(true);
             }
             return true;
