@@ -7,6 +7,7 @@
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/terrain_pages/MeshToolSteps.h"
 #include "w8/location/terrain_pages/MeshesPageSteps.h"
 
 #include <algorithm>
@@ -447,6 +448,15 @@ void MeshesPageController::EndTransform(int mode) {
         return;
     const std::int32_t mesh = mTransformMesh;
     mTransformMesh = -1;
+    // Where the moved vertices are now, in the order of the saved positions.
+    std::vector<vl::Vec3> moved;
+    if (const W8LevelMesh* m = Mesh(mesh)) {
+        if (mTransformVertices.empty())
+            moved = m->positions;
+        else
+            for (std::int32_t v : mTransformVertices)
+                moved.push_back(m->positions[std::size_t(v)]);
+    }
     if (!mTransformVertices.empty()) {
         UpdateMeshDerivedData(mesh, 7);
         EndMeshStep(kOpAlterVertices, mesh);
@@ -459,6 +469,8 @@ void MeshesPageController::EndTransform(int mode) {
             SyncSelection();
         RefreshMesh3D(mesh);
     }
+    if (AskTransformPhysFaces())
+        SendMovedTerrainVertices(mEditor, mSavedPositions, moved);
     mTransformVertices.clear();
     mSavedPositions.clear();
     SetMeshRow(FindRowByData(mesh), mesh);

@@ -7,13 +7,14 @@
 // the page asks through the hooks (a hook left unset answers Cancel).
 //
 // The commands live in several files: MeshesPageController.cpp (rows, selection, transforms, undo),
-// MeshesPageFaces.cpp (faces and vertices) and MeshesPageCreation.cpp (new meshes, deletion, the Face
-// Buffer, paste).
+// MeshesPageFaces.cpp (faces and vertices), MeshesPageCreation.cpp (new meshes, deletion, the Face
+// Buffer, paste) and MeshesPagePhysical.cpp (what the physical walls page is told about the terrain).
 
 #include "w8/geometry/W8GeometricFigure.h"
 #include "w8/location/W8LocationPageController.h"
 #include "w8/location/terrain_pages/MeshToolParams.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
@@ -22,6 +23,7 @@
 
 class W8EntityClipboard;
 class W8LevelMesh;
+struct MazeMeshPart;
 struct W8Model;
 
 class MeshesPageController : public W8LocationPageController {
@@ -232,6 +234,14 @@ public:
     // Shows the physical walls page and has it add one physical face under each selected face (points
     // with the same coordinates shared), after its dialog.
     bool CreatePhysWallsFromFaces();
+    // The same for the faces of the Face Buffer (of this or another location).
+    bool CreatePhysWallsFromBuffer();
+    // Twelve physical faces on the box around the vertices of the selected faces (fromBuffer: of the
+    // buffered faces), after the physical face dialog.
+    bool CreatePhysWallsBox(bool fromBuffer);
+    // Whether terrain transforms take the physical faces at the moved vertices along ("Also transform
+    // corresponding Physical Faces"); the first time it is off, the page offers to turn it on.
+    bool AskTransformPhysFaces();
     // A new mesh of one frame of a game model of a kind (43 item, 44 monster, 45 spell, 46 missile): the
     // model is picked, a model of several frames asks which one, and the geometry goes to stored units.
     // A model that cannot be read ends the command without a message.
@@ -256,7 +266,17 @@ private:
     void FinishVerticesEdit(std::int32_t mesh);
     void EnsureFacesSorted();
     void NormaliseFaceSelection();
-    bool AskTransformPhysFaces();
+    // Physical faces under terrain: the corners of the buffered faces as shared points and point indices
+    // (false when the buffer's location cannot be read or holds no face), and the notices to the
+    // physical walls page.
+    bool CollectFaceBufferGeometry(const W8EntityClipboard& clipboard, std::vector<vl::Vec3>& points,
+                                   std::vector<std::array<std::int32_t, 3>>& faces) const;
+    bool SendPhysWalls(W8TerrainFacesNotice notice, bool goToPage);
+    bool SendPhysWallsBox(const std::vector<vl::Vec3>& points);
+    // Asks (string question) whether the physical faces on the terrain faces go too.
+    bool AskDeletePhysFaces(unsigned question) const;
+    void SendRemovedTriangles(std::vector<std::array<vl::Vec3, 3>> triangles);
+    void AddMazePhysWalls(const MazeMeshPart& part, std::int32_t mesh, const CW8LocationMazeGen& maze);
     void FillFaceVertexList();
     void PanelChanged();
     void SelectFacesWhere(const std::function<bool(std::int32_t face)>& match, bool dedupeWithKeep);

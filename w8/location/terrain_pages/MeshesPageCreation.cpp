@@ -26,10 +26,10 @@
 namespace {
 
 constexpr unsigned kIdsLastBaseMesh = 447;
+constexpr unsigned kIdsDeleteMeshPhysicalFaces = 1158;
 constexpr unsigned kIdsModelFailed = 1325;
 constexpr unsigned kIdsSelectFrame = 1378;
 constexpr int kLevelBitmapsKind = 10;
-constexpr int kPhysicalWallsKind = 18;
 
 // Material and texture indices of a mesh of another location, moved to this location's table.
 void RemapMaterials(W8LevelMesh& mesh, const std::map<std::int32_t, std::int32_t>& map) {
@@ -91,6 +91,12 @@ bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
     }
     if (options.confirm && !ConfirmDelete(false))
         return false;
+    if (options.askPhysical)
+        options.deletePhysical = AskDeletePhysFaces(kIdsDeleteMeshPhysicalFaces);
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    if (options.deletePhysical)
+        if (const W8LevelMesh* mesh = Mesh(index))
+            mesh->GetFaceTriangles(nullptr, triangles);
     const int extra[2] = {pvl.IsRootTerrainMesh(index) ? 1 : 0, 0};
     if (options.record)
         BeginMeshStep(kOpDeletion, index, {}, extra);
@@ -103,6 +109,7 @@ bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
     }
     if (options.record && !EndMeshStep(kOpDeletion, index, {}, extra))
         return false;
+    SendRemovedTriangles(std::move(triangles));
     mEditor.SetModified(true);
     mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
     mEditor.OnEntityRemoved(index, kKind, true);
@@ -189,34 +196,6 @@ bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
     return AddMeshFromModel(model, 0, true);
 }
 
-bool MeshesPageController::CreatePhysWallsFromFaces() {
-    mEditor.CommitPendingEdit();
-    const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || mFaces.empty())
-        return false;
-    W8TerrainFacesNotice notice;
-    notice.code = W8TerrainFacesNotice::kAdded;
-    notice.showDialog = true;
-    std::map<std::array<float, 3>, std::int32_t> numbers;
-    for (std::int32_t face : mFaces) {
-        vl::Vec3 corners[3];
-        mesh->GetFaceCorners(face, corners, false);
-        std::array<std::int32_t, 3> indices{};
-        for (int k = 0; k < 3; ++k) {
-            const auto [at, added] =
-                numbers.emplace(std::array<float, 3>{corners[k].x, corners[k].y, corners[k].z},
-                                std::int32_t(notice.points.size()));
-            if (added)
-                notice.points.push_back(corners[k]);
-            indices[std::size_t(k)] = at->second;
-        }
-        notice.faces.push_back(indices);
-    }
-    mEditor.GoToEntity(kPhysicalWallsKind, -1);
-    mEditor.NotifyTerrainFaces(notice);
-    return true;
-}
-
 bool MeshesPageController::CreateMeshFromModel(int kind) {
     mEditor.CommitPendingEdit();
     CW8GameStore* store = mEditor.GetGameStore();
@@ -256,6 +235,9 @@ std::int32_t MeshesPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
     if (!EndMeshStep(kOpAddition, first, {}, extra))
         return -1;
+    if (maze.m_locInfo.bPhysicalWalls)
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            AddMazePhysWalls(parts[k], first + std::int32_t(k), maze);
     return first;
 }
 

@@ -21,6 +21,7 @@ constexpr unsigned kIdsFaceMany = 945;
 constexpr unsigned kIdsFaces = 938;
 constexpr unsigned kIdsConfirmDelete = 987;
 constexpr unsigned kIdsVertexSetFull = 1119;
+constexpr unsigned kIdsDeletePhysicalFaces = 1156;
 constexpr unsigned kIdsAreaCaption = 1251;
 constexpr unsigned kIdsSideCaption = 1252;
 constexpr unsigned kIdsFaceLimit = 1313;
@@ -218,7 +219,12 @@ bool MeshesPageController::DeleteSelectedFaces(DeleteOptions options) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str()),
                            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
+    if (options.askPhysical)
+        options.deletePhysical = AskDeletePhysFaces(kIdsDeletePhysicalFaces);
     EnsureFacesSorted();
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    if (options.deletePhysical)
+        Mesh(mesh)->GetFaceTriangles(&mFaces, triangles);
     std::set<std::int32_t> materials;
     BeginMeshStep(kOpFacesDeletion, mesh);
     if (!mEditor.GetPVL().DeleteTerrainFaces(mesh, mFaces, &materials, mEditor.GetOCT())) {
@@ -228,6 +234,7 @@ bool MeshesPageController::DeleteSelectedFaces(DeleteOptions options) {
     UpdateMeshDerivedData(mesh, 7);
     if (!EndMeshStep(kOpFacesDeletion, mesh))
         return false;
+    SendRemovedTriangles(std::move(triangles));
     FinishFacesEdit(mesh, materials);
     return true;
 }

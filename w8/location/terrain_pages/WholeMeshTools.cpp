@@ -173,6 +173,8 @@ bool W8WholeMeshTool::Adjoin(const W8AdjoinParams& p) {
         return false;
     mAdjoin = p;
     const bool merge = p.nMethod == W8AdjoinParams::kMergeTwoVertices;
+    const bool follow = mFollowPhysical && mFollowPhysical();
+    const std::vector<vl::Vec3> before = follow ? MeshAt(p.nMesh)->positions : std::vector<vl::Vec3>{};
     if (!RunTerrainMeshStep(mEditor, kOpAdjoin, p.nMesh, [&] {
             CW8LevelPVL& pvl = mEditor.GetPVL();
             if (merge)
@@ -181,6 +183,10 @@ bool W8WholeMeshTool::Adjoin(const W8AdjoinParams& p) {
                                          p.nVertexC, p.nVertexD, p.nFaceC, p.fEpsilon, mEditor.GetOCT());
         }))
         return false;
+    // Vertices pair up by index only while the count stayed (a merge may drop one).
+    if (follow)
+        if (const W8LevelMesh* after = MeshAt(p.nMesh); after && after->positions.size() == before.size())
+            SendMovedTerrainVertices(mEditor, before, after->positions);
     Refresh(p.nMesh);
     return true;
 }

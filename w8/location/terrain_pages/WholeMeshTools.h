@@ -39,6 +39,8 @@ public:
 
     explicit W8WholeMeshTool(ILocationEditor& editor, BeforeCommand before = {})
         : mEditor(editor), mBefore(std::move(before)) {}
+    // Whether an adjoined mesh takes the physical faces on its vertices along (the page's option).
+    void SetFollowPhysical(std::function<bool()> follow) { mFollowPhysical = std::move(follow); }
 
     // The higher of the two indices is merged into the lower and removed; the index kept, or -1 when
     // nothing happened (equal indices, no such mesh, or more than 30000 faces: string 1313).
@@ -78,6 +80,7 @@ private:
 
     ILocationEditor& mEditor;
     BeforeCommand mBefore;
+    std::function<bool()> mFollowPhysical;
     W8CarvingParams mCarving;
     FaceReductionParams mReduction;
     W8AdjoinParams mAdjoin;

@@ -111,6 +111,7 @@ CDlgW8LocationMeshes::CDlgW8LocationMeshes(wxWindow* parent, CDlgW8EditLocation&
                                            MeshesPageController& page)
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mMeshes(page), mWholeMesh(editor) {
     mTools = std::make_unique<CW8MeshToolCommands>(this, editor, &editor.Model());
+    mTools->WholeMesh().SetFollowPhysical([this] { return mMeshes.AskTransformPhysFaces(); });
     BuildControls();
     InstallHooks();
     mTools->AttachTexCoordEdits([this] { return std::pair{mMeshes.SingleMesh(), mMeshes.Faces()}; });
@@ -270,8 +271,9 @@ void CDlgW8LocationMeshes::BuildControls() {
     scroller->SetScrollRate(0, 10);
     sizer->Add(scroller, 2, wxEXPAND);
 
-    // The physical walls come with their own commands; until then this stays off.
-    EnableDlgItem(this, kIdcPhysical, false);
+    FindWindow(kIdcPhysical)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        mMeshes.SetTransformPhysicalFaces(event.IsChecked());
+    });
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         const int id = event.GetId();
@@ -471,6 +473,8 @@ void CDlgW8LocationMeshes::UpdatePanel() {
     for (int id :
          {kIdcGenerateTCs, kIdcRetexture, kIdcDetachTCs, kIdcShareTCs, kIdcUMirror, kIdcVMirror, kIdcRelight})
         EnableDlgItem(this, id, IsCommandEnabled(id));
+    if (auto* physical = dynamic_cast<wxCheckBox*>(FindWindow(kIdcPhysical)))
+        physical->SetValue(mMeshes.GetTransformPhysicalFaces());
     if (mTools)
         mTools->FillTexCoordEdits();
     mUpdating = false;
@@ -505,8 +509,11 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
         return faces;
     case kCmdMeshFromFaces:
     case kCmdWallsFromFaces:
+    case kCmdBoxFromFaces:
         return faces;
     case kCmdMeshFromBuffer:
+    case kCmdWallsFromBuffer:
+    case kCmdBoxFromBuffer:
         return mMeshes.CanBuildFromFaceBuffer();
     case kCmdReplicate:
         return mMeshes.SelectedMesh() >= 0;
@@ -756,6 +763,15 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         break;
     case kCmdWallsFromFaces:
         mMeshes.CreatePhysWallsFromFaces();
+        break;
+    case kCmdWallsFromBuffer:
+        if (IsCommandEnabled(command))
+            mMeshes.CreatePhysWallsFromBuffer();
+        break;
+    case kCmdBoxFromFaces:
+    case kCmdBoxFromBuffer:
+        if (IsCommandEnabled(command))
+            mMeshes.CreatePhysWallsBox(command == kCmdBoxFromBuffer);
         break;
     case kCmdMeshFromBuffer:
         if (IsCommandEnabled(command))

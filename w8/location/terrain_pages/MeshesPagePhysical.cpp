@@ -1,0 +1,214 @@
+// What the Meshes page tells the physical walls page: physical faces wanted under terrain faces (the
+// selected or buffered faces, the box around them, a new maze), terrain triangles that went away with
+// their physical faces, and terrain vertices that moved with the physical points on them.
+
+#include "app/StringTable.h"
+#include "platform/MessageBox.h"
+#include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8LevelMesh.h"
+#include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/location/LocationSources.h"
+#include "w8/location/W8EntityClipboard.h"
+#include "w8/location/terrain_pages/MeshToolSteps.h"
+#include "w8/location/terrain_pages/MeshesPageController.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kPhysicalWallsKind = 18;
+constexpr unsigned kIdsAskTransformPhysical = 244;
+
+// Shares points of equal coordinates, numbered in the order they first appear.
+class PointNumbers {
+public:
+    explicit PointNumbers(std::vector<vl::Vec3>& points) : mPoints(points) {}
+    std::int32_t operator()(vl::Vec3 p) {
+        const auto [at, added] =
+            mNumbers.emplace(std::array<float, 3>{p.x, p.y, p.z}, std::int32_t(mPoints.size()));
+        if (added)
+            mPoints.push_back(p);
+        return at->second;
+    }
+
+private:
+    std::vector<vl::Vec3>& mPoints;
+    std::map<std::array<float, 3>, std::int32_t> mNumbers;
+};
+
+void AddMeshFaces(const W8LevelMesh& mesh, const std::vector<std::int32_t>& faces, PointNumbers& number,
+                  std::vector<std::array<std::int32_t, 3>>& out) {
+    for (std::int32_t face : faces) {
+        if (face < 0 || face >= mesh.FaceCount())
+            continue;
+        vl::Vec3 corners[3];
+        mesh.GetFaceCorners(face, corners, false);
+        out.push_back({number(corners[0]), number(corners[1]), number(corners[2])});
+    }
+}
+
+std::vector<std::int32_t> FaceRange(std::int32_t first, std::int32_t count) {
+    std::vector<std::int32_t> faces(std::size_t(std::max(count, 0)));
+    for (std::int32_t i = 0; i < count; ++i)
+        faces[std::size_t(i)] = first + i;
+    return faces;
+}
+
+} // namespace
+
+void SendMovedTerrainVertices(ILocationEditor& editor, const std::vector<vl::Vec3>& before,
+                              const std::vector<vl::Vec3>& after) {
+    W8TerrainFacesNotice notice;
+    notice.code = W8TerrainFacesNotice::kMoved;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i] != after[i]) {
+            notice.before.push_back(before[i]);
+            notice.after.push_back(after[i]);
+        }
+    if (!notice.before.empty())
+        editor.NotifyTerrainFaces(notice);
+}
+
+// ---- physical faces wanted under terrain faces ----
+
+bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& clipboard,
+                                                     std::vector<vl::Vec3>& points,
+                                                     std::vector<std::array<std::int32_t, 3>>& faces) const {
+    points.clear();
+    faces.clear();
+    if (clipboard.IsFaceBufferEmpty())
+        return false;
+    CW8LevelPVL read;
+    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetFaceBufferLocation(), read);
+    if (!source)
+        return false;
+    PointNumbers number(points);
+    for (const auto& [index, buffered] : clipboard.GetFaceBuffer())
+        if (const W8LevelMesh* mesh = source->GetTerrainMesh(index))
+            AddMeshFaces(*mesh, std::vector<std::int32_t>(buffered.begin(), buffered.end()), number, faces);
+    return !faces.empty();
+}
+
+bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToPage) {
+    if (notice.faces.empty())
+        return false;
+    notice.code = W8TerrainFacesNotice::kAdded;
+    if (goToPage)
+        mEditor.GoToEntity(kPhysicalWallsKind, -1);
+    mEditor.NotifyTerrainFaces(notice);
+    mEditor.SetModified(true);
+    return true;
+}
+
+bool MeshesPageController::CreatePhysWallsFromFaces() {
+    mEditor.CommitPendingEdit();
+    W8EntityClipboard selection;
+    if (!AddSelectedFacesToBuffer(selection))
+        return false;
+    W8TerrainFacesNotice notice;
+    notice.showDialog = true;
+    return CollectFaceBufferGeometry(selection, notice.points, notice.faces) && SendPhysWalls(notice, true);
+}
+
+bool MeshesPageController::CreatePhysWallsFromBuffer() {
+    mEditor.CommitPendingEdit();
+    if (!CanBuildFromFaceBuffer())
+        return false;
+    W8TerrainFacesNotice notice;
+    notice.showDialog = true;
+    return CollectFaceBufferGeometry(GetW8EntityClipboard(), notice.points, notice.faces) &&
+           SendPhysWalls(notice, true);
+}
+
+bool MeshesPageController::SendPhysWallsBox(const std::vector<vl::Vec3>& points) {
+    if (points.empty())
+        return false;
+    W8Box box;
+    box.FromPoints(points.data(), points.data() + points.size(), sizeof(vl::Vec3));
+    const vl::Vec3 lo = box.min, hi = box.max;
+    W8TerrainFacesNotice notice;
+    notice.showDialog = true;
+    // Corners by bits: 1 x high, 2 y high, 4 z high. Every side's two triangles turn so that their plane
+    // faces out of the box.
+    for (int k = 0; k < 8; ++k)
+        notice.points.push_back({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+    const std::array<std::int32_t, 4> sides[] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& s : sides) {
+        notice.faces.push_back({s[0], s[1], s[2]});
+        notice.faces.push_back({s[0], s[2], s[3]});
+    }
+    // A flat box still gives the sides that have an area; the walls page drops the others.
+    return SendPhysWalls(notice, true);
+}
+
+bool MeshesPageController::CreatePhysWallsBox(bool fromBuffer) {
+    mEditor.CommitPendingEdit();
+    W8EntityClipboard selection;
+    if (!fromBuffer && !AddSelectedFacesToBuffer(selection))
+        return false;
+    if (fromBuffer && !CanBuildFromFaceBuffer())
+        return false;
+    std::vector<vl::Vec3> points;
+    std::vector<std::array<std::int32_t, 3>> faces;
+    if (!CollectFaceBufferGeometry(fromBuffer ? GetW8EntityClipboard() : selection, points, faces))
+        return false;
+    return SendPhysWallsBox(points);
+}
+
+void MeshesPageController::AddMazePhysWalls(const MazeMeshPart& part, std::int32_t mesh,
+                                            const CW8LocationMazeGen& maze) {
+    const W8LevelMesh* built = Mesh(mesh);
+    if (!built)
+        return;
+    namespace PF = W8OctPhysFaceLayout;
+    W8OctPhysFace wall = MakeNewPhysFace();
+    wall.SetU8(PF::kEnvironment, 8);
+    wall.SetU8(PF::kSubstance, 10);
+    W8OctPhysFace floor = MakeNewPhysFace();
+    floor.SetI32(PF::kFlags, PF::kWalkable | PF::kPathfinding);
+    floor.SetU8(PF::kEnvironment, maze.m_locInfo.btEnvironment);
+    floor.SetU8(PF::kSubstance, maze.m_locInfo.btSubstance);
+    floor.SetF32(PF::kSlope, 1.0f);
+    const auto send = [this, built](const std::vector<std::int32_t>& faces, const W8OctPhysFace& record) {
+        W8TerrainFacesNotice notice;
+        notice.faceTemplate = record;
+        PointNumbers number(notice.points);
+        AddMeshFaces(*built, faces, number, notice.faces);
+        SendPhysWalls(notice, false);
+    };
+    send(part.wallFaces, wall);
+    if (part.ceilingFaces > 0 && maze.m_locInfo.bPhysicalCeiling)
+        send(FaceRange(part.floorFaces, part.ceilingFaces), wall);
+    if (part.floorFaces > 0)
+        send(FaceRange(0, part.floorFaces), floor);
+}
+
+// ---- terrain removed or moved ----
+
+bool MeshesPageController::AskDeletePhysFaces(unsigned question) const {
+    return vl::ShowMessageBox(LoadResString(question), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
+}
+
+void MeshesPageController::SendRemovedTriangles(std::vector<std::array<vl::Vec3, 3>> triangles) {
+    if (triangles.empty())
+        return;
+    W8TerrainFacesNotice notice;
+    notice.code = W8TerrainFacesNotice::kRemoved;
+    notice.triangles = std::move(triangles);
+    mEditor.NotifyTerrainFaces(notice);
+}
+
+bool MeshesPageController::AskTransformPhysFaces() {
+    if (!mPhysicalAsked) {
+        mPhysicalAsked = true;
+        if (!mTransformPhysical &&
+            vl::ShowMessageBox(LoadResString(kIdsAskTransformPhysical), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
+                vl::kIdYes) {
+            mTransformPhysical = true;
+            PanelChanged();
+        }
+    }
+    return mTransformPhysical;
+}
