@@ -204,8 +204,8 @@ bool MeshesPageController::AskTransformPhysFaces() {
     if (!mPhysicalAsked) {
         mPhysicalAsked = true;
         if (!mTransformPhysical &&
-            vl::ShowMessageBox(LoadResString(kIdsAskTransformPhysical), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
-                vl::kIdYes) {
+            vl::ShowMessageBox(LoadResString(kIdsAskTransformPhysical),
+                               vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes) {
             mTransformPhysical = true;
             PanelChanged();
         }

@@ -54,8 +54,10 @@ CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8Locatio
 }
 
 wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>& columns,
-                                                 bool singleSelection, int listId) {
-    mList = new CExtListCtrl(this, listId, singleSelection);
+                                                 bool singleSelection, int listId, wxWindow* host) {
+    if (!host)
+        host = this;
+    mList = new CExtListCtrl(host, listId, singleSelection);
     for (std::size_t column = 0; column < columns.size(); ++column)
         mList->InsertColumn(int(column), columns[column]);
     mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
@@ -69,13 +71,13 @@ wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>
     mList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { OnListMenu(); });
     const std::wstring plural = GetEntityKindName(EntityKind(mPage.GetDisplayEntityKind()), true);
     auto* count = new wxBoxSizer(wxHORIZONTAL);
-    count->Add(MakeLabel(this, vl::FormatW(LoadResString(kIdsAmountOf), plural.c_str()), kIdcCountLabel), 0,
+    count->Add(MakeLabel(host, vl::FormatW(LoadResString(kIdsAmountOf), plural.c_str()), kIdcCountLabel), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    count->Add(MakeReadOnlyEdit(this, kIdcCount, 60), 0, wxALIGN_CENTER_VERTICAL);
+    count->Add(MakeReadOnlyEdit(host, kIdcCount, 60), 0, wxALIGN_CENTER_VERTICAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(mList, 1, wxEXPAND | wxALL, 4);
     sizer->Add(count, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
-    SetSizer(sizer);
+    host->SetSizer(sizer);
     return sizer;
 }
 

@@ -27,9 +27,10 @@ public:
     int SelectedRow() const;
 
 protected:
-    // Builds the list with its columns and the count row; the sizer the page adds its controls to.
+    // Builds the list with its columns and the count row; the sizer the page adds its controls to. With a
+    // host (a scrolled area of the page), the controls and the sizer belong to it.
     wxBoxSizer* CreateListLayout(const std::vector<std::wstring>& columns, bool singleSelection,
-                                 int listId = kIdcList);
+                                 int listId = kIdcList, wxWindow* host = nullptr);
     // Fills a second list of the page from rows, with the selected rows.
     static void FillList(CExtListCtrl& list, const std::vector<W8PageRow>& rows,
                          const std::vector<int>& selected);

@@ -81,13 +81,15 @@ struct TerrainAndWalls {
 // one step of the walls page.
 TEST(PhysicalFacesUnderTerrain, CommandsAddFacesUnderTheTerrain) {
     const std::vector<std::pair<const char*, std::function<bool(TerrainAndWalls&)>>> commands = {
-        {"walls from the selected faces", [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsFromFaces(); }},
+        {"walls from the selected faces",
+         [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsFromFaces(); }},
         {"walls from the Face Buffer",
          [](TerrainAndWalls& t) {
              return t.meshes.AddSelectedFacesToBuffer(GetW8EntityClipboard()) &&
                     t.meshes.CreatePhysWallsFromBuffer();
          }},
-        {"box around the selected faces", [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsBox(false); }},
+        {"box around the selected faces",
+         [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsBox(false); }},
         {"box around the Face Buffer",
          [](TerrainAndWalls& t) {
              return t.meshes.AddSelectedFacesToBuffer(GetW8EntityClipboard()) &&
@@ -101,7 +103,8 @@ TEST(PhysicalFacesUnderTerrain, CommandsAddFacesUnderTheTerrain) {
         const auto before = t.editor.Files();
         const bool box = std::string(name).starts_with("box");
         ASSERT_TRUE(run(t));
-        EXPECT_NE(std::find(t.editor.calls.begin(), t.editor.calls.end(), "go to 18 -1"), t.editor.calls.end());
+        EXPECT_NE(std::find(t.editor.calls.begin(), t.editor.calls.end(), "go to 18 -1"),
+                  t.editor.calls.end());
         ASSERT_EQ(t.FaceCount(), count + (box ? 12 : 2));
         EXPECT_EQ(t.walls.Selection().size(), box ? 12u : 2u) << "the new faces are selected";
         if (box) {
@@ -158,8 +161,8 @@ TEST(PhysicalFacesUnderTerrain, RemovedTerrainTakesItsFacesWhenAsked) {
         ASSERT_TRUE(c.wholeMesh ? t.meshes.DeleteMesh(t.meshes.FindRowByData(t.mesh), options)
                                 : t.meshes.DeleteSelectedFaces(options));
         ASSERT_EQ(t.editor.messages.size(), 1u);
-        EXPECT_TRUE(t.editor.messages[0].ends_with(c.question)) << std::string(t.editor.messages[0].begin(),
-                                                                               t.editor.messages[0].end());
+        EXPECT_TRUE(t.editor.messages[0].ends_with(c.question))
+            << std::string(t.editor.messages[0].begin(), t.editor.messages[0].end());
         std::vector<std::int32_t> left;
         t.Oct().FindFacesByTriangles(triangles, left);
         EXPECT_EQ(left.size(), c.left);

@@ -1,10 +1,13 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationPhysicalWalls.h"
 
 #include "app/StringTable.h"
+#include "platform/windows/Bitmaps.h"
+#include "render/windows/EditHelpers3D.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "ui/windows/W8GameIcons.h"
 #include "w8/location/entity_pages/PhysFaceMerge.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationPhysFace.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -13,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -38,6 +42,15 @@ std::vector<std::wstring> Columns() {
     return titles;
 }
 
+// Jewels 3, 5 and 1 of the game's portrait jewels: the first, second and third corner of a face.
+std::vector<W8GameIcon> JewelIcons() {
+    const int jewels[] = {3, 5, 1};
+    std::vector<W8GameIcon> icons;
+    for (int corner = 0; corner < 3; ++corner)
+        icons.push_back({kJewelIconsPicture, jewels[corner], std::to_wstring(corner + 1)});
+    return icons;
+}
+
 std::vector<W8PageRow> VertexRows(const PhysicalWallsController& walls) {
     std::vector<W8PageRow> rows;
     for (std::size_t i = 0; i < walls.VertexSet().size(); ++i)
@@ -59,8 +72,14 @@ CDlgW8LocationPhysicalWalls::CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW
     OnRowsChanged();
 }
 
+CDlgW8LocationPhysicalWalls::~CDlgW8LocationPhysicalWalls() = default;
+
 void CDlgW8LocationPhysicalWalls::CreateControls() {
-    wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList);
+    // The page scrolls as a whole, so that every control stays reachable in a low editor window.
+    mScroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    wxWindow* host = mScroller;
+    wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList, host);
+    mList->SetMinSize(wxSize(-1, 120));
     // The base puts the list first and its count row below; this page shows the count on top, its long
     // label wrapped for the narrow tab.
     wxSizerItem* countRow = sizer->GetItem(std::size_t(1));
@@ -78,49 +97,60 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
         sizer->Insert(at++, part, 0, flags, 4);
     };
     auto* selection = new wxBoxSizer(wxVERTICAL);
-    selection->Add(MakeLabel(this, Label(1)), 0, wxBOTTOM, 2);
-    selection->Add(MakeReadOnlyEdit(this, kIdcSelectionText, 200), 0, wxEXPAND);
+    selection->Add(MakeLabel(host, Label(1)), 0, wxBOTTOM, 2);
+    selection->Add(MakeReadOnlyEdit(host, kIdcSelectionText, 200), 0, wxEXPAND);
     insert(selection);
     // The three long captions one above the other, the three short ones in a row.
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     for (const auto& [id, label] :
          {std::pair{int(kIdcSiblings), 2}, {int(kIdcBySubstance), 3}, {int(kIdcByEnvironment), 4}})
-        buttons->Add(new wxButton(this, id, Label(label)), 0, wxEXPAND | wxBOTTOM, 2);
+        buttons->Add(new wxButton(host, id, Label(label)), 0, wxEXPAND | wxBOTTOM, 2);
     auto* shortRow = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& [id, label] :
          {std::pair{int(kIdcSelectAll), 5}, {int(kIdcSelectNone), 6}, {int(kIdcCustomSelection), 7}})
-        shortRow->Add(new wxButton(this, id, Label(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+        shortRow->Add(new wxButton(host, id, Label(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
                       1, wxRIGHT, 2);
     buttons->Add(shortRow, 0, wxEXPAND);
     insert(buttons);
-    auto* operations = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(8));
+    auto* operations = new wxStaticBoxSizer(wxHORIZONTAL, host, Label(8));
     for (const auto& [id, label] :
          {std::pair{int(kIdcReverse), 9}, {int(kIdcModify), 10}, {int(kIdcDelete), 11}})
-        operations->Add(new wxButton(this, id, Label(label)), 1, wxALL, 2);
+        operations->Add(new wxButton(operations->GetStaticBox(), id, Label(label)), 1, wxALL, 2);
     insert(operations);
-    sizer->Insert(at++, new wxCheckBox(this, kIdcShowList, Label(12)), 0, wxLEFT | wxRIGHT, 4);
+    sizer->Insert(at++, new wxCheckBox(host, kIdcShowList, Label(12)), 0, wxLEFT | wxRIGHT, 4);
     // After the list: what transforms act on, the corners and the vertex set.
-    auto* apply = new wxStaticBoxSizer(wxVERTICAL, this, Label(13));
-    apply->Add(
-        new wxRadioButton(this, kIdcApplyFaces, Label(14), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    apply->Add(new wxRadioButton(this, kIdcApplyVertices, Label(15)));
+    auto* apply = new wxStaticBoxSizer(wxVERTICAL, host, Label(13));
+    apply->Add(new wxRadioButton(apply->GetStaticBox(), kIdcApplyFaces, Label(14), wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP));
+    apply->Add(new wxRadioButton(apply->GetStaticBox(), kIdcApplyVertices, Label(15)));
     sizer->Add(apply, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     auto* vertices = new wxFlexGridSizer(3, 4, 4);
     vertices->AddGrowableCol(2);
-    mCorners = new CExtListCtrl(this, kIdcCorners, false, false);
+    // The corners and the vertex set show which corner of its face a point is by a jewel of the game.
+    mJewels = std::make_unique<CImageList>();
+    AddW8StiIconsToImageList(*mJewels, JewelIcons(), 16, 16);
+    mCorners = new CExtListCtrl(host, kIdcCorners, false, false);
     mCorners->InsertColumn(0, L"");
     mCorners->SetMinSize(wxSize(90, 70));
-    mVertexSet = new CExtListCtrl(this, kIdcVertexSet, true, false);
+    mVertexSet = new CExtListCtrl(host, kIdcVertexSet, true, false);
     mVertexSet->InsertColumn(0, L"");
     mVertexSet->SetMinSize(wxSize(140, 70));
-    vertices->Add(MakeLabel(this, Label(16)));
+    if (mJewels->IsCreated()) {
+        mCorners->SetImageList(mJewels->Get());
+        mVertexSet->SetImageList(mJewels->Get());
+    }
+    vertices->Add(MakeLabel(host, Label(16)));
     vertices->AddSpacer(0);
-    vertices->Add(MakeLabel(this, Label(17)));
+    vertices->Add(MakeLabel(host, Label(17)));
     vertices->Add(mCorners, 0, wxEXPAND);
-    vertices->Add(new wxButton(this, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+    vertices->Add(new wxButton(host, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                   wxALIGN_CENTER_VERTICAL);
     vertices->Add(mVertexSet, 1, wxEXPAND);
     sizer->Add(vertices, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    mScroller->SetScrollRate(0, 10);
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(mScroller, 1, wxEXPAND);
+    SetSizer(page);
     CheckDlgButton(this, kIdcApplyFaces, true);
     mList->Show(false);
 
@@ -130,6 +160,8 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
             return event.Skip();
         mWalls.SetListShown(event.IsChecked());
         mList->Show(event.IsChecked());
+        mScroller->Layout();
+        mScroller->FitInside();
         Layout();
         OnRowsChanged();
     });
@@ -169,7 +201,7 @@ void CDlgW8LocationPhysicalWalls::OnRowsChanged() {
 
 void CDlgW8LocationPhysicalWalls::ShowButtonMenu(int button, wxMenu& menu) {
     wxWindow* control = FindWindow(button);
-    const wxPoint corner = control ? control->GetPosition() + wxPoint(0, control->GetSize().y) : wxPoint();
+    const wxPoint corner = control ? ScreenToClient(control->GetScreenRect().GetBottomLeft()) : wxPoint();
     if (const int chosen = TrackPopupMenuAt(this, menu, &corner))
         RunCommand(chosen);
 }
@@ -182,7 +214,7 @@ void CDlgW8LocationPhysicalWalls::ChooseSurfaceValue(int button) {
     for (int value = 0; value < count; ++value)
         menu.Append(vl::MenuIdFromCommand(value + 1), LoadResStringPart(names, value));
     wxWindow* control = FindWindow(button);
-    const wxPoint corner = control ? control->GetPosition() + wxPoint(0, control->GetSize().y) : wxPoint();
+    const wxPoint corner = control ? ScreenToClient(control->GetScreenRect().GetBottomLeft()) : wxPoint();
     const int chosen = TrackPopupMenuAt(this, menu, &corner);
     if (chosen <= 0)
         return;

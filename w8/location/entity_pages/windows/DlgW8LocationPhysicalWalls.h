@@ -7,8 +7,12 @@
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 #include "w8/location/windows/DlgW8LocationBase.h"
 
+#include <memory>
+
 class CDlgW8EditLocation;
+class CImageList;
 class wxMenu;
+class wxScrolledWindow;
 
 class CDlgW8LocationPhysicalWalls : public CDlgW8LocationBase {
 public:
@@ -47,8 +51,11 @@ public:
     };
 
     CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW8EditLocation& editor, PhysicalWallsController& page);
+    ~CDlgW8LocationPhysicalWalls() override;
 
     PhysicalWallsController& Walls() { return mWalls; }
+    // The scrolled area that holds every control of the page.
+    wxScrolledWindow* Scroller() const { return mScroller; }
     // A button or menu command of the page.
     void RunCommand(int command);
     // A command of the vertex set's menu (32828 add a face, 32829 remove the highlighted vertex, 33043
@@ -73,6 +80,8 @@ private:
 
     CDlgW8EditLocation& mEditor;
     PhysicalWallsController& mWalls;
+    wxScrolledWindow* mScroller = nullptr;
+    std::unique_ptr<CImageList> mJewels;
     CExtListCtrl* mCorners = nullptr;
     CExtListCtrl* mVertexSet = nullptr;
     bool mFillingLists = false;

@@ -1,4 +1,5 @@
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 
 namespace {
 
@@ -95,6 +99,88 @@ TEST_F(PhysicalWallsWindow, FacesBySubstanceAreModifiedDeletedAndTheDeletionUndo
     EXPECT_EQ(window->GetOCT().PhysFaceCount(), total);
     EXPECT_EQ(CountSubstance(12), stone);
     EXPECT_EQ(list->GetItemCount(), stone) << "the deleted faces are selected again";
+}
+
+class PhysicalWallsWindowOn1366 : public PhysicalWallsWindow {
+protected:
+    // Scrolls the page, as its scroll bar does, until the control's top is in view; whether all of the
+    // control is then inside the page's visible area.
+    static bool ScrollIntoView(wxScrolledWindow* scroller, wxWindow* control) {
+        int unitX = 0, unitY = 0, startX = 0, startY = 0;
+        scroller->GetScrollPixelsPerUnit(&unitX, &unitY);
+        scroller->GetViewStart(&startX, &startY);
+        const int top = control->GetScreenPosition().y - scroller->GetScreenPosition().y + startY * unitY;
+        scroller->Scroll(-1, unitY > 0 ? top / unitY : 0);
+        PumpEvents(30);
+        const wxRect view = scroller->GetScreenRect(), r = control->GetScreenRect();
+        return r.GetTop() >= view.GetTop() && r.GetBottom() <= view.GetBottom();
+    }
+    static void Controls(wxWindow* parent, std::vector<wxWindow*>& out) {
+        for (wxWindow* child : parent->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (dynamic_cast<wxStaticBox*>(child))
+                Controls(child, out);
+            else
+                out.push_back(child);
+        }
+    }
+};
+
+// The editor at its smallest height on a 1366 x 768 screen: the page scrolls, every control of it can be
+// scrolled into view and is laid out right, and the corner and vertex set rows carry the corner jewels.
+TEST_F(PhysicalWallsWindowOn1366, EveryControlIsReachableAtTheSmallestHeight) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0, 15);
+    const wxSize smallest = window->GetMinSize();
+    window->SetSize(wxSize(window->GetSize().x, smallest.y > 0 ? smallest.y : 1));
+    PumpEvents(200);
+    auto* page = Shown<CDlgW8LocationPhysicalWalls>();
+    ASSERT_NE(page, nullptr);
+    wxScrolledWindow* scroller = page->Scroller();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(fixtures::LayoutProblems(window), std::vector<std::string>{});
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "physical-walls-page-1366") << "\n";
+
+    // With the face list shown too, every control comes into view in turn.
+    ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationPhysicalWalls::kIdcShowList));
+    PumpEvents(50);
+    // Nothing overlaps or leaves the scrolled area (the narrow tab still cuts some long captions).
+    std::vector<std::string> problems;
+    fixtures::CheckChildren(scroller, problems);
+    std::erase_if(problems, [](const std::string& p) { return p.find(" is cut: ") != std::string::npos; });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    std::vector<wxWindow*> controls;
+    Controls(scroller, controls);
+    EXPECT_GE(controls.size(), 20u);
+    for (wxWindow* control : controls)
+        EXPECT_TRUE(ScrollIntoView(scroller, control)) << fixtures::DescribeControl(control);
+
+    // A user scrolls down, picks the vertices of a single face and puts its second corner into the set.
+    page->Walls().SelectFaceByIndex(0);
+    PumpEvents(50);
+    auto* vertices =
+        fixtures::FindControl<wxRadioButton>(page, CDlgW8LocationPhysicalWalls::kIdcApplyVertices);
+    ASSERT_TRUE(ScrollIntoView(scroller, vertices));
+    fixtures::SimulatedClick(vertices, 0.1, 0.5);
+    EXPECT_TRUE(page->Walls().AppliesToVertices());
+    auto* corners = fixtures::FindControl<CExtListCtrl>(page, CDlgW8LocationPhysicalWalls::kIdcCorners);
+    ASSERT_TRUE(ScrollIntoView(scroller, corners));
+    ASSERT_EQ(corners->GetItemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(corners->GetItemImage(row), row) << "corner " << row << "'s jewel";
+    ASSERT_NE(corners->GetImageList(), nullptr);
+    EXPECT_EQ(corners->GetImageList()->GetImageCount(), 3);
+    const int rowHeight = corners->GetCharHeight() + 8;
+    fixtures::SimulatedClickAt(corners->GetScreenPosition() + wxPoint(30, rowHeight / 2 + rowHeight));
+    ASSERT_EQ(page->Walls().HighlightedCorners(), std::vector<int>{1});
+    wxWindow* add = fixtures::FindControl(page, CDlgW8LocationPhysicalWalls::kIdcAddVertex);
+    ASSERT_TRUE(ScrollIntoView(scroller, add));
+    fixtures::SimulatedClick(add);
+    auto* set = fixtures::FindControl<CExtListCtrl>(page, CDlgW8LocationPhysicalWalls::kIdcVertexSet);
+    ASSERT_EQ(set->GetItemCount(), 1);
+    EXPECT_EQ(set->GetItemImage(0), 1) << "the second corner's jewel";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "physical-walls-corners-1366") << "\n";
 }
 
 } // namespace
