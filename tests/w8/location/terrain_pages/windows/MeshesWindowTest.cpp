@@ -280,14 +280,15 @@ TEST_F(MeshesWindowOn1366, MeshRowsByPointerAndKeys) {
     fixtures::SimulatedClick(all);
     PumpEvents(100);
     EXPECT_EQ(std::int32_t(page->Meshes().Faces().size()), window->GetPVL().GetTerrainMesh(0)->FaceCount());
-    // The delete button on the wall's row asks; Ctrl+Z in the list brings the wall back.
+    // The delete button on the wall's row asks, then asks whether the physical faces on the mesh go too;
+    // Ctrl+Z in the list brings the wall back.
     fixtures::SimulatedClickAt(wxPoint(area.x + 20, area.y + headerHeight + rowHeight + rowHeight / 2));
     PumpEvents(100);
     {
-        MessageBoxScript boxes({vl::kIdYes});
+        MessageBoxScript boxes({vl::kIdYes, vl::kIdNo});
         fixtures::SimulatedClick(fixtures::FindControl<wxWindow>(page, Page::kIdcDeleteMesh));
         PumpEvents(100);
-        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown.size(), 2u);
     }
     EXPECT_EQ(list->GetItemCount(), 1);
     fixtures::SimulatedClickAt(wxPoint(area.x + 20, area.y + headerHeight + rowHeight / 2));
@@ -299,9 +300,9 @@ TEST_F(MeshesWindowOn1366, MeshRowsByPointerAndKeys) {
     ASSERT_EQ(page->SelectedRow(), 1);
     // Delete on the row asks, and deletes on Yes.
     {
-        MessageBoxScript boxes({vl::kIdYes});
+        MessageBoxScript boxes({vl::kIdYes, vl::kIdNo});
         fixtures::SimulatedKey(list, WXK_DELETE);
-        EXPECT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown.size(), 2u);
     }
     EXPECT_EQ(list->GetItemCount(), 1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "meshes-page-1366") << "\n";
