@@ -24,6 +24,7 @@ class CW8LevelRLK;
 class CW8LevelSTS;
 class CW8LevelWPT;
 class W8AutomapFilters;
+class W8LocationObject;
 class W8LocationUndoStore;
 struct W8LocationUndoStep;
 
@@ -73,6 +74,11 @@ public:
                                   int extra, int changeCode) = 0;
     // Hands a terrain notice to the physical walls page.
     virtual void NotifyTerrainFaces(const W8TerrainFacesNotice& notice) { (void)notice; }
+    // Hands a dynamic object built from terrain faces to the dynamic objects page, which adds it through
+    // its dialog; its textures lie in textureLocation's bitmaps folder (-1: this location's).
+    virtual void NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
+        (void)object, (void)textureLocation;
+    }
     virtual void GoToEntity(int kind, std::int32_t entity) = 0;
     // Ends a typed scale edit that is still open, before the page edits something itself.
     virtual void CommitPendingEdit() = 0;
@@ -168,6 +174,10 @@ public:
     virtual void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,
                                           int changeCode) {
         (void)sourceKind, (void)changed, (void)extra, (void)changeCode;
+    }
+    // A dynamic object the terrain meshes page built from terrain faces (the dynamic objects page adds it).
+    virtual void OnObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
+        (void)object, (void)textureLocation;
     }
     // The terrain meshes page's notice about terrain faces (the physical walls page follows them).
     virtual void OnTerrainFacesChanged(const W8TerrainFacesNotice& notice) { (void)notice; }

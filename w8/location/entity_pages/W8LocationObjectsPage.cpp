@@ -641,6 +641,11 @@ void W8LocationObjectsPage::OnRelatedEntitiesChanged(int sourceKind, const std::
     (void)changed, (void)extra, (void)sourceKind, (void)changeCode;
 }
 
+void W8LocationObjectsPage::OnObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
+    if (mKind == kW8KindDynamicObject)
+        AddObject(object, true, textureLocation);
+}
+
 // ---- modify, recreate, delete ----
 
 bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject object) {

@@ -57,6 +57,7 @@ public:
     W8Transform GetEntityTransform(std::int32_t index) const override;
     void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,
                                   int changeCode) override;
+    void OnObjectFromTerrain(const W8LocationObject& object, int textureLocation) override;
     void SyncSelection() override;
     // Dynamic objects: the maze's doors and chests as one step; halos add nothing.
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;

@@ -24,6 +24,8 @@
 class W8EntityClipboard;
 class W8LevelMesh;
 struct MazeMeshPart;
+class W8Material;
+struct W8MeshFace;
 struct W8Model;
 
 class MeshesPageController : public W8LocationPageController {
@@ -236,6 +238,10 @@ public:
     bool CreatePhysWallsFromFaces();
     // The same for the faces of the Face Buffer (of this or another location).
     bool CreatePhysWallsFromBuffer();
+    // A new dynamic object of the selected faces (fromBuffer: of the Face Buffer's faces): their corners
+    // (equal ones shared), texture coordinates and materials; the dynamic objects page is shown and adds
+    // it through the object dialog. False when no object could be built.
+    bool CreateObjectFromFaces(bool fromBuffer);
     // Twelve physical faces on the box around the vertices of the selected faces (fromBuffer: of the
     // buffered faces), after the physical face dialog.
     bool CreatePhysWallsBox(bool fromBuffer);
@@ -271,6 +277,10 @@ private:
     // physical walls page.
     bool CollectFaceBufferGeometry(const W8EntityClipboard& clipboard, std::vector<vl::Vec3>& points,
                                    std::vector<std::array<std::int32_t, 3>>& faces) const;
+    // The same with each face's texture coordinates and, when materials is given, its material numbered
+    // compactly in order of first use, with copies of those material records.
+    bool CollectFaceBufferModel(const W8EntityClipboard& clipboard, std::vector<vl::Vec3>& points,
+                                std::vector<W8MeshFace>& faces, std::vector<W8Material>* materials) const;
     bool SendPhysWalls(W8TerrainFacesNotice notice, bool goToPage);
     bool SendPhysWallsBox(const std::vector<vl::Vec3>& points);
     // Asks (string question) whether the physical faces on the terrain faces go too.

@@ -1,19 +1,24 @@
 // What the Meshes page tells the physical walls page: physical faces wanted under terrain faces (the
 // selected or buffered faces, the box around them, a new maze), terrain triangles that went away with
-// their physical faces, and terrain vertices that moved with the physical points on them.
+// their physical faces, and terrain vertices that moved with the physical points on them. And the
+// dynamic objects it builds from terrain faces for the dynamic objects page.
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/terrain_pages/MeshToolSteps.h"
 #include "w8/location/terrain_pages/MeshesPageController.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -37,15 +42,52 @@ private:
     std::map<std::array<float, 3>, std::int32_t> mNumbers;
 };
 
+// Materials of another table numbered compactly in order of first use, with copies of their records.
+class MaterialNumbers {
+public:
+    MaterialNumbers(const CW8LevelPVL& source, std::vector<W8Material>& records)
+        : mSource(source), mRecords(records) {}
+    // -1 for a face without a material record.
+    std::int32_t operator()(std::int32_t material) {
+        const W8Material* record = mSource.GetMaterial(material);
+        if (!record)
+            return -1;
+        const auto [at, added] = mNumbers.emplace(material, std::int32_t(mRecords.size()));
+        if (added)
+            mRecords.push_back(*record);
+        return at->second;
+    }
+
+private:
+    const CW8LevelPVL& mSource;
+    std::vector<W8Material>& mRecords;
+    std::map<std::int32_t, std::int32_t> mNumbers;
+};
+
 void AddMeshFaces(const W8LevelMesh& mesh, const std::vector<std::int32_t>& faces, PointNumbers& number,
-                  std::vector<std::array<std::int32_t, 3>>& out) {
+                  MaterialNumbers* material, std::vector<W8MeshFace>& out) {
     for (std::int32_t face : faces) {
         if (face < 0 || face >= mesh.FaceCount())
             continue;
         vl::Vec3 corners[3];
         mesh.GetFaceCorners(face, corners, false);
-        out.push_back({number(corners[0]), number(corners[1]), number(corners[2])});
+        W8MeshFace& added = out.emplace_back();
+        added.v = {number(corners[0]), number(corners[1]), number(corners[2])};
+        if (material) {
+            vl::Vec2 uv[3];
+            mesh.GetFaceTexCoords(face, uv);
+            added.uv = {uv[0], uv[1], uv[2]};
+            added.material = (*material)(mesh.GetFaceMaterial(face));
+        }
     }
+}
+
+void AddMeshFaces(const W8LevelMesh& mesh, const std::vector<std::int32_t>& faces, PointNumbers& number,
+                  std::vector<std::array<std::int32_t, 3>>& out) {
+    std::vector<W8MeshFace> model;
+    AddMeshFaces(mesh, faces, number, nullptr, model);
+    for (const W8MeshFace& face : model)
+        out.push_back(face.v);
 }
 
 std::vector<std::int32_t> FaceRange(std::int32_t first, std::int32_t count) {
@@ -72,11 +114,14 @@ void SendMovedTerrainVertices(ILocationEditor& editor, const std::vector<vl::Vec
 
 // ---- physical faces wanted under terrain faces ----
 
-bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& clipboard,
-                                                     std::vector<vl::Vec3>& points,
-                                                     std::vector<std::array<std::int32_t, 3>>& faces) const {
+bool MeshesPageController::CollectFaceBufferModel(const W8EntityClipboard& clipboard,
+                                                  std::vector<vl::Vec3>& points,
+                                                  std::vector<W8MeshFace>& faces,
+                                                  std::vector<W8Material>* materials) const {
     points.clear();
     faces.clear();
+    if (materials)
+        materials->clear();
     if (clipboard.IsFaceBufferEmpty())
         return false;
     CW8LevelPVL read;
@@ -84,10 +129,56 @@ bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& cl
     if (!source)
         return false;
     PointNumbers number(points);
+    std::optional<MaterialNumbers> material;
+    if (materials)
+        material.emplace(*source, *materials);
     for (const auto& [index, buffered] : clipboard.GetFaceBuffer())
         if (const W8LevelMesh* mesh = source->GetTerrainMesh(index))
-            AddMeshFaces(*mesh, std::vector<std::int32_t>(buffered.begin(), buffered.end()), number, faces);
+            AddMeshFaces(*mesh, std::vector<std::int32_t>(buffered.begin(), buffered.end()), number,
+                         material ? &*material : nullptr, faces);
+    // A face without a record of its own takes the first material.
+    for (W8MeshFace& face : faces)
+        face.material = std::max(face.material, 0);
     return !faces.empty();
+}
+
+bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& clipboard,
+                                                     std::vector<vl::Vec3>& points,
+                                                     std::vector<std::array<std::int32_t, 3>>& faces) const {
+    std::vector<W8MeshFace> model;
+    faces.clear();
+    if (!CollectFaceBufferModel(clipboard, points, model, nullptr))
+        return false;
+    faces.reserve(model.size());
+    for (const W8MeshFace& face : model)
+        faces.push_back(face.v);
+    return true;
+}
+
+// ---- dynamic objects from terrain faces ----
+
+bool MeshesPageController::CreateObjectFromFaces(bool fromBuffer) {
+    mEditor.CommitPendingEdit();
+    W8EntityClipboard selection;
+    if (!fromBuffer && !AddSelectedFacesToBuffer(selection))
+        return false;
+    if (fromBuffer && !CanBuildFromFaceBuffer())
+        return false;
+    const W8EntityClipboard& clipboard = fromBuffer ? GetW8EntityClipboard() : selection;
+    std::vector<vl::Vec3> points;
+    std::vector<W8MeshFace> faces;
+    std::vector<W8Material> materials;
+    if (!CollectFaceBufferModel(clipboard, points, faces, &materials))
+        return false;
+    ScalePointsToEditUnits(points.data(), points.data() + points.size(), std::uint32_t(kKind));
+    W8LocationObject object;
+    if (!object.BuildFromGeometry(points, faces, materials, false))
+        return false;
+    // The textures of faces of another location come from its bitmaps folder, after the dialog's OK.
+    const int location = clipboard.GetFaceBufferLocation();
+    mEditor.GoToEntity(kW8KindDynamicObject, -1);
+    mEditor.NotifyObjectFromTerrain(object, location != mEditor.GetLocation() ? location : -1);
+    return true;
 }
 
 bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToPage) {

@@ -26,6 +26,7 @@
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/W8LocationClone.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationEntity3D.h"
@@ -694,6 +695,11 @@ void CDlgW8EditLocation::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) 
     wxBusyCursor busy;
     if (W8LocationPageController* page = PageOfKind(kPhysicalWallsKind))
         page->OnTerrainFacesChanged(notice);
+}
+
+void CDlgW8EditLocation::NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
+    if (W8LocationPageController* page = PageOfKind(kW8KindDynamicObject))
+        page->OnObjectFromTerrain(object, textureLocation);
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {

@@ -171,6 +171,7 @@ public:
     void NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed, int extra,
                           int changeCode) override;
     void NotifyTerrainFaces(const W8TerrainFacesNotice& notice) override;
+    void NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) override;
     void GoToEntity(int kind, std::int32_t entity) override;
     void CommitPendingEdit() override { mModel->CommitPendingEdit(); }
     vl::Vec3 GetCameraPosition(bool convert, int kind) override;

@@ -4,6 +4,7 @@
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/location/entity_pages/W8LocationObjectsPage.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,63 @@ TEST(MeshFromObject, SelectedFacesAskForPhysicalWalls) {
             EXPECT_EQ(notice.points[std::size_t(notice.faces[f][std::size_t(k)])], corners[k]);
     }
     EXPECT_LT(notice.points.size(), 6u) << "the two faces share an edge";
+}
+
+// "A New Dynamic Object..." of the selected faces: the objects page adds an object of those faces (where
+// they lie, with their materials) through its dialog as one step; Cancel adds nothing.
+TEST(MeshFromObject, SelectedFacesBecomeADynamicObjectThroughTheDialog) {
+    fixtures::FakeLocationEditor editor("object-from-faces");
+    MeshesPageController page(editor);
+    W8LocationObjectsPage objects(editor, kW8KindDynamicObject);
+    editor.objectsPage = &objects;
+    bool accept = false;
+    int dialogs = 0;
+    objects.SetEditObject([&](W8LocationObject&, std::int32_t index) {
+        EXPECT_EQ(index, -1);
+        ++dialogs;
+        return accept;
+    });
+    page.SetVisible(true);
+    page.UpdateContents();
+    objects.UpdateContents();
+    page.OnMeshRowsSelected({0});
+    page.SyncSelection();
+    CW8LevelPVL& pvl = editor.GetPVL();
+    const W8LevelMesh& mesh = *pvl.GetTerrainMesh(0);
+    ASSERT_GE(mesh.FaceCount(), 2);
+    page.SetFaces({0, 1}, false);
+    const std::int32_t count = pvl.GetObjectCount(kW8KindDynamicObject);
+    const auto before = editor.Files();
+
+    ASSERT_TRUE(page.CreateObjectFromFaces(false));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(pvl.GetObjectCount(kW8KindDynamicObject), count) << "cancelled";
+    EXPECT_EQ(editor.Files(), before);
+
+    accept = true;
+    ASSERT_TRUE(page.CreateObjectFromFaces(false));
+    ASSERT_EQ(pvl.GetObjectCount(kW8KindDynamicObject), count + 1);
+    W8LocationObject object;
+    std::size_t size = 0;
+    ASSERT_TRUE(CopyObjectRecord(pvl.Objects(), count, object, size));
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    ASSERT_TRUE(object.Build3D(0, triangles));
+    ASSERT_EQ(triangles.size(), 2u);
+    for (std::size_t f = 0; f < 2; ++f) {
+        vl::Vec3 corners[3];
+        mesh.GetFaceCorners(std::int32_t(f), corners, true);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(triangles[f][k].x, corners[k].x, 0.01f);
+            EXPECT_NEAR(triangles[f][k].y, corners[k].y, 0.01f);
+            EXPECT_NEAR(triangles[f][k].z, corners[k].z, 0.01f);
+        }
+    }
+    ASSERT_TRUE(editor.Replay(objects, true));
+    EXPECT_EQ(editor.Files(), before);
+
+    // Nothing selected: nothing to build.
+    page.SetFaces({}, false);
+    EXPECT_FALSE(page.CreateObjectFromFaces(false));
 }
 
 } // namespace

@@ -507,10 +507,12 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
         return single;
     case kCmdFacesWithTexture:
         return faces;
+    case kCmdObjectFromFaces:
     case kCmdMeshFromFaces:
     case kCmdWallsFromFaces:
     case kCmdBoxFromFaces:
         return faces;
+    case kCmdObjectFromBuffer:
     case kCmdMeshFromBuffer:
     case kCmdWallsFromBuffer:
     case kCmdBoxFromBuffer:
@@ -539,7 +541,6 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
         return mMeshes.CanPickModel();
     if (CW8MeshToolCommands::Handles(command))
         return CW8MeshToolCommands::IsEnabled(command, mMeshes.SingleMesh(), mMeshes.Faces());
-    // Objects from faces are not offered yet.
     return false;
 }
 
@@ -763,6 +764,13 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         break;
     case kCmdWallsFromFaces:
         mMeshes.CreatePhysWallsFromFaces();
+        break;
+    case kCmdObjectFromFaces:
+    case kCmdObjectFromBuffer:
+        if (IsCommandEnabled(command)) {
+            wxBusyCursor busy;
+            mMeshes.CreateObjectFromFaces(command == kCmdObjectFromBuffer);
+        }
         break;
     case kCmdWallsFromBuffer:
         if (IsCommandEnabled(command))
