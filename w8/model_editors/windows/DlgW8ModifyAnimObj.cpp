@@ -72,8 +72,8 @@ constexpr int kHaloKind = 16, kCelestialBodyKind = 26;
 // highlight, faces, gizmo.
 constexpr std::uint32_t kRenderFlags = 0xD2DF;
 constexpr std::uint32_t kParticleFlag = 0x100;
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9,
-              kNotifyGizmoMode = 14;
+constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
+              kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9, kNotifyGizmoMode = 14;
 const wchar_t* const kLevelArchive = L"\\levels\\levels.slf";
 
 CDlgW8ModifyAnimObj::Prompts& CurrentPrompts() {
@@ -134,7 +134,7 @@ CDlgW8ModifyAnimObj::~CDlgW8ModifyAnimObj() {
     if (HasCapture())
         ReleaseMouse();
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mOwnRender)
         delete canvas;
 }
 
@@ -163,8 +163,11 @@ CExtListCtrl* CDlgW8ModifyAnimObj::GetList(int id) const {
 void CDlgW8ModifyAnimObj::CreateControls() {
     CreateIconImageList(mEditIcons);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
-    columns->Add(mPlaceholder, 0, wxALL, 6);
+    // A hosted page draws on its owner's render window, which stays beside the owner's tabs.
+    if (!mOwner) {
+        mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
+        columns->Add(mPlaceholder, 0, wxALL, 6);
+    }
 
     auto* lists = new wxBoxSizer(wxVERTICAL);
     auto list = [&](int labelId, const wchar_t* label, int id, int height, bool header) {
@@ -383,14 +386,20 @@ void CDlgW8ModifyAnimObj::Initialize() {
     ShowAnimationFields();
     BindEvents();
 
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
+    if (!mOwner) {
+        mOwnRender.reset(CreateRenderWindow(this, mPlaceholder));
+        mRender = mOwnRender.get();
+    }
     mPlaceholder = nullptr;
     if (mRender) {
         mRender->SetGameStore(W8Store());
         mRender->textureFolder = mTextureFolder;
         mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
         mRender->ToggleSelectionHighlight();
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        // The owner routes its window's notifications to the page it shows.
+        if (!mOwner)
+            mRender->SetCallback(
+                [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
         mRender->focusLayer = Layer();
         mRender->reverseView = mEdit.Kind() == kSpellModel;
         mRender->ResetCamera(true, false);
@@ -483,6 +492,8 @@ void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material) {
 }
 
 void CDlgW8ModifyAnimObj::FillFaceVertices(const std::vector<std::int32_t>& faces) {
+    if (mOwner)
+        mOwner->ShowParticleFaceVertices(mEdit.ToViewFaces(SelectedSubModel(), faces));
     mFaceVertices->DeleteAllItems();
     if (faces.size() != 1)
         return;
@@ -635,9 +646,36 @@ std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
     return mEdit.Bytes();
 }
 
+void CDlgW8ModifyAnimObj::CommitPendingTransforms() {
+    mTransform->CommitPendingTransforms();
+}
+
+void CDlgW8ModifyAnimObj::SetOwnerModelDialog(IW8ModelPageOwner* owner, CRenderWindow* render) {
+    mOwner = owner;
+    mRender = render;
+}
+
+bool CDlgW8ModifyAnimObj::ReplaceObject(const std::vector<std::uint8_t>& pao) {
+    const W8TCAutogenParams params = mEdit.Texturing().Params();
+    const bool modified = mEdit.IsModified();
+    if (!mEdit.SetObject(pao, mEdit.Kind()))
+        return false;
+    mEdit.Texturing().Params() = params;
+    if (modified)
+        mEdit.SetModified();
+    // The lists keep their rows: the owner changed lights, particle attachments or unused materials.
+    const int material = mMaterials ? mMaterials->GetFirstSelectedItem() : -1;
+    FillMaterials();
+    if (material >= 0 && material < mMaterials->GetItemCount())
+        mMaterials->SelectItem(material);
+    return true;
+}
+
 void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
     if (!mRender)
         return;
+    if (mOwner && mEdit.IsModified())
+        mOwner->CommitObjectPage();
     const std::int32_t frame = PreviewFrame();
     const std::int32_t model = mEdit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
     W8Model geometry;
@@ -658,10 +696,15 @@ void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
         mesh.ComputeBounds();
     }
     const auto* items = mRender->GetLayerItems(Layer());
-    if (updateOnly && items && !items->empty()) {
+    const bool update = updateOnly && items && !items->empty();
+    if (mOwner)
+        mOwner->PreparePreview(mesh, Layer(), !update);
+    if (update) {
         mRender->UpdateItemMesh(0, Layer(), mesh);
     } else {
         mRender->SetItemMesh(mesh, geometry.materials, Layer(), 0);
+        if (mOwner)
+            mOwner->AddPreviewMarkers(Layer());
         SyncFaceSelectionTo3D();
     }
     ApplyGizmo();
@@ -886,11 +929,18 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
                                                             LoadResString(kIdsFaces).c_str()),
                                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
             return;
-        if (mEdit.DeleteFaces(model, faces)) {
+        {
+            // The particle systems' bonds name vertices, which the deletion renumbers.
+            std::vector<std::int16_t> bonds =
+                mOwner ? mOwner->GetParticleVertexBonds() : std::vector<std::int16_t>{};
+            if (!mEdit.DeleteFaces(model, faces, mOwner ? &bonds : nullptr))
+                return;
+            if (mOwner)
+                mOwner->SetParticleVertexBonds(bonds);
             FillFaces();
             RefreshPreview(false);
+            return;
         }
-        return;
     case kCmdInsertFrames:
     case kCmdInsertDuplicates: {
         if (frameRow < 0)
@@ -941,6 +991,13 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
     switch (code) {
     case kNotifyDelete:
         RunCommand(kCmdDeleteFaces);
+        break;
+    case kNotifyParticlePicked:
+    case kNotifyLightPicked:
+        if (mOwner && argument) {
+            const std::int32_t index = *static_cast<const std::int32_t*>(argument);
+            code == kNotifyParticlePicked ? mOwner->SelectParticleSystem(index) : mOwner->SelectLight(index);
+        }
         break;
     case kNotifyRebuild:
         RefreshPreview(false);
