@@ -22,6 +22,7 @@
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/location/W8MaterialForm.h"
@@ -188,6 +189,9 @@ void CDlgW8ModifyAnimObj::CreateControls() {
     for (int tab : {0, 1, 2, 3})
         if (tab < 2 || animated)
             mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
+    // Beside the owner's canvas the page has the room to show every tab's title.
+    if (mOwner)
+        mTabs->SetMinSize(wxSize(500, -1));
     columns->Add(mTabs, 0, wxEXPAND | wxALL, 6);
     SetSizer(columns);
 
@@ -646,6 +650,14 @@ std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
     return mEdit.Bytes();
 }
 
+float CDlgW8ModifyAnimObj::ViewScale() const {
+    // A model dialog's view shows its model as its other views do (particle systems and lights there).
+    if (!mOwner)
+        return 1.0f;
+    const auto kind = std::uint32_t(mEdit.Kind());
+    return GetEntityUnitScale(kind) / GetEntityUnitScaleInverse(kind);
+}
+
 void CDlgW8ModifyAnimObj::CommitPendingTransforms() {
     mTransform->CommitPendingTransforms();
 }
@@ -680,17 +692,25 @@ void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
     const std::int32_t model = mEdit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
     W8Model geometry;
     W83DMesh mesh;
+    const float scale = ViewScale();
     if (mEdit.PreviewGeometry(frame, model, geometry)) {
         // The preview shows the object at the origin.
         if (!IsMonModelKind(mEdit.Kind()))
             for (vl::Vec3& p : geometry.positions)
                 p = p - mPosition;
+        if (scale != 1.0f)
+            for (vl::Vec3& p : geometry.positions)
+                p = p * scale;
         MeshFromModel(mesh, geometry, -1);
         const float fps = mEdit.Pao().MotionSpeed();
         if (mesh.frameCount > 1 && fps > 0 && std::isfinite(fps))
             mesh.frameTime = std::uint32_t(std::lround(1000.0 / double(fps)));
-        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms())
-            mesh.ApplyFrameTransforms(*pending, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms()) {
+            std::vector<W8Transform> shown = *pending;
+            for (W8Transform& t : shown)
+                t.vShift = t.vShift * scale;
+            mesh.ApplyFrameTransforms(shown, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+        }
         if (mEdit.Kind() == kCelestialBodyKind)
             mesh.FaceTowards({0, 0, -mesh.radius});
         mesh.ComputeBounds();
@@ -719,9 +739,10 @@ void CDlgW8ModifyAnimObj::ApplyGizmo() {
     auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo));
     const int mode = combo ? std::max(0, combo->GetSelection()) : 0;
     W8Transform t;
-    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame()))
+    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame())) {
         t = *own;
-    else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
+        t.vShift = t.vShift * ViewScale();
+    } else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
         const vl::Vec3 at = mRender->GetItemPosition(Layer(), 0);
         t.vShift = {at.x, 0, at.z};
     }
@@ -1008,7 +1029,7 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
         break;
     case kNotifyMove:
         if (const auto* record = static_cast<const W83DMoveRecord*>(argument)) {
-            mTransform->Move(record->delta, SelectedSubModel(), SelectedFrame());
+            mTransform->Move(record->delta * (1.0f / ViewScale()), SelectedSubModel(), SelectedFrame());
             RefreshPreview(false);
         }
         break;

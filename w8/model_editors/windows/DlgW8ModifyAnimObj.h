@@ -197,6 +197,8 @@ private:
     void ShowMenu(CExtListCtrl* list);
     std::int32_t PreviewFrame() const;
     int Layer() const { return mEdit.Kind(); }
+    // The view's units per edit unit.
+    float ViewScale() const;
     std::wstring Archive() const;
 
     PaoEditController mEdit;

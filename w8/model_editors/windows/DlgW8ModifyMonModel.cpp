@@ -481,6 +481,14 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     // The page sets the canvas up for the model and draws the first preview.
     mObject->SetOwnerModelDialog(this, mRender.get());
     mObject->Initialize();
+    // Its controls came after the dialog was measured.
+    mObject->InvalidateBestSize();
+    const int width = mTabs->GetMinWidth();
+    mTabs->SetMinSize(wxDefaultSize);
+    mTabs->InvalidateBestSize();
+    mTabs->SetMinSize(wxSize(std::max(width, mTabs->GetBestSize().x), -1));
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
     return true;
 }
 
@@ -678,20 +686,17 @@ void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, bool clearL
     mesh.emitters.clear();
     if (!Options().particles)
         return;
-    // The emitters of the committed model, in the page's units.
-    const auto kind = std::uint32_t(mEdit.Kind());
+    // The emitters of the committed model.
     W83DMesh model;
     std::vector<W8Material> materials;
-    if (MeshFromMonModel(model, materials, mEdit.Model(),
-                         GetEntityUnitScaleInverse(kind) / GetEntityUnitScale(kind)))
+    if (MeshFromMonModel(model, materials, mEdit.Model(), 0))
         mesh.emitters = std::move(model.emitters);
 }
 
 void CDlgW8ModifyMonModel::AddPreviewMarkers(int layer) {
     if (!mRender)
         return;
-    // The page shows the model in edit units.
-    const float unit = GetEntityUnitScaleInverse(std::uint32_t(mEdit.Kind()));
+    const float unit = GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
     // Markers keep a size the eye finds whatever the model's size.
     const float size = std::max(mPreviewRadius * 0.04f, 0.01f);
     auto marker = [&](vl::Vec3 centre, float scale, float red, float green, float blue) {
