@@ -2472,6 +2472,28 @@ TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
     connections.Disconnect(&data);
 }
 
+namespace {
+
+// A click that opens a modal editor whose script runs inside it; no message box may come up around it.
+void ClickWithoutMessages(wxWindow* window, int id) {
+    MessageBoxScript unexpected;
+    ASSERT_TRUE(fixtures::Click(window, id));
+    PumpEvents(50);
+    for (const auto& box : unexpected.shown)
+        ADD_FAILURE() << vl::WideToUtf8(box.text);
+}
+
+// The loose copy of a model as an editor saved it (empty when there is none).
+std::vector<std::uint8_t> ReadLooseModel(CGameData& data, const std::wstring& name, int kind) {
+    std::vector<std::uint8_t> bytes;
+    if (!data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(name, kind), bytes, GetW8ResourceArchive(kind),
+                                         kW8ReadLoose))
+        bytes.clear();
+    return bytes;
+}
+
+} // namespace
+
 // The item editor's model button opens the item model editor on the item's model: a face's raw texture
 // coordinates show only for one selected face, a size of 0 is refused, Cancel after a change asks, and
 // "Save As..." writes a loose model under the new name while the archive stays as it was.
@@ -2548,19 +2570,11 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
         fixtures::Click(&d, vl::kIdcOk);
         EXPECT_EQ(d.GetModelName(), L"crate_copy");
     });
-    {
-        MessageBoxScript unexpected;
-        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
-        PumpEvents(50);
-        for (const auto& box : unexpected.shown)
-            ADD_FAILURE() << vl::WideToUtf8(box.text);
-    }
+    ClickWithoutMessages(editor, E::kIdcEditModel);
     M::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(L"crate_copy", kItemModelKind), bytes,
-                                                GetW8ResourceArchive(kItemModelKind), kW8ReadLoose));
+    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crate_copy", kItemModelKind);
     ItmEditController saved;
     ASSERT_TRUE(saved.LoadBytes(L"crate_copy", bytes));
     EXPECT_FLOAT_EQ(saved.Dimensions()[0], savedSize[0]);
@@ -2643,24 +2657,24 @@ TEST_F(MainWindowTest, W8MonsterModel3DObjectTabInsertsAFrameAndChangesAMaterial
         d.ShowPage(M::kPageParticles);
         EXPECT_EQ(d.ShownPage(), M::kPageParticles);
         d.ShowPage(M::kPageObject);
+        {
+            // Cancel asks about the changes; Yes there and No at the save question keep the dialog open.
+            MessageBoxScript boxes({vl::kIdYes, vl::kIdNo});
+            fixtures::Click(&d, vl::kIdcCancel);
+            ASSERT_EQ(boxes.shown.size(), 2u);
+            EXPECT_EQ(boxes.shown[0].text, L"The 3D Model has been changed.\nSave the changes?");
+            EXPECT_FALSE(d.HasEnded());
+        }
         MessageBoxScript boxes({vl::kIdYes});
         fixtures::Click(&d, vl::kIdcOk);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, L"Do you really want to save your changes to the 3D Model?");
     });
-    {
-        MessageBoxScript unexpected;
-        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
-        PumpEvents(50);
-        for (const auto& box : unexpected.shown)
-            ADD_FAILURE() << vl::WideToUtf8(box.text);
-    }
+    ClickWithoutMessages(editor, E::kIdcEditModel);
     A::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(L"crawler", kMonsterModel), bytes,
-                                                GetW8ResourceArchive(kMonsterModel), kW8ReadLoose));
+    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crawler", kMonsterModel);
     MonModelEditController saved;
     ASSERT_TRUE(saved.LoadBytes(kMonsterModel, L"crawler", bytes));
     EXPECT_EQ(saved.Pao().GetFrameCount(), frames + 1);
@@ -2767,13 +2781,7 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
         MessageBoxScript boxes({vl::kIdYes});
         fixtures::Click(&d, vl::kIdcOk);
     });
-    {
-        MessageBoxScript unexpected;
-        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
-        PumpEvents(50);
-        for (const auto& box : unexpected.shown)
-            ADD_FAILURE() << vl::WideToUtf8(box.text);
-    }
+    ClickWithoutMessages(editor, E::kIdcEditModel);
     M::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 
