@@ -8,6 +8,7 @@
 #include "platform/GamePath.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8LocationParticleSystem.h"
+#include "w8/model_editors/PaoEditController.h"
 #include "w8/models/ModelBytes.h"
 
 #include <algorithm>
@@ -117,46 +118,11 @@ std::array<std::int32_t, 3> MonModelEditController::GetFaceVertices(std::int32_t
 }
 
 bool MonModelEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
-    if (faces.empty() || model < 0 || model >= mPao.GetModelCount())
-        return false;
-    // Bonds name vertices of the first mesh block; it changes with sub-model 0 and, in the layout of one
-    // block per frame, with every deletion.
-    const bool firstBlock = model == 0 || mPao.LayoutNumber() == 3;
-    const std::int32_t vertices = BondVertexCount();
-    std::vector<bool> kept(std::size_t(std::max(vertices, 0)), false);
-    if (firstBlock) {
-        const std::int32_t faceCount = mPao.GetFaceCount(0);
-        std::set<std::int32_t> gone(faces.begin(), faces.end());
-        // The block keeps its last named face when every face is named.
-        if (std::int32_t(gone.size()) >= faceCount && faceCount > 0)
-            gone.erase(std::prev(gone.end()));
-        for (std::int32_t f = 0; f < faceCount; ++f)
-            if (!gone.count(f))
-                for (std::int32_t v : GetFaceVertices(f))
-                    if (v >= 0 && v < vertices)
-                        kept[std::size_t(v)] = true;
-    }
-    if (mPao.DeleteFaces(model, faces, nullptr) == 0)
+    std::vector<std::int16_t> bonds = GetVertexBonds();
+    if (PaoEditController::DeleteFacesKeepingBonds(mPao, model, faces, &bonds) == 0)
         return false;
     mObjectModified = true;
-    if (!firstBlock)
-        return true;
-    // A vertex keeps its bond when it stays; its new number counts the vertices before it that went.
-    std::vector<std::int16_t> bonds = GetVertexBonds();
-    const bool renumbered = BondVertexCount() != vertices;
-    for (std::int16_t& bond : bonds) {
-        if (bond < 0 || !renumbered)
-            continue;
-        if (bond >= vertices || !kept[std::size_t(bond)]) {
-            bond = -1;
-            continue;
-        }
-        bond = std::int16_t(std::count(kept.begin(), kept.begin() + bond, true));
-    }
-    if (bonds != GetVertexBonds()) {
-        SetVertexBonds(bonds);
-        mParticlesModified = true;
-    }
+    SetVertexBonds(bonds);
     return true;
 }
 
@@ -194,8 +160,12 @@ std::vector<std::int16_t> MonModelEditController::GetVertexBonds() const {
 }
 
 void MonModelEditController::SetVertexBonds(const std::vector<std::int16_t>& bonds) {
-    for (std::size_t i = 0; i < bonds.size() && i < mParticles.size(); ++i)
+    for (std::size_t i = 0; i < bonds.size() && i < mParticles.size(); ++i) {
+        if (GetBond(std::int32_t(i)) == bonds[i])
+            continue;
         View(mParticles[i]).SetInt(P::kAttachment, bonds[i]);
+        mParticlesModified = true;
+    }
 }
 
 std::int32_t MonModelEditController::AddParticle(const ParticleRecord& record) {

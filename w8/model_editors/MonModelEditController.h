@@ -107,6 +107,7 @@ public:
     const ParticleRecord& Particle(std::int32_t i) const { return mParticles[std::size_t(i)]; }
     std::int16_t GetBond(std::int32_t i) const;
     std::vector<std::int16_t> GetVertexBonds() const;
+    // Bonds in list order (as the 3D object page renumbered them); a changed bond marks the systems changed.
     void SetVertexBonds(const std::vector<std::int16_t>& bonds);
     // A record of any stored size as a 550-byte record of type 4 (missing bytes zero).
     static ParticleRecord UpgradeParticle(const std::uint8_t* data, std::size_t size);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -275,10 +276,47 @@ bool PaoEditController::FlipFaces(std::int32_t model, const std::vector<std::int
 
 bool PaoEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
                                     std::vector<std::int16_t>* bonds) {
-    if (faces.empty() || mPao.DeleteFaces(model, faces, bonds) == 0)
+    if (faces.empty() || DeleteFacesKeepingBonds(mPao, model, faces, bonds) == 0)
         return false;
     mModified = true;
     return true;
+}
+
+std::size_t PaoEditController::DeleteFacesKeepingBonds(W8PaoBlock& pao, std::int32_t model,
+                                                       const std::vector<std::int32_t>& faces,
+                                                       std::vector<std::int16_t>* bonds) {
+    if (faces.empty() || model < 0 || model >= pao.GetModelCount())
+        return 0;
+    const bool firstBlock = model == 0 || pao.LayoutNumber() == 3;
+    if (!bonds || !firstBlock || pao.Meshes().empty())
+        return pao.DeleteFaces(model, faces, nullptr);
+    // Which vertices of the first block the remaining faces still use.
+    const W8MeshBlock& block = pao.Meshes().front();
+    const std::int32_t vertices = block.VertexCount();
+    const std::int32_t faceCount = block.FaceCount();
+    std::set<std::int32_t> gone(faces.begin(), faces.end());
+    // The block keeps its last named face when every face is named.
+    if (std::int32_t(gone.size()) >= faceCount && faceCount > 0)
+        gone.erase(std::prev(gone.end()));
+    std::vector<bool> kept(std::size_t(std::max(vertices, 0)), false);
+    for (std::int32_t f = 0; f < faceCount; ++f)
+        if (!gone.count(f))
+            for (std::int32_t v : block.GetFaceVertices(f))
+                if (v >= 0 && v < vertices)
+                    kept[std::size_t(v)] = true;
+    const std::size_t removed = pao.DeleteFaces(model, faces, nullptr);
+    if (removed == 0 || pao.Meshes().empty() || pao.Meshes().front().VertexCount() == vertices)
+        return removed;
+    // A vertex keeps its bond when it stays; its new number counts the vertices before it that stayed.
+    for (std::int16_t& bond : *bonds) {
+        if (bond < 0)
+            continue;
+        if (bond >= vertices || !kept[std::size_t(bond)])
+            bond = -1;
+        else
+            bond = std::int16_t(std::count(kept.begin(), kept.begin() + bond, true));
+    }
+    return removed;
 }
 
 // ---- texture coordinates ----

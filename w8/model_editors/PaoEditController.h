@@ -101,6 +101,12 @@ public:
     // Vertices no face uses any more go too; bonds (vertex numbers of particle systems) are renumbered.
     bool DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
                      std::vector<std::int16_t>* bonds = nullptr);
+    // The same on any PAO: bonds name vertices of the first mesh block, so they follow only when that
+    // block changes (sub-model 0, or every deletion in the layout of one block per frame); a bond to a
+    // vertex that went away becomes -1 (none). Bytes removed.
+    static std::size_t DeleteFacesKeepingBonds(W8PaoBlock& pao, std::int32_t model,
+                                               const std::vector<std::int32_t>& faces,
+                                               std::vector<std::int16_t>* bonds);
 
     // ---- texture coordinates of the sub-model's faces ----
     TexturingController& Texturing() { return mTexturing; }

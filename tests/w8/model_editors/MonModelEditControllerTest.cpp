@@ -1,4 +1,5 @@
 #include "w8/model_editors/MonModelEditController.h"
+#include "w8/model_editors/PaoEditController.h"
 
 #include "app/W8Resources.h"
 #include "tests/fixtures/W8DemoModels.h"
@@ -108,6 +109,33 @@ TEST(MonModelEditController, FaceDeletionRenumbersBondsAndDropsThoseOfRemovedVer
         EXPECT_EQ(again.GetVertexBonds(), c.bonds);
         EXPECT_EQ(again.BondVertexCount(), c.vertices);
     }
+}
+
+// The 3D Object page edits its own copy of the PAO: its face deletion renumbers the bonds it was given,
+// and the copy and the bonds come back into the model, which saves and reads again as edited.
+TEST(MonModelEditController, TheObjectPagesCopyComesBackWithTheBondsItRenumbered) {
+    Controller edit;
+    Load(edit, fixtures::DemoMonBytes({Particle("a", 1), Particle("b", 2)}, Pao(11, 3, 0)));
+    PaoEditController page;
+    ASSERT_TRUE(page.SetObject(edit.PaoBytes(), edit.Kind()));
+    std::vector<std::int16_t> bonds = edit.GetVertexBonds();
+    ASSERT_TRUE(page.DeleteFaces(0, {0}, &bonds));
+    EXPECT_EQ(bonds, (std::vector<std::int16_t>{1, 3}));
+
+    edit.SetVertexBonds(edit.GetVertexBonds());
+    EXPECT_FALSE(edit.IsParticlesModified()) << "the same bonds change nothing";
+    edit.SetVertexBonds(bonds);
+    EXPECT_TRUE(edit.IsParticlesModified());
+    EXPECT_FALSE(edit.SetPaoBytes({1, 2, 3})) << "bytes that do not parse are not taken";
+    EXPECT_FALSE(edit.IsObjectModified());
+    ASSERT_TRUE(edit.SetPaoBytes(page.Bytes()));
+    EXPECT_TRUE(edit.IsObjectModified());
+    edit.CommitPages(Controller::kCommitObject | Controller::kCommitParticles);
+
+    Controller again;
+    Reload(edit, again);
+    EXPECT_EQ(again.BondVertexCount(), 4);
+    EXPECT_EQ(again.GetVertexBonds(), bonds);
 }
 
 TEST(MonModelEditController, LightsTabAndNewLightVersionFollowTheModel) {

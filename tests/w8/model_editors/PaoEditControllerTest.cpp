@@ -140,6 +140,42 @@ TEST(PaoEditController, AFaceOfALaterSubModelShowsAndPivotsOnItsOwnVertices) {
     EXPECT_EQ(preview.faces[2].v, (std::array<std::int32_t, 3>{3, 5, 6}));
 }
 
+// Particle systems bond to vertices of the first block: the bonds follow its renumbering, a bond to a
+// vertex that went away is dropped (never moved to vertex 0), and deletions in another sub-model leave the
+// bonds alone.
+TEST(PaoEditController, FaceDeletionCarriesBondsOfTheFirstBlockOnly) {
+    // Six vertices in three faces: 0-1-2, 2-3-4, 3-4-5.
+    fixtures::ModelMeshSpec strip;
+    strip.materialVersions = {4, 4};
+    strip.vertexCount = 6;
+    strip.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}};
+    strip.faces = {{{0, 1, 2}, {}, 0}, {{2, 3, 4}, {}, 0}, {{3, 4, 5}, {}, 0}};
+    PaoSpec one;
+    one.meshes = {ModelMeshBytes(strip)};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> pao;
+        std::int32_t model;
+        std::vector<std::int32_t> faces;
+        std::vector<std::int16_t> before, after;
+    };
+    const Case cases[] = {
+        {"vertices 0 and 1 go", PaoBytes(one), 0, {0}, {3, 5, 0, 1, -1}, {1, 3, -1, -1, -1}},
+        {"vertex 5 goes", PaoBytes(one), 0, {2}, {3, 5, 4}, {3, -1, 4}},
+        {"a vertex of sub-model 1 goes", TwoSubModels(), 1, {0}, {2, 0, -1}, {2, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        PaoEditController edit;
+        ASSERT_TRUE(edit.SetObject(c.pao, kObjectKind)) << c.what;
+        const std::int32_t vertices = edit.Pao().GetVertexCount(c.model);
+        std::vector<std::int16_t> bonds = c.before;
+        ASSERT_TRUE(edit.DeleteFaces(c.model, c.faces, &bonds)) << c.what;
+        EXPECT_LT(edit.Pao().GetVertexCount(c.model), vertices) << c.what;
+        EXPECT_EQ(bonds, c.after) << c.what;
+        EXPECT_TRUE(edit.IsModified()) << c.what;
+    }
+}
+
 TEST(PaoEditController, EveryChangeOfTheModelSetsTheModifiedFlag) {
     struct Case {
         const char* what;

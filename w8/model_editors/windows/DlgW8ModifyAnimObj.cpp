@@ -22,6 +22,7 @@
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/location/W8MaterialForm.h"
@@ -72,8 +73,8 @@ constexpr int kHaloKind = 16, kCelestialBodyKind = 26;
 // highlight, faces, gizmo.
 constexpr std::uint32_t kRenderFlags = 0xD2DF;
 constexpr std::uint32_t kParticleFlag = 0x100;
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9,
-              kNotifyGizmoMode = 14;
+constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
+              kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9, kNotifyGizmoMode = 14;
 const wchar_t* const kLevelArchive = L"\\levels\\levels.slf";
 
 CDlgW8ModifyAnimObj::Prompts& CurrentPrompts() {
@@ -134,7 +135,7 @@ CDlgW8ModifyAnimObj::~CDlgW8ModifyAnimObj() {
     if (HasCapture())
         ReleaseMouse();
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mOwnRender)
         delete canvas;
 }
 
@@ -163,8 +164,11 @@ CExtListCtrl* CDlgW8ModifyAnimObj::GetList(int id) const {
 void CDlgW8ModifyAnimObj::CreateControls() {
     CreateIconImageList(mEditIcons);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
-    columns->Add(mPlaceholder, 0, wxALL, 6);
+    // A hosted page draws on its owner's render window, which stays beside the owner's tabs.
+    if (!mOwner) {
+        mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
+        columns->Add(mPlaceholder, 0, wxALL, 6);
+    }
 
     auto* lists = new wxBoxSizer(wxVERTICAL);
     auto list = [&](int labelId, const wchar_t* label, int id, int height, bool header) {
@@ -185,6 +189,9 @@ void CDlgW8ModifyAnimObj::CreateControls() {
     for (int tab : {0, 1, 2, 3})
         if (tab < 2 || animated)
             mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
+    // Beside the owner's canvas the page has the room to show every tab's title.
+    if (mOwner)
+        mTabs->SetMinSize(wxSize(500, -1));
     columns->Add(mTabs, 0, wxEXPAND | wxALL, 6);
     SetSizer(columns);
 
@@ -383,14 +390,20 @@ void CDlgW8ModifyAnimObj::Initialize() {
     ShowAnimationFields();
     BindEvents();
 
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
+    if (!mOwner) {
+        mOwnRender.reset(CreateRenderWindow(this, mPlaceholder));
+        mRender = mOwnRender.get();
+    }
     mPlaceholder = nullptr;
     if (mRender) {
         mRender->SetGameStore(W8Store());
         mRender->textureFolder = mTextureFolder;
         mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
         mRender->ToggleSelectionHighlight();
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        // The owner routes its window's notifications to the page it shows.
+        if (!mOwner)
+            mRender->SetCallback(
+                [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
         mRender->focusLayer = Layer();
         mRender->reverseView = mEdit.Kind() == kSpellModel;
         mRender->ResetCamera(true, false);
@@ -483,6 +496,8 @@ void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material) {
 }
 
 void CDlgW8ModifyAnimObj::FillFaceVertices(const std::vector<std::int32_t>& faces) {
+    if (mOwner)
+        mOwner->ShowParticleFaceVertices(mEdit.ToViewFaces(SelectedSubModel(), faces));
     mFaceVertices->DeleteAllItems();
     if (faces.size() != 1)
         return;
@@ -635,33 +650,81 @@ std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
     return mEdit.Bytes();
 }
 
+float CDlgW8ModifyAnimObj::ViewScale() const {
+    // A model dialog's view shows its model as its other views do (particle systems and lights there).
+    if (!mOwner)
+        return 1.0f;
+    const auto kind = std::uint32_t(mEdit.Kind());
+    return GetEntityUnitScale(kind) / GetEntityUnitScaleInverse(kind);
+}
+
+void CDlgW8ModifyAnimObj::CommitPendingTransforms() {
+    mTransform->CommitPendingTransforms();
+}
+
+void CDlgW8ModifyAnimObj::SetOwnerModelDialog(IW8ModelPageOwner* owner, CRenderWindow* render) {
+    mOwner = owner;
+    mRender = render;
+}
+
+bool CDlgW8ModifyAnimObj::ReplaceObject(const std::vector<std::uint8_t>& pao) {
+    const W8TCAutogenParams params = mEdit.Texturing().Params();
+    const bool modified = mEdit.IsModified();
+    if (!mEdit.SetObject(pao, mEdit.Kind()))
+        return false;
+    mEdit.Texturing().Params() = params;
+    if (modified)
+        mEdit.SetModified();
+    // The lists keep their rows: the owner changed lights, particle attachments or unused materials.
+    const int material = mMaterials ? mMaterials->GetFirstSelectedItem() : -1;
+    FillMaterials();
+    if (material >= 0 && material < mMaterials->GetItemCount())
+        mMaterials->SelectItem(material);
+    return true;
+}
+
 void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
     if (!mRender)
         return;
+    if (mOwner && mEdit.IsModified())
+        mOwner->CommitObjectPage();
     const std::int32_t frame = PreviewFrame();
     const std::int32_t model = mEdit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
     W8Model geometry;
     W83DMesh mesh;
+    const float scale = ViewScale();
     if (mEdit.PreviewGeometry(frame, model, geometry)) {
         // The preview shows the object at the origin.
         if (!IsMonModelKind(mEdit.Kind()))
             for (vl::Vec3& p : geometry.positions)
                 p = p - mPosition;
+        if (scale != 1.0f)
+            for (vl::Vec3& p : geometry.positions)
+                p = p * scale;
         MeshFromModel(mesh, geometry, -1);
         const float fps = mEdit.Pao().MotionSpeed();
         if (mesh.frameCount > 1 && fps > 0 && std::isfinite(fps))
             mesh.frameTime = std::uint32_t(std::lround(1000.0 / double(fps)));
-        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms())
-            mesh.ApplyFrameTransforms(*pending, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms()) {
+            std::vector<W8Transform> shown = *pending;
+            for (W8Transform& t : shown)
+                t.vShift = t.vShift * scale;
+            mesh.ApplyFrameTransforms(shown, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+        }
         if (mEdit.Kind() == kCelestialBodyKind)
             mesh.FaceTowards({0, 0, -mesh.radius});
         mesh.ComputeBounds();
     }
     const auto* items = mRender->GetLayerItems(Layer());
-    if (updateOnly && items && !items->empty()) {
+    const bool update = updateOnly && items && !items->empty();
+    if (mOwner)
+        mOwner->PreparePreview(mesh, Layer(), !update);
+    if (update) {
         mRender->UpdateItemMesh(0, Layer(), mesh);
     } else {
         mRender->SetItemMesh(mesh, geometry.materials, Layer(), 0);
+        if (mOwner)
+            mOwner->AddPreviewMarkers(Layer());
         SyncFaceSelectionTo3D();
     }
     ApplyGizmo();
@@ -676,9 +739,10 @@ void CDlgW8ModifyAnimObj::ApplyGizmo() {
     auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo));
     const int mode = combo ? std::max(0, combo->GetSelection()) : 0;
     W8Transform t;
-    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame()))
+    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame())) {
         t = *own;
-    else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
+        t.vShift = t.vShift * ViewScale();
+    } else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
         const vl::Vec3 at = mRender->GetItemPosition(Layer(), 0);
         t.vShift = {at.x, 0, at.z};
     }
@@ -886,11 +950,18 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
                                                             LoadResString(kIdsFaces).c_str()),
                                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
             return;
-        if (mEdit.DeleteFaces(model, faces)) {
+        {
+            // The particle systems' bonds name vertices, which the deletion renumbers.
+            std::vector<std::int16_t> bonds =
+                mOwner ? mOwner->GetParticleVertexBonds() : std::vector<std::int16_t>{};
+            if (!mEdit.DeleteFaces(model, faces, mOwner ? &bonds : nullptr))
+                return;
+            if (mOwner)
+                mOwner->SetParticleVertexBonds(bonds);
             FillFaces();
             RefreshPreview(false);
+            return;
         }
-        return;
     case kCmdInsertFrames:
     case kCmdInsertDuplicates: {
         if (frameRow < 0)
@@ -942,6 +1013,13 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
     case kNotifyDelete:
         RunCommand(kCmdDeleteFaces);
         break;
+    case kNotifyParticlePicked:
+    case kNotifyLightPicked:
+        if (mOwner && argument) {
+            const std::int32_t index = *static_cast<const std::int32_t*>(argument);
+            code == kNotifyParticlePicked ? mOwner->SelectParticleSystem(index) : mOwner->SelectLight(index);
+        }
+        break;
     case kNotifyRebuild:
         RefreshPreview(false);
         break;
@@ -951,7 +1029,7 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
         break;
     case kNotifyMove:
         if (const auto* record = static_cast<const W83DMoveRecord*>(argument)) {
-            mTransform->Move(record->delta, SelectedSubModel(), SelectedFrame());
+            mTransform->Move(record->delta * (1.0f / ViewScale()), SelectedSubModel(), SelectedFrame());
             RefreshPreview(false);
         }
         break;

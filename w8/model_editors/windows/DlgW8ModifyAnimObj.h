@@ -26,6 +26,29 @@ class FreeImageBitmap;
 class wxNotebook;
 class wxSpinEvent;
 
+class W83DMesh;
+
+// A model dialog that hosts the page beside pages of its own (the monster model dialog): it lends the
+// page its one render window and takes the page's edits into its model.
+class IW8ModelPageOwner {
+public:
+    virtual ~IW8ModelPageOwner() = default;
+    // The page's PAO (and its animation fields) into the owner's model.
+    virtual void CommitObjectPage() = 0;
+    // Before the page's mesh goes to the view: the owner's share of it (particle emitters); with
+    // clearLayer the owner empties the layer as well.
+    virtual void PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) = 0;
+    // After item 0 of the layer was set: the owner's markers.
+    virtual void AddPreviewMarkers(int layer) = 0;
+    // The selected faces, numbered as the 3D view numbers them.
+    virtual void ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) = 0;
+    virtual void SelectParticleSystem(std::int32_t index) = 0;
+    virtual void SelectLight(std::int32_t index) = 0;
+    // The vertex bonds of the particle systems in list order, read before faces go and given back after.
+    virtual std::vector<std::int16_t> GetParticleVertexBonds() = 0;
+    virtual void SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) = 0;
+};
+
 class CDlgW8ModifyAnimObj : public wxPanel, public vl::AppMessageTarget, public IW8ObjectModelPage {
 public:
     enum : int {
@@ -110,12 +133,20 @@ public:
     // that do not parse.
     bool SetObject(vl::Vec3 position, const std::uint8_t* pao, std::size_t size, std::int32_t kind,
                    const std::wstring& textureFolder, std::wstring* error = nullptr);
+    // Hosted in a model dialog: the page draws on the owner's render window (which keeps its place and
+    // its callback) and hands its edits to the owner. Set before Initialize.
+    void SetOwnerModelDialog(IW8ModelPageOwner* owner, CRenderWindow* render);
     // Builds the controls and the preview once the object is set.
     void Initialize();
+    // The owner changed its model's PAO itself: the page takes the new bytes and keeps its modified flag,
+    // texturing parameters and list selections. False when they do not parse.
+    bool ReplaceObject(const std::vector<std::uint8_t>& pao);
+    // Moves the model's blocks could not take go into the first block's points.
+    void CommitPendingTransforms();
 
     PaoEditController& Edit() { return mEdit; }
     ModelTransformController& Transforms() { return *mTransform; }
-    CRenderWindow* RenderWindow() const { return mRender.get(); }
+    CRenderWindow* RenderWindow() const { return mRender; }
     wxNotebook* GetTabs() const { return mTabs; }
     CExtListCtrl* GetList(int id) const;
 
@@ -166,13 +197,17 @@ private:
     void ShowMenu(CExtListCtrl* list);
     std::int32_t PreviewFrame() const;
     int Layer() const { return mEdit.Kind(); }
+    // The view's units per edit unit.
+    float ViewScale() const;
     std::wstring Archive() const;
 
     PaoEditController mEdit;
     std::unique_ptr<ModelTransformController> mTransform;
     vl::Vec3 mPosition{};
     std::wstring mTextureFolder;
-    std::unique_ptr<CRenderWindow> mRender;
+    std::unique_ptr<CRenderWindow> mOwnRender;
+    CRenderWindow* mRender = nullptr; // the page's own, or the owner's
+    IW8ModelPageOwner* mOwner = nullptr;
     std::unique_ptr<FreeImageBitmap> mBitmap;
     wxWindow* mPlaceholder = nullptr;
     CExtListCtrl* mSubModels = nullptr;

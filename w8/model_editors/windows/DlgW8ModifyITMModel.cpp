@@ -4,8 +4,6 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
-#include "platform/MessageBox.h"
-#include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/button.h>
@@ -15,12 +13,6 @@ namespace {
 
 constexpr unsigned kIdsCaption = 1243;
 constexpr unsigned kIdsSaveAs = 1244;
-constexpr unsigned kIdsSaveQuestion = 953;
-constexpr unsigned kIdsChangedQuestion = 1230;
-constexpr unsigned kIdsExportFailed = 13904;
-constexpr unsigned kIdsSaveFailed = 19800;
-constexpr unsigned kIdsBadName = 19801;
-constexpr unsigned kIdsLoadFailed = 1395;
 
 } // namespace
 
@@ -50,71 +42,38 @@ void CDlgW8ModifyITMModel::UpdateCaption() {
                          BuildW8ResourceLoosePath(mEdit.Name(), kItemModelKind).c_str()));
 }
 
-void CDlgW8ModifyITMModel::OnSaveButton() {
-    if (SaveModel())
-        EndDialog(vl::kIdcOk);
+ModelFileButtons CDlgW8ModifyITMModel::FileButtons() {
+    return ModelFileButtons(
+        *this, {[this] { return mEdit.IsModified(); }, [this] { return mEdit.Name(); },
+                [this](const std::wstring& name) { return mEdit.Rename(name); },
+                [this](const std::wstring& folder, std::wstring* error) { return mEdit.Save(folder, error); },
+                [this] { UpdateCaption(); }});
 }
 
-bool CDlgW8ModifyITMModel::SaveModel() {
-    if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
-        vl::kIdYes)
-        return false;
-    CW8GameStore* store = Store();
-    std::wstring error;
-    if (!store || !mEdit.Save(store->Settings().gamePath, &error)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
-        return false;
-    }
-    return true;
+void CDlgW8ModifyITMModel::OnSaveButton() {
+    FileButtons().Save();
 }
 
 void CDlgW8ModifyITMModel::OnOK() {
-    // "Save As...": a new name first; the model keeps it even when the save is then declined.
-    std::wstring name = mEdit.Name();
-    if (!CurrentPrompts().modelName(this, name))
-        return;
-    if (!mEdit.Rename(name)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
-        return;
-    }
-    UpdateCaption();
-    if (SaveModel())
-        EndDialog(vl::kIdcOk);
+    FileButtons().SaveAs(CurrentPrompts().modelName);
 }
 
 void CDlgW8ModifyITMModel::OnCancel() {
-    if (mEdit.IsModified()) {
-        const int answer =
-            vl::ShowMessageBox(LoadResString(kIdsChangedQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
-        if (answer == vl::kIdCancel)
-            return;
-        if (answer == vl::kIdYes) {
-            if (SaveModel())
-                EndDialog(vl::kIdcOk);
-            return;
-        }
-    }
-    EndDialog(vl::kIdcCancel);
+    FileButtons().Cancel();
 }
 
 void CDlgW8ModifyITMModel::OnExportButton() {
+    // The model as stored: unsaved edits are not exported.
     W8Model model;
-    if (!mEdit.StoredGeometry(model))
-        return;
-    const std::wstring path = CurrentPrompts().exportPath(this);
-    if (path.empty())
-        return;
-    std::wstring error;
-    if (!ExportModelToObj(model, path, &error))
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    if (mEdit.StoredGeometry(model))
+        ExportModelGeometry(this, model, CurrentPrompts().exportPath);
 }
 
 bool OpenItemModelEditor(wxWindow* parent, std::wstring& name) {
     CDlgW8ModifyITMModel dialog(parent);
     std::wstring error;
     if (!dialog.LoadModel(name, &error)) {
-        vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (error.empty() ? L"" : L"\n\n" + error),
-                           vl::kMbIconError);
+        ReportModelLoadFailure(error);
         return false;
     }
     const bool saved = dialog.DoModal() == vl::kIdcOk;

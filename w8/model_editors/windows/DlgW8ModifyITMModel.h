@@ -5,6 +5,7 @@
 
 #include "w8/model_editors/ItmEditController.h"
 #include "w8/model_editors/windows/DlgW8ModifyMeshModel.h"
+#include "w8/model_editors/windows/ModelFileButtons.h"
 
 #include <string>
 
@@ -34,7 +35,7 @@ protected:
     void OnCancel() override;
 
 private:
-    bool SaveModel();
+    ModelFileButtons FileButtons();
 
     ItmEditController mEdit;
 };

@@ -67,20 +67,15 @@ constexpr unsigned kIdsVertex = 20401, kIdsActivityPeriod = 20402, kIdsNoVertex 
                    kIdsNoParticle = 20404;
 constexpr unsigned kIdsBirthArea = 20405, kIdsCaption = 20408, kIdsVertexNumber = 20414;
 constexpr unsigned kIdsName = 112, kIdsCoordinates = 509, kIdsTexture = 949, kIdsColour = 1132;
-constexpr unsigned kIdsIndex = 694, kIdsFaces = 938;
-constexpr unsigned kIdsSaveQuestion = 953, kIdsChangedQuestion = 1230, kIdsNewName = 1232;
-constexpr unsigned kIdsDeleteQuestion = 987, kIdsCopied = 982, kIdsLoadFailed = 1395;
-constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903, kIdsExportFailed = 13904;
-constexpr unsigned kIdsSaveFailed = 19800, kIdsBadName = 19801;
+constexpr unsigned kIdsNewName = 1232, kIdsDeleteQuestion = 987;
+constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903;
 
 constexpr int kLocationSource = 10;
 constexpr std::uint32_t kLightKind = 19, kParticleKind = 20;
 constexpr int kTabImages[3] = {31, 23, 5};
-constexpr int kFaceImage = 32, kParticleImage = 23, kLightImage = 5;
-// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
-constexpr std::uint32_t kRenderFlags = 0x52DF;
+constexpr int kParticleImage = 23, kLightImage = 5;
 constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
-              kNotifySelection = 4;
+              kNotifySelection = 4, kNotifyGizmoMove = 6, kNotifyGizmoRotate = 9, kNotifyGizmoMode = 14;
 constexpr int kHoldPeriodMs = 100;
 constexpr int kResetIcon = 8;
 
@@ -97,10 +92,6 @@ CW8GameStore* W8Store() {
 wxBitmap CornerIcon(int corner) {
     static const int kJewels[3] = {3, 5, 1};
     return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
-}
-
-bool AskYesNoCancel(unsigned id) {
-    return vl::ShowMessageBox(LoadResString(id), vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
 }
 
 bool AskDelete(std::uint32_t kind) {
@@ -226,6 +217,9 @@ CDlgW8ModifyMonModel::CDlgW8ModifyMonModel(wxWindow* parent)
 
 CDlgW8ModifyMonModel::~CDlgW8ModifyMonModel() {
     mHoldTimer->Stop();
+    // The page outlives these members (its window goes with the dialog's): it lets go of them first.
+    if (mObject)
+        mObject->SetOwnerModelDialog(nullptr, nullptr);
     // The canvas lets go of the render window before the window goes.
     if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
         delete canvas;
@@ -250,7 +244,11 @@ void CDlgW8ModifyMonModel::CreateControls() {
 
     mTabs = new wxNotebook(this, kIdcTabs);
     mTabs->SetMinSize(wxSize(440, -1)); // every tab's title in view
-    mPages[kPageObject] = BuildObjectPage(mTabs);
+    // The 3D Object page: the animated object page on a copy of the model's PAO, drawn on this dialog's
+    // canvas once that exists.
+    mObject = new CDlgW8ModifyAnimObj(mTabs);
+    mObject->SetObject({0, 0, 0}, mEdit.PaoBytes().data(), mEdit.PaoBytes().size(), mEdit.Kind(), L"");
+    mPages[kPageObject] = mObject;
     mPages[kPageParticles] = BuildParticlesPage(mTabs);
     mPages[kPageLights] = BuildLightsPage(mTabs);
 
@@ -271,42 +269,6 @@ void CDlgW8ModifyMonModel::CreateControls() {
         ShowPage(ShownPage());
         event.Skip();
     });
-}
-
-wxWindow* CDlgW8ModifyMonModel::BuildObjectPage(wxNotebook* tabs) {
-    auto* page = new wxPanel(tabs);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(page, wxID_ANY, L"Faces:"), 0);
-    mFaces = new CExtListCtrl(page, kIdcFaces);
-    mFaces->SetMinSize(wxSize(320, 300));
-    sizer->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
-    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mSelectingRows)
-            return;
-        if (mRender) {
-            mRender->SetModelSelection(mEdit.Kind(), SelectedFaces());
-            mRender->Render();
-        }
-        ShowParticleFaceVertices();
-    });
-    mFaces->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        if (SelectedFaces().empty())
-            return;
-        wxMenu menu;
-        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
-        if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
-            RunCommand(chosen);
-    });
-    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_DELETE)
-            RunCommand(kCmdDeleteFaces);
-        else
-            event.Skip();
-    });
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
 }
 
 void CDlgW8ModifyMonModel::AddHoldButton(wxWindow* page, wxSizer* sizer, int id, int icon) {
@@ -477,7 +439,6 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     CDialog::OnInitDialog();
     SetCaption();
     if (BuildW8ImageList(mEntityImages)) {
-        mFaces->SetImageList(mEntityImages.Get());
         mParticles->SetImageList(mEntityImages.Get());
         mLights->SetImageList(mEntityImages.Get());
         mTabs->SetImageList(mEntityImages.Get());
@@ -497,8 +458,6 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     CheckDlgButton(this, kIdcShowDimensions, Options().dimensions);
     CheckDlgButton(this, kIdcShowLightSpheres, Options().lightSpheres);
 
-    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
-    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
     mParticles->InsertColumn(0, LoadResString(kIdsName));
     mParticles->InsertColumn(
         1, vl::FormatW(L"%s/%s", LoadResString(kIdsVertex).c_str(), LoadResString(kIdsCoordinates).c_str()));
@@ -509,7 +468,6 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     mLights->InsertColumn(0, LoadResString(kIdsName));
     mLights->InsertColumn(1, LoadResString(kIdsCoordinates));
     mLights->InsertColumn(2, LoadResString(kIdsColour));
-    FillFaces();
     FillRecordRows(*mParticles, mEdit.ParticleCount(), kParticleImage);
     FillRecordRows(*mLights, mEdit.LightCount(), kLightImage);
     UpdateTransformGroups();
@@ -518,13 +476,19 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     mPlaceholder = nullptr;
     if (mRender) {
         mRender->SetGameStore(W8Store());
-        mRender->ModifyFlags(kRenderFlags, 0);
-        mRender->ToggleSelectionHighlight();
         mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
-        RefreshPreview();
-        mRender->FocusOnItem(0, mEdit.Kind(), true);
-        mRender->Render();
     }
+    // The page sets the canvas up for the model and draws the first preview.
+    mObject->SetOwnerModelDialog(this, mRender.get());
+    mObject->Initialize();
+    // Its controls came after the dialog was measured.
+    mObject->InvalidateBestSize();
+    const int width = mTabs->GetMinWidth();
+    mTabs->SetMinSize(wxDefaultSize);
+    mTabs->InvalidateBestSize();
+    mTabs->SetMinSize(wxSize(std::max(width, mTabs->GetBestSize().x), -1));
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
     return true;
 }
 
@@ -556,39 +520,13 @@ void CDlgW8ModifyMonModel::ShowPage(int page) {
         HighlightIn3D(-1, true);
 }
 
-void CDlgW8ModifyMonModel::FillFaces() {
-    mSelectingRows = true;
-    mFaces->DeleteAllItems();
-    const W8PaoBlock& pao = mEdit.Pao();
-    int row = 0;
-    for (std::int32_t model = 0; model < pao.GetModelCount(); ++model)
-        for (std::int32_t f = 0; f < pao.GetFaceCount(model); ++f, ++row) {
-            mFaces->InsertItem(row, std::to_wstring(row), kFaceImage);
-            mFaces->SetItemText(row, 1, std::to_wstring(pao.GetFaceMaterial(model, f)));
-            mFaces->SetItemData(row, pao.GetFirstFaceOfModel(model) + f);
-        }
-    mFaces->AutoSizeColumns();
-    mSelectingRows = false;
-}
-
 std::vector<std::int32_t> CDlgW8ModifyMonModel::SelectedFaces() const {
-    std::vector<std::int32_t> faces;
-    mFaces->GetSelectedItemsData(faces);
-    return faces;
+    return mObject ? mObject->SelectedFaces() : std::vector<std::int32_t>{};
 }
 
 void CDlgW8ModifyMonModel::SelectFaces(const std::vector<std::int32_t>& faces) {
-    mSelectingRows = true;
-    mFaces->UnselectAll();
-    for (int row = 0; row < mFaces->GetItemCount(); ++row)
-        if (std::find(faces.begin(), faces.end(), mFaces->GetItemData(row)) != faces.end())
-            mFaces->SelectItem(row);
-    mSelectingRows = false;
-    if (mRender) {
-        mRender->SetModelSelection(mEdit.Kind(), SelectedFaces());
-        mRender->Render();
-    }
-    ShowParticleFaceVertices();
+    if (mObject)
+        mObject->SelectFaces(faces);
 }
 
 void CDlgW8ModifyMonModel::FillRecordRows(CExtListCtrl& list, std::int32_t count, int image) {
@@ -686,9 +624,14 @@ void CDlgW8ModifyMonModel::HighlightIn3D(std::int32_t index, bool particleSystem
     RefreshPreview();
 }
 
+void CDlgW8ModifyMonModel::ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) {
+    mViewFaces = viewFaces;
+    ShowParticleFaceVertices();
+}
+
 void CDlgW8ModifyMonModel::ShowParticleFaceVertices() {
     mFaceVertices->DeleteAllItems();
-    const std::vector<std::int32_t> faces = SelectedFaces();
+    const std::vector<std::int32_t>& faces = mViewFaces;
     // Bonds name vertices of the first mesh block: only its faces offer them.
     if (faces.size() != 1 || faces.front() >= mEdit.Pao().GetFaceCount(0))
         return;
@@ -707,25 +650,55 @@ void CDlgW8ModifyMonModel::ShowParticleFaceVertices() {
 
 // ---- preview ----
 
-void CDlgW8ModifyMonModel::UpdatePreview(unsigned flags) {
+void CDlgW8ModifyMonModel::CommitPages(unsigned flags) {
+    if (mObject) {
+        if (flags & Controller::kCommitObject)
+            mObject->SaveAnimationFields();
+        if (flags & Controller::kCommitTransforms)
+            mObject->CommitPendingTransforms();
+        // The page's copy is the working PAO: the lights go into it, and it into the model.
+        if (mObject->Edit().IsModified() && mObject->Edit().Bytes() != mEdit.PaoBytes())
+            mEdit.SetPaoBytes(mObject->Edit().Bytes());
+    }
     mEdit.CommitPages(flags);
+    // Lights and particle systems (their attachments) changed the model's PAO: the page takes it back.
+    if (mObject && (flags & (Controller::kCommitLights | Controller::kCommitParticles)))
+        mObject->ReplaceObject(mEdit.PaoBytes());
+}
+
+void CDlgW8ModifyMonModel::UpdatePreview(unsigned flags) {
+    CommitPages(flags);
     RefreshPreview();
 }
 
 void CDlgW8ModifyMonModel::RefreshPreview() {
+    // The 3D Object page draws the model; this dialog adds its particle systems and markers.
+    if (mObject && mRender)
+        mObject->RefreshPreview(false);
+}
+
+void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) {
     if (!mRender)
         return;
-    const int layer = mEdit.Kind();
-    W83DMesh mesh;
-    std::vector<W8Material> materials;
-    MeshFromMonModel(mesh, materials, mEdit.Model(), 0);
+    if (clearLayer)
+        mRender->ClearLayer(1 + mEdit.LightCount() + 2, layer);
+    mPreviewRadius = mesh.radius;
+    mesh.emitters.clear();
     if (!Options().particles)
-        mesh.emitters.clear();
-    mRender->ClearLayer(1 + mEdit.LightCount() + 2, layer);
-    mRender->SetItemMesh(mesh, materials, layer, 0);
+        return;
+    // The emitters of the committed model.
+    W83DMesh model;
+    std::vector<W8Material> materials;
+    if (MeshFromMonModel(model, materials, mEdit.Model(), 0))
+        mesh.emitters = std::move(model.emitters);
+}
+
+void CDlgW8ModifyMonModel::AddPreviewMarkers(int layer) {
+    if (!mRender)
+        return;
     const float unit = GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
     // Markers keep a size the eye finds whatever the model's size.
-    const float size = std::max(mesh.radius * 0.04f, 0.01f);
+    const float size = std::max(mPreviewRadius * 0.04f, 0.01f);
     auto marker = [&](vl::Vec3 centre, float scale, float red, float green, float blue) {
         std::vector<W8Material> colour(2);
         InitMaterialRecord(colour[1], "", red, green, blue, 1.0f);
@@ -751,8 +724,16 @@ void CDlgW8ModifyMonModel::RefreshPreview() {
         }
         marker(at, 1.5f, 0.2f, 0.6f, 1.0f);
     }
-    mRender->SetModelSelection(layer, SelectedFaces());
-    mRender->Render();
+}
+
+void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) {
+    if (bonds == mEdit.GetVertexBonds())
+        return;
+    mEdit.SetVertexBonds(bonds);
+    for (int row = 0; row < mParticles->GetItemCount(); ++row)
+        SetRecordRow(*mParticles, row, mParticles->GetItemData(row));
+    UpdateTransformGroups();
+    CommitPages(Controller::kCommitObject | Controller::kCommitParticles);
 }
 
 // ---- commands ----
@@ -769,20 +750,9 @@ bool CDlgW8ModifyMonModel::OnCommand(int id, int code) {
         Options().lightSpheres = IsDlgButtonChecked(this, kIdcShowLightSpheres);
         UpdatePreview(0);
         return true;
-    case kIdcSaveAs: {
-        // A new name first; the model keeps it even when the save is then declined.
-        std::wstring name = mEdit.Name();
-        if (!CurrentPrompts().modelName(this, name))
-            return true;
-        if (!mEdit.Rename(name)) {
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
-            return true;
-        }
-        SetCaption();
-        if (SaveModel())
-            EndDialog(vl::kIdcOk);
+    case kIdcSaveAs:
+        FileButtons().SaveAs(CurrentPrompts().modelName);
         return true;
-    }
     case kIdcExport:
         Export();
         return true;
@@ -839,9 +809,6 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
     }
     case kCmdUnbind:
         BindParticle(-1, false);
-        return;
-    case kCmdDeleteFaces:
-        DeleteFaces();
         return;
     default:
         return;
@@ -945,32 +912,6 @@ void CDlgW8ModifyMonModel::DeleteLight() {
     UpdatePreview(Controller::kCommitLights);
 }
 
-void CDlgW8ModifyMonModel::DeleteFaces() {
-    const std::vector<std::int32_t> faces = SelectedFaces();
-    if (faces.empty() ||
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion), LoadResString(kIdsFaces).c_str()),
-                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
-        return;
-    // Faces are deleted per sub-model, from the numbers within it.
-    std::map<std::int32_t, std::vector<std::int32_t>> byModel;
-    for (std::int32_t face : faces) {
-        const std::int32_t model = mEdit.Pao().GetModelOfFace(face);
-        if (model >= 0)
-            byModel[model].push_back(face - mEdit.Pao().GetFirstFaceOfModel(model));
-    }
-    bool deleted = false;
-    for (auto it = byModel.rbegin(); it != byModel.rend(); ++it)
-        deleted = mEdit.DeleteFaces(it->first, it->second) || deleted;
-    if (!deleted)
-        return;
-    FillFaces();
-    // The bonds followed the renumbered vertices.
-    for (int row = 0; row < mParticles->GetItemCount(); ++row)
-        SetRecordRow(*mParticles, row, mParticles->GetItemData(row));
-    ShowParticleFaceVertices();
-    UpdatePreview(Controller::kCommitObject | Controller::kCommitParticles);
-}
-
 void CDlgW8ModifyMonModel::NudgeStep(int button) {
     const std::int32_t index = SelectedParticle();
     if (index < 0)
@@ -1020,11 +961,8 @@ void CDlgW8ModifyMonModel::EndHold() {
 }
 
 void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
+    const bool objectShown = ShownPage() == kPageObject;
     switch (code) {
-    case kNotifyDelete:
-        if (ShownPage() == kPageObject)
-            RunCommand(kCmdDeleteFaces);
-        break;
     case kNotifyParticlePicked:
         if (argument)
             SelectParticleSystem(*static_cast<const std::int32_t*>(argument));
@@ -1037,9 +975,17 @@ void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
         RefreshPreview();
         break;
     case kNotifySelection:
-        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument);
-            record && record->faces && record->layer == mEdit.Kind())
-            SelectFaces(*record->faces);
+        // Picked faces are the 3D Object page's selection whichever page is shown: the particle page
+        // binds to their vertices.
+        if (mObject)
+            mObject->OnRenderNotify(code, argument);
+        break;
+    case kNotifyDelete:
+    case kNotifyGizmoMove:
+    case kNotifyGizmoRotate:
+    case kNotifyGizmoMode:
+        if (mObject && objectShown)
+            mObject->OnRenderNotify(code, argument);
         break;
     default:
         break;
@@ -1048,58 +994,39 @@ void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
 
 // ---- saving ----
 
-bool CDlgW8ModifyMonModel::SaveModel() {
-    if (!AskYesNoCancel(kIdsSaveQuestion))
-        return false;
-    CW8GameStore* store = W8Store();
-    std::wstring error;
-    if (!store || !mEdit.Save(store->Settings().gamePath, &error)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
-        return false;
-    }
-    return true;
+ModelFileButtons CDlgW8ModifyMonModel::FileButtons() {
+    return ModelFileButtons(*this,
+                            {[this] { return (mObject && mObject->IsModelModified()) || mEdit.IsModified(); },
+                             [this] { return mEdit.Name(); },
+                             [this](const std::wstring& name) { return mEdit.Rename(name); },
+                             [this](const std::wstring& folder, std::wstring* error) {
+                                 CommitPages(Controller::kCommitAll);
+                                 return mEdit.Save(folder, error);
+                             },
+                             [this] { SetCaption(); }});
 }
 
 void CDlgW8ModifyMonModel::OnOK() {
-    if (SaveModel())
-        EndDialog(vl::kIdcOk);
+    FileButtons().Save();
 }
 
 void CDlgW8ModifyMonModel::OnCancel() {
     EndHold();
-    if (mEdit.IsModified()) {
-        const int answer =
-            vl::ShowMessageBox(LoadResString(kIdsChangedQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
-        if (answer == vl::kIdCancel)
-            return;
-        if (answer == vl::kIdYes) {
-            if (SaveModel())
-                EndDialog(vl::kIdcOk);
-            return;
-        }
-    }
-    EndDialog(vl::kIdcCancel);
+    FileButtons().Cancel();
 }
 
 void CDlgW8ModifyMonModel::Export() {
     // What the pages committed so far.
     W8Model model;
-    if (!mEdit.Model().ToGeometry(model))
-        return;
-    const std::wstring path = CurrentPrompts().exportPath(this);
-    if (path.empty())
-        return;
-    std::wstring error;
-    if (!ExportModelToObj(model, path, &error))
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    if (mEdit.Model().ToGeometry(model))
+        ExportModelGeometry(this, model, CurrentPrompts().exportPath);
 }
 
 bool OpenMonModelEditor(wxWindow* parent, int kind, std::wstring& name) {
     CDlgW8ModifyMonModel dialog(parent);
     std::wstring error;
     if (!dialog.LoadModel(kind, name, &error)) {
-        vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (error.empty() ? L"" : L"\n\n" + error),
-                           vl::kMbIconError);
+        ReportModelLoadFailure(error);
         return false;
     }
     const bool saved = dialog.DoModal() == vl::kIdcOk;

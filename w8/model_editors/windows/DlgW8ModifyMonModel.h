@@ -1,12 +1,14 @@
 #pragma once
-// "Modify Animated 3D Model": a monster, spell or missile model in one 3D preview beside three tabs (the 3D
-// object's faces, its particle systems, its light sources). The one render canvas stays where it is; the
-// tabs only decide what its picks and highlights mean. The rules live in MonModelEditController; "Save"
-// and "Save As..." write the model as a loose file.
+// "Modify Animated 3D Model": a monster, spell or missile model in one 3D preview beside three tabs (the
+// animated object page on the model's PAO, its particle systems, its light sources). The one render canvas
+// stays where it is; the tabs only decide what its picks and highlights mean. The rules live in
+// MonModelEditController; "Save" and "Save As..." write the model as a loose file.
 
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
 #include "w8/model_editors/MonModelEditController.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
+#include "w8/model_editors/windows/ModelFileButtons.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +20,7 @@ class CRenderWindow;
 class wxNotebook;
 class wxTimer;
 
-class CDlgW8ModifyMonModel : public CDialog {
+class CDlgW8ModifyMonModel : public CDialog, public IW8ModelPageOwner {
 public:
     enum : int {
         kIdd = 298,
@@ -26,7 +28,6 @@ public:
         kIdcExport = 1231,
         kIdcTabs = 1950,
         kIdcPreview = 2075,
-        kIdcFaces = 2381,
         kIdcShowParticles = 2597,
         kIdcShowDimensions = 2746,
         kIdcShowLightSpheres = 2598,
@@ -53,7 +54,6 @@ public:
         kCmdBindToNumber = 33262,
         kCmdBindToSelected = 33094,
         kCmdUnbind = 33099,
-        kCmdDeleteFaces = 33038,
     };
     enum Page : int { kPageObject = 0, kPageParticles = 1, kPageLights = 2 };
     static constexpr int kMoveIds[6] = {2212, 2213, 2214, 2215, 2216, 2217};
@@ -91,16 +91,28 @@ public:
     MonModelEditController& Edit() { return mEdit; }
     const std::wstring& GetModelName() const { return mEdit.Name(); }
 
-    // The pages' hooks into the dialog.
+    // The pages' hooks into the dialog: the pages' edits into the model, in the order of CommitFlags; with
+    // lights or particle systems the 3D Object page takes the model's PAO back.
+    void CommitPages(unsigned flags);
     void UpdatePreview(unsigned flags);
-    void SelectParticleSystem(std::int32_t index);
-    void SelectLight(std::int32_t index);
     void HighlightIn3D(std::int32_t index, bool particleSystem);
-    void ShowParticleFaceVertices();
+
+    // IW8ModelPageOwner: the 3D Object page's hooks.
+    void CommitObjectPage() override { CommitPages(MonModelEditController::kCommitObject); }
+    void PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) override;
+    void AddPreviewMarkers(int layer) override;
+    void ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) override;
+    void SelectParticleSystem(std::int32_t index) override;
+    void SelectLight(std::int32_t index) override;
+    std::vector<std::int16_t> GetParticleVertexBonds() override { return mEdit.GetVertexBonds(); }
+    void SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) override;
 
     void RunCommand(int command);
     int ShownPage() const;
     void ShowPage(int page);
+    wxWindow* PageWindow(int page) const { return mPages[page]; }
+    CDlgW8ModifyAnimObj* ObjectPage() const { return mObject; }
+    // Faces of the 3D Object page's selected sub-model.
     std::vector<std::int32_t> SelectedFaces() const;
     void SelectFaces(const std::vector<std::int32_t>& faces);
     CRenderWindow* RenderWindow() const { return mRender.get(); }
@@ -115,11 +127,9 @@ protected:
     void OnCancel() override;
 
 private:
-    wxWindow* BuildObjectPage(wxNotebook* tabs);
     wxWindow* BuildParticlesPage(wxNotebook* tabs);
     wxWindow* BuildLightsPage(wxNotebook* tabs);
     void AddHoldButton(wxWindow* page, wxSizer* sizer, int id, int icon);
-    void FillFaces();
     // The particle and light lists: one row per record, the record's index as item data.
     void FillRecordRows(CExtListCtrl& list, std::int32_t count, int image);
     void InsertRecordRow(CExtListCtrl& list, std::int32_t index, int image);
@@ -136,11 +146,11 @@ private:
     void ModifyLight();
     void AddLight();
     void DeleteLight();
-    void DeleteFaces();
     void OnRenderNotify(int code, const void* argument);
     void StartHold(int button);
     void EndHold();
-    bool SaveModel();
+    void ShowParticleFaceVertices();
+    ModelFileButtons FileButtons();
     void SetCaption();
     void Export();
 
@@ -150,7 +160,9 @@ private:
     wxWindow* mPlaceholder = nullptr;
     wxNotebook* mTabs = nullptr;
     wxWindow* mPages[3] = {};
-    CExtListCtrl* mFaces = nullptr;
+    CDlgW8ModifyAnimObj* mObject = nullptr;
+    std::vector<std::int32_t> mViewFaces; // the 3D Object page's selected faces, as the view numbers them
+    float mPreviewRadius = 0;
     CExtListCtrl* mParticles = nullptr;
     CExtListCtrl* mFaceVertices = nullptr;
     CExtListCtrl* mLights = nullptr;

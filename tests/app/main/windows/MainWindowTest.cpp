@@ -2472,6 +2472,28 @@ TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
     connections.Disconnect(&data);
 }
 
+namespace {
+
+// A click that opens a modal editor whose script runs inside it; no message box may come up around it.
+void ClickWithoutMessages(wxWindow* window, int id) {
+    MessageBoxScript unexpected;
+    ASSERT_TRUE(fixtures::Click(window, id));
+    PumpEvents(50);
+    for (const auto& box : unexpected.shown)
+        ADD_FAILURE() << vl::WideToUtf8(box.text);
+}
+
+// The loose copy of a model as an editor saved it (empty when there is none).
+std::vector<std::uint8_t> ReadLooseModel(CGameData& data, const std::wstring& name, int kind) {
+    std::vector<std::uint8_t> bytes;
+    if (!data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(name, kind), bytes, GetW8ResourceArchive(kind),
+                                         kW8ReadLoose))
+        bytes.clear();
+    return bytes;
+}
+
+} // namespace
+
 // The item editor's model button opens the item model editor on the item's model: a face's raw texture
 // coordinates show only for one selected face, a size of 0 is refused, Cancel after a change asks, and
 // "Save As..." writes a loose model under the new name while the archive stays as it was.
@@ -2548,19 +2570,11 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
         fixtures::Click(&d, vl::kIdcOk);
         EXPECT_EQ(d.GetModelName(), L"crate_copy");
     });
-    {
-        MessageBoxScript unexpected;
-        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
-        PumpEvents(50);
-        for (const auto& box : unexpected.shown)
-            ADD_FAILURE() << vl::WideToUtf8(box.text);
-    }
+    ClickWithoutMessages(editor, E::kIdcEditModel);
     M::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(data.GetW8Store()->ReadGameFile(BuildW8ResourcePath(L"crate_copy", kItemModelKind), bytes,
-                                                GetW8ResourceArchive(kItemModelKind), kW8ReadLoose));
+    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crate_copy", kItemModelKind);
     ItmEditController saved;
     ASSERT_TRUE(saved.LoadBytes(L"crate_copy", bytes));
     EXPECT_FLOAT_EQ(saved.Dimensions()[0], savedSize[0]);
@@ -2571,6 +2585,101 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
     // The item editor's 3D preview goes while the application still has its GL context.
     CloseAllOf<E>();
     connections.Disconnect(GetGameData());
+}
+
+// The monster model editor's "3D Object" tab is the animated object page drawn on the dialog's one canvas:
+// a frame inserted and a material changed there reach the saved model, which reads back as edited.
+TEST_F(MainWindowTest, W8MonsterModel3DObjectTabInsertsAFrameAndChangesAMaterialThatSaves) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    using E = CDlgW8EditMonster;
+    using M = CDlgW8ModifyMonModel;
+    using A = CDlgW8ModifyAnimObj;
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdMonsterEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+
+    MonModelEditController stored;
+    ASSERT_TRUE(stored.Load(*data.GetW8Store(), kMonsterModel, L"crawler"));
+    const std::int32_t frames = stored.Pao().GetFrameCount();
+    ASSERT_GE(stored.Pao().Meshes().front().MaterialCount(), 2);
+
+    A::Prompts prompts = A::DefaultPrompts();
+    std::vector<unsigned> asked;
+    prompts.number = [&](wxWindow*, std::int32_t& value, std::int32_t, std::int32_t, unsigned caption) {
+        asked.push_back(caption);
+        value = 1;
+        return true;
+    };
+    prompts.material = [](wxWindow*, W8Material& material, const std::wstring& folder, const std::wstring&) {
+        EXPECT_EQ(folder, L"bitmaps\\") << "a monster model's textures";
+        material.SetText(W8MaterialLayout::kName, "scales");
+        return true;
+    };
+    const A::Prompts previous = A::SetPrompts(prompts);
+    std::string shot;
+    auto script = fixtures::WhenModal<M>([&](M& d) {
+        PumpEvents(50);
+        EXPECT_EQ(d.ShownPage(), M::kPageObject);
+        A* page = d.ObjectPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->RenderWindow(), d.RenderWindow()) << "one canvas for every tab";
+        EXPECT_EQ(fixtures::FindControl(page, M::kIdcPreview), nullptr)
+            << "the page has no canvas of its own";
+
+        // Insert New Frame(s) after frame 1.
+        CExtListCtrl* frameRows = page->GetList(A::kIdcFrames);
+        ASSERT_EQ(frameRows->GetItemCount(), frames + 1);
+        frameRows->UnselectAll();
+        frameRows->SelectItem(1);
+        page->RunCommand(A::kCmdInsertFrames);
+        EXPECT_EQ(asked, std::vector<unsigned>{1070u});
+        EXPECT_EQ(frameRows->GetItemCount(), frames + 2);
+        EXPECT_EQ(frameRows->GetFirstSelectedItem(), 2) << "the new frame is selected";
+
+        // Modify material 1 (material 0 is never offered).
+        CExtListCtrl* materials = page->GetList(A::kIdcMaterials);
+        ASSERT_GE(materials->GetItemCount(), 2);
+        materials->UnselectAll();
+        materials->SelectItem(materials->FindItemByData(1));
+        page->RunCommand(A::kCmdModifyMaterial);
+        EXPECT_EQ(materials->GetItemText(materials->FindItemByData(1), 0), L"scales");
+        EXPECT_TRUE(d.Edit().IsObjectModified()) << "the preview took the page's edits into the model";
+        EXPECT_EQ(d.Edit().Pao().GetFrameCount(), frames + 1);
+        shot = fixtures::SaveScreenshot(&d, "w8-monster-model-3d-object");
+        EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
+        EXPECT_LE(d.GetSize().GetWidth(), 1366);
+
+        // The tabs share the canvas: the particle tab shows and the page keeps its edits.
+        d.ShowPage(M::kPageParticles);
+        EXPECT_EQ(d.ShownPage(), M::kPageParticles);
+        d.ShowPage(M::kPageObject);
+        {
+            // Cancel asks about the changes; Yes there and No at the save question keep the dialog open.
+            MessageBoxScript boxes({vl::kIdYes, vl::kIdNo});
+            fixtures::Click(&d, vl::kIdcCancel);
+            ASSERT_EQ(boxes.shown.size(), 2u);
+            EXPECT_EQ(boxes.shown[0].text, L"The 3D Model has been changed.\nSave the changes?");
+            EXPECT_FALSE(d.HasEnded());
+        }
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::Click(&d, vl::kIdcOk);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"Do you really want to save your changes to the 3D Model?");
+    });
+    ClickWithoutMessages(editor, E::kIdcEditModel);
+    A::SetPrompts(previous);
+    std::cout << "screenshot: " << shot << "\n";
+
+    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crawler", kMonsterModel);
+    MonModelEditController saved;
+    ASSERT_TRUE(saved.LoadBytes(kMonsterModel, L"crawler", bytes));
+    EXPECT_EQ(saved.Pao().GetFrameCount(), frames + 1);
+    EXPECT_EQ(saved.Pao().Meshes().front().GetMaterial(1).GetText(W8MaterialLayout::kName), "scales");
+    CloseAllOf<E>();
 }
 
 // The monster editor's model button opens the monster model editor on the monster's model: a particle
@@ -2629,7 +2738,8 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
         d.ShowPage(M::kPageParticles);
         d.RunCommand(M::kCmdFromMonster);
         ASSERT_EQ(d.Edit().ParticleCount(), 1);
-        EXPECT_TRUE(fixtures::FindControl(&d, M::kMoveIds[0])->IsShown()) << "an unbound system moves";
+        EXPECT_TRUE(fixtures::FindControl(d.PageWindow(M::kPageParticles), M::kMoveIds[0])->IsShown())
+            << "an unbound system moves";
         {
             MessageBoxScript boxes({vl::kIdOk});
             d.RunCommand(M::kCmdBindToSelected);
@@ -2637,14 +2747,16 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
             EXPECT_EQ(boxes.shown[0].text.substr(0, 47), L"There is no Vertex selected in the Vertex List.");
         }
         d.SelectFaces({0});
-        auto* vertices = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcFaceVertices);
+        auto* vertices =
+            fixtures::FindControl<CExtListCtrl>(d.PageWindow(M::kPageParticles), M::kIdcFaceVertices);
         ASSERT_EQ(vertices->GetItemCount(), 3);
         vertices->SelectItem(1);
         boundVertex = std::int16_t(vertices->GetItemData(1));
         d.RunCommand(M::kCmdBindToSelected);
         EXPECT_EQ(d.Edit().GetBond(0), boundVertex);
-        EXPECT_FALSE(fixtures::FindControl(&d, M::kMoveIds[0])->IsShown()) << "a bound system does not move";
-        EXPECT_TRUE(fixtures::FindControl(&d, M::kTurnIds[0])->IsShown());
+        EXPECT_FALSE(fixtures::FindControl(d.PageWindow(M::kPageParticles), M::kMoveIds[0])->IsShown())
+            << "a bound system does not move";
+        EXPECT_TRUE(fixtures::FindControl(d.PageWindow(M::kPageParticles), M::kTurnIds[0])->IsShown());
         auto* particles = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcParticles);
         EXPECT_EQ(particles->GetItemText(0, 1), std::to_wstring(boundVertex));
         shot += " " + fixtures::SaveScreenshot(&d, "w8-monster-model-editor-particles");
@@ -2669,13 +2781,7 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
         MessageBoxScript boxes({vl::kIdYes});
         fixtures::Click(&d, vl::kIdcOk);
     });
-    {
-        MessageBoxScript unexpected;
-        ASSERT_TRUE(fixtures::Click(editor, E::kIdcEditModel));
-        PumpEvents(50);
-        for (const auto& box : unexpected.shown)
-            ADD_FAILURE() << vl::WideToUtf8(box.text);
-    }
+    ClickWithoutMessages(editor, E::kIdcEditModel);
     M::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 

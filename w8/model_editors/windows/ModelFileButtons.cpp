@@ -1,0 +1,83 @@
+#include "w8/model_editors/windows/ModelFileButtons.h"
+
+#include "app/AppObjects.h"
+#include "app/GameData.h"
+#include "app/StringTable.h"
+#include "app/W8GameStore.h"
+#include "platform/FormatW.h"
+#include "platform/MessageBox.h"
+#include "platform/windows/Dialog.h"
+#include "w8/models/ObjModelReader.h"
+#include "w8/models/W8Model.h"
+
+namespace {
+
+constexpr unsigned kIdsSaveQuestion = 953;
+constexpr unsigned kIdsChangedQuestion = 1230;
+constexpr unsigned kIdsLoadFailed = 1395;
+constexpr unsigned kIdsExportFailed = 13904;
+constexpr unsigned kIdsSaveFailed = 19800;
+constexpr unsigned kIdsBadName = 19801;
+
+} // namespace
+
+bool ModelFileButtons::Write() {
+    if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+        vl::kIdYes)
+        return false;
+    CGameData* data = GetGameData();
+    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
+    std::wstring error;
+    if (!store || !mModel.save(store->Settings().gamePath, &error)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
+        return false;
+    }
+    return true;
+}
+
+void ModelFileButtons::Save() {
+    if (Write())
+        mDialog.EndDialog(vl::kIdcOk);
+}
+
+void ModelFileButtons::SaveAs(const std::function<bool(wxWindow*, std::wstring& name)>& askName) {
+    std::wstring name = mModel.name();
+    if (!askName(&mDialog, name))
+        return;
+    if (!mModel.rename(name)) {
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
+        return;
+    }
+    if (mModel.renamed)
+        mModel.renamed();
+    Save();
+}
+
+void ModelFileButtons::Cancel() {
+    if (mModel.isModified()) {
+        const int answer =
+            vl::ShowMessageBox(LoadResString(kIdsChangedQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+        if (answer == vl::kIdCancel)
+            return;
+        if (answer == vl::kIdYes) {
+            Save();
+            return;
+        }
+    }
+    mDialog.EndDialog(vl::kIdcCancel);
+}
+
+void ExportModelGeometry(wxWindow* owner, const W8Model& geometry,
+                         const std::function<std::wstring(wxWindow*)>& askPath) {
+    const std::wstring path = askPath(owner);
+    if (path.empty())
+        return;
+    std::wstring error;
+    if (!ExportModelToObj(geometry, path, &error))
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+}
+
+void ReportModelLoadFailure(const std::wstring& reason) {
+    vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (reason.empty() ? L"" : L"\n\n" + reason),
+                       vl::kMbIconError);
+}
