@@ -1,5 +1,5 @@
 // The Entity Viewer and the 3D Model Manager on a synthetic game: the Location Particles group over every
-// level of a 150-record level table (each level the table knows has a ".pvl" of 40 particle systems), the
+// level of a 150-record level table (each level with a ".pvl" of 40 particle systems of its own), the
 // Model Particles group over 500 monster models, a model delete that reads 500 other item models, and the
 // preview of a 10,000-face item model rebuilt from its file. Each is reported against a plain read of the
 // same files (the least any of them must do), as a ratio.
@@ -11,7 +11,7 @@
 #include "tests/fixtures/W8DemoModels.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
-#include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelBase.h"
 #include "w8/model_editors/EntityCatalogue.h"
 #include "w8/model_editors/ModelDeletePlan.h"
 #include "w8/models/W8ItmModel.h"
@@ -49,6 +49,10 @@ Bytes MonModel(int particles) {
         records, fixtures::DemoPaoBytes({shape.points}, shape, {{"default", ""}, {"skin", "skin.tga"}}, 10));
 }
 
+std::string LevelFile(const std::string& folder, int level) {
+    return folder + "/synthetic_levels/level" + std::to_string(level) + ".pvl";
+}
+
 struct Game {
     std::string folder;
     std::unique_ptr<CW8GameStore> store;
@@ -67,13 +71,11 @@ Game& SyntheticGame() {
         pvl.particles.clear();
         for (int p = 0; p < 40; ++p)
             pvl.particles.push_back(fixtures::PvlParticleBytes("spark" + std::to_string(p), 4));
+        // The game's own table names only 56 level folders; the bench's levels lie in a folder of their
+        // own, one file each, and the walk reads them through its level source.
         const Bytes pvlBytes = fixtures::PvlFile(pvl);
-        for (int level = 0; level < kLevelRecords; ++level) {
-            const std::wstring path = BuildLevelFilePath(level, false);
-            if (!path.empty())
-                fixtures::WriteFile(g.folder + "/levels/" + fs::path(path + L".pvl").generic_string(),
-                                    pvlBytes);
-        }
+        for (int level = 0; level < kLevelRecords; ++level)
+            fixtures::WriteFile(LevelFile(g.folder, level), pvlBytes);
         const Bytes mon = MonModel(3);
         fixtures::DemoShape shape = Boxes(4);
         for (int m = 0; m < kModels; ++m) {
@@ -96,6 +98,12 @@ Game& SyntheticGame() {
 EntityCatalogueSources Sources() {
     EntityCatalogueSources sources;
     sources.levelName = [](int level) { return L"level" + std::to_wstring(level); };
+    sources.loadLevel = [](int level, CW8LevelBase& file) {
+        std::ifstream in(LevelFile(SyntheticGame().folder, level), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        file.Attach({}, level);
+        return !bytes.empty() && file.SetBuffer(std::move(bytes));
+    };
     sources.entityName = [](int index, int) { return std::to_wstring(index); };
     sources.log = [](const std::wstring&) {};
     return sources;
@@ -124,8 +132,9 @@ void BM_LocationParticles150Levels(benchmark::State& state) {
     std::size_t rows = 0;
     Compare(
         state, [&] { rows = EntityCatalogue(*game.store, Sources()).Fill(kGroupParticles).rows.size(); },
-        [&] { ReadAll(fs::path(game.folder) / "levels", ".pvl"); });
+        [&] { ReadAll(fs::path(game.folder) / "synthetic_levels", ".pvl"); });
     state.counters["rows"] = double(rows);
+    state.counters["levels"] = double(kLevelRecords);
 }
 BENCHMARK(BM_LocationParticles150Levels)->Unit(benchmark::kMillisecond);
 

@@ -11,11 +11,15 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +36,24 @@ void* AsClientData(std::int32_t value) {
 bool EnableDlgItem(wxWindow* dialog, int id, bool enable) {
     wxWindow* w = Item(dialog, id);
     return w && (w->Enable(enable), true);
+}
+
+void MakeDlgViewOnly(wxWindow* dialog, const std::vector<int>& keep) {
+    if (!dialog)
+        return;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (std::find(keep.begin(), keep.end(), child->GetId()) != keep.end())
+            continue;
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
+            edit->SetEditable(false);
+        else if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxCheckBox*>(child) ||
+                 dynamic_cast<wxRadioButton*>(child) || dynamic_cast<wxChoice*>(child) ||
+                 dynamic_cast<wxComboBox*>(child) || dynamic_cast<wxSpinButton*>(child) ||
+                 dynamic_cast<wxSpinCtrl*>(child) || dynamic_cast<wxSpinCtrlDouble*>(child))
+            child->Disable();
+        else if (!child->IsTopLevel())
+            MakeDlgViewOnly(child, keep);
+    }
 }
 
 bool IsDlgItemEnabled(wxWindow* dialog, int id) {

@@ -40,6 +40,10 @@ bool IsPointInDlgItem(wxWindow* dialog, int id, wxPoint point);
 // returns the offset.
 wxPoint MoveDlgItemGroup(wxWindow* dialog, int anchorId, const std::vector<int>& ids, bool hideWhileMoving);
 void EnableApplyDiscard(wxWindow* dialog, int applyId, int discardId, bool enable);
+// Makes a dialog show its values without letting them change: every edit below it becomes read-only and
+// every button, check box, radio button, list of choices and spin control is disabled, except the
+// controls of the listed ids, which keep their state. Lists and labels stay as they are.
+void MakeDlgViewOnly(wxWindow* dialog, const std::vector<int>& keep);
 
 std::wstring GetDlgItemTextStr(wxWindow* dialog, int id);
 bool SetDlgItemTextStr(wxWindow* dialog, int id, const std::wstring& text);

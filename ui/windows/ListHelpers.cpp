@@ -5,6 +5,7 @@
 #include "platform/windows/Dialog.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 
 #include <wx/menu.h>
 
@@ -56,10 +57,26 @@ void PrepareEntityContextMenu(wxMenu& menu, int selectedIndex) {
     }
 }
 
-int ShowEntityContextMenu(int selectedIndex, wxMenu& menu, wxWindow* window) {
+wxMenu& PrepareEntityMenuPopup(wxMenu& menu, int selectedIndex, CImageList& images) {
     wxMenu* popup = menu.GetMenuItemCount() > 0 && menu.FindItemByPosition(0)->IsSubMenu()
                         ? menu.FindItemByPosition(0)->GetSubMenu()
                         : &menu;
     PrepareEntityContextMenu(*popup, selectedIndex);
-    return TrackPopupMenuAt(window, *popup);
+    static const MenuIconRow kIcons[] = {{kIdModifyEntry, 0, true, false, nullptr},
+                                         {kIdAddEntry, 1, true, false, nullptr},
+                                         {kIdDeleteEntry, 2, true, false, nullptr},
+                                         {kIdRecreateEntry, 3, true, false, nullptr},
+                                         {-1, -1, false, false, nullptr}};
+    if (images.GetImageCount() == 0 && images.Create(16, 16)) {
+        int index = 0;
+        for (const wchar_t* label : {L"M", L"+", L"-", L"R"})
+            images.Add(vl::MakeBitmap(DrawBadgeIcon(label, index++)));
+    }
+    CMenuEx::MakeOwnerDraw(*popup, kIcons, images.Get());
+    return *popup;
+}
+
+int ShowEntityContextMenu(int selectedIndex, wxMenu& menu, wxWindow* window) {
+    CImageList images;
+    return TrackPopupMenuAt(window, PrepareEntityMenuPopup(menu, selectedIndex, images));
 }

@@ -11,9 +11,10 @@ class CImageList;
 class wxMenu;
 class wxWindow;
 
-// Commands of the entity context menu that need a selected entry.
+// Commands of the entity context menu; all but adding need a selected entry.
 inline constexpr int kIdRecreateEntry = 32998;
 inline constexpr int kIdModifyEntry = 32827;
+inline constexpr int kIdAddEntry = 32828;
 inline constexpr int kIdDeleteEntry = 32829;
 
 // One untitled column sized to the list, whole rows selected; with checkBoxes also check boxes.
@@ -29,5 +30,10 @@ bool LoadBitmapImageList(CImageList& list, const vl::PixelBuffer& strip, int cou
                          vl::Rgb mask);
 // The entity menu as it is shown: without the commands that need a selected entry when none is selected.
 void PrepareEntityContextMenu(wxMenu& menu, int selectedIndex);
-// Shows the menu's first popup at the cursor; the chosen command, 0 for none.
+// The popup of the entity menu (its first submenu, or the menu itself) as it is shown: prepared for the
+// selection, its commands with their pictures from images (modify, add, delete, recreate), which must
+// outlive the popup.
+wxMenu& PrepareEntityMenuPopup(wxMenu& menu, int selectedIndex, CImageList& images);
+// Shows the menu's first popup at the cursor, its commands with their pictures; the chosen command, 0 for
+// none.
 int ShowEntityContextMenu(int selectedIndex, wxMenu& menu, wxWindow* window);

@@ -462,6 +462,10 @@ EntityCatalogue::EntityCatalogue(CW8GameStore& store, EntityCatalogueSources sou
         mSources.entityName = [](int index, int kind) { return GetEntityName(index, kind); };
     if (!mSources.log)
         mSources.log = [](const std::wstring& line) { LogErr(line); };
+    if (!mSources.loadLevel)
+        mSources.loadLevel = [target = &store](int level, CW8LevelBase& file) {
+            return file.Load(*target, level, kW8ReadLooseFirst);
+        };
 }
 
 std::vector<int> EntityCatalogue::GroupsOfMode(int mode) {
@@ -639,7 +643,7 @@ void EntityCatalogue::WalkLevels(
         if (!name.empty()) {
             LevelWalk walk;
             CW8LevelBase& file = kind == kW8LevelSts ? static_cast<CW8LevelBase&>(walk.sts) : walk.pvl;
-            if (file.Load(mStore, level, kW8ReadLooseFirst) && !file.IsEmpty())
+            if (mSources.loadLevel(level, file) && !file.IsEmpty())
                 add(level, name, walk);
             else if (!file.Error().empty())
                 Log(vl::FormatW(LoadResString(kIdsUnreadable), name.c_str(), file.Error().c_str()));

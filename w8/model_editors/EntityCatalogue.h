@@ -16,6 +16,7 @@
 #include <vector>
 
 class CW8GameStore;
+class CW8LevelBase;
 class W8PaoBlock;
 
 enum EntityGroup : int {
@@ -71,6 +72,9 @@ struct EntityCatalogueSources {
     // The walk's progress: position of range.
     std::function<void(int position, int range)> progress;
     std::function<void(const std::wstring& line)> log;
+    // Reads one level's file into the object (false when there is none or it is damaged); the store's
+    // read, the loose file first, by default.
+    std::function<bool(int level, CW8LevelBase& file)> loadLevel;
 };
 
 class EntityCatalogue {

@@ -20,10 +20,15 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -157,6 +162,30 @@ TEST(Container, OkAndCancelAskThePageAndAViewOnlyContainerDisablesOk) {
         EXPECT_GE(size.x, 400);
         EXPECT_GT(size.y, 200); // the page with the buttons below it
     }
+}
+
+TEST(DialogHelpers, AViewOnlyDialogKeepsItsValuesAndOnlyTheKeptControls) {
+    Frame f;
+    auto* edit = new wxTextCtrl(f.frame, 1, L"12");
+    auto* check = new wxCheckBox(f.frame, 2, L"check");
+    auto* pick = new wxButton(f.frame, 3, L"...");
+    auto* play = new wxButton(f.frame, 4, L"play");
+    auto* choice = new wxChoice(f.frame, 5);
+    choice->Append(L"a");
+    auto* list = new wxListBox(f.frame, 6);
+    // Controls inside a panel are reached too.
+    auto* panel = new wxPanel(f.frame, 7);
+    auto* inner = new wxTextCtrl(panel, 8, L"x");
+    auto* radio = new wxRadioButton(panel, 9, L"radio");
+    MakeDlgViewOnly(f.frame, {4});
+    EXPECT_FALSE(edit->IsEditable());
+    EXPECT_TRUE(edit->IsEnabled()) << "a read-only edit can still be read and copied from";
+    EXPECT_EQ(edit->GetValue(), L"12");
+    EXPECT_FALSE(inner->IsEditable());
+    for (wxWindow* off : std::initializer_list<wxWindow*>{check, pick, choice, radio})
+        EXPECT_FALSE(off->IsEnabled()) << off->GetId();
+    EXPECT_TRUE(play->IsEnabled());
+    EXPECT_TRUE(list->IsEnabled());
 }
 
 TEST(Container, WithoutAPageTheButtonsJustClose) {
@@ -421,4 +450,27 @@ TEST(ListHelpers, EntityMenuDropsTheEntryCommandsWithoutASelection) {
     PrepareEntityContextMenu(some, 2);
     EXPECT_EQ(none.GetMenuItemCount(), 1u);
     EXPECT_EQ(some.GetMenuItemCount(), 4u);
+}
+
+TEST(ListHelpers, EntityMenuPopupShowsEachEntryCommandWithItsPicture) {
+    wxMenu menu;
+    auto* popup = new wxMenu;
+    for (int command : {kIdModifyEntry, kIdAddEntry, kIdDeleteEntry, kIdRecreateEntry, 33001})
+        popup->Append(vl::MenuIdFromCommand(command), std::to_wstring(command));
+    menu.AppendSubMenu(popup, L"Entity");
+    CImageList images;
+    wxMenu& shown = PrepareEntityMenuPopup(menu, 0, images);
+    ASSERT_EQ(&shown, popup) << "the first submenu is the popup";
+    for (int command : {kIdModifyEntry, kIdAddEntry, kIdDeleteEntry, kIdRecreateEntry})
+        EXPECT_TRUE(shown.FindItem(vl::MenuIdFromCommand(command))->GetBitmap().IsOk()) << command;
+    EXPECT_FALSE(shown.FindItem(vl::MenuIdFromCommand(33001))->GetBitmap().IsOk());
+
+    // Without a selection only the commands that need none stay, still with their pictures.
+    wxMenu bare;
+    for (int command : {kIdModifyEntry, kIdAddEntry})
+        bare.Append(vl::MenuIdFromCommand(command), std::to_wstring(command));
+    CImageList more;
+    PrepareEntityMenuPopup(bare, -1, more);
+    ASSERT_EQ(bare.GetMenuItemCount(), 1u);
+    EXPECT_TRUE(bare.FindItem(vl::MenuIdFromCommand(kIdAddEntry))->GetBitmap().IsOk());
 }

@@ -15,8 +15,10 @@
 #include "render/W83DParticleEmitter.h"
 #include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgContainer.h"
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -24,6 +26,7 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationParticleSystem.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
@@ -31,6 +34,8 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGenEntry.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGroupEntry.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/ModelDeletePlan.h"
@@ -65,6 +70,7 @@ const unsigned kIdsGroupsViewer = 20611, kIdsGroupsManager = 20612;
 const unsigned kIdsView = 20613, kIdsModify = 20614, kIdsDelete = 20615;
 const unsigned kIdsEntities = 20616, kIdsModels = 20617;
 const unsigned kIdsMenuView = 20618, kIdsMenuModify = 20619;
+const unsigned kIdsViewTrigger = 22250;
 
 // Right-drag look, keyboard camera, turning, the animation timer and the camera reset key.
 constexpr std::uint32_t kRenderFlags = 0x2C7;
@@ -225,7 +231,7 @@ void CDlgW83DModelViewer::OnSelectGroup() {
 
 void CDlgW83DModelViewer::EnableButtons() {
     const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
-    bool canOpen = mGroup != kGroupMongenHeaders && mGroup != kGroupTriggers;
+    bool canOpen = mGroup != kGroupMongenHeaders;
     // A model kind without an editor in this program offers nothing to open.
     if (kind && kind != kItemModelKind)
         canOpen = ConnectedServices().modelEditors.count(kind) > 0;
@@ -278,12 +284,13 @@ void CDlgW83DModelViewer::FillGroup() {
 }
 
 void CDlgW83DModelViewer::ShowContextMenu() {
-    if (mList->GetFirstSelectedItem() < 0 || !FindWindow(kIdcViewModify)->IsEnabled())
+    const int selected = mList->GetFirstSelectedItem();
+    if (selected < 0 || !FindWindow(kIdcViewModify)->IsEnabled())
         return;
     wxMenu menu;
     menu.Append(vl::MenuIdFromCommand(kCmdViewModify),
                 LoadResString(mMode == 1 ? kIdsMenuModify : kIdsMenuView));
-    if (TrackPopupMenuAt(this, menu) == kCmdViewModify)
+    if (ShowEntityContextMenu(selected, menu, this) == kCmdViewModify)
         OnViewModify();
 }
 
@@ -427,6 +434,10 @@ void CDlgW83DModelViewer::OnViewModify() {
 void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
     const int level = row.key.level;
     const std::int32_t n = row.key.entity;
+    if (mGroup == kGroupTriggers) {
+        ViewTrigger(row);
+        return;
+    }
     if (mGroup == kGroupDynamicObjects || mGroup == kGroupHalos || mGroup == kGroupParticles ||
         mGroup == kGroupLights) {
         CW8LevelPVL pvl;
@@ -526,6 +537,36 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
     default:
         break;
     }
+}
+
+void CDlgW83DModelViewer::ViewTrigger(const EntityRow& row) {
+    if (!mTriggerPvl)
+        mTriggerPvl = std::make_unique<CW8LevelPVL>();
+    if (!mTrigger)
+        mTrigger = std::make_unique<W8LocationTrigger>();
+    std::size_t size = 0;
+    const std::uint8_t* block = nullptr;
+    if (!LoadLevel(*mStore, *mTriggerPvl, row.key.level) ||
+        !(block = mTriggerPvl->GetTrigger(row.key.entity, &size)) || !mTrigger->ParseCopy(block, size))
+        return;
+    const std::int32_t n = row.key.entity;
+    // The list holds common triggers only; a sound trigger at that place means the file changed since.
+    if (mTrigger->GetKind() == W8TriggerLayout::kSound) {
+        CDlgW8ModifyLocationTriggerSound dialog(this, *mTrigger, n, *mTriggerPvl);
+        dialog.SetViewOnly(true);
+        dialog.DoModal();
+        return;
+    }
+    CDlgContainer container(this);
+    container.m_bViewOnly = true;
+    container.SetTitle(LoadResString(kIdsViewTrigger));
+    container.SetPageFactory([&](CDlgContainer& host) -> wxWindow* {
+        auto* page =
+            new CDlgW8ModifyLocationTriggerCommon(&host, *mTrigger, n, *mTriggerPvl, row.key.level, mStore);
+        page->SetViewOnly();
+        return page;
+    });
+    container.DoModal();
 }
 
 void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {

@@ -14,6 +14,8 @@
 class CExtListCtrl;
 class CRenderWindow;
 class CW8GameStore;
+class CW8LevelPVL;
+class W8LocationTrigger;
 class wxChoice;
 class wxGauge;
 class wxStaticText;
@@ -68,6 +70,7 @@ private:
     void ShowContextMenu();
     void UpdateModelRow(int listRow, const std::wstring& oldName, const std::wstring& newName);
     void ViewLocationEntity(const EntityRow& row);
+    void ViewTrigger(const EntityRow& row);
     void ViewMaterial(const EntityRow& row);
     void ViewModelParticle(const EntityRow& row);
     void PreviewObject(const EntityRow& row);
@@ -87,4 +90,8 @@ private:
     wxStaticText* mStatus = nullptr;
     wxGauge* mProgress = nullptr;
     CImageList mImages;
+    // The trigger the trigger window shows and the level file it came from: the window's own copies,
+    // loaded afresh for each view and never written.
+    std::unique_ptr<CW8LevelPVL> mTriggerPvl;
+    std::unique_ptr<W8LocationTrigger> mTrigger;
 };

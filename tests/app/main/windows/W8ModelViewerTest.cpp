@@ -13,14 +13,20 @@
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "ui/windows/DlgContainer.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
+#include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW83DModelViewer.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -173,6 +179,82 @@ TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors
     PumpEvents(30);
     fixtures::SaveScreenshot(viewer, "w8-entity-viewer");
     EXPECT_EQ(ReadFolder(gameFolder), before) << "viewing changes no file";
+}
+
+TEST_F(W8ModelViewer, TriggersAreViewedReadOnlyOnAPrivateCopy) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CDlgW83DModelViewer* viewer = Open(kEntityViewer);
+    ASSERT_NE(viewer, nullptr);
+    viewer->SelectGroup(kGroupTriggers);
+    PumpEvents(30);
+    CExtListCtrl* list = viewer->GetList();
+    ASSERT_GT(list->GetItemCount(), 0);
+    EXPECT_TRUE(fixtures::FindControl(viewer, CDlgW83DModelViewer::kIdcViewModify)->IsEnabled());
+    const auto before = ReadFolder(gameFolder);
+
+    // "View..." opens the common trigger page in a container whose OK is off and whose page edits nothing.
+    using Page = CDlgW8ModifyLocationTriggerCommon;
+    Choose(list, 0);
+    bool opened = false;
+    {
+        auto timer = fixtures::WhenModal<CDlgContainer>([&](CDlgContainer& container) {
+            opened = true;
+            auto* page = dynamic_cast<Page*>(container.GetPage());
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->IsViewOnly());
+            EXPECT_EQ(container.GetTitle(), L"View Location Trigger");
+            EXPECT_FALSE(fixtures::FindControl(&container, vl::kIdcOk)->IsEnabled());
+            EXPECT_FALSE(fixtures::FindControl(page, Page::kIdcRename)->IsEnabled());
+            EXPECT_FALSE(fixtures::FindControl<wxTextCtrl>(page, Page::kIdcParam1)->IsEditable());
+            EXPECT_FALSE(fixtures::Click(page, Page::kIdcOnce));
+            PumpEvents(100);
+            fixtures::SaveScreenshot(&container, "w8-entity-viewer-trigger");
+            container.SendCommand(vl::kIdcOk);
+            EXPECT_TRUE(container.IsRunningModal()) << "OK does nothing in a view-only container";
+            fixtures::Click(&container, vl::kIdcCancel);
+        });
+        fixtures::Click(viewer, CDlgW83DModelViewer::kIdcViewModify);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ReadFolder(gameFolder), before) << "viewing a trigger changes no file";
+
+    // The level file changed after the list was filled: a sound trigger now stands where the row's
+    // common trigger was, and the sound trigger dialog opens view-only instead.
+    CW8GameStore& store = *GetGameData()->GetW8Store();
+    CW8LevelPVL pvl;
+    ASSERT_TRUE(pvl.Load(store, viewer->RowOf(0)->key.level, kW8ReadLooseFirst));
+    W8LocationTrigger sound;
+    std::int32_t soundIndex = -1;
+    for (std::int32_t i = 0; i < pvl.Triggers().count && soundIndex < 0; ++i) {
+        std::size_t size = 0;
+        const std::uint8_t* block = pvl.GetTrigger(i, &size);
+        if (block && sound.ParseCopy(block, size) && sound.GetKind() == W8TriggerLayout::kSound)
+            soundIndex = i;
+    }
+    ASSERT_GE(soundIndex, 0) << "the demo location keeps a sound trigger";
+    ASSERT_TRUE(pvl.SetTrigger(viewer->RowOf(0)->key.entity, sound, nullptr, nullptr));
+    ASSERT_TRUE(pvl.SaveToTemp(store, true));
+    const auto changed = ReadFolder(gameFolder);
+    using Sound = CDlgW8ModifyLocationTriggerSound;
+    opened = false;
+    {
+        auto timer = fixtures::WhenModal<Sound>([&](Sound& dialog) {
+            opened = true;
+            EXPECT_FALSE(fixtures::FindControl(&dialog, vl::kIdcOk)->IsEnabled());
+            EXPECT_FALSE(fixtures::FindControl(&dialog, Sound::kIdcPickSound)->IsEnabled());
+            EXPECT_FALSE(fixtures::FindControl<wxTextCtrl>(&dialog, Sound::kIdcVolumeMin)->IsEditable());
+            EXPECT_TRUE(fixtures::FindControl(&dialog, Sound::kIdcPlay)->IsEnabled());
+            PumpEvents(50);
+            fixtures::SaveScreenshot(&dialog, "w8-entity-viewer-sound-trigger");
+            dialog.SendCommand(vl::kIdcOk);
+            EXPECT_TRUE(dialog.IsRunningModal());
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+        viewer->OnViewModify();
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(ReadFolder(gameFolder), changed);
 }
 
 TEST_F(W8ModelViewer, ModelManagerSavesAndDeletesACustomModel) {

@@ -18,6 +18,7 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/FileImport.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelHelpers.h"
@@ -133,6 +134,54 @@ constexpr SoundFolder kSoundFolders[] = {{D::kCmdAmbientSound, D::kCmdAmbientFil
                                          {D::kCmdCombatSound, D::kCmdCombatFile, L"combat\\", 51},
                                          {D::kCmdFootstepsSound, D::kCmdFootstepsFile, L"footsteps\\", 52},
                                          {D::kCmdMiscSound, D::kCmdMiscFile, L"misc\\", 53}};
+
+// The entity links the affected list's menu adds, with the kind each picks; a text link has none.
+struct LinkCommand {
+    int command, kind;
+};
+constexpr LinkCommand kLinkCommands[] = {{D::kCmdLinkObject, kObjectKind},
+                                         {D::kCmdLinkTrigger, kTriggerKind},
+                                         {D::kCmdLinkSoundTrigger, 40},
+                                         {D::kCmdLinkCamera, 22},
+                                         {D::kCmdLinkLight, 19},
+                                         {D::kCmdLinkParticles, 20},
+                                         {D::kCmdLinkText, 0}};
+
+// The commands a page that only shows its trigger still runs: they play or explain, and change nothing.
+constexpr int kViewCommands[] = {D::kIdcPlayOpenSound, D::kIdcPlayCloseSound, D::kIdcPlayMissileSound,
+                                 D::kIdcSpellInfo};
+
+// The pictures of one menu level: an item that adds or picks an entity shows its kind's picture from the
+// shared entity list, any other item a badge of its own added behind those.
+class MenuPictures {
+public:
+    explicit MenuPictures(CImageList& images) : mImages(images) {
+        if (mImages.GetImageCount() == 0)
+            BuildW8ImageList(mImages);
+    }
+    void Append(wxMenu& menu, int command, const std::wstring& text, int kind,
+                const wchar_t* badge = nullptr) {
+        menu.Append(vl::MenuIdFromCommand(command), text);
+        int icon = kind ? GetEntityKindIconIndex(EntityKind(kind)) : -1;
+        if (icon < 0) {
+            const std::wstring label = badge ? std::wstring(badge) : BadgeInitials(StripMnemonics(text));
+            icon = mImages.Add(vl::MakeBitmap(DrawBadgeIcon(label, command)));
+        }
+        mRows.push_back({command, icon, true, false, nullptr});
+    }
+    void MakeOwnerDraw(wxMenu& menu) {
+        mRows.push_back({-1, -1, false, false, nullptr});
+        CMenuEx::MakeOwnerDraw(menu, mRows.data(), mImages.Get());
+    }
+
+private:
+    static std::wstring StripMnemonics(std::wstring text) {
+        text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+        return text;
+    }
+    CImageList& mImages;
+    std::vector<MenuIconRow> mRows;
+};
 
 } // namespace
 
@@ -654,7 +703,12 @@ std::intptr_t CDlgW8ModifyLocationTriggerCommon::OnAppMessage(unsigned message, 
                                                               std::intptr_t lParam) {
     if (message != vl::kWmAppPageClose)
         return vl::AppMessageTarget::OnAppMessage(message, wParam, lParam);
-    return wParam == 0 || ExchangeFields() ? 1 : 0;
+    return wParam == 0 || mViewOnly || ExchangeFields() ? 1 : 0;
+}
+
+void CDlgW8ModifyLocationTriggerCommon::SetViewOnly() {
+    mViewOnly = true;
+    MakeDlgViewOnly(this, std::vector<int>(std::begin(kViewCommands), std::end(kViewCommands)));
 }
 
 // ---- commands ----
@@ -666,6 +720,9 @@ int CDlgW8ModifyLocationTriggerCommon::InvokedNpc() const {
 }
 
 void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
+    if (mViewOnly &&
+        std::find(std::begin(kViewCommands), std::end(kViewCommands), id) == std::end(kViewCommands))
+        return;
     CommonTriggerForm& f = mForm;
     // Pick an entity of a kind into value (with "None" when allowed); the texts follow.
     const auto pick = [this](EntityKind kind, bool none, std::int32_t& value) {
@@ -878,15 +935,25 @@ void CDlgW8ModifyLocationTriggerCommon::PickTeleportTarget() {
 
 // ---- sounds ----
 
+void CDlgW8ModifyLocationTriggerCommon::BuildSoundMenu(wxMenu& menu, CImageList& images) const {
+    MenuPictures pictures(images);
+    for (const SoundFolder& folder : kSoundFolders)
+        pictures.Append(menu, folder.existing, LoadResStringPart(kIdsSoundMenu, int(&folder - kSoundFolders)),
+                        folder.kind);
+    menu.AppendSeparator();
+    for (const SoundFolder& folder : kSoundFolders) {
+        const int part = 4 + int(&folder - kSoundFolders);
+        pictures.Append(menu, folder.file, LoadResStringPart(kIdsSoundMenu, part), 0, L"F");
+        // A page that only shows its trigger copies no file into the game.
+        menu.Enable(vl::MenuIdFromCommand(folder.file), !mViewOnly);
+    }
+    pictures.MakeOwnerDraw(menu);
+}
+
 void CDlgW8ModifyLocationTriggerCommon::SoundMenu(int buttonId, std::string& field) {
     wxMenu menu;
-    const int commands[8] = {kCmdAmbientSound, kCmdCombatSound, kCmdFootstepsSound, kCmdMiscSound,
-                             kCmdAmbientFile,  kCmdCombatFile,  kCmdFootstepsFile,  kCmdMiscFile};
-    for (int k = 0; k < 8; ++k) {
-        if (k == 4)
-            menu.AppendSeparator();
-        menu.Append(vl::MenuIdFromCommand(commands[k]), LoadResStringPart(kIdsSoundMenu, k));
-    }
+    CImageList images;
+    BuildSoundMenu(menu, images);
     wxWindow* button = FindWindow(buttonId);
     const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
     const int chosen = TrackPopupMenuAt(this, menu, &at);
@@ -932,34 +999,45 @@ std::vector<TriggerLinkRow>& CDlgW8ModifyLocationTriggerCommon::LinksOf(int list
     return listId == kIdcAffected ? mForm.affected : listId == kIdcExpected ? mForm.expected : mForm.modified;
 }
 
+void CDlgW8ModifyLocationTriggerCommon::BuildLinkMenu(wxMenu& menu, int listId, CImageList& images) const {
+    const auto* list = static_cast<const wxListCtrl*>(FindWindow(listId));
+    const bool selected = list && list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) >= 0;
+    MenuPictures pictures(images);
+    if (listId == kIdcAffected) {
+        auto* add = new wxMenu;
+        MenuPictures addPictures(images);
+        for (std::size_t k = 0; k < std::size(kLinkCommands); ++k) {
+            if (kLinkCommands[k].command == kCmdLinkText)
+                add->AppendSeparator();
+            addPictures.Append(*add, kLinkCommands[k].command, LoadResStringPart(kIdsLinkMenu, int(k) + 1),
+                               kLinkCommands[k].kind);
+        }
+        addPictures.MakeOwnerDraw(*add);
+        menu.AppendSubMenu(add, LoadResStringPart(kIdsLinkMenu, 0));
+        if (selected)
+            pictures.Append(menu, kCmdDeleteLink, LoadResStringPart(kIdsLinkMenu, 8), 0, L"-");
+    } else {
+        if (listId == kIdcModified) {
+            pictures.Append(menu, kCmdNewVariable, LoadResStringPart(kIdsVariableMenu, 0), kVariableKind);
+            pictures.Append(menu, kCmdExistingVariable, LoadResStringPart(kIdsVariableMenu, 1),
+                            kVariableKind);
+        } else {
+            pictures.Append(menu, kCmdVariable, LoadResStringPart(kIdsVariableMenu, 2), kVariableKind);
+        }
+        if (selected)
+            pictures.Append(menu, kCmdDeleteLink, LoadResStringPart(kIdsVariableMenu, 3), 0, L"-");
+    }
+    pictures.MakeOwnerDraw(menu);
+}
+
 void CDlgW8ModifyLocationTriggerCommon::LinkMenu(int listId) {
     auto* list = static_cast<wxListCtrl*>(FindWindow(listId));
-    if (!list || !list->IsEnabled())
+    if (!list || !list->IsEnabled() || mViewOnly)
         return;
     const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     wxMenu menu;
-    if (listId == kIdcAffected) {
-        auto* add = new wxMenu;
-        const int commands[7] = {kCmdLinkObject, kCmdLinkTrigger,   kCmdLinkSoundTrigger, kCmdLinkCamera,
-                                 kCmdLinkLight,  kCmdLinkParticles, kCmdLinkText};
-        for (int k = 0; k < 7; ++k) {
-            if (k == 6)
-                add->AppendSeparator();
-            add->Append(vl::MenuIdFromCommand(commands[k]), LoadResStringPart(kIdsLinkMenu, k + 1));
-        }
-        menu.AppendSubMenu(add, LoadResStringPart(kIdsLinkMenu, 0));
-        if (selected >= 0)
-            menu.Append(vl::MenuIdFromCommand(kCmdDeleteLink), LoadResStringPart(kIdsLinkMenu, 8));
-    } else {
-        if (listId == kIdcModified) {
-            menu.Append(vl::MenuIdFromCommand(kCmdNewVariable), LoadResStringPart(kIdsVariableMenu, 0));
-            menu.Append(vl::MenuIdFromCommand(kCmdExistingVariable), LoadResStringPart(kIdsVariableMenu, 1));
-        } else {
-            menu.Append(vl::MenuIdFromCommand(kCmdVariable), LoadResStringPart(kIdsVariableMenu, 2));
-        }
-        if (selected >= 0)
-            menu.Append(vl::MenuIdFromCommand(kCmdDeleteLink), LoadResStringPart(kIdsVariableMenu, 3));
-    }
+    CImageList images;
+    BuildLinkMenu(menu, listId, images);
     const int chosen = TrackPopupMenuAt(this, menu);
     if (chosen == kCmdDeleteLink && selected >= 0) {
         std::vector<TriggerLinkRow>& rows = LinksOf(listId);
@@ -982,28 +1060,9 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
         return;
     }
     int kind = kVariableKind;
-    switch (command) {
-    case kCmdLinkObject:
-        kind = kObjectKind;
-        break;
-    case kCmdLinkTrigger:
-        kind = kTriggerKind;
-        break;
-    case kCmdLinkSoundTrigger:
-        kind = 40;
-        break;
-    case kCmdLinkCamera:
-        kind = 22;
-        break;
-    case kCmdLinkLight:
-        kind = 19;
-        break;
-    case kCmdLinkParticles:
-        kind = 20;
-        break;
-    default:
-        break;
-    }
+    for (const LinkCommand& link : kLinkCommands)
+        if (link.command == command)
+            kind = link.kind;
     CDlgW8SelectLocationEntity picker(this);
     picker.Init(mLevel, "", -1, kind);
     W8LocationEntitySource source;

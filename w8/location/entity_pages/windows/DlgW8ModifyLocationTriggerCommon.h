@@ -14,11 +14,13 @@
 
 #include <cstdint>
 
+class CImageList;
 class CW8GameStore;
 class CW8LevelPVL;
 class W8LocationTrigger;
 class wxListCtrl;
 class wxChoice;
+class wxMenu;
 
 class CDlgW8ModifyLocationTriggerCommon : public wxScrolled<wxPanel>, public vl::AppMessageTarget {
 public:
@@ -152,11 +154,21 @@ public:
                                       const CW8LevelPVL& pvl, int level, CW8GameStore* store,
                                       bool inObject = false);
 
+    // A page that only shows its trigger: every control read-only but the sound players and the spell
+    // note, no command that would change the trigger or the game runs (no imports from disk, no editors,
+    // no link menus), and closing never writes the fields back.
+    void SetViewOnly();
+    bool IsViewOnly() const { return mViewOnly; }
+
     // The field exchange: true when the trigger holds the page's fields; false after a message.
     bool ExchangeFields();
     // Runs a command as its button or menu item does.
     void RunCommand(int id);
     const CommonTriggerForm& Form() const { return mForm; }
+    // The context menu of a link list (entities or variables) and the sound menu, as they are shown: each
+    // item with its picture from images, which must outlive the menu.
+    void BuildLinkMenu(wxMenu& menu, int listId, CImageList& images) const;
+    void BuildSoundMenu(wxMenu& menu, CImageList& images) const;
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -187,6 +199,7 @@ private:
     CW8GameStore* mStore;
     bool mInObject;
     bool mInitialised = false;
+    bool mViewOnly = false;
     CommonTriggerForm mForm;
     wxChoice* mTypes[3] = {};
 };

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr unsigned kIdsCaption = 19070;
+constexpr unsigned kIdsViewCaption = 22251;
 constexpr unsigned kIdsLabels = 19071;
 constexpr std::uint32_t kTriggerKind = 21;
 constexpr int kAmbientSounds = 50;
@@ -142,6 +143,10 @@ bool CDlgW8ModifyLocationTriggerSound::OnInitDialog() {
     SetDlgItemFloat(this, kIdcScaleY, form.scale.z);
     SetDlgItemFloat(this, kIdcScaleZ, form.scale.y);
     Enable();
+    if (mViewOnly) {
+        SetTitle(LoadResString(kIdsViewCaption));
+        MakeDlgViewOnly(this, {kIdcPlay, vl::kIdcCancel});
+    }
     return true;
 }
 
@@ -159,6 +164,8 @@ void CDlgW8ModifyLocationTriggerSound::Enable() {
 }
 
 bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
+    if (mViewOnly && (id == kIdcRename || id == kIdcPickSound))
+        return true;
     switch (id) {
     case kIdcRename: {
         CDlgModifyName dialog(this);
@@ -190,6 +197,8 @@ bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationTriggerSound::OnOK() {
+    if (mViewOnly)
+        return;
     W8SoundTriggerForm form;
     form.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
     if (!ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,

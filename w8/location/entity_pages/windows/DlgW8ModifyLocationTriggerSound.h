@@ -46,6 +46,10 @@ public:
     CDlgW8ModifyLocationTriggerSound(wxWindow* parent, W8LocationTrigger& trigger, std::int32_t index,
                                      const CW8LevelPVL& pvl);
 
+    // Shows the trigger without letting it change: every control read-only but the sound player, OK
+    // disabled and nothing written back.
+    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
+
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
@@ -58,4 +62,5 @@ private:
     W8LocationTrigger& mTrigger;
     std::int32_t mIndex;
     const CW8LevelPVL& mPvl;
+    bool mViewOnly = false;
 };

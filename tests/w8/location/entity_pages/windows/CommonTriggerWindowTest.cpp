@@ -1,5 +1,7 @@
+#include "platform/windows/Bitmaps.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgContainer.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -14,12 +16,19 @@
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -182,6 +191,98 @@ TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbedded
     PumpEvents(50);
     EXPECT_TRUE(StoredObject(0).HasTrigger());
     EXPECT_NE(window->GetSTS().FindObjectRecord("door_trigger"), 0u);
+}
+
+// Every item of a menu level and its submenus, with the submenus themselves left out.
+std::vector<wxMenuItem*> CommandItems(wxMenu& menu) {
+    std::vector<wxMenuItem*> items;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            std::vector<wxMenuItem*> inner = CommandItems(*item->GetSubMenu());
+            items.insert(items.end(), inner.begin(), inner.end());
+        } else if (!item->IsSeparator()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+TEST_F(CommonTriggerWindow, MenusShowPicturesAndAViewOnlyPageChangesNothing) {
+    Open(0, 9);
+    // The "alarm" plane: it links entities and location variables.
+    W8LocationTrigger trigger = StoredTrigger(1);
+    const std::vector<std::uint8_t> stored = trigger.Bytes();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "trigger");
+    auto* page = new Page(frame, trigger, 1, window->GetPVL(), 0, nullptr);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    frame->SetSizerAndFit(sizer);
+    frame->Show();
+    PumpEvents(50);
+
+    // Every command of the link, variable and sound menus shows a picture; a row of the list must be
+    // selected for Delete to be offered.
+    const auto select = [&](int listId) {
+        auto* list = fixtures::FindControl<wxListCtrl>(page, listId);
+        ASSERT_GT(list->GetItemCount(), 0) << listId;
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    };
+    const struct {
+        int list;
+        std::size_t commands;
+    } menus[] = {{Page::kIdcAffected, 8}, {Page::kIdcModified, 3}, {Page::kIdcExpected, 2}};
+    for (const auto& m : menus) {
+        select(m.list);
+        wxMenu menu;
+        CImageList images;
+        page->BuildLinkMenu(menu, m.list, images);
+        const std::vector<wxMenuItem*> items = CommandItems(menu);
+        EXPECT_EQ(items.size(), m.commands) << m.list;
+        for (wxMenuItem* item : items)
+            EXPECT_TRUE(item->GetBitmap().IsOk()) << m.list << ": " << item->GetItemLabelText();
+        EXPECT_NE(menu.FindItem(vl::MenuIdFromCommand(Page::kCmdDeleteLink)), nullptr) << m.list;
+    }
+    const auto soundMenu = [&](bool filesEnabled) {
+        wxMenu menu;
+        CImageList images;
+        page->BuildSoundMenu(menu, images);
+        const std::vector<wxMenuItem*> items = CommandItems(menu);
+        ASSERT_EQ(items.size(), 8u);
+        for (wxMenuItem* item : items)
+            EXPECT_TRUE(item->GetBitmap().IsOk()) << item->GetItemLabelText();
+        for (int command :
+             {Page::kCmdAmbientFile, Page::kCmdCombatFile, Page::kCmdFootstepsFile, Page::kCmdMiscFile})
+            EXPECT_EQ(menu.FindItem(vl::MenuIdFromCommand(command))->IsEnabled(), filesEnabled) << command;
+        EXPECT_TRUE(menu.FindItem(vl::MenuIdFromCommand(Page::kCmdAmbientSound))->IsEnabled());
+    };
+    soundMenu(true);
+
+    // View-only: every value stays readable, nothing can be changed, no file can be imported, and the
+    // host's OK writes nothing back even where a control was changed behind the page's back.
+    page->SetViewOnly();
+    EXPECT_TRUE(page->IsViewOnly());
+    soundMenu(false);
+    const std::set<int> kept = {Page::kIdcPlayOpenSound, Page::kIdcPlayCloseSound, Page::kIdcPlayMissileSound,
+                                Page::kIdcSpellInfo};
+    for (wxWindow* child : page->GetChildren()) {
+        const bool control = (dynamic_cast<wxButton*>(child) && !kept.count(child->GetId())) ||
+                             dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxChoice*>(child) ||
+                             dynamic_cast<wxRadioButton*>(child);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child)) {
+            EXPECT_FALSE(edit->IsEditable()) << child->GetId();
+        } else if (control) {
+            EXPECT_FALSE(child->IsEnabled()) << child->GetId();
+        }
+    }
+    const bool doorLike = page->Form().doorLike;
+    CheckDlgButton(page, Page::kIdcDoorLike, !doorLike);
+    page->RunCommand(Page::kIdcDoorLike);
+    EXPECT_EQ(page->Form().doorLike, doorLike) << "a view-only page runs no command that edits";
+    SetDlgItemTextStr(page, Page::kIdcParam3, L"77");
+    EXPECT_EQ(vl::SendAppMessage(page, vl::kWmAppPageClose, 1), 1);
+    EXPECT_EQ(trigger.Bytes(), stored);
+    frame->Destroy();
+    PumpEvents(20);
 }
 
 } // namespace
