@@ -534,4 +534,54 @@ bool ReadRegularFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std
     return ReadWholeFileInto(path, bytes, error, true);
 }
 
+bool ForEachLineOfFile(const fs::path& path, LineSink onLine, void* context, std::wstring* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = FailureText(L"open", path, errno);
+        return false;
+    }
+    // Small enough to come from the heap again and again and to stay in the cache; a line longer than
+    // the buffer grows it.
+    std::vector<char> buffer(std::size_t(1) << 16);
+    std::size_t kept = 0; // the start of an unfinished line, moved to the front
+    int code = 0;
+    const auto hand = [&](const char* begin, const char* end) {
+        if (end > begin && end[-1] == '\r')
+            --end;
+        onLine(context, std::string_view(begin, std::size_t(end - begin)));
+    };
+    for (;;) {
+        if (kept == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            code = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        const char* line = buffer.data();
+        const char* end = buffer.data() + kept + std::size_t(n);
+        while (const void* found = std::memchr(line, '\n', std::size_t(end - line))) {
+            const char* newline = static_cast<const char*>(found);
+            hand(line, newline);
+            line = newline + 1;
+        }
+        kept = std::size_t(end - line);
+        std::memmove(buffer.data(), line, kept);
+    }
+    ::close(fd);
+    if (code) {
+        if (error)
+            *error = FailureText(L"read from", path, code);
+        return false;
+    }
+    if (kept > 0)
+        hand(buffer.data(), buffer.data() + kept);
+    return true;
+}
+
 } // namespace vl

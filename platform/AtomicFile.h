@@ -14,6 +14,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vl {
@@ -125,5 +127,20 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::ws
 // The same for a regular file only: false, without waiting, for a folder, a pipe or a device.
 bool ReadRegularFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
                      std::wstring* error = nullptr);
+
+// Reads a text file piece by piece through one small buffer, handing each line to onLine without its
+// "\n" or "\r\n" (a last line without one too): for large files parsed a line at a time, which then
+// never sit in memory whole. False with a message when the file cannot be opened or read (the lines
+// before a failed read have been handed over).
+using LineSink = void (*)(void* context, std::string_view line);
+bool ForEachLineOfFile(const std::filesystem::path& path, LineSink onLine, void* context,
+                       std::wstring* error = nullptr);
+template <typename F>
+bool ForEachLineOfFile(const std::filesystem::path& path, F&& onLine, std::wstring* error = nullptr) {
+    using Fn = std::remove_reference_t<F>;
+    return ForEachLineOfFile(
+        path, [](void* context, std::string_view line) { (*static_cast<Fn*>(context))(line); },
+        const_cast<void*>(static_cast<const void*>(&onLine)), error);
+}
 
 } // namespace vl

@@ -247,6 +247,45 @@ TEST(AtomicFile, ReadWholeFileReadsEveryByte) {
     EXPECT_NE(status.find("Name:"), std::string::npos);
 }
 
+// The lines a file holds, whatever the size of the reads: lines that straddle the buffer's edge, one
+// longer than the buffer, "\r\n" endings, blank lines and a last line without an end.
+TEST(AtomicFile, ForEachLineOfFileHandsOverEveryLineWhole) {
+    const fs::path folder = fixtures::MakeTempFolder("read-lines");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back("f " + std::to_string(i) + std::string(std::size_t(i % 13), 'x'));
+    lines[7000] = std::string(200000, 'L'); // longer than any buffer read
+    lines[7001] = "";
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i % 3 == 0 ? "\r\n" : "\n");
+    text.pop_back(); // the last line ends without a newline
+    if (text.back() == '\r')
+        text.pop_back();
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{text, lines}, Case{"", {}}, Case{"\n", {""}},
+                          Case{"a\r\n\r\nb", {"a", "", "b"}}, Case{"one", {"one"}}}) {
+        fixtures::WriteText((folder / "t.txt").string(), c.text);
+        std::vector<std::string> read;
+        ASSERT_TRUE(
+            vl::ForEachLineOfFile(folder / "t.txt", [&](std::string_view line) { read.emplace_back(line); }));
+        ASSERT_EQ(read.size(), c.lines.size()) << c.text.size();
+        EXPECT_TRUE(read == c.lines) << c.text.size();
+    }
+    for (const char* name : {"missing", "."}) {
+        std::wstring error;
+        int calls = 0;
+        EXPECT_FALSE(vl::ForEachLineOfFile(
+            folder / name, [&](std::string_view) { ++calls; }, &error))
+            << name;
+        EXPECT_NE(error.find(L"file"), std::wstring::npos) << name;
+        EXPECT_EQ(calls, 0) << name;
+    }
+}
+
 TEST(AtomicFile, ReadRegularFileRefusesFoldersAndPipesWithoutWaiting) {
     const fs::path folder = fixtures::MakeTempFolder("read-regular");
     fixtures::WriteFile((folder / "f.bin").string(), Bytes("abc"));

@@ -98,7 +98,8 @@ void ImporterModel::SetProgress(W8ModelGeometry::ProgressCallback callback, void
 }
 
 bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
-                             const LoadQuestions& questions, LoadResult& result, std::wstring* reason) {
+                             const LoadQuestions& questions, LoadResult& result, std::wstring* reason,
+                             std::wstring& notes) {
     auto fail = [&](const std::wstring& why) {
         result = LoadResult::Failed;
         if (reason)
@@ -121,6 +122,7 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
         reader->SetProgressCallback(mProgress, mProgressUser);
         if (!reader->ImportObj(path))
             return fail(reader->Error());
+        notes = reader->ImportReport();
         model = std::move(reader->Geometry());
         return true;
     }
@@ -166,8 +168,10 @@ ImporterModel::LoadResult ImporterModel::ImportFile(const std::wstring& path, co
     }
     W8Model loaded;
     LoadResult result = LoadResult::Loaded;
-    if (!LoadInto(loaded, kind, path, questions, result, reason))
+    std::wstring notes;
+    if (!LoadInto(loaded, kind, path, questions, result, reason, notes))
         return result;
+    mLoadNotes = std::move(notes);
 
     mPath = path;
     std::size_t cut = path.rfind(L'\\');

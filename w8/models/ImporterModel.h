@@ -100,6 +100,9 @@ public:
     const W8Model& Working() const { return mWorking.model; }
     W8Model& Working() { return mWorking.model; }
     bool IsLoaded() const { return mLoaded; }
+    // What the last load left out of the file (faces the model cannot take), for the user; empty when it
+    // read everything.
+    const std::wstring& LoadNotes() const { return mLoadNotes; }
 
     // ---- lists and counts ----
     std::vector<ImporterFrameRow> FrameRows() const;
@@ -169,13 +172,13 @@ public:
 
 private:
     bool LoadInto(W8Model& model, int kind, const std::wstring& path, const LoadQuestions& questions,
-                  LoadResult& result, std::wstring* reason);
+                  LoadResult& result, std::wstring* reason, std::wstring& notes);
 
     ImportWorkingModel mWorking;
     ImportScale mCallerScale;
     FaceReductionParams mReduction;
     std::vector<std::int32_t> mSelectedFaces;
-    std::wstring mPath, mModelName;
+    std::wstring mPath, mModelName, mLoadNotes;
     W8ModelGeometry::ProgressCallback mProgress = nullptr;
     void* mProgressUser = nullptr;
     int mFileKind = kImportKindObj;

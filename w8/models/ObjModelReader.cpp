@@ -203,34 +203,45 @@ void ObjModelReader::ParseFace(std::string_view rest) {
 }
 
 bool ObjModelReader::ParseObjText(std::string_view text, const std::wstring& folder) {
+    BeginObj(folder);
+    ForEachLine(text, [this](std::string_view line) { ParseObjLine(line); });
+    EndObj();
+    return true;
+}
+
+void ObjModelReader::BeginObj(const std::wstring& folder) {
     mFolder = folder;
     mModel.sourceFolder = folder;
     mTexCoords.assign(1, vl::Vec2{});
     mModel.materials.assign(1, ZeroMaterial());
     mModel.positions.clear();
     mCurrentMaterial = 0;
-    ForEachLine(text, [&](std::string_view line) {
-        std::string_view rest = line;
-        const std::string_view key = NextWord(rest);
-        if (key.empty())
-            return;
-        const char k0 = char(std::tolower(static_cast<unsigned char>(key[0])));
-        if (k0 == 'v' && key.size() == 1) {
-            float p[3] = {0, 0, 0};
-            ReadFloats(rest, p, 3);
-            mModel.positions.push_back({p[0], p[1], p[2]});
-        } else if (k0 == 'f' && key.size() == 1) {
-            ParseFace(rest);
-        } else if (Equal(key, "vt")) {
-            float t[2] = {0, 0};
-            ReadFloats(rest, t, 2);
-            mTexCoords.push_back({t[0], t[1]});
-        } else if (Equal(key, "usemtl")) {
-            UseMaterial(std::string(SkipBlanks(rest)));
-        } else if (Equal(key, "mtllib")) {
-            ParseMtl(std::string(SkipBlanks(rest)));
-        }
-    });
+}
+
+void ObjModelReader::ParseObjLine(std::string_view line) {
+    std::string_view rest = line;
+    const std::string_view key = NextWord(rest);
+    if (key.empty())
+        return;
+    const char k0 = char(std::tolower(static_cast<unsigned char>(key[0])));
+    if (k0 == 'v' && key.size() == 1) {
+        float p[3] = {0, 0, 0};
+        ReadFloats(rest, p, 3);
+        mModel.positions.push_back({p[0], p[1], p[2]});
+    } else if (k0 == 'f' && key.size() == 1) {
+        ParseFace(rest);
+    } else if (Equal(key, "vt")) {
+        float t[2] = {0, 0};
+        ReadFloats(rest, t, 2);
+        mTexCoords.push_back({t[0], t[1]});
+    } else if (Equal(key, "usemtl")) {
+        UseMaterial(std::string(SkipBlanks(rest)));
+    } else if (Equal(key, "mtllib")) {
+        ParseMtl(std::string(SkipBlanks(rest)));
+    }
+}
+
+void ObjModelReader::EndObj() {
     mModel.nVertexCount = std::int32_t(mModel.positions.size());
     mModel.nFrameCount = 1;
     // Corners that name no vertex of the file would read outside the model: such faces are left out.
@@ -245,7 +256,6 @@ bool ObjModelReader::ParseObjText(std::string_view text, const std::wstring& fol
                                       }),
                        mModel.faces.end());
     mDroppedFaces += std::int32_t(before - mModel.faces.size());
-    return true;
 }
 
 void ObjModelReader::ParseMtl(const std::string& name) {
@@ -329,11 +339,13 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
             files.push_back(p);
         }
     }
-    std::string text;
-    if (!vl::ReadWholeFile(files[0], text, &mError))
-        return false;
+    // Read a piece at a time and parsed as it comes: a large file is never held whole.
     mModel.ReportProgress(0);
-    ParseObjText(text, folder);
+    BeginObj(folder);
+    if (!vl::ForEachLineOfFile(
+            files[0], [this](std::string_view line) { ParseObjLine(line); }, &mError))
+        return false;
+    EndObj();
     const std::int32_t n = std::int32_t(files.size());
     const float step = 100.0f / float(n + 1);
     mModel.ReportProgress(step);
@@ -341,19 +353,22 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
         const std::size_t v = std::size_t(mModel.nVertexCount);
         mModel.positions.reserve(v * std::size_t(n));
         for (std::int32_t k = 1; k < n; ++k) {
-            if (!vl::ReadWholeFile(files[std::size_t(k)], text, &mError))
-                return false;
             std::size_t read = 0;
-            ForEachLine(text, [&](std::string_view line) {
-                std::string_view rest = line;
-                const std::string_view key = NextWord(rest);
-                if (key.size() != 1 || (key[0] != 'v' && key[0] != 'V'))
-                    return;
-                float p[3] = {0, 0, 0};
-                ReadFloats(rest, p, 3);
-                mModel.positions.push_back({p[0], p[1], p[2]});
-                ++read;
-            });
+            const bool whole = vl::ForEachLineOfFile(
+                files[std::size_t(k)],
+                [&](std::string_view line) {
+                    std::string_view rest = line;
+                    const std::string_view key = NextWord(rest);
+                    if (key.size() != 1 || (key[0] != 'v' && key[0] != 'V'))
+                        return;
+                    float p[3] = {0, 0, 0};
+                    ReadFloats(rest, p, 3);
+                    mModel.positions.push_back({p[0], p[1], p[2]});
+                    ++read;
+                },
+                &mError);
+            if (!whole)
+                return false;
             // Every frame must have the first file's vertices, or frames would mix vertices of others.
             if (read != v) {
                 mError = vl::FormatW(L"\"%ls\" has %u vertices, the first file of the series %u.",

@@ -43,6 +43,9 @@ public:
 
 private:
     void UseMaterial(std::string name);
+    void BeginObj(const std::wstring& folder);
+    void ParseObjLine(std::string_view line);
+    void EndObj();
     void ParseFace(std::string_view rest);
 
     W8Model mModel;

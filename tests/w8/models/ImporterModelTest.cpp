@@ -136,6 +136,24 @@ TEST(ImporterModel, AFailedLoadLeavesTheWorkingModelAsItWas) {
     }
 }
 
+// The faces an OBJ file holds that the model cannot take are counted for the user; the next file that
+// is read whole clears the notes, a failed load leaves them.
+TEST(ImporterModel, AnObjLoadNotesTheFacesItLeftOut) {
+    Folder folder;
+    fixtures::WriteText(folder.path + "/holes.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 2 0\n"
+                                                    "f 1 2 3 4\nf 1 2 3 4 5\nf 1 2 3 4 5 1\nf 1 2 9\n");
+    ImporterModel m(kImportKindObj);
+    ASSERT_EQ(m.ImportFile(folder / "holes.obj", {}, false, false), ImporterModel::LoadResult::Loaded);
+    EXPECT_EQ(m.Working().faces.size(), 2u); // the quad
+    const std::wstring notes = L"3 faces of the file were left out: 2 with more than four corners, 1 naming "
+                               L"a vertex the file does not have.";
+    EXPECT_EQ(m.LoadNotes(), notes);
+    EXPECT_EQ(m.ImportFile(folder / "missing.obj", {}, false, false), ImporterModel::LoadResult::Failed);
+    EXPECT_EQ(m.LoadNotes(), notes);
+    ASSERT_EQ(m.ImportFile(folder / "parts.obj", {}, false, false), ImporterModel::LoadResult::Loaded);
+    EXPECT_EQ(m.LoadNotes(), L"");
+}
+
 TEST(ImporterModel, ManyFramesAskHowManyToSample) {
     Folder folder;
     const std::wstring path = vl::Utf8ToWide(Write3ds(folder.path, "walk.3ds", 150));

@@ -374,6 +374,9 @@ void CDlgW8Import3DModel::ImportFile(const std::wstring& path) {
         m_pRender->FocusOnItem(0, kModelLayer, true);
         m_pRender->Render();
     }
+    // Faces the file holds that the model cannot take are named once the model is shown.
+    if (!m_model.LoadNotes().empty())
+        vl::ShowMessageBox(m_model.LoadNotes(), vl::kMbIconInformation);
 }
 
 void CDlgW8Import3DModel::RefreshModel() {

@@ -271,6 +271,25 @@ TEST(DlgW8Import3DModel, AnimatedModelsTakeAtMost250Frames) {
     PumpEvents(20);
 }
 
+// Browsing to an OBJ file with polygons of more than four corners shows the model and says how many
+// faces were left out.
+TEST(DlgW8Import3DModel, AnObjImportSaysWhichFacesWereLeftOut) {
+    ImporterGame game;
+    MessageBoxScript boxes;
+    const std::string samples = fixtures::MakeTempFolder("importer-polygons");
+    fixtures::WriteText(samples + "/fan.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 1.5 0\n"
+                                              "f 1 2 3\nf 1 2 3 4 5\n");
+    auto* dialog = new CDlgW8Import3DModel(nullptr, kImportKindObj);
+    ASSERT_TRUE(dialog->CreateModeless());
+    game.Browse(dialog, vl::Utf8ToWide(samples + "/fan.obj"));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, L"1 faces of the file were left out: 1 with more than four corners.");
+    EXPECT_EQ(TextOf(dialog, CDlgW8Import3DModel::kIdcPath), vl::Utf8ToWide(samples + "/fan.obj"));
+    EXPECT_EQ(dialog->Model().Working().faces.size(), 1u);
+    dialog->DestroyWindow();
+    PumpEvents(20);
+}
+
 TEST(DlgW8Import3DModel, ModalUseHandsBackTheScaledModelAndFrames) {
     ImporterGame game;
     MessageBoxScript boxes;
