@@ -107,11 +107,12 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
         Name(chestBody, "MazeChestBody", "MazeChestBodyTrig", number);
         Name(chestLid, "MazeChestLid", "MazeChestLidTrig", number + 1);
         number += 2;
-        // Drawn for every chest; with no loot tables there is nothing to draw from.
+        // Drawn for every chest. With no loot tables there is nothing to draw from, and a loot name the
+        // lid's file brought from another game would name a table this one lacks: the lid gets none.
         const int draw = mMaze.m_rand.Next();
-        if (chestLid.HasTrigger() && chestLid.Trigger().GetKind() == W8TriggerLayout::kCommon &&
-            mLootTables > 0 && mLootTableName)
-            chestLid.SetTriggerLootName(mLootTableName(draw % mLootTables));
+        if (chestLid.HasTrigger() && chestLid.Trigger().GetKind() == W8TriggerLayout::kCommon)
+            chestLid.SetTriggerLootName(mLootTables > 0 && mLootTableName ? mLootTableName(draw % mLootTables)
+                                                                          : std::string());
         out.push_back(std::move(chestBody));
         out.push_back(std::move(chestLid));
     }
