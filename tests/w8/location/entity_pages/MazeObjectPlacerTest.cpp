@@ -185,12 +185,10 @@ TEST(MazeObjectPlacer, TheMazesObjectsAndTeleportAreOneStepEachUndoneExactly) {
     EXPECT_EQ(editor.Files(), after);
 }
 
-// Not yet passing: through the page this maze gets its four doors but no chest from these files, while
-// the placer places chests from other objects; to be looked into.
-TEST(MazeObjectPlacer, DISABLED_TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
+TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
     // The chest body and lid the program ships in its Models folder, as a maze without stored chest
-    // files takes them; four doors and a chest.
-    const std::string folder = fixtures::MakeTempFolder("maze-wooden-chest");
+    // files takes them.
+    const std::string folder = fixtures::MakeTempFolder("maze-wooden-chest-files");
     std::wstring paths[2];
     for (bool lid : {false, true}) {
         const std::wstring file = lid ? L"mazechestwooden_LID.VLOBJ" : L"mazechestwooden_BODY.VLOBJ";
@@ -209,28 +207,38 @@ TEST(MazeObjectPlacer, DISABLED_TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
     maze.m_locInfo.nDoorLocation = editor.GetLocation();
     maze.m_locInfo.nDoorObject = kDoor;
     maze.m_locInfo.bLoots = 1;
-    maze.m_locInfo.nLoots = 1;
+    maze.m_locInfo.nLoots = 2;
     maze.m_strChestBody = paths[0];
     maze.m_strChestLid = paths[1];
     const std::int32_t count = editor.GetPVL().GetObjectCount(17);
     const auto before = editor.Files();
-
     EXPECT_EQ(objects.AddMazeEntities(maze), -1);
-    EXPECT_TRUE(editor.messages.empty())
-        << vl::WideToUtf8(editor.messages.empty() ? L"" : editor.messages[0]);
-    ASSERT_EQ(editor.GetPVL().GetObjectCount(17), count + 4 + 2);
-    const std::string names[] = {"MazeDoor", "MazeDoor",      "MazeDoor",
-                                 "MazeDoor", "MazeChestBody", "MazeChestLid"};
-    for (std::int32_t k = 0; k < 6; ++k) {
+    EXPECT_TRUE(editor.messages.empty());
+    // The doors of the four doorways, then body and lid of each chest.
+    ASSERT_EQ(editor.GetPVL().GetObjectCount(17), count + 4 + 2 * 2);
+    const std::string names[] = {"MazeDoor",      "MazeDoor",     "MazeDoor",      "MazeDoor",
+                                 "MazeChestBody", "MazeChestLid", "MazeChestBody", "MazeChestLid"};
+    for (std::int32_t k = 0; k < 8; ++k) {
         const W8LocationObject object = Load(editor, count + k);
         EXPECT_EQ(object.GetName(), maze.MakeObjectName(names[k].c_str(), k < 4 ? k : k - 4)) << k;
     }
-    // The lid sits on its body: its box stands above the body's, centred over it.
-    for (std::int32_t k = count + 4; k < count + 6; k += 2) {
-        const vl::Vec3 body = Load(editor, k).GetBoxCenter(), lid = Load(editor, k + 1).GetBoxCenter();
-        EXPECT_NEAR(body.x, lid.x, 1e-3f);
-        EXPECT_NEAR(body.z, lid.z, 1e-3f);
-        EXPECT_GT(lid.y, body.y);
+    // Each lid keeps its place on its own body, the pair turned as a whole.
+    W8LocationObject body, lid;
+    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
+    const vl::Vec3 offset = lid.GetEditPosition() - body.GetEditPosition();
+    ASSERT_GT(offset.y, 0.0f);
+    for (std::int32_t k = count + 4; k < count + 8; k += 2) {
+        const vl::Vec3 d = Load(editor, k + 1).GetEditPosition() - Load(editor, k).GetEditPosition();
+        EXPECT_NEAR(std::hypot(d.x, d.z), std::hypot(offset.x, offset.z), 1e-3f);
+        EXPECT_NEAR(d.y, offset.y, 1e-3f);
+        // The body stands on the maze floor.
+        std::vector<std::array<vl::Vec3, 3>> triangles;
+        ASSERT_TRUE(Load(editor, k).Build3D(0, triangles));
+        float lowest = 1e9f;
+        for (const auto& triangle : triangles)
+            for (const vl::Vec3& p : triangle)
+                lowest = std::min(lowest, p.y);
+        EXPECT_NEAR(lowest, 0.0f, 1e-3f);
     }
     ASSERT_TRUE(editor.Replay(objects, true));
     EXPECT_EQ(editor.Files(), before);
