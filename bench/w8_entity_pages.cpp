@@ -217,40 +217,16 @@ void BM_SelectPhysFacesBySubstance(benchmark::State& state) {
 BENCHMARK(BM_SelectPhysFacesBySubstance)->Unit(benchmark::kMillisecond);
 
 // A flat grid object of 30 x 30 points (about 80 KB) copied until the PVL holds about 20 MB; 50 of the
-// copies selected and moved a step at a time as the 3D view's drag does, in one transform. Updates per
-// second are reported.
+// copies selected and moved a step at a time, in one transform, as a held move button drags them. Updates
+// per second are reported.
 void BM_DragFiftyObjects(benchmark::State& state) {
     fixtures::FakeLocationEditor editor("bench-objects-drag");
     CW8LevelPVL& pvl = editor.GetPVL();
     W8LocationObjectsPage page(editor, kW8KindDynamicObject);
-    constexpr int kSide = 30;
-    std::vector<vl::Vec3> points;
-    std::vector<W8MeshFace> faces;
-    for (int z = 0; z < kSide; ++z)
-        for (int x = 0; x < kSide; ++x) {
-            points.push_back({float(x) * 0.1f, 0, float(z) * 0.1f});
-            if (x + 1 < kSide && z + 1 < kSide) {
-                const std::int32_t a = z * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
-                W8MeshFace f;
-                f.material = 1;
-                f.v = {a, c, b};
-                faces.push_back(f);
-                f.v = {b, c, d};
-                faces.push_back(f);
-            }
-        }
-    std::vector<W8Material> materials(2);
-    for (W8Material& m : materials)
-        m.InitVersion3();
-    W8LocationObject crate;
-    if (!crate.BuildFromGeometry(points, faces, materials, false)) {
-        state.SkipWithError("the grid object was not built");
+    if (fixtures::AddGridObjects(editor, 30, 20) == 0) {
+        state.SkipWithError("the grid objects were not added");
         return;
     }
-    const std::size_t blockSize = crate.Bytes().size();
-    const std::size_t copies = (20u << 20) / std::max<std::size_t>(blockSize, 1);
-    for (std::size_t k = 0; k < copies; ++k)
-        pvl.InsertObject(-1, kW8KindDynamicObject, crate, &editor.GetOCT(), &editor.GetSTS(), nullptr);
     editor.GetUndoStore().Reset();
     page.SetVisible(true);
     page.UpdateContents();

@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(parts[0].data()), std::streamsize(parts[0].size()));
     }
     fuzz::LocationEditor editor;
+    // A damaged OCT is kept only to be rebuilt from the terrain; the pages do not edit it.
     if (!editor.pvl.SetBuffer(std::move(parts[1])) || !editor.oct.SetBuffer(std::move(parts[2])) ||
-        !editor.sts.SetBuffer(std::move(parts[3])))
+        editor.oct.NeedsRebuild() || !editor.sts.SetBuffer(std::move(parts[3])))
         return 0;
     W8LevelUndoDocument pvlDoc(editor.pvl), octDoc(editor.oct);
     editor.TrackFiles();
@@ -110,5 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         editor.undo.Undo();
     if (Files(editor) != before)
         std::abort();
+    // The two documents go before the editor's history does.
+    editor.undo.Track(W8LocationUndoStore::kPvl, nullptr);
+    editor.undo.Track(W8LocationUndoStore::kOct, nullptr);
     return 0;
 }

@@ -154,6 +154,28 @@ bool CW8LevelPVL::SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::siz
         SetModified();
         return true;
     }
+    // A record appended: only it is read, and a refusal only drops it again.
+    const bool listed = &block != &mObjects || (mObjectTriggers.size() == std::size_t(block.count) &&
+                                                mObjectSegments.size() == std::size_t(block.count));
+    if (remove == 0 && i == block.count && !bytes.empty() && listed &&
+        block.offsets.size() == std::size_t(block.count)) {
+        const std::size_t at = block.bytes.size();
+        block.bytes.insert(block.bytes.end(), bytes.begin(), bytes.end());
+        RecordFacts facts;
+        const bool objects = &block == &mObjects || &block == &mHalos;
+        if (MeasureRecord(block, at, objects, &block == &mCameras, facts) != bytes.size()) {
+            block.bytes.resize(at);
+            return false;
+        }
+        block.offsets.push_back(at);
+        ++block.count;
+        if (&block == &mObjects) {
+            mObjectTriggers.push_back(facts.trigger);
+            mObjectSegments.push_back(facts.segments);
+        }
+        SetModified();
+        return true;
+    }
     const W8PvlRecordBlock saved = block;
     const std::size_t at =
         std::size_t(i) < block.offsets.size() ? block.offsets[std::size_t(i)] : block.bytes.size();
