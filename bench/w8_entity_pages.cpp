@@ -2,9 +2,10 @@
 // of ten monsters (1,000 groups, 10,000 monsters should fill in under 200 ms); deleting a linked way point
 // of a network of 5,000 to 20,000 points with three links each, and undoing it (each under 100 ms at
 // 20,000 points and 60,000 links); filling a 25 x 25 and a 50 x 50 maze with way points, generators
-// and monster groups (the 50 x 50 maze in under 2 s); and on the Physical Walls page of a location with
+// and monster groups (the 50 x 50 maze in under 2 s); on the Physical Walls page of a location with
 // 50,000 collision faces: deleting 5,000 of them and pasting 10,000 (each under 1 s, one undo step
-// included), and selecting the faces of one substance (under 50 ms).
+// included), and selecting the faces of one substance (under 50 ms); and on the Dynamic Objects page of a
+// location whose PVL holds about 20 MB: dragging 50 selected objects (20 or more updates per second).
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8LevelFixtures.h"
@@ -17,6 +18,7 @@
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonstersPageController.h"
 #include "w8/location/entity_pages/PhysicalWallsController.h"
+#include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/WayPointsPageController.h"
 
 #include "PeerRatio.h"
@@ -213,5 +215,34 @@ void BM_SelectPhysFacesBySubstance(benchmark::State& state) {
     state.counters["selected"] = double(bench.page.Selection().size());
 }
 BENCHMARK(BM_SelectPhysFacesBySubstance)->Unit(benchmark::kMillisecond);
+
+// A flat grid object of 30 x 30 points (about 80 KB) copied until the PVL holds about 20 MB; 50 of the
+// copies selected and moved a step at a time, in one transform, as a held move button drags them. Updates
+// per second are reported.
+void BM_DragFiftyObjects(benchmark::State& state) {
+    fixtures::FakeLocationEditor editor("bench-objects-drag");
+    CW8LevelPVL& pvl = editor.GetPVL();
+    W8LocationObjectsPage page(editor, kW8KindDynamicObject);
+    if (fixtures::AddGridObjects(editor, 30, 20) == 0) {
+        state.SkipWithError("the grid objects were not added");
+        return;
+    }
+    editor.GetUndoStore().Reset();
+    page.SetVisible(true);
+    page.UpdateContents();
+    std::vector<std::int32_t> selected;
+    const std::int32_t count = pvl.GetObjectCount(kW8KindDynamicObject);
+    for (std::int32_t i = 0; i < 50; ++i)
+        selected.push_back(count / 50 * i + 1);
+    page.SelectEntities(selected, kW8KindDynamicObject, -1, -1);
+    page.BeginTransform(kTransformMove);
+    for (auto _ : state)
+        page.MoveSelection({5, 0, 0});
+    page.EndTransform(kTransformMove);
+    state.counters["PVL MB"] = double(pvl.BuildFileBytes().size()) / double(1 << 20);
+    state.counters["objects"] = count;
+    state.counters["updates/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DragFiftyObjects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -283,9 +283,11 @@ void CW8LevelOCT::CollectEntityMeshes(int kind, std::int32_t index, std::vector<
         const W8PvlRecordBlock& block = kind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
         if (index < 0 || std::size_t(index) >= block.offsets.size())
             return;
-        const std::size_t start = block.offsets[std::size_t(index)];
+        // Only the record itself is copied: the rest of a large location's block is not its business.
+        std::size_t size = 0;
+        const std::uint8_t* record = block.Record(index, &size);
         W8LocationObject object;
-        if (object.ParseCopy(block.bytes.data() + start, block.bytes.size() - start, false) == 0)
+        if (!record || object.ParseCopy(record, size, false) == 0)
             return;
         for (std::int32_t f = 0; f < object.Model().BoxCount(); ++f)
             boxes.push_back(object.Model().GetFrameBox(f));

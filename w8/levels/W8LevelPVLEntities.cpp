@@ -61,6 +61,30 @@ std::int64_t CellOf(double value) {
     return std::int64_t(value); // truncation toward zero
 }
 
+// What the level file keeps of one object record besides its offset: where its trigger sits and its
+// segment count.
+struct RecordFacts {
+    std::pair<std::size_t, std::size_t> trigger{0, 0};
+    std::int32_t segments = 0;
+};
+
+// The size of the record at `at` (objects, cameras or triggers), 0 when it does not read.
+std::size_t MeasureRecord(W8PvlRecordBlock& block, std::size_t at, bool objects, bool cameras,
+                          RecordFacts& facts) {
+    std::wstring why;
+    if (objects) {
+        W8LocationObject object;
+        const std::size_t size = object.Parse(block.bytes, at, true, false, &why);
+        if (size != 0 && object.HasTrigger())
+            facts.trigger = {object.TriggerOffset(), object.Trigger().Size()};
+        facts.segments = size != 0 ? object.GetSegmentCount() : 0;
+        return size;
+    }
+    if (cameras)
+        return pvl::MeasureCamera(block.bytes.data() + at, block.bytes.size() - at, why);
+    return W8LocationTrigger::MeasureBlock(block.bytes.data() + at, block.bytes.size() - at, &why);
+}
+
 } // namespace
 
 // ---- record blocks ----
@@ -81,23 +105,14 @@ bool CW8LevelPVL::ReindexBlock(W8PvlRecordBlock& block) {
     for (std::int32_t i = 0; i < block.count; ++i) {
         if (at >= block.bytes.size())
             return false;
-        std::wstring why;
-        std::size_t size = 0;
-        if (objects) {
-            W8LocationObject object;
-            size = object.Parse(block.bytes, at, true, false, &why);
-            if (size != 0 && &block == &mObjects) {
-                triggers.emplace_back(object.HasTrigger() ? object.TriggerOffset() : 0,
-                                      object.HasTrigger() ? object.Trigger().Size() : 0);
-                segments.push_back(object.GetSegmentCount());
-            }
-        } else if (cameras) {
-            size = pvl::MeasureCamera(block.bytes.data() + at, block.bytes.size() - at, why);
-        } else {
-            size = W8LocationTrigger::MeasureBlock(block.bytes.data() + at, block.bytes.size() - at, &why);
-        }
+        RecordFacts facts;
+        const std::size_t size = MeasureRecord(block, at, objects, cameras, facts);
         if (size == 0)
             return false;
+        if (&block == &mObjects) {
+            triggers.push_back(facts.trigger);
+            segments.push_back(facts.segments);
+        }
         offsets.push_back(at);
         at += size;
     }
@@ -117,6 +132,50 @@ bool CW8LevelPVL::SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::siz
                                const std::vector<std::uint8_t>& bytes) {
     if (i < 0 || i > block.count || (remove != 0 && i == block.count))
         return false;
+    // A record replaced by one of its own size (a move, a turn) is written in place: the others stay
+    // where they are, so only it is read again. Dragging objects in a large location does this often.
+    if (remove != 0 && remove == bytes.size() && std::size_t(i) < block.offsets.size()) {
+        const std::size_t at = block.offsets[std::size_t(i)];
+        if (at + remove > block.bytes.size())
+            return false;
+        const std::vector<std::uint8_t> old(block.bytes.begin() + std::ptrdiff_t(at),
+                                            block.bytes.begin() + std::ptrdiff_t(at + remove));
+        std::copy(bytes.begin(), bytes.end(), block.bytes.begin() + std::ptrdiff_t(at));
+        RecordFacts facts;
+        const bool objects = &block == &mObjects || &block == &mHalos;
+        if (MeasureRecord(block, at, objects, &block == &mCameras, facts) != remove) {
+            std::copy(old.begin(), old.end(), block.bytes.begin() + std::ptrdiff_t(at));
+            return false;
+        }
+        if (&block == &mObjects && std::size_t(i) < mObjectTriggers.size()) {
+            mObjectTriggers[std::size_t(i)] = facts.trigger;
+            mObjectSegments[std::size_t(i)] = facts.segments;
+        }
+        SetModified();
+        return true;
+    }
+    // A record appended: only it is read, and a refusal only drops it again.
+    const bool listed = &block != &mObjects || (mObjectTriggers.size() == std::size_t(block.count) &&
+                                                mObjectSegments.size() == std::size_t(block.count));
+    if (remove == 0 && i == block.count && !bytes.empty() && listed &&
+        block.offsets.size() == std::size_t(block.count)) {
+        const std::size_t at = block.bytes.size();
+        block.bytes.insert(block.bytes.end(), bytes.begin(), bytes.end());
+        RecordFacts facts;
+        const bool objects = &block == &mObjects || &block == &mHalos;
+        if (MeasureRecord(block, at, objects, &block == &mCameras, facts) != bytes.size()) {
+            block.bytes.resize(at);
+            return false;
+        }
+        block.offsets.push_back(at);
+        ++block.count;
+        if (&block == &mObjects) {
+            mObjectTriggers.push_back(facts.trigger);
+            mObjectSegments.push_back(facts.segments);
+        }
+        SetModified();
+        return true;
+    }
     const W8PvlRecordBlock saved = block;
     const std::size_t at =
         std::size_t(i) < block.offsets.size() ? block.offsets[std::size_t(i)] : block.bytes.size();

@@ -60,8 +60,9 @@ void CW8LevelPVL::CollectObjectTextures(std::set<std::string>& names) const {
     for (const W8PvlRecordBlock* block : {&mObjects, &mHalos}) {
         for (std::size_t i = 0; i < block->offsets.size(); ++i) {
             W8LocationObject object;
-            const std::size_t at = block->offsets[i];
-            if (object.ParseCopy(block->bytes.data() + at, block->bytes.size() - at, false) == 0)
+            std::size_t size = 0;
+            const std::uint8_t* record = block->Record(std::int32_t(i), &size);
+            if (!record || object.ParseCopy(record, size, false) == 0)
                 continue;
             object.RemoveUnusedMaterials();
             object.CollectTextureNames(names);

@@ -4,7 +4,9 @@
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LocationTrigger.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,20 @@ vl::Vec3 TurnAboutY(vl::Vec3 p, vl::Vec3 centre, float angle) {
 void Strip(W8LocationObject& object) {
     object.SetLockBlock(nullptr);
     object.SetSunlit(false);
+}
+
+// The box of frame 0: the stored one, or the model's own extent where the stored box has no size (an
+// object built from bare geometry keeps a box of zero size, and a chest measured by it would sink into
+// the floor).
+W8Box FrameBox(const W8LocationObject& object) {
+    W8Box box = object.GetModelFrameBox(0);
+    const vl::Vec3 size = box.GetSize();
+    if (size.x > 0 || size.y > 0 || size.z > 0)
+        return box;
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    if (object.Build3D(0, triangles) && !triangles.empty())
+        box.FromPoints(triangles.front().data(), triangles.back().data() + 3, sizeof(vl::Vec3));
+    return box;
 }
 
 } // namespace
@@ -82,8 +98,8 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
     body.MoveTo(0, 0, 0);
     lid.MoveTo(offset.x, offset.y, offset.z);
     const vl::Vec3 b0 = body.GetEditPosition(), l0 = lid.GetEditPosition();
-    const vl::Vec3 centre = body.GetBoxCenter();
-    const W8Box box = body.GetModelFrameBox(0);
+    const W8Box box = FrameBox(body);
+    const vl::Vec3 centre = box.GetCenter();
     const float depth = box.GetSize().z / 2 + centre.z;
     const float floor = box.min.y;
     int number = 0;
@@ -107,11 +123,12 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
         Name(chestBody, "MazeChestBody", "MazeChestBodyTrig", number);
         Name(chestLid, "MazeChestLid", "MazeChestLidTrig", number + 1);
         number += 2;
-        // Drawn for every chest; with no loot tables there is nothing to draw from.
+        // Drawn for every chest. With no loot tables there is nothing to draw from, and a loot name the
+        // lid's file brought from another game would name a table this one lacks: the lid gets none.
         const int draw = mMaze.m_rand.Next();
-        if (chestLid.HasTrigger() && chestLid.Trigger().GetKind() == W8TriggerLayout::kCommon &&
-            mLootTables > 0 && mLootTableName)
-            chestLid.SetTriggerLootName(mLootTableName(draw % mLootTables));
+        if (chestLid.HasTrigger() && chestLid.Trigger().GetKind() == W8TriggerLayout::kCommon)
+            chestLid.SetTriggerLootName(mLootTables > 0 && mLootTableName ? mLootTableName(draw % mLootTables)
+                                                                          : std::string());
         out.push_back(std::move(chestBody));
         out.push_back(std::move(chestLid));
     }

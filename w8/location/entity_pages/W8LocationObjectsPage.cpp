@@ -24,7 +24,10 @@
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 #include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8ItmModel.h"
+#include "w8/models/W8MeshBlock.h"
+#include "w8/models/W8Model.h"
 #include "w8/models/W8MonModel.h"
+#include "w8/models/W8PaoBlock.h"
 
 #include <algorithm>
 
@@ -66,6 +69,42 @@ struct OtherLocationFiles {
     CW8LevelSTS sts;
 };
 
+} // namespace
+
+bool RebuildModelForObject(std::vector<std::uint8_t>& pao, int kind) {
+    W8PaoBlock block(kind);
+    if (!block.Parse(pao, 0, kind) || block.GetModelCount() != 1 || block.Meshes().empty())
+        return false;
+    // A block holding every frame of its model: its vertices as a location object keeps them, at 1000 to
+    // the unit. Transforms of the model's own track stay in the track, so they are not baked in.
+    if (block.LayoutNumber() == 3) {
+        const W8MeshBlock& first = block.Meshes().front();
+        W8Model geometry;
+        geometry.nVertexCount = first.VertexCount();
+        geometry.nFrameCount = std::max(first.GetFrameCount(), 1);
+        geometry.sourceKind = kind;
+        geometry.positions.assign(std::size_t(geometry.nFrameCount) * std::size_t(geometry.nVertexCount), {});
+        first.ExpandVertices(geometry.positions.data(), 0, geometry.nFrameCount, geometry.nVertexCount,
+                             nullptr, 0, 0, {}, 1.0f, 0);
+        for (std::int32_t i = 0; i < first.FaceCount(); ++i)
+            geometry.faces.push_back(first.GetFace(i));
+        for (std::int32_t j = 0; j < first.MaterialCount(); ++j)
+            geometry.materials.push_back(first.GetMaterial(j));
+        std::vector<std::int32_t> frames;
+        for (std::int32_t f = 0; f < geometry.nFrameCount; ++f)
+            frames.push_back(f);
+        const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildFromGeometry(geometry, frames);
+        if (mesh.empty() || !block.ReplaceFirstMesh(mesh))
+            return false;
+    }
+    // A location object carries no light sources of its own.
+    block.ClearLightSources();
+    pao.resize(block.Size());
+    return block.IsParsed();
+}
+
+namespace {
+
 // A new object from a game model of a kind and the texture names it brings: an item model's geometry, or
 // the PAO block of a monster, spell or missile model holding one model, without its light sources.
 bool BuildObjectFromModel(CW8GameStore& store, const std::wstring& name, int kind, W8LocationObject& object,
@@ -93,10 +132,8 @@ bool BuildObjectFromModel(CW8GameStore& store, const std::wstring& name, int kin
         return false;
     std::vector<std::uint8_t> pao(mon.Bytes().begin() + std::ptrdiff_t(mon.Pao().Start()),
                                   mon.Bytes().begin() + std::ptrdiff_t(mon.Pao().End()));
-    // A location object's model carries no light sources of its own.
-    W8PaoBlock block(kind);
-    if (block.Parse(pao, 0, kind))
-        block.ClearLightSources();
+    if (!RebuildModelForObject(pao, kind))
+        return false;
     mon.Pao().CollectTextureNames(textures);
     return object.BuildFromPao(pao, false);
 }

@@ -1,5 +1,8 @@
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 
+#include "platform/CodePage.h"
+#include "render/ProxyModels.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -99,7 +102,9 @@ TEST(MazeObjectPlacer, ATwoByTwoMazeGetsOneDoorPerDoorwayTheSameForOneSeed) {
 
 TEST(MazeObjectPlacer, ChestLidsTakeALootTableOnlyWhenTheGameHasOne) {
     fixtures::FakeLocationEditor editor("maze-chests");
-    const W8LocationObject body = Load(editor, kCrate), lid = Load(editor, kDoor);
+    const W8LocationObject body = Load(editor, kCrate);
+    W8LocationObject lid = Load(editor, kDoor);
+    ASSERT_TRUE(lid.SetTriggerLootName("Old Hoard"));
     for (int tables : {0, 3}) {
         SCOPED_TRACE(tables);
         CW8LocationMazeGen maze;
@@ -115,7 +120,7 @@ TEST(MazeObjectPlacer, ChestLidsTakeALootTableOnlyWhenTheGameHasOne) {
         EXPECT_EQ(chests[3].GetTriggerName(), maze.MakeObjectName("MazeChestLidTrig", 3));
         const std::string loot = chests[1].GetTriggerLootName();
         if (tables == 0) {
-            EXPECT_EQ(loot, lid.GetTriggerLootName()) << "the lid keeps what it had";
+            EXPECT_EQ(loot, "") << "the lid's own loot name names no table of this game";
         } else {
             EXPECT_EQ(loot.rfind("table", 0), 0u) << loot;
         }
@@ -178,6 +183,65 @@ TEST(MazeObjectPlacer, TheMazesObjectsAndTeleportAreOneStepEachUndoneExactly) {
     ASSERT_TRUE(editor.Replay(objects, false));
     ASSERT_TRUE(editor.Replay(triggers, false));
     EXPECT_EQ(editor.Files(), after);
+}
+
+TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
+    // The chest body and lid the program ships in its Models folder, as a maze without stored chest
+    // files takes them.
+    const std::string folder = fixtures::MakeTempFolder("maze-wooden-chest-files");
+    std::wstring paths[2];
+    for (bool lid : {false, true}) {
+        const std::wstring file = lid ? L"mazechestwooden_LID.VLOBJ" : L"mazechestwooden_BODY.VLOBJ";
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(BuildProgramModelFile(file, bytes));
+        const std::string path = folder + "/" + vl::WideToUtf8(file);
+        fixtures::WriteFile(path, bytes);
+        paths[lid] = vl::Utf8ToWide(path);
+    }
+    fixtures::FakeLocationEditor editor("maze-wooden-chest");
+    W8LocationObjectsPage objects(editor, 17);
+    objects.SetVisible(true);
+    objects.UpdateContents();
+    CW8LocationMazeGen maze;
+    TwoByTwo(maze, 8);
+    maze.m_locInfo.nDoorLocation = editor.GetLocation();
+    maze.m_locInfo.nDoorObject = kDoor;
+    maze.m_locInfo.bLoots = 1;
+    maze.m_locInfo.nLoots = 2;
+    maze.m_strChestBody = paths[0];
+    maze.m_strChestLid = paths[1];
+    const std::int32_t count = editor.GetPVL().GetObjectCount(17);
+    const auto before = editor.Files();
+    EXPECT_EQ(objects.AddMazeEntities(maze), -1);
+    EXPECT_TRUE(editor.messages.empty());
+    // The doors of the four doorways, then body and lid of each chest.
+    ASSERT_EQ(editor.GetPVL().GetObjectCount(17), count + 4 + 2 * 2);
+    const std::string names[] = {"MazeDoor",      "MazeDoor",     "MazeDoor",      "MazeDoor",
+                                 "MazeChestBody", "MazeChestLid", "MazeChestBody", "MazeChestLid"};
+    for (std::int32_t k = 0; k < 8; ++k) {
+        const W8LocationObject object = Load(editor, count + k);
+        EXPECT_EQ(object.GetName(), maze.MakeObjectName(names[k].c_str(), k < 4 ? k : k - 4)) << k;
+    }
+    // Each lid keeps its place on its own body, the pair turned as a whole.
+    W8LocationObject body, lid;
+    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
+    const vl::Vec3 offset = lid.GetEditPosition() - body.GetEditPosition();
+    ASSERT_GT(offset.y, 0.0f);
+    for (std::int32_t k = count + 4; k < count + 8; k += 2) {
+        const vl::Vec3 d = Load(editor, k + 1).GetEditPosition() - Load(editor, k).GetEditPosition();
+        EXPECT_NEAR(std::hypot(d.x, d.z), std::hypot(offset.x, offset.z), 1e-3f);
+        EXPECT_NEAR(d.y, offset.y, 1e-3f);
+        // The body stands on the maze floor.
+        std::vector<std::array<vl::Vec3, 3>> triangles;
+        ASSERT_TRUE(Load(editor, k).Build3D(0, triangles));
+        float lowest = 1e9f;
+        for (const auto& triangle : triangles)
+            for (const vl::Vec3& p : triangle)
+                lowest = std::min(lowest, p.y);
+        EXPECT_NEAR(lowest, 0.0f, 1e-3f);
+    }
+    ASSERT_TRUE(editor.Replay(objects, true));
+    EXPECT_EQ(editor.Files(), before);
 }
 
 } // namespace

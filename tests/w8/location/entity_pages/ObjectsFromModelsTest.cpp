@@ -1,12 +1,18 @@
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
 
 #include "app/W8GameStore.h"
+#include "app/W8Resources.h"
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8ModelFixtures.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/location/entity_pages/LocationObjectLoad.h"
+#include "w8/models/W8MonModel.h"
+#include "w8/models/W8PaoBlock.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -70,6 +76,86 @@ TEST(ObjectsFromModels, AModelBecomesANewObjectThroughTheDialog) {
         ASSERT_TRUE(m.editor.Replay(m.page, true));
         EXPECT_EQ(m.editor.Files(), before);
     }
+}
+
+// The first mesh block's points of every frame, without transforms, as a block of that kind shows them.
+std::vector<vl::Vec3> Points(std::vector<std::uint8_t> pao, int kind) {
+    W8PaoBlock block(kind);
+    EXPECT_TRUE(block.Parse(pao, 0, kind));
+    std::int32_t width = 0;
+    return block.ExpandVertices(0, {}, 1.0f, -1, 0, 0, width);
+}
+
+void ExpectPointsNear(const std::vector<vl::Vec3>& got, const std::vector<vl::Vec3>& want, float factor,
+                      float tolerance) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x * factor, tolerance) << i;
+        EXPECT_NEAR(got[i].y, want[i].y * factor, tolerance) << i;
+        EXPECT_NEAR(got[i].z, want[i].z * factor, tolerance) << i;
+    }
+}
+
+TEST(ObjectsFromModels, TheModelsFirstMeshIsRebuiltAtAThousandToTheUnit) {
+    // A float triangle with a light: the points become integers at 1000 to the unit, the light goes, and
+    // the model's track of transforms is not baked into the points.
+    fixtures::PaoSpec head;
+    head.lightCount = 1;
+    head.hasTransforms = true;
+    head.transformCount = 1;
+    head.transforms = {{5, 0, 0, 0, 0, 1, 0, 2, 2, 2}};
+    fixtures::ModelMeshSpec mesh = fixtures::TriangleMesh(false, true, false);
+    mesh.points = {{0, 0, 0}, {1.5f, 0, 0}, {0, -2.25f, 0.125f}};
+    head.meshes = {fixtures::ModelMeshBytes(mesh)};
+    const std::vector<std::uint8_t> model = fixtures::PaoBytes(head);
+    std::vector<std::uint8_t> pao = model;
+    ASSERT_TRUE(RebuildModelForObject(pao, 44));
+    W8PaoBlock rebuilt(44);
+    ASSERT_TRUE(rebuilt.Parse(pao, 0, 44));
+    EXPECT_EQ(rebuilt.Size(), pao.size());
+    EXPECT_EQ(rebuilt.GetLightSources().count, 0);
+    EXPECT_EQ(rebuilt.TransformCount(), 1) << "the model's own track stays";
+    ASSERT_EQ(rebuilt.Meshes().size(), 1u);
+    EXPECT_TRUE(rebuilt.Meshes().front().IntegerVertices());
+    ExpectPointsNear(Points(pao, 44), Points(model, 44), 1000.0f, 0.5f);
+
+    // Two models in one block cannot become one object.
+    head.modelCount = 2;
+    head.hasTransforms = false;
+    head.meshes = {fixtures::ModelMeshBytes(fixtures::TriangleMesh(true, true, false)),
+                   fixtures::ModelMeshBytes(fixtures::TriangleMesh(true, true, false))};
+    std::vector<std::uint8_t> two = fixtures::PaoBytes(head);
+    EXPECT_FALSE(RebuildModelForObject(two, 44));
+}
+
+TEST(ObjectsFromModels, AnAnimatedMonsterKeepsItsFramesAndLeavesItsLightsBehind) {
+    // The demo's glowbug: two frames of integer points, a vertex bound to a particle system, two lights.
+    ModelObjects m("objects-from-glowbug");
+    m.picked = L"glowbug";
+    const std::int32_t index = m.page.AddObjectFromModel(44);
+    ASSERT_GE(index, 0);
+    W8LocationObject object;
+    ASSERT_TRUE(LoadLocationObject(17, index, m.editor.GetPVL(), nullptr, nullptr, false, object));
+    const W8PaoBlock& pao = object.Model();
+    EXPECT_EQ(pao.GetFrameCount(), 2);
+    EXPECT_EQ(pao.GetLightSources().count, 0);
+    EXPECT_TRUE(pao.GetAttachments().empty());
+
+    W8MonModel monster;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(m.editor.store->ReadGameFile(BuildW8ResourcePath(L"glowbug", 44), bytes,
+                                             GetW8ResourceArchive(44), kW8ReadLooseFirst));
+    ASSERT_TRUE(monster.Load(std::move(bytes), L"glowbug", 44, 2));
+    ASSERT_GT(monster.Pao().GetLightSources().count, 0);
+    const auto& all = monster.Bytes();
+    const std::vector<std::uint8_t> original(all.begin() + std::ptrdiff_t(monster.Pao().Start()),
+                                             all.begin() + std::ptrdiff_t(monster.Pao().End()));
+    const std::vector<std::uint8_t> block = object.Bytes();
+    const std::vector<std::uint8_t> kept(block.begin() + std::ptrdiff_t(pao.Start()),
+                                         block.begin() + std::ptrdiff_t(pao.End()));
+    // Points stored as integers come as stored: the object shows them where the model had them (within
+    // what a stored scale of the rebuilt block can hold).
+    ExpectPointsNear(Points(kept, 17), Points(original, 17), 1.0f, 0.05f);
 }
 
 TEST(ObjectsFromModels, AModelThatCannotBeReadIsRefusedWithAMessage) {

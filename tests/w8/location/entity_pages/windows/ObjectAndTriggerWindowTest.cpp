@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/GamePath.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/PickerScript.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -22,7 +23,10 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -212,6 +216,48 @@ TEST_F(ObjectsWindowOn1366, FramesAndDeleteByPointerAndKeys) {
     fixtures::SimulatedKey(list, 'Z', wxMOD_CONTROL);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"door", L"crate"}));
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "objects-page-1366") << "\n";
+}
+
+// Fifty objects of a location whose PVL holds about 20 MB dragged by the held move button: the rate of
+// updates (each moves the objects, rewrites their rows and redraws the view) is logged, not asserted.
+TEST_F(ObjectsWindow, FiftyObjectsOfALargeLocationAreDraggedSmoothly) {
+    Open(0, 5);
+    auto* page = Shown<CDlgW8LocationObjects>();
+    ASSERT_NE(page, nullptr);
+    const std::int32_t before = window->GetPVL().GetObjectCount(kW8KindDynamicObject);
+    ASSERT_GT(fixtures::AddGridObjects(*window, 30, 20), 200);
+    window->GetUndoStore().Reset();
+    page->Objects().SetReload();
+    page->Objects().UpdateContents();
+    window->RebuildLayer(kW8KindDynamicObject);
+    PumpEvents(50);
+    const std::int32_t count = window->GetPVL().GetObjectCount(kW8KindDynamicObject);
+    std::vector<std::int32_t> selected;
+    for (std::int32_t k = 0; k < 50; ++k)
+        selected.push_back(before + (count - before) / 50 * k);
+    page->Objects().SelectEntities(selected, kW8KindDynamicObject, -1, -1);
+    window->SetSelectionFromPage(selected, kW8KindDynamicObject, -1, -1);
+    PumpEvents(50);
+    const vl::Vec3 start = page->Objects().GetEntityPosition(selected.back());
+
+    constexpr int kUpdates = 40;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int k = 0; k < kUpdates; ++k) {
+        window->Model().StartNudge(W8LocationEditorModel::kEast, {0, 0, 1});
+        PumpEvents();
+    }
+    window->Model().StopNudge();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::cout << "drag: 50 of " << count << " objects, PVL "
+              << double(window->GetPVL().BuildFileBytes().size()) / double(1 << 20) << " MB, "
+              << double(kUpdates) / seconds << " updates/s\n";
+    const vl::Vec3 end = page->Objects().GetEntityPosition(selected.back());
+    EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 0.0f) << "the objects moved";
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    const vl::Vec3 back = page->Objects().GetEntityPosition(selected.back());
+    EXPECT_NEAR(back.x, start.x, 1e-3f);
+    EXPECT_NEAR(back.z, start.z, 1e-3f);
 }
 
 } // namespace
