@@ -37,6 +37,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -252,12 +253,8 @@ void CDlgW8EditItem::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditItem::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,
+                                   &Pickers::number, &Pickers::name, &Pickers::picture);
 }
 
 wxSizer* CDlgW8EditItem::CreateLeftColumn() {

@@ -18,6 +18,7 @@
 #include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -128,13 +129,9 @@ void CDlgW8EditMissile::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditMissile::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.missile = pickers.missile ? pickers.missile : defaults.missile;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.real = pickers.real ? pickers.real : defaults.real;
-    m_pickers.effects = pickers.effects ? pickers.effects : defaults.effects;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers =
+        WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::missile, &Pickers::resource,
+                           &Pickers::number, &Pickers::real, &Pickers::effects, &Pickers::name);
 }
 
 void CDlgW8EditMissile::CreateControls() {

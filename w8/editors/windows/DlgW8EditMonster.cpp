@@ -29,6 +29,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/W8SpellEditController.h"
@@ -310,11 +311,8 @@ void CDlgW8EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditMonster::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,
+                                   &Pickers::number, &Pickers::name);
 }
 
 wxSizer* CDlgW8EditMonster::CreateLeftColumn() {

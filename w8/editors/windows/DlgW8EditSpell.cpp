@@ -21,6 +21,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
@@ -235,14 +236,9 @@ void CDlgW8EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditSpell::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.spell = pickers.spell ? pickers.spell : defaults.spell;
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.real = pickers.real ? pickers.real : defaults.real;
-    m_pickers.dice = pickers.dice ? pickers.dice : defaults.dice;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::spell, &Pickers::entity,
+                                   &Pickers::resource, &Pickers::number, &Pickers::real, &Pickers::dice,
+                                   &Pickers::name);
 }
 
 // ---- building ----

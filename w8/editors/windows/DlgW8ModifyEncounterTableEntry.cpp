@@ -6,6 +6,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
 
@@ -53,9 +54,7 @@ CDlgW8ModifyEncounterTableEntry::CDlgW8ModifyEncounterTableEntry(const CW8Encoun
 }
 
 void CDlgW8ModifyEncounterTableEntry::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.monster = pickers.monster ? pickers.monster : defaults.monster;
-    m_pickers.script = pickers.script ? pickers.script : defaults.script;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::monster, &Pickers::script);
 }
 
 void CDlgW8ModifyEncounterTableEntry::CreateControls() {
