@@ -15,7 +15,6 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
@@ -198,16 +197,10 @@ void CDlgW8EditMissile::CreateControls() {
 }
 
 void CDlgW8EditMissile::CreatePreview() {
-    if (m_pRender || !m_pPreviewPlaceholder)
+    if (m_pRender)
         return;
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
-    if (!m_pRender)
-        return;
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
-    m_pRender->Render();
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
 }
 
 bool CDlgW8EditMissile::OnInitDialog() {

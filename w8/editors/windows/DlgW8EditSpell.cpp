@@ -17,7 +17,6 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -425,15 +424,12 @@ void CDlgW8EditSpell::FillLists() {
 }
 
 void CDlgW8EditSpell::CreatePreview() {
-    if (m_pRender || !m_pPreviewPlaceholder)
+    if (m_pRender)
         return;
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
     if (!m_pRender)
         return;
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
     m_pRender->focusLayer = kFocusLayer;
     m_pRender->reverseView = true;
     m_pRender->ResetCamera(true, false);

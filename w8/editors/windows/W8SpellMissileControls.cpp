@@ -1,9 +1,12 @@
 #include "w8/editors/windows/W8SpellMissileControls.h"
 
+#include "app/GameData.h"
+#include "app/W8GameStore.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
+#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/checkbox.h>
@@ -33,26 +36,50 @@ int GetListSelection(wxWindow* dialog, int id) {
     return list ? list->GetSelection() : -1;
 }
 
-void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& models) {
+std::unique_ptr<CRenderWindow> CreateModelPreview(wxWindow* dialog, wxWindow*& placeholder, CGameData& data,
+                                                  int flags, std::function<void(int code)> onEvent) {
+    if (!placeholder)
+        return nullptr;
+    std::unique_ptr<CRenderWindow> render(CreateRenderWindow(dialog, placeholder));
+    placeholder = nullptr;
+    if (!render)
+        return nullptr;
+    render->SetGameStore(data.GetW8Store().get());
+    render->ModifyFlags(flags, 0);
+    render->SetCallback([onEvent = std::move(onEvent)](int code, const void*, int) { onEvent(code); });
+    render->Render();
+    return render;
+}
+
+void ShowModelList(wxWindow* dialog, int comboId, const std::vector<std::string>& models, int chosen) {
     ClearComboControl(dialog, comboId);
-    for (std::size_t i = 0; i < models.models.size(); ++i)
-        AddComboItem(dialog, comboId, vl::AnsiToWide(models.models[i]), std::int32_t(i));
-    SelectListEntry(dialog, comboId, models.selected);
-    EnableDlgItem(dialog, comboId, models.models.size() >= 2);
+    for (std::size_t i = 0; i < models.size(); ++i)
+        AddComboItem(dialog, comboId, vl::AnsiToWide(models[i]), std::int32_t(i));
+    SelectListEntry(dialog, comboId, chosen);
+    EnableDlgItem(dialog, comboId, models.size() >= 2);
+}
+
+void ShowChosenModel(wxWindow* dialog, CRenderWindow* render, int capacity, int layer, bool show, int comboId,
+                     const std::vector<std::string>& models, const W8AnimationDescriptor& descriptor) {
+    if (!render)
+        return;
+    render->ClearLayer(capacity, layer);
+    render->Render();
+    const int chosen = GetListSelection(dialog, comboId);
+    if (!show || chosen < 0 || chosen >= int(models.size()))
+        return;
+    render->ShowMonsterModel(vl::AnsiToWide(models[std::size_t(chosen)]), layer, descriptor);
+    render->Render();
+}
+
+void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& models) {
+    ShowModelList(dialog, comboId, models.models, models.selected);
 }
 
 void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKind, bool show, int comboId,
                             const W8ScriptModels& models) {
-    if (!render)
-        return;
-    render->ClearLayer(kModelCapacity, modelKind);
-    render->Render();
-    const int chosen = GetListSelection(dialog, comboId);
-    if (!show || chosen < 0 || chosen >= int(models.models.size()))
-        return;
-    render->ShowMonsterModel(vl::AnsiToWide(models.models[std::size_t(chosen)]), modelKind,
-                             models.descriptor);
-    render->Render();
+    ShowChosenModel(dialog, render, kModelCapacity, modelKind, show, comboId, models.models,
+                    models.descriptor);
 }
 
 bool EditChosenModel(wxWindow* parent, int modelKind, int chosen, const std::vector<std::string>& models) {

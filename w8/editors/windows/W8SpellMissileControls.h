@@ -1,9 +1,11 @@
 #pragma once
 // Small pieces the spell and missile editors share: reading and setting their check boxes and choice
-// lists, the model list of their preview, and the picker of a W8 resource file by name.
+// lists, and the model preview with its model list, which the item and monster editors use too.
 
 #include "w8/editors/W8SpellMissileScripts.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,18 @@ bool IsCheckBoxChecked(wxWindow* dialog, int id);
 void SelectListEntry(wxWindow* dialog, int id, int index);
 int GetListSelection(wxWindow* dialog, int id);
 
-// Fills the model list from the script's models (enabled with two or more).
+// The model preview made in place of its placeholder window, which it takes (the pointer is cleared):
+// it draws from the game's store with the render flags, and onEvent hears the view's events. Null when no
+// view could be made.
+std::unique_ptr<CRenderWindow> CreateModelPreview(wxWindow* dialog, wxWindow*& placeholder, CGameData& data,
+                                                  int flags, std::function<void(int code)> onEvent);
+// Fills the model list with the models and selects the chosen one (enabled with two or more).
+void ShowModelList(wxWindow* dialog, int comboId, const std::vector<std::string>& models, int chosen);
+// Empties the preview's layer and, when showing, shows the model selected in the list.
+void ShowChosenModel(wxWindow* dialog, CRenderWindow* render, int capacity, int layer, bool show, int comboId,
+                     const std::vector<std::string>& models, const W8AnimationDescriptor& descriptor);
+// The two above for the models of a spell's or missile's script.
 void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& models);
-// Empties the preview's layer of the kind and, when showing, shows the chosen model of the list.
 void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKind, bool show, int comboId,
                             const W8ScriptModels& models);
 // Opens the model editor of the kind on the chosen entry of the model list (nothing without one or without
