@@ -181,12 +181,7 @@ void CDlgW8EditFact::LoadRecord(bool reload) {
 }
 
 void CDlgW8EditFact::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8FactNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8FactNameLimit, kIdcName);
 }
 
 bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {

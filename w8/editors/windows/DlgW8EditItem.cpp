@@ -1093,12 +1093,7 @@ void CDlgW8EditItem::PickById() {
 }
 
 void CDlgW8EditItem::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, 29))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, 29, kIdcName);
 }
 
 bool CDlgW8EditItem::PickSourceRecord(int& source, bool forNew) {

@@ -246,11 +246,7 @@ void CDlgW8EditLoot::OnApplyRefused() {
 }
 
 void CDlgW8EditLoot::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kName.size - 1) || !m_pEdit->SetName(name))
-        return;
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kName.size - 1, kIdcName);
 }
 
 bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {

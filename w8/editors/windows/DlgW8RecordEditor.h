@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The name dialog on wide text of at most maxLength characters; true with the new name on OK.
@@ -130,6 +131,21 @@ protected:
         int value = m_nRecord;
         if (count > 0 && number(this, value, 0, count - 1, titleId))
             SwitchTo(std::clamp(value, 0, count - 1));
+    }
+    // Asks the record's new name through the editor's name picker and shows the name the record took; a
+    // controller whose SetName answers refuses names it cannot take.
+    template <class NamePicker> void RenameThrough(const NamePicker& pick, int maxLength, int nameId) {
+        std::wstring name = m_pEdit->GetName();
+        if (!pick(this, name, maxLength))
+            return;
+        if constexpr (std::is_same_v<decltype(m_pEdit->SetName(name)), bool>) {
+            if (!m_pEdit->SetName(name))
+                return;
+        } else {
+            m_pEdit->SetName(name);
+        }
+        Touch();
+        SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
     // A selector's choice; true when the id is one of the selectors.
     bool OnSelectorChosen(int id) {
