@@ -31,7 +31,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -99,16 +98,9 @@ CDlgW8EditMissile::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label) {
-    grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(row, 1, wxEXPAND);
-    return row;
-}
-
-void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
-    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-}
+using w8form::AddRow;
+using w8form::AddTo;
+using w8form::Grid;
 
 } // namespace
 
@@ -135,18 +127,10 @@ void CDlgW8EditMissile::SetPickers(Pickers pickers) {
 
 void CDlgW8EditMissile::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 140), 0, wxEXPAND | wxBOTTOM, 4);
-    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcName, 140), 1);
-    AddTo(nameRow, new wxButton(this, kIdcRename, Label(kLabelRename)));
-    AddTo(nameRow, MakeLabel(this, Label(kLabelId)));
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcRecordId, 40));
-    AddTo(nameRow, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
-    left->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* records = new wxBoxSizer(wxHORIZONTAL);
-    records->Add(new wxButton(this, kIdcCreateNew, Label(kLabelCreateNew)), 1, wxRIGHT, 3);
-    records->Add(new wxButton(this, kIdcRecreate, Label(kLabelRecreate)), 1);
-    left->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
+    AddRecordRows(this, left,
+                  {kIdcSelector, kIdcSortedSelector, kIdcName, kIdcRename, kIdcRecordId, kIdcPickId,
+                   kIdcCreateNew, kIdcRecreate},
+                  {Label(kLabelRename), Label(kLabelId), Label(kLabelCreateNew), Label(kLabelRecreate)});
 
     auto* grid = new wxFlexGridSizer(2, 3, 4);
     grid->AddGrowableCol(1, 1);
@@ -258,14 +242,8 @@ void CDlgW8EditMissile::ShowEffects() {
 }
 
 void CDlgW8EditMissile::ShowScript() {
-    const std::string script = m_pEdit->GetNarrow(kScript);
-    std::wstring shown = vl::AnsiToWide(script);
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
-    SetDlgItemTextStr(this, kIdcScript, shown.empty() ? LoadResString(kIdsNone) : shown);
-    EnableDlgItem(this, kIdcEditScript, !script.empty() && ConnectedServices().w8TextScriptEditor);
-    m_models = ReadW8ScriptModels(m_pData->GetW8Store().get(), script, kW8MissileScriptKind, kFlyRole);
-    ShowScriptModels(this, kIdcModel, m_models);
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kScript), kW8MissileScriptKind,
+                                   kIdcScript, kIdcEditScript, kIdcModel, kFlyRole);
     ShowPreview();
 }
 
@@ -321,12 +299,7 @@ void CDlgW8EditMissile::OpenUsageRow(int row) {
 }
 
 void CDlgW8EditMissile::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8MissileNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8MissileNameLimit, kIdcName);
 }
 
 bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
@@ -355,13 +328,9 @@ bool CDlgW8EditMissile::OnButton(int id) {
         return true;
     case kIdcEditScript: {
         // A script saved under a new name, or edited, becomes the missile's script.
-        const std::string script = edit.GetNarrow(kScript);
-        const auto& editor = ConnectedServices().w8TextScriptEditor;
-        if (!editor || script.empty())
-            return true;
-        const std::wstring name =
-            editor(this, vl::AnsiToWide(script), kW8MissileScriptKind, LoadResString(kIdsMissile));
-        if (!name.empty() && edit.SetScript(vl::WideToAnsi(name))) {
+        const std::string name =
+            EditScriptText(this, edit.GetNarrow(kScript), kW8MissileScriptKind, LoadResString(kIdsMissile));
+        if (!name.empty() && edit.SetScript(name)) {
             Touch();
             ShowScript();
         }

@@ -36,7 +36,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -53,7 +52,6 @@ const unsigned kIdsSelectById = 11803;
 const unsigned kIdsPowerSelectionFirst = 11753;
 const unsigned kIdsSplashRing = 11758;
 const unsigned kIdsTrapsLocks = 11759;
-const unsigned kIdsNone = 394;
 
 enum Label : int {
     kLabelApply,
@@ -194,23 +192,9 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label,
-                   int labelId = wxID_ANY) {
-    grid->Add(new wxStaticText(dialog, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(row, 1, wxEXPAND);
-    return row;
-}
-
-void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
-    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-}
-
-wxFlexGridSizer* Grid() {
-    auto* grid = new wxFlexGridSizer(2, 3, 4);
-    grid->AddGrowableCol(1, 1);
-    return grid;
-}
+using w8form::AddRow;
+using w8form::AddTo;
+using w8form::Grid;
 
 std::wstring Float(float value) {
     return vl::FormatW(L"%.6f", double(value));
@@ -244,19 +228,10 @@ void CDlgW8EditSpell::SetPickers(Pickers pickers) {
 
 wxSizer* CDlgW8EditSpell::CreateLeftColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 140), 0, wxEXPAND | wxBOTTOM,
-                4);
-    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcName, 140), 1);
-    AddTo(nameRow, new wxButton(this, kIdcRename, Label(kLabelRename)));
-    AddTo(nameRow, MakeLabel(this, Label(kLabelId)));
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcRecordId, 40));
-    AddTo(nameRow, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
-    column->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* records = new wxBoxSizer(wxHORIZONTAL);
-    records->Add(new wxButton(this, kIdcCreateNew, Label(kLabelCreateNew)), 1, wxRIGHT, 3);
-    records->Add(new wxButton(this, kIdcRecreate, Label(kLabelRecreate)), 1);
-    column->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
+    AddRecordRows(this, column,
+                  {kIdcSelector, kIdcSortedSelector, kIdcName, kIdcRename, kIdcRecordId, kIdcPickId,
+                   kIdcCreateNew, kIdcRecreate},
+                  {Label(kLabelRename), Label(kLabelId), Label(kLabelCreateNew), Label(kLabelRecreate)});
 
     wxFlexGridSizer* grid = Grid();
     AddTo(AddRow(this, grid, Label(kLabelSphere)),
@@ -507,14 +482,8 @@ void CDlgW8EditSpell::ShowProjectile() {
 }
 
 void CDlgW8EditSpell::ShowScript() {
-    const std::string script = m_pEdit->GetNarrow(kAppearanceScript);
-    std::wstring shown = vl::AnsiToWide(script);
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
-    SetDlgItemTextStr(this, kIdcScript, shown.empty() ? LoadResString(kIdsNone) : shown);
-    EnableDlgItem(this, kIdcEditScript, !script.empty() && ConnectedServices().w8TextScriptEditor);
-    m_models = ReadW8ScriptModels(m_pData->GetW8Store().get(), script, kW8SpellScriptKind);
-    ShowScriptModels(this, kIdcModel, m_models);
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+                                   kIdcScript, kIdcEditScript, kIdcModel);
     ShowPreview();
 }
 
@@ -616,14 +585,10 @@ void CDlgW8EditSpell::PickScript() {
 }
 
 void CDlgW8EditSpell::EditScriptText() {
-    const auto& editor = ConnectedServices().w8TextScriptEditor;
-    const std::string script = m_pEdit->GetNarrow(kAppearanceScript);
-    if (!editor || script.empty())
-        return;
     // A script saved under a new name, or edited, becomes the spell's script.
-    const std::wstring name =
-        editor(this, vl::AnsiToWide(script), kW8SpellScriptKind, LoadResString(kIdsSpell));
-    if (name.empty() || !m_pEdit->SetAppearanceScript(vl::WideToAnsi(name)))
+    const std::string name = ::EditScriptText(this, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+                                              LoadResString(kIdsSpell));
+    if (name.empty() || !m_pEdit->SetAppearanceScript(name))
         return;
     Touch();
     ShowScript();
@@ -670,12 +635,7 @@ void CDlgW8EditSpell::OpenRowOf(int listId, int row) {
 // ---- records ----
 
 void CDlgW8EditSpell::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8SpellNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8SpellNameLimit, kIdcName);
 }
 
 bool CDlgW8EditSpell::PickSourceRecord(int& source, bool) {

@@ -1,6 +1,8 @@
 #include "w8/editors/windows/W8SpellMissileControls.h"
 
 #include "app/GameData.h"
+#include "app/GameDataServices.h"
+#include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
@@ -8,12 +10,36 @@
 #include "render/RenderWindow.h"
 #include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <cwctype>
 
 namespace {
 constexpr int kModelCapacity = 1;
+const unsigned kIdsNone = 394;
+} // namespace
+
+void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids,
+                   const RecordRowLabels& labels) {
+    column->Add(MakeRecordSelectorRow(dialog, ids.selector, ids.sortedSelector, 140), 0, wxEXPAND | wxBOTTOM,
+                4);
+    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    w8form::AddTo(nameRow, MakeReadOnlyEdit(dialog, ids.name, 140), 1);
+    w8form::AddTo(nameRow, new wxButton(dialog, ids.rename, labels.rename));
+    w8form::AddTo(nameRow, MakeLabel(dialog, labels.id));
+    w8form::AddTo(nameRow, MakeReadOnlyEdit(dialog, ids.recordId, 40));
+    w8form::AddTo(nameRow, MakeSmallButton(dialog, ids.pickId, SmallButtonRole::Pick));
+    column->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* records = new wxBoxSizer(wxHORIZONTAL);
+    records->Add(new wxButton(dialog, ids.createNew, labels.createNew), 1, wxRIGHT, 3);
+    records->Add(new wxButton(dialog, ids.recreate, labels.recreate), 1);
+    column->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
 }
 
 void SetCheckBox(wxWindow* dialog, int id, bool checked) {
@@ -88,6 +114,26 @@ bool EditChosenModel(wxWindow* parent, int modelKind, int chosen, const std::vec
     // The record names the model by its script: a model saved under another name is not taken into it.
     std::wstring name = vl::AnsiToWide(models[std::size_t(chosen)]);
     return OpenW8ModelEditorModal(modelKind, name, parent);
+}
+
+W8ScriptModels ShowScriptAndModels(wxWindow* dialog, CGameData& data, const std::string& script, int kind,
+                                   int nameId, int editTextId, int comboId,
+                                   const std::string& preferredRole) {
+    std::wstring shown = vl::AnsiToWide(script);
+    std::transform(shown.begin(), shown.end(), shown.begin(),
+                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
+    SetDlgItemTextStr(dialog, nameId, shown.empty() ? LoadResString(kIdsNone) : shown);
+    EnableDlgItem(dialog, editTextId, !script.empty() && ConnectedServices().w8TextScriptEditor);
+    W8ScriptModels models = ReadW8ScriptModels(data.GetW8Store().get(), script, kind, preferredRole);
+    ShowScriptModels(dialog, comboId, models);
+    return models;
+}
+
+std::string EditScriptText(wxWindow* parent, const std::string& script, int kind, const std::wstring& word) {
+    const auto& editor = ConnectedServices().w8TextScriptEditor;
+    if (!editor || script.empty())
+        return {};
+    return vl::WideToAnsi(editor(parent, vl::AnsiToWide(script), kind, word));
 }
 
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName) {

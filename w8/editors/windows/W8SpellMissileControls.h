@@ -11,7 +11,19 @@
 
 class CRenderWindow;
 class CGameData;
+class wxBoxSizer;
 class wxWindow;
+
+// The rows on top of the spell and missile editors: the two record selectors, the record's name with
+// Rename and its number with a picker, and Create New beside Recreate From.
+struct RecordRowIds {
+    int selector, sortedSelector, name, rename, recordId, pickId, createNew, recreate;
+};
+struct RecordRowLabels {
+    std::wstring rename, id, createNew, recreate;
+};
+void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids,
+                   const RecordRowLabels& labels);
 
 void SetCheckBox(wxWindow* dialog, int id, bool checked);
 bool IsCheckBoxChecked(wxWindow* dialog, int id);
@@ -36,6 +48,15 @@ void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKi
 // Opens the model editor of the kind on the chosen entry of the model list (nothing without one or without
 // an editor); true when the editor saved the model. The monster editor uses it too.
 bool EditChosenModel(wxWindow* parent, int modelKind, int chosen, const std::vector<std::string>& models);
+// Shows the script's name in lower case ("None" without one), offers its text editor when the program
+// lends one and there is a script, and fills the model list with the models the script names, which it
+// returns.
+W8ScriptModels ShowScriptAndModels(wxWindow* dialog, CGameData& data, const std::string& script, int kind,
+                                   int nameId, int editTextId, int comboId,
+                                   const std::string& preferredRole = {});
+// Opens the program's script text editor on the script; the name the user saved it under, or "" when
+// nothing was saved (or there is no editor or no script).
+std::string EditScriptText(wxWindow* parent, const std::string& script, int kind, const std::wstring& word);
 // The render window's control help with the kind's name filled in, in an information box.
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName);
 
