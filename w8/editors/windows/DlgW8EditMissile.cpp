@@ -214,9 +214,9 @@ void CDlgW8EditMissile::LoadRecord(bool reload) {
     if (reload)
         m_pEdit->Load(m_nRecord);
     const CW8MissileEditController& edit = *m_pEdit;
-    SelectListEntry(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
+    w8form::SelectChoice(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
-    SetCheckBox(this, kIdcPassThrough, edit.Get(kPassThroughCreatures) != 0);
+    w8form::SetCheck(this, kIdcPassThrough, edit.Get(kPassThroughCreatures) != 0);
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcRadius, vl::FormatW(L"%.6f", double(edit.GetRadius())));
     SetDlgItemTextStr(this, kIdcCombatSound,
@@ -248,7 +248,7 @@ void CDlgW8EditMissile::ShowScript() {
 }
 
 void CDlgW8EditMissile::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, IsCheckBoxChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -311,7 +311,8 @@ bool CDlgW8EditMissile::OnButton(int id) {
     CW8MissileEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8MissileModelKind, GetListSelection(this, kIdcModel), m_models.models))
+        if (EditChosenModel(this, kW8MissileModelKind, w8form::ChoiceSelection(this, kIdcModel),
+                            m_models.models))
             ShowPreview();
         return true;
     case kIdcRename:
@@ -357,7 +358,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
     case kIdcPassThrough:
         if (m_bLoaded)
-            edit.SetPassThrough(IsCheckBoxChecked(this, id));
+            edit.SetPassThrough(w8form::IsChecked(this, id));
         Touch();
         return true;
     case kIdcEditRadius: {
@@ -408,7 +409,7 @@ bool CDlgW8EditMissile::OnCommand(int id, int code) {
         }
         if (id == kIdcAttackMode) {
             if (m_bLoaded)
-                m_pEdit->SetAttackMode(GetListSelection(this, id));
+                m_pEdit->SetAttackMode(w8form::ChoiceSelection(this, id));
             Touch();
             return true;
         }

@@ -443,10 +443,10 @@ void CDlgW8EditSpell::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcDescription, edit.GetDescription());
     for (const ChoiceControls& c : kChoices)
-        SelectListEntry(this, c.id, edit.GetChoice(*c.field));
+        w8form::SelectChoice(this, c.id, edit.GetChoice(*c.field));
     for (const CheckControls& c : kChecks)
-        SetCheckBox(this, c.id, edit.IsOn(*c.field) != c.inverted);
-    SetCheckBox(this, kIdcHasProjectile, edit.IsOn(kHasProjectile));
+        w8form::SetCheck(this, c.id, edit.IsOn(*c.field) != c.inverted);
+    w8form::SetCheck(this, kIdcHasProjectile, edit.IsOn(kHasProjectile));
     ShowNumbers();
     ShowProjectile();
     ShowScript();
@@ -472,7 +472,7 @@ void CDlgW8EditSpell::ShowNumbers() {
 }
 
 void CDlgW8EditSpell::ShowProjectile() {
-    const bool projectile = IsCheckBoxChecked(this, kIdcHasProjectile);
+    const bool projectile = w8form::IsChecked(this, kIdcHasProjectile);
     for (int id : {int(kIdcMissileLabel), int(kIdcMissileName), int(kIdcPickMissile), int(kIdcOpenMissile)})
         EnableDlgItem(this, id, projectile);
     SetDlgItemTextStr(this, kIdcSoundLabel, LoadResStringPart(kIdsSoundLabels, projectile ? 0 : 1));
@@ -488,7 +488,7 @@ void CDlgW8EditSpell::ShowScript() {
 }
 
 void CDlgW8EditSpell::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8SpellModelKind, IsCheckBoxChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8SpellModelKind, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -647,7 +647,8 @@ bool CDlgW8EditSpell::OnButton(int id) {
     CW8SpellEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8SpellModelKind, GetListSelection(this, kIdcModel), m_models.models))
+        if (EditChosenModel(this, kW8SpellModelKind, w8form::ChoiceSelection(this, kIdcModel),
+                            m_models.models))
             ShowPreview();
         return true;
     case kIdcRename:
@@ -722,14 +723,14 @@ bool CDlgW8EditSpell::OnCheckBox(int id) {
     if (id == kIdcHasProjectile) {
         ShowProjectile();
         if (m_bLoaded)
-            m_pEdit->SetOn(kHasProjectile, IsCheckBoxChecked(this, id));
+            m_pEdit->SetOn(kHasProjectile, w8form::IsChecked(this, id));
         Touch();
         return true;
     }
     for (const CheckControls& c : kChecks)
         if (c.id == id) {
             if (m_bLoaded)
-                m_pEdit->SetOn(*c.field, IsCheckBoxChecked(this, id) != c.inverted);
+                m_pEdit->SetOn(*c.field, w8form::IsChecked(this, id) != c.inverted);
             Touch();
             return true;
         }
@@ -744,7 +745,7 @@ bool CDlgW8EditSpell::OnChoice(int id) {
     for (const ChoiceControls& c : kChoices)
         if (c.id == id) {
             if (m_bLoaded)
-                m_pEdit->SetChoice(*c.field, GetListSelection(this, id));
+                m_pEdit->SetChoice(*c.field, w8form::ChoiceSelection(this, id));
             Touch();
             return true;
         }

@@ -15,7 +15,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w7/media/StiImage.h"
-#include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -94,11 +94,11 @@ void FillNamed(wxWindow* page, int id, int count, const std::function<std::wstri
 }
 
 void SelectData(wxWindow* page, int id, int value) {
-    SelectListEntry(page, id, FindComboItemByData(page, id, value));
+    w8form::SelectChoice(page, id, FindComboItemByData(page, id, value));
 }
 
 int SelectedData(wxWindow* page, int id) {
-    const int at = GetListSelection(page, id);
+    const int at = w8form::ChoiceSelection(page, id);
     return at < 0 ? -2 : GetComboItemData(page, id, at);
 }
 
@@ -352,9 +352,9 @@ private:
         }
         SetDlgItemTextStr(this, D::kIdcHitPoints, vl::FormatW(L"%.6f", double(edit.GetHitPoints(c))));
         SetDlgItemTextStr(this, D::kIdcMagicLevelOffset, std::to_wstring(edit.GetMagicLevelOffset(c)));
-        SelectListEntry(this, D::kIdcExperienceGroup, edit.GetExperienceGroup(c));
+        w8form::SelectChoice(this, D::kIdcExperienceGroup, edit.GetExperienceGroup(c));
         for (int s = 0; s < 4; ++s)
-            SetCheckBox(this, D::kIdcSchool0 + s, edit.GetMagicSchools(c) & (1 << s));
+            w8form::SetCheck(this, D::kIdcSchool0 + s, edit.GetMagicSchools(c) & (1 << s));
         SelectData(this, D::kIdcBonusSkill, edit.GetBonusSkill(c));
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             SelectData(this, D::kIdcProfessional0 + k, edit.GetProfessionalSkill(c, k));
@@ -395,7 +395,7 @@ private:
         CW8GameInfoEditController& edit = Edit();
         const int data = SelectedData(this, id);
         if (id == D::kIdcExperienceGroup)
-            edit.SetExperienceGroup(mClass, GetListSelection(this, id));
+            edit.SetExperienceGroup(mClass, w8form::ChoiceSelection(this, id));
         else if (id == D::kIdcBonusSkill)
             edit.SetBonusSkill(mClass, data);
         else if (id >= D::kIdcProfessional0 && id < D::kIdcProfessional0 + kW8InfoProfessionalSlots)
@@ -420,7 +420,7 @@ private:
         } else if (id >= D::kIdcSchool0 && id < D::kIdcSchool0 + 4) {
             int bits = 0;
             for (int s = 0; s < 4; ++s)
-                bits |= IsCheckBoxChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
+                bits |= w8form::IsChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
             edit.SetMagicSchools(mClass, bits);
         } else if (id > D::kIdcClassItem0 && id < D::kIdcClassItem0 + 2 * kW8InfoStartingItems &&
                    (id - D::kIdcClassItem0) % 2) {
@@ -582,8 +582,8 @@ private:
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
             const W8ResistanceModifier m = edit.GetResistance(r, k);
             SelectData(this, D::kIdcResistKind0 + k, m.kind);
-            SelectListEntry(this, D::kIdcResistMode0 + 4 * k, m.IsAttribute() ? 1 : 0);
-            SelectListEntry(this, D::kIdcResistMode0 + 4 * k + 1, m.IsAttribute() ? m.value - 1001 : 0);
+            w8form::SelectChoice(this, D::kIdcResistMode0 + 4 * k, m.IsAttribute() ? 1 : 0);
+            w8form::SelectChoice(this, D::kIdcResistMode0 + 4 * k + 1, m.IsAttribute() ? m.value - 1001 : 0);
             SetDlgItemTextStr(this, D::kIdcResistMode0 + 4 * k + 2,
                               std::to_wstring(m.IsAttribute() ? 5 : m.value));
             ShowResistanceMode(k, m.IsAttribute());
@@ -596,9 +596,10 @@ private:
     void StoreResistance(int k) {
         W8ResistanceModifier m;
         m.kind = SelectedData(this, D::kIdcResistKind0 + k);
-        const bool attribute = GetListSelection(this, D::kIdcResistMode0 + 4 * k) == 1;
-        m.value = attribute ? 1001 + std::max(GetListSelection(this, D::kIdcResistMode0 + 4 * k + 1), 0)
-                            : GetDlgItemIntSigned(this, D::kIdcResistMode0 + 4 * k + 2);
+        const bool attribute = w8form::ChoiceSelection(this, D::kIdcResistMode0 + 4 * k) == 1;
+        m.value = attribute
+                      ? 1001 + std::max(w8form::ChoiceSelection(this, D::kIdcResistMode0 + 4 * k + 1), 0)
+                      : GetDlgItemIntSigned(this, D::kIdcResistMode0 + 4 * k + 2);
         Edit().SetResistance(mRace, k, m);
         ShowResistanceMode(k, attribute);
         FillRow(mRace);
@@ -720,10 +721,10 @@ private:
         mShowing = true;
         CW8GameInfoEditController& edit = Edit();
         EnableDlgItem(this, D::kIdcImportMode, s < kW8InfoClassSkillRows);
-        SelectListEntry(this, D::kIdcSkillAttribute1, edit.GetSkillField(s, W8SkillField::Attribute1));
-        SelectListEntry(this, D::kIdcSkillAttribute2, edit.GetSkillField(s, W8SkillField::Attribute2));
-        SelectListEntry(this, D::kIdcSkillGroup, edit.GetSkillField(s, W8SkillField::Group));
-        SelectListEntry(this, D::kIdcImportMode, edit.GetSkillField(s, W8SkillField::ImportMode));
+        w8form::SelectChoice(this, D::kIdcSkillAttribute1, edit.GetSkillField(s, W8SkillField::Attribute1));
+        w8form::SelectChoice(this, D::kIdcSkillAttribute2, edit.GetSkillField(s, W8SkillField::Attribute2));
+        w8form::SelectChoice(this, D::kIdcSkillGroup, edit.GetSkillField(s, W8SkillField::Group));
+        w8form::SelectChoice(this, D::kIdcImportMode, edit.GetSkillField(s, W8SkillField::ImportMode));
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetSkillDescription(s));
         mShowing = false;
     }
@@ -740,7 +741,7 @@ private:
                                    : id == D::kIdcSkillAttribute2 ? W8SkillField::Attribute2
                                    : id == D::kIdcSkillGroup      ? W8SkillField::Group
                                                                   : W8SkillField::ImportMode;
-        Edit().SetSkillField(mSkill, field, GetListSelection(this, id));
+        Edit().SetSkillField(mSkill, field, w8form::ChoiceSelection(this, id));
         FillRow(mSkill);
     }
 

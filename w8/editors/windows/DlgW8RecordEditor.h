@@ -33,7 +33,7 @@ class wxTextCtrl;
 namespace w8form {
 void SetCheck(wxWindow* dialog, int id, bool checked);
 bool IsChecked(wxWindow* dialog, int id);
-// An index outside the choice's entries leaves it without selection.
+// A choice or combo box; an index outside its entries leaves it without selection.
 void SelectChoice(wxWindow* dialog, int id, int index);
 int ChoiceSelection(wxWindow* dialog, int id);
 void Colour(wxWindow* dialog, int id, const wxColour& colour);
@@ -43,7 +43,6 @@ wxBoxSizer* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const std::wstring& 
 void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0);
 wxChoice* Choice(wxWindow* parent, int id, int width);
 wxTextCtrl* Edit(wxWindow* parent, int id, int width);
-// A W8 resource file of a kind, by name ("" for "None" when allowed); true on OK.
 // The game's 15 x 15 picture that stands beside a label (icons\<file>.sti, frame 0).
 wxWindow* LabelIcon(wxWindow* parent, int id, const wchar_t* file,
                     W8IconRecolour recolour = W8IconRecolour::None);

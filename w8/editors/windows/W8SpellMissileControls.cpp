@@ -42,26 +42,6 @@ void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids
     column->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
 }
 
-void SetCheckBox(wxWindow* dialog, int id, bool checked) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
-        box->SetValue(checked);
-}
-
-bool IsCheckBoxChecked(wxWindow* dialog, int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
-    return box && box->GetValue();
-}
-
-void SelectListEntry(wxWindow* dialog, int id, int index) {
-    if (auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(id)))
-        list->SetSelection(index >= 0 && index < int(list->GetCount()) ? index : wxNOT_FOUND);
-}
-
-int GetListSelection(wxWindow* dialog, int id) {
-    auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(id));
-    return list ? list->GetSelection() : -1;
-}
-
 std::unique_ptr<CRenderWindow> CreateModelPreview(wxWindow* dialog, wxWindow*& placeholder, CGameData& data,
                                                   int flags, std::function<void(int code)> onEvent) {
     if (!placeholder)
@@ -81,7 +61,7 @@ void ShowModelList(wxWindow* dialog, int comboId, const std::vector<std::string>
     ClearComboControl(dialog, comboId);
     for (std::size_t i = 0; i < models.size(); ++i)
         AddComboItem(dialog, comboId, vl::AnsiToWide(models[i]), std::int32_t(i));
-    SelectListEntry(dialog, comboId, chosen);
+    w8form::SelectChoice(dialog, comboId, chosen);
     EnableDlgItem(dialog, comboId, models.size() >= 2);
 }
 
@@ -91,7 +71,7 @@ void ShowChosenModel(wxWindow* dialog, CRenderWindow* render, int capacity, int 
         return;
     render->ClearLayer(capacity, layer);
     render->Render();
-    const int chosen = GetListSelection(dialog, comboId);
+    const int chosen = w8form::ChoiceSelection(dialog, comboId);
     if (!show || chosen < 0 || chosen >= int(models.size()))
         return;
     render->ShowMonsterModel(vl::AnsiToWide(models[std::size_t(chosen)]), layer, descriptor);

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the spell and missile editors share: reading and setting their check boxes and choice
-// lists, and the model preview with its model list, which the item and monster editors use too.
+// Small pieces the spell and missile editors share: their record rows, their script, and the model
+// preview with its model list, which the item and monster editors use too.
 
 #include "w8/editors/W8SpellMissileScripts.h"
 
@@ -24,12 +24,6 @@ struct RecordRowLabels {
 };
 void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids,
                    const RecordRowLabels& labels);
-
-void SetCheckBox(wxWindow* dialog, int id, bool checked);
-bool IsCheckBoxChecked(wxWindow* dialog, int id);
-// Selects an entry of a choice or combo box; an index outside the list selects nothing.
-void SelectListEntry(wxWindow* dialog, int id, int index);
-int GetListSelection(wxWindow* dialog, int id);
 
 // The model preview made in place of its placeholder window, which it takes (the pointer is cleared):
 // it draws from the game's store with the render flags, and onEvent hears the view's events. Null when no
@@ -59,5 +53,3 @@ W8ScriptModels ShowScriptAndModels(wxWindow* dialog, CGameData& data, const std:
 std::string EditScriptText(wxWindow* parent, const std::string& script, int kind, const std::wstring& word);
 // The render window's control help with the kind's name filled in, in an information box.
 void ShowPreviewHelp(CRenderWindow* render, const std::wstring& kindName);
-
-// The resource picker of the program: a W8 resource of a kind by name ("" for "None" when allowed).
