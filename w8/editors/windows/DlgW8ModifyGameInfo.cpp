@@ -133,6 +133,57 @@ protected:
         if (AddW8StiIconsToImageList(mRowPictures, icons, kW8IconCellSize, kW8IconCellSize))
             list->SetImageList(mRowPictures.Get());
     }
+    // The page's main list, on top of the sizer.
+    CExtListCtrl* AddMainList(wxSizer* sizer, int id, int height) {
+        CExtListCtrl* list = List(id);
+        list->SetMinSize(wxSize(-1, height));
+        sizer->Add(list, 1, wxEXPAND | wxALL, 4);
+        return list;
+    }
+    // The attribute values of the chosen race or class under their label: a row per attribute.
+    wxSizer* MakeAttributeColumn(const std::wstring& label, CExtListCtrl*& list) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxStaticText(this, wxID_ANY, label));
+        list = List(D::kIdcRequirements);
+        list->SetMinSize(wxSize(170, 120));
+        column->Add(list, 1, wxEXPAND);
+        list->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
+        list->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
+        for (int a = 0; a < kW8InfoAttributeCount; ++a)
+            list->InsertItem(a, Text().GetAttributeName(a));
+        return column;
+    }
+    // The starting items beside their label: each a name box (firstId + 2 * slot) and its picker after it.
+    void AddStartingItems(wxSizer* sizer, wxWindow* label, int firstId) {
+        auto* items = new wxBoxSizer(wxHORIZONTAL);
+        items->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        auto* itemGrid = new wxGridSizer(3, 2, 4);
+        for (int k = 0; k < kW8InfoStartingItems; ++k)
+            itemGrid->Add(
+                MakeControlRow({MakeReadOnlyEdit(this, firstId + 2 * k, 150),
+                                MakeSmallButton(this, firstId + 2 * k + 1, SmallButtonRole::Pick)}));
+        items->Add(itemGrid, 1);
+        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
+    }
+    // The starting item's slot whose picker has the id, or -1.
+    static int StartingItemPicked(int id, int firstId) {
+        const int at = id - firstId;
+        return at > 0 && at < 2 * kW8InfoStartingItems && at % 2 ? at / 2 : -1;
+    }
+    void ShowStartingItems(int firstId, bool has, const std::function<int(int slot)>& item) {
+        for (int k = 0; k < kW8InfoStartingItems; ++k)
+            SetDlgItemTextStr(this, firstId + 2 * k, has ? GetEntityName(item(k), kEntityItem) : L"");
+    }
+    void AddDescription(wxSizer* sizer) {
+        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
+                                  wxTE_MULTILINE | wxTE_READONLY),
+                   0, wxEXPAND | wxALL, 4);
+    }
+    void FillAbilityChoices(int slots) {
+        for (int k = 0; k < slots; ++k)
+            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
+                      [this](int n) { return Text().GetAbilityName(n); });
+    }
     bool PickItem(int& item) { return mHost.GetPickers().item(this, item); }
     bool PickNumber(int& value, int low, int high) {
         return mHost.GetPickers().number(this, value, low, high, 0);
@@ -159,16 +210,10 @@ class CGameInfoClasses : public CGameInfoPage {
 public:
     CGameInfoClasses(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mClasses = List(D::kIdcClassList);
-        mClasses->SetMinSize(wxSize(-1, 110));
-        sizer->Add(mClasses, 1, wxEXPAND | wxALL, 4);
+        mClasses = AddMainList(sizer, D::kIdcClassList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* left = new wxBoxSizer(wxVERTICAL);
-        left->Add(new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kRequirementsLabel)));
-        mRequirements = List(D::kIdcRequirements);
-        mRequirements->SetMinSize(wxSize(170, 120));
-        left->Add(mRequirements, 1, wxEXPAND);
-        row->Add(left, 0, wxEXPAND | wxRIGHT, 6);
+        row->Add(MakeAttributeColumn(Part(kIdsClassLabels, kRequirementsLabel), mRequirements), 0,
+                 wxEXPAND | wxRIGHT, 6);
         auto* skills = new wxGridSizer(2, 4, 4);
         for (int g = 0; g < 4; ++g) {
             auto* box = new wxBoxSizer(wxVERTICAL);
@@ -222,19 +267,10 @@ public:
         grid->Add(schools);
         row->Add(grid, 0);
         sizer->Add(row, 0, wxEXPAND | wxALL, 4);
-        auto* items = new wxBoxSizer(wxHORIZONTAL);
-        items->Add(new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kStartingEquipmentLabel)), 0,
-                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* itemGrid = new wxGridSizer(3, 2, 4);
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            itemGrid->Add(MakeControlRow(
-                {MakeReadOnlyEdit(this, D::kIdcClassItem0 + 2 * k, 150),
-                 MakeSmallButton(this, D::kIdcClassItem0 + 2 * k + 1, SmallButtonRole::Pick)}));
-        items->Add(itemGrid, 1);
-        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddStartingItems(sizer,
+                         new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kStartingEquipmentLabel)),
+                         D::kIdcClassItem0);
+        AddDescription(sizer);
         SetSizer(sizer);
         Fill();
     }
@@ -271,19 +307,13 @@ private:
         for (int c : {kHitPointsColumn, kMagicLevelOffsetColumn, kMagicSchoolsColumn, kBonusSkillColumn,
                       kProfessionalColumn, kAbilitiesColumn})
             mClasses->InsertColumn(mClasses->GetListColumnCount(), Part(kIdsClassLabels, c));
-        mRequirements->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
-        mRequirements->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
-        for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mRequirements->InsertItem(a, text.GetAttributeName(a));
         for (int g = 0; g < kW8InfoExperienceGroups; ++g)
             AddComboItem(this, D::kIdcExperienceGroup, Part(kIdsExperienceGroups, g), g);
         auto skill = [&](int s) { return text.GetSkillName(s); };
         FillNamed(this, D::kIdcBonusSkill, kW8InfoSkillCount, skill);
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             FillNamed(this, D::kIdcProfessional0 + k, kW8InfoSkillCount, skill);
-        for (int k = 0; k < kW8InfoClassAbilitySlots; ++k)
-            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
-                      [&](int n) { return text.GetAbilityName(n); });
+        FillAbilityChoices(kW8InfoClassAbilitySlots);
         SetRowPictures(mClasses, L"char generation\\cg_icons_profession.sti", W8ProfessionIconFrames(),
                        kW8InfoClassCount);
         for (int c = 0; c < kW8InfoClassCount; ++c) {
@@ -360,11 +390,8 @@ private:
             SelectData(this, D::kIdcProfessional0 + k, edit.GetProfessionalSkill(c, k));
         for (int k = 0; k < kW8InfoClassAbilitySlots; ++k)
             SelectData(this, D::kIdcAbility0 + k, edit.GetClassAbility(c, k));
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            SetDlgItemTextStr(this, D::kIdcClassItem0 + 2 * k,
-                              edit.Has(W8GameInfo::ClassStartingItems)
-                                  ? GetEntityName(edit.GetClassStartingItem(c, k), kEntityItem)
-                                  : L"");
+        ShowStartingItems(D::kIdcClassItem0, edit.Has(W8GameInfo::ClassStartingItems),
+                          [&](int slot) { return edit.GetClassStartingItem(c, slot); });
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetClassName(c + kW8InfoClassCount));
         ShowSkillChecks();
         mShowing = false;
@@ -422,9 +449,7 @@ private:
             for (int s = 0; s < 4; ++s)
                 bits |= w8form::IsChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
             edit.SetMagicSchools(mClass, bits);
-        } else if (id > D::kIdcClassItem0 && id < D::kIdcClassItem0 + 2 * kW8InfoStartingItems &&
-                   (id - D::kIdcClassItem0) % 2) {
-            const int slot = (id - D::kIdcClassItem0) / 2;
+        } else if (const int slot = StartingItemPicked(id, D::kIdcClassItem0); slot >= 0) {
             int item = edit.GetClassStartingItem(mClass, slot);
             if (PickItem(item))
                 edit.SetClassStartingItem(mClass, slot, item);
@@ -447,16 +472,10 @@ class CGameInfoRaces : public CGameInfoPage {
 public:
     CGameInfoRaces(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mRaces = List(D::kIdcRaceList);
-        mRaces->SetMinSize(wxSize(-1, 110));
-        sizer->Add(mRaces, 1, wxEXPAND | wxALL, 4);
+        mRaces = AddMainList(sizer, D::kIdcRaceList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* left = new wxBoxSizer(wxVERTICAL);
-        left->Add(new wxStaticText(this, wxID_ANY, Part(kIdsRaceLabels, kRaceAttributesLabel)));
-        mAttributes = List(D::kIdcRequirements);
-        mAttributes->SetMinSize(wxSize(170, 120));
-        left->Add(mAttributes, 1, wxEXPAND);
-        row->Add(left, 0, wxEXPAND | wxRIGHT, 6);
+        row->Add(MakeAttributeColumn(Part(kIdsRaceLabels, kRaceAttributesLabel), mAttributes), 0,
+                 wxEXPAND | wxRIGHT, 6);
         auto* abilities = new wxBoxSizer(wxVERTICAL);
         abilities->Add(new wxStaticText(this, wxID_ANY, Part(kIdsRaceLabels, kRaceAbilitiesColumn)));
         for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
@@ -472,19 +491,8 @@ public:
         }
         row->Add(resists, 1);
         sizer->Add(row, 0, wxEXPAND | wxALL, 4);
-        auto* items = new wxBoxSizer(wxHORIZONTAL);
-        items->Add(new wxStaticText(this, D::kIdcRaceItemsLabel, L""), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                   4);
-        auto* itemGrid = new wxGridSizer(3, 2, 4);
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            itemGrid->Add(
-                MakeControlRow({MakeReadOnlyEdit(this, D::kIdcRaceItem0 + 2 * k, 150),
-                                MakeSmallButton(this, D::kIdcRaceItem0 + 2 * k + 1, SmallButtonRole::Pick)}));
-        items->Add(itemGrid, 1);
-        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddStartingItems(sizer, new wxStaticText(this, D::kIdcRaceItemsLabel, L""), D::kIdcRaceItem0);
+        AddDescription(sizer);
         SetSizer(sizer);
         Fill();
     }
@@ -497,13 +505,7 @@ private:
             mRaces->InsertColumn(1 + a, text.GetAttributeName(a));
         for (int c : {kSumColumn, kResistancesColumn, kRaceAbilitiesColumn})
             mRaces->InsertColumn(mRaces->GetListColumnCount(), Part(kIdsRaceLabels, c));
-        mAttributes->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
-        mAttributes->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
-        for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mAttributes->InsertItem(a, text.GetAttributeName(a));
-        for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
-            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
-                      [&](int n) { return text.GetAbilityName(n); });
+        FillAbilityChoices(kW8InfoRaceAbilitySlots);
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
             FillNamed(this, D::kIdcResistKind0 + k, 6, [&](int n) { return text.GetResistanceName(n); });
             AddComboItem(this, D::kIdcResistMode0 + 4 * k, Part(kIdsRaceLabels, kConstantMode), 0);
@@ -557,11 +559,8 @@ private:
     }
 
     void ShowItems() {
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            SetDlgItemTextStr(this, D::kIdcRaceItem0 + 2 * k,
-                              Edit().Has(W8GameInfo::RaceStartingItems)
-                                  ? GetEntityName(Edit().GetFaerieItem(k), kEntityItem)
-                                  : L"");
+        ShowStartingItems(D::kIdcRaceItem0, Edit().Has(W8GameInfo::RaceStartingItems),
+                          [this](int slot) { return Edit().GetFaerieItem(slot); });
     }
 
     void ShowResistanceMode(int k, bool attribute) {
@@ -645,9 +644,7 @@ private:
                 SetDlgItemTextStr(this, id - 1, std::to_wstring(value));
                 StoreResistance(k);
             }
-        } else if (id > D::kIdcRaceItem0 && id < D::kIdcRaceItem0 + 2 * kW8InfoStartingItems &&
-                   (id - D::kIdcRaceItem0) % 2) {
-            const int slot = (id - D::kIdcRaceItem0) / 2;
+        } else if (const int slot = StartingItemPicked(id, D::kIdcRaceItem0); slot >= 0) {
             int item = Edit().GetFaerieItem(slot);
             if (PickItem(item) && Edit().SetFaerieItem(slot, item))
                 ShowItems();
@@ -665,9 +662,7 @@ class CGameInfoSkills : public CGameInfoPage {
 public:
     CGameInfoSkills(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mSkills = List(D::kIdcSkillList);
-        mSkills->SetMinSize(wxSize(-1, 220));
-        sizer->Add(mSkills, 1, wxEXPAND | wxALL, 4);
+        mSkills = AddMainList(sizer, D::kIdcSkillList, 220);
         auto* grid = new wxFlexGridSizer(4, 4, 6);
         for (auto [label, id] :
              {std::pair{1, int(D::kIdcSkillAttribute1)}, std::pair{2, int(D::kIdcSkillAttribute2)},
@@ -677,9 +672,7 @@ public:
             grid->Add(Choice(this, id, 170));
         }
         sizer->Add(grid, 0, wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddDescription(sizer);
         SetSizer(sizer);
         const CTextHelper& text = Text();
         for (int a = 0; a < kW8InfoAttributeCount; ++a) {
