@@ -77,4 +77,17 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, std::vector<s
     return true;
 }
 
+// The start of a target that feeds one level file to its pages: the input split as above, the file handed
+// to load (which reads it into the editor and may refuse it), and the history started over the files.
+// False when there is no file to edit; rest receives where the operations start.
+template <class Load>
+bool LoadSplitInput(const std::uint8_t* data, std::size_t size, LocationEditor& editor, std::size_t& rest,
+                    Load load) {
+    std::vector<std::uint8_t> file;
+    if (!SplitInput(data, size, file, rest) || !load(std::move(file)))
+        return false;
+    editor.TrackFiles();
+    return true;
+}
+
 } // namespace fuzz

@@ -34,17 +34,13 @@ bool IdsHold(const CW8LevelSTS& sts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SilenceMessageBoxes();
-    std::vector<std::uint8_t> file;
-    std::size_t split = 0;
-    if (!fuzz::SplitInput(data, size, file, split))
-        return 0;
     fuzz::LocationEditor editor;
+    std::size_t split = 0;
     // Files that do not read, or whose ids the editor's load would renumber, are not edited.
-    if (!editor.sts.SetBuffer(std::move(file)))
+    if (!fuzz::LoadSplitInput(data, size, editor, split, [&editor](std::vector<std::uint8_t> file) {
+            return editor.sts.SetBuffer(std::move(file)) && IdsHold(editor.sts);
+        }))
         return 0;
-    if (!IdsHold(editor.sts))
-        return 0;
-    editor.TrackFiles();
     MonstersPageController monsters(editor);
     MongensPageController generators(editor);
     for (W8LocationPageController* page : {static_cast<W8LocationPageController*>(&monsters),

@@ -15,15 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SilenceMessageBoxes();
-    std::vector<std::uint8_t> file;
-    std::size_t split = 0;
-    if (!fuzz::SplitInput(data, size, file, split))
-        return 0;
     fuzz::LocationEditor editor;
+    std::size_t split = 0;
     // The source and the target are one file: the paste reads the network it adds to.
-    if (!editor.wpt.SetBuffer(std::move(file)))
+    if (!fuzz::LoadSplitInput(data, size, editor, split, [&editor](std::vector<std::uint8_t> file) {
+            return editor.wpt.SetBuffer(std::move(file));
+        }))
         return 0;
-    editor.TrackFiles();
     const int before = editor.wpt.WayPointCount();
     WayPointsPageController page(editor);
     page.SetVisible(true);

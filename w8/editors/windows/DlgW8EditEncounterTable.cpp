@@ -11,6 +11,7 @@
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/LevelLootRenames.h"
 
@@ -106,11 +107,8 @@ void CDlgW8EditEncounterTable::SetSources(CGameData* data) {
 }
 
 void CDlgW8EditEncounterTable::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.table = pickers.table ? pickers.table : defaults.table;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.entry = pickers.entry ? pickers.entry : defaults.entry;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::table, &Pickers::number,
+                                   &Pickers::name, &Pickers::entry);
 }
 
 void CDlgW8EditEncounterTable::CreateControls() {

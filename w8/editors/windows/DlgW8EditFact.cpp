@@ -6,6 +6,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/UsageViewOpeners.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/button.h>
@@ -78,10 +79,8 @@ void CDlgW8EditFact::SetSources(CGameData* data) {
 }
 
 void CDlgW8EditFact::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.fact = pickers.fact ? pickers.fact : defaults.fact;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::fact, &Pickers::number,
+                                   &Pickers::name);
 }
 
 void CDlgW8EditFact::CreateControls() {
@@ -182,12 +181,7 @@ void CDlgW8EditFact::LoadRecord(bool reload) {
 }
 
 void CDlgW8EditFact::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8FactNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8FactNameLimit, kIdcName);
 }
 
 bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {

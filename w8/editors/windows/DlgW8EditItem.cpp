@@ -30,16 +30,17 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/editors/windows/W8SpellMissileControls.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -252,12 +253,8 @@ void CDlgW8EditItem::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditItem::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,
+                                   &Pickers::number, &Pickers::name, &Pickers::picture);
 }
 
 wxSizer* CDlgW8EditItem::CreateLeftColumn() {
@@ -609,16 +606,10 @@ void CDlgW8EditItem::FillLists() {
 }
 
 void CDlgW8EditItem::CreatePreview() {
-    if (m_pRender || !m_pPreviewPlaceholder)
+    if (m_pRender)
         return;
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
-    if (!m_pRender)
-        return;
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
-    m_pRender->Render();
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
 }
 
 bool CDlgW8EditItem::OnInitDialog() {
@@ -1102,12 +1093,7 @@ void CDlgW8EditItem::PickById() {
 }
 
 void CDlgW8EditItem::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, 29))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, 29, kIdcName);
 }
 
 bool CDlgW8EditItem::PickSourceRecord(int& source, bool forNew) {

@@ -14,6 +14,7 @@
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 
@@ -98,11 +99,8 @@ void CDlgW8EditLoot::SetSources(CGameData* data) {
 }
 
 void CDlgW8EditLoot::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.loot = pickers.loot ? pickers.loot : defaults.loot;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.entry = pickers.entry ? pickers.entry : defaults.entry;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::loot, &Pickers::number,
+                                   &Pickers::name, &Pickers::entry);
 }
 
 void CDlgW8EditLoot::CreateControls() {
@@ -248,11 +246,7 @@ void CDlgW8EditLoot::OnApplyRefused() {
 }
 
 void CDlgW8EditLoot::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kName.size - 1) || !m_pEdit->SetName(name))
-        return;
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kName.size - 1, kIdcName);
 }
 
 bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {

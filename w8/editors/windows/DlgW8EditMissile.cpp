@@ -15,9 +15,9 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -31,7 +31,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -99,16 +98,9 @@ CDlgW8EditMissile::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label) {
-    grid->Add(new wxStaticText(dialog, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(row, 1, wxEXPAND);
-    return row;
-}
-
-void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
-    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-}
+using w8form::AddRow;
+using w8form::AddTo;
+using w8form::Grid;
 
 } // namespace
 
@@ -128,29 +120,17 @@ void CDlgW8EditMissile::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditMissile::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.missile = pickers.missile ? pickers.missile : defaults.missile;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.real = pickers.real ? pickers.real : defaults.real;
-    m_pickers.effects = pickers.effects ? pickers.effects : defaults.effects;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers =
+        WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::missile, &Pickers::resource,
+                           &Pickers::number, &Pickers::real, &Pickers::effects, &Pickers::name);
 }
 
 void CDlgW8EditMissile::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 140), 0, wxEXPAND | wxBOTTOM, 4);
-    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcName, 140), 1);
-    AddTo(nameRow, new wxButton(this, kIdcRename, Label(kLabelRename)));
-    AddTo(nameRow, MakeLabel(this, Label(kLabelId)));
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcRecordId, 40));
-    AddTo(nameRow, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
-    left->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* records = new wxBoxSizer(wxHORIZONTAL);
-    records->Add(new wxButton(this, kIdcCreateNew, Label(kLabelCreateNew)), 1, wxRIGHT, 3);
-    records->Add(new wxButton(this, kIdcRecreate, Label(kLabelRecreate)), 1);
-    left->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
+    AddRecordRows(this, left,
+                  {kIdcSelector, kIdcSortedSelector, kIdcName, kIdcRename, kIdcRecordId, kIdcPickId,
+                   kIdcCreateNew, kIdcRecreate},
+                  {Label(kLabelRename), Label(kLabelId), Label(kLabelCreateNew), Label(kLabelRecreate)});
 
     auto* grid = new wxFlexGridSizer(2, 3, 4);
     grid->AddGrowableCol(1, 1);
@@ -201,16 +181,10 @@ void CDlgW8EditMissile::CreateControls() {
 }
 
 void CDlgW8EditMissile::CreatePreview() {
-    if (m_pRender || !m_pPreviewPlaceholder)
+    if (m_pRender)
         return;
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
-    if (!m_pRender)
-        return;
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
-    m_pRender->Render();
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
 }
 
 bool CDlgW8EditMissile::OnInitDialog() {
@@ -240,9 +214,9 @@ void CDlgW8EditMissile::LoadRecord(bool reload) {
     if (reload)
         m_pEdit->Load(m_nRecord);
     const CW8MissileEditController& edit = *m_pEdit;
-    SelectListEntry(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
+    w8form::SelectChoice(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
-    SetCheckBox(this, kIdcPassThrough, edit.Get(kPassThroughCreatures) != 0);
+    w8form::SetCheck(this, kIdcPassThrough, edit.Get(kPassThroughCreatures) != 0);
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcRadius, vl::FormatW(L"%.6f", double(edit.GetRadius())));
     SetDlgItemTextStr(this, kIdcCombatSound,
@@ -268,19 +242,13 @@ void CDlgW8EditMissile::ShowEffects() {
 }
 
 void CDlgW8EditMissile::ShowScript() {
-    const std::string script = m_pEdit->GetNarrow(kScript);
-    std::wstring shown = vl::AnsiToWide(script);
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
-    SetDlgItemTextStr(this, kIdcScript, shown.empty() ? LoadResString(kIdsNone) : shown);
-    EnableDlgItem(this, kIdcEditScript, !script.empty() && ConnectedServices().w8TextScriptEditor);
-    m_models = ReadW8ScriptModels(m_pData->GetW8Store().get(), script, kW8MissileScriptKind, kFlyRole);
-    ShowScriptModels(this, kIdcModel, m_models);
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kScript), kW8MissileScriptKind,
+                                   kIdcScript, kIdcEditScript, kIdcModel, kFlyRole);
     ShowPreview();
 }
 
 void CDlgW8EditMissile::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, IsCheckBoxChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -331,12 +299,7 @@ void CDlgW8EditMissile::OpenUsageRow(int row) {
 }
 
 void CDlgW8EditMissile::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8MissileNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8MissileNameLimit, kIdcName);
 }
 
 bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
@@ -348,7 +311,8 @@ bool CDlgW8EditMissile::OnButton(int id) {
     CW8MissileEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8MissileModelKind, GetListSelection(this, kIdcModel), m_models.models))
+        if (EditChosenModel(this, kW8MissileModelKind, w8form::ChoiceSelection(this, kIdcModel),
+                            m_models.models))
             ShowPreview();
         return true;
     case kIdcRename:
@@ -365,13 +329,9 @@ bool CDlgW8EditMissile::OnButton(int id) {
         return true;
     case kIdcEditScript: {
         // A script saved under a new name, or edited, becomes the missile's script.
-        const std::string script = edit.GetNarrow(kScript);
-        const auto& editor = ConnectedServices().w8TextScriptEditor;
-        if (!editor || script.empty())
-            return true;
-        const std::wstring name =
-            editor(this, vl::AnsiToWide(script), kW8MissileScriptKind, LoadResString(kIdsMissile));
-        if (!name.empty() && edit.SetScript(vl::WideToAnsi(name))) {
+        const std::string name =
+            EditScriptText(this, edit.GetNarrow(kScript), kW8MissileScriptKind, LoadResString(kIdsMissile));
+        if (!name.empty() && edit.SetScript(name)) {
             Touch();
             ShowScript();
         }
@@ -398,7 +358,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
     case kIdcPassThrough:
         if (m_bLoaded)
-            edit.SetPassThrough(IsCheckBoxChecked(this, id));
+            edit.SetPassThrough(w8form::IsChecked(this, id));
         Touch();
         return true;
     case kIdcEditRadius: {
@@ -449,7 +409,7 @@ bool CDlgW8EditMissile::OnCommand(int id, int code) {
         }
         if (id == kIdcAttackMode) {
             if (m_bLoaded)
-                m_pEdit->SetAttackMode(GetListSelection(this, id));
+                m_pEdit->SetAttackMode(w8form::ChoiceSelection(this, id));
             Touch();
             return true;
         }

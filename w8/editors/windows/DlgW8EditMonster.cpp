@@ -25,10 +25,10 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/W8SpellEditController.h"
@@ -310,11 +310,8 @@ void CDlgW8EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditMonster::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,
+                                   &Pickers::number, &Pickers::name);
 }
 
 wxSizer* CDlgW8EditMonster::CreateLeftColumn() {
@@ -756,17 +753,11 @@ void CDlgW8EditMonster::CreatePreview() {
     if (m_pRender || !m_pPreviewPlaceholder)
         return;
     const wxSize size = m_pPreviewPlaceholder->GetMinSize();
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
-    if (!m_pRender)
-        return;
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
     // The view takes the room the placeholder asked for, not what it was given.
-    if (wxWindow* view = FindWindow(kIdcPreview))
+    if (wxWindow* view = m_pRender ? FindWindow(kIdcPreview) : nullptr)
         view->SetMinSize(size);
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
-    m_pRender->Render();
 }
 
 bool CDlgW8EditMonster::OnInitDialog() {
@@ -1028,22 +1019,10 @@ void CDlgW8EditMonster::ShowModel(bool reparse) {
     if (reparse) {
         const W8MonsterModelChoice choice = GetW8MonsterModelChoice(descriptor);
         m_models = choice.models;
-        ClearComboControl(this, kIdcModels);
-        for (int i = 0; i < int(m_models.size()); ++i)
-            AddComboItem(this, kIdcModels, vl::AnsiToWide(m_models[std::size_t(i)]), i);
-        SelectChoice(this, kIdcModels, choice.selected);
-        EnableDlgItem(this, kIdcModels, m_models.size() >= 2);
+        ShowModelList(this, kIdcModels, m_models, choice.selected);
     }
-    if (!m_pRender)
-        return;
-    m_pRender->ClearLayer(0, kMonsterModelLayer);
-    m_pRender->Render();
-    const int selected = ChoiceSelection(this, kIdcModels);
-    if (IsChecked(this, kIdcShowModel) && selected >= 0 && selected < int(m_models.size())) {
-        m_pRender->ShowMonsterModel(vl::AnsiToWide(m_models[std::size_t(selected)]), kMonsterModelLayer,
-                                    descriptor);
-        m_pRender->Render();
-    }
+    ShowChosenModel(this, m_pRender.get(), 0, kMonsterModelLayer, IsChecked(this, kIdcShowModel), kIdcModels,
+                    m_models, descriptor);
 }
 
 // ---- edits ----

@@ -17,10 +17,10 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
-#include "render/windows/RenderCanvas.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
@@ -36,7 +36,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -53,7 +52,6 @@ const unsigned kIdsSelectById = 11803;
 const unsigned kIdsPowerSelectionFirst = 11753;
 const unsigned kIdsSplashRing = 11758;
 const unsigned kIdsTrapsLocks = 11759;
-const unsigned kIdsNone = 394;
 
 enum Label : int {
     kLabelApply,
@@ -194,23 +192,9 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     return pickers;
 }
 
-wxBoxSizer* AddRow(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label,
-                   int labelId = wxID_ANY) {
-    grid->Add(new wxStaticText(dialog, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    grid->Add(row, 1, wxEXPAND);
-    return row;
-}
-
-void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
-    row->Add(control, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-}
-
-wxFlexGridSizer* Grid() {
-    auto* grid = new wxFlexGridSizer(2, 3, 4);
-    grid->AddGrowableCol(1, 1);
-    return grid;
-}
+using w8form::AddRow;
+using w8form::AddTo;
+using w8form::Grid;
 
 std::wstring Float(float value) {
     return vl::FormatW(L"%.6f", double(value));
@@ -235,33 +219,19 @@ void CDlgW8EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW8EditSpell::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.spell = pickers.spell ? pickers.spell : defaults.spell;
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.resource = pickers.resource ? pickers.resource : defaults.resource;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.real = pickers.real ? pickers.real : defaults.real;
-    m_pickers.dice = pickers.dice ? pickers.dice : defaults.dice;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::spell, &Pickers::entity,
+                                   &Pickers::resource, &Pickers::number, &Pickers::real, &Pickers::dice,
+                                   &Pickers::name);
 }
 
 // ---- building ----
 
 wxSizer* CDlgW8EditSpell::CreateLeftColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 140), 0, wxEXPAND | wxBOTTOM,
-                4);
-    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcName, 140), 1);
-    AddTo(nameRow, new wxButton(this, kIdcRename, Label(kLabelRename)));
-    AddTo(nameRow, MakeLabel(this, Label(kLabelId)));
-    AddTo(nameRow, MakeReadOnlyEdit(this, kIdcRecordId, 40));
-    AddTo(nameRow, MakeSmallButton(this, kIdcPickId, SmallButtonRole::Pick));
-    column->Add(nameRow, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* records = new wxBoxSizer(wxHORIZONTAL);
-    records->Add(new wxButton(this, kIdcCreateNew, Label(kLabelCreateNew)), 1, wxRIGHT, 3);
-    records->Add(new wxButton(this, kIdcRecreate, Label(kLabelRecreate)), 1);
-    column->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
+    AddRecordRows(this, column,
+                  {kIdcSelector, kIdcSortedSelector, kIdcName, kIdcRename, kIdcRecordId, kIdcPickId,
+                   kIdcCreateNew, kIdcRecreate},
+                  {Label(kLabelRename), Label(kLabelId), Label(kLabelCreateNew), Label(kLabelRecreate)});
 
     wxFlexGridSizer* grid = Grid();
     AddTo(AddRow(this, grid, Label(kLabelSphere)),
@@ -429,15 +399,12 @@ void CDlgW8EditSpell::FillLists() {
 }
 
 void CDlgW8EditSpell::CreatePreview() {
-    if (m_pRender || !m_pPreviewPlaceholder)
+    if (m_pRender)
         return;
-    m_pRender.reset(CreateRenderWindow(this, m_pPreviewPlaceholder));
-    m_pPreviewPlaceholder = nullptr;
+    m_pRender = CreateModelPreview(this, m_pPreviewPlaceholder, *m_pData, kRenderFlags,
+                                   [this](int code) { OnRenderWindowEvent(code); });
     if (!m_pRender)
         return;
-    m_pRender->SetGameStore(m_pData->GetW8Store().get());
-    m_pRender->ModifyFlags(kRenderFlags, 0);
-    m_pRender->SetCallback([this](int code, const void*, int) { OnRenderWindowEvent(code); });
     m_pRender->focusLayer = kFocusLayer;
     m_pRender->reverseView = true;
     m_pRender->ResetCamera(true, false);
@@ -476,10 +443,10 @@ void CDlgW8EditSpell::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcDescription, edit.GetDescription());
     for (const ChoiceControls& c : kChoices)
-        SelectListEntry(this, c.id, edit.GetChoice(*c.field));
+        w8form::SelectChoice(this, c.id, edit.GetChoice(*c.field));
     for (const CheckControls& c : kChecks)
-        SetCheckBox(this, c.id, edit.IsOn(*c.field) != c.inverted);
-    SetCheckBox(this, kIdcHasProjectile, edit.IsOn(kHasProjectile));
+        w8form::SetCheck(this, c.id, edit.IsOn(*c.field) != c.inverted);
+    w8form::SetCheck(this, kIdcHasProjectile, edit.IsOn(kHasProjectile));
     ShowNumbers();
     ShowProjectile();
     ShowScript();
@@ -505,7 +472,7 @@ void CDlgW8EditSpell::ShowNumbers() {
 }
 
 void CDlgW8EditSpell::ShowProjectile() {
-    const bool projectile = IsCheckBoxChecked(this, kIdcHasProjectile);
+    const bool projectile = w8form::IsChecked(this, kIdcHasProjectile);
     for (int id : {int(kIdcMissileLabel), int(kIdcMissileName), int(kIdcPickMissile), int(kIdcOpenMissile)})
         EnableDlgItem(this, id, projectile);
     SetDlgItemTextStr(this, kIdcSoundLabel, LoadResStringPart(kIdsSoundLabels, projectile ? 0 : 1));
@@ -515,19 +482,13 @@ void CDlgW8EditSpell::ShowProjectile() {
 }
 
 void CDlgW8EditSpell::ShowScript() {
-    const std::string script = m_pEdit->GetNarrow(kAppearanceScript);
-    std::wstring shown = vl::AnsiToWide(script);
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
-    SetDlgItemTextStr(this, kIdcScript, shown.empty() ? LoadResString(kIdsNone) : shown);
-    EnableDlgItem(this, kIdcEditScript, !script.empty() && ConnectedServices().w8TextScriptEditor);
-    m_models = ReadW8ScriptModels(m_pData->GetW8Store().get(), script, kW8SpellScriptKind);
-    ShowScriptModels(this, kIdcModel, m_models);
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+                                   kIdcScript, kIdcEditScript, kIdcModel);
     ShowPreview();
 }
 
 void CDlgW8EditSpell::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8SpellModelKind, IsCheckBoxChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8SpellModelKind, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -624,14 +585,10 @@ void CDlgW8EditSpell::PickScript() {
 }
 
 void CDlgW8EditSpell::EditScriptText() {
-    const auto& editor = ConnectedServices().w8TextScriptEditor;
-    const std::string script = m_pEdit->GetNarrow(kAppearanceScript);
-    if (!editor || script.empty())
-        return;
     // A script saved under a new name, or edited, becomes the spell's script.
-    const std::wstring name =
-        editor(this, vl::AnsiToWide(script), kW8SpellScriptKind, LoadResString(kIdsSpell));
-    if (name.empty() || !m_pEdit->SetAppearanceScript(vl::WideToAnsi(name)))
+    const std::string name = ::EditScriptText(this, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+                                              LoadResString(kIdsSpell));
+    if (name.empty() || !m_pEdit->SetAppearanceScript(name))
         return;
     Touch();
     ShowScript();
@@ -678,12 +635,7 @@ void CDlgW8EditSpell::OpenRowOf(int listId, int row) {
 // ---- records ----
 
 void CDlgW8EditSpell::RenameRecord() {
-    std::wstring name = m_pEdit->GetName();
-    if (!m_pickers.name(this, name, kW8SpellNameLimit))
-        return;
-    m_pEdit->SetName(name);
-    Touch();
-    SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
+    RenameThrough(m_pickers.name, kW8SpellNameLimit, kIdcName);
 }
 
 bool CDlgW8EditSpell::PickSourceRecord(int& source, bool) {
@@ -695,7 +647,8 @@ bool CDlgW8EditSpell::OnButton(int id) {
     CW8SpellEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8SpellModelKind, GetListSelection(this, kIdcModel), m_models.models))
+        if (EditChosenModel(this, kW8SpellModelKind, w8form::ChoiceSelection(this, kIdcModel),
+                            m_models.models))
             ShowPreview();
         return true;
     case kIdcRename:
@@ -770,14 +723,14 @@ bool CDlgW8EditSpell::OnCheckBox(int id) {
     if (id == kIdcHasProjectile) {
         ShowProjectile();
         if (m_bLoaded)
-            m_pEdit->SetOn(kHasProjectile, IsCheckBoxChecked(this, id));
+            m_pEdit->SetOn(kHasProjectile, w8form::IsChecked(this, id));
         Touch();
         return true;
     }
     for (const CheckControls& c : kChecks)
         if (c.id == id) {
             if (m_bLoaded)
-                m_pEdit->SetOn(*c.field, IsCheckBoxChecked(this, id) != c.inverted);
+                m_pEdit->SetOn(*c.field, w8form::IsChecked(this, id) != c.inverted);
             Touch();
             return true;
         }
@@ -792,7 +745,7 @@ bool CDlgW8EditSpell::OnChoice(int id) {
     for (const ChoiceControls& c : kChoices)
         if (c.id == id) {
             if (m_bLoaded)
-                m_pEdit->SetChoice(*c.field, GetListSelection(this, id));
+                m_pEdit->SetChoice(*c.field, w8form::ChoiceSelection(this, id));
             Touch();
             return true;
         }

@@ -6,8 +6,9 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
-#include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -53,9 +54,7 @@ CDlgW8ModifyEncounterTableEntry::CDlgW8ModifyEncounterTableEntry(const CW8Encoun
 }
 
 void CDlgW8ModifyEncounterTableEntry::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.monster = pickers.monster ? pickers.monster : defaults.monster;
-    m_pickers.script = pickers.script ? pickers.script : defaults.script;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::monster, &Pickers::script);
 }
 
 void CDlgW8ModifyEncounterTableEntry::CreateControls() {
@@ -94,8 +93,8 @@ bool CDlgW8ModifyEncounterTableEntry::OnInitDialog() {
         AddComboItem(this, kIdcChance, std::to_wstring(chance), chance);
     for (int value = 0; value < kW8EncounterExtraValueCount; ++value)
         AddComboItem(this, kIdcExtraValue, std::to_wstring(value), value);
-    SelectListEntry(this, kIdcChance, FindComboItemByData(this, kIdcChance, m_values.chance));
-    SelectListEntry(this, kIdcExtraValue, m_values.extraValue);
+    w8form::SelectChoice(this, kIdcChance, FindComboItemByData(this, kIdcChance, m_values.chance));
+    w8form::SelectChoice(this, kIdcExtraValue, m_values.extraValue);
     SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(m_values.level));
     SetDlgItemTextStr(this, kIdcMonster, GetEntityName(m_values.monster, kEntityMonster));
     ShowScript(ShowW8EncounterScript(m_values.script, true));
@@ -173,9 +172,9 @@ void CDlgW8ModifyEncounterTableEntry::OnOK() {
         return;
     }
     // A list left without a selection keeps the stored value.
-    if (const int chance = GetListSelection(this, kIdcChance); chance >= 0)
+    if (const int chance = w8form::ChoiceSelection(this, kIdcChance); chance >= 0)
         m_values.chance = GetComboItemData(this, kIdcChance, chance);
-    if (const int extra = GetListSelection(this, kIdcExtraValue); extra >= 0)
+    if (const int extra = w8form::ChoiceSelection(this, kIdcExtraValue); extra >= 0)
         m_values.extraValue = extra;
     m_values.script = script;
     EndDialog(vl::kIdcOk);

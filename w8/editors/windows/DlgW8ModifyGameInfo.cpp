@@ -15,7 +15,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w7/media/StiImage.h"
-#include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -94,11 +94,11 @@ void FillNamed(wxWindow* page, int id, int count, const std::function<std::wstri
 }
 
 void SelectData(wxWindow* page, int id, int value) {
-    SelectListEntry(page, id, FindComboItemByData(page, id, value));
+    w8form::SelectChoice(page, id, FindComboItemByData(page, id, value));
 }
 
 int SelectedData(wxWindow* page, int id) {
-    const int at = GetListSelection(page, id);
+    const int at = w8form::ChoiceSelection(page, id);
     return at < 0 ? -2 : GetComboItemData(page, id, at);
 }
 
@@ -133,6 +133,57 @@ protected:
         if (AddW8StiIconsToImageList(mRowPictures, icons, kW8IconCellSize, kW8IconCellSize))
             list->SetImageList(mRowPictures.Get());
     }
+    // The page's main list, on top of the sizer.
+    CExtListCtrl* AddMainList(wxSizer* sizer, int id, int height) {
+        CExtListCtrl* list = List(id);
+        list->SetMinSize(wxSize(-1, height));
+        sizer->Add(list, 1, wxEXPAND | wxALL, 4);
+        return list;
+    }
+    // The attribute values of the chosen race or class under their label: a row per attribute.
+    wxSizer* MakeAttributeColumn(const std::wstring& label, CExtListCtrl*& list) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        column->Add(new wxStaticText(this, wxID_ANY, label));
+        list = List(D::kIdcRequirements);
+        list->SetMinSize(wxSize(170, 120));
+        column->Add(list, 1, wxEXPAND);
+        list->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
+        list->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
+        for (int a = 0; a < kW8InfoAttributeCount; ++a)
+            list->InsertItem(a, Text().GetAttributeName(a));
+        return column;
+    }
+    // The starting items beside their label: each a name box (firstId + 2 * slot) and its picker after it.
+    void AddStartingItems(wxSizer* sizer, wxWindow* label, int firstId) {
+        auto* items = new wxBoxSizer(wxHORIZONTAL);
+        items->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        auto* itemGrid = new wxGridSizer(3, 2, 4);
+        for (int k = 0; k < kW8InfoStartingItems; ++k)
+            itemGrid->Add(
+                MakeControlRow({MakeReadOnlyEdit(this, firstId + 2 * k, 150),
+                                MakeSmallButton(this, firstId + 2 * k + 1, SmallButtonRole::Pick)}));
+        items->Add(itemGrid, 1);
+        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
+    }
+    // The starting item's slot whose picker has the id, or -1.
+    static int StartingItemPicked(int id, int firstId) {
+        const int at = id - firstId;
+        return at > 0 && at < 2 * kW8InfoStartingItems && at % 2 ? at / 2 : -1;
+    }
+    void ShowStartingItems(int firstId, bool has, const std::function<int(int slot)>& item) {
+        for (int k = 0; k < kW8InfoStartingItems; ++k)
+            SetDlgItemTextStr(this, firstId + 2 * k, has ? GetEntityName(item(k), kEntityItem) : L"");
+    }
+    void AddDescription(wxSizer* sizer) {
+        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
+                                  wxTE_MULTILINE | wxTE_READONLY),
+                   0, wxEXPAND | wxALL, 4);
+    }
+    void FillAbilityChoices(int slots) {
+        for (int k = 0; k < slots; ++k)
+            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
+                      [this](int n) { return Text().GetAbilityName(n); });
+    }
     bool PickItem(int& item) { return mHost.GetPickers().item(this, item); }
     bool PickNumber(int& value, int low, int high) {
         return mHost.GetPickers().number(this, value, low, high, 0);
@@ -159,16 +210,10 @@ class CGameInfoClasses : public CGameInfoPage {
 public:
     CGameInfoClasses(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mClasses = List(D::kIdcClassList);
-        mClasses->SetMinSize(wxSize(-1, 110));
-        sizer->Add(mClasses, 1, wxEXPAND | wxALL, 4);
+        mClasses = AddMainList(sizer, D::kIdcClassList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* left = new wxBoxSizer(wxVERTICAL);
-        left->Add(new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kRequirementsLabel)));
-        mRequirements = List(D::kIdcRequirements);
-        mRequirements->SetMinSize(wxSize(170, 120));
-        left->Add(mRequirements, 1, wxEXPAND);
-        row->Add(left, 0, wxEXPAND | wxRIGHT, 6);
+        row->Add(MakeAttributeColumn(Part(kIdsClassLabels, kRequirementsLabel), mRequirements), 0,
+                 wxEXPAND | wxRIGHT, 6);
         auto* skills = new wxGridSizer(2, 4, 4);
         for (int g = 0; g < 4; ++g) {
             auto* box = new wxBoxSizer(wxVERTICAL);
@@ -222,19 +267,10 @@ public:
         grid->Add(schools);
         row->Add(grid, 0);
         sizer->Add(row, 0, wxEXPAND | wxALL, 4);
-        auto* items = new wxBoxSizer(wxHORIZONTAL);
-        items->Add(new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kStartingEquipmentLabel)), 0,
-                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        auto* itemGrid = new wxGridSizer(3, 2, 4);
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            itemGrid->Add(MakeControlRow(
-                {MakeReadOnlyEdit(this, D::kIdcClassItem0 + 2 * k, 150),
-                 MakeSmallButton(this, D::kIdcClassItem0 + 2 * k + 1, SmallButtonRole::Pick)}));
-        items->Add(itemGrid, 1);
-        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddStartingItems(sizer,
+                         new wxStaticText(this, wxID_ANY, Part(kIdsClassLabels, kStartingEquipmentLabel)),
+                         D::kIdcClassItem0);
+        AddDescription(sizer);
         SetSizer(sizer);
         Fill();
     }
@@ -271,19 +307,13 @@ private:
         for (int c : {kHitPointsColumn, kMagicLevelOffsetColumn, kMagicSchoolsColumn, kBonusSkillColumn,
                       kProfessionalColumn, kAbilitiesColumn})
             mClasses->InsertColumn(mClasses->GetListColumnCount(), Part(kIdsClassLabels, c));
-        mRequirements->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
-        mRequirements->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
-        for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mRequirements->InsertItem(a, text.GetAttributeName(a));
         for (int g = 0; g < kW8InfoExperienceGroups; ++g)
             AddComboItem(this, D::kIdcExperienceGroup, Part(kIdsExperienceGroups, g), g);
         auto skill = [&](int s) { return text.GetSkillName(s); };
         FillNamed(this, D::kIdcBonusSkill, kW8InfoSkillCount, skill);
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             FillNamed(this, D::kIdcProfessional0 + k, kW8InfoSkillCount, skill);
-        for (int k = 0; k < kW8InfoClassAbilitySlots; ++k)
-            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
-                      [&](int n) { return text.GetAbilityName(n); });
+        FillAbilityChoices(kW8InfoClassAbilitySlots);
         SetRowPictures(mClasses, L"char generation\\cg_icons_profession.sti", W8ProfessionIconFrames(),
                        kW8InfoClassCount);
         for (int c = 0; c < kW8InfoClassCount; ++c) {
@@ -352,19 +382,16 @@ private:
         }
         SetDlgItemTextStr(this, D::kIdcHitPoints, vl::FormatW(L"%.6f", double(edit.GetHitPoints(c))));
         SetDlgItemTextStr(this, D::kIdcMagicLevelOffset, std::to_wstring(edit.GetMagicLevelOffset(c)));
-        SelectListEntry(this, D::kIdcExperienceGroup, edit.GetExperienceGroup(c));
+        w8form::SelectChoice(this, D::kIdcExperienceGroup, edit.GetExperienceGroup(c));
         for (int s = 0; s < 4; ++s)
-            SetCheckBox(this, D::kIdcSchool0 + s, edit.GetMagicSchools(c) & (1 << s));
+            w8form::SetCheck(this, D::kIdcSchool0 + s, edit.GetMagicSchools(c) & (1 << s));
         SelectData(this, D::kIdcBonusSkill, edit.GetBonusSkill(c));
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             SelectData(this, D::kIdcProfessional0 + k, edit.GetProfessionalSkill(c, k));
         for (int k = 0; k < kW8InfoClassAbilitySlots; ++k)
             SelectData(this, D::kIdcAbility0 + k, edit.GetClassAbility(c, k));
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            SetDlgItemTextStr(this, D::kIdcClassItem0 + 2 * k,
-                              edit.Has(W8GameInfo::ClassStartingItems)
-                                  ? GetEntityName(edit.GetClassStartingItem(c, k), kEntityItem)
-                                  : L"");
+        ShowStartingItems(D::kIdcClassItem0, edit.Has(W8GameInfo::ClassStartingItems),
+                          [&](int slot) { return edit.GetClassStartingItem(c, slot); });
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetClassName(c + kW8InfoClassCount));
         ShowSkillChecks();
         mShowing = false;
@@ -395,7 +422,7 @@ private:
         CW8GameInfoEditController& edit = Edit();
         const int data = SelectedData(this, id);
         if (id == D::kIdcExperienceGroup)
-            edit.SetExperienceGroup(mClass, GetListSelection(this, id));
+            edit.SetExperienceGroup(mClass, w8form::ChoiceSelection(this, id));
         else if (id == D::kIdcBonusSkill)
             edit.SetBonusSkill(mClass, data);
         else if (id >= D::kIdcProfessional0 && id < D::kIdcProfessional0 + kW8InfoProfessionalSlots)
@@ -420,11 +447,9 @@ private:
         } else if (id >= D::kIdcSchool0 && id < D::kIdcSchool0 + 4) {
             int bits = 0;
             for (int s = 0; s < 4; ++s)
-                bits |= IsCheckBoxChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
+                bits |= w8form::IsChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
             edit.SetMagicSchools(mClass, bits);
-        } else if (id > D::kIdcClassItem0 && id < D::kIdcClassItem0 + 2 * kW8InfoStartingItems &&
-                   (id - D::kIdcClassItem0) % 2) {
-            const int slot = (id - D::kIdcClassItem0) / 2;
+        } else if (const int slot = StartingItemPicked(id, D::kIdcClassItem0); slot >= 0) {
             int item = edit.GetClassStartingItem(mClass, slot);
             if (PickItem(item))
                 edit.SetClassStartingItem(mClass, slot, item);
@@ -447,16 +472,10 @@ class CGameInfoRaces : public CGameInfoPage {
 public:
     CGameInfoRaces(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mRaces = List(D::kIdcRaceList);
-        mRaces->SetMinSize(wxSize(-1, 110));
-        sizer->Add(mRaces, 1, wxEXPAND | wxALL, 4);
+        mRaces = AddMainList(sizer, D::kIdcRaceList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* left = new wxBoxSizer(wxVERTICAL);
-        left->Add(new wxStaticText(this, wxID_ANY, Part(kIdsRaceLabels, kRaceAttributesLabel)));
-        mAttributes = List(D::kIdcRequirements);
-        mAttributes->SetMinSize(wxSize(170, 120));
-        left->Add(mAttributes, 1, wxEXPAND);
-        row->Add(left, 0, wxEXPAND | wxRIGHT, 6);
+        row->Add(MakeAttributeColumn(Part(kIdsRaceLabels, kRaceAttributesLabel), mAttributes), 0,
+                 wxEXPAND | wxRIGHT, 6);
         auto* abilities = new wxBoxSizer(wxVERTICAL);
         abilities->Add(new wxStaticText(this, wxID_ANY, Part(kIdsRaceLabels, kRaceAbilitiesColumn)));
         for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
@@ -472,19 +491,8 @@ public:
         }
         row->Add(resists, 1);
         sizer->Add(row, 0, wxEXPAND | wxALL, 4);
-        auto* items = new wxBoxSizer(wxHORIZONTAL);
-        items->Add(new wxStaticText(this, D::kIdcRaceItemsLabel, L""), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                   4);
-        auto* itemGrid = new wxGridSizer(3, 2, 4);
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            itemGrid->Add(
-                MakeControlRow({MakeReadOnlyEdit(this, D::kIdcRaceItem0 + 2 * k, 150),
-                                MakeSmallButton(this, D::kIdcRaceItem0 + 2 * k + 1, SmallButtonRole::Pick)}));
-        items->Add(itemGrid, 1);
-        sizer->Add(items, 0, wxEXPAND | wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddStartingItems(sizer, new wxStaticText(this, D::kIdcRaceItemsLabel, L""), D::kIdcRaceItem0);
+        AddDescription(sizer);
         SetSizer(sizer);
         Fill();
     }
@@ -497,13 +505,7 @@ private:
             mRaces->InsertColumn(1 + a, text.GetAttributeName(a));
         for (int c : {kSumColumn, kResistancesColumn, kRaceAbilitiesColumn})
             mRaces->InsertColumn(mRaces->GetListColumnCount(), Part(kIdsRaceLabels, c));
-        mAttributes->InsertColumn(0, Part(kIdsClassLabels, kAttributeColumn));
-        mAttributes->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
-        for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mAttributes->InsertItem(a, text.GetAttributeName(a));
-        for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
-            FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
-                      [&](int n) { return text.GetAbilityName(n); });
+        FillAbilityChoices(kW8InfoRaceAbilitySlots);
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
             FillNamed(this, D::kIdcResistKind0 + k, 6, [&](int n) { return text.GetResistanceName(n); });
             AddComboItem(this, D::kIdcResistMode0 + 4 * k, Part(kIdsRaceLabels, kConstantMode), 0);
@@ -557,11 +559,8 @@ private:
     }
 
     void ShowItems() {
-        for (int k = 0; k < kW8InfoStartingItems; ++k)
-            SetDlgItemTextStr(this, D::kIdcRaceItem0 + 2 * k,
-                              Edit().Has(W8GameInfo::RaceStartingItems)
-                                  ? GetEntityName(Edit().GetFaerieItem(k), kEntityItem)
-                                  : L"");
+        ShowStartingItems(D::kIdcRaceItem0, Edit().Has(W8GameInfo::RaceStartingItems),
+                          [this](int slot) { return Edit().GetFaerieItem(slot); });
     }
 
     void ShowResistanceMode(int k, bool attribute) {
@@ -582,8 +581,8 @@ private:
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
             const W8ResistanceModifier m = edit.GetResistance(r, k);
             SelectData(this, D::kIdcResistKind0 + k, m.kind);
-            SelectListEntry(this, D::kIdcResistMode0 + 4 * k, m.IsAttribute() ? 1 : 0);
-            SelectListEntry(this, D::kIdcResistMode0 + 4 * k + 1, m.IsAttribute() ? m.value - 1001 : 0);
+            w8form::SelectChoice(this, D::kIdcResistMode0 + 4 * k, m.IsAttribute() ? 1 : 0);
+            w8form::SelectChoice(this, D::kIdcResistMode0 + 4 * k + 1, m.IsAttribute() ? m.value - 1001 : 0);
             SetDlgItemTextStr(this, D::kIdcResistMode0 + 4 * k + 2,
                               std::to_wstring(m.IsAttribute() ? 5 : m.value));
             ShowResistanceMode(k, m.IsAttribute());
@@ -596,9 +595,10 @@ private:
     void StoreResistance(int k) {
         W8ResistanceModifier m;
         m.kind = SelectedData(this, D::kIdcResistKind0 + k);
-        const bool attribute = GetListSelection(this, D::kIdcResistMode0 + 4 * k) == 1;
-        m.value = attribute ? 1001 + std::max(GetListSelection(this, D::kIdcResistMode0 + 4 * k + 1), 0)
-                            : GetDlgItemIntSigned(this, D::kIdcResistMode0 + 4 * k + 2);
+        const bool attribute = w8form::ChoiceSelection(this, D::kIdcResistMode0 + 4 * k) == 1;
+        m.value = attribute
+                      ? 1001 + std::max(w8form::ChoiceSelection(this, D::kIdcResistMode0 + 4 * k + 1), 0)
+                      : GetDlgItemIntSigned(this, D::kIdcResistMode0 + 4 * k + 2);
         Edit().SetResistance(mRace, k, m);
         ShowResistanceMode(k, attribute);
         FillRow(mRace);
@@ -644,9 +644,7 @@ private:
                 SetDlgItemTextStr(this, id - 1, std::to_wstring(value));
                 StoreResistance(k);
             }
-        } else if (id > D::kIdcRaceItem0 && id < D::kIdcRaceItem0 + 2 * kW8InfoStartingItems &&
-                   (id - D::kIdcRaceItem0) % 2) {
-            const int slot = (id - D::kIdcRaceItem0) / 2;
+        } else if (const int slot = StartingItemPicked(id, D::kIdcRaceItem0); slot >= 0) {
             int item = Edit().GetFaerieItem(slot);
             if (PickItem(item) && Edit().SetFaerieItem(slot, item))
                 ShowItems();
@@ -664,9 +662,7 @@ class CGameInfoSkills : public CGameInfoPage {
 public:
     CGameInfoSkills(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mSkills = List(D::kIdcSkillList);
-        mSkills->SetMinSize(wxSize(-1, 220));
-        sizer->Add(mSkills, 1, wxEXPAND | wxALL, 4);
+        mSkills = AddMainList(sizer, D::kIdcSkillList, 220);
         auto* grid = new wxFlexGridSizer(4, 4, 6);
         for (auto [label, id] :
              {std::pair{1, int(D::kIdcSkillAttribute1)}, std::pair{2, int(D::kIdcSkillAttribute2)},
@@ -676,9 +672,7 @@ public:
             grid->Add(Choice(this, id, 170));
         }
         sizer->Add(grid, 0, wxALL, 4);
-        sizer->Add(new wxTextCtrl(this, D::kIdcDescription, "", wxDefaultPosition, wxSize(-1, 34),
-                                  wxTE_MULTILINE | wxTE_READONLY),
-                   0, wxEXPAND | wxALL, 4);
+        AddDescription(sizer);
         SetSizer(sizer);
         const CTextHelper& text = Text();
         for (int a = 0; a < kW8InfoAttributeCount; ++a) {
@@ -720,10 +714,10 @@ private:
         mShowing = true;
         CW8GameInfoEditController& edit = Edit();
         EnableDlgItem(this, D::kIdcImportMode, s < kW8InfoClassSkillRows);
-        SelectListEntry(this, D::kIdcSkillAttribute1, edit.GetSkillField(s, W8SkillField::Attribute1));
-        SelectListEntry(this, D::kIdcSkillAttribute2, edit.GetSkillField(s, W8SkillField::Attribute2));
-        SelectListEntry(this, D::kIdcSkillGroup, edit.GetSkillField(s, W8SkillField::Group));
-        SelectListEntry(this, D::kIdcImportMode, edit.GetSkillField(s, W8SkillField::ImportMode));
+        w8form::SelectChoice(this, D::kIdcSkillAttribute1, edit.GetSkillField(s, W8SkillField::Attribute1));
+        w8form::SelectChoice(this, D::kIdcSkillAttribute2, edit.GetSkillField(s, W8SkillField::Attribute2));
+        w8form::SelectChoice(this, D::kIdcSkillGroup, edit.GetSkillField(s, W8SkillField::Group));
+        w8form::SelectChoice(this, D::kIdcImportMode, edit.GetSkillField(s, W8SkillField::ImportMode));
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetSkillDescription(s));
         mShowing = false;
     }
@@ -740,7 +734,7 @@ private:
                                    : id == D::kIdcSkillAttribute2 ? W8SkillField::Attribute2
                                    : id == D::kIdcSkillGroup      ? W8SkillField::Group
                                                                   : W8SkillField::ImportMode;
-        Edit().SetSkillField(mSkill, field, GetListSelection(this, id));
+        Edit().SetSkillField(mSkill, field, w8form::ChoiceSelection(this, id));
         FillRow(mSkill);
     }
 

@@ -57,13 +57,13 @@ bool IsChecked(wxWindow* dialog, int id) {
 }
 
 void SelectChoice(wxWindow* dialog, int id, int index) {
-    if (auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id)))
-        choice->SetSelection(index >= 0 && index < int(choice->GetCount()) ? index : wxNOT_FOUND);
+    if (auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(id)))
+        list->SetSelection(index >= 0 && index < int(list->GetCount()) ? index : wxNOT_FOUND);
 }
 
 int ChoiceSelection(wxWindow* dialog, int id) {
-    auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
-    return choice ? choice->GetSelection() : -1;
+    auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(id));
+    return list ? list->GetSelection() : -1;
 }
 
 void Colour(wxWindow* dialog, int id, const wxColour& colour) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // The name dialog on wide text of at most maxLength characters; true with the new name on OK.
@@ -32,7 +33,7 @@ class wxTextCtrl;
 namespace w8form {
 void SetCheck(wxWindow* dialog, int id, bool checked);
 bool IsChecked(wxWindow* dialog, int id);
-// An index outside the choice's entries leaves it without selection.
+// A choice or combo box; an index outside its entries leaves it without selection.
 void SelectChoice(wxWindow* dialog, int id, int index);
 int ChoiceSelection(wxWindow* dialog, int id);
 void Colour(wxWindow* dialog, int id, const wxColour& colour);
@@ -42,7 +43,6 @@ wxBoxSizer* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const std::wstring& 
 void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0);
 wxChoice* Choice(wxWindow* parent, int id, int width);
 wxTextCtrl* Edit(wxWindow* parent, int id, int width);
-// A W8 resource file of a kind, by name ("" for "None" when allowed); true on OK.
 // The game's 15 x 15 picture that stands beside a label (icons\<file>.sti, frame 0).
 wxWindow* LabelIcon(wxWindow* parent, int id, const wchar_t* file,
                     W8IconRecolour recolour = W8IconRecolour::None);
@@ -130,6 +130,21 @@ protected:
         int value = m_nRecord;
         if (count > 0 && number(this, value, 0, count - 1, titleId))
             SwitchTo(std::clamp(value, 0, count - 1));
+    }
+    // Asks the record's new name through the editor's name picker and shows the name the record took; a
+    // controller whose SetName answers refuses names it cannot take.
+    template <class NamePicker> void RenameThrough(const NamePicker& pick, int maxLength, int nameId) {
+        std::wstring name = m_pEdit->GetName();
+        if (!pick(this, name, maxLength))
+            return;
+        if constexpr (std::is_same_v<decltype(m_pEdit->SetName(name)), bool>) {
+            if (!m_pEdit->SetName(name))
+                return;
+        } else {
+            m_pEdit->SetName(name);
+        }
+        Touch();
+        SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
     // A selector's choice; true when the id is one of the selectors.
     bool OnSelectorChosen(int id) {

@@ -187,6 +187,48 @@ bool CDlgW8LocationBase::AskName(std::wstring& name, int maxLength) {
     return true;
 }
 
+void CDlgW8LocationBase::UseListCommands(unsigned menuId, int pasteCommand, std::function<void(int)> run) {
+    mListMenuId = menuId;
+    mListPasteCommand = pasteCommand;
+    mRunListCommand = std::move(run);
+}
+
+void CDlgW8LocationBase::OnListMenu() {
+    if (!mRunListCommand)
+        return;
+    wxMenu menu;
+    const bool selected = SelectedRow() >= 0;
+    const int commands[] = {kCmdListModify, kCmdListAddNew, kCmdListDelete};
+    for (int i = 0; i < 3; ++i)
+        if (selected || commands[i] == kCmdListAddNew)
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(mListMenuId, i));
+    if (mListPasteCommand) {
+        menu.AppendSeparator();
+        AddPasteItem(menu, mListPasteCommand);
+    }
+    if (const int chosen = TrackPopupMenuAt(this, menu))
+        mRunListCommand(chosen);
+}
+
+void CDlgW8LocationBase::OnListActivated(int row) {
+    if (mRunListCommand && row >= 0)
+        mRunListCommand(kCmdListModify);
+}
+
+bool CDlgW8LocationBase::OnListKey(int key, bool control) {
+    if (!mRunListCommand)
+        return false;
+    if (key == WXK_DELETE)
+        mRunListCommand(kCmdListDelete);
+    else if (key == WXK_INSERT)
+        mRunListCommand(kCmdListAddNew);
+    else if (control && key == 'E')
+        mRunListCommand(kCmdListModify);
+    else
+        return false;
+    return true;
+}
+
 void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     const int count = clipboard.GetCopiedCount(mPage.GetEntityKind());

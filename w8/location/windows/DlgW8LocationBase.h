@@ -8,6 +8,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,19 @@ protected:
     // The rows or their selection changed in the controller: the list follows.
     virtual void OnRowsChanged();
     virtual std::wstring CountText() const;
-    // The list's context menu (at the mouse), a double click, and keys pressed in the list.
-    virtual void OnListMenu() {}
-    virtual void OnListActivated(int row) { (void)row; }
-    virtual bool OnListKey(int key, bool control) { return (void)key, (void)control, false; }
+    // The list's context menu (at the mouse), a double click, and keys pressed in the list. Without
+    // UseListCommands they do nothing.
+    virtual void OnListMenu();
+    virtual void OnListActivated(int row);
+    virtual bool OnListKey(int key, bool control);
+    // The usual commands of a page's list, handed to run: the menu holds Modify, Add New and Delete, named
+    // by parts 0 to 2 of the string menuId (Modify and Delete only with a row selected), then the paste
+    // item after a separator when pasteCommand is not 0; a double click on a row runs Modify, and Delete,
+    // Insert and Ctrl+E run Delete, Add New and Modify. A page with a menu of its own overrides OnListMenu.
+    static constexpr int kCmdListModify = 32827;
+    static constexpr int kCmdListAddNew = 32828;
+    static constexpr int kCmdListDelete = 32829;
+    void UseListCommands(unsigned menuId, int pasteCommand, std::function<void(int command)> run);
     // The editor's "Paste %i %s from '%s'" item of a list menu: disabled without copied entities of the
     // page's kind.
     void AddPasteItem(wxMenu& menu, int id);
@@ -65,5 +75,8 @@ protected:
 
 private:
     bool mFilling = false;
+    std::function<void(int)> mRunListCommand;
+    unsigned mListMenuId = 0;
+    int mListPasteCommand = 0;
     std::vector<W8GoToEntry> mGoToEntries;
 };

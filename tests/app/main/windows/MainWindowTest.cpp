@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "render/RenderWindow.h"
 #include "render/windows/DlgW83DSettings.h"
+#include "tests/app/main/windows/DemoMainWindowTest.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -238,13 +239,7 @@ TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
 }
 
 // The open top-level windows of one kind.
-template <class Window> std::vector<Window*> OpenWindowsOf() {
-    std::vector<Window*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
-            found.push_back(typed);
-    return found;
-}
+using fixtures::OpenWindowsOf;
 
 template <class Window> void CloseAllOf() {
     for (Window* window : OpenWindowsOf<Window>())

@@ -9,6 +9,7 @@
 #include "app/main/windows/MainWindowBase.h"
 #include "app/main/windows/StoreConnections.h"
 #include "render/RenderWindow.h"
+#include "tests/app/main/windows/DemoMainWindowTest.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -39,13 +40,7 @@ using fixtures::PumpEvents;
 using namespace MainCommand;
 namespace fs = std::filesystem;
 
-template <class Window> std::vector<Window*> OpenWindowsOf() {
-    std::vector<Window*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
-            found.push_back(typed);
-    return found;
-}
+using fixtures::OpenWindowsOf;
 
 // Every file below a folder with its bytes.
 std::map<std::string, std::string> ReadFolder(const std::string& folder) {
@@ -70,42 +65,11 @@ void Choose(CExtListCtrl* list, int row) {
     list->SelectItem(row);
 }
 
-class W8ModelViewer : public ::testing::Test {
+class W8ModelViewer : public fixtures::DemoMainWindowTest {
 protected:
-    void SetUp() override {
-        static int run = 0;
-        const std::string name = "w8-model-viewer-" + std::to_string(run++);
-        gameFolder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-        CreateAppObjects();
-        ASSERT_TRUE(fixtures::InitializeGameProfile(*GetGameData(), name, gameFolder));
-        owner = new CFakeMainDlg();
-        ownerRef = owner;
-        main = owner->CreateMainWindow();
-        mainRef = main;
-        PumpEvents(50);
-    }
-    void TearDown() override {
-        for (wxWindow* window : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
-            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && !dialog->IsBeingDeleted())
-                dialog->DestroyWindow();
-        PumpEvents(20);
-        if (mainRef)
-            mainRef->Close(true);
-        PumpEvents(50);
-        DeleteAppObjects();
-    }
+    void SetUp() override { StartDemoGame("w8-model-viewer-", fixtures::DemoGame::W8); }
 
-    CDlgW83DModelViewer* Open(int command) {
-        EXPECT_TRUE(main->IsCommandEnabled(command)) << command;
-        EXPECT_TRUE(main->RunCommand(command));
-        PumpEvents(100);
-        auto windows = OpenWindowsOf<CDlgW83DModelViewer>();
-        EXPECT_EQ(windows.size(), 1u);
-        if (windows.empty())
-            return nullptr;
-        EXPECT_TRUE(GetOpenWindowList()->Contains(windows.front()));
-        return windows.front();
-    }
+    CDlgW83DModelViewer* Open(int command) { return DemoMainWindowTest::Open<CDlgW83DModelViewer>(command); }
 
     // Opens the selected row's editor, which must come up view-only, and closes it.
     template <class Dialog> void ExpectViewOnly(CDlgW83DModelViewer& viewer, int group) {
@@ -123,11 +87,6 @@ protected:
         EXPECT_TRUE(opened) << group;
         EXPECT_FALSE(okEnabled) << group;
     }
-
-    std::string gameFolder;
-    CFakeMainDlg* owner = nullptr;
-    CMainWindowBase* main = nullptr;
-    wxWeakRef<wxWindow> ownerRef, mainRef;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/main/windows/StoreConnections.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/UsageViewOpeners.h"
+#include "tests/app/main/windows/DemoMainWindowTest.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -53,13 +54,7 @@ namespace {
 using fixtures::PumpEvents;
 using namespace MainCommand;
 
-template <class Window> std::vector<Window*> OpenWindowsOf() {
-    std::vector<Window*> found;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* typed = dynamic_cast<Window*>(window); typed && !typed->IsBeingDeleted())
-            found.push_back(typed);
-    return found;
-}
+using fixtures::OpenWindowsOf;
 
 // Selects one row as a click does, telling the window.
 void ClickRow(CExtListCtrl* list, int row) {
@@ -69,51 +64,12 @@ void ClickRow(CExtListCtrl* list, int row) {
     list->ProcessWindowEvent(event);
 }
 
-class W8TextTools : public ::testing::Test {
+class W8TextTools : public fixtures::DemoMainWindowTest {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void SetUp() override {
-        static int run = 0;
-        const std::string name = "w8-text-tools-" + std::to_string(run++);
-        gameFolder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
-        CreateAppObjects();
-        ASSERT_TRUE(fixtures::InitializeGameProfile(*GetGameData(), name, gameFolder));
-        owner = new CFakeMainDlg();
-        ownerRef = owner;
-        main = owner->CreateMainWindow();
-        mainRef = main;
-        PumpEvents(50);
-    }
-    void TearDown() override {
-        for (wxWindow* window : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))
-            if (auto* dialog = dynamic_cast<CDialog*>(window); dialog && !dialog->IsBeingDeleted())
-                dialog->DestroyWindow();
-        PumpEvents(20);
-        if (mainRef)
-            mainRef->Close(true);
-        PumpEvents(50);
-        DeleteAppObjects();
-    }
-
-    // Runs a main-window command that opens one modeless window of the class and returns it.
-    template <class Window> Window* Open(int command) {
-        EXPECT_TRUE(main->IsCommandEnabled(command)) << command;
-        EXPECT_TRUE(main->RunCommand(command));
-        PumpEvents(100);
-        auto windows = OpenWindowsOf<Window>();
-        EXPECT_EQ(windows.size(), 1u);
-        if (windows.empty())
-            return nullptr;
-        EXPECT_TRUE(GetOpenWindowList()->Contains(windows.front()));
-        return windows.front();
-    }
+    void SetUp() override { StartDemoGame("w8-text-tools-", fixtures::DemoGame::W8); }
 
     CW8GameStore& Store() { return *GetGameData()->GetW8Store(); }
-
-    std::string gameFolder;
-    CFakeMainDlg* owner = nullptr;
-    CMainWindowBase* main = nullptr;
-    wxWeakRef<wxWindow> ownerRef, mainRef;
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 // The W8 game information editor on the demo W8 game's tables: a skill check mark kept through a tab
 // switch and saved, a race resistance switched to a fifth of an attribute, the import mode only for
-// skills with class rows, and closing with No leaving the files as they were.
+// skills with class rows, closing with No leaving the files as they were, and the attribute lists and
+// starting-item pickers of the class and race pages.
 
+#include "app/EntityKinds.h"
 #include "app/W8GameStore.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
@@ -15,6 +17,7 @@
 #include <wx/checklst.h>
 #include <wx/notebook.h>
 
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -140,6 +143,47 @@ TEST(W8GameInfoEditor, ShowsTheGamesPicturesOnTabsRowsAndSkillCategories) {
                 << g;
         Click(&editor, vl::kIdcCancel);
     });
+}
+
+TEST(W8GameInfoEditor, TheClassAndRacePagesListAttributesAndTakeAPickedStartingItem) {
+    InfoEditorGame g("w8-gameinfo-editor-items");
+    struct Case {
+        Editor::Page page;
+        int list, firstItemBox;
+        std::function<int(CW8GameInfoEditController&)> storedSlot1;
+    };
+    const Case cases[] = {
+        {Editor::kPageClasses, Editor::kIdcClassList, Editor::kIdcClassItem0,
+         [](CW8GameInfoEditController& edit) { return edit.GetClassStartingItem(1, 1); }},
+        {Editor::kPageRaces, Editor::kIdcRaceList, Editor::kIdcRaceItem0,
+         [](CW8GameInfoEditController& edit) { return edit.GetFaerieItem(1); }},
+    };
+    for (const Case& c : cases) {
+        Editor editor;
+        editor.SetTextHelper(&g.text);
+        Editor::Pickers pickers;
+        pickers.item = [](wxWindow*, int& item) {
+            item = 2;
+            return true;
+        };
+        editor.SetPickers(pickers);
+        fixtures::RunModal(editor, [&]() {
+            wxWindow* page = editor.GetPage(c.page);
+            SwitchTab(editor, c.page);
+            auto* attributes = fixtures::FindControl<CExtListCtrl>(page, Editor::kIdcRequirements);
+            ASSERT_NE(attributes, nullptr);
+            EXPECT_EQ(attributes->GetItemCount(), kW8InfoAttributeCount);
+            EXPECT_EQ(attributes->GetItemText(kW8InfoAttributeCount - 1, 0),
+                      g.text.GetAttributeName(kW8InfoAttributeCount - 1));
+            SelectRow(page, c.list, 1);
+            // The second slot's picker stands after its name box.
+            ASSERT_TRUE(Click(page, c.firstItemBox + 3));
+            EXPECT_EQ(c.storedSlot1(editor.Edit()), 2) << c.page;
+            EXPECT_EQ(GetDlgItemTextStr(page, c.firstItemBox + 2), GetEntityName(2, kEntityItem)) << c.page;
+            MessageBoxScript boxes({vl::kIdNo});
+            Click(&editor, vl::kIdcCancel);
+        });
+    }
 }
 
 } // namespace

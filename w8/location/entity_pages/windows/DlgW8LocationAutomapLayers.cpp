@@ -3,12 +3,10 @@
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
-#include "ui/windows/MenuEx.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/button.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -26,6 +24,7 @@ CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW
     : CDlgW8LocationBase(parent, kIdd, page), mLayers(page) {
     (void)editor;
     wxBoxSizer* sizer = CreateListLayout({LoadResString(kIdsLayer)}, true);
+    UseListCommands(kIdsMenu, 0, [this](int command) { RunCommand(command); });
     auto text = [this](int part) {
         wxStaticText* label = MakeLabel(this, LoadResStringPart(kIdsTexts, part));
         label->Wrap(290);
@@ -89,32 +88,4 @@ void CDlgW8LocationAutomapLayers::RunCommand(int command) {
     default:
         break;
     }
-}
-
-void CDlgW8LocationAutomapLayers::OnListMenu() {
-    wxMenu menu;
-    const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
-    for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
-}
-
-void CDlgW8LocationAutomapLayers::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationAutomapLayers::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

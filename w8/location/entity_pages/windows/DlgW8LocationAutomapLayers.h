@@ -28,9 +28,6 @@ public:
 
 protected:
     void OnRowsChanged() override;
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     W8LocationAutomapLayersPage& mLayers;

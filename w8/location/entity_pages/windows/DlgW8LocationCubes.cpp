@@ -1,11 +1,8 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
 
 #include "app/StringTable.h"
-#include "ui/windows/MenuEx.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
-
-#include <wx/menu.h>
 
 namespace {
 
@@ -21,6 +18,7 @@ CDlgW8LocationCubes::CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& e
     for (unsigned id : kColumns)
         titles.push_back(LoadResString(id));
     CreateListLayout(titles, true);
+    UseListCommands(kIdsMenu, 0, [this](int command) { RunCommand(command); });
     mCubes.SetEditCube([this, &editor](W8LocationCubesPage::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationCube dialog(this, record, index, editor.GetSTS());
         dialog.SetLevel(editor.GetLocation());
@@ -42,32 +40,4 @@ void CDlgW8LocationCubes::RunCommand(int command) {
     default:
         break;
     }
-}
-
-void CDlgW8LocationCubes::OnListMenu() {
-    wxMenu menu;
-    const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
-    for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
-}
-
-void CDlgW8LocationCubes::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationCubes::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -16,11 +16,6 @@ public:
     W8LocationCubesPage& Cubes() { return mCubes; }
     void RunCommand(int command);
 
-protected:
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
-
 private:
     W8LocationCubesPage& mCubes;
 };

@@ -16,11 +16,6 @@ public:
     W8LocationItemsPage& Items() { return mItems; }
     void RunCommand(int command);
 
-protected:
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
-
 private:
     W8LocationItemsPage& mItems;
 };

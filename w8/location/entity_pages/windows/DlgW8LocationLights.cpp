@@ -32,6 +32,7 @@ CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation&
                                            W8LocationLightsPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mLights(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(), true);
+    UseListCommands(0, 0, [this](int command) { RunCommand(command); });
     wxStaticText* label = MakeLabel(this, LoadResString(kIdsFrameLabel), kIdcFrameLabel);
     label->Wrap(280);
     sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
@@ -102,21 +103,4 @@ void CDlgW8LocationLights::BuildListMenu(wxMenu& menu) {
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
     AppendGoToEntityMenu(menu, LoadResString(kIdsGoToMenu),
                          selected ? mLights.AffectingEntities() : std::vector<W8GoToEntry>{});
-}
-
-void CDlgW8LocationLights::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationLights::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

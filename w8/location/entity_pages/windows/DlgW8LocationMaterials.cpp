@@ -32,6 +32,7 @@ CDlgW8LocationMaterials::CDlgW8LocationMaterials(wxWindow* parent, CDlgW8EditLoc
     for (unsigned id : kColumns)
         titles.push_back(LoadResString(id));
     wxBoxSizer* sizer = CreateListLayout(titles, true);
+    UseListCommands(0, 0, [this](int command) { RunCommand(command); });
     mList->SetColumnSortType(3, kSortInt);
     sizer->Add(MakeLabel(this, LoadResString(kIdsPreviewLabel), kIdcPreviewLabel), 0, wxLEFT | wxRIGHT, 4);
     mPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(-1, 160));
@@ -113,21 +114,4 @@ void CDlgW8LocationMaterials::OnListMenu() {
     }
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationMaterials::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(W8LocationMaterialsPage::kCmdModify);
-}
-
-bool CDlgW8LocationMaterials::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(W8LocationMaterialsPage::kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(W8LocationMaterialsPage::kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(W8LocationMaterialsPage::kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -5,14 +5,12 @@
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
-#include "ui/windows/MenuEx.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGenEntry.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/button.h>
 #include <wx/collpane.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -55,6 +53,7 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
     for (int i = 0; i < 5; ++i)
         columns.push_back(LoadResStringPart(kIdsColumns, i));
     wxBoxSizer* sizer = CreateListLayout(columns, page.IsMultiSelect() == false, kIdcGenerators);
+    UseListCommands(kIdsMenu, kCmdPaste, [this](int command) { RunCommand(command); });
     const auto label = [](int part) { return LoadResStringPart(kIdsLabels, part); };
     SetDlgItemTextStr(this, kIdcCountLabel, label(15));
     sizer->Insert(0, MakeLabel(this, label(0)), 0, wxLEFT | wxTOP, 4);
@@ -183,34 +182,4 @@ void CDlgW8LocationMongens::RunCommand(int command) {
     default:
         break;
     }
-}
-
-void CDlgW8LocationMongens::OnListMenu() {
-    wxMenu menu;
-    const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
-    for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    menu.AppendSeparator();
-    AddPasteItem(menu, kCmdPaste);
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
-}
-
-void CDlgW8LocationMongens::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationMongens::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -41,9 +41,6 @@ public:
 
 protected:
     void OnRowsChanged() override;
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     void ShowParameters();

@@ -38,6 +38,7 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
     std::vector<std::wstring> groupColumns = Parts(kIdsGroupColumns, 5);
     groupColumns[1] = vl::FormatW(groupColumns[1], GetEntityKindName(EntityKind(2), true).c_str());
     wxBoxSizer* sizer = CreateListLayout(groupColumns, true, kIdcGroups);
+    UseListCommands(kIdsGroupMenu, kCmdPaste, [this](int command) { RunGroupCommand(command); });
     SetDlgItemTextStr(this, kIdcCountLabel, LoadResStringPart(kIdsLabels, 2));
     sizer->Insert(0, MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxLEFT | wxTOP, 4);
     mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);
@@ -170,34 +171,4 @@ void CDlgW8LocationMonsters::RunMonsterCommand(int command) {
     default:
         break;
     }
-}
-
-void CDlgW8LocationMonsters::OnListMenu() {
-    wxMenu menu;
-    const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
-    for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsGroupMenu, i));
-    menu.AppendSeparator();
-    AddPasteItem(menu, kCmdPaste);
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunGroupCommand(chosen);
-}
-
-void CDlgW8LocationMonsters::OnListActivated(int row) {
-    if (row >= 0)
-        RunGroupCommand(kCmdModify);
-}
-
-bool CDlgW8LocationMonsters::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunGroupCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunGroupCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunGroupCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -30,9 +30,6 @@ public:
 protected:
     void OnRowsChanged() override;
     std::wstring CountText() const override;
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     int SelectedMonsterRow() const;

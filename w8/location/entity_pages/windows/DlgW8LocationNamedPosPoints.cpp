@@ -6,13 +6,11 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
-#include "ui/windows/MenuEx.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
-#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -40,6 +38,7 @@ CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDl
     CreateListLayout({LoadResStringPart(kIdsColumns, 0), LoadResStringPart(kIdsColumns, 1),
                       LoadResStringPart(kIdsColumns, 2)},
                      true);
+    UseListCommands(kIdsMenu, kCmdPaste, [this](int command) { RunCommand(command); });
     mPoints.SetEditPoint([this](NamedPointsPageController::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationNPP dialog(this, record, index, mPoints.Editor().GetPVL());
         return dialog.DoModal() == vl::kIdcOk;
@@ -63,36 +62,6 @@ void CDlgW8LocationNamedPosPoints::RunCommand(int command) {
     default:
         break;
     }
-}
-
-void CDlgW8LocationNamedPosPoints::OnListMenu() {
-    wxMenu menu;
-    const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
-    for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    menu.AppendSeparator();
-    AddPasteItem(menu, kCmdPaste);
-    if (const int chosen = TrackPopupMenuAt(this, menu))
-        RunCommand(chosen);
-}
-
-void CDlgW8LocationNamedPosPoints::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationNamedPosPoints::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }
 
 // ---- the point dialog ----

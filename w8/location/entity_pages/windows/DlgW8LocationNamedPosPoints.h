@@ -18,11 +18,6 @@ public:
     NamedPointsPageController& Points() { return mPoints; }
     void RunCommand(int command);
 
-protected:
-    void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
-
 private:
     NamedPointsPageController& mPoints;
 };

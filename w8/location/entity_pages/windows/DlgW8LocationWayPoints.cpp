@@ -57,6 +57,7 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
     for (int i = 0; i < 9; ++i)
         columns.push_back(LoadResStringPart(kIdsColumns, i));
     wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcWayPoints);
+    UseListCommands(0, 0, [this](int command) { RunCommand(command); });
     mLinkList = new CExtListCtrl(this, kIdcLinks, true);
     mLinkList->InsertColumn(0, GetEntityKindName(EntityKind(WayPointsPageController::kKind), false));
     for (int i = 0; i < 4; ++i)
@@ -175,23 +176,6 @@ void CDlgW8LocationWayPoints::OnListMenu() {
     AddPasteItem(menu, kCmdPaste);
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationWayPoints::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationWayPoints::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }
 
 // ---- the way point dialog ----

@@ -264,6 +264,42 @@ TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "items-page") << "\n";
 }
 
+TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnTheDeleteKey) {
+    Open(1, 1);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    CExtListCtrl* list = page->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const wxRect area = list->GetScreenRect();
+    const int rowHeight = list->GetCharHeight() + 8;
+    fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + rowHeight + 4 + rowHeight / 2));
+    PumpEvents(100);
+    ASSERT_EQ(page->SelectedRow(), 0);
+    // Each way of modifying opens the item's dialog once.
+    int opened = 0;
+    const auto whenDialog = [&opened] {
+        return fixtures::WhenModal<CDlgW8ModifyLocationItem>([&opened](CDlgW8ModifyLocationItem& dialog) {
+            ++opened;
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+    };
+    {
+        auto script = whenDialog();
+        fixtures::SimulatedKey(list, 'E', wxMOD_CONTROL);
+        EXPECT_EQ(opened, 1) << "Ctrl+E";
+    }
+    {
+        auto script = whenDialog();
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, list, wxDataViewItem());
+        list->ProcessWindowEvent(activated);
+        PumpEvents(50);
+        EXPECT_EQ(opened, 2) << "a double click";
+    }
+    MessageBoxScript boxes({vl::kIdYes});
+    fixtures::SimulatedKey(list, WXK_DELETE);
+    EXPECT_EQ(list->GetItemCount(), 1);
+}
+
 TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
     Open(0, 17);
     auto* page = Shown<CDlgW8LocationAutomapLayers>();
