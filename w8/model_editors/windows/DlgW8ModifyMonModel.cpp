@@ -77,8 +77,9 @@ constexpr int kLocationSource = 10;
 constexpr std::uint32_t kLightKind = 19, kParticleKind = 20;
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kFaceImage = 32, kParticleImage = 23, kLightImage = 5;
-// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
-constexpr std::uint32_t kRenderFlags = 0x52DF;
+// Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, the particle and light
+// marks, highlight, faces.
+constexpr std::uint32_t kRenderFlags = 0x53DF;
 constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
               kNotifySelection = 4;
 constexpr int kHoldPeriodMs = 100;
@@ -520,7 +521,8 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
         mRender->SetGameStore(W8Store());
         mRender->ModifyFlags(kRenderFlags, 0);
         mRender->ToggleSelectionHighlight();
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        mRender->SetCallback(
+            [this](int code, const void* argument, int value) { OnRenderNotify(code, argument, value); });
         RefreshPreview();
         mRender->FocusOnItem(0, mEdit.Kind(), true);
         mRender->Render();
@@ -719,40 +721,49 @@ void CDlgW8ModifyMonModel::RefreshPreview() {
     W83DMesh mesh;
     std::vector<W8Material> materials;
     MeshFromMonModel(mesh, materials, mEdit.Model(), 0);
+    std::vector<W83DParticleMark> particleMarks = ParticleMarks(mesh);
     if (!Options().particles)
         mesh.emitters.clear();
-    mRender->ClearLayer(1 + mEdit.LightCount() + 2, layer);
+    mRender->ClearLayer(1, layer);
     mRender->SetItemMesh(mesh, materials, layer, 0);
-    const float unit = GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
-    // Markers keep a size the eye finds whatever the model's size.
-    const float size = std::max(mesh.radius * 0.04f, 0.01f);
-    auto marker = [&](vl::Vec3 centre, float scale, float red, float green, float blue) {
-        std::vector<W8Material> colour(2);
-        InitMaterialRecord(colour[1], "", red, green, blue, 1.0f);
-        W83DMesh sphere;
-        BuildSphereMesh(sphere, centre, size * scale, 1, 12, 8, true);
-        sphere.ComputeBounds();
-        mRender->SetItemMesh(sphere, colour, layer, -1);
-    };
-    if (Options().lightSpheres && mEdit.HasLightsTab())
-        for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
-            const Controller::LightRecord& light = mEdit.Light(i);
-            const RecordView view(light.data(), light.size());
-            const bool chosen = !mHighlightParticle && i == mHighlight;
-            marker(w8model::GetVec3(view, L::kPosition) * unit, chosen ? 1.5f : 1.0f, 1.0f,
-                   chosen ? 0.3f : 0.9f, 0.2f);
-        }
-    // The chosen particle system's place (its bound vertex, or its own position).
-    if (mHighlightParticle && mHighlight >= 0 && mHighlight < mEdit.ParticleCount()) {
-        vl::Vec3 at = mEdit.ParticlePosition(mHighlight) * unit;
-        if (const std::int16_t bond = mEdit.GetBond(mHighlight); bond >= 0 && !mEdit.Pao().Meshes().empty()) {
-            const W8MeshBlock& block = mEdit.Pao().Meshes().front();
-            at = block.GetVertex(bond) * (block.PackedVertices() ? unit / 1000.0f : unit);
-        }
-        marker(at, 1.5f, 0.2f, 0.6f, 1.0f);
-    }
+    // Marks keep a size the eye finds whatever the model's size.
+    mRender->SetModelMarks(layer, std::move(particleMarks), Options().dimensions, LightMarks(),
+                           std::max(mesh.radius * 0.05f, 0.001f));
+    if (mHighlightParticle)
+        mRender->SetSelectedModelParticleSystem(mHighlight);
+    else
+        mRender->SetSelectedModelLight(mHighlight);
     mRender->SetModelSelection(layer, SelectedFaces());
     mRender->Render();
+}
+
+// Where each particle system gives birth, as the preview's emitters have it (a bound system at its vertex
+// in the first frame).
+std::vector<W83DParticleMark> CDlgW8ModifyMonModel::ParticleMarks(const W83DMesh& mesh) const {
+    std::vector<W83DParticleMark> marks;
+    for (std::int32_t i = 0; i < mEdit.ParticleCount(); ++i) {
+        W83DParticleMark& mark = marks.emplace_back();
+        mark.centre = std::size_t(mEdit.ParticleCount()) == mesh.emitters.size()
+                          ? mesh.emitters[std::size_t(i)].BirthCentre()
+                          : mEdit.ParticlePosition(i);
+        mark.edges = ParticleBirthBoxEdges(mEdit.Particle(i));
+    }
+    return marks;
+}
+
+std::vector<W83DLightMark> CDlgW8ModifyMonModel::LightMarks() const {
+    std::vector<W83DLightMark> marks;
+    if (!Options().lightSpheres || !mEdit.HasLightsTab())
+        return marks;
+    // The preview draws the model in its stored units, where the lights' positions are.
+    for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
+        const Controller::LightRecord& light = mEdit.Light(i);
+        const RecordView view(light.data(), light.size());
+        const bool stepped = light.size() >= L::StepColour(0).End() && light[0] == 3;
+        marks.push_back({w8model::GetVec3(view, L::kPosition),
+                         w8model::GetVec3(view, stepped ? L::StepColour(0) : L::kColour)});
+    }
+    return marks;
 }
 
 // ---- commands ----
@@ -1019,19 +1030,17 @@ void CDlgW8ModifyMonModel::EndHold() {
     mHoldPaused = false;
 }
 
-void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
+void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int value) {
     switch (code) {
     case kNotifyDelete:
         if (ShownPage() == kPageObject)
             RunCommand(kCmdDeleteFaces);
         break;
     case kNotifyParticlePicked:
-        if (argument)
-            SelectParticleSystem(*static_cast<const std::int32_t*>(argument));
+        SelectParticleSystem(value);
         break;
     case kNotifyLightPicked:
-        if (argument)
-            SelectLight(*static_cast<const std::int32_t*>(argument));
+        SelectLight(value);
         break;
     case kNotifyRebuild:
         RefreshPreview();

@@ -6,6 +6,7 @@
 
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
+#include "render/W83DModelMarks.h"
 #include "w8/model_editors/MonModelEditController.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 class CExtListCtrl;
 class CRenderWindow;
+class W83DMesh;
 class wxNotebook;
 class wxTimer;
 
@@ -137,7 +139,9 @@ private:
     void AddLight();
     void DeleteLight();
     void DeleteFaces();
-    void OnRenderNotify(int code, const void* argument);
+    void OnRenderNotify(int code, const void* argument, int value);
+    std::vector<W83DParticleMark> ParticleMarks(const W83DMesh& mesh) const;
+    std::vector<W83DLightMark> LightMarks() const;
     void StartHold(int button);
     void EndHold();
     bool SaveModel();
