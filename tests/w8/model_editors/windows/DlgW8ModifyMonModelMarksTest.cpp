@@ -58,6 +58,11 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
     std::string shots;
     fixtures::RunModal(dialog, [&] {
         M& d = dialog;
+        // The dialog closes however the checks end, so a failure cannot leave it waiting.
+        struct Closer {
+            M& d;
+            ~Closer() { fixtures::Click(&d, vl::kIdcCancel); }
+        } closer{d};
         PumpEvents(100);
         CRenderWindow* view = d.RenderWindow();
         ASSERT_NE(view, nullptr);
@@ -73,9 +78,10 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
         ASSERT_GE(lantern.x, 0) << "the lantern light's sphere is drawn";
         shots += fixtures::SaveScreenshot(&d, "w8-monster-model-marks");
 
-        auto* canvas = fixtures::FindControl<CRenderCanvas>(&d, M::kIdcPreview);
-        const wxPoint origin = canvas->GetScreenPosition();
-        fixtures::SimulatedClickAt({origin.x + lantern.x, origin.y + lantern.y});
+        // The click as the canvas hands it over (window tests share one X server, so no real pointer).
+        view->OnLButtonDown(lantern.x, lantern.y);
+        view->OnLButtonUp(lantern.x, lantern.y, false, false);
+        PumpEvents(50);
         EXPECT_EQ(d.ShownPage(), M::kPageLights);
         auto* lights = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcLights);
         ASSERT_EQ(lights->GetFirstSelectedItem(), 0);
@@ -99,7 +105,6 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
         ASSERT_EQ(view->faceGroupsA.size(), 2u);
         EXPECT_FALSE(view->faceGroupsA[0].vertexBuffer);
         EXPECT_TRUE(view->faceGroupsA[1].vertexBuffer);
-        fixtures::Click(&d, vl::kIdcCancel);
     });
     M::Options() = {};
     std::cout << "screenshot: " << shots << "\n";
