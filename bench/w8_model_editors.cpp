@@ -1,16 +1,21 @@
 // The Entity Viewer and the 3D Model Manager on a synthetic game: the Location Particles group over every
 // level of a 150-record level table (each level with a ".pvl" of 40 particle systems of its own), the
 // Model Particles group over 500 monster models, a model delete that reads 500 other item models, and the
-// preview of a 10,000-face item model rebuilt from its file. Each is reported against a plain read of the
-// same files (the least any of them must do), as a ratio.
+// preview of a 10,000-face item model rebuilt from its file, and the blend modes of materials over twenty
+// 1024 x 1024 pictures once their transparency is known. Each is reported against a plain read of the same
+// files (the least any of them must do), as a ratio.
 
 #include "app/W8GameStore.h"
 #include "bench/PeerRatio.h"
+#include "render/TextureLookup.h"
 #include "render/W83DMesh.h"
+#include "render/W83DTransparencyCache.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8DemoModels.h"
 #include "tests/fixtures/W8Fixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "tests/render/RenderFixtures.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelBase.h"
 #include "w8/model_editors/EntityCatalogue.h"
 #include "w8/model_editors/ModelDeletePlan.h"
@@ -188,5 +193,32 @@ void BM_PreviewRebuild10000Faces(benchmark::State& state) {
     state.counters["faces"] = double(faces);
 }
 BENCHMARK(BM_PreviewRebuild10000Faces)->Unit(benchmark::kMillisecond);
+
+// Twenty materials over twenty large pictures of a level's folder (every other one with an alpha
+// channel): the blend modes a location view asks for, the pictures' transparency already known.
+void BM_Transparency20Pictures1024(benchmark::State& state) {
+    Game& game = SyntheticGame();
+    const fs::path folder = fs::path(game.folder) / "levels" / "pictures";
+    std::vector<W8Material> materials(20);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".tga";
+        if (!fs::exists(folder / name))
+            fixtures::WriteFile((folder / name).string(),
+                                fixtures::Tga(1024, 1024, i % 2 ? 32 : 24, std::uint8_t(i), 0, 0, 128));
+        materials[std::size_t(i)].SetText(W8MaterialLayout::kTextures, 0, name);
+    }
+    int blended = 0;
+    auto modes = [&] {
+        blended = 0;
+        for (const W8Material& m : materials)
+            blended += GetMaterialBlendMode(m, game.store.get(), 15, L"pictures\\") != 0;
+    };
+    GetTransparencyCache().Clear();
+    state.counters["first_pass_ms"] = bench::CpuTime(modes) * 1e3;
+    Compare(state, modes, [&] { ReadAll(folder, ".tga"); });
+    state.counters["blended"] = double(blended);
+    state.counters["decodes"] = double(GetTransparencyCache().Decodes());
+}
+BENCHMARK(BM_Transparency20Pictures1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -192,6 +192,8 @@ void CRenderWindow::ResetScene() {
         Layer(layer).clear();
     faceGroupsA.clear();
     faceGroupsB.clear();
+    mParticleMarks.clear();
+    mLightMarks.clear();
     spriteList.Clear();
     InvalidateIndexes();
 }
@@ -519,6 +521,13 @@ void CRenderWindow::EditCameraSpeed() {
 void CRenderWindow::EditNearClip() {
     surface->EditNumber(49, nearDistance, 0.01f, 10.0f);
     Render();
+}
+
+bool CRenderWindow::SetFarPlane(float distance) {
+    if (!(distance > nearDistance) || !std::isfinite(distance))
+        return false;
+    farDistance = distance;
+    return true;
 }
 
 void CRenderWindow::EditFarClip() {
@@ -1637,6 +1646,55 @@ void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, f
         WritePosition(bytes + std::size_t(i) * 20u,
                       ReadPosition(bytes + std::size_t(i) * 20u, openGL) + delta, openGL);
     buffer.Unlock();
+}
+
+void CRenderWindow::SetModelMarks(int layer, std::vector<W83DParticleMark> particles, bool showBoxes,
+                                  std::vector<W83DLightMark> lights, float radius) {
+    mMarkLayer = layer;
+    mParticleMarks = std::move(particles);
+    mShowParticleBoxes = showBoxes;
+    mLightMarks = std::move(lights);
+    mMarkRadius = radius > 0 && std::isfinite(radius) ? radius : 1.0f;
+    BuildModelMarks();
+}
+
+void CRenderWindow::BuildModelMarks() {
+    enum : std::int32_t { kBoxMaterial, kChosenMaterial, kFirstLightMaterial };
+    std::vector<W8Material> materials(kFirstLightMaterial + mLightMarks.size());
+    // Boxes are see-through, so the particles inside them stay in sight.
+    InitMaterialRecord(materials[kBoxMaterial], "", 0.35f, 0.75f, 1.0f, 0.3f);
+    InitMaterialRecord(materials[kChosenMaterial], "", 0.2f, 0.6f, 1.0f, 1.0f);
+    std::vector<W83DFaceGroupGeometry> boxes(mParticleMarks.size());
+    for (std::size_t i = 0; i < mParticleMarks.size(); ++i) {
+        const W83DParticleMark& mark = mParticleMarks[i];
+        if (mShowParticleBoxes)
+            boxes[i] = BuildMarkBox(mark.centre, mark.edges, mMarkRadius, kBoxMaterial);
+        else if (int(i) == selectedGroupA)
+            boxes[i] = BuildMarkSphere(mark.centre, mMarkRadius, kChosenMaterial);
+    }
+    std::vector<W83DFaceGroupGeometry> spheres;
+    for (std::size_t i = 0; i < mLightMarks.size(); ++i) {
+        const vl::Vec3 c = mLightMarks[i].colour;
+        const std::int32_t material = kFirstLightMaterial + std::int32_t(i);
+        InitMaterialRecord(materials[std::size_t(material)], "", c.x, c.y, c.z, 1.0f);
+        spheres.push_back(BuildMarkSphere(mLightMarks[i].position, mMarkRadius, material));
+    }
+    SetFaceGroups(true, mMarkLayer, boxes, materials);
+    SetFaceGroups(false, mMarkLayer, spheres, materials);
+}
+
+void CRenderWindow::SetSelectedModelParticleSystem(int index) {
+    const int before = selectedGroupA;
+    SelectFaceGroupA(index < int(mParticleMarks.size()) ? std::max(index, -1) : -1);
+    if (!mShowParticleBoxes && selectedGroupA != before)
+        BuildModelMarks();
+}
+
+void CRenderWindow::SetSelectedModelLight(int index) {
+    const int before = selectedGroupA;
+    SelectFaceGroupB(index < int(mLightMarks.size()) ? std::max(index, -1) : -1);
+    if (!mShowParticleBoxes && selectedGroupA != before)
+        BuildModelMarks();
 }
 
 void CRenderWindow::TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset) {

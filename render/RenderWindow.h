@@ -5,6 +5,7 @@
 // through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style device calls)
 // and reaches its window only through a W83DRenderSurface.
 
+#include "render/W83DModelMarks.h"
 #include "render/W83DRenderSurface.h"
 #include "render/W83DScene.h"
 
@@ -109,6 +110,9 @@ public:
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
     W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }
     vl::Vec3 GetItemPosition(int layer, int index);
+    // How far the view reaches (the near distance stays); a distance that is not a positive number, or not
+    // beyond the near distance, is refused.
+    bool SetFarPlane(float distance);
     int GetRenderSystem() const { return renderSystem; }
     // The surface is going away: the scene and the device go, and nothing reaches the surface again.
     void DetachSurface();
@@ -227,6 +231,15 @@ public:
     void SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
                        const std::vector<W8Material>& materials);
     void OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz);
+    // The marks over the one model of a preview (layer 44-46; the window needs kFlagFaceGroups): with
+    // showBoxes the birth box of every particle system, and a sphere of the given radius at every light.
+    // A click on a mark reports code 1 (particle system) or 2 (light) with its index as the value.
+    void SetModelMarks(int layer, std::vector<W83DParticleMark> particles, bool showBoxes,
+                       std::vector<W83DLightMark> lights, float radius);
+    // The chosen particle system or light (-1 none; choosing one clears the other): outlined through
+    // the model; a chosen particle system whose box is not shown gets a sphere at its birth place.
+    void SetSelectedModelParticleSystem(int index);
+    void SetSelectedModelLight(int index);
     void TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset);
     // The preview of an item model file: one item in layer 1 turning through 32 frames (the placeholder
     // box when the file cannot be read), focused.
@@ -311,6 +324,12 @@ protected:
 
 private:
     int CursorTo(int x, int y);
+    void BuildModelMarks();
+    int mMarkLayer = kLayerModel;
+    std::vector<W83DParticleMark> mParticleMarks;
+    std::vector<W83DLightMark> mLightMarks;
+    bool mShowParticleBoxes = false;
+    float mMarkRadius = 1;
     int mWheelRest = 0;
     int mCursorX = 0, mCursorY = 0;
 };

@@ -187,13 +187,19 @@ void CRenderWindowDX::Render() {
     std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
     if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected &&
         !selectedItems.empty() && IsLayerVisible(selectedLayer)) {
-        if (IsSkyLayer(selectedLayer))
+        if (IsSkyLayer(selectedLayer)) {
+            device->SetTransform(D3DTS_PROJECTION, skyProjectionMatrix);
             device->SetTransform(D3DTS_VIEW, skyViewMatrix);
+        }
         for (std::int32_t index : selectedItems)
             if (index >= 0 && index < int(selected->size()))
                 DrawSelectionHighlight((*selected)[std::size_t(index)], true, outlineMaterial);
         if (secondaryItem >= 0 && secondaryItem < int(selected->size()))
             DrawSelectionHighlight((*selected)[std::size_t(secondaryItem)], false, secondaryMaterial);
+        if (IsSkyLayer(selectedLayer)) {
+            device->SetTransform(D3DTS_PROJECTION, projectionMatrix);
+            device->SetTransform(D3DTS_VIEW, viewMatrix);
+        }
     }
     DrawSelectionRectangle();
 
@@ -213,6 +219,16 @@ void CRenderWindowDX::DrawSkyLayers() {
     if (!IsLayerVisible(24) && !IsLayerVisible(25) && !IsLayerVisible(26))
         return;
     BeginOpaquePass();
+    // The sky stands behind everything, however short the view distance: its own projection reaches
+    // its farthest item (the depth buffer is cleared after it).
+    float reach = farDistance;
+    for (int layer : {24, 25, 26})
+        for (const W83DRenderItem& item : Layer(layer))
+            if (item.frameCount > 0 && std::isfinite(item.radius))
+                reach = std::max(reach, (vl::Vec3Length(item.center) + item.radius) * 1.01f);
+    skyProjectionMatrix = vl::MatrixPerspectiveFovLH(fieldOfView, float(width) / float(std::max(height, 1)),
+                                                     nearDistance, reach);
+    device->SetTransform(D3DTS_PROJECTION, skyProjectionMatrix);
     skyViewMatrix = viewMatrix;
     if (!skyAtEye)
         skyViewMatrix.m[3][0] = skyViewMatrix.m[3][1] = skyViewMatrix.m[3][2] = 0;

@@ -39,7 +39,8 @@ public:
     W83DPresentParameters presentParameters;
     W83DRef<W83DSwapChain> swapChain;
     vl::Matrix viewMatrix = vl::MatrixIdentity(), projectionMatrix = vl::MatrixIdentity(),
-               worldMatrix = vl::MatrixIdentity(), skyViewMatrix = vl::MatrixIdentity();
+               worldMatrix = vl::MatrixIdentity(), skyViewMatrix = vl::MatrixIdentity(),
+               skyProjectionMatrix = vl::MatrixIdentity();
     W83DRef<W83DVertexBuffer> rectangleBuffer;
 
 protected:

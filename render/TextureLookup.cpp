@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
 #include "render/W83DTextureManager.h"
+#include "render/W83DTransparencyCache.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 
@@ -73,13 +74,13 @@ void RenameConvertedMaterialTextures(std::span<W8Material> materials,
             RenameConvertedTexture(m, slot, converted);
 }
 
-bool LoadTextureFile(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, const std::wstring& textureName,
-                     const std::wstring& prefix) {
-    bitmap.Unload();
-    std::wstring name = LowerWide(textureName);
-    if (name.empty())
+bool ReadTextureFile(std::vector<std::uint8_t>& bytes, std::wstring& picture, CW8GameStore* store, int kind,
+                     const std::wstring& textureName, const std::wstring& prefix) {
+    bytes.clear();
+    picture = LowerWide(textureName);
+    if (picture.empty())
         return false;
-    auto read = [&](const std::wstring& n, std::vector<std::uint8_t>& bytes) {
+    auto read = [&](const std::wstring& n) {
         if (!vl::IsConfinedRelativePath(n))
             return false;
         const W83DTexturePaths paths = BuildTexturePaths(kind, n, prefix);
@@ -92,17 +93,25 @@ bool LoadTextureFile(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, con
         return !root.empty() && vl::ResolveGamePath(vl::WidePath(root), n, path) &&
                vl::ReadWholeFile(path, bytes);
     };
-    std::vector<std::uint8_t> bytes;
-    if (name.find(L".ifl") != std::wstring::npos) {
-        if (!read(name, bytes))
+    if (picture.find(L".ifl") != std::wstring::npos) {
+        if (!read(picture))
             return false;
         const std::vector<std::string> list = ParseIflList(bytes, true);
+        bytes.clear();
         if (list.empty() || list[0].empty())
             return false;
-        name = LowerWide(vl::AnsiToWide(list[0]));
-        bytes.clear();
+        picture = LowerWide(vl::AnsiToWide(list[0]));
     }
-    return read(name, bytes) && bitmap.LoadFromMemory(bytes, name);
+    return read(picture);
+}
+
+bool LoadTextureFile(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, const std::wstring& textureName,
+                     const std::wstring& prefix) {
+    bitmap.Unload();
+    std::vector<std::uint8_t> bytes;
+    std::wstring picture;
+    return ReadTextureFile(bytes, picture, store, kind, textureName, prefix) &&
+           bitmap.LoadFromMemory(bytes, picture);
 }
 
 bool LoadMaterialTexture(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, const W8Material& material,
@@ -117,8 +126,10 @@ int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int ki
     const float opacity = material.GetFloat(W8MaterialLayout::kAlpha);
     bool blended = opacity < 1.0f || first >= 3;
     if (!blended && first > 0) {
-        FreeImageBitmap bitmap;
-        blended = LoadMaterialTexture(bitmap, store, kind, material, prefix) && bitmap.IsTransparent();
+        std::vector<std::uint8_t> bytes;
+        std::wstring picture;
+        blended = ReadTextureFile(bytes, picture, store, kind, GetMaterialFirstTexture(&material), prefix) &&
+                  GetTransparencyCache().IsTransparent(bytes, picture);
     }
     if (!blended)
         return 0;

@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 class CW8GameStore;
 
@@ -20,6 +21,10 @@ std::wstring GetMaterialFirstTexture(const W8Material* material);
 void RenameConvertedTexture(W8Material& material, int slot, const std::set<std::string>& converted);
 void RenameConvertedMaterialTextures(std::span<W8Material> materials, const std::set<std::string>& converted);
 
+// Reads the file of a texture of an asset kind (for an ".ifl" name, its first picture); picture receives
+// the lower-case name of the file read.
+bool ReadTextureFile(std::vector<std::uint8_t>& bytes, std::wstring& picture, CW8GameStore* store, int kind,
+                     const std::wstring& name, const std::wstring& prefix);
 // Decodes a texture of an asset kind: the prefix is the folder inside the kind's archive (level kinds) or
 // on disk (kinds without archive). A name holding ".ifl" anywhere loads the list's first picture.
 bool LoadTextureFile(FreeImageBitmap& bitmap, CW8GameStore* store, int kind, const std::wstring& name,
@@ -28,7 +33,8 @@ bool LoadMaterialTexture(FreeImageBitmap& bitmap, CW8GameStore* store, int kind,
                          const std::wstring& prefix);
 
 // 0 opaque, 1 blended, 2 blended additively (first texture in slot 3 or 4): blended when the opacity is
-// below 1, the first texture lies in slot 3 or 4, or the first texture has transparency.
+// below 1, the first texture lies in slot 3 or 4, or the first texture has transparency (decided once per
+// picture file, see W83DTransparencyCache).
 int GetMaterialBlendMode(const W8Material& material, CW8GameStore* store, int kind,
                          const std::wstring& prefix);
 

@@ -47,6 +47,7 @@ void W83DParticleEmitter::Release() {
     mParticles.clear();
     mPositions.clear();
     mBirthPoints.clear();
+    mBirthHalf = {};
     mCount = 0;
     mBirthTimer = 0;
     mModelFrame = 0;
@@ -117,6 +118,7 @@ void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<
     mBoundToVertex = !mBirthPoints.empty();
     if (!mBoundToVertex)
         mBirthPoints.push_back(GetVec(R::kShift) - half);
+    mBirthHalf = half;
     mBirthTimer = std::uint32_t(GetInt(R::kCreationDelay));
 }
 
@@ -149,6 +151,10 @@ bool W83DParticleEmitter::IsActive() const {
     if (to == -1)
         return mStarted || mModelFrame >= from;
     return from <= mModelFrame && mModelFrame <= to;
+}
+
+vl::Vec3 W83DParticleEmitter::BirthCentre() const {
+    return mBirthPoints.empty() ? GetVec(R::kShift) : mBirthPoints.front() + mBirthHalf;
 }
 
 vl::Vec3 W83DParticleEmitter::BirthOrigin() const {

@@ -53,6 +53,8 @@ public:
     float ParticleSize() const { return GetFloat(W8ParticleSystemLayout::kParticleSize); }
     bool IsStarted() const { return mStarted; }
     int ModelFrame() const { return mModelFrame; }
+    // The middle of the place particles are born in (a box or a point) at the first model frame.
+    vl::Vec3 BirthCentre() const;
     const std::array<std::uint8_t, W8ParticleSystemLayout::kSize>& Record() const { return mRecord; }
     void Seed(std::uint32_t seed) { mRand.Seed(seed); }
 
@@ -83,7 +85,8 @@ private:
     vl::Vec3 mDeviationAxisX, mDeviationAxisZ;
     float mHalfAngleX = 0, mHalfAngleZ = 0;
     std::array<vl::Vec3, 3> mBoxAxes{};
-    std::vector<vl::Vec3> mBirthPoints;
+    std::vector<vl::Vec3> mBirthPoints; // the birth box's low corner, a model frame each when bound
+    vl::Vec3 mBirthHalf;
     bool mBoundToVertex = false;
     bool mStarted = false;
     int mModelFrame = 0;

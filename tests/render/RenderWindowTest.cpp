@@ -1012,3 +1012,104 @@ TEST(RenderWindow, MonsterModelPreviewAnimatesSwapsSkinsAndEmits) {
         }
     }
 }
+
+namespace {
+
+// A particle-system record giving birth in a box of the given sizes, turned by angle about the y axis
+// (birth area 1 is a single point).
+std::vector<std::uint8_t> BirthRecord(int area, vl::Vec3 dims, float angle) {
+    std::vector<std::uint8_t> r(550, 0);
+    auto put = [&](std::size_t at, auto value) { std::memcpy(r.data() + at, &value, sizeof value); };
+    put(177, std::int32_t(area));
+    put(109, dims.x);
+    put(113, dims.y);
+    put(117, dims.z);
+    put(77, angle);
+    put(85, 1.0f); // axis (0, 1, 0)
+    return r;
+}
+
+} // namespace
+
+TEST(RenderWindow, ParticleBirthBoxEdges) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> record;
+        std::array<vl::Vec3, 3> edges;
+    } cases[] = {
+        {"a single birth point has no box", BirthRecord(1, {1, 2, 3}, 0), {}},
+        {"second size along z, third upwards",
+         BirthRecord(2, {1, 2, 3}, 0),
+         {{{1, 0, 0}, {0, 0, 2}, {0, 3, 0}}}},
+        {"turned a quarter about y",
+         BirthRecord(2, {1, 2, 3}, kPi / 2),
+         {{{0, 0, -1}, {2, 0, 0}, {0, 3, 0}}}},
+        {"a short record counts as zeros", std::vector<std::uint8_t>(20, 0), {}},
+    };
+    for (const auto& c : cases) {
+        const std::array<vl::Vec3, 3> edges = ParticleBirthBoxEdges(c.record);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_LT(vl::Vec3Length(edges[i] - c.edges[i]), 1e-4f) << c.what << ", edge " << i;
+    }
+}
+
+// The marks over a model preview: a click on a particle system's box or a light's sphere names it to the
+// owner (codes 1 and 2, the index as the value), a click beside them does not; the chosen mark is outlined;
+// with boxes hidden only the chosen particle system keeps a (sphere) mark.
+TEST(RenderWindow, ModelMarksArePickedAndOutlined) {
+    WindowFixture f;
+    CRenderWindow& w = *f.window;
+    w.ModifyFlags(CRenderWindow::kFlagSelect | CRenderWindow::kFlagFaceGroups, 0);
+    w.SetItemMesh(TriangleMesh({1}, {0, -5, 0}), std::vector<W8Material>(2), 45, -1);
+    w.eye = {0, 0, -10};
+    w.Render();
+    const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
+    auto pixel = [&](float x) { return 150 + int(std::lround(x * pixelsPerUnit)); };
+    const std::vector<W83DParticleMark> particles = {
+        {{0, 0, 0}, ParticleBirthBoxEdges(BirthRecord(2, {2, 2, 2}, kPi / 4))}, {{3, 0, 0}, {}}};
+    const std::vector<W83DLightMark> lights = {{{-3, 0, 0}, {1, 0.5f, 0}}};
+    w.SetModelMarks(45, particles, true, lights, 0.5f);
+    ASSERT_EQ(w.faceGroupsA.size(), 2u);
+    ASSERT_EQ(w.faceGroupsB.size(), 1u);
+    EXPECT_FLOAT_EQ(w.faceGroupsB[0].material.material.diffuse.g, 0.5f) << "the light's own colour";
+
+    // A little above the centre row, off the sphere's equator (a ray along its edges may miss both faces).
+    auto clickReports = [&](int x) {
+        f.calls.clear();
+        w.OnLButtonDown(x, 97);
+        w.OnLButtonUp(x, 97, false, false);
+        for (const Call& c : f.calls)
+            if (c.code == 1 || c.code == 2)
+                return std::pair<int, int>(c.code, c.value);
+        return std::pair<int, int>(-1, -1);
+    };
+    const struct {
+        float x;
+        std::pair<int, int> reported;
+    } clicks[] = {{0, {1, 0}}, {0.9f, {1, 0}}, {3, {1, 1}}, {-3, {2, 0}}, {1.7f, {-1, -1}}, {6, {-1, -1}}};
+    for (const auto& c : clicks)
+        EXPECT_EQ(clickReports(pixel(c.x)), c.reported) << "click at x " << c.x;
+
+    auto outlines = [&] {
+        const std::size_t mark = f.Log().size();
+        w.Render();
+        return f.Lines("SetRenderState(FILLMODE, 2)", mark).size();
+    };
+    w.SetSelectedModelLight(0);
+    EXPECT_EQ(w.selectedGroupA, -1);
+    EXPECT_EQ(outlines(), 1u);
+    w.SetSelectedModelParticleSystem(7); // no such system
+    EXPECT_EQ(w.selectedGroupA, -1);
+    EXPECT_EQ(w.selectedGroupB, -1);
+    EXPECT_EQ(outlines(), 0u);
+
+    w.SetModelMarks(45, particles, false, lights, 0.5f);
+    EXPECT_EQ(clickReports(pixel(0)).first, -1) << "no box to click";
+    w.SetSelectedModelParticleSystem(1);
+    EXPECT_FALSE(w.faceGroupsA[0].vertexBuffer);
+    EXPECT_TRUE(w.faceGroupsA[1].vertexBuffer);
+    EXPECT_EQ(outlines(), 1u);
+    EXPECT_EQ(clickReports(pixel(3)), (std::pair<int, int>(1, 1)));
+    w.SetSelectedModelLight(0);
+    EXPECT_FALSE(w.faceGroupsA[1].vertexBuffer) << "the sphere goes with the choice";
+}

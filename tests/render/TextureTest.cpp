@@ -1,5 +1,6 @@
 #include "render/TextureLookup.h"
 #include "render/W83DTextureManager.h"
+#include "render/W83DTransparencyCache.h"
 
 #include "app/W8GameStore.h"
 #include "platform/GamePath.h"
@@ -200,4 +201,44 @@ TEST(TextureLookup, BlendModesAndConvertedNames) {
     EXPECT_TRUE(FindTextureOnDisk("c:\\art\\stone.jpg", vl::PathText(fs::path(folder)), found, 40, false));
     EXPECT_EQ(found, "stone.tga");
     EXPECT_FALSE(FindTextureOnDisk("..\\..\\etc\\passwd", vl::PathText(fs::path(folder)), found, 40, true));
+}
+
+// Every material asks for its texture's transparency; a picture is decoded once, and again only when the
+// file's bytes change.
+TEST(TextureLookup, TransparencyDecodedOncePerPictureFile) {
+    Game game("render-transparency");
+    const std::string glass = game.folder + "/levels/marsh/pane.tga";
+    fixtures::WriteFile(glass, Tga(2, 2, 24, 1, 2, 3));
+    W83DTransparencyCache& cache = GetTransparencyCache();
+    cache.Clear();
+    auto material = [](const char* texture) {
+        W8Material m;
+        m.SetText(W8MaterialLayout::kTextures, 0, texture);
+        return m;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetMaterialBlendMode(material("pane.tga"), game.store.get(), 15, L"marsh\\"), 0);
+        EXPECT_EQ(GetMaterialBlendMode(material("PANE.TGA"), game.store.get(), 15, L"marsh\\"), 0);
+    }
+    EXPECT_EQ(cache.Decodes(), 1u);
+
+    // The same picture under another name (here the first entry of a list) is the same file content.
+    EXPECT_EQ(GetMaterialBlendMode(material("stone.tga"), game.store.get(), 15, L"marsh\\"), 0);
+    EXPECT_EQ(GetMaterialBlendMode(material("water.ifl"), game.store.get(), 15, L"marsh\\"), 0);
+    EXPECT_EQ(cache.Decodes(), 2u);
+
+    // The file replaced by one with an alpha channel is decoded again and now blends.
+    fixtures::WriteFile(glass, Tga(2, 2, 32, 1, 2, 3, 100));
+    EXPECT_EQ(GetMaterialBlendMode(material("pane.tga"), game.store.get(), 15, L"marsh\\"), 1);
+    EXPECT_EQ(cache.Decodes(), 3u);
+
+    // Bytes that are no picture are not transparent, and are not decoded twice either.
+    const std::vector<std::uint8_t> junk = Text("no picture");
+    EXPECT_FALSE(cache.IsTransparent(junk, L"junk.tga"));
+    EXPECT_FALSE(cache.IsTransparent(junk, L"junk.tga"));
+    EXPECT_EQ(cache.Decodes(), 4u);
+    EXPECT_NE(FingerprintBytes(Text("ab")), FingerprintBytes(Text("ba")));
+    EXPECT_NE(FingerprintBytes(std::vector<std::uint8_t>(40, 0)),
+              FingerprintBytes(std::vector<std::uint8_t>(41, 0)));
+    cache.Clear();
 }

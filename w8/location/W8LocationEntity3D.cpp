@@ -9,13 +9,16 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Box.h"
 #include "w8/levels/W8AutomapFilters.h"
+#include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationLight.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
 #include "w8/models/W8ItmModel.h"
+#include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
 
 #include <algorithm>
@@ -30,6 +33,9 @@ enum : int {
     kCubeKind = 23,
     kWayPointKind = 27,
     kAutomapKind = 32,
+    kFirmamentKind = 24,
+    kSkyObjectKind = 25,
+    kCelestialBodyKind = 26,
     kPlaceholderKind = 47,
     kItemModelKind = 43,
 };
@@ -168,11 +174,37 @@ bool BuildAutomapPlane(ILocationEditor& editor, std::int32_t index, W8Entity3D& 
     return out.mesh.vertexCount > 0;
 }
 
+// The sky file's firmament (index 0) or one of its sky objects or celestial bodies, where the sky file
+// places it (the views draw the sky about the eye).
+bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
+    const CW8LevelLVL& lvl = editor.GetLVL();
+    W8Model model;
+    vl::Vec3 position;
+    if (kind == kFirmamentKind) {
+        if (index != 0 || !MeshBlockFirstFrameToGeometry(lvl.Firmament(), kFirmamentKind, model))
+            return false;
+    } else {
+        W8LocationObject object;
+        if (!lvl.GetObject(kind, index, object) || !object.Model().ToGeometry(model))
+            return false;
+        position = EditUnits(object.GetPosition(), kind);
+    }
+    if (!MeshFromModel(out.mesh, model, 0) || out.mesh.vertexCount <= 0)
+        return false;
+    // An entry's model is kept about its own origin; the entry's position places it in the sky.
+    ScaleAndMoveMesh(out.mesh, 1.0f, position);
+    out.mesh.ComputeBounds();
+    out.mesh.position = position;
+    out.materials = model.materials;
+    return true;
+}
+
 } // namespace
 
 bool IsLocationEntity3DKind(int kind) {
     return kind == kItemKind || kind == kLightKind || kind == kCameraKind || kind == kCubeKind ||
-           kind == kAutomapKind;
+           kind == kAutomapKind || kind == kFirmamentKind || kind == kSkyObjectKind ||
+           kind == kCelestialBodyKind;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
@@ -187,6 +219,11 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
         return editor.GetSTS().CubeCount();
     case kAutomapKind:
         return editor.GetAutomapFilters().GetLayerCount();
+    case kFirmamentKind:
+        return editor.GetLVL().Firmament().IsParsed() ? 1 : 0;
+    case kSkyObjectKind:
+    case kCelestialBodyKind:
+        return std::max(editor.GetLVL().GetObjectCount(kind), 0);
     default:
         return 0;
     }
@@ -207,6 +244,10 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
         return BuildCube(editor, index, out);
     case kAutomapKind:
         return BuildAutomapPlane(editor, index, out);
+    case kFirmamentKind:
+    case kSkyObjectKind:
+    case kCelestialBodyKind:
+        return BuildSkyEntry(editor, kind, index, out);
     default:
         return false;
     }

@@ -2,8 +2,8 @@
 // The 3D items the location editor shows for the entities of its pages: item entries (the item's model),
 // lights (their proxy; the sun's is the way-point model; the lit sphere around the selected one), camera
 // routes (an arrow at every point, 22 faces a point), cubes (their box) and automap layers (a translucent
-// plane through the world box at the layer's height). Positions are in edit units, the mesh's position the
-// entity's.
+// plane through the world box at the layer's height) and the sky (the firmament, sky objects and celestial
+// bodies of the sky file). Positions are in edit units, the mesh's position the entity's.
 
 #include "render/W83DMesh.h"
 #include "w8/geometry/W8Material.h"
@@ -18,7 +18,7 @@ struct W8Entity3D {
     std::vector<W8Material> materials;
 };
 
-// The kinds built here: 1, 19, 22, 23 and 32.
+// The kinds built here: 1, 19, 22, 23, 24, 25, 26 and 32.
 bool IsLocationEntity3DKind(int kind);
 // The number of entities of such a kind in the editor's files (0 for other kinds).
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);

@@ -1,6 +1,7 @@
 #include "w8/model_editors/FirmamentEditController.h"
 
 #include "w8/geometry/UnitScale.h"
+#include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
 
 namespace {
@@ -30,22 +31,7 @@ bool FirmamentEditController::Load(std::vector<std::uint8_t> block, std::wstring
 }
 
 bool FirmamentEditController::ToGeometry(W8Model& model) const {
-    if (!mBlock.IsParsed())
-        return false;
-    model.Reset();
-    model.nVertexCount = mBlock.VertexCount();
-    model.nFrameCount = 1;
-    model.sourceKind = std::int32_t(kFirmamentKind);
-    model.positions.assign(std::size_t(mBlock.VertexCount()), {});
-    mBlock.ExpandVertices(model.positions.data(), 0, 1, mBlock.VertexCount(), nullptr, 0, 0, {}, 1.0f,
-                          kApplyScale | kApplyRotation | kApplyShift);
-    ScalePointsToEditUnits(model.positions.data(), model.positions.data() + model.positions.size(),
-                           kFirmamentKind);
-    for (std::int32_t i = 0; i < mBlock.FaceCount(); ++i)
-        model.faces.push_back(mBlock.GetFace(i));
-    for (std::int32_t j = 0; j < mBlock.MaterialCount(); ++j)
-        model.materials.push_back(mBlock.GetMaterial(j));
-    return true;
+    return MeshBlockFirstFrameToGeometry(mBlock, kFirmamentKind, model);
 }
 
 bool FirmamentEditController::RemoveFaces(const std::vector<std::int32_t>& faces) {

@@ -540,3 +540,35 @@ TEST(W83DGLContext, IsReleasedByAModuleAsWxShutsDown) {
     W83DGLContext::Get().Reinitialize();
     EXPECT_NE(W83DGLContext::Get().Context(), nullptr);
 }
+
+// The marks over a model preview in both render systems: the see-through box about a particle system lets
+// the model show through it tinted, the light's sphere has the light's colour, the chosen light is outlined
+// and the marks' shapes match the reference pictures.
+TEST(RenderCanvas, ModelMarksInBothRenderSystems) {
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        const std::string name = system == 0 ? "dx" : "gl";
+        CanvasDialog d;
+        d.window->ModifyFlags(CRenderWindow::kFlagFaceGroups, 0);
+        d.AddBox(44, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0); // the model
+        const std::vector<W83DParticleMark> particles = {
+            {{-1.2f, 0, 9}, {vl::Vec3{1, 0, 0}, vl::Vec3{0, 0, 1}, vl::Vec3{0, 1, 0}}}};
+        const std::vector<W83DLightMark> lights = {{{2, 0, 10}, {1, 0.9f, 0.4f}}};
+        d.window->SetModelMarks(44, particles, true, lights, 0.4f);
+        d.Draw();
+        const Pixel light = d.At(148, 100);
+        EXPECT_TRUE(Near(light, 255, 230, 102, 12)) << name << ": " << Describe(light);
+        const Pixel seen = d.At(76, 100);
+        EXPECT_TRUE(seen.r > 150 && seen.b > 30 && seen.b < 150)
+            << name << ": the model through the box " << Describe(seen);
+        const Pixel plain = d.At(110, 100);
+        EXPECT_TRUE(Near(plain, 255, 0, 0)) << name << ": " << Describe(plain);
+        const std::vector<std::uint8_t> unchosen = d.pixels;
+        d.window->SetSelectedModelLight(0);
+        d.Draw();
+        EXPECT_GT(DifferentPixels(unchosen, d.pixels), 20u) << name << ": the chosen light is outlined";
+        fixtures::SaveScreenshot(d.dialog, "render-model-marks-" + name);
+        ExpectMatchesReference(d, "render-model-marks-" + name);
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}

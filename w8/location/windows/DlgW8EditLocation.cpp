@@ -25,6 +25,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LocationClone.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
@@ -85,6 +86,8 @@ const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3}
 
 // Arrow controls of the transform panel.
 constexpr int kPhysicalWallsKind = 18;
+// The 3D View's "Sky" entry: the firmament, the sky objects and the celestial bodies.
+constexpr int kSkyShowKind = 28;
 const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
 const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
 
@@ -831,17 +834,19 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         MeshFromRenderMesh(mesh, source);
         mRender->SetItemMesh(mesh, materials, 29, 0);
         break;
+    case kSkyShowKind: {
+        // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
+        // default sky's are the test level's).
+        const std::wstring kept = mRender->textureFolder;
+        mRender->textureFolder = BuildLevelBitmapsPath(mModel->GetLVL().GetLevelId());
+        for (int sky : {24, 25, 26})
+            BuildEntityLayer(sky);
+        mRender->textureFolder = kept;
+        break;
+    }
     default:
         if (IsLocationEntity3DKind(kind)) {
-            // One item per entity, in file order; an entity without a picture keeps its place empty.
-            const std::int32_t count = GetLocationEntity3DCount(*this, kind);
-            mRender->ClearLayer(count, kind);
-            W8Entity3D item;
-            for (std::int32_t i = 0; i < count; ++i) {
-                if (!BuildLocationEntity3D(*this, kind, i, item, kind == kLightKind && i == mSphereLight))
-                    item = W8Entity3D();
-                mRender->SetItemMesh(item.mesh, item.materials, kind, i);
-            }
+            BuildEntityLayer(kind);
             break;
         }
         // The items of the other kinds come with their pages.
@@ -850,11 +855,24 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     }
 }
 
+void CDlgW8EditLocation::BuildEntityLayer(int kind) {
+    const std::int32_t count = GetLocationEntity3DCount(*this, kind);
+    mRender->ClearLayer(count, kind);
+    W8Entity3D item;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!BuildLocationEntity3D(*this, kind, i, item, kind == kLightKind && i == mSphereLight))
+            item = W8Entity3D();
+        mRender->SetItemMesh(item.mesh, item.materials, kind, i);
+    }
+}
+
 void CDlgW8EditLocation::RebuildLayer(int kind) {
-    mBuilt &= ~(std::uint64_t(1) << kind);
+    const int shown = ShownKindOf(kind);
+    mBuilt &= ~(std::uint64_t(1) << shown);
     if (mRender)
-        mRender->ClearLayer(0, kind);
-    ShowLayer(kind, mModel->Settings().IsShown(kind), true);
+        for (int layer : shown == kSkyShowKind ? std::vector<int>{24, 25, 26} : std::vector<int>{kind})
+            mRender->ClearLayer(0, layer);
+    ShowLayer(shown, mModel->Settings().IsShown(shown), true);
 }
 
 void CDlgW8EditLocation::ShowAllLayers(bool show) {

@@ -119,7 +119,13 @@ public:
     CRenderWindow* GetRenderWindow() const { return mRender; }
     // The number of times the 3D items of a kind were built.
     int GetLayerBuildCount(int kind) const;
-    bool IsLayerBuilt(int kind) const { return kind >= 0 && kind < 64 && (mBuilt >> kind & 1) != 0; }
+    // The sky's three kinds (firmament, sky objects, celestial bodies) are shown and built together, as
+    // kind 28.
+    bool IsLayerBuilt(int kind) const {
+        const int shown = ShownKindOf(kind);
+        return shown >= 0 && shown < 64 && (mBuilt >> shown & 1) != 0;
+    }
+    static int ShownKindOf(int kind) { return kind >= 24 && kind <= 26 ? 28 : kind; }
     // The 3D View show commands in the order of Show All, and the kind of each.
     static const std::vector<int>& ShowCommands();
     static int GetLayerKindForCommand(int command);
@@ -193,6 +199,8 @@ private:
     void Reload3D();
     void ShowLayer(int kind, bool show, bool redraw);
     void BuildLayer(int kind);
+    // One item per entity of a kind, in file order (an entity without a picture keeps its place empty).
+    void BuildEntityLayer(int kind);
     void ShowAllLayers(bool show);
     void UpdateTransformControls();
     void UpdateUndoButtons();

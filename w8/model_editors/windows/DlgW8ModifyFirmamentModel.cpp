@@ -8,6 +8,8 @@
 
 namespace {
 constexpr unsigned kIdsCaption = 20000;
+// A firmament is a dome far larger than any model: the view reaches further than a model preview's.
+constexpr float kFirmamentFarPlane = 4000.0f;
 } // namespace
 
 CDlgW8ModifyFirmamentModel::CDlgW8ModifyFirmamentModel(wxWindow* parent)
@@ -37,6 +39,7 @@ void CDlgW8ModifyFirmamentModel::UpdateCaption() {
 
 void CDlgW8ModifyFirmamentModel::PrepareRender(CRenderWindow& render) {
     render.SetModelSource(nullptr, nullptr, &mTextureFolder);
+    render.SetFarPlane(kFirmamentFarPlane);
 }
 
 bool EditFirmamentModal(wxWindow* parent, std::vector<std::uint8_t>& block,

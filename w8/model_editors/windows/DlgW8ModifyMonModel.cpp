@@ -476,7 +476,8 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     mPlaceholder = nullptr;
     if (mRender) {
         mRender->SetGameStore(W8Store());
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+        mRender->SetCallback(
+            [this](int code, const void* argument, int value) { OnRenderNotify(code, argument, value); });
     }
     // The page sets the canvas up for the model and draws the first preview.
     mObject->SetOwnerModelDialog(this, mRender.get());
@@ -681,49 +682,39 @@ void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, bool clearL
     if (!mRender)
         return;
     if (clearLayer)
-        mRender->ClearLayer(1 + mEdit.LightCount() + 2, layer);
+        mRender->ClearLayer(1, layer);
     mPreviewRadius = mesh.radius;
     mesh.emitters.clear();
-    if (!Options().particles)
-        return;
-    // The emitters of the committed model.
+    // The emitters of the committed model, and where each particle system gives birth.
     W83DMesh model;
     std::vector<W8Material> materials;
-    if (MeshFromMonModel(model, materials, mEdit.Model(), 0))
+    MeshFromMonModel(model, materials, mEdit.Model(), 0);
+    // The page may draw the model larger than the stored units the marks are taken in.
+    mMarkScale = model.radius > 0 && mesh.radius > 0 ? mesh.radius / model.radius : 1.0f;
+    mParticleMarks = ParticleMarks(model);
+    for (W83DParticleMark& mark : mParticleMarks) {
+        mark.centre = mark.centre * mMarkScale;
+        for (vl::Vec3& edge : mark.edges)
+            edge = edge * mMarkScale;
+    }
+    if (Options().particles)
         mesh.emitters = std::move(model.emitters);
 }
 
 void CDlgW8ModifyMonModel::AddPreviewMarkers(int layer) {
     if (!mRender)
         return;
-    const float unit = GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
-    // Markers keep a size the eye finds whatever the model's size.
-    const float size = std::max(mPreviewRadius * 0.04f, 0.01f);
-    auto marker = [&](vl::Vec3 centre, float scale, float red, float green, float blue) {
-        std::vector<W8Material> colour(2);
-        InitMaterialRecord(colour[1], "", red, green, blue, 1.0f);
-        W83DMesh sphere;
-        BuildSphereMesh(sphere, centre, size * scale, 1, 12, 8, true);
-        sphere.ComputeBounds();
-        mRender->SetItemMesh(sphere, colour, layer, -1);
-    };
-    if (Options().lightSpheres && mEdit.HasLightsTab())
-        for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
-            const Controller::LightRecord& light = mEdit.Light(i);
-            const RecordView view(light.data(), light.size());
-            const bool chosen = !mHighlightParticle && i == mHighlight;
-            marker(w8model::GetVec3(view, L::kPosition) * unit, chosen ? 1.5f : 1.0f, 1.0f,
-                   chosen ? 0.3f : 0.9f, 0.2f);
-        }
-    // The chosen particle system's place (its bound vertex, or its own position).
-    if (mHighlightParticle && mHighlight >= 0 && mHighlight < mEdit.ParticleCount()) {
-        vl::Vec3 at = mEdit.ParticlePosition(mHighlight) * unit;
-        if (const std::int16_t bond = mEdit.GetBond(mHighlight); bond >= 0 && !mEdit.Pao().Meshes().empty()) {
-            const W8MeshBlock& block = mEdit.Pao().Meshes().front();
-            at = block.GetVertex(bond) * (block.PackedVertices() ? unit / 1000.0f : unit);
-        }
-        marker(at, 1.5f, 0.2f, 0.6f, 1.0f);
-    }
+    // Marks keep a size the eye finds whatever the model's size.
+    std::vector<W83DLightMark> lights = LightMarks();
+    for (W83DLightMark& light : lights)
+        light.position = light.position * mMarkScale;
+    mRender->SetModelMarks(layer, std::move(mParticleMarks), Options().dimensions, std::move(lights),
+                           std::max(mPreviewRadius * 0.05f, 0.001f));
+    mParticleMarks.clear();
+    if (mHighlightParticle)
+        mRender->SetSelectedModelParticleSystem(mHighlight);
+    else
+        mRender->SetSelectedModelLight(mHighlight);
 }
 
 void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) {
@@ -734,6 +725,35 @@ void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t
         SetRecordRow(*mParticles, row, mParticles->GetItemData(row));
     UpdateTransformGroups();
     CommitPages(Controller::kCommitObject | Controller::kCommitParticles);
+}
+
+// Where each particle system gives birth, as the preview's emitters have it (a bound system at its vertex
+// in the first frame).
+std::vector<W83DParticleMark> CDlgW8ModifyMonModel::ParticleMarks(const W83DMesh& mesh) const {
+    std::vector<W83DParticleMark> marks;
+    for (std::int32_t i = 0; i < mEdit.ParticleCount(); ++i) {
+        W83DParticleMark& mark = marks.emplace_back();
+        mark.centre = std::size_t(mEdit.ParticleCount()) == mesh.emitters.size()
+                          ? mesh.emitters[std::size_t(i)].BirthCentre()
+                          : mEdit.ParticlePosition(i);
+        mark.edges = ParticleBirthBoxEdges(mEdit.Particle(i));
+    }
+    return marks;
+}
+
+std::vector<W83DLightMark> CDlgW8ModifyMonModel::LightMarks() const {
+    std::vector<W83DLightMark> marks;
+    if (!Options().lightSpheres || !mEdit.HasLightsTab())
+        return marks;
+    // The preview draws the model in its stored units, where the lights' positions are.
+    for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
+        const Controller::LightRecord& light = mEdit.Light(i);
+        const RecordView view(light.data(), light.size());
+        const bool stepped = light.size() >= L::StepColour(0).End() && light[0] == 3;
+        marks.push_back({w8model::GetVec3(view, L::kPosition),
+                         w8model::GetVec3(view, stepped ? L::StepColour(0) : L::kColour)});
+    }
+    return marks;
 }
 
 // ---- commands ----
@@ -960,16 +980,14 @@ void CDlgW8ModifyMonModel::EndHold() {
     mHoldPaused = false;
 }
 
-void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument) {
+void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int value) {
     const bool objectShown = ShownPage() == kPageObject;
     switch (code) {
     case kNotifyParticlePicked:
-        if (argument)
-            SelectParticleSystem(*static_cast<const std::int32_t*>(argument));
+        SelectParticleSystem(value);
         break;
     case kNotifyLightPicked:
-        if (argument)
-            SelectLight(*static_cast<const std::int32_t*>(argument));
+        SelectLight(value);
         break;
     case kNotifyRebuild:
         RefreshPreview();

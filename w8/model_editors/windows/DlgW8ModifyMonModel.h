@@ -6,6 +6,7 @@
 
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
+#include "render/W83DModelMarks.h"
 #include "w8/model_editors/MonModelEditController.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/ModelFileButtons.h"
@@ -17,6 +18,7 @@
 
 class CExtListCtrl;
 class CRenderWindow;
+class W83DMesh;
 class wxNotebook;
 class wxTimer;
 
@@ -146,7 +148,9 @@ private:
     void ModifyLight();
     void AddLight();
     void DeleteLight();
-    void OnRenderNotify(int code, const void* argument);
+    void OnRenderNotify(int code, const void* argument, int value);
+    std::vector<W83DParticleMark> ParticleMarks(const W83DMesh& mesh) const;
+    std::vector<W83DLightMark> LightMarks() const;
     void StartHold(int button);
     void EndHold();
     void ShowParticleFaceVertices();
@@ -163,6 +167,9 @@ private:
     CDlgW8ModifyAnimObj* mObject = nullptr;
     std::vector<std::int32_t> mViewFaces; // the 3D Object page's selected faces, as the view numbers them
     float mPreviewRadius = 0;
+    // Where the particle systems give birth, from the preview being built to its marks.
+    std::vector<W83DParticleMark> mParticleMarks;
+    float mMarkScale = 1.0f;
     CExtListCtrl* mParticles = nullptr;
     CExtListCtrl* mFaceVertices = nullptr;
     CExtListCtrl* mLights = nullptr;

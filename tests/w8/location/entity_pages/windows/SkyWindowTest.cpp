@@ -1,5 +1,6 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -16,6 +17,7 @@ namespace {
 using fixtures::MessageBoxScript;
 using fixtures::PumpEvents;
 using F = CDlgW8ModifyFirmamentModel;
+constexpr int kShowSky = 33024;
 
 class SkyWindow : public fixtures::LocationEditorWindowTest {
 protected:
@@ -127,6 +129,43 @@ TEST_F(SkyWindow, CancelLeavesTheFirmamentAsItWas) {
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcModifyFirmament));
     EXPECT_EQ(window->GetLVL().BuildFileBytes(), before);
     EXPECT_FALSE(window->Model().IsModified());
+}
+
+// The sky stands in the location's 3D view once "Sky" is shown: the firmament, the sky object and the
+// celestial body are items of layers 24, 25 and 26 where the sky file places them, the firmament's
+// button makes it the editor's selection, and a deleted body leaves the view.
+TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
+    Open(0, 14);
+    auto* page = Shown<CDlgW8LocationSky>();
+    ASSERT_NE(page, nullptr);
+    CRenderWindow* view = window->GetRenderWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetLayerItems(24)->empty()) << "a first start shows nothing";
+    window->RunCommand(kShowSky); // 3D View > Sky
+    ASSERT_TRUE(window->Model().Settings().IsShown(28));
+    for (int layer : {24, 25, 26}) {
+        ASSERT_EQ(view->GetLayerItems(layer)->size(), 1u) << "layer " << layer;
+        EXPECT_TRUE(view->GetLayerItems(layer)->front().IsDrawable()) << "layer " << layer;
+        EXPECT_TRUE(view->IsLayerVisible(layer)) << "layer " << layer;
+    }
+    // The cloud stands where the sky file puts it (x, height, depth = -120, 260, 80), not about its origin.
+    EXPECT_EQ(view->GetLayerItems(25)->front().position, (vl::Vec3{-120, 260, 80}));
+    EXPECT_GT(view->GetLayerItems(25)->front().center.y, 200);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-3d-sky") << "\n";
+
+    ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
+    EXPECT_EQ(window->Model().SelectedKind(), 24);
+    EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0}));
+
+    const int builds = window->GetLayerBuildCount(28);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->GetBodyList()->SelectItem(0);
+        page->RunCommand(SkyPageController::kCelestialBody, CDlgW8LocationSky::kCmdDelete);
+    }
+    EXPECT_TRUE(view->GetLayerItems(26)->empty());
+    EXPECT_EQ(view->GetLayerItems(25)->size(), 1u);
+    EXPECT_EQ(window->GetLayerBuildCount(28), builds + 1);
 }
 
 } // namespace
