@@ -282,6 +282,9 @@ private:
     bool CollectFaceBufferModel(const W8EntityClipboard& clipboard, std::vector<vl::Vec3>& points,
                                 std::vector<W8MeshFace>& faces, std::vector<W8Material>* materials) const;
     bool SendPhysWalls(W8TerrainFacesNotice notice, bool goToPage);
+    // What a "Create from ..." command builds from: the Face Buffer when every buffered face still exists,
+    // or the selected faces put into selection; null when there is nothing.
+    const W8EntityClipboard* FacesToBuildFrom(bool fromBuffer, W8EntityClipboard& selection);
     bool SendPhysWallsBox(const std::vector<vl::Vec3>& points);
     // Asks (string question) whether the physical faces on the terrain faces go too.
     bool AskDeletePhysFaces(unsigned question) const;

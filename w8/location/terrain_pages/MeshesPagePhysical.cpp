@@ -155,21 +155,25 @@ bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& cl
     return true;
 }
 
+const W8EntityClipboard* MeshesPageController::FacesToBuildFrom(bool fromBuffer,
+                                                                W8EntityClipboard& selection) {
+    mEditor.CommitPendingEdit();
+    if (fromBuffer)
+        return CanBuildFromFaceBuffer() ? &GetW8EntityClipboard() : nullptr;
+    return AddSelectedFacesToBuffer(selection) ? &selection : nullptr;
+}
+
 // ---- dynamic objects from terrain faces ----
 
 bool MeshesPageController::CreateObjectFromFaces(bool fromBuffer) {
-    mEditor.CommitPendingEdit();
     W8EntityClipboard selection;
-    if (!fromBuffer && !AddSelectedFacesToBuffer(selection))
-        return false;
-    if (fromBuffer && !CanBuildFromFaceBuffer())
-        return false;
-    const W8EntityClipboard& clipboard = fromBuffer ? GetW8EntityClipboard() : selection;
+    const W8EntityClipboard* buffer = FacesToBuildFrom(fromBuffer, selection);
     std::vector<vl::Vec3> points;
     std::vector<W8MeshFace> faces;
     std::vector<W8Material> materials;
-    if (!CollectFaceBufferModel(clipboard, points, faces, &materials))
+    if (!buffer || !CollectFaceBufferModel(*buffer, points, faces, &materials))
         return false;
+    const W8EntityClipboard& clipboard = *buffer;
     ScalePointsToEditUnits(points.data(), points.data() + points.size(), std::uint32_t(kKind));
     W8LocationObject object;
     if (!object.BuildFromGeometry(points, faces, materials, false))
@@ -235,15 +239,11 @@ bool MeshesPageController::SendPhysWallsBox(const std::vector<vl::Vec3>& points)
 }
 
 bool MeshesPageController::CreatePhysWallsBox(bool fromBuffer) {
-    mEditor.CommitPendingEdit();
     W8EntityClipboard selection;
-    if (!fromBuffer && !AddSelectedFacesToBuffer(selection))
-        return false;
-    if (fromBuffer && !CanBuildFromFaceBuffer())
-        return false;
+    const W8EntityClipboard* buffer = FacesToBuildFrom(fromBuffer, selection);
     std::vector<vl::Vec3> points;
     std::vector<std::array<std::int32_t, 3>> faces;
-    if (!CollectFaceBufferGeometry(fromBuffer ? GetW8EntityClipboard() : selection, points, faces))
+    if (!buffer || !CollectFaceBufferGeometry(*buffer, points, faces))
         return false;
     return SendPhysWallsBox(points);
 }
