@@ -27,6 +27,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -275,6 +276,15 @@ TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnThe
     fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + rowHeight + 4 + rowHeight / 2));
     PumpEvents(100);
     ASSERT_EQ(page->SelectedRow(), 0);
+    // Keys go to the list's own window: a click to focus it could land below the rows and clear the
+    // selection.
+    const auto key = [list](int code, int modifiers) {
+        list->SetFocus();
+        PumpEvents(100);
+        wxUIActionSimulator input;
+        input.Char(code, modifiers);
+        PumpEvents(150);
+    };
     // Each way of modifying opens the item's dialog once.
     int opened = 0;
     const auto whenDialog = [&opened] {
@@ -285,7 +295,7 @@ TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnThe
     };
     {
         auto script = whenDialog();
-        fixtures::SimulatedKey(list, 'E', wxMOD_CONTROL);
+        key('E', wxMOD_CONTROL);
         EXPECT_EQ(opened, 1) << "Ctrl+E";
     }
     {
@@ -296,7 +306,7 @@ TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnThe
         EXPECT_EQ(opened, 2) << "a double click";
     }
     MessageBoxScript boxes({vl::kIdYes});
-    fixtures::SimulatedKey(list, WXK_DELETE);
+    key(WXK_DELETE, wxMOD_NONE);
     EXPECT_EQ(list->GetItemCount(), 1);
 }
 
