@@ -265,7 +265,51 @@ TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "items-page") << "\n";
 }
 
-TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnTheDeleteKey) {
+TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
+    Open(0, 17);
+    auto* page = Shown<CDlgW8LocationAutomapLayers>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"0.5000", L"2.5000"}));
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationAutomapLayers::kIdcRemove)->IsEnabled());
+    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"fern.tga");
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    fixtures::Click(page, CDlgW8LocationAutomapLayers::kIdcAdd);
+    EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
+    EXPECT_TRUE(window->Model().IsModified());
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
+}
+
+TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
+    Open(0, 0);
+    auto* general = fixtures::FindControl<wxWindow>(window, CDlgW8LocationGeneral::kIdcMusic);
+    ASSERT_NE(general, nullptr) << "the settings stand above the progress messages";
+    auto* view = dynamic_cast<CDlgW8LocationGeneral*>(general->GetParent());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ListNames(view->GetMusicList()), (std::vector<std::wstring>{L"yard.mp3", L"quiet.mp3"}));
+    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcPauseChance), L"33");
+    EXPECT_FALSE(window->Model().IsModified()) << "filling the page changes nothing";
+    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcPauseChance, L"50");
+    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, L"9999");
+    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcViewDistance), L"9999")
+        << "the typed text stays";
+    EXPECT_EQ(view->General().GetEnvironment()[0], 5000.0f);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "general-page") << "\n";
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        window->RunCommand(CDlgW8EditLocation::kCmdApply);
+    }
+    EXPECT_FALSE(window->Model().IsModified());
+    const auto written = fixtures::ReadFile(folder + "/data/music/arnika2.mpl");
+    EXPECT_NE(std::string(written.begin(), written.end()).find("#PAUSECHANCE=50\r\n"), std::string::npos);
+}
+
+// The pointer and the keys, as a user drives the page on a small screen.
+class EntityPagesWindowOn1366 : public EntityPagesWindow {};
+
+// Keys and the pointer go through the X server: the test runs on a display of its own.
+TEST_F(EntityPagesWindowOn1366, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnTheDeleteKey) {
     Open(1, 1);
     auto* page = Shown<CDlgW8LocationItems>();
     ASSERT_NE(page, nullptr);
@@ -309,49 +353,6 @@ TEST_F(EntityPagesWindow, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnThe
     key(WXK_DELETE, wxMOD_NONE);
     EXPECT_EQ(list->GetItemCount(), 1);
 }
-
-TEST_F(EntityPagesWindow, AutomapLayersPageAddsAnExclusion) {
-    Open(0, 17);
-    auto* page = Shown<CDlgW8LocationAutomapLayers>();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ListNames(page->GetList()), (std::vector<std::wstring>{L"0.5000", L"2.5000"}));
-    EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, CDlgW8LocationAutomapLayers::kIdcRemove)->IsEnabled());
-    auto naming = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& dialog) {
-        fixtures::TypeText(&dialog, CDlgModifyName::kIdcName, L"fern.tga");
-        fixtures::Click(&dialog, vl::kIdcOk);
-    });
-    fixtures::Click(page, CDlgW8LocationAutomapLayers::kIdcAdd);
-    EXPECT_EQ(ListNames(page->GetExclusionList()), (std::vector<std::wstring>{L"grass.tga", L"fern.tga"}));
-    EXPECT_TRUE(window->Model().IsModified());
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "automap-layers-page") << "\n";
-}
-
-TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
-    Open(0, 0);
-    auto* general = fixtures::FindControl<wxWindow>(window, CDlgW8LocationGeneral::kIdcMusic);
-    ASSERT_NE(general, nullptr) << "the settings stand above the progress messages";
-    auto* view = dynamic_cast<CDlgW8LocationGeneral*>(general->GetParent());
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(ListNames(view->GetMusicList()), (std::vector<std::wstring>{L"yard.mp3", L"quiet.mp3"}));
-    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcPauseChance), L"33");
-    EXPECT_FALSE(window->Model().IsModified()) << "filling the page changes nothing";
-    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcPauseChance, L"50");
-    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, L"9999");
-    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcViewDistance), L"9999")
-        << "the typed text stays";
-    EXPECT_EQ(view->General().GetEnvironment()[0], 5000.0f);
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "general-page") << "\n";
-    {
-        MessageBoxScript boxes({vl::kIdYes});
-        window->RunCommand(CDlgW8EditLocation::kCmdApply);
-    }
-    EXPECT_FALSE(window->Model().IsModified());
-    const auto written = fixtures::ReadFile(folder + "/data/music/arnika2.mpl");
-    EXPECT_NE(std::string(written.begin(), written.end()).find("#PAUSECHANCE=50\r\n"), std::string::npos);
-}
-
-// The pointer and the keys, as a user drives the page on a small screen.
-class EntityPagesWindowOn1366 : public EntityPagesWindow {};
 
 TEST_F(EntityPagesWindowOn1366, LightsPageByPointerAndKeys) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
