@@ -41,6 +41,15 @@ int InjectedFault(AtomicFileStep step, const fs::path& target) {
     return FaultHook() ? FaultHook()(step, target) : 0;
 }
 
+// One read, tried again when a signal cut it short: the bytes read, 0 at the end, -1 with errno set.
+ssize_t ReadSome(int fd, void* into, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, into, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -152,9 +161,7 @@ int CopyBackup(const fs::path& target, const fs::path& backup) {
     std::uint8_t chunk[65536];
     int code = 0;
     for (;;) {
-        ssize_t n = ::read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadSome(in, chunk, sizeof chunk);
         if (n <= 0) {
             code = n < 0 ? errno : 0;
             break;
@@ -495,9 +502,7 @@ bool ReadWholeFileInto(const fs::path& path, Container& out, std::wstring* error
     for (;;) {
         if (size == data.size())
             data.resize(data.size() < 65536 ? 65536 : data.size() * 2);
-        ssize_t n = ::read(fd, &data[size], data.size() - size);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadSome(fd, &data[size], data.size() - size);
         if (n < 0) {
             code = errno;
             break;
@@ -554,9 +559,7 @@ bool ForEachLineOfFile(const fs::path& path, LineSink onLine, void* context, std
     for (;;) {
         if (kept == buffer.size())
             buffer.resize(buffer.size() * 2);
-        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadSome(fd, buffer.data() + kept, buffer.size() - kept);
         if (n < 0) {
             code = errno;
             break;
