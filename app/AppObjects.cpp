@@ -33,6 +33,11 @@ CGameData* GetGameData() {
     return g_pGameData;
 }
 
+CW8GameStore* GetW8GameStore() {
+    CGameData* data = GetGameData();
+    return data ? data->GetW8Store().get() : nullptr;
+}
+
 void SetAppGameData(CGameData* data) {
     g_pGameData = data;
     if (data)

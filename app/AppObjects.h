@@ -8,6 +8,7 @@ class COpenWindowList;
 class CUserHelper;
 class CTextHelper;
 class CGameData;
+class CW8GameStore;
 
 extern CMP3Player* g_pMP3Player;
 extern COpenWindowList* g_pOpenWindowList;
@@ -19,6 +20,8 @@ COpenWindowList* GetOpenWindowList();
 CUserHelper* GetUserHelper();
 CTextHelper* GetTextHelper();
 CGameData* GetGameData();
+// The W8 store of the application's game data; null without game data or W8 store.
+CW8GameStore* GetW8GameStore();
 // Makes data the application's store (what GetGameData() returns) and connects its services, as the
 // main window does for the store it opens; null leaves the application without a store. For a store
 // made elsewhere: the tests' games.

@@ -70,11 +70,6 @@ const CW8GameStore*& BuiltFor() {
     return store;
 }
 
-CW8GameStore* ConnectedStore() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 } // namespace
 
 W8EventLinkSources W8EventLinkSources::FromStore(CW8GameStore& store) {
@@ -253,7 +248,7 @@ std::vector<W8EventLinkRow> W8EventLinkIndex::Rows(std::int32_t id, int kind, bo
 
 W8EventLinkIndex* GetW8EventLinkIndex() {
     std::unique_ptr<W8EventLinkIndex>& index = Global();
-    CW8GameStore* store = ConnectedStore();
+    CW8GameStore* store = GetW8GameStore();
     if (index && BuiltFor() != store)
         index.reset();
     if (!index && store) {
@@ -269,6 +264,6 @@ void DestroyW8EventLinkIndex() {
 }
 
 void RefreshW8EventLinkLevel(const CW8LevelPVL& pvl) {
-    if (Global() && BuiltFor() == ConnectedStore())
+    if (Global() && BuiltFor() == GetW8GameStore())
         Global()->RefreshLevel(pvl);
 }

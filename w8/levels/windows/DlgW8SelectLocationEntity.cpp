@@ -58,11 +58,6 @@ std::wstring LevelName(int level) {
     return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
 }
 
-CW8GameStore* Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 } // namespace
 
 CDlgW8SelectLocationEntity::CDlgW8SelectLocationEntity(wxWindow* parent) : CDialog(kIdd, parent, true) {}
@@ -106,7 +101,7 @@ bool CDlgW8SelectLocationEntity::OnInitDialog() {
     const wxTreeItemId root = mTree->AddRoot(L"");
     if (mRootLevel >= 0) {
         FillBranch(root, mRootLevel);
-    } else if (CW8GameStore* store = Store()) {
+    } else if (CW8GameStore* store = GetW8GameStore()) {
         if (mKind == kSkyObjectKind || mKind == kCelestialBodyKind)
             AddSkyBranches(*store);
         for (int level = 0; mKind != kCelestialBodyKind && level < store->GetCount(W8Database::Levels);
@@ -184,7 +179,7 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     CW8LevelLVL lvl;
     if (level == mSourceLevel)
         source = mSource;
-    CW8GameStore* store = Store();
+    CW8GameStore* store = GetW8GameStore();
     // The caller's file is used for its own level; any other is read for the occasion.
     if (file == 'P' && !source.pvl && store && pvl.Load(*store, level, kW8ReadLooseFirst))
         source.pvl = &pvl;

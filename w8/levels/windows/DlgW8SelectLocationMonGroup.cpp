@@ -39,11 +39,6 @@ NodeData* DataOf(wxTreeCtrl* tree, const wxTreeItemId& item) {
     return item.IsOk() ? static_cast<NodeData*>(tree->GetItemData(item)) : nullptr;
 }
 
-CW8GameStore* Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 } // namespace
 
 CDlgW8SelectLocationMonGroup::CDlgW8SelectLocationMonGroup(wxWindow* parent) : CDialog(kIdd, parent, true) {}
@@ -85,7 +80,7 @@ bool CDlgW8SelectLocationMonGroup::OnInitDialog() {
     mTree->AddRoot(L"");
     if (mRootLevel >= 0) {
         AddLevel(mRootLevel);
-    } else if (CW8GameStore* store = Store()) {
+    } else if (CW8GameStore* store = GetW8GameStore()) {
         for (int level = 0; level < store->GetCount(W8Database::Levels); ++level)
             AddLevel(level);
     }
@@ -101,7 +96,7 @@ const CW8LevelSTS* CDlgW8SelectLocationMonGroup::StsOf(int level) {
     auto found = mRead.find(level);
     if (found == mRead.end()) {
         auto sts = std::make_unique<CW8LevelSTS>();
-        CW8GameStore* store = Store();
+        CW8GameStore* store = GetW8GameStore();
         if (!store || !sts->Load(*store, level, kW8ReadLooseFirst))
             sts.reset();
         found = mRead.emplace(level, std::move(sts)).first;

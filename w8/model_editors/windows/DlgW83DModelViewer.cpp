@@ -79,11 +79,6 @@ constexpr int kParticleLayer = 20;
 // The Entity Viewer opens on its fifth group.
 constexpr int kViewerFirstChoice = 4;
 
-CW8GameStore* W8Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 bool LoadLevel(CW8GameStore& store, CW8LevelBase& file, int level) {
     return file.Load(store, level, kW8ReadLooseFirst) && !file.IsEmpty();
 }
@@ -98,7 +93,7 @@ bool LoadMonModel(const EntityCatalogue& catalogue, const EntityRow& row, W8MonM
 
 CDlgW83DModelViewer::CDlgW83DModelViewer(int mode, wxWindow* parent)
     : CDlgTextToolFrame(mode == 1 ? kIddManager : kIddViewer, L"GameW83DModelViewer", parent), mMode(mode) {
-    mStore = W8Store();
+    mStore = GetW8GameStore();
     SetTitle(LoadResString(mode == 1 ? kIdsCaptionManager : kIdsCaptionViewer));
 }
 
@@ -503,14 +498,12 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
         }
         break;
     case kGroupMonsterGroups:
-        for (int i = 0; i < sts.GroupCount(); ++i)
-            if (sts.GetField(sts.GroupOffset(i), W8StsGroupLayout::kId) == n) {
-                CDlgW8ModifyLocationMonGroupEntry dialog(
-                    this, recordAt(sts.GroupOffset(i), W8StsGroupLayout::kSize), &sts, level);
-                dialog.SetViewOnly(true);
-                dialog.DoModal();
-                return;
-            }
+        if (const std::size_t at = sts.FindMonsterGroup(n)) {
+            CDlgW8ModifyLocationMonGroupEntry dialog(this, recordAt(at, W8StsGroupLayout::kSize), &sts,
+                                                     level);
+            dialog.SetViewOnly(true);
+            dialog.DoModal();
+        }
         break;
     case kGroupMonsters:
         for (int i = 0; i < sts.MonsterCount(); ++i) {

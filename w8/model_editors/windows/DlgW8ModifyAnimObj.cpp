@@ -82,11 +82,6 @@ CDlgW8ModifyAnimObj::Prompts& CurrentPrompts() {
     return prompts;
 }
 
-CW8GameStore* W8Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 void SetFloat(wxWindow* page, int id, float value) {
     SetDlgItemTextStr(page, id, vl::FormatW(L"%.6f", double(value)));
 }
@@ -396,7 +391,7 @@ void CDlgW8ModifyAnimObj::Initialize() {
     }
     mPlaceholder = nullptr;
     if (mRender) {
-        mRender->SetGameStore(W8Store());
+        mRender->SetGameStore(GetW8GameStore());
         mRender->textureFolder = mTextureFolder;
         mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
         mRender->ToggleSelectionHighlight();
@@ -445,9 +440,10 @@ void CDlgW8ModifyAnimObj::FillFaces() {
     mSelectingFaces = true;
     mFaces->DeleteAllItems();
     const std::int32_t model = SelectedSubModel();
+    const std::vector<W8Material> materials = mEdit.Materials(model);
     for (std::int32_t f = 0; f < mEdit.Pao().GetFaceCount(model); ++f) {
         mFaces->InsertItem(int(f), L"", kFaceImage);
-        SetFaceRow(int(f), f);
+        SetFaceRow(int(f), f, materials);
     }
     mFaces->AutoSizeColumns();
     mSelectingFaces = false;
@@ -457,8 +453,7 @@ void CDlgW8ModifyAnimObj::FillFaces() {
     }
 }
 
-void CDlgW8ModifyAnimObj::SetFaceRow(int row, std::int32_t face) {
-    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+void CDlgW8ModifyAnimObj::SetFaceRow(int row, std::int32_t face, const std::vector<W8Material>& materials) {
     const std::int32_t m = mEdit.FaceMaterial(SelectedSubModel(), face);
     const W8Material material =
         m >= 0 && std::size_t(m) < materials.size() ? materials[std::size_t(m)] : W8Material();
@@ -475,13 +470,13 @@ void CDlgW8ModifyAnimObj::FillMaterials() {
     const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
     for (std::size_t m = 0; m < materials.size(); ++m) {
         mMaterials->InsertItem(int(m), L"", kMaterialImage);
-        SetMaterialRow(int(m), std::int32_t(m));
+        SetMaterialRow(int(m), std::int32_t(m), materials);
     }
     mMaterials->AutoSizeColumns();
 }
 
-void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material) {
-    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material,
+                                         const std::vector<W8Material>& materials) {
     if (material < 0 || std::size_t(material) >= materials.size())
         return;
     const W8Material& m = materials[std::size_t(material)];
@@ -490,7 +485,7 @@ void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material) {
     W8MaterialForm form;
     form.SetMaterial(m, mTextureFolder, Archive());
     FreeImageBitmap bitmap;
-    const bool alpha = form.LoadPreview(bitmap, W8Store()) && bitmap.IsTransparent();
+    const bool alpha = form.LoadPreview(bitmap, GetW8GameStore()) && bitmap.IsTransparent();
     mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
     mMaterials->SetItemData(row, material);
 }
@@ -756,7 +751,7 @@ void CDlgW8ModifyAnimObj::LoadMaterialPreview() {
     W8MaterialForm form;
     if (m >= 0 && std::size_t(m) < materials.size())
         form.SetMaterial(materials[std::size_t(m)], mTextureFolder, Archive());
-    if (m >= 0 && form.LoadPreview(*mBitmap, W8Store())) {
+    if (m >= 0 && form.LoadPreview(*mBitmap, GetW8GameStore())) {
         mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
         mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
     } else {
@@ -900,13 +895,14 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         if (!CurrentPrompts().material(this, material, mTextureFolder, Archive()) ||
             !mEdit.SetMaterial(model, m, material))
             return;
-        SetMaterialRow(mMaterials->FindItemByData(m), m);
+        const std::vector<W8Material> changed = mEdit.Materials(model);
+        SetMaterialRow(mMaterials->FindItemByData(m), m, changed);
         mMaterials->AutoSizeColumns();
         RefreshPreview(false);
         LoadMaterialPreview();
         for (int row = 0; row < mFaces->GetItemCount(); ++row)
             if (mEdit.FaceMaterial(model, mFaces->GetItemData(row)) == m)
-                SetFaceRow(row, mFaces->GetItemData(row));
+                SetFaceRow(row, mFaces->GetItemData(row), changed);
         return;
     }
     case kCmdAddMaterial: {
@@ -932,9 +928,10 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         if (!CurrentPrompts().chooseMaterial(this, mEdit.Materials(model), index) ||
             !mEdit.SetFacesMaterial(model, faces, index))
             return;
+        const std::vector<W8Material> materials = mEdit.Materials(model);
         for (int row = 0; row < mFaces->GetItemCount(); ++row)
             if (mFaces->IsItemSelected(row))
-                SetFaceRow(row, mFaces->GetItemData(row));
+                SetFaceRow(row, mFaces->GetItemData(row), materials);
         mFaces->AutoSizeColumns();
         RefreshPreview(false);
         return;

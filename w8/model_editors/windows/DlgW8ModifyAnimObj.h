@@ -182,9 +182,9 @@ private:
     void FillSubModels();
     void FillFrames(int selectRow);
     void FillFaces();
-    void SetFaceRow(int row, std::int32_t face);
+    void SetFaceRow(int row, std::int32_t face, const std::vector<W8Material>& materials);
     void FillMaterials();
-    void SetMaterialRow(int row, std::int32_t material);
+    void SetMaterialRow(int row, std::int32_t material, const std::vector<W8Material>& materials);
     void FillFaceVertices(const std::vector<std::int32_t>& faces);
     void SelectMaterialOfFace(std::int32_t face);
     void SyncFaceSelectionTo3D();

@@ -83,8 +83,7 @@ CDlgW8ModifyMeshModel::Prompts& CDlgW8ModifyMeshModel::CurrentPrompts() {
 }
 
 CW8GameStore* CDlgW8ModifyMeshModel::Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
+    return GetW8GameStore();
 }
 
 CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::DefaultPrompts() {

@@ -84,11 +84,6 @@ CDlgW8ModifyMonModel::Prompts& CurrentPrompts() {
     return prompts;
 }
 
-CW8GameStore* W8Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 wxBitmap CornerIcon(int corner) {
     static const int kJewels[3] = {3, 5, 1};
     return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
@@ -103,7 +98,7 @@ bool AskDelete(std::uint32_t kind) {
 // The copied record's textures follow it into the edited model's texture folder.
 void CopyParticleTextures(const Controller::ParticleRecord& record, int sourceKind, int location,
                           int targetKind) {
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     if (!store)
         return;
     Controller::ParticleRecord copy = record;
@@ -119,7 +114,7 @@ void CopyParticleTextures(const Controller::ParticleRecord& record, int sourceKi
 
 bool PickParticleSource(wxWindow* owner, int sourceKind, const Controller& edit,
                         Controller::ParticleRecord& record) {
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     if (!store)
         return false;
     if (sourceKind == kLocationSource) {
@@ -172,7 +167,7 @@ CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::DefaultPrompts() {
         return true;
     };
     p.particle = [](wxWindow* owner, Controller::ParticleRecord& record, std::int32_t index, int kind) {
-        CDlgW8ModifyLocationParticle dialog(owner, W8Store());
+        CDlgW8ModifyLocationParticle dialog(owner, GetW8GameStore());
         dialog.SetParticleSystem(index, record, kind, nullptr);
         dialog.SetTextureFolder(GetModelTextureFolder(kind));
         if (dialog.DoModal() != vl::kIdcOk)
@@ -226,7 +221,7 @@ CDlgW8ModifyMonModel::~CDlgW8ModifyMonModel() {
 }
 
 bool CDlgW8ModifyMonModel::LoadModel(std::int32_t kind, const std::wstring& name, std::wstring* error) {
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     return store && mEdit.Load(*store, kind, name, error);
 }
 
@@ -475,7 +470,7 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
     mRender.reset(CreateRenderWindow(this, mPlaceholder));
     mPlaceholder = nullptr;
     if (mRender) {
-        mRender->SetGameStore(W8Store());
+        mRender->SetGameStore(GetW8GameStore());
         mRender->SetCallback(
             [this](int code, const void* argument, int value) { OnRenderNotify(code, argument, value); });
     }

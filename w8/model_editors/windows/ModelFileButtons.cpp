@@ -25,8 +25,7 @@ bool ModelFileButtons::Write() {
     if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)
         return false;
-    CGameData* data = GetGameData();
-    CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
+    CW8GameStore* store = GetW8GameStore();
     std::wstring error;
     if (!store || !mModel.save(store->Settings().gamePath, &error)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);

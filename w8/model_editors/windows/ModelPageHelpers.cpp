@@ -141,8 +141,7 @@ bool ShowRaw(wxWindow* window, const TexturingMesh& mesh, const std::vector<std:
 
 bool EditModelMaterial(wxWindow* owner, W8Material& material, const std::wstring& folder,
                        const std::wstring& archive) {
-    CGameData* data = GetGameData();
-    CDlgW8ModifyMaterial dialog(owner, data ? data->GetW8Store().get() : nullptr);
+    CDlgW8ModifyMaterial dialog(owner, GetW8GameStore());
     dialog.SetMaterial(material, folder, archive);
     if (dialog.DoModal() != vl::kIdcOk)
         return false;

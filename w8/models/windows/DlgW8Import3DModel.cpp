@@ -68,11 +68,6 @@ bool IsChecked(wxWindow* dialog, int id) {
     return check && check->GetValue();
 }
 
-CW8GameStore* W8Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 int MonKindOfButton(int id) {
     return id == CDlgW8Import3DModel::kIdcCreateMonster   ? 44
            : id == CDlgW8Import3DModel::kIdcCreateMissile ? 46
@@ -300,7 +295,7 @@ bool CDlgW8Import3DModel::OnInitDialog() {
     m_pRender.reset(CreateRenderWindow(this, m_pPlaceholder));
     m_pPlaceholder = nullptr;
     if (m_pRender) {
-        m_pRender->SetGameStore(W8Store());
+        m_pRender->SetGameStore(GetW8GameStore());
         m_pRender->ModifyFlags(kRenderFlags, 0);
         m_pRender->ToggleSelectionHighlight();
         m_pRender->SetCallback(
@@ -686,7 +681,7 @@ bool CDlgW8Import3DModel::ReadScale(float& scale) {
 }
 
 bool CDlgW8Import3DModel::AskModelName(std::wstring& name, int maxLength, int kind) {
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     for (;;) {
         if (!CurrentPrompts().name(this, name, maxLength, LoadResString(kIdsModelName)) || name.empty())
             return false;
@@ -708,7 +703,7 @@ bool CDlgW8Import3DModel::AskModelName(std::wstring& name, int maxLength, int ki
 
 void CDlgW8Import3DModel::ShowCreated(const std::wstring& name, int kind) {
     // Read back from the game as the game will: a model that cannot be read is reported.
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     if (!store || !ImporterModel::ModelExists(*store, name, kind)) {
         vl::ShowMessageBox(LoadResString(kIdsModelLoadFailed), vl::kMbIconError);
         return;
@@ -738,7 +733,7 @@ void CDlgW8Import3DModel::OnCreateMonModel(int id) {
     float scale = 1.0f;
     if (!ReadScale(scale))
         return;
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     std::wstring error;
     if (!store || !m_model.CreateMonModel(store->Settings().gamePath, name, kind, frames, scale, &error)) {
         vl::ShowMessageBox(LoadResString(kMsgCreateFailed) + (error.empty() ? L"" : L"\n\n" + error),
@@ -758,7 +753,7 @@ void CDlgW8Import3DModel::OnCreateItemModel() {
     float scale = 1.0f;
     if (!ReadScale(scale))
         return;
-    CW8GameStore* store = W8Store();
+    CW8GameStore* store = GetW8GameStore();
     std::wstring error;
     const auto shrink = [] {
         return vl::ShowMessageBox(LoadResString(kIdsItemTooLarge), vl::kMbYesNo | vl::kMbIconQuestion) ==

@@ -22,13 +22,8 @@ const unsigned kIdsSaveFailed = 707;
 const unsigned kIdsSaveBeforeExit = 708;
 constexpr int kMaxScriptName = 47;
 
-CW8GameStore* Store() {
-    CGameData* data = GetGameData();
-    return data ? data->GetW8Store().get() : nullptr;
-}
-
 bool WriteLoose(const std::wstring& path, const wchar_t* archive, const std::wstring& text, bool ask) {
-    CW8GameStore* store = Store();
+    CW8GameStore* store = GetW8GameStore();
     return store && store->WriteGameTextFile(path, archive, text, ask);
 }
 
@@ -57,7 +52,7 @@ void CDlgW8EditTextScript::CreateControls() {
 }
 
 std::wstring CDlgW8EditTextScript::LoosePath() const {
-    CW8GameStore* store = Store();
+    CW8GameStore* store = GetW8GameStore();
     return store && mModel && mModel->Archive()
                ? store->MakeLoosePath(mModel->RelativePath(), mModel->Archive(), true)
                : std::wstring();
@@ -70,7 +65,7 @@ void CDlgW8EditTextScript::UpdateTitle() {
 bool CDlgW8EditTextScript::OnInitDialog() {
     CDialog::OnInitDialog();
     std::vector<std::uint8_t> bytes;
-    CW8GameStore* store = Store();
+    CW8GameStore* store = GetW8GameStore();
     if (!mModel || !mModel->Archive() || !store ||
         !store->ReadGameFile(mModel->RelativePath(), bytes, mModel->Archive(), kW8ReadLooseFirst)) {
         vl::ShowMessageBox(LoadResString(kIdsScriptNotFound), vl::kMbIconError);
