@@ -808,7 +808,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
             moves.emplace_back(p, after[i]);
     if (moves.empty())
         return false;
-    mEditor.GetUndoStore().BeginStep(kOpShift, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
+    BeginStep(kOpShift);
     std::vector<std::int32_t> points;
     for (const auto& [p, to] : moves) {
         oct.SetPhysPoint(p, to);
@@ -816,7 +816,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     std::vector<std::int32_t> faces;
     oct.RefreshFacesOfPoints(points, faces);
-    mEditor.GetUndoStore().EndStep({}, nullptr, PackUndoIndices(mSelection));
+    EndStep(kOpShift);
     RebuildWalls();
     mEditor.Redraw3D();
     ClearPage();

@@ -333,9 +333,9 @@ std::int32_t SkyPageController::AddEntry(int kind, int row) {
     if (!LoadEntry(level, index, chosenKind, entry))
         return -1;
     CW8GameStore* store = mEditor.GetGameStore();
+    entry.RemoveUnusedMaterials();
     if (chosenKind == kDynamicObject || level != lvl.GetLevelId()) {
         // A sky entry carries no trigger; its textures come along into this location's bitmaps.
-        entry.RemoveUnusedMaterials();
         entry.SetTrigger(W8LocationTrigger());
         std::set<std::string> names;
         entry.CollectTextureNames(names);
@@ -343,7 +343,6 @@ std::int32_t SkyPageController::AddEntry(int kind, int row) {
             mEditor.GetPVL().CopyTextureFiles(*store, {kLevelTextures, BuildLevelBitmapsPath(level)}, names,
                                               false, true, nullptr);
     }
-    entry.RemoveUnusedMaterials();
     if (!mAsk.editEntry || !mAsk.editEntry(entry, kind))
         return -1;
     const std::int32_t added = lvl.InsertObject(kind, entry);

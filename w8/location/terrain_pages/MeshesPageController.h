@@ -233,11 +233,10 @@ public:
     // A new mesh from the first frame of dynamic object index's model where the object stands, its
     // materials merged into the location's (what the dynamic objects page asks for).
     bool AddMeshFromObject(std::int32_t index);
-    // Shows the physical walls page and has it add one physical face under each selected face (points
-    // with the same coordinates shared), after its dialog.
-    bool CreatePhysWallsFromFaces();
-    // The same for the faces of the Face Buffer (of this or another location).
-    bool CreatePhysWallsFromBuffer();
+    // Shows the physical walls page and has it add one physical face under each selected face (fromBuffer:
+    // each face of the Face Buffer, of this or another location), points with the same coordinates shared,
+    // after its dialog.
+    bool CreatePhysWalls(bool fromBuffer);
     // A new dynamic object of the selected faces (fromBuffer: of the Face Buffer's faces): their corners
     // (equal ones shared), texture coordinates and materials; the dynamic objects page is shown and adds
     // it through the object dialog. False when no object could be built.

@@ -196,23 +196,12 @@ bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToP
     return true;
 }
 
-bool MeshesPageController::CreatePhysWallsFromFaces() {
-    mEditor.CommitPendingEdit();
+bool MeshesPageController::CreatePhysWalls(bool fromBuffer) {
     W8EntityClipboard selection;
-    if (!AddSelectedFacesToBuffer(selection))
-        return false;
+    const W8EntityClipboard* buffer = FacesToBuildFrom(fromBuffer, selection);
     W8TerrainFacesNotice notice;
     notice.showDialog = true;
-    return CollectFaceBufferGeometry(selection, notice.points, notice.faces) && SendPhysWalls(notice, true);
-}
-
-bool MeshesPageController::CreatePhysWallsFromBuffer() {
-    mEditor.CommitPendingEdit();
-    if (!CanBuildFromFaceBuffer())
-        return false;
-    W8TerrainFacesNotice notice;
-    notice.showDialog = true;
-    return CollectFaceBufferGeometry(GetW8EntityClipboard(), notice.points, notice.faces) &&
+    return buffer && CollectFaceBufferGeometry(*buffer, notice.points, notice.faces) &&
            SendPhysWalls(notice, true);
 }
 

@@ -55,7 +55,7 @@ TEST(MeshFromObject, SelectedFacesAskForPhysicalWalls) {
     const W8LevelMesh& mesh = *editor.GetPVL().GetTerrainMesh(0);
     ASSERT_GE(mesh.FaceCount(), 2);
     page.SetFaces({0, 1}, false);
-    ASSERT_TRUE(page.CreatePhysWallsFromFaces());
+    ASSERT_TRUE(page.CreatePhysWalls(false));
     ASSERT_GE(editor.calls.size(), 2u);
     EXPECT_EQ(editor.calls[editor.calls.size() - 2], "go to 18 -1");
     EXPECT_EQ(editor.calls.back(), "terrain faces 2 2");

@@ -81,12 +81,11 @@ struct TerrainAndWalls {
 // one step of the walls page.
 TEST(PhysicalFacesUnderTerrain, CommandsAddFacesUnderTheTerrain) {
     const std::vector<std::pair<const char*, std::function<bool(TerrainAndWalls&)>>> commands = {
-        {"walls from the selected faces",
-         [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsFromFaces(); }},
+        {"walls from the selected faces", [](TerrainAndWalls& t) { return t.meshes.CreatePhysWalls(false); }},
         {"walls from the Face Buffer",
          [](TerrainAndWalls& t) {
              return t.meshes.AddSelectedFacesToBuffer(GetW8EntityClipboard()) &&
-                    t.meshes.CreatePhysWallsFromBuffer();
+                    t.meshes.CreatePhysWalls(true);
          }},
         {"box around the selected faces",
          [](TerrainAndWalls& t) { return t.meshes.CreatePhysWallsBox(false); }},
@@ -148,7 +147,7 @@ TEST(PhysicalFacesUnderTerrain, RemovedTerrainTakesItsFacesWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TerrainAndWalls t(std::string("terrain-walls-delete-") + std::to_string(&c - cases));
-        ASSERT_TRUE(t.meshes.CreatePhysWallsFromFaces());
+        ASSERT_TRUE(t.meshes.CreatePhysWalls(false));
         ASSERT_EQ(t.FacesOnSquare(), 2u);
         std::vector<std::array<vl::Vec3, 3>> triangles;
         t.Mesh().GetFaceTriangles(nullptr, triangles);
@@ -195,7 +194,7 @@ TEST(PhysicalFacesUnderTerrain, MovedTerrainTakesItsPointsAlong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TerrainAndWalls t(std::string("terrain-walls-move-") + std::to_string(&c - cases));
-        ASSERT_TRUE(t.meshes.CreatePhysWallsFromFaces());
+        ASSERT_TRUE(t.meshes.CreatePhysWalls(false));
         const std::vector<vl::Vec3> points = t.Oct().PhysPoints();
         const std::vector<vl::Vec3> positions = t.Mesh().positions;
         const auto before = t.editor.Files();
@@ -236,7 +235,7 @@ TEST(PhysicalFacesUnderTerrain, MovedTerrainTakesItsPointsAlong) {
 // Adjoining moves the mesh's vertices; with the option on, the physical points follow.
 TEST(PhysicalFacesUnderTerrain, AdjoinedMeshTakesItsPointsAlong) {
     TerrainAndWalls t("terrain-walls-adjoin");
-    ASSERT_TRUE(t.meshes.CreatePhysWallsFromFaces());
+    ASSERT_TRUE(t.meshes.CreatePhysWalls(false));
     t.meshes.SetTransformPhysicalFaces(true);
     W8WholeMeshTool tool(t.editor);
     tool.SetFollowPhysical([&t] { return t.meshes.AskTransformPhysFaces(); });

@@ -763,7 +763,7 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         mMeshes.CreateMeshFromFaceBuffer(true);
         break;
     case kCmdWallsFromFaces:
-        mMeshes.CreatePhysWallsFromFaces();
+        mMeshes.CreatePhysWalls(false);
         break;
     case kCmdObjectFromFaces:
     case kCmdObjectFromBuffer:
@@ -774,7 +774,7 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         break;
     case kCmdWallsFromBuffer:
         if (IsCommandEnabled(command))
-            mMeshes.CreatePhysWallsFromBuffer();
+            mMeshes.CreatePhysWalls(true);
         break;
     case kCmdBoxFromFaces:
     case kCmdBoxFromBuffer:
