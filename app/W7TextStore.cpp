@@ -666,21 +666,14 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
 
 // ----- Writing -----
 
-void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries,
-                               std::vector<std::uint8_t>* image) const {
+void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const {
     entries.clear();
-    if (image) {
-        image->clear();
-        image->reserve(mTotal);
-    }
     std::size_t position = 0;
     std::size_t limit = 1024;
     for (const W7TextGroup& group : mGroups) {
         W7MessageHeaderEntry entry{group.first, std::uint16_t(position % 1024), 0,
                                    std::uint16_t(position / 1024)};
         bool holds = false;
-        if (image)
-            image->insert(image->end(), group.Data(), group.Data() + group.byteSize);
         std::size_t at = 0;
         for (std::int32_t s = 0; s < group.count; ++s) {
             std::size_t step = std::size_t(group.Data()[at]) + 1;
@@ -745,7 +738,7 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
         return false;
     }
     std::vector<W7MessageHeaderEntry> entries;
-    RepackTexts(entries, nullptr);
+    RepackTexts(entries);
     if (entries.empty() || mTotal == 0) {
         error = LoadResString(kIdsSaveUnexpected);
         return false;

@@ -184,10 +184,10 @@ public:
 
     // ----- Writing -----
 
-    // The index entries of the whole database in the loaded game's layout and, when image is given, the
-    // string file. A new entry starts at every text, at every block boundary one of its strings reaches
-    // and after 256 strings (the most one entry can count).
-    void RepackTexts(std::vector<W7MessageHeaderEntry>& entries, std::vector<std::uint8_t>* image) const;
+    // The index entries of the whole database in the loaded game's layout. A new entry starts at every text,
+    // at every block boundary one of its strings reaches and after 256 strings (the most one entry can
+    // count).
+    void RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const;
     // Both files as bytes; false with a message when the database does not fit the game's layout.
     bool BuildMessageFiles(std::vector<std::uint8_t>& strings, std::vector<std::uint8_t>& header,
                            int& entryCount, std::wstring& error) const;

@@ -168,7 +168,7 @@ TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings) {
                                        std::string(4, 'y')};
     LoadGold(store, {{100, strings(4, 249)}, {200, second}, {300, strings(10, 199)}});
     std::vector<W7MessageHeaderEntry> entries;
-    store.RepackTexts(entries, nullptr);
+    store.RepackTexts(entries);
     struct E {
         int first, block, offset, further;
     } expected[] = {{100, 0, 0, 3}, {200, 0, 1000, 2}, {203, 1, 1, 0}, {300, 1, 6, 5}, {306, 2, 182, 3}};
@@ -183,7 +183,7 @@ TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings) {
     // A text ending exactly at byte 1024 starts the next one at block 1, offset 0.
     CW7TextStore exact;
     LoadGold(exact, {{100, strings(4, 255)}, {200, {"z"}}});
-    exact.RepackTexts(entries, nullptr);
+    exact.RepackTexts(entries);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].block, 1);
     EXPECT_EQ(entries[1].offset, 0);
@@ -191,7 +191,7 @@ TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings) {
     // 300 strings inside one block need two entries: one entry counts at most 256.
     CW7TextStore many;
     LoadGold(many, {{1000, strings(300, 0)}});
-    many.RepackTexts(entries, nullptr);
+    many.RepackTexts(entries);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].further, 255);
     EXPECT_EQ(entries[1].first, 1256);

@@ -259,7 +259,7 @@ long long CTextDatabaseCommands::FreeBytes() const {
 
 int CTextDatabaseCommands::FreeHeaderEntries() const {
     std::vector<W7MessageHeaderEntry> entries;
-    mStore.RepackTexts(entries, nullptr);
+    mStore.RepackTexts(entries);
     return GetMaxTextIndexEntries(mStore.Game()) - int(entries.size());
 }
 

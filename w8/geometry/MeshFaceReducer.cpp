@@ -723,9 +723,9 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         // a face holding the end twice, or one whose end stays, cannot turn).
         if (valid && int(on0) + int(on1) + int(on2) == 1 && !(P(end) == x) && Dot(n, state.normal) < 0)
             valid = false;
-        // A face of (almost) no area vanishes; the root is taken only for such tiny ones.
+        // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
-        mAffected.push_back({f, square < 1e-16f && 0.5f * std::sqrt(square) < 1e-9f, square, n});
+        mAffected.push_back({f, square < 4e-18f, square, n});
     }
     for (const auto& e : mAffected)
         mAffectedRemoved += e.removed ? 1 : 0;

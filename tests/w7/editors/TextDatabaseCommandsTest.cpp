@@ -258,7 +258,7 @@ TEST(TextDatabaseCommands, MetaSymbolsAndSeparators) {
 namespace {
 std::vector<W7MessageHeaderEntry> Entries(const CW7TextStore& store) {
     std::vector<W7MessageHeaderEntry> entries;
-    store.RepackTexts(entries, nullptr);
+    store.RepackTexts(entries);
     return entries;
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "w8/npc/NpcScriptIcons.h"
 #include "w8/npc/W8NpcScript.h"
 #include "w8/npc/W8NpcScriptCommands.h"
+#include "w8/npc/windows/DlgW8EditNPC.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -25,10 +26,6 @@ enum : unsigned {
     kIdsClose = 11965,
 };
 
-// The NPC editor's pages of the three scripts.
-constexpr int kNpcScriptPage = 4;
-constexpr int kRpcScriptPage = 5;
-constexpr int kVocScriptPage = 6;
 constexpr int kCommandIconBase = 13;
 
 const wchar_t* ScriptKindText(int kind) {
@@ -109,10 +106,8 @@ void CDlgW8ViewEntitiesInNPCScripts::OpenRow(int row) {
     if (hit >= m_pHits->size())
         return;
     const NpcScriptUsage& use = (*m_pHits)[hit];
-    const int page = use.scriptKind == kNpcScriptNpc   ? kNpcScriptPage
-                     : use.scriptKind == kNpcScriptRpc ? kRpcScriptPage
-                                                       : kVocScriptPage;
-    OpenW8NpcEditorModal(use.npc, this, page, use.block);
+    // The NPC editor's script pages stand in the order of the script kinds.
+    OpenW8NpcEditorModal(use.npc, this, CDlgW8EditNPC::kTabNpcScript + use.scriptKind, use.block);
 }
 
 void CDlgW8ViewEntitiesInNPCScripts::OnRowActivated(wxDataViewEvent&) {
