@@ -4,9 +4,9 @@
 #include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
-#include "w8/geometry/UnitScale.h"
 #include "w8/models/MeshFaceBytes.h"
 #include "w8/models/TransformInterpolation.h"
+#include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
 
 #include <algorithm>
@@ -527,24 +527,10 @@ void W8PaoBlock::CollectFrameTriangles(std::int32_t frame, std::vector<std::arra
 bool W8PaoBlock::ToGeometry(W8Model& model) const {
     if (mMeshes.empty())
         return false;
-    const W8MeshBlock& first = mMeshes.front();
-    const std::int32_t frames = GetFrameCount();
-    model.Reset();
-    model.nVertexCount = first.VertexCount();
-    model.nFrameCount = frames;
-    model.sourceKind = mKind;
-    model.positions.assign(std::size_t(frames) * std::size_t(first.VertexCount()), {});
     std::vector<W8Transform> storage;
     const W8Transform* transforms = TransformsOrNull(storage);
-    first.ExpandVertices(model.positions.data(), 0, frames, first.VertexCount(), transforms,
-                         transforms ? mTransformCount : 0, 0, {}, 1.0f,
-                         kApplyScale | kApplyRotation | kApplyShift);
-    ScalePointsToEditUnits(model.positions.data(), model.positions.data() + model.positions.size(),
-                           std::uint32_t(mKind));
-    for (std::int32_t i = 0; i < first.FaceCount(); ++i)
-        model.faces.push_back(first.GetFace(i));
-    for (std::int32_t j = 0; j < first.MaterialCount(); ++j)
-        model.materials.push_back(first.GetMaterial(j));
+    MeshBlockToGeometry(mMeshes.front(), GetFrameCount(), transforms, transforms ? mTransformCount : 0,
+                        std::uint32_t(mKind), model);
     return true;
 }
 
