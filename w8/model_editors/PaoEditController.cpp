@@ -15,50 +15,17 @@ constexpr unsigned kApplyAll = kApplyScale | kApplyRotation | kApplyShift;
 
 } // namespace
 
-// One sub-model as the texturing tab sees it: its vertices of the first frame and each face's own pairs.
-class PaoEditController::SubModelSurface : public TexturingMesh {
+// One sub-model as the texturing tab sees it: its vertices of the first frame, each face's own pairs and
+// the scale of its 16-bit vertices.
+class PaoEditController::SubModelSurface : public TexturingMeshOf<W8MeshBlock> {
 public:
-    explicit SubModelSurface(W8PaoBlock& pao) : mPao(pao) {}
-    void Select(std::int32_t model) { mModel = model; }
-    const W8MeshBlock* Block() const {
-        const auto& meshes = mPao.Meshes();
-        return mModel >= 0 && std::size_t(mModel) < meshes.size() ? &meshes[std::size_t(mModel)] : nullptr;
-    }
-    std::int32_t VertexCount() const override { return Block() ? Block()->VertexCount() : 0; }
-    std::int32_t FaceCount() const override { return Block() ? Block()->FaceCount() : 0; }
-    vl::Vec3 GetVertex(std::int32_t vertex) const override {
-        return Block() ? Block()->GetVertex(vertex) : vl::Vec3{};
-    }
-    bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
-                 std::array<vl::Vec2, 3>& texCoords) const override {
-        const W8MeshBlock* block = Block();
-        if (!block || face < 0 || face >= block->FaceCount())
-            return false;
-        const W8MeshFace f = block->GetFace(face);
-        for (std::int32_t v : f.v)
-            if (v < 0 || v >= block->VertexCount())
-                return false;
-        vertices = f.v;
-        texCoords = f.uv;
-        return true;
-    }
-    void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
-        if (Block())
-            mPao.Meshes()[std::size_t(mModel)].SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
-    }
-    float VertexScale() const override {
-        const W8MeshBlock* block = Block();
-        return block && block->HasVertexScale() ? block->VertexScale() : 0.0f;
-    }
-
-private:
-    W8PaoBlock& mPao;
-    std::int32_t mModel = 0;
+    using TexturingMeshOf::TexturingMeshOf;
+    float VertexScale() const override { return mMesh.HasVertexScale() ? mMesh.VertexScale() : 0.0f; }
 };
 
 PaoEditController::PaoEditController()
     : mTexturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))),
-      mSurface(std::make_unique<SubModelSurface>(mPao)) {}
+      mSurface(std::make_unique<SubModelSurface>(mNoBlock)) {}
 
 PaoEditController::~PaoEditController() = default;
 
@@ -322,7 +289,11 @@ std::size_t PaoEditController::DeleteFacesKeepingBonds(W8PaoBlock& pao, std::int
 // ---- texture coordinates ----
 
 PaoEditController::SubModelSurface& PaoEditController::SurfaceOf(std::int32_t model) {
-    mSurface->Select(model);
+    // Made afresh each time: a reparse moves the blocks.
+    auto& meshes = mPao.Meshes();
+    W8MeshBlock& block =
+        model >= 0 && std::size_t(model) < meshes.size() ? meshes[std::size_t(model)] : mNoBlock;
+    mSurface = std::make_unique<SubModelSurface>(block);
     return *mSurface;
 }
 

@@ -158,6 +158,7 @@ private:
     std::vector<std::uint8_t> mBytes;
     W8PaoBlock mPao;
     TexturingController mTexturing;
+    W8MeshBlock mNoBlock; // the surface of a sub-model that is not there: no faces
     std::unique_ptr<SubModelSurface> mSurface;
     FramesListener mFramesListener;
     bool mModified = false;
