@@ -401,16 +401,6 @@ TriggerDescriptionContext DescriptionContext(const EntityCatalogueSources& sourc
     return context;
 }
 
-} // namespace
-
-std::vector<W8Material> NumberedModelMaterials(const W8PaoBlock& pao) {
-    std::vector<W8Material> materials;
-    for (const W8MeshBlock& mesh : pao.Meshes())
-        for (std::int32_t j = 1; j < mesh.MaterialCount(); ++j)
-            materials.push_back(mesh.GetMaterial(j));
-    return materials;
-}
-
 std::vector<std::wstring> ParticleColumns() {
     return Titles(kParticleCells);
 }
@@ -448,6 +438,34 @@ std::vector<std::wstring> MaterialCells(const W8Material& material, const std::w
                                 double(material.GetFloat(L::kF3, 3))));
     cells.push_back(id);
     return cells;
+}
+
+// One row of the particle system groups and of the material groups; the caller adds the key.
+EntityRow ParticleRow(const std::uint8_t* record, std::size_t size, const std::wstring& owner) {
+    EntityRow row;
+    row.text = Text(RecordView(record, size).GetNarrow(W8ParticleSystemLayout::kName));
+    row.image = kImageParticle;
+    row.cells = ParticleCells(record, size, owner);
+    return row;
+}
+
+EntityRow MaterialRow(const W8Material& material, const std::wstring& owner, const std::wstring& where,
+                      const std::wstring& id) {
+    EntityRow row;
+    row.text = Text(material.GetText(W8MaterialLayout::kName));
+    row.image = kImageMaterial;
+    row.cells = MaterialCells(material, owner, where, id);
+    return row;
+}
+
+} // namespace
+
+std::vector<W8Material> NumberedModelMaterials(const W8PaoBlock& pao) {
+    std::vector<W8Material> materials;
+    for (const W8MeshBlock& mesh : pao.Meshes())
+        for (std::int32_t j = 1; j < mesh.MaterialCount(); ++j)
+            materials.push_back(mesh.GetMaterial(j));
+    return materials;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -528,9 +546,14 @@ std::vector<std::wstring> EntityCatalogue::ListModels(int kind, int source) cons
     return std::vector<std::wstring>(lowered.begin(), lowered.end());
 }
 
-bool EntityCatalogue::ReadModel(int kind, const std::wstring& name, std::vector<std::uint8_t>& bytes) const {
+bool EntityCatalogue::LoadMonModel(int kind, const std::wstring& name, W8MonModel& model,
+                                   std::wstring* error) const {
     const wchar_t* archive = GetW8ResourceArchive(kind);
-    return archive && mStore.ReadGameFile(BuildW8ResourcePath(name, kind), bytes, archive, kW8ReadLooseFirst);
+    std::vector<std::uint8_t> bytes;
+    if (!archive || !mStore.ReadGameFile(BuildW8ResourcePath(name, kind), bytes, archive, kW8ReadLooseFirst))
+        return false;
+    // As stored: the viewers list the model's own records, not the mirrored variant the game may draw.
+    return model.Load(std::move(bytes), name, kind, 2, error);
 }
 
 EntityTable EntityCatalogue::Fill(int group) const {
@@ -850,13 +873,9 @@ void EntityCatalogue::FillParticles(EntityTable& table) const {
     WalkLevels(kW8LevelPvl, [&](int level, const std::wstring& levelName, LevelWalk& walk) {
         for (std::int32_t i = 0; i < walk.pvl.GetVisibleParticleCount(); ++i) {
             const CW8LevelPVL::ParticleRecord& record = walk.pvl.Particles()[std::size_t(i)];
-            EntityRow row;
-            row.text =
-                Text(RecordView(record.data(), record.size()).GetNarrow(W8ParticleSystemLayout::kName));
-            row.image = kImageParticle;
+            EntityRow row = ParticleRow(record.data(), record.size(), levelName);
             row.key.level = level;
             row.key.entity = i;
-            row.cells = ParticleCells(record.data(), record.size(), levelName);
             table.rows.push_back(std::move(row));
         }
     });
@@ -887,12 +906,10 @@ void EntityCatalogue::FillMaterials(EntityTable& table) const {
         for (std::size_t m = 0; m < materials.size(); ++m) {
             if (walk.pvl.FindMeshUsingMaterial(std::int32_t(m)) < 0)
                 continue;
-            EntityRow row;
-            row.text = Text(materials[m].GetText(W8MaterialLayout::kName));
-            row.image = kImageMaterial;
+            EntityRow row =
+                MaterialRow(materials[m], levelName, L"Loc", vl::FormatW(L"%i.%i", level, int(m)));
             row.key.level = level;
             row.key.material = std::int32_t(m);
-            row.cells = MaterialCells(materials[m], levelName, L"Loc", vl::FormatW(L"%i.%i", level, int(m)));
             table.rows.push_back(std::move(row));
         }
     });
@@ -911,14 +928,11 @@ void EntityCatalogue::FillObjectMaterials(EntityTable& table, int kind) const {
             const std::wstring where = Text(object.GetName());
             const std::vector<W8Material> materials = NumberedModelMaterials(object.Model());
             for (std::size_t m = 0; m < materials.size(); ++m) {
-                EntityRow row;
-                row.text = Text(materials[m].GetText(W8MaterialLayout::kName));
-                row.image = kImageMaterial;
+                EntityRow row = MaterialRow(materials[m], levelName, where,
+                                            vl::FormatW(L"%i.%i.%i", level, int(i), int(m)));
                 row.key.level = level;
                 row.key.entity = i;
                 row.key.material = std::int32_t(m);
-                row.cells = MaterialCells(materials[m], levelName, where,
-                                          vl::FormatW(L"%i.%i.%i", level, int(i), int(m)));
                 table.rows.push_back(std::move(row));
             }
         }
@@ -926,43 +940,33 @@ void EntityCatalogue::FillObjectMaterials(EntityTable& table, int kind) const {
 }
 
 void EntityCatalogue::ForEachMonModel(
-    const std::function<void(int kind, const std::wstring& name, const std::vector<std::uint8_t>&)>& use)
-    const {
+    const std::function<void(int kind, const std::wstring& name, const W8MonModel&)>& use) const {
     std::vector<std::pair<int, std::wstring>> models;
     for (int kind : kMonModelKinds)
         for (const std::wstring& name : ListModels(kind, kW8ListBoth))
             models.emplace_back(kind, name);
     int handled = 0;
     for (const auto& [kind, name] : models) {
-        std::vector<std::uint8_t> bytes;
-        if (ReadModel(kind, name, bytes))
-            use(kind, name, bytes);
+        W8MonModel model;
+        std::wstring error;
+        if (LoadMonModel(kind, name, model, &error))
+            use(kind, name, model);
         else
-            Log(vl::FormatW(LoadResString(kIdsUnreadable), BuildW8ResourcePath(name, kind).c_str(), L""));
+            Log(vl::FormatW(LoadResString(kIdsUnreadable), BuildW8ResourcePath(name, kind).c_str(),
+                            error.c_str()));
         Progress(++handled, int(models.size()));
     }
 }
 
 void EntityCatalogue::FillModelParticles(EntityTable& table) const {
     Append(table.columns, ParticleColumns());
-    ForEachMonModel([&](int kind, const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
-        W8MonModel model;
-        std::wstring error;
-        if (!model.Load(bytes, name, kind, 2, &error)) {
-            Log(vl::FormatW(LoadResString(kIdsUnreadable), BuildW8ResourcePath(name, kind).c_str(),
-                            error.c_str()));
-            return;
-        }
+    ForEachMonModel([&](int kind, const std::wstring& name, const W8MonModel& model) {
         for (std::int32_t i = 0; i < model.ParticleCount(); ++i) {
-            const std::uint8_t* record = model.Bytes().data() + model.ParticleOffset(i);
-            const std::size_t size = model.ParticleSize(i);
-            EntityRow row;
-            row.text = Text(RecordView(record, size).GetNarrow(W8ParticleSystemLayout::kName));
-            row.image = kImageParticle;
+            EntityRow row =
+                ParticleRow(model.Bytes().data() + model.ParticleOffset(i), model.ParticleSize(i), name);
             row.key.modelKind = kind;
             row.key.model = name;
             row.key.entity = i;
-            row.cells = ParticleCells(record, size, name);
             table.rows.push_back(std::move(row));
         }
     });
@@ -970,24 +974,14 @@ void EntityCatalogue::FillModelParticles(EntityTable& table) const {
 
 void EntityCatalogue::FillModelMaterials(EntityTable& table) const {
     Append(table.columns, MaterialColumns());
-    ForEachMonModel([&](int kind, const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
-        W8MonModel model;
-        std::wstring error;
-        if (!model.Load(bytes, name, kind, 2, &error)) {
-            Log(vl::FormatW(LoadResString(kIdsUnreadable), BuildW8ResourcePath(name, kind).c_str(),
-                            error.c_str()));
-            return;
-        }
+    ForEachMonModel([&](int kind, const std::wstring& name, const W8MonModel& model) {
         const std::vector<W8Material> materials = NumberedModelMaterials(model.Pao());
         for (std::size_t m = 0; m < materials.size(); ++m) {
-            EntityRow row;
-            row.text = Text(materials[m].GetText(W8MaterialLayout::kName));
-            row.image = kImageMaterial;
+            EntityRow row = MaterialRow(materials[m], name, GetEntityKindName(kind, false),
+                                        vl::FormatW(L"%i.%i", kind, int(m)));
             row.key.modelKind = kind;
             row.key.model = name;
             row.key.material = std::int32_t(m);
-            row.cells = MaterialCells(materials[m], name, GetEntityKindName(kind, false),
-                                      vl::FormatW(L"%i.%i", kind, int(m)));
             table.rows.push_back(std::move(row));
         }
     });

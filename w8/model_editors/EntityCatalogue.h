@@ -17,6 +17,7 @@
 
 class CW8GameStore;
 class CW8LevelBase;
+class W8MonModel;
 class W8PaoBlock;
 
 enum EntityGroup : int {
@@ -97,8 +98,10 @@ public:
     // The model names of a kind: the archive's, the mirror folder's, or both (lower case, no folder and no
     // extension), in ascending order.
     std::vector<std::wstring> ListModels(int kind, int source) const;
-    // A model file's bytes, the loose file first; false when there is none.
-    bool ReadModel(int kind, const std::wstring& name, std::vector<std::uint8_t>& bytes) const;
+    // A monster, spell or missile model as stored, the loose file first; false when there is none or it
+    // does not read (with the reader's reason when there is one).
+    bool LoadMonModel(int kind, const std::wstring& name, W8MonModel& model,
+                      std::wstring* error = nullptr) const;
 
 private:
     struct LevelWalk;
@@ -113,8 +116,9 @@ private:
     void FillLights(EntityTable& table) const;
     void FillMaterials(EntityTable& table) const;
     void FillObjectMaterials(EntityTable& table, int kind) const;
-    void ForEachMonModel(const std::function<void(int kind, const std::wstring& name,
-                                                  const std::vector<std::uint8_t>&)>& use) const;
+    // Every monster, missile and spell model that reads; the others are logged.
+    void ForEachMonModel(
+        const std::function<void(int kind, const std::wstring& name, const W8MonModel&)>& use) const;
     void FillModelParticles(EntityTable& table) const;
     void FillModelMaterials(EntityTable& table) const;
     void Log(const std::wstring& line) const;
@@ -127,11 +131,3 @@ private:
 // The materials of a model that a viewer lists, in their numbering: the mesh blocks in order, in each
 // block every material but its first.
 std::vector<W8Material> NumberedModelMaterials(const W8PaoBlock& pao);
-
-// The particle system and material columns (after "Name") and the cells of one record.
-std::vector<std::wstring> ParticleColumns();
-std::vector<std::wstring> ParticleCells(const std::uint8_t* record, std::size_t size,
-                                        const std::wstring& owner);
-std::vector<std::wstring> MaterialColumns();
-std::vector<std::wstring> MaterialCells(const W8Material& material, const std::wstring& owner,
-                                        const std::wstring& where, const std::wstring& id);

@@ -236,8 +236,14 @@ TEST(EntityCatalogue, GroupsAndTheirNames) {
     EXPECT_EQ(EntityCatalogue::GroupName(kGroupCubes), L"Location Cubes");
     EXPECT_EQ(EntityCatalogue::GroupName(kGroupModelMaterials), L"Model Materials");
     EXPECT_EQ(EntityCatalogue::GroupName(99), L"");
-    EXPECT_EQ(ParticleColumns().size(), 58u);
-    EXPECT_EQ(MaterialColumns().size(), 25u);
+}
+
+TEST_F(EntityCatalogueGame, ParticleAndMaterialGroupsShareTheirColumns) {
+    // "Name", then the 58 particle system and the 25 material columns.
+    for (int group : {kGroupParticles, kGroupModelParticles})
+        EXPECT_EQ(Fill(group).columns.size(), 59u) << group;
+    for (int group : {kGroupMaterials, kGroupHaloMaterials, kGroupObjectMaterials, kGroupModelMaterials})
+        EXPECT_EQ(Fill(group).columns.size(), 26u) << group;
 }
 
 } // namespace

@@ -84,9 +84,7 @@ bool LoadLevel(CW8GameStore& store, CW8LevelBase& file, int level) {
 }
 
 bool LoadMonModel(const EntityCatalogue& catalogue, const EntityRow& row, W8MonModel& model) {
-    std::vector<std::uint8_t> bytes;
-    return catalogue.ReadModel(row.key.modelKind, row.key.model, bytes) &&
-           model.Load(std::move(bytes), row.key.model, row.key.modelKind, 2);
+    return catalogue.LoadMonModel(row.key.modelKind, row.key.model, model);
 }
 
 } // namespace
