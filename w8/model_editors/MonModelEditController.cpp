@@ -6,12 +6,16 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/model_editors/PaoEditController.h"
 #include "w8/models/ModelBytes.h"
+#include "w8/models/TextureFileCopy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <set>
 
@@ -98,6 +102,53 @@ MonModelEditController::ParticleRecord MonModelEditController::UpgradeParticle(c
     // The record is written back at its full size, so its type must say so or the file would not read.
     record[P::kType.offset] = kFullRecordType;
     return record;
+}
+
+MonModelEditController::ParticleRecord
+MonModelEditController::ImportedParticle(const std::uint8_t* data, std::size_t size, int sourceKind) {
+    ParticleRecord record = UpgradeParticle(data, size);
+    // Whatever the source's bond named, it is no vertex of this model (a location's 0 would read as
+    // vertex 0 here).
+    View(record).SetInt(P::kAttachment, -1);
+    if (sourceKind == kLocationSource) {
+        // A location's place means nothing on a model.
+        std::uint8_t* placement = record.data() + P::kShift.offset;
+        W8Transform t = w8model::LoadTransform(placement);
+        t.vShift = {0, 0, 0};
+        w8model::StoreTransform(placement, t);
+    }
+    return record;
+}
+
+bool MonModelEditController::ImportParticle(CW8GameStore& store, const ParticleSource& source,
+                                            ParticleRecord& record) const {
+    if (source.index < 0)
+        return false;
+    TextureCopySide from{source.kind, {}};
+    if (source.kind == kLocationSource) {
+        CW8LevelPVL pvl;
+        if (!pvl.Load(store, source.level, kW8ReadLooseFirst))
+            return false;
+        const CW8LevelPVL::ParticleRecord* chosen = pvl.GetParticleSystem(source.index);
+        if (!chosen)
+            return false;
+        record = ImportedParticle(chosen->data(), chosen->size(), source.kind);
+        from.folder = BuildLevelBitmapsPath(source.level);
+    } else {
+        MonModelEditController model;
+        if (!IsMonModelKind(source.kind) || !model.Load(store, source.kind, source.model) ||
+            source.index >= model.ParticleCount())
+            return false;
+        const ParticleRecord& chosen = model.Particle(source.index);
+        record = ImportedParticle(chosen.data(), chosen.size(), source.kind);
+    }
+    // The textures follow the record into this model's texture folder.
+    std::set<std::string> names;
+    ParticleRecord copy = record;
+    W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
+    if (!names.empty() && source.kind != Kind())
+        CopyTextureFiles(store, {Kind(), {}}, from, names, false, true, nullptr);
+    return true;
 }
 
 bool MonModelEditController::SetPaoBytes(std::vector<std::uint8_t> bytes) {
@@ -220,6 +271,11 @@ bool MonModelEditController::RotateParticle(std::int32_t i, vl::Vec3 axis, float
     w8model::StoreTransform(placement, t);
     mParticlesModified = true;
     return true;
+}
+
+bool MonModelEditController::ResetParticleRotation(std::int32_t i) {
+    // An angle whose bits are all ones turns a transform back by its own angle.
+    return RotateParticle(i, {}, std::bit_cast<float>(0xFFFFFFFFu));
 }
 
 vl::Vec3 MonModelEditController::ParticlePosition(std::int32_t i) const {

@@ -111,6 +111,22 @@ public:
     void SetVertexBonds(const std::vector<std::int16_t>& bonds);
     // A record of any stored size as a 550-byte record of type 4 (missing bytes zero).
     static ParticleRecord UpgradeParticle(const std::uint8_t* data, std::size_t size);
+    // Where a particle system to copy into this model comes from: a location (kind 10) and its level, or
+    // another monster, spell or missile model (44 to 46) and its name; the system's index there.
+    struct ParticleSource {
+        int kind = 0;
+        int level = -1;
+        std::wstring model;
+        std::int32_t index = -1;
+    };
+    static constexpr int kLocationSource = 10;
+    // The source's particle system as this model takes it: unbound (a bond names the source's vertices),
+    // and a location's stands at the model's origin. The textures this model's folder
+    // lacks are copied from the source's folder, their count shown when there are any. False when the
+    // source cannot be read or holds no such system.
+    bool ImportParticle(CW8GameStore& store, const ParticleSource& source, ParticleRecord& record) const;
+    // The same for a record already read from its source.
+    static ParticleRecord ImportedParticle(const std::uint8_t* data, std::size_t size, int sourceKind);
     // The new record's index.
     std::int32_t AddParticle(const ParticleRecord& record);
     bool ReplaceParticle(std::int32_t i, const ParticleRecord& record);
@@ -118,8 +134,9 @@ public:
     // vertex -1 unbinds; a vertex outside the first mesh block is refused.
     bool BindParticle(std::int32_t i, std::int32_t vertex);
     bool MoveParticle(std::int32_t i, vl::Vec3 offset);
-    // An angle whose bits are all ones takes back the record's own rotation.
     bool RotateParticle(std::int32_t i, vl::Vec3 axis, float angle);
+    // Turns the record back by its own angle about its own axis.
+    bool ResetParticleRotation(std::int32_t i);
     vl::Vec3 ParticlePosition(std::int32_t i) const;
     // The list's columns: name, bond or position, texture, activity period, birth area.
     std::array<std::wstring, 5> ParticleRow(std::int32_t i) const;

@@ -1,14 +1,18 @@
 #include "w8/model_editors/MonModelEditController.h"
 #include "w8/model_editors/PaoEditController.h"
 
+#include "app/W8GameStore.h"
 #include "app/W8Resources.h"
+#include "platform/MessageBox.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8DemoModels.h"
+#include "tests/fixtures/W8Fixtures.h"
 #include "tests/fixtures/W8ModelFixtures.h"
+#include "tests/fixtures/W8PvlFixtures.h"
 #include "w8/models/ModelBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -232,10 +236,12 @@ TEST(MonModelEditController, ParticleRowsShowBondOrPositionAndTheActivityPeriod)
     ASSERT_TRUE(edit.RotateParticle(1, {0, 1, 0}, 0.5f));
     W8Transform t = w8model::LoadTransform(edit.Particle(1).data() + P::kShift.offset);
     EXPECT_FLOAT_EQ(t.fRAngle, 0.5f);
-    // The reset turns the record back by its own rotation.
-    ASSERT_TRUE(edit.RotateParticle(1, {}, std::bit_cast<float>(0xFFFFFFFFu)));
+    // The reset turns the record back by its own rotation and leaves its place.
+    ASSERT_TRUE(edit.ResetParticleRotation(1));
+    EXPECT_FALSE(edit.ResetParticleRotation(2));
     t = w8model::LoadTransform(edit.Particle(1).data() + P::kShift.offset);
     EXPECT_NEAR(t.fRAngle, 0.0f, 1e-6f);
+    EXPECT_EQ(edit.ParticleRow(1)[1], L"{2.0000, 2.0000, 2.0000}");
 
     // Add, clone and delete keep the list in step; the model takes them on commit.
     EXPECT_EQ(edit.AddParticle(edit.Particle(0)), 2);
@@ -282,6 +288,112 @@ TEST(MonModelEditController, SaveWritesTheLooseFileOfItsKindAndRenameTakesPlainN
     EXPECT_TRUE(edit.Rename(L"crawler2"));
     EXPECT_EQ(edit.Name(), L"crawler2");
     std::filesystem::remove_all(game);
+}
+
+// A particle system copied from a location or another model: whatever its bond held names no vertex of
+// this model (a location's record may hold anything there), and a location's stands at the model's
+// origin; records of any stored size come out whole.
+TEST(MonModelEditController, ImportedParticlesAreUnboundAndALocationsStandsAtTheOrigin) {
+    const std::vector<std::uint8_t> location = fixtures::PvlParticleBytes("smoke", 2);
+    std::vector<std::uint8_t> shortModel = Particle("old", 1);
+    shortModel.resize(535);
+    shortModel[0] = 1;
+    const struct Case {
+        std::string name;
+        std::vector<std::uint8_t> record;
+        int kind;
+        vl::Vec3 position;
+    } cases[] = {
+        {"smoke", location, Controller::kLocationSource, {0, 0, 0}},
+        {"bound", Particle("bound", 2), kSpellModel, {1, 2, 3}},
+        {"old", shortModel, kMonsterModel, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Controller::ParticleRecord record =
+            Controller::ImportedParticle(c.record.data(), c.record.size(), c.kind);
+        const RecordView view(record.data(), record.size());
+        EXPECT_EQ(view.GetNarrow(P::kName), c.name);
+        EXPECT_EQ(view.GetInt(P::kAttachment), -1) << c.name;
+        EXPECT_EQ(record[P::kType.offset], 4) << c.name;
+        EXPECT_EQ(w8model::LoadTransform(record.data() + P::kShift.offset).vShift, c.position) << c.name;
+    }
+}
+
+// A game with one location (its particle system "smoke" names "spark.tga" of the location's bitmaps)
+// and a loose spell model whose bound "flare" names "flare.tga" of the spell bitmaps.
+class MonModelImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fixtures::WriteW8Game(folder);
+        fixtures::WriteFile(folder + "/data/databases/levels.dbs",
+                            fixtures::W8Database({fixtures::W8LevelRecord("marsh")}));
+        const std::vector<std::uint8_t> tga = fixtures::DemoTga(4, 4, false, [](int, int, int, int) {
+            return std::array<std::uint8_t, 4>{200, 180, 60, 255};
+        });
+        fixtures::WriteFile(
+            folder + "/levels/levels.slf",
+            fixtures::BuildSlf({{"arnika\\arnika2.pvl", fixtures::PvlFile(fixtures::SmallPvlSpec())},
+                                {"arnika\\bitmaps\\spark.tga", tga}}));
+        std::vector<std::uint8_t> flare = fixtures::DemoParticleRecord("flare", {0, 1, 0}, "flare.tga", 1, 1);
+        flare[535] = 1;
+        fixtures::WriteFile(folder + "/data/spells/fire.mon", fixtures::DemoMonBytes({flare}, Pao(11, 3, 0)));
+        fixtures::WriteFile(folder + "/data/spells/bitmaps/flare.tga", tga);
+        W8StoreSettings settings;
+        settings.gamePath = std::filesystem::path(folder).wstring();
+        store = std::make_unique<CW8GameStore>(settings);
+        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+            shown.push_back(text);
+            return vl::kIdOk;
+        });
+        ASSERT_TRUE(store->OpenW8Files());
+        Load(edit, fixtures::DemoMonBytes({}, Pao(11, 3, 0)));
+    }
+    void TearDown() override { vl::SetMessageBoxHandler(std::move(previous)); }
+    bool Exists(const std::string& path) const { return std::filesystem::exists(folder + path); }
+
+    std::string folder;
+    std::unique_ptr<CW8GameStore> store;
+    Controller edit; // a monster model
+    std::vector<std::wstring> shown;
+    vl::MessageBoxHandler previous;
+};
+
+TEST_F(MonModelImport, CopiesTheRecordAndTheTexturesThisModelLacks) {
+    const struct Case {
+        Controller::ParticleSource source;
+        std::string name, texture;
+        vl::Vec3 position;
+    } cases[] = {
+        {{Controller::kLocationSource, 0, L"", 0}, "smoke", "/data/monsters/bitmaps/spark.tga", {0, 0, 0}},
+        {{kSpellModel, -1, L"fire", 0}, "flare", "/data/monsters/bitmaps/flare.tga", {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        ASSERT_FALSE(Exists(c.texture));
+        Controller::ParticleRecord record{};
+        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record)) << c.name;
+        const RecordView view(record.data(), record.size());
+        EXPECT_EQ(view.GetNarrow(P::kName), c.name);
+        EXPECT_EQ(view.GetInt(P::kAttachment), -1) << c.name;
+        EXPECT_EQ(w8model::LoadTransform(record.data() + P::kShift.offset).vShift, c.position) << c.name;
+        EXPECT_TRUE(Exists(c.texture)) << c.texture;
+        EXPECT_EQ(shown, std::vector<std::wstring>{L"1 Texture files have been copied."}) << c.name;
+        // A second copy finds the texture there: nothing to copy, nothing said.
+        shown.clear();
+        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record));
+        EXPECT_TRUE(shown.empty()) << c.name;
+    }
+    // A system the source does not have, or a source that is not there, gives nothing.
+    Controller::ParticleRecord record{};
+    for (const Controller::ParticleSource& missing :
+         {Controller::ParticleSource{Controller::kLocationSource, 0, L"", 9},
+          Controller::ParticleSource{Controller::kLocationSource, 5, L"", 0},
+          Controller::ParticleSource{kSpellModel, -1, L"fire", 1},
+          Controller::ParticleSource{kSpellModel, -1, L"ice", 0},
+          Controller::ParticleSource{kSpellModel, -1, L"fire", -1}})
+        EXPECT_FALSE(edit.ImportParticle(*store, missing, record)) << missing.kind << " " << missing.index;
+    EXPECT_EQ(edit.ParticleCount(), 0) << "importing only reads";
 }
 
 } // namespace
