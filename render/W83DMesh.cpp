@@ -276,10 +276,12 @@ bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame) {
     return true;
 }
 
-bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const W8MonModel& mon,
-                      float factor) {
-    mesh.Clear();
-    materials.clear();
+namespace {
+
+// A monster, spell or missile model's points as the views draw them: in stored units, packed integer
+// points as thousandths, times the size factor. False when the model holds no mesh, or claims more than
+// a preview can hold.
+bool MonModelViewGeometry(const W8MonModel& mon, float factor, W8Model& model) {
     // A damaged file may claim more frames, points and faces than a preview can hold (every frame holds
     // three corners a face): such a model is not shown.
     constexpr std::int64_t kMaxPreviewCorners = 8000000;
@@ -288,21 +290,21 @@ bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const 
             std::max<std::int64_t>(mon.Pao().GetVertexCount(0), 3 * std::int64_t(mon.Pao().GetFaceCount(0))) >
         kMaxPreviewCorners)
         return false;
-    W8Model model;
     if (!mon.ToGeometry(model) || !model.IsConsistent())
         return false;
-    // The views draw the model as stored, packed integer points as thousandths, times the size factor.
     const std::vector<W8MeshBlock>& blocks = mon.Pao().Meshes();
     float scale = GetEntityUnitScale(std::uint32_t(mon.Kind()));
     if (!blocks.empty() && blocks.front().PackedVertices())
         scale /= 1000.0f;
     model.Scale(factor > 0 ? scale * factor : scale);
-    if (!MeshFromModel(mesh, model, -1))
-        return false;
-    const float fps = mon.Pao().MotionSpeed();
-    if (mesh.frameCount > 1 && fps > 0)
-        mesh.frameTime = std::uint32_t(1000.0f / fps);
-    materials = model.materials;
+    return true;
+}
+
+// One emitter per particle system of the model: a system attached to a vertex of the model follows that
+// vertex through the first `frames` frames of its points, the others stay at their own position.
+std::vector<W83DParticleEmitter> MonModelEmitters(const W8MonModel& mon, const W8Model& model,
+                                                  std::int32_t frames) {
+    std::vector<W83DParticleEmitter> emitters;
     namespace R = W8ParticleSystemLayout;
     const std::vector<std::uint8_t>& bytes = mon.Bytes();
     for (std::int32_t i = 0; i < mon.ParticleCount(); ++i) {
@@ -317,14 +319,14 @@ bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const 
             if (id != 0)
                 vertex = mon.FindAttachmentVertex(id);
         }
-        W83DParticleEmitter& emitter = mesh.emitters.emplace_back();
+        W83DParticleEmitter& emitter = emitters.emplace_back();
         if (vertex < 0 || vertex >= model.nVertexCount) {
             emitter.Setup(record);
             continue;
         }
         // The attaching vertex in every frame, scaled like the mesh.
         std::vector<vl::Vec3> track;
-        for (std::int32_t f = 0; f < mesh.frameCount; ++f)
+        for (std::int32_t f = 0; f < frames; ++f)
             track.push_back(
                 model.positions[std::size_t(f) * std::size_t(model.nVertexCount) + std::size_t(vertex)]);
         emitter.Setup(record,
@@ -332,5 +334,34 @@ bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const 
                                                     track.size() * sizeof(vl::Vec3)),
                       int(track.size()), int(sizeof(vl::Vec3)));
     }
+    return emitters;
+}
+
+} // namespace
+
+bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const W8MonModel& mon,
+                      float factor) {
+    mesh.Clear();
+    materials.clear();
+    W8Model model;
+    if (!MonModelViewGeometry(mon, factor, model) || !MeshFromModel(mesh, model, -1))
+        return false;
+    const float fps = mon.Pao().MotionSpeed();
+    if (mesh.frameCount > 1 && fps > 0)
+        mesh.frameTime = std::uint32_t(1000.0f / fps);
+    materials = model.materials;
+    mesh.emitters = MonModelEmitters(mon, model, mesh.frameCount);
     return true;
+}
+
+std::vector<W83DParticleEmitter> MonModelEmitters(const W8MonModel& mon, std::int32_t frame) {
+    W8Model model;
+    if (!MonModelViewGeometry(mon, 0, model))
+        return {};
+    std::vector<W83DParticleEmitter> emitters =
+        MonModelEmitters(mon, model, std::min<std::int32_t>(model.nFrameCount, 32767));
+    if (frame >= 0)
+        for (W83DParticleEmitter& emitter : emitters)
+            emitter.SetModelFrame(frame);
+    return emitters;
 }

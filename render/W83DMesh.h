@@ -89,3 +89,7 @@ bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame);
 // holds no mesh.
 bool MeshFromMonModel(W83DMesh& mesh, std::vector<W8Material>& materials, const W8MonModel& model,
                       float factor);
+// The same model's particle emitters alone, in stored units, as a view of one frame (frame >= 0) shows
+// them: there a system attached to a vertex stands on that vertex and is active as in that frame. With
+// frame -1 they follow every frame from the first; none when the model is not drawn.
+std::vector<W83DParticleEmitter> MonModelEmitters(const W8MonModel& model, std::int32_t frame);

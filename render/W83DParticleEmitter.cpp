@@ -154,7 +154,9 @@ bool W83DParticleEmitter::IsActive() const {
 }
 
 vl::Vec3 W83DParticleEmitter::BirthCentre() const {
-    return mBirthPoints.empty() ? GetVec(R::kShift) : mBirthPoints.front() + mBirthHalf;
+    if (mBirthPoints.empty())
+        return GetVec(R::kShift);
+    return (mBoundToVertex ? BirthOrigin() : mBirthPoints.front()) + mBirthHalf;
 }
 
 vl::Vec3 W83DParticleEmitter::BirthOrigin() const {

@@ -53,7 +53,7 @@ public:
     float ParticleSize() const { return GetFloat(W8ParticleSystemLayout::kParticleSize); }
     bool IsStarted() const { return mStarted; }
     int ModelFrame() const { return mModelFrame; }
-    // The middle of the place particles are born in (a box or a point) at the first model frame.
+    // The middle of the place particles are born in (a box or a point) at the current model frame.
     vl::Vec3 BirthCentre() const;
     const std::array<std::uint8_t, W8ParticleSystemLayout::kSize>& Record() const { return mRecord; }
     void Seed(std::uint32_t seed) { mRand.Seed(seed); }

@@ -1,9 +1,11 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 
+#include "tests/fixtures/W8DemoModels.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8MonModel.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +224,76 @@ TEST(MeshConverters, PlainMeshesBecomeRenderableMeshes) {
     EXPECT_EQ(mesh.frameCount, 1);
     EXPECT_EQ(mesh.vertexCount, 6);
     EXPECT_EQ(mesh.faceMaterials, (std::vector<std::uint16_t>{1, 0}));
+}
+
+namespace {
+
+// A two-frame model whose lantern tip sways in frame 2: the spark is attached to the tip, the dust stands
+// on its own, the flicker is active from frame 2 on.
+void LoadSwayingModel(W8MonModel& model, std::int16_t& tip) {
+    fixtures::DemoShape shape;
+    shape.AddBox({-0.3f, 0.2f, -0.4f}, {0.3f, 0.5f, 0.4f}, 1);
+    shape.AddPyramid({0, 0.5f, 0.2f}, 0.08f, 0.3f, 1);
+    tip = 0;
+    for (std::size_t i = 0; i < shape.points.size(); ++i)
+        if (shape.points[i][1] > shape.points[std::size_t(tip)][1])
+            tip = std::int16_t(i);
+    std::vector<std::vector<std::array<float, 3>>> frames{shape.points, shape.points};
+    frames[1][std::size_t(tip)][0] += 0.05f;
+    std::vector<std::uint8_t> spark = fixtures::DemoParticleRecord("spark", {0, 0, 0}, "spark.tga", 0.1f, 1);
+    spark[535] = 1;
+    std::vector<std::uint8_t> flicker =
+        fixtures::DemoParticleRecord("flicker", {0, 1, 0}, "spark.tga", 0.1f, 1);
+    const std::int32_t from = 1, to = 2;
+    std::memcpy(flicker.data() + 542, &from, 4);
+    std::memcpy(flicker.data() + 546, &to, 4);
+    ASSERT_TRUE(model.Load(
+        fixtures::DemoMonBytes(
+            {spark, fixtures::DemoParticleRecord("dust", {0, 0.2f, -0.4f}, "spark.tga", 0.1f, 1), flicker},
+            fixtures::DemoPaoBytes(frames, shape, {{"default", ""}, {"shell", "shell.tga"}}, 4, true,
+                                   {{1, tip}})),
+        L"bug", 44, 2));
+}
+
+} // namespace
+
+// The emitters of a view of one frame: an attached system stands on its vertex as that frame draws it,
+// and is active as in that frame; with every frame shown it starts from the first.
+TEST(MonModelEmitters, AnAttachedSystemStandsOnItsVertexInTheFrameShown) {
+    std::int16_t tip = 0;
+    W8MonModel model;
+    LoadSwayingModel(model, tip);
+    if (HasFatalFailure())
+        return;
+    W83DMesh drawn;
+    std::vector<W8Material> materials;
+    ASSERT_TRUE(MeshFromMonModel(drawn, materials, model, 0));
+    ASSERT_EQ(drawn.frameCount, 2);
+    // A corner of the tip, as the mesh of every frame draws it.
+    const W8MeshBlock& block = model.Pao().Meshes().front();
+    std::int32_t corner = -1;
+    for (std::int32_t f = 0; f < block.FaceCount() && corner < 0; ++f)
+        for (int c = 0; c < 3 && corner < 0; ++c)
+            if (block.GetFace(f).v[std::size_t(c)] == tip)
+                corner = f * 3 + c;
+    ASSERT_GE(corner, 0);
+    auto tipIn = [&](std::int32_t frame) {
+        return drawn.VertexPosition(frame * block.FaceCount() * 3 + corner);
+    };
+    EXPECT_GT(vl::Vec3Length(tipIn(1) - tipIn(0)), 0.0f) << "the tip sways";
+
+    for (std::int32_t frame : {0, 1}) {
+        const std::vector<W83DParticleEmitter> emitters = MonModelEmitters(model, frame);
+        ASSERT_EQ(emitters.size(), 3u);
+        ExpectNear(emitters[0].BirthCentre(), tipIn(frame));
+        ExpectNear(emitters[1].BirthCentre(), {0, 0.2f, -0.4f});
+        EXPECT_EQ(emitters[2].IsActive(), frame == 1) << frame;
+    }
+    const std::vector<W83DParticleEmitter> playing = MonModelEmitters(model, -1);
+    ASSERT_EQ(playing.size(), 3u);
+    ExpectNear(playing[0].BirthCentre(), tipIn(0));
+    EXPECT_EQ(playing[0].ModelFrame(), 0);
+    // The drawn mesh carries the same emitters.
+    ASSERT_EQ(drawn.emitters.size(), 3u);
+    ExpectNear(drawn.emitters[0].BirthCentre(), tipIn(0));
 }

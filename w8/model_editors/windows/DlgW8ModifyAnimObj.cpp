@@ -646,11 +646,11 @@ std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
 }
 
 float CDlgW8ModifyAnimObj::ViewScale() const {
-    // A model dialog's view shows its model as its other views do (particle systems and lights there).
+    // A model dialog's view shows its model in stored units, as its other views do, so that its particle
+    // systems and lights (kept in those units) stand where they belong.
     if (!mOwner)
         return 1.0f;
-    const auto kind = std::uint32_t(mEdit.Kind());
-    return GetEntityUnitScale(kind) / GetEntityUnitScaleInverse(kind);
+    return GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
 }
 
 void CDlgW8ModifyAnimObj::CommitPendingTransforms() {
@@ -713,7 +713,7 @@ void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
     const auto* items = mRender->GetLayerItems(Layer());
     const bool update = updateOnly && items && !items->empty();
     if (mOwner)
-        mOwner->PreparePreview(mesh, Layer(), !update);
+        mOwner->PreparePreview(mesh, Layer(), frame, !update);
     if (update) {
         mRender->UpdateItemMesh(0, Layer(), mesh);
     } else {

@@ -35,9 +35,10 @@ public:
     virtual ~IW8ModelPageOwner() = default;
     // The page's PAO (and its animation fields) into the owner's model.
     virtual void CommitObjectPage() = 0;
-    // Before the page's mesh goes to the view: the owner's share of it (particle emitters); with
-    // clearLayer the owner empties the layer as well.
-    virtual void PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) = 0;
+    // Before the page's mesh of one frame (every frame for -1) goes to the view: the owner's share of it
+    // (particle emitters, standing where they do in that frame); with clearLayer the owner empties the
+    // layer as well.
+    virtual void PreparePreview(W83DMesh& mesh, int layer, std::int32_t frame, bool clearLayer) = 0;
     // After item 0 of the layer was set: the owner's markers.
     virtual void AddPreviewMarkers(int layer) = 0;
     // The selected faces, numbered as the 3D view numbers them.

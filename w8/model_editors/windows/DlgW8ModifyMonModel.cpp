@@ -25,16 +25,12 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/geometry/UnitScale.h"
-#include "w8/levels/LevelCatalogue.h"
-#include "w8/levels/W8LevelPVL.h"
-#include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
 #include "w8/location/windows/DlgW8SelectMONParticle.h"
 #include "w8/model_editors/windows/DlgW8ModifyMONModelLight.h"
 #include "w8/models/ModelBytes.h"
 #include "w8/models/ObjModelReader.h"
-#include "w8/models/TextureFileCopy.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/bmpbuttn.h>
@@ -51,14 +47,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <map>
-#include <set>
 
 namespace {
 
-namespace P = W8ParticleSystemLayout;
 namespace L = W8ModelLightLayout;
 using Controller = MonModelEditController;
 
@@ -70,7 +61,6 @@ constexpr unsigned kIdsName = 112, kIdsCoordinates = 509, kIdsTexture = 949, kId
 constexpr unsigned kIdsNewName = 1232, kIdsDeleteQuestion = 987;
 constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903;
 
-constexpr int kLocationSource = 10;
 constexpr std::uint32_t kLightKind = 19, kParticleKind = 20;
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kParticleImage = 23, kLightImage = 5;
@@ -95,60 +85,27 @@ bool AskDelete(std::uint32_t kind) {
                               vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
 }
 
-// The copied record's textures follow it into the edited model's texture folder.
-void CopyParticleTextures(const Controller::ParticleRecord& record, int sourceKind, int location,
-                          int targetKind) {
-    CW8GameStore* store = GetW8GameStore();
-    if (!store)
-        return;
-    Controller::ParticleRecord copy = record;
-    std::set<std::string> names;
-    W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
-    if (names.empty() || sourceKind == targetKind)
-        return;
-    const TextureCopySide source = sourceKind == kLocationSource
-                                       ? TextureCopySide{kLocationSource, BuildLevelBitmapsPath(location)}
-                                       : TextureCopySide{sourceKind, {}};
-    CopyTextureFiles(*store, {targetKind, {}}, source, names, false, true, nullptr);
-}
-
-bool PickParticleSource(wxWindow* owner, int sourceKind, const Controller& edit,
-                        Controller::ParticleRecord& record) {
-    CW8GameStore* store = GetW8GameStore();
-    if (!store)
-        return false;
-    if (sourceKind == kLocationSource) {
+bool PickParticleSource(wxWindow* owner, int sourceKind, const std::wstring& model,
+                        Controller::ParticleSource& source) {
+    source = {};
+    source.kind = sourceKind;
+    if (sourceKind == Controller::kLocationSource) {
         CDlgW8SelectLocationEntity picker(owner);
         picker.SetCloneTitle(true);
         picker.ShowNone(false);
         picker.Init(-1, "", -1, int(kParticleKind));
         if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0)
             return false;
-        CW8LevelPVL pvl;
-        if (!pvl.Load(*store, picker.GetLevel(), kW8ReadLooseFirst))
-            return false;
-        const CW8LevelPVL::ParticleRecord* chosen = pvl.GetParticleSystem(picker.GetIndex());
-        if (!chosen)
-            return false;
-        record = Controller::UpgradeParticle(chosen->data(), chosen->size());
-        W8Transform t = w8model::LoadTransform(record.data() + P::kShift.offset);
-        t.vShift = {0, 0, 0};
-        w8model::StoreTransform(record.data() + P::kShift.offset, t);
-        CopyParticleTextures(record, kLocationSource, picker.GetLevel(), edit.Kind());
+        source.level = picker.GetLevel();
+        source.index = picker.GetIndex();
         return true;
     }
     CDlgW8SelectMONParticle picker(owner);
-    picker.Init(sourceKind, edit.Name(), -1);
+    picker.Init(sourceKind, model, -1);
     if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0 || picker.GetModelName().empty())
         return false;
-    Controller source;
-    if (!source.Load(*store, sourceKind, picker.GetModelName()) ||
-        picker.GetIndex() >= source.ParticleCount())
-        return false;
-    record = source.Particle(picker.GetIndex());
-    // The source's bond names its own vertices.
-    RecordView(record.data(), record.size()).SetInt(P::kAttachment, -1);
-    CopyParticleTextures(record, sourceKind, -1, edit.Kind());
+    source.model = picker.GetModelName();
+    source.index = picker.GetIndex();
     return true;
 }
 
@@ -673,37 +630,26 @@ void CDlgW8ModifyMonModel::RefreshPreview() {
         mObject->RefreshPreview(false);
 }
 
-void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) {
+void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, std::int32_t frame, bool clearLayer) {
     if (!mRender)
         return;
     if (clearLayer)
         mRender->ClearLayer(1, layer);
     mPreviewRadius = mesh.radius;
     mesh.emitters.clear();
-    // The emitters of the committed model, and where each particle system gives birth.
-    W83DMesh model;
-    std::vector<W8Material> materials;
-    MeshFromMonModel(model, materials, mEdit.Model(), 0);
-    // The page may draw the model larger than the stored units the marks are taken in.
-    mMarkScale = model.radius > 0 && mesh.radius > 0 ? mesh.radius / model.radius : 1.0f;
-    mParticleMarks = ParticleMarks(model);
-    for (W83DParticleMark& mark : mParticleMarks) {
-        mark.centre = mark.centre * mMarkScale;
-        for (vl::Vec3& edge : mark.edges)
-            edge = edge * mMarkScale;
-    }
+    // The emitters of the committed model as the page draws it: in stored units, standing where they do
+    // in the frame shown.
+    std::vector<W83DParticleEmitter> emitters = MonModelEmitters(mEdit.Model(), frame);
+    mParticleMarks = ParticleMarks(emitters);
     if (Options().particles)
-        mesh.emitters = std::move(model.emitters);
+        mesh.emitters = std::move(emitters);
 }
 
 void CDlgW8ModifyMonModel::AddPreviewMarkers(int layer) {
     if (!mRender)
         return;
     // Marks keep a size the eye finds whatever the model's size.
-    std::vector<W83DLightMark> lights = LightMarks();
-    for (W83DLightMark& light : lights)
-        light.position = light.position * mMarkScale;
-    mRender->SetModelMarks(layer, std::move(mParticleMarks), Options().dimensions, std::move(lights),
+    mRender->SetModelMarks(layer, std::move(mParticleMarks), Options().dimensions, LightMarks(),
                            std::max(mPreviewRadius * 0.05f, 0.001f));
     mParticleMarks.clear();
     if (mHighlightParticle)
@@ -723,13 +669,14 @@ void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t
 }
 
 // Where each particle system gives birth, as the preview's emitters have it (a bound system at its vertex
-// in the first frame).
-std::vector<W83DParticleMark> CDlgW8ModifyMonModel::ParticleMarks(const W83DMesh& mesh) const {
+// in the frame shown, or in the first frame while every frame plays).
+std::vector<W83DParticleMark>
+CDlgW8ModifyMonModel::ParticleMarks(const std::vector<W83DParticleEmitter>& emitters) const {
     std::vector<W83DParticleMark> marks;
     for (std::int32_t i = 0; i < mEdit.ParticleCount(); ++i) {
         W83DParticleMark& mark = marks.emplace_back();
-        mark.centre = std::size_t(mEdit.ParticleCount()) == mesh.emitters.size()
-                          ? mesh.emitters[std::size_t(i)].BirthCentre()
+        mark.centre = std::size_t(mEdit.ParticleCount()) == emitters.size()
+                          ? emitters[std::size_t(i)].BirthCentre()
                           : mEdit.ParticlePosition(i);
         mark.edges = ParticleBirthBoxEdges(mEdit.Particle(i));
     }
@@ -797,10 +744,13 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
     case kCmdFromMonster:
     case kCmdFromSpell:
     case kCmdFromMissile: {
-        const int kind =
-            command == kCmdFromLocation ? kLocationSource : kMonsterModel + (command - kCmdFromMonster);
+        const int kind = command == kCmdFromLocation ? Controller::kLocationSource
+                                                     : kMonsterModel + (command - kCmdFromMonster);
+        Controller::ParticleSource source;
         Controller::ParticleRecord record{};
-        if (CurrentPrompts().particleSource(this, kind, mEdit, record))
+        CW8GameStore* store = GetW8GameStore();
+        if (store && CurrentPrompts().particleSource(this, kind, mEdit.Name(), source) &&
+            mEdit.ImportParticle(*store, source, record))
             AddParticle(record);
         return;
     }
@@ -933,7 +883,7 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
         return;
     wxWindow* page = mPages[kPageParticles];
     if (button == kIdcResetRotation) {
-        mEdit.RotateParticle(index, {}, std::bit_cast<float>(0xFFFFFFFFu));
+        mEdit.ResetParticleRotation(index);
         UpdatePreview(Controller::kCommitParticles);
         return;
     }

@@ -19,6 +19,7 @@
 class CExtListCtrl;
 class CRenderWindow;
 class W83DMesh;
+class W83DParticleEmitter;
 class wxNotebook;
 class wxTimer;
 
@@ -69,10 +70,10 @@ public:
             particle;
         std::function<bool(wxWindow*, MonModelEditController::LightRecord& record)> light;
         std::function<bool(wxWindow*, std::int16_t& vertex, std::int32_t vertices)> vertexNumber;
-        // A particle system of a location (kind 10) or of another model (44-46): the record and its
-        // textures copied; false when nothing was chosen.
-        std::function<bool(wxWindow*, int sourceKind, const MonModelEditController& edit,
-                           MonModelEditController::ParticleRecord& record)>
+        // A particle system of a location (kind 10) or of another model (44-46) than the named one;
+        // false when nothing was chosen.
+        std::function<bool(wxWindow*, int sourceKind, const std::wstring& model,
+                           MonModelEditController::ParticleSource& source)>
             particleSource;
         std::function<std::wstring(wxWindow*)> exportPath;
     };
@@ -101,7 +102,7 @@ public:
 
     // IW8ModelPageOwner: the 3D Object page's hooks.
     void CommitObjectPage() override { CommitPages(MonModelEditController::kCommitObject); }
-    void PreparePreview(W83DMesh& mesh, int layer, bool clearLayer) override;
+    void PreparePreview(W83DMesh& mesh, int layer, std::int32_t frame, bool clearLayer) override;
     void AddPreviewMarkers(int layer) override;
     void ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) override;
     void SelectParticleSystem(std::int32_t index) override;
@@ -149,7 +150,7 @@ private:
     void AddLight();
     void DeleteLight();
     void OnRenderNotify(int code, const void* argument, int value);
-    std::vector<W83DParticleMark> ParticleMarks(const W83DMesh& mesh) const;
+    std::vector<W83DParticleMark> ParticleMarks(const std::vector<W83DParticleEmitter>& emitters) const;
     std::vector<W83DLightMark> LightMarks() const;
     void StartHold(int button);
     void EndHold();
@@ -169,7 +170,6 @@ private:
     float mPreviewRadius = 0;
     // Where the particle systems give birth, from the preview being built to its marks.
     std::vector<W83DParticleMark> mParticleMarks;
-    float mMarkScale = 1.0f;
     CExtListCtrl* mParticles = nullptr;
     CExtListCtrl* mFaceVertices = nullptr;
     CExtListCtrl* mLights = nullptr;

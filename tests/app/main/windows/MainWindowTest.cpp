@@ -2700,12 +2700,12 @@ TEST_F(MainWindowTest, W8MonsterModelEditorOpensFromTheMonsterEditorAndSavesPart
     ASSERT_EQ(glowbug.ParticleCount(), 2);
     ASSERT_EQ(glowbug.LightCount(), 2);
     M::Prompts prompts = M::DefaultPrompts();
-    prompts.particleSource = [&](wxWindow*, int kind, const MonModelEditController&,
-                                 MonModelEditController::ParticleRecord& record) {
+    prompts.particleSource = [&](wxWindow*, int kind, const std::wstring& model,
+                                 MonModelEditController::ParticleSource& source) {
         EXPECT_EQ(kind, kMonsterModel);
-        // As the picker gives it: the bond named a vertex of the other model.
-        record = glowbug.Particle(0);
-        RecordView(record.data(), record.size()).SetInt(W8ParticleSystemLayout::kAttachment, -1);
+        EXPECT_EQ(model, L"crawler") << "the picker leaves out the edited model";
+        // The glowbug's spark, bound there to a vertex of the glowbug.
+        source = {kind, -1, L"glowbug", 0};
         return true;
     };
     prompts.particle = [](wxWindow*, MonModelEditController::ParticleRecord&, std::int32_t index, int kind) {

@@ -5,10 +5,13 @@
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -17,7 +20,25 @@ using M = CDlgW8ModifyMonModel;
 using fixtures::PumpEvents;
 
 // The demo game connected as the main window leaves it (no location window is opened).
-class MonModelMarks : public fixtures::LocationEditorWindowTest {};
+class MonModelMarks : public fixtures::LocationEditorWindowTest {
+protected:
+    // Runs the checks in the glowbug's dialog, with the preview options as the program starts; the dialog
+    // closes however the checks end, so a failure cannot leave it waiting.
+    void WithGlowbug(const std::function<void(M&)>& checks) {
+        M::Options() = {};
+        M dialog(nullptr);
+        ASSERT_TRUE(dialog.LoadModel(44, L"glowbug"));
+        fixtures::RunModal(dialog, [&] {
+            struct Closer {
+                M& d;
+                ~Closer() { fixtures::Click(&d, vl::kIdcCancel); }
+            } closer{dialog};
+            PumpEvents(100);
+            checks(dialog);
+        });
+        M::Options() = {};
+    }
+};
 
 struct Frame {
     int width = 0, height = 0;
@@ -52,18 +73,8 @@ Frame Draw(M& d) {
 // shows in its colour, a click on it opens the Light Sources tab on that light, and the boxes and spheres
 // go with their check boxes.
 TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
-    M::Options() = {};
-    M dialog(nullptr);
-    ASSERT_TRUE(dialog.LoadModel(44, L"glowbug"));
     std::string shots;
-    fixtures::RunModal(dialog, [&] {
-        M& d = dialog;
-        // The dialog closes however the checks end, so a failure cannot leave it waiting.
-        struct Closer {
-            M& d;
-            ~Closer() { fixtures::Click(&d, vl::kIdcCancel); }
-        } closer{d};
-        PumpEvents(100);
+    WithGlowbug([&](M& d) {
         CRenderWindow* view = d.RenderWindow();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetLayerItems(44)->size(), 1u) << "the marks are no items of the model's layer";
@@ -106,8 +117,63 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
         EXPECT_FALSE(view->faceGroupsA[0].vertexBuffer);
         EXPECT_TRUE(view->faceGroupsA[1].vertexBuffer);
     });
-    M::Options() = {};
     std::cout << "screenshot: " << shots << "\n";
+}
+
+// How far a point lies from the nearest corner the item draws.
+float DistanceToNearestCorner(const CRenderWindow& view, const W83DRenderItem& item, vl::Vec3 point) {
+    const int stride = item.Stride(view.openGL);
+    void* data = nullptr;
+    if (!item.vertexBuffer || stride <= 0 ||
+        item.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY) != D3D_OK || !data)
+        return -1;
+    float nearest = -1;
+    const std::uint32_t count = item.vertexBuffer->GetSize() / std::uint32_t(stride);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        vl::Vec3 p;
+        std::memcpy(&p, static_cast<const std::uint8_t*>(data) + std::size_t(i) * std::size_t(stride),
+                    sizeof p);
+        if (view.openGL)
+            p.z = -p.z; // OpenGL buffers hold z mirrored
+        const float d = vl::Vec3Length(p - point);
+        if (nearest < 0 || d < nearest)
+            nearest = d;
+    }
+    item.vertexBuffer->Unlock();
+    return nearest;
+}
+
+// With one frame row chosen on the 3D Object tab the lantern spark, attached to the lantern's tip, stands
+// on the tip as that frame draws it (the lantern sways in frame 2), at the scale the page draws.
+TEST_F(MonModelMarks, AnAttachedParticleSystemStandsOnItsVertexInTheChosenFrame) {
+    using A = CDlgW8ModifyAnimObj;
+    std::string shot;
+    WithGlowbug([&](M& d) {
+        CRenderWindow* view = d.RenderWindow();
+        A* page = d.ObjectPage();
+        ASSERT_TRUE(view && page);
+        CExtListCtrl* frames = page->GetList(A::kIdcFrames);
+        ASSERT_EQ(frames->GetItemCount(), 3) << "All Frames, Frame 1, Frame 2";
+        std::vector<vl::Vec3> births;
+        for (int row : {1, 2}) {
+            frames->UnselectAll();
+            frames->SelectItem(row);
+            page->RefreshPreview(false);
+            PumpEvents(20);
+            const W83DRenderItem& item = view->GetLayerItems(44)->at(0);
+            ASSERT_EQ(item.frameCount, 1) << "one frame is drawn";
+            ASSERT_EQ(item.emitters.size(), 2u);
+            const vl::Vec3 birth = item.emitters[0].BirthCentre();
+            EXPECT_EQ(item.emitters[0].ModelFrame(), row - 1);
+            const float off = DistanceToNearestCorner(*view, item, birth);
+            ASSERT_GE(off, 0.0f);
+            EXPECT_LT(off, item.radius * 1e-4f) << "frame row " << row;
+            births.push_back(birth);
+        }
+        EXPECT_GT(vl::Vec3Length(births[1] - births[0]), 0.0f) << "the spark sways with the tip";
+        shot = fixtures::SaveScreenshot(&d, "w8-monster-model-frame-2-particles");
+    });
+    std::cout << "screenshot: " << shot << "\n";
 }
 
 } // namespace
