@@ -24,8 +24,7 @@ public:
 };
 
 PaoEditController::PaoEditController()
-    : mTexturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))),
-      mSurface(std::make_unique<SubModelSurface>(mNoBlock)) {}
+    : mTexturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))) {}
 
 PaoEditController::~PaoEditController() = default;
 
