@@ -156,8 +156,14 @@ int CRenderWindow::UpdateSize() {
 }
 
 void CRenderWindow::OnSurfaceResized() {
-    if (device && UpdateSize())
-        Notify(3, nullptr, 0);
+    if (!device)
+        return;
+    const int layer = selectedLayer;
+    std::vector<std::int32_t> items = selectedItems, faces = selectedFaces;
+    if (!UpdateSize())
+        return;
+    SetSelection(items, layer, faces);
+    Notify(3, nullptr, 1);
 }
 
 std::vector<W83DRenderItem>* CRenderWindow::GetLayerItems(int layer) {

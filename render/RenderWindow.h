@@ -104,8 +104,9 @@ public:
     void SetGameStore(CW8GameStore* store);
     // Re-reads the surface size; 1 when it changed and the device was made again (the owner rebuilds).
     int UpdateSize();
-    // The surface was resized by the user: the device follows its size, and the owner hears code 3 to
-    // fill the emptied scene again, as after a lost device.
+    // The surface was resized by the user: the device follows its size, and the owner hears code 3 with
+    // value 1 to fill the emptied scene again (a lost device sends value 0). The owner builds the same
+    // items again, so the selection is kept.
     void OnSurfaceResized();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
     W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }

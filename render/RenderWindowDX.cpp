@@ -62,6 +62,9 @@ void CRenderWindowDX::CreateDevice() {
         return;
     device = made;
     textureManager = textures;
+    // A device made again (a resize, a reset) reads its textures from the game the window was given.
+    if (textureManager && gameStore)
+        textureManager->SetStore(gameStore);
     device->SetRenderState(D3DRS_AMBIENT, ColourByte(ambient.a) << 24 | ColourByte(ambient.r) << 16 |
                                               ColourByte(ambient.g) << 8 | ColourByte(ambient.b));
     device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);

@@ -271,9 +271,12 @@ TEST(RenderWindow, DeviceLossSkipsFramesAndResetRebuildsOnce) {
     EXPECT_EQ(f.Codes(), std::vector<int>{3});
 }
 
+// The owner builds the same items again after a resize, so the selection (items and faces) stays; the
+// notice tells a resize (value 1) from a lost device (value 0, which drops the selection with the scene).
 TEST(RenderWindow, ResizeRemakesTheDeviceOnceAndAsksForTheScene) {
     WindowFixture f;
     f.window->SetItemMesh(TriangleMesh({1}), std::vector<W8Material>(2), 1, -1);
+    f.window->SetSelection({0}, 1, {2, 5});
     std::size_t mark = f.Log().size();
     f.window->OnSurfaceResized(); // the same size: nothing happens
     EXPECT_TRUE(f.Codes().empty());
@@ -282,11 +285,22 @@ TEST(RenderWindow, ResizeRemakesTheDeviceOnceAndAsksForTheScene) {
     f.surface.h = 360;
     f.window->OnSurfaceResized();
     EXPECT_EQ(f.Codes(), std::vector<int>{3});
+    EXPECT_EQ(f.calls.back().value, 1);
     EXPECT_EQ(f.Lines("CreateDevice(", mark).size(), 1u);
     EXPECT_EQ(f.window->width, 640);
     EXPECT_EQ(f.window->height, 360);
     EXPECT_TRUE(f.window->GetLayerItems(1)->empty());
+    EXPECT_EQ(f.window->selectedLayer, 1);
+    EXPECT_EQ(f.window->selectedItems, std::vector<std::int32_t>{0});
+    EXPECT_EQ(f.window->selectedFaces, (std::vector<std::int32_t>{2, 5}));
     EXPECT_EQ(f.manager->GetUserCount(), 1);
+
+    f.Device().SetNeedsReset(true);
+    f.window->Render();
+    EXPECT_EQ(f.Codes(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(f.calls.back().value, 0);
+    EXPECT_EQ(f.window->selectedLayer, 0);
+    EXPECT_TRUE(f.window->selectedItems.empty());
 }
 
 TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {

@@ -194,6 +194,10 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
     // An entry's model is kept about its own origin; the entry's position places it in the sky.
     ScaleAndMoveMesh(out.mesh, 1.0f, position);
     out.mesh.ComputeBounds();
+    // A celestial body is a flat picture that always shows its face to the eye, which the views put at
+    // the centre of the sky.
+    if (kind == kCelestialBodyKind)
+        out.mesh.FaceTowards({0, 0, 0});
     out.mesh.position = position;
     out.materials = model.materials;
     return true;

@@ -96,6 +96,36 @@ TEST(LocationEntity3D, CubesAndAutomapLayersAreBoxesAndPlanesInEditUnits) {
     ExpectNear(Bounds(plane.mesh).max, {world.max.x, 2.5f, world.max.z});
 }
 
+// The views draw the sky about the eye with back faces culled, so what the sky file holds must show its
+// fronts (clockwise, the face normal towards the eye) to the centre: the demo's firmament, cloud and sun
+// do, and a celestial body turned away in its file is turned back to face the centre.
+TEST(LocationEntity3D, TheSkyShowsItsFrontsToTheEyeAtTheCentre) {
+    fixtures::FakeLocationEditor editor("entity3d-sky");
+    const auto backFaces = [](const W83DMesh& mesh) {
+        int back = 0;
+        for (std::int32_t f = 0; f < mesh.vertexCount / 3; ++f) {
+            const vl::Vec3 a = mesh.VertexPosition(3 * f), b = mesh.VertexPosition(3 * f + 1),
+                           c = mesh.VertexPosition(3 * f + 2);
+            back += vl::Vec3Dot(vl::Vec3Cross(b - a, c - a), -a) > 0 ? 0 : 1;
+        }
+        return back;
+    };
+    for (int kind : {24, 25, 26}) {
+        ASSERT_EQ(GetLocationEntity3DCount(editor, kind), 1) << kind;
+        W8Entity3D entry;
+        ASSERT_TRUE(BuildLocationEntity3D(editor, kind, 0, entry)) << kind;
+        ASSERT_GT(entry.mesh.vertexCount, 0) << kind;
+        EXPECT_EQ(backFaces(entry.mesh), 0) << kind;
+    }
+    for (int kind : {25, 26})
+        ASSERT_TRUE(editor.GetLVL().RotateObject(kind, 0, {0, 1, 0}, 3.14159265f, -1)) << kind;
+    W8Entity3D cloud, sun;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 25, 0, cloud));
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 26, 0, sun));
+    EXPECT_EQ(backFaces(cloud.mesh), 2) << "a sky object stands as its file turns it";
+    EXPECT_EQ(backFaces(sun.mesh), 0);
+}
+
 TEST(LocationEntity3D, ItemsShowTheirModelOrThePlaceholderBox) {
     fixtures::FakeLocationEditor editor("entity3d-items");
     CW8LevelSTS& sts = editor.GetSTS();

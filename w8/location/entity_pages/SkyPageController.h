@@ -54,7 +54,8 @@ public:
     void DeleteSelection() override;
     std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetEntityKind() const override { return mActiveKind; }
-    int GetDisplayEntityKind() const override { return kSkyObject; }
+    // Names follow the active kind ("Firmament 'Firmament'"); before one is active, the sky objects'.
+    int GetDisplayEntityKind() const override { return mActiveKind ? mActiveKind : kSkyObject; }
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;

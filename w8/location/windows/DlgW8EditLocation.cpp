@@ -70,6 +70,7 @@ const unsigned kIdsLocationMissing = 993;
 const unsigned kIdsStringMissing = 87;
 const unsigned kIdsLocationMusic = 586;
 const unsigned kIdsProgressMessages = 13643;
+const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
@@ -772,8 +773,14 @@ void CDlgW8EditLocation::Create3D() {
 void CDlgW8EditLocation::Reload3D() {
     if (!mRender)
         return;
-    wxBusyCursor busy;
     mRender->ResetScene();
+    Refill3D();
+}
+
+void CDlgW8EditLocation::Refill3D() {
+    if (!mRender)
+        return;
+    wxBusyCursor busy;
     mBuilt = 0;
     if (mModel->Settings().options & W8LocationEditorSettings::kAnimation)
         mRender->ModifyFlags(CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl, 0);
@@ -886,6 +893,17 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
     switch (code) {
     case 0:
         page->DeleteSelection();
+        break;
+    case 3:
+        // The view's scene was emptied. A resize (value 1) keeps the view's selection, and the same
+        // items are built again; a lost device loses everything, which the user is told about.
+        if (value == 1) {
+            Refill3D();
+            break;
+        }
+        if (mBuilt)
+            vl::ShowMessageBox(LoadResString(kIdsDeviceLost), vl::kMbIconInformation);
+        Reload3D();
         break;
     case 4:
         if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {

@@ -197,6 +197,8 @@ private:
     W8LocationPageController* PageOfKind(int kind);
     void Create3D();
     void Reload3D();
+    // Builds the shown layers again into an emptied view.
+    void Refill3D();
     void ShowLayer(int kind, bool show, bool redraw);
     void BuildLayer(int kind);
     // One item per entity of a kind, in file order (an entity without a picture keeps its place empty).

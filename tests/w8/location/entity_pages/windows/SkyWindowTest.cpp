@@ -1,6 +1,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "render/RenderWindow.h"
+#include "render/windows/RenderCanvas.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -11,6 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/notebook.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -131,9 +137,34 @@ TEST_F(SkyWindow, CancelLeavesTheFirmamentAsItWas) {
     EXPECT_FALSE(window->Model().IsModified());
 }
 
+// The 3D view's last frame, as the user sees it.
+struct ViewFrame {
+    explicit ViewFrame(CDlgW8EditLocation& window) {
+        auto* canvas = fixtures::FindControl<CRenderCanvas>(&window, CDlgW8EditLocation::kIdc3D);
+        EXPECT_NE(canvas, nullptr);
+        if (canvas && canvas->GetRenderWindow()) {
+            canvas->GetRenderWindow()->Render();
+            EXPECT_TRUE(canvas->ReadPixels(width, height, rgb));
+        }
+    }
+    // The share of the pixels of rows [top, bottom) that pass the test.
+    template <class Test> double Share(Test test, int top, int bottom) const {
+        int hits = 0, all = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+            for (int x = 0; x < width; ++x, ++all) {
+                const std::uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3u];
+                hits += test(int(p[0]), int(p[1]), int(p[2])) ? 1 : 0;
+            }
+        return all ? double(hits) / double(all) : 0.0;
+    }
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
 // The sky stands in the location's 3D view once "Sky" is shown: the firmament, the sky object and the
-// celestial body are items of layers 24, 25 and 26 where the sky file places them, the firmament's
-// button makes it the editor's selection, and a deleted body leaves the view.
+// celestial body are items of layers 24, 25 and 26 where the sky file places them, the default camera
+// sees them, the firmament's button makes it the selection of the editor and of the view, and a deleted
+// body leaves the view.
 TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
     Open(0, 14);
     auto* page = Shown<CDlgW8LocationSky>();
@@ -141,6 +172,7 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
     CRenderWindow* view = window->GetRenderWindow();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->GetLayerItems(24)->empty()) << "a first start shows nothing";
+    const ViewFrame empty(*window);
     window->RunCommand(kShowSky); // 3D View > Sky
     ASSERT_TRUE(window->Model().Settings().IsShown(28));
     for (int layer : {24, 25, 26}) {
@@ -148,14 +180,49 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
         EXPECT_TRUE(view->GetLayerItems(layer)->front().IsDrawable()) << "layer " << layer;
         EXPECT_TRUE(view->IsLayerVisible(layer)) << "layer " << layer;
     }
-    // The cloud stands where the sky file puts it (x, height, depth = -120, 260, 80), not about its origin.
-    EXPECT_EQ(view->GetLayerItems(25)->front().position, (vl::Vec3{-120, 260, 80}));
-    EXPECT_GT(view->GetLayerItems(25)->front().center.y, 200);
+    // The cloud stands where the sky file puts it (x, height, depth = -90, 50, 320), not about its origin.
+    EXPECT_EQ(view->GetLayerItems(25)->front().position, (vl::Vec3{-90, 50, 320}));
+    EXPECT_GT(view->GetLayerItems(25)->front().center.z, 300);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-3d-sky") << "\n";
 
+    // From the default camera (at the origin, looking level along +z) the dome fills the view, the sun
+    // shines in it and the cloud drifts over it.
+    const ViewFrame sky(*window);
+    ASSERT_GT(sky.height, 0);
+    const std::array<int, 3> background{empty.rgb[0], empty.rgb[1], empty.rgb[2]};
+    const auto isBackground = [&](int r, int g, int b) {
+        return std::abs(r - background[0]) + std::abs(g - background[1]) + std::abs(b - background[2]) < 24;
+    };
+    const auto isFirmament = [](int r, int, int b) { return b > 200 && b > r + 40; };
+    const auto isSun = [](int r, int g, int b) { return r > 200 && g > 150 && b < 170; };
+    const auto isCloud = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(empty.Share(isBackground, 0, empty.height), 0.99) << "the view was empty before";
+    EXPECT_EQ(sky.Share(isBackground, 0, sky.height), 0.0);
+    EXPECT_GT(sky.Share(isFirmament, 0, sky.height), 0.95);
+    EXPECT_GT(sky.Share(isSun, 0, sky.height / 2), 0.002) << "the sun stands in the upper half";
+    EXPECT_GT(sky.Share(isCloud, 0, sky.height / 2), 0.001) << "the cloud stands in the upper half";
+    EXPECT_EQ(sky.Share(isSun, sky.height / 2, sky.height), 0.0);
+
+    // The firmament's button makes it the selection of the editor and of the view; the transform panel
+    // it brings resizes the view, whose sky stays.
+    const std::pair<int, int> size{view->width, view->height};
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
+    fixtures::PumpEvents(100);
+    EXPECT_NE((std::pair<int, int>{view->width, view->height}), size) << "the panel takes room from the view";
     EXPECT_EQ(window->Model().SelectedKind(), 24);
     EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(view->selectedLayer, 24);
+    EXPECT_EQ(view->selectedItems, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcActiveEntity), L"Firmament 'Firmament'");
+    for (int layer : {24, 25, 26})
+        EXPECT_EQ(view->GetLayerItems(layer)->size(), 1u) << "layer " << layer;
+    // The view was made again at its new size: the firmament keeps its picture, under the outline.
+    const ViewFrame selected(*window);
+    EXPECT_EQ(selected.Share(isBackground, 0, selected.height), 0.0);
+    EXPECT_GT(selected.Share(isFirmament, 0, selected.height), 0.8);
+    fixtures::PumpEvents(200);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-3d-sky-firmament-selected")
+              << "\n";
 
     const int builds = window->GetLayerBuildCount(28);
     {
