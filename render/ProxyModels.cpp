@@ -3,6 +3,7 @@
 #include "render/W83DDevice.h"
 #include "render/W83DMeshBuilders.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
 
@@ -94,7 +95,8 @@ void Shape(const std::wstring& file, W83DMesh& mesh) {
 }
 
 // The default loot container of generated mazes: a wooden chest body with a lock plate on its south side,
-// and a lid that fits on top of it. Each is a dynamic object file; their positions keep them together.
+// and a lid that fits on top of it, with the common trigger that takes the chest's loot name. Each is a
+// dynamic object file; their positions keep them together.
 const wchar_t* const kChestBody = L"mazechestwooden_BODY.VLOBJ";
 const wchar_t* const kChestLid = L"mazechestwooden_LID.VLOBJ";
 
@@ -118,6 +120,14 @@ bool BuildChestPart(bool lid, std::vector<std::uint8_t>& bytes) {
     if (!object.BuildFromGeometry(model.positions, model.faces, materials, false))
         return false;
     object.SetNameBytes(lid ? "MazeChestLid" : "MazeChestBody");
+    if (lid) {
+        // Opening the lid is what hands out the chest's loot: its trigger (clicked, no shape of its own)
+        // carries the loot name that a maze gives each chest.
+        W8LocationTrigger trigger;
+        trigger.CreateNew(true, 0, false);
+        if (!trigger.SetName("MazeChestLidTrig") || !object.SetTrigger(trigger))
+            return false;
+    }
     bytes = object.BuildFileBytes();
     return true;
 }

@@ -183,6 +183,8 @@ public:
     W8Box GetFaceBox(std::int32_t i) const;
     std::int32_t FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const;
     std::int32_t FindFaceByPositions(vl::Vec3 p0, vl::Vec3 p1, vl::Vec3 p2) const;
+    // Every face, trigger planes left out, whose corners lie on a triangle's corners (in its winding,
+    // from any corner), whichever points carry them; the faces of each triangle in turn.
     void FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>>& triangles,
                               std::vector<std::int32_t>& outFaces) const;
     void SelectFaceSiblings(std::vector<std::int32_t>& indices) const;

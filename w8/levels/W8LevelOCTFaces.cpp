@@ -568,11 +568,27 @@ std::int32_t CW8LevelOCT::FindFaceByPositions(vl::Vec3 p0, vl::Vec3 p1, vl::Vec3
 
 void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>>& triangles,
                                        std::vector<std::int32_t>& outFaces) const {
-    for (const auto& t : triangles) {
-        const std::int32_t f = FindFaceByPositions(t[0], t[1], t[2]);
-        if (f >= 0 && !IsTriggerPlane(mFaces[std::size_t(f)]))
-            outFaces.push_back(f);
-    }
+    // Faces are matched by the places of their corners, not by a point looked up for each place: two
+    // points may lie on one place, and a face built on the second would stay hidden behind the first.
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    const auto near = [&](std::int32_t point, vl::Vec3 position) {
+        return point >= 0 && std::size_t(point) < mPoints.size() &&
+               vl::Vec3Length(mPoints[std::size_t(point)] - position) < tolerance;
+    };
+    for (const auto& t : triangles)
+        for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
+            const W8OctPhysFace& f = mFaces[std::size_t(i)];
+            if (IsTriggerPlane(f))
+                continue;
+            const std::int32_t a = Point(f, 0), b = Point(f, 1), c = Point(f, 2);
+            // The triangle's corners in the face's winding, starting at any of them.
+            for (int r = 0; r < 3; ++r)
+                if (near(a, t[std::size_t(r)]) && near(b, t[std::size_t((r + 1) % 3)]) &&
+                    near(c, t[std::size_t((r + 2) % 3)])) {
+                    outFaces.push_back(i);
+                    break;
+                }
+        }
 }
 
 void CW8LevelOCT::SelectFaceSiblings(std::vector<std::int32_t>& indices) const {

@@ -895,6 +895,16 @@ bool W8PaoBlock::SyncFrameBoxes() {
     return true;
 }
 
+std::size_t W8PaoBlock::ClearBoundingBoxes() {
+    if (!IsParsed() || mVersion < 7 || mBoxCountAt == kNone)
+        return 0;
+    const std::size_t removed = std::size_t(mBoxCount) * kBoxSize;
+    *At(mBoxCountAt) = 0;
+    Erase(mBoxCountAt + 1, removed);
+    Reparse();
+    return removed;
+}
+
 std::size_t W8PaoBlock::AddTransformBlock(const W8Transform& transform) {
     const std::size_t size = GetTransformsSize();
     if (size == 0)

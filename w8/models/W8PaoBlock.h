@@ -128,6 +128,8 @@ public:
     std::size_t InsertFrames(std::int32_t after, std::int32_t count, std::int32_t source);
     // Brings the box count to the first block's frame count (new boxes zero). True when it changed.
     bool SyncFrameBoxes();
+    // Drops every per-frame box (the count becomes 0); the bytes removed.
+    std::size_t ClearBoundingBoxes();
     std::size_t AddTransformBlock(const W8Transform& transform);
     // False below version 8; records are count x the first record's size.
     bool SetLightSources(const std::vector<std::uint8_t>& records, std::int32_t count);

@@ -3,12 +3,15 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "tests/w8/location/entity_pages/PlanarFaceBoxes.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelRLK.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
+#include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,28 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
     EXPECT_EQ(closed->value, 0);
     EXPECT_FALSE(closed->positions.empty());
     EXPECT_EQ(yard.PathConditions().GetFrame("door", 1), nullptr) << "the open door blocks nothing";
+
+    // Two planar triggers own collision faces on their planes: the door's (the objects' triggers are
+    // numbered first, so it is owner 0) and the location's "alarm" (owner 1).
+    CW8LevelPVL yardPvl;
+    ASSERT_TRUE(yardPvl.Load(store, 0, kW8ReadArchive));
+    W8LocationObject door;
+    std::size_t size = 0;
+    ASSERT_TRUE(CopyObjectRecord(yardPvl.Objects(), 0, door, size));
+    ASSERT_EQ(door.GetName(), "door");
+    ASSERT_TRUE(door.HasTrigger());
+    EXPECT_EQ(door.Trigger().GetShapeType(), kTriggerPlane);
+    EXPECT_EQ(yardPvl.GetObjectPlanarTriggerOrdinal(0), 0);
+    W8LocationTrigger alarm;
+    const std::uint8_t* block = yardPvl.GetTrigger(1, &size);
+    ASSERT_TRUE(block && alarm.ParseCopy(block, size) != 0);
+    ASSERT_EQ(alarm.GetName(), "alarm");
+    EXPECT_EQ(yardPvl.GetTriggerPlanarOrdinal(1), 1);
+    fixtures::ExpectFacesOnPlane(yard, 0, door.Trigger());
+    fixtures::ExpectFacesOnPlane(yard, 1, alarm);
+    std::int32_t first = -1, second = -1;
+    yard.FindTriggerFacePair(2, first, second);
+    EXPECT_EQ(first, -1) << "no third planar trigger";
     vl::SetMessageBoxHandler(std::move(previous));
 }
 

@@ -537,6 +537,43 @@ TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
     EXPECT_EQ(points, (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
 
+TEST(W8LevelOCTFaces, TrianglesFindFacesOnCoincidentPoints) {
+    // Two walls share a place through two different points (4 lies where 1 lies): the second wall's face
+    // must be found by the triangle's corners, whichever point stands there, and a trigger plane on the
+    // same corners never is.
+    CW8LevelOCT oct = GridOct();
+    const vl::Vec3 a{100, 100, 100}, b{600, 100, 100}, c{100, 600, 100}, d{600, 600, 100};
+    for (const vl::Vec3& p : {a, b, c, d, b})
+        oct.AddPhysPoint(p, false);
+    W8OctPhysFace plane = Face(0, 4, 3, false);
+    plane.SetI32(PF::kFlags, PF::kTriggerPlane | PF::kWalkable);
+    const std::vector<W8OctPhysFace> faces = {Face(0, 1, 2, false), Face(4, 3, 2, false), plane,
+                                              Face(3, 2, 1, false)};
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    const std::int32_t first = oct.FindFaceByPoints(0, 1, 2), second = oct.FindFaceByPoints(4, 3, 2),
+                       third = oct.FindFaceByPoints(3, 2, 1);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_GE(third, 0);
+    struct Case {
+        std::vector<std::array<vl::Vec3, 3>> triangles;
+        std::vector<std::int32_t> want;
+    };
+    const Case cases[] = {
+        {{{a, b, c}}, {first}},
+        {{{b, d, c}}, {std::min(second, third), std::max(second, third)}}, // both walls on one place
+        {{{d, c, b}}, {std::min(second, third), std::max(second, third)}}, // the same, started elsewhere
+        {{{a, b, d}}, {}},                                                 // only the trigger plane
+        {{{c, b, a}}, {}},                                                 // the other winding
+        {{{b, d, c}, {a, b, c}}, {std::min(second, third), std::max(second, third), first}},
+    };
+    for (const Case& t : cases) {
+        std::vector<std::int32_t> found;
+        oct.FindFacesByTriangles(t.triangles, found);
+        EXPECT_EQ(found, t.want) << &t - cases;
+    }
+}
+
 TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
     fixtures::PvlFileSpec shape;
     shape.rootMeshes = 1;

@@ -75,17 +75,20 @@ bool RebuildModelForObject(std::vector<std::uint8_t>& pao, int kind) {
     W8PaoBlock block(kind);
     if (!block.Parse(pao, 0, kind) || block.GetModelCount() != 1 || block.Meshes().empty())
         return false;
-    // A block holding every frame of its model: its vertices as a location object keeps them, at 1000 to
-    // the unit. Transforms of the model's own track stay in the track, so they are not baked in.
-    if (block.LayoutNumber() == 3) {
+    const int layout = block.LayoutNumber();
+    if (layout == 2 || layout == 3) {
+        // The first block's vertex frames as a location object keeps them, at 1000 to the unit. The
+        // model's track (the PAO's own, or in layout 2 the block's) stays a track: it is not baked in.
         const W8MeshBlock& first = block.Meshes().front();
         W8Model geometry;
         geometry.nVertexCount = first.VertexCount();
-        geometry.nFrameCount = std::max(first.GetFrameCount(), 1);
+        geometry.nFrameCount = std::max(first.StoredFrameCount(), 1);
         geometry.sourceKind = kind;
         geometry.positions.assign(std::size_t(geometry.nFrameCount) * std::size_t(geometry.nVertexCount), {});
-        first.ExpandVertices(geometry.positions.data(), 0, geometry.nFrameCount, geometry.nVertexCount,
-                             nullptr, 0, 0, {}, 1.0f, 0);
+        // A transform list given with no transforms keeps the block from applying its own track.
+        const W8Transform none;
+        first.ExpandVertices(geometry.positions.data(), 0, geometry.nFrameCount, geometry.nVertexCount, &none,
+                             0, 0, {}, 1.0f, 0);
         for (std::int32_t i = 0; i < first.FaceCount(); ++i)
             geometry.faces.push_back(first.GetFace(i));
         for (std::int32_t j = 0; j < first.MaterialCount(); ++j)
@@ -93,12 +96,25 @@ bool RebuildModelForObject(std::vector<std::uint8_t>& pao, int kind) {
         std::vector<std::int32_t> frames;
         for (std::int32_t f = 0; f < geometry.nFrameCount; ++f)
             frames.push_back(f);
-        const std::vector<std::uint8_t> mesh = W8MeshBlock::BuildFromGeometry(geometry, frames);
-        if (mesh.empty() || !block.ReplaceFirstMesh(mesh))
+        // Built with the lead byte of a layout-3 block.
+        std::vector<std::uint8_t> mesh = W8MeshBlock::BuildFromGeometry(geometry, frames);
+        if (mesh.empty())
+            return false;
+        if (layout == 2) {
+            // A layout-2 block keeps its lead bytes (two and one) in front and its frame track behind.
+            const auto at = [&pao](std::size_t offset) { return pao.begin() + std::ptrdiff_t(offset); };
+            const std::size_t start = first.Start();
+            const std::size_t tail = first.HasTrack() ? first.TrackHeadOffset() : first.End();
+            mesh.erase(mesh.begin());
+            mesh.insert(mesh.begin(), at(start), at(start + 3));
+            mesh.insert(mesh.end(), at(tail), at(first.End()));
+        }
+        if (!block.ReplaceFirstMesh(mesh))
             return false;
     }
-    // A location object carries no light sources of its own.
+    // A location object carries no light sources of its own, and the model's boxes do not describe it.
     block.ClearLightSources();
+    block.ClearBoundingBoxes();
     pao.resize(block.Size());
     return block.IsParsed();
 }

@@ -19,8 +19,9 @@ struct W8PvlRecordBlock;
 
 // Makes a location object's model of the PAO block of a monster, spell or missile model (kind 44, 45, 46)
 // holding one model: the first mesh block rebuilt with integer vertices at 1000 to the unit (fewer when
-// the model is too large for it) and no light sources. False when the block holds
-// several models or cannot be read or rebuilt.
+// the model is too large for it), every vertex frame kept, a layout-2 block with its lead bytes and frame
+// track; no light sources and no per-frame boxes. False when the block holds several models or cannot be
+// read or rebuilt.
 bool RebuildModelForObject(std::vector<std::uint8_t>& pao, int kind);
 
 class W8LocationObjectsPage : public W8LocationPageController {

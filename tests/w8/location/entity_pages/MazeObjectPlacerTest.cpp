@@ -1,5 +1,6 @@
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 
+#include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "render/ProxyModels.h"
 #include "tests/fixtures/ByteBuilder.h"
@@ -8,6 +9,7 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationTrigger.h"
+#include "w8/location/entity_pages/CommonTriggerForm.h"
 #include "w8/location/entity_pages/LocationObjectLoad.h"
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/W8LocationTriggersPage.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -185,19 +188,24 @@ TEST(MazeObjectPlacer, TheMazesObjectsAndTeleportAreOneStepEachUndoneExactly) {
     EXPECT_EQ(editor.Files(), after);
 }
 
-TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
-    // The chest body and lid the program ships in its Models folder, as a maze without stored chest
-    // files takes them.
-    const std::string folder = fixtures::MakeTempFolder("maze-wooden-chest-files");
-    std::wstring paths[2];
+// The chest body and lid the program ships in its Models folder, written where a maze without stored
+// chest files would take them from: body first, then lid.
+std::array<std::wstring, 2> ProgramChestFiles(const std::string& name) {
+    const std::string folder = fixtures::MakeTempFolder(name);
+    std::array<std::wstring, 2> paths;
     for (bool lid : {false, true}) {
         const std::wstring file = lid ? L"mazechestwooden_LID.VLOBJ" : L"mazechestwooden_BODY.VLOBJ";
         std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(BuildProgramModelFile(file, bytes));
+        EXPECT_TRUE(BuildProgramModelFile(file, bytes));
         const std::string path = folder + "/" + vl::WideToUtf8(file);
         fixtures::WriteFile(path, bytes);
         paths[lid] = vl::Utf8ToWide(path);
     }
+    return paths;
+}
+
+TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
+    const std::array<std::wstring, 2> paths = ProgramChestFiles("maze-wooden-chest-files");
     fixtures::FakeLocationEditor editor("maze-wooden-chest");
     W8LocationObjectsPage objects(editor, 17);
     objects.SetVisible(true);
@@ -222,6 +230,24 @@ TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
         const W8LocationObject object = Load(editor, count + k);
         EXPECT_EQ(object.GetName(), maze.MakeObjectName(names[k].c_str(), k < 4 ? k : k - 4)) << k;
     }
+    // Each lid's trigger names one of the game's loot tables, and the state file keeps it under the
+    // trigger's name; the bodies have no trigger.
+    const CW8GameStore& store = *editor.store;
+    ASSERT_GT(store.GetCount(W8Database::ItemTables), 0);
+    for (std::int32_t k = count + 4; k < count + 8; k += 2) {
+        EXPECT_FALSE(Load(editor, k).HasTrigger());
+        const W8LocationObject lid = Load(editor, k + 1);
+        ASSERT_TRUE(lid.HasTrigger());
+        EXPECT_EQ(lid.Trigger().GetKind(), W8TriggerLayout::kCommon);
+        const std::string loot = lid.GetTriggerLootName();
+        bool known = false;
+        for (int t = 0; t < store.GetCount(W8Database::ItemTables); ++t)
+            known = known || (!loot.empty() && CommonTriggerForm::LootTableName(store, t) == loot);
+        EXPECT_TRUE(known) << loot;
+        std::string kept;
+        EXPECT_TRUE(editor.GetSTS().FindObjectEntry(lid.GetTriggerName(), kept));
+        EXPECT_EQ(kept, loot);
+    }
     // Each lid keeps its place on its own body, the pair turned as a whole.
     W8LocationObject body, lid;
     ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
@@ -242,6 +268,30 @@ TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
     }
     ASSERT_TRUE(editor.Replay(objects, true));
     EXPECT_EQ(editor.Files(), before);
+}
+
+TEST(MazeObjectPlacer, TheProgramsChestLidsGoWithoutLootInAGameWithoutLootTables) {
+    const std::array<std::wstring, 2> paths = ProgramChestFiles("maze-wooden-chest-no-loot");
+    W8LocationObject body, lid;
+    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
+    CW8LocationMazeGen maze;
+    TwoByTwo(maze, 8);
+    maze.m_locInfo.bDoors = 0;
+    maze.m_locInfo.bLoots = 1;
+    maze.m_locInfo.nLoots = 2;
+    bool asked = false;
+    MazeObjectPlacer placer(maze, 0, [&asked](int) {
+        asked = true;
+        return std::string("none");
+    });
+    const std::vector<W8LocationObject> chests = placer.Place(nullptr, &body, &lid);
+    ASSERT_EQ(chests.size(), 4u);
+    for (std::size_t k = 1; k < chests.size(); k += 2) {
+        ASSERT_TRUE(chests[k].HasTrigger());
+        EXPECT_EQ(chests[k].GetTriggerName(), maze.MakeObjectName("MazeChestLidTrig", int(k)));
+        EXPECT_EQ(chests[k].GetTriggerLootName(), "");
+    }
+    EXPECT_FALSE(asked);
 }
 
 } // namespace

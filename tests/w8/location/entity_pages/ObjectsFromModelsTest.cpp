@@ -128,6 +128,77 @@ TEST(ObjectsFromModels, TheModelsFirstMeshIsRebuiltAtAThousandToTheUnit) {
     EXPECT_FALSE(RebuildModelForObject(two, 44));
 }
 
+TEST(ObjectsFromModels, BothOneModelLayoutsAreRebuiltAndLoseTheirBoxes) {
+    // Two frames either way: in layout 2 one float vertex frame moved by the block's own track of two
+    // transforms, in layout 3 two frames of integer points with a stored scale of 1000. Each source has
+    // per-frame boxes and a light.
+    struct Case {
+        const char* name;
+        int layout;
+        float factor; // rebuilt integer = source vertex x factor
+    };
+    const Case cases[] = {{"layout 2", 2, 1000.0f}, {"layout 3", 3, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::PaoSpec head;
+        head.lightCount = 1;
+        head.boxes = {{0, 0, 0, 1, 1, 1}, {0, 1, 0, 1, 2, 1}};
+        fixtures::ModelMeshSpec mesh = fixtures::TriangleMesh(c.layout == 2, true, c.layout == 2);
+        if (c.layout == 2) {
+            head.flag = 1;
+            mesh.points = {{0.25f, 0, 0}, {1.5f, 0, 0}, {0, -2.25f, 0.125f}};
+            mesh.trackTransforms = {{0, 0, 0, 0, 0, 1, 0, 1, 1, 1}, {0, 3, 0, 0.5f, 0, 1, 0, 2, 2, 2}};
+        } else {
+            head.layoutCount = 2; // one block holding both frames
+            mesh.flags = 1 | 2 | 4;
+            mesh.encoding = 2;
+            mesh.frames = 2;
+            mesh.points = {{250, 0, 0},    {1500, 0, 0},    {0, -2250, 125},
+                           {250, 1000, 0}, {1500, 1000, 0}, {0, -1250, 125}};
+        }
+        head.meshes = {fixtures::ModelMeshBytes(mesh)};
+        std::vector<std::uint8_t> source = fixtures::PaoBytes(head);
+        W8PaoBlock model(44);
+        ASSERT_TRUE(model.Parse(source, 0, 44));
+        ASSERT_EQ(model.LayoutNumber(), c.layout);
+        ASSERT_EQ(model.GetFrameCount(), 2);
+
+        std::vector<std::uint8_t> pao = source;
+        ASSERT_TRUE(RebuildModelForObject(pao, 44));
+        W8LocationObject built;
+        ASSERT_TRUE(built.BuildFromPao(pao, false));
+        const std::vector<std::uint8_t> block = built.Bytes();
+        W8LocationObject object;
+        ASSERT_NE(object.ParseCopy(block.data(), block.size(), false), 0u) << "the object reads back";
+        const W8PaoBlock& kept = object.Model();
+        EXPECT_EQ(kept.LayoutNumber(), c.layout);
+        EXPECT_EQ(kept.BoxCount(), 0);
+        EXPECT_EQ(kept.GetLightSources().count, 0);
+        EXPECT_EQ(kept.GetFrameCount(), 2);
+        ASSERT_EQ(kept.Meshes().size(), 1u);
+        const W8MeshBlock& was = model.Meshes().front();
+        const W8MeshBlock& now = kept.Meshes().front();
+        EXPECT_TRUE(now.IntegerVertices());
+        EXPECT_EQ(now.FaceCount(), was.FaceCount());
+        ASSERT_EQ(now.StoredFrameCount(), was.StoredFrameCount());
+        for (std::int32_t f = 0; f < now.StoredFrameCount(); ++f)
+            for (std::int32_t i = 0; i < now.VertexCount(); ++i) {
+                EXPECT_NEAR(now.GetVertex(i, f).x, was.GetVertex(i, f).x * c.factor, 0.5f) << f << " " << i;
+                EXPECT_NEAR(now.GetVertex(i, f).y, was.GetVertex(i, f).y * c.factor, 0.5f) << f << " " << i;
+                EXPECT_NEAR(now.GetVertex(i, f).z, was.GetVertex(i, f).z * c.factor, 0.5f) << f << " " << i;
+            }
+        // The track moves the points as before: it is kept, not baked into them.
+        ASSERT_EQ(now.TrackCount(), was.TrackCount());
+        for (std::int32_t k = 0; k < now.TrackCount(); ++k) {
+            W8Transform a, b;
+            ASSERT_TRUE(now.GetTrackTransform(k, a) && was.GetTrackTransform(k, b));
+            EXPECT_EQ(a.vShift, b.vShift);
+            EXPECT_EQ(a.fRAngle, b.fRAngle);
+            EXPECT_EQ(a.vScale, b.vScale);
+        }
+    }
+}
+
 TEST(ObjectsFromModels, AnAnimatedMonsterKeepsItsFramesAndLeavesItsLightsBehind) {
     // The demo's glowbug: two frames of integer points, a vertex bound to a particle system, two lights.
     ModelObjects m("objects-from-glowbug");

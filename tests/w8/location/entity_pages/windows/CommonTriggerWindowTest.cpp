@@ -152,9 +152,13 @@ TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbedded
     auto* objects = Shown<CDlgW8LocationObjects>();
     ASSERT_NE(objects, nullptr);
     SelectRow(objects->GetList(), 0);
+    const std::int32_t faces = window->GetOCT().PhysFaceCount();
     {
         auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
             ASSERT_NE(dialog.GetTriggerPage(), nullptr);
+            // The door's trigger is a plane owning two faces of the level: it cannot be taken away here.
+            EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationObject::kIdcHasTrigger)
+                             ->IsEnabled());
             wxNotebook* tabs = dialog.GetTabs();
             ASSERT_EQ(tabs->GetPageCount(), 3u);
             EXPECT_EQ(tabs->GetPage(1), dialog.GetTriggerPage());
@@ -174,9 +178,22 @@ TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbedded
     EXPECT_EQ(StoredObject(0).Trigger().GetU8(T::kBehaviour) & 0x4, 0x4) << "works only once";
     EXPECT_NE(window->GetSTS().FindObjectRecord("door_trigger"), 0u) << "the lock stays with the trigger";
 
-    // Without its trigger the door loses the lock filed under the trigger's name; Undo brings both back.
+    // Made a sphere, the trigger gives its faces back and may be taken away. Without its trigger the door
+    // loses the lock filed under the trigger's name; Undo brings each back.
     {
         auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
+            dialog.GetTabs()->SetSelection(1);
+            ChooseRadio(dialog.GetTriggerPage(), Page::kIdcSphere);
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+        objects->RunCommand(CDlgW8LocationObjects::kCmdModify);
+    }
+    EXPECT_EQ(StoredObject(0).Trigger().GetShapeType(), kTriggerSphere);
+    EXPECT_EQ(window->GetOCT().PhysFaceCount(), faces - 2);
+    {
+        auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
+            EXPECT_TRUE(fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationObject::kIdcHasTrigger)
+                            ->IsEnabled());
             fixtures::Click(&dialog, CDlgW8ModifyLocationObject::kIdcHasTrigger);
             EXPECT_EQ(dialog.GetTabs()->FindPage(dialog.GetTriggerPage()), wxNOT_FOUND);
             EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, CDlgW8ModifyLocationObject::kIdcLocked)
@@ -191,6 +208,10 @@ TEST_F(CommonTriggerWindow, TheObjectDialogsTriggerTabEditsAndRemovesTheEmbedded
     PumpEvents(50);
     EXPECT_TRUE(StoredObject(0).HasTrigger());
     EXPECT_NE(window->GetSTS().FindObjectRecord("door_trigger"), 0u);
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(StoredObject(0).Trigger().GetShapeType(), kTriggerPlane);
+    EXPECT_EQ(window->GetOCT().PhysFaceCount(), faces);
 }
 
 // Every item of a menu level and its submenus, with the submenus themselves left out.
