@@ -599,32 +599,47 @@ std::int32_t MeshFaceReducer::Run() {
         // instead of all over.
         SortCandidatesUpTo(threshold);
         std::fill(locked.begin(), locked.end(), 0);
+        // A few spares follow, made only when some collapses took one face only: a pass for the last
+        // handful would price every edge again.
         std::int32_t toRemove = mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount;
-        for (const SortKey& k : mOrder) {
-            if (toRemove <= 0)
+        std::int32_t spare = 2 + toRemove / 32;
+        mSpares.clear();
+        for (std::size_t w = 0; w < mOrder.size(); ++w) {
+            if (toRemove <= 0 && spare <= 0)
                 break;
-            const Candidate& c = mCandidates[k.index];
+            if (w + 16 < mOrder.size())
+                PrefetchLine(&mCandidates[mOrder[w + 16].index]);
+            const Candidate& c = mCandidates[mOrder[w].index];
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;
-            mPartner[std::size_t(c.e1)] = c.e2;
             // An edge between two outline vertices mostly runs along the outline: one face goes.
-            toRemove -= mConstrained[std::size_t(c.e1)] && mConstrained[std::size_t(c.e2)] ? 1 : 2;
+            const std::int32_t faces =
+                mConstrained[std::size_t(c.e1)] && mConstrained[std::size_t(c.e2)] ? 1 : 2;
+            if (toRemove > 0) {
+                mPartner[std::size_t(c.e1)] = c.e2;
+                toRemove -= faces;
+            } else {
+                mSpares.push_back(c);
+                spare -= faces;
+            }
         }
+        mPicks.clear();
+        for (std::int32_t v = 0; v < g.nVertexCount; ++v)
+            if (const std::int32_t u = mPartner[std::size_t(v)]; u >= 0) {
+                mPicks.push_back({v, u});
+                mPartner[std::size_t(v)] = -1;
+            }
+        mPicks.insert(mPicks.end(), mSpares.begin(), mSpares.end());
         std::int32_t collapsed = 0;
         bool done = false;
-        for (std::int32_t e1 = 0; e1 < g.nVertexCount; ++e1) {
-            const std::int32_t e2 = mPartner[std::size_t(e1)];
-            if (e2 < 0)
-                continue;
-            mPartner[std::size_t(e1)] = -1;
-            if (done)
-                continue;
+        for (std::size_t w = 0; w < mPicks.size(); ++w) {
+            const std::int32_t e1 = mPicks[w].e1, e2 = mPicks[w].e2;
             if (mProgress)
                 mProgress(mFacesRemoved, mProgressUser);
             if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
                 done = true;
-                continue;
+                break;
             }
             if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
                 !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))

@@ -141,6 +141,14 @@ private:
         vl::Vec3 normal;    // after the collapse, not normalised
     };
 
+    // A hint that the memory will be read soon.
+    static void PrefetchLine(const void* p) {
+#if defined(__GNUC__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
+#endif
+    }
     std::int32_t Run();
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
@@ -227,6 +235,8 @@ private:
     std::vector<Candidate> mCandidates;
     std::vector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
     std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
+    std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
+    std::vector<Candidate> mSpares;     // by cost
     std::vector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
     std::vector<std::uint32_t> mKeyScratch;
     bool mNormalsCurrent = false;
