@@ -61,7 +61,11 @@ void MeshFaceReducer::FaceLists::Reset(const std::vector<std::int32_t>& room) {
         mRefs[v] = {total, 0, std::uint32_t(room[v])};
         total += std::size_t(room[v]);
     }
-    mPool.assign(total, 0);
+    // Kept vertices' lists mostly outgrow their room and move to the end: room for that up front, so the
+    // pool is not copied as it grows.
+    mPool.clear();
+    mPool.reserve(total * 3);
+    mPool.resize(total);
 }
 
 void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
