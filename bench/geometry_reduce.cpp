@@ -1,7 +1,8 @@
 // Face-count reduction of a bumpy height field to a tenth (10,082, 20,000 and 100,352 faces), by ours and by
 // the quadric simplifier of libmeshoptimizer (loaded at run time when installed) on the same input, with
 // the ratio of their CPU times. The error counters are the largest and mean vertical distance of the
-// original vertices from the reduced surface, and how many original vertices no reduced face covers.
+// original vertices from the reduced surface, how many original vertices no reduced face covers, and how
+// many vertices of the original outline are off the reduced outline (seen from above).
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +88,39 @@ SurfaceError MeasureError(const std::vector<vl::Vec3>& original, const std::vect
     return e;
 }
 
+// The original outline vertices (of an n x n cell grid) that lie on no outline edge of the reduced mesh, an
+// edge of one face only, seen from above.
+int OutlineVerticesOff(int n, const std::vector<vl::Vec3>& points,
+                       const std::vector<std::uint32_t>& indices) {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[t + std::size_t(k)], b = indices[t + std::size_t((k + 1) % 3)];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    std::vector<std::pair<vl::Vec3, vl::Vec3>> outline;
+    for (const auto& [edge, count] : uses)
+        if (count == 1)
+            outline.emplace_back(points[edge.first], points[edge.second]);
+    int off = 0;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            if (i != 0 && i != n && j != 0 && j != n)
+                continue;
+            const double x = j, z = i;
+            const bool on = std::any_of(outline.begin(), outline.end(), [&](const auto& e) {
+                const double dx = e.second.x - e.first.x, dz = e.second.z - e.first.z;
+                const double length = dx * dx + dz * dz;
+                const double t = length > 0 ? ((x - e.first.x) * dx + (z - e.first.z) * dz) / length : 0;
+                if (t < -1e-6 || t > 1 + 1e-6)
+                    return false;
+                return std::hypot(e.first.x + t * dx - x, e.first.z + t * dz - z) < 1e-3;
+            });
+            off += on ? 0 : 1;
+        }
+    return off;
+}
+
 void PutError(benchmark::State& state, const char* who, const SurfaceError& e) {
     state.counters[std::string(who) + "_mean_error"] = e.mean;
     state.counters[std::string(who) + "_max_error"] = e.worst;
@@ -140,10 +176,11 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
     for (const auto& f : g.faces)
         for (auto c : f.v)
             reduced.push_back(std::uint32_t(c));
+    const std::vector<std::uint32_t> peerReduced(out.begin(), out.begin() + long(count));
     PutError(state, "ours", MeasureError(source.positions, g.positions, reduced));
-    PutError(state, "peer",
-             MeasureError(source.positions, source.positions,
-                          std::vector<std::uint32_t>(out.begin(), out.begin() + long(count))));
+    PutError(state, "peer", MeasureError(source.positions, source.positions, peerReduced));
+    state.counters["ours_outline_off"] = OutlineVerticesOff(n, g.positions, reduced);
+    state.counters["peer_outline_off"] = OutlineVerticesOff(n, source.positions, peerReduced);
 }
 // More rounds at the small sizes, where one round is a few milliseconds and the machine's other work shows.
 BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -61,7 +61,11 @@ void MeshFaceReducer::FaceLists::Reset(const std::vector<std::int32_t>& room) {
         mRefs[v] = {total, 0, std::uint32_t(room[v])};
         total += std::size_t(room[v]);
     }
-    mPool.assign(total, 0);
+    // Kept vertices' lists mostly outgrow their room and move to the end: room for that up front, so the
+    // pool is not copied as it grows.
+    mPool.clear();
+    mPool.reserve(total * 3);
+    mPool.resize(total);
 }
 
 void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
@@ -330,7 +334,9 @@ double MeshFaceReducer::PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
         x = p2;
         if (freedom == Freedom::Free && q.OptimalPoint(opt)) {
             x = {float(opt[0]), float(opt[1]), float(opt[2])};
-            cost = q.Evaluate(x);
+            // At the optimum the error is d + b . p: no need for the whole form.
+            const double v = q.q[9] + q.q[3] * opt[0] + q.q[6] * opt[1] + q.q[8] * opt[2];
+            cost = v < 0 ? -v : v;
         }
         double r1, r2;
         q.Evaluate2(p1, p2, r1, r2);
@@ -352,23 +358,32 @@ double MeshFaceReducer::PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
     return cost;
 }
 
+// The cost of collapsing the edge (v, u), v below u, as the bits of a float; false when it cannot go.
+bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key) {
+    const Freedom freedom = !mConstrained[std::size_t(v)] && !mConstrained[std::size_t(u)]
+                                ? Freedom::Free
+                                : CollapseFreedom(v, u);
+    if (freedom == Freedom::Never)
+        return false;
+    const Quadric& qv = mVertexQuadrics[std::size_t(v)];
+    const Quadric& qu = mVertexQuadrics[std::size_t(u)];
+    Quadric q;
+    for (int i = 0; i < 10; ++i)
+        q.q[i] = qv.q[i] + qu.q[i];
+    vl::Vec3 x;
+    key = CostKey(PriceCollapse(v, u, freedom, q, x));
+    return true;
+}
+
 // Prices the edges from v to its neighbours above it, in ascending order.
 void MeshFaceReducer::QueueCandidatesOf(std::int32_t v) {
     CollectNeighboursAbove(v);
-    const Quadric& qv = mVertexQuadrics[std::size_t(v)];
-    const bool constrained = mConstrained[std::size_t(v)] != 0;
     for (const std::int32_t u : mNeighbours) {
-        const Freedom freedom =
-            !constrained && !mConstrained[std::size_t(u)] ? Freedom::Free : CollapseFreedom(v, u);
-        if (freedom == Freedom::Never)
+        std::uint32_t key = 0;
+        if (!PriceEdge(v, u, key))
             continue;
-        const Quadric& qu = mVertexQuadrics[std::size_t(u)];
-        Quadric q;
-        for (int i = 0; i < 10; ++i)
-            q.q[i] = qv.q[i] + qu.q[i];
-        vl::Vec3 x;
         mCandidates.push_back({v, u});
-        mCostKeys.push_back(CostKey(PriceCollapse(v, u, freedom, q, x)));
+        mCostKeys.push_back(key);
     }
 }
 
@@ -454,9 +469,6 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
             mOrderScratch[count[(k.key >> (d * kBits)) & kMask]++] = k;
         mOrder.swap(mOrderScratch);
     }
-    mWalk.clear();
-    for (const SortKey& key : mOrder)
-        mWalk.push_back(mCandidates[key.index]);
 }
 
 // ---- the run ----
@@ -487,7 +499,6 @@ std::int32_t MeshFaceReducer::Run() {
     mConstrained.assign(vertexCount, 0);
     mNeighbourSeen.assign(vertexCount, 0);
     mNeighbourStamp = 0;
-    mCandidates.clear();
     mPositions = g.positions.data();
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
@@ -507,7 +518,8 @@ std::int32_t MeshFaceReducer::Run() {
     // each edge's faces in ascending order.
     std::vector<std::pair<std::int32_t, std::int32_t>> above; // corner, face
     std::vector<std::int32_t> common;
-    std::size_t edgeCount = 0;
+    mCandidates.clear();
+    mCandidates.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
@@ -525,7 +537,7 @@ std::int32_t MeshFaceReducer::Run() {
         }
         for (std::size_t i = 0; i < above.size();) {
             const std::int32_t b = above[i].first;
-            ++edgeCount;
+            mCandidates.push_back({a, b});
             common.clear();
             for (; i < above.size() && above[i].first == b; ++i)
                 common.push_back(above[i].second);
@@ -544,61 +556,99 @@ std::int32_t MeshFaceReducer::Run() {
     // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
     // anew.
     std::vector<std::uint8_t> locked(vertexCount);
+    mPartner.assign(vertexCount, -1);
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.
-    for (auto* list : {&mCandidates, &mWalk})
-        list->reserve(edgeCount);
+    const std::size_t edgeCount = mCandidates.size();
     for (auto* list : {&mOrder, &mOrderScratch})
         list->reserve(edgeCount);
     mCostKeys.reserve(edgeCount);
     for (;;) {
-        mCandidates.clear();
+        if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
+            break;
         mCostKeys.clear();
         if (firstPass) {
+            // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
+            std::size_t kept = 0;
+            for (const Candidate c : mCandidates) {
+                std::uint32_t key = 0;
+                if (!PriceEdge(c.e1, c.e2, key))
+                    continue;
+                mCandidates[kept++] = c;
+                mCostKeys.push_back(key);
+            }
+            mCandidates.resize(kept);
         } else {
+            mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
             ++mPass;
             for (std::int32_t f = 0; f < mFaceCount; ++f)
                 if (mFaceAlive.Get(f))
                     StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
-        }
-        // Every edge once, in edge order, so equal costs keep that order.
-        for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-            if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
-                continue;
-            QueueCandidatesOf(v);
+            // Every edge once, in edge order, so equal costs keep that order.
+            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
+                if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
+                    continue;
+                QueueCandidatesOf(v);
+            }
         }
         if (mCandidates.empty())
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
             std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
-        const double threshold = KthCost(std::min(needed, mCandidates.size())) * 1.5;
+        const double threshold = KthCost(std::min(needed, mCandidates.size())) * 1.75;
+        // The walk takes the candidates under the bar by cost, each whose ends no earlier one took, until
+        // their faces (about two each) would reach the desired count. Those collapses touch no common
+        // vertex, so they are then made in the order of their kept vertex: the mesh is read front to back
+        // instead of all over.
+        SortCandidatesUpTo(threshold);
         std::fill(locked.begin(), locked.end(), 0);
+        // A few spares follow, made only when some collapses took one face only: a pass for the last
+        // handful would price every edge again.
+        std::int32_t toRemove = mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount;
+        std::int32_t spare = 2 + toRemove / 32;
+        mSpares.clear();
+        for (std::size_t w = 0; w < mOrder.size(); ++w) {
+            if (toRemove <= 0 && spare <= 0)
+                break;
+            if (w + 16 < mOrder.size())
+                PrefetchLine(&mCandidates[mOrder[w + 16].index]);
+            const Candidate& c = mCandidates[mOrder[w].index];
+            if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
+                continue;
+            locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;
+            // An edge between two outline vertices mostly runs along the outline: one face goes.
+            const std::int32_t faces =
+                mConstrained[std::size_t(c.e1)] && mConstrained[std::size_t(c.e2)] ? 1 : 2;
+            if (toRemove > 0) {
+                mPartner[std::size_t(c.e1)] = c.e2;
+                toRemove -= faces;
+            } else {
+                mSpares.push_back(c);
+                spare -= faces;
+            }
+        }
+        mPicks.clear();
+        for (std::int32_t v = 0; v < g.nVertexCount; ++v)
+            if (const std::int32_t u = mPartner[std::size_t(v)]; u >= 0) {
+                mPicks.push_back({v, u});
+                mPartner[std::size_t(v)] = -1;
+            }
+        mPicks.insert(mPicks.end(), mSpares.begin(), mSpares.end());
         std::int32_t collapsed = 0;
         bool done = false;
-        // The walk reads the candidates under the bar in order, one after another.
-        SortCandidatesUpTo(threshold);
-        for (std::size_t w = 0; w < mWalk.size(); ++w) {
-            const Candidate& c = mWalk[w];
-            // The walk goes by cost, all over the mesh: what the edges a few steps ahead read is fetched
-            // while this one is worked on, their lists first and then the faces those lists name.
-            if (w + 24 < mWalk.size())
-                PrefetchEnds(mWalk[w + 24]);
-            if (w + 12 < mWalk.size())
-                PrefetchFaceLists(mWalk[w + 12]);
-            if (w + 4 < mWalk.size())
-                PrefetchFaces(mWalk[w + 4]);
+        for (std::size_t w = 0; w < mPicks.size(); ++w) {
+            const std::int32_t e1 = mPicks[w].e1, e2 = mPicks[w].e2;
             if (mProgress)
                 mProgress(mFacesRemoved, mProgressUser);
             if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
                 done = true;
                 break;
             }
-            const std::int32_t e1 = c.e1, e2 = c.e2;
-            if (locked[std::size_t(e1)] || locked[std::size_t(e2)] || !mVertexAlive.Get(e1) ||
-                !mVertexAlive.Get(e2) || !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
+            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
+                !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -624,7 +674,6 @@ std::int32_t MeshFaceReducer::Run() {
             mPositions[e1] = x;
             mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
             mVertexAlive.Set(e2, false);
-            locked[std::size_t(e1)] = 1;
             ++collapsed;
             if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
@@ -662,29 +711,6 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
     const auto v = [&](int k) { return P(face.v[std::size_t(order[k])]); };
     const auto uv = [&](int k) { return face.uv[std::size_t(order[k])]; };
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
-}
-
-void MeshFaceReducer::PrefetchEnds(const Candidate& c) const {
-    for (const std::int32_t v : {c.e1, c.e2}) {
-        mVertexFaces.Prefetch(v);
-        PrefetchLine(&mPositions[v]);
-    }
-}
-
-void MeshFaceReducer::PrefetchFaceLists(const Candidate& c) const {
-    for (const std::int32_t v : {c.e1, c.e2}) {
-        const auto list = mVertexFaces[v];
-        if (!list.empty()) {
-            PrefetchLine(list.data());
-            PrefetchLine(list.data() + list.size() - 1);
-        }
-    }
-}
-
-void MeshFaceReducer::PrefetchFaces(const Candidate& c) const {
-    for (const std::int32_t v : {c.e1, c.e2})
-        for (const std::int32_t f : mVertexFaces[v])
-            PrefetchLine(&mFaceStates[std::size_t(f)]);
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {

@@ -8,8 +8,8 @@
 // The cost of a collapse is the error quadric of both ends: the planes of the faces around them as they
 // are now, plus the planes of the boundary, seam and fold edges they had (summed into the kept vertex on
 // every collapse). Vertices on such edges stay where they are, or slide along them onto a neighbour, so
-// the outline of the model is kept. Collapses go in passes over the candidates sorted by cost; a vertex
-// changed by a collapse waits for the next pass, which prices every edge anew.
+// the outline of the model is kept. Collapses go in passes: the cheapest edges that share no vertex are
+// chosen by cost and then made in vertex order; the next pass prices every edge anew.
 
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
@@ -172,18 +172,16 @@ private:
     bool IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
     double PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
                          vl::Vec3& x) const;
+    bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
     void QueueCandidatesOf(std::int32_t v);
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
-    void PrefetchEnds(const Candidate& c) const;
-    void PrefetchFaceLists(const Candidate& c) const;
-    void PrefetchFaces(const Candidate& c) const;
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
     void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
     double KthCost(std::size_t k);
-    void SortCandidatesUpTo(double bar); // into mWalk, equal costs in the order they were priced
+    void SortCandidatesUpTo(double bar); // into mOrder, equal costs in the order they were priced
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
                           vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
@@ -214,7 +212,6 @@ private:
             mPool[r.begin + r.size++] = f;
         }
         void Erase(std::int32_t v, std::int32_t f);
-        void Prefetch(std::int32_t v) const { PrefetchLine(&mRefs[std::size_t(v)]); }
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
@@ -238,7 +235,9 @@ private:
     std::vector<Candidate> mCandidates;
     std::vector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
     std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
-    std::vector<Candidate> mWalk;               // those a pass walks, in order
+    std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
+    std::vector<Candidate> mSpares;     // by cost
+    std::vector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
     std::vector<std::uint32_t> mKeyScratch;
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place

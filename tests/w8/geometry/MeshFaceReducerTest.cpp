@@ -152,6 +152,21 @@ TEST(MeshFaceReducer, TheOutlineIsKept) {
     }
 }
 
+TEST(MeshFaceReducer, StopsAtTheDesiredCount) {
+    // Collapses go in batches; the run must still end at the desired count, not short of it or far past it
+    // (one collapse takes at most two faces, or a third that it leaves without area).
+    for (const std::int32_t desired : {400, 256, 128, 51, 20}) {
+        W8ModelGeometry g = Grid(16);
+        for (auto& p : g.positions)
+            p.y = 2.0f * std::sin(p.x * 0.7f) * std::cos(p.z * 0.5f);
+        MeshFaceReducer r;
+        r.SetMesh(&g);
+        ASSERT_EQ(r.Reduce(Params(desired, false)), 1) << desired;
+        EXPECT_LE(std::int32_t(g.faces.size()), desired);
+        EXPECT_GE(std::int32_t(g.faces.size()), desired - 3);
+    }
+}
+
 TEST(MeshFaceReducer, AnimatedGeometryKeepsOneTopology) {
     W8ModelGeometry g = Grid(4);
     g.nFrameCount = 2;
