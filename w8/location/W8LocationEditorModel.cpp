@@ -239,6 +239,12 @@ void W8LocationEditorModel::SetSelection(std::vector<std::int32_t> indices, int 
         mCaps &= ~kCapsSingleOnly;
 }
 
+vl::Vec3 W8LocationEditorModel::SelectionScale() const {
+    if (mSelection.empty() || !mPage)
+        return {1, 1, 1};
+    return mPage->GetEntityScale(mSelection.front());
+}
+
 void W8LocationEditorModel::OnEntityInserted(std::int32_t index, int kind) {
     if (kind != mSelectedKind)
         return;

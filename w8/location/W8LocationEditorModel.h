@@ -137,6 +137,9 @@ public:
     const std::vector<std::int32_t>& Selection() const { return mSelection; }
     int SelectedKind() const { return mSelectedKind; }
     int SelectionCaps() const { return mCaps; }
+    // What the panel's scale group shows: the first selected entity's scale (factors, dimensions, or the
+    // radius in x) from the current page; (1, 1, 1) without a selection or a page.
+    vl::Vec3 SelectionScale() const;
     void OnEntityInserted(std::int32_t index, int kind);
     void OnEntityRemoved(std::int32_t index, int kind);
 

@@ -106,6 +106,7 @@ struct RecordingPage : W8LocationPageController {
     }
     vl::Vec3 GetSelectionPosition() const override { return position; }
     int GetTransformCaps(std::int32_t) const override { return caps; }
+    vl::Vec3 GetEntityScale(std::int32_t index) const override { return {float(index), 2, 3}; }
 
     vl::Vec3 last{};
     float lastAngle = 0;
@@ -207,8 +208,10 @@ TEST_F(ModelTransforms, SeveralSelectedEntitiesLoseTheSingleEntityCaps) {
     model.OnEntityRemoved(4, 19);
     model.OnEntityRemoved(7, 17);
     EXPECT_EQ(model.Selection(), (std::vector<std::int32_t>{7}));
+    EXPECT_EQ(model.SelectionScale().x, 7.0f) << "the panel shows the first selected entity's scale";
     model.SetSelection({}, 0, all);
     EXPECT_EQ(model.SelectionCaps(), 0);
+    EXPECT_EQ(model.SelectionScale().x, 1.0f);
 }
 
 // ---- the page contract ----

@@ -39,6 +39,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -57,6 +58,7 @@ const unsigned kIdsMenus = 13601;
 const unsigned kIdsMenuItems = 13602;
 const unsigned kIdsSaveFailed = 13603;
 const unsigned kIdsControls = 13604;
+const unsigned kIdsDimensions = 868, kIdsScaling = 980, kIdsCannotFloor = 1011;
 const unsigned kIdsNoneEntity = 394;
 const unsigned kIdsAskSave = 932;
 const unsigned kIdsConfirmSave = 933;
@@ -406,9 +408,11 @@ void CDlgW8EditLocation::CreateControls() {
          {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
         row(scale, label(text));
         row(scale, edit(id, 50));
+        row(scale, MakeSpinButton(this, id + 1));
     }
     row(scale, label(LoadResStringPart(kIdsControls, 9)));
     row(scale, edit(kIdcRadius, 50));
+    row(scale, MakeSpinButton(this, kIdcRadiusSpin));
     panel->Add(scale, 0);
 
     auto* active = new wxBoxSizer(wxHORIZONTAL);
@@ -456,6 +460,12 @@ bool CDlgW8EditLocation::OnInitDialog() {
     refresh.lineAdded = [this] { FillLog(); };
     mModel->SetRefresh(refresh);
     mModel->SetCurrentPage(mGeneral.get());
+    for (int spin : {kIdcScaleX + 1, kIdcScaleZ + 1, kIdcScaleY + 1, int(kIdcRadiusSpin)}) {
+        Bind(
+            wxEVT_SPIN_UP, [this, spin](wxSpinEvent&) { SpinScale(spin, -1); }, spin);
+        Bind(
+            wxEVT_SPIN_DOWN, [this, spin](wxSpinEvent&) { SpinScale(spin, 1); }, spin);
+    }
     for (int id : kMoveArrows)
         if (wxWindow* arrow = FindWindow(id)) {
             arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
@@ -727,6 +737,11 @@ W8LocationPageController* CDlgW8EditLocation::CurrentPage() {
     return GetPage(GetCurrentTab());
 }
 
+int CDlgW8EditLocation::CurrentPageKind() {
+    W8LocationPageController* page = CurrentPage();
+    return page ? page->GetEntityKind() : 0;
+}
+
 W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
     return GetPage(GetPageIndexForKind(kind));
 }
@@ -931,6 +946,22 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             OnArrowDown(key == 0x21 || key == 0x24 ? 2216 : 2217);
             break;
         }
+        switch (key) {
+        case 0x0C: // Clear, Num 5
+        case 0x65:
+            FloorSelection();
+            return;
+        case 0x2D: // Insert, Num 0
+        case 0x60:
+            mModel->MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
+            return;
+        case 0x6B: // Num +
+        case 0x6D: // Num -
+            SpinScaleKey(key == 0x6B);
+            return;
+        default:
+            break;
+        }
         for (const auto& [vk, control] : kKeys)
             if (vk == key)
                 OnArrowDown(control);
@@ -962,9 +993,29 @@ void CDlgW8EditLocation::UpdateTransformControls() {
         ShowDlgItem(this, id, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
     ShowDlgItem(this, kIdcRotationStep, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
     ShowDlgItem(this, 2231, (caps & kCapResetRotation) != 0);
-    for (int id : {int(kIdcScaleX), int(kIdcScaleY), int(kIdcScaleZ)})
+    for (int id : {int(kIdcScaleX), int(kIdcScaleY), int(kIdcScaleZ)}) {
         ShowDlgItem(this, id, (caps & (kCapScale | kCapDimensions)) != 0);
+        ShowDlgItem(this, id + 1, (caps & (kCapScale | kCapDimensions)) != 0); // its spin
+    }
     ShowDlgItem(this, kIdcRadius, (caps & kCapRadius) != 0);
+    ShowDlgItem(this, kIdcRadiusSpin, (caps & kCapRadius) != 0);
+    // The scale group shows the first entity's scale factors or dimensions ("Y:" is the stored z, as Y
+    // is up), or its radius; writing them is no edit of the user's.
+    if (caps & (kCapScale | kCapDimensions | kCapRadius)) {
+        const vl::Vec3 scale = mModel->SelectionScale();
+        mSuppressEditNotices = true;
+        if (caps & (kCapScale | kCapDimensions)) {
+            SetDlgItemNumber(this, kIdcScaleX, scale.x);
+            SetDlgItemNumber(this, kIdcScaleZ, scale.z);
+            SetDlgItemNumber(this, kIdcScaleY, scale.y);
+            if (mGroups[2])
+                mGroups[2]->GetStaticBox()->SetLabel(
+                    LoadResString((caps & kCapDimensions) ? kIdsDimensions : kIdsScaling));
+        }
+        if (caps & kCapRadius)
+            SetDlgItemNumber(this, kIdcRadius, scale.x);
+        mSuppressEditNotices = false;
+    }
     const std::vector<std::int32_t>& selection = mModel->Selection();
     std::wstring text = LoadResString(kIdsNoneEntity);
     if (selection.size() == 1)
@@ -998,13 +1049,67 @@ void CDlgW8EditLocation::OnArrowDown(int control) {
         mTimer->Start(kTimerMilliseconds);
 }
 
-void CDlgW8EditLocation::OnScaleTyped() {
+void CDlgW8EditLocation::OnScaleTyped(bool radius) {
     if (mSuppressEditNotices)
         return;
-    mModel->TypedScale({GetDlgItemFloat(this, kIdcScaleX), GetDlgItemFloat(this, kIdcScaleY),
-                        GetDlgItemFloat(this, kIdcScaleZ)});
+    if (radius) {
+        const float r = GetDlgItemFloat(this, kIdcRadius);
+        mModel->TypedScale({r, r, r});
+    } else {
+        mModel->TypedScale({GetDlgItemFloat(this, kIdcScaleX), GetDlgItemFloat(this, kIdcScaleY),
+                            GetDlgItemFloat(this, kIdcScaleZ)});
+    }
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);
+}
+
+void CDlgW8EditLocation::SpinScale(int spin, int delta) {
+    // A spin's up arrow sends -1, and the negative step turns it into a rise.
+    if (spin == kIdcRadiusSpin) {
+        SpinDlgItemFloat(this, kIdcRadius, delta, 1, 5000, -0.1f);
+        OnScaleTyped(true);
+        return;
+    }
+    const int edit = spin - 1; // each spin stands right of its edit
+    SpinDlgItemFloat(this, edit, delta, 0, 4096, -0.01f);
+    OnScaleTyped();
+}
+
+void CDlgW8EditLocation::SpinScaleKey(bool up) {
+    const int caps = mModel->SelectionCaps();
+    const int delta = up ? -1 : 1;
+    if (caps & kCapRadius) {
+        SpinScale(kIdcRadiusSpin, delta);
+    } else if (caps & kCapScale) {
+        // The first two change quietly, so the third one's change is the one typed scale of all three.
+        mSuppressEditNotices = true;
+        SpinScale(kIdcScaleX + 1, delta);
+        SpinScale(kIdcScaleZ + 1, delta);
+        mSuppressEditNotices = false;
+        SpinScale(kIdcScaleY + 1, delta);
+    }
+}
+
+void CDlgW8EditLocation::FloorSelection() {
+    mModel->StopNudge();
+    W8LocationPageController* page = CurrentPage();
+    if (!mRender || !page || mModel->Selection().empty())
+        return;
+    wxBusyCursor wait;
+    const int kind = mModel->SelectedKind();
+    std::vector<float> heights;
+    for (std::int32_t index : mModel->Selection()) {
+        vl::Vec3 rest;
+        if (!mRender->GetFloorPosition(index, rest)) {
+            vl::ShowMessageBox(LoadResString(kIdsCannotFloor), vl::kMbIconInformation);
+            return;
+        }
+        // The entity's height above the terrain below it, in the kind's stored units.
+        vl::Vec3 floor = rest;
+        ScalePointToStoredUnits(floor, std::uint32_t(kind));
+        heights.push_back(page->GetEntityPosition(index).y - floor.y);
+    }
+    mModel->FloorSelection(heights);
 }
 
 void CDlgW8EditLocation::OnTimer(wxTimerEvent&) {
@@ -1280,8 +1385,18 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     case kIdcScaleX:
     case kIdcScaleY:
     case kIdcScaleZ:
+    case kIdcRadius:
         if (code == vl::kEnChange)
-            OnScaleTyped();
+            OnScaleTyped(id == kIdcRadius);
+        return true;
+    case kIdcToCamera:
+        mModel->MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
+        return true;
+    case kIdcFloor:
+        FloorSelection();
+        return true;
+    case kIdcResetRotation:
+        mModel->ResetRotation();
         return true;
     case kIdcUndo:
     case kCmdUndo:

@@ -64,6 +64,10 @@ public:
         kIdcScaleX = 2329,
         kIdcScaleZ = 2331,
         kIdcScaleY = 2333,
+        kIdcRadiusSpin = 2336, // the scale edits' spins are 2330, 2332, 2334
+        kIdcToCamera = 2218,
+        kIdcFloor = 2219,
+        kIdcResetRotation = 2231,
         kIdcAlignMove = 2355,
         kIdcStatus = 2774,
         kIdcGeneralLog = 2780,
@@ -223,7 +227,12 @@ private:
     void OnTabChanged();
     void OnArrowDown(int control);
     void OnTimer(wxTimerEvent& event);
-    void OnScaleTyped();
+    void OnScaleTyped(bool radius = false);
+    // One spin step of a scale edit (spin 2330, 2332, 2334) or of the radius (2336); Num + and Num -.
+    void SpinScale(int spin, int delta);
+    void SpinScaleKey(bool up);
+    void FloorSelection();
+    int CurrentPageKind();
     void ReadPanelSteps();
     void WriteSettings();
 

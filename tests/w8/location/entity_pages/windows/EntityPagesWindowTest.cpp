@@ -4,6 +4,7 @@
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/geometry/UnitScale.h"
@@ -27,6 +28,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/spinbutt.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -306,6 +308,60 @@ TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
 }
 
 // The pointer and the keys, as a user drives the page on a small screen.
+TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
+    using D = CDlgW8EditLocation;
+    Open(0);
+    window->RunCommand(D::kCmdShowAll);
+    // An object shows its scale factors under "Scaling".
+    const int kObjects = 17;
+    const int objectTab = D::GetPageIndexForKind(kObjects);
+    window->ShowTab(objectTab);
+    W8LocationPageController* objects = window->GetPage(objectTab);
+    window->SetSelectionFromPage({0}, kObjects, -1, -1);
+    const vl::Vec3 scale = objects->GetEntityScale(0);
+    EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcScaleX), scale.x);
+    EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcScaleZ), scale.z) << "the panel's Y: is the stored z";
+    EXPECT_FALSE(window->Model().IsTypedScalePending()) << "showing the values is no edit";
+
+    // A light shows its radius; a spin step of it is a typed scale.
+    const int lightTab = D::GetPageIndexForKind(D::kLightKind);
+    window->ShowTab(lightTab);
+    W8LocationPageController* lights = window->GetPage(lightTab);
+    window->SetSelectionFromPage({0}, D::kLightKind, -1, -1);
+    const float radius = lights->GetEntityScale(0).x;
+    EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcRadius), radius);
+    wxWindow* spin = window->FindWindow(D::kIdcRadiusSpin);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_TRUE(spin->IsShown());
+    EXPECT_FALSE(window->FindWindow(D::kIdcScaleX + 1)->IsShown()) << "a light has no scale factors";
+    wxSpinEvent up(wxEVT_SPIN_UP, D::kIdcRadiusSpin);
+    up.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(up);
+    EXPECT_NEAR(GetDlgItemFloat(window, D::kIdcRadius), radius + 0.1f, 1e-3);
+    EXPECT_TRUE(window->Model().IsTypedScalePending());
+    window->Model().CommitPendingEdit();
+    EXPECT_NEAR(lights->GetEntityScale(0).x, radius + 0.1f, 1e-3);
+
+    // To Camera brings the light to the eye; Floor puts it down on the ground below, once.
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    render->SetCameraPosition(2, 3, 2); // above the courtyard's ground
+    fixtures::Click(window, D::kIdcToCamera);
+    const vl::Vec3 camera = window->GetCameraPosition(true, D::kLightKind);
+    EXPECT_NEAR(lights->GetEntityPosition(0).x, camera.x, 1e-2);
+    EXPECT_NEAR(lights->GetEntityPosition(0).y, camera.y, 1e-2);
+    {
+        MessageBoxScript boxes;
+        fixtures::Click(window, D::kIdcFloor);
+        EXPECT_TRUE(boxes.shown.empty()) << "the ground lies below";
+    }
+    const float rested = lights->GetEntityPosition(0).y;
+    EXPECT_LT(rested, camera.y * 0.5f) << "the light came down onto the ground";
+    fixtures::Click(window, D::kIdcFloor);
+    EXPECT_NEAR(lights->GetEntityPosition(0).y, rested, 1e-2) << "a second Floor leaves it there";
+    EXPECT_TRUE(window->Model().IsModified());
+}
+
 class EntityPagesWindowOn1366 : public EntityPagesWindow {};
 
 // Keys and the pointer go through the X server: the test runs on a display of its own.
