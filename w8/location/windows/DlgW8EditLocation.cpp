@@ -649,7 +649,57 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
             RebuildEntity3D(kLightKind, index);
     }
     UpdateTransformControls();
+    UpdateGizmo(kind);
     Redraw3D();
+}
+
+W8LocationPageController* CDlgW8EditLocation::PageOfDrag(int kind) {
+    W8LocationPageController* page = PageOfKind(kind);
+    return page && page != mGeneral.get() ? page : nullptr;
+}
+
+void CDlgW8EditLocation::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale) {
+    const std::vector<std::int32_t>& selection = mModel->Selection();
+    // A radius is one number: the value the drag changed (the one that differs) goes to all three.
+    if (!selection.empty() && (page.GetTransformCaps(selection.front()) & kCapRadius)) {
+        const float r = scale.x == scale.y ? scale.z : scale.x == scale.z ? scale.y : scale.x;
+        scale = {r, r, r};
+    }
+    page.ScaleSelection(scale);
+    mSuppressEditNotices = true;
+    SetDlgItemNumber(this, kIdcScaleX, scale.x);
+    SetDlgItemNumber(this, kIdcScaleZ, scale.z);
+    SetDlgItemNumber(this, kIdcScaleY, scale.y);
+    mSuppressEditNotices = false;
+}
+
+void CDlgW8EditLocation::UpdateGizmo(int kind) {
+    if (!mRender)
+        return;
+    const std::vector<std::int32_t>& selection = mModel->Selection();
+    W8LocationPageController* page = PageOfDrag(kind);
+    int mode = mModel->Settings().gizmoMode;
+    // The sky, the world box and the automap layers are not dragged.
+    if (kind == 24 || kind == 25 || kind == 26 || kind == 29 || kind == 32 || selection.empty() || !page)
+        mode = 0;
+    const int caps = page && !selection.empty() ? page->GetTransformCaps(selection.front()) : 0;
+    std::uint8_t axes = 255;
+    const int rotations = caps & (kCapRotateX | kCapRotateY | kCapRotateZ);
+    if (mode == 3 || mode == 4) {
+        if (!rotations)
+            mode = 0;
+        else if (rotations != (kCapRotateX | kCapRotateY | kCapRotateZ))
+            axes = std::uint8_t(((caps & kCapRotateX) ? 1 : 0) | ((caps & kCapRotateY) ? 2 : 0) |
+                                ((caps & kCapRotateZ) ? 4 : 0));
+    } else if (mode == 5 && !(caps & (kCapScale | kCapDimensions | kCapRadius))) {
+        mode = 0;
+    }
+    W8Transform transform;
+    if (mode != 0)
+        transform = page->GetEntityTransform(selection.front());
+    vl::Vec3 at = transform.vShift;
+    ScalePointToEditUnits(at, std::uint32_t(kind));
+    mRender->SetGizmo(at, transform.fRAngle, transform.vRAxis, transform.vScale, mode, axes);
 }
 
 void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
@@ -924,12 +974,55 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
         if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {
             const std::vector<std::int32_t> items = pick->items ? *pick->items : std::vector<std::int32_t>{};
             GoToEntity(pick->layer, items.empty() ? -1 : items.front());
-            mModel->SetSelection(items, pick->layer, 0);
+            W8LocationPageController* picked = PageOfDrag(pick->layer);
+            mModel->SetSelection(items, pick->layer,
+                                 picked && !items.empty() ? picked->GetTransformCaps(items.front()) : 0);
             UpdateTransformControls();
+            UpdateGizmo(pick->layer);
+        }
+        break;
+    case 5:
+    case 8:
+    case 11:
+        if (W8LocationPageController* dragged = PageOfDrag(int(reinterpret_cast<std::intptr_t>(data)))) {
+            mModel->CommitPendingEdit();
+            dragged->BeginTransform(code == 5   ? kTransformMove
+                                    : code == 8 ? kTransformRotate
+                                                : kTransformScale);
+        }
+        break;
+    case 6:
+        if (const auto* move = static_cast<const W83DMoveRecord*>(data))
+            if (W8LocationPageController* dragged = PageOfDrag(move->layer)) {
+                vl::Vec3 delta = move->delta;
+                ScalePointToStoredUnits(delta, std::uint32_t(move->layer));
+                dragged->MoveSelection(delta);
+            }
+        break;
+    case 9:
+        if (const auto* turn = static_cast<const W83DRotateRecord*>(data))
+            if (W8LocationPageController* dragged = PageOfDrag(turn->layer))
+                dragged->RotateSelection(turn->axis, turn->angle);
+        break;
+    case 12:
+        if (const auto* scaled = static_cast<const W83DScaleRecord*>(data))
+            if (W8LocationPageController* dragged = PageOfDrag(scaled->layer))
+                ScaleByGizmo(*dragged, scaled->scale);
+        break;
+    case 7:
+    case 10:
+    case 13:
+        if (W8LocationPageController* dragged = PageOfDrag(int(reinterpret_cast<std::intptr_t>(data)))) {
+            dragged->EndTransform(code == 7    ? kTransformMove
+                                  : code == 10 ? kTransformRotate
+                                               : kTransformScale);
+            UpdateGizmo(mModel->SelectedKind());
         }
         break;
     case 14:
         mModel->Settings().gizmoMode = std::clamp(value, 0, 5);
+        UpdateGizmo(mModel->SelectedKind());
+        Redraw3D();
         break;
     case 15:
     case 16: {
@@ -1361,6 +1454,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     for (const auto& [command, mode] : kGizmoCommands)
         if (id == command) {
             mModel->Settings().gizmoMode = mode;
+            UpdateGizmo(mModel->SelectedKind());
             Redraw3D();
             return true;
         }

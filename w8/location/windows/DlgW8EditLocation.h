@@ -232,6 +232,11 @@ private:
     void SpinScale(int spin, int delta);
     void SpinScaleKey(bool up);
     void FloorSelection();
+    // The gizmo on the first selected entity of a kind, in the mode its caps allow (none for the sky).
+    void UpdateGizmo(int kind);
+    // The page a 3D drag of a kind's items goes to; null when the kind has no page of its own.
+    W8LocationPageController* PageOfDrag(int kind);
+    void ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale);
     int CurrentPageKind();
     void ReadPanelSteps();
     void WriteSettings();

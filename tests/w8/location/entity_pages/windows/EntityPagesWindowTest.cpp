@@ -360,6 +360,30 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     fixtures::Click(window, D::kIdcFloor);
     EXPECT_NEAR(lights->GetEntityPosition(0).y, rested, 1e-2) << "a second Floor leaves it there";
     EXPECT_TRUE(window->Model().IsModified());
+
+    // The move gizmo stands on the light; dragging its x handle moves the light along x only, as one step.
+    window->RunCommand(33194); // move gizmo in the entity's axes
+    ASSERT_EQ(render->gizmos.mode, 1);
+    vl::Vec3 at = lights->GetEntityPosition(0);
+    ScalePointToEditUnits(at, D::kLightKind);
+    EXPECT_NEAR(render->gizmos.position.x, at.x, 1e-3);
+    EXPECT_NEAR(render->gizmos.position.y, at.y, 1e-3);
+    const vl::Vec3 before = lights->GetEntityPosition(0);
+    const std::size_t steps = window->GetUndoStore().GetPosition();
+    render->gizmos.activeAxis = 0;
+    render->OnMouseMove(300, 300);
+    render->BeginMoveDrag();
+    render->OnMouseMove(340, 300);
+    render->OnMouseMove(380, 300);
+    render->OnLButtonUp(380, 300, false, false);
+    const vl::Vec3 after = lights->GetEntityPosition(0);
+    EXPECT_GT(std::fabs(after.x - before.x), 1e-3) << "the light moved along x";
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    EXPECT_NEAR(after.z, before.z, 1e-4);
+    EXPECT_EQ(window->GetUndoStore().GetPosition(), steps + 1) << "the whole drag is one step";
+    // A light does not turn: the rotation gizmo is not offered for it.
+    window->RunCommand(33197);
+    EXPECT_EQ(render->gizmos.mode, 0);
 }
 
 class EntityPagesWindowOn1366 : public EntityPagesWindow {};
