@@ -46,6 +46,7 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+#include <wx/wrapsizer.h>
 
 #include <cmath>
 
@@ -381,7 +382,8 @@ void CDlgW8EditLocation::CreateControls() {
     middle->Add(view, 1, wxEXPAND);
 
     // The transform panel.
-    auto* panel = new wxBoxSizer(wxHORIZONTAL);
+    // The groups wrap onto a second row when the window is too narrow for all of them.
+    auto* panel = new wxWrapSizer(wxHORIZONTAL);
     auto* positioning = mGroups[0] =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
     row(positioning, label(LoadResStringPart(kIdsControls, 2)));
@@ -404,13 +406,14 @@ void CDlgW8EditLocation::CreateControls() {
     row(rotation, button(2231, L"0"));
     panel->Add(rotation, 0, wxRIGHT, 6);
     auto* scale = mGroups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
+    std::size_t axis = 0;
     for (auto [id, text] :
          {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
-        row(scale, label(text));
+        row(scale, mScaleLabels[axis++] = label(text));
         row(scale, edit(id, 50));
         row(scale, MakeSpinButton(this, id + 1));
     }
-    row(scale, label(LoadResStringPart(kIdsControls, 9)));
+    row(scale, mRadiusLabel = label(LoadResStringPart(kIdsControls, 9)));
     row(scale, edit(kIdcRadius, 50));
     row(scale, MakeSpinButton(this, kIdcRadiusSpin));
     panel->Add(scale, 0);
@@ -433,7 +436,7 @@ void CDlgW8EditLocation::CreateControls() {
     outer->Add(tools, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     outer->Add(active, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
-    outer->Add(panel, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+    outer->Add(panel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
     outer->Add(new wxTextCtrl(this, kIdcStatus, "", wxDefaultPosition, wxSize(-1, -1), wxTE_READONLY), 0,
                wxEXPAND | wxALL, 6);
     outer->AddSpacer(12);
@@ -449,10 +452,10 @@ bool CDlgW8EditLocation::OnInitDialog() {
     mLog->InsertColumn(0, L"");
     const W8LocationEditorSettings& s = mModel->Settings();
     mSuppressEditNotices = true;
-    SetDlgItemTextStr(this, kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
-    SetDlgItemNumber(this, kIdcMoveStep, s.moveStep);
-    SetDlgItemNumber(this, kIdcRotationStep, s.rotationStep);
-    if (auto* align = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlignMove)))
+    SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
+    SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, s.moveStep);
+    SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, s.rotationStep);
+    if (auto* align = dynamic_cast<wxCheckBox*>(Own(kIdcAlignMove)))
         align->SetValue((s.options & W8LocationEditorSettings::kAlignMove) != 0);
     mSuppressEditNotices = false;
     W8LocationRefresh refresh;
@@ -460,14 +463,22 @@ bool CDlgW8EditLocation::OnInitDialog() {
     refresh.lineAdded = [this] { FillLog(); };
     mModel->SetRefresh(refresh);
     mModel->SetCurrentPage(mGeneral.get());
+    Bind(wxEVT_TEXT, &CDlgW8EditLocation::KeepOwnNotices, this);
+    Bind(wxEVT_BUTTON, &CDlgW8EditLocation::KeepOwnNotices, this);
     for (int spin : {kIdcScaleX + 1, kIdcScaleZ + 1, kIdcScaleY + 1, int(kIdcRadiusSpin)}) {
+        auto step = [this, spin](wxSpinEvent& event, int delta) {
+            if (event.GetEventObject() == Own(spin))
+                SpinScale(spin, delta);
+            else
+                event.Skip();
+        };
         Bind(
-            wxEVT_SPIN_UP, [this, spin](wxSpinEvent&) { SpinScale(spin, -1); }, spin);
+            wxEVT_SPIN_UP, [step](wxSpinEvent& event) { step(event, -1); }, spin);
         Bind(
-            wxEVT_SPIN_DOWN, [this, spin](wxSpinEvent&) { SpinScale(spin, 1); }, spin);
+            wxEVT_SPIN_DOWN, [step](wxSpinEvent& event) { step(event, 1); }, spin);
     }
     for (int id : kMoveArrows)
-        if (wxWindow* arrow = FindWindow(id)) {
+        if (wxWindow* arrow = Own(id)) {
             arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
             arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
                 mModel->StopNudge();
@@ -475,7 +486,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
             });
         }
     for (int id : kRotateArrows)
-        if (wxWindow* arrow = FindWindow(id)) {
+        if (wxWindow* arrow = Own(id)) {
             arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
             arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
                 mModel->StopNudge();
@@ -540,8 +551,8 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
         if (mModel->GetLocation() < 0 && !mModel->OpenLocation(mRequestedLocation))
             return;
     }
-    SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
-    SetDlgItemTextStr(this, kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
     mSphereLight = -1;
     mGeneral->SetReload();
     mGeneral->UpdateContents();
@@ -616,13 +627,13 @@ void CDlgW8EditLocation::SetModified(bool modified) {
 }
 
 void CDlgW8EditLocation::UpdateUndoButtons() {
-    EnableDlgItem(this, kIdcUndo, mModel->Undo().CanUndo());
-    EnableDlgItem(this, kIdcRedo, mModel->Undo().CanRedo());
+    EnableDlgItem(Own(kIdcUndo), kIdcUndo, mModel->Undo().CanUndo());
+    EnableDlgItem(Own(kIdcRedo), kIdcRedo, mModel->Undo().CanRedo());
 }
 
 void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t colour) {
     mStatusColour = colour;
-    if (auto* status = dynamic_cast<wxTextCtrl*>(FindWindow(kIdcStatus))) {
+    if (auto* status = dynamic_cast<wxTextCtrl*>(Own(kIdcStatus))) {
         status->SetValue(text);
         // Colours come as Windows colour values: red in the low byte.
         status->SetForegroundColour(
@@ -667,9 +678,9 @@ void CDlgW8EditLocation::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 s
     }
     page.ScaleSelection(scale);
     mSuppressEditNotices = true;
-    SetDlgItemNumber(this, kIdcScaleX, scale.x);
-    SetDlgItemNumber(this, kIdcScaleZ, scale.z);
-    SetDlgItemNumber(this, kIdcScaleY, scale.y);
+    SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
+    SetDlgItemNumber(Own(kIdcScaleZ), kIdcScaleZ, scale.z);
+    SetDlgItemNumber(Own(kIdcScaleY), kIdcScaleY, scale.y);
     mSuppressEditNotices = false;
 }
 
@@ -785,6 +796,24 @@ vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
 
 W8LocationPageController* CDlgW8EditLocation::CurrentPage() {
     return GetPage(GetCurrentTab());
+}
+
+wxWindow* CDlgW8EditLocation::Own(int id) const {
+    // The pages hold controls with the same numbers as the window's own, and a search through every
+    // descendant would meet theirs first.
+    for (wxWindow* child : GetChildren())
+        if (child->GetId() == id)
+            return child;
+    return nullptr;
+}
+
+void CDlgW8EditLocation::KeepOwnNotices(wxCommandEvent& event) {
+    // A page's control whose number is also one of the window's own does not speak for the window's
+    // control: its notice ends at the page.
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (source && source->GetParent() != this && Own(event.GetId()))
+        return;
+    event.Skip();
 }
 
 int CDlgW8EditLocation::CurrentPageKind() {
@@ -1077,36 +1106,42 @@ void CDlgW8EditLocation::UpdateTransformControls() {
         if (mGroups[g])
             mGroups[g]->ShowItems((caps & groupCaps[g]) != 0);
     for (int id : {2212, 2213, 2214, 2215, 2218, int(kIdcAlignMove)})
-        ShowDlgItem(this, id, (caps & kCapMoveHorizontal) != 0);
+        ShowDlgItem(Own(id), id, (caps & kCapMoveHorizontal) != 0);
     for (int id : {2216, 2217})
-        ShowDlgItem(this, id, (caps & kCapMoveVertical) != 0);
-    ShowDlgItem(this, kIdcMoveStep, (caps & (kCapMoveHorizontal | kCapMoveVertical)) != 0);
-    ShowDlgItem(this, 2219, (caps & kCapFloor) != 0);
+        ShowDlgItem(Own(id), id, (caps & kCapMoveVertical) != 0);
+    ShowDlgItem(Own(kIdcMoveStep), kIdcMoveStep, (caps & (kCapMoveHorizontal | kCapMoveVertical)) != 0);
+    ShowDlgItem(Own(2219), 2219, (caps & kCapFloor) != 0);
     for (int id : kRotateArrows)
-        ShowDlgItem(this, id, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
-    ShowDlgItem(this, kIdcRotationStep, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
-    ShowDlgItem(this, 2231, (caps & kCapResetRotation) != 0);
+        ShowDlgItem(Own(id), id, (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
+    ShowDlgItem(Own(kIdcRotationStep), kIdcRotationStep,
+                (caps & (kCapRotateX | kCapRotateY | kCapRotateZ)) != 0);
+    ShowDlgItem(Own(2231), 2231, (caps & kCapResetRotation) != 0);
     for (int id : {int(kIdcScaleX), int(kIdcScaleY), int(kIdcScaleZ)}) {
-        ShowDlgItem(this, id, (caps & (kCapScale | kCapDimensions)) != 0);
-        ShowDlgItem(this, id + 1, (caps & (kCapScale | kCapDimensions)) != 0); // its spin
+        ShowDlgItem(Own(id), id, (caps & (kCapScale | kCapDimensions)) != 0);
+        ShowDlgItem(Own(id + 1), id + 1, (caps & (kCapScale | kCapDimensions)) != 0); // its spin
     }
-    ShowDlgItem(this, kIdcRadius, (caps & kCapRadius) != 0);
-    ShowDlgItem(this, kIdcRadiusSpin, (caps & kCapRadius) != 0);
+    if (mRadiusLabel)
+        mRadiusLabel->Show((caps & kCapRadius) != 0);
+    for (wxWindow* axisLabel : mScaleLabels)
+        if (axisLabel)
+            axisLabel->Show((caps & (kCapScale | kCapDimensions)) != 0);
+    ShowDlgItem(Own(kIdcRadius), kIdcRadius, (caps & kCapRadius) != 0);
+    ShowDlgItem(Own(kIdcRadiusSpin), kIdcRadiusSpin, (caps & kCapRadius) != 0);
     // The scale group shows the first entity's scale factors or dimensions ("Y:" is the stored z, as Y
     // is up), or its radius; writing them is no edit of the user's.
     if (caps & (kCapScale | kCapDimensions | kCapRadius)) {
         const vl::Vec3 scale = mModel->SelectionScale();
         mSuppressEditNotices = true;
         if (caps & (kCapScale | kCapDimensions)) {
-            SetDlgItemNumber(this, kIdcScaleX, scale.x);
-            SetDlgItemNumber(this, kIdcScaleZ, scale.z);
-            SetDlgItemNumber(this, kIdcScaleY, scale.y);
+            SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
+            SetDlgItemNumber(Own(kIdcScaleZ), kIdcScaleZ, scale.z);
+            SetDlgItemNumber(Own(kIdcScaleY), kIdcScaleY, scale.y);
             if (mGroups[2])
                 mGroups[2]->GetStaticBox()->SetLabel(
                     LoadResString((caps & kCapDimensions) ? kIdsDimensions : kIdsScaling));
         }
         if (caps & kCapRadius)
-            SetDlgItemNumber(this, kIdcRadius, scale.x);
+            SetDlgItemNumber(Own(kIdcRadius), kIdcRadius, scale.x);
         mSuppressEditNotices = false;
     }
     const std::vector<std::int32_t>& selection = mModel->Selection();
@@ -1117,15 +1152,15 @@ void CDlgW8EditLocation::UpdateTransformControls() {
     else if (selection.size() > 1)
         text = vl::FormatW(L"%i %s", int(selection.size()),
                            GetEntityKindName(mModel->SelectedKind(), true).c_str());
-    SetDlgItemTextStr(this, kIdcActiveEntity, text);
+    SetDlgItemTextStr(Own(kIdcActiveEntity), kIdcActiveEntity, text);
     Layout();
 }
 
 void CDlgW8EditLocation::ReadPanelSteps() {
     W8LocationEditorSettings& s = mModel->Settings();
-    s.moveStep = GetDlgItemFloat(this, kIdcMoveStep);
-    s.rotationStep = GetDlgItemFloat(this, kIdcRotationStep);
-    if (auto* align = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlignMove)))
+    s.moveStep = GetDlgItemFloat(Own(kIdcMoveStep), kIdcMoveStep);
+    s.rotationStep = GetDlgItemFloat(Own(kIdcRotationStep), kIdcRotationStep);
+    if (auto* align = dynamic_cast<wxCheckBox*>(Own(kIdcAlignMove)))
         s.options = align->GetValue() ? s.options | W8LocationEditorSettings::kAlignMove
                                       : s.options & ~std::uint32_t(W8LocationEditorSettings::kAlignMove);
 }
@@ -1135,8 +1170,8 @@ void CDlgW8EditLocation::OnArrowDown(int control) {
     mModel->StartNudge(control, mRender ? mRender->direction : vl::Vec3{0, 0, 1});
     // The step a nudge raised to its least value shows in its edit.
     mSuppressEditNotices = true;
-    SetDlgItemNumber(this, kIdcMoveStep, mModel->Settings().moveStep);
-    SetDlgItemNumber(this, kIdcRotationStep, mModel->Settings().rotationStep);
+    SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, mModel->Settings().moveStep);
+    SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, mModel->Settings().rotationStep);
     mSuppressEditNotices = false;
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);
@@ -1146,11 +1181,12 @@ void CDlgW8EditLocation::OnScaleTyped(bool radius) {
     if (mSuppressEditNotices)
         return;
     if (radius) {
-        const float r = GetDlgItemFloat(this, kIdcRadius);
+        const float r = GetDlgItemFloat(Own(kIdcRadius), kIdcRadius);
         mModel->TypedScale({r, r, r});
     } else {
-        mModel->TypedScale({GetDlgItemFloat(this, kIdcScaleX), GetDlgItemFloat(this, kIdcScaleY),
-                            GetDlgItemFloat(this, kIdcScaleZ)});
+        mModel->TypedScale({GetDlgItemFloat(Own(kIdcScaleX), kIdcScaleX),
+                            GetDlgItemFloat(Own(kIdcScaleY), kIdcScaleY),
+                            GetDlgItemFloat(Own(kIdcScaleZ), kIdcScaleZ)});
     }
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);
@@ -1159,12 +1195,12 @@ void CDlgW8EditLocation::OnScaleTyped(bool radius) {
 void CDlgW8EditLocation::SpinScale(int spin, int delta) {
     // A spin's up arrow sends -1, and the negative step turns it into a rise.
     if (spin == kIdcRadiusSpin) {
-        SpinDlgItemFloat(this, kIdcRadius, delta, 1, 5000, -0.1f);
+        SpinDlgItemFloat(Own(kIdcRadius), kIdcRadius, delta, 1, 5000, -0.1f);
         OnScaleTyped(true);
         return;
     }
     const int edit = spin - 1; // each spin stands right of its edit
-    SpinDlgItemFloat(this, edit, delta, 0, 4096, -0.01f);
+    SpinDlgItemFloat(Own(edit), edit, delta, 0, 4096, -0.01f);
     OnScaleTyped();
 }
 
@@ -1314,7 +1350,7 @@ void CDlgW8EditLocation::ShowMenu(int menu) {
     }
     icons.push_back({-1, -1, false, false, nullptr});
     CMenuEx::MakeOwnerDraw(popup, icons.data(), pictures);
-    wxWindow* button = FindWindow(kIdcMenuFirst + menu);
+    wxWindow* button = Own(kIdcMenuFirst + menu);
     const wxPoint at = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition;
     if (const int chosen = TrackPopupMenuAt(this, popup, button ? &at : nullptr))
         RunCommand(chosen);
@@ -1376,7 +1412,7 @@ void CDlgW8EditLocation::RenameLocation() {
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     data->SetW8String(index, dialog.m_strText);
-    SetDlgItemTextStr(this, kIdcLocationName, LevelName(mModel->GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
 }
 
 bool CDlgW8EditLocation::CanCreateMaze() const {
@@ -1518,7 +1554,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         return true;
     case kCmdApply:
         if (SaveLocation())
-            FocusDlgItem(this, kIdcChooseLocation);
+            FocusDlgItem(Own(kIdcChooseLocation), kIdcChooseLocation);
         return true;
     case kCmdDiscard:
         if (vl::ShowMessageBox(LoadResString(kIdsDiscard), vl::kMbYesNoCancel | vl::kMbIconWarning) ==
@@ -1556,7 +1592,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         std::int32_t distance = std::int32_t(mModel->Settings().viewDistance);
         if (EditNumberInt(this, distance, 50, 1000000)) {
             mModel->Settings().viewDistance = float(distance);
-            SetDlgItemTextStr(this, kIdcViewDistance, std::to_wstring(distance));
+            SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(distance));
             if (mRender)
                 mRender->farDistance = float(distance);
             Redraw3D();

@@ -19,6 +19,7 @@
 class CExtListCtrl;
 class CImageList;
 class CRenderWindow;
+class wxCommandEvent;
 class wxNotebook;
 class wxStaticBoxSizer;
 class wxTimer;
@@ -238,6 +239,8 @@ private:
     W8LocationPageController* PageOfDrag(int kind);
     void ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale);
     int CurrentPageKind();
+    wxWindow* Own(int id) const; // a control of the window itself, not of a page
+    void KeepOwnNotices(wxCommandEvent& event);
     void ReadPanelSteps();
     void WriteSettings();
 
@@ -250,6 +253,8 @@ private:
     CExtListCtrl* mLog = nullptr;
     wxWindow* mPlaceholder = nullptr;
     std::array<wxStaticBoxSizer*, 3> mGroups{};
+    std::array<wxWindow*, 3> mScaleLabels{}; // "X:", "Y:", "Z:" of the scale group
+    wxWindow* mRadiusLabel = nullptr;
     CRenderWindow* mRender = nullptr;
     std::unique_ptr<W8LocationPageController> mGeneral;
     std::array<W8LocationPageParts, kTabCount> mPages;

@@ -308,6 +308,30 @@ TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
 }
 
 // The pointer and the keys, as a user drives the page on a small screen.
+TEST_F(EntityPagesWindow, APageControlWithTheNumberOfAPanelControlLeavesThePanelAlone) {
+    using D = CDlgW8EditLocation;
+    Open(0);
+    window->ShowTab(D::GetPageIndexForKind(13)); // the monster generators page numbers a field 1152 too
+    auto own = [&](int id) -> wxTextCtrl* {
+        for (wxWindow* child : window->GetChildren())
+            if (child->GetId() == id)
+                return dynamic_cast<wxTextCtrl*>(child);
+        return nullptr;
+    };
+    wxTextCtrl* step = own(D::kIdcMoveStep);
+    ASSERT_NE(step, nullptr);
+    wxTextCtrl* field = nullptr;
+    for (wxWindow* child : window->GetChildren())
+        if (child != step && !field)
+            field = dynamic_cast<wxTextCtrl*>(child->FindWindow(D::kIdcMoveStep));
+    ASSERT_NE(field, nullptr) << "the demo's page holds a field with the step's number";
+    EXPECT_EQ(step->GetValue(), L"0") << "the window shows its own step";
+    field->SetValue(L"7");
+    EXPECT_EQ(window->Model().Settings().moveStep, 0.0f) << "the page's field is not the step";
+    step->SetValue(L"2.5");
+    EXPECT_EQ(window->Model().Settings().moveStep, 2.5f);
+}
+
 TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     using D = CDlgW8EditLocation;
     Open(0);
@@ -341,6 +365,7 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     EXPECT_TRUE(window->Model().IsTypedScalePending());
     window->Model().CommitPendingEdit();
     EXPECT_NEAR(lights->GetEntityScale(0).x, radius + 0.1f, 1e-3);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-transform-panel") << "\n";
 
     // To Camera brings the light to the eye; Floor puts it down on the ground below, once.
     CRenderWindow* render = window->GetRenderWindow();
@@ -432,6 +457,32 @@ TEST_F(EntityPagesWindowOn1366, ItemsListModifiesOnCtrlEAndADoubleClickAndDelete
     MessageBoxScript boxes({vl::kIdYes});
     key(WXK_DELETE, wxMOD_NONE);
     EXPECT_EQ(list->GetItemCount(), 1);
+}
+
+TEST_F(EntityPagesWindowOn1366, TheTransformPanelFitsAndItsSpinsStepByPointer) {
+    using D = CDlgW8EditLocation;
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0);
+    window->RunCommand(D::kCmdShowAll);
+    // An object offers every group: all of them stay inside the window.
+    const int kObjects = 17;
+    window->ShowTab(D::GetPageIndexForKind(kObjects));
+    window->SetSelectionFromPage({0}, kObjects, -1, -1);
+    PumpEvents(50);
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(window->GetScreenRect()));
+    const wxRect inside = window->GetScreenRect();
+    for (int id : {2212, 2219, 2222, 2227, int(D::kIdcScaleX), int(D::kIdcScaleY) + 1}) {
+        wxWindow* control = window->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->IsShown()) << id;
+        EXPECT_TRUE(inside.Contains(control->GetScreenRect())) << id;
+    }
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-transform-panel-1366") << "\n";
+    // The X spin's up arrow raises the X scale by a hundredth, as a typed scale of the object.
+    const float x = GetDlgItemFloat(window, D::kIdcScaleX);
+    fixtures::SimulatedSpinClick(window->FindWindow(D::kIdcScaleX + 1), true);
+    EXPECT_NEAR(GetDlgItemFloat(window, D::kIdcScaleX), x + 0.01f, 1e-4);
+    EXPECT_TRUE(window->Model().IsTypedScalePending());
 }
 
 TEST_F(EntityPagesWindowOn1366, LightsPageByPointerAndKeys) {
