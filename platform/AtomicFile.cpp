@@ -27,9 +27,20 @@ std::wstring FailureText(const wchar_t* what, const fs::path& path, int code) {
            SystemText(code);
 }
 
-fs::path SiblingName(const fs::path& target, const char* tag) {
-    std::string name = "." + target.filename().string() + tag + std::to_string(::getpid());
+fs::path SiblingName(const fs::path& target, const char* tag, const std::string& pid) {
+    std::string name = "." + target.filename().string() + tag + pid;
     return target.parent_path() / name;
+}
+
+fs::path SiblingName(const fs::path& target, const char* tag) {
+    return SiblingName(target, tag, std::to_string(::getpid()));
+}
+
+// The last part of a path: the name a step looks up in the folder the commit holds open.
+const char* Leaf(const fs::path& path) {
+    const std::string& text = path.native();
+    const std::size_t slash = text.rfind('/');
+    return text.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
 AtomicFileFault& FaultHook() {
@@ -97,43 +108,43 @@ int WritePieces(int fd, Pieces pieces) {
     return 0;
 }
 
-// Makes a file of our own beside a target: any earlier file of that name (ours from a crashed run, or a
-// link someone planted) is removed, and the new one is created exclusively, so a write never goes
-// through a link. Returns the descriptor, or -1 with errno set.
-int CreateOwnFile(const fs::path& path, mode_t mode) {
+// Makes a file of our own beside a target (in its open folder): any earlier file of that name (ours from
+// a crashed run, or a link someone planted) is removed, and the new one is created exclusively, so a
+// write never goes through a link. Returns the descriptor, or -1 with errno set.
+int CreateOwnFile(int folder, const fs::path& path, mode_t mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), kFlags, mode);
+    int fd = ::openat(folder, Leaf(path), kFlags, mode);
     if (fd < 0 && errno == EEXIST) {
-        ::unlink(path.c_str());
-        fd = ::open(path.c_str(), kFlags, mode);
+        ::unlinkat(folder, Leaf(path), 0);
+        fd = ::openat(folder, Leaf(path), kFlags, mode);
     }
     return fd;
 }
 
 // Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
 // error (code, if already set).
-int FinishOwnFile(int fd, const fs::path& path, int code) {
+int FinishOwnFile(int fd, int folder, const fs::path& path, int code) {
     if (!code && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && !code)
         code = errno;
     if (code)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, Leaf(path), 0);
     return code;
 }
 
-mode_t ModeOf(const fs::path& target) {
+mode_t ModeOf(int folder, const fs::path& target) {
     struct stat info;
-    return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+    return ::fstatat(folder, Leaf(target), &info, 0) == 0 ? info.st_mode & 07777 : 0644;
 }
 
 // Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
 // FinishOwnFile (-1 when the file could not be made).
-int StartTemp(const fs::path& temp, const fs::path& target, Pieces pieces, int& fd) {
+int StartTemp(int folder, const fs::path& temp, const fs::path& target, Pieces pieces, int& fd) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    fd = CreateOwnFile(temp, ModeOf(target));
+    fd = CreateOwnFile(folder, temp, ModeOf(folder, target));
     if (fd < 0)
         return errno;
     const int code =
@@ -146,13 +157,13 @@ int StartTemp(const fs::path& temp, const fs::path& target, Pieces pieces, int& 
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
-int CopyBackup(const fs::path& target, const fs::path& backup) {
+int CopyBackup(int folder, const fs::path& target, const fs::path& backup) {
     if (int code = InjectedFault(AtomicFileStep::CopyBackup, target))
         return code;
-    int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = ::openat(folder, Leaf(target), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    int out = CreateOwnFile(backup, ModeOf(target));
+    int out = CreateOwnFile(folder, backup, ModeOf(folder, target));
     if (out < 0) {
         int code = errno;
         ::close(in);
@@ -170,26 +181,28 @@ int CopyBackup(const fs::path& target, const fs::path& backup) {
             break;
     }
     ::close(in);
-    return FinishOwnFile(out, backup, code);
+    return FinishOwnFile(out, folder, backup, code);
 }
 
-int KeepBackup(const fs::path& target, const fs::path& backup) {
+// Keeps target aside as backup; ENOENT when there is no target to keep.
+int KeepBackup(int folder, const fs::path& target, const fs::path& backup) {
     // A file already of the backup's name (left by a crashed run) is removed first.
     int code = InjectedFault(AtomicFileStep::LinkBackup, target);
-    if (!code && ::link(target.c_str(), backup.c_str()) != 0) {
+    if (!code && ::linkat(folder, Leaf(target), folder, Leaf(backup), 0) != 0) {
         code = errno;
         if (code == EEXIST) {
-            ::unlink(backup.c_str());
-            code = ::link(target.c_str(), backup.c_str()) != 0 ? errno : 0;
+            ::unlinkat(folder, Leaf(backup), 0);
+            code = ::linkat(folder, Leaf(target), folder, Leaf(backup), 0) != 0 ? errno : 0;
         }
     }
-    return code ? CopyBackup(target, backup) : 0;
+    return code && code != ENOENT ? CopyBackup(folder, target, backup) : code;
 }
 
-int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from, const fs::path& to) {
+int RenameStep(AtomicFileStep step, int folder, const fs::path& target, const fs::path& from,
+               const fs::path& to) {
     if (int code = InjectedFault(step, target))
         return code;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::renameat(folder, Leaf(from), folder, Leaf(to)) == 0 ? 0 : errno;
 }
 
 void SyncFolderNow(const fs::path& folder) {
@@ -221,6 +234,65 @@ std::wstring Quoted(const fs::path& path) {
 
 } // namespace
 
+// The folders of one commit, each opened once for its steps and closed at the end.
+class CommitFolders {
+public:
+    CommitFolders() = default;
+    CommitFolders(const CommitFolders&) = delete;
+    CommitFolders& operator=(const CommitFolders&) = delete;
+    ~CommitFolders() {
+        for (const Folder& folder : mFolders)
+            ::close(folder.fd);
+    }
+
+    // The descriptor of target's folder, or -1 with errno set.
+    int Of(const fs::path& target) {
+        fs::path path = target.parent_path();
+        for (const Folder& folder : mFolders)
+            if (folder.path == path)
+                return folder.fd;
+        const char* name = path.empty() ? "." : path.c_str();
+        bool readable = true;
+        int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) {
+            // A folder we may write in but not list: its steps still work, only its flush is left out.
+            readable = false;
+            fd = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd >= 0)
+            mFolders.push_back({std::move(path), fd, readable, false});
+        return fd;
+    }
+    // A rename happened in the folder of fd.
+    void Changed(int fd) {
+        for (Folder& folder : mFolders)
+            if (folder.fd == fd)
+                folder.changed = true;
+    }
+    // Flushes every changed folder once, which makes its renames durable; within a FolderSyncBatch the
+    // batch flushes them instead.
+    void SyncChanged() {
+        for (Folder& folder : mFolders) {
+            if (!folder.changed)
+                continue;
+            folder.changed = false;
+            if (tSyncBatch.depth > 0)
+                SyncFolder(folder.path);
+            else if (folder.readable)
+                ::fsync(folder.fd);
+        }
+    }
+
+private:
+    struct Folder {
+        fs::path path;
+        int fd = -1;
+        bool readable = false; // opened for reading, which a flush needs
+        bool changed = false;
+    };
+    std::vector<Folder> mFolders;
+};
+
 void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
     FaultHook() = std::move(fault);
 }
@@ -248,7 +320,7 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
     Add(target, std::vector<std::uint8_t>(p, p + size));
 }
 
-bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
+bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error) {
     // Every temporary is written and its writing to disk started before the first is waited for: the
     // disk then takes the files of the set together, instead of one flush after the other.
     std::vector<int> open(mFiles.size(), -1);
@@ -256,16 +328,18 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     int code = 0;
     for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
-        file.temp = SiblingName(file.target, ".vltmp");
+        file.temp = SiblingName(file.target, ".vltmp", pid);
+        file.folder = folders.Of(file.target);
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-        if ((code = StartTemp(file.temp, file.target, pieces, open[i])) != 0)
+        if ((code =
+                 file.folder < 0 ? errno : StartTemp(file.folder, file.temp, file.target, pieces, open[i])))
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (open[i] < 0)
             continue;
-        const int finished = FinishOwnFile(open[i], mFiles[i].temp, code);
+        const int finished = FinishOwnFile(open[i], mFiles[i].folder, mFiles[i].temp, code);
         if (finished && !code) {
             code = finished;
             failed = i;
@@ -276,25 +350,25 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     if (error)
         *error = FailureText(L"write to", mFiles[failed].target, code);
     for (File& file : mFiles)
-        if (!file.temp.empty())
-            ::unlink(file.temp.c_str());
+        if (!file.temp.empty() && file.folder >= 0)
+            ::unlinkat(file.folder, Leaf(file.temp), 0);
     return false;
 }
 
-bool AtomicFileSet::KeepBackups(std::wstring* error) {
+bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     // The last file needs no way back: its rename is the last step, which replaces it whole or not at
     // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
     if (mFiles.empty())
         return true;
-    ::unlink(SiblingName(mFiles.back().target, ".vlbak").c_str());
+    ::unlinkat(mFiles.back().folder, Leaf(SiblingName(mFiles.back().target, ".vlbak", pid)), 0);
     for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
-        std::error_code ec;
-        file.existed = fs::exists(file.target, ec);
+        file.backup = SiblingName(file.target, ".vlbak", pid);
+        const int code = KeepBackup(file.folder, file.target, file.backup);
+        file.existed = code != ENOENT; // no file yet: nothing to keep, and a failure removes the new one
         if (!file.existed)
-            continue;
-        file.backup = SiblingName(file.target, ".vlbak");
-        if (int code = KeepBackup(file.target, file.backup)) {
+            file.backup.clear();
+        else if (code) {
             // Without a way back the set is not started: nothing has changed yet.
             if (error)
                 *error = FailureText(L"keep a copy of", file.target, code) +
@@ -312,14 +386,15 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     for (std::size_t j = 0; j < renamed; ++j) {
         File& file = mFiles[j];
         if (file.existed) {
-            if (RenameStep(AtomicFileStep::Restore, file.target, file.backup, file.target) == 0) {
+            if (RenameStep(AtomicFileStep::Restore, file.folder, file.target, file.backup, file.target) ==
+                0) {
                 file.backup.clear();
                 continue;
             }
             left += L"\n" + Quoted(file.target) + L" is new; its earlier contents are kept in " +
                     Quoted(file.backup) + L".";
             file.backup.clear(); // kept for the user: not removed with the leftovers
-        } else if (::unlink(file.target.c_str()) != 0) {
+        } else if (::unlinkat(file.folder, Leaf(file.target), 0) != 0) {
             left += L"\n" + Quoted(file.target) + L" is new; there was no earlier file.";
         }
     }
@@ -328,24 +403,28 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
 
 void AtomicFileSet::RemoveLeftovers(std::size_t from) {
     for (std::size_t j = from; j < mFiles.size(); ++j)
-        ::unlink(mFiles[j].temp.c_str());
+        ::unlinkat(mFiles[j].folder, Leaf(mFiles[j].temp), 0);
     for (File& file : mFiles)
         if (!file.backup.empty()) {
-            ::unlink(file.backup.c_str());
+            ::unlinkat(file.folder, Leaf(file.backup), 0);
             file.backup.clear();
         }
 }
 
 bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
+    CommitFolders folders;
+    const std::string pid = std::to_string(::getpid());
     // First every temporary and every backup: nothing has changed until all of them are on disk.
-    if (!WriteTemporaries(error) || !KeepBackups(error))
+    if (!WriteTemporaries(folders, pid, error) || !KeepBackups(pid, error))
         return false;
     std::size_t renamed = 0;
     int code = 0;
-    for (; renamed < mFiles.size() && !code; ++renamed)
-        code = RenameStep(AtomicFileStep::Rename, mFiles[renamed].target, mFiles[renamed].temp,
-                          mFiles[renamed].target);
+    for (; renamed < mFiles.size() && !code; ++renamed) {
+        File& file = mFiles[renamed];
+        if (!(code = RenameStep(AtomicFileStep::Rename, file.folder, file.target, file.temp, file.target)))
+            folders.Changed(file.folder);
+    }
     if (code) {
         --renamed;
         std::wstring message = FailureText(L"write to", mFiles[renamed].target, code);
@@ -359,11 +438,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         RemoveLeftovers(renamed);
         return false;
     }
-    {
-        const FolderSyncBatch batch; // each folder of the set once
-        for (const File& file : mFiles)
-            SyncFolder(file.target.parent_path());
-    }
+    folders.SyncChanged(); // each folder of the set once
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
@@ -396,36 +471,39 @@ const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
 
 bool AtomicFileBatch::Commit() {
     ForgetFolderListings(); // the folders are about to change
+    CommitFolders folders;
+    const std::string pid = std::to_string(::getpid());
     std::vector<fs::path> temps(mFiles.size());
-    std::vector<int> open(mFiles.size(), -1);
-    std::vector<int> codes(mFiles.size(), 0);
+    std::vector<int> open(mFiles.size(), -1), codes(mFiles.size(), 0), folder(mFiles.size(), -1);
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
+        if ((folder[i] = folders.Of(file.target)) < 0) {
+            codes[i] = errno;
+            continue;
+        }
         // As a set of one: a backup of its name left by a crashed run goes.
-        ::unlink(SiblingName(file.target, ".vlbak").c_str());
-        temps[i] = SiblingName(file.target, ".vltmp");
+        ::unlinkat(folder[i], Leaf(SiblingName(file.target, ".vlbak", pid)), 0);
+        temps[i] = SiblingName(file.target, ".vltmp", pid);
         const std::span<const std::uint8_t> whole(file.data, file.size);
-        codes[i] = StartTemp(temps[i], file.target, Pieces(&whole, 1), open[i]);
+        codes[i] = StartTemp(folder[i], temps[i], file.target, Pieces(&whole, 1), open[i]);
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i)
         if (open[i] >= 0)
-            codes[i] = FinishOwnFile(open[i], temps[i], codes[i]);
+            codes[i] = FinishOwnFile(open[i], folder[i], temps[i], codes[i]);
     bool all = true;
-    {
-        const FolderSyncBatch batch; // each folder once
-        for (std::size_t i = 0; i < mFiles.size(); ++i) {
-            File& file = mFiles[i];
-            if (!codes[i] &&
-                (codes[i] = RenameStep(AtomicFileStep::Rename, file.target, temps[i], file.target)))
-                ::unlink(temps[i].c_str());
-            file.written = codes[i] == 0;
-            file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
-            all = all && file.written;
-            if (file.written)
-                SyncFolder(file.target.parent_path());
-            std::vector<std::uint8_t>().swap(file.bytes);
-        }
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        File& file = mFiles[i];
+        if (!codes[i] &&
+            (codes[i] = RenameStep(AtomicFileStep::Rename, folder[i], file.target, temps[i], file.target)))
+            ::unlinkat(folder[i], Leaf(temps[i]), 0);
+        file.written = codes[i] == 0;
+        file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
+        all = all && file.written;
+        if (file.written)
+            folders.Changed(folder[i]);
+        std::vector<std::uint8_t>().swap(file.bytes);
     }
+    folders.SyncChanged(); // each folder once
     return all;
 }
 

@@ -7,7 +7,9 @@
 // set is either all new or all old. Should even that fail, the error names every file left new and where
 // its old contents were kept.
 //
-// Temporaries and backups are created exclusively and never through a symbolic link.
+// Temporaries and backups are created exclusively and never through a symbolic link. Each folder of a
+// commit is opened once: every step looks up its names in that folder alone, and the folder's own
+// descriptor makes the renames in it durable.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include <vector>
 
 namespace vl {
+
+class CommitFolders;
 
 // The steps of a commit a test can make fail, to check that a save breaking off anywhere keeps the old
 // files whole or says exactly which are not.
@@ -61,9 +65,10 @@ private:
         const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
         std::size_t size = 0;
         std::vector<std::span<const std::uint8_t>> pieces; // or these, when there are any
+        int folder = -1;                                   // the target's folder, open for the commit
     };
-    bool WriteTemporaries(std::wstring* error);
-    bool KeepBackups(std::wstring* error);
+    bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    bool KeepBackups(const std::string& pid, std::wstring* error);
     std::wstring RollBack(std::size_t renamed);
     void RemoveLeftovers(std::size_t from);
 
