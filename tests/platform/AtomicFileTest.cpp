@@ -150,6 +150,50 @@ TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
             }
 }
 
+// Each file is replaced in its own folder, also when the set spans several, and a set broken off at its
+// last rename takes every file back, removing the one that was not there before, with or without links.
+TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
+    using Step = vl::AtomicFileStep;
+    for (bool fail : {false, true})
+        for (bool linksRefused : {false, true}) {
+            SCOPED_TRACE(std::string(fail ? "broken off" : "written") + (linksRefused ? ", no links" : ""));
+            const fs::path folder = fixtures::MakeTempFolder("atomic-folders");
+            fixtures::WriteText((folder / "data" / "items.dbs").string(), "old items");
+            fs::create_directories(folder / "strings");
+            const auto before = std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings"));
+            std::vector<std::pair<Step, std::string>> faults;
+            if (fail)
+                faults.push_back({Step::Rename, "msg.hdr"});
+            if (linksRefused)
+                faults.push_back({Step::LinkBackup, "*"});
+            vl::SetAtomicFileFaultForTesting([faults](Step step, const fs::path& target) {
+                for (const auto& [s, name] : faults)
+                    if (s == step && (name == "*" || target.filename() == name))
+                        return s == Step::LinkBackup ? EPERM : EIO;
+                return 0;
+            });
+            vl::AtomicFileSet set;
+            set.Add(folder / "data" / "items.dbs", Bytes("new items"));
+            set.Add(folder / "strings" / "msg.dbs", Bytes("new texts"));
+            set.Add(folder / "data" / "msg.hdr", Bytes("new index"));
+            std::wstring error;
+            EXPECT_EQ(set.Commit(&error), !fail);
+            vl::SetAtomicFileFaultForTesting({});
+            EXPECT_EQ(fixtures::ReadFile((folder / "data" / "items.dbs").string()),
+                      Bytes(fail ? "old items" : "new items"));
+            if (fail) {
+                EXPECT_NE(error.find(L"msg.hdr"), std::wstring::npos);
+                EXPECT_EQ(error.find(L"no longer match"), std::wstring::npos);
+                EXPECT_EQ(std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings")), before);
+            } else {
+                EXPECT_EQ(fixtures::ReadFile((folder / "strings" / "msg.dbs").string()), Bytes("new texts"));
+                EXPECT_EQ(fixtures::ReadFile((folder / "data" / "msg.hdr").string()), Bytes("new index"));
+                EXPECT_EQ(FolderNames(folder / "data"), (std::vector<std::string>{"items.dbs", "msg.hdr"}));
+                EXPECT_EQ(FolderNames(folder / "strings"), std::vector<std::string>{"msg.dbs"});
+            }
+        }
+}
+
 TEST(AtomicFile, RefusedHardLinksFallBackToCopies) {
     FaultedSet set("atomic-no-links");
     set.Fail({{vl::AtomicFileStep::LinkBackup, "*"}});
