@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -27,20 +28,33 @@ std::wstring FailureText(const wchar_t* what, const fs::path& path, int code) {
            SystemText(code);
 }
 
-fs::path SiblingName(const fs::path& target, const char* tag, const std::string& pid) {
-    std::string name = "." + target.filename().string() + tag + pid;
-    return target.parent_path() / name;
-}
-
-fs::path SiblingName(const fs::path& target, const char* tag) {
-    return SiblingName(target, tag, std::to_string(::getpid()));
-}
-
-// The last part of a path: the name a step looks up in the folder the commit holds open.
-const char* Leaf(const fs::path& path) {
-    const std::string& text = path.native();
+// Where the last part of a path starts: the name a step looks up in the folder the commit holds open.
+std::size_t LeafStart(const std::string& text) {
     const std::size_t slash = text.rfind('/');
-    return text.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+const char* Leaf(const std::string& text) {
+    return text.c_str() + LeafStart(text);
+}
+
+const char* Leaf(const fs::path& path) {
+    return Leaf(path.native());
+}
+
+// A name of our own beside target: "." + its name + tag + pid, in its folder. Built as text: the steps
+// look up only its last part, and a path object would take every part of it apart again.
+std::string SiblingName(const fs::path& target, const char* tag, const std::string& pid) {
+    const std::string& text = target.native();
+    const std::size_t leaf = LeafStart(text);
+    std::string name;
+    name.reserve(text.size() + std::strlen(tag) + pid.size() + 1);
+    name.append(text, 0, leaf).append(1, '.').append(text, leaf).append(tag).append(pid);
+    return name;
+}
+
+std::string SiblingName(const fs::path& target, const char* tag) {
+    return SiblingName(target, tag, std::to_string(::getpid()));
 }
 
 AtomicFileFault& FaultHook() {
@@ -111,40 +125,40 @@ int WritePieces(int fd, Pieces pieces) {
 // Makes a file of our own beside a target (in its open folder): any earlier file of that name (ours from
 // a crashed run, or a link someone planted) is removed, and the new one is created exclusively, so a
 // write never goes through a link. Returns the descriptor, or -1 with errno set.
-int CreateOwnFile(int folder, const fs::path& path, mode_t mode) {
+int CreateOwnFile(int folder, const char* name, mode_t mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(folder, Leaf(path), kFlags, mode);
+    int fd = ::openat(folder, name, kFlags, mode);
     if (fd < 0 && errno == EEXIST) {
-        ::unlinkat(folder, Leaf(path), 0);
-        fd = ::openat(folder, Leaf(path), kFlags, mode);
+        ::unlinkat(folder, name, 0);
+        fd = ::openat(folder, name, kFlags, mode);
     }
     return fd;
 }
 
 // Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
 // error (code, if already set).
-int FinishOwnFile(int fd, int folder, const fs::path& path, int code) {
+int FinishOwnFile(int fd, int folder, const char* name, int code) {
     if (!code && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && !code)
         code = errno;
     if (code)
-        ::unlinkat(folder, Leaf(path), 0);
+        ::unlinkat(folder, name, 0);
     return code;
 }
 
-mode_t ModeOf(int folder, const fs::path& target) {
+mode_t ModeOf(int folder, const char* name) {
     struct stat info;
-    return ::fstatat(folder, Leaf(target), &info, 0) == 0 ? info.st_mode & 07777 : 0644;
+    return ::fstatat(folder, name, &info, 0) == 0 ? info.st_mode & 07777 : 0644;
 }
 
 // Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
 // FinishOwnFile (-1 when the file could not be made).
-int StartTemp(int folder, const fs::path& temp, const fs::path& target, Pieces pieces, int& fd) {
+int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    fd = CreateOwnFile(folder, temp, ModeOf(folder, target));
+    fd = CreateOwnFile(folder, temp, ModeOf(folder, Leaf(target)));
     if (fd < 0)
         return errno;
     const int code =
@@ -157,13 +171,13 @@ int StartTemp(int folder, const fs::path& temp, const fs::path& target, Pieces p
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
-int CopyBackup(int folder, const fs::path& target, const fs::path& backup) {
+int CopyBackup(int folder, const fs::path& target, const char* backup) {
     if (int code = InjectedFault(AtomicFileStep::CopyBackup, target))
         return code;
     int in = ::openat(folder, Leaf(target), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    int out = CreateOwnFile(folder, backup, ModeOf(folder, target));
+    int out = CreateOwnFile(folder, backup, ModeOf(folder, Leaf(target)));
     if (out < 0) {
         int code = errno;
         ::close(in);
@@ -185,27 +199,26 @@ int CopyBackup(int folder, const fs::path& target, const fs::path& backup) {
 }
 
 // Keeps target aside as backup; ENOENT when there is no target to keep.
-int KeepBackup(int folder, const fs::path& target, const fs::path& backup) {
+int KeepBackup(int folder, const fs::path& target, const char* backup) {
     // A file already of the backup's name (left by a crashed run) is removed first.
     int code = InjectedFault(AtomicFileStep::LinkBackup, target);
-    if (!code && ::linkat(folder, Leaf(target), folder, Leaf(backup), 0) != 0) {
+    if (!code && ::linkat(folder, Leaf(target), folder, backup, 0) != 0) {
         code = errno;
         if (code == EEXIST) {
-            ::unlinkat(folder, Leaf(backup), 0);
-            code = ::linkat(folder, Leaf(target), folder, Leaf(backup), 0) != 0 ? errno : 0;
+            ::unlinkat(folder, backup, 0);
+            code = ::linkat(folder, Leaf(target), folder, backup, 0) != 0 ? errno : 0;
         }
     }
     return code && code != ENOENT ? CopyBackup(folder, target, backup) : code;
 }
 
-int RenameStep(AtomicFileStep step, int folder, const fs::path& target, const fs::path& from,
-               const fs::path& to) {
+int RenameStep(AtomicFileStep step, int folder, const fs::path& target, const char* from, const char* to) {
     if (int code = InjectedFault(step, target))
         return code;
-    return ::renameat(folder, Leaf(from), folder, Leaf(to)) == 0 ? 0 : errno;
+    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
-void SyncFolderNow(const fs::path& folder) {
+void SyncFolderNow(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -215,21 +228,21 @@ void SyncFolderNow(const fs::path& folder) {
 
 struct SyncBatch {
     int depth = 0;
-    std::vector<fs::path> folders; // waiting for their flush
+    std::vector<std::string> folders; // waiting for their flush
 };
 thread_local SyncBatch tSyncBatch;
 
 // Each folder once: the files of a set, and the commits of a batch, usually share one.
-void SyncFolder(const fs::path& folder) {
-    std::vector<fs::path>& waiting = tSyncBatch.folders;
+void SyncFolder(const std::string& folder) {
+    std::vector<std::string>& waiting = tSyncBatch.folders;
     if (tSyncBatch.depth == 0)
         SyncFolderNow(folder);
     else if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end())
         waiting.push_back(folder);
 }
 
-std::wstring Quoted(const fs::path& path) {
-    return L"'" + Utf8ToWide(path.string()) + L"'";
+std::wstring Quoted(const std::string& path) {
+    return L"'" + Utf8ToWide(path) + L"'";
 }
 
 } // namespace
@@ -247,20 +260,24 @@ public:
 
     // The descriptor of target's folder, or -1 with errno set.
     int Of(const fs::path& target) {
-        fs::path path = target.parent_path();
+        const std::string& text = target.native();
+        const std::size_t leaf = LeafStart(text);
+        const std::string_view path = leaf == 0   ? "."
+                                      : leaf == 1 ? "/"
+                                                  : std::string_view(text).substr(0, leaf - 1);
         for (const Folder& folder : mFolders)
             if (folder.path == path)
                 return folder.fd;
-        const char* name = path.empty() ? "." : path.c_str();
+        std::string name(path);
         bool readable = true;
-        int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0 && errno == EACCES) {
             // A folder we may write in but not list: its steps still work, only its flush is left out.
             readable = false;
-            fd = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+            fd = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
         if (fd >= 0)
-            mFolders.push_back({std::move(path), fd, readable, false});
+            mFolders.push_back({std::move(name), fd, readable, false});
         return fd;
     }
     // A rename happened in the folder of fd.
@@ -285,7 +302,7 @@ public:
 
 private:
     struct Folder {
-        fs::path path;
+        std::string path;
         int fd = -1;
         bool readable = false; // opened for reading, which a flush needs
         bool changed = false;
@@ -332,14 +349,14 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         file.folder = folders.Of(file.target);
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-        if ((code =
-                 file.folder < 0 ? errno : StartTemp(file.folder, file.temp, file.target, pieces, open[i])))
+        if ((code = file.folder < 0 ? errno
+                                    : StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i])))
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (open[i] < 0)
             continue;
-        const int finished = FinishOwnFile(open[i], mFiles[i].folder, mFiles[i].temp, code);
+        const int finished = FinishOwnFile(open[i], mFiles[i].folder, Leaf(mFiles[i].temp), code);
         if (finished && !code) {
             code = finished;
             failed = i;
@@ -364,7 +381,7 @@ bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
         file.backup = SiblingName(file.target, ".vlbak", pid);
-        const int code = KeepBackup(file.folder, file.target, file.backup);
+        const int code = KeepBackup(file.folder, file.target, Leaf(file.backup));
         file.existed = code != ENOENT; // no file yet: nothing to keep, and a failure removes the new one
         if (!file.existed)
             file.backup.clear();
@@ -386,16 +403,16 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     for (std::size_t j = 0; j < renamed; ++j) {
         File& file = mFiles[j];
         if (file.existed) {
-            if (RenameStep(AtomicFileStep::Restore, file.folder, file.target, file.backup, file.target) ==
-                0) {
+            if (RenameStep(AtomicFileStep::Restore, file.folder, file.target, Leaf(file.backup),
+                           Leaf(file.target)) == 0) {
                 file.backup.clear();
                 continue;
             }
-            left += L"\n" + Quoted(file.target) + L" is new; its earlier contents are kept in " +
+            left += L"\n" + Quoted(file.target.native()) + L" is new; its earlier contents are kept in " +
                     Quoted(file.backup) + L".";
             file.backup.clear(); // kept for the user: not removed with the leftovers
         } else if (::unlinkat(file.folder, Leaf(file.target), 0) != 0) {
-            left += L"\n" + Quoted(file.target) + L" is new; there was no earlier file.";
+            left += L"\n" + Quoted(file.target.native()) + L" is new; there was no earlier file.";
         }
     }
     return left;
@@ -422,7 +439,8 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     int code = 0;
     for (; renamed < mFiles.size() && !code; ++renamed) {
         File& file = mFiles[renamed];
-        if (!(code = RenameStep(AtomicFileStep::Rename, file.folder, file.target, file.temp, file.target)))
+        if (!(code = RenameStep(AtomicFileStep::Rename, file.folder, file.target, Leaf(file.temp),
+                                Leaf(file.target))))
             folders.Changed(file.folder);
     }
     if (code) {
@@ -473,7 +491,7 @@ bool AtomicFileBatch::Commit() {
     ForgetFolderListings(); // the folders are about to change
     CommitFolders folders;
     const std::string pid = std::to_string(::getpid());
-    std::vector<fs::path> temps(mFiles.size());
+    std::vector<std::string> temps(mFiles.size());
     std::vector<int> open(mFiles.size(), -1), codes(mFiles.size(), 0), folder(mFiles.size(), -1);
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
@@ -485,16 +503,16 @@ bool AtomicFileBatch::Commit() {
         ::unlinkat(folder[i], Leaf(SiblingName(file.target, ".vlbak", pid)), 0);
         temps[i] = SiblingName(file.target, ".vltmp", pid);
         const std::span<const std::uint8_t> whole(file.data, file.size);
-        codes[i] = StartTemp(folder[i], temps[i], file.target, Pieces(&whole, 1), open[i]);
+        codes[i] = StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i]);
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i)
         if (open[i] >= 0)
-            codes[i] = FinishOwnFile(open[i], folder[i], temps[i], codes[i]);
+            codes[i] = FinishOwnFile(open[i], folder[i], Leaf(temps[i]), codes[i]);
     bool all = true;
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
-        if (!codes[i] &&
-            (codes[i] = RenameStep(AtomicFileStep::Rename, folder[i], file.target, temps[i], file.target)))
+        if (!codes[i] && (codes[i] = RenameStep(AtomicFileStep::Rename, folder[i], file.target,
+                                                Leaf(temps[i]), Leaf(file.target))))
             ::unlinkat(folder[i], Leaf(temps[i]), 0);
         file.written = codes[i] == 0;
         file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
@@ -517,14 +535,14 @@ FolderSyncBatch::~FolderSyncBatch() {
 }
 
 void FolderSyncBatch::Flush() {
-    std::vector<fs::path> folders;
+    std::vector<std::string> folders;
     folders.swap(tSyncBatch.folders);
-    for (const fs::path& folder : folders)
+    for (const std::string& folder : folders)
         SyncFolderNow(folder);
 }
 
 std::vector<fs::path> FindKeptBackups(const fs::path& target) {
-    const std::string prefix = SiblingName(target, ".vlbak").filename().string();
+    const std::string prefix = Leaf(SiblingName(target, ".vlbak"));
     const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
     std::error_code ec;

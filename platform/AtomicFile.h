@@ -59,8 +59,8 @@ private:
     struct File {
         std::filesystem::path target;
         std::vector<std::uint8_t> bytes;
-        std::filesystem::path temp;
-        std::filesystem::path backup;
+        std::string temp;   // the temporary's path
+        std::string backup; // where the old file is kept, when it is
         bool existed = false;
         const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
         std::size_t size = 0;
