@@ -184,7 +184,8 @@ TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
             if (fail) {
                 EXPECT_NE(error.find(L"msg.hdr"), std::wstring::npos);
                 EXPECT_EQ(error.find(L"no longer match"), std::wstring::npos);
-                EXPECT_EQ(std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings")), before);
+                EXPECT_EQ(std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings")),
+                          before);
             } else {
                 EXPECT_EQ(fixtures::ReadFile((folder / "strings" / "msg.dbs").string()), Bytes("new texts"));
                 EXPECT_EQ(fixtures::ReadFile((folder / "data" / "msg.hdr").string()), Bytes("new index"));
