@@ -147,18 +147,23 @@ int FinishOwnFile(int fd, int folder, const char* name, int code) {
     return code;
 }
 
-mode_t ModeOf(int folder, const char* name) {
+// The mode a new file in place of name gets; regular (when given) tells whether name is a regular file.
+mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     struct stat info;
-    return ::fstatat(folder, name, &info, 0) == 0 ? info.st_mode & 07777 : 0644;
+    const bool found = ::fstatat(folder, name, &info, 0) == 0;
+    if (regular)
+        *regular = found && S_ISREG(info.st_mode);
+    return found ? info.st_mode & 07777 : 0644;
 }
 
 // Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
 // FinishOwnFile (-1 when the file could not be made).
-int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd) {
+int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd,
+              bool* regular = nullptr) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    fd = CreateOwnFile(folder, temp, ModeOf(folder, Leaf(target)));
+    fd = CreateOwnFile(folder, temp, ModeOf(folder, Leaf(target), regular));
     if (fd < 0)
         return errno;
     const int code =
@@ -350,7 +355,8 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
         if ((code = file.folder < 0 ? errno
-                                    : StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i])))
+                                    : StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i],
+                                                &file.regular)))
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
@@ -375,8 +381,8 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
 bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     // The last file needs no way back: its rename is the last step, which replaces it whole or not at
     // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
-    if (mFiles.empty())
-        return true;
+    if (mFiles.empty() || mSwap)
+        return true; // a set that swaps keeps its old files as it renames
     ::unlinkat(mFiles.back().folder, Leaf(SiblingName(mFiles.back().target, ".vlbak", pid)), 0);
     for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
@@ -428,6 +434,35 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from) {
         }
 }
 
+int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
+    const char* temp = Leaf(file.temp);
+    const char* target = Leaf(file.target);
+    if (!mSwap || last) // the last file needs no way back; the others were kept before
+        return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
+    // Only a regular file is swapped: anything else in its place is kept aside as in any set.
+    int code = file.regular ? InjectedFault(AtomicFileStep::Rename, file.target) : EINVAL;
+    if (!code)
+        code = InjectedFault(AtomicFileStep::Swap, file.target);
+    if (!code && ::renameat2(file.folder, temp, file.folder, target, RENAME_EXCHANGE) != 0)
+        code = errno;
+    if (!code) {
+        file.existed = true;
+        file.backup = file.temp; // now the old file
+        return 0;
+    }
+    if (code != ENOENT && code != EINVAL && code != ENOSYS && code != EOPNOTSUPP)
+        return code;
+    // Gone meanwhile, not a regular file, or a file system that cannot swap: kept aside, then renamed.
+    file.backup = SiblingName(file.target, ".vlbak", pid);
+    code = KeepBackup(file.folder, file.target, Leaf(file.backup));
+    file.existed = code != ENOENT;
+    if (!file.existed || code)
+        file.backup.clear();
+    if (code && code != ENOENT)
+        return code;
+    return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
+}
+
 bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
     CommitFolders folders;
@@ -439,8 +474,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     int code = 0;
     for (; renamed < mFiles.size() && !code; ++renamed) {
         File& file = mFiles[renamed];
-        if (!(code = RenameStep(AtomicFileStep::Rename, file.folder, file.target, Leaf(file.temp),
-                                Leaf(file.target))))
+        if (!(code = SwapOrRename(file, renamed + 1 == mFiles.size(), pid)))
             folders.Changed(file.folder);
     }
     if (code) {
