@@ -740,27 +740,33 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
                             int(GetTextSizeLimit()));
         return false;
     }
-    // The entries go straight into the bytes, the count in front once they are all known. Room for about
-    // one entry per text and one per block is made first.
+    // The entries go straight into the bytes, the count in front once they are all known. A new entry
+    // starts at most once per text, once per block and once per 256 strings of a text: room for that many
+    // is made first.
     const std::size_t entrySize = gold ? 7 : 6;
-    header.clear();
-    header.reserve(2 + (mGroups.size() + mTotal / 1024 + 2) * entrySize);
-    header.resize(2);
+    std::size_t most = mGroups.size() + mTotal / 1024 + 1;
+    for (const W7TextGroup& group : mGroups)
+        most += std::size_t(group.count) / 256;
+    header.resize(2 + most * entrySize);
     std::size_t count = 0;
     int pastLastBlock = -1; // the first block past what this game's index can count
     ForEachIndexEntry([&](const W7MessageHeaderEntry& entry) {
         if (!gold && entry.block > 255 && pastLastBlock < 0)
             pastLastBlock = entry.block;
-        const std::uint8_t bytes[7] = {std::uint8_t(entry.first),
-                                       std::uint8_t(entry.first >> 8),
-                                       std::uint8_t(entry.offset),
-                                       std::uint8_t(entry.offset >> 8),
-                                       entry.further,
-                                       std::uint8_t(entry.block),
-                                       std::uint8_t(entry.block >> 8)};
-        header.insert(header.end(), bytes, bytes + entrySize);
+        if (2 + (count + 1) * entrySize > header.size())
+            header.resize(header.size() * 2);
+        std::uint8_t* out = header.data() + 2 + count * entrySize;
         ++count;
+        out[0] = std::uint8_t(entry.first);
+        out[1] = std::uint8_t(entry.first >> 8);
+        out[2] = std::uint8_t(entry.offset);
+        out[3] = std::uint8_t(entry.offset >> 8);
+        out[4] = entry.further;
+        out[5] = std::uint8_t(entry.block);
+        if (gold)
+            out[6] = std::uint8_t(entry.block >> 8);
     });
+    header.resize(2 + count * entrySize);
     if (count == 0 || mTotal == 0) {
         header.clear();
         error = LoadResString(kIdsSaveUnexpected);
