@@ -7,7 +7,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
-#include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 
@@ -668,6 +667,10 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
 
 void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const {
     entries.clear();
+    ForEachIndexEntry([&entries](const W7MessageHeaderEntry& entry) { entries.push_back(entry); });
+}
+
+template <typename Sink> void CW7TextStore::ForEachIndexEntry(Sink&& sink) const {
     std::size_t position = 0;
     std::size_t limit = 1024;
     for (const W7TextGroup& group : mGroups) {
@@ -683,7 +686,7 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const
             } else if (entry.further == 255) {
                 // One entry counts at most 256 strings: the next string opens an entry of its own where it
                 // starts.
-                entries.push_back(entry);
+                sink(entry);
                 entry = {std::uint16_t(entry.first + 256), std::uint16_t(position % 1024), 0,
                          std::uint16_t(position / 1024)};
             } else {
@@ -691,7 +694,7 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const
             }
             position += step;
             if (position >= limit) {
-                entries.push_back(entry);
+                sink(entry);
                 entry = {std::uint16_t(entry.first + entry.further + 1), std::uint16_t(position - limit), 0,
                          std::uint16_t(entry.block + 1)};
                 holds = false;
@@ -699,7 +702,7 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const
             }
         }
         if (holds)
-            entries.push_back(entry);
+            sink(entry);
     }
 }
 
@@ -737,35 +740,52 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
                             int(GetTextSizeLimit()));
         return false;
     }
-    std::vector<W7MessageHeaderEntry> entries;
-    RepackTexts(entries);
-    if (entries.empty() || mTotal == 0) {
+    // The entries go straight into the bytes, the count in front once they are all known. A new entry
+    // starts at most once per text, once per block and once per 256 strings of a text: room for that many
+    // is made first.
+    const std::size_t entrySize = gold ? 7 : 6;
+    std::size_t most = mGroups.size() + mTotal / 1024 + 1;
+    for (const W7TextGroup& group : mGroups)
+        most += std::size_t(group.count) / 256;
+    header.resize(2 + most * entrySize);
+    std::size_t count = 0;
+    int pastLastBlock = -1; // the first block past what this game's index can count
+    ForEachIndexEntry([&](const W7MessageHeaderEntry& entry) {
+        if (!gold && entry.block > 255 && pastLastBlock < 0)
+            pastLastBlock = entry.block;
+        if (2 + (count + 1) * entrySize > header.size())
+            header.resize(header.size() * 2);
+        std::uint8_t* out = header.data() + 2 + count * entrySize;
+        ++count;
+        out[0] = std::uint8_t(entry.first);
+        out[1] = std::uint8_t(entry.first >> 8);
+        out[2] = std::uint8_t(entry.offset);
+        out[3] = std::uint8_t(entry.offset >> 8);
+        out[4] = entry.further;
+        out[5] = std::uint8_t(entry.block);
+        if (gold)
+            out[6] = std::uint8_t(entry.block >> 8);
+    });
+    header.resize(2 + count * entrySize);
+    if (count == 0 || mTotal == 0) {
+        header.clear();
         error = LoadResString(kIdsSaveUnexpected);
         return false;
     }
-    if (entries.size() > 0xFFFF) {
-        error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535",
-                            int(entries.size()));
+    if (count > 0xFFFF) {
+        header.clear();
+        error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535", int(count));
         return false;
     }
-    vl::ByteWriter writer;
-    writer.U16(std::uint16_t(entries.size()));
-    for (const W7MessageHeaderEntry& entry : entries) {
-        if (!gold && entry.block > 255) {
-            error = vl::FormatW(L"The texts reach block %i; msg.hdr of this game counts at most 256 blocks",
-                                int(entry.block));
-            return false;
-        }
-        writer.U16(entry.first);
-        writer.U16(entry.offset);
-        writer.U8(entry.further);
-        if (gold)
-            writer.U16(entry.block);
-        else
-            writer.U8(std::uint8_t(entry.block));
+    if (pastLastBlock >= 0) {
+        header.clear();
+        error = vl::FormatW(L"The texts reach block %i; msg.hdr of this game counts at most 256 blocks",
+                            pastLastBlock);
+        return false;
     }
-    header = writer.Take();
-    entryCount = int(entries.size());
+    header[0] = std::uint8_t(count);
+    header[1] = std::uint8_t(count >> 8);
+    entryCount = int(count);
     return true;
 }
 
@@ -789,8 +809,11 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
         if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
             return false;
     }
-    // The texts are written from where they are, not joined into one copy first.
+    // The texts are written from where they are, not joined into one copy first. Each old file stays under
+    // its temporary's name until both are in place (a swap, not a kept copy: no load looks for copies of
+    // the texts), so a failed save still puts both back.
     vl::AtomicFileSet set;
+    set.SwapOldFiles();
     set.AddPiecesBorrowed(stringFile, StringPieces());
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);

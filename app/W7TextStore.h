@@ -203,6 +203,8 @@ public:
     void RecomputeBlockOffsets();
 
 private:
+    // Hands every index entry of the whole database to sink, in order (see RepackTexts).
+    template <typename Sink> void ForEachIndexEntry(Sink&& sink) const;
     int IndexOf(const W7TextGroup* group) const;
     int FindStarting(std::uint16_t first) const;
     bool CheckSize(std::int64_t delta, unsigned messageId, bool report) const;

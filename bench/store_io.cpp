@@ -3,8 +3,9 @@
 // the W8 texts (interface strings and descriptions). Plain I/O is one read of each file the store loads,
 // and one write plus fsync of each file the store saves. The counters are CPU times and their ratios:
 // load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
-// together). The safe-save steps alone (temporary, fsync, backup link, rename, folder fsync) on the same
-// bytes give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps set, and
+// together). The safe-save steps alone (temporary, fsync, backup link or swap as the store keeps its old
+// files, rename, folder fsync) on the same bytes give commit_ms: commit_ratio (commit / plain write +
+// fsync) is the floor those steps set, and
 // save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the safe
 // save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs.
 // The store's load and the plain read each start from a trimmed heap, so both read into fresh memory as a
@@ -87,14 +88,17 @@ void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<B
     }
 }
 
-// How the store commits the files it saves: all as one set, or each file on its own.
-enum class Commits { OneSet, EachFile };
+// How the store commits the files it saves: all as one set (keeping its old files by links, or swapping
+// them), or each file on its own.
+enum class Commits { OneSet, OneSwappedSet, EachFile };
 
-// The same bytes through the safe-save steps alone (temporary, fsync, backup link, rename, folder fsync),
-// beside the original as "commit-" + name, over a file of that name as a save replaces one.
+// The same bytes through the safe-save steps alone (temporary, fsync, backup link or swap, rename, folder
+// fsync), beside the original as "commit-" + name, over a file of that name as a save replaces one.
 void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>& all, Commits commits) {
     const vl::FolderSyncBatch batch; // as the stores save: the shared folder flushed once
     vl::AtomicFileSet set;
+    if (commits == Commits::OneSwappedSet)
+        set.SwapOldFiles();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const fs::path path(paths[i]);
         set.AddBorrowed(path.parent_path() / ("commit-" + path.filename().string()), all[i].data(),
@@ -236,7 +240,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
         });
         if (!ok)
             state.SkipWithError("the texts did not load or save");
-        times.AddPlain({strings, header}, {strings, header}, Commits::OneSet);
+        times.AddPlain({strings, header}, {strings, header}, Commits::OneSwappedSet);
     }
     times.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());

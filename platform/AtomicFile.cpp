@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -27,9 +28,33 @@ std::wstring FailureText(const wchar_t* what, const fs::path& path, int code) {
            SystemText(code);
 }
 
-fs::path SiblingName(const fs::path& target, const char* tag) {
-    std::string name = "." + target.filename().string() + tag + std::to_string(::getpid());
-    return target.parent_path() / name;
+// Where the last part of a path starts: the name a step looks up in the folder the commit holds open.
+std::size_t LeafStart(const std::string& text) {
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+const char* Leaf(const std::string& text) {
+    return text.c_str() + LeafStart(text);
+}
+
+const char* Leaf(const fs::path& path) {
+    return Leaf(path.native());
+}
+
+// A name of our own beside target: "." + its name + tag + pid, in its folder. Built as text: the steps
+// look up only its last part, and a path object would take every part of it apart again.
+std::string SiblingName(const fs::path& target, const char* tag, const std::string& pid) {
+    const std::string& text = target.native();
+    const std::size_t leaf = LeafStart(text);
+    std::string name;
+    name.reserve(text.size() + std::strlen(tag) + pid.size() + 1);
+    name.append(text, 0, leaf).append(1, '.').append(text, leaf).append(tag).append(pid);
+    return name;
+}
+
+std::string SiblingName(const fs::path& target, const char* tag) {
+    return SiblingName(target, tag, std::to_string(::getpid()));
 }
 
 AtomicFileFault& FaultHook() {
@@ -97,43 +122,48 @@ int WritePieces(int fd, Pieces pieces) {
     return 0;
 }
 
-// Makes a file of our own beside a target: any earlier file of that name (ours from a crashed run, or a
-// link someone planted) is removed, and the new one is created exclusively, so a write never goes
-// through a link. Returns the descriptor, or -1 with errno set.
-int CreateOwnFile(const fs::path& path, mode_t mode) {
+// Makes a file of our own beside a target (in its open folder): any earlier file of that name (ours from
+// a crashed run, or a link someone planted) is removed, and the new one is created exclusively, so a
+// write never goes through a link. Returns the descriptor, or -1 with errno set.
+int CreateOwnFile(int folder, const char* name, mode_t mode) {
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), kFlags, mode);
+    int fd = ::openat(folder, name, kFlags, mode);
     if (fd < 0 && errno == EEXIST) {
-        ::unlink(path.c_str());
-        fd = ::open(path.c_str(), kFlags, mode);
+        ::unlinkat(folder, name, 0);
+        fd = ::openat(folder, name, kFlags, mode);
     }
     return fd;
 }
 
 // Finishes a file made by CreateOwnFile: flushed and closed; removed again on failure. Returns the first
 // error (code, if already set).
-int FinishOwnFile(int fd, const fs::path& path, int code) {
+int FinishOwnFile(int fd, int folder, const char* name, int code) {
     if (!code && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && !code)
         code = errno;
     if (code)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, name, 0);
     return code;
 }
 
-mode_t ModeOf(const fs::path& target) {
+// The mode a new file in place of name gets; regular (when given) tells whether name is a regular file.
+mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     struct stat info;
-    return ::stat(target.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
+    const bool found = ::fstatat(folder, name, &info, 0) == 0;
+    if (regular)
+        *regular = found && S_ISREG(info.st_mode);
+    return found ? info.st_mode & 07777 : 0644;
 }
 
 // Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
 // FinishOwnFile (-1 when the file could not be made).
-int StartTemp(const fs::path& temp, const fs::path& target, Pieces pieces, int& fd) {
+int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd,
+              bool* regular = nullptr) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    fd = CreateOwnFile(temp, ModeOf(target));
+    fd = CreateOwnFile(folder, temp, ModeOf(folder, Leaf(target), regular));
     if (fd < 0)
         return errno;
     const int code =
@@ -146,13 +176,13 @@ int StartTemp(const fs::path& temp, const fs::path& target, Pieces pieces, int& 
 }
 
 // A copy of target as backup, for file systems that refuse hard links.
-int CopyBackup(const fs::path& target, const fs::path& backup) {
+int CopyBackup(int folder, const fs::path& target, const char* backup) {
     if (int code = InjectedFault(AtomicFileStep::CopyBackup, target))
         return code;
-    int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = ::openat(folder, Leaf(target), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    int out = CreateOwnFile(backup, ModeOf(target));
+    int out = CreateOwnFile(folder, backup, ModeOf(folder, Leaf(target)));
     if (out < 0) {
         int code = errno;
         ::close(in);
@@ -170,29 +200,30 @@ int CopyBackup(const fs::path& target, const fs::path& backup) {
             break;
     }
     ::close(in);
-    return FinishOwnFile(out, backup, code);
+    return FinishOwnFile(out, folder, backup, code);
 }
 
-int KeepBackup(const fs::path& target, const fs::path& backup) {
+// Keeps target aside as backup; ENOENT when there is no target to keep.
+int KeepBackup(int folder, const fs::path& target, const char* backup) {
     // A file already of the backup's name (left by a crashed run) is removed first.
     int code = InjectedFault(AtomicFileStep::LinkBackup, target);
-    if (!code && ::link(target.c_str(), backup.c_str()) != 0) {
+    if (!code && ::linkat(folder, Leaf(target), folder, backup, 0) != 0) {
         code = errno;
         if (code == EEXIST) {
-            ::unlink(backup.c_str());
-            code = ::link(target.c_str(), backup.c_str()) != 0 ? errno : 0;
+            ::unlinkat(folder, backup, 0);
+            code = ::linkat(folder, Leaf(target), folder, backup, 0) != 0 ? errno : 0;
         }
     }
-    return code ? CopyBackup(target, backup) : 0;
+    return code && code != ENOENT ? CopyBackup(folder, target, backup) : code;
 }
 
-int RenameStep(AtomicFileStep step, const fs::path& target, const fs::path& from, const fs::path& to) {
+int RenameStep(AtomicFileStep step, int folder, const fs::path& target, const char* from, const char* to) {
     if (int code = InjectedFault(step, target))
         return code;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
-void SyncFolderNow(const fs::path& folder) {
+void SyncFolderNow(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -202,24 +233,87 @@ void SyncFolderNow(const fs::path& folder) {
 
 struct SyncBatch {
     int depth = 0;
-    std::vector<fs::path> folders; // waiting for their flush
+    std::vector<std::string> folders; // waiting for their flush
 };
 thread_local SyncBatch tSyncBatch;
 
 // Each folder once: the files of a set, and the commits of a batch, usually share one.
-void SyncFolder(const fs::path& folder) {
-    std::vector<fs::path>& waiting = tSyncBatch.folders;
+void SyncFolder(const std::string& folder) {
+    std::vector<std::string>& waiting = tSyncBatch.folders;
     if (tSyncBatch.depth == 0)
         SyncFolderNow(folder);
     else if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end())
         waiting.push_back(folder);
 }
 
-std::wstring Quoted(const fs::path& path) {
-    return L"'" + Utf8ToWide(path.string()) + L"'";
+std::wstring Quoted(const std::string& path) {
+    return L"'" + Utf8ToWide(path) + L"'";
 }
 
 } // namespace
+
+// The folders of one commit, each opened once for its steps and closed at the end.
+class CommitFolders {
+public:
+    CommitFolders() = default;
+    CommitFolders(const CommitFolders&) = delete;
+    CommitFolders& operator=(const CommitFolders&) = delete;
+    ~CommitFolders() {
+        for (const Folder& folder : mFolders)
+            ::close(folder.fd);
+    }
+
+    // The descriptor of target's folder, or -1 with errno set.
+    int Of(const fs::path& target) {
+        const std::string& text = target.native();
+        const std::size_t leaf = LeafStart(text);
+        const std::string_view path = leaf == 0   ? "."
+                                      : leaf == 1 ? "/"
+                                                  : std::string_view(text).substr(0, leaf - 1);
+        for (const Folder& folder : mFolders)
+            if (folder.path == path)
+                return folder.fd;
+        std::string name(path);
+        bool readable = true;
+        int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES) {
+            // A folder we may write in but not list: its steps still work, only its flush is left out.
+            readable = false;
+            fd = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd >= 0)
+            mFolders.push_back({std::move(name), fd, readable, false});
+        return fd;
+    }
+    // A rename happened in the folder of fd.
+    void Changed(int fd) {
+        for (Folder& folder : mFolders)
+            if (folder.fd == fd)
+                folder.changed = true;
+    }
+    // Flushes every changed folder once, which makes its renames durable; within a FolderSyncBatch the
+    // batch flushes them instead.
+    void SyncChanged() {
+        for (Folder& folder : mFolders) {
+            if (!folder.changed)
+                continue;
+            folder.changed = false;
+            if (tSyncBatch.depth > 0)
+                SyncFolder(folder.path);
+            else if (folder.readable)
+                ::fsync(folder.fd);
+        }
+    }
+
+private:
+    struct Folder {
+        std::string path;
+        int fd = -1;
+        bool readable = false; // opened for reading, which a flush needs
+        bool changed = false;
+    };
+    std::vector<Folder> mFolders;
+};
 
 void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
     FaultHook() = std::move(fault);
@@ -248,7 +342,7 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
     Add(target, std::vector<std::uint8_t>(p, p + size));
 }
 
-bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
+bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error) {
     // Every temporary is written and its writing to disk started before the first is waited for: the
     // disk then takes the files of the set together, instead of one flush after the other.
     std::vector<int> open(mFiles.size(), -1);
@@ -256,16 +350,19 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     int code = 0;
     for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
-        file.temp = SiblingName(file.target, ".vltmp");
+        file.temp = SiblingName(file.target, ".vltmp", pid);
+        file.folder = folders.Of(file.target);
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-        if ((code = StartTemp(file.temp, file.target, pieces, open[i])) != 0)
+        if ((code = file.folder < 0 ? errno
+                                    : StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i],
+                                                &file.regular)))
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (open[i] < 0)
             continue;
-        const int finished = FinishOwnFile(open[i], mFiles[i].temp, code);
+        const int finished = FinishOwnFile(open[i], mFiles[i].folder, Leaf(mFiles[i].temp), code);
         if (finished && !code) {
             code = finished;
             failed = i;
@@ -276,25 +373,25 @@ bool AtomicFileSet::WriteTemporaries(std::wstring* error) {
     if (error)
         *error = FailureText(L"write to", mFiles[failed].target, code);
     for (File& file : mFiles)
-        if (!file.temp.empty())
-            ::unlink(file.temp.c_str());
+        if (!file.temp.empty() && file.folder >= 0)
+            ::unlinkat(file.folder, Leaf(file.temp), 0);
     return false;
 }
 
-bool AtomicFileSet::KeepBackups(std::wstring* error) {
+bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     // The last file needs no way back: its rename is the last step, which replaces it whole or not at
     // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
-    if (mFiles.empty())
-        return true;
-    ::unlink(SiblingName(mFiles.back().target, ".vlbak").c_str());
+    if (mFiles.empty() || mSwap)
+        return true; // a set that swaps keeps its old files as it renames
+    ::unlinkat(mFiles.back().folder, Leaf(SiblingName(mFiles.back().target, ".vlbak", pid)), 0);
     for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
-        std::error_code ec;
-        file.existed = fs::exists(file.target, ec);
+        file.backup = SiblingName(file.target, ".vlbak", pid);
+        const int code = KeepBackup(file.folder, file.target, Leaf(file.backup));
+        file.existed = code != ENOENT; // no file yet: nothing to keep, and a failure removes the new one
         if (!file.existed)
-            continue;
-        file.backup = SiblingName(file.target, ".vlbak");
-        if (int code = KeepBackup(file.target, file.backup)) {
+            file.backup.clear();
+        else if (code) {
             // Without a way back the set is not started: nothing has changed yet.
             if (error)
                 *error = FailureText(L"keep a copy of", file.target, code) +
@@ -312,15 +409,16 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     for (std::size_t j = 0; j < renamed; ++j) {
         File& file = mFiles[j];
         if (file.existed) {
-            if (RenameStep(AtomicFileStep::Restore, file.target, file.backup, file.target) == 0) {
+            if (RenameStep(AtomicFileStep::Restore, file.folder, file.target, Leaf(file.backup),
+                           Leaf(file.target)) == 0) {
                 file.backup.clear();
                 continue;
             }
-            left += L"\n" + Quoted(file.target) + L" is new; its earlier contents are kept in " +
+            left += L"\n" + Quoted(file.target.native()) + L" is new; its earlier contents are kept in " +
                     Quoted(file.backup) + L".";
             file.backup.clear(); // kept for the user: not removed with the leftovers
-        } else if (::unlink(file.target.c_str()) != 0) {
-            left += L"\n" + Quoted(file.target) + L" is new; there was no earlier file.";
+        } else if (::unlinkat(file.folder, Leaf(file.target), 0) != 0) {
+            left += L"\n" + Quoted(file.target.native()) + L" is new; there was no earlier file.";
         }
     }
     return left;
@@ -328,24 +426,57 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
 
 void AtomicFileSet::RemoveLeftovers(std::size_t from) {
     for (std::size_t j = from; j < mFiles.size(); ++j)
-        ::unlink(mFiles[j].temp.c_str());
+        ::unlinkat(mFiles[j].folder, Leaf(mFiles[j].temp), 0);
     for (File& file : mFiles)
         if (!file.backup.empty()) {
-            ::unlink(file.backup.c_str());
+            ::unlinkat(file.folder, Leaf(file.backup), 0);
             file.backup.clear();
         }
 }
 
+int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
+    const char* temp = Leaf(file.temp);
+    const char* target = Leaf(file.target);
+    if (!mSwap || last) // the last file needs no way back; the others were kept before
+        return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
+    // Only a regular file is swapped: anything else in its place is kept aside as in any set.
+    int code = file.regular ? InjectedFault(AtomicFileStep::Rename, file.target) : EINVAL;
+    if (!code)
+        code = InjectedFault(AtomicFileStep::Swap, file.target);
+    if (!code && ::renameat2(file.folder, temp, file.folder, target, RENAME_EXCHANGE) != 0)
+        code = errno;
+    if (!code) {
+        file.existed = true;
+        file.backup = file.temp; // now the old file
+        return 0;
+    }
+    if (code != ENOENT && code != EINVAL && code != ENOSYS && code != EOPNOTSUPP)
+        return code;
+    // Gone meanwhile, not a regular file, or a file system that cannot swap: kept aside, then renamed.
+    file.backup = SiblingName(file.target, ".vlbak", pid);
+    code = KeepBackup(file.folder, file.target, Leaf(file.backup));
+    file.existed = code != ENOENT;
+    if (!file.existed || code)
+        file.backup.clear();
+    if (code && code != ENOENT)
+        return code;
+    return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
+}
+
 bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
+    CommitFolders folders;
+    const std::string pid = std::to_string(::getpid());
     // First every temporary and every backup: nothing has changed until all of them are on disk.
-    if (!WriteTemporaries(error) || !KeepBackups(error))
+    if (!WriteTemporaries(folders, pid, error) || !KeepBackups(pid, error))
         return false;
     std::size_t renamed = 0;
     int code = 0;
-    for (; renamed < mFiles.size() && !code; ++renamed)
-        code = RenameStep(AtomicFileStep::Rename, mFiles[renamed].target, mFiles[renamed].temp,
-                          mFiles[renamed].target);
+    for (; renamed < mFiles.size() && !code; ++renamed) {
+        File& file = mFiles[renamed];
+        if (!(code = SwapOrRename(file, renamed + 1 == mFiles.size(), pid)))
+            folders.Changed(file.folder);
+    }
     if (code) {
         --renamed;
         std::wstring message = FailureText(L"write to", mFiles[renamed].target, code);
@@ -359,11 +490,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         RemoveLeftovers(renamed);
         return false;
     }
-    {
-        const FolderSyncBatch batch; // each folder of the set once
-        for (const File& file : mFiles)
-            SyncFolder(file.target.parent_path());
-    }
+    folders.SyncChanged(); // each folder of the set once
     RemoveLeftovers(mFiles.size());
     mFiles.clear();
     return true;
@@ -396,36 +523,39 @@ const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
 
 bool AtomicFileBatch::Commit() {
     ForgetFolderListings(); // the folders are about to change
-    std::vector<fs::path> temps(mFiles.size());
-    std::vector<int> open(mFiles.size(), -1);
-    std::vector<int> codes(mFiles.size(), 0);
+    CommitFolders folders;
+    const std::string pid = std::to_string(::getpid());
+    std::vector<std::string> temps(mFiles.size());
+    std::vector<int> open(mFiles.size(), -1), codes(mFiles.size(), 0), folder(mFiles.size(), -1);
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         File& file = mFiles[i];
+        if ((folder[i] = folders.Of(file.target)) < 0) {
+            codes[i] = errno;
+            continue;
+        }
         // As a set of one: a backup of its name left by a crashed run goes.
-        ::unlink(SiblingName(file.target, ".vlbak").c_str());
-        temps[i] = SiblingName(file.target, ".vltmp");
+        ::unlinkat(folder[i], Leaf(SiblingName(file.target, ".vlbak", pid)), 0);
+        temps[i] = SiblingName(file.target, ".vltmp", pid);
         const std::span<const std::uint8_t> whole(file.data, file.size);
-        codes[i] = StartTemp(temps[i], file.target, Pieces(&whole, 1), open[i]);
+        codes[i] = StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i]);
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i)
         if (open[i] >= 0)
-            codes[i] = FinishOwnFile(open[i], temps[i], codes[i]);
+            codes[i] = FinishOwnFile(open[i], folder[i], Leaf(temps[i]), codes[i]);
     bool all = true;
-    {
-        const FolderSyncBatch batch; // each folder once
-        for (std::size_t i = 0; i < mFiles.size(); ++i) {
-            File& file = mFiles[i];
-            if (!codes[i] &&
-                (codes[i] = RenameStep(AtomicFileStep::Rename, file.target, temps[i], file.target)))
-                ::unlink(temps[i].c_str());
-            file.written = codes[i] == 0;
-            file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
-            all = all && file.written;
-            if (file.written)
-                SyncFolder(file.target.parent_path());
-            std::vector<std::uint8_t>().swap(file.bytes);
-        }
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        File& file = mFiles[i];
+        if (!codes[i] && (codes[i] = RenameStep(AtomicFileStep::Rename, folder[i], file.target,
+                                                Leaf(temps[i]), Leaf(file.target))))
+            ::unlinkat(folder[i], Leaf(temps[i]), 0);
+        file.written = codes[i] == 0;
+        file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
+        all = all && file.written;
+        if (file.written)
+            folders.Changed(folder[i]);
+        std::vector<std::uint8_t>().swap(file.bytes);
     }
+    folders.SyncChanged(); // each folder once
     return all;
 }
 
@@ -439,14 +569,14 @@ FolderSyncBatch::~FolderSyncBatch() {
 }
 
 void FolderSyncBatch::Flush() {
-    std::vector<fs::path> folders;
+    std::vector<std::string> folders;
     folders.swap(tSyncBatch.folders);
-    for (const fs::path& folder : folders)
+    for (const std::string& folder : folders)
         SyncFolderNow(folder);
 }
 
 std::vector<fs::path> FindKeptBackups(const fs::path& target) {
-    const std::string prefix = SiblingName(target, ".vlbak").filename().string();
+    const std::string prefix = Leaf(SiblingName(target, ".vlbak"));
     const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
     std::error_code ec;

@@ -7,7 +7,9 @@
 // set is either all new or all old. Should even that fail, the error names every file left new and where
 // its old contents were kept.
 //
-// Temporaries and backups are created exclusively and never through a symbolic link.
+// Temporaries and backups are created exclusively and never through a symbolic link. Each folder of a
+// commit is opened once: every step looks up its names in that folder alone, and the folder's own
+// descriptor makes the renames in it durable.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +22,8 @@
 
 namespace vl {
 
+class CommitFolders;
+
 // The steps of a commit a test can make fail, to check that a save breaking off anywhere keeps the old
 // files whole or says exactly which are not.
 enum class AtomicFileStep {
@@ -28,6 +32,7 @@ enum class AtomicFileStep {
     CopyBackup, // keeping the old file aside by a copy (after a refused link)
     Rename,     // renaming a temporary over its target
     Restore,    // putting a kept file back after a failed rename
+    Swap,       // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
 };
 // Returns the system error to pretend (0: let the step run). target is the file of the set concerned.
 using AtomicFileFault = std::function<int(AtomicFileStep step, const std::filesystem::path& target)>;
@@ -45,6 +50,14 @@ public:
     void AddPiecesBorrowed(const std::filesystem::path& target,
                            std::vector<std::span<const std::uint8_t>> pieces);
     bool Empty() const { return mFiles.empty(); }
+    // Until a set has renamed all its files, it keeps the old ones: by default under a backup name (a
+    // hard link, or a copy), which a load that finds the files disagreeing after a crash can point to
+    // (FindKeptBackups). A set that swaps exchanges each temporary with its old file in one step instead,
+    // so the temporary's name holds the old file until the set is done, and no link is made or removed;
+    // a failed set still puts every file back, but a crash in the middle leaves an old file under the
+    // temporary's name, where FindKeptBackups does not look. For files no load looks for backups of.
+    // Where the file system cannot exchange files, the set keeps backups as usual.
+    void SwapOldFiles() { mSwap = true; }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
     // error names the file and the system's reason; in the one case where the old files could not be put
@@ -55,19 +68,23 @@ private:
     struct File {
         std::filesystem::path target;
         std::vector<std::uint8_t> bytes;
-        std::filesystem::path temp;
-        std::filesystem::path backup;
+        std::string temp;   // the temporary's path
+        std::string backup; // where the old file is kept, when it is
         bool existed = false;
         const std::uint8_t* data = nullptr; // what is written: bytes, or borrowed ones
         std::size_t size = 0;
         std::vector<std::span<const std::uint8_t>> pieces; // or these, when there are any
+        int folder = -1;                                   // the target's folder, open for the commit
+        bool regular = false; // the target was a regular file when its temporary was written
     };
-    bool WriteTemporaries(std::wstring* error);
-    bool KeepBackups(std::wstring* error);
+    bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    bool KeepBackups(const std::string& pid, std::wstring* error);
+    int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
     void RemoveLeftovers(std::size_t from);
 
     std::vector<File> mFiles;
+    bool mSwap = false;
 };
 
 // Files that are each committed on their own, written together: every temporary is written and its

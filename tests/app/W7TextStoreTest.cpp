@@ -179,6 +179,20 @@ TEST(W7TextStore, RepacksAtBlockBoundariesAndAfter256Strings) {
         EXPECT_EQ(entries[i].offset, expected[i].offset) << i;
         EXPECT_EQ(entries[i].further, expected[i].further) << i;
     }
+    // The index file holds the same entries (W7 Gold: 16-bit blocks).
+    fixtures::ByteBuilder index;
+    index.u16(std::uint16_t(std::size(expected)));
+    for (const E& e : expected)
+        index.u16(std::uint16_t(e.first))
+            .u16(std::uint16_t(e.offset))
+            .u8(std::uint8_t(e.further))
+            .u16(std::uint16_t(e.block));
+    Bytes header;
+    int count = 0;
+    std::wstring error;
+    ASSERT_TRUE(store.BuildMessageHeader(header, count, error)) << error;
+    EXPECT_EQ(header, index.take());
+    EXPECT_EQ(count, int(std::size(expected)));
 
     // A text ending exactly at byte 1024 starts the next one at block 1, offset 0.
     CW7TextStore exact;

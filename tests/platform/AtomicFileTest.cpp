@@ -86,12 +86,16 @@ struct FaultedSet {
         vl::SetAtomicFileFaultForTesting([faults, code](vl::AtomicFileStep step, const fs::path& target) {
             for (const auto& [s, name] : faults)
                 if (s == step && (name == "*" || target.filename() == name))
-                    return s == vl::AtomicFileStep::LinkBackup ? EPERM : code;
+                    return s == vl::AtomicFileStep::LinkBackup ? EPERM
+                           : s == vl::AtomicFileStep::Swap     ? EINVAL
+                                                               : code;
             return 0;
         });
     }
     bool Commit() {
         vl::AtomicFileSet set;
+        if (swap)
+            set.SwapOldFiles();
         set.Add(folder / "scenario.dbs", Bytes("new scenario"));
         set.Add(folder / "master.hdr", Bytes("new master"));
         set.Add(folder / "disk.hdr", Bytes("new disk"));
@@ -108,6 +112,7 @@ struct FaultedSet {
     fs::path folder;
     std::vector<std::string> before;
     std::wstring error;
+    bool swap = false;
 };
 
 } // namespace
@@ -131,22 +136,83 @@ TEST(AtomicFile, PiecesAreWrittenInOrder) {
     EXPECT_EQ(fixtures::ReadFile((folder / "whole.dat").string()), all);
 }
 
-// A set broken off at any step, with or without hard links, leaves the old files whole and nothing else.
+// A set broken off at any step, with or without hard links, swapping its files or not (or where the file
+// system cannot swap), leaves the old files whole and nothing else.
 TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
     using Step = vl::AtomicFileStep;
-    for (bool linksRefused : {false, true})
-        for (Step step : {Step::WriteTemp, Step::Rename})
-            for (const char* file : {"scenario.dbs", "master.hdr", "disk.hdr"}) {
-                FaultedSet set(std::string("atomic-fault-") + file);
-                std::vector<std::pair<Step, std::string>> faults{{step, file}};
+    enum Swapping { kKeeps, kSwaps, kCannotSwap };
+    for (Swapping swapping : {kKeeps, kSwaps, kCannotSwap})
+        for (bool linksRefused : {false, true})
+            for (Step step : {Step::WriteTemp, Step::Rename})
+                for (const char* file : {"scenario.dbs", "master.hdr", "disk.hdr"}) {
+                    FaultedSet set(std::string("atomic-fault-") + file);
+                    set.swap = swapping != kKeeps;
+                    std::vector<std::pair<Step, std::string>> faults{{step, file}};
+                    if (linksRefused)
+                        faults.push_back({Step::LinkBackup, "*"});
+                    if (swapping == kCannotSwap)
+                        faults.push_back({Step::Swap, "*"});
+                    set.Fail(faults);
+                    SCOPED_TRACE(std::string(file) + (step == Step::Rename ? " rename" : " write") +
+                                 (linksRefused ? ", no hard links" : "") +
+                                 (swapping == kSwaps        ? ", swapping"
+                                  : swapping == kCannotSwap ? ", cannot swap"
+                                                            : ""));
+                    EXPECT_FALSE(set.Commit());
+                    EXPECT_NE(set.error.find(vl::Utf8ToWide(file)), std::wstring::npos);
+                    EXPECT_TRUE(set.OldFilesWhole());
+                }
+}
+
+// Each file is replaced in its own folder, also when the set spans several, and a set broken off at its
+// last rename takes every file back, removing the one that was not there before, with or without links.
+TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
+    using Step = vl::AtomicFileStep;
+    for (bool swap : {false, true})
+        for (bool fail : {false, true})
+            for (bool linksRefused : {false, true}) {
+                SCOPED_TRACE(std::string(fail ? "broken off" : "written") +
+                             (linksRefused ? ", no links" : "") + (swap ? ", swapping" : ""));
+                const fs::path folder = fixtures::MakeTempFolder("atomic-folders");
+                fixtures::WriteText((folder / "data" / "items.dbs").string(), "old items");
+                fs::create_directories(folder / "strings");
+                const auto before =
+                    std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings"));
+                std::vector<std::pair<Step, std::string>> faults;
+                if (fail)
+                    faults.push_back({Step::Rename, "msg.hdr"});
                 if (linksRefused)
                     faults.push_back({Step::LinkBackup, "*"});
-                set.Fail(faults);
-                SCOPED_TRACE(std::string(file) + (step == Step::Rename ? " rename" : " write") +
-                             (linksRefused ? ", no hard links" : ""));
-                EXPECT_FALSE(set.Commit());
-                EXPECT_NE(set.error.find(vl::Utf8ToWide(file)), std::wstring::npos);
-                EXPECT_TRUE(set.OldFilesWhole());
+                vl::SetAtomicFileFaultForTesting([faults](Step step, const fs::path& target) {
+                    for (const auto& [s, name] : faults)
+                        if (s == step && (name == "*" || target.filename() == name))
+                            return s == Step::LinkBackup ? EPERM : EIO;
+                    return 0;
+                });
+                vl::AtomicFileSet set;
+                if (swap)
+                    set.SwapOldFiles();
+                set.Add(folder / "data" / "items.dbs", Bytes("new items"));
+                set.Add(folder / "strings" / "msg.dbs", Bytes("new texts"));
+                set.Add(folder / "data" / "msg.hdr", Bytes("new index"));
+                std::wstring error;
+                EXPECT_EQ(set.Commit(&error), !fail);
+                vl::SetAtomicFileFaultForTesting({});
+                EXPECT_EQ(fixtures::ReadFile((folder / "data" / "items.dbs").string()),
+                          Bytes(fail ? "old items" : "new items"));
+                if (fail) {
+                    EXPECT_NE(error.find(L"msg.hdr"), std::wstring::npos);
+                    EXPECT_EQ(error.find(L"no longer match"), std::wstring::npos);
+                    EXPECT_EQ(std::make_pair(FolderNames(folder / "data"), FolderNames(folder / "strings")),
+                              before);
+                } else {
+                    EXPECT_EQ(fixtures::ReadFile((folder / "strings" / "msg.dbs").string()),
+                              Bytes("new texts"));
+                    EXPECT_EQ(fixtures::ReadFile((folder / "data" / "msg.hdr").string()), Bytes("new index"));
+                    EXPECT_EQ(FolderNames(folder / "data"),
+                              (std::vector<std::string>{"items.dbs", "msg.hdr"}));
+                    EXPECT_EQ(FolderNames(folder / "strings"), std::vector<std::string>{"msg.dbs"});
+                }
             }
 }
 
@@ -169,22 +235,29 @@ TEST(AtomicFile, RefusedHardLinksFallBackToCopies) {
 
 // The last rename fails and the first file cannot be put back: the error says which file is new and
 // where its old contents are; the second file is back as it was.
+// A set that swaps keeps the old contents under the temporary's name instead.
 TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
-    FaultedSet set("atomic-rollback");
-    set.Fail({{vl::AtomicFileStep::LinkBackup, "*"},
-              {vl::AtomicFileStep::Rename, "disk.hdr"},
-              {vl::AtomicFileStep::Restore, "scenario.dbs"}});
-    EXPECT_FALSE(set.Commit());
-    EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
-    EXPECT_EQ(set.Read("master.hdr"), "old master");
-    EXPECT_FALSE(fs::exists(set.folder / "disk.hdr"));
-    const std::string backup = ".scenario.dbs.vlbak" + std::to_string(::getpid());
-    EXPECT_EQ(set.Read(backup.c_str()), "old scenario");
-    EXPECT_NE(set.error.find(L"no longer match"), std::wstring::npos);
-    EXPECT_NE(set.error.find(L"'" + vl::Utf8ToWide((set.folder / "scenario.dbs").string()) + L"' is new"),
-              std::wstring::npos);
-    EXPECT_NE(set.error.find(vl::Utf8ToWide(backup)), std::wstring::npos);
-    EXPECT_EQ(set.error.find(L"master.hdr' is new"), std::wstring::npos);
+    for (bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapping" : "keeping");
+        FaultedSet set(swap ? "atomic-rollback-swap" : "atomic-rollback");
+        set.swap = swap;
+        set.Fail({{vl::AtomicFileStep::LinkBackup, "*"},
+                  {vl::AtomicFileStep::Rename, "disk.hdr"},
+                  {vl::AtomicFileStep::Restore, "scenario.dbs"}});
+        EXPECT_FALSE(set.Commit());
+        EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
+        EXPECT_EQ(set.Read("master.hdr"), "old master");
+        EXPECT_FALSE(fs::exists(set.folder / "disk.hdr"));
+        const std::string backup =
+            (swap ? ".scenario.dbs.vltmp" : ".scenario.dbs.vlbak") + std::to_string(::getpid());
+        EXPECT_EQ(set.Read(backup.c_str()), "old scenario");
+        EXPECT_NE(set.error.find(L"no longer match"), std::wstring::npos);
+        EXPECT_NE(set.error.find(L"'" + vl::Utf8ToWide((set.folder / "scenario.dbs").string()) + L"' is new"),
+                  std::wstring::npos);
+        EXPECT_NE(set.error.find(vl::Utf8ToWide(backup)), std::wstring::npos);
+        EXPECT_EQ(set.error.find(L"master.hdr' is new"), std::wstring::npos);
+        EXPECT_EQ(FolderNames(set.folder).size(), set.before.size() + 1) << "only the kept file is left";
+    }
 }
 
 // A link planted where the commit puts its temporary is replaced, not followed.
