@@ -150,6 +150,10 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
 void CW8LevelPVL::GetTerrainGeometry(W8Model& model) const {
     model.Reset();
     BuildTerrainGeometry(model, model.materials);
+    // A face whose texture names no record takes the first material, so that no writer leaves it out.
+    for (W8MeshFace& face : model.faces)
+        if (face.material < 0 || std::size_t(face.material) >= model.materials.size())
+            face.material = 0;
     model.sourceIndex = mLevelId;
     model.sourceKind = std::int32_t(kTerrainMeshKind);
 }
