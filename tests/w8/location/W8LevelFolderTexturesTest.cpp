@@ -50,9 +50,8 @@ TEST(W8LevelFolderTextures, TexturesOfEveryLevelOfTheFolderAreKept) {
     fixtures::WriteFile((bayjin / "bayjin2.pvl").string(), LevelFile(store, L"ascension\\ascension.pvl"));
     // Terrain, object, halo and particle textures of the yard, the hall's embers, and two strays (one in
     // capitals) beside a file that is no texture.
-    WriteBitmaps(bayjin / "bitmaps",
-                 {"grass.tga", "old wall.tga", "Crate.TGA", "glow.tga", "spark.tga", "ember.tga", "stray.dds",
-                  "Other.PNG", "readme.txt"});
+    WriteBitmaps(bayjin / "bitmaps", {"grass.tga", "old wall.tga", "Crate.TGA", "glow.tga", "spark.tga",
+                                      "ember.tga", "stray.dds", "Other.PNG", "readme.txt"});
     EXPECT_EQ(Unused(store, kBayjin1), (Names{L"other.png", L"stray.dds"}));
     EXPECT_EQ(Unused(store, kBayjin2), (Names{L"other.png", L"stray.dds"}));
 
@@ -68,13 +67,15 @@ TEST(W8LevelFolderTextures, TexturesOfEveryLevelOfTheFolderAreKept) {
 TEST(W8LevelFolderTextures, OnlyTheLevelsOwnSkyCounts) {
     fixtures::FakeLocationEditor editor("SkyTextures");
     CW8GameStore& store = *editor.store;
-    WriteBitmaps(fs::path(editor.game) / "levels" / "arnika" / "bitmaps", {"sky.tga", "cloud.tga", "dusk.tga"});
+    WriteBitmaps(fs::path(editor.game) / "levels" / "arnika" / "bitmaps",
+                 {"sky.tga", "cloud.tga", "dusk.tga"});
     CW8LevelPVL& pvl = editor.model->GetPVL();
     EXPECT_EQ(FindUnusedLevelTextures(store, kCourtyard, pvl, editor.model->GetLVL()), (Names{L"dusk.tga"}));
     // The test level's shared sky names "dusk.tga", but it is not this level's.
     CW8LevelLVL shared;
     ASSERT_TRUE(shared.Load(store, kW8TestLevel, kW8ReadLooseFirst));
-    EXPECT_EQ(FindUnusedLevelTextures(store, kCourtyard, pvl, shared), (Names{L"cloud.tga", L"dusk.tga", L"sky.tga"}));
+    EXPECT_EQ(FindUnusedLevelTextures(store, kCourtyard, pvl, shared),
+              (Names{L"cloud.tga", L"dusk.tga", L"sky.tga"}));
     // A level outside the table has no folder.
     EXPECT_TRUE(FindUnusedLevelTextures(store, 999, pvl, shared).empty());
 }
@@ -91,7 +92,8 @@ TEST(W8LevelFolderTextures, TerrainGeometryHoldsEveryFaceAndReadsBackFromObj) {
     pvl.GetTerrainGeometry(model);
     EXPECT_EQ(model.faces.size(), faces);
     for (const W8MeshFace& face : model.faces)
-        EXPECT_LT(std::size_t(face.material), model.materials.size()) << "every face has a material to be written with";
+        EXPECT_LT(std::size_t(face.material), model.materials.size())
+            << "every face has a material to be written with";
     EXPECT_TRUE(model.IsConsistent());
     EXPECT_EQ(model.sourceKind, 15);
     EXPECT_EQ(model.sourceIndex, kCourtyard);
@@ -101,7 +103,8 @@ TEST(W8LevelFolderTextures, TerrainGeometryHoldsEveryFaceAndReadsBackFromObj) {
     std::wstring error;
     ASSERT_TRUE(ExportModelToObj(model, path.wstring(), &error));
     ObjModelReader reader;
-    ASSERT_TRUE(reader.ImportObj(path.wstring())) << std::string(reader.Error().begin(), reader.Error().end());
+    ASSERT_TRUE(reader.ImportObj(path.wstring()))
+        << std::string(reader.Error().begin(), reader.Error().end());
     EXPECT_EQ(reader.Geometry().faces.size(), faces);
     EXPECT_EQ(reader.DroppedFaces(), 0);
 }
