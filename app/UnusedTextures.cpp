@@ -109,7 +109,12 @@ void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& col
     const std::wstring archive = CW8GameStore::kDataArchive;
     const std::wstring folder = L"items3d\\bitmaps\\";
     const std::set<std::string> used = CollectModelTextures(*store, archive, L"items3d\\", L".itm", collect);
-    const std::vector<std::wstring> unused = FindUnusedTextureFiles(*store, archive, folder, used, readIfl);
+    OfferUnusedTextureFiles(*store, archive, folder,
+                            FindUnusedTextureFiles(*store, archive, folder, used, readIfl));
+}
+
+void OfferUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
+                             const std::vector<std::wstring>& unused) {
     if (unused.empty()) {
         vl::ShowMessageBox(LoadResString(kIdsNoUnused), vl::kMbIconInformation);
         return;
@@ -119,7 +124,7 @@ void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& col
                                   L"\n\n" + LoadResString(kIdsAskDelete);
     if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    const int deleted = DeleteTextureFiles(*store, archive, folder, unused);
+    const int deleted = DeleteTextureFiles(store, archive, folder, unused);
     vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())),
                        vl::kMbIconInformation);
 }

@@ -34,6 +34,11 @@ std::wstring JoinUnusedTextureNames(const std::vector<std::wstring>& names);
 int DeleteTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
                        const std::vector<std::wstring>& names);
 
+// The question over the unused files (or the notice that there are none) and, on Yes, their deletion and
+// the count deleted.
+void OfferUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
+                             const std::vector<std::wstring>& unused);
+
 // "Find Unused Items' Texture Files": the item models' textures, the unused files of "items3d\bitmaps\"
 // listed, and on Yes deleted.
 void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& collect,

@@ -243,3 +243,8 @@ void CW8LevelLVL::CollectSkyTextures(std::set<std::string>& names) const {
             }
         }
 }
+
+void CW8LevelLVL::CollectUsedTextures(std::set<std::string>& names) const {
+    CollectFirmamentTextures(names);
+    CollectSkyTextures(names);
+}

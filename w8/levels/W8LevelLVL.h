@@ -66,6 +66,8 @@ public:
     void ScaleFirmament(vl::Vec3 extent);
     void CollectFirmamentTextures(std::set<std::string>& names) const;
     void CollectSkyTextures(std::set<std::string>& names) const;
+    // The firmament's and the sky objects' textures.
+    void CollectUsedTextures(std::set<std::string>& names) const;
 
 protected:
     bool Parse() override;

@@ -433,6 +433,9 @@ public:
     void CollectParticleTextures(std::set<std::string>& names) const;
     // Each object's textures after its unused model materials are dropped (on a copy).
     void CollectObjectTextures(std::set<std::string>& names) const;
+    // Every texture the file names: all materials (the first included), the objects, halos and particle
+    // systems.
+    void CollectUsedTextures(std::set<std::string>& names) const;
     // Copies the named textures the location's bitmaps folder lacks from the source into it; the number of
     // files written (see CopyTextureFiles).
     int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,
@@ -444,6 +447,8 @@ public:
     // materials. materials receives the level's table (spaces in names become '_') and one extra
     // material for each distinct pairing of a face's texture with the surface of its mesh's material.
     void BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8Material>& materials) const;
+    // The same as one terrain model (kind 15) of this level, ready for the model writers.
+    void GetTerrainGeometry(W8Model& model) const;
 
 protected:
     bool Parse() override;

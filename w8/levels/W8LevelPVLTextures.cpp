@@ -7,6 +7,7 @@
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/models/ModelTextures.h"
+#include "w8/models/W8Model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,15 @@ void CW8LevelPVL::CollectObjectTextures(std::set<std::string>& names) const {
             object.CollectTextureNames(names);
         }
     }
+}
+
+void CW8LevelPVL::CollectUsedTextures(std::set<std::string>& names) const {
+    if (IsEmpty())
+        return;
+    for (const W8Material& material : mMaterials)
+        CollectMaterialTextures(material, names);
+    CollectObjectTextures(names);
+    CollectParticleTextures(names);
 }
 
 void CW8LevelPVL::FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const {
@@ -135,6 +145,17 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
     geometry.nFrameCount = 1;
     ScalePointsToEditUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
                            kTerrainMeshKind);
+}
+
+void CW8LevelPVL::GetTerrainGeometry(W8Model& model) const {
+    model.Reset();
+    BuildTerrainGeometry(model, model.materials);
+    // A face whose texture names no record takes the first material, so that no writer leaves it out.
+    for (W8MeshFace& face : model.faces)
+        if (face.material < 0 || std::size_t(face.material) >= model.materials.size())
+            face.material = 0;
+    model.sourceIndex = mLevelId;
+    model.sourceKind = std::int32_t(kTerrainMeshKind);
 }
 
 int CW8LevelPVL::CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,

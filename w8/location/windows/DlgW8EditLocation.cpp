@@ -6,8 +6,10 @@
 #include "app/OpenWindowList.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "app/UnusedTextures.h"
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
+#include "app/windows/FileDialogs.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -30,9 +32,12 @@
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
 #include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LevelFolderTextures.h"
 #include "w8/location/W8LocationEntity3D.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
+#include "w8/models/ObjModelReader.h"
+#include "w8/models/W8Model.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -58,6 +63,9 @@ const unsigned kIdsTitle = 13600;
 const unsigned kIdsMenus = 13601;
 const unsigned kIdsMenuItems = 13602;
 const unsigned kIdsSaveFailed = 13603;
+const unsigned kIdsExportTitle = 13902;
+const unsigned kIdsObjFilter = 13903;
+const unsigned kIdsExportFailed = 13904;
 const unsigned kIdsControls = 13604;
 const unsigned kIdsDimensions = 868, kIdsScaling = 980, kIdsCannotFloor = 1011;
 const unsigned kIdsNoneEntity = 394;
@@ -1316,11 +1324,10 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         separator();
         add(kCmdClearLocation);
         add(kCmdRecreateLocation);
-        // The unused-texture search and the terrain export are not part of this editor yet; a maze needs
-        // the Terrain page, which builds its walls.
-        add(kCmdFindUnusedTextures, false, false);
+        add(kCmdFindUnusedTextures);
+        // A maze needs the Terrain page, which builds its walls.
         add(kCmdCreateMaze, false, CanCreateMaze());
-        add(kCmdExportTerrain, false, false);
+        add(kCmdExportTerrain);
         break;
     default:
         break;
@@ -1413,6 +1420,56 @@ void CDlgW8EditLocation::RenameLocation() {
         return;
     data->SetW8String(index, dialog.m_strText);
     SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
+}
+
+namespace {
+
+CDlgW8EditLocation::ExportPathAsker& ExportAsker() {
+    static CDlgW8EditLocation::ExportPathAsker asker;
+    return asker;
+}
+
+} // namespace
+
+CDlgW8EditLocation::ExportPathAsker CDlgW8EditLocation::SetExportPathAsker(ExportPathAsker asker) {
+    ExportPathAsker previous = std::move(ExportAsker());
+    ExportAsker() = std::move(asker);
+    return previous;
+}
+
+void CDlgW8EditLocation::FindUnusedTextures() {
+    CW8GameStore* store = mModel->Store();
+    if (!store)
+        return;
+    std::vector<std::wstring> unused;
+    {
+        wxBusyCursor busy;
+        unused = FindUnusedLevelTextures(*store, mModel->GetLocation(), mModel->GetPVL(), mModel->GetLVL());
+    }
+    OfferUnusedTextureFiles(*store, CW8GameStore::kLevelsArchive,
+                            BuildLevelBitmapsPath(mModel->GetLocation()), unused);
+}
+
+void CDlgW8EditLocation::ExportTerrain() {
+    W8Model model;
+    {
+        wxBusyCursor busy;
+        mModel->GetPVL().GetTerrainGeometry(model);
+    }
+    const std::wstring path = ExportAsker()
+                                  ? ExportAsker()(this)
+                                  : BrowseForFileName(this, LoadResString(kIdsExportTitle),
+                                                      LoadResString(kIdsObjFilter), L"obj", L"", true, false);
+    if (path.empty())
+        return;
+    std::wstring error;
+    bool written = false;
+    {
+        wxBusyCursor busy;
+        written = ExportModelToObj(model, path, &error);
+    }
+    if (!written)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
 }
 
 bool CDlgW8EditLocation::CanCreateMaze() const {
@@ -1628,6 +1685,12 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         SetModified(true);
         return true;
     }
+    case kCmdFindUnusedTextures:
+        FindUnusedTextures();
+        return true;
+    case kCmdExportTerrain:
+        ExportTerrain();
+        return true;
     case kCmdCreateMaze:
         if (CanCreateMaze())
             CreateMaze();

@@ -119,6 +119,11 @@ public:
 
     // The window that shows a level, when one does (one window per location: two would save over each
     // other's files).
+    // The save prompt of Export Terrain (an empty path cancels); tests put their own in place of the file
+    // dialog. Returns the previous one.
+    using ExportPathAsker = std::function<std::wstring(wxWindow* owner)>;
+    static ExportPathAsker SetExportPathAsker(ExportPathAsker asker);
+
     static CDlgW8EditLocation* FindWindowOfLocation(int level, const CDlgW8EditLocation* except = nullptr);
     W8LocationEditorModel& Model() { return *mModel; }
     CRenderWindow* GetRenderWindow() const { return mRender; }
@@ -220,6 +225,8 @@ private:
     void GoToCoordinates();
     bool CanCreateMaze() const;
     void CreateMaze();
+    void FindUnusedTextures();
+    void ExportTerrain();
     // One entity's 3D item built again in its place (when its layer is built).
     void RebuildEntity3D(int kind, std::int32_t index);
     void RunBuildCommand(int id);

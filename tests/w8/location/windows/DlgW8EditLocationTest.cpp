@@ -166,6 +166,59 @@ TEST_F(LocationEditorWindow, ClearLocationAsksForTheKindsAndKeepsOneWayPointMesh
     EXPECT_EQ(window->Model().Log().back().text, L"Clearing Location data is finished.");
 }
 
+TEST_F(LocationEditorWindow, ToolsFindUnusedTexturesAndExportTheTerrain) {
+    Open(0);
+    for (int id : {CDlgW8EditLocation::kCmdFindUnusedTextures, CDlgW8EditLocation::kCmdExportTerrain}) {
+        bool enabled = false;
+        for (const CDlgW8EditLocation::MenuEntry& entry : window->BuildMenu(6))
+            enabled = enabled || (entry.id == id && entry.enabled);
+        EXPECT_TRUE(enabled) << id;
+    }
+    const fs::path bitmaps = fs::path(folder) / "levels" / "arnika" / "bitmaps";
+    for (const char* name : {"grass.tga", "sky.tga", "stray.tga", "old.dds"})
+        fixtures::WriteFile((bitmaps / name).string(), std::vector<std::uint8_t>{'x'});
+    {
+        // No keeps every file; Yes deletes the two no level of the folder uses.
+        MessageBoxScript boxes({vl::kIdNo, vl::kIdYes});
+        window->RunCommand(CDlgW8EditLocation::kCmdFindUnusedTextures);
+        EXPECT_TRUE(fs::exists(bitmaps / "stray.tga"));
+        window->RunCommand(CDlgW8EditLocation::kCmdFindUnusedTextures);
+        ASSERT_EQ(boxes.shown.size(), 3u);
+        EXPECT_NE(boxes.shown[0].text.find(L"old.dds\nstray.tga"), std::wstring::npos)
+            << vl::WideToUtf8(boxes.shown[0].text);
+        EXPECT_EQ(boxes.shown[0].text.find(L"grass.tga"), std::wstring::npos);
+        for (const char* name : {"stray.tga", "old.dds"})
+            EXPECT_FALSE(fs::exists(bitmaps / name)) << name;
+        for (const char* name : {"grass.tga", "sky.tga"})
+            EXPECT_TRUE(fs::exists(bitmaps / name)) << name;
+    }
+
+    const fs::path obj = fs::path(fixtures::MakeTempFolder("location-terrain-export")) / "yard.obj";
+    int asked = 0;
+    auto previous = CDlgW8EditLocation::SetExportPathAsker([&](wxWindow*) {
+        ++asked;
+        return asked == 1 ? std::wstring() : obj.wstring();
+    });
+    MessageBoxScript boxes;
+    window->RunCommand(CDlgW8EditLocation::kCmdExportTerrain); // cancelled
+    EXPECT_FALSE(fs::exists(obj));
+    window->RunCommand(CDlgW8EditLocation::kCmdExportTerrain);
+    CDlgW8EditLocation::SetExportPathAsker(previous);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(boxes.shown.empty());
+    const std::vector<std::uint8_t> text = fixtures::ReadFile(obj.string());
+    std::size_t faces = 0;
+    for (std::int32_t i = 0; i < window->Model().GetPVL().GetMeshCount(); ++i)
+        faces += std::size_t(window->Model().GetPVL().GetTerrainMesh(i)->FaceCount());
+    const std::string written(text.begin(), text.end());
+    std::size_t lines = 0;
+    for (std::size_t at = written.find("\nf "); at != std::string::npos; at = written.find("\nf ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, faces);
+    EXPECT_FALSE(window->Model().IsModified()) << "neither command changes the location";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-tools") << "\n";
+}
+
 TEST_F(LocationEditorWindow, OneWindowPerLocation) {
     Open(0);
     RunW8LocationEditorModal(0, nullptr, -1, -1); // brings the open window forward and returns
