@@ -196,6 +196,8 @@ public:
 
     // ---- physical points ----
     std::int32_t FindPhysPoint(vl::Vec3 position) const;
+    // Every point at the position (points of a file may share a place), ascending.
+    void FindPhysPoints(vl::Vec3 position, std::vector<std::int32_t>& out) const;
     std::int32_t AddPhysPoint(vl::Vec3 position, bool reuse);
     void SetPhysPoint(std::int32_t i, vl::Vec3 position);
     void ReservePendingPoints(std::int32_t n);

@@ -647,6 +647,14 @@ std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
     return -1;
 }
 
+void CW8LevelOCT::FindPhysPoints(vl::Vec3 position, std::vector<std::int32_t>& out) const {
+    out.clear();
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    for (std::size_t i = 0; i < mPoints.size(); ++i)
+        if (vl::Vec3Length(mPoints[i] - position) < tolerance)
+            out.push_back(std::int32_t(i));
+}
+
 std::int32_t CW8LevelOCT::AddPhysPoint(vl::Vec3 position, bool reuse) {
     if (reuse)
         if (const std::int32_t found = FindPhysPoint(position); found >= 0)

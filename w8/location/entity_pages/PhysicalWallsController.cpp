@@ -802,10 +802,14 @@ int PhysicalWallsController::DeleteFacesOfMeshFaces(const std::vector<std::array
 bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3>& before,
                                                       const std::vector<vl::Vec3>& after) {
     CW8LevelOCT& oct = Oct();
+    // Every point at a vertex's old place moves, also points that share the place.
     std::vector<std::pair<std::int32_t, vl::Vec3>> moves;
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-        if (const std::int32_t p = oct.FindPhysPoint(before[i]); p >= 0)
+    std::vector<std::int32_t> found;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        oct.FindPhysPoints(before[i], found);
+        for (std::int32_t p : found)
             moves.emplace_back(p, after[i]);
+    }
     if (moves.empty())
         return false;
     BeginStep(kOpShift);

@@ -341,10 +341,13 @@ TEST(PhysicalWallsController, PhysicalFacesFollowTheTerrain) {
     EXPECT_EQ(w.CornersOf(added[0])[0], w.CornersOf(added[1])[0]);
     w.ExpectSound();
 
-    // The terrain vertex at (500, 9000, 500) moves up: both faces follow as one step.
+    // The terrain vertex at (500, 9000, 500) moves up: both faces follow as one step, and so does a
+    // second point of the file at the same place.
+    const std::int32_t twin = w.Oct().AddPhysPoint({500, 9000, 500}, false);
     const auto beforeMove = w.editor.Files();
     ASSERT_TRUE(w.page.FollowMovedMeshVertices({{500, 9000, 500}, {7, 7, 7}}, {{500, 9100, 500}, {8, 8, 8}}));
     EXPECT_EQ(w.Point(w.CornersOf(added[0])[1]).y, 9100);
+    EXPECT_EQ(w.Point(twin).y, 9100);
     EXPECT_NE(w.Face(added[0]).F32(PF::kPlane, 1), 1.0f) << "the plane was recomputed";
     EXPECT_FALSE(w.page.FollowMovedMeshVertices({{7, 7, 7}}, {{8, 8, 8}}));
     ASSERT_TRUE(w.Replay(true));
