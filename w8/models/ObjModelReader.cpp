@@ -1,9 +1,11 @@
 #include "w8/models/ObjModelReader.h"
 
+#include "app/StringTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "platform/MessageBox.h"
 #include "w8/models/ModelTextures.h"
 
 #include <algorithm>
@@ -528,6 +530,13 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
         }
     }
     return true;
+}
+
+void OfferExportTexCoordMirror(W8Model& model) {
+    constexpr unsigned kIdsMirrorV = 607;
+    if (vl::ShowMessageBox(LoadResString(kIdsMirrorV), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
+        vl::kIdYes)
+        model.MirrorTexCoords({}, false);
 }
 
 bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error) {

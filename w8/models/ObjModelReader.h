@@ -72,3 +72,6 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
                    std::wstring* error = nullptr);
 // Every file of the model: one, or frame -1 to frameCount - 1 for an animated model.
 bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error = nullptr);
+// Before an export: asks whether to mirror the v texture coordinates; Yes mirrors v of every face of the
+// model, which keeps the change.
+void OfferExportTexCoordMirror(W8Model& model);

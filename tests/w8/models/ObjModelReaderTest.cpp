@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@ W8Model Read(const std::string& obj, const std::wstring& folder = L"") {
 }
 
 const char* kQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\r\nvt 0.1 0.2\nvt 0.3 0.4\nvt 0.5 0.6\n";
-
-} // namespace
 
 TEST(ObjModelReader, FacesReverseTheirWinding) {
     W8Model m = Read(std::string(kQuad) + "f 1/1/1 2/2/2 3/3/3\n");
@@ -158,3 +157,21 @@ TEST(ObjModelReader, AnimatedExportWritesOneFilePerFrame) {
     EXPECT_NE(std::string(last.begin(), last.end()).find("v 3.000000 0.000000 0.000000"), std::string::npos);
     EXPECT_FALSE(WriteObjFiles(m, L"noextension", 0, &error));
 }
+
+TEST(ObjExport, TheMirrorQuestionFlipsVOnlyOnYes) {
+    for (const auto& [answer, expectedV] :
+         {std::pair{vl::kIdYes, -0.25f}, std::pair{vl::kIdNo, 0.25f}, std::pair{vl::kIdCancel, 0.25f}}) {
+        W8Model m;
+        W8MeshFace face;
+        face.uv[0] = {0.5f, 0.25f};
+        m.faces.push_back(face);
+        const vl::MessageBoxHandler previous = vl::SetMessageBoxHandler(
+            [answer](const std::wstring&, const std::wstring&, unsigned) { return answer; });
+        OfferExportTexCoordMirror(m);
+        vl::SetMessageBoxHandler(previous);
+        EXPECT_EQ(m.faces[0].uv[0].y, expectedV) << answer;
+        EXPECT_EQ(m.faces[0].uv[0].x, 0.5f) << "u stays";
+    }
+}
+
+} // namespace

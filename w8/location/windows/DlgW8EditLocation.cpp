@@ -1456,6 +1456,7 @@ void CDlgW8EditLocation::ExportTerrain() {
         wxBusyCursor busy;
         mModel->GetPVL().GetTerrainGeometry(model);
     }
+    OfferExportTexCoordMirror(model);
     const std::wstring path = ExportAsker()
                                   ? ExportAsker()(this)
                                   : BrowseForFileName(this, LoadResString(kIdsExportTitle),

@@ -279,6 +279,7 @@ void CDlgW8ModifyLocationObject::Export() {
         return;
     model.sourceIndex = mLevel;
     model.sourceKind = std::int32_t(mObject->GetKind());
+    OfferExportTexCoordMirror(model);
     const std::wstring path = BrowseForFileName(this, LoadResString(kIdsExportTitle),
                                                 LoadResString(kIdsObjFilter), L"obj", L"", true, false);
     if (path.empty())

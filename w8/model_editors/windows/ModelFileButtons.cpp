@@ -66,8 +66,9 @@ void ModelFileButtons::Cancel() {
     mDialog.EndDialog(vl::kIdcCancel);
 }
 
-void ExportModelGeometry(wxWindow* owner, const W8Model& geometry,
+void ExportModelGeometry(wxWindow* owner, W8Model geometry,
                          const std::function<std::wstring(wxWindow*)>& askPath) {
+    OfferExportTexCoordMirror(geometry);
     const std::wstring path = askPath(owner);
     if (path.empty())
         return;

@@ -41,7 +41,7 @@ private:
 };
 
 // "E&xport": the geometry as an OBJ file at the path askPath gives (nothing when empty); a failure says why.
-void ExportModelGeometry(wxWindow* owner, const W8Model& geometry,
+void ExportModelGeometry(wxWindow* owner, W8Model geometry,
                          const std::function<std::wstring(wxWindow*)>& askPath);
 // "Failed to load Model!" with the reader's reason below it.
 void ReportModelLoadFailure(const std::wstring& reason);

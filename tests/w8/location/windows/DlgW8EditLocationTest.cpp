@@ -205,7 +205,8 @@ TEST_F(LocationEditorWindow, ToolsFindUnusedTexturesAndExportTheTerrain) {
     window->RunCommand(CDlgW8EditLocation::kCmdExportTerrain);
     CDlgW8EditLocation::SetExportPathAsker(previous);
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.shown.size(), 2u) << "each export first asks whether to mirror v";
+    EXPECT_NE(boxes.shown[0].text.find(L"mirror V"), std::wstring::npos);
     const std::vector<std::uint8_t> text = fixtures::ReadFile(obj.string());
     std::size_t faces = 0;
     for (std::int32_t i = 0; i < window->Model().GetPVL().GetMeshCount(); ++i)
