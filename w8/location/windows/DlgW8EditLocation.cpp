@@ -837,7 +837,8 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     case 15: {
         CW8LevelPVL& pvl = mModel->GetPVL();
         mRender->ClearLayer(pvl.GetMeshCount(), 15);
-        SetLevelTextureSource();
+        mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(),
+                                nullptr);
         for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
             W8LevelMesh copy = *pvl.GetTerrainMesh(i);
             W8RenderMesh render;

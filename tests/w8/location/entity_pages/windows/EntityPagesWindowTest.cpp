@@ -187,9 +187,17 @@ TEST_F(EntityPagesWindow, TheThreeDViewShowsTheObjectsHalosAndTriggersWhereTheyS
         EXPECT_LE(vl::Vec3Length(item.center - at), item.radius + 1e-3f);
         EXPECT_GT(vl::Vec3Length(at), item.radius) << "the demo's objects stand away from the origin";
     }
-    SelectRow(page->GetList(), 0);
-    window->RunCommand(CDlgW8EditLocation::kCmdGoToSelected);
+    {
+        const W83DRenderItem& door = (*render->GetLayerItems(17))[0];
+        const W83DRenderItem& crate = (*render->GetLayerItems(17))[1];
+        const vl::Vec3 middle = (door.center + crate.center) * 0.5f;
+        render->LookAtPoint(middle.x, middle.y, middle.z,
+                            vl::Vec3Length(door.center - crate.center) * 0.5f +
+                                std::max(door.radius, crate.radius));
+        window->Redraw3D();
+    }
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-3d-objects") << "\n";
+    SelectRow(page->GetList(), 0);
 
     // The door moved from its page moves its item; a later rebuild puts it at the same place.
     const vl::Vec3 before = (*render->GetLayerItems(17))[0].position;
