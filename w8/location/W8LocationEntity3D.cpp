@@ -9,6 +9,8 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8Transform.h"
+#include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -23,6 +25,7 @@
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +37,9 @@ enum : int {
     kLightKind = 19,
     kCameraKind = 22,
     kCubeKind = 23,
+    kMongenKind = 13,
+    kNamedPointKind = 14,
+    kParticleKind = 20,
     kHaloKind = 16,
     kObjectKind = 17,
     kTriggerKind = 21,
@@ -282,18 +288,58 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     return true;
 }
 
+// Monster generators, named points and particle systems: the proxy model of their kind where they stand.
+bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
+    vl::Vec3 position;
+    switch (kind) {
+    case kMongenKind: {
+        const CW8LevelSTS& sts = editor.GetSTS();
+        if (index < 0 || index >= sts.MongenCount())
+            return false;
+        position = sts.GetVec3(sts.MongenOffset(index), W8StsMongenLayout::kPosition);
+        break;
+    }
+    case kNamedPointKind: {
+        const CW8LevelPVL::NamedPointRecord* point = editor.GetPVL().GetNamedPosPoint(index);
+        if (!point || index >= std::int32_t(editor.GetPVL().NamedPoints().size()))
+            return false;
+        position = w8rec::LoadPlacement(point->data() + W8PvlNamedPointLayout::kPlacement.offset).vPos;
+        break;
+    }
+    default: {
+        const CW8LevelPVL& pvl = editor.GetPVL();
+        const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(index);
+        if (!record || index >= pvl.GetVisibleParticleCount())
+            return false;
+        position = w8rec::LoadVec3(record->data() + W8ParticleSystemLayout::kShift.offset);
+        break;
+    }
+    }
+    position = EditUnits(position, kind);
+    return BuildProxyMesh(kind, GetEntityModelScale(kind), position, out.mesh, out.materials) ||
+           BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                          out.materials);
+}
+
 } // namespace
 
 bool IsLocationEntity3DKind(int kind) {
-    return kind == kItemKind || kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind ||
-           kind == kLightKind || kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind ||
-           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind;
+    return kind == kItemKind || kind == kMongenKind || kind == kNamedPointKind || kind == kParticleKind ||
+           kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind || kind == kLightKind ||
+           kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind || kind == kFirmamentKind ||
+           kind == kSkyObjectKind || kind == kCelestialBodyKind;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
     switch (kind) {
     case kItemKind:
         return editor.GetSTS().ItemCount();
+    case kMongenKind:
+        return std::max(editor.GetSTS().MongenCount(), 0);
+    case kNamedPointKind:
+        return std::int32_t(editor.GetPVL().NamedPoints().size());
+    case kParticleKind:
+        return std::max(editor.GetPVL().GetVisibleParticleCount(), 0);
     case kHaloKind:
     case kObjectKind:
         return std::max(editor.GetPVL().GetObjectCount(kind), 0);
@@ -324,6 +370,10 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
     switch (kind) {
     case kItemKind:
         return BuildItem(editor, index, out);
+    case kMongenKind:
+    case kNamedPointKind:
+    case kParticleKind:
+        return BuildProxyEntity(editor, kind, index, out);
     case kHaloKind:
     case kObjectKind:
         return BuildObject(editor, kind, index, out, animate);

@@ -163,11 +163,15 @@ TEST_F(EntityPagesWindow, TheThreeDViewShowsTheObjectsHalosAndTriggersWhereTheyS
     window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
     CRenderWindow* render = window->GetRenderWindow();
     ASSERT_NE(render, nullptr);
-    // The door and the crate, the glow halo (not the dummy halo behind it), and the three triggers.
+    // The door and the crate, the glow halo, the three triggers; a proxy for every monster generator,
+    // named point and particle system.
     const std::pair<int, std::size_t> layers[] = {
         {17, 2},
         {16, 1},
         {21, 3},
+        {13, std::size_t(window->GetSTS().MongenCount())},
+        {14, window->GetPVL().NamedPoints().size()},
+        {20, std::size_t(window->GetPVL().GetVisibleParticleCount())},
     };
     for (const auto& [kind, count] : layers) {
         SCOPED_TRACE(kind);
