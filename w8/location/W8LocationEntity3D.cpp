@@ -16,6 +16,7 @@
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
 #include "w8/levels/W8LocationLight.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -288,7 +289,8 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     return true;
 }
 
-// Monster generators, named points and particle systems: the proxy model of their kind where they stand.
+// Monster generators, named points, way points and particle systems: the proxy model of their kind where they
+// stand.
 bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
     vl::Vec3 position;
     switch (kind) {
@@ -306,6 +308,11 @@ bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8E
         position = w8rec::LoadPlacement(point->data() + W8PvlNamedPointLayout::kPlacement.offset).vPos;
         break;
     }
+    case kWayPointKind:
+        if (index < 0 || index >= editor.GetWPT().WayPointCount())
+            return false;
+        position = editor.GetWPT().GetWayPoint(index).pos;
+        break;
     default: {
         const CW8LevelPVL& pvl = editor.GetPVL();
         const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(index);
@@ -325,9 +332,9 @@ bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8E
 
 bool IsLocationEntity3DKind(int kind) {
     return kind == kItemKind || kind == kMongenKind || kind == kNamedPointKind || kind == kParticleKind ||
-           kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind || kind == kLightKind ||
-           kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind || kind == kFirmamentKind ||
-           kind == kSkyObjectKind || kind == kCelestialBodyKind;
+           kind == kWayPointKind || kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind ||
+           kind == kLightKind || kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind ||
+           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
@@ -340,6 +347,8 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
         return std::int32_t(editor.GetPVL().NamedPoints().size());
     case kParticleKind:
         return std::max(editor.GetPVL().GetVisibleParticleCount(), 0);
+    case kWayPointKind:
+        return std::max(editor.GetWPT().WayPointCount(), 0);
     case kHaloKind:
     case kObjectKind:
         return std::max(editor.GetPVL().GetObjectCount(kind), 0);
@@ -373,6 +382,7 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
     case kMongenKind:
     case kNamedPointKind:
     case kParticleKind:
+    case kWayPointKind:
         return BuildProxyEntity(editor, kind, index, out);
     case kHaloKind:
     case kObjectKind:

@@ -10,6 +10,7 @@
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
@@ -164,7 +165,7 @@ TEST_F(EntityPagesWindow, TheThreeDViewShowsTheObjectsHalosAndTriggersWhereTheyS
     CRenderWindow* render = window->GetRenderWindow();
     ASSERT_NE(render, nullptr);
     // The door and the crate, the glow halo, the three triggers; a proxy for every monster generator,
-    // named point and particle system.
+    // named point, particle system and way point.
     const std::pair<int, std::size_t> layers[] = {
         {17, 2},
         {16, 1},
@@ -172,6 +173,7 @@ TEST_F(EntityPagesWindow, TheThreeDViewShowsTheObjectsHalosAndTriggersWhereTheyS
         {13, std::size_t(window->GetSTS().MongenCount())},
         {14, window->GetPVL().NamedPoints().size()},
         {20, std::size_t(window->GetPVL().GetVisibleParticleCount())},
+        {27, std::size_t(window->GetWPT().WayPointCount())},
     };
     for (const auto& [kind, count] : layers) {
         SCOPED_TRACE(kind);
