@@ -8,18 +8,25 @@
 #include "render/W83DMeshBuilders.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8Transform.h"
+#include "w8/levels/LevelRecordBytes.h"
+#include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
 #include "w8/levels/W8LocationLight.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/models/ModelBytes.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
+#include "w8/models/W8ModelLayouts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +38,12 @@ enum : int {
     kLightKind = 19,
     kCameraKind = 22,
     kCubeKind = 23,
+    kMongenKind = 13,
+    kNamedPointKind = 14,
+    kParticleKind = 20,
+    kHaloKind = 16,
+    kObjectKind = 17,
+    kTriggerKind = 21,
     kWayPointKind = 27,
     kAutomapKind = 32,
     kFirmamentKind = 24,
@@ -203,18 +216,144 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
     return true;
 }
 
+// A dynamic object or halo: its model where its transforms place it (the first frame unless animated),
+// else the placeholder box at the object's position.
+bool BuildObject(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out, bool animate) {
+    const CW8LevelPVL& pvl = editor.GetPVL();
+    W8LocationObject object;
+    std::size_t size = 0;
+    if (!pvl.IsValidObjectIndex(kind, index) ||
+        !CopyObjectRecord(kind == kHaloKind ? pvl.Halos() : pvl.Objects(), index, object, size))
+        return false;
+    const vl::Vec3 position = object.GetEditPosition();
+    W8Model model;
+    // Halos always show their first frame.
+    const std::int32_t frame = animate && kind == kObjectKind ? -1 : 0;
+    if (object.Model().ToGeometry(model) && MeshFromModel(out.mesh, model, frame) &&
+        out.mesh.FaceCount() > 0) {
+        out.mesh.ComputeBounds();
+        out.mesh.position = position;
+        out.materials = model.materials;
+        return true;
+    }
+    out.mesh.Clear();
+    return BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                          out.materials);
+}
+
+// A trigger's proxy at its position; when selected also its shape (sphere, plane or box) in glass.
+bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, bool selected) {
+    std::size_t size = 0;
+    const std::uint8_t* record = editor.GetPVL().GetTrigger(index, &size);
+    W8LocationTrigger trigger;
+    if (!record || trigger.ParseCopy(record, size) == 0)
+        return false;
+    const vl::Vec3 position = EditUnits(trigger.GetPosition(), kTriggerKind);
+    const int proxy = trigger.GetEntityKind();
+    if (!BuildProxyMesh(proxy, GetEntityModelScale(proxy), position, out.mesh, out.materials) &&
+        !BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                        out.materials))
+        return false;
+    const int shape = trigger.GetShapeType();
+    if (!selected || shape == kTriggerNoShape)
+        return true;
+    W8Material glass = GlassMaterial(1.0f, 1.0f, 1.0f, 0.3f);
+    glass.SetInt(W8MaterialLayout::kFlags, glass.GetInt(W8MaterialLayout::kFlags) | kSphereMaterialFlag);
+    out.materials.push_back(glass);
+    const std::int32_t material = std::int32_t(out.materials.size()) - 1;
+    switch (shape) {
+    case kTriggerPlane: {
+        std::array<vl::Vec3, 4> c;
+        // A flat hexahedron: its front and back faces are the quad seen from either side.
+        if (trigger.GetPlane(c, kTriggerKind))
+            BuildHexahedronMesh(out.mesh, {c[0], c[1], c[3], c[2], c[0], c[1], c[3], c[2]}, material, false);
+        break;
+    }
+    case kTriggerSoundBox: {
+        namespace T = W8TriggerLayout;
+        const W8Box box{trigger.GetVec3(T::kSndBoxMin), trigger.GetVec3(T::kSndBoxMax)};
+        const W8Transform place = w8model::LoadTransform(trigger.Data() + T::kSndRotation.offset);
+        BuildBoxMesh(out.mesh, std::span<const W8Box>(&box, 1), &place, kApplyRotation | kApplyShift,
+                     material, false);
+        break;
+    }
+    default: {
+        const float radius = EditUnits({trigger.GetRadius(), 0, 0}, kTriggerKind).x;
+        const std::int32_t steps = std::clamp(std::int32_t(trigger.GetRadius()), 10, 100);
+        BuildSphereMesh(out.mesh, position, radius, material, steps, steps, false);
+        break;
+    }
+    }
+    out.mesh.ComputeBounds();
+    out.mesh.position = position;
+    return true;
+}
+
+// Monster generators, named points, way points and particle systems: the proxy model of their kind where they
+// stand.
+bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
+    vl::Vec3 position;
+    switch (kind) {
+    case kMongenKind: {
+        const CW8LevelSTS& sts = editor.GetSTS();
+        if (index < 0 || index >= sts.MongenCount())
+            return false;
+        position = sts.GetVec3(sts.MongenOffset(index), W8StsMongenLayout::kPosition);
+        break;
+    }
+    case kNamedPointKind: {
+        const CW8LevelPVL::NamedPointRecord* point = editor.GetPVL().GetNamedPosPoint(index);
+        if (!point || index >= std::int32_t(editor.GetPVL().NamedPoints().size()))
+            return false;
+        position = w8rec::LoadPlacement(point->data() + W8PvlNamedPointLayout::kPlacement.offset).vPos;
+        break;
+    }
+    case kWayPointKind:
+        if (index < 0 || index >= editor.GetWPT().WayPointCount())
+            return false;
+        position = editor.GetWPT().GetWayPoint(index).pos;
+        break;
+    default: {
+        const CW8LevelPVL& pvl = editor.GetPVL();
+        const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(index);
+        if (!record || index >= pvl.GetVisibleParticleCount())
+            return false;
+        position = w8rec::LoadVec3(record->data() + W8ParticleSystemLayout::kShift.offset);
+        break;
+    }
+    }
+    position = EditUnits(position, kind);
+    return BuildProxyMesh(kind, GetEntityModelScale(kind), position, out.mesh, out.materials) ||
+           BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                          out.materials);
+}
+
 } // namespace
 
 bool IsLocationEntity3DKind(int kind) {
-    return kind == kItemKind || kind == kLightKind || kind == kCameraKind || kind == kCubeKind ||
-           kind == kAutomapKind || kind == kFirmamentKind || kind == kSkyObjectKind ||
-           kind == kCelestialBodyKind;
+    return kind == kItemKind || kind == kMongenKind || kind == kNamedPointKind || kind == kParticleKind ||
+           kind == kWayPointKind || kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind ||
+           kind == kLightKind || kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind ||
+           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
     switch (kind) {
     case kItemKind:
         return editor.GetSTS().ItemCount();
+    case kMongenKind:
+        return std::max(editor.GetSTS().MongenCount(), 0);
+    case kNamedPointKind:
+        return std::int32_t(editor.GetPVL().NamedPoints().size());
+    case kParticleKind:
+        return std::max(editor.GetPVL().GetVisibleParticleCount(), 0);
+    case kWayPointKind:
+        return std::max(editor.GetWPT().WayPointCount(), 0);
+    case kHaloKind:
+    case kObjectKind:
+        return std::max(editor.GetPVL().GetObjectCount(kind), 0);
+    case kTriggerKind:
+        return std::int32_t(editor.GetPVL().Triggers().offsets.size());
     case kLightKind:
         return std::int32_t(editor.GetPVL().Lights().size());
     case kCameraKind:
@@ -234,12 +373,22 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
 }
 
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
-                           bool selected) {
+                           bool selected, bool animate) {
     out.mesh.Clear();
     out.materials.clear();
     switch (kind) {
     case kItemKind:
         return BuildItem(editor, index, out);
+    case kMongenKind:
+    case kNamedPointKind:
+    case kParticleKind:
+    case kWayPointKind:
+        return BuildProxyEntity(editor, kind, index, out);
+    case kHaloKind:
+    case kObjectKind:
+        return BuildObject(editor, kind, index, out, animate);
+    case kTriggerKind:
+        return BuildTrigger(editor, index, out, selected);
     case kLightKind:
         return BuildLight(editor, index, out, selected);
     case kCameraKind:

@@ -1,7 +1,9 @@
 #pragma once
 // The 3D items the location editor shows for the entities of its pages: item entries (the item's model),
 // lights (their proxy; the sun's is the way-point model; the lit sphere around the selected one), camera
-// routes (an arrow at every point, 22 faces a point), cubes (their box) and automap layers (a translucent
+// routes (an arrow at every point, 22 faces a point), dynamic objects and halos (their model in place),
+// triggers (their proxy; the shape of the selected one), monster generators, named points, way points
+// and particle systems (the proxy of their kind), cubes (their box) and automap layers (a translucent
 // plane through the world box at the layer's height) and the sky (the firmament, sky objects and celestial
 // bodies of the sky file). Positions are in edit units, the mesh's position the entity's.
 
@@ -18,11 +20,12 @@ struct W8Entity3D {
     std::vector<W8Material> materials;
 };
 
-// The kinds built here: 1, 19, 22, 23, 24, 25, 26 and 32.
+// The kinds built here: 1, 13, 14, 16, 17, 19, 20, 21, 27, 22, 23, 24, 25, 26 and 32.
 bool IsLocationEntity3DKind(int kind);
 // The number of entities of such a kind in the editor's files (0 for other kinds).
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // One entity's item; false (nothing to show) for an index or kind without one. A selected light also
-// shows the sphere it lights.
+// shows the sphere it lights, a selected trigger its shape. Dynamic objects show their first frame, or
+// every frame when animated; an object without faces shows the placeholder box.
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
-                           bool selected = false);
+                           bool selected = false, bool animate = false);

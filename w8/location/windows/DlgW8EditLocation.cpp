@@ -562,6 +562,7 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
     SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
     mSphereLight = -1;
+    mShapeTrigger = -1;
     mGeneral->SetReload();
     mGeneral->UpdateContents();
     for (W8LocationPageParts& page : mPages)
@@ -659,13 +660,16 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
         mRender->SetSelection({0}, kind, indices);
     else if (mRender)
         mRender->SetSelection(indices, kind, {});
-    // A single selected light shows the sphere it lights.
-    const std::int32_t light = kind == kLightKind && indices.size() == 1 ? indices.front() : -1;
-    if (light != mSphereLight) {
-        const std::int32_t previous = mSphereLight;
-        mSphereLight = light;
-        for (std::int32_t index : {previous, light})
-            RebuildEntity3D(kLightKind, index);
+    // A single selected light shows the sphere it lights, a single selected trigger its shape.
+    for (auto [shapeKind, shown] :
+         {std::pair{kLightKind, &mSphereLight}, std::pair{kTriggerKind, &mShapeTrigger}}) {
+        const std::int32_t now = kind == shapeKind && indices.size() == 1 ? indices.front() : -1;
+        if (now == *shown)
+            continue;
+        const std::int32_t previous = *shown;
+        *shown = now;
+        for (std::int32_t index : {previous, now})
+            RebuildEntity3D(shapeKind, index);
     }
     UpdateTransformControls();
     UpdateGizmo(kind);
@@ -724,10 +728,25 @@ void CDlgW8EditLocation::UpdateGizmo(int kind) {
 void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
     if (!mRender || index < 0 || !IsLayerBuilt(kind) || index >= GetLocationEntity3DCount(*this, kind))
         return;
+    if (kind == kHaloKind || kind == kObjectKind)
+        SetLevelTextureSource();
     W8Entity3D item;
-    if (!BuildLocationEntity3D(*this, kind, index, item, kind == kLightKind && index == mSphereLight))
+    if (!BuildEntityItem(kind, index, item))
         item = W8Entity3D();
     mRender->SetItemMesh(item.mesh, item.materials, kind, index);
+}
+
+bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item) {
+    const bool selected =
+        (kind == kLightKind && index == mSphereLight) || (kind == kTriggerKind && index == mShapeTrigger);
+    const bool animate = (mModel->Settings().options & W8LocationEditorSettings::kAnimation) != 0;
+    return BuildLocationEntity3D(*this, kind, index, item, selected, animate);
+}
+
+void CDlgW8EditLocation::SetLevelTextureSource() {
+    const CW8LevelPVL& pvl = mModel->GetPVL();
+    const std::wstring folder = BuildLevelBitmapsPath(mModel->GetLocation());
+    mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(), &folder);
 }
 
 void CDlgW8EditLocation::SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
@@ -955,6 +974,8 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     }
     default:
         if (IsLocationEntity3DKind(kind)) {
+            if (kind == kHaloKind || kind == kObjectKind)
+                SetLevelTextureSource();
             BuildEntityLayer(kind);
             break;
         }
@@ -969,7 +990,7 @@ void CDlgW8EditLocation::BuildEntityLayer(int kind) {
     mRender->ClearLayer(count, kind);
     W8Entity3D item;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!BuildLocationEntity3D(*this, kind, i, item, kind == kLightKind && i == mSphereLight))
+        if (!BuildEntityItem(kind, i, item))
             item = W8Entity3D();
         mRender->SetItemMesh(item.mesh, item.materials, kind, i);
     }

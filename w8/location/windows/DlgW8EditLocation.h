@@ -25,6 +25,7 @@ class wxStaticBoxSizer;
 class wxTimer;
 class wxTimerEvent;
 class wxToolBar;
+struct W8Entity3D;
 
 class CDlgW8EditLocation;
 
@@ -111,7 +112,10 @@ public:
     static constexpr int kTabCount = 18;
     static constexpr int kTerrainTab = 7;
     static constexpr int kTerrainKind = 15;
+    static constexpr int kHaloKind = 16;
+    static constexpr int kObjectKind = 17;
     static constexpr int kLightKind = 19;
+    static constexpr int kTriggerKind = 21;
 
     // A window of the main window (modeless, location -1: the one viewed last) or of another editor.
     CDlgW8EditLocation(wxWindow* parent, int location, int tab = -1, std::int32_t entity = -1);
@@ -229,6 +233,10 @@ private:
     void ExportTerrain();
     // One entity's 3D item built again in its place (when its layer is built).
     void RebuildEntity3D(int kind, std::int32_t index);
+    // One entity's item as the view shows it now (selection, animation); false when it has none.
+    bool BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item);
+    // The location's materials and bitmaps folder as the texture source of its meshes and objects.
+    void SetLevelTextureSource();
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
@@ -275,8 +283,9 @@ private:
     wxToolBar* mOptionTools = nullptr;
     std::unique_ptr<CImageList> mEntityImages;
     std::uint32_t mStatusColour = 8;
-    // The light drawn with its sphere, or -1.
+    // The light drawn with its sphere and the trigger drawn with its shape, or -1.
     std::int32_t mSphereLight = -1;
+    std::int32_t mShapeTrigger = -1;
 };
 
 // Runs the editor modally at a location, a tab and an entity of it.

@@ -11,6 +11,7 @@
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
@@ -18,6 +19,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationItems.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
@@ -157,6 +159,72 @@ TEST_F(EntityPagesWindow, TheThreeDViewShowsTheEntitiesOfThePagesAndFollowsTheir
         page->RunCommand(CDlgW8LocationLights::kCmdDelete);
     }
     EXPECT_EQ((*render->GetLayerItems(19)).size(), window->GetPVL().Lights().size());
+}
+
+TEST_F(EntityPagesWindow, TheThreeDViewShowsTheObjectsHalosAndTriggersWhereTheyStand) {
+    Open(0, 5);
+    window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    // The door and the crate, the glow halo, the three triggers; a proxy for every monster generator,
+    // named point, particle system and way point.
+    const std::pair<int, std::size_t> layers[] = {
+        {17, 2},
+        {16, 1},
+        {21, 3},
+        {13, std::size_t(window->GetSTS().MongenCount())},
+        {14, window->GetPVL().NamedPoints().size()},
+        {20, std::size_t(window->GetPVL().GetVisibleParticleCount())},
+        {27, std::size_t(window->GetWPT().WayPointCount())},
+    };
+    for (const auto& [kind, count] : layers) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ((*render->GetLayerItems(kind)).size(), count);
+        for (const W83DRenderItem& item : *render->GetLayerItems(kind))
+            EXPECT_TRUE(item.IsDrawable());
+    }
+    // Each object's item is its model in place: about the object's position, not the origin.
+    auto* page = Shown<CDlgW8LocationObjects>();
+    ASSERT_NE(page, nullptr);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const W83DRenderItem& item = (*render->GetLayerItems(17))[std::size_t(i)];
+        const vl::Vec3 at = page->Objects().GetEntityPosition(i);
+        EXPECT_NEAR(item.position.x, at.x, 1e-3f);
+        EXPECT_NEAR(item.position.z, at.z, 1e-3f);
+        EXPECT_LE(vl::Vec3Length(item.center - at), item.radius + 1e-3f);
+        EXPECT_GT(vl::Vec3Length(at), item.radius) << "the demo's objects stand away from the origin";
+    }
+    {
+        const W83DRenderItem& door = (*render->GetLayerItems(17))[0];
+        const W83DRenderItem& crate = (*render->GetLayerItems(17))[1];
+        const vl::Vec3 middle = (door.center + crate.center) * 0.5f;
+        render->LookAtPoint(middle.x, middle.y, middle.z,
+                            vl::Vec3Length(door.center - crate.center) * 0.5f +
+                                std::max(door.radius, crate.radius));
+        window->Redraw3D();
+    }
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-3d-objects") << "\n";
+    SelectRow(page->GetList(), 0);
+
+    // The door moved from its page moves its item; a later rebuild puts it at the same place.
+    const vl::Vec3 before = (*render->GetLayerItems(17))[0].position;
+    page->Page().BeginTransform(kTransformMove);
+    page->Page().MoveSelection({3, 0, 0});
+    page->Page().EndTransform(kTransformMove);
+    EXPECT_NEAR((*render->GetLayerItems(17))[0].position.x - before.x, 3.0f, 1e-3f);
+    window->RebuildLayer(17);
+    EXPECT_NEAR((*render->GetLayerItems(17))[0].position.x - before.x, 3.0f, 1e-3f);
+
+    // A single selected trigger also shows its shape; another selection takes it away again.
+    for (std::int32_t trigger : {0, 1, 2}) {
+        SCOPED_TRACE(trigger);
+        const std::int32_t plain = (*render->GetLayerItems(21))[std::size_t(trigger)].faceCount;
+        window->SetSelectionFromPage({trigger}, 21, -1, -1);
+        EXPECT_GT((*render->GetLayerItems(21))[std::size_t(trigger)].faceCount, plain);
+        window->SetSelectionFromPage({}, 21, -1, -1);
+        EXPECT_EQ((*render->GetLayerItems(21))[std::size_t(trigger)].faceCount, plain);
+    }
 }
 
 TEST_F(EntityPagesWindow, LightsCopiedInOneLocationArePastedInTheOther) {
