@@ -341,10 +341,8 @@ void CDlgW8EditLocation::CreateControls() {
     auto edit = [this](int id, int width, long style = 0) {
         return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1), style);
     };
-    // A hidden control keeps its room: the transform panel shows and hides controls with every
-    // selection, and a panel of changing size would resize the 3D view, which then builds its scene again.
     auto row = [](wxSizer* sizer, wxWindow* w, int proportion = 0) {
-        sizer->Add(w, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 4);
+        sizer->Add(w, proportion, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
     };
 
     // The location, the menus, Undo and Redo.
@@ -405,7 +403,7 @@ void CDlgW8EditLocation::CreateControls() {
     row(positioning, button(2219, LoadResStringPart(kIdsControls, 4)));
     positioning->Add(new wxCheckBox(this, kIdcAlignMove, LoadResStringPart(kIdsControls, 5)), 0,
                      wxALIGN_CENTER_VERTICAL);
-    panel->Add(positioning, 0, wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
+    panel->Add(positioning, 0, wxRIGHT, 6);
     auto* rotation = mGroups[1] =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 6));
     row(rotation, label(LoadResStringPart(kIdsControls, 7)));
@@ -414,7 +412,7 @@ void CDlgW8EditLocation::CreateControls() {
     for (int i = 0; i < 6; ++i)
         row(rotation, button(kRotateArrows[i], kRotateLabels[i]));
     row(rotation, button(2231, L"0"));
-    panel->Add(rotation, 0, wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 6);
+    panel->Add(rotation, 0, wxRIGHT, 6);
     auto* scale = mGroups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
     std::size_t axis = 0;
     for (auto [id, text] :
@@ -426,7 +424,7 @@ void CDlgW8EditLocation::CreateControls() {
     row(scale, mRadiusLabel = label(LoadResStringPart(kIdsControls, 9)));
     row(scale, edit(kIdcRadius, 50));
     row(scale, MakeSpinButton(this, kIdcRadiusSpin));
-    panel->Add(scale, 0, wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    panel->Add(scale, 0);
 
     auto* active = new wxBoxSizer(wxHORIZONTAL);
     row(active, label(LoadResStringPart(kIdsControls, 10)));

@@ -204,15 +204,11 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
     EXPECT_EQ(sky.Share(isSun, sky.height / 2, sky.height), 0.0);
 
     // The firmament's button makes it the selection of the editor and of the view; the transform panel
-    // it shows keeps the view's size. A resize of the window then makes the view again at its new size,
-    // with the selection and the sky kept.
+    // it brings resizes the view, whose sky stays.
     const std::pair<int, int> size{view->width, view->height};
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
     fixtures::PumpEvents(100);
-    EXPECT_EQ((std::pair<int, int>{view->width, view->height}), size) << "the panel keeps its room";
-    window->SetSize(window->GetSize() + wxSize(-40, -30));
-    fixtures::PumpEvents(100);
-    EXPECT_NE((std::pair<int, int>{view->width, view->height}), size) << "the view follows the window";
+    EXPECT_NE((std::pair<int, int>{view->width, view->height}), size) << "the panel takes room from the view";
     EXPECT_EQ(window->Model().SelectedKind(), 24);
     EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0}));
     EXPECT_EQ(view->selectedLayer, 24);
