@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
+#include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 
@@ -740,51 +741,38 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
                             int(GetTextSizeLimit()));
         return false;
     }
-    // The entries go straight into the bytes, the count in front once they are all known. A new entry
-    // starts at most once per text, once per block and once per 256 strings of a text: room for that many
-    // is made first.
-    const std::size_t entrySize = gold ? 7 : 6;
-    std::size_t most = mGroups.size() + mTotal / 1024 + 1;
-    for (const W7TextGroup& group : mGroups)
-        most += std::size_t(group.count) / 256;
-    header.resize(2 + most * entrySize);
+    header.clear();
+    vl::ByteWriter w;
+    w.U16(0); // the count, once every entry is known
     std::size_t count = 0;
     int pastLastBlock = -1; // the first block past what this game's index can count
     ForEachIndexEntry([&](const W7MessageHeaderEntry& entry) {
         if (!gold && entry.block > 255 && pastLastBlock < 0)
             pastLastBlock = entry.block;
-        if (2 + (count + 1) * entrySize > header.size())
-            header.resize(header.size() * 2);
-        std::uint8_t* out = header.data() + 2 + count * entrySize;
         ++count;
-        out[0] = std::uint8_t(entry.first);
-        out[1] = std::uint8_t(entry.first >> 8);
-        out[2] = std::uint8_t(entry.offset);
-        out[3] = std::uint8_t(entry.offset >> 8);
-        out[4] = entry.further;
-        out[5] = std::uint8_t(entry.block);
+        w.U16(entry.first);
+        w.U16(entry.offset);
+        w.U8(entry.further);
         if (gold)
-            out[6] = std::uint8_t(entry.block >> 8);
+            w.U16(entry.block);
+        else
+            w.U8(std::uint8_t(entry.block));
     });
-    header.resize(2 + count * entrySize);
     if (count == 0 || mTotal == 0) {
-        header.clear();
         error = LoadResString(kIdsSaveUnexpected);
         return false;
     }
     if (count > 0xFFFF) {
-        header.clear();
         error = vl::FormatW(L"The texts need %i index entries; msg.hdr counts at most 65535", int(count));
         return false;
     }
     if (pastLastBlock >= 0) {
-        header.clear();
         error = vl::FormatW(L"The texts reach block %i; msg.hdr of this game counts at most 256 blocks",
                             pastLastBlock);
         return false;
     }
-    header[0] = std::uint8_t(count);
-    header[1] = std::uint8_t(count >> 8);
+    w.PatchU16(0, std::uint16_t(count));
+    header = w.Take();
     entryCount = int(count);
     return true;
 }

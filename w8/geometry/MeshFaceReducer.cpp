@@ -334,9 +334,7 @@ double MeshFaceReducer::PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
         x = p2;
         if (freedom == Freedom::Free && q.OptimalPoint(opt)) {
             x = {float(opt[0]), float(opt[1]), float(opt[2])};
-            // At the optimum the error is d + b . p: no need for the whole form.
-            const double v = q.q[9] + q.q[3] * opt[0] + q.q[6] * opt[1] + q.q[8] * opt[2];
-            cost = v < 0 ? -v : v;
+            cost = q.ErrorAtOptimum(opt);
         }
         double r1, r2;
         q.Evaluate2(p1, p2, r1, r2);

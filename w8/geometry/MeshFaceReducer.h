@@ -97,6 +97,11 @@ public:
             rb = Evaluate(b);
 #endif
         }
+        // The error at the form's optimum: there it is d + b . p, no need for the whole form.
+        double ErrorAtOptimum(const double p[3]) const {
+            const double v = q[9] + q[3] * p[0] + q[6] * p[1] + q[8] * p[2];
+            return v < 0 ? -v : v;
+        }
         bool OptimalPoint(double out[3]) const {
             // The symmetric block a b c / b e f / c f h solved by its cofactors.
             const double a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];

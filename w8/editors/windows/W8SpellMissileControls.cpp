@@ -78,10 +78,6 @@ void ShowChosenModel(wxWindow* dialog, CRenderWindow* render, int capacity, int 
     render->Render();
 }
 
-void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& models) {
-    ShowModelList(dialog, comboId, models.models, models.selected);
-}
-
 void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKind, bool show, int comboId,
                             const W8ScriptModels& models) {
     ShowChosenModel(dialog, render, kModelCapacity, modelKind, show, comboId, models.models,
@@ -105,7 +101,7 @@ W8ScriptModels ShowScriptAndModels(wxWindow* dialog, CGameData& data, const std:
     SetDlgItemTextStr(dialog, nameId, shown.empty() ? LoadResString(kIdsNone) : shown);
     EnableDlgItem(dialog, editTextId, !script.empty() && ConnectedServices().w8TextScriptEditor);
     W8ScriptModels models = ReadW8ScriptModels(data.GetW8Store().get(), script, kind, preferredRole);
-    ShowScriptModels(dialog, comboId, models);
+    ShowModelList(dialog, comboId, models.models, models.selected);
     return models;
 }
 

@@ -35,8 +35,7 @@ void ShowModelList(wxWindow* dialog, int comboId, const std::vector<std::string>
 // Empties the preview's layer and, when showing, shows the model selected in the list.
 void ShowChosenModel(wxWindow* dialog, CRenderWindow* render, int capacity, int layer, bool show, int comboId,
                      const std::vector<std::string>& models, const W8AnimationDescriptor& descriptor);
-// The two above for the models of a spell's or missile's script.
-void ShowScriptModels(wxWindow* dialog, int comboId, const W8ScriptModels& models);
+// The preview above for the models of a spell's or missile's script.
 void ShowScriptModelPreview(wxWindow* dialog, CRenderWindow* render, int modelKind, bool show, int comboId,
                             const W8ScriptModels& models);
 // Opens the model editor of the kind on the chosen entry of the model list (nothing without one or without

@@ -83,10 +83,6 @@ bool LoadLevel(CW8GameStore& store, CW8LevelBase& file, int level) {
     return file.Load(store, level, kW8ReadLooseFirst) && !file.IsEmpty();
 }
 
-bool LoadMonModel(const EntityCatalogue& catalogue, const EntityRow& row, W8MonModel& model) {
-    return catalogue.LoadMonModel(row.key.modelKind, row.key.model, model);
-}
-
 } // namespace
 
 CDlgW83DModelViewer::CDlgW83DModelViewer(int mode, wxWindow* parent)
@@ -330,7 +326,7 @@ void CDlgW83DModelViewer::ShowPreview() {
     }
     case kGroupModelParticles: {
         W8MonModel model;
-        if (mStore && LoadMonModel(EntityCatalogue(*mStore), *row, model) &&
+        if (mStore && EntityCatalogue(*mStore).LoadMonModel(row->key.modelKind, row->key.model, model) &&
             row->key.entity < model.ParticleCount())
             PreviewParticle(model.Bytes().data() + model.ParticleOffset(row->key.entity),
                             model.ParticleSize(row->key.entity), row->key.modelKind,
@@ -590,7 +586,7 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
         }
     } else {
         W8MonModel model;
-        if (!LoadMonModel(EntityCatalogue(*mStore), row, model))
+        if (!EntityCatalogue(*mStore).LoadMonModel(row.key.modelKind, row.key.model, model))
             return;
         const std::vector<W8Material> materials = NumberedModelMaterials(model.Pao());
         if (row.key.material < 0 || std::size_t(row.key.material) >= materials.size())
@@ -609,7 +605,8 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
 
 void CDlgW83DModelViewer::ViewModelParticle(const EntityRow& row) {
     W8MonModel model;
-    if (!LoadMonModel(EntityCatalogue(*mStore), row, model) || row.key.entity >= model.ParticleCount())
+    if (!EntityCatalogue(*mStore).LoadMonModel(row.key.modelKind, row.key.model, model) ||
+        row.key.entity >= model.ParticleCount())
         return;
     ParticleSystemForm::Record record{};
     const std::size_t size = std::min(model.ParticleSize(row.key.entity), record.size());

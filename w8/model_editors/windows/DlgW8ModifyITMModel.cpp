@@ -1,5 +1,6 @@
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 
+#include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
@@ -19,7 +20,7 @@ constexpr unsigned kIdsSaveAs = 1244;
 CDlgW8ModifyITMModel::CDlgW8ModifyITMModel(wxWindow* parent) : CDlgW8ModifyMeshModel(kIdd, parent) {}
 
 bool CDlgW8ModifyITMModel::LoadModel(const std::wstring& name, std::wstring* error) {
-    CW8GameStore* store = Store();
+    CW8GameStore* store = GetW8GameStore();
     return store && mEdit.Load(*store, name, error);
 }
 

@@ -82,10 +82,6 @@ CDlgW8ModifyMeshModel::Prompts& CDlgW8ModifyMeshModel::CurrentPrompts() {
     return prompts;
 }
 
-CW8GameStore* CDlgW8ModifyMeshModel::Store() {
-    return GetW8GameStore();
-}
-
 CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::DefaultPrompts() {
     Prompts p;
     p.modelName = [](wxWindow* owner, std::wstring& name) {
@@ -103,7 +99,7 @@ CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::DefaultPrompts() {
     };
     p.material = [](wxWindow* owner, W8Material& material, const std::wstring& folder,
                     const std::wstring& archive) {
-        CDlgW8ModifyMaterial dialog(owner, Store());
+        CDlgW8ModifyMaterial dialog(owner, GetW8GameStore());
         dialog.SetMaterial(material, folder, archive);
         if (dialog.DoModal() != vl::kIdcOk)
             return false;
@@ -313,7 +309,7 @@ bool CDlgW8ModifyMeshModel::OnInitDialog() {
     mRender.reset(CreateRenderWindow(this, mPlaceholder));
     mPlaceholder = nullptr;
     if (mRender) {
-        mRender->SetGameStore(Store());
+        mRender->SetGameStore(GetW8GameStore());
         mRender->ModifyFlags(kRenderFlags, 0);
         mRender->ToggleSelectionHighlight();
         mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
@@ -369,7 +365,7 @@ void CDlgW8ModifyMeshModel::SetMaterialRow(int row, std::int32_t material) {
     W8MaterialForm form;
     form.SetMaterial(m, TextureFolder(), Archive());
     FreeImageBitmap bitmap;
-    const bool alpha = form.LoadPreview(bitmap, Store()) && bitmap.IsTransparent();
+    const bool alpha = form.LoadPreview(bitmap, GetW8GameStore()) && bitmap.IsTransparent();
     mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
 }
 
@@ -481,7 +477,7 @@ void CDlgW8ModifyMeshModel::LoadMaterialPreview() {
     W8MaterialForm form;
     if (row >= 0)
         form.SetMaterial(Mesh().GetMaterial(mMaterials->GetItemData(row)), TextureFolder(), Archive());
-    if (row >= 0 && form.LoadPreview(*mBitmap, Store())) {
+    if (row >= 0 && form.LoadPreview(*mBitmap, GetW8GameStore())) {
         mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
         mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
     } else {

@@ -94,7 +94,6 @@ public:
 
 protected:
     static Prompts& CurrentPrompts();
-    static CW8GameStore* Store();
 
     // ---- what the derived dialog says ----
     // Where the materials' textures are looked up: the folder, then the archive.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,19 @@ template <class Window> std::vector<Window*> OpenWindowsOf() {
 class DemoMainWindowTest : public ::testing::Test {
 protected:
     // The demo game in a fresh folder named after the prefix and the run, and the main window over it.
-    void StartDemoGame(const std::string& prefix, DemoGame game) {
+    // damage changes the folder before the game is opened; beforeMainWindow runs once the game is loaded.
+    void StartDemoGame(const std::string& prefix, DemoGame game,
+                       const std::function<void(const std::string&)>& damage = {},
+                       const std::function<void()>& beforeMainWindow = {}) {
         static int run = 0;
         const std::string name = prefix + std::to_string(run++);
         gameFolder = WriteDemoGame(MakeTempFolder(name), game);
+        if (damage)
+            damage(gameFolder);
         CreateAppObjects();
         ASSERT_TRUE(InitializeGameProfile(*GetGameData(), name, gameFolder));
+        if (beforeMainWindow)
+            beforeMainWindow();
         owner = new CFakeMainDlg();
         ownerRef = owner;
         main = owner->CreateMainWindow();

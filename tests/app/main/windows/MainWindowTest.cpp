@@ -120,36 +120,19 @@ using namespace MainCommand;
 
 // The program's objects with a demo game loaded, and the owner with its main window, as start-up leaves
 // them.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public fixtures::DemoMainWindowTest {
 protected:
     // With `damage`, the demo game's folder is changed before the game is opened.
     void Start(DemoGame game, const std::function<void(const std::string&)>& damage = {}) {
-        static int run = 0;
-        const std::string name = "main-window-" + std::to_string(run++);
-        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
-        if (damage)
-            damage(folder);
-        gameFolder = folder;
-        CreateAppObjects();
-        CGameData& data = *GetGameData();
-        ASSERT_TRUE(fixtures::InitializeGameProfile(data, name, folder));
-        TakeDataFileReports();
-        owner = new CFakeMainDlg();
-        ownerRef = owner;
-        main = owner->CreateMainWindow();
-        mainRef = main;
-        PumpEvents(50);
+        StartDemoGame("main-window-", game, damage, [] { TakeDataFileReports(); });
     }
 
     void TearDown() override {
         for (wxFrame* editor : editors)
             if (editor)
                 editor->Destroy();
-        if (mainRef)
-            mainRef->Close(true);
-        PumpEvents(50);
+        DemoMainWindowTest::TearDown();
         EXPECT_FALSE(ownerRef) << "the owner goes with the main window";
-        DeleteAppObjects();
     }
 
     // A modeless editor as the editors register themselves.
@@ -177,10 +160,6 @@ protected:
 
     wxWindow* Current() const { return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow()); }
 
-    std::string gameFolder;
-    CFakeMainDlg* owner = nullptr;
-    CMainWindowBase* main = nullptr;
-    wxWeakRef<wxWindow> ownerRef, mainRef;
     std::vector<wxWeakRef<wxFrame>> editors;
 };
 
