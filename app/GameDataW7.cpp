@@ -95,16 +95,21 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
     mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
     std::wstring error;
     if (!mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
-        // Files that disagree may be what a save that could not be undone left; its backups hold the
-        // earlier contents.
+        // Files that disagree may be what a save broken off or not undone left; the previous versions and
+        // backups older than their files hold the earlier contents.
         std::wstring kept;
         const std::wstring names[] = {scenarioName, kMasterHeader, kDiskHeader};
-        for (const std::wstring& name : names)
-            for (const auto& backup : vl::FindKeptBackups(vl::WidePath(MakeGamePath(name))))
-                kept += L"\n'" + vl::PathText(backup) + L"' (the earlier " + FileNameOnly(name) + L")";
+        for (const std::wstring& name : names) {
+            const std::filesystem::path path = vl::WidePath(MakeGamePath(name));
+            std::vector<std::filesystem::path> copies = vl::FindKeptBackups(path);
+            if (std::filesystem::path previous = vl::PreviousVersionOf(path); !previous.empty())
+                copies.push_back(previous);
+            for (const auto& copy : copies)
+                kept += L"\n'" + vl::PathText(copy) + L"' (the earlier " + FileNameOnly(name) + L")";
+        }
         if (!kept.empty())
-            error += L"\nAn unfinished save kept these copies of the files as they were before it; put them "
-                     L"back under their own names to return to that state:" +
+            error += L"\nThese copies hold the files as they were before a save; put them back under their "
+                     L"own names to return to that state:" +
                      kept;
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
@@ -483,6 +488,7 @@ bool CGameData::WriteScenarioAndHeaders() {
     } else {
         // The bytes are written as they are held, without a copy: nothing changes them before Commit returns.
         vl::AtomicFileSet set;
+        set.KeepPreviousVersions();
         auto add = [&set](const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
             set.AddBorrowed(vl::WidePath(path), bytes.data(), bytes.size());
         };

@@ -797,11 +797,10 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
         if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
             return false;
     }
-    // The texts are written from where they are, not joined into one copy first. Each old file stays under
-    // its temporary's name until both are in place (a swap, not a kept copy: no load looks for copies of
-    // the texts), so a failed save still puts both back.
+    // The texts are written from where they are, not joined into one copy first. Each file's previous
+    // version stays beside it and takes the next save, so a failed save still puts both back.
     vl::AtomicFileSet set;
-    set.SwapOldFiles();
+    set.KeepPreviousVersions();
     set.AddPiecesBorrowed(stringFile, StringPieces());
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);

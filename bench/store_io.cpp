@@ -3,14 +3,14 @@
 // the W8 texts (interface strings and descriptions). Plain I/O is one read of each file the store loads,
 // and one write plus fsync of each file the store saves. The counters are CPU times and their ratios:
 // load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
-// together). The safe-save steps alone (temporary, fsync, backup link or swap as the store keeps its old
-// files, rename, folder fsync) on the same bytes give commit_ms: commit_ratio (commit / plain write +
-// fsync) is the floor those steps set, and
-// save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the safe
-// save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs.
-// The store's load and the plain read each start from a trimmed heap, so both read into fresh memory as a
-// program opening a game does (otherwise one of them reuses pages the other freed, which at some sizes
-// swings the load ratio by half).
+// together). The safe-save steps alone on the same bytes (the previous version reused as the temporary,
+// fsync, exchange, folder fsync for the sets that keep previous versions; temporary, fsync, rename, folder
+// fsync otherwise) give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps
+// set, and save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the
+// safe save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs. The
+// store's load and the plain read each start from a trimmed heap, so both read into fresh memory as a program
+// opening a game does (otherwise one of them reuses pages the other freed, which at some sizes swings the
+// load ratio by half).
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
@@ -74,11 +74,17 @@ std::vector<Bytes> PlainRead(const std::vector<std::string>& paths) {
     return all;
 }
 
-// Each file written beside the original (as "plain-" + name) and flushed to disk.
+// Where the benchmark writes its own copy of a store file: tag + "-" + name in a folder beside the file's
+// folder (its name + "-io"), on the same file system but out of the folder the store lists as it loads.
+fs::path ScratchPath(const fs::path& path, const char* tag) {
+    return fs::path(path.parent_path().native() + "-io") /
+           (std::string(tag) + "-" + path.filename().string());
+}
+
+// Each file written to its scratch path (as "plain-" + name) and flushed to disk.
 void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<Bytes>& all) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const fs::path path(paths[i]);
-        const std::string target = (path.parent_path() / ("plain-" + path.filename().string())).string();
+        const std::string target = ScratchPath(paths[i], "plain").string();
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
             continue;
@@ -88,21 +94,19 @@ void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<B
     }
 }
 
-// How the store commits the files it saves: all as one set (keeping its old files by links, or swapping
-// them), or each file on its own.
-enum class Commits { OneSet, OneSwappedSet, EachFile };
+// How the store commits the files it saves: all as one set (keeping each file's previous version beside
+// it), or each file on its own.
+enum class Commits { OneKeptSet, EachFile };
 
-// The same bytes through the safe-save steps alone (temporary, fsync, backup link or swap, rename, folder
-// fsync), beside the original as "commit-" + name, over a file of that name as a save replaces one.
+// The same bytes through the safe-save steps alone, as the store commits them, to the scratch path
+// "commit-" + name, over a file of that name as a save replaces one.
 void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>& all, Commits commits) {
     const vl::FolderSyncBatch batch; // as the stores save: the shared folder flushed once
     vl::AtomicFileSet set;
-    if (commits == Commits::OneSwappedSet)
-        set.SwapOldFiles();
+    if (commits == Commits::OneKeptSet)
+        set.KeepPreviousVersions();
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const fs::path path(paths[i]);
-        set.AddBorrowed(path.parent_path() / ("commit-" + path.filename().string()), all[i].data(),
-                        all[i].size());
+        set.AddBorrowed(ScratchPath(paths[i], "commit"), all[i].data(), all[i].size());
         if (commits == Commits::EachFile)
             set.Commit();
     }
@@ -133,9 +137,14 @@ struct StoreTimes {
         FreshHeap();
         read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
         std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
+        const bool first = !fs::exists(ScratchPath(saved.front(), "commit"));
+        if (first) // the scratch folders, and a file to replace at each name
+            for (std::size_t i = 0; i < saved.size(); ++i) {
+                fs::create_directories(ScratchPath(saved[i], "plain").parent_path());
+                PlainWriteSynced({saved[i]}, {written[i]});
+            }
         write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
-        if (!fs::exists(fs::path(saved.front()).parent_path() /
-                        ("commit-" + fs::path(saved.front()).filename().string())))
+        if (first)
             CommitOnly(saved, written, commits);
         commit += bench::CpuTime([&] { CommitOnly(saved, written, commits); });
     }
@@ -189,7 +198,7 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         TakeDataFileReports();
         if (!ok)
             state.SkipWithError("the store did not load or save");
-        times.AddPlain(loaded, saved, Commits::OneSet);
+        times.AddPlain(loaded, saved, Commits::OneKeptSet);
     }
     times.Report(state);
 }
@@ -240,7 +249,7 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
         });
         if (!ok)
             state.SkipWithError("the texts did not load or save");
-        times.AddPlain({strings, header}, {strings, header}, Commits::OneSwappedSet);
+        times.AddPlain({strings, header}, {strings, header}, Commits::OneKeptSet);
     }
     times.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
@@ -337,8 +346,7 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
             return;
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder + "/data"))
-            if (entry.is_regular_file() && entry.path().filename().string().rfind("plain-", 0) != 0 &&
-                entry.path().filename().string().rfind("commit-", 0) != 0 &&
+            if (entry.is_regular_file() && !entry.path().parent_path().filename().string().ends_with("-io") &&
                 entry.path().extension() != ".slf")
                 files.push_back(entry.path().string());
     }

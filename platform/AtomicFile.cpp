@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -156,16 +157,47 @@ mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     return found ? info.st_mode & 07777 : 0644;
 }
 
-// Writes a temporary and starts its writing to disk without waiting for it; fd stays open for
-// FinishOwnFile (-1 when the file could not be made).
+// Opens the previous version kept beside a file to write the file's next contents into it: emptied, given
+// mode, and locked against another program saving the same file at the same time. Only a plain file of
+// ours with no other name is reused (never through a link, so no other file is emptied); anything else of
+// that name is replaced by a new file, made exclusively. -1 when that fails or another save holds it.
+int OpenKeptFile(int folder, const char* name, mode_t mode) {
+    int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+            info.st_uid == ::geteuid()) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return -1;
+            }
+            if (::ftruncate(fd, 0) == 0 && ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0))
+                return fd;
+        }
+        ::close(fd);
+    }
+    fd = CreateOwnFile(folder, name, mode);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// StartTemp's answer when a previous version cannot be reused: the file goes through a temporary instead.
+constexpr int kNotKept = -1;
+
+// Writes a temporary (or, with kept, into the target's previous version) and starts its writing to disk
+// without waiting for it; fd stays open for FinishOwnFile (-1 when the file could not be made).
 int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd,
-              bool* regular = nullptr) {
+              bool* regular = nullptr, bool kept = false) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    fd = CreateOwnFile(folder, temp, ModeOf(folder, Leaf(target), regular));
+    const mode_t mode = ModeOf(folder, Leaf(target), regular);
+    fd = kept ? OpenKeptFile(folder, temp, mode) : CreateOwnFile(folder, temp, mode);
     if (fd < 0)
-        return errno;
+        return kept ? kNotKept : errno;
     const int code =
         pieces.size() == 1 ? WriteAll(fd, pieces[0].data(), pieces[0].size()) : WritePieces(fd, pieces);
 #ifdef __linux__
@@ -350,19 +382,38 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
     int code = 0;
     for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
-        file.temp = SiblingName(file.target, ".vltmp", pid);
         file.folder = folders.Of(file.target);
+        if (file.folder < 0) {
+            code = errno;
+            failed = i;
+            break;
+        }
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-        if ((code = file.folder < 0 ? errno
-                                    : StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i],
-                                                &file.regular)))
+        if (mKeep) {
+            file.temp = SiblingName(file.target, ".vlprev", std::string());
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular, true);
+            file.kept = code != kNotKept;
+        }
+        if (!file.kept) {
+            file.temp = SiblingName(file.target, ".vltmp", pid);
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular);
+        }
+        if (code)
             failed = i;
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
         if (open[i] < 0)
             continue;
-        const int finished = FinishOwnFile(open[i], mFiles[i].folder, Leaf(mFiles[i].temp), code);
+        File& file = mFiles[i];
+        int finished = 0;
+        if (file.kept) { // flushed, and held (with its lock) until the commit ends
+            file.fd = open[i];
+            if (!code && ::fsync(file.fd) != 0)
+                finished = errno;
+        } else {
+            finished = FinishOwnFile(open[i], file.folder, Leaf(file.temp), code);
+        }
         if (finished && !code) {
             code = finished;
             failed = i;
@@ -375,14 +426,23 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
     for (File& file : mFiles)
         if (!file.temp.empty() && file.folder >= 0)
             ::unlinkat(file.folder, Leaf(file.temp), 0);
+    CloseKeptFiles();
     return false;
+}
+
+void AtomicFileSet::CloseKeptFiles() {
+    for (File& file : mFiles)
+        if (file.fd >= 0) {
+            ::close(file.fd);
+            file.fd = -1;
+        }
 }
 
 bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     // The last file needs no way back: its rename is the last step, which replaces it whole or not at
     // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
-    if (mFiles.empty() || mSwap)
-        return true; // a set that swaps keeps its old files as it renames
+    if (mFiles.empty() || mKeep)
+        return true; // a set keeping previous versions keeps its old files as it exchanges them
     ::unlinkat(mFiles.back().folder, Leaf(SiblingName(mFiles.back().target, ".vlbak", pid)), 0);
     for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
         File& file = mFiles[i];
@@ -437,7 +497,9 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from) {
 int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
     const char* temp = Leaf(file.temp);
     const char* target = Leaf(file.target);
-    if (!mSwap || last) // the last file needs no way back; the others were kept before
+    // The last file needs no way back, and the others were kept before; a previous version is always
+    // exchanged, to stay beside its file.
+    if (!mKeep || (last && !file.kept))
         return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
     // Only a regular file is swapped: anything else in its place is kept aside as in any set.
     int code = file.regular ? InjectedFault(AtomicFileStep::Rename, file.target) : EINVAL;
@@ -488,10 +550,15 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         if (error)
             *error = message;
         RemoveLeftovers(renamed);
+        CloseKeptFiles();
         return false;
     }
     folders.SyncChanged(); // each folder of the set once
+    for (File& file : mFiles)
+        if (file.kept && file.backup == file.temp)
+            file.backup.clear(); // the previous version stays beside its file
     RemoveLeftovers(mFiles.size());
+    CloseKeptFiles();
     mFiles.clear();
     return true;
 }
@@ -593,6 +660,18 @@ std::vector<fs::path> FindKeptBackups(const fs::path& target) {
     for (auto& [time, path] : found)
         paths.push_back(std::move(path));
     return paths;
+}
+
+fs::path PreviousVersionOf(const fs::path& target) {
+    fs::path kept(SiblingName(target, ".vlprev", std::string()));
+    struct stat keptInfo, targetInfo;
+    if (::stat(kept.c_str(), &keptInfo) != 0 || !S_ISREG(keptInfo.st_mode) ||
+        ::stat(target.c_str(), &targetInfo) != 0)
+        return {};
+    const auto older = [](const timespec& a, const timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    };
+    return older(keptInfo.st_mtim, targetInfo.st_mtim) ? kept : fs::path();
 }
 
 bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error) {

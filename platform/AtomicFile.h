@@ -52,12 +52,16 @@ public:
     bool Empty() const { return mFiles.empty(); }
     // Until a set has renamed all its files, it keeps the old ones: by default under a backup name (a
     // hard link, or a copy), which a load that finds the files disagreeing after a crash can point to
-    // (FindKeptBackups). A set that swaps exchanges each temporary with its old file in one step instead,
-    // so the temporary's name holds the old file until the set is done, and no link is made or removed;
-    // a failed set still puts every file back, but a crash in the middle leaves an old file under the
-    // temporary's name, where FindKeptBackups does not look. For files no load looks for backups of.
-    // Where the file system cannot exchange files, the set keeps backups as usual.
-    void SwapOldFiles() { mSwap = true; }
+    // (FindKeptBackups), and which goes once the set is done. A set that keeps previous versions leaves
+    // each file's previous version beside it instead ("." + name + ".vlprev", see PreviousVersionOf): the
+    // new contents are written into that file (made the first time, emptied and reused after), flushed,
+    // and exchanged with the file in one step, so no file is made or freed on each save. A failed set
+    // still puts every file back; after a crash in the middle every file is whole, and the older of a
+    // file and its previous version (by modification time) is its earlier contents. A previous version
+    // is reused only when it is a plain file of ours with no other name, and never by two saves at once
+    // (it is locked while written); otherwise, or where the file system cannot exchange files, the file
+    // is saved through a temporary as usual.
+    void KeepPreviousVersions() { mKeep = true; }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
     // error names the file and the system's reason; in the one case where the old files could not be put
@@ -76,15 +80,18 @@ private:
         std::vector<std::span<const std::uint8_t>> pieces; // or these, when there are any
         int folder = -1;                                   // the target's folder, open for the commit
         bool regular = false; // the target was a regular file when its temporary was written
+        bool kept = false;    // the temporary is the target's previous version, reused
+        int fd = -1;          // a reused previous version, open and locked until the commit ends
     };
     bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
     bool KeepBackups(const std::string& pid, std::wstring* error);
     int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
     void RemoveLeftovers(std::size_t from);
+    void CloseKeptFiles();
 
     std::vector<File> mFiles;
-    bool mSwap = false;
+    bool mKeep = false;
 };
 
 // Files that are each committed on their own, written together: every temporary is written and its
@@ -133,6 +140,9 @@ public:
 
 // The backups a set left beside target when it could not put target back (see Commit), oldest first.
 std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& target);
+// The previous version a set that keeps them left beside target (see KeepPreviousVersions), when there is
+// one and it is older than target: the contents target had before its last save. Empty otherwise.
+std::filesystem::path PreviousVersionOf(const std::filesystem::path& target);
 
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
                      std::wstring* error = nullptr);

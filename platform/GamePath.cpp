@@ -3,10 +3,14 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <cwctype>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -49,14 +53,29 @@ std::wstring Lowered(std::wstring_view text) {
     return lowered;
 }
 
+// A folder of at most this many entries is looked through name by name; a larger one gets maps.
+constexpr std::size_t kLookedThrough = 64;
+
 // One folder's entry names in the order the folder gives them, found by exact name, and (built when a
 // name is first missing) the first found by name without regard to case.
 struct Listing {
     std::vector<std::string> names;
     std::vector<unsigned char> types; // the kind of each entry as the folder gives it (DT_REG, ...)
-    std::unordered_map<std::string_view, std::size_t> exact;
+    std::unordered_map<std::string_view, std::size_t> exact; // of a large folder
     std::unordered_map<std::wstring, std::size_t> noCase;
     bool noCaseBuilt = false;
+
+    // The entry of exactly that name, or npos.
+    std::size_t FindExact(std::string_view name) const {
+        if (names.size() <= kLookedThrough) {
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == name)
+                    return i;
+            return std::string::npos;
+        }
+        auto found = exact.find(name);
+        return found != exact.end() ? found->second : std::string::npos;
+    }
 };
 
 // Set once the thread's listings are destroyed: code running at exit after that (a profile written by a
@@ -80,19 +99,32 @@ Listing& ListingOf(const std::string& folder) {
     auto [it, added] = tListings.folders.try_emplace(folder);
     Listing& listing = it->second;
     if (added) {
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string_view name = entry->d_name;
-                if (name != "." && name != "..") {
-                    listing.names.emplace_back(name);
-                    listing.types.push_back(entry->d_type);
+        // Read straight into a buffer on the stack: a game folder usually fits in one or two reads.
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            alignas(dirent64) char buffer[8192];
+            for (;;) {
+                const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
+                if (size <= 0)
+                    break;
+                for (ssize_t at = 0; at < size;) {
+                    dirent64 entry;
+                    std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
+                    const std::string_view name = buffer + at + offsetof(dirent64, d_name);
+                    if (name != "." && name != "..") {
+                        listing.names.emplace_back(name);
+                        listing.types.push_back(entry.d_type);
+                    }
+                    at += entry.d_reclen;
                 }
             }
-            ::closedir(dir);
+            ::close(fd);
         }
-        listing.exact.reserve(listing.names.size());
-        for (std::size_t i = 0; i < listing.names.size(); ++i)
-            listing.exact.emplace(listing.names[i], i);
+        if (listing.names.size() > kLookedThrough) {
+            listing.exact.reserve(listing.names.size());
+            for (std::size_t i = 0; i < listing.names.size(); ++i)
+                listing.exact.emplace(listing.names[i], i);
+        }
     }
     return listing;
 }
@@ -112,7 +144,6 @@ bool EqualNoCaseStored(std::string_view name, std::wstring_view part) {
 // The first entry named part without regard to case, or npos.
 std::size_t FindNoCase(Listing& listing, std::wstring_view part) {
     // A small folder is looked through; a large one gets a map of its lowered names.
-    constexpr std::size_t kLookedThrough = 64;
     if (listing.names.size() <= kLookedThrough) {
         for (std::size_t i = 0; i < listing.names.size(); ++i)
             if (EqualNoCaseStored(listing.names[i], part))
@@ -146,9 +177,9 @@ fs::path ResolveFromListings(const fs::path& root, const std::vector<std::wstrin
         const std::string spelled = WideToUtf8(part);
         if (existing) {
             Listing& listing = ListingOf(current);
-            auto exact = listing.exact.find(spelled);
-            const std::size_t index =
-                exact != listing.exact.end() ? exact->second : FindNoCase(listing, part);
+            std::size_t index = listing.FindExact(spelled);
+            if (index == std::string::npos)
+                index = FindNoCase(listing, part);
             if (index != std::string::npos) {
                 AppendComponent(current, listing.names[index]);
                 continue;
@@ -182,10 +213,10 @@ bool IsRegularFileListed(const fs::path& path) {
         auto folder = tListings.folders.find(path.parent_path().native());
         if (folder != tListings.folders.end()) {
             const Listing& listing = folder->second;
-            auto entry = listing.exact.find(path.filename().native());
-            if (entry == listing.exact.end())
+            const std::size_t entry = listing.FindExact(path.filename().native());
+            if (entry == std::string::npos)
                 return false;
-            const unsigned char type = listing.types[entry->second];
+            const unsigned char type = listing.types[entry];
             // A link, or a file system that does not tell, is looked at on disk.
             if (type != DT_LNK && type != DT_UNKNOWN)
                 return type == DT_REG;

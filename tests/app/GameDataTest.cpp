@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -66,13 +67,15 @@ std::unique_ptr<CGameData> Open(const std::string& folder) {
     return data;
 }
 
-// Which of the game's files were replaced since the snapshot (a save renames a new file into place).
+// Which of the game's files were replaced since the snapshot (a save renames a new file into place). The
+// previous versions a save keeps beside the files it replaces are not game files and are left out.
 struct FileSnapshot {
     std::map<std::string, ino_t> inodes;
     explicit FileSnapshot(const std::string& folder) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             struct stat info;
-            if (::stat(entry.path().c_str(), &info) == 0)
+            if (!entry.path().filename().string().ends_with(".vlprev") &&
+                ::stat(entry.path().c_str(), &info) == 0)
                 inodes[entry.path().filename().string()] = info.st_ino;
         }
     }
@@ -591,8 +594,9 @@ TEST(GameData, AFailedScenarioSetStopsTheFilesThatDependOnIt) {
     EXPECT_EQ(fixtures::ReadFile(folder + "/newgame.dbs")[844 + 2 * 256 + 5], part[2608 + 5]);
 }
 
-// A scenario that disagrees with its headers is refused at load; when an unfinished save kept backups,
-// the message names them.
+// A scenario that disagrees with its headers is refused at load; the message names the backups an
+// unfinished save kept and the previous versions older than their files (a newer one holds the contents
+// a broken-off save did not put in place yet, and is not named).
 TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
@@ -601,10 +605,19 @@ TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
     std::vector<std::uint8_t> shorter(files.scenario.begin(), files.scenario.end() - 72);
     fixtures::WriteFile(folder + "/scenario.dbs", shorter);
     fixtures::WriteFile(folder + "/.scenario.dbs.vlbak4242", files.scenario);
+    for (const char* name : {"master.hdr", "disk.hdr"}) {
+        const std::string path = folder + "/" + name, kept = folder + "/." + name + ".vlprev";
+        fixtures::WriteFile(kept, fixtures::ReadFile(path));
+        const auto age =
+            std::string(name) == "master.hdr" ? -std::chrono::seconds(60) : std::chrono::seconds(60);
+        fs::last_write_time(kept, fs::last_write_time(path) + age);
+    }
     CGameData data;
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
     EXPECT_TRUE(messages.Saw(L".scenario.dbs.vlbak4242' (the earlier scenario.dbs)"));
+    EXPECT_TRUE(messages.Saw(L".master.hdr.vlprev' (the earlier master.hdr)"));
+    EXPECT_FALSE(messages.Saw(L".disk.hdr.vlprev'"));
 }
 
 TEST(GameData, TheTwoHundredFiftySeventhRecordOfAByteIndexedKindIsRefused) {

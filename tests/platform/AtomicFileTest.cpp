@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,8 +97,8 @@ struct FaultedSet {
     }
     bool Commit() {
         vl::AtomicFileSet set;
-        if (swap)
-            set.SwapOldFiles();
+        if (keepPrevious)
+            set.KeepPreviousVersions();
         set.Add(folder / "scenario.dbs", Bytes("new scenario"));
         set.Add(folder / "master.hdr", Bytes("new master"));
         set.Add(folder / "disk.hdr", Bytes("new disk"));
@@ -112,7 +115,7 @@ struct FaultedSet {
     fs::path folder;
     std::vector<std::string> before;
     std::wstring error;
-    bool swap = false;
+    bool keepPrevious = false;
 };
 
 } // namespace
@@ -136,8 +139,8 @@ TEST(AtomicFile, PiecesAreWrittenInOrder) {
     EXPECT_EQ(fixtures::ReadFile((folder / "whole.dat").string()), all);
 }
 
-// A set broken off at any step, with or without hard links, swapping its files or not (or where the file
-// system cannot swap), leaves the old files whole and nothing else.
+// A set broken off at any step, with or without hard links, keeping previous versions or not (or where the
+// file system cannot exchange files), leaves the old files whole and nothing else.
 TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
     using Step = vl::AtomicFileStep;
     enum Swapping { kKeeps, kSwaps, kCannotSwap };
@@ -146,7 +149,7 @@ TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
             for (Step step : {Step::WriteTemp, Step::Rename})
                 for (const char* file : {"scenario.dbs", "master.hdr", "disk.hdr"}) {
                     FaultedSet set(std::string("atomic-fault-") + file);
-                    set.swap = swapping != kKeeps;
+                    set.keepPrevious = swapping != kKeeps;
                     std::vector<std::pair<Step, std::string>> faults{{step, file}};
                     if (linksRefused)
                         faults.push_back({Step::LinkBackup, "*"});
@@ -155,8 +158,8 @@ TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
                     set.Fail(faults);
                     SCOPED_TRACE(std::string(file) + (step == Step::Rename ? " rename" : " write") +
                                  (linksRefused ? ", no hard links" : "") +
-                                 (swapping == kSwaps        ? ", swapping"
-                                  : swapping == kCannotSwap ? ", cannot swap"
+                                 (swapping == kSwaps        ? ", keeping previous versions"
+                                  : swapping == kCannotSwap ? ", cannot exchange"
                                                             : ""));
                     EXPECT_FALSE(set.Commit());
                     EXPECT_NE(set.error.find(vl::Utf8ToWide(file)), std::wstring::npos);
@@ -168,11 +171,12 @@ TEST(AtomicFile, ASetBrokenOffAnywhereLeavesTheOldFilesWhole) {
 // last rename takes every file back, removing the one that was not there before, with or without links.
 TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
     using Step = vl::AtomicFileStep;
-    for (bool swap : {false, true})
+    for (bool keep : {false, true})
         for (bool fail : {false, true})
             for (bool linksRefused : {false, true}) {
                 SCOPED_TRACE(std::string(fail ? "broken off" : "written") +
-                             (linksRefused ? ", no links" : "") + (swap ? ", swapping" : ""));
+                             (linksRefused ? ", no links" : "") +
+                             (keep ? ", keeping previous versions" : ""));
                 const fs::path folder = fixtures::MakeTempFolder("atomic-folders");
                 fixtures::WriteText((folder / "data" / "items.dbs").string(), "old items");
                 fs::create_directories(folder / "strings");
@@ -190,8 +194,8 @@ TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
                     return 0;
                 });
                 vl::AtomicFileSet set;
-                if (swap)
-                    set.SwapOldFiles();
+                if (keep)
+                    set.KeepPreviousVersions();
                 set.Add(folder / "data" / "items.dbs", Bytes("new items"));
                 set.Add(folder / "strings" / "msg.dbs", Bytes("new texts"));
                 set.Add(folder / "data" / "msg.hdr", Bytes("new index"));
@@ -209,8 +213,11 @@ TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
                     EXPECT_EQ(fixtures::ReadFile((folder / "strings" / "msg.dbs").string()),
                               Bytes("new texts"));
                     EXPECT_EQ(fixtures::ReadFile((folder / "data" / "msg.hdr").string()), Bytes("new index"));
-                    EXPECT_EQ(FolderNames(folder / "data"),
-                              (std::vector<std::string>{"items.dbs", "msg.hdr"}));
+                    // Only a file that was there before has a previous version.
+                    const std::vector<std::string> data =
+                        keep ? std::vector<std::string>{".items.dbs.vlprev", "items.dbs", "msg.hdr"}
+                             : std::vector<std::string>{"items.dbs", "msg.hdr"};
+                    EXPECT_EQ(FolderNames(folder / "data"), data);
                     EXPECT_EQ(FolderNames(folder / "strings"), std::vector<std::string>{"msg.dbs"});
                 }
             }
@@ -235,12 +242,12 @@ TEST(AtomicFile, RefusedHardLinksFallBackToCopies) {
 
 // The last rename fails and the first file cannot be put back: the error says which file is new and
 // where its old contents are; the second file is back as it was.
-// A set that swaps keeps the old contents under the temporary's name instead.
+// A set keeping previous versions has the old contents in the previous version instead.
 TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
     for (bool swap : {false, true}) {
-        SCOPED_TRACE(swap ? "swapping" : "keeping");
+        SCOPED_TRACE(swap ? "keeping previous versions" : "keeping backups");
         FaultedSet set(swap ? "atomic-rollback-swap" : "atomic-rollback");
-        set.swap = swap;
+        set.keepPrevious = swap;
         set.Fail({{vl::AtomicFileStep::LinkBackup, "*"},
                   {vl::AtomicFileStep::Rename, "disk.hdr"},
                   {vl::AtomicFileStep::Restore, "scenario.dbs"}});
@@ -249,7 +256,7 @@ TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
         EXPECT_EQ(set.Read("master.hdr"), "old master");
         EXPECT_FALSE(fs::exists(set.folder / "disk.hdr"));
         const std::string backup =
-            (swap ? ".scenario.dbs.vltmp" : ".scenario.dbs.vlbak") + std::to_string(::getpid());
+            swap ? std::string(".scenario.dbs.vlprev") : ".scenario.dbs.vlbak" + std::to_string(::getpid());
         EXPECT_EQ(set.Read(backup.c_str()), "old scenario");
         EXPECT_NE(set.error.find(L"no longer match"), std::wstring::npos);
         EXPECT_NE(set.error.find(L"'" + vl::Utf8ToWide((set.folder / "scenario.dbs").string()) + L"' is new"),
@@ -269,6 +276,72 @@ TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed) {
     EXPECT_EQ(fixtures::ReadFile((folder / "victim").string()), Bytes("keep me"));
     EXPECT_EQ(fixtures::ReadFile((folder / "settings").string()), Bytes("new"));
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"settings", "victim"}));
+}
+
+// A set keeping previous versions leaves each file's previous contents beside it and writes the next save
+// into that same file; anything at that name that is not a plain file of ours alone is never written
+// through, and one held by another save is left alone (the save then goes through a temporary).
+TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
+    const auto save = [](const fs::path& folder, const char* scenario, const char* header) {
+        vl::AtomicFileSet set;
+        set.KeepPreviousVersions();
+        set.Add(folder / "scenario.dbs", Bytes(scenario));
+        set.Add(folder / "master.hdr", Bytes(header));
+        return set.Commit();
+    };
+    const auto inode = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const fs::path folder = fixtures::MakeTempFolder("atomic-previous");
+    const fs::path scenario = folder / "scenario.dbs", kept = folder / ".scenario.dbs.vlprev";
+    fixtures::WriteText(scenario.string(), "first");
+    fixtures::WriteText((folder / "master.hdr").string(), "first header");
+    const ino_t first = inode(scenario);
+    ASSERT_TRUE(save(folder, "second", "second header"));
+    EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("second"));
+    EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("first"));
+    EXPECT_EQ(inode(kept), first);
+    EXPECT_EQ(fixtures::ReadFile((folder / ".master.hdr.vlprev").string()), Bytes("first header"));
+    ASSERT_TRUE(save(folder, "third", "third header"));
+    EXPECT_EQ(inode(scenario), first); // the previous version took the save
+    EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("second"));
+    fs::last_write_time(kept, fs::last_write_time(scenario) - std::chrono::seconds(5));
+    EXPECT_EQ(vl::PreviousVersionOf(scenario), kept);
+    fs::last_write_time(kept, fs::last_write_time(scenario) + std::chrono::seconds(5));
+    EXPECT_EQ(vl::PreviousVersionOf(scenario), fs::path()); // newer: a save broken off before its exchange
+
+    // A hard link or a symbolic link planted at the previous version's name: the file it names keeps its
+    // contents, and the save makes a previous version of its own.
+    for (bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+        fixtures::WriteText((folder / "victim").string(), "keep me");
+        fs::remove(kept);
+        if (hard)
+            fs::create_hard_link(folder / "victim", kept);
+        else
+            fs::create_symlink(folder / "victim", kept);
+        ASSERT_TRUE(save(folder, "fourth", "fourth header"));
+        EXPECT_EQ(fixtures::ReadFile((folder / "victim").string()), Bytes("keep me"));
+        EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("fourth"));
+        EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("third"));
+        EXPECT_FALSE(fs::is_symlink(kept));
+        EXPECT_EQ(fs::hard_link_count(kept), 1u);
+        fixtures::WriteText(scenario.string(), "third");
+    }
+
+    // A previous version another save holds is left as it is; this save still goes through.
+    fixtures::WriteText(kept.string(), "held");
+    const int holder = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(save(folder, "fifth", "fifth header"));
+    ::close(holder);
+    EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("fifth"));
+    EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("held"));
+    EXPECT_EQ(fixtures::ReadFile((folder / ".master.hdr.vlprev").string()), Bytes("fourth header"));
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{".master.hdr.vlprev", ".scenario.dbs.vlprev",
+                                                             "master.hdr", "scenario.dbs", "victim"}));
 }
 
 // Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link
