@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-SharedBuffer::SharedBuffer(const SharedBuffer& other)
-    : mData(other.mData), mBlock(other.mBlock), mShared(other.mShared) {
+SharedBuffer::SharedBuffer(const SharedBuffer& other) : mData(other.mData), mShared(other.mShared) {
     if (mShared)
         ++mShared->refs;
 }
@@ -18,12 +17,13 @@ SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
 
 void SharedBuffer::Attach(std::uint8_t* block) {
     if (!block) {
-        mData = mBlock = nullptr;
+        mData = nullptr;
         mShared = nullptr;
         return;
     }
-    mData = mBlock = block;
     mShared = new Shared;
+    mShared->block = block;
+    mData = block;
 }
 
 void SharedBuffer::Reset(std::uint8_t* block) {
@@ -38,15 +38,16 @@ void SharedBuffer::Adopt(std::vector<std::uint8_t>&& bytes) {
     }
     auto* shared = new Shared;
     shared->adopted = std::move(bytes);
+    shared->block = shared->adopted.data();
     shared->fromVector = true;
     Release();
     mShared = shared;
-    mData = mBlock = shared->adopted.data();
+    mData = shared->block;
 }
 
 void SharedBuffer::Free() {
     if (!mShared->fromVector)
-        std::free(mBlock);
+        std::free(mShared->block);
     delete mShared;
 }
 
@@ -60,7 +61,7 @@ bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
     }
     // A shared block, or a slice of one, is copied: others may still see it, and realloc moves whole blocks
     // (from malloc: an adopted vector's bytes are copied too).
-    if (mShared->refs > 1 || mData != mBlock || mShared->fromVector) {
+    if (mShared->refs > 1 || mData != mShared->block || mShared->fromVector) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)
             return false;
@@ -70,10 +71,10 @@ bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
         return true;
     }
     if (keep < newSize) {
-        auto* block = static_cast<std::uint8_t*>(std::realloc(mBlock, newSize));
+        auto* block = static_cast<std::uint8_t*>(std::realloc(mShared->block, newSize));
         if (!block)
             return false;
-        mData = mBlock = block;
+        mData = mShared->block = block;
     }
     return true;
 }

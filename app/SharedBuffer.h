@@ -27,7 +27,6 @@ public:
             ++other.mShared->refs;
         Release();
         mData = other.mData;
-        mBlock = other.mBlock;
         mShared = other.mShared;
     }
     // Takes a block from malloc with a count of 1, without releasing what was held.
@@ -38,7 +37,7 @@ public:
     void Release() {
         if (mShared && --mShared->refs == 0)
             Free();
-        mData = mBlock = nullptr;
+        mData = nullptr;
         mShared = nullptr;
     }
     // Shares the block held by whole, seeing it from offset on (whole must hold a block).
@@ -52,13 +51,15 @@ public:
     bool Reserve(std::size_t newSize, std::size_t keep);
 
 private:
-    void Free();                    // of the last holder
-    std::uint8_t* mData = nullptr;  // the first byte this holder sees
-    std::uint8_t* mBlock = nullptr; // the block from malloc, or the adopted vector's bytes
+    void Free(); // of the last holder
+    // What the holders of one block share; a holder is just the two pointers, so it stays small inside the
+    // records that keep one.
     struct Shared {
-        int refs = 1;
+        std::uint8_t* block = nullptr;     // the block from malloc, or the adopted vector's bytes
         std::vector<std::uint8_t> adopted; // holds the block when it came from a vector
+        int refs = 1;
         bool fromVector = false;
     };
+    std::uint8_t* mData = nullptr; // the first byte this holder sees
     Shared* mShared = nullptr;
 };

@@ -62,9 +62,25 @@ bool MakeBuffer(SharedBuffer& out, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// The entry count of "msg.hdr", checked against the bytes that follow it; false with a message.
+bool ReadMessageHeaderCount(const std::vector<std::uint8_t>& bytes, bool gold, std::uint16_t& count,
+                            std::wstring& error) {
+    vl::ByteCursor cursor(bytes.data(), bytes.size(), L"msg.hdr");
+    count = 0;
+    cursor.ReadU16(count);
+    if (!cursor.CheckCount(count, gold ? 7 : 6, L"index entries")) {
+        error = cursor.Error();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ----- W7TextGroup -----
+
+// A database holds thousands of groups, read into one array at every load: kept to four words.
+static_assert(sizeof(void*) != 8 || sizeof(W7TextGroup) == 32, "W7TextGroup should pack into 32 bytes");
 
 bool W7TextGroup::Assign(const std::uint8_t* stored, std::size_t size) {
     std::size_t at = 0;
@@ -104,14 +120,10 @@ std::ptrdiff_t W7TextGroup::StringOffset(int index) const {
 bool ReadMessageHeader(const std::vector<std::uint8_t>& bytes, GameKind game,
                        std::vector<W7MessageHeaderEntry>& entries, std::wstring& error) {
     entries.clear();
-    vl::ByteCursor cursor(bytes.data(), bytes.size(), L"msg.hdr");
-    std::uint16_t count = 0;
-    cursor.ReadU16(count);
     bool gold = game == GameKind::W7Gold;
-    if (!cursor.CheckCount(count, gold ? 7 : 6, L"index entries")) {
-        error = cursor.Error();
+    std::uint16_t count = 0;
+    if (!ReadMessageHeaderCount(bytes, gold, count, error))
         return false;
-    }
     // The count was checked against the bytes left, so every entry is there. An entry: the code of its
     // first text, the offset of its texts, the further byte and the block (a word in the gold edition).
     entries.resize(count);
@@ -137,75 +149,95 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     mTotal = 0;
     mDirty = false;
     mGame = game;
-    std::vector<W7MessageHeaderEntry> entries;
-    if (!ReadMessageHeader(header, game, entries, error))
+    const bool gold = game == GameKind::W7Gold;
+    std::uint16_t entryCount = 0;
+    if (!ReadMessageHeaderCount(header, gold, entryCount, error))
         return false;
+    const int entries = entryCount;
 
-    struct Pending { // the codes end at 65,536 (checked below), so a count fits
-        std::uint16_t first;
-        std::int32_t count;
-        std::uint32_t start;
-        std::int32_t entry;
-    };
-    std::vector<Pending> pending;
-    pending.reserve(entries.size());
-    std::uint32_t end = 0; // the code after the last group so far
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const W7MessageHeaderEntry& entry = entries[i];
-        if (!pending.empty() && entry.first == pending.back().first + pending.back().count) {
-            pending.back().count += entry.further + 1;
-        } else {
-            if (!pending.empty() && entry.first < end) {
-                error = vl::FormatW(
-                    L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i",
-                    int(i), int(entries.size()), int(entry.first), int(pending.back().first));
-                return false;
-            }
-            const std::uint32_t start = std::uint32_t(entry.block) * 1024 + entry.offset;
-            pending.push_back({entry.first, std::int32_t(entry.further) + 1, start, std::int32_t(i)});
-        }
-        end = std::uint32_t(pending.back().first + pending.back().count);
-        if (end > kCodeSpace) {
-            error = vl::FormatW(L"msg.hdr: entry %i of %i takes the text at code %i past code 65535", int(i),
-                                int(entries.size()), int(pending.back().first));
-            return false;
-        }
-    }
-
-    // Every group is checked and measured; the groups then share the file's bytes, each seeing its own
-    // part (a group about to change copies its part out).
-    std::vector<W7TextGroup> groups;
-    groups.reserve(pending.size()); // each made once, as it is read
-    std::size_t total = 0;
-    for (std::size_t g = 0; g < pending.size(); ++g) {
-        const Pending& p = pending[g];
-        if (p.start > strings.size()) {
-            error = vl::FormatW(
-                L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X", p.entry,
-                int(entries.size()), unsigned(p.start), unsigned(strings.size()));
-            return false;
-        }
-        std::ptrdiff_t length = WalkStrings(strings.data() + p.start, strings.size() - p.start, p.count);
-        if (length < 0) {
-            error =
-                vl::FormatW(L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
-                            L"past the end of the string file at 0x%X",
-                            int(p.count), int(p.first), p.entry, int(entries.size()), unsigned(p.start),
-                            unsigned(strings.size()));
-            return false;
-        }
-        W7TextGroup& group = groups.emplace_back();
-        group.first = p.first;
-        group.count = std::int32_t(p.count);
-        group.byteSize = std::int32_t(length);
-        group.blockOffset = std::int32_t(p.start % 1024);
-        total += std::size_t(length);
-    }
+    // The groups share the file's bytes, each seeing its own part (a group about to change copies its part
+    // out). The index is read once, entry by entry, straight from its bytes: a group is checked, measured
+    // and kept as soon as an entry that does not continue it closes it.
+    const std::size_t size = strings.size();
     SharedBuffer block;
     block.Adopt(std::move(strings));
-    if (block.Data())
-        for (std::size_t g = 0; g < pending.size(); ++g)
-            groups[g].bytes.ShareSlice(block, pending[g].start);
+    const std::uint8_t* data = block.Data();
+    std::vector<W7TextGroup> groups;
+    groups.reserve(entryCount); // at most one group an entry, each made once, as it is read
+
+    struct Open { // the codes end at 65,536 (checked below), so a count fits
+        std::uint16_t first = 0;
+        std::int32_t count = 0;
+        std::uint32_t start = 0;
+        std::int32_t entry = 0;
+    } open;
+    bool isOpen = false;
+    std::size_t total = 0;
+    // A group whose strings are not all in the string file fails the load, but a fault of the index found
+    // in a later entry is the one reported; the groups after the first such group are not looked at.
+    std::wstring stringsError;
+    auto close = [&] {
+        if (!stringsError.empty())
+            return;
+        if (open.start > size) {
+            stringsError = vl::FormatW(
+                L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
+                open.entry, entries, unsigned(open.start), unsigned(size));
+            return;
+        }
+        const std::ptrdiff_t length = WalkStrings(data + open.start, size - open.start, open.count);
+        if (length < 0) {
+            stringsError = vl::FormatW(
+                L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
+                L"past the end of the string file at 0x%X",
+                int(open.count), int(open.first), open.entry, entries, unsigned(open.start), unsigned(size));
+            return;
+        }
+        W7TextGroup& group = groups.emplace_back();
+        group.bytes.ShareSlice(block, open.start);
+        group.first = open.first;
+        group.count = open.count;
+        group.byteSize = std::int32_t(length);
+        group.blockOffset = std::int32_t(open.start % 1024);
+        total += std::size_t(length);
+    };
+
+    // An entry: the code of its first text, the offset of its texts, the further byte and the block (a word
+    // in the gold edition). The count was checked against the bytes left, so every entry is there.
+    const std::size_t entrySize = gold ? 7 : 6;
+    const std::uint8_t* at = header.data() + 2;
+    std::uint32_t end = 0; // the code after the last group so far
+    for (int i = 0; i < entries; ++i, at += entrySize) {
+        const std::uint16_t first = vl::LoadU16(at);
+        const std::int32_t further = std::int32_t(at[4]) + 1; // the entry's strings
+        if (isOpen && first == open.first + open.count) {
+            open.count += further;
+        } else {
+            if (isOpen && first < end) {
+                error = vl::FormatW(
+                    L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i", i,
+                    entries, int(first), int(open.first));
+                return false;
+            }
+            if (isOpen)
+                close();
+            const std::uint32_t blockNumber = gold ? vl::LoadU16(at + 5) : at[5];
+            open = {first, further, blockNumber * 1024 + vl::LoadU16(at + 2), i};
+            isOpen = true;
+        }
+        end = std::uint32_t(open.first + open.count);
+        if (end > kCodeSpace) {
+            error = vl::FormatW(L"msg.hdr: entry %i of %i takes the text at code %i past code 65535", i,
+                                entries, int(open.first));
+            return false;
+        }
+    }
+    if (isOpen)
+        close();
+    if (!stringsError.empty()) {
+        error = std::move(stringsError);
+        return false;
+    }
     mGroups = std::move(groups);
     mTotal = total;
     return true;
@@ -742,7 +774,11 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
         return false;
     }
     header.clear();
+    const std::size_t entrySize = std::size_t(GetTextHeaderEntrySize());
     vl::ByteWriter w;
+    // An entry starts at every text, at every block boundary and after every 256 strings, and a stored
+    // string holds at least its length byte: a bound on the entries, so the index is not moved as it grows.
+    w.Reserve(2 + entrySize * (mGroups.size() + mTotal / 1024 + mTotal / 256 + 1));
     w.U16(0); // the count, once every entry is known
     std::size_t count = 0;
     int pastLastBlock = -1; // the first block past what this game's index can count
@@ -750,13 +786,14 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
         if (!gold && entry.block > 255 && pastLastBlock < 0)
             pastLastBlock = entry.block;
         ++count;
-        w.U16(entry.first);
-        w.U16(entry.offset);
-        w.U8(entry.further);
+        std::uint8_t* at = w.Append(entrySize);
+        vl::StoreU16(at, entry.first);
+        vl::StoreU16(at + 2, entry.offset);
+        at[4] = entry.further;
         if (gold)
-            w.U16(entry.block);
+            vl::StoreU16(at + 5, entry.block);
         else
-            w.U8(std::uint8_t(entry.block));
+            at[5] = std::uint8_t(entry.block);
     });
     if (count == 0 || mTotal == 0) {
         error = LoadResString(kIdsSaveUnexpected);

@@ -27,13 +27,14 @@
 #include <vector>
 
 // One text: count stored strings with the codes first .. first + count - 1.
+// (The members go from the largest down, so that the record packs without holes.)
 struct W7TextGroup {
-    std::uint16_t first = 0;
-    std::int32_t count = 0;
     SharedBuffer bytes; // shared by copies; the stored strings back to back
+    std::int32_t count = 0;
     std::int32_t byteSize = 0;
     // Where the group's first byte falls within a 1024-byte block if the database were written now.
     std::int32_t blockOffset = 0;
+    std::uint16_t first = 0;
 
     const std::uint8_t* Data() const { return bytes.Data(); }
     // A group owning a copy of the given stored strings (count is counted from the bytes); false when the
@@ -119,7 +120,8 @@ public:
     // Loads "msg.hdr" and the string file; false with a message naming the damage (nothing kept).
     bool Load(GameKind game, const std::vector<std::uint8_t>& header,
               const std::vector<std::uint8_t>& strings, std::wstring& error);
-    // The same, keeping the string file's bytes as they are (the groups see their parts of them).
+    // The same, keeping the string file's bytes as they are (the groups see their parts of them); the bytes
+    // are taken even when the load fails.
     bool Load(GameKind game, const std::vector<std::uint8_t>& header, std::vector<std::uint8_t>&& strings,
               std::wstring& error);
     // Loads "misc.hdr"; false with a message (the old table is dropped).
