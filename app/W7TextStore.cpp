@@ -75,6 +75,26 @@ bool ReadMessageHeaderCount(const std::vector<std::uint8_t>& bytes, bool gold, s
     return true;
 }
 
+// A text being gathered from consecutive index entries while the index is read. The codes end at 65,536
+// (checked as the entries are read), so a count fits.
+struct OpenGroup {
+    std::uint16_t first = 0;
+    std::int32_t count = 0;
+    std::uint32_t start = 0; // in the string file
+    std::int32_t entry = 0;  // the index entry it starts at
+};
+
+// Why the strings of the group are not all in a string file of `size` bytes.
+std::wstring StringsFault(const OpenGroup& group, int entries, std::size_t size) {
+    if (group.start > size)
+        return vl::FormatW(L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
+                           group.entry, entries, unsigned(group.start), unsigned(size));
+    return vl::FormatW(L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
+                       L"past the end of the string file at 0x%X",
+                       int(group.count), int(group.first), group.entry, entries, unsigned(group.start),
+                       unsigned(size));
+}
+
 } // namespace
 
 // ----- W7TextGroup -----
@@ -156,8 +176,8 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     const int entries = entryCount;
 
     // The groups share the file's bytes, each seeing its own part (a group about to change copies its part
-    // out). The index is read once, entry by entry, straight from its bytes: a group is checked, measured
-    // and kept as soon as an entry that does not continue it closes it.
+    // out). The index is read once, straight from its bytes: a group is checked, measured and kept as soon
+    // as the entries that continue it are read.
     const std::size_t size = strings.size();
     SharedBuffer block;
     block.Adopt(std::move(strings));
@@ -165,33 +185,49 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
     std::vector<W7TextGroup> groups;
     groups.reserve(entryCount); // at most one group an entry, each made once, as it is read
 
-    struct Open { // the codes end at 65,536 (checked below), so a count fits
-        std::uint16_t first = 0;
-        std::int32_t count = 0;
-        std::uint32_t start = 0;
-        std::int32_t entry = 0;
-    } open;
-    bool isOpen = false;
     std::size_t total = 0;
     // A group whose strings are not all in the string file fails the load, but a fault of the index found
     // in a later entry is the one reported; the groups after the first such group are not looked at.
+    bool stringsFailed = false;
     std::wstring stringsError;
-    auto close = [&] {
-        if (!stringsError.empty())
-            return;
-        if (open.start > size) {
-            stringsError = vl::FormatW(
-                L"msg.hdr: entry %i of %i starts at 0x%X, past the end of the string file at 0x%X",
-                open.entry, entries, unsigned(open.start), unsigned(size));
-            return;
+
+    // An entry: the code of its first text, the offset of its texts, the further byte and the block (a word
+    // in the gold edition). The count was checked against the bytes left, so every entry is there.
+    const std::size_t entrySize = gold ? 7 : 6;
+    const std::uint8_t* at = header.data() + 2;
+    OpenGroup open;
+    std::uint32_t end = 0; // the code after the last group so far
+    for (int i = 0; i < entries;) {
+        const std::uint16_t first = vl::LoadU16(at);
+        if (i > 0 && first < end) {
+            error = vl::FormatW(
+                L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i", i,
+                entries, int(first), int(open.first));
+            return false;
         }
-        const std::ptrdiff_t length = WalkStrings(data + open.start, size - open.start, open.count);
+        const std::uint32_t blockNumber = gold ? vl::LoadU16(at + 5) : at[5];
+        open = {first, std::int32_t(at[4]) + 1, blockNumber * 1024 + vl::LoadU16(at + 2), i};
+        // The entries that continue the group's codes join it.
+        for (;;) {
+            end = std::uint32_t(open.first + open.count);
+            if (end > kCodeSpace) {
+                error = vl::FormatW(L"msg.hdr: entry %i of %i takes the text at code %i past code 65535", i,
+                                    entries, int(open.first));
+                return false;
+            }
+            at += entrySize;
+            if (++i == entries || vl::LoadU16(at) != end)
+                break;
+            open.count += std::int32_t(at[4]) + 1;
+        }
+        if (stringsFailed)
+            continue;
+        const std::ptrdiff_t length =
+            open.start > size ? -1 : WalkStrings(data + open.start, size - open.start, open.count);
         if (length < 0) {
-            stringsError = vl::FormatW(
-                L"msg.hdr: the %i strings of the text at code %i (entry %i of %i, from 0x%X) run "
-                L"past the end of the string file at 0x%X",
-                int(open.count), int(open.first), open.entry, entries, unsigned(open.start), unsigned(size));
-            return;
+            stringsFailed = true;
+            stringsError = StringsFault(open, entries, size);
+            continue;
         }
         W7TextGroup& group = groups.emplace_back();
         group.bytes.ShareSlice(block, open.start);
@@ -200,41 +236,8 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
         group.byteSize = std::int32_t(length);
         group.blockOffset = std::int32_t(open.start % 1024);
         total += std::size_t(length);
-    };
-
-    // An entry: the code of its first text, the offset of its texts, the further byte and the block (a word
-    // in the gold edition). The count was checked against the bytes left, so every entry is there.
-    const std::size_t entrySize = gold ? 7 : 6;
-    const std::uint8_t* at = header.data() + 2;
-    std::uint32_t end = 0; // the code after the last group so far
-    for (int i = 0; i < entries; ++i, at += entrySize) {
-        const std::uint16_t first = vl::LoadU16(at);
-        const std::int32_t further = std::int32_t(at[4]) + 1; // the entry's strings
-        if (isOpen && first == open.first + open.count) {
-            open.count += further;
-        } else {
-            if (isOpen && first < end) {
-                error = vl::FormatW(
-                    L"msg.hdr: entry %i of %i starts at code %i, inside or before the text at code %i", i,
-                    entries, int(first), int(open.first));
-                return false;
-            }
-            if (isOpen)
-                close();
-            const std::uint32_t blockNumber = gold ? vl::LoadU16(at + 5) : at[5];
-            open = {first, further, blockNumber * 1024 + vl::LoadU16(at + 2), i};
-            isOpen = true;
-        }
-        end = std::uint32_t(open.first + open.count);
-        if (end > kCodeSpace) {
-            error = vl::FormatW(L"msg.hdr: entry %i of %i takes the text at code %i past code 65535", i,
-                                entries, int(open.first));
-            return false;
-        }
     }
-    if (isOpen)
-        close();
-    if (!stringsError.empty()) {
+    if (stringsFailed) {
         error = std::move(stringsError);
         return false;
     }
