@@ -7,7 +7,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
-#include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 
@@ -710,6 +709,14 @@ template <typename Sink> void CW7TextStore::ForEachIndexEntry(Sink&& sink) const
     std::size_t position = 0;
     std::size_t limit = 1024;
     for (const W7TextGroup& group : mGroups) {
+        // A text that ends before the next block and counts at most 256 strings is one entry, whatever
+        // its strings: only the others are walked string by string.
+        if (group.count >= 1 && group.count <= 256 && position + std::size_t(group.byteSize) < limit) {
+            sink(W7MessageHeaderEntry{group.first, std::uint16_t(position % 1024),
+                                      std::uint8_t(group.count - 1), std::uint16_t(position / 1024)});
+            position += std::size_t(group.byteSize);
+            continue;
+        }
         W7MessageHeaderEntry entry{group.first, std::uint16_t(position % 1024), 0,
                                    std::uint16_t(position / 1024)};
         bool holds = false;
@@ -777,26 +784,13 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
         return false;
     }
     header.clear();
-    const std::size_t entrySize = std::size_t(GetTextHeaderEntrySize());
-    vl::ByteWriter w;
-    // An entry starts at every text, at every block boundary and after every 256 strings, and a stored
-    // string holds at least its length byte: a bound on the entries, so the index is not moved as it grows.
-    w.Reserve(2 + entrySize * (mGroups.size() + mTotal / 1024 + mTotal / 256 + 1));
-    w.U16(0); // the count, once every entry is known
+    // The entries are counted first, so the index is written once into bytes of its final size.
     std::size_t count = 0;
     int pastLastBlock = -1; // the first block past what this game's index can count
     ForEachIndexEntry([&](const W7MessageHeaderEntry& entry) {
         if (!gold && entry.block > 255 && pastLastBlock < 0)
             pastLastBlock = entry.block;
         ++count;
-        std::uint8_t* at = w.Append(entrySize);
-        vl::StoreU16(at, entry.first);
-        vl::StoreU16(at + 2, entry.offset);
-        at[4] = entry.further;
-        if (gold)
-            vl::StoreU16(at + 5, entry.block);
-        else
-            at[5] = std::uint8_t(entry.block);
     });
     if (count == 0 || mTotal == 0) {
         error = LoadResString(kIdsSaveUnexpected);
@@ -811,8 +805,20 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
                             pastLastBlock);
         return false;
     }
-    w.PatchU16(0, std::uint16_t(count));
-    header = w.Take();
+    const std::size_t entrySize = std::size_t(GetTextHeaderEntrySize());
+    header.resize(2 + entrySize * count);
+    vl::StoreU16(header.data(), std::uint16_t(count));
+    std::uint8_t* at = header.data() + 2;
+    ForEachIndexEntry([&](const W7MessageHeaderEntry& entry) {
+        vl::StoreU16(at, entry.first);
+        vl::StoreU16(at + 2, entry.offset);
+        at[4] = entry.further;
+        if (gold)
+            vl::StoreU16(at + 5, entry.block);
+        else
+            at[5] = std::uint8_t(entry.block);
+        at += entrySize;
+    });
     entryCount = int(count);
     return true;
 }

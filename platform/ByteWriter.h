@@ -15,9 +15,6 @@ public:
     std::size_t Size() const { return mBytes.size(); }
     const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
     std::vector<std::uint8_t> Take() { return std::move(mBytes); }
-    // Room for size bytes in all, so that writes up to there do not move the bytes (only a hint: writing
-    // past it still works).
-    void Reserve(std::size_t size) { mBytes.reserve(size); }
 
     void U8(std::uint8_t value) { mBytes.push_back(value); }
     void U16(std::uint16_t value);
