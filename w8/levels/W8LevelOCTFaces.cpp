@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -575,20 +576,65 @@ void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>
         return point >= 0 && std::size_t(point) < mPoints.size() &&
                vl::Vec3Length(mPoints[std::size_t(point)] - position) < tolerance;
     };
-    for (const auto& t : triangles)
-        for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
-            const W8OctPhysFace& f = mFaces[std::size_t(i)];
-            if (IsTriggerPlane(f))
-                continue;
-            const std::int32_t a = Point(f, 0), b = Point(f, 1), c = Point(f, 2);
+    if (triangles.empty() || !(tolerance > 0))
+        return;
+    // The triangles' corners go into a grid of cells no smaller than the tolerance, so a face's first
+    // corner meets only the triangles with a corner in its own or a neighbouring cell.
+    const float cell = std::max(tolerance, 1e-3f);
+    const auto cellOf = [cell](float v) {
+        double q = std::floor(double(v) / cell);
+        // Far or unset places share the outermost cells (a NaN lands there too and matches nothing).
+        if (!(q > -1e15))
+            q = -1e15;
+        if (!(q < 1e15))
+            q = 1e15;
+        return std::int64_t(q);
+    };
+    const auto key = [](std::int64_t x, std::int64_t y, std::int64_t z) {
+        return std::uint64_t(x) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^
+               std::uint64_t(z) * 0x165667B19E3779F9ull;
+    };
+    std::unordered_multimap<std::uint64_t, std::uint32_t> grid;
+    grid.reserve(triangles.size() * 3);
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (const vl::Vec3& p : triangles[t])
+            grid.emplace(key(cellOf(p.x), cellOf(p.y), cellOf(p.z)), std::uint32_t(t));
+    std::vector<std::pair<std::uint32_t, std::int32_t>> found; // triangle, face
+    std::vector<std::uint32_t> candidates;
+    for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
+        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        if (IsTriggerPlane(f))
+            continue;
+        const std::int32_t a = Point(f, 0), b = Point(f, 1), c = Point(f, 2);
+        if (a < 0 || std::size_t(a) >= mPoints.size())
+            continue;
+        const vl::Vec3 at = mPoints[std::size_t(a)];
+        const std::int64_t x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
+        candidates.clear();
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto [from, to] = grid.equal_range(key(x + dx, y + dy, z + dz));
+                    for (auto it = from; it != to; ++it)
+                        candidates.push_back(it->second);
+                }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (std::uint32_t t : candidates) {
+            const auto& corners = triangles[t];
             // The triangle's corners in the face's winding, starting at any of them.
             for (int r = 0; r < 3; ++r)
-                if (near(a, t[std::size_t(r)]) && near(b, t[std::size_t((r + 1) % 3)]) &&
-                    near(c, t[std::size_t((r + 2) % 3)])) {
-                    outFaces.push_back(i);
+                if (near(a, corners[std::size_t(r)]) && near(b, corners[std::size_t((r + 1) % 3)]) &&
+                    near(c, corners[std::size_t((r + 2) % 3)])) {
+                    found.emplace_back(t, i);
                     break;
                 }
         }
+    }
+    // Listed as before: by triangle, then by face.
+    std::sort(found.begin(), found.end());
+    for (const auto& [t, face] : found)
+        outFaces.push_back(face);
 }
 
 void CW8LevelOCT::SelectFaceSiblings(std::vector<std::int32_t>& indices) const {

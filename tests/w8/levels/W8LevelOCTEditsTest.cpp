@@ -566,6 +566,9 @@ TEST(W8LevelOCTFaces, TrianglesFindFacesOnCoincidentPoints) {
         {{{a, b, d}}, {}},                                                 // only the trigger plane
         {{{c, b, a}}, {}},                                                 // the other winding
         {{{b, d, c}, {a, b, c}}, {std::min(second, third), std::max(second, third), first}},
+        // Within the matching tolerance (half a stored unit), also across a whole unit's boundary.
+        {{{a - vl::Vec3{0.3f, 0, 0}, b, c}}, {first}},
+        {{{a - vl::Vec3{0.6f, 0, 0}, b, c}}, {}},
     };
     for (const Case& t : cases) {
         std::vector<std::int32_t> found;
