@@ -143,14 +143,16 @@ bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) 
                          model) &&
         MeshFromMonModel(out.mesh, out.materials, model, scale * GetEntityUnitScaleInverse(kMonsterKind)) &&
         out.mesh.FaceCount() > 0) {
-        // The facing is stored less a half turn. The model's particle systems are left out: their
-        // emitters follow the model's own frame, not the turned one.
+        // The facing is stored less a half turn; one that is no number faces as 0 does. The model's
+        // particle systems are left out: their emitters follow the model's own frame, not the turned one.
+        const float facing = sts.GetFloat(at, M::kFacing);
         W8Transform place;
         place.vShift = position;
         place.vRAxis = {0, 1, 0};
-        place.fRAngle = sts.GetFloat(at, M::kFacing) + 3.1415927f;
+        place.fRAngle = (std::isfinite(facing) ? facing : 0.0f) + 3.1415927f;
         out.mesh.emitters.clear();
-        out.mesh.ApplyFrameTransforms(std::vector<W8Transform>(std::size_t(out.mesh.frameCount), place), -1);
+        const std::size_t frames = std::size_t(std::max<std::int32_t>(out.mesh.frameCount, 1));
+        out.mesh.ApplyFrameTransforms(std::vector<W8Transform>(frames, place), -1);
         out.mesh.ComputeBounds();
         out.mesh.position = position;
         return true;

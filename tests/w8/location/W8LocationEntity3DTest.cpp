@@ -188,7 +188,7 @@ TEST(LocationEntity3D, MonstersShowTheirRestingModelScaledWithinTheScriptAndTurn
     for (const auto& c : cases) {
         setMonster(0, [&](RecordView r) {
             r.SetFloat(M::kScale, c.scale);
-            r.SetFloat(M::kFacing, 0);
+            r.SetFloat(M::kFacing, std::isnan(c.scale) ? NAN : 0); // a facing that is no number faces as 0
             r.SetInt(M::kMirroring, 2);
         });
         W8Entity3D monster;
