@@ -19,6 +19,7 @@
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/models/ModelFiles.h"
 #include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
@@ -1780,12 +1781,8 @@ void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
                                    .count()));
     W83DMesh mesh;
     std::vector<W8Material> materials;
-    std::vector<std::uint8_t> bytes;
     W8MonModel model;
-    const std::wstring path = BuildW8ResourcePath(name, layer);
-    if (gameStore && vl::IsConfinedRelativePath(path) &&
-        gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(layer), kW8ReadLooseFirst) &&
-        model.Load(std::move(bytes), name, layer, 0))
+    if (gameStore && LoadGameMonModel(*gameStore, name, layer, 0, model))
         MeshFromMonModel(mesh, materials, model, descriptor.scalefactor);
     textureRenames = &descriptor.DefaultSkinSwaps();
     std::vector<W83DRenderItem>& items = Layer(ListLayer(layer)); // 44-46 share one list

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "ui/TextFormatters.h"
+#include "w8/models/ModelFiles.h"
 #include "w8/models/W8AnimationDescriptor.h"
 
 #include <algorithm>
@@ -323,15 +324,8 @@ bool CW8MonsterEditController::SetModelScript(const std::wstring& name) {
 
 bool CW8MonsterEditController::LoadModelScript(W8AnimationDescriptor& descriptor) const {
     descriptor.Reset();
-    const std::wstring name = GetModelScript();
-    if (name.empty() || !mStore)
-        return false;
-    std::vector<std::uint8_t> bytes;
-    if (!mStore->ReadGameFile(BuildW8ResourcePath(name, kW8MonsterModelScriptKind), bytes,
-                              GetW8ResourceArchive(kW8MonsterModelScriptKind), kW8ReadLooseFirst))
-        return false;
-    descriptor.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    return true;
+    return mStore &&
+           LoadGameAnimationDescriptor(*mStore, GetModelScript(), kW8MonsterModelScriptKind, descriptor);
 }
 
 int CW8MonsterEditController::Find(const std::wstring& mask, int start, int step) const {

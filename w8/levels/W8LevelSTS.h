@@ -182,17 +182,21 @@ inline constexpr RecordField kKept4{"kept4", 4, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kId{"id", 8, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kGroup{"group", 12, 4, 1, RecordFieldKind::I32};
 inline constexpr RecordField kType{"type", 16, 4, 1, RecordFieldKind::I32};
-inline constexpr RecordField kKept20{"kept20", 20, 4, 1, RecordFieldKind::F32};
+// The size the monster is drawn at; out of the range its model script allows (0 in a new record), the
+// middle of that range.
+inline constexpr RecordField kScale{"scale", 20, 4, 1, RecordFieldKind::F32};
 inline constexpr RecordField kKept24{"kept24", 24, 4, 1, RecordFieldKind::I32};
-inline constexpr RecordField kKept28{"kept28", 28, 1, 2, RecordFieldKind::U8};
+inline constexpr RecordField kKept28{"kept28", 28, 1, 1, RecordFieldKind::U8};
+// How the model is turned out: 0 mirrored left-right or not at random, 1 mirrored, 2 as stored.
+inline constexpr RecordField kMirroring{"mirroring", 29, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kInitialAttitude{"initialAttitude", 30, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kPosition{"position", 31, 4, 3, RecordFieldKind::F32};
 inline constexpr RecordField kFacing{"facing", 43, 4, 1, RecordFieldKind::F32}; // radians minus pi
 inline constexpr RecordField kSettings{"settings", 47, 1, 1022, RecordFieldKind::Raw};
 inline constexpr RecordField kHasScript{"hasScript", 1069, 1, 1, RecordFieldKind::U8};
-inline constexpr RecordField kFields[] = {kVersion, kKept4,    kId,       kGroup,           kType,
-                                          kKept20,  kKept24,   kKept28,   kInitialAttitude, kPosition,
-                                          kFacing,  kSettings, kHasScript};
+inline constexpr RecordField kFields[] = {kVersion,  kKept4,  kId,       kGroup,     kType,
+                                          kScale,    kKept24, kKept28,   kMirroring, kInitialAttitude,
+                                          kPosition, kFacing, kSettings, kHasScript};
 static_assert(RecordFieldsFit(kFields, kSize) && kHasScript.End() == kSize);
 
 // The blocks behind the base, in file order.

@@ -1,8 +1,11 @@
 #include "w8/location/W8LocationEntity3D.h"
 
+#include "app/RecordLayout.h"
 #include "app/W8GameStore.h"
+#include "app/W8Records.h"
 #include "app/W8Resources.h"
 #include "browsers/ItemAccessors.h"
+#include "platform/CodePage.h"
 #include "platform/GamePath.h"
 #include "render/ProxyModels.h"
 #include "render/W83DMeshBuilders.h"
@@ -23,13 +26,18 @@
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
 #include "w8/models/ModelBytes.h"
+#include "w8/models/ModelFiles.h"
+#include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
 #include "w8/models/W8ModelLayouts.h"
+#include "w8/models/W8MonModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <cwctype>
 
 namespace {
 
@@ -51,6 +59,8 @@ enum : int {
     kCelestialBodyKind = 26,
     kPlaceholderKind = 47,
     kItemModelKind = 43,
+    kMonsterKind = 44,
+    kMonsterScriptKind = 34,
 };
 constexpr float kSunProxyScale = 20.0f;
 const char* const kGlassTexture = "itemsglass.tga";
@@ -88,6 +98,66 @@ bool BuildItem(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
             return true;
         }
     }
+    return BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
+                          out.materials);
+}
+
+// The lower-case name of the model script of a monster of the game's monster database; empty for none.
+std::wstring MonsterModelScript(CW8GameStore& store, std::int64_t type) {
+    if (type < 0 || type >= store.GetCount(W8Database::Monsters))
+        return {};
+    const int monster = int(type);
+    const RecordView record(store.GetMonster(monster), store.GetRecordLength(W8Database::Monsters, monster));
+    std::wstring name = vl::AnsiToWide(record.GetNarrow(W8MonsterLayout::kModelScript));
+    for (wchar_t& c : name)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return name;
+}
+
+// A monster entry: the model its script rests in (mirrored as the entry asks), sized by the entry's scale
+// within the script's range, turned to its facing and standing at its position; the placeholder box when
+// that model shows no faces. Nothing when the script names no model to rest in.
+bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    namespace M = W8StsMonsterLayout;
+    const CW8LevelSTS& sts = editor.GetSTS();
+    CW8GameStore* store = editor.GetGameStore();
+    const std::size_t at = index >= 0 && index < sts.MonsterCount() ? sts.MonsterOffset(index) : 0;
+    if (at == 0 || !store)
+        return false;
+    W8AnimationDescriptor script;
+    LoadGameAnimationDescriptor(*store, MonsterModelScript(*store, sts.GetField(at, M::kType)),
+                                kMonsterScriptKind, script);
+    const std::string idle = script.GetIdleAnimation();
+    if (idle.empty())
+        return false;
+    const vl::Vec3 position = EditUnits(sts.GetVec3(at, M::kPosition), kMonsterKind);
+    // A scale that is no number reads as none, and one the script's range turns to nothing shows the
+    // model at its own size.
+    float scale = sts.GetFloat(at, M::kScale);
+    if (!std::isfinite(scale))
+        scale = 0;
+    if (!(script.ClampScale(scale) > 0))
+        scale = 1;
+    W8MonModel model;
+    if (LoadGameMonModel(*store, vl::AnsiToWide(idle), kMonsterKind, int(sts.GetField(at, M::kMirroring)),
+                         model) &&
+        MeshFromMonModel(out.mesh, out.materials, model, scale * GetEntityUnitScaleInverse(kMonsterKind)) &&
+        out.mesh.FaceCount() > 0) {
+        // The facing is stored less a half turn; one that is no number faces as 0 does. The model's
+        // particle systems are left out: their emitters follow the model's own frame, not the turned one.
+        const float facing = sts.GetFloat(at, M::kFacing);
+        W8Transform place;
+        place.vShift = position;
+        place.vRAxis = {0, 1, 0};
+        place.fRAngle = (std::isfinite(facing) ? facing : 0.0f) + 3.1415927f;
+        out.mesh.emitters.clear();
+        const std::size_t frames = std::size_t(std::max<std::int32_t>(out.mesh.frameCount, 1));
+        out.mesh.ApplyFrameTransforms(std::vector<W8Transform>(frames, place), -1);
+        out.mesh.ComputeBounds();
+        out.mesh.position = position;
+        return true;
+    }
+    out.mesh.Clear();
     return BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
                           out.materials);
 }
@@ -334,7 +404,8 @@ bool IsLocationEntity3DKind(int kind) {
     return kind == kItemKind || kind == kMongenKind || kind == kNamedPointKind || kind == kParticleKind ||
            kind == kWayPointKind || kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind ||
            kind == kLightKind || kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind ||
-           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind;
+           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind ||
+           kind == kMonsterKind;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
@@ -367,6 +438,8 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
     case kSkyObjectKind:
     case kCelestialBodyKind:
         return std::max(editor.GetLVL().GetObjectCount(kind), 0);
+    case kMonsterKind:
+        return std::max(editor.GetSTS().MonsterCount(), 0);
     default:
         return 0;
     }
@@ -401,6 +474,8 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
     case kSkyObjectKind:
     case kCelestialBodyKind:
         return BuildSkyEntry(editor, kind, index, out);
+    case kMonsterKind:
+        return BuildMonster(editor, index, out);
     default:
         return false;
     }

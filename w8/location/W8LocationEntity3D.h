@@ -5,7 +5,8 @@
 // triggers (their proxy; the shape of the selected one), monster generators, named points, way points
 // and particle systems (the proxy of their kind), cubes (their box) and automap layers (a translucent
 // plane through the world box at the layer's height) and the sky (the firmament, sky objects and celestial
-// bodies of the sky file). Positions are in edit units, the mesh's position the entity's.
+// bodies of the sky file) and monsters (the model their script rests in, turned to their facing). Positions
+// are in edit units, the mesh's position the entity's.
 
 #include "render/W83DMesh.h"
 #include "w8/geometry/W8Material.h"
@@ -20,12 +21,14 @@ struct W8Entity3D {
     std::vector<W8Material> materials;
 };
 
-// The kinds built here: 1, 13, 14, 16, 17, 19, 20, 21, 27, 22, 23, 24, 25, 26 and 32.
+// The kinds built here: 1, 13, 14, 16, 17, 19, 20, 21, 27, 22, 23, 24, 25, 26, 32 and 44.
 bool IsLocationEntity3DKind(int kind);
 // The number of entities of such a kind in the editor's files (0 for other kinds).
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // One entity's item; false (nothing to show) for an index or kind without one. A selected light also
 // shows the sphere it lights, a selected trigger its shape. Dynamic objects show their first frame, or
-// every frame when animated; an object without faces shows the placeholder box.
+// every frame when animated; an object without faces shows the placeholder box. A monster whose model
+// script names no model to rest in shows nothing; a monster model mirrored at random (the entry's
+// mirroring 0) draws from the process-wide generator, which the caller seeds.
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
                            bool selected = false, bool animate = false);

@@ -16,6 +16,7 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
+#include "w8/models/ModelFiles.h"
 #include "w8/models/W8MonModel.h"
 
 #include <algorithm>
@@ -548,12 +549,8 @@ std::vector<std::wstring> EntityCatalogue::ListModels(int kind, int source) cons
 
 bool EntityCatalogue::LoadMonModel(int kind, const std::wstring& name, W8MonModel& model,
                                    std::wstring* error) const {
-    const wchar_t* archive = GetW8ResourceArchive(kind);
-    std::vector<std::uint8_t> bytes;
-    if (!archive || !mStore.ReadGameFile(BuildW8ResourcePath(name, kind), bytes, archive, kW8ReadLooseFirst))
-        return false;
     // As stored: the viewers list the model's own records, not the mirrored variant the game may draw.
-    return model.Load(std::move(bytes), name, kind, 2, error);
+    return LoadGameMonModel(mStore, name, kind, 2, model, error);
 }
 
 EntityTable EntityCatalogue::Fill(int group) const {

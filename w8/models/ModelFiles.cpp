@@ -4,12 +4,26 @@
 #include "app/W8Resources.h"
 #include "platform/AtomicFile.h"
 #include "platform/GamePath.h"
+#include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
 #include "w8/models/W8MonModel.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace {
+
+// The bytes of a resource of that name and kind, a loose file first; false for a name that leads outside
+// the kind's folder.
+bool ReadResource(CW8GameStore& store, const std::wstring& name, int kind, std::vector<std::uint8_t>& bytes) {
+    const std::wstring path = BuildW8ResourcePath(name, kind);
+    const wchar_t* archive = GetW8ResourceArchive(kind);
+    return !name.empty() && archive && vl::IsConfinedRelativePath(path) &&
+           store.ReadGameFile(path, bytes, archive, kW8ReadLooseFirst);
+}
+
+} // namespace
 
 bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& name, int kind,
                          const std::vector<std::uint8_t>& bytes, std::wstring* error) {
@@ -29,10 +43,8 @@ bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& nam
 bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model) {
     if (kind != kItemModelKind && (kind < kMonsterModel || kind > kMissileModel))
         return false;
-    const std::wstring path = BuildW8ResourcePath(name, kind);
     std::vector<std::uint8_t> bytes;
-    if (name.empty() || !vl::IsConfinedRelativePath(path) ||
-        !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kind), kW8ReadLooseFirst))
+    if (!ReadResource(store, name, kind, bytes))
         return false;
     model.Reset();
     if (kind == kItemModelKind) {
@@ -41,4 +53,22 @@ bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int ki
     }
     W8MonModel mon;
     return mon.Load(std::move(bytes), name, kind, 2) && mon.ToGeometry(model);
+}
+
+bool LoadGameMonModel(CW8GameStore& store, const std::wstring& name, int kind, int variant, W8MonModel& model,
+                      std::wstring* error) {
+    model.Clear();
+    std::vector<std::uint8_t> bytes;
+    return kind >= kMonsterModel && kind <= kMissileModel && ReadResource(store, name, kind, bytes) &&
+           model.Load(std::move(bytes), name, kind, variant, error);
+}
+
+bool LoadGameAnimationDescriptor(CW8GameStore& store, const std::wstring& name, int kind,
+                                 W8AnimationDescriptor& descriptor) {
+    descriptor.Reset();
+    std::vector<std::uint8_t> bytes;
+    if (!ReadResource(store, name, kind, bytes))
+        return false;
+    descriptor.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return true;
 }

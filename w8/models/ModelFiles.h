@@ -8,6 +8,8 @@
 #include <vector>
 
 class CW8GameStore;
+class W8AnimationDescriptor;
+class W8MonModel;
 struct W8Model;
 
 bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& name, int kind,
@@ -17,3 +19,14 @@ bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& nam
 // file first, then the kind's archive) into the neutral model, every frame; monsters are never mirrored.
 // False when the name leads outside the kind's folder or the file is missing or damaged.
 bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model);
+
+// Reads the game's monster (44), spell (45) or missile (46) model of that name (a loose file first, then
+// the kind's archive) with the given mirroring variant (W8MonModel::Load). False when the name leads
+// outside the kind's folder or the file is missing or damaged (with the reader's reason then).
+bool LoadGameMonModel(CW8GameStore& store, const std::wstring& name, int kind, int variant, W8MonModel& model,
+                      std::wstring* error = nullptr);
+
+// Reads and parses the model script (".mls") of that name and script kind (34 monster, 36 missile, 37
+// spell), a loose file first; false, with the descriptor reset, when it cannot be read.
+bool LoadGameAnimationDescriptor(CW8GameStore& store, const std::wstring& name, int kind,
+                                 W8AnimationDescriptor& descriptor);

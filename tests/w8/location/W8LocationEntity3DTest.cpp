@@ -6,14 +6,18 @@
 #include "browsers/ItemAccessors.h"
 #include "render/ProxyModels.h"
 #include "render/W83DMeshBuilders.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/models/ModelFiles.h"
+#include "w8/models/W8MonModel.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -152,6 +156,62 @@ TEST(LocationEntity3D, ItemsShowTheirModelOrThePlaceholderBox) {
     ASSERT_TRUE(BuildLocationEntity3D(editor, 1, sts.ItemCount() - 1, item));
     EXPECT_EQ(item.mesh.vertexCount, placeholder.mesh.vertexCount);
     EXPECT_FALSE(BuildLocationEntity3D(editor, 5, 0, item)) << "kinds built elsewhere";
+}
+
+// The demo courtyard's monsters: two crawlers (whose script rests in the crawler model) and a wisp (whose
+// model is damaged).
+TEST(LocationEntity3D, MonstersShowTheirRestingModelScaledWithinTheScriptAndTurned) {
+    fixtures::FakeLocationEditor editor("entity3d-monsters");
+    namespace M = W8StsMonsterLayout;
+    CW8LevelSTS& sts = editor.GetSTS();
+    ASSERT_EQ(GetLocationEntity3DCount(editor, 44), 3);
+    // A loose script beside the archive's lets the crawler be drawn from half to twice its size.
+    fixtures::WriteText(editor.game + "/data/monsters/crawler.mls",
+                        "IDLE crawler\r\nscalefactor 1\r\nscalerangestart 0.5\r\nscalerangeend 2\r\n");
+    W8MonModel crawler;
+    W8Entity3D plain;
+    ASSERT_TRUE(LoadGameMonModel(*editor.store, L"crawler", 44, 2, crawler));
+    ASSERT_TRUE(MeshFromMonModel(plain.mesh, plain.materials, crawler, 1.0f / 500));
+    const auto setMonster = [&](std::int32_t index, auto change) {
+        std::size_t length = 0;
+        const std::size_t at = sts.MonsterOffset(index, &length);
+        std::vector<std::uint8_t> record(sts.Image().begin() + std::ptrdiff_t(at),
+                                         sts.Image().begin() + std::ptrdiff_t(at + length));
+        change(RecordView(record.data(), record.size()));
+        ASSERT_TRUE(sts.SetMonster(index, record));
+    };
+    // Facing 0 is stored less a half turn: the model is turned by pi, (x, y, z) to (-x, y, -z).
+    const vl::Vec3 at = sts.GetVec3(sts.MonsterOffset(0), M::kPosition) * (1.0f / 500);
+    const struct {
+        float scale, drawn;
+    } cases[] = {{2, 2}, {0.5f, 0.5f}, {3, 1.25f}, {0, 1.25f}, {NAN, 1.25f}};
+    for (const auto& c : cases) {
+        setMonster(0, [&](RecordView r) {
+            r.SetFloat(M::kScale, c.scale);
+            r.SetFloat(M::kFacing, std::isnan(c.scale) ? NAN : 0); // a facing that is no number faces as 0
+            r.SetInt(M::kMirroring, 2);
+        });
+        W8Entity3D monster;
+        ASSERT_TRUE(BuildLocationEntity3D(editor, 44, 0, monster)) << c.scale;
+        ExpectNear(monster.mesh.position, at);
+        ASSERT_EQ(monster.mesh.vertexCount, plain.mesh.vertexCount);
+        EXPECT_TRUE(monster.mesh.IsConsistent());
+        for (std::int32_t i = 0; i < plain.mesh.vertexCount; i += 7) {
+            const vl::Vec3 p = plain.mesh.VertexPosition(i) * c.drawn;
+            ExpectNear(monster.mesh.VertexPosition(i), vl::Vec3{-p.x, p.y, -p.z} + at);
+        }
+    }
+    // The wisp's model shows nothing: the placeholder box stands in for it.
+    W8Entity3D wisp, box;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 44, 2, wisp));
+    ASSERT_TRUE(BuildProxyMesh(47, GetEntityModelScale(47), wisp.mesh.position, box.mesh, box.materials));
+    EXPECT_EQ(wisp.mesh.vertexCount, box.mesh.vertexCount);
+    ExpectNear(wisp.mesh.position, sts.GetVec3(sts.MonsterOffset(2), M::kPosition) * (1.0f / 500));
+    // A monster whose script names no model to rest in (the third demo monster has no script) shows
+    // nothing, as does an index past the last monster.
+    setMonster(1, [](RecordView r) { r.SetInt(M::kType, 2); });
+    EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 1, wisp));
+    EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 3, wisp));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/MsvcRand.h"
+#include "platform/TickCount.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
@@ -100,6 +102,7 @@ const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3}
 constexpr int kPhysicalWallsKind = 18;
 // The 3D View's "Sky" entry: the firmament, the sky objects and the celestial bodies.
 constexpr int kSkyShowKind = 28;
+constexpr int kMonsterKind = 44;
 const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
 const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
 
@@ -976,6 +979,9 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         if (IsLocationEntity3DKind(kind)) {
             if (kind == kHaloKind || kind == kObjectKind)
                 SetLevelTextureSource();
+            // Monsters may be shown mirrored at random, a new draw every time the layer is built.
+            if (kind == kMonsterKind)
+                vl::SeedRand(vl::TickCount());
             BuildEntityLayer(kind);
             break;
         }

@@ -1,6 +1,11 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "render/ProxyModels.h"
+#include "render/RenderWindow.h"
+#include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -109,6 +114,50 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
     EXPECT_EQ(page->GetList()->GetItemCount(), 2);
     EXPECT_EQ(page->GetMonsterList()->GetItemCount(), 2);
     EXPECT_EQ(window->GetSTS().MonsterCount(), 3);
+}
+
+// The 3D view keeps one item per monster of the level: the crawlers in their model, the wisp (whose model is
+// damaged) as the placeholder box, through a deletion and its undo.
+TEST_F(MonstersWindow, TheThreeDViewShowsEveryMonsterAndFollowsThePage) {
+    // The demo's crawler is modelled a few thousandths of a location unit tall; its script here draws it
+    // five hundred times that, so that the picture shows it.
+    fixtures::WriteText(folder + "/data/monsters/crawler.mls", "IDLE crawler\r\nscalefactor 500\r\n");
+    Open(0, 2);
+    auto* page = Shown<CDlgW8LocationMonsters>();
+    ASSERT_NE(page, nullptr) << "the Monsters tab";
+    window->RunCommand(32946); // Show Monsters
+    ASSERT_TRUE(window->IsLayerBuilt(44));
+    CRenderWindow& view = *window->GetRenderWindow();
+    const auto faces = [&] {
+        std::vector<std::int32_t> counts;
+        for (const W83DRenderItem& item : view.Layer(44))
+            counts.push_back(item.faceCount);
+        return counts;
+    };
+    W83DMesh box;
+    std::vector<W8Material> materials;
+    ASSERT_TRUE(BuildProxyMesh(47, GetEntityModelScale(47), {}, box, materials));
+    const std::vector<std::int32_t> shown = faces();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], shown[1]) << "two crawlers";
+    EXPECT_GT(shown[0], 0);
+    EXPECT_NE(shown[0], box.FaceCount());
+    EXPECT_EQ(shown[2], box.FaceCount()) << "the wisp's placeholder box";
+    EXPECT_NEAR(view.Layer(44)[2].position.x, 3.0f, 1e-4f);
+    window->RunCommand(32944); // Show Terrain
+    view.FocusOnItem(0, 44, true);
+    window->Redraw3D();
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-monsters-3d") << "\n";
+
+    // Deleting the first group takes its two crawlers out of the view; Undo brings them back.
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        page->RunGroupCommand(CDlgW8LocationMonsters::kCmdDelete);
+    }
+    EXPECT_EQ(faces(), std::vector<std::int32_t>(1, box.FaceCount()));
+    window->RunCommand(CDlgW8EditLocation::kIdcUndo);
+    PumpEvents(50);
+    EXPECT_EQ(faces(), shown);
 }
 
 TEST_F(MonstersWindow, GeneratorsAreEditedWithUniqueNamesAndTheirParametersSaved) {
