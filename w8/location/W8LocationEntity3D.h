@@ -27,5 +27,6 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // One entity's item; false (nothing to show) for an index or kind without one. A selected light also
 // shows the sphere it lights, a selected trigger its shape. Dynamic objects show their first frame, or
 // every frame when animated; an object without faces shows the placeholder box.
+// Way point 0 stands for the whole network of links (DrawWayPoints).
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
                            bool selected = false, bool animate = false);
