@@ -1505,7 +1505,7 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
         item.passes |= W83DRenderItem::kPassOpaque;
     }
     const int stride = item.Stride(openGL);
-    if (stride <= 0)
+    if (stride <= 0 || mesh.vertexCount == 0)
         return;
     if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
                                                item.vertexFormat, D3DPOOL_DEFAULT,

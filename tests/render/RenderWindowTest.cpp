@@ -821,6 +821,19 @@ TEST(RenderWindowDX, PathNodesAreSpritesWithLinesHalfwayToTheirLinkedNeighbours)
     EXPECT_EQ(w.GetSpriteList(30)->positions.size(), 1u);
 }
 
+TEST(RenderWindow, ALineListWithoutLinesIsAnEmptyItemNotThePlaceholder) {
+    WindowFixture f;
+    W83DMesh none;
+    none.primitive = D3DPT_LINELIST;
+    none.vertexFormat = std::int32_t(kFvfXyzTex);
+    f.window->SetItemMesh(none, std::vector<W8Material>(2), 27, -1);
+    ASSERT_EQ(f.window->GetLayerItems(27)->size(), 1u);
+    EXPECT_FALSE(f.window->GetLayerItems(27)->at(0).vertexBuffer);
+    const std::size_t mark = f.Log().size();
+    f.window->Render();
+    EXPECT_TRUE(f.Lines("DrawPrimitive", mark).empty());
+}
+
 TEST(RenderWindowDX, TheHoveredTerrainMeshIsOutlinedWhileItsLayerShows) {
     WindowFixture f;
     CRenderWindowDX& w = *f.window;
