@@ -16,9 +16,11 @@
 #include "render/W83DTextureManager.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/geometry/TriangleTests.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8OctLayouts.h"
 #include "w8/models/ModelFiles.h"
 #include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
@@ -35,6 +37,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kListLayers[] = {1, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 32, 44, 47};
 constexpr std::size_t kMaterialLookup = 1600;
+constexpr int kPathNodeLayer = 30;
+// Half the path grid's step (500 stored units): the length of a link line.
+constexpr float kPathLinkReach = 250.0f;
 
 W83DMaterialColors PlainMaterial(float r, float g, float b) {
     W83DMaterialColors m;
@@ -202,6 +207,7 @@ void CRenderWindow::ResetScene() {
     mParticleMarks.clear();
     mLightMarks.clear();
     spriteList.Clear();
+    pointLinks.Clear();
     InvalidateIndexes();
 }
 
@@ -1352,8 +1358,8 @@ void CRenderWindow::FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item)
 void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, const W8Material* first,
                                     const W8Material* end, int layer) {
     item.Clear();
-    if (mesh.vertexCount == 0) {
-        // An empty mesh shows the placeholder box in its place.
+    // An empty mesh shows the placeholder box in its place; a list of no lines is nothing to draw.
+    if (mesh.vertexCount == 0 && mesh.primitive != D3DPT_LINELIST) {
         W83DMesh box;
         std::vector<W8Material> materials;
         const std::wstring folder = textureFolder;
@@ -1500,7 +1506,7 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
         item.passes |= W83DRenderItem::kPassOpaque;
     }
     const int stride = item.Stride(openGL);
-    if (stride <= 0)
+    if (stride <= 0 || mesh.vertexCount == 0)
         return;
     if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
                                                item.vertexFormat, D3DPOOL_DEFAULT,
@@ -1830,4 +1836,52 @@ void CRenderWindow::BuildPointSprites(int layer) {
     if (layer != 30 || !device)
         return;
     spriteList.Build(*device, textureManager, layer, openGL);
+}
+
+void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
+    if (layer != kPathNodeLayer)
+        return;
+    ResetPointSprites(count, layer, pointSize);
+    pointLinks.Clear();
+    mPointLinkEnds.clear();
+}
+
+void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer) {
+    if (layer != kPathNodeLayer || !device)
+        return;
+    AddPointSprite(point, mark.texture, mark.colour, layer);
+    const float reach = kPathLinkReach * GetEntityUnitScaleInverse(std::uint32_t(layer));
+    for (int bit = 0; bit < 8; ++bit)
+        if (links & (1u << bit)) {
+            const auto& step = W8OctPathNodeLayout::kLinkSteps[bit];
+            mPointLinkEnds.push_back(point);
+            mPointLinkEnds.push_back(point + vl::Vec3{float(step[0]) * reach, 0, float(step[1]) * reach});
+        }
+}
+
+void CRenderWindow::EndPointLayer(int layer) {
+    if (layer != kPathNodeLayer || !device)
+        return;
+    BuildPointSprites(layer);
+    const std::int32_t count = std::int32_t(mPointLinkEnds.size());
+    if (count > 0) {
+        W83DMesh mesh;
+        mesh.primitive = D3DPT_LINELIST;
+        mesh.vertexFormat = std::int32_t(kFvfXyzTex);
+        auto* out = reinterpret_cast<float*>(mesh.AllocVertices(count));
+        for (const vl::Vec3& p : mPointLinkEnds) {
+            out[0] = p.x;
+            out[1] = p.y;
+            out[2] = p.z;
+            out += 5;
+        }
+        mesh.faceMaterials.assign(std::size_t(count / 2), 1);
+        mesh.ComputeBounds();
+        mesh.position = mesh.centre;
+        std::vector<W8Material> materials(2);
+        InitMaterialRecord(materials[1], "", 0.3f, 0.8f, 1.0f, 1.0f);
+        BuildRenderItem(mesh, pointLinks, materials.data(), materials.data() + materials.size(), layer);
+    }
+    mPointLinkEnds.clear();
+    mPointLinkEnds.shrink_to_fit();
 }

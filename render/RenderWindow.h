@@ -28,6 +28,12 @@ inline constexpr int kShift = 0x10, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x2
                      kUp = 0x26, kRight = 0x27, kDown = 0x28, kDelete = 0x2E;
 }
 
+// How a path node's sprite looks.
+struct W83DPointMark {
+    std::string texture;
+    W83DColor colour{1, 1, 1, 1};
+};
+
 // The records of callback codes 6, 9 and 12.
 struct W83DMoveRecord {
     const std::vector<std::int32_t>* items = nullptr;
@@ -259,6 +265,12 @@ public:
     void ResetPointSprites(int capacity, int layer, float pointSize);
     void AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour, int layer);
     void BuildPointSprites(int layer);
+    // The path nodes of layer 30: a sprite per node and, from each node, a line halfway towards every
+    // neighbour it links to (bits in W8OctPathNodeLayout::kLinkSteps order), so that two linked nodes meet.
+    // Begin empties the layer; End builds what was added.
+    void BeginPointLayer(int count, int layer, float pointSize);
+    void AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer);
+    void EndPointLayer(int layer);
 
     // ---- state the owner and the back ends read ----
     W83DRenderSurface* surface;
@@ -299,6 +311,8 @@ public:
     W83DRenderItem scratchItem;
     W83DRenderItem vertexMarkers[3];
     W83DPointSpriteList spriteList;
+    // The link lines of the path nodes, drawn with the sprites of layer 30.
+    W83DRenderItem pointLinks;
     std::uint32_t terrainColourOp = 4;
     std::uint32_t normalSource = 5, normalDestination = 6, additiveSource = 2, additiveDestination = 2,
                   spriteSource = 5, spriteDestination = 2;
@@ -326,6 +340,7 @@ protected:
 private:
     int CursorTo(int x, int y);
     void BuildModelMarks();
+    std::vector<vl::Vec3> mPointLinkEnds; // two per line, between Begin- and EndPointLayer
     int mMarkLayer = kLayerModel;
     std::vector<W83DParticleMark> mParticleMarks;
     std::vector<W83DLightMark> mLightMarks;

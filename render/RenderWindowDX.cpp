@@ -163,6 +163,7 @@ void CRenderWindowDX::Render() {
     device->SetRenderState(D3DRS_LIGHTING, 1);
     for (int layer : kSceneOrder)
         DrawMeshItems(Layer(layer));
+    DrawMeshItems(&pointLinks, &pointLinks + 1); // the links under the path nodes' sprites
 
     BeginBlendedPass();
     DrawPointSprites(spriteList, 30);

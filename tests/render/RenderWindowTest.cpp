@@ -773,6 +773,67 @@ TEST(RenderWindowDX, FrameSequence) {
     EXPECT_TRUE(f.Lines("SetRenderState(DEPTHBIAS", mark).empty());
 }
 
+TEST(RenderWindowDX, PathNodesAreSpritesWithLinesHalfwayToTheirLinkedNeighbours) {
+    WindowFixture f;
+    CRenderWindowDX& w = *f.window;
+    w.BeginPointLayer(3, 27, 2.0f); // only layer 30 has points
+    EXPECT_FLOAT_EQ(w.GetSpriteList(30)->pointSize, 1.2f);
+    w.BeginPointLayer(3, 30, 1.2f);
+    w.AddPathNode({0, 0, 5}, 0x01, {"glow.tga", {1, 1, 1, 1}}, 30); // towards +z
+    w.AddPathNode({1, 0, 6}, 0x44, {"GLOW.tga", {1, 1, 1, 1}}, 30); // towards +x and -x
+    w.AddPathNode({2, 0, 7}, 0x00, {"glow.tga", {0, 0.8f, 0, 1}}, 30);
+    w.EndPointLayer(30);
+    const W83DPointSpriteList& sprites = *w.GetSpriteList(30);
+    EXPECT_EQ(sprites.positions.size(), 3u);
+    EXPECT_EQ(sprites.groups.size(), 2u) << "one group per texture and colour";
+    EXPECT_TRUE(sprites.built);
+
+    const W83DRenderItem& links = w.pointLinks;
+    EXPECT_EQ(links.primitive, std::uint32_t(D3DPT_LINELIST));
+    EXPECT_EQ(links.layer, 30);
+    ASSERT_EQ(links.verticesPerFrame, 6);
+    ASSERT_TRUE(links.vertexBuffer);
+    void* data = nullptr;
+    ASSERT_TRUE(Succeeded3D(links.vertexBuffer->Lock(0, 0, &data, 0)));
+    const vl::Vec3 expected[] = {{0, 0, 5}, {0, 0, 5.5f}, {1, 0, 6}, {1.5f, 0, 6}, {1, 0, 6}, {0.5f, 0, 6}};
+    for (int i = 0; i < 6; ++i) {
+        vl::Vec3 p;
+        std::memcpy(&p, static_cast<const std::uint8_t*>(data) + 20 * i, sizeof p);
+        EXPECT_EQ(p, expected[i]) << i;
+    }
+    links.vertexBuffer->Unlock();
+
+    // Drawn, lines before points, while the layer shows.
+    std::size_t mark = f.Log().size();
+    w.Render();
+    EXPECT_EQ(f.Lines("DrawPrimitive", mark),
+              (std::vector<std::string>{"DrawPrimitive(2, 0, 3) = D3D_OK", "DrawPrimitive(1, 0, 1) = D3D_OK",
+                                        "DrawPrimitive(1, 0, 2) = D3D_OK"}));
+    w.SetLayerVisible(30, false);
+    mark = f.Log().size();
+    w.Render();
+    EXPECT_TRUE(f.Lines("DrawPrimitive", mark).empty());
+    // Nodes without links leave no lines behind.
+    w.BeginPointLayer(1, 30, 1.2f);
+    w.AddPathNode({0, 0, 5}, 0, {"glow.tga", {1, 1, 1, 1}}, 30);
+    w.EndPointLayer(30);
+    EXPECT_FALSE(w.pointLinks.vertexBuffer);
+    EXPECT_EQ(w.GetSpriteList(30)->positions.size(), 1u);
+}
+
+TEST(RenderWindow, ALineListWithoutLinesIsAnEmptyItemNotThePlaceholder) {
+    WindowFixture f;
+    W83DMesh none;
+    none.primitive = D3DPT_LINELIST;
+    none.vertexFormat = std::int32_t(kFvfXyzTex);
+    f.window->SetItemMesh(none, std::vector<W8Material>(2), 27, -1);
+    ASSERT_EQ(f.window->GetLayerItems(27)->size(), 1u);
+    EXPECT_FALSE(f.window->GetLayerItems(27)->at(0).vertexBuffer);
+    const std::size_t mark = f.Log().size();
+    f.window->Render();
+    EXPECT_TRUE(f.Lines("DrawPrimitive", mark).empty());
+}
+
 TEST(RenderWindowDX, TheHoveredTerrainMeshIsOutlinedWhileItsLayerShows) {
     WindowFixture f;
     CRenderWindowDX& w = *f.window;

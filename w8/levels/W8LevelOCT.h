@@ -229,6 +229,9 @@ public:
     std::int32_t AddPathNode(const W8OctPathNode& node);
     vl::Vec3 GetPathGridOrigin() const { return ExpandedBox().min; }
     static W8Box GetPathNodeBodyBox(vl::Vec3 point);
+    // Path node i as the 3D view draws it: its point in edit units, half a unit above the ground, and its
+    // links as bits in W8OctPathNodeLayout::kLinkSteps order. False for an index outside the nodes.
+    bool GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& links) const;
     // The path conditions through the file: each change marks it modified.
     bool ExportPathCondition(const std::string& name, std::vector<std::uint8_t>& block) const {
         return mPathConditions.Export(name, block);

@@ -614,15 +614,25 @@ bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t fra
     return a || b;
 }
 
+bool CW8LevelOCT::GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& links) const {
+    if (i < 0 || i >= PathNodeCount() - 1)
+        return false;
+    const W8OctPathNode& node = mPathNodes[std::size_t(i)];
+    point = PathNodeToWorld(node);
+    ScalePointToEditUnits(point, kPathNodeKind);
+    point.y += 0.5f;
+    // Only an edge node lists its links; an inner node keeps its spacing in the same byte.
+    links = (node.U8(PN::kFlags) & PN::kEdgeNode) ? node.U8(PN::kLinks) : PN::kAllLinks;
+    return true;
+}
+
 std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position,
                                                     std::string& texture) const {
     std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
-    if (i < 0 || i >= PathNodeCount() - 1)
+    std::uint8_t links = 0;
+    if (!GetPathNode(i, position, links))
         return colour;
     const W8OctPathNode& node = mPathNodes[std::size_t(i)];
-    position = PathNodeToWorld(node);
-    ScalePointToEditUnits(position, kPathNodeKind);
-    position.y += 0.5f;
     texture = "glow.tga";
     const std::uint8_t flags = node.U8(PN::kFlags);
     if (flags & PN::kUsedByCondition)

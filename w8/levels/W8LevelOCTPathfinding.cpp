@@ -39,7 +39,7 @@ constexpr float kCell = 500.0f;
 constexpr float kWalkableSlope = 0.64278764f;
 constexpr float kRayAbove = 1000.0f;
 constexpr float kLinkRaise = 125.0f;
-constexpr std::uint8_t kAllLinks = 255;
+constexpr std::uint8_t kAllLinks = PN::kAllLinks;
 constexpr std::uint8_t kNoSpacing = 255;
 // Spacing values above this cannot be stored: the passes end there and deeper nodes keep kNoSpacing.
 constexpr int kLastSpacing = 253;
@@ -57,8 +57,7 @@ constexpr unsigned kIdsLinking = 1274;
 constexpr unsigned kIdsSpacing = 1275;
 constexpr unsigned kIdsConditions = 1276;
 
-// The eight neighbours in link-bit order, as (dx, dz) in cells.
-constexpr int kDirections[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+constexpr auto& kDirections = PN::kLinkSteps;
 
 using Triangle = std::array<vl::Vec3, 3>;
 

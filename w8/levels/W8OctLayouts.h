@@ -160,6 +160,10 @@ inline constexpr RecordField kFlags{"flags", 7, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kFields[] = {kCellX, kCellZ, kHeight, kLinks, kFlags};
 static_assert(RecordFieldsFit(kFields, kSize) && kFlags.End() == kSize);
 inline constexpr std::uint8_t kEdgeNode = 0x1, kUsedByCondition = 0x4;
+// The eight neighbours in link-bit order, as (dx, dz) in cells; an inner node links all of them.
+inline constexpr int kLinkSteps[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                         {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+inline constexpr std::uint8_t kAllLinks = 0xFF;
 } // namespace W8OctPathNodeLayout
 
 // The physical head (104 bytes): bounds of the points and the face counts.

@@ -25,6 +25,7 @@
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/WayPointDrawing.h"
 #include "w8/models/ModelBytes.h"
 #include "w8/models/ModelFiles.h"
 #include "w8/models/W8AnimationDescriptor.h"
@@ -449,6 +450,12 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
                            bool selected, bool animate) {
     out.mesh.Clear();
     out.materials.clear();
+    if (kind == kWayPointKind && index == 0) {
+        if (editor.GetWPT().WayPointCount() < 1)
+            return false;
+        DrawWayPoints(editor.GetWPT(), out.mesh, out.materials);
+        return true;
+    }
     switch (kind) {
     case kItemKind:
         return BuildItem(editor, index, out);

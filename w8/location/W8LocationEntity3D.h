@@ -29,6 +29,7 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // shows the sphere it lights, a selected trigger its shape. Dynamic objects show their first frame, or
 // every frame when animated; an object without faces shows the placeholder box. A monster whose model
 // script names no model to rest in shows nothing; a monster model mirrored at random (the entry's
-// mirroring 0) draws from the process-wide generator, which the caller seeds.
+// mirroring 0) draws from the process-wide generator, which the caller seeds. Way point 0 stands for the
+// whole network of links (DrawWayPoints).
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
                            bool selected = false, bool animate = false);

@@ -455,6 +455,51 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
     EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
 }
 
+TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
+    MagentaPlaceholder placeholder("render-canvas-lines");
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        // A way-point line across the view at eye height, 10 units ahead.
+        W83DMesh line;
+        line.primitive = D3DPT_LINELIST;
+        line.vertexFormat = std::int32_t(kFvfXyzTex);
+        line.faceMaterials = {1};
+        const float ends[2][5] = {{-4, 0, 10, 0, 0}, {4, 0, 10, 1, 1}};
+        std::memcpy(line.AllocVertices(2), ends, sizeof ends);
+        line.ComputeBounds();
+        line.position = line.centre;
+        std::vector<W8Material> materials(2);
+        materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 0});
+        d.window->SetItemMesh(line, materials, 27, -1);
+        // A path node above it linked left and right: a line a cell wide through its sprite, here a small
+        // one so that the line shows beside it.
+        d.window->BeginPointLayer(1, 30, 0.2f);
+        d.window->AddPathNode({0, 1.5f, 10}, 0x44, {"node.tga", {1, 1, 1, 1}}, 30);
+        d.window->EndPointLayer(30);
+        d.Draw();
+        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-lines-dx" : "render-lines-gl");
+        // Columns with a drawn pixel in a band of rows.
+        auto columns = [&](int top, int bottom) {
+            int drawn = 0;
+            for (int x = 0; x < d.width; ++x) {
+                bool any = false;
+                for (int y = top; y <= bottom; ++y)
+                    any = any || !Near(d.At(x, y), 0x50, 0x60, 0x80, 12);
+                drawn += any ? 1 : 0;
+            }
+            return drawn;
+        };
+        const int way = columns(95, 105), links = columns(40, 85);
+        EXPECT_GT(way, 150) << system << ": the way-point line crosses the view";
+        EXPECT_GT(links, 20) << system << ": the node's links";
+        EXPECT_LT(links, 60) << system << ": half a cell to each side";
+        frames.push_back(d.pixels);
+    }
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+}
+
 TEST(RenderCanvas, ParticlesInBothRenderSystems) {
     MagentaPlaceholder placeholder("render-canvas-particles");
     // A particle system that keeps its particles where they are born, 8 units ahead.

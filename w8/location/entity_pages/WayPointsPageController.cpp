@@ -435,6 +435,9 @@ bool WayPointsPageController::ModifyLink(int row) {
         MakeLinkRow(wpt, index, mLinkRows[std::size_t(row)].image == kOutgoingImage);
     NotifyRowsChanged();
     mEditor.SetModified(true);
+    // The dialog may have given the link other ends.
+    mEditor.UpdateEntityIn3D(0, kKind);
+    mEditor.Redraw3D();
     return true;
 }
 

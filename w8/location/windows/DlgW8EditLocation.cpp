@@ -965,6 +965,23 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         MeshFromRenderMesh(mesh, source);
         mRender->SetItemMesh(mesh, materials, 29, 0);
         break;
+    case 30: {
+        // The OCT file closes its path nodes with an empty record.
+        const CW8LevelOCT& oct = mModel->GetOCT();
+        const std::int32_t count = std::max(oct.PathNodeCount() - 1, 0);
+        mRender->BeginPointLayer(count, 30, 1.2f);
+        for (std::int32_t i = 0; i < count; ++i) {
+            vl::Vec3 point;
+            std::uint8_t links = 0;
+            W83DPointMark mark;
+            const std::array<float, 4> colour = oct.GetPathNodeMarker(i, point, mark.texture);
+            mark.colour = {colour[0], colour[1], colour[2], colour[3]};
+            if (oct.GetPathNode(i, point, links))
+                mRender->AddPathNode(point, links, mark, 30);
+        }
+        mRender->EndPointLayer(30);
+        break;
+    }
     case kSkyShowKind: {
         // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
         // default sky's are the test level's).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -91,6 +92,9 @@ TEST(WayPointsPage, EveryCommandIsUndoneAndRedoneExactly) {
         const auto before = p.editor.Files();
         const std::size_t steps = p.editor.model->Undo().GetStepCount();
         ASSERT_TRUE(command(p));
+        // Each command may change the network of links, item 0 of the way points: it is drawn again.
+        EXPECT_NE(std::find(p.editor.calls.begin(), p.editor.calls.end(), "3d update 27 0"),
+                  p.editor.calls.end());
         const auto after = p.editor.Files();
         ASSERT_NE(before, after);
         while (p.editor.model->Undo().GetPosition() > steps)
