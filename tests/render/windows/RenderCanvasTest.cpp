@@ -27,6 +27,7 @@
 #include <wx/stattext.h>
 
 #include <memory>
+#include <span>
 
 using namespace rendertest;
 
@@ -261,6 +262,19 @@ std::vector<std::uint8_t> DrawDemoLocation(CW8GameStore& store, const CW8LevelPV
     return d.pixels;
 }
 
+// A mesh of position and texture-coordinate vertices (x, y, z, u, v), its bounds computed.
+W83DMesh TexturedMesh(std::span<const float[5]> vertices, std::vector<std::uint16_t> faceMaterials,
+                      std::int32_t primitive = 4) {
+    W83DMesh mesh;
+    mesh.primitive = primitive;
+    mesh.vertexFormat = std::int32_t(kFvfXyzTex);
+    mesh.faceMaterials = std::move(faceMaterials);
+    std::memcpy(mesh.AllocVertices(std::int32_t(vertices.size())), vertices.data(), vertices.size_bytes());
+    mesh.vertexCount = std::int32_t(vertices.size());
+    mesh.ComputeBounds();
+    return mesh;
+}
+
 } // namespace
 
 TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
@@ -428,14 +442,9 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
             d.window->AddPointSprite({-2.0f, float(i) - 1, 8}, "node.tga", {1, 1, 1, 1}, 30);
         d.window->BuildPointSprites(30);
         // A halo on the right: two triangles built lying flat, turned to face the camera when drawn.
-        W83DMesh halo;
-        halo.vertexFormat = std::int32_t(kFvfXyzTex);
-        halo.faceMaterials = {1, 1};
         const float corners[6][5] = {{1, 0, 7, 0, 1}, {1, 0, 9, 0, 0}, {3, 0, 9, 1, 0},
                                      {1, 0, 7, 0, 1}, {3, 0, 9, 1, 0}, {3, 0, 7, 1, 1}};
-        std::memcpy(halo.AllocVertices(6), corners, sizeof corners);
-        halo.vertexCount = 6;
-        halo.ComputeBounds();
+        W83DMesh halo = TexturedMesh(corners, {1, 1});
         halo.position = {2, 0, 8};
         std::vector<W8Material> materials(2);
         materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 0});
@@ -462,13 +471,8 @@ TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
         // A way-point line across the view at eye height, 10 units ahead.
-        W83DMesh line;
-        line.primitive = D3DPT_LINELIST;
-        line.vertexFormat = std::int32_t(kFvfXyzTex);
-        line.faceMaterials = {1};
         const float ends[2][5] = {{-4, 0, 10, 0, 0}, {4, 0, 10, 1, 1}};
-        std::memcpy(line.AllocVertices(2), ends, sizeof ends);
-        line.ComputeBounds();
+        W83DMesh line = TexturedMesh(ends, {1}, D3DPT_LINELIST);
         line.position = line.centre;
         std::vector<W8Material> materials(2);
         materials[1].SetColour(W8MaterialLayout::kAmbient, {1, 1, 0});
