@@ -1,9 +1,10 @@
 #pragma once
 // The 3D items the location editor shows for the entities of its pages: item entries (the item's model),
 // lights (their proxy; the sun's is the way-point model; the lit sphere around the selected one), camera
-// routes (an arrow at every point, 22 faces a point), dynamic objects and halos (their model in place),
-// triggers (their proxy; the shape of the selected one), monster generators, named points, way points
-// and particle systems (the proxy of their kind), cubes (their box) and automap layers (a translucent
+// routes (an arrow at every point, 22 faces a point), dynamic objects and halos (every part of their model
+// in place), triggers (their proxy; the shape of the selected one), monster generators, named points and
+// way points (the proxy of their kind), particle systems (their proxy, birth box and emitter), cubes (their
+// box) and automap layers (a translucent
 // plane through the world box at the layer's height) and the sky (the firmament, sky objects and celestial
 // bodies of the sky file). Positions are in edit units, the mesh's position the entity's.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class ILocationEditor;
+class W8LocationParticleSystem;
 
 struct W8Entity3D {
     W83DMesh mesh;
@@ -29,3 +31,10 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // every frame when animated; an object without faces shows the placeholder box.
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
                            bool selected = false, bool animate = false);
+
+// A particle system's item: the proxy of kind 20 placed by the record's transform (turned, scaled by vScale
+// and moved to vShift), the emitter box as 12 triangles when particles are born in it, and an emitter of
+// the record whose shift is zeroed, since the mesh's position carries it. The materials are two copies of
+// the record's material. False when the proxy cannot be built.
+bool BuildParticleSystem3D(const W8LocationParticleSystem& system, W83DMesh& mesh,
+                           std::vector<W8Material>& materials);
