@@ -4,9 +4,9 @@
 // routes (an arrow at every point, 22 faces a point), dynamic objects and halos (every part of their model
 // in place), triggers (their proxy; the shape of the selected one), monster generators, named points and
 // way points (the proxy of their kind), particle systems (their proxy, birth box and emitter), cubes (their
-// box) and automap layers (a translucent
-// plane through the world box at the layer's height) and the sky (the firmament, sky objects and celestial
-// bodies of the sky file). Positions are in edit units, the mesh's position the entity's.
+// box) and automap layers (a translucent plane through the world box at the layer's height) and the sky
+// (the firmament, sky objects and celestial bodies of the sky file). Positions are in edit units, the
+// mesh's position the entity's.
 
 #include "render/W83DMesh.h"
 #include "w8/geometry/W8Material.h"
