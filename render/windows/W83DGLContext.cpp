@@ -28,6 +28,18 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
+// Mesa's software rasterizers (llvmpipe, softpipe, swrast) filter anisotropically per fragment at a cost
+// that grows with the footprint: a textured ground seen at a low angle over the whole view takes minutes a
+// frame. On them textures are filtered bilinearly instead.
+bool IsSoftwareRenderer(const char* renderer) {
+    if (!renderer)
+        return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(renderer, name))
+            return true;
+    return false;
+}
+
 wxGLAttributes MakeAttributes(int depth, int stencil, int samples) {
     wxGLAttributes a;
     a.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 0).Depth(depth).Stencil(stencil);
@@ -198,7 +210,8 @@ void W83DGLContext::Probe() {
     }
     mCurrent = mHidden;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (HasExtension(extensions, "GL_EXT_texture_filter_anisotropic")) {
+    if (HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") &&
+        !IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
         mFlags |= kAnisotropic;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &mMaxAnisotropy);
     }

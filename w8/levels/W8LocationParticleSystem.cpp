@@ -75,3 +75,13 @@ void W8LocationParticleSystem::CollectTextureNames(std::set<std::string>& names)
             names.insert(name);
     }
 }
+
+std::int32_t W8LocationParticleSystem::GetBirthArea() const {
+    return std::int32_t(View().GetInt(P::kBirthArea));
+}
+
+W8Material W8LocationParticleSystem::GetMaterial() const {
+    W8Material material;
+    std::copy_n(mRecord + P::kMaterial.offset, W8Material::kSize, material.Bytes().begin());
+    return material;
+}

@@ -5,6 +5,7 @@
 
 #include "platform/Math3D.h"
 #include "w8/geometry/W8Box.h"
+#include "w8/geometry/W8Material.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/models/W8ModelLayouts.h"
 
@@ -39,6 +40,10 @@ public:
     vl::Vec3 GetEditDimensions() const;
     void SetEditDimensions(float x, float y, float z);
     void CollectTextureNames(std::set<std::string>& names) const;
+    // nParticleBirthArea (W8ParticleLayout::kBoxBirthArea: born anywhere in the emitter box).
+    std::int32_t GetBirthArea() const;
+    W8Material GetMaterial() const;
+    const std::uint8_t* Record() const { return mRecord; }
 
 private:
     RecordView View() const {

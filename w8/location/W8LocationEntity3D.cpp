@@ -22,6 +22,7 @@
 #include "w8/levels/W8LevelWPT.h"
 #include "w8/levels/W8LocationLight.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
@@ -66,6 +67,8 @@ enum : int {
 constexpr float kSunProxyScale = 20.0f;
 const char* const kGlassTexture = "itemsglass.tga";
 constexpr std::int64_t kSphereMaterialFlag = 0x10;
+constexpr std::uint8_t kStopAfterCycle = 1;
+constexpr std::uint8_t kAnimBackAndForth = 2;
 
 vl::Vec3 EditUnits(vl::Vec3 p, int kind) {
     ScalePointToEditUnits(p, std::uint32_t(kind));
@@ -287,8 +290,9 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
     return true;
 }
 
-// A dynamic object or halo: its model where its transforms place it (the first frame unless animated),
-// else the placeholder box at the object's position.
+// A dynamic object or halo: every part of its model where its transforms place it (the first frame
+// unless animated), else the placeholder box at the object's position. Halos keep their first frame and
+// are not turned by their transforms.
 bool BuildObject(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out, bool animate) {
     const CW8LevelPVL& pvl = editor.GetPVL();
     W8LocationObject object;
@@ -297,12 +301,19 @@ bool BuildObject(ILocationEditor& editor, int kind, std::int32_t index, W8Entity
         !CopyObjectRecord(kind == kHaloKind ? pvl.Halos() : pvl.Objects(), index, object, size))
         return false;
     const vl::Vec3 position = object.GetEditPosition();
+    const W8PaoBlock& pao = object.Model();
     W8Model model;
-    // Halos always show their first frame.
-    const std::int32_t frame = animate && kind == kObjectKind ? -1 : 0;
-    if (object.Model().ToGeometry(model) && MeshFromModel(out.mesh, model, frame) &&
+    const bool halo = kind == kHaloKind;
+    const std::int32_t frame = animate && !halo ? -1 : 0;
+    const unsigned transformFlags =
+        halo ? kApplyScale | kApplyShift : kApplyScale | kApplyRotation | kApplyShift;
+    if (pao.PartsToGeometry(model, transformFlags) && MeshFromModel(out.mesh, model, frame) &&
         out.mesh.FaceCount() > 0) {
-        out.mesh.ComputeBounds();
+        if (out.mesh.frameCount > 1)
+            out.mesh.frameTime = std::uint32_t(pao.FrameIntervalMs());
+        // A model that stops after its whole frame cycle plays back and forth.
+        if (pao.GetMovementStop() == kStopAfterCycle)
+            out.mesh.animMode = kAnimBackAndForth;
         out.mesh.position = position;
         out.materials = model.materials;
         return true;
@@ -360,8 +371,7 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     return true;
 }
 
-// Monster generators, named points, way points and particle systems: the proxy model of their kind where they
-// stand.
+// Monster generators, named points and way points: the proxy model of their kind where they stand.
 bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
     vl::Vec3 position;
     switch (kind) {
@@ -379,24 +389,26 @@ bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8E
         position = w8rec::LoadPlacement(point->data() + W8PvlNamedPointLayout::kPlacement.offset).vPos;
         break;
     }
-    case kWayPointKind:
+    default:
         if (index < 0 || index >= editor.GetWPT().WayPointCount())
             return false;
         position = editor.GetWPT().GetWayPoint(index).pos;
         break;
-    default: {
-        const CW8LevelPVL& pvl = editor.GetPVL();
-        const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(index);
-        if (!record || index >= pvl.GetVisibleParticleCount())
-            return false;
-        position = w8rec::LoadVec3(record->data() + W8ParticleSystemLayout::kShift.offset);
-        break;
-    }
     }
     position = EditUnits(position, kind);
     return BuildProxyMesh(kind, GetEntityModelScale(kind), position, out.mesh, out.materials) ||
            BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
                           out.materials);
+}
+
+bool BuildParticle(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+    const CW8LevelPVL& pvl = editor.GetPVL();
+    const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(index);
+    if (!record || index >= pvl.GetVisibleParticleCount())
+        return false;
+    // The view needs writable bytes; the level's record stays as it is.
+    CW8LevelPVL::ParticleRecord copy = *record;
+    return BuildParticleSystem3D(W8LocationParticleSystem(copy.data()), out.mesh, out.materials);
 }
 
 } // namespace
@@ -461,9 +473,10 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
         return BuildItem(editor, index, out);
     case kMongenKind:
     case kNamedPointKind:
-    case kParticleKind:
     case kWayPointKind:
         return BuildProxyEntity(editor, kind, index, out);
+    case kParticleKind:
+        return BuildParticle(editor, index, out);
     case kHaloKind:
     case kObjectKind:
         return BuildObject(editor, kind, index, out, animate);
@@ -486,4 +499,31 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
     default:
         return false;
     }
+}
+
+bool BuildParticleSystem3D(const W8LocationParticleSystem& system, W83DMesh& mesh,
+                           std::vector<W8Material>& materials) {
+    W8Transform place = system.GetTransform();
+    const vl::Vec3 shift = EditUnits(place.vShift, kParticleKind);
+    place.vShift = shift;
+    if (!BuildProxyMesh(kParticleKind, GetEntityModelScale(kParticleKind), {}, mesh, materials))
+        return false;
+    mesh.ApplyFrameTransforms(std::span<const W8Transform>(&place, 1), 0);
+    // The emitter turns its box but does not scale it; the drawn box does the same.
+    constexpr std::int32_t kRecordMaterial = 1;
+    if (system.GetBirthArea() == W8ParticleLayout::kBoxBirthArea) {
+        const W8Box box = system.GetLocalBox(false);
+        BuildBoxMesh(mesh, std::span<const W8Box>(&box, 1), &place, kApplyRotation | kApplyShift,
+                     kRecordMaterial, false);
+    }
+    std::array<std::uint8_t, W8ParticleLayout::kSize> unplaced;
+    std::copy_n(system.Record(), unplaced.size(), unplaced.begin());
+    RecordView view(unplaced.data(), unplaced.size());
+    w8rec::SetVec3(view, W8ParticleSystemLayout::kShift, {});
+    mesh.emitters.emplace_back().Setup(unplaced);
+    materials.assign(2, system.GetMaterial());
+    mesh.ClampFaceMaterials(materials.size());
+    mesh.ComputeBounds();
+    mesh.position = shift;
+    return true;
 }

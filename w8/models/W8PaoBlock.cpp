@@ -534,6 +534,47 @@ bool W8PaoBlock::ToGeometry(W8Model& model) const {
     return true;
 }
 
+bool W8PaoBlock::PartsToGeometry(W8Model& model, unsigned transformFlags) const {
+    if (mMeshes.empty())
+        return false;
+    const std::size_t partCount = GetModelCount() > 1 ? mMeshes.size() : 1;
+    std::vector<W8Transform> storage;
+    const W8Transform* transforms = TransformsOrNull(storage);
+    const std::int32_t frames = GetFrameCount();
+    std::vector<W8Model> parts(partCount);
+    std::int32_t rowWidth = 0;
+    for (std::size_t k = 0; k < partCount; ++k) {
+        MeshBlockToGeometry(mMeshes[k], frames, transforms, transforms ? mTransformCount : 0,
+                            std::uint32_t(mKind), parts[k], transformFlags);
+        rowWidth += parts[k].nVertexCount;
+    }
+    if (partCount == 1) {
+        model = std::move(parts.front());
+        return true;
+    }
+    model.Reset();
+    model.nFrameCount = frames;
+    model.nVertexCount = rowWidth;
+    model.sourceKind = mKind;
+    model.positions.resize(std::size_t(frames) * std::size_t(rowWidth));
+    std::int32_t firstVertex = 0;
+    for (const W8Model& part : parts) {
+        const auto firstMaterial = std::int32_t(model.materials.size());
+        for (std::int32_t f = 0; f < frames; ++f)
+            std::copy_n(part.positions.begin() + std::ptrdiff_t(f) * part.nVertexCount, part.nVertexCount,
+                        model.positions.begin() + std::ptrdiff_t(f) * rowWidth + firstVertex);
+        for (W8MeshFace face : part.faces) {
+            for (std::int32_t& v : face.v)
+                v += firstVertex;
+            face.material += firstMaterial;
+            model.faces.push_back(face);
+        }
+        model.materials.insert(model.materials.end(), part.materials.begin(), part.materials.end());
+        firstVertex += part.nVertexCount;
+    }
+    return true;
+}
+
 // ---- builders ----
 
 std::vector<std::uint8_t> W8PaoBlock::BuildFromGeometry(const W8Model& model,

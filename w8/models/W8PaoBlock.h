@@ -93,6 +93,11 @@ public:
     void CollectFrameTriangles(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& out) const;
     // The first mesh block as a neutral model, in edit units of the kind.
     bool ToGeometry(W8Model& model) const;
+    // Every model part as one neutral model, in edit units of the kind, each part where its transforms
+    // (the parts of them that transformFlags name) place it: a frame's points are the parts' points one
+    // after the other, the materials the parts' lists one after the other. A model of one part (or of
+    // one block per frame) gives what ToGeometry gives.
+    bool PartsToGeometry(W8Model& model, unsigned transformFlags) const;
 
     // ---- builders: the bytes of a new block ----
     static std::vector<std::uint8_t>

@@ -8,12 +8,18 @@
 #include "render/W83DMeshBuilders.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8DemoModels.h"
+#include "tests/fixtures/W8ModelFixtures.h"
+#include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/models/ModelFiles.h"
 #include "w8/models/W8MonModel.h"
+#include "w8/levels/W8LocationParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +218,67 @@ TEST(LocationEntity3D, MonstersShowTheirRestingModelScaledWithinTheScriptAndTurn
     setMonster(1, [](RecordView r) { r.SetInt(M::kType, 2); });
     EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 1, wisp));
     EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 3, wisp));
+}
+
+// A particle system is its proxy placed by its transform, its emitter box when particles are born in it,
+// and an emitter of its record unmoved (the item carries the place), drawn in two copies of its material.
+TEST(LocationEntity3D, AParticleSystemIsItsProxyItsBirthBoxAndAnEmitterAtTheOrigin) {
+    namespace P = W8ParticleSystemLayout;
+    std::vector<std::uint8_t> record =
+        fixtures::DemoParticleRecord("smoke", {6, 0.3f, 2}, "spark.tga", 200, 0.8f);
+    ASSERT_EQ(record.size(), P::kSize);
+    W8Entity3D point, box;
+    ASSERT_TRUE(BuildParticleSystem3D(W8LocationParticleSystem(record.data()), point.mesh, point.materials));
+    const std::int32_t area = W8ParticleLayout::kBoxBirthArea;
+    std::memcpy(record.data() + P::kBirthArea.offset, &area, sizeof area);
+    ASSERT_TRUE(BuildParticleSystem3D(W8LocationParticleSystem(record.data()), box.mesh, box.materials));
+    EXPECT_EQ(box.mesh.FaceCount(), point.mesh.FaceCount() + 12);
+    EXPECT_TRUE(box.mesh.IsConsistent());
+    ExpectNear(box.mesh.position, {6, 0.3f, 2});
+    // The box (0.2 on every side) stands about the system's position.
+    const W8Box bounds = Bounds(box.mesh);
+    EXPECT_LE(bounds.min.x, 5.9f + 1e-4f);
+    EXPECT_GE(bounds.max.y, 0.4f - 1e-4f);
+    ASSERT_EQ(box.mesh.emitters.size(), 1u);
+    ExpectNear(w8rec::LoadVec3(box.mesh.emitters[0].Record().data() + P::kShift.offset), {0, 0, 0});
+    ASSERT_EQ(box.materials.size(), 2u);
+    for (const W8Material& material : box.materials)
+        EXPECT_TRUE(std::equal(material.Bytes().begin(), material.Bytes().end(),
+                               record.begin() + std::ptrdiff_t(P::kMaterial.offset)));
+    // The level's record keeps its shift.
+    ExpectNear(w8rec::LoadVec3(record.data() + P::kShift.offset), {6, 0.3f, 2});
+}
+
+// Each part of an object's model stands where its own transform track puts it; a model that stops after
+// its whole frame cycle plays back and forth.
+TEST(LocationEntity3D, AnObjectOfTwoPartsShowsEachPartWhereItsTrackPlacesIt) {
+    fixtures::FakeLocationEditor editor("entity3d-parts");
+    fixtures::PaoSpec pao;
+    pao.flag = 1;
+    pao.layoutCount = 2;
+    for (float shift : {0.0f, 1500.0f}) {
+        fixtures::ModelMeshSpec part = fixtures::TriangleMesh(true, true, true);
+        part.trackTransforms = {{shift, 0, 0, 0, 0, 0, 1, 1, 1, 1}};
+        pao.meshes.push_back(fixtures::ModelMeshBytes(part));
+    }
+    std::vector<std::uint8_t> model = fixtures::PaoBytes(pao);
+    model[W8PaoHeadLayout::kMovementStop.offset] = 1;
+    const std::vector<std::uint8_t> block =
+        fixtures::PvlObjectBytes({9, false, "pair", {0, 0, 0}, 0, {}, {}, false, model});
+    W8LocationObject object;
+    ASSERT_GT(object.ParseCopy(block.data(), block.size(), false), 0u);
+    ASSERT_EQ(object.Model().GetModelCount(), 2);
+    ASSERT_TRUE(
+        editor.GetPVL().SetObject(17, 1, object, &editor.GetOCT(), &editor.GetSTS(), editor.store.get()));
+    W8Entity3D item;
+    ASSERT_TRUE(BuildLocationEntity3D(editor, 17, 1, item));
+    ASSERT_EQ(item.mesh.FaceCount(), 2);
+    vl::Vec3 apart{1500, 0, 0};
+    ScalePointToEditUnits(apart, 17);
+    for (std::int32_t corner = 0; corner < 3; ++corner)
+        ExpectNear(item.mesh.VertexPosition(3 + corner) - item.mesh.VertexPosition(corner), apart);
+    EXPECT_EQ(item.mesh.animMode, 2);
+    EXPECT_EQ(item.materials.size(), 2u) << "each part brings its material";
 }
 
 } // namespace

@@ -94,6 +94,12 @@ const std::vector<std::pair<int, int>> kShowCommands = {
     {32950, 16}, {32994, 21}, {33016, 23}, {32999, 22}, {33010, 20}, {32951, 19},
     {33024, 28}, {32952, 18}, {33037, 27}, {33087, 30}, {33071, 29}, {33187, 32}};
 
+// Dynamic objects, halos and particle systems take their textures from the level's materials and bitmaps
+// folder, as the terrain does.
+bool UsesLevelTextures(int kind) {
+    return kind == CDlgW8EditLocation::kHaloKind || kind == CDlgW8EditLocation::kObjectKind || kind == 20;
+}
+
 // The gizmo commands and their modes.
 const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3},
                                               {33198, 4}, {33199, 5}, {33196, 0}};
@@ -731,7 +737,7 @@ void CDlgW8EditLocation::UpdateGizmo(int kind) {
 void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
     if (!mRender || index < 0 || !IsLayerBuilt(kind) || index >= GetLocationEntity3DCount(*this, kind))
         return;
-    if (kind == kHaloKind || kind == kObjectKind)
+    if (UsesLevelTextures(kind))
         SetLevelTextureSource();
     W8Entity3D item;
     if (!BuildEntityItem(kind, index, item))
@@ -942,8 +948,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     case 15: {
         CW8LevelPVL& pvl = mModel->GetPVL();
         mRender->ClearLayer(pvl.GetMeshCount(), 15);
-        mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(),
-                                nullptr);
+        SetLevelTextureSource();
         for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
             W8LevelMesh copy = *pvl.GetTerrainMesh(i);
             W8RenderMesh render;
@@ -994,7 +999,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     }
     default:
         if (IsLocationEntity3DKind(kind)) {
-            if (kind == kHaloKind || kind == kObjectKind)
+            if (UsesLevelTextures(kind))
                 SetLevelTextureSource();
             // Monsters may be shown mirrored at random, a new draw every time the layer is built.
             if (kind == kMonsterKind)

@@ -27,6 +27,7 @@
 #include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/levels/W8LocationTrigger.h"
+#include "w8/location/W8LocationEntity3D.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationLight.h"
@@ -349,7 +350,8 @@ void CDlgW83DModelViewer::PreviewObject(const EntityRow& row) {
     W8LocationObject object;
     W8Model model;
     W83DMesh mesh;
-    if (!data || !object.ParseCopy(data, size, false) || !object.Model().ToGeometry(model) ||
+    if (!data || !object.ParseCopy(data, size, false) ||
+        !object.Model().PartsToGeometry(model, kApplyScale | kApplyRotation | kApplyShift) ||
         !MeshFromModel(mesh, model, 0))
         return;
     const std::wstring folder = BuildLevelBitmapsPath(row.key.level);
@@ -364,16 +366,10 @@ void CDlgW83DModelViewer::PreviewParticle(const std::uint8_t* record, std::size_
                                           const std::wstring& folder) {
     std::array<std::uint8_t, W8ParticleSystemLayout::kSize> full{};
     std::copy_n(record, std::min(size, full.size()), full.begin());
-    W8LocationParticleSystem system(full.data());
-    const W8Box box = system.GetLocalBox(false);
-    std::vector<W8Material> materials(2);
-    std::copy_n(full.data() + W8ParticleSystemLayout::kMaterial.offset, W8Material::kSize,
-                materials[1].Bytes().begin());
     W83DMesh mesh;
-    BuildBoxMesh(mesh, std::span<const W8Box>(&box, 1), nullptr, 0, 1, true);
-    W83DParticleEmitter emitter;
-    emitter.Setup(std::span<const std::uint8_t>(full.data(), full.size()));
-    mesh.emitters.push_back(emitter);
+    std::vector<W8Material> materials;
+    if (!BuildParticleSystem3D(W8LocationParticleSystem(full.data()), mesh, materials))
+        return;
     mRender->SetModelSource(nullptr, nullptr, &folder);
     mRender->ClearLayer(1, layer);
     mRender->SetItemMesh(mesh, materials, layer, 0);

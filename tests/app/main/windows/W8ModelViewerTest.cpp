@@ -117,7 +117,11 @@ TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors
                               : group == kGroupHalos        ? 16
                               : group == kGroupParticles    ? 20
                                                             : row->key.modelKind;
-            EXPECT_EQ(viewer->RenderWindow()->GetLayerItems(layer)->size(), 1u) << group;
+            ASSERT_EQ(viewer->RenderWindow()->GetLayerItems(layer)->size(), 1u) << group;
+            // A particle system is previewed with its proxy and its running emitter.
+            const bool particles = group == kGroupParticles || group == kGroupModelParticles;
+            EXPECT_EQ((*viewer->RenderWindow()->GetLayerItems(layer))[0].emitters.size(), particles ? 1u : 0u)
+                << group;
         }
         if (group == kGroupParticles)
             fixtures::SaveScreenshot(viewer, "w8-entity-viewer-particles");

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "render/RenderWindow.h"
+#include "render/W83DRenderItem.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
@@ -56,6 +57,39 @@ TEST_F(LocationEditorWindow, ShowsTheLocationInThreeDAndBuildsEachLayerOnce) {
             EXPECT_TRUE(entry.checked) << entry.id;
         }
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor") << "\n";
+}
+
+// The terrain and the objects show the textures of the level's bitmaps folder; a particle system is its
+// proxy with a running emitter.
+TEST_F(LocationEditorWindow, TerrainObjectsAndParticleSystemsShowTheLevelsTextures) {
+    Open(0);
+    for (int command : {32944, 32949, 33010}) // terrain, dynamic objects, particle systems
+        window->RunCommand(command);
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->textureFolder, BuildLevelBitmapsPath(0));
+    EXPECT_FALSE(render->Layer(15).empty());
+    ASSERT_EQ(render->Layer(20).size(), std::size_t(window->GetPVL().GetVisibleParticleCount()));
+    ASSERT_FALSE(render->Layer(20).empty());
+    for (const W83DRenderItem& item : render->Layer(20)) {
+        EXPECT_TRUE(item.IsDrawable());
+        EXPECT_EQ(item.emitters.size(), 1u);
+    }
+    for (const W83DRenderItem& item : render->Layer(17))
+        EXPECT_TRUE(item.IsDrawable());
+    // The crate and the spark fountain beside it, over the grass.
+    const W83DRenderItem& crate = render->Layer(17)[1];
+    const W83DRenderItem& sparks = render->Layer(20)[0];
+    const vl::Vec3 middle = (crate.center + sparks.position) * 0.5f;
+    // Seen from above, so the ground shows its texture.
+    const vl::Vec3 eye = middle + vl::Vec3{-1.5f, 2.5f, -3.0f};
+    const vl::Vec3 look = vl::Vec3Normalize(middle - eye);
+    const vl::Vec3 right = vl::Vec3Normalize(vl::Vec3Cross({0, 1, 0}, look));
+    render->SetCameraPosition(eye.x, eye.y, eye.z);
+    render->SetCameraOrientation(look, vl::Vec3Cross(look, right), right);
+    window->Redraw3D();
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-textures-particles")
+              << "\n";
 }
 
 TEST_F(LocationEditorWindow, SettingsSurviveARestartAndAShortRecordIsIgnored) {
