@@ -272,7 +272,9 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
             return false;
     } else {
         W8LocationObject object;
-        if (!lvl.GetObject(kind, index, object) || !object.Model().ToGeometry(model))
+        // Every part of the model, each where its own transforms put it about the entry.
+        if (!lvl.GetObject(kind, index, object) ||
+            !object.Model().PartsToGeometry(model, kApplyScale | kApplyRotation | kApplyShift))
             return false;
         position = EditUnits(object.GetPosition(), kind);
     }

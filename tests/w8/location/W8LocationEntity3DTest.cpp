@@ -17,9 +17,9 @@
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/models/ModelFiles.h"
 #include "w8/models/W8MonModel.h"
-#include "w8/levels/W8LocationParticleSystem.h"
 
 #include <gtest/gtest.h>
 
