@@ -59,7 +59,14 @@ function(vorlane_test name)
         ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366;VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366/config")
     endif()
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
+  if(ARG_LABEL STREQUAL "window")
+    # Every window test program has a display of its own too: windows of programs running beside it would
+    # otherwise cover parts of its windows, and its screenshots would show them.
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/lib/on-screen 1280x1024
+             $<TARGET_FILE:${name}> --gtest_brief=1 ${filter})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
     ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}/config")
 endfunction()
