@@ -55,6 +55,7 @@
 #include <wx/utils.h>
 #include <wx/wrapsizer.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -766,14 +767,28 @@ void CDlgW8EditLocation::SetFaceSelection(std::int32_t mesh, const std::vector<s
     Redraw3D();
 }
 
-void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t, int kind) {
-    if (IsLayerBuilt(kind))
-        RebuildLayer(kind);
+void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t entity, int kind) {
+    if (!IsLayerBuilt(kind))
+        return;
+    // One entity's item while the layer still holds one item per entity (a drag calls here on every step);
+    // the whole layer when its count has changed or no entity is named.
+    const std::int32_t count = IsLocationEntity3DKind(kind) ? GetLocationEntity3DCount(*this, kind) : -1;
+    if (mRender && entity >= 0 && entity < count && std::int32_t(mRender->Layer(kind).size()) == count) {
+        RebuildEntity3D(kind, entity);
+        const std::vector<std::int32_t>& selection = mModel->Selection();
+        if (mModel->SelectedKind() == kind &&
+            std::find(selection.begin(), selection.end(), entity) != selection.end())
+            UpdateGizmo(kind);
+        Redraw3D();
+        return;
+    }
+    RebuildLayer(kind);
 }
 
 void CDlgW8EditLocation::OnEntityInserted(std::int32_t entity, int kind) {
     mModel->OnEntityInserted(entity, kind);
-    UpdateEntityIn3D(entity, kind);
+    if (IsLayerBuilt(kind))
+        RebuildLayer(kind);
 }
 
 void CDlgW8EditLocation::OnEntityRemoved(std::int32_t entity, int kind, bool redraw) {

@@ -4,6 +4,7 @@
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "w8/levels/W8LevelOCT.h"
+#include "w8/levels/W8LevelWPT.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,21 @@ TEST_F(LocationEditorWindow, ShowsTheWayPointNetworkAndThePathNodesWithTheirLink
     for (std::size_t i : {1u, 2u}) {
         EXPECT_EQ(wayPoints[i].primitive, 4u) << i;
         EXPECT_GT(wayPoints[i].faceCount, 0) << i;
+    }
+
+    // A way point that moves is drawn again alone, with the network: the layer is not built again.
+    {
+        const int builds = window->GetLayerBuildCount(27);
+        const vl::Vec3 before = wayPoints[1].position;
+        CW8LevelWPT& wpt = window->Model().GetWPT();
+        ASSERT_TRUE(wpt.MoveWayPoint(1, {500, 0, 0})); // one edit unit
+        window->UpdateEntityIn3D(0, 27);
+        window->UpdateEntityIn3D(1, 27);
+        EXPECT_EQ(window->GetLayerBuildCount(27), builds);
+        ASSERT_EQ(view->GetLayerItems(27)->size(), 3u);
+        EXPECT_NEAR((*view->GetLayerItems(27))[1].position.x - before.x, 1.0f, 1e-3f);
+        EXPECT_EQ((*view->GetLayerItems(27))[0].verticesPerFrame, 4);
+        ASSERT_TRUE(wpt.MoveWayPoint(1, {-500, 0, 0}));
     }
 
     // One sprite per path node, and the links under them.
