@@ -26,6 +26,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -275,6 +276,20 @@ W83DMesh TexturedMesh(std::span<const float[5]> vertices, std::vector<std::uint1
     return mesh;
 }
 
+// Draws a scene in both render systems (draw fills the dialog, draws and checks it) and expects the two
+// frames to differ in under a hundredth of their pixels.
+void ExpectBothRenderSystemsAgree(const std::function<void(int system, CanvasDialog& d)>& draw) {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        draw(system, d);
+        frames.push_back(d.pixels);
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+}
+
 } // namespace
 
 TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
@@ -413,10 +428,7 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
     fixtures::WriteFile(folder + "/lamp.itm", bytes);
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (int system : {0, 1}) {
-        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
-        CanvasDialog d;
+    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
         d.window->ShowItemModel(folder + "/lamp.itm");
         d.Draw();
         fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-item-preview-dx" : "render-item-preview-gl");
@@ -424,18 +436,12 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
         for (std::size_t i = 0; i < d.pixels.size(); i += 3)
             background += Near({d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]}, 0x50, 0x60, 0x80, 2) ? 1 : 0;
         EXPECT_LT(background, d.pixels.size() / 3 - 500) << "the model is in view";
-        frames.push_back(d.pixels);
-    }
-    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
-    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+    });
 }
 
 TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
     MagentaPlaceholder placeholder("render-canvas-sprites");
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (int system : {0, 1}) {
-        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
-        CanvasDialog d;
+    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
         // Path nodes: a row of point sprites on the left (placeholder texture, white).
         d.window->ResetPointSprites(4, 30, 1.2f);
         for (int i = 0; i < 3; ++i)
@@ -459,17 +465,12 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
             for (int x = 40; x < 60; ++x)
                 sprites += Near(d.At(x, y), 255, 0x60, 255, 30) ? 1 : 0; // added to the background
         EXPECT_GT(sprites, 3) << system << ": the path nodes show";
-        frames.push_back(d.pixels);
-    }
-    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+    });
 }
 
 TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
     MagentaPlaceholder placeholder("render-canvas-lines");
-    std::vector<std::vector<std::uint8_t>> frames;
-    for (int system : {0, 1}) {
-        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
-        CanvasDialog d;
+    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
         // A way-point line across the view at eye height, 10 units ahead.
         const float ends[2][5] = {{-4, 0, 10, 0, 0}, {4, 0, 10, 1, 1}};
         W83DMesh line = TexturedMesh(ends, {1}, D3DPT_LINELIST);
@@ -499,9 +500,7 @@ TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
         EXPECT_GT(way, 150) << system << ": the way-point line crosses the view";
         EXPECT_GT(links, 20) << system << ": the node's links";
         EXPECT_LT(links, 60) << system << ": half a cell to each side";
-        frames.push_back(d.pixels);
-    }
-    EXPECT_LT(DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 100);
+    });
 }
 
 TEST(RenderCanvas, ParticlesInBothRenderSystems) {
