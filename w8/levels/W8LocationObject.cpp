@@ -312,12 +312,16 @@ bool W8LocationObject::Build3D(std::int32_t frame, std::vector<std::array<vl::Ve
 W8Box W8LocationObject::GetModelFrameBox(std::int32_t frame) const {
     if (IsEmpty() || frame < 0 || frame >= mModel.GetFrameCount())
         return {};
-    if (mModel.HasFrameBoxes() && frame < mModel.BoxCount())
-        return mModel.GetFrameBox(frame);
-    std::vector<std::array<vl::Vec3, 3>> triangles;
-    if (!Build3D(frame, triangles))
-        return {};
     W8Box box;
+    if (mModel.HasFrameBoxes() && frame < mModel.BoxCount()) {
+        box = mModel.GetFrameBox(frame);
+        const vl::Vec3 size = box.GetSize();
+        if (size.x > 0 || size.y > 0 || size.z > 0)
+            return box;
+    }
+    std::vector<std::array<vl::Vec3, 3>> triangles;
+    if (!Build3D(frame, triangles) || triangles.empty())
+        return box;
     box.FromPoints(triangles.front().data(), triangles.back().data() + 3, sizeof(vl::Vec3));
     return box;
 }

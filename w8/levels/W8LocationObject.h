@@ -130,7 +130,8 @@ public:
     bool ListsPathConditionFrames() const { return GetSegmentCount() > 0; }
     std::int32_t GetModelFrameCount() const { return IsEmpty() ? 0 : mModel.GetFrameCount(); }
     // The model's box of one frame in edit units: the stored frame box, or the box of the frame's
-    // triangles when the model keeps none. An empty box for a frame the model does not have.
+    // triangles when the model keeps none or keeps one of no size (an object built from bare geometry
+    // does). An empty box for a frame the model does not have.
     W8Box GetModelFrameBox(std::int32_t frame) const;
     // The triangles of one frame in edit units, appended; false when nothing was built.
     bool Build3D(std::int32_t frame, std::vector<std::array<vl::Vec3, 3>>& triangles) const;

@@ -26,20 +26,6 @@ void Strip(W8LocationObject& object) {
     object.SetSunlit(false);
 }
 
-// The box of frame 0: the stored one, or the model's own extent where the stored box has no size (an
-// object built from bare geometry keeps a box of zero size, and a chest measured by it would sink into
-// the floor).
-W8Box FrameBox(const W8LocationObject& object) {
-    W8Box box = object.GetModelFrameBox(0);
-    const vl::Vec3 size = box.GetSize();
-    if (size.x > 0 || size.y > 0 || size.z > 0)
-        return box;
-    std::vector<std::array<vl::Vec3, 3>> triangles;
-    if (object.Build3D(0, triangles) && !triangles.empty())
-        box.FromPoints(triangles.front().data(), triangles.back().data() + 3, sizeof(vl::Vec3));
-    return box;
-}
-
 } // namespace
 
 MazeObjectPlacer::MazeObjectPlacer(CW8LocationMazeGen& maze, int lootTableCount,
@@ -98,7 +84,8 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
     body.MoveTo(0, 0, 0);
     lid.MoveTo(offset.x, offset.y, offset.z);
     const vl::Vec3 b0 = body.GetEditPosition(), l0 = lid.GetEditPosition();
-    const W8Box box = FrameBox(body);
+    // A chest built from bare geometry keeps a box of no size; the model's extent stands in for it.
+    const W8Box box = body.GetModelFrameBox(0);
     const vl::Vec3 centre = box.GetCenter();
     const float depth = box.GetSize().z / 2 + centre.z;
     const float floor = box.min.y;
