@@ -1,10 +1,12 @@
 #include "browsers/MonsterRecords.h"
 
 #include "app/GameDataServices.h"
+#include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/W7Records.h"
 #include "app/W8Records.h"
 #include "browsers/RecordVocabulary.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 
 #include <algorithm>
@@ -423,4 +425,11 @@ std::wstring LowerAllButFirst(std::wstring text) {
     for (std::size_t i = 1; i < text.size(); ++i)
         text[i] = wchar_t(std::towlower(wint_t(text[i])));
     return text;
+}
+
+std::wstring GetW8MonsterModelScript(const RecordView& monster) {
+    std::wstring name = vl::AnsiToWide(monster.GetNarrow(W8MonsterLayout::kModelScript));
+    for (wchar_t& c : name)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return name;
 }

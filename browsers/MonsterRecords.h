@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class RecordView;
+
 // Game-program patches that change how monster values read; the connected store's services tell whether
 // they are applied.
 inline constexpr int kPatchDamageReduction = 20;
@@ -85,3 +87,7 @@ std::wstring GetMonsterAbilityName(GameKind game, int bitValue);
 
 // The first letter kept, the rest in lower case.
 std::wstring LowerAllButFirst(std::wstring text);
+
+// The model script (".mls") a W8 monster record names, lower case as the game's files are looked up; empty
+// for none.
+std::wstring GetW8MonsterModelScript(const RecordView& monster);

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
+#include "browsers/MonsterRecords.h"
 #include "browsers/RecordCreation.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cwctype>
 #include <limits>
 
 namespace {
@@ -312,10 +312,7 @@ void CW8MonsterEditController::SetName(int name, const std::wstring& text) {
 }
 
 std::wstring CW8MonsterEditController::GetModelScript() const {
-    std::wstring name = vl::AnsiToWide(GetNarrow(kModelScript));
-    for (wchar_t& c : name)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return name;
+    return GetW8MonsterModelScript(View());
 }
 
 bool CW8MonsterEditController::SetModelScript(const std::wstring& name) {

@@ -259,8 +259,10 @@ public:
     // go to the sink. Always completes; marks the file modified.
     bool GeneratePathfindingDatabase(const CW8LevelPVL& pvl, const W8ProgressCallbacks* progress,
                                      W8PathFaceSearch search = W8PathFaceSearch::Leaves);
-    // Colour (r, g, b, a) of the marker of path node i; position and texture are set for real nodes.
-    std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::string& texture) const;
+    // Colour (r, g, b, a) of the marker of path node i; position, links (as GetPathNode gives them) and
+    // texture are set for real nodes.
+    std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::uint8_t& links,
+                                           std::string& texture) const;
 
 protected:
     bool Parse() override;

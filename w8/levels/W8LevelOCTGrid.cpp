@@ -626,10 +626,9 @@ bool CW8LevelOCT::GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& lin
     return true;
 }
 
-std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position,
+std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::uint8_t& links,
                                                     std::string& texture) const {
     std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
-    std::uint8_t links = 0;
     if (!GetPathNode(i, position, links))
         return colour;
     const W8OctPathNode& node = mPathNodes[std::size_t(i)];

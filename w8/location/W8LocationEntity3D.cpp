@@ -5,6 +5,7 @@
 #include "app/W8Records.h"
 #include "app/W8Resources.h"
 #include "browsers/ItemAccessors.h"
+#include "browsers/MonsterRecords.h"
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
 #include "render/ProxyModels.h"
@@ -39,7 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cwctype>
+#include <optional>
 
 namespace {
 
@@ -106,31 +107,25 @@ bool BuildItem(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
                           out.materials);
 }
 
-// The lower-case name of the model script of a monster of the game's monster database; empty for none.
-std::wstring MonsterModelScript(CW8GameStore& store, std::int64_t type) {
-    if (type < 0 || type >= store.GetCount(W8Database::Monsters))
-        return {};
-    const int monster = int(type);
-    const RecordView record(store.GetMonster(monster), store.GetRecordLength(W8Database::Monsters, monster));
-    std::wstring name = vl::AnsiToWide(record.GetNarrow(W8MonsterLayout::kModelScript));
-    for (wchar_t& c : name)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return name;
-}
-
 // A monster entry: the model its script rests in (mirrored as the entry asks), sized by the entry's scale
 // within the script's range, turned to its facing and standing at its position; the placeholder box when
 // that model shows no faces. Nothing when the script names no model to rest in.
-bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
+bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, W8ResourceReads* given) {
     namespace M = W8StsMonsterLayout;
     const CW8LevelSTS& sts = editor.GetSTS();
     CW8GameStore* store = editor.GetGameStore();
     const std::size_t at = index >= 0 && index < sts.MonsterCount() ? sts.MonsterOffset(index) : 0;
     if (at == 0 || !store)
         return false;
+    std::optional<W8ResourceReads> own;
+    W8ResourceReads& reads = given ? *given : own.emplace(*store);
+    const std::int64_t type = sts.GetField(at, M::kType);
+    if (type < 0 || type >= store->GetCount(W8Database::Monsters))
+        return false;
+    const RecordView monster(store->GetMonster(int(type)),
+                             store->GetRecordLength(W8Database::Monsters, int(type)));
     W8AnimationDescriptor script;
-    LoadGameAnimationDescriptor(*store, MonsterModelScript(*store, sts.GetField(at, M::kType)),
-                                kMonsterScriptKind, script);
+    LoadGameAnimationDescriptor(reads, GetW8MonsterModelScript(monster), kMonsterScriptKind, script);
     const std::string idle = script.GetIdleAnimation();
     if (idle.empty())
         return false;
@@ -143,7 +138,7 @@ bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) 
     if (!(script.ClampScale(scale) > 0))
         scale = 1;
     W8MonModel model;
-    if (LoadGameMonModel(*store, vl::AnsiToWide(idle), kMonsterKind, int(sts.GetField(at, M::kMirroring)),
+    if (LoadGameMonModel(reads, vl::AnsiToWide(idle), kMonsterKind, int(sts.GetField(at, M::kMirroring)),
                          model) &&
         MeshFromMonModel(out.mesh, out.materials, model, scale * GetEntityUnitScaleInverse(kMonsterKind)) &&
         out.mesh.FaceCount() > 0) {
@@ -461,7 +456,7 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
 }
 
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
-                           bool selected, bool animate) {
+                           bool selected, bool animate, W8ResourceReads* reads) {
     out.mesh.Clear();
     out.materials.clear();
     if (kind == kWayPointKind && index == 0) {
@@ -497,7 +492,7 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
     case kCelestialBodyKind:
         return BuildSkyEntry(editor, kind, index, out);
     case kMonsterKind:
-        return BuildMonster(editor, index, out);
+        return BuildMonster(editor, index, out, reads);
     default:
         return false;
     }

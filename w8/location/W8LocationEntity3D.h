@@ -16,6 +16,7 @@
 #include <vector>
 
 class ILocationEditor;
+class W8ResourceReads;
 class W8LocationParticleSystem;
 
 struct W8Entity3D {
@@ -33,8 +34,10 @@ std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind);
 // script names no model to rest in shows nothing; a monster model mirrored at random (the entry's
 // mirroring 0) draws from the process-wide generator, which the caller seeds. Way point 0 stands for the
 // whole network of links (DrawWayPoints).
+// Game files read on the way (monster model scripts and models) go through reads when given, so a whole
+// layer reads each once.
 bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out,
-                           bool selected = false, bool animate = false);
+                           bool selected = false, bool animate = false, W8ResourceReads* reads = nullptr);
 
 // A particle system's item: the proxy of kind 20 placed by the record's transform (turned, scaled by vScale
 // and moved to vShift), the emitter box as 12 triangles when particles are born in it, and an emitter of

@@ -55,20 +55,43 @@ bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int ki
     return mon.Load(std::move(bytes), name, kind, 2) && mon.ToGeometry(model);
 }
 
+const std::vector<std::uint8_t>* W8ResourceReads::Read(const std::wstring& name, int kind) {
+    auto [it, added] = mFiles.try_emplace({kind, name});
+    if (added) {
+        std::vector<std::uint8_t> bytes;
+        if (ReadResource(mStore, name, kind, bytes))
+            it->second = std::move(bytes);
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 bool LoadGameMonModel(CW8GameStore& store, const std::wstring& name, int kind, int variant, W8MonModel& model,
                       std::wstring* error) {
+    W8ResourceReads reads(store);
+    return LoadGameMonModel(reads, name, kind, variant, model, error);
+}
+
+bool LoadGameMonModel(W8ResourceReads& reads, const std::wstring& name, int kind, int variant,
+                      W8MonModel& model, std::wstring* error) {
     model.Clear();
-    std::vector<std::uint8_t> bytes;
-    return kind >= kMonsterModel && kind <= kMissileModel && ReadResource(store, name, kind, bytes) &&
-           model.Load(std::move(bytes), name, kind, variant, error);
+    if (kind < kMonsterModel || kind > kMissileModel)
+        return false;
+    const std::vector<std::uint8_t>* bytes = reads.Read(name, kind);
+    return bytes && model.Load(std::vector<std::uint8_t>(*bytes), name, kind, variant, error);
 }
 
 bool LoadGameAnimationDescriptor(CW8GameStore& store, const std::wstring& name, int kind,
                                  W8AnimationDescriptor& descriptor) {
+    W8ResourceReads reads(store);
+    return LoadGameAnimationDescriptor(reads, name, kind, descriptor);
+}
+
+bool LoadGameAnimationDescriptor(W8ResourceReads& reads, const std::wstring& name, int kind,
+                                 W8AnimationDescriptor& descriptor) {
     descriptor.Reset();
-    std::vector<std::uint8_t> bytes;
-    if (!ReadResource(store, name, kind, bytes))
+    const std::vector<std::uint8_t>* bytes = reads.Read(name, kind);
+    if (!bytes)
         return false;
-    descriptor.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    descriptor.Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return true;
 }

@@ -4,7 +4,10 @@
 // plain file name (no separators, no "..").
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CW8GameStore;
@@ -20,13 +23,31 @@ bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& nam
 // False when the name leads outside the kind's folder or the file is missing or damaged.
 bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model);
 
+// The bytes of the game's resources (a loose file first, then the kind's archive), each read once while
+// the reads live: a layer of many monsters of a few kinds reads each model script and model once.
+class W8ResourceReads {
+public:
+    explicit W8ResourceReads(CW8GameStore& store) : mStore(store) {}
+    // The bytes of the resource of that name and kind; null when the name leads outside the kind's folder
+    // or the file cannot be read.
+    const std::vector<std::uint8_t>* Read(const std::wstring& name, int kind);
+
+private:
+    CW8GameStore& mStore;
+    std::map<std::pair<int, std::wstring>, std::optional<std::vector<std::uint8_t>>> mFiles;
+};
+
 // Reads the game's monster (44), spell (45) or missile (46) model of that name (a loose file first, then
 // the kind's archive) with the given mirroring variant (W8MonModel::Load). False when the name leads
 // outside the kind's folder or the file is missing or damaged (with the reader's reason then).
 bool LoadGameMonModel(CW8GameStore& store, const std::wstring& name, int kind, int variant, W8MonModel& model,
                       std::wstring* error = nullptr);
+bool LoadGameMonModel(W8ResourceReads& reads, const std::wstring& name, int kind, int variant,
+                      W8MonModel& model, std::wstring* error = nullptr);
 
 // Reads and parses the model script (".mls") of that name and script kind (34 monster, 36 missile, 37
 // spell), a loose file first; false, with the descriptor reset, when it cannot be read.
 bool LoadGameAnimationDescriptor(CW8GameStore& store, const std::wstring& name, int kind,
+                                 W8AnimationDescriptor& descriptor);
+bool LoadGameAnimationDescriptor(W8ResourceReads& reads, const std::wstring& name, int kind,
                                  W8AnimationDescriptor& descriptor);

@@ -19,6 +19,7 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationParticleSystem.h"
 #include "w8/models/ModelFiles.h"
+#include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8MonModel.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,26 @@ TEST(LocationEntity3D, MonstersShowTheirRestingModelScaledWithinTheScriptAndTurn
     setMonster(1, [](RecordView r) { r.SetInt(M::kType, 2); });
     EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 1, wisp));
     EXPECT_FALSE(BuildLocationEntity3D(editor, 44, 3, wisp));
+}
+
+// A layer's reads take each game file once: what a file becomes later is not seen through them, and a
+// name that leads out of its folder or names nothing gives nothing.
+TEST(LocationEntity3D, ALayersReadsTakeEachGameFileOnce) {
+    fixtures::FakeLocationEditor editor("entity3d-reads");
+    const std::string script = editor.game + "/data/monsters/crawler.mls";
+    fixtures::WriteText(script, "IDLE crawler\r\n");
+    W8ResourceReads reads(*editor.store);
+    const std::vector<std::uint8_t>* first = reads.Read(L"crawler", 34);
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::uint8_t> seen = *first;
+    fixtures::WriteText(script, "IDLE somethingelse\r\n");
+    EXPECT_EQ(reads.Read(L"crawler", 34), first);
+    EXPECT_EQ(*first, seen);
+    W8AnimationDescriptor fresh;
+    ASSERT_TRUE(LoadGameAnimationDescriptor(*editor.store, L"crawler", 34, fresh));
+    EXPECT_EQ(fresh.GetIdleAnimation(), "somethingelse") << "a new read sees the file as it is";
+    EXPECT_EQ(reads.Read(L"nosuchmonster", 34), nullptr);
+    EXPECT_EQ(reads.Read(L"..\\..\\crawler", 34), nullptr);
 }
 
 // A particle system is its proxy placed by its transform, its emitter box when particles are born in it,

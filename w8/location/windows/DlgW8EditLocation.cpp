@@ -38,6 +38,7 @@
 #include "w8/location/W8LocationEntity3D.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
+#include "w8/models/ModelFiles.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
 
@@ -57,6 +58,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -746,11 +748,12 @@ void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
     mRender->SetItemMesh(item.mesh, item.materials, kind, index);
 }
 
-bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item) {
+bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item,
+                                         W8ResourceReads* reads) {
     const bool selected =
         (kind == kLightKind && index == mSphereLight) || (kind == kTriggerKind && index == mShapeTrigger);
     const bool animate = (mModel->Settings().options & W8LocationEditorSettings::kAnimation) != 0;
-    return BuildLocationEntity3D(*this, kind, index, item, selected, animate);
+    return BuildLocationEntity3D(*this, kind, index, item, selected, animate, reads);
 }
 
 void CDlgW8EditLocation::SetLevelTextureSource() {
@@ -994,10 +997,9 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
             vl::Vec3 point;
             std::uint8_t links = 0;
             W83DPointMark mark;
-            const std::array<float, 4> colour = oct.GetPathNodeMarker(i, point, mark.texture);
+            const std::array<float, 4> colour = oct.GetPathNodeMarker(i, point, links, mark.texture);
             mark.colour = {colour[0], colour[1], colour[2], colour[3]};
-            if (oct.GetPathNode(i, point, links))
-                mRender->AddPathNode(point, links, mark, 30);
+            mRender->AddPathNode(point, links, mark, 30);
         }
         mRender->EndPointLayer(30);
         break;
@@ -1031,9 +1033,13 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
 void CDlgW8EditLocation::BuildEntityLayer(int kind) {
     const std::int32_t count = GetLocationEntity3DCount(*this, kind);
     mRender->ClearLayer(count, kind);
+    // Entities of one kind often share their files (many monsters of a few kinds): each is read once.
+    std::optional<W8ResourceReads> reads;
+    if (CW8GameStore* store = mModel->Store())
+        reads.emplace(*store);
     W8Entity3D item;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!BuildEntityItem(kind, i, item))
+        if (!BuildEntityItem(kind, i, item, reads ? &*reads : nullptr))
             item = W8Entity3D();
         mRender->SetItemMesh(item.mesh, item.materials, kind, i);
     }

@@ -26,6 +26,7 @@ class wxTimer;
 class wxTimerEvent;
 class wxToolBar;
 struct W8Entity3D;
+class W8ResourceReads;
 
 class CDlgW8EditLocation;
 
@@ -234,7 +235,8 @@ private:
     // One entity's 3D item built again in its place (when its layer is built).
     void RebuildEntity3D(int kind, std::int32_t index);
     // One entity's item as the view shows it now (selection, animation); false when it has none.
-    bool BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item);
+    // reads, when given, keeps the game files read for the items of one layer.
+    bool BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item, W8ResourceReads* reads = nullptr);
     // The location's materials and bitmaps folder as the texture source of its meshes and objects.
     void SetLevelTextureSource();
     void RunBuildCommand(int id);
