@@ -2,6 +2,8 @@
 
 #include "render/W83DSettings.h"
 
+#include <iterator>
+
 const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats() {
     // Only depth-stencil formats: a device asked for a vertex or index format can never be made.
     static const std::vector<W83DDepthFormatEntry> formats{{70, 12412}, {71, 12413}, {73, 12414},
@@ -9,6 +11,19 @@ const std::vector<W83DDepthFormatEntry>& GetW83DDepthFormats() {
                                                            {82, 12418}, {83, 12419}, {80, 12420}};
 
     return formats;
+}
+
+int W83DSettingsForm::VertexProcessingOfChoice(int choice) {
+    return choice >= 0 && choice < int(std::size(kVertexProcessingChoices))
+               ? kVertexProcessingChoices[std::size_t(choice)]
+               : kNoVertexProcessingChoice;
+}
+
+int W83DSettingsForm::ChoiceOfVertexProcessing(int value) {
+    for (std::size_t i = 0; i < std::size(kVertexProcessingChoices); ++i)
+        if (kVertexProcessingChoices[i] == value)
+            return int(i);
+    return -1;
 }
 
 W83DSettingsForm::W83DSettingsForm(std::function<int()> users, std::function<bool()> deviceTest)
@@ -24,9 +39,7 @@ void W83DSettingsForm::Open() {
     mOpenedColour[2] = s.blue;
     mOpenedColour[3] = s.alpha;
     renderSystem = s.renderSystem == 1 ? 1 : 0;
-    vertexProcessing = s.vertexProcessing == 64 || s.vertexProcessing == 128 || s.vertexProcessing == 32
-                           ? s.vertexProcessing
-                           : 0;
+    vertexProcessing = VertexProcessingOfChoice(ChoiceOfVertexProcessing(s.vertexProcessing));
     depthIndex = -1;
     const auto& formats = GetW83DDepthFormats();
     for (std::size_t i = 0; i < formats.size(); ++i)
@@ -42,9 +55,9 @@ W83DSettingsForm::SaveResult W83DSettingsForm::Save() {
         return kRefused;
     W83DSettings& s = GetW83DSettings();
     const W83DSettings before = s;
-    // A list or radio group left without a choice keeps the stored value.
-    if (vertexProcessing == 64 || vertexProcessing == 128 || vertexProcessing == 32)
-        s.vertexProcessing = vertexProcessing;
+    // No vertex processing radio checked stores its own value; a format list without a choice keeps the
+    // stored format.
+    s.vertexProcessing = VertexProcessingOfChoice(ChoiceOfVertexProcessing(vertexProcessing));
     const auto& formats = GetW83DDepthFormats();
     if (depthIndex >= 0 && depthIndex < int(formats.size()))
         s.depthFormat = formats[std::size_t(depthIndex)].format;

@@ -31,8 +31,17 @@ public:
     void Cancel();
 
     int renderSystem = 0;
-    int vertexProcessing = 0; // 64, 128, 32, or 0 when no radio is checked
-    int depthIndex = -1;      // into GetW83DDepthFormats, -1 when none is chosen
+    // The vertex processing of each radio button (hardware, mixed, software), and what is stored when none
+    // is checked.
+    static constexpr int kVertexProcessingChoices[3] = {64, 128, 32};
+    static constexpr int kNoVertexProcessingChoice = 16;
+    // The value of the checked radio (0 to 2); any other number means none is checked.
+    static int VertexProcessingOfChoice(int choice);
+    // The radio a value checks, -1 for none.
+    static int ChoiceOfVertexProcessing(int value);
+
+    int vertexProcessing = kNoVertexProcessingChoice;
+    int depthIndex = -1; // into GetW83DDepthFormats, -1 when none is chosen
     float red = 0, green = 0, blue = 0;
 
 private:

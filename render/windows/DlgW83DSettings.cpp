@@ -12,7 +12,13 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <iterator>
+
 namespace {
+
+// In the order of the form's vertex processing choices.
+const int kVertexProcessingRadios[] = {CDlgW83DSettings::kIdcHardware, CDlgW83DSettings::kIdcMixed,
+                                       CDlgW83DSettings::kIdcSoftware};
 
 int DeviceUsers() {
     InstallOpenGLRenderSystem();
@@ -62,11 +68,22 @@ void CDlgW83DSettings::CreateControls() {
     top->Add(grid, 0, wxEXPAND | wxALL, border);
 
     top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
+    // Single radios kept exclusive here: a stored value of none of them shows none checked, which a
+    // grouped set cannot show.
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
-    radios->Add(new wxRadioButton(this, kIdcHardware, LoadResString(12406), wxDefaultPosition, wxDefaultSize,
-                                  wxRB_GROUP));
-    radios->Add(new wxRadioButton(this, kIdcMixed, LoadResString(12407)), 0, wxLEFT, border);
-    radios->Add(new wxRadioButton(this, kIdcSoftware, LoadResString(12408)), 0, wxLEFT, border);
+    const unsigned radioTexts[] = {12406, 12407, 12408};
+    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice) {
+        auto* radio =
+            new wxRadioButton(this, kVertexProcessingRadios[choice], LoadResString(radioTexts[choice]),
+                              wxDefaultPosition, wxDefaultSize, wxRB_SINGLE);
+        radio->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent& event) {
+            for (int other = 0; other < int(std::size(kVertexProcessingRadios)); ++other)
+                if (other != choice)
+                    static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[other]))->SetValue(false);
+            event.Skip();
+        });
+        radios->Add(radio, 0, choice ? wxLEFT : 0, border);
+    }
     top->Add(radios, 0, wxALL, border);
 
     auto* colour = new wxBoxSizer(wxHORIZONTAL);
@@ -102,9 +119,9 @@ bool CDlgW83DSettings::OnInitDialog() {
         mSwatch->Show();
     }
     static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->SetSelection(mForm.renderSystem);
-    const std::pair<int, int> radios[] = {{kIdcHardware, 64}, {kIdcMixed, 128}, {kIdcSoftware, 32}};
-    for (auto [id, value] : radios)
-        static_cast<wxRadioButton*>(FindWindow(id))->SetValue(mForm.vertexProcessing == value);
+    const int checked = W83DSettingsForm::ChoiceOfVertexProcessing(mForm.vertexProcessing);
+    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice)
+        static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[choice]))->SetValue(choice == checked);
     static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->SetSelection(mForm.depthIndex);
     RefitToContent();
     return true;
@@ -114,11 +131,11 @@ void CDlgW83DSettings::OnOK() {
     if (mForm.InUse())
         return;
     wxBusyCursor wait;
-    mForm.vertexProcessing = 0;
-    const std::pair<int, int> radios[] = {{kIdcHardware, 64}, {kIdcMixed, 128}, {kIdcSoftware, 32}};
-    for (auto [id, value] : radios)
-        if (static_cast<wxRadioButton*>(FindWindow(id))->GetValue())
-            mForm.vertexProcessing = value;
+    int checked = -1;
+    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice)
+        if (static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[choice]))->GetValue())
+            checked = choice;
+    mForm.vertexProcessing = W83DSettingsForm::VertexProcessingOfChoice(checked);
     if (mSwatch)
         mSwatch->GetColorFloat(mForm.red, mForm.green, mForm.blue);
     mForm.renderSystem = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->GetSelection());

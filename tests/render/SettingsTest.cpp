@@ -84,6 +84,20 @@ TEST(W83DSettings, ReservedBytesSurviveSaves) {
     GetW83DSettings() = W83DSettings();
 }
 
+TEST(W83DSettingsForm, EachRadioStandsForItsVertexProcessingAndNoneFor16) {
+    const std::pair<int, int> cases[] = {{0, 64}, {1, 128}, {2, 32}, {-1, 16}, {3, 16}};
+    for (auto [choice, value] : cases) {
+        EXPECT_EQ(W83DSettingsForm::VertexProcessingOfChoice(choice), value) << choice;
+        EXPECT_EQ(W83DSettingsForm::ChoiceOfVertexProcessing(value), choice >= 0 && choice < 3 ? choice : -1);
+    }
+    // A stored value of no radio opens with none checked.
+    SetW83DSettings(16, 77, 0, 0.1f, 0.2f, 0.3f, 0.75f);
+    W83DSettingsForm form([] { return 0; }, [] { return true; });
+    form.Open();
+    EXPECT_EQ(W83DSettingsForm::ChoiceOfVertexProcessing(form.vertexProcessing), -1);
+    GetW83DSettings() = W83DSettings();
+}
+
 TEST(W83DSettingsForm, SaveNeedsNoDeviceAndAPassingTest) {
     SetW83DSettings(128, 77, 0, 0.1f, 0.2f, 0.3f, 0.75f);
     int users = 0;
@@ -116,15 +130,20 @@ TEST(W83DSettingsForm, SaveNeedsNoDeviceAndAPassingTest) {
     EXPECT_EQ(GetW83DSettings().renderSystem, 0);
     EXPECT_EQ(LoadFrom(ReadStored()).depthFormat, 77);
 
-    // No choice in the lists keeps the stored values; the colour's alpha stays.
+    // No format chosen keeps the stored format; no vertex processing radio checked stores 16; the colour's
+    // alpha stays.
     testPasses = true;
     form.depthIndex = -1;
-    form.vertexProcessing = 0;
+    form.vertexProcessing = W83DSettingsForm::VertexProcessingOfChoice(-1);
     form.red = 1;
     EXPECT_EQ(form.Save(), W83DSettingsForm::kSaved);
-    const W83DSettings saved = LoadFrom(ReadStored());
+    EXPECT_EQ(GetW83DSettings().vertexProcessing, 16);
+    std::int32_t storedVertexProcessing = 0;
+    const std::vector<std::uint8_t> stored = ReadStored();
+    std::memcpy(&storedVertexProcessing, stored.data(), 4);
+    EXPECT_EQ(storedVertexProcessing, 16);
+    const W83DSettings saved = LoadFrom(stored);
     EXPECT_EQ(saved.depthFormat, 77);
-    EXPECT_EQ(saved.vertexProcessing, 128);
     EXPECT_EQ(saved.renderSystem, 1);
     EXPECT_FLOAT_EQ(saved.red, 1);
     EXPECT_FLOAT_EQ(saved.alpha, 0.75f);

@@ -70,6 +70,33 @@ TEST(DlgW83DSettings, ShowsTheSettingsAndStoresThemAfterADeviceTest) {
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
 
+// A vertex processing of no radio opens with none checked and Save stores 16 for it.
+TEST(DlgW83DSettings, NoVertexProcessingCheckedStores16) {
+    SetW83DSettings(16, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    CDlgW83DSettings dialog(nullptr, [] { return true; });
+    const int result = fixtures::RunModal(dialog, [&] {
+        const int radios[] = {CDlgW83DSettings::kIdcHardware, CDlgW83DSettings::kIdcMixed,
+                              CDlgW83DSettings::kIdcSoftware};
+        for (int id : radios)
+            EXPECT_FALSE(FindControl<wxRadioButton>(&dialog, id)->GetValue()) << id;
+        Click(&dialog, vl::kIdcOk);
+    });
+    EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(GetW83DSettings().vertexProcessing, 16);
+
+    // The pointer checks one radio at a time.
+    CDlgW83DSettings again(nullptr, [] { return true; });
+    fixtures::RunModal(again, [&] {
+        fixtures::SimulatedClick(FindControl(&again, CDlgW83DSettings::kIdcMixed), 0.1);
+        fixtures::SimulatedClick(FindControl(&again, CDlgW83DSettings::kIdcSoftware), 0.1);
+        EXPECT_FALSE(FindControl<wxRadioButton>(&again, CDlgW83DSettings::kIdcMixed)->GetValue());
+        EXPECT_TRUE(FindControl<wxRadioButton>(&again, CDlgW83DSettings::kIdcSoftware)->GetValue());
+        Click(&again, vl::kIdcOk);
+    });
+    EXPECT_EQ(GetW83DSettings().vertexProcessing, 32);
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
+
 TEST(DlgW83DSettings, RefusesWhileARenderWindowIsOpen) {
     auto* owner = new wxDialog(nullptr, wxID_ANY, "owner");
     auto* placeholder = new wxStaticText(owner, 1300, "", wxDefaultPosition, wxSize(100, 100));
