@@ -539,11 +539,29 @@ void OfferExportTexCoordMirror(W8Model& model) {
         model.MirrorTexCoords({}, false);
 }
 
-bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error) {
+int CountFacesWithoutMaterial(const W8Model& model) {
+    return int(std::count_if(model.faces.begin(), model.faces.end(), [&model](const W8MeshFace& face) {
+        return face.material < 0 || std::size_t(face.material) >= model.materials.size();
+    }));
+}
+
+bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error,
+                      int* leftOutFaces) {
+    if (leftOutFaces)
+        *leftOutFaces = CountFacesWithoutMaterial(model);
     if (model.nFrameCount <= 1)
         return WriteObjFiles(model, path, 0, error);
     bool ok = true;
     for (std::int32_t f = -1; f < model.nFrameCount; ++f)
         ok = WriteObjFiles(model, path, f, error) && ok;
     return ok;
+}
+
+void ShowObjExportResult(bool written, const std::wstring& error, int leftOutFaces) {
+    constexpr unsigned kIdsExportFailed = 13904;
+    constexpr unsigned kIdsFacesLeftOut = 13906;
+    if (!written)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    else if (leftOutFaces > 0)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFacesLeftOut), leftOutFaces), vl::kMbIconWarning);
 }

@@ -70,8 +70,15 @@ void BuildObjTexts(const W8Model& model, std::int32_t frame, const std::string& 
 // folder for frame 0.
 bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t frame,
                    std::wstring* error = nullptr);
-// Every file of the model: one, or frame -1 to frameCount - 1 for an animated model.
-bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error = nullptr);
+// Every file of the model: one, or frame -1 to frameCount - 1 for an animated model. Faces whose material
+// is not in the model's material list cannot be written; leftOutFaces receives their number.
+bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstring* error = nullptr,
+                      int* leftOutFaces = nullptr);
+// The faces of the model whose material index is outside its material list.
+int CountFacesWithoutMaterial(const W8Model& model);
+// Tells the user how an export went: why it failed, or how many faces it left out; nothing for a whole
+// export.
+void ShowObjExportResult(bool written, const std::wstring& error, int leftOutFaces);
 // Before an export: asks whether to mirror the v texture coordinates; Yes mirrors v of every face of the
 // model, which keeps the change.
 void OfferExportTexCoordMirror(W8Model& model);

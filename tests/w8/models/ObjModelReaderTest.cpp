@@ -158,6 +158,59 @@ TEST(ObjModelReader, AnimatedExportWritesOneFilePerFrame) {
     EXPECT_FALSE(WriteObjFiles(m, L"noextension", 0, &error));
 }
 
+// Faces whose material is not in the list cannot be grouped under a material: they are counted and the
+// user is told, the other faces are written.
+TEST(ObjExport, FacesWithoutAMaterialAreCountedAndReported) {
+    W8Model m;
+    m.nVertexCount = 3;
+    m.nFrameCount = 1;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.materials.resize(2);
+    for (std::int32_t material : {1, 2, -1, 0, 7}) {
+        W8MeshFace face;
+        face.v = {0, 1, 2};
+        face.material = material;
+        m.faces.push_back(face);
+    }
+    EXPECT_EQ(CountFacesWithoutMaterial(m), 3);
+    const std::string folder = fixtures::MakeTempFolder("obj_export_left_out");
+    std::wstring error;
+    int leftOut = 0;
+    ASSERT_TRUE(ExportModelToObj(m, vl::Utf8ToWide(folder + "/rock.obj"), &error, &leftOut));
+    EXPECT_EQ(leftOut, 3);
+    const auto bytes = fixtures::ReadFile(folder + "/rock.obj");
+    const std::string obj(bytes.begin(), bytes.end());
+    std::size_t faces = 0;
+    for (std::size_t at = obj.find("\nf "); at != std::string::npos; at = obj.find("\nf ", at + 1))
+        ++faces;
+    EXPECT_EQ(faces, 2u);
+
+    struct Case {
+        bool written;
+        int leftOut;
+        std::vector<std::wstring> shown;
+    };
+    const Case cases[] = {
+        {true, 0, {}},
+        {true,
+         3,
+         {L"The model was exported without 3 of its faces: their material is not in the model's material "
+          L"list."}},
+        {false, 3, {L"The object could not be exported: disk full"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> shown;
+        const vl::MessageBoxHandler previous =
+            vl::SetMessageBoxHandler([&shown](const std::wstring& text, const std::wstring&, unsigned) {
+                shown.push_back(text);
+                return vl::kIdOk;
+            });
+        ShowObjExportResult(c.written, L"disk full", c.leftOut);
+        vl::SetMessageBoxHandler(previous);
+        EXPECT_EQ(shown, c.shown) << c.written << " " << c.leftOut;
+    }
+}
+
 TEST(ObjExport, TheMirrorQuestionFlipsVOnlyOnYes) {
     for (const auto& [answer, expectedV] :
          {std::pair{vl::kIdYes, -0.25f}, std::pair{vl::kIdNo, 0.25f}, std::pair{vl::kIdCancel, 0.25f}}) {

@@ -70,7 +70,6 @@ const unsigned kIdsMenuItems = 13602;
 const unsigned kIdsSaveFailed = 13603;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
-const unsigned kIdsExportFailed = 13904;
 const unsigned kIdsControls = 13604;
 const unsigned kIdsDimensions = 868, kIdsScaling = 980, kIdsCannotFloor = 1011;
 const unsigned kIdsNoneEntity = 394;
@@ -1535,12 +1534,12 @@ void CDlgW8EditLocation::ExportTerrain() {
         return;
     std::wstring error;
     bool written = false;
+    int leftOut = 0;
     {
         wxBusyCursor busy;
-        written = ExportModelToObj(model, path, &error);
+        written = ExportModelToObj(model, path, &error, &leftOut);
     }
-    if (!written)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    ShowObjExportResult(written, error, leftOut);
 }
 
 bool CDlgW8EditLocation::CanCreateMaze() const {

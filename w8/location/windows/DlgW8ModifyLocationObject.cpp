@@ -28,7 +28,6 @@ namespace {
 const unsigned kIdsCaption = 13900;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
-const unsigned kIdsExportFailed = 13904;
 const unsigned kIdsLockTab = 979;
 constexpr int kTriggerKind = 21;
 const unsigned kIdsModelTab = 20203;
@@ -285,6 +284,7 @@ void CDlgW8ModifyLocationObject::Export() {
     if (path.empty())
         return;
     std::wstring error;
-    if (!ExportModelToObj(model, path, &error))
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    int leftOut = 0;
+    const bool written = ExportModelToObj(model, path, &error, &leftOut);
+    ShowObjExportResult(written, error, leftOut);
 }

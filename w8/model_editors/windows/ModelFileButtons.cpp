@@ -15,7 +15,6 @@ namespace {
 constexpr unsigned kIdsSaveQuestion = 953;
 constexpr unsigned kIdsChangedQuestion = 1230;
 constexpr unsigned kIdsLoadFailed = 1395;
-constexpr unsigned kIdsExportFailed = 13904;
 constexpr unsigned kIdsSaveFailed = 19800;
 constexpr unsigned kIdsBadName = 19801;
 
@@ -73,8 +72,9 @@ void ExportModelGeometry(wxWindow* owner, W8Model geometry,
     if (path.empty())
         return;
     std::wstring error;
-    if (!ExportModelToObj(geometry, path, &error))
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
+    int leftOut = 0;
+    const bool written = ExportModelToObj(geometry, path, &error, &leftOut);
+    ShowObjExportResult(written, error, leftOut);
 }
 
 void ReportModelLoadFailure(const std::wstring& reason) {
