@@ -230,6 +230,7 @@ std::vector<W8EventLinkRow> W8EventLinkIndex::Rows(std::int32_t id, int kind, bo
     std::vector<W8EventLinkRow> rows;
     auto add = [&](const W8EventLinkHit& hit, int image) {
         W8EventLinkRow row;
+        row.kind = KindOfImage(image);
         row.image = image;
         row.itemData = std::uint32_t(hit.level) << 16 | (std::uint32_t(hit.entityIndex) & 0xFFFF);
         const std::wstring level = mSources.levelName ? mSources.levelName(hit.level) : std::wstring();
@@ -244,6 +245,10 @@ std::vector<W8EventLinkRow> W8EventLinkIndex::Rows(std::int32_t id, int kind, bo
     for (const W8EventLinkHit& hit : objects)
         add(hit, kObjectImage);
     return rows;
+}
+
+int W8EventLinkIndex::KindOfImage(int image) {
+    return image == kTriggerImage ? kTriggerKind : image == kObjectImage ? kObjectKind : 0;
 }
 
 W8EventLinkIndex* GetW8EventLinkIndex() {

@@ -39,9 +39,10 @@ struct W8EventLinkHit {
     std::wstring name;
 };
 
-// One row of a usage list: the image of the trigger (16) or dynamic object (33) kind, level << 16 |
-// entity index as item data, and the texts of its columns.
+// One row of a usage list: the entity kind of a trigger (21) or dynamic object (17) with the image of
+// that kind (16 or 33), level << 16 | entity index as item data, and the texts of its columns.
 struct W8EventLinkRow {
+    int kind = 0;
     int image = 0;
     std::uint32_t itemData = 0;
     std::vector<std::wstring> texts;
@@ -62,8 +63,12 @@ struct W8EventLinkSources {
 
 class W8EventLinkIndex {
 public:
+    static constexpr int kTriggerKind = 21;
+    static constexpr int kObjectKind = 17;
     static constexpr int kTriggerImage = 16;
     static constexpr int kObjectImage = 33;
+    // The kind of a row's image (for lists that keep only the image); 0 for another image.
+    static int KindOfImage(int image);
     static constexpr unsigned kIdsRowText = 451;
 
     explicit W8EventLinkIndex(W8EventLinkSources sources) : mSources(std::move(sources)) {}

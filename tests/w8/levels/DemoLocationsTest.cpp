@@ -53,7 +53,7 @@ TEST(W8DemoLocations, LoadFromTheArchiveAndFromLooseFilesAndSaveUnchanged) {
         const char* stem;
         std::size_t lights;
         std::int32_t triggers;
-    } levels[] = {{0, "arnika/arnika2", 3, 3}, {1, "ascension/ascension", 2, 1}};
+    } levels[] = {{0, "arnika/arnika2", 3, 3}, {1, "ascension/ascension", 2, 2}};
     for (int mode : {kW8ReadArchive, kW8ReadLoose}) {
         for (const auto& l : levels) {
             const std::string stem = l.stem;

@@ -126,6 +126,8 @@ TEST_F(EventLinks, RowsListTriggersOfAllLevelsBeforeObjects) {
     EXPECT_EQ(rows[0].texts, std::vector<std::wstring>{L"'Lever' at Arnika"});
     EXPECT_EQ(rows[1].itemData, 12u * 65536u + 40u);
     EXPECT_EQ(rows[1].image, 16);
+    EXPECT_EQ(rows[1].kind, 21) << "a row opens its trigger's page";
+    EXPECT_EQ(W8EventLinkIndex::KindOfImage(33), 17) << "and an object row the dynamic objects' page";
     EXPECT_EQ(index.Rows(3, 1, false)[0].texts, (std::vector<std::wstring>{L"Lever", L"Arnika"}));
 }
 

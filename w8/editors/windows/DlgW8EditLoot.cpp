@@ -17,6 +17,7 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
+#include "w8/editors/windows/EventLinkList.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -159,7 +160,7 @@ void CDlgW8EditLoot::CreateControls() {
 
     Bind(wxEVT_CHAR_HOOK, &CDlgW8EditLoot::OnEntryKey, this);
     m_pEntries->Bind(wxEVT_CONTEXT_MENU, &CDlgW8EditLoot::OnEntriesMenu, this);
-    for (CExtListCtrl* list : {m_pEntries, m_pHolders})
+    for (CExtListCtrl* list : {m_pEntries, m_pHolders, m_pLocations})
         list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditLoot::OnListActivated, this);
 }
 
@@ -179,9 +180,7 @@ bool CDlgW8EditLoot::OnInitDialog() {
     InitSingleColumnList(*m_pHolders, false);
     InitSingleColumnList(*m_pLocations, false);
     m_pHolders->SetImageList(EntityIcons().Get());
-    // The level entities that hold a table are found by the location editor's index, which this editor
-    // does not have.
-    m_pLocations->Enable(false);
+    m_pLocations->SetImageList(EntityIcons().Get());
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
     Fit();
@@ -235,6 +234,7 @@ void CDlgW8EditLoot::LoadRecord(bool reload) {
     ShowDice();
     m_pHolders->DeleteAllItems();
     FillLootHoldersList(m_pHolders, *m_pData, m_nRecord);
+    FillEventLinkList(*m_pLocations, m_nRecord, kEntityLoot);
     ShowRecordInSelectors();
     m_bLoaded = true;
     SetModified(m_pEdit->IsModified());
@@ -361,6 +361,10 @@ void CDlgW8EditLoot::OnListActivated(wxDataViewEvent& event) {
         const int row = m_pEntries->GetFirstSelectedItem();
         if (row >= 0)
             OpenItemEditorModal(m_pEdit->GetEntry(m_pEntries->GetItemData(row)).item, this);
+        return;
+    }
+    if (event.GetEventObject() == m_pLocations) {
+        OpenEventLinkRow(this, *m_pLocations, m_pLocations->GetFirstSelectedItem());
         return;
     }
     const int row = m_pHolders->GetFirstSelectedItem();

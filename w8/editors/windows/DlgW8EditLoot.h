@@ -1,8 +1,9 @@
 #pragma once
 // The Durereda 8 Loot Editor: one loot table at a time on a working copy (its name, level sensor, the
 // items and gold it generates, an uninterpreted parameter and up to 40 item entries), written back on
-// Apply, with the monsters and NPCs that drop it. Modeless from the main window (kept as "Game8EditLoot")
-// or modal for one table from other windows, optionally with an item whose entries are selected.
+// Apply, with the monsters and NPCs that drop it and the location triggers and objects that hold it.
+// Modeless from the main window (kept as "Game8EditLoot") or modal for one table from other windows,
+// optionally with an item whose entries are selected.
 
 #include "w8/editors/W8LootEditController.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
@@ -65,6 +66,7 @@ public:
     int GetEntityKind() const override { return kEntityLoot; }
     void LoadRecord(bool reload) override;
     CExtListCtrl* GetEntriesList() const { return m_pEntries; }
+    CExtListCtrl* GetLocationsList() const { return m_pLocations; }
 
     // The entry commands of the list's menu and keys.
     void AddEntry();

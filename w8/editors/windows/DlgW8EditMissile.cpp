@@ -262,7 +262,7 @@ void CDlgW8EditMissile::ShowUsage() {
     }
     if (W8EventLinkIndex* links = GetW8EventLinkIndex())
         for (const W8EventLinkRow& row : links->Rows(m_nRecord, kEntityMissile, true)) {
-            m_usage.push_back({row.image, int(row.itemData & 0xFFFF), int(row.itemData >> 16)});
+            m_usage.push_back({row.kind, int(row.itemData & 0xFFFF), int(row.itemData >> 16)});
             m_pUsage->InsertItem(m_pUsage->GetItemCount(), row.texts.empty() ? std::wstring() : row.texts[0],
                                  row.image);
         }

@@ -10,7 +10,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
-#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/editors/windows/EventLinkList.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 
 #include <wx/button.h>
@@ -187,15 +187,7 @@ void CDlgW8NPCGeneral::Fill() {
         m_pMonsters->SetItemData(row, monster);
     }
     m_pMonsters->AutoSizeColumns();
-    m_pLocations->DeleteAllItems();
-    if (W8EventLinkIndex* links = GetW8EventLinkIndex())
-        for (const W8EventLinkRow& link : links->Rows(std::int32_t(edit.Get(kId)), kEntityNpc, true)) {
-            const int row =
-                m_pLocations->InsertItem(m_pLocations->GetItemCount(),
-                                         link.texts.empty() ? std::wstring() : link.texts[0], link.image);
-            m_pLocations->SetItemData(row, std::int32_t(link.itemData));
-        }
-    m_pLocations->AutoSizeColumns();
+    FillEventLinkList(*m_pLocations, std::int32_t(edit.Get(kId)), kEntityNpc);
     for (const NpcTypedByte& typed : kNpcTypedBytes)
         SetDlgItemTextStr(this, typed.editId, std::to_wstring(edit.Get(typed.field)));
 }
@@ -270,12 +262,7 @@ void CDlgW8NPCGeneral::OnMonsterActivated(wxDataViewEvent&) {
 }
 
 void CDlgW8NPCGeneral::OnLocationActivated(wxDataViewEvent&) {
-    // The row names the level in its upper half and the trigger or object in its lower half.
-    const int row = m_pLocations->GetFirstSelectedItem();
-    if (row < 0)
-        return;
-    const auto data = std::uint32_t(m_pLocations->GetItemData(row));
-    OpenW8LocationEditorModal(int(data >> 16), this, m_pLocations->GetItemImage(row), int(data & 0xFFFF));
+    OpenEventLinkRow(this, *m_pLocations, m_pLocations->GetFirstSelectedItem());
 }
 
 bool CDlgW8NPCGeneral::OnPageCommand(int id, int code) {
