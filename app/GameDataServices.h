@@ -122,6 +122,9 @@ struct GameDataServices {
         w8TextScriptEditor;
     // The W8 model editors, by resource kind (43 item models).
     std::map<int, ModelEditorOpener> modelEditors;
+    // W8: the item appearance picker over the parent, starting at the appearance; true after OK with the
+    // chosen one.
+    std::function<bool(wxWindow* parent, int& appearance)> w8ItemAppearancePicker;
     // The game's icon lists: selector 0 the natural-size list, 2 the 16-pixel list, any other the
     // double-size list.
     std::function<wxBitmap(int selector, int index)> gameIcon;

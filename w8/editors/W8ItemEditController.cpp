@@ -6,6 +6,9 @@
 #include "browsers/ItemAccessors.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
+#include "w8/levels/LevelStates.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/levels/W8LevelSTS.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -260,7 +263,8 @@ bool CW8ItemEditController::Apply() {
 
 // ---- usage ----
 
-std::vector<W8ItemUsage> CW8ItemEditController::FindUsage() const {
+std::vector<W8ItemUsage> CW8ItemEditController::FindUsage(CW8LevelStates* levels,
+                                                          const W8EventLinkIndex* links) const {
     std::vector<W8ItemUsage> usage;
     if (!mStore)
         return usage;
@@ -271,17 +275,32 @@ std::vector<W8ItemUsage> CW8ItemEditController::FindUsage() const {
             RecordView entry = table.Group(W8LootTableLayout::kEntries, slot);
             if (entry.GetInt(W8LootItemLayout::kItemTypePlusOne) != 0 &&
                 entry.GetInt(W8LootItemLayout::kItem) == mIndex) {
-                usage.push_back({kEntityLoot, loot});
+                usage.push_back({kEntityLoot, loot, -1, 0, {}});
                 break;
             }
         }
+    }
+    for (int level = 0; levels && level < levels->Count(); ++level) {
+        const CW8LevelSTS* sts = levels->HasLevelSts(level) ? levels->GetLevelSts(level) : nullptr;
+        if (!sts)
+            continue;
+        int instances = 0;
+        for (int i = 0; i < sts->ItemCount(); ++i)
+            if (sts->GetField(sts->ItemOffset(i), W8StsItemLayout::kType) == mIndex)
+                ++instances;
+        if (instances > 0)
+            usage.push_back({kEntityLocation, level, -1, instances, {}});
     }
     for (int item = 0; item < GetCount(); ++item) {
         RecordView other(StoredRecord(item), StoredLength(item));
         if (item != mIndex &&
             (other.GetInt(kCraftItems, 0) == mIndex || other.GetInt(kCraftItems, 1) == mIndex))
-            usage.push_back({kEntityItem, item});
+            usage.push_back({kEntityItem, item, -1, 0, {}});
     }
+    if (links)
+        for (const W8EventLinkRow& row : links->Rows(mIndex, kEntityItem, true))
+            usage.push_back({row.kind, int(row.itemData & 0xFFFF), int(row.itemData >> 16), 0,
+                             row.texts.empty() ? std::wstring() : row.texts[0]});
     return usage;
 }
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class CW8LevelStates;
+class W8EventLinkIndex;
+
 // The numbers stepped by spin buttons.
 enum class W8ItemStep { Initiative, ToHit, BonusSwings, ArmorClass, Curio, RegenHp, RegenStamina, RegenMana };
 // The index-and-value rows: two attribute and two skill requirements, the two bonuses and the crafting skill.
@@ -49,10 +52,14 @@ int GetW8IdentifyPower(int curio);
 // A stored picture name may fill its 24 bytes.
 inline constexpr int kW8ItemImageNameLimit = 24;
 
-// One row of the item's usage list.
+// One row of the item's usage list: a loot table, a location that holds the item, another item made
+// from it, or a trigger or dynamic object of a location whose events name it.
 struct W8ItemUsage {
-    EntityKind kind; // a loot table or another item
-    int index;
+    EntityKind kind;   // kEntityLoot, kEntityLocation, kEntityItem, or the trigger or dynamic object kind
+    int index;         // the loot table, level or item; the trigger's or object's index in its level
+    int level = -1;    // the level of a trigger or object
+    int instances = 0; // a location: how many times the item lies there
+    std::wstring text; // a trigger or object: what its row shows
 };
 
 class CW8ItemEditController : public CW8RecordEditController {
@@ -114,8 +121,11 @@ public:
 
     // ----- Usage -----
 
-    // The loot tables whose slots hold the shown item, then the other items made from it.
-    std::vector<W8ItemUsage> FindUsage() const;
+    // The loot tables whose slots hold the shown item, the locations whose state files place it (with
+    // levels), the other items made from it, then the triggers and objects whose events name it (with
+    // links).
+    std::vector<W8ItemUsage> FindUsage(CW8LevelStates* levels = nullptr,
+                                       const W8EventLinkIndex* links = nullptr) const;
 
     // ----- Record commands -----
 

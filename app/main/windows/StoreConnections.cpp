@@ -49,6 +49,7 @@
 #include "w8/location/terrain_pages/windows/TerrainPages.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/location/windows/DlgW8SelectItemAppearance.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
@@ -124,6 +125,15 @@ void CStoreConnections::Connect(CGameData& data) {
         };
         data.Services().editorOpeners[kOpenerW8Missile] = [](int missile, wxWindow* parent, int, int) {
             RunW8MissileEditorModal(missile, parent);
+        };
+        // The item editor lies below the location editor's item appearance picker.
+        data.Services().w8ItemAppearancePicker = [](wxWindow* parent, int& appearance) {
+            CDlgW8SelectItemAppearance picker(parent);
+            picker.m_nAppearance = appearance;
+            if (picker.DoModal() != vl::kIdcOk)
+                return false;
+            appearance = picker.m_nAppearance;
+            return true;
         };
         data.Services().modelEditors[kItemModelKind] = [](std::wstring& name, wxWindow* parent) {
             return OpenItemModelEditor(parent, name);

@@ -7,6 +7,9 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "tests/fixtures/OpenGameStore.h"
+#include "w8/levels/LevelStates.h"
+#include "w8/levels/W8EventLinkIndex.h"
+#include "w8/levels/W8LevelSTS.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,42 @@ TEST(W8ItemEditController, UsageListsTheLootTablesThenTheItemsMadeFromIt) {
     EXPECT_EQ(usage[0].index, 1) << "the demo's second table holds item 2";
     EXPECT_EQ(usage[1].kind, kEntityItem);
     EXPECT_EQ(usage[1].index, 4);
+}
+
+// With the levels' state files and the event links: the loot tables first, then every location that
+// places the item (counted), the items made from it, and the triggers whose events name it.
+TEST(W8ItemEditController, UsageListsTheLocationsThatHoldTheItemAndTheTriggersNamingIt) {
+    ItemGame g("w8-item-usage-locations");
+    CW8LevelStates levels(g.Store());
+    CW8LevelSTS* yard = levels.GetLevelSts(0);
+    ASSERT_NE(yard, nullptr);
+    std::vector<std::uint8_t> second(W8StsItemLayout::kSize, 0);
+    second[W8StsItemLayout::kType.offset] = 2;
+    ASSERT_TRUE(yard->InsertItem(0, second));
+    W8EventLinkIndex links(W8EventLinkSources::FromStore(g.Store()));
+    links.Build();
+    auto edit = g.Edit(2);
+    struct Row {
+        EntityKind kind;
+        int index, level, instances;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    for (const W8ItemUsage& use : edit->FindUsage(&levels, &links))
+        rows.push_back({use.kind, use.index, use.level, use.instances});
+    EXPECT_EQ(rows, (std::vector<Row>{{kEntityLoot, 1, -1, 0},
+                                      {kEntityLocation, 0, -1, 2},
+                                      {W8EventLinkIndex::kTriggerKind, 1, 1, 0}}))
+        << "the courtyard holds two, the hall's reliquary brings one forth";
+    EXPECT_NE(edit->FindUsage(&levels, &links).back().text.find(L"'reliquary' at"), std::wstring::npos);
+
+    // Item 1 lies once in the hall and nothing names it.
+    edit->Load(1);
+    rows.clear();
+    for (const W8ItemUsage& use : edit->FindUsage(&levels, &links))
+        if (use.kind == kEntityLocation)
+            rows.push_back({use.kind, use.index, use.level, use.instances});
+    EXPECT_EQ(rows, (std::vector<Row>{{kEntityLocation, 1, -1, 1}}));
 }
 
 TEST(W8ItemEditController, FindWalksTheNamesEitherWayAndStopsAtTheEnds) {

@@ -4,6 +4,7 @@
 #include "app/FilePaths.h"
 #include "app/GameConstants.h"
 #include "app/GameData.h"
+#include "app/GameDataServices.h"
 #include "app/SoundPlayback.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -41,6 +42,8 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/W8EventLinkIndex.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -75,6 +78,7 @@ const unsigned kIdsDamageHelp = 15345;
 const unsigned kIdsImportTitle = 15346;
 const unsigned kIdsImportFilter = 15347;
 const unsigned kIdsSpellUsageItem = 15348;
+const unsigned kIdsInstances = 15349;
 const unsigned kIdsItem = 410;
 const unsigned kIdsNone = 394;
 
@@ -739,8 +743,9 @@ void CDlgW8EditItem::ShowImageAndModel() {
     const std::wstring model = GetW8ItemModelName(Record());
     SetDlgItemTextStr(this, kIdcModelName, model);
     SetDlgItemTextStr(this, kIdcAppearance, std::to_wstring(appearance & 0xFFFF));
-    // The appearance picker belongs to the location editor, which this editor cannot open.
-    EnableDlgItem(this, kIdcPickAppearance, false);
+    // The appearance picker is lent by the location editor's code, which lies above this editor.
+    EnableDlgItem(this, kIdcPickAppearance,
+                  edit.CanPickAppearance() && bool(ConnectedServices().w8ItemAppearancePicker));
     SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(GameKind::W8, Record()));
     if (m_pRender) {
         m_pRender->ShowItemModelNamed(model);
@@ -820,12 +825,20 @@ void CDlgW8EditItem::ShowLinks() {
 }
 
 void CDlgW8EditItem::ShowUsage() {
-    m_usage = m_pEdit->FindUsage();
+    m_usage = m_pEdit->FindUsage(GetW8LevelStates(), GetW8EventLinkIndex());
     m_pUsage->DeleteAllItems();
     for (const W8ItemUsage& use : m_usage) {
-        const int row = m_pUsage->InsertItem(m_pUsage->GetItemCount(), GetEntityName(use.index, use.kind),
-                                             GetEntityKindIconIndex(use.kind));
-        m_pUsage->SetItemData(row, use.index);
+        std::wstring text;
+        if (use.kind == kEntityLocation) {
+            text = m_pText ? m_pText->GetLevelName(use.index) : std::to_wstring(use.index);
+            if (use.instances > 1)
+                text = vl::FormatW(LoadResString(kIdsInstances), text.c_str(), use.instances);
+        } else {
+            text = use.text.empty() ? GetEntityName(use.index, use.kind) : use.text;
+        }
+        const int row =
+            m_pUsage->InsertItem(m_pUsage->GetItemCount(), text, GetEntityKindIconIndex(use.kind));
+        m_pUsage->SetItemData(row, use.level >= 0 ? use.level << 16 | use.index : use.index);
     }
     m_pUsage->AutoSizeColumns();
 }
@@ -1036,6 +1049,16 @@ void CDlgW8EditItem::PickModel() {
     ShowImageAndModel();
 }
 
+void CDlgW8EditItem::PickAppearance() {
+    const auto& picker = ConnectedServices().w8ItemAppearancePicker;
+    int appearance = int(m_pEdit->Get(kAppearance));
+    if (!picker || !m_pEdit->CanPickAppearance() || !picker(this, appearance))
+        return;
+    m_pEdit->Set(kAppearance, appearance);
+    Touch();
+    ShowImageAndModel();
+}
+
 void CDlgW8EditItem::EditModel() {
     // The record keeps its model name; a model saved under another name is not taken into it.
     std::wstring name = GetDlgItemTextStr(this, kIdcModelName);
@@ -1150,8 +1173,12 @@ void CDlgW8EditItem::OpenRowOf(int listId, int row) {
         const W8ItemUsage use = m_usage[std::size_t(row)];
         if (use.kind == kEntityLoot)
             OpenLootEditorModal(use.index, this, m_nRecord);
-        else
+        else if (use.kind == kEntityItem)
             OpenItemEditorModal(use.index, this);
+        else if (use.kind == kEntityLocation)
+            OpenW8LocationEditorModal(use.index, this, kEntityItem);
+        else
+            OpenW8LocationEditorModal(use.level, this, use.kind, use.index);
     } else if (listId == kIdcHolders && row >= 0 && row < m_pHolders->GetItemCount()) {
         const int index = m_pHolders->GetItemData(row);
         const int image = m_pHolders->GetItemImage(row);
@@ -1196,6 +1223,7 @@ bool CDlgW8EditItem::OnButton(int id) {
         {kIdcChangeImage, [](CDlgW8EditItem& d) { d.PickImage(); }},
         {kIdcImportImage, [](CDlgW8EditItem& d) { d.ImportImage(); }},
         {kIdcPickModel, [](CDlgW8EditItem& d) { d.PickModel(); }},
+        {kIdcPickAppearance, [](CDlgW8EditItem& d) { d.PickAppearance(); }},
         {kIdcEditModel, [](CDlgW8EditItem& d) { d.EditModel(); }},
         {kIdcModelHelp, [](CDlgW8EditItem& d) { d.ShowModelHelp(); }},
         {kIdcPickUsageSound, [](CDlgW8EditItem& d) { d.PickUsageSound(); }},

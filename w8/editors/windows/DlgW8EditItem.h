@@ -251,6 +251,7 @@ private:
     void ImportImage();
     void StoreImageName(const std::wstring& name);
     void PickModel();
+    void PickAppearance();
     void EditModel();
     void PickUsageSound();
     void PickMissile();

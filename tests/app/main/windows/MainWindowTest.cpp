@@ -33,6 +33,7 @@
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8DemoImportSamples.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/ListRows.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
@@ -76,11 +77,16 @@
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
+#include "w8/levels/LevelLootRenames.h"
+#include "w8/levels/LevelStates.h"
+#include "w8/levels/W8EventLinkIndex.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
+#include "w8/location/windows/DlgW8SelectItemAppearance.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
@@ -333,6 +339,7 @@ std::set<std::string> FilledSlots(const GameDataServices& s) {
         {"itemPictureName", bool(s.itemPictureName)},
         {"gameStringCodec", s.gameStringCodec.toText || s.gameStringCodec.toStored},
         {"iconFontEditor", bool(s.iconFontEditor)},
+        {"w8ItemAppearancePicker", bool(s.w8ItemAppearancePicker)},
     };
     std::set<std::string> filled;
     for (const auto& [name, set] : slots)
@@ -383,7 +390,7 @@ TEST_F(StoreServicesTest, DisconnectingAW7StoreEmptiesEverySlot) {
 TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
     ConnectAndDisconnect(DemoGame::W8,
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
-                          "itemPictureName", "w8ItemPicture", "userFilesDirty"});
+                          "itemPictureName", "w8ItemPicture", "userFilesDirty", "w8ItemAppearancePicker"});
 }
 
 TEST_F(MainWindowTest, W8LocationEditorListsTheTerrainMeshes) {
@@ -2444,6 +2451,117 @@ TEST_F(MainWindowTest, W8LootEditorSavesExactlyTheEditedTable) {
             r[kEntries.At(1) + 4] = 51;
             r[kEntries.At(2)] = 1; // item 0 (type 0) in the free position, weight 0
         });
+    connections.Disconnect(&data);
+}
+
+namespace {
+
+// The location and the tab the location editor shows when an action opens it modally.
+std::pair<int, int> LocationEditorOpenedBy(const std::function<void()>& action) {
+    std::pair<int, int> shown{-1, -1};
+    auto script = fixtures::WhenModal<CDlgW8EditLocation>([&](CDlgW8EditLocation& dialog) {
+        PumpEvents(50);
+        shown = {dialog.GetLocation(), dialog.GetCurrentTab()};
+        dialog.EndDialog(vl::kIdcCancel);
+    });
+    action();
+    return shown;
+}
+
+std::pair<int, int> TriggersOfLocation(int location) {
+    return {location, CDlgW8EditLocation::GetPageIndexForKind(W8EventLinkIndex::kTriggerKind)};
+}
+
+} // namespace
+
+// The item editor's usage list names the loot tables, the locations that place the item (two in the
+// courtyard once a second is put there) and the hall's reliquary, whose events bring the item forth; a
+// double click on the reliquary opens the location editor on its trigger. The appearance button opens the
+// appearance picker, whose choice becomes the item's appearance.
+TEST_F(MainWindowTest, W8ItemEditorListsWhereTheItemLiesAndPicksItsAppearance) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    CW8LevelSTS* yard = GetW8LevelStates()->GetLevelSts(0);
+    ASSERT_NE(yard, nullptr);
+    std::vector<std::uint8_t> second(W8StsItemLayout::kSize, 0);
+    second[W8StsItemLayout::kType.offset] = 2;
+    ASSERT_TRUE(yard->InsertItem(0, second));
+    using E = CDlgW8EditItem;
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdItemEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcNext));
+    ASSERT_TRUE(fixtures::Click(editor, E::kIdcNext));
+    ASSERT_EQ(fixtures::TextOf(editor, E::kIdcName), L"Moss Cloak");
+    auto* usage = fixtures::FindControl<CExtListCtrl>(editor, E::kIdcUsage);
+    ASSERT_NE(usage, nullptr);
+    EXPECT_TRUE(usage->IsEnabled());
+    const CTextHelper& text = *GetTextHelper();
+    const std::vector<std::pair<std::wstring, int>> expected = {
+        {GetEntityName(1, kEntityLoot), GetEntityKindIconIndex(kEntityLoot)},
+        {text.GetLevelName(0) + L" (2 instances)", GetEntityKindIconIndex(kEntityLocation)},
+        {L"'reliquary' at " + text.GetLevelName(1), GetEntityKindIconIndex(W8EventLinkIndex::kTriggerKind)}};
+    std::vector<std::pair<std::wstring, int>> rows;
+    for (int row = 0; row < usage->GetItemCount(); ++row)
+        rows.push_back({usage->GetItemText(row, 0), usage->GetItemImage(row)});
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(usage->GetItemImage(2), W8EventLinkIndex::kTriggerImage);
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-item-editor-usage-locations") << "\n";
+
+    EXPECT_EQ(LocationEditorOpenedBy([&] { fixtures::ClickListRow(usage, 2, true); }), TriggersOfLocation(1));
+
+    // The appearance picker starts at the item's appearance; the picked one shows at once.
+    ASSERT_TRUE(fixtures::FindControl(editor, E::kIdcPickAppearance)->IsEnabled());
+    const std::wstring before = fixtures::TextOf(editor, E::kIdcAppearance);
+    std::wstring started;
+    {
+        auto script =
+            fixtures::WhenModal<CDlgW8SelectItemAppearance>([&](CDlgW8SelectItemAppearance& picker) {
+                PumpEvents(50);
+                started = std::to_wstring(picker.GetList()->GetSelectedItemData());
+                picker.GetList()->SelectItem(37);
+                fixtures::Click(&picker, vl::kIdcOk);
+            });
+        ASSERT_TRUE(fixtures::Click(editor, E::kIdcPickAppearance));
+    }
+    EXPECT_EQ(started, before);
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcAppearance), L"37");
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcUnidentifiedName), text.GetUnidentifiedItemName(37));
+    EXPECT_TRUE(editor->IsModified());
+    editor->SetModified(false);
+    CloseAllOf<E>();
+    connections.Disconnect(&data);
+}
+
+// The loot editor lists the location triggers and objects that hold the table (the hall's reliquary holds
+// the first one); a double click opens the location editor there.
+TEST_F(MainWindowTest, W8LootEditorListsTheLocationsWhereTheTableLies) {
+    Start(DemoGame::W8);
+    CGameData& data = *GetGameData();
+    CStoreConnections connections;
+    connections.Connect(data);
+    using E = CDlgW8EditLoot;
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW8::kIdLootEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<E>().size(), 1u);
+    E* editor = OpenWindowsOf<E>()[0];
+    CExtListCtrl* locations = editor->GetLocationsList();
+    EXPECT_TRUE(locations->IsEnabled());
+    ASSERT_EQ(locations->GetItemCount(), 1);
+    EXPECT_EQ(locations->GetItemText(0, 0), L"'reliquary' at " + GetTextHelper()->GetLevelName(1));
+    EXPECT_EQ(locations->GetItemImage(0), W8EventLinkIndex::kTriggerImage);
+    EXPECT_EQ(std::uint32_t(locations->GetItemData(0)), 1u << 16 | 1u) << "the hall's second trigger";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, "w8-loot-editor-locations") << "\n";
+    EXPECT_EQ(LocationEditorOpenedBy([&] { fixtures::ClickListRow(locations, 0, true); }),
+              TriggersOfLocation(1));
+    // The second table lies nowhere.
+    ASSERT_TRUE(fixtures::Choose(editor, E::kIdcSelector, 1));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcRecordId), L"1");
+    EXPECT_EQ(locations->GetItemCount(), 0);
+    CloseAllOf<E>();
     connections.Disconnect(&data);
 }
 

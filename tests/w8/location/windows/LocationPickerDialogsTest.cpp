@@ -8,6 +8,7 @@
 #include "tests/fixtures/W8DemoModels.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/ListRows.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
@@ -32,23 +33,7 @@ std::array<std::uint8_t, 4> Red(int, int, int, int) {
     return {200, 40, 40, 255};
 }
 
-// The screen point of a list row, a little inside its first cell.
-wxPoint RowPoint(CExtListCtrl* list, int row) {
-    const wxRect rect =
-        list->GetItemRect(static_cast<wxDataViewVirtualListModel*>(list->GetModel())->GetItem(unsigned(row)));
-    return list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
-}
-
-void ClickRow(CExtListCtrl* list, int row, bool twice = false) {
-    wxUIActionSimulator input;
-    input.MouseMove(RowPoint(list, row));
-    PumpEvents(60);
-    if (twice)
-        input.MouseDblClick();
-    else
-        input.MouseClick();
-    PumpEvents(200);
-}
+using fixtures::ClickListRow;
 
 std::vector<W8Material> Materials() {
     std::vector<W8Material> materials(3);
@@ -104,7 +89,7 @@ TEST(LocationPickerDialogsOn1366, TheMaterialPickerStartsOnTheFirstRowAndReturns
         EXPECT_EQ(list->GetFirstSelectedItem(), 0) << "no current material: the first row";
         EXPECT_EQ(list->GetItemText(2, 2), L"moss.tga");
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "material-picker") << "\n";
-        ClickRow(list, 2, true); // a double-click acts as OK
+        ClickListRow(list, 2, true); // a double-click acts as OK
         if (!picker.HasEnded())
             picker.EndDialog(vl::kIdcCancel);
     });
@@ -122,14 +107,14 @@ TEST(LocationPickerDialogsOn1366, TheTexturePickerPreviewsEachClickedRowAndRetur
         EXPECT_EQ(list->GetFirstSelectedItem(), 1) << "the current material id's row";
         EXPECT_EQ(list->GetItemText(1, 3), L"256/128");
         EXPECT_TRUE(picker.GetPreview()->HasPicture());
-        ClickRow(list, 0);
+        ClickListRow(list, 0);
         EXPECT_EQ(list->GetItemText(0, 3), L"256/128");
         const int before = loads;
-        ClickRow(list, 2);
+        ClickListRow(list, 2);
         EXPECT_EQ(loads, before + 1);
         EXPECT_EQ(list->GetItemText(2, 3), L"") << "a texture that cannot be read leaves the cell";
         EXPECT_TRUE(picker.GetPreview()->HasPicture()) << "and the preview";
-        ClickRow(list, 0);
+        ClickListRow(list, 0);
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "texture-picker") << "\n";
         fixtures::Click(&picker, vl::kIdcOk);
         if (!picker.HasEnded())
@@ -160,7 +145,7 @@ TEST(LocationPickerDialogsOn1366, TheItemAppearancePickerOpensOnTheCurrentAppear
             EXPECT_EQ(list->GetItemCount(), 145);
             EXPECT_FALSE(list->GetItemText(37, 3).empty()) << "a projectile weapon";
             if (c.clicked >= 0)
-                ClickRow(list, c.clicked);
+                ClickListRow(list, c.clicked);
             if (c.current == 37)
                 std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "item-appearance-picker")
                           << "\n";
@@ -239,10 +224,10 @@ TEST(LocationPickerDialogsOn1366, TheMeshFacePickerReturnsTheSelectedFacesInList
         fixtures::Click(&picker, vl::kIdcOk);
         EXPECT_FALSE(picker.HasEnded());
         // Clicked 4, then 0 added with Ctrl: returned as 0, 4.
-        ClickRow(list, 4);
+        ClickListRow(list, 4);
         wxUIActionSimulator input;
         input.KeyDown(WXK_CONTROL);
-        ClickRow(list, 0);
+        ClickListRow(list, 0);
         input.KeyUp(WXK_CONTROL);
         PumpEvents(60);
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&picker, "mesh-face-picker") << "\n";
