@@ -10,8 +10,8 @@ namespace {
 
 struct ItemImageLists {
     ItemIconStripSource source;
-    std::array<std::unique_ptr<CImageList>, 2> lists;
-    std::array<bool, 2> tried{};
+    std::array<std::unique_ptr<CImageList>, 3> lists;
+    std::array<bool, 3> tried{};
     // Lists replaced by a rebuild. Windows that were handed one (an open item list, a picker under the
     // item editor that changed the font) keep drawing from it, so it lives on for the rest of the run.
     std::vector<std::unique_ptr<CImageList>> retired;
@@ -22,9 +22,9 @@ ItemImageLists& Lists() {
     return lists;
 }
 
-std::unique_ptr<CImageList> BuildList(int zoom) {
+std::unique_ptr<CImageList> BuildList(int slot) {
     ItemIconStrip strip;
-    if (!Lists().source || !Lists().source(zoom, strip) || strip.iconWidth <= 0 || strip.iconHeight <= 0)
+    if (!Lists().source || !Lists().source(slot, strip) || strip.iconWidth <= 0 || strip.iconHeight <= 0)
         return nullptr;
     auto list = std::make_unique<CImageList>();
     if (!list->Create(strip.iconWidth, strip.iconHeight) || list->AddStrip(strip.pixels, strip.mask) <= 0)
@@ -39,23 +39,29 @@ void Replace(std::size_t slot, std::unique_ptr<CImageList> list) {
     lists.lists[slot] = std::move(list);
 }
 
-} // namespace
-
-CImageList* GetItemImageList(int size) {
-    // Any size but the natural one is the doubled list.
-    const std::size_t slot = size == 0 ? 0 : 1;
+CImageList* ListOfSlot(std::size_t slot) {
     ItemImageLists& lists = Lists();
     if (!lists.tried[slot]) {
         lists.tried[slot] = true;
-        lists.lists[slot] = BuildList(int(slot) + 1);
+        lists.lists[slot] = BuildList(int(slot));
     }
     return lists.lists[slot].get();
+}
+
+} // namespace
+
+CImageList* GetItemImageList(int list) {
+    return ListOfSlot(list == 0 ? 0 : 1);
+}
+
+CImageList* GetNaturalItemIconList() {
+    return ListOfSlot(kNaturalItemIcons);
 }
 
 void UpdateItemImageLists() {
     ItemImageLists& lists = Lists();
     for (std::size_t slot = 0; slot < lists.lists.size(); ++slot) {
-        Replace(slot, BuildList(int(slot) + 1));
+        Replace(slot, BuildList(int(slot)));
         lists.tried[slot] = true;
     }
 }

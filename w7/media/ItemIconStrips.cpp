@@ -2,6 +2,7 @@
 
 #include "app/GameData.h"
 #include "platform/GamePath.h"
+#include "w7/media/BmpFile.h"
 #include "w7/media/EgaFormats.h"
 #include "w7/media/MediaFiles.h"
 #include "w7/media/StoreMedia.h"
@@ -15,7 +16,8 @@ std::wstring GetItemIconFontName(const CGameData& data) {
     return data.IsW6() ? L"\\wfont4.ega" : L"\\vcfont1.vga";
 }
 
-bool BuildItemIconStrip(const CGameData& data, int zoom, ItemIconStripImage& out, std::wstring* error) {
+bool BuildItemIconStrip(const CGameData& data, int zoom, int margin, ItemIconStripImage& out,
+                        std::wstring* error) {
     out = ItemIconStripImage{};
     const std::wstring name = GetItemIconFontName(data);
     if (name.empty())
@@ -26,21 +28,42 @@ bool BuildItemIconStrip(const CGameData& data, int zoom, ItemIconStripImage& out
         !ReadMediaFile(path, file, error))
         return false;
     zoom = std::max(zoom, 1);
+    margin = std::max(margin, 0);
     const Palette palette = GetStorePalette(data);
     if (data.IsW6()) {
         out.count = CountEgaFontGlyphs(file, false);
-        out.strip = BuildEgaIconStrip(file, 0, 0, zoom, false, palette);
-        out.iconWidth = out.iconHeight = 8 * zoom;
+        out.strip = BuildEgaIconStrip(file, margin, margin, zoom, false, palette);
+        out.iconWidth = out.iconHeight = 8 * zoom + 2 * margin;
     } else {
         VgaFontHeader header;
         if (!ReadVgaFontHeader(file, VgaFontKind::Icons, header, error))
             return false;
         out.count = header.count;
-        out.strip = BuildVgaIconStrip(file, 0, 0, zoom, palette);
-        out.iconWidth = header.width * zoom;
-        out.iconHeight = header.height * zoom;
+        out.strip = BuildVgaIconStrip(file, margin, margin, zoom, palette);
+        out.iconWidth = header.width * zoom + 2 * margin;
+        out.iconHeight = header.height * zoom + 2 * margin;
     }
     if (out.strip.Empty() || out.count <= 0)
         return MediaFail(error, name.substr(1) + L" holds no icons");
+    return true;
+}
+
+bool BuildGoldItemBitmapStrip(const CGameData& data, ItemIconStripImage& out, std::wstring* error) {
+    out = ItemIconStripImage{};
+    RgbImage strip(kGoldItemBitmapCount * kGoldItemBitmapCell, kGoldItemBitmapCell, kGoldItemBitmapMask);
+    for (int i = 0; i < kGoldItemBitmapCount; ++i) {
+        const std::wstring name = L"RES\\BITS\\ITEMS\\" + std::to_wstring(i) + L".bmp";
+        std::filesystem::path path;
+        RgbImage picture;
+        if (!vl::ResolveGamePath(vl::WidePath(data.GetGamePath()), name, path, error))
+            return false;
+        if (!LoadBitmapFile(path, picture))
+            return MediaFail(error, name + L" cannot be read");
+        // Its last column and row fall into the next cell or outside, as the game's own lists have them.
+        strip.Blit(picture, 1 + kGoldItemBitmapCell * i, 1);
+    }
+    out.strip = std::move(strip);
+    out.iconWidth = out.iconHeight = kGoldItemBitmapCell;
+    out.count = kGoldItemBitmapCount;
     return true;
 }

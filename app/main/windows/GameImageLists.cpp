@@ -242,8 +242,8 @@ void InstallW8ItemPictures(CGameData& data) {
                             }));
     ItemPictures() = pictures;
     // The W8 pictures make the store's second item picture list; its first list stays empty.
-    SetItemIconStripSource([pictures](int zoom, ItemIconStrip& strip) {
-        if (zoom < 2 || pictures->strip.Empty())
+    SetItemIconStripSource([pictures](int list, ItemIconStrip& strip) {
+        if (list != 1 || pictures->strip.Empty())
             return false;
         strip.pixels = pictures->strip;
         strip.iconWidth = pictures->cellWidth;
@@ -364,7 +364,7 @@ bool BuildW7RealmImages(const CGameData& data, RealmImageStrip& out) {
         }
     }
     // The "none" picture: an item picture on the window colour.
-    if (CImageList* items = GetItemImageList(0)) {
+    if (CImageList* items = GetNaturalItemIconList()) {
         const int picture = w6 ? 121 : 127;
         if (picture < items->GetImageCount()) {
             const vl::PixelBuffer icon = vl::BitmapPixels(items->GetBitmap(picture));

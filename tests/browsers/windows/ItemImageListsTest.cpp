@@ -16,12 +16,12 @@
 
 namespace {
 
-// A strip of `count` plain icons of 8 x 8 pixels at the zoom.
+// A strip of `count` plain icons, 8 x 8 pixels in list A and 16 x 16 in list B.
 ItemIconStripSource PlainStrip(const int& count) {
-    return [&count](int zoom, ItemIconStrip& strip) {
+    return [&count](int list, ItemIconStrip& strip) {
         if (count <= 0)
             return false;
-        strip.iconWidth = strip.iconHeight = 8 * zoom;
+        strip.iconWidth = strip.iconHeight = 8 * (list + 1);
         strip.pixels = vl::PixelBuffer(strip.iconWidth * count, strip.iconHeight, vl::Rgb{200, 10, 10});
         strip.mask = vl::Rgb{96, 96, 128};
         return true;

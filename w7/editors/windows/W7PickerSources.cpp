@@ -9,21 +9,48 @@
 #include "w7/media/ItemIconStrips.h"
 #include "w7/media/Palette.h"
 
+namespace {
+
+// The zoom and margin of the icon font's pictures in lists A and B of each game; W7 Gold makes its list B
+// from its own large bitmaps instead.
+struct ItemIconLook {
+    int zoom, margin;
+};
+ItemIconLook LookOf(const CGameData& data, int list) {
+    if (list == kNaturalItemIcons)
+        return {1, 0};
+    if (data.IsW6())
+        return list == 0 ? ItemIconLook{2, 0} : ItemIconLook{3, 1};
+    if (data.IsW7Gold())
+        return {1, 1};
+    return list == 0 ? ItemIconLook{1, 2} : ItemIconLook{2, 1};
+}
+
+} // namespace
+
 void InstallW7ItemImageLists(CGameData& data) {
-    SetItemIconStripSource([&data](int zoom, ItemIconStrip& strip) {
+    SetItemIconStripSource([&data](int list, ItemIconStrip& strip) {
         ItemIconStripImage image;
-        if (!BuildItemIconStrip(data, zoom, image))
-            return false;
+        Colour mask = kItemIconMask;
+        if (list == 1 && data.IsW7Gold()) {
+            if (!BuildGoldItemBitmapStrip(data, image))
+                return false;
+            mask = kGoldItemBitmapMask;
+        } else {
+            const ItemIconLook look = LookOf(data, list);
+            if (!BuildItemIconStrip(data, look.zoom, look.margin, image))
+                return false;
+        }
         strip.pixels = vl::PixelBuffer(image.strip.Width(), image.strip.Height());
         strip.pixels.rgb = image.strip.Rgb();
         strip.iconWidth = image.iconWidth;
         strip.iconHeight = image.iconHeight;
-        strip.mask = vl::Rgb{kItemIconMask.r, kItemIconMask.g, kItemIconMask.b};
+        strip.mask = vl::Rgb{mask.r, mask.g, mask.b};
         return true;
     });
     UpdateItemImageLists();
     data.Services().itemIcon = [](int picture) {
-        CImageList* list = GetItemImageList(0);
+        CImageList* list = GetNaturalItemIconList();
         return list && picture < list->GetImageCount() ? list->GetBitmap(picture) : wxBitmap();
     };
 }

@@ -23,6 +23,7 @@
 #include <wx/frame.h>
 
 #include <cstring>
+#include <filesystem>
 
 using fixtures::Click;
 using fixtures::DemoGame;
@@ -90,29 +91,57 @@ TEST(EventTypePicker, OkChoosesTheSelectedKindAndWantsOne) {
     EXPECT_EQ(name, GetMapEventKindName(chosen, W7Layout::W7));
 }
 
-// List 0 holds the icons at their size in the font, list 1 doubled; W8 has no icon font.
+// Lists A and B take each game's zoom and margins around the icon font's pictures; the Gold release's list
+// B holds its 128 large item bitmaps, each one pixel in from its cell's corner; W8 has no icon font.
 TEST(ItemImageLists, AreCutFromTheIconFontOfTheLoadedGame) {
     struct Case {
         DemoGame game;
-        int size;
-        int count;
+        int natural, sizeA, sizeB;
+        int countA, countB;
     };
-    for (const Case& c : {Case{DemoGame::W6, 8, 128}, Case{DemoGame::W7Dos, 9, 32}}) {
+    const Case cases[] = {
+        {DemoGame::W6, 8, 16, 26, 128, 128},    // A doubled, B tripled with a margin of 1
+        {DemoGame::W7Dos, 9, 13, 20, 32, 32},   // A with a margin of 2, B doubled with 1
+        {DemoGame::W7Gold, 9, 11, 26, 32, 128}, // A with a margin of 1, B the item bitmaps
+    };
+    for (const Case& c : cases) {
         auto data = fixtures::OpenDemoGameStore(
             std::string("item-lists-") + fixtures::DemoGameFolderName(c.game), c.game);
         InstallW7ItemImageLists(*data);
         data->ConnectServices();
-        CImageList* natural = GetItemImageList(0);
-        CImageList* doubled = GetItemImageList(1);
-        ASSERT_TRUE(natural && doubled);
-        EXPECT_EQ(natural->GetImageSize(), wxSize(c.size, c.size));
-        EXPECT_EQ(doubled->GetImageSize(), wxSize(2 * c.size, 2 * c.size));
-        EXPECT_EQ(natural->GetImageCount(), c.count);
-        EXPECT_EQ(doubled->GetImageCount(), c.count);
+        CImageList* a = GetItemImageList(0);
+        CImageList* b = GetItemImageList(1);
+        ASSERT_TRUE(a && b) << fixtures::DemoGameFolderName(c.game);
+        EXPECT_EQ(a->GetImageSize(), wxSize(c.sizeA, c.sizeA));
+        EXPECT_EQ(b->GetImageSize(), wxSize(c.sizeB, c.sizeB));
+        EXPECT_EQ(a->GetImageCount(), c.countA);
+        EXPECT_EQ(b->GetImageCount(), c.countB);
+        ASSERT_NE(GetNaturalItemIconList(), nullptr);
+        EXPECT_EQ(GetNaturalItemIconList()->GetImageSize(), wxSize(c.natural, c.natural)) << "for maps";
         EXPECT_TRUE(GetItemIconOrRandom(1, c.game == DemoGame::W6).IsOk());
-        EXPECT_FALSE(GetItemIconOrRandom(c.count, false).IsOk());
+        EXPECT_FALSE(GetItemIconOrRandom(c.countA, false).IsOk());
+        if (c.game == DemoGame::W7Gold) {
+            // Picture 2 is a ring: its cell's corner and the key colour show through, its pixels sit one
+            // pixel right of and below where the bitmap has them.
+            const wxImage ring = b->GetBitmap(2).ConvertToImage();
+            EXPECT_TRUE(ring.IsTransparent(0, 0));
+            EXPECT_TRUE(ring.IsTransparent(13, 13)) << "the ring's hole";
+            EXPECT_FALSE(ring.IsTransparent(12 + 1, 4 + 1));
+            EXPECT_TRUE(ring.IsTransparent(12 + 1, 3 + 1));
+        }
         UninstallW7PickerSources();
         EXPECT_EQ(GetItemImageList(0), nullptr);
+    }
+    // Without one of its bitmaps the Gold release has no list B; list A stays.
+    {
+        const std::string name = "item-lists-gold-damaged";
+        const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), DemoGame::W7Gold);
+        std::filesystem::remove(folder + "/RES/BITS/ITEMS/127.bmp");
+        auto data = fixtures::OpenGameProfile(name, folder);
+        InstallW7ItemImageLists(*data);
+        EXPECT_NE(GetItemImageList(0), nullptr);
+        EXPECT_EQ(GetItemImageList(1), nullptr);
+        UninstallW7PickerSources();
     }
     auto w8 = fixtures::OpenDemoGameStore("item-lists-w8", DemoGame::W8);
     InstallW7ItemImageLists(*w8);
