@@ -51,6 +51,13 @@ wxTreeItemId CSpellTreeCtrl::FindSpell(int spell) const {
     return {};
 }
 
+void CSpellTreeCtrl::DeleteAllItems() {
+    if (GetRootItem().IsOk())
+        DeleteChildren(GetRootItem());
+    else
+        AddRoot(L"");
+}
+
 bool CSpellTreeCtrl::GetSpellRealmNodes(std::vector<wxTreeItemId>& nodes) const {
     nodes.clear();
     if (!GetRootItem().IsOk())

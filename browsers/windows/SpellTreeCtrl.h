@@ -33,6 +33,9 @@ public:
     int GetSelectedSpell() const;
     wxTreeItemId FindSpell(int spell) const;
 
+    // Empties the tree but keeps its hidden root, which every fill appends the realms to.
+    void DeleteAllItems() override;
+
 private:
     int InsertSpells(const std::vector<SpellTreeSpell>& spells, const std::vector<wxTreeItemId>& realms,
                      const std::vector<int>& realmOfNode, int select);

@@ -19,6 +19,10 @@ int FewestTransitions(const W7TextGroup& text) {
 
 void CTextOptimizer::Start() {
     mPosition = 1;
+    // A store without texts is one whose files could not be loaded (or are missing): every reference would
+    // look invalid, though the texts they name are still in the files.
+    if (mStore.Groups().empty())
+        return;
     if (IW7TextReferences* references = mStore.References())
         references->ApplyTextRule(0, 0x10000, kTextRefSet, kInvalidTextCode);
 }

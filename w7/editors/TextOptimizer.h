@@ -12,7 +12,8 @@ class CTextOptimizer {
 public:
     explicit CTextOptimizer(CW7TextStore& store) : mStore(store) {}
 
-    // Sets every reference that names no text to the invalid code, then starts at the second text.
+    // Sets every reference that names no text to the invalid code, then starts at the second text. A store
+    // holding no texts (its files could not be loaded) changes nothing.
     void Start();
     // Looks at the next text, moving a later one in front of it when that saves a crossing; false when
     // every text has been looked at.

@@ -40,6 +40,48 @@ std::string ProcPath(int pid, const char* leaf) {
 }
 #endif
 
+// Room for copies of another program's memory, wiped before it is freed: the game's signature (and
+// whatever else that program keeps) must not linger in memory this program hands back to its heap.
+class WipedBuffer {
+public:
+    explicit WipedBuffer(std::size_t size) : mBytes(size) {}
+    WipedBuffer(const WipedBuffer&) = delete;
+    WipedBuffer& operator=(const WipedBuffer&) = delete;
+    ~WipedBuffer() {
+        volatile std::uint8_t* bytes = mBytes.data();
+        for (std::size_t i = 0; i < mBytes.size(); ++i)
+            bytes[i] = 0;
+    }
+    std::uint8_t* data() { return mBytes.data(); }
+
+private:
+    std::vector<std::uint8_t> mBytes;
+};
+
+// Searches one process of the user for the game.
+bool FindGameInProcess(bool w6, int pid, std::uint64_t& address, const ProcessBlockCheck& check) {
+#ifdef __linux__
+    if (pid <= 0 || !IsOwnProcess(pid))
+        return false;
+    std::ifstream maps(ProcPath(pid, "maps"));
+    std::ostringstream text;
+    text << maps.rdbuf();
+    const auto read = [pid](std::uint64_t at, void* out, std::size_t size) {
+        return ReadProcessBytes(pid, at, out, size);
+    };
+    BlockCheck blockCheck;
+    if (check)
+        blockCheck = [&check, pid](std::uint64_t at) { return check(pid, at); };
+    return FindGameInRegions(w6, ParseWritableRegions(text.str()), read, address, blockCheck);
+#else
+    (void)w6;
+    (void)pid;
+    (void)address;
+    (void)check;
+    return false;
+#endif
+}
+
 } // namespace
 
 std::vector<MemoryRegion> ParseWritableRegions(const std::string& mapsText) {
@@ -72,11 +114,13 @@ bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const 
     const std::uint8_t* signature = GameDataSignature(w6);
     const std::uint64_t distance = w6 ? kW6ImageDistance : kW7ImageDistance;
     const std::size_t imageSize = w6 ? kW6ImageSize : kW7ImageSize;
-    std::vector<std::uint8_t> buffer;
+    std::uint64_t largest = 0;
+    for (const MemoryRegion& region : regions)
+        largest = std::max(largest, std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
+    WipedBuffer buffer{std::size_t(largest)};
     for (const MemoryRegion& region : regions) {
         const std::size_t size =
             std::size_t(std::min<std::uint64_t>(region.end - region.start, kMaxRegionRead));
-        buffer.resize(size);
         if (!read(region.start, buffer.data(), size))
             continue;
         // The signature can also lie in memory the emulator freed or copied; a copy counts only when both
@@ -140,7 +184,7 @@ std::vector<int> FindEmulatorProcesses() {
         char exe[1024] = {};
         const ssize_t length = readlink(ProcPath(pid, "exe").c_str(), exe, sizeof exe - 1);
         const std::string exePath = length > 0 ? std::string(exe, std::size_t(length)) : std::string();
-        if (IsDosEmulatorName(comm) || IsDosEmulatorName(exePath))
+        if ((IsDosEmulatorName(comm) || IsDosEmulatorName(exePath)) && IsOwnProcess(pid))
             pids.push_back(pid);
     }
     std::sort(pids.begin(), pids.end());
@@ -174,39 +218,65 @@ bool ReadProcessBytes(int pid, std::uint64_t address, void* out, std::size_t siz
 
 bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found,
                          const ProcessBlockCheck& check) {
-#ifdef __linux__
     for (int pid : pids) {
-        if (pid <= 0)
-            continue;
-        std::ifstream maps(ProcPath(pid, "maps"));
-        std::ostringstream text;
-        text << maps.rdbuf();
-        const auto read = [pid](std::uint64_t address, void* out, std::size_t size) {
-            return ReadProcessBytes(pid, address, out, size);
-        };
-        BlockCheck blockCheck;
-        if (check)
-            blockCheck = [&check, pid](std::uint64_t address) { return check(pid, address); };
-        if (FindGameInRegions(w6, ParseWritableRegions(text.str()), read, found.address, blockCheck)) {
-            found.pid = pid;
+        std::uint64_t address = 0;
+        if (FindGameInProcess(w6, pid, address, check)) {
+            found = {pid, address, ProcessName(pid)};
             return true;
         }
     }
+    return false;
+}
+
+std::vector<GameLocation> FindGamesInProcesses(bool w6, const std::vector<int>& pids,
+                                               const ProcessBlockCheck& check) {
+    std::vector<GameLocation> games;
+    for (int pid : pids) {
+        std::uint64_t address = 0;
+        if (FindGameInProcess(w6, pid, address, check))
+            games.push_back({pid, address, ProcessName(pid)});
+    }
+    return games;
+}
+
+bool IsOwnProcess(int pid) {
+#ifdef __linux__
+    if (pid <= 0)
+        return false;
+    std::ifstream status(ProcPath(pid, "status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) != 0)
+            continue;
+        std::istringstream ids(line.substr(4));
+        const uid_t user = ::getuid();
+        long real = -1, effective = -1, saved = -1;
+        return bool(ids >> real >> effective >> saved) && real == long(user) && effective == long(user) &&
+               saved == long(user);
+    }
 #else
-    (void)w6;
-    (void)pids;
-    (void)found;
-    (void)check;
+    (void)pid;
 #endif
     return false;
+}
+
+std::string ProcessName(int pid) {
+    std::string name;
+#ifdef __linux__
+    if (pid > 0)
+        std::getline(std::ifstream(ProcPath(pid, "comm")), name);
+#else
+    (void)pid;
+#endif
+    return name;
 }
 
 AttachRefusal WhyCannotRead(int pid) {
     AttachRefusal refusal;
 #ifdef __linux__
     struct stat status {};
-    if (pid > 0 && ::stat(("/proc/" + std::to_string(pid)).c_str(), &status) == 0)
-        refusal.otherUser = status.st_uid != ::getuid();
+    refusal.gone = pid <= 0 || ::stat(("/proc/" + std::to_string(pid)).c_str(), &status) != 0;
+    refusal.otherUser = !refusal.gone && !IsOwnProcess(pid);
     std::ifstream scope("/proc/sys/kernel/yama/ptrace_scope");
     int value = 0;
     if (scope >> value)

@@ -1,7 +1,10 @@
 #pragma once
 // Finding and reading the data block of a W6/W7 game that runs inside a DOS emulator on this machine.
-// Only processes whose program name is a known DOS emulator are searched (or the one process a caller
-// names); memory is read through process_vm_readv and never logged.
+// Only processes of the user running the editor are read, whatever rights the editor has: the emulators
+// (by program name) or the one process a caller names. A program name proves nothing (any program can take
+// one), so a process is attached only where its memory holds the game's signature and a block behind it
+// that reads as the game. Memory is read through process_vm_readv, and search buffers are wiped before
+// they are freed, so no copy of another program's memory stays behind in ours.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +28,19 @@ std::ptrdiff_t FindSignature(const std::uint8_t* data, std::size_t size, const s
 // Whether a program name (the file name of /proc/<pid>/exe or its comm) is a DOS emulator we search.
 bool IsDosEmulatorName(const std::string& name);
 
-// The process ids of running DOS emulators, lowest first.
+// Whether the process runs as the user running the editor: its real, effective and saved user ids are
+// all ours. False for a process that is gone.
+bool IsOwnProcess(int pid);
+// The program name of a process (its comm); empty when it is gone.
+std::string ProcessName(int pid);
+
+// The process ids of the user's running DOS emulators, lowest first.
 std::vector<int> FindEmulatorProcesses();
 
 struct GameLocation {
     int pid = 0;
     std::uint64_t address = 0; // of the game's data block
+    std::string name;          // the process's program name
 };
 
 // A private, exactly read-write region of a process's memory.
@@ -52,14 +62,18 @@ bool FindGameInRegions(bool w6, const std::vector<MemoryRegion>& regions, const 
                        std::uint64_t& address, const BlockCheck& check = {});
 
 // Searches the processes (in order) for the game's signature and gives the place of its data block; with a
-// check, only a block that passes it.
+// check, only a block that passes it. Processes of other users are passed over unread.
 using ProcessBlockCheck = std::function<bool(int pid, std::uint64_t address)>;
 bool FindGameInProcesses(bool w6, const std::vector<int>& pids, GameLocation& found,
                          const ProcessBlockCheck& check = {});
+// The same, giving every process that holds the game (its first place), in the order of the ids.
+std::vector<GameLocation> FindGamesInProcesses(bool w6, const std::vector<int>& pids,
+                                               const ProcessBlockCheck& check = {});
 
-// Why the memory of a process cannot be read: it belongs to another user, or the system lets a program
-// read only its own children (the kernel's ptrace scope above 0).
+// Why the memory of a process cannot be read: there is no such process, it belongs to another user, or
+// the system lets a program read only its own children (the kernel's ptrace scope above 0).
 struct AttachRefusal {
+    bool gone = false;
     bool otherUser = false;
     int ptraceScope = 0;
 };

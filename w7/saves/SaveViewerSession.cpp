@@ -43,7 +43,7 @@ std::string SavedCharacterName(const std::uint8_t* character) {
 }
 
 SaveViewerSession::SaveViewerSession(const SaveFactory& make, NameFormatter formatName)
-    : mFormatName(std::move(formatName)), mCurrent(make()), mPrevious(make()), mSpare(make()) {
+    : mMake(make), mFormatName(std::move(formatName)), mCurrent(make()), mPrevious(make()), mSpare(make()) {
     mDisplayedBefore = mPrevious.get();
 }
 
@@ -97,6 +97,14 @@ ReadOutcome SaveViewerSession::Read(std::wstring path, bool lockPrevious, ReadOr
         outcome.message = isAttach ? ViewerMessage::AttachFailed : ViewerMessage::NotASave;
     outcome.offerConversion = mCurrent->GetKind() == SaveFileKind::AmigaSavedGame;
     return outcome;
+}
+
+std::vector<GameLocation> SaveViewerSession::FindRunningGames() const {
+    return mMake()->FindGames(FindEmulatorProcesses());
+}
+
+std::vector<GameLocation> SaveViewerSession::FindGameInProcess(int pid) const {
+    return mMake()->FindGames({pid});
 }
 
 AfterRead SaveViewerSession::WhatToStart() const {

@@ -75,6 +75,13 @@ public:
     ReadOutcome Read(std::wstring path, bool lockPrevious, ReadOrigin origin = ReadOrigin::User);
     AfterRead WhatToStart() const;
 
+    // The user's DOS emulators that hold the game, and the same for the one process the user named; both
+    // search on an object of their own, so the snapshots stay as they are. Attaching the current save to
+    // a game found makes the next Read of the attach pseudo name the first read of that game.
+    std::vector<GameLocation> FindRunningGames() const;
+    std::vector<GameLocation> FindGameInProcess(int pid) const;
+    bool AttachTo(const GameLocation& game) { return mCurrent->AttachTo(game); }
+
     // "%s <%s> [%s] %s" of the window's own title, the source, the kind and the count; the window's own
     // title alone when nothing is loaded.
     std::wstring Title(const std::wstring& windowTitle) const;
@@ -90,6 +97,7 @@ public:
 private:
     void AfterFileRead(const std::wstring& keptPreviousPath);
 
+    SaveFactory mMake;
     NameFormatter mFormatName;
     std::unique_ptr<CW6W7SaveFileBase> mCurrent, mPrevious, mSpare;
     const CW6W7SaveFileBase* mDisplayedBefore = nullptr;

@@ -179,7 +179,9 @@ bool CW6W7SaveFileBase::Refresh() {
         return Attach();
     if (mImage.size() != mRemoteSize)
         mImage.assign(mRemoteSize, 0);
-    if (!ReadProcessBytes(mProcess, mRemoteAddress, mImage.data(), mImage.size())) {
+    // The id may have passed to another user's process once the game ended.
+    if (!IsOwnProcess(mProcess) ||
+        !ReadProcessBytes(mProcess, mRemoteAddress, mImage.data(), mImage.size())) {
         mKind = SaveFileKind::None;
         mCount = 0;
         Detach();
@@ -199,24 +201,49 @@ bool CW6W7SaveFileBase::AttachToProcess(int pid) {
     return AttachToFirstGame({pid});
 }
 
+bool CW6W7SaveFileBase::AttachTo(const GameLocation& game) {
+    Detach();
+    if (!IsOwnProcess(game.pid))
+        return false;
+    mProcess = game.pid;
+    mRemoteAddress = game.address;
+    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
+    return true;
+}
+
+std::vector<GameLocation> CW6W7SaveFileBase::FindGames(const std::vector<int>& pids) {
+    Detach();
+    std::vector<GameLocation> games =
+        FindGamesInProcesses(IsW6(), pids, [this](int pid, std::uint64_t address) {
+            const bool builds = TakeBlockAt(pid, address);
+            Detach();
+            return builds;
+        });
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    return games;
+}
+
 bool CW6W7SaveFileBase::AttachToFirstGame(const std::vector<int>& pids) {
     // An emulator can hold stale copies of the game's signature in memory it freed: a place counts only
     // when the whole block behind it reads and builds a save image.
-    const std::size_t size = IsW6() ? kW6ImageSize : kW7ImageSize;
-    auto builds = [this, size](int pid, std::uint64_t address) {
-        mProcess = pid;
-        mRemoteAddress = address;
-        mRemoteSize = size;
-        mImage.assign(size, 0);
-        if (ReadProcessBytes(pid, address, mImage.data(), size) && BuildFromGameMemory())
-            return true;
-        mKind = SaveFileKind::None;
-        mCount = 0;
-        Detach();
-        return false;
-    };
     GameLocation found;
-    return FindGameInProcesses(IsW6(), pids, found, builds);
+    return FindGameInProcesses(IsW6(), pids, found,
+                               [this](int pid, std::uint64_t address) { return TakeBlockAt(pid, address); });
+}
+
+bool CW6W7SaveFileBase::TakeBlockAt(int pid, std::uint64_t address) {
+    const std::size_t size = IsW6() ? kW6ImageSize : kW7ImageSize;
+    mProcess = pid;
+    mRemoteAddress = address;
+    mRemoteSize = size;
+    mImage.assign(size, 0);
+    if (ReadProcessBytes(pid, address, mImage.data(), size) && BuildFromGameMemory())
+        return true;
+    mKind = SaveFileKind::None;
+    mCount = 0;
+    Detach();
+    return false;
 }
 
 void CW6W7SaveFileBase::Detach() {

@@ -6,6 +6,7 @@
 // All blocks are kept in the file layout (little-endian), so that loading and writing back an unedited
 // save gives the same bytes.
 
+#include "w7/saves/GameAttach.h"
 #include "w7/saves/SaveFormats.h"
 
 #include <cstddef>
@@ -49,10 +50,17 @@ public:
     bool ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count);
     // Re-reads the running game; attaches first when detached.
     virtual bool Refresh();
-    // Searches the running DOS emulators for the game; AttachToProcess searches only the one process the
-    // user picked.
+    // Searches the user's running DOS emulators for the game and attaches to the first that holds it;
+    // AttachToProcess searches only the one process the user named (when it is the user's own).
     virtual bool Attach();
     bool AttachToProcess(int pid);
+    // Every one of the processes (the user's own) that holds the game, each with the first place whose
+    // block builds a save image; one search of each. This object serves to try the blocks: it ends
+    // detached and empty.
+    std::vector<saves::GameLocation> FindGames(const std::vector<int>& pids);
+    // Attaches to a place FindGames gave, without searching again or touching the state held: the next
+    // Refresh reads the block. False when the process is no longer the user's.
+    bool AttachTo(const saves::GameLocation& game);
     void Detach();
     // Rebuilds the save image from the held game-memory image.
     bool BuildFromGameMemory();
@@ -114,6 +122,9 @@ protected:
     const wchar_t* SavedGameName() const { return IsW6() ? L"W6 saved game" : L"W7 saved game"; }
     // Attaches to the first of the processes whose memory holds the game's data block.
     bool AttachToFirstGame(const std::vector<int>& pids);
+    // Attaches to the block at the address and builds the first copy from it; detached again when it does
+    // not build.
+    bool TakeBlockAt(int pid, std::uint64_t address);
     // Takes count character records at the cursor and sets the count.
     bool ReadCharacters(vl::ByteCursor& cursor, std::size_t count);
     void AppendCharacters(std::vector<std::uint8_t>& out) const;

@@ -325,6 +325,21 @@ TEST(TextOptimizer, LeavesAGoodDatabaseAloneAndStopsBetweenTexts) {
     EXPECT_EQ(blocked.Firsts(), (std::vector<std::uint16_t>{2600, 2610, 2620}));
 }
 
+// A store left empty because its files could not be loaded: the records still name texts that are in the
+// files, so no reference is turned invalid.
+TEST(TextOptimizer, LeavesTheReferencesAloneWhenTheStoreHoldsNoTexts) {
+    Database db({{2600, {"a"}}}, {2600, 2610, 5000});
+    std::wstring error;
+    EXPECT_FALSE(db.store.Load(GameKind::W7Gold, {1, 0, 0}, {}, error)) << "an index cut short";
+    ASSERT_TRUE(db.store.Groups().empty());
+    CTextOptimizer optimizer(db.store);
+    optimizer.Start();
+    while (optimizer.Step()) {
+    }
+    EXPECT_EQ(db.refs.codes, (std::vector<std::uint16_t>{2600, 2610, 5000}));
+    EXPECT_FALSE(db.store.IsDirty());
+}
+
 TEST(TextOptimizer, EveryReferenceNamesTheSameBytesAfterwards) {
     std::mt19937 random(29);
     for (int round = 0; round < 40; ++round) {

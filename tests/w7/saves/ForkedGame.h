@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tests/w7/saves/InheritedSignatures.h"
 #include "w7/saves/GameAttach.h"
 #include "w7/saves/SaveFormats.h"
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +18,20 @@
 
 namespace fixtures {
 
+// How a forked game's child poses: its process name, and the user it turns into (-1: stays this user; only
+// a privileged parent can change it).
+struct ForkedGamePose {
+    const char* name = "dosbox";
+    int user = -1;
+};
+
 // A child process that poses as a running W7 game: it holds the game signature and, the game's distance
 // after it, a copy of the given data block. Each command byte the test sends runs `onCommand` on the
 // child's copy of the block and is answered with the same byte; closing the command pipe ends the game.
+//
+// The child keeps everything it inherited as it is. Its block lies in a mapping of its own below the
+// program and its heap, so a search, which goes up through the memory, meets it before any copy of the
+// signature that the parent's earlier tests left in memory they freed.
 //
 // Nothing here can hang a test run: the pipes are close-on-exec (a process the toolkit spawns meanwhile
 // must not keep them open), every wait for the child gives up after a few seconds, and a child that does not
@@ -33,21 +45,18 @@ public:
     ForkedGame& operator=(const ForkedGame&) = delete;
     ~ForkedGame() { Finish(); }
 
-    // Starts the child under the process name `name`; false when it did not report itself ready.
+    using Pose = ForkedGamePose;
+
+    // Starts the child; false when it did not report itself ready.
     bool Start(const std::vector<std::uint8_t>& image, Command onCommand, const void* context = nullptr,
-               const char* name = "dosbox") {
+               Pose pose = {}) {
         if (pipe2(mCommand, O_CLOEXEC) != 0 || pipe2(mReply, O_CLOEXEC) != 0)
             return false;
-        // The block is laid out before the fork; the child only copies the signature in front of it, so
-        // this process never holds a second signed block.
-        const std::size_t distance = saves::kW7ImageDistance;
-        std::vector<std::uint8_t> block(distance);
-        block.insert(block.end(), image.begin(), image.end());
         mChild = fork();
         if (mChild < 0)
             return false;
         if (mChild == 0)
-            RunChild(block.data(), onCommand, context, name);
+            RunChild(image, onCommand, context, pose);
         CloseFd(mCommand[0]);
         CloseFd(mReply[1]);
         char c = 0;
@@ -84,22 +93,39 @@ public:
     pid_t Pid() const { return mChild; }
 
 private:
-    [[noreturn]] void RunChild(std::uint8_t* block, Command onCommand, const void* context,
-                               const char* name) {
+    [[noreturn]] void RunChild(const std::vector<std::uint8_t>& image, Command onCommand, const void* context,
+                               const Pose& pose) {
         close(mCommand[1]);
         close(mReply[0]);
-        prctl(PR_SET_NAME, name, 0, 0, 0);
-        WipeInheritedGameSignatures();
+        prctl(PR_SET_NAME, pose.name, 0, 0, 0);
+        if (pose.user >= 0 && setuid(uid_t(pose.user)) != 0)
+            _exit(1);
+        const std::size_t distance = saves::kW7ImageDistance;
+        std::uint8_t* block = MapLow(distance + image.size());
+        if (!block)
+            _exit(1);
+        std::memcpy(block + distance, image.data(), image.size());
         std::memcpy(block, saves::GameDataSignature(false), saves::kSignatureSize);
         char c = 'r';
         if (write(mReply[1], &c, 1) != 1)
             _exit(1);
         while (read(mCommand[0], &c, 1) == 1) {
-            onCommand(c, block + saves::kW7ImageDistance, context);
+            onCommand(c, block + distance, context);
             if (write(mReply[1], &c, 1) != 1)
                 _exit(1);
         }
         _exit(0);
+    }
+
+    // A fresh private read-write mapping at the lowest free address from 1 MiB up; null when none.
+    static std::uint8_t* MapLow(std::size_t size) {
+        for (std::uintptr_t at = 0x100000; at < 0x40000000; at += 0x1000000) {
+            void* mapped = mmap(reinterpret_cast<void*>(at), size, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (mapped != MAP_FAILED)
+                return static_cast<std::uint8_t*>(mapped);
+        }
+        return nullptr;
     }
 
     // One reply byte, or false after ten seconds without one (or when the child is gone).
@@ -121,5 +147,53 @@ private:
     pid_t mChild = 0;
     int mCommand[2] = {-1, -1}, mReply[2] = {-1, -1};
 };
+
+// A program that holds no game but runs under a name of the caller's choosing (sleep, started through a link
+// of that name in the folder), until the object goes.
+class NamedSleeper {
+public:
+    NamedSleeper(const std::string& folder, const std::string& name) {
+        const std::string link = folder + "/" + name;
+        for (const char* sleep : {"/usr/bin/sleep", "/bin/sleep"})
+            if (access(sleep, X_OK) == 0 && symlink(sleep, link.c_str()) == 0)
+                break;
+        int started[2] = {-1, -1};
+        if (pipe2(started, O_CLOEXEC) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            execl(link.c_str(), name.c_str(), "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(started[1]);
+        // The pipe closes when the program has replaced the copy of this one (or when it could not start).
+        char c = 0;
+        while (mPid > 0 && read(started[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        close(started[0]);
+    }
+    NamedSleeper(const NamedSleeper&) = delete;
+    NamedSleeper& operator=(const NamedSleeper&) = delete;
+    ~NamedSleeper() {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return mPid; }
+
+private:
+    pid_t mPid = -1;
+};
+
+// The id of a process that has just ended (and been reaped).
+inline pid_t EndedProcessId() {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return pid;
+}
 
 } // namespace fixtures

@@ -1,4 +1,5 @@
 #include "w7/saves/GameAttach.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7SaveFixtures.h"
 #include "tests/w7/saves/ForkedGame.h"
 #include "w7/saves/W7SaveFile.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,55 @@ TEST(GameAttach, FollowsAForkedGameUntilItExits) {
     EXPECT_FALSE(save.Refresh());
     EXPECT_EQ(save.GetKind(), SaveFileKind::None);
     EXPECT_FALSE(save.IsAttached());
+}
+
+// Only processes of this user whose memory holds the game are read: a program that merely takes an
+// emulator's name holds nothing, and a game run by another user is passed over unread even by a test
+// privileged enough to read it. The listing of games searches on an object it leaves empty; attaching to a
+// place it found reads only at the next refresh.
+TEST(GameAttach, ReadsOnlyProcessesOfThisUserThatHoldTheGame) {
+    EXPECT_TRUE(saves::IsOwnProcess(getpid()));
+    EXPECT_FALSE(saves::IsOwnProcess(fixtures::EndedProcessId()));
+    const auto memory = fixtures::BuildW7GameMemory(2, 1);
+    fixtures::ForkedGame game;
+    ASSERT_TRUE(game.Start(memory.image, [](char, std::uint8_t*, const void*) {}));
+    if (!game.Readable(memory.image))
+        GTEST_SKIP() << "this system does not let a process read its child's memory";
+    fixtures::NamedSleeper pretender(fixtures::MakeTempFolder("pretender"), "dosbox");
+    ASSERT_GT(pretender.Pid(), 0);
+    const std::vector<int> emulators = saves::FindEmulatorProcesses();
+    for (pid_t pid : {game.Pid(), pretender.Pid()})
+        EXPECT_NE(std::find(emulators.begin(), emulators.end(), pid), emulators.end()) << pid;
+
+    CW7SaveFile save;
+    EXPECT_FALSE(save.AttachToProcess(pretender.Pid()));
+    EXPECT_FALSE(save.IsAttached());
+    const std::vector<saves::GameLocation> games = save.FindGames({pretender.Pid(), game.Pid()});
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].pid, game.Pid());
+    EXPECT_EQ(games[0].name, "dosbox");
+    EXPECT_FALSE(save.IsAttached());
+    EXPECT_FALSE(save.IsLoaded());
+    ASSERT_TRUE(save.AttachTo(games[0]));
+    EXPECT_FALSE(save.IsLoaded()) << "nothing read yet";
+    ASSERT_TRUE(save.Refresh());
+    EXPECT_EQ(save.SerializeSave(), memory.expectedSave);
+
+    if (getuid() != 0)
+        return; // only a privileged test can start a game as another user
+    fixtures::ForkedGame other;
+    fixtures::ForkedGame::Pose pose;
+    pose.user = 65534;
+    ASSERT_TRUE(other.Start(
+        memory.image, [](char, std::uint8_t*, const void*) {}, nullptr, pose));
+    EXPECT_FALSE(saves::IsOwnProcess(other.Pid()));
+    EXPECT_TRUE(saves::WhyCannotRead(other.Pid()).otherUser);
+    const std::vector<int> ours = saves::FindEmulatorProcesses();
+    EXPECT_EQ(std::find(ours.begin(), ours.end(), other.Pid()), ours.end());
+    CW7SaveFile refused;
+    EXPECT_FALSE(refused.AttachToProcess(other.Pid()));
+    EXPECT_TRUE(refused.FindGames({other.Pid()}).empty());
+    EXPECT_FALSE(refused.AttachTo({other.Pid(), games[0].address, "dosbox"}));
 }
 
 // The memory map text decides which regions are searched: only private read-write ones big enough for the

@@ -286,8 +286,14 @@ void CDlgW7TextBase::OnSelectionChanged() {
     m_nSearchPosition = -1;
 }
 
+bool CDlgW7TextBase::CanChangeTexts() const {
+    // A store without texts is one whose files could not be loaded: nothing there may change, and a change
+    // would write the records' references through it.
+    return m_pStore && !m_pStore->Groups().empty();
+}
+
 void CDlgW7TextBase::UpdateCommandButtons() {
-    const int mask = m_pTree->GetSelectedCommandMask();
+    const int mask = CanChangeTexts() ? m_pTree->GetSelectedCommandMask() : 0;
     for (const auto& [id, bit] : kCommandButtons)
         if (wxWindow* control = FindWindow(id))
             control->Enable((mask & bit) != 0);
@@ -436,7 +442,7 @@ bool CDlgW7TextBase::MoveText(std::uint16_t code, std::uint16_t target, bool sho
 }
 
 bool CDlgW7TextBase::CanDragItem(wxTreeItemId item) {
-    if (m_bBusy)
+    if (m_bBusy || !CanChangeTexts())
         return false;
     int index = -1;
     const std::uint16_t first = m_pTree->GetItemCode(item, index);
@@ -481,11 +487,13 @@ void CDlgW7TextBase::ShowOptimizing(bool busy) {
     for (int id : {int(kIdcOptimize), int(kIdcAdvancedInfo)})
         if (wxWindow* control = FindWindow(id))
             control->Show(!busy);
+    if (wxWindow* optimize = FindWindow(kIdcOptimize))
+        optimize->Enable(CanChangeTexts());
     Layout();
 }
 
 void CDlgW7TextBase::OptimizeTextDatabase() {
-    if (!m_pStore || m_bBusy)
+    if (!CanChangeTexts() || m_bBusy)
         return;
     if (vl::ShowMessageBox(LoadResString(kIdsOptimizeQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)

@@ -122,6 +122,9 @@ private:
     void UpdatePreview();
     void UpdateCounters();
     void UpdateCommandButtons();
+    // False while the store holds no texts (they could not be loaded): every command that would change
+    // them is off.
+    bool CanChangeTexts() const;
     void HighlightSearchText();
     void AfterChange(int codeToSelect);
     void ShowOptimizing(bool busy);

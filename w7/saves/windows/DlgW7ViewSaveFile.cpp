@@ -15,6 +15,7 @@
 #include "browsers/windows/SpellTreeCtrl.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
@@ -51,6 +52,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +73,9 @@ constexpr unsigned kIdsPickEmulator = 17003;
 constexpr unsigned kIdsOtherUser = 17004;
 constexpr unsigned kIdsPtraceScope = 17005;
 constexpr unsigned kIdsWriteFailed = 17008;
+constexpr unsigned kIdsNoEmulatorHolds = 17018;
+constexpr unsigned kIdsNoGameInProcess = 17019;
+constexpr unsigned kIdsNoSuchProcess = 17020;
 constexpr unsigned kIdsNotASave = 36;
 constexpr unsigned kIdsAttachFailed = 1453;
 constexpr unsigned kIdsAmiga = 1294;
@@ -1008,10 +1013,10 @@ bool CDlgW7ViewSaveFile::OnCommand(int id, int code) {
         OpenGuildFile();
         return true;
     case kCmdAttach:
-        LoadSaveFile(CW6W7SaveFileBase::kAttachFileName);
+        AttachToRunningGame(false);
         return true;
     case kCmdAttachProcess:
-        AttachToProcessDialog();
+        AttachToRunningGame(true);
         return true;
     case vl::kIdcCancel:
         DestroyWindow();
@@ -1111,39 +1116,70 @@ void CDlgW7ViewSaveFile::OpenGuildFile() {
     LoadSaveFile(vl::PathText(vl::WidePath(m_pData->GetGamePath()) / vl::WidePath(name)));
 }
 
-void CDlgW7ViewSaveFile::AttachToProcessDialog() {
-    std::vector<int> holding;
-    for (int pid : saves::FindEmulatorProcesses()) {
-        saves::GameLocation found;
-        if (saves::FindGameInProcesses(mW6, {pid}, found))
-            holding.push_back(pid);
+void CDlgW7ViewSaveFile::AttachToRunningGame(bool askForProcess) {
+    std::vector<saves::GameLocation> games;
+    {
+        wxBusyCursor wait;
+        games = mSession->FindRunningGames();
     }
-    int pid = holding.size() == 1 ? holding[0] : 0;
-    if (holding.size() > 1) {
+    if (!games.empty())
+        AttachToFoundGame(games);
+    else if (askForProcess)
+        AttachToNamedProcess();
+    else
+        ShowAttachFailure(LoadResString(kIdsNoEmulatorHolds));
+}
+
+void CDlgW7ViewSaveFile::AttachToNamedProcess() {
+    std::int32_t value = 0;
+    if (!EditNumberInt(this, value, 1, 0x7FFFFFFF, kIdsAskPid))
+        return;
+    const int pid = value;
+    // Nothing of a process that is not the user's own is read, whatever rights the editor has.
+    const saves::AttachRefusal refusal = saves::WhyCannotRead(pid);
+    if (refusal.gone || refusal.otherUser) {
+        ShowAttachFailure(refusal.gone ? vl::FormatW(LoadResString(kIdsNoSuchProcess).c_str(), pid)
+                                       : LoadResString(kIdsOtherUser));
+        return;
+    }
+    std::vector<saves::GameLocation> games;
+    {
+        wxBusyCursor wait;
+        games = mSession->FindGameInProcess(pid);
+    }
+    if (!games.empty()) {
+        AttachToFoundGame(games);
+        return;
+    }
+    std::wstring reason = vl::FormatW(LoadResString(kIdsNoGameInProcess).c_str(), pid);
+    if (refusal.ptraceScope > 0)
+        reason += L"\n\n" + vl::FormatW(LoadResString(kIdsPtraceScope).c_str(), refusal.ptraceScope);
+    ShowAttachFailure(reason);
+}
+
+void CDlgW7ViewSaveFile::AttachToFoundGame(const std::vector<saves::GameLocation>& games) {
+    std::size_t chosen = 0;
+    if (games.size() > 1) {
         wxArrayString choices;
-        for (int p : holding)
-            choices.Add(vl::FormatW(L"%i", p));
+        for (const saves::GameLocation& game : games)
+            choices.Add(vl::FormatW(L"%i  %s", game.pid, vl::Utf8ToWide(game.name).c_str()));
         wxSingleChoiceDialog dialog(this, LoadResString(kIdsPickEmulator), GetTitle(), choices);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        pid = holding[std::size_t(dialog.GetSelection())];
-    } else if (holding.empty()) {
-        std::int32_t value = 0;
-        if (!EditNumberInt(this, value, 1, 0x7FFFFFFF, kIdsAskPid))
-            return;
-        pid = value;
+        chosen = std::size_t(std::max(dialog.GetSelection(), 0));
     }
-    if (!mSession->Current().AttachToProcess(pid)) {
-        const saves::AttachRefusal refusal = saves::WhyCannotRead(pid);
-        std::wstring text = LoadResString(kIdsAttachFailed);
-        if (refusal.otherUser)
-            text += L"\n\n" + LoadResString(kIdsOtherUser);
-        else if (refusal.ptraceScope > 0)
-            text += L"\n\n" + vl::FormatW(LoadResString(kIdsPtraceScope).c_str(), refusal.ptraceScope);
-        vl::ShowMessageBox(text, vl::kMbOk | vl::kMbIconError);
+    if (!mSession->AttachTo(games[chosen])) {
+        ShowAttachFailure(L"");
         return;
     }
     LoadSaveFile(CW6W7SaveFileBase::kAttachFileName);
+}
+
+void CDlgW7ViewSaveFile::ShowAttachFailure(const std::wstring& reason) {
+    std::wstring text = LoadResString(kIdsAttachFailed);
+    if (!reason.empty())
+        text += L"\n\n" + reason;
+    vl::ShowMessageBox(text, vl::kMbOk | vl::kMbIconError);
 }
 
 void CDlgW7ViewSaveFile::LoadSaveFile(const std::wstring& path, saves::ReadOrigin origin) {

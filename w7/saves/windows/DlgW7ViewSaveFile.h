@@ -80,6 +80,12 @@ public:
     void LoadSaveFile(const std::wstring& path, saves::ReadOrigin origin = saves::ReadOrigin::User);
     void OnReload();
     void OnLoadPrevious();
+    // "Attach to the Running Game" and "Attach to Process...": one search of the user's emulators, a
+    // choice when several hold the game; the second command asks for a process when none does.
+    void AttachToRunningGame(bool askForProcess);
+    // Asks for a process id and attaches when the process is the user's own and holds the game; says why
+    // not otherwise.
+    void AttachToNamedProcess();
     // The character of a Name list entry (its item data); -1 clears the panel.
     void SelectCharacter(int index);
 
@@ -155,7 +161,8 @@ private:
     void ColourLists(const std::uint8_t* previous, const std::uint8_t* current);
     void OpenSaveFileDialog();
     void OpenGuildFile();
-    void AttachToProcessDialog();
+    void AttachToFoundGame(const std::vector<saves::GameLocation>& games);
+    void ShowAttachFailure(const std::wstring& reason);
     void ShowOpenMenu();
     void ShowExtraMenu();
     void OfferConversion();

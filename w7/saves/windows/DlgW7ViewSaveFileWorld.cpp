@@ -54,6 +54,7 @@ namespace {
 const wchar_t kDialogName[] = L"DlgW7ViewSaveFileWorld";
 constexpr unsigned kIdsCaption = 17014;
 constexpr unsigned kIdsLabels = 17015;
+constexpr unsigned kIdsNoPlace = 17017;
 constexpr unsigned kIdsReloadTip = 260;
 constexpr unsigned kIdsPreviousTip = 1172;
 constexpr unsigned kIdsAttached = 1505;
@@ -954,9 +955,15 @@ void CDlgW7ViewSaveFileWorld::OpenNpcRow(int row, bool ctrl) {
         OpenIncidentEditorModal(npc->incident, this);
         return;
     }
+    if (!place) {
+        // Map 0 would be some other place: say why there is no map instead.
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNoPlace).c_str(), int(record[4])),
+                           vl::kMbOk | vl::kMbIconInformation);
+        return;
+    }
     // The whole quadrant byte goes to the painter: only 0 to 15 outline a quadrant.
     mPainter.selectedQuadrant = record[5];
-    ShowMap(place ? place[3] : 0, -1);
+    ShowMap(place[3], -1);
 }
 
 void CDlgW7ViewSaveFileWorld::OpenNpcItemRow(int row) {

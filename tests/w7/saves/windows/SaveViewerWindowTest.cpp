@@ -9,12 +9,15 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/SpellTreeCtrl.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7SaveFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/saves/ForkedGame.h"
+#include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
@@ -33,8 +36,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choicdlg.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -235,6 +240,37 @@ TEST_F(SaveViewerTest, CharactersWithoutANameAndFilesThatAreNotSaves) {
     EXPECT_EQ(names->GetCount(), 0u);
     EXPECT_TRUE(Field(1109).empty());
 }
+
+// A file that is not a save empties the panel, the magic tree included; the real save opened next fills it
+// again, realms and spells.
+class SaveViewerW7Games : public SaveViewerTest, public ::testing::WithParamInterface<DemoGame> {};
+
+TEST_P(SaveViewerW7Games, ASaveOpenedAfterAFileThatIsNotOneFillsThePanelAgain) {
+    const bool gold = GetParam() == DemoGame::W7Gold;
+    Start(GetParam(), false);
+    EXPECT_EQ(GetGameData()->IsW7Gold(), gold);
+    WriteBytes(folder + "/junk.dbs", {1, 2, 3});
+    viewer->LoadSaveFile(Wide(folder + "/junk.dbs"));
+    PumpEvents(20);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(L"Not a Durereda Save File", 0), 0u);
+
+    viewer->LoadSaveFile(Wide(folder + "/save1.dbs"));
+    PumpEvents(20);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(fixtures::FindControl<wxChoice>(viewer, Viewer::kIdcNames)->GetCount(), 4u);
+    EXPECT_FALSE(Field(1109).empty());
+    auto* magic = fixtures::FindControl<CSpellTreeCtrl>(viewer, Viewer::kIdcMagic);
+    ASSERT_NE(magic, nullptr);
+    std::vector<wxTreeItemId> realms;
+    EXPECT_TRUE(magic->GetSpellRealmNodes(realms)) << "the six realms are back";
+    std::cout << "screenshot: "
+              << fixtures::SaveScreenshot(viewer,
+                                          gold ? "save-viewer-after-junk-gold" : "save-viewer-after-junk")
+              << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoGames, SaveViewerW7Games, ::testing::Values(DemoGame::W7Dos, DemoGame::W7Gold));
 
 // A double click on an inventory row opens the item editor on an identified item and explains an
 // unidentified one.
@@ -441,6 +477,41 @@ void AddOne(char command, std::uint8_t* block, const void* context) {
         vl::StoreU16(block + found->second, std::uint16_t(vl::LoadU16(block + found->second) + 1));
 }
 
+// While the viewer searches, other test programs may run games of their own: when it asks which emulator to
+// attach to, the script picks the game of the given process (and counts the games offered). The returned
+// timer watches until it is dropped.
+std::unique_ptr<wxTimer> PickGameOf(pid_t pid, int* offered = nullptr, const char* screenshot = nullptr) {
+    auto timer = std::make_unique<wxTimer>();
+    wxTimer* raw = timer.get();
+    raw->Bind(wxEVT_TIMER, [raw, pid, offered, screenshot](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            raw->Stop();
+            wxListBox* list = nullptr;
+            for (wxWindow* child : dialog->GetChildren())
+                if (!list)
+                    list = dynamic_cast<wxListBox*>(child);
+            const wxString prefix = wxString::Format(L"%i ", int(pid));
+            int row = -1;
+            for (unsigned i = 0; list && i < list->GetCount(); ++i)
+                if (list->GetString(i).StartsWith(prefix))
+                    row = int(i);
+            if (offered)
+                *offered = list ? int(list->GetCount()) : 0;
+            if (screenshot)
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(dialog, screenshot) << "\n";
+            if (row >= 0)
+                dialog->SetSelection(row);
+            dialog->EndModal(row >= 0 ? wxID_OK : wxID_CANCEL);
+            return;
+        }
+    });
+    raw->Start(20);
+    return timer;
+}
+
 // The viewer attaches to a game running in an emulator and follows it.
 TEST_F(SaveViewerTest, FollowsAGameRunningInAnEmulator) {
     Start(DemoGame::W7Dos, false);
@@ -452,8 +523,11 @@ TEST_F(SaveViewerTest, FollowsAGameRunningInAnEmulator) {
         GTEST_SKIP() << "this system does not let a process read its child's memory";
     auto tell = [&](char what) { ASSERT_TRUE(game.Tell(what)); };
     auto finish = [&] { game.Finish(); };
-    viewer->SendCommand(Viewer::kCmdAttach);
-    PumpEvents(20);
+    {
+        const auto pick = PickGameOf(game.Pid());
+        viewer->SendCommand(Viewer::kCmdAttach);
+        PumpEvents(20);
+    }
     ASSERT_EQ(viewer->GetSession().Current().GetKind(), SaveFileKind::RunningGame) << "attached";
     EXPECT_TRUE(viewer->IsFollowing());
     EXPECT_NE(viewer->GetTitle().Find(L"Attached to the Running Game"), wxNOT_FOUND);
@@ -494,6 +568,104 @@ TEST_F(SaveViewerTest, FollowsAGameRunningInAnEmulator) {
     EXPECT_TRUE(messages.empty()) << "losing a followed game says nothing";
 }
 
+// Two emulators hold the game: the viewer asks which one and follows the chosen game. "Attach to
+// Process..." with one emulator holding the game attaches to it without asking for a process.
+TEST_F(SaveViewerTest, AttachingAsksWhichEmulatorWhenSeveralHoldTheGame) {
+    Start(DemoGame::W7Dos);
+    const auto two = fixtures::BuildW7GameMemory(2, 1);
+    const auto three = fixtures::BuildW7GameMemory(3, 1);
+    fixtures::ForkedGame first, second;
+    ASSERT_TRUE(first.Start(two.image, AddOne));
+    ASSERT_TRUE(second.Start(three.image, AddOne));
+    if (!first.Readable(two.image))
+        GTEST_SKIP() << "this system does not let a process read its child's memory";
+    int offered = 0;
+    {
+        const auto pick = PickGameOf(second.Pid(), &offered, "save-viewer-choose-emulator");
+        viewer->SendCommand(Viewer::kCmdAttach);
+        PumpEvents(20);
+    }
+    EXPECT_GE(offered, 2) << "both games are offered";
+    ASSERT_EQ(viewer->GetSession().Current().GetKind(), SaveFileKind::RunningGame);
+    EXPECT_EQ(viewer->GetSession().Current().GetCount(), 3u) << "the chosen game, not the lowest id";
+    EXPECT_FALSE(viewer->GetSession().Previous().IsAttached());
+    EXPECT_EQ(viewer->GetSession().Previous().GetPath(), Wide(folder + "/save1.dbs"))
+        << "the save shown before is the baseline";
+
+    viewer->LoadSaveFile(Wide(folder + "/save1.dbs"));
+    PumpEvents(20);
+    EXPECT_FALSE(viewer->GetSession().Current().IsAttached()) << "a file detaches";
+    second.Finish();
+    bool askedForAProcess = false;
+    {
+        const auto pick = PickGameOf(first.Pid());
+        const auto number = fixtures::WhenModal<CDlgModifyNumber>([&](CDlgModifyNumber& dialog) {
+            askedForAProcess = true;
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+        viewer->SendCommand(Viewer::kCmdAttachProcess);
+        PumpEvents(20);
+    }
+    EXPECT_FALSE(askedForAProcess);
+    ASSERT_EQ(viewer->GetSession().Current().GetKind(), SaveFileKind::RunningGame);
+    EXPECT_EQ(viewer->GetSession().Current().GetCount(), 2u);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A process the user names is read only when it is the user's own and holds the game; a program named like
+// an emulator without the game, a process that is gone and another user's game are refused, each saying
+// why, and nothing is attached.
+TEST_F(SaveViewerTest, AttachToProcessReadsOnlyAProcessOfThisUserThatHoldsTheGame) {
+    Start(DemoGame::W7Dos);
+    const auto memory = fixtures::BuildW7GameMemory(2, 1);
+    auto attachTo = [&](pid_t pid) {
+        messages.clear();
+        const auto number = fixtures::WhenModal<CDlgModifyNumber>([pid](CDlgModifyNumber& dialog) {
+            fixtures::TypeText(&dialog, CDlgModifyNumber::kIdcValue, std::to_wstring(pid));
+            fixtures::Click(&dialog, vl::kIdcOk);
+        });
+        viewer->AttachToNamedProcess();
+        PumpEvents(20);
+        EXPECT_EQ(messages.size(), 1u);
+        return messages.empty() ? std::wstring() : messages.back();
+    };
+    auto attached = [&] { return viewer->GetSession().Current().GetKind() == SaveFileKind::RunningGame; };
+
+    fixtures::NamedSleeper pretender(folder, "dosbox");
+    ASSERT_GT(pretender.Pid(), 0);
+    EXPECT_NE(attachTo(pretender.Pid()).find(L"does not hold the game"), std::wstring::npos);
+    EXPECT_FALSE(attached());
+
+    const pid_t gone = fixtures::EndedProcessId();
+    EXPECT_NE(attachTo(gone).find(L"There is no process"), std::wstring::npos);
+    EXPECT_FALSE(attached());
+
+    if (::getuid() == 0) {
+        // Only a privileged test can start a game as another user; the editor may be able to read it, but
+        // does not.
+        fixtures::ForkedGame other;
+        fixtures::ForkedGame::Pose pose;
+        pose.user = 65534;
+        ASSERT_TRUE(other.Start(memory.image, AddOne, nullptr, pose));
+        EXPECT_NE(attachTo(other.Pid()).find(L"another user"), std::wstring::npos);
+        EXPECT_FALSE(attached());
+    }
+
+    fixtures::ForkedGame game;
+    ASSERT_TRUE(game.Start(memory.image, AddOne));
+    if (!game.Readable(memory.image))
+        GTEST_SKIP() << "this system does not let a process read its child's memory";
+    messages.clear();
+    const auto number = fixtures::WhenModal<CDlgModifyNumber>([&](CDlgModifyNumber& dialog) {
+        fixtures::TypeText(&dialog, CDlgModifyNumber::kIdcValue, std::to_wstring(game.Pid()));
+        fixtures::Click(&dialog, vl::kIdcOk);
+    });
+    viewer->AttachToNamedProcess();
+    PumpEvents(20);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(attached());
+}
+
 // The combat viewer follows a fight of the attached game: groups, members, the acting row.
 TEST_F(SaveViewerTest, TheCombatViewerFollowsAFight) {
     Start(DemoGame::W7Dos, false);
@@ -516,8 +688,11 @@ TEST_F(SaveViewerTest, TheCombatViewerFollowsAFight) {
     ASSERT_TRUE(game.Start(memory.image, AddOne, &offsets));
     if (!game.Readable(memory.image))
         GTEST_SKIP() << "this system does not let a process read its child's memory";
-    viewer->SendCommand(Viewer::kCmdAttach);
-    PumpEvents(20);
+    {
+        const auto pick = PickGameOf(game.Pid());
+        viewer->SendCommand(Viewer::kCmdAttach);
+        PumpEvents(20);
+    }
     ASSERT_EQ(viewer->GetSession().Current().GetKind(), SaveFileKind::RunningGame);
     CExtListCtrl* groups = fight->GetList(CDlgW7ViewSaveFileFight::kIdcGroups);
     CExtListCtrl* monsters = fight->GetList(CDlgW7ViewSaveFileFight::kIdcMonsters);
@@ -835,6 +1010,33 @@ TEST_F(SaveViewerTest, TheWorldViewerListsTheNpcsAndWhatTheChosenOneOffers) {
     GetGameData()->Services().editorOpeners[kEntityIncident] = nullptr;
     GetGameData()->Services().editorOpeners[kEntityItem] = nullptr;
     EXPECT_TRUE(messages.empty());
+}
+
+// Ctrl + double click on a wandering NPC whose place has no entry in the game's table of places says so and
+// shows no map.
+TEST_F(SaveViewerTest, AWanderingNpcWithoutAPlaceEntryShowsNoMap) {
+    Start(DemoGame::W7Dos, false);
+    std::vector<std::uint8_t> bytes = ReadBytes(folder + "/save1.dbs");
+    const std::size_t worldBlock = 844 + 2 * 6 + 2 * 8;
+    bytes[worldBlock + 8974 + 4] = 250; // the tinker's wandering place
+    WriteBytes(folder + "/nowhere.dbs", bytes);
+    viewer->LoadSaveFile(Wide(folder + "/nowhere.dbs"));
+    viewer->SendCommand(Viewer::kCmdWorldViewer);
+    PumpEvents(30);
+    World* world = viewer->GetWorldViewer();
+    ASSERT_NE(world, nullptr);
+    bool mapShown = false;
+    wxTheApp->CallAfter([&] {
+        if (auto* popup = FindShown<CDlgW7ViewSaveFileMap>()) {
+            mapShown = true;
+            popup->EndDialog(vl::kIdcCancel);
+        }
+    });
+    world->OpenNpcRow(1, true);
+    PumpEvents(20);
+    EXPECT_FALSE(mapShown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"place 250 has no entry"), std::wstring::npos) << vl::WideToUtf8(messages[0]);
 }
 
 TEST_F(SaveViewerTest, TheW6WorldViewerIsShorterAndHasNoW7Parts) {
