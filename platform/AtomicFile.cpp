@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -324,17 +327,20 @@ public:
                 folder.changed = true;
     }
     // Flushes every changed folder once, which makes its renames durable; within a FolderSyncBatch the
-    // batch flushes them instead.
-    void SyncChanged() {
+    // batch flushes them instead, unless now says they must be on disk before the next step. Returns the
+    // first error of a flush.
+    int SyncChanged(bool now = false) {
+        int code = 0;
         for (Folder& folder : mFolders) {
             if (!folder.changed)
                 continue;
             folder.changed = false;
-            if (tSyncBatch.depth > 0)
+            if (tSyncBatch.depth > 0 && !now)
                 SyncFolder(folder.path);
-            else if (folder.readable)
-                ::fsync(folder.fd);
+            else if (folder.readable && ::fsync(folder.fd) != 0 && !code)
+                code = errno;
         }
+        return code;
     }
 
 private:
@@ -423,6 +429,7 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         return true;
     if (error)
         *error = FailureText(L"write to", mFiles[failed].target, code);
+    mFailed = mFiles[failed].target;
     for (File& file : mFiles)
         if (!file.temp.empty() && file.folder >= 0)
             ::unlinkat(file.folder, Leaf(file.temp), 0);
@@ -457,11 +464,83 @@ bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
                 *error = FailureText(L"keep a copy of", file.target, code) +
                          L"\nNo file was changed, because a failure later on could not be undone.";
             file.backup.clear();
+            mFailed = file.target;
             RemoveLeftovers(0);
             return false;
         }
     }
     return true;
+}
+
+namespace {
+
+// A set's record: "vorlane file set <pid>", then a line per file in the order the files are replaced:
+// how its new contents wait beside it ('p' in its previous version, 't' in a temporary), the inode
+// numbers of the file before and after the save (0 before: there was no file) and of the backup kept of
+// it (0: none, or not yet), and its path relative to the record's folder. The inode numbers tell, after a
+// crash, which files were replaced already: a rename or an exchange moves a file under another name without
+// changing its number.
+constexpr char kRecordHeader[] = "vorlane file set ";
+
+std::uint64_t InodeAt(int folder, const char* name) {
+    struct stat info;
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? std::uint64_t(info.st_ino) : 0;
+}
+
+std::string FolderOf(const std::string& target) {
+    const std::size_t leaf = LeafStart(target);
+    return leaf == 0 ? std::string(".") : leaf == 1 ? std::string("/") : target.substr(0, leaf - 1);
+}
+
+} // namespace
+
+bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error) {
+    const File& first = mFiles.front();
+    const fs::path base(FolderOf(first.target.native()));
+    std::string text = kRecordHeader + pid + "\n";
+    int code = InjectedFault(AtomicFileStep::Intent, first.target);
+    for (const File& file : mFiles) {
+        const std::string relative = file.target.lexically_relative(base).native();
+        if (relative.empty() || relative.find('\n') != std::string::npos)
+            code = code ? code : EINVAL; // a name the record cannot hold
+        const std::uint64_t backup = file.backup.empty() ? 0 : InodeAt(file.folder, Leaf(file.backup));
+        text += std::string(file.kept ? "p " : "t ") +
+                std::to_string(InodeAt(file.folder, Leaf(file.target))) + " " +
+                std::to_string(InodeAt(file.folder, Leaf(file.temp))) + " " + std::to_string(backup) + " " +
+                relative + "\n";
+    }
+    mRecord = SiblingName(first.target, ".vlset", std::string());
+    if (!code) {
+        const int fd = CreateOwnFile(first.folder, Leaf(mRecord), 0644);
+        code = fd < 0 ? errno
+                      : FinishOwnFile(
+                            fd, first.folder, Leaf(mRecord),
+                            WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    // The record must be on disk before the first file is replaced.
+    if (!code) {
+        for (const File& file : mFiles)
+            folders.Changed(file.folder); // the temporaries' names too
+        if ((code = folders.SyncChanged(true)) != 0)
+            ::unlinkat(first.folder, Leaf(mRecord), 0);
+    }
+    if (code) {
+        mFailed = first.target;
+        if (error)
+            *error = FailureText(L"write to", fs::path(mRecord), code) + L"\nNo file was changed.";
+        mRecord.clear();
+        return false;
+    }
+    mRecordFolder = first.folder;
+    return true;
+}
+
+void AtomicFileSet::RemoveRecord() {
+    if (mRecord.empty())
+        return;
+    InjectedFault(AtomicFileStep::Settle, mFiles.front().target);
+    ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
+    mRecord.clear();
 }
 
 std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
@@ -527,11 +606,19 @@ int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
 
 bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
+    mFailed.clear();
+    mLeftMixed = false;
     CommitFolders folders;
     const std::string pid = std::to_string(::getpid());
-    // First every temporary and every backup: nothing has changed until all of them are on disk.
+    // First every temporary, every backup and the set's record: nothing has changed until all of them
+    // are on disk.
     if (!WriteTemporaries(folders, pid, error) || !KeepBackups(pid, error))
         return false;
+    if (mFiles.size() > 1 && !WriteRecord(folders, pid, error)) {
+        RemoveLeftovers(0);
+        CloseKeptFiles();
+        return false;
+    }
     std::size_t renamed = 0;
     int code = 0;
     for (; renamed < mFiles.size() && !code; ++renamed) {
@@ -543,17 +630,29 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         --renamed;
         std::wstring message = FailureText(L"write to", mFiles[renamed].target, code);
         std::wstring left = RollBack(renamed);
+        mFailed = mFiles[renamed].target;
+        mLeftMixed = !left.empty();
         if (!left.empty())
             message += L"\nThe files saved with it could not all be put back, so these files no longer "
                        L"match each other:" +
-                       left;
+                       left + L"\nThe next time they are opened, this save is finished or undone.";
+        else
+            RemoveRecord(); // all old again
         if (error)
             *error = message;
         RemoveLeftovers(renamed);
         CloseKeptFiles();
+        mRecord.clear();
         return false;
     }
-    folders.SyncChanged(); // each folder of the set once
+    // The record goes only once every file of the set is on disk (each folder of the set flushed once).
+    if (!mRecord.empty()) {
+        if (folders.SyncChanged(true) == 0)
+            RemoveRecord();
+        mRecord.clear(); // else kept: the next load sees the set whole, or finishes it
+    } else {
+        folders.SyncChanged();
+    }
     for (File& file : mFiles)
         if (file.kept && file.backup == file.temp)
             file.backup.clear(); // the previous version stays beside its file
@@ -672,6 +771,200 @@ fs::path PreviousVersionOf(const fs::path& target) {
         return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
     };
     return older(keptInfo.st_mtim, targetInfo.st_mtim) ? kept : fs::path();
+}
+
+namespace {
+
+// One file of a broken-off set, as its record gives it.
+struct RecordedFile {
+    bool kept = false; // its new contents wait in its previous version (else in a temporary)
+    std::uint64_t before = 0, after = 0, backup = 0;
+    std::string path;
+};
+
+struct RecordedSet {
+    std::string pid;
+    std::vector<RecordedFile> files;
+};
+
+bool ParseRecord(const std::string& text, const std::string& folder, RecordedSet& set) {
+    std::size_t at = 0;
+    const auto line = [&](std::string& out) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        out = text.substr(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    std::string header;
+    if (!line(header) || header.rfind(kRecordHeader, 0) != 0)
+        return false;
+    set.pid = header.substr(std::strlen(kRecordHeader));
+    if (set.pid.empty() || set.pid.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    for (std::string entry; line(entry);) {
+        RecordedFile file;
+        char kind = 0;
+        unsigned long long before = 0, after = 0, backup = 0;
+        int used = 0;
+        if (std::sscanf(entry.c_str(), "%c %llu %llu %llu %n", &kind, &before, &after, &backup, &used) != 4 ||
+            used <= 0 || std::size_t(used) >= entry.size() || (kind != 'p' && kind != 't') || after == 0)
+            return false;
+        file.kept = kind == 'p';
+        file.before = before;
+        file.after = after;
+        file.backup = backup;
+        file.path = folder + "/" + entry.substr(std::size_t(used));
+        set.files.push_back(std::move(file));
+    }
+    return !set.files.empty() && at == text.size();
+}
+
+// 0: no file there; else its inode number (-1 for something that is not a plain file).
+std::uint64_t InodeOf(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return 0;
+    return S_ISREG(info.st_mode) ? std::uint64_t(info.st_ino) : std::uint64_t(-1);
+}
+
+bool Exchange(const std::string& a, const std::string& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool ProcessRuns(const std::string& pid) {
+    const long number = std::strtol(pid.c_str(), nullptr, 10);
+    return number > 0 && number != long(::getpid()) && (::kill(pid_t(number), 0) == 0 || errno == EPERM);
+}
+
+// Settles one broken-off set; list gets its files, one a line.
+enum class Settled { Whole, Finished, PutBack, Failed };
+Settled SettleSet(const RecordedSet& set, std::wstring& list) {
+    for (const RecordedFile& file : set.files)
+        list += L"\n" + Quoted(file.path);
+    std::vector<bool> replaced(set.files.size());
+    bool some = false, all = true;
+    for (std::size_t i = 0; i < set.files.size(); ++i) {
+        const RecordedFile& file = set.files[i];
+        const std::uint64_t now = InodeOf(file.path);
+        // A copy kept as backup has a number of its own, and is the old file again once put back.
+        if (now == file.after)
+            replaced[i] = true;
+        else if (now != file.before && (file.backup == 0 || now != file.backup))
+            return Settled::Failed; // changed since: neither what the save found nor what it wrote
+        some = some || replaced[i];
+        all = all && replaced[i];
+    }
+    const auto staged = [&](const RecordedFile& file) {
+        return SiblingName(fs::path(file.path), file.kept ? ".vlprev" : ".vltmp", file.kept ? "" : set.pid);
+    };
+    const auto backup = [&](const RecordedFile& file) {
+        return SiblingName(fs::path(file.path), ".vlbak", set.pid);
+    };
+    Settled result = Settled::Whole;
+    if (some && !all) {
+        // Finished when every file not yet replaced has its new contents waiting beside it.
+        bool finish = true;
+        for (std::size_t i = 0; i < set.files.size(); ++i)
+            finish = finish && (replaced[i] || InodeOf(staged(set.files[i])) == set.files[i].after);
+        for (std::size_t i = 0; i < set.files.size(); ++i) {
+            const RecordedFile& file = set.files[i];
+            bool ok = true;
+            if (finish && !replaced[i])
+                ok = file.kept && file.before ? Exchange(staged(file), file.path)
+                                              : ::rename(staged(file).c_str(), file.path.c_str()) == 0;
+            else if (!finish && replaced[i] && !file.before)
+                ok = ::unlink(file.path.c_str()) == 0;
+            else if (!finish && replaced[i])
+                // The old file is the previous version it was exchanged with, or the backup kept of it.
+                ok = file.kept && InodeOf(staged(file)) == file.before
+                         ? Exchange(staged(file), file.path)
+                         : InodeOf(backup(file)) != 0 && InodeOf(backup(file)) != std::uint64_t(-1) &&
+                               ::rename(backup(file).c_str(), file.path.c_str()) == 0;
+            if (!ok)
+                return Settled::Failed;
+        }
+        result = finish ? Settled::Finished : Settled::PutBack;
+    }
+    for (const RecordedFile& file : set.files) {
+        if (!file.kept)
+            ::unlink(staged(file).c_str());
+        ::unlink(backup(file).c_str());
+        SyncFolderNow(FolderOf(file.path));
+    }
+    return result;
+}
+
+// ".<name>.vltmp<pid>" or ".<name>.vlbak<pid>" of a program that no longer runs; pid gets its number. A
+// set replaces no file before its record is on disk, so such a file that no record names is what a save
+// killed before it changed anything left.
+bool IsStaleTemporary(const std::string& name, std::string& pid) {
+    std::size_t tag = name.rfind(".vltmp");
+    if (tag == std::string::npos)
+        tag = name.rfind(".vlbak");
+    if (name.empty() || name[0] != '.' || tag == std::string::npos || tag + 6 == name.size())
+        return false;
+    pid = name.substr(tag + 6);
+    return pid.find_first_not_of("0123456789") == std::string::npos && pid != std::to_string(::getpid()) &&
+           !ProcessRuns(pid);
+}
+
+} // namespace
+
+bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
+    message.clear();
+    const std::string base = folder.empty() ? std::string(".") : folder.native();
+    const auto names = [&base] {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::path(base), ec))
+            found.push_back(entry.path().filename().native());
+        return found;
+    };
+    std::vector<std::string> records;
+    for (std::string& name : names())
+        if (name.size() > 7 && name[0] == '.' && name.compare(name.size() - 6, 6, ".vlset") == 0)
+            records.push_back(std::move(name));
+    std::sort(records.begin(), records.end());
+    bool ok = true;
+    std::vector<std::string> unsettled; // the pids of saves left as they are: their temporaries stay
+    for (const std::string& name : records) {
+        const std::string path = base + "/" + name;
+        std::vector<std::uint8_t> bytes;
+        RecordedSet set;
+        if (!ReadRegularFile(fs::path(path), bytes) || bytes.size() > (1u << 20) ||
+            !ParseRecord(std::string(bytes.begin(), bytes.end()), base, set) || ProcessRuns(set.pid))
+            continue; // not ours, or the save of a program still running
+        std::wstring list;
+        const Settled settled = SettleSet(set, list);
+        if (settled == Settled::Failed) {
+            ok = false;
+            unsettled.push_back(set.pid);
+            message += L"A save of these files, which belong together, was broken off, and they could not "
+                       L"be brought back to one state (some were changed since, or the copies the save kept "
+                       L"are gone); they may not match each other:" +
+                       list + L"\nThe record of that save is " + Quoted(path) + L".\n";
+            continue;
+        }
+        ::unlink(path.c_str());
+        if (settled == Settled::Finished)
+            message += L"A save of these files, which belong together, was broken off after only some of "
+                       L"them were written; it was finished now, so all of them hold what was saved:" +
+                       list + L"\n";
+        else if (settled == Settled::PutBack)
+            message += L"A save of these files, which belong together, was broken off after only some of "
+                       L"them were written; those were put back, so all of them hold what they held before "
+                       L"that save:" +
+                       list + L"\n";
+    }
+    for (const std::string& name : names())
+        if (std::string pid; IsStaleTemporary(name, pid) &&
+                             std::find(unsettled.begin(), unsettled.end(), pid) == unsettled.end())
+            ::unlink((base + "/" + name).c_str());
+    if (!message.empty())
+        message.pop_back();
+    return ok;
 }
 
 bool WriteFileAtomic(const fs::path& target, const void* data, std::size_t size, std::wstring* error) {

@@ -7,6 +7,12 @@
 // set is either all new or all old. Should even that fail, the error names every file left new and where
 // its old contents were kept.
 //
+// Before the first file of a set of several is replaced, a record of the set (which files, and which
+// file each step makes of them) is written and flushed beside the first file ("." + name + ".vlset"); it
+// goes once the last file is in. A save that is killed in between, or whose files could not all be put
+// back, leaves it behind, and the next load of those files finishes that save or undoes it
+// (RecoverBrokenSaves), so the files of a set never stay half old and half new without a word.
+//
 // Temporaries and backups are created exclusively and never through a symbolic link. Each folder of a
 // commit is opened once: every step looks up its names in that folder alone, and the folder's own
 // descriptor makes the renames in it durable.
@@ -33,6 +39,8 @@ enum class AtomicFileStep {
     Rename,     // renaming a temporary over its target
     Restore,    // putting a kept file back after a failed rename
     Swap,       // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
+    Intent,     // writing the record of a set of several files before the first is replaced
+    Settle,     // removing that record once the last file is in (its result is not looked at)
 };
 // Returns the system error to pretend (0: let the step run). target is the file of the set concerned.
 using AtomicFileFault = std::function<int(AtomicFileStep step, const std::filesystem::path& target)>;
@@ -67,6 +75,9 @@ public:
     // error names the file and the system's reason; in the one case where the old files could not be put
     // back, error says so and names each file left new and the backup that holds its old contents.
     bool Commit(std::wstring* error = nullptr);
+    // After a failed Commit: the file that failed, and whether some files could not be put back.
+    const std::filesystem::path& FailedTarget() const { return mFailed; }
+    bool LeftMixed() const { return mLeftMixed; }
 
 private:
     struct File {
@@ -85,6 +96,8 @@ private:
     };
     bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
     bool KeepBackups(const std::string& pid, std::wstring* error);
+    bool WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    void RemoveRecord();
     int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
     void RemoveLeftovers(std::size_t from);
@@ -92,6 +105,10 @@ private:
 
     std::vector<File> mFiles;
     bool mKeep = false;
+    std::string mRecord;    // the path of the set's record while it is on disk
+    int mRecordFolder = -1; // its folder, open for the commit
+    std::filesystem::path mFailed;
+    bool mLeftMixed = false;
 };
 
 // Files that are each committed on their own, written together: every temporary is written and its
@@ -137,6 +154,14 @@ public:
     // Flushes the folders of every commit so far (for a step that must follow files that are on disk).
     static void Flush();
 };
+
+// Settles every save of a set that was broken off in folder (its record was left there): when each file
+// not yet replaced still has its new contents beside it, the save is finished; otherwise the files it had
+// replaced are put back. Temporaries and backups that saves of programs no longer running left in folder
+// (killed before they changed a file) are removed.
+// Returns false when a broken-off save could not be settled (its files may not match each other); message
+// says what was done and to which files, and is empty when there was nothing to tell.
+bool RecoverBrokenSaves(const std::filesystem::path& folder, std::wstring& message);
 
 // The backups a set left beside target when it could not put target back (see Commit), oldest first.
 std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& target);

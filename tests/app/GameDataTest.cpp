@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -604,7 +606,9 @@ TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
     // The headers are new and describe one more item than the old scenario holds.
     std::vector<std::uint8_t> shorter(files.scenario.begin(), files.scenario.end() - 72);
     fixtures::WriteFile(folder + "/scenario.dbs", shorter);
-    fixtures::WriteFile(folder + "/.scenario.dbs.vlbak4242", files.scenario);
+    // A backup of a program still running (this one): not a leftover, so it stays to be named.
+    const std::string backup = ".scenario.dbs.vlbak" + std::to_string(::getpid());
+    fixtures::WriteFile(folder + "/" + backup, files.scenario);
     for (const char* name : {"master.hdr", "disk.hdr"}) {
         const std::string path = folder + "/" + name, kept = folder + "/." + name + ".vlprev";
         fixtures::WriteFile(kept, fixtures::ReadFile(path));
@@ -615,7 +619,7 @@ TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
     CGameData data;
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
-    EXPECT_TRUE(messages.Saw(L".scenario.dbs.vlbak4242' (the earlier scenario.dbs)"));
+    EXPECT_TRUE(messages.Saw(Wide(backup) + L"' (the earlier scenario.dbs)"));
     EXPECT_TRUE(messages.Saw(L".master.hdr.vlprev' (the earlier master.hdr)"));
     EXPECT_FALSE(messages.Saw(L".disk.hdr.vlprev'"));
 }
@@ -759,5 +763,79 @@ TEST(GameData, MessageTextsLoadSaveAndClearWithTheGame) {
         TakeDataFileReports();
         auto reopened = Open(folder);
         EXPECT_LT(reopened->GetTextStore().Groups().size(), groups);
+    }
+}
+
+namespace {
+
+// The groups of the texts as first code, count and size: enough to tell one state of the texts from another.
+std::vector<std::array<int, 3>> TextGroups(CGameData& data) {
+    std::vector<std::array<int, 3>> groups;
+    for (const W7TextGroup& group : data.GetTextStore().Groups())
+        groups.push_back({int(group.first), int(group.count), int(group.byteSize)});
+    return groups;
+}
+
+} // namespace
+
+// A save killed at any step of its sets (the scenario with its two headers, the texts with their index)
+// opens whole the next time: each set old or new, never the scenario read through headers of the other
+// state, and the open says so when it had to finish or undo a set.
+TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
+    const std::string names[] = {"scenario.dbs", "master.hdr", "disk.hdr", "msg.dbs", "msg.hdr"};
+    const auto edit = [](CGameData& data) {
+        data.AppendItemRecord();
+        data.ClearGameData({kClearTexts});
+    };
+    fixtures::KilledSave last = fixtures::KilledSave::Killed;
+    for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        const std::string folder = fixtures::MakeTempFolder("killed-save");
+        fixtures::WriteW7DemoInstallationWithTexts(folder, W7Game::W7Dos);
+        std::map<std::string, std::vector<std::uint8_t>> before;
+        for (const std::string& name : names)
+            before[name] = fixtures::ReadFile(folder + "/" + name);
+        int items = 0;
+        std::vector<std::array<int, 3>> oldTexts, newTexts;
+        std::vector<std::uint8_t> monster;
+        {
+            MessageRecorder quiet;
+            auto data = Open(folder);
+            items = data->GetItemCount();
+            oldTexts = TextGroups(*data);
+            monster.assign(data->GetMonster(1), data->GetMonster(1) + data->GetRecordSize(W7Table::Monsters));
+            edit(*data);
+            newTexts = TextGroups(*data);
+        }
+        ASSERT_NE(oldTexts, newTexts);
+        last = fixtures::RunSaveKilledAt(step, [&folder, &edit] {
+            MessageRecorder quiet;
+            auto data = Open(folder);
+            edit(*data);
+            return data->SaveAll();
+        });
+        ASSERT_NE(last, fixtures::KilledSave::Failed);
+        const auto changed = [&](const std::string& name) {
+            return fixtures::ReadFile(folder + "/" + name) != before[name];
+        };
+        const bool mixed = changed("scenario.dbs") != changed("master.hdr") ||
+                           changed("scenario.dbs") != changed("disk.hdr") ||
+                           changed("msg.dbs") != changed("msg.hdr");
+
+        MessageRecorder messages;
+        auto reopened = Open(folder);
+        EXPECT_EQ(messages.Saw(L"was broken off"), mixed);
+        const bool itemAdded = reopened->GetItemCount() == items + 1;
+        EXPECT_TRUE(itemAdded || reopened->GetItemCount() == items);
+        ASSERT_TRUE(reopened->GetMonster(1));
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(reopened->GetMonster(1),
+                                      reopened->GetMonster(1) + reopened->GetRecordSize(W7Table::Monsters)),
+            monster);
+        const auto texts = TextGroups(*reopened);
+        EXPECT_TRUE(texts == oldTexts || texts == newTexts);
+        if (last == fixtures::KilledSave::Finished) {
+            EXPECT_TRUE(itemAdded && texts == newTexts);
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/KilledSave.h"
 
 #include <gtest/gtest.h>
 
@@ -263,8 +264,56 @@ TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
                   std::wstring::npos);
         EXPECT_NE(set.error.find(vl::Utf8ToWide(backup)), std::wstring::npos);
         EXPECT_EQ(set.error.find(L"master.hdr' is new"), std::wstring::npos);
-        EXPECT_EQ(FolderNames(set.folder).size(), set.before.size() + 1) << "only the kept file is left";
+        EXPECT_NE(set.error.find(L"finished or undone"), std::wstring::npos);
+        EXPECT_EQ(FolderNames(set.folder).size(), set.before.size() + 2)
+            << "only the kept file and the set's record are left";
+
+        // The next load puts the set back together from what the save kept.
+        std::wstring message;
+        EXPECT_TRUE(vl::RecoverBrokenSaves(set.folder, message));
+        EXPECT_NE(message.find(L"put back"), std::wstring::npos);
+        EXPECT_EQ(set.Read("scenario.dbs"), "old scenario");
+        EXPECT_EQ(set.Read("master.hdr"), "old master");
+        EXPECT_FALSE(fs::exists(set.folder / "disk.hdr"));
+        std::vector<std::string> left = FolderNames(set.folder);
+        std::erase_if(left, [](const std::string& name) { return name.ends_with(".vlprev"); });
+        EXPECT_EQ(left, set.before);
     }
+}
+
+// A save killed at any step of a set leaves, after the next load's recovery, the whole set old or the
+// whole set new, and nothing of the save beside it but previous versions; a recovery that changed a file
+// says so. Both ways of keeping the old files, and the copies made where links are refused.
+TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
+    using Step = vl::AtomicFileStep;
+    for (bool keep : {false, true})
+        for (bool linksRefused : {false, true}) {
+            fixtures::KilledSave last = fixtures::KilledSave::Killed;
+            for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+                SCOPED_TRACE("killed at step " + std::to_string(step) +
+                             (keep ? ", keeping previous versions" : "") +
+                             (linksRefused ? ", no hard links" : ""));
+                FaultedSet set("atomic-killed");
+                set.keepPrevious = keep;
+                const vl::AtomicFileFault refuseLinks = [linksRefused](Step s, const fs::path&) {
+                    return linksRefused && s == Step::LinkBackup ? EPERM : 0;
+                };
+                last = fixtures::RunSaveKilledAt(
+                    step, [&set] { return set.Commit(); }, refuseLinks);
+                ASSERT_NE(last, fixtures::KilledSave::Failed);
+                const bool scenarioNew = set.Read("scenario.dbs") == "new scenario";
+                const bool mixed = scenarioNew != (set.Read("master.hdr") == "new master") ||
+                                   scenarioNew != fs::exists(set.folder / "disk.hdr");
+                std::wstring message;
+                ASSERT_TRUE(vl::RecoverBrokenSaves(set.folder, message));
+                EXPECT_EQ(message.empty(), !mixed) << vl::WideToUtf8(message);
+                const bool isNew = set.Read("scenario.dbs") == "new scenario";
+                EXPECT_EQ(set.Read("master.hdr"), isNew ? "new master" : "old master");
+                EXPECT_EQ(set.Read("disk.hdr"), isNew ? "new disk" : "");
+                for (const std::string& name : FolderNames(set.folder))
+                    EXPECT_TRUE(name.ends_with(".vlprev") || !name.starts_with(".")) << name;
+            }
+        }
 }
 
 // A link planted where the commit puts its temporary is replaced, not followed.
