@@ -77,6 +77,16 @@ private:
     std::uintptr_t mNext = 0;
 };
 
+// The frame of the hidden canvas: never seen, and no reason for the program to go on when its last
+// window closes.
+class HiddenFrame final : public wxFrame {
+public:
+    HiddenFrame()
+        : wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(-200, -200), wxSize(16, 16),
+                  wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE) {}
+    bool ShouldPreventAppExit() const override { return false; }
+};
+
 // Releases the shared context as wx shuts down, while the display is still open.
 class W83DGLContextModule final : public wxModule {
 public:
@@ -197,12 +207,15 @@ void W83DGLContext::Probe() {
         return;
     if (mSamples > 0)
         mFlags |= kMultisample;
-    mHiddenFrame = new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(-200, -200), wxSize(16, 16),
-                               wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE);
+    mHiddenFrame = new HiddenFrame();
     mHidden = new wxGLCanvas(mHiddenFrame, *mAttributes, wxID_ANY, wxDefaultPosition, wxSize(2, 2));
-    // Realised once (shown and hidden again) so the context can be made current on it.
-    mHiddenFrame->Show();
-    mHiddenFrame->Hide();
+    // Realised once (shown and hidden again) so the context can be made current on it. Under a window
+    // manager the first showing of a top-level window waits for the manager's answer and realises only
+    // the frame; a second one realises the canvas at once.
+    for (int attempt = 0; attempt < 2 && !mHidden->GetXWindow(); ++attempt) {
+        mHiddenFrame->Show();
+        mHiddenFrame->Hide();
+    }
     mContext = new wxGLContext(mHidden);
     if (!mContext->IsOK() || !mContext->SetCurrent(*mHidden)) {
         Destroy();

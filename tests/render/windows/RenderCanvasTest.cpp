@@ -26,9 +26,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 
 using namespace rendertest;
 
@@ -619,4 +624,36 @@ TEST(RenderCanvas, ModelMarksInBothRenderSystems) {
         ExpectMatchesReference(d, "render-model-marks-" + name);
     }
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
+
+// The first 3D window of a program makes the shared context. On a desktop the window manager maps new
+// top-level windows in its own time, so the context must not depend on a window being mapped at once.
+// Run in a process of its own by the test below, so nothing made the context before.
+TEST(FirstRenderWindow, DISABLED_DrawsItsFirstFrame) {
+    CanvasDialog d;
+    ASSERT_NE(d.window->device, nullptr) << "no device for the first window";
+    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
+    d.Draw();
+    EXPECT_TRUE(Near(d.At(100, 100), 255, 0, 0)) << Describe(d.At(100, 100));
+    EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
+}
+
+TEST(FirstRenderWindow, DrawsInAFreshProcess) {
+    const std::string command = "/proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_brief=1 --gtest_also_run_disabled_tests "
+                                "--gtest_filter=FirstRenderWindow.DISABLED_DrawsItsFirstFrame";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The hidden frame of the shared context keeps no program running once its last window closes (also
+// after the settings made a new context).
+TEST(W83DGLContext, KeepsNoProgramRunning) {
+    W83DGLContext::Get().Reinitialize();
+    ASSERT_NE(W83DGLContext::Get().Context(), nullptr);
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->IsBeingDeleted())
+            continue;
+        EXPECT_FALSE(static_cast<wxTopLevelWindow*>(window)->ShouldPreventAppExit())
+            << window->GetClassInfo()->GetClassName() << " \"" << window->GetLabel() << "\"";
+    }
 }
