@@ -68,22 +68,17 @@ void CDlgW83DSettings::CreateControls() {
     top->Add(grid, 0, wxEXPAND | wxALL, border);
 
     top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
-    // Single radios kept exclusive here: a stored value of none of them shows none checked, which a
-    // grouped set cannot show.
+    // A group always keeps one radio checked; a hidden last member of the group is checked to show a
+    // stored value of none of the three.
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
     const unsigned radioTexts[] = {12406, 12407, 12408};
-    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice) {
-        auto* radio =
-            new wxRadioButton(this, kVertexProcessingRadios[choice], LoadResString(radioTexts[choice]),
-                              wxDefaultPosition, wxDefaultSize, wxRB_SINGLE);
-        radio->Bind(wxEVT_RADIOBUTTON, [this, choice](wxCommandEvent& event) {
-            for (int other = 0; other < int(std::size(kVertexProcessingRadios)); ++other)
-                if (other != choice)
-                    static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[other]))->SetValue(false);
-            event.Skip();
-        });
-        radios->Add(radio, 0, choice ? wxLEFT : 0, border);
-    }
+    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice)
+        radios->Add(new wxRadioButton(this, kVertexProcessingRadios[choice],
+                                      LoadResString(radioTexts[choice]), wxDefaultPosition, wxDefaultSize,
+                                      choice ? 0 : wxRB_GROUP),
+                    0, choice ? wxLEFT : 0, border);
+    mNoVertexProcessing = new wxRadioButton(this, wxID_ANY, L"");
+    mNoVertexProcessing->Hide();
     top->Add(radios, 0, wxALL, border);
 
     auto* colour = new wxBoxSizer(wxHORIZONTAL);
@@ -120,8 +115,10 @@ bool CDlgW83DSettings::OnInitDialog() {
     }
     static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->SetSelection(mForm.renderSystem);
     const int checked = W83DSettingsForm::ChoiceOfVertexProcessing(mForm.vertexProcessing);
-    for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice)
-        static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[choice]))->SetValue(choice == checked);
+    if (checked < 0)
+        mNoVertexProcessing->SetValue(true);
+    else
+        static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[checked]))->SetValue(true);
     static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->SetSelection(mForm.depthIndex);
     RefitToContent();
     return true;

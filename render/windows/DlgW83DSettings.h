@@ -9,6 +9,7 @@
 #include <functional>
 
 class CCtrlRGB;
+class wxRadioButton;
 
 class CDlgW83DSettings : public CDialog {
 public:
@@ -38,6 +39,8 @@ protected:
 private:
     W83DSettingsForm mForm;
     CCtrlRGB* mSwatch = nullptr;
+    // The hidden member of the vertex processing group, checked when none of the three is.
+    wxRadioButton* mNoVertexProcessing = nullptr;
 };
 
 // Makes one device of the program's render system with the current settings and gives it back.
