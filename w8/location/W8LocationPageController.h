@@ -211,6 +211,11 @@ public:
     bool IsSyncPending() const { return mSyncPending; }
     void SetSyncPoster(std::function<void()> post) { mPostSync = std::move(post); }
 
+    // Another editor opened the location at this entity. It is the entity's index on most pages; a page
+    // whose openers name something else (an encounter table, a group) selects what that names.
+    virtual void SelectStartEntity(std::int32_t entity) {
+        SelectEntitiesFrom3D({entity}, GetEntityKind(), -1, -1, false);
+    }
     // The 3D view or a go-to command selects entities here.
     void SelectEntitiesFrom3D(const std::vector<std::int32_t>& indices, int kind, int firstFace, int endFace,
                               bool fromWindow);

@@ -61,7 +61,8 @@ std::wstring Label(int n) {
 }
 
 enum Column : int { kColumnMonster, kColumnChance, kColumnLevel, kColumnUnknown, kColumnScript };
-constexpr int kGeneratorPage = 3;
+// The location editor opens at the kind's page, the monster generators, and selects the table's generators.
+constexpr int kMonsterGeneratorKind = 13;
 
 bool RenameNarrow(wxWindow* parent, std::string& name, int maxLength) {
     std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
@@ -355,7 +356,7 @@ void CDlgW8EditEncounterTable::OnListActivated(wxDataViewEvent& event) {
     }
     const int row = m_pUsage->GetFirstSelectedItem();
     if (row >= 0)
-        OpenW8LocationEditorModal(int(m_pUsage->GetItemData(row)), this, kGeneratorPage, m_nRecord);
+        OpenW8LocationEditorModal(int(m_pUsage->GetItemData(row)), this, kMonsterGeneratorKind, m_nRecord);
 }
 
 // ---- records ----

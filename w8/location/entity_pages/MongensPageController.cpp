@@ -146,10 +146,21 @@ void MongensPageController::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;
     DoneReload();
-    mSelectTable = mInitialEntity >= 0;
     Fill();
+    if (mInitialEntity >= 0)
+        SelectStartEntity(mInitialEntity);
     mInitialEntity = -1;
-    mSelectTable = false;
+}
+
+void MongensPageController::SelectStartEntity(std::int32_t table) {
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    std::vector<int> rows;
+    for (int i = 0; i < sts.MongenCount(); ++i)
+        if (sts.GetField(sts.MongenOffset(i), L::kEncounterTable) == table)
+            if (const int row = FindRowByData(i); row >= 0)
+                rows.push_back(row);
+    if (!rows.empty())
+        OnListSelectionChanged(rows);
 }
 
 void MongensPageController::Fill() {
@@ -160,15 +171,9 @@ void MongensPageController::Fill() {
         rows.push_back(MakeRow(sts, i));
     SetRows(std::move(rows));
     std::vector<int> keep;
-    if (mSelectTable) {
-        for (int i = 0; i < sts.MongenCount(); ++i)
-            if (sts.GetField(sts.MongenOffset(i), L::kEncounterTable) == mInitialEntity)
-                keep.push_back(i);
-    } else {
-        for (std::int32_t data : selected)
-            if (const int row = FindRowByData(data); row >= 0)
-                keep.push_back(row);
-    }
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
     if (keep.empty() && !Rows().empty())
         keep.push_back(0);
     OnListSelectionChanged(keep);

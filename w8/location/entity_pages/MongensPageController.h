@@ -58,6 +58,8 @@ public:
     bool SavePageData() override;
     bool IsMultiSelect() const override { return false; }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
+    // Every generator of the encounter table.
+    void SelectStartEntity(std::int32_t table) override;
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
     int GetEntityKind() const override { return kKind; }
@@ -112,5 +114,4 @@ private:
     std::vector<W8PageRow> mMonsterRows;
     std::int32_t mTransformGenerator = -1;
     bool mLevelChanged = false;
-    bool mSelectTable = false;
 };

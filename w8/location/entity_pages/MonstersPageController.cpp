@@ -136,11 +136,14 @@ void MonstersPageController::UpdateContents() {
         return;
     DoneReload();
     Fill();
-    if (mInitialEntity >= 0) {
-        if (const int row = FindRowByData(mInitialEntity); row >= 0)
-            OnListSelectionChanged({row});
-        mInitialEntity = -1;
-    }
+    if (mInitialEntity >= 0)
+        SelectStartEntity(mInitialEntity);
+    mInitialEntity = -1;
+}
+
+void MonstersPageController::SelectStartEntity(std::int32_t group) {
+    if (const int row = FindRowByData(group); row >= 0)
+        OnListSelectionChanged({row});
 }
 
 void MonstersPageController::Fill() {

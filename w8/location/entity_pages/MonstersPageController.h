@@ -36,6 +36,8 @@ public:
     // ---- the page contract ----
     void UpdateContents() override;
     bool IsMultiSelect() const override { return true; }
+    // The group (its monsters follow in the second list).
+    void SelectStartEntity(std::int32_t group) override;
     void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                         int endFace) override;
     void MoveSelection(vl::Vec3 delta) override;

@@ -3,6 +3,7 @@
 #include "app/RecordLayout.h"
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
+#include "w7/media/StiImage.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -128,7 +129,7 @@ bool W8LocationGeneralPage::SetWeight(int row, std::int32_t weight) {
 void W8LocationGeneralPage::AddMusic(const std::wstring& name) {
     if (name.empty())
         return;
-    mMusic.names.push_back(name);
+    mMusic.names.push_back(name.substr(0, kMaxMusicName));
     mMusic.weights.push_back(0);
     mMusicModified = true;
     mEditor.SetModified(true);
@@ -155,6 +156,24 @@ void W8LocationGeneralPage::SetPauses(std::int32_t chance, std::int32_t minimum,
     mMusic.pauseMax = maximum;
     mMusicModified = true;
     mEditor.SetModified(true);
+}
+
+bool W8LocationGeneralPage::ReadMusic(int row, std::vector<std::uint8_t>& bytes) const {
+    CW8GameStore* store = mEditor.GetGameStore();
+    return store && row >= 0 && std::size_t(row) < mMusic.names.size() &&
+           store->ReadGameFile(L"music\\" + mMusic.names[std::size_t(row)], bytes, CW8GameStore::kDataArchive,
+                               kW8ReadLooseFirst);
+}
+
+RgbImage W8LocationGeneralPage::LoadingScreenPicture(Colour background) const {
+    CW8GameStore* store = mEditor.GetGameStore();
+    const std::wstring path = mScreen.empty() ? L"options\\intro_bg.sti" : L"level load\\" + mScreen;
+    MediaBytes bytes;
+    StiImage image;
+    if (!store || !store->ReadGameFile(path, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst) ||
+        !image.Parse(bytes) || image.FrameCount() < 1)
+        return RgbImage();
+    return image.FrameToBitmap(0, false, background);
 }
 
 void W8LocationGeneralPage::SetLoadingScreen(const std::wstring& name) {

@@ -4,6 +4,7 @@
 // three go into the level files at once; the music and the loading screen are written when the location
 // is saved (SavePageData).
 
+#include "w7/media/RgbImage.h"
 #include "w8/levels/W8PlayList.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -14,6 +15,7 @@ class W8LocationGeneralPage : public W8LocationPageController {
 public:
     static constexpr int kMusicImage = 26;
     static constexpr std::size_t kMaxScreenName = 31;
+    static constexpr std::size_t kMaxMusicName = 255;
     // View Distance, Near Fog Border, Far Fog Border, F1, Ambient Light, as the edits show them.
     using Environment = std::array<float, 5>;
 
@@ -43,11 +45,17 @@ public:
     bool DeleteMusic(int row);
     void SetPauses(std::int32_t chance, std::int32_t minimum, std::int32_t maximum);
     bool IsMusicModified() const { return mMusicModified; }
+    // The MP3 of an entry ("music\" + its name, a loose file before the data archive's); false when it
+    // cannot be read.
+    bool ReadMusic(int row, std::vector<std::uint8_t>& bytes) const;
 
     // ---- loading screen ----
     const std::wstring& GetLoadingScreen() const { return mScreen; }
     void SetLoadingScreen(const std::wstring& name);
     bool IsLoadingScreenModified() const { return mScreenModified; }
+    // The loading screen's picture on the background ("level load\" + its name, the game's intro
+    // background when it has none); an empty image when it cannot be read.
+    RgbImage LoadingScreenPicture(Colour background) const;
 
     bool IsFilled() const { return mFilled; }
 

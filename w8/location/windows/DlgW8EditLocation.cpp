@@ -87,6 +87,8 @@ const unsigned kIdsLocationMusic = 586;
 const unsigned kIdsProgressMessages = 13643;
 const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
+constexpr int kExtraStartHeight = 160;
+constexpr int kLeastLogHeight = 56;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
 
@@ -309,8 +311,19 @@ void CDlgW8EditLocation::OnTabChanged() {
     mModel->SetCurrentPage(CurrentPage());
 }
 
+void CDlgW8EditLocation::ConnectSelectionSync(W8LocationPageController* page) {
+    // The page's selection reaches the editor after the list finished its own notices.
+    page->SetSyncPoster([this, page] {
+        CallAfter([page] {
+            if (page->IsSyncPending())
+                page->SyncSelection();
+        });
+    });
+}
+
 void CDlgW8EditLocation::CreatePages() {
     mShownTabs = {0};
+    ConnectSelectionSync(mGeneral.get());
     for (const TabInfo& info : kTabs) {
         const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
         if (!maker)
@@ -318,14 +331,7 @@ void CDlgW8EditLocation::CreatePages() {
         W8LocationPageParts parts = maker(*this, mTabs, info.tab == mRequestedTab ? mRequestedEntity : -1);
         if (!parts.controller || !parts.view)
             continue;
-        W8LocationPageController* page = parts.controller.get();
-        // The page's selection reaches the editor after the list finished its own notices.
-        page->SetSyncPoster([this, page] {
-            CallAfter([page] {
-                if (page->IsSyncPending())
-                    page->SyncSelection();
-            });
-        });
+        ConnectSelectionSync(parts.controller.get());
         mTabs->AddPage(parts.view, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
                                                   : LoadResString(info.titleString));
         mShownTabs.push_back(info.tab);
@@ -334,6 +340,9 @@ void CDlgW8EditLocation::CreatePages() {
     mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();
         OnTabChanged();
+        // The shown page's selection becomes the editor's, so the Active Entity text, the transform
+        // panel, the gizmo and Floor act on that page's entities (the General page has none).
+        CurrentPage()->RequestSelectionSync();
     });
 }
 
@@ -376,13 +385,15 @@ void CDlgW8EditLocation::CreateControls() {
     if (const W8LocationPageMaker& maker = PageMakers()[0]) {
         W8LocationPageParts parts = maker(*this, general, -1);
         if (parts.controller && parts.view) {
-            generalSizer->Add(parts.view, 2, wxEXPAND);
+            generalSizer->Add(parts.view, 1, wxEXPAND);
             mGeneral = std::move(parts.controller);
         }
     }
     generalSizer->Add(new wxStaticText(general, 1877, LoadResString(kIdsProgressMessages)), 0, wxLEFT | wxTOP,
                       4);
-    generalSizer->Add(mLog, 1, wxEXPAND | wxALL, 4);
+    // The settings above take the room the tab has; the messages keep a few lines.
+    mLog->SetMinSize(wxSize(-1, kLeastLogHeight));
+    generalSizer->Add(mLog, 0, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
     CreatePages();
@@ -464,6 +475,9 @@ void CDlgW8EditLocation::CreateControls() {
 
 bool CDlgW8EditLocation::OnInitDialog() {
     CDlgResizing::OnInitDialog();
+    // The pages and the 3D view start with more room than the controls need at least, as far as the
+    // screen allows (the least size stays what they need, so a wrapped transform panel still fits).
+    SetSize(wxSize(GetSize().x, std::min(GetSize().y + kExtraStartHeight, GetWorkArea().height)));
     OpenEditors().push_back(this);
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())
@@ -831,11 +845,20 @@ void CDlgW8EditLocation::NotifyObjectFromTerrain(const W8LocationObject& object,
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
+    GoToEntities(kind, entity >= 0 ? std::vector<std::int32_t>{entity} : std::vector<std::int32_t>{});
+}
+
+void CDlgW8EditLocation::GoToEntities(int kind, const std::vector<std::int32_t>& entities) {
     ShowTab(GetPageIndexForKind(kind));
     if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != mGeneral.get())
-        page->SelectEntitiesFrom3D(entity >= 0 ? std::vector<std::int32_t>{entity}
-                                               : std::vector<std::int32_t>{},
-                                   kind, -1, -1, false);
+        page->SelectEntitiesFrom3D(entities, kind, -1, -1, false);
+}
+
+void CDlgW8EditLocation::ShowStartEntity(int tab, std::int32_t entity) {
+    ShowTab(tab);
+    W8LocationPageController* page = CurrentPage();
+    if (entity >= 0 && page != mGeneral.get())
+        page->SelectStartEntity(entity);
 }
 
 vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
@@ -1078,8 +1101,10 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
         break;
     case 4:
         if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {
+            // Every picked entity (a Ctrl+click adds to them) goes to the page, whose report of its
+            // selection then holds them all.
             const std::vector<std::int32_t> items = pick->items ? *pick->items : std::vector<std::int32_t>{};
-            GoToEntity(pick->layer, items.empty() ? -1 : items.front());
+            GoToEntities(pick->layer, items);
             W8LocationPageController* picked = PageOfDrag(pick->layer);
             mModel->SetSelection(items, pick->layer,
                                  picked && !items.empty() ? picked->GetTransformCaps(items.front()) : 0);
@@ -1301,8 +1326,11 @@ void CDlgW8EditLocation::FloorSelection() {
     W8LocationPageController* page = CurrentPage();
     if (!mRender || !page || mModel->Selection().empty())
         return;
-    wxBusyCursor wait;
     const int kind = mModel->SelectedKind();
+    // The selected indices are entities of the current page only.
+    if (PageOfKind(kind) != page)
+        return;
+    wxBusyCursor wait;
     std::vector<float> heights;
     for (std::int32_t index : mModel->Selection()) {
         vl::Vec3 rest;
@@ -1842,7 +1870,7 @@ void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int3
     if (CDlgW8EditLocation* open = CDlgW8EditLocation::FindWindowOfLocation(std::max(location, 0))) {
         open->Raise();
         if (tab >= 0)
-            open->GoToEntity(0, entity);
+            open->ShowStartEntity(tab, entity);
         return;
     }
     CDlgW8EditLocation dialog(parent, std::max(location, 0), tab, entity);

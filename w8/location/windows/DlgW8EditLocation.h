@@ -194,6 +194,11 @@ public:
     void NotifyTerrainFaces(const W8TerrainFacesNotice& notice) override;
     void NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) override;
     void GoToEntity(int kind, std::int32_t entity) override;
+    // The kind's page shown with these entities selected, as a pick in the 3D view selects them.
+    void GoToEntities(int kind, const std::vector<std::int32_t>& entities);
+    // Shows a tab at the entity another editor opened the window at; the page tells what the number
+    // names (an encounter table on the monster generators page, a group on the monsters page).
+    void ShowStartEntity(int tab, std::int32_t entity);
     void CommitPendingEdit() override { mModel->CommitPendingEdit(); }
     vl::Vec3 GetCameraPosition(bool convert, int kind) override;
 
@@ -242,6 +247,7 @@ private:
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
+    void ConnectSelectionSync(W8LocationPageController* page);
     void OnTabChanged();
     void OnArrowDown(int control);
     void OnTimer(wxTimerEvent& event);

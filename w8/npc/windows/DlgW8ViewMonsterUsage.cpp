@@ -31,6 +31,8 @@ enum : unsigned {
 
 constexpr int kLocationImage = 4;
 constexpr int kTableImage = 7;
+// The location editor opens at the kind's page, the monsters, with the group selected.
+constexpr int kMonsterGroupKind = 12;
 
 CExtListCtrl* MakeList(wxWindow* parent, int id) {
     auto* list = new CExtListCtrl(parent, id, true);
@@ -109,7 +111,7 @@ void CDlgW8ViewMonsterUsage::OpenLocationRow(int row) {
         return;
     const std::size_t hit = std::size_t(m_pLocations->GetItemData(row));
     if (hit < m_groups.size())
-        OpenW8LocationEditorModal(m_groups[hit].level, this, kEntityMonster, m_groups[hit].group);
+        OpenW8LocationEditorModal(m_groups[hit].level, this, kMonsterGroupKind, m_groups[hit].group);
 }
 
 void CDlgW8ViewMonsterUsage::OpenTableRow(int row) {

@@ -389,7 +389,7 @@ TEST_F(W8TextTools, MonsterEditorShowsWhereTheMonsterIsUsedAndEditsItsScriptText
     fixtures::Click(editor, E::kIdcUsage);
     PumpEvents(50);
     EXPECT_EQ(opened.level, 0);
-    EXPECT_EQ(opened.kind, kEntityMonster);
+    EXPECT_EQ(opened.kind, 12) << "a monster group, shown on the monsters page";
     EXPECT_EQ(opened.value, 0) << "the group's place in the file";
 
     // The model script's text: edited, saved under a new name, and taken by the monster.

@@ -1,19 +1,26 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 
+#include "app/AppObjects.h"
+#include "app/Mp3Player.h"
 #include "app/StringTable.h"
+#include "app/windows/Mp3PlayerUi.h"
+#include "browsers/EntityPickerRows.h"
+#include "browsers/windows/DlgSelectEntity.h"
+#include "platform/MessageBox.h"
+#include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ImageViewer.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w7/media/windows/W7PictureSource.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -21,6 +28,11 @@ namespace {
 constexpr unsigned kIdsLabels = 13641;
 constexpr unsigned kIdsMenu = 13642;
 constexpr unsigned kIdsWeight = 562;
+constexpr unsigned kIdsPlaybackError = 659;
+// The loading screens are 640 x 400; the picture shows them small, in their proportions.
+const wxSize kPictureSize(112, 70);
+// Below this height the settings scroll.
+constexpr int kLeastHeight = 200;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsLabels, part);
@@ -28,58 +40,85 @@ std::wstring Label(int part) {
 
 } // namespace
 
+class CDlgW8LocationGeneral::Listener : public IMp3Listener {
+public:
+    explicit Listener(CDlgW8LocationGeneral& owner) : mOwner(owner) {}
+    void OnPlaybackNotice(int wParam, long lParam) override {
+        (void)lParam;
+        mOwner.OnPlaybackNotice(wParam);
+    }
+
+private:
+    CDlgW8LocationGeneral& mOwner;
+};
+
 const int CDlgW8LocationGeneral::kEnvironmentIds[5] = {kIdcViewDistance, kIdcNearFog, kIdcFarFog, kIdcF1,
                                                        kIdcAmbient};
 
 CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocation& editor,
                                              W8LocationGeneralPage& page)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL), mGeneral(page) {
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL), mGeneral(page),
+      mListener(std::make_shared<Listener>(*this)) {
     (void)editor;
-    auto edit = [this](int id, int width = 70) {
+    auto edit = [this](int id, int width) {
         return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
     };
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* screen = new wxBoxSizer(wxHORIZONTAL);
     screen->Add(MakeLabel(this, Label(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    screen->Add(MakeReadOnlyEdit(this, kIdcLoadingScreen, 150), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    screen->Add(MakeReadOnlyEdit(this, kIdcLoadingScreen, 120), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     screen->Add(MakeSmallButton(this, kIdcBrowseScreen), 0, wxALIGN_CENTER_VERTICAL);
     outer->Add(screen, 0, wxEXPAND | wxALL, 4);
-    auto* boxes = new wxBoxSizer(wxHORIZONTAL);
-    boxes->Add(new wxCheckBox(this, kIdcUnderwater, Label(1)), 0, wxRIGHT, 8);
+    // The loading screen's picture with the two switches beside it, then the environment values.
+    auto* switches = new wxBoxSizer(wxHORIZONTAL);
+    mPicture = new CImageViewer(this, kIdcScreenPicture, wxDefaultPosition, kPictureSize);
+    mPicture->m_uFlags = IVF_STRETCH | IVF_NOHITTEST;
+    mPicture->SetMinSize(kPictureSize);
+    switches->Add(mPicture, 0, wxRIGHT, 8);
+    auto* boxes = new wxBoxSizer(wxVERTICAL);
+    boxes->Add(new wxCheckBox(this, kIdcUnderwater, Label(1)), 0, wxBOTTOM, 6);
     boxes->Add(new wxCheckBox(this, kIdcRlk, Label(2)), 0);
-    outer->Add(boxes, 0, wxLEFT | wxRIGHT, 4);
-    auto* values = new wxFlexGridSizer(2, 4, 4);
+    switches->Add(boxes, 0, wxALIGN_CENTER_VERTICAL);
+    outer->Add(switches, 0, wxLEFT | wxRIGHT, 4);
+    auto* values = new wxFlexGridSizer(2, 3, 4);
     for (int i = 0; i < 5; ++i) {
         values->Add(MakeLabel(this, Label(3 + i)), 0, wxALIGN_CENTER_VERTICAL);
-        values->Add(edit(kEnvironmentIds[i]), 0);
+        values->Add(edit(kEnvironmentIds[i], 112), 0);
     }
     outer->Add(values, 0, wxALL, 4);
-    auto* music = new wxStaticBoxSizer(wxVERTICAL, this, Label(8));
+    // The music list with Play and Stop beside it, then the pauses.
+    // The music's title is longer than the tab is wide: it stands wrapped above its controls.
+    auto* music = new wxBoxSizer(wxVERTICAL);
+    wxStaticText* title = MakeLabel(this, Label(8), kIdcMusicTitle);
+    title->Wrap(FromDIP(300));
+    music->Add(title, 0, wxLEFT | wxRIGHT, 2);
+    auto* entries = new wxBoxSizer(wxHORIZONTAL);
     mMusic = new CExtListCtrl(this, kIdcMusic, true);
     mMusic->InsertColumn(0, L"");
     mMusic->InsertColumn(1, L"");
-    mMusic->SetMinSize(wxSize(-1, 80));
-    music->Add(mMusic, 1, wxEXPAND | wxALL, 2);
-    auto* pauses = new wxFlexGridSizer(2, 4, 4);
+    mMusic->SetMinSize(wxSize(-1, 64));
+    entries->Add(mMusic, 1, wxEXPAND | wxRIGHT, 4);
+    auto* play = new wxBoxSizer(wxVERTICAL);
+    play->Add(new wxButton(this, kIdcPlay, Label(11)), 0, wxEXPAND | wxBOTTOM, 4);
+    play->Add(new wxButton(this, kIdcStop, Label(12)), 0, wxEXPAND);
+    entries->Add(play, 0);
+    music->Add(entries, 1, wxEXPAND | wxALL, 2);
+    auto* pauses = new wxFlexGridSizer(3, 4, 4);
     pauses->Add(MakeLabel(this, Label(9)), 0, wxALIGN_CENTER_VERTICAL);
-    pauses->Add(edit(kIdcPauseChance, 50), 0);
+    pauses->Add(edit(kIdcPauseChance, 48), 0);
+    pauses->AddSpacer(0);
     pauses->Add(MakeLabel(this, Label(10)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* range = new wxBoxSizer(wxHORIZONTAL);
-    range->Add(edit(kIdcPauseMin, 50), 0, wxRIGHT, 2);
-    range->Add(edit(kIdcPauseMax, 50), 0);
-    pauses->Add(range, 0);
+    pauses->Add(edit(kIdcPauseMin, 48), 0);
+    pauses->Add(edit(kIdcPauseMax, 48), 0);
     music->Add(pauses, 0, wxALL, 2);
-    auto* play = new wxBoxSizer(wxHORIZONTAL);
-    play->Add(new wxButton(this, kIdcPlay, Label(11)), 0, wxRIGHT, 4);
-    play->Add(new wxButton(this, kIdcStop, Label(12)), 0);
-    music->Add(play, 0, wxALL, 2);
     outer->Add(music, 1, wxEXPAND | wxALL, 4);
     SetSizer(outer);
     SetScrollRate(0, 10);
-    SetMinSize(wxSize(-1, 230));
-    // No music player is built into this program yet: the two buttons stay off.
+    SetMinSize(wxSize(-1, kLeastHeight));
     EnableDlgItem(this, kIdcPlay, false);
     EnableDlgItem(this, kIdcStop, false);
+    // The music's notices come back on this thread.
+    ConnectMp3PlayerToUi();
 
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
         if (mFilling)
@@ -99,17 +138,20 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
             OnPausesTyped();
     });
     Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseLoadingScreen(); }, kIdcBrowseScreen);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PlaySelected(); }, kIdcPlay);
+    Bind(
         wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            CDlgModifyName dialog(this);
-            dialog.SetName(mGeneral.GetLoadingScreen(), int(W8LocationGeneralPage::kMaxScreenName));
-            dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-            if (dialog.DoModal() == vl::kIdcOk) {
-                mGeneral.SetLoadingScreen(dialog.GetEditedName());
-                SetDlgItemTextStr(this, kIdcLoadingScreen, mGeneral.GetLoadingScreen());
-            }
+        [](wxCommandEvent&) {
+            if (CMP3Player* player = GetMP3Player())
+                player->Stop();
         },
-        kIdcBrowseScreen);
+        kIdcStop);
+    mMusic->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+        UpdatePlayButton();
+        event.Skip();
+    });
     mMusic->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
         const bool selected = mMusic->GetFirstSelectedItem() >= 0;
@@ -123,9 +165,15 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     mGeneral.SetRowsListener([this] { Fill(); });
 }
 
+CDlgW8LocationGeneral::~CDlgW8LocationGeneral() {
+    // The music of a page that goes ends with it; the page hears nothing more.
+    mListener.reset();
+    if (CMP3Player* player = GetMP3Player(); player && mPlaying)
+        player->Stop();
+}
+
 void CDlgW8LocationGeneral::Fill() {
     mFilling = true;
-    SetDlgItemTextStr(this, kIdcLoadingScreen, mGeneral.GetLoadingScreen());
     CheckDlgButton(this, kIdcUnderwater, mGeneral.IsUnderwater());
     EnableDlgItem(this, kIdcRlk, mGeneral.HasRlk());
     CheckDlgButton(this, kIdcRlk, mGeneral.IsRlkOptimized());
@@ -141,11 +189,49 @@ void CDlgW8LocationGeneral::Fill() {
     mMusic->AutoSizeColumns();
     if (selected >= 0 && selected < mMusic->GetItemCount())
         mMusic->SelectItem(selected);
+    UpdatePlayButton();
     const W8PlayList& list = mGeneral.Music();
     SetDlgItemTextStr(this, kIdcPauseChance, std::to_wstring(list.pauseChance));
     SetDlgItemTextStr(this, kIdcPauseMin, std::to_wstring(list.pauseMin));
     SetDlgItemTextStr(this, kIdcPauseMax, std::to_wstring(list.pauseMax));
+    ShowLoadingScreen();
     mFilling = false;
+}
+
+void CDlgW8LocationGeneral::ShowLoadingScreen() {
+    SetDlgItemTextStr(this, kIdcLoadingScreen, mGeneral.GetLoadingScreen());
+    const RgbImage picture = mGeneral.LoadingScreenPicture(ButtonFaceColour());
+    mPicture->SetBitmap(picture.Empty() ? wxBitmap() : RgbImageToBitmap(picture));
+}
+
+void CDlgW8LocationGeneral::BrowseLoadingScreen() {
+    std::wstring name = mGeneral.GetLoadingScreen();
+    if (!SelectW8Resource(this, kEntityLoadingScreen, true, name))
+        return;
+    mGeneral.SetLoadingScreen(name);
+    ShowLoadingScreen();
+}
+
+void CDlgW8LocationGeneral::UpdatePlayButton() {
+    EnableDlgItem(this, kIdcPlay, mMusic->GetFirstSelectedItem() >= 0);
+}
+
+bool CDlgW8LocationGeneral::PlaySelected() {
+    CMP3Player* player = GetMP3Player();
+    std::vector<std::uint8_t> bytes;
+    // An entry whose file cannot be read plays nothing.
+    if (!player || !mGeneral.ReadMusic(mMusic->GetFirstSelectedItem(), bytes))
+        return false;
+    mPlaying = player->Play(bytes.data(), bytes.size(), mListener);
+    EnableDlgItem(this, kIdcStop, mPlaying);
+    return mPlaying;
+}
+
+void CDlgW8LocationGeneral::OnPlaybackNotice(int wParam) {
+    mPlaying = false;
+    EnableDlgItem(this, kIdcStop, false);
+    if (wParam == kMp3NoticeFailed)
+        vl::ShowMessageBox(LoadResString(kIdsPlaybackError), vl::kMbIconError);
 }
 
 void CDlgW8LocationGeneral::OnEnvironmentTyped() {
@@ -172,12 +258,11 @@ void CDlgW8LocationGeneral::RunCommand(int command) {
         break;
     }
     case kCmdAddMusic: {
-        CDlgModifyName dialog(this);
-        dialog.SetName(L"", 255);
-        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        if (dialog.DoModal() == vl::kIdcOk) {
-            mGeneral.AddMusic(dialog.GetEditedName());
+        std::wstring name;
+        if (SelectW8Resource(this, kEntityLocationMusic, false, name) && !name.empty()) {
+            mGeneral.AddMusic(name);
             mMusic->SelectItem(mMusic->GetItemCount() - 1);
+            UpdatePlayButton();
         }
         break;
     }

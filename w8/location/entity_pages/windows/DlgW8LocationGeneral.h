@@ -7,16 +7,21 @@
 
 #include <wx/scrolwin.h>
 
+#include <memory>
+
 class CDlgW8EditLocation;
 class CExtListCtrl;
+class CImageViewer;
 
-// It scrolls, so the progress messages below keep their room in the narrow tab.
+// It scrolls when the editor is made smaller than its least size, so the progress messages below keep
+// their room in the narrow tab.
 class CDlgW8LocationGeneral : public wxScrolledWindow {
 public:
     enum : int {
         kIdd = 311,
         kIdcLoadingScreen = 3138,
         kIdcBrowseScreen = 3139,
+        kIdcScreenPicture = 1933,
         kIdcUnderwater = 2524,
         kIdcRlk = 2544,
         kIdcViewDistance = 2539,
@@ -24,6 +29,7 @@ public:
         kIdcFarFog = 2541,
         kIdcF1 = 2542,
         kIdcAmbient = 2543,
+        kIdcMusicTitle = 2545,
         kIdcMusic = 3112,
         kIdcPauseChance = 2548,
         kIdcPauseMin = 2546,
@@ -37,17 +43,32 @@ public:
     static const int kEnvironmentIds[5];
 
     CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationGeneralPage& page);
+    ~CDlgW8LocationGeneral() override;
 
     W8LocationGeneralPage& General() { return mGeneral; }
     CExtListCtrl* GetMusicList() const { return mMusic; }
+    CImageViewer* GetScreenPicture() const { return mPicture; }
     void RunCommand(int command);
+    // Plays the selected music entry; false when it cannot be read or played.
+    bool PlaySelected();
+    // The player's notice about the page's music: 0 failed (said so), 1 finished or stopped.
+    void OnPlaybackNotice(int wParam);
 
 private:
+    class Listener;
+
     void Fill();
+    void ShowLoadingScreen();
+    void BrowseLoadingScreen();
+    void UpdatePlayButton();
     void OnEnvironmentTyped();
     void OnPausesTyped();
 
     W8LocationGeneralPage& mGeneral;
     CExtListCtrl* mMusic = nullptr;
+    CImageViewer* mPicture = nullptr;
     bool mFilling = false;
+    // Hears the player while the page lives; the player only watches it.
+    std::shared_ptr<Listener> mListener;
+    bool mPlaying = false;
 };

@@ -13,6 +13,7 @@
 #include <wx/collpane.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -62,7 +63,10 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
     mMonsterList->SetMinSize(wxSize(-1, 70));
     GetList()->SetMinSize(wxSize(-1, 80));
     auto* monsters = new wxBoxSizer(wxHORIZONTAL);
-    monsters->Add(MakeLabel(this, label(1)), 1, wxALIGN_CENTER_VERTICAL);
+    // The label wraps beside the button in the narrow tab.
+    wxStaticText* possible = MakeLabel(this, label(1));
+    possible->Wrap(FromDIP(150));
+    monsters->Add(possible, 1, wxALIGN_CENTER_VERTICAL);
     monsters->Add(new wxButton(this, kIdcTableEditor, label(2)), 0);
     sizer->Add(monsters, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
     sizer->Add(mMonsterList, 0, wxEXPAND | wxALL, 4);
@@ -80,32 +84,38 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
         },
         kIdcTableEditor);
 
-    // The general parameters fold away, so the lists keep their room on a small tab.
+    // The general parameters fold away, so the lists keep their room on a small tab. Unfolded, their
+    // thirteen fields stand two a row (the two ranges beside their wrapped labels) to fit the tab.
     auto* pane = new wxCollapsiblePane(this, wxID_ANY, label(3));
     wxWindow* box = pane->GetPane();
-    auto* general = new wxBoxSizer(wxVERTICAL);
-    auto* head = new wxFlexGridSizer(6, 4, 4);
-    const int headLabels[] = {4, 5, 6, 7, 8, 9};
-    for (std::size_t i = 0; i < std::size(kHeadEdits); ++i) {
-        head->Add(MakeLabel(box, label(headLabels[i])), 0, wxALIGN_CENTER_VERTICAL);
-        head->Add(new wxTextCtrl(box, kHeadEdits[i].id, "", wxDefaultPosition, wxSize(60, -1)));
-    }
-    general->Add(head);
-    auto* level = new wxFlexGridSizer(3, 4, 4);
-    const auto pair = [&](int part, int first, int second) {
-        level->Add(MakeLabel(box, label(part)), 0, wxALIGN_CENTER_VERTICAL);
-        level->Add(new wxTextCtrl(box, first, "", wxDefaultPosition, wxSize(60, -1)));
-        if (second)
-            level->Add(new wxTextCtrl(box, second, "", wxDefaultPosition, wxSize(60, -1)));
-        else
-            level->AddSpacer(0);
+    const auto field = [box](int id) {
+        // f1 is a fraction written with six decimals.
+        const int width = id == kIdcF1 ? 80 : 52;
+        return new wxTextCtrl(box, id, "", wxDefaultPosition, wxSize(width, -1));
     };
-    pair(10, kIdcMinLimit, kIdcMaxLimit);
-    pair(11, kIdcMinSecond, kIdcMaxSecond);
-    pair(12, kIdcN5, 0);
-    pair(13, kIdcLifeSpan, 0);
-    pair(14, kIdcF1, 0);
-    general->Add(level, 0, wxTOP, 4);
+    const auto pairs = [&](std::initializer_list<std::pair<int, int>> fields) {
+        auto* grid = new wxFlexGridSizer(4, 4, 4);
+        for (auto [part, id] : fields) {
+            grid->Add(MakeLabel(box, label(part)), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(field(id));
+        }
+        return grid;
+    };
+    auto* general = new wxBoxSizer(wxVERTICAL);
+    general->Add(
+        pairs({{4, kIdcP2}, {5, kIdcP3}, {6, kIdcBt}, {8, kIdcSh2}, {9, kIdcSh3}, {7, kIdcRespawnChance}}));
+    auto* ranges = new wxFlexGridSizer(3, 4, 4);
+    const auto range = [&](int part, int first, int second) {
+        wxStaticText* text = MakeLabel(box, label(part));
+        text->Wrap(FromDIP(180));
+        ranges->Add(text, 0, wxALIGN_CENTER_VERTICAL);
+        ranges->Add(field(first), 0, wxALIGN_CENTER_VERTICAL);
+        ranges->Add(field(second), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    range(10, kIdcMinLimit, kIdcMaxLimit);
+    range(11, kIdcMinSecond, kIdcMaxSecond);
+    general->Add(ranges, 0, wxTOP, 6);
+    general->Add(pairs({{12, kIdcN5}, {14, kIdcF1}, {13, kIdcLifeSpan}}), 0, wxTOP, 4);
     box->SetSizer(general);
     pane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) { Layout(); });
     sizer->Add(pane, 0, wxEXPAND | wxALL, 4);
