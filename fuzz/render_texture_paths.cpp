@@ -1,6 +1,7 @@
 // Texture names and folder prefixes from materials and lists: whatever they hold, a lookup never names a
 // file outside the folder it searches.
 
+#include "fuzz/FuzzSupport.h"
 #include "platform/CodePage.h"
 #include "platform/GamePath.h"
 #include "render/TextureLookup.h"
@@ -17,7 +18,8 @@ namespace {
 
 const fs::path& Root() {
     static const fs::path root = [] {
-        const fs::path r = fs::temp_directory_path() / "vorlane-fuzz-texture-root";
+        // Inside the run's private folder, which goes when the fuzzer exits.
+        const fs::path r = fuzz::TempFolder() / "texture-root";
         fs::create_directories(r / "sub");
         for (const char* name : {"stone.tga", "sub/moss.png", "list.ifl"}) {
             std::FILE* f = std::fopen((r / name).c_str(), "wb");

@@ -96,18 +96,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game.kind = kind;
         game.exeName = exe;
         SetPatcherGame(game);
+        // What the files hold now: each body starts from the planted programs, and only the files an
+        // earlier body changed are written again; after each run the files are read once.
+        std::map<std::string, Bytes> onDisk;
         for (int id : ids) {
             for (const auto& [path, bytes] : files)
-                Write(path, bytes);
+                if (Bytes& held = onDisk[path]; held != bytes) {
+                    Write(path, bytes);
+                    held = bytes;
+                }
             ApplyPatch(id, kPatchFlagQuery);
             for (int flags : {kPatchFlagApply, kPatchFlagRevert}) {
-                std::map<std::string, Bytes> before;
+                const bool failed = IsPatchFailure(ApplyPatch(id, flags));
+                std::map<std::string, Bytes> now;
                 for (const auto& [path, bytes] : files)
-                    before[path] = Read(path);
-                if (IsPatchFailure(ApplyPatch(id, flags)))
-                    for (const auto& [path, bytes] : before)
-                        if (Read(path) != bytes)
-                            std::abort(); // a failed run wrote a file
+                    now[path] = Read(path);
+                if (failed && now != onDisk)
+                    std::abort(); // a failed run (or the query before it) wrote a file
+                onDisk = std::move(now);
             }
         }
         DeletePatcher();

@@ -256,9 +256,10 @@ bool W8LocationUndoStore::Track(int slot, IW8UndoDocument* document) {
 }
 
 void W8LocationUndoStore::Clear() {
-    Reset();
+    // Nothing is read from the documents here: the store's owner may have destroyed them already.
     for (int slot = 0; slot < kSlotCount; ++slot)
         Track(slot, nullptr);
+    Reset();
 }
 
 void W8LocationUndoStore::Reset() {

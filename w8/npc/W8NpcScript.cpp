@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -523,21 +524,28 @@ bool W8NpcScript::HasBadListMarkers() const {
 void W8NpcScript::FixListMarkers() {
     if (mBytes.empty())
         return;
-    std::int32_t base = I32(kOffMarkerBase);
-    if (base == 0)
-        base = kDefaultMarkerBase;
-    for (int i = 0; i < GetBlockCount(); ++i) {
-        BlockLayout layout;
-        if (!Layout(i, layout))
+    std::vector<BlockLayout> layouts(std::size_t(std::max(GetBlockCount(), 0)));
+    std::int64_t lists = 0;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (!Layout(int(i), layouts[i]))
             return;
+        lists += (layouts[i].phraseCount > 0) + (layouts[i].commandCount > 0);
+    }
+    // The markers go up from the file's base. A base whose numbering would reach 0 (the mark of an empty
+    // list) or run past 32 bits is not used: the game's own base is.
+    std::int64_t base = I32(kOffMarkerBase);
+    const std::int64_t last = base + std::max<std::int64_t>(lists - 1, 0) * kMarkerStep;
+    if (base == 0 || (base < 0 && last >= 0) || last > std::numeric_limits<std::int32_t>::max())
+        base = kDefaultMarkerBase;
+    for (const BlockLayout& layout : layouts) {
         std::int32_t phraseMarker = 0;
         std::int32_t commandMarker = 0;
         if (layout.phraseCount > 0) {
-            phraseMarker = base;
+            phraseMarker = std::int32_t(base);
             base += kMarkerStep;
         }
         if (layout.commandCount > 0) {
-            commandMarker = base;
+            commandMarker = std::int32_t(base);
             base += kMarkerStep;
         }
         PutI32(layout.position + kOffPhraseMarker, phraseMarker);

@@ -68,7 +68,7 @@ TEST(EventTree, AnEventAimedAtItsOwnIdShowsItselfAndItsCopiesFollowItsId) {
     EXPECT_EQ(tree.Selected(), tree.TopLevel().front()) << "the first event is selected";
     const int manager = m.TopOfKind(kEventEventManager);
     ASSERT_GE(manager, 0);
-    const auto& effects = tree.Node(manager).children;
+    const auto effects = tree.Node(manager).children; // a copy: Expand adds nodes
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(tree.Node(effects[0]).text, L"Activates event [5] on This Map");
 

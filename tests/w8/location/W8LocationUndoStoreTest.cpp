@@ -17,6 +17,7 @@ struct TextDocument : IW8UndoDocument {
     Bytes bytes;
     std::uint64_t count = 0;
     bool refuse = false;
+    mutable int serialised = 0;
 
     void Set(const std::string& text) {
         bytes.assign(text.begin(), text.end());
@@ -24,7 +25,10 @@ struct TextDocument : IW8UndoDocument {
     }
     std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
     std::uint64_t ChangeCount() const override { return count; }
-    Bytes Serialise() const override { return bytes; }
+    Bytes Serialise() const override {
+        ++serialised;
+        return bytes;
+    }
     bool Restore(const Bytes& image) override {
         if (refuse)
             return false;
@@ -195,6 +199,26 @@ TEST_F(UndoStore, ResetStartsFromThePresentContents) {
     EXPECT_EQ(pvl.Text(), "rebuilt");
     store.Clear();
     EXPECT_TRUE(memory->images.empty());
+}
+
+// The editor's documents may be destroyed before its history: forgetting them reads none of them.
+TEST_F(UndoStore, ClearAndTheDestructorReadNoDocument) {
+    ASSERT_TRUE(Edit(pvl, "A"));
+    pvl.serialised = sts.serialised = 0;
+    store.Clear();
+    EXPECT_EQ(pvl.serialised + sts.serialised, 0);
+    EXPECT_TRUE(memory->images.empty());
+    EXPECT_FALSE(store.CanUndo());
+
+    auto owned = std::make_unique<W8LocationUndoStore>();
+    owned->Track(W8LocationUndoStore::kPvl, &pvl);
+    owned->BeginStep(12, 0, 1);
+    pvl.Set("B");
+    ASSERT_TRUE(owned->EndStep());
+    pvl.Set("changed outside a step");
+    pvl.serialised = 0;
+    owned.reset();
+    EXPECT_EQ(pvl.serialised, 0);
 }
 
 TEST(W8LocationUndoStoreTest, StepTexts) {

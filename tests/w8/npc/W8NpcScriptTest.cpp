@@ -193,21 +193,31 @@ TEST(W8NpcScript, RenumbersOnlyInconsistentListMarkers) {
     W8NpcScript consistent = Loaded(BuildNsf({{{"A"}, {Bare(8)}}}));
     EXPECT_FALSE(consistent.HasBadListMarkers());
     // A zero marker over a phrase list, a marker over an empty command list: renumbered from the base.
+    // A base whose numbering would reach 0 or run past 32 bits gives way to the game's own.
     struct Case {
         int base;
         int first;
     };
-    for (Case c : {Case{0, 3089168}, Case{5000, 5000}}) {
+    for (Case c : {Case{0, 3089168}, Case{5000, 5000}, Case{-256, 3089168}, Case{0x7fffff00, 3089168},
+                   Case{0x7fffff80, 3089168}, Case{0x7fffff00 - 128, 0x7fffff00 - 128}}) {
         W8NpcScript script =
             Loaded(BuildNsf({{{"A"}, {Bare(8)}, 0, 100}, {{}, {}, 0, 7}, {{"B"}, {}}}, c.base));
         EXPECT_TRUE(script.HasBadListMarkers());
         script.FixListMarkers();
-        EXPECT_FALSE(script.HasBadListMarkers());
+        EXPECT_FALSE(script.HasBadListMarkers()) << c.base;
         EXPECT_EQ(script.Bytes(), BuildNsf({{{"A"}, {Bare(8)}, c.first, c.first + 128},
                                             {{}, {}, 0, 0},
                                             {{"B"}, {}, c.first + 256, 0}},
                                            c.base));
     }
+    // A negative base whose numbering stays clear of 0 is kept.
+    W8NpcScript below = Loaded(BuildNsf({{{"A"}, {Bare(8)}, 0, 100}, {{"B"}, {}}}, -1000));
+    below.FixListMarkers();
+    W8NpcScriptBlock first, second;
+    ASSERT_TRUE(below.GetBlock(0, first) && below.GetBlock(1, second));
+    EXPECT_EQ(first.phraseListMarker, -1000);
+    EXPECT_EQ(first.commandListMarker, -872);
+    EXPECT_EQ(second.phraseListMarker, -744);
 }
 
 TEST(W8NpcScript, NamesAndSpeechPaths) {
