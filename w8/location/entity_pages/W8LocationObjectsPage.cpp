@@ -596,7 +596,7 @@ std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
 void W8LocationObjectsPage::PasteFromClipboard() {
     mEditor.CommitPendingEdit();
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(mKind) == 0)
+    if (clipboard.GetCopiedCount(mKind) == 0 || !mEditor.GetOCT().ConfirmObjectMarksLoss())
         return;
     SetSelectedRows({});
     const int source = clipboard.GetCopiedLocation();
@@ -660,10 +660,10 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
                             [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
     std::vector<W8LocationObject> objects =
         placer.Place(doors ? &door : nullptr, chests ? &body : nullptr, chests ? &lid : nullptr);
-    if (objects.empty())
-        return -1;
     CW8LevelPVL& pvl = mEditor.GetPVL();
     CW8LevelOCT& oct = mEditor.GetOCT();
+    if (objects.empty() || !oct.ConfirmObjectMarksLoss())
+        return -1;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     undo.BeginStep(kOpMassiveChange, -1, mKind);
     bool nameFailed = false;
@@ -794,7 +794,9 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
 int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {
     mEditor.CommitPendingEdit();
     std::vector<std::int32_t> indices = SelectedData();
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+    // Asked once for all of them: marks the OCT cannot read go with the first deletion.
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) ||
+        !mEditor.GetOCT().ConfirmObjectMarksLoss())
         return 0;
     std::sort(indices.rbegin(), indices.rend());
     int deleted = 0;
