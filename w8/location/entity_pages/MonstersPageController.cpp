@@ -379,7 +379,8 @@ void MonstersPageController::EndTransform(int mode) {
     W8Transform after;
     if (operation == kOpRotation && !mMonsterSelected.empty())
         after = GetEntityTransform(SelectedMonsters().front());
-    mEditor.GetUndoStore().EndStep(after);
+    if (!EndUndoStep(after))
+        return;
     ShowStep(operation, group, kMonsterStepKind);
     mEditor.SetModified(true);
 }
@@ -408,7 +409,8 @@ bool MonstersPageController::ModifyGroup(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpGroupModification, group, kGroupStepKind);
     RefreshGroupRows();
     if (group == SelectedGroup())
@@ -442,7 +444,8 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpGroupDeletion, group, kGroupStepKind);
     for (std::int32_t monster : removed)
         mEditor.OnEntityRemoved(monster, kKind, false);
@@ -469,7 +472,8 @@ bool MonstersPageController::ModifyMonster(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpMonsterModification, group, kMonsterStepKind);
     RefreshMonsterRows();
     mEditor.UpdateEntityIn3D(monster, kKind);
@@ -498,7 +502,8 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStep(kOpMonsterAddition, group, kMonsterStepKind);
     RefreshGroupRows();
     mEditor.OnEntityInserted(monster, kKind);
@@ -531,7 +536,8 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
             undo.CancelStep();
             continue;
         }
-        undo.EndStep();
+        if (!EndUndoStep())
+            break;
         ShowStep(kOpMonsterDeletion, group, kMonsterStepKind);
         mEditor.OnEntityRemoved(monster, kKind, false);
         ++deleted;
@@ -631,7 +637,8 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStep(kOpGroupAddition, index, kGroupStepKind);
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
@@ -678,7 +685,8 @@ void MonstersPageController::PasteFromClipboard() {
             undo.CancelStep();
             continue;
         }
-        undo.EndStep();
+        if (!EndUndoStep())
+            break;
         ShowStep(kOpGroupAddition, index, kGroupStepKind);
     }
     Fill();
@@ -770,7 +778,8 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
         InsertGroupWithMonsters(group, monsters);
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     mEditor.RebuildLayer(kKind);
     SetReload();
     Fill();

@@ -459,7 +459,8 @@ void W8LocationObjectsPage::EndTransform(int mode) {
     // The planar faces follow inside the step, so that undo puts them back with the blocks.
     for (std::int32_t index : SelectedData())
         PutPlanarFacesOnPlane(index);
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mode), first);
     mEditor.SetModified(true);
 }
@@ -527,7 +528,8 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     const bool planar = IsPlanar(object);
     if (planar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, mKind);
     Fill();
@@ -679,7 +681,8 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (index >= 0 && IsPlanar(object))
             oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpMassiveChange, -1);
     if (nameFailed)
         vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
@@ -730,7 +733,8 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         sts.DeleteObjectRecord(object.GetTriggerName());
     if (newPlanar && !oldPlanar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
@@ -783,7 +787,8 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, mKind, false);
     if (planar)
@@ -888,7 +893,8 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(operation, index);
     vl::ShowMessageBox(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
     RefreshRow(index, false);
