@@ -41,7 +41,8 @@ void BM_StepAndUndo(benchmark::State& state) {
     for (auto _ : state) {
         store.BeginStep(0, 0, 19);
         pvl.MoveLight(0, {0.5f, 0, 0}, -1);
-        store.EndStep();
+        if (!store.EndStep())
+            state.SkipWithError("an undo image could not be written");
         store.Undo();
         store.Redo();
         ++steps;
@@ -67,7 +68,8 @@ void BM_DiskAfter200Steps(benchmark::State& state) {
         for (int i = 0; i < 200; ++i) {
             store.BeginStep(0, 0, 19);
             pvl.MoveLight(0, {0.5f, 0, 0}, -1);
-            store.EndStep();
+            if (!store.EndStep())
+                state.SkipWithError("an undo image could not be written");
         }
         state.counters["disk MB"] = double(store.Backend().BytesHeld()) / 1e6;
         state.counters["steps kept"] = double(store.GetStepCount());

@@ -77,6 +77,7 @@ void CW8LevelOCT::Clear() {
     mFixedPointScale = 0;
     mPathStep = 0;
     mNeedsRebuild = false;
+    mObjectMarksLossAccepted = false;
     mEdges.clear();
     mEdgesValid = false;
     mBuilt.reset();
@@ -102,7 +103,7 @@ bool CW8LevelOCT::Parse() {
     if (!ReadSections(in, why)) {
         mNeedsRebuild = true;
         mError = why.empty() ? in.Error() : why;
-        // The warning the game's editor shows, then which file and which section were found damaged.
+        // The damaged-file warning, then which file and which section were found damaged.
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" +
                                mError,
                            vl::kMbIconWarning);
@@ -470,6 +471,19 @@ bool CW8LevelOCT::CanWrite(std::wstring& why) const {
                         mPath.c_str()),
             vl::kMbIconWarning);
     mBuilt = std::move(bytes);
+    return true;
+}
+
+bool CW8LevelOCT::Commit(CW8GameStore& store) {
+    const bool written = mSavedToTemp;
+    if (!CW8LevelBase::Commit(store))
+        return false;
+    // The sets are on disk as written: a set repacked now is in the editor's packing from here on, so the
+    // warning about the game's packing is not repeated at the next save.
+    if (written) {
+        mMeshBits.OnWritten();
+        mObjectBits.OnWritten();
+    }
     return true;
 }
 

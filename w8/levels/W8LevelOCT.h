@@ -123,6 +123,10 @@ public:
     bool RebuildFromTerrain(CW8LevelPVL& pvl);
     // Bit set 1 from the material kinds of the PVL's root meshes (a bit is set for kinds other than 0).
     void RebuildMeshBits(const CW8LevelPVL& pvl);
+    // Called before set 1 changes, while the PVL's root meshes still match this file's: bits still in
+    // the game's packing, which cannot be read here, are rebuilt from the meshes so that the change keeps
+    // them.
+    void PrepareMeshBitsChange(const CW8LevelPVL& pvl);
 
     // ---- terrain mesh records ----
     bool OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot);
@@ -160,6 +164,12 @@ public:
     // Every object and particle system placed anew in the indexes; the number of stale object entries.
     std::int32_t RebuildEntityIndexes(const CW8LevelPVL& pvl);
     bool IsObjectHidden(std::int32_t combined) const { return mObjectBits.Test(combined); }
+    // Set 2 cannot be rebuilt from other data. While it holds the game's packing, which cannot be read
+    // here, any change of it clears the marks it holds: the text says which (empty when a change loses
+    // nothing). ConfirmObjectMarksLoss asks the user with it (OK goes on, Cancel refuses) and is true when
+    // set 2 may change; the answer OK holds until the file is read again.
+    std::wstring ObjectMarksLostByChange() const;
+    bool ConfirmObjectMarksLoss();
 
     // ---- physical faces ----
     std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
@@ -264,6 +274,9 @@ public:
     std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::uint8_t& links,
                                            std::string& texture) const;
 
+    // After the file replaced its target, the bit sets count as written (see W8OctPackedBits::OnWritten).
+    bool Commit(CW8GameStore& store) override;
+
 protected:
     bool Parse() override;
     bool CanWrite(std::wstring& why) const override;
@@ -322,6 +335,8 @@ private:
     std::vector<vl::Vec3> mPending;
     std::int32_t mPendingCapacity = 0;
     bool mNeedsRebuild = false;
+    // The user agreed that set 2 loses the marks it holds in the game's packing.
+    bool mObjectMarksLossAccepted = false;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

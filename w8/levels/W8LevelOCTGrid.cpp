@@ -411,6 +411,11 @@ void CW8LevelOCT::RebuildMeshBits(const CW8LevelPVL& pvl) {
             SetModified();
 }
 
+void CW8LevelOCT::PrepareMeshBitsChange(const CW8LevelPVL& pvl) {
+    if (mMeshBits.HoldsUnreadBits())
+        RebuildMeshBits(pvl);
+}
+
 bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
     if (!RebuildGrid(pvl.GetTerrainBounds()))
         return false;

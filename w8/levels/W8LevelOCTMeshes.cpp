@@ -237,8 +237,29 @@ void CW8LevelOCT::OnParticleDeleted(std::int32_t index) {
     SetModified();
 }
 
+std::wstring CW8LevelOCT::ObjectMarksLostByChange() const {
+    if (!mObjectBits.HoldsUnreadBits() || mObjectMarksLossAccepted)
+        return {};
+    return vl::FormatW(L"'%s' keeps the Sunlit marks of its %i dynamic objects and halos packed with the "
+                       L"game's own coder, which this editor cannot read: they show as not set. This change "
+                       L"writes them anew in the editor's packing, and every one of these marks is cleared.",
+                       mPath.c_str(), mObjectBits.BitCount());
+}
+
+bool CW8LevelOCT::ConfirmObjectMarksLoss() {
+    const std::wstring lost = ObjectMarksLostByChange();
+    if (lost.empty())
+        return true;
+    if (vl::ShowMessageBox(lost + L"\n\nMake the change and clear these marks?",
+                           vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
+        return false;
+    mObjectMarksLossAccepted = true;
+    return true;
+}
+
 bool CW8LevelOCT::SetObjectHidden(std::int32_t combined, bool hidden) {
-    if (!mObjectBits.Set(combined, hidden))
+    if (mObjectBits.Test(combined) == hidden || !ConfirmObjectMarksLoss() ||
+        !mObjectBits.Set(combined, hidden))
         return false;
     SetModified();
     return true;

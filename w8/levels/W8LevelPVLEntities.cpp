@@ -388,7 +388,8 @@ std::int32_t CW8LevelPVL::InsertObject(std::int32_t i, int kind, const W8Locatio
     const std::int32_t last = GetObjectCount(kind);
     if (i < 0)
         i = last;
-    if (i > last || !SpliceRecord(block, i, 0, object.Bytes()))
+    // The OCT's object marks move with every insert: marks it cannot read are not lost unasked.
+    if (i > last || (oct && !oct->ConfirmObjectMarksLoss()) || !SpliceRecord(block, i, 0, object.Bytes()))
         return -1;
     if (oct)
         oct->OnObjectInserted(kind, i, object.IsHidden(), *this);
@@ -415,13 +416,13 @@ bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& ob
     const std::string oldTrigger = old.GetTriggerName();
     const std::string newTrigger = object.GetTriggerName();
     const bool modelsDiffer = !old.ModelsEqual(object);
-    if (!SpliceRecord(block, i, size, object.Bytes()))
+    const std::int32_t combined = ToCombinedObjectIndex(kind, i);
+    const bool hidden = oct && (object.IsHiddenKnown() ? object.IsHidden() : oct->IsObjectHidden(combined));
+    if ((oct && hidden != oct->IsObjectHidden(combined) && !oct->ConfirmObjectMarksLoss()) ||
+        !SpliceRecord(block, i, size, object.Bytes()))
         return false;
-    if (oct) {
-        const std::int32_t combined = ToCombinedObjectIndex(kind, i);
-        const bool hidden = object.IsHiddenKnown() ? object.IsHidden() : oct->IsObjectHidden(combined);
+    if (oct)
         oct->UpdateObjectEntry(kind, i, &oldName, &newName, hidden, modelsDiffer, true, *this);
-    }
     if (sts) {
         // Without new conditions the record filed under the old trigger name moves with the trigger.
         const std::vector<std::uint8_t> record =
@@ -438,7 +439,8 @@ bool CW8LevelPVL::DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8Le
     W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
     std::size_t size = 0;
     W8LocationObject old;
-    if ((kind == kW8KindHalo && mDummyHalo && i == block.count - 1) || !CopyObjectRecord(block, i, old, size))
+    if ((kind == kW8KindHalo && mDummyHalo && i == block.count - 1) ||
+        !CopyObjectRecord(block, i, old, size) || (oct && !oct->ConfirmObjectMarksLoss()))
         return false;
     if (oct)
         oct->OnObjectDeleted(ToCombinedObjectIndex(kind, i), old.GetName());

@@ -42,6 +42,8 @@ std::int32_t CW8LevelPVL::InsertTerrainMesh(std::int32_t p, const W8LevelMesh& m
     W8LevelMesh copy(mesh);
     copy.header.nParentMesh = -1;
     copy.header.nChildMesh = -1;
+    if (isRoot)
+        oct.PrepareMeshBitsChange(*this);
     // The OCT refuses first when it cannot hold one more mesh; nothing has changed then.
     if (!oct.OnMeshInserted(p, copy, isRoot))
         return -1;
@@ -69,6 +71,8 @@ std::int32_t CW8LevelPVL::InsertTerrainMesh(std::int32_t p, const W8LevelMesh& m
 bool CW8LevelPVL::DeleteTerrainMesh(std::int32_t i, std::set<std::int32_t>* materials, CW8LevelOCT& oct) {
     if (mMeshes.size() <= 1 || !InList(i, mMeshes.size()))
         return false;
+    if (i < mRootMeshCount)
+        oct.PrepareMeshBitsChange(*this);
     const W8LevelMesh copy = mMeshes[std::size_t(i)];
     const std::int32_t root = FollowChainToRoot(i);
     const std::int32_t previous = copy.header.nParentMesh;

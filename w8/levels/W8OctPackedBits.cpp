@@ -79,6 +79,12 @@ bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wst
     return true;
 }
 
+void W8OctPackedBits::OnWritten() {
+    if (!mKeepBlock)
+        mForeign = false;
+    mChanged = false;
+}
+
 bool W8OctPackedBits::Test(std::int32_t i) const {
     if (i < 0 || i >= mBitCount || i / 32 >= mWordCount)
         return false;

@@ -10,8 +10,9 @@
 // The coded bytes go through a W8OctWordCodec (by default the editor's own, W8OctHuffmanCodec). The game
 // packs with a coder of its own that cannot run here, so a block is kept exactly as it was read and written
 // back unchanged for as long as the set keeps its bits and its size. A block the codec cannot decode reads
-// as clear bits; once such a set changes, it is written in the editor's packing (HadForeignPacking tells
-// the writer to warn that the game may not read it).
+// as clear bits (HoldsUnreadBits): the OCT rebuilds such a set from the level's data or asks the user before
+// it changes. Once changed, it is written in the editor's packing (HadForeignPacking tells the writer to
+// warn that the game may not read it, until OnWritten says the file on disk holds that packing).
 
 #include "w8/levels/W8OctWordCodec.h"
 
@@ -55,6 +56,11 @@ public:
     bool HadForeignPacking() const { return mForeign; }
     // Whether the block read is still what will be written.
     bool KeepsReadBlock() const { return mKeepBlock; }
+    // Whether the set still holds bits of a block the codec could not read (they read as clear).
+    bool HoldsUnreadBits() const { return mForeign && mKeepBlock; }
+    // The file was written with this set: a set written in the editor's packing is no longer foreign, and
+    // the set counts as unchanged.
+    void OnWritten();
 
 private:
     const W8OctWordCodec* mCodec;

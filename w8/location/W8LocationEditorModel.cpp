@@ -864,8 +864,10 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         {39, 39, [&] { return std::int32_t(pvl.Materials().size()) - 1; },
          [&](std::int32_t i) { return pvl.DeleteMaterial(i + 1); }},
     };
+    // Halos and dynamic objects stay when the user keeps the OCT's object marks it cannot read.
+    const bool objectsMayGo = (!kinds.count(16) && !kinds.count(17)) || oct.ConfirmObjectMarksLoss();
     for (const Clear& c : table) {
-        if (!kinds.count(c.kind))
+        if (!kinds.count(c.kind) || ((c.kind == 16 || c.kind == 17) && !objectsMayGo))
             continue;
         const std::wstring format =
             vl::FormatW(LoadResString(1290), GetEntityKindName(c.kind, true).c_str(), L"%i%%");

@@ -241,9 +241,22 @@ bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, in
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(operation, index);
     return true;
+}
+
+bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* extra,
+                                           std::vector<std::uint8_t> state) {
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    if (undo.EndStep(after, extra, std::move(state)))
+        return true;
+    vl::ShowMessageBox(vl::FormatW(L"The change was taken back: its undo data could not be written.\n\n%s",
+                                   undo.Error().c_str()),
+                       vl::kMbOk | vl::kMbIconError);
+    UndoStep(undo.CancelledStep());
+    return false;
 }
 
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {

@@ -240,6 +240,11 @@ public:
     // runs outside any step (it is part of a step the caller keeps).
     bool RunUndoStep(int operation, std::int32_t index, int kind, const std::function<bool()>& change,
                      bool record = true);
+    // Ends the open undo step. False when its images could not be written: the history has then put the
+    // files back, so the reason is shown and the page shows the files as they are (as after undoing the
+    // step); the caller stops there.
+    [[nodiscard]] bool EndUndoStep(const W8Transform& after = {}, const int* extra = nullptr,
+                                   std::vector<std::uint8_t> state = {});
 
 protected:
     void SetRows(std::vector<W8PageRow> rows);

@@ -315,6 +315,7 @@ bool W8LocationUndoStore::BeginStep(int operation, int entityIndex, int entityKi
 
 bool W8LocationUndoStore::EndStep(const W8Transform& after, const int* extra,
                                   std::vector<std::uint8_t> state) {
+    mCancelled = W8LocationUndoStep{};
     if (mDepth == 0)
         return false;
     if (--mDepth > 0)
@@ -325,7 +326,10 @@ bool W8LocationUndoStore::EndStep(const W8Transform& after, const int* extra,
         mOpen.extra[1] = extra[1];
     }
     mOpen.stateAfter = std::move(state);
-    return RecordMoved(std::move(mOpen));
+    if (RecordMoved(mOpen))
+        return true;
+    mCancelled = std::move(mOpen);
+    return false;
 }
 
 void W8LocationUndoStore::CancelStep() {
@@ -348,9 +352,8 @@ void W8LocationUndoStore::PutBackMoved() {
     }
 }
 
-bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep step) {
+bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     Recorded recorded;
-    recorded.step = std::move(step);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const Tracked& t = mSlots[slot];
         if (!t.document || t.document->ChangeCount() == t.count)
@@ -368,6 +371,7 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep step) {
     }
     if (recorded.changes.empty())
         return true;
+    recorded.step = std::move(step);
     DropRedo();
     for (const Change& c : recorded.changes) {
         Tracked& t = mSlots[c.slot];

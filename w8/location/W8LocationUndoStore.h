@@ -129,9 +129,12 @@ public:
                    const int* extra = nullptr, std::vector<std::uint8_t> state = {});
     // Ends the outermost step: true when it was recorded or changed nothing. False when no step is open,
     // or when an image could not be written: the step is then cancelled, the documents are put back, and
-    // Error() says why.
-    bool EndStep(const W8Transform& after = {}, const int* extra = nullptr,
-                 std::vector<std::uint8_t> state = {});
+    // Error() says why. The edit is then gone, so the caller must show the files as they are
+    // (W8LocationPageController::EndUndoStep does this for the pages).
+    [[nodiscard]] bool EndStep(const W8Transform& after = {}, const int* extra = nullptr,
+                               std::vector<std::uint8_t> state = {});
+    // The step the last failed EndStep cancelled (the empty step when no step was open).
+    const W8LocationUndoStep& CancelledStep() const { return mCancelled; }
     // Drops the open step and puts back what it changed.
     void CancelStep();
     bool IsReady() const { return mDepth == 0; }
@@ -184,7 +187,7 @@ private:
     void Acquire(std::uint64_t id);
     void Release(std::uint64_t id);
     // Records the documents whose count moved as one step; false (documents put back) when a write failed.
-    bool RecordMoved(W8LocationUndoStep step);
+    bool RecordMoved(W8LocationUndoStep& step);
     void PutBackMoved();
     void DropRedo();
     void DropOldest();
@@ -199,6 +202,7 @@ private:
     std::uint64_t mNextId = 1;
     int mDepth = 0;
     W8LocationUndoStep mOpen;
+    W8LocationUndoStep mCancelled;
     std::vector<int> mRestored;
     std::size_t mMaxSteps = 0;
     std::uint64_t mMaxBytes = 0;

@@ -1,14 +1,17 @@
 #include "platform/MessageBox.h"
+#include "tests/fixtures/W8OctFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationObject.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/levels/W8ProgressCallbacks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -36,6 +39,7 @@ W8OctPhysFace Face(std::int32_t a, std::int32_t b, std::int32_t c, bool walkable
     return f;
 }
 
+using leveltest::Bytes;
 using leveltest::Reread;
 
 std::array<std::int32_t, 3> Points(const W8OctPhysFace& f) {
@@ -363,18 +367,23 @@ TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
 
 // ---- terrain mesh records and mesh parts ----
 
-CW8LevelPVL TerrainPvl() {
+// A PVL whose first mesh is its one root, with one material.
+fixtures::PvlFileSpec OneRootShape(std::vector<fixtures::MeshBlockSpec> meshes) {
     fixtures::PvlFileSpec shape;
     shape.rootMeshes = 1;
     shape.materials = {"base"};
+    shape.meshes = std::move(meshes);
+    return shape;
+}
+
+CW8LevelPVL TerrainPvl() {
     fixtures::MeshBlockSpec floor = fixtures::GridSpec(4, 4, 500.0f);
     floor.child = 1;
     fixtures::MeshBlockSpec second = fixtures::GridSpec(2, 2, 500.0f);
     second.parent = 0;
     second.flags = 1;
-    shape.meshes = {floor, second};
     CW8LevelPVL pvl;
-    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(shape)));
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(OneRootShape({floor, second}))));
     return pvl;
 }
 
@@ -578,10 +587,7 @@ TEST(W8LevelOCTFaces, TrianglesFindFacesOnCoincidentPoints) {
 }
 
 TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
-    fixtures::PvlFileSpec shape;
-    shape.rootMeshes = 1;
-    shape.materials = {"base"};
-    shape.meshes = {fixtures::GridSpec(4, 4, 500.0f)};
+    fixtures::PvlFileSpec shape = OneRootShape({fixtures::GridSpec(4, 4, 500.0f)});
     shape.particles = {fixtures::PvlParticleBytes("smoke", 4)};
     CW8LevelPVL pvl;
     ASSERT_TRUE(pvl.SetBuffer(fixtures::PvlFile(shape)));
@@ -596,6 +602,175 @@ TEST(W8LevelOCTObjects, EntityMeshesComeFromTheLeavesTheirBoxesReach) {
     EXPECT_FALSE(oct.UpdateParticleEntry(0, pvl));
     ASSERT_TRUE(oct.OnParticleInserted(0, pvl)); // placed at once
     EXPECT_EQ(oct.ParticleIndex().Sets()[0], (std::set<std::uint16_t>{1, 2}));
+}
+
+// ---- bit sets packed by the game's own coder ----
+
+// The fixture OCT (one root mesh, three objects marked 0 and 2) with both sets in bytes no known packing
+// reads, and a PVL that matches it: its root mesh is not opaque, so the mesh bit it rebuilds is set.
+CW8LevelOCT GameCodedOct() {
+    fixtures::OctFileShape shape;
+    shape.legacy = false;
+    shape.foreignBits = true;
+    CW8LevelOCT oct;
+    EXPECT_TRUE(oct.SetBuffer(fixtures::OctFile(shape)));
+    return oct;
+}
+
+CW8LevelPVL PvlOfGameCodedOct() {
+    fixtures::MeshBlockSpec glass = fixtures::GridSpec(2, 2, 500.0f);
+    glass.flags = 1;
+    fixtures::PvlFileSpec shape = OneRootShape({glass});
+    for (const char* name : {"crate", "door", "lever"}) {
+        fixtures::PvlObjectSpec object;
+        object.name = name;
+        shape.objects.push_back(fixtures::PvlObjectBytes(object));
+    }
+    CW8LevelPVL pvl;
+    EXPECT_TRUE(pvl.SetBuffer(fixtures::PvlFile(shape)));
+    return pvl;
+}
+
+Bytes Written(const CW8LevelOCT& oct, bool* repacked = nullptr) {
+    Bytes bytes;
+    std::wstring why;
+    bool packed = false;
+    EXPECT_TRUE(oct.Write(bytes, why, packed));
+    if (repacked)
+        *repacked = packed;
+    return bytes;
+}
+
+TEST(W8LevelOCTGameBits, RootMeshBitsAreRebuiltFromTheTerrainBeforeTheyChange) {
+    CW8LevelOCT oct = GameCodedOct();
+    CW8LevelPVL pvl = PvlOfGameCodedOct();
+    ASSERT_TRUE(oct.MeshBits().HoldsUnreadBits());
+    W8LevelMesh opaque = pvl.Meshes()[0];
+    opaque.header.nFlags = 0;
+    ASSERT_EQ(pvl.InsertTerrainMesh(0, opaque, true, oct), 0);
+    // The glass mesh, now second, keeps its bit; the new opaque mesh has none.
+    EXPECT_FALSE(oct.MeshBits().Test(0));
+    EXPECT_TRUE(oct.MeshBits().Test(1));
+    bool repacked = false;
+    CW8LevelOCT read;
+    ASSERT_TRUE(read.SetBuffer(Written(oct, &repacked)));
+    EXPECT_TRUE(repacked);
+    EXPECT_TRUE(read.MeshBits().Test(1));
+    ASSERT_TRUE(pvl.DeleteTerrainMesh(0, nullptr, oct));
+    EXPECT_TRUE(oct.MeshBits().Test(0));
+}
+
+TEST(W8LevelOCTGameBits, ObjectMarksAreClearedOnlyWhenTheUserAgrees) {
+    const auto hide = [](CW8LevelPVL& pvl, CW8LevelOCT& oct, bool value) {
+        std::size_t size = 0;
+        W8LocationObject object;
+        EXPECT_TRUE(CopyObjectRecord(pvl.Objects(), 1, object, size));
+        object.SetHidden(value);
+        return pvl.SetObject(kW8KindDynamicObject, 1, object, &oct, nullptr, nullptr);
+    };
+    const auto insert = [](CW8LevelPVL& pvl, CW8LevelOCT& oct) {
+        std::size_t size = 0;
+        W8LocationObject object;
+        EXPECT_TRUE(CopyObjectRecord(pvl.Objects(), 0, object, size));
+        return pvl.InsertObject(1, kW8KindDynamicObject, object, &oct, nullptr, nullptr) >= 0;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(CW8LevelPVL&, CW8LevelOCT&)> change;
+        bool asks;
+        std::vector<bool> marksAfterOk;
+    } cases[] = {
+        {"hide object 1",
+         [&](CW8LevelPVL& p, CW8LevelOCT& o) { return hide(p, o, true); },
+         true,
+         {false, true, false}},
+        {"insert an object", insert, true, {false, false, false, false}},
+        {"delete object 0",
+         [](CW8LevelPVL& p, CW8LevelOCT& o) { return p.DeleteObject(kW8KindDynamicObject, 0, &o, nullptr); },
+         true,
+         {false, false}},
+        {"move object 1 (no mark changes)",
+         [](CW8LevelPVL& p, CW8LevelOCT& o) {
+             return p.MoveObject(kW8KindDynamicObject, 1, {1, 0, 0}, -1, &o);
+         },
+         false,
+         {}},
+        {"show object 1 (already reads as shown)",
+         [&](CW8LevelPVL& p, CW8LevelOCT& o) { return hide(p, o, false); },
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        for (const vl::MessageBoxAnswer answer : {vl::kIdCancel, vl::kIdOk}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == vl::kIdOk ? ", OK" : ", Cancel"));
+            std::vector<std::wstring> asked;
+            vl::MessageBoxHandler previous =
+                vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+                    asked.push_back(text);
+                    return int(answer);
+                });
+            CW8LevelOCT oct = GameCodedOct();
+            CW8LevelPVL pvl = PvlOfGameCodedOct();
+            const Bytes octBefore = Written(oct), pvlBefore = pvl.BuildFileBytes();
+            const bool done = c.change(pvl, oct);
+            vl::SetMessageBoxHandler(std::move(previous));
+            ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+            if (!c.asks) {
+                // Nothing is lost: the game's block goes back to the file as it was read.
+                EXPECT_TRUE(done);
+                EXPECT_TRUE(oct.ObjectBits().HoldsUnreadBits());
+                bool repacked = true;
+                Written(oct, &repacked);
+                EXPECT_FALSE(repacked);
+                break;
+            }
+            EXPECT_NE(asked[0].find(L"3 dynamic objects and halos"), std::wstring::npos);
+            if (answer == vl::kIdCancel) {
+                EXPECT_FALSE(done);
+                EXPECT_EQ(Written(oct), octBefore);
+                EXPECT_EQ(pvl.BuildFileBytes(), pvlBefore);
+                continue;
+            }
+            EXPECT_TRUE(done);
+            CW8LevelOCT read;
+            ASSERT_TRUE(read.SetBuffer(Written(oct)));
+            std::vector<bool> marks;
+            for (std::int32_t i = 0; i < read.ObjectBits().BitCount(); ++i)
+                marks.push_back(read.IsObjectHidden(i));
+            EXPECT_EQ(marks, c.marksAfterOk);
+        }
+    }
+}
+
+class W8LevelOCTGameBitsSave : public leveltest::LevelGame {};
+
+TEST_F(W8LevelOCTGameBitsSave, TheWarningAboutTheGamesPackingShowsAtTheSaveThatRepacks) {
+    fixtures::OctFileShape shape;
+    shape.legacy = false;
+    shape.foreignBits = true;
+    fixtures::WriteFile(Loose("arnika/arnika2.oct").string(), fixtures::OctFile(shape));
+    std::vector<std::wstring> shown;
+    vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
+        shown.push_back(text);
+        return int(vl::kIdOk);
+    });
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.Load(*store, 0, kW8ReadLooseFirst));
+    ASSERT_TRUE(oct.SetObjectHidden(1, true));
+    ASSERT_EQ(shown.size(), 1u) << "the question before the marks are cleared";
+    ASSERT_TRUE(oct.SaveToTemp(*store, true));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(L"coder of its own"), std::wstring::npos);
+    // The file now holds the editor's packing: later saves have nothing to warn about.
+    ASSERT_TRUE(oct.SetObjectHidden(2, true));
+    ASSERT_TRUE(oct.SaveToTemp(*store, true));
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(oct.ObjectBits().IsChanged());
+    CW8LevelOCT read;
+    ASSERT_TRUE(read.Load(*store, 0, kW8ReadLooseFirst));
+    EXPECT_TRUE(read.IsObjectHidden(1));
+    EXPECT_TRUE(read.IsObjectHidden(2));
+    EXPECT_FALSE(read.ObjectBits().HadForeignPacking());
 }
 
 } // namespace

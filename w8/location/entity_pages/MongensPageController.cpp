@@ -353,7 +353,8 @@ void MongensPageController::EndTransform(int mode) {
     mTransformGenerator = -1;
     W8Transform after;
     after.vShift = GetEntityPosition(index);
-    mEditor.GetUndoStore().EndStep(after);
+    if (!EndUndoStep(after))
+        return;
     ShowStepText(UndoOpForTransformMode(mode), index);
     mEditor.SetModified(true);
 }
@@ -409,7 +410,8 @@ std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t ind
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, at);
     mEditor.OnEntityInserted(at, kKind);
     SetRows([&] {
@@ -465,7 +467,8 @@ void MongensPageController::PasteFromClipboard() {
             undo.CancelStep();
             break;
         }
-        undo.EndStep();
+        if (!EndUndoStep())
+            break;
         ShowStepText(kOpAddition, at);
         mEditor.OnEntityInserted(at, kKind);
     }
@@ -542,7 +545,8 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (!sts.InsertMongen(sts.MongenCount(), record))
             break;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     mEditor.RebuildLayer(kKind);
     SetReload();
     Fill();

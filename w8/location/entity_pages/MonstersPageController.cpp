@@ -382,7 +382,8 @@ void MonstersPageController::EndTransform(int mode) {
     W8Transform after;
     if (operation == kOpRotation && !mMonsterSelected.empty())
         after = GetEntityTransform(SelectedMonsters().front());
-    mEditor.GetUndoStore().EndStep(after);
+    if (!EndUndoStep(after))
+        return;
     ShowStep(operation, group, kMonsterStepKind);
     mEditor.SetModified(true);
 }
@@ -411,7 +412,8 @@ bool MonstersPageController::ModifyGroup(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpGroupModification, group, kGroupStepKind);
     RefreshGroupRows();
     if (group == SelectedGroup())
@@ -445,7 +447,8 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpGroupDeletion, group, kGroupStepKind);
     for (std::int32_t monster : removed)
         mEditor.OnEntityRemoved(monster, kKind, false);
@@ -472,7 +475,8 @@ bool MonstersPageController::ModifyMonster(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStep(kOpMonsterModification, group, kMonsterStepKind);
     RefreshMonsterRows();
     mEditor.UpdateEntityIn3D(monster, kKind);
@@ -501,7 +505,8 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStep(kOpMonsterAddition, group, kMonsterStepKind);
     RefreshGroupRows();
     mEditor.OnEntityInserted(monster, kKind);
@@ -534,7 +539,8 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
             undo.CancelStep();
             continue;
         }
-        undo.EndStep();
+        if (!EndUndoStep())
+            break;
         ShowStep(kOpMonsterDeletion, group, kMonsterStepKind);
         mEditor.OnEntityRemoved(monster, kKind, false);
         ++deleted;
@@ -634,7 +640,8 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStep(kOpGroupAddition, index, kGroupStepKind);
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
@@ -681,7 +688,8 @@ void MonstersPageController::PasteFromClipboard() {
             undo.CancelStep();
             continue;
         }
-        undo.EndStep();
+        if (!EndUndoStep())
+            break;
         ShowStep(kOpGroupAddition, index, kGroupStepKind);
     }
     Fill();
@@ -773,7 +781,8 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
         InsertGroupWithMonsters(group, monsters);
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     mEditor.RebuildLayer(kKind);
     SetReload();
     Fill();

@@ -172,7 +172,8 @@ void NamedPointsPageController::EndTransform(int mode) {
         return;
     const std::int32_t index = mTransformPoint;
     mTransformPoint = -1;
-    mEditor.GetUndoStore().EndStep(GetEntityTransform(index));
+    if (!EndUndoStep(GetEntityTransform(index)))
+        return;
     ShowStepText(UndoOpForTransformMode(mode), index);
     mEditor.SetModified(true);
 }
@@ -198,7 +199,8 @@ std::int32_t NamedPointsPageController::AddPoint(Record record) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     SetRows([&] {

@@ -328,7 +328,8 @@ void ParticlesPageController::EndTransform(int mode) {
         return;
     const std::int32_t index = mTransformSystem;
     mTransformSystem = -1;
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mode), index);
     mEditor.SetModified(true);
 }
@@ -403,7 +404,8 @@ std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     Fill();

@@ -182,14 +182,12 @@ bool PhysicalWallsController::BeginStep(int operation) {
     return mEditor.GetUndoStore().BeginStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
 }
 
-void PhysicalWallsController::EndStep(int operation) {
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (!undo.EndStep({}, nullptr, PackUndoIndices(mSelection))) {
-        vl::ShowMessageBox(undo.Error(), vl::kMbOk | vl::kMbIconError);
-        return;
-    }
-    if (undo.IsReady())
+bool PhysicalWallsController::EndStep(int operation) {
+    if (!EndUndoStep({}, nullptr, PackUndoIndices(mSelection)))
+        return false;
+    if (mEditor.GetUndoStore().IsReady())
         ShowStepText(operation, -1);
+    return true;
 }
 
 void PhysicalWallsController::UndoStep(const W8LocationUndoStep& step) {
@@ -264,7 +262,8 @@ void PhysicalWallsController::EndTransform(int mode) {
     Oct().RefreshFacesOfPoints(mWorking, faces);
     mWorking.clear();
     mTransformMode = 0;
-    EndStep(UndoOpForTransformModeWithData(mode));
+    if (!EndStep(UndoOpForTransformModeWithData(mode)))
+        return;
     InvalidateCentroid();
     RefreshFaceList();
     mEditor.SetModified(true);
@@ -562,7 +561,8 @@ PhysicalWallsController::AddWithPoints(const std::function<std::vector<W8OctPhys
         mEditor.GetUndoStore().CancelStep();
         return added;
     }
-    EndStep(kOpAddition);
+    if (!EndStep(kOpAddition))
+        return {};
     return added;
 }
 
@@ -594,8 +594,8 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
     }
     mSelection = indices;
     InvalidateCentroid();
-    if (record)
-        EndStep(kOpAddition);
+    if (record && !EndStep(kOpAddition))
+        return {};
     RefreshAll();
     return indices;
 }
@@ -655,7 +655,8 @@ bool PhysicalWallsController::ModifySelectedFaces() {
         selection.push_back(it == faces.end() ? f : moved[std::size_t(it - faces.begin())]);
     }
     mSelection = std::move(selection);
-    EndStep(kOpModification);
+    if (!EndStep(kOpModification))
+        return false;
     InvalidateCentroid();
     RefreshAll();
     return true;
@@ -667,7 +668,8 @@ bool PhysicalWallsController::ReverseSelectedFaces() {
         return false;
     BeginStep(kOpReversing);
     Oct().ReversePhysFaces(mSelection);
-    EndStep(kOpReversing);
+    if (!EndStep(kOpReversing))
+        return false;
     RefreshAll();
     return true;
 }
@@ -689,7 +691,8 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
     BeginStep(kOpDeletion);
     Oct().DeletePhysFaces(faces, nullptr);
     mSelection.clear();
-    EndStep(kOpDeletion);
+    if (!EndStep(kOpDeletion))
+        return 0;
     RefreshAfterFaceCountChange(true);
     return int(faces.size());
 }
@@ -820,7 +823,8 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     std::vector<std::int32_t> faces;
     oct.RefreshFacesOfPoints(points, faces);
-    EndStep(kOpShift);
+    if (!EndStep(kOpShift))
+        return false;
     RebuildWalls();
     mEditor.Redraw3D();
     ClearPage();

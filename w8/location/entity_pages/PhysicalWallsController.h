@@ -143,7 +143,8 @@ private:
     void RefreshAfterFaceCountChange(bool clear);
     std::vector<std::int32_t> UnownedSelection() const;
     bool BeginStep(int operation);
-    void EndStep(int operation);
+    // Ends the step with the selection after it; false when the step was taken back (EndUndoStep).
+    [[nodiscard]] bool EndStep(int operation);
     void AfterReplay(const std::vector<std::uint8_t>& state);
     // The selected faces' flags as an editor of them would change them, each face followed by identity.
     std::vector<std::int32_t> WriteFaces(const std::vector<std::int32_t>& faces,

@@ -100,7 +100,8 @@ void W8LocationAutomapLayersPage::EndTransform(int mode) {
         return;
     const std::int32_t layer = mTransformLayer;
     mTransformLayer = -1;
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mTransformMode), layer);
     mEditor.SetModified(true);
 }
@@ -125,7 +126,8 @@ std::int32_t W8LocationAutomapLayersPage::AddLayer(float height) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     Fill();
@@ -148,7 +150,8 @@ bool W8LocationAutomapLayersPage::ModifyLayer(int row) {
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     undo.BeginStep(kOpModification, index, kKind);
     filters.SetLayerHeight(index, height);
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     SetRow(row, MakeRow(index));
     mEditor.UpdateEntityIn3D(index, kKind);

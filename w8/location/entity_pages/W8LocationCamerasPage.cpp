@@ -259,7 +259,8 @@ void W8LocationCamerasPage::EndTransform(int mode) {
         return;
     const std::int32_t route = mTransformRoute;
     mTransformRoute = -1;
-    mEditor.GetUndoStore().EndStep({}, nullptr, SelectedPointBytes());
+    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mTransformMode), route);
     mEditor.SetModified(true);
 }
@@ -284,7 +285,8 @@ std::int32_t W8LocationCamerasPage::AddRoute(W8PvlCameraRoute route) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     Fill();
@@ -419,7 +421,8 @@ bool W8LocationCamerasPage::InsertPoints(int pointRow) {
     for (int p = pointRow + 1; p <= pointRow + count; ++p)
         mSelectedPoints.push_back(p);
     NotifyRowsChanged();
-    undo.EndStep({}, nullptr, SelectedPointBytes());
+    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
+        return false;
     mEditor.UpdateEntityIn3D(index, kKind);
     RequestSelectionSync();
     mEditor.SetModified(true);
@@ -451,7 +454,8 @@ bool W8LocationCamerasPage::DeletePoints() {
     FillPoints(false);
     mSelectedPoints = {std::min(rows.back(), int(mPointRows.size()) - 1)};
     NotifyRowsChanged();
-    undo.EndStep({}, nullptr, SelectedPointBytes());
+    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
+        return false;
     mEditor.UpdateEntityIn3D(index, kKind);
     SyncSelection();
     mEditor.SetModified(true);

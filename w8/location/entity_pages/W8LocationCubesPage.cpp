@@ -200,7 +200,8 @@ void W8LocationCubesPage::EndTransform(int mode) {
         return;
     const std::int32_t cube = mTransformCube;
     mTransformCube = -1;
-    mEditor.GetUndoStore().EndStep(TransformOf(cube));
+    if (!EndUndoStep(TransformOf(cube)))
+        return;
     ShowStepText(UndoOpForTransformMode(mTransformMode), cube);
     mEditor.SetModified(true);
 }
@@ -226,7 +227,8 @@ std::int32_t W8LocationCubesPage::AddCube(Record record) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     Fill();

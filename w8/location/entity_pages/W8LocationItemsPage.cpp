@@ -176,7 +176,8 @@ void W8LocationItemsPage::EndTransform(int mode) {
     mTransformItem = -1;
     W8Transform after;
     after.vShift = GetEntityPosition(item);
-    mEditor.GetUndoStore().EndStep(after);
+    if (!EndUndoStep(after))
+        return;
     ShowStepText(UndoOpForTransformMode(mode), item);
     mEditor.SetModified(true);
 }
@@ -195,7 +196,8 @@ std::int32_t W8LocationItemsPage::AddItem(const Record& record) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     Fill();
@@ -342,7 +344,8 @@ std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             }
         }
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpMassiveChange, -1);
     mEditor.RebuildLayer(kKind);
     SetReload();

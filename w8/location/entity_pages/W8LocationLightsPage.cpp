@@ -231,7 +231,8 @@ void W8LocationLightsPage::EndTransform(int mode) {
         pvl.ApplyLight(now, true, &meshes, -1);
     }
     TellTerrain(meshes);
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(kOpTransformation, index);
     mEditor.SetModified(true);
     mTransformBefore.Clear();
@@ -265,7 +266,8 @@ std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) 
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     TellTerrain(meshes);
     Fill();
@@ -306,7 +308,8 @@ bool W8LocationLightsPage::ModifyLight(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     TellTerrain(meshes);
     RefreshRow(index);
@@ -340,7 +343,8 @@ bool W8LocationLightsPage::DeleteLight(int row, bool ask) {
         return false;
     }
     if (ask) {
-        undo.EndStep();
+        if (!EndUndoStep())
+            return false;
         ShowStepText(kOpDeletion, index);
     }
     TellTerrain(meshes);
@@ -411,7 +415,8 @@ std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             pvl.InsertLight(std::int32_t(pvl.Lights().size()), light, false, nullptr) < 0)
             break;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpMassiveChange, -1);
     mEditor.RebuildLayer(kKind);
     SetReload();

@@ -189,7 +189,8 @@ std::int32_t W8LocationMaterialsPage::AddMaterial(const W8Material& material) {
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     std::vector<W8PageRow> rows = Rows();
     rows.push_back(MakeRow(index));

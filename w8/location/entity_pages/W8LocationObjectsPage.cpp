@@ -459,7 +459,8 @@ void W8LocationObjectsPage::EndTransform(int mode) {
     // The planar faces follow inside the step, so that undo puts them back with the blocks.
     for (std::int32_t index : SelectedData())
         PutPlanarFacesOnPlane(index);
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mode), first);
     mEditor.SetModified(true);
 }
@@ -527,7 +528,8 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     const bool planar = IsPlanar(object);
     if (planar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, mKind);
     Fill();
@@ -596,7 +598,7 @@ std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
 void W8LocationObjectsPage::PasteFromClipboard() {
     mEditor.CommitPendingEdit();
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(mKind) == 0)
+    if (clipboard.GetCopiedCount(mKind) == 0 || !mEditor.GetOCT().ConfirmObjectMarksLoss())
         return;
     SetSelectedRows({});
     const int source = clipboard.GetCopiedLocation();
@@ -660,10 +662,10 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
                             [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
     std::vector<W8LocationObject> objects =
         placer.Place(doors ? &door : nullptr, chests ? &body : nullptr, chests ? &lid : nullptr);
-    if (objects.empty())
-        return -1;
     CW8LevelPVL& pvl = mEditor.GetPVL();
     CW8LevelOCT& oct = mEditor.GetOCT();
+    if (objects.empty() || !oct.ConfirmObjectMarksLoss())
+        return -1;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     undo.BeginStep(kOpMassiveChange, -1, mKind);
     bool nameFailed = false;
@@ -679,7 +681,8 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (index >= 0 && IsPlanar(object))
             oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpMassiveChange, -1);
     if (nameFailed)
         vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
@@ -730,7 +733,8 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         sts.DeleteObjectRecord(object.GetTriggerName());
     if (newPlanar && !oldPlanar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
@@ -783,7 +787,8 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, mKind, false);
     if (planar)
@@ -794,7 +799,9 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
 int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {
     mEditor.CommitPendingEdit();
     std::vector<std::int32_t> indices = SelectedData();
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
+    // Asked once for all of them: marks the OCT cannot read go with the first deletion.
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) ||
+        !mEditor.GetOCT().ConfirmObjectMarksLoss())
         return 0;
     std::sort(indices.rbegin(), indices.rend());
     int deleted = 0;
@@ -886,7 +893,8 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(operation, index);
     vl::ShowMessageBox(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
     RefreshRow(index, false);

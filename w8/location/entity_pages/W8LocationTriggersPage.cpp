@@ -206,7 +206,8 @@ void W8LocationTriggersPage::EndTransform(int mode) {
     // Inside the step, so that undo puts the faces back with the triggers.
     for (std::int32_t index : SelectedData())
         PutPlanarFacesOnPlane(index);
-    mEditor.GetUndoStore().EndStep();
+    if (!EndUndoStep())
+        return;
     ShowStepText(UndoOpForTransformModeWithData(mode), first);
     mEditor.SetModified(true);
 }
@@ -234,7 +235,8 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     const bool planar = IsPlanar(trigger);
     if (planar)
         mEditor.GetOCT().AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     std::vector<std::int32_t> selected = SelectedData();
@@ -323,7 +325,8 @@ bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8Lo
     }
     if (newPlanar && !oldPlanar)
         oct.AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
@@ -369,7 +372,8 @@ bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, kKind, false);
     if (planar)

@@ -245,7 +245,8 @@ void WayPointsPageController::EndTransform(int mode) {
     mTransformPoint = -1;
     W8Transform after;
     after.vShift = GetEntityPosition(index);
-    mEditor.GetUndoStore().EndStep(after);
+    if (!EndUndoStep(after))
+        return;
     ShowStepText(UndoOpForTransformMode(mode), index);
     mEditor.SetModified(true);
 }
@@ -265,7 +266,8 @@ std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point)
         undo.CancelStep();
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpAddition, index);
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.OnEntityInserted(index, kKind);
@@ -320,7 +322,8 @@ bool WayPointsPageController::ModifyWayPoint(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpModification, index);
     SetRow(row, MakeRow(wpt, index));
     FillLinks();
@@ -344,7 +347,8 @@ bool WayPointsPageController::DeleteWayPoint(int row, bool ask) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpDeletion, index);
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.OnEntityRemoved(index, kKind, false);
@@ -400,7 +404,8 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
             vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
         return -1;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     ShowStepText(kOpLinkAddition, index);
     FillLinks();
     for (std::size_t r = 0; r < mLinkRows.size(); ++r)
@@ -429,7 +434,8 @@ bool WayPointsPageController::ModifyLink(int row) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpLinkModification, index);
     mLinkRows[std::size_t(row)] =
         MakeLinkRow(wpt, index, mLinkRows[std::size_t(row)].image == kOutgoingImage);
@@ -457,7 +463,8 @@ bool WayPointsPageController::DeleteLink(int row, bool ask) {
         undo.CancelStep();
         return false;
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return false;
     ShowStepText(kOpLinkDeletion, index);
     mEditor.SetModified(true);
     FillLinks();
@@ -607,7 +614,8 @@ std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) 
         if (!links.empty())
             wpt.AddLinkPairs(links);
     }
-    undo.EndStep();
+    if (!EndUndoStep())
+        return -1;
     Reload();
     mEditor.SetModified(true);
     return -1;

@@ -351,13 +351,9 @@ bool MeshesPageController::BeginMeshStep(int operation, std::int32_t mesh, const
 
 bool MeshesPageController::EndMeshStep(int operation, std::int32_t mesh, const W8Transform& after,
                                        const int* extra, bool withSelectionAfter) {
-    const bool ended = mEditor.GetUndoStore().EndStep(
-        after, extra, withSelectionAfter ? MeshesPageSteps::PackFaces(mFaces) : std::vector<std::uint8_t>{});
-    if (!ended) {
-        vl::ShowMessageBox(mEditor.GetUndoStore().Error(), vl::kMbIconError);
-        Fill();
+    if (!EndUndoStep(after, extra,
+                     withSelectionAfter ? MeshesPageSteps::PackFaces(mFaces) : std::vector<std::uint8_t>{}))
         return false;
-    }
     ShowStepText(operation, mesh);
     return true;
 }

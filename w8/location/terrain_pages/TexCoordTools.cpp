@@ -49,7 +49,10 @@ W8TexCoordTool::~W8TexCoordTool() {
     // A pending step never outlives its page.
     if (mPending) {
         mPending = false;
-        mEditor.GetUndoStore().EndStep();
+        // The page goes: a step whose images cannot be written is taken back, and the status line says so.
+        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        if (!undo.EndStep())
+            mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
     }
 }
 
@@ -114,10 +117,13 @@ void W8TexCoordTool::Commit() {
     if (mPending) {
         mPending = false;
         W8LocationUndoStore& undo = mEditor.GetUndoStore();
-        if (undo.EndStep())
+        if (undo.EndStep()) {
             ShowTerrainStepText(mEditor, kOpChange, mPendingMesh);
-        else
+        } else {
+            // The coordinates were put back: the page shows the mesh as it is.
             mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
+            Changed(mPendingMesh, 3);
+        }
         mPendingMesh = -1;
     }
     mCommitting = false;

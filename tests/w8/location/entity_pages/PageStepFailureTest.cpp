@@ -1,0 +1,102 @@
+// Every page ends its undo steps the same way: when the step's undo images cannot be written, the edit is
+// taken back, the page says so and shows the files as they are.
+
+#include "tests/fixtures/LocationEditorHarness.h"
+#include "w8/levels/W8LevelWPT.h"
+#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/PhysicalWallsController.h"
+#include "w8/location/entity_pages/W8LocationCubesPage.h"
+#include "w8/location/entity_pages/W8LocationLightsPage.h"
+#include "w8/location/entity_pages/W8LocationObjectsPage.h"
+#include "w8/location/entity_pages/WayPointsPageController.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::FakeLocationEditor;
+
+std::vector<std::vector<std::wstring>> Cells(const std::vector<W8PageRow>& rows) {
+    std::vector<std::vector<std::wstring>> cells;
+    for (const W8PageRow& row : rows)
+        cells.push_back(row.cells);
+    return cells;
+}
+
+struct FailingStepCase {
+    const char* name;
+    std::function<std::unique_ptr<W8LocationPageController>(FakeLocationEditor&)> make;
+    // Selects what the edit works on; runs before the files are taken as they were.
+    std::function<void(W8LocationPageController&)> prepare;
+    // The edit; true when the page's result says the edit was not made (commands without a result: true).
+    std::function<bool(W8LocationPageController&, FakeLocationEditor&)> edit;
+};
+
+template <typename Page, typename... Args>
+std::function<std::unique_ptr<W8LocationPageController>(FakeLocationEditor&)> Make(Args... args) {
+    return [=](FakeLocationEditor& editor) { return std::make_unique<Page>(editor, args...); };
+}
+
+template <typename Page>
+Page& As(W8LocationPageController& page) {
+    return static_cast<Page&>(page);
+}
+
+TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
+    const FailingStepCase cases[] = {
+        {"cubes: add", Make<W8LocationCubesPage>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return As<W8LocationCubesPage>(p).AddCube(W8LocationCubesPage::NewCubeRecord({})) < 0;
+         }},
+        {"lights: move", Make<W8LocationLightsPage>(),
+         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({0.5f, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+        {"dynamic objects: delete", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)),
+         [](W8LocationPageController& p) { p.SelectEntity(0, kW8KindDynamicObject, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor& editor) {
+             editor.answers = {vl::kIdYes};
+             return As<W8LocationObjectsPage>(p).DeleteSelectedObjects(true) == 0;
+         }},
+        {"way points: add", Make<WayPointsPageController>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return As<WayPointsPageController>(p).AddWayPointRecord(W8WayPoint{}) < 0;
+         }},
+        {"physical walls: reverse", Make<PhysicalWallsController>(),
+         [](W8LocationPageController& p) { As<PhysicalWallsController>(p).SelectFaceByIndex(0); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return !As<PhysicalWallsController>(p).ReverseSelectedFaces();
+         }},
+    };
+    for (const FailingStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases));
+        std::unique_ptr<W8LocationPageController> page = c.make(editor);
+        page->SetVisible(true);
+        page->UpdateContents();
+        c.prepare(*page);
+        const auto files = editor.Files();
+        const auto rows = Cells(page->Rows());
+        const std::size_t statuses = editor.statusTexts.size();
+        editor.messages.clear();
+        static_cast<W8UndoMemoryBackend&>(editor.GetUndoStore().Backend()).failWrites = 1;
+        EXPECT_TRUE(c.edit(*page, editor)) << "the page's result says the edit was made";
+        EXPECT_EQ(editor.Files(), files);
+        EXPECT_EQ(Cells(page->Rows()), rows);
+        ASSERT_FALSE(editor.messages.empty());
+        EXPECT_NE(editor.messages.back().find(L"undo data could not be written"), std::wstring::npos);
+        EXPECT_EQ(editor.statusTexts.size(), statuses) << "no step is named as performed";
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), 0u);
+    }
+}
+
+} // namespace
