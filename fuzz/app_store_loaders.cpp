@@ -3,7 +3,8 @@
 // byte picks the game, the second the file) before the game is recognised and its files loaded as at
 // start-up: the detection with the scenario and its headers, the new-game file, the palette, the W8
 // archives and databases, and the editor's own ".vldat" data; for W8 a loot table rename is then carried
-// into the level files. The file is put back and any file the run wrote is removed afterwards.
+// into the level files; for W6 and W7 the NPC lists of the saved-game viewer read every incident, monster
+// and loot record. The file is put back and any file the run wrote is removed afterwards.
 
 #include "app/EditorDataFiles.h"
 #include "app/FilePaths.h"
@@ -11,6 +12,7 @@
 #include "app/W8GameStore.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/fixtures/DemoGames.h"
+#include "w7/saves/SaveNpcLists.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 
@@ -64,6 +66,7 @@ void WriteAll(const fs::path& path, const std::uint8_t* data, std::size_t size) 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::UsePrivateProfile();
     static const std::vector<DemoFolder> folders = MakeFolders();
     if (size < 2)
         return 0;
@@ -78,8 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CGameData store;
         store.SetGamePath(folder.root.wstring());
         if (store.DetectGame()) {
-            if (!store.IsW8())
+            if (!store.IsW8()) {
                 store.InitW6W7();
+                for (const SaveNpcInfo& npc : ReadGameNpcs(store))
+                    if (npc.incident < 0 || npc.incident >= store.GetIncidentCount())
+                        __builtin_trap();
+                // Every loot number a record can hold, those the store lacks included.
+                for (int loot = -1; loot <= std::min(store.GetLootCount(), 255); ++loot)
+                    (void)ReadNpcLoot(store, loot);
+            }
             std::vector<std::uint8_t> table;
             ReadEditorDataFile(L"\\Data\\skillsattrs.vldat", SkillAttrsRecord::kFileSize, table);
             if (store.IsW8() && store.GetW8Store()) {
