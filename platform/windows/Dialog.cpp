@@ -1,6 +1,9 @@
 #include "platform/windows/Dialog.h"
 
+#include "platform/windows/WxMessageBox.h"
+
 #include <algorithm>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -20,6 +23,9 @@ wxSize AtMost(wxSize size, wxSize limit) {
 wxSize AtLeast(wxSize size, wxSize limit) {
     return wxSize(std::max(size.x, limit.x), std::max(size.y, limit.y));
 }
+
+// Set while CreateModeless makes its window.
+bool gCreatingModeless = false;
 
 } // namespace
 
@@ -65,8 +71,18 @@ bool CDialog::EnsureCreated() {
     if (mCreated)
         return true;
     long style = wxDEFAULT_DIALOG_STYLE | (mResizable ? wxRESIZE_BORDER : 0);
-    if (!wxDialog::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style))
+    // Taken at once: windows that this one makes while it is created are not concerned.
+    if (std::exchange(gCreatingModeless, false)) {
+        // A modeless window is a top-level window of its own, as the main window is: the user raises,
+        // minimises and moves it behind other windows. So it is made as a plain top-level window (what
+        // wxDialog::Create adds is the dialog kind): a window manager keeps a dialog above the program's
+        // other windows and gives it no minimise button. A modal window stays a dialog over its parent.
+        style |= wxTAB_TRAVERSAL | wxMINIMIZE_BOX | (mResizable ? wxMAXIMIZE_BOX : 0);
+        if (!wxTopLevelWindow::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style))
+            return false;
+    } else if (!wxDialog::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style)) {
         return false;
+    }
     mCreated = true;
     // Enter and Escape are ours to route, so that a dialog decides what they mean.
     SetEscapeId(wxID_NONE);
@@ -192,7 +208,10 @@ int CDialog::DoModal() {
 }
 
 bool CDialog::CreateModeless() {
-    if (!EnsureCreated())
+    gCreatingModeless = true;
+    const bool created = EnsureCreated();
+    gCreatingModeless = false;
+    if (!created)
         return false;
     ShowFirstTime();
     Show();
@@ -251,27 +270,32 @@ bool CDialog::OnCommand(int id, int code) {
 }
 
 void CDialog::OnButton(wxCommandEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     if (!OnCommand(event.GetId(), vl::kBnClicked))
         event.Skip();
 }
 
 void CDialog::OnMenu(wxCommandEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     if (!OnCommand(vl::CommandFromMenuId(event.GetId()), vl::kBnClicked))
         event.Skip();
 }
 
 void CDialog::OnComboBox(wxCommandEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     if (!OnCommand(event.GetId(), vl::kCbnSelEndOk))
         event.Skip();
 }
 
 void CDialog::OnText(wxCommandEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     // Only edits the user can type in report changes; a combo box's text follows its selection.
     if (!dynamic_cast<wxTextCtrl*>(event.GetEventObject()) || !OnCommand(event.GetId(), vl::kEnChange))
         event.Skip();
 }
 
 void CDialog::OnCharHook(wxKeyEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE && !event.HasAnyModifiers()) {
         OnCommand(vl::kIdcCancel, vl::kBnClicked);
@@ -292,6 +316,7 @@ void CDialog::OnCharHook(wxKeyEvent& event) {
 }
 
 void CDialog::OnClose(wxCloseEvent& event) {
+    const vl::MessageBoxAsker asker(this);
     if (!event.CanVeto()) {
         RunDestroyOnce();
         event.Skip();

@@ -3,10 +3,39 @@
 #include "platform/MessageBox.h"
 
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <vector>
 
 namespace vl {
 
-namespace {} // namespace
+namespace {
+
+std::vector<wxWeakRef<wxWindow>>& Askers() {
+    static std::vector<wxWeakRef<wxWindow>> askers;
+    return askers;
+}
+
+} // namespace
+
+MessageBoxAsker::MessageBoxAsker(wxWindow* window) {
+    Askers().emplace_back(window);
+}
+
+MessageBoxAsker::~MessageBoxAsker() {
+    Askers().pop_back();
+}
+
+wxWindow* MessageBoxParent() {
+    const std::vector<wxWeakRef<wxWindow>>& askers = Askers();
+    for (auto it = askers.rbegin(); it != askers.rend(); ++it)
+        if (wxWindow* top = it->get() ? wxGetTopLevelParent(it->get()) : nullptr;
+            top && top->IsShown() && !top->IsBeingDeleted())
+            return top;
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? wxGetTopLevelParent(focus) : nullptr;
+}
 
 long WxMessageBoxStyle(unsigned style) {
     long wx = 0;
@@ -73,7 +102,7 @@ int Answer(int wxAnswer) {
 void InstallWxMessageBox() {
     SetMessageBoxHandler([](const std::wstring& text, const std::wstring& caption, unsigned style) {
         return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption),
-                                   WxMessageBoxStyle(style)));
+                                   WxMessageBoxStyle(style), MessageBoxParent()));
     });
 }
 

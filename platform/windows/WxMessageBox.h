@@ -1,8 +1,25 @@
 #pragma once
 // Puts the real message box under the windowless ShowMessageBox.
 
+class wxWindow;
+
 namespace vl {
 void InstallWxMessageBox();
+
+// The window that asks: while one lives, a message box belongs to that window's top-level window (it
+// stays above it and goes with it), whatever window has the focus. Windows set one while they handle a
+// command or a close.
+class MessageBoxAsker {
+public:
+    explicit MessageBoxAsker(wxWindow* window);
+    ~MessageBoxAsker();
+    MessageBoxAsker(const MessageBoxAsker&) = delete;
+    MessageBoxAsker& operator=(const MessageBoxAsker&) = delete;
+};
+// The parent of a message box shown now: the innermost asker that is still shown, else the top-level
+// window that has the focus; null when there is none.
+wxWindow* MessageBoxParent();
+
 // The wx style flags of a message box style: buttons, icon and the preselected button.
 long WxMessageBoxStyle(unsigned style);
 } // namespace vl

@@ -7,7 +7,7 @@ VORLANE_PACKAGES=(
   libwxgtk3.2-dev libglu1-mesa-dev
   libfreeimage-dev lib3ds-dev libmpg123-dev libsdl2-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils locales
+  xvfb xauth x11-utils openbox locales
   libmeshoptimizer-dev libtinyobjloader-dev
   libunicorn-dev
   clang-format

@@ -50,8 +50,10 @@ struct CanvasDialog {
         dialog->SetSizerAndFit(sizer);
         window.reset(CreateRenderWindow(dialog, placeholder));
         canvas = static_cast<CRenderCanvas*>(dialog->FindWindow(1300));
+        // The canvas may be a pixel taller than the placeholder: the dialog's least size follows it, so the
+        // size a window manager gives the dialog once it has framed it keeps the whole canvas.
+        dialog->GetSizer()->SetSizeHints(dialog);
         dialog->Layout();
-        dialog->Fit();
         dialog->Show();
         fixtures::PumpEvents(300);
     }

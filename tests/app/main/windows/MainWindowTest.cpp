@@ -25,6 +25,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/windows/DlgW83DSettings.h"
 #include "tests/app/main/windows/DemoMainWindowTest.h"
@@ -32,6 +33,7 @@
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8DemoImportSamples.h"
+#include "tests/fixtures/windows/DesktopWindows.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/ListRows.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -761,6 +763,62 @@ TEST_F(MainWindowTest, RestartAfterSettingsGoesThroughTheNormalClose) {
     EXPECT_FALSE(mainRef);
     EXPECT_TRUE(GetGameData()->IsRestartRequested());
     EXPECT_TRUE(GetGameData()->HasUnsavedChanges()) << "No: nothing saved";
+}
+
+// On the desktop an editor is a window of its own: the user raises the main window above it and it
+// above the main window, the window manager offers to minimise it, and a question it asks belongs to it
+// even while another window has the focus.
+TEST_F(MainWindowTest, AnEditorIsAWindowOfItsOwnOnTheDesktop) {
+    Start(DemoGame::W8);
+    EXPECT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(500);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    const std::string mainTitle(main->GetTitle().utf8_str()), editorTitle(editor->GetTitle().utf8_str());
+    ASSERT_NE(mainTitle, editorTitle);
+    EXPECT_NE(fixtures::AllowedActions(editorTitle).find("_NET_WM_ACTION_MINIMIZE"), std::string::npos);
+    main->Raise();
+    PumpEvents(300);
+    EXPECT_GT(fixtures::StackPlace(mainTitle), fixtures::StackPlace(editorTitle))
+        << "the main window is on top";
+    editor->Raise();
+    PumpEvents(300);
+    EXPECT_GT(fixtures::StackPlace(editorTitle), fixtures::StackPlace(mainTitle)) << "the editor is on top";
+
+    main->Raise();
+    main->SetFocus();
+    PumpEvents(300);
+    editor->SetModified(true);
+    wxWindow* asker = nullptr;
+    auto previous = vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
+        asker = vl::MessageBoxParent();
+        return int(vl::kIdCancel);
+    });
+    editor->Close();
+    vl::SetMessageBoxHandler(previous);
+    EXPECT_EQ(asker, editor) << "the editor's save question";
+    editor->SetModified(false);
+    CloseAllOf<CDlgW8EditLocation>();
+}
+
+// The program ends when its last window closes: after 3D Settings > Save made a new 3D context, closing
+// the main window leaves no window that keeps the program running.
+TEST_F(MainWindowTest, ClosingTheMainWindowAfterThe3DSettingsLeavesNothingRunning) {
+    Start(DemoGame::W8);
+    auto script = fixtures::WhenModal<CDlgW83DSettings>(
+        [](CDlgW83DSettings& dialog) { fixtures::Click(&dialog, vl::kIdcOk); });
+    EXPECT_TRUE(main->RunCommand(k3DSettings));
+    PumpEvents(50);
+    main->Close(true);
+    PumpEvents(100);
+    EXPECT_FALSE(mainRef);
+    EXPECT_FALSE(ownerRef);
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->IsBeingDeleted())
+            continue;
+        EXPECT_FALSE(static_cast<wxTopLevelWindow*>(window)->ShouldPreventAppExit())
+            << window->GetClassInfo()->GetClassName() << " \"" << window->GetLabel() << "\" keeps it running";
+    }
 }
 
 TEST_F(MainWindowTest, CheckAndFixFromTheMenuMendsTheDemoNamedPointsAndScriptsThenReportsCleanData) {
