@@ -1897,6 +1897,47 @@ std::uint16_t IncidentIntroText(CGameData& data, int incident) {
 
 } // namespace
 
+// A message file cut short: the load says its texts cannot be used and the main window opens without
+// them. The Text Editor offers no command that changes texts, and a forced optimisation neither turns the
+// records' text references invalid nor makes the save write anything.
+TEST_F(MainWindowTest, W7TextsThatCouldNotBeLoadedAreNeverChangedNorTheirReferencesWritten) {
+    MessageBoxScript startBoxes;
+    Start(DemoGame::W7Dos, [](const std::string& folder) {
+        std::vector<std::uint8_t> strings = fixtures::ReadFile(folder + "/msg.dbs");
+        strings.resize(strings.size() / 2);
+        fixtures::WriteFile(folder + "/msg.dbs", strings);
+    });
+    ASSERT_FALSE(startBoxes.shown.empty());
+    EXPECT_NE(startBoxes.shown[0].text.find(L"cannot be used"), std::wstring::npos);
+    ASSERT_TRUE(mainRef) << "the main window opens";
+    CGameData& data = *GetGameData();
+    EXPECT_TRUE(data.GetTextStore().Groups().empty());
+    CStoreConnections connections;
+    connections.Connect(data);
+    const std::vector<std::uint8_t> scenario = fixtures::ReadFile(gameFolder + "/scenario.dbs");
+    const std::vector<std::uint8_t> strings = fixtures::ReadFile(gameFolder + "/msg.dbs");
+
+    CloseAllOf<CDlgW7EditText>();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdTextEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditText>().size(), 1u);
+    CDlgW7EditText* editor = OpenWindowsOf<CDlgW7EditText>()[0];
+    using E = CDlgW7EditText;
+    for (int id : {int(E::kIdcOptimize), int(E::kIdcAddText), int(E::kIdcModifyText), int(E::kIdcDeleteText)})
+        EXPECT_FALSE(fixtures::FindControl(editor, id)->IsEnabled()) << id;
+    {
+        MessageBoxScript boxes({vl::kIdYes, vl::kIdYes});
+        editor->SendCommand(E::kIdcOptimize);
+        for (int i = 0; i < 50 && editor->IsBusy(); ++i)
+            PumpEvents(20);
+        EXPECT_FALSE(data.HasUnsavedChanges()) << "no reference turned invalid";
+        data.SetConfirmSave(false);
+        PressKey(main, 'S', true);
+    }
+    EXPECT_EQ(fixtures::ReadFile(gameFolder + "/scenario.dbs"), scenario);
+    EXPECT_EQ(fixtures::ReadFile(gameFolder + "/msg.dbs"), strings);
+}
+
 TEST_F(MainWindowTest, W7TextEditorFindsEditsMovesAndDumpsTexts) {
     Start(DemoGame::W7Dos);
     CGameData& data = *GetGameData();
