@@ -2621,14 +2621,14 @@ TEST_F(MainWindowTest, W8ItemEditorListsWhereTheItemLiesAndPicksItsAppearance) {
             fixtures::WhenModal<CDlgW8SelectItemAppearance>([&](CDlgW8SelectItemAppearance& picker) {
                 PumpEvents(50);
                 started = std::to_wstring(picker.GetList()->GetSelectedItemData());
-                picker.GetList()->SelectItem(37);
+                fixtures::ClickListRow(picker.GetList(), 1);
                 fixtures::Click(&picker, vl::kIdcOk);
             });
         ASSERT_TRUE(fixtures::Click(editor, E::kIdcPickAppearance));
     }
     EXPECT_EQ(started, before);
-    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcAppearance), L"37");
-    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcUnidentifiedName), text.GetUnidentifiedItemName(37));
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcAppearance), L"1");
+    EXPECT_EQ(fixtures::TextOf(editor, E::kIdcUnidentifiedName), text.GetUnidentifiedItemName(1));
     EXPECT_TRUE(editor->IsModified());
     editor->SetModified(false);
     CloseAllOf<E>();

@@ -13,6 +13,7 @@
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7CombatGame.h"
 #include "tests/fixtures/W7DisplayGame.h"
+#include "tests/fixtures/windows/ListRows.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -56,24 +57,11 @@ std::vector<int> ShownIds(const Dialog& dialog) {
     return ids;
 }
 
-wxPoint RowPoint(CExtListCtrl* list, int item) {
-    const wxRect rect = list->GetItemRect(
-        static_cast<wxDataViewVirtualListModel*>(list->GetModel())->GetItem(unsigned(item)));
-    return list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
-}
-
 void ClickRow(Dialog& dialog, int patchId, bool twice = false) {
     CExtListCtrl* list = dialog.GetList();
     const int item = list->FindItemByData(patchId);
     ASSERT_GE(item, 0) << patchId;
-    wxUIActionSimulator input;
-    input.MouseMove(RowPoint(list, item));
-    PumpEvents(60);
-    if (twice)
-        input.MouseDblClick();
-    else
-        input.MouseClick();
-    PumpEvents(200);
+    fixtures::ClickListRow(list, item, twice);
 }
 
 void ClickButton(Dialog& dialog, int id) {
