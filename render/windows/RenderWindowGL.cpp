@@ -84,6 +84,7 @@ void CRenderWindowGL::ReleaseDevice() {
         DeleteGLShaderProgram(mProgram);
         mProgram = 0;
     }
+    mProgramTried = false;
     mSwapChain.Reset();
     if (device)
         mManager.ReleaseDevice(device);
@@ -293,8 +294,11 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
         device->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedAlphaOp);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     }
-    if ((mFeatures & W83DGLContext::kShaders) && !mProgram)
+    // Built once per device; a program the driver refuses leaves the fixed point sizes.
+    if ((mFeatures & W83DGLContext::kShaders) && !mProgramTried) {
+        mProgramTried = true;
         mProgram = BuildGLShaderProgram(kPointSpriteVertexShader, kPointSpriteFragmentShader);
+    }
     if (mProgram) {
         glUseProgram(mProgram);
         glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);

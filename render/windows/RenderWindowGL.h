@@ -88,6 +88,7 @@ private:
     W83DRef<W83DSwapChain> mSwapChain;
     std::uint32_t mFeatures = 0; // of W83DGLContext, read when the device is made
     std::uint32_t mProgram = 0;
+    bool mProgramTried = false;
     double mClipPlane[4] = {0, 0, 0, 0};
     bool mClipOn = false;
     bool mVertexColours = false;
