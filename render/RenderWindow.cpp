@@ -10,6 +10,7 @@
 #include "platform/MsvcRand.h"
 #include "render/ProxyModels.h"
 #include "render/TextureLookup.h"
+#include "render/W83DDeviceManager.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
@@ -303,6 +304,180 @@ void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
     for (int i = 0; i < 6; ++i)
         WritePosition(bytes + std::size_t(i) * std::size_t(stride), corners[i], openGL);
     item.vertexBuffer->Unlock();
+}
+
+bool CRenderWindow::AcquireDevice(W83DDeviceManager& manager, W83DPresentParameters& parameters,
+                                  W83DRef<W83DSwapChain>& swapChain) {
+    ResetScene();
+    ReleaseDevice();
+    W83DDevice* made = nullptr;
+    W83DTextureManager* textures = nullptr;
+    if (!manager.AcquireDevice(width, height, &made, &textures, parameters, swapChain.Out()) || !made)
+        return false;
+    device = made;
+    textureManager = textures;
+    // A device made again (a resize, a reset) reads its textures from the game the window was given.
+    if (textureManager && gameStore)
+        textureManager->SetStore(gameStore);
+    return true;
+}
+
+bool CRenderWindow::ShowsOnlySelected(const W83DRenderItem* first) {
+    return showOnlySelected && !selectedItems.empty() && first->layer != 0 &&
+           GetLayerItems(first->layer) == GetLayerItems(selectedLayer);
+}
+
+bool CRenderWindow::TakeOpaqueItem(W83DRenderItem& item, std::int32_t index, bool onlySelected) {
+    if (item.frameCount <= 0)
+        return false;
+    if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(), index) == selectedItems.end())
+        return false;
+    if (animateNow) {
+        item.AdvanceAnimation(float(elapsed));
+        for (W83DTextureRef& t : item.textures)
+            t.AdvanceFrame(elapsed);
+    }
+    if (CullItem(item))
+        return false;
+    if (item.passes & W83DRenderItem::kPassBlended)
+        QueueTransparentItem(&item);
+    return (item.passes & W83DRenderItem::kPassOpaque) && item.vertexBuffer;
+}
+
+bool CRenderWindow::SubsetParts(const W83DRenderItem& item, const W83DRenderSubset& subset,
+                                const W83DRenderMaterial*& material, const W83DTextureRef*& texture) {
+    if (subset.material < 0 || subset.material >= int(item.materials.size()) || subset.texture < 0 ||
+        subset.texture >= int(item.textures.size()))
+        return false;
+    material = &item.materials[std::size_t(subset.material)];
+    texture = &item.textures[std::size_t(subset.texture)];
+    return true;
+}
+
+void CRenderWindow::SortTransparentQueue() {
+    std::stable_sort(mQueue.begin(), mQueue.end(), [](const W83DRenderItem* a, const W83DRenderItem* b) {
+        return a->eyeDistance > b->eyeDistance;
+    });
+}
+
+float CRenderWindow::SkyFarDistance() {
+    float reach = farDistance;
+    for (int layer : {24, 25, 26})
+        for (const W83DRenderItem& item : Layer(layer))
+            if (item.frameCount > 0 && std::isfinite(item.radius))
+                reach = std::max(reach, (vl::Vec3Length(item.center) + item.radius) * 1.01f);
+    return reach;
+}
+
+void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face) {
+    const int stride = item.Stride(openGL);
+    if (!item.vertexBuffer || stride <= 0 || face < 0)
+        return;
+    const std::uint64_t start = std::uint64_t(item.frameFirstVertex) + std::uint64_t(face) * 3u;
+    if ((start + 3) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
+        return;
+    void* data = nullptr;
+    if (!Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(start * std::uint64_t(stride)),
+                                             std::uint32_t(3 * stride), &data, D3DLOCK_READONLY)) ||
+        !data)
+        return;
+    vl::Vec3 p[3];
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(&p[i], static_cast<const std::uint8_t*>(data) + i * stride, sizeof p[i]);
+        if (openGL)
+            p[i].z = -p[i].z;
+    }
+    item.vertexBuffer->Unlock();
+    const float shortest =
+        std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
+    markerRadius = std::min(shortest / 10.0f, 0.2f);
+    const std::vector<W8Material> materials(1);
+    for (int i = 0; i < 3; ++i) {
+        W83DMesh sphere;
+        BuildSphereMesh(sphere, p[i], markerRadius, 0, 8, 8, true);
+        W83DRenderItem& marker = vertexMarkers[i];
+        if (!marker.subsets.empty()) {
+            marker.radius = sphere.radius;
+            marker.position = sphere.position;
+            marker.center = sphere.centre;
+            FillItemVertices(sphere, marker);
+        } else {
+            BuildRenderItem(sphere, marker, materials.data(), materials.data() + 1, 0);
+        }
+    }
+}
+
+void CRenderWindow::DrawFaceGroupsAndEmitters() {
+    std::vector<W83DRenderItem>& models = Layer(kLayerModel);
+    if (models.size() == 1 && (flags & kFlagFaceGroups)) {
+        DrawFaceGroups(models[0], faceGroupsA);
+        DrawFaceGroups(models[0], faceGroupsB);
+        if (selectedGroupA >= 0 && selectedGroupA < int(faceGroupsA.size()))
+            DrawSelectedFaceGroup(models[0], faceGroupsA[std::size_t(selectedGroupA)]);
+        else if (selectedGroupB >= 0 && selectedGroupB < int(faceGroupsB.size()))
+            DrawSelectedFaceGroup(models[0], faceGroupsB[std::size_t(selectedGroupB)]);
+    }
+    if (IsLayerVisible(kLayerModel))
+        DrawParticleEmitters(models);
+    if (IsLayerVisible(20))
+        DrawParticleEmitters(Layer(20));
+}
+
+void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
+    if (items.empty())
+        return;
+    SetParticleMode(true);
+    for (W83DRenderItem& item : items) {
+        if (item.frameCount <= 0 || item.culled)
+            continue;
+        for (W83DParticleEmitter& e : item.emitters) {
+            e.Update(elapsed, openGL);
+            SetParticleState(e);
+            W83DFaceGroup& g = e.group;
+            if (!g.vertexBuffer)
+                continue;
+            BindParticleBuffer(g);
+            // An animated texture draws each particle with its own frame; blank frames draw nothing.
+            if (g.texture.FrameCount() > 1) {
+                for (int i = 0; i < e.Count(); ++i) {
+                    const int frame = int(e.Particle(i).textureFrame);
+                    if (!g.texture.FrameBlank(frame))
+                        DrawParticles(g, g.texture.FrameHandle(frame), i, 1);
+                }
+            } else if (!g.texture.IsBlank() && e.Count() > 0) {
+                DrawParticles(g, g.texture.GetHandle(), 0, e.Count());
+            }
+        }
+    }
+    SetParticleMode(false);
+}
+
+void CRenderWindow::DrawHighlights() {
+    std::vector<W83DRenderItem>& terrain = Layer(kLayerTerrain);
+    if (hoveredTerrainMesh >= 0 && hoveredTerrainMesh < int(terrain.size()) && IsLayerVisible(kLayerTerrain))
+        DrawSelectionHighlight(terrain[std::size_t(hoveredTerrainMesh)], false, secondaryMaterial);
+    std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
+    if (!highlightSelected || !(flags & kFlagHighlight) || selectedLayer == 0 || !selected ||
+        selectedItems.empty() || !IsLayerVisible(selectedLayer))
+        return;
+    const bool sky = IsSkyLayer(selectedLayer);
+    if (sky)
+        SetSkyView(true);
+    for (std::int32_t index : selectedItems)
+        if (index >= 0 && index < int(selected->size()))
+            DrawSelectionHighlight((*selected)[std::size_t(index)], true, outlineMaterial);
+    if (secondaryItem >= 0 && secondaryItem < int(selected->size()))
+        DrawSelectionHighlight((*selected)[std::size_t(secondaryItem)], false, secondaryMaterial);
+    if (sky)
+        SetSkyView(false);
+}
+
+void CRenderWindow::SetAlphaModulate() {
+    if (!device)
+        return;
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
 void CRenderWindow::RenderUnlessAnimating() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CW8GameStore;
+class W83DDeviceManager;
 class W8AnimationDescriptor;
 class W83DMesh;
 class W83DTextureManager;
@@ -66,6 +67,8 @@ public:
         kDefaultFlags = 0x1008
     };
     static constexpr std::uint32_t kMaxElapsed = 60;
+    // The layers of the opaque pass after the terrain, in drawing order.
+    static constexpr int kSceneLayers[] = {1, 14, 19, 13, 44, 47, 17, 18, 16, 21, 23, 22, 20, 27, 32, 29};
     static constexpr int kTransparentStart = 100;
 
     // Menu commands of the settings button.
@@ -139,6 +142,8 @@ public:
     void OnAnimationTimer();
     bool CullItem(W83DRenderItem& item) const;
     void QueueTransparentItem(W83DRenderItem* item);
+    // Stage 0 takes its alpha from the texture times the diffuse colour.
+    void SetAlphaModulate();
     int QueueCapacity() const { return int(mQueue.capacity()); }
     void OrientHalo(W83DRenderItem& item) const;
 
@@ -332,6 +337,48 @@ protected:
     }
     // Sets the stage-0 colour operation for terrain (vertex colours) or normal items.
     virtual void SetVertexColorMode(bool on);
+    // Empties the scene, gives the device back and takes a new one of the window's size with its texture
+    // manager (which reads the window's game); false, without a device, when none could be had.
+    bool AcquireDevice(W83DDeviceManager& manager, W83DPresentParameters& parameters,
+                       W83DRef<W83DSwapChain>& swapChain);
+    // With only-selected on, whether a range of items is the selected layer's (and shows its selection only).
+    bool ShowsOnlySelected(const W83DRenderItem* first);
+    // The opaque pass over one item, index being its place in its range: advances its animation while the
+    // clock runs, queues it when it has blended materials, and tells whether its opaque subsets are drawn
+    // (not when it is empty, culled, without opaque materials, or left out by only-selected).
+    bool TakeOpaqueItem(W83DRenderItem& item, std::int32_t index, bool onlySelected);
+    // The material and texture of a subset; false when either index is outside the item's lists.
+    static bool SubsetParts(const W83DRenderItem& item, const W83DRenderSubset& subset,
+                            const W83DRenderMaterial*& material, const W83DTextureRef*& texture);
+    // Orders the transparent queue farthest first.
+    void SortTransparentQueue();
+    // The far distance of the sky layers: the sky stands behind everything, however short the view
+    // distance, so its projection reaches its farthest item.
+    float SkyFarDistance();
+    // The three spheres at the corners of one face of an item (current frame), sized after its shortest
+    // edge.
+    void BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face);
+    // The steps of a frame after the transparent items, the same in both back ends: the face groups of a
+    // lone model with the chosen group as lines, the particle emitters of the model and of layer 20.
+    void DrawFaceGroupsAndEmitters();
+    // The outline of the terrain mesh under a drag, and the highlight of the selection.
+    void DrawHighlights();
+    // The back ends' drawing slots these steps use.
+    virtual void DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups) = 0;
+    virtual void DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFaceGroup& group) = 0;
+    // The particles of the emitters of a list of items, each emitter stepped on by the elapsed time.
+    void DrawParticleEmitters(std::vector<W83DRenderItem>& items);
+    // Point sprites with the texture's own colours and alpha (on), or the saved texture stage again (off).
+    virtual void SetParticleMode(bool on) = 0;
+    // An emitter's particle size and blending.
+    virtual void SetParticleState(const W83DParticleEmitter& emitter) = 0;
+    virtual void BindParticleBuffer(W83DFaceGroup& group) = 0;
+    // count particles from first with one texture (0: the diffuse colour).
+    virtual void DrawParticles(W83DFaceGroup& group, std::uint32_t texture, int first, int count) = 0;
+    virtual void DrawSelectionHighlight(W83DRenderItem& item, bool selected,
+                                        const W83DMaterialColors& outline) = 0;
+    // The sky's view and projection (on), for highlighting a sky layer, or the scene's again (off).
+    virtual void SetSkyView(bool on) = 0;
     virtual void UpdateView() = 0;
     virtual void UpdateProjection() = 0;
     bool CursorRay(W83DPickRecord& record) const;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kSceneOrder[] = {1, 14, 19, 13, 44, 47, 17, 18, 16, 21, 23, 22, 20, 27, 32, 29};
 constexpr std::uint32_t kPointBatch = 100;
 
 std::uint32_t FloatBits(float f) {
@@ -26,26 +25,9 @@ std::uint32_t ColourByte(float f) {
 } // namespace
 
 CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
-    : CRenderWindowDX(s, w, h, manager, false) {}
-
-CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager, bool gl)
-    : CRenderWindow(s, w, h, gl), mManager(manager) {
+    : CRenderWindow(s, w, h, false), mManager(manager) {
     CreateDevice();
     ResetCamera(true, false);
-}
-
-CRenderWindowGL::CRenderWindowGL(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
-    : CRenderWindowDX(s, w, h, manager, true) {
-    renderSystem = 1;
-}
-
-void CRenderWindowGL::UpdateView() {
-    CRenderWindowDX::UpdateView();
-    worldMatrix = vl::MatrixScaling(1, 1, -1) * worldMatrix;
-}
-
-vl::Matrix CRenderWindowGL::GizmoWorldMatrix() const {
-    return BuildGizmoMatrix() * vl::MatrixScaling(1, 1, -1);
 }
 
 CRenderWindowDX::~CRenderWindowDX() {
@@ -54,17 +36,8 @@ CRenderWindowDX::~CRenderWindowDX() {
 }
 
 void CRenderWindowDX::CreateDevice() {
-    ResetScene();
-    ReleaseDevice();
-    W83DDevice* made = nullptr;
-    W83DTextureManager* textures = nullptr;
-    if (!mManager.AcquireDevice(width, height, &made, &textures, presentParameters, swapChain.Out()) || !made)
+    if (!AcquireDevice(mManager, presentParameters, swapChain))
         return;
-    device = made;
-    textureManager = textures;
-    // A device made again (a resize, a reset) reads its textures from the game the window was given.
-    if (textureManager && gameStore)
-        textureManager->SetStore(gameStore);
     device->SetRenderState(D3DRS_AMBIENT, ColourByte(ambient.a) << 24 | ColourByte(ambient.r) << 16 |
                                               ColourByte(ambient.g) << 8 | ColourByte(ambient.b));
     device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
@@ -119,12 +92,6 @@ void CRenderWindowDX::SetClipPlane(float height, bool enable, bool redraw) {
         Render();
 }
 
-void CRenderWindowDX::SetAlphaModulate() {
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-}
-
 void CRenderWindowDX::SetAdditiveBlending() {
     device->SetRenderState(D3DRS_SRCBLEND, additiveSource);
     device->SetRenderState(D3DRS_DESTBLEND, additiveDestination);
@@ -161,7 +128,7 @@ void CRenderWindowDX::Render() {
     DrawMeshItems(Layer(kLayerTerrain));
     SetVertexColorMode(false);
     device->SetRenderState(D3DRS_LIGHTING, 1);
-    for (int layer : kSceneOrder)
+    for (int layer : kSceneLayers)
         DrawMeshItems(Layer(layer));
     DrawMeshItems(&pointLinks, &pointLinks + 1); // the links under the path nodes' sprites
 
@@ -171,40 +138,8 @@ void CRenderWindowDX::Render() {
     device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     DrawTransparentItems(true);
 
-    std::vector<W83DRenderItem>& models = Layer(kLayerModel);
-    if (models.size() == 1 && (flags & kFlagFaceGroups)) {
-        DrawFaceGroups(models[0], faceGroupsA);
-        DrawFaceGroups(models[0], faceGroupsB);
-        if (selectedGroupA >= 0 && selectedGroupA < int(faceGroupsA.size()))
-            DrawFaceGroupWireframe(models[0], faceGroupsA[std::size_t(selectedGroupA)]);
-        else if (selectedGroupB >= 0 && selectedGroupB < int(faceGroupsB.size()))
-            DrawFaceGroupWireframe(models[0], faceGroupsB[std::size_t(selectedGroupB)]);
-    }
-    if (IsLayerVisible(kLayerModel))
-        DrawParticleEmitters(models);
-    if (IsLayerVisible(20))
-        DrawParticleEmitters(Layer(20));
-
-    std::vector<W83DRenderItem>& terrain = Layer(kLayerTerrain);
-    if (hoveredTerrainMesh >= 0 && hoveredTerrainMesh < int(terrain.size()) && IsLayerVisible(kLayerTerrain))
-        DrawSelectionHighlight(terrain[std::size_t(hoveredTerrainMesh)], false, secondaryMaterial);
-    std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
-    if (highlightSelected && (flags & kFlagHighlight) && selectedLayer != 0 && selected &&
-        !selectedItems.empty() && IsLayerVisible(selectedLayer)) {
-        if (IsSkyLayer(selectedLayer)) {
-            device->SetTransform(D3DTS_PROJECTION, skyProjectionMatrix);
-            device->SetTransform(D3DTS_VIEW, skyViewMatrix);
-        }
-        for (std::int32_t index : selectedItems)
-            if (index >= 0 && index < int(selected->size()))
-                DrawSelectionHighlight((*selected)[std::size_t(index)], true, outlineMaterial);
-        if (secondaryItem >= 0 && secondaryItem < int(selected->size()))
-            DrawSelectionHighlight((*selected)[std::size_t(secondaryItem)], false, secondaryMaterial);
-        if (IsSkyLayer(selectedLayer)) {
-            device->SetTransform(D3DTS_PROJECTION, projectionMatrix);
-            device->SetTransform(D3DTS_VIEW, viewMatrix);
-        }
-    }
+    DrawFaceGroupsAndEmitters();
+    DrawHighlights();
     DrawSelectionRectangle();
 
     if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty()) {
@@ -223,15 +158,9 @@ void CRenderWindowDX::DrawSkyLayers() {
     if (!IsLayerVisible(24) && !IsLayerVisible(25) && !IsLayerVisible(26))
         return;
     BeginOpaquePass();
-    // The sky stands behind everything, however short the view distance: its own projection reaches
-    // its farthest item (the depth buffer is cleared after it).
-    float reach = farDistance;
-    for (int layer : {24, 25, 26})
-        for (const W83DRenderItem& item : Layer(layer))
-            if (item.frameCount > 0 && std::isfinite(item.radius))
-                reach = std::max(reach, (vl::Vec3Length(item.center) + item.radius) * 1.01f);
+    // The depth buffer is cleared after the sky.
     skyProjectionMatrix = vl::MatrixPerspectiveFovLH(fieldOfView, float(width) / float(std::max(height, 1)),
-                                                     nearDistance, reach);
+                                                     nearDistance, SkyFarDistance());
     device->SetTransform(D3DTS_PROJECTION, skyProjectionMatrix);
     skyViewMatrix = viewMatrix;
     if (!skyAtEye)
@@ -257,41 +186,24 @@ void CRenderWindowDX::DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end) 
         return;
     std::uint32_t cull = 0;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
-    // The OpenGL layout's gizmo is drawn through a mirroring world transform, which turns its faces'
-    // screen winding round.
-    const std::uint32_t frontCull = gizmoPass && openGL ? D3DCULL_CW : D3DCULL_CCW;
-    const bool onlySelected = showOnlySelected && !selectedItems.empty() && first->layer != 0 &&
-                              GetLayerItems(first->layer) == GetLayerItems(selectedLayer);
+    const bool onlySelected = ShowsOnlySelected(first);
     for (W83DRenderItem* item = first; item != end; ++item) {
-        if (item->frameCount <= 0)
-            continue;
-        if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(),
-                                      std::int32_t(item - first)) == selectedItems.end())
-            continue;
-        if (animateNow) {
-            item->AdvanceAnimation(float(elapsed));
-            for (W83DTextureRef& t : item->textures)
-                t.AdvanceFrame(elapsed);
-        }
-        if (CullItem(*item))
-            continue;
-        if (item->passes & W83DRenderItem::kPassBlended)
-            QueueTransparentItem(item);
-        if (!(item->passes & W83DRenderItem::kPassOpaque) || !item->vertexBuffer)
+        if (!TakeOpaqueItem(*item, std::int32_t(item - first), onlySelected))
             continue;
         if (item->layer == 16)
             OrientHalo(*item);
         device->SetStreamSource(0, item->vertexBuffer.Get(), 0, std::uint32_t(item->Stride(openGL)));
         device->SetFVF(item->vertexFormat);
         for (const W83DRenderSubset& s : item->subsets) {
-            if (s.material < 0 || s.material >= int(item->materials.size()) || s.texture < 0 ||
-                s.texture >= int(item->textures.size()))
+            const W83DRenderMaterial* material = nullptr;
+            const W83DTextureRef* texture = nullptr;
+            if (!SubsetParts(*item, s, material, texture))
                 continue;
-            const W83DRenderMaterial& m = item->materials[std::size_t(s.material)];
-            const W83DTextureRef& t = item->textures[std::size_t(s.texture)];
+            const W83DRenderMaterial& m = *material;
+            const W83DTextureRef& t = *texture;
             if (m.IsTransparentPass() || t.IsBlank())
                 continue;
-            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : frontCull, cull);
+            SetCullMode(m.IsTwoSided() ? D3DCULL_NONE : D3DCULL_CCW, cull);
             device->SetTexture(0, t.GetHandle());
             device->SetMaterial(m.material);
             device->DrawPrimitive(D3DPrimitiveType(item->primitive),
@@ -327,9 +239,7 @@ void CRenderWindowDX::DrawBothWindingsOnce(std::uint32_t firstVertex, std::uint3
 void CRenderWindowDX::DrawTransparentItems(bool sort) {
     SetNormalBlending();
     if (sort)
-        std::stable_sort(mQueue.begin(), mQueue.end(), [](const W83DRenderItem* a, const W83DRenderItem* b) {
-            return a->eyeDistance > b->eyeDistance;
-        });
+        SortTransparentQueue();
     std::uint32_t cull = 0;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
     for (W83DRenderItem* item : mQueue) {
@@ -343,11 +253,12 @@ void CRenderWindowDX::DrawTransparentItems(bool sort) {
         device->SetStreamSource(0, item->vertexBuffer.Get(), 0, std::uint32_t(item->Stride(openGL)));
         device->SetFVF(item->vertexFormat);
         for (const W83DRenderSubset& s : item->subsets) {
-            if (s.material < 0 || s.material >= int(item->materials.size()) || s.texture < 0 ||
-                s.texture >= int(item->textures.size()))
+            const W83DRenderMaterial* material = nullptr;
+            const W83DTextureRef* texture = nullptr;
+            if (!SubsetParts(*item, s, material, texture))
                 continue;
-            const W83DRenderMaterial& m = item->materials[std::size_t(s.material)];
-            const W83DTextureRef& t = item->textures[std::size_t(s.texture)];
+            const W83DRenderMaterial& m = *material;
+            const W83DTextureRef& t = *texture;
             if (t.IsBlank() || !m.IsTransparentPass())
                 continue;
             if (m.translucent && (m.blend & W83DRenderMaterial::kAdditive))
@@ -395,7 +306,12 @@ void CRenderWindowDX::DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceG
     }
 }
 
-void CRenderWindowDX::DrawFaceGroupWireframe(const W83DRenderItem& item, W83DFaceGroup& group) {
+void CRenderWindowDX::SetSkyView(bool on) {
+    device->SetTransform(D3DTS_PROJECTION, on ? skyProjectionMatrix : projectionMatrix);
+    device->SetTransform(D3DTS_VIEW, on ? skyViewMatrix : viewMatrix);
+}
+
+void CRenderWindowDX::DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFaceGroup& group) {
     if (!group.vertexBuffer)
         return;
     std::uint32_t fill = 0, z = 0, zWrite = 0, blend = 0;
@@ -418,44 +334,6 @@ void CRenderWindowDX::DrawFaceGroupWireframe(const W83DRenderItem& item, W83DFac
     device->SetRenderState(D3DRS_ZENABLE, z);
     device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
-}
-
-void CRenderWindowDX::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face) {
-    const int stride = item.Stride(openGL);
-    if (!item.vertexBuffer || stride <= 0 || face < 0)
-        return;
-    const std::uint64_t start = std::uint64_t(item.frameFirstVertex) + std::uint64_t(face) * 3u;
-    if ((start + 3) * std::uint64_t(stride) > item.vertexBuffer->GetSize())
-        return;
-    void* data = nullptr;
-    if (!Succeeded3D(item.vertexBuffer->Lock(std::uint32_t(start * std::uint64_t(stride)),
-                                             std::uint32_t(3 * stride), &data, D3DLOCK_READONLY)) ||
-        !data)
-        return;
-    vl::Vec3 p[3];
-    for (int i = 0; i < 3; ++i) {
-        std::memcpy(&p[i], static_cast<const std::uint8_t*>(data) + i * stride, sizeof p[i]);
-        if (openGL)
-            p[i].z = -p[i].z;
-    }
-    item.vertexBuffer->Unlock();
-    const float shortest =
-        std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
-    markerRadius = std::min(shortest / 10.0f, 0.2f);
-    const std::vector<W8Material> materials(1);
-    for (int i = 0; i < 3; ++i) {
-        W83DMesh sphere;
-        BuildSphereMesh(sphere, p[i], markerRadius, 0, 8, 8, true);
-        W83DRenderItem& marker = vertexMarkers[i];
-        if (!marker.subsets.empty()) {
-            marker.radius = sphere.radius;
-            marker.position = sphere.position;
-            marker.center = sphere.centre;
-            FillItemVertices(sphere, marker);
-        } else {
-            BuildRenderItem(sphere, marker, materials.data(), materials.data() + 1, 0);
-        }
-    }
 }
 
 void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected,
@@ -602,61 +480,44 @@ void CRenderWindowDX::DrawPointSprites(W83DPointSpriteList& list, int layer) {
     SetPointSpriteMode(false, 0, 0, 0);
 }
 
-void CRenderWindowDX::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
-    if (items.empty())
-        return;
-    std::uint32_t colourOp = 0, alphaArg = 0;
-    device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
-    device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &alphaArg);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    SetPointSpriteMode(true, 0, 0, 2.0f);
-    auto setArguments = [&](std::uint32_t handle) {
-        const std::uint32_t argument = handle ? D3DTA_TEXTURE : D3DTA_DIFFUSE;
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
-    };
-    for (W83DRenderItem& item : items) {
-        if (item.frameCount <= 0 || item.culled)
-            continue;
-        for (W83DParticleEmitter& e : item.emitters) {
-            e.Update(elapsed, openGL);
-            W83DFaceGroup& g = e.group;
-            device->SetRenderState(D3DRS_POINTSIZE, FloatBits(e.ParticleSize()));
-            if (g.material.translucent && (g.material.blend & W83DRenderMaterial::kAdditive))
-                SetAdditiveBlending();
-            else
-                SetNormalBlending();
-            device->SetMaterial(g.material.material);
-            if (!g.vertexBuffer)
-                continue;
-            device->SetStreamSource(0, g.vertexBuffer.Get(), 0, 12);
-            if (g.texture.FrameCount() > 1) {
-                for (int i = 0; i < e.Count(); ++i) {
-                    const int frame = int(e.Particle(i).textureFrame);
-                    if (g.texture.FrameBlank(frame))
-                        continue;
-                    const std::uint32_t handle = g.texture.FrameHandle(frame);
-                    device->SetTexture(0, handle);
-                    setArguments(handle);
-                    device->DrawPrimitive(D3DPT_POINTLIST, std::uint32_t(i), 1);
-                }
-            } else if (!g.texture.IsBlank() && e.Count() > 0) {
-                const std::uint32_t handle = g.texture.GetHandle();
-                device->SetTexture(0, handle);
-                setArguments(handle);
-                device->DrawPrimitive(D3DPT_POINTLIST, 0, std::uint32_t(e.Count()));
-            }
-        }
+void CRenderWindowDX::SetParticleMode(bool on) {
+    if (on) {
+        device->GetTextureStageState(0, D3DTSS_COLOROP, &mSavedParticleColourOp);
+        device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &mSavedParticleAlphaArgument);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        SetPointSpriteMode(true, 0, 0, 2.0f);
+    } else {
+        device->SetTextureStageState(0, D3DTSS_COLOROP, mSavedParticleColourOp);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, mSavedParticleAlphaArgument);
+        SetPointSpriteMode(false, 0, 0, 0);
     }
-    device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, alphaArg);
-    SetPointSpriteMode(false, 0, 0, 0);
+}
+
+void CRenderWindowDX::SetParticleState(const W83DParticleEmitter& e) {
+    const W83DFaceGroup& g = e.group;
+    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(e.ParticleSize()));
+    if (g.material.translucent && (g.material.blend & W83DRenderMaterial::kAdditive))
+        SetAdditiveBlending();
+    else
+        SetNormalBlending();
+    device->SetMaterial(g.material.material);
+}
+
+void CRenderWindowDX::BindParticleBuffer(W83DFaceGroup& group) {
+    device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 12);
+}
+
+void CRenderWindowDX::DrawParticles(W83DFaceGroup&, std::uint32_t texture, int first, int count) {
+    device->SetTexture(0, texture);
+    const std::uint32_t argument = texture ? D3DTA_TEXTURE : D3DTA_DIFFUSE;
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
+    device->DrawPrimitive(D3DPT_POINTLIST, std::uint32_t(first), std::uint32_t(count));
 }
 
 void CRenderWindowDX::SetGizmoLighting(bool on) {
-    gizmoPass = on;
     if (on) {
-        device->SetTransform(D3DTS_WORLD, GizmoWorldMatrix());
+        device->SetTransform(D3DTS_WORLD, BuildGizmoMatrix());
         BeginOpaquePass();
         device->SetRenderState(D3DRS_ZENABLE, 1);
         device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);

@@ -23,18 +23,19 @@ public:
 
     void DrawSkyLayers();
     void DrawPointSprites(W83DPointSpriteList& list, int layer);
-    void DrawParticleEmitters(std::vector<W83DRenderItem>& items);
     void DrawMeshItems(W83DRenderItem* first, W83DRenderItem* end);
     void DrawMeshItems(std::vector<W83DRenderItem>& items) {
         DrawMeshItems(items.data(), items.data() + items.size());
     }
     void DrawTransparentItems(bool sort);
-    void DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups);
-    void DrawSelectionHighlight(W83DRenderItem& item, bool selected, const W83DMaterialColors& material);
+    void DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups) override;
+    void DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFaceGroup& group) override;
+    void DrawSelectionHighlight(W83DRenderItem& item, bool selected,
+                                const W83DMaterialColors& material) override;
+    void SetSkyView(bool on) override;
     void DrawSelectionRectangle();
     void SetAdditiveBlending();
     void SetNormalBlending();
-    void SetAlphaModulate();
 
     W83DPresentParameters presentParameters;
     W83DRef<W83DSwapChain> swapChain;
@@ -44,13 +45,8 @@ public:
     W83DRef<W83DVertexBuffer> rectangleBuffer;
 
 protected:
-    // openGL: vertex buffers hold the OpenGL layout (z mirrored, colour vertices of three floats).
-    CRenderWindowDX(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager,
-                    bool openGL);
     void UpdateView() override;
     void UpdateProjection() override;
-    // The world transform of the gizmo item.
-    virtual vl::Matrix GizmoWorldMatrix() const { return BuildGizmoMatrix(); }
 
 private:
     void BeginOpaquePass();
@@ -58,23 +54,13 @@ private:
     void SetPointSpriteMode(bool on, float a, float b, float c);
     void SetGizmoLighting(bool on);
     void DrawBothWindingsOnce(std::uint32_t firstVertex, std::uint32_t faceCount, std::uint32_t primitive);
-    void DrawFaceGroupWireframe(const W83DRenderItem& item, W83DFaceGroup& group);
     void SetCullMode(std::uint32_t mode, std::uint32_t& remembered);
-    void BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face);
+    void SetParticleMode(bool on) override;
+    void SetParticleState(const W83DParticleEmitter& emitter) override;
+    void BindParticleBuffer(W83DFaceGroup& group) override;
+    void DrawParticles(W83DFaceGroup& group, std::uint32_t texture, int first, int count) override;
 
     W83DDeviceManager& mManager;
     std::uint32_t mSavedSpriteAlphaOp = 0;
-    bool gizmoPass = false; // between the gizmo's lighting on and off
-};
-
-// The render window of render system 1: its items hold the OpenGL layout (z mirrored, colour vertices
-// of three floats), and the world transform mirrors z back, so it draws the same picture through the
-// same device layer.
-class CRenderWindowGL : public CRenderWindowDX {
-public:
-    CRenderWindowGL(W83DRenderSurface& surface, int width, int height, W83DDeviceManager& manager);
-
-protected:
-    void UpdateView() override;
-    vl::Matrix GizmoWorldMatrix() const override;
+    std::uint32_t mSavedParticleColourOp = 0, mSavedParticleAlphaArgument = 0;
 };

@@ -63,6 +63,10 @@ vl::Matrix W83DScene::BuildViewMatrix() const {
 }
 
 vl::Matrix W83DScene::BuildGizmoMatrix() const {
+    return BuildGizmoPlacement() * BuildSceneRotation();
+}
+
+vl::Matrix W83DScene::BuildGizmoPlacement() const {
     vl::Vec3 p = gizmos.position;
     vl::Vec3 e = eye;
     if (openGL)
@@ -74,8 +78,7 @@ vl::Matrix W83DScene::BuildGizmoMatrix() const {
          mode == W83DGizmos::kScaleLocal) &&
         vl::Vec3LengthSq(gizmos.axis) > 0)
         m = m * vl::MatrixRotationAxis(gizmos.axis, gizmos.angle);
-    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z) *
-           BuildSceneRotation();
+    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z);
 }
 
 vl::Matrix W83DScene::BuildSceneRotation() const {

@@ -84,6 +84,8 @@ public:
     // Scale to the camera distance, the rotation of the local modes, the move to the gizmo position, then
     // the scene rotation.
     vl::Matrix BuildGizmoMatrix() const;
+    // The same without the scene rotation.
+    vl::Matrix BuildGizmoPlacement() const;
     // The rotation of the whole scene (yaw about y, pitch about x, roll about z), in the scene's own
     // layout: the OpenGL layout mirrors z, so its rotation is the mirrored one.
     vl::Matrix BuildSceneRotation() const;

@@ -1,5 +1,5 @@
 // The render window's figures on the OpenGL device in both render systems (the argument: 0 draws through
-// the Direct3D-style device layer, 1 holds the OpenGL vertex layout); run under Xvfb with Mesa, tools/bench
+// the Direct3D-style device layer, 1 with OpenGL itself); run under Xvfb with Mesa, tools/bench
 // sets LP_NUM_THREADS=2. Targets: a frame of 200,000 triangles in 300 subsets under 250 ms; a timer frame of
 // a 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600 materials under
 // 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512 under 3 s.

@@ -42,7 +42,9 @@ GLenum CompareToGL(std::uint32_t f) {
     }
 }
 
-GLenum BlendToGL(std::uint32_t f) {
+} // namespace
+
+std::uint32_t D3DBlendToGL(std::uint32_t f) {
     switch (f) {
     case D3DBLEND_ONE:
         return GL_ONE;
@@ -68,6 +70,12 @@ GLenum BlendToGL(std::uint32_t f) {
         return GL_ZERO;
     }
 }
+
+std::uint32_t D3DFillModeToGL(std::uint32_t fill) {
+    return fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+}
+
+namespace {
 
 GLenum StencilOpToGL(std::uint32_t op) {
     switch (op) {
@@ -326,7 +334,7 @@ vl::Matrix OpenGLDevice::DepthRangeFix() {
     return m;
 }
 
-void OpenGLDevice::ApplyTextureStage() {
+void OpenGLDevice::ApplyTextureStage(bool combiners) {
     if (!mTexture) {
         glDisable(GL_TEXTURE_2D);
         return;
@@ -339,6 +347,10 @@ void OpenGLDevice::ApplyTextureStage() {
     };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(D3DSAMP_MINFILTER));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(D3DSAMP_MAGFILTER));
+    if (!combiners) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        return;
+    }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     auto combine = [&](GLenum modeName, GLenum source0, GLenum source1, D3DTextureStageState op,
                        D3DTextureStageState arg1, D3DTextureStageState arg2, GLenum scaleName) {
@@ -385,14 +397,11 @@ void OpenGLDevice::ApplyStates() {
     enable(GL_DEPTH_TEST, State(D3DRS_ZENABLE) != 0);
     glDepthFunc(CompareToGL(State(D3DRS_ZFUNC)));
     glDepthMask(State(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-    const std::uint32_t fill = State(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
-                                     : fill == D3DFILL_WIREFRAME ? GL_LINE
-                                                                 : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, D3DFillModeToGL(State(D3DRS_FILLMODE)));
     enable(GL_ALPHA_TEST, State(D3DRS_ALPHATESTENABLE) != 0);
     glAlphaFunc(CompareToGL(State(D3DRS_ALPHAFUNC)), float(State(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
     enable(GL_BLEND, State(D3DRS_ALPHABLENDENABLE) != 0);
-    glBlendFunc(BlendToGL(State(D3DRS_SRCBLEND)), BlendToGL(State(D3DRS_DESTBLEND)));
+    glBlendFunc(D3DBlendToGL(State(D3DRS_SRCBLEND)), D3DBlendToGL(State(D3DRS_DESTBLEND)));
     // Direct3D culls by screen winding; its default keeps clockwise faces.
     const std::uint32_t cull = State(D3DRS_CULLMODE);
     enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);

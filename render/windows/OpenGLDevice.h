@@ -12,6 +12,10 @@
 #include <map>
 #include <vector>
 
+// OpenGL's blend factor for a Direct3D one, and its polygon mode for a Direct3D fill mode.
+std::uint32_t D3DBlendToGL(std::uint32_t blend);
+std::uint32_t D3DFillModeToGL(std::uint32_t fill);
+
 class OpenGLVertexBuffer final : public W83DVertexBuffer {
 public:
     explicit OpenGLVertexBuffer(std::uint32_t size) : mBytes(size) {}
@@ -64,11 +68,13 @@ public:
 
     // The projection that takes a Direct3D clip depth (0..w) to OpenGL's (-w..w): z' = 2z - w.
     static vl::Matrix DepthRangeFix();
+    // Binds the texture of stage 0 with its filters and, with combiners, its colour and alpha operations
+    // as texture combiners (otherwise the texture modulates the colour); no texture switches texturing off.
+    void ApplyTextureStage(bool combiners = true);
 
 private:
     ~OpenGLDevice() override;
     void ApplyStates();
-    void ApplyTextureStage();
     std::uint32_t State(D3DRenderState state) const;
 
     std::uint32_t mRefs = 1;

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DSettings.h"
+#include "render/windows/RenderWindowGL.h"
 #include "render/windows/W83DGLContext.h"
 #include "ui/ColorValues.h"
 #include "ui/windows/ColorChooser.h"
@@ -363,8 +364,8 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
     if (wxSizer* sizer = placeholder->GetContainingSizer())
         sizer->Replace(placeholder, canvas);
     placeholder->Destroy();
-    // Both render systems draw through the device layer over OpenGL; 0 with the Direct3D layout of the
-    // vertex buffers, any other value with the OpenGL one.
+    // 0: the Direct3D-style window, drawing through the device layer over OpenGL; any other value: the
+    // window drawn with OpenGL itself.
     const int system = GetW83DSettings().renderSystem;
     CRenderWindow* window = system == 0
                                 ? static_cast<CRenderWindow*>(

@@ -1,15 +1,16 @@
 #include "render/windows/W83DGLContext.h"
 
+// Before anything that includes the OpenGL headers without the extension prototypes (wx/glcanvas.h).
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "render/W83DSettings.h"
 #include "render/windows/OpenGLDevice.h"
 
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/module.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstring>
 #include <string>
@@ -130,6 +131,55 @@ void DepthStencilBits(std::int32_t format, int& depth, int& stencil) {
         stencil = 8;
         break;
     }
+}
+
+namespace {
+
+// The shader entry points of OpenGL 2.0, which took the ARB shader objects in (the program links
+// against the core library).
+GLuint CompileShader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    if (!shader)
+        return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+std::uint32_t BuildGLShaderProgram(const char* vertexSource, const char* fragmentSource) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    GLuint program = fragment ? glCreateProgram() : 0;
+    if (program) {
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    // Attached shaders go with their program.
+    if (vertex)
+        glDeleteShader(vertex);
+    if (fragment)
+        glDeleteShader(fragment);
+    return program;
+}
+
+void DeleteGLShaderProgram(std::uint32_t program) {
+    if (program)
+        glDeleteProgram(program);
 }
 
 W83DGLContext& W83DGLContext::Get() {

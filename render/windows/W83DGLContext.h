@@ -82,6 +82,12 @@ private:
 // Depth and stencil bits of a depth-stencil format of the 3D settings.
 void DepthStencilBits(std::int32_t format, int& depth, int& stencil);
 
+// A shader program of the current context (ARB shader objects) from the sources of its vertex and fragment
+// shaders; 0 when either does not compile or the program does not link.
+std::uint32_t BuildGLShaderProgram(const char* vertexSource, const char* fragmentSource);
+// Deletes a program BuildGLShaderProgram made (0 is ignored).
+void DeleteGLShaderProgram(std::uint32_t program);
+
 // Textures of the shared context; references counted per texture name.
 class W83DTextureManagerGL : public W83DTextureManager {
 public:

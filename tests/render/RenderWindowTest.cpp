@@ -880,77 +880,24 @@ TEST(RenderWindowDX, FaceGroupsNeedExactlyOneModel) {
     EXPECT_EQ(f.Lines("DrawPrimitive", mark).size(), 2u);
 }
 
-TEST(RenderWindowDX, BothLayoutsDrawTheGizmoInOnePlace) {
-    // The gizmo is placed in Direct3D coordinates; the OpenGL layout keeps it mirrored and mirrors back. The
-    // scene rotation turns the gizmo with the scene, and picking sees it where it is drawn.
+TEST(RenderWindowDX, TheGizmoTurnsWithTheScene) {
+    // The gizmo's world is its placement followed by the scene rotation, so it turns with the scene.
     const struct {
         vl::Vec3 sceneRotation;
         const char* gizmoTransform;
     } cases[] = {{{0, 0, 0}, "SetTransform(256, [2.5 0 9])"},
-                 {{0, std::numbers::pi_v<float> / 2, 0}, "SetTransform(256, [9 0 -2.5])"},
-                 {{0.3f, 0.7f, -0.2f}, nullptr}};
+                 {{0, std::numbers::pi_v<float> / 2, 0}, "SetTransform(256, [9 0 -2.5])"}};
     for (const auto& c : cases) {
-        std::vector<std::vector<std::string>> frames;
-        std::vector<W83DPickRecord> rays[2];
-        for (int gl = 0; gl < 2; ++gl) {
-            auto made = std::make_unique<W83DRecordingAdapter>();
-            W83DRecordingAdapter* adapter = made.get();
-            W83DDeviceManager manager(
-                std::move(made),
-                [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); },
-                [](HRESULT3D, const std::wstring&) {});
-            FakeSurface surface;
-            std::unique_ptr<CRenderWindowDX> w(gl ? new CRenderWindowGL(surface, 201, 201, manager)
-                                                  : new CRenderWindowDX(surface, 201, 201, manager));
-            EXPECT_EQ(w->GetRenderSystem(), gl);
-            w->ModifyFlags(0x9000, 0);
-            w->SetSelection({0}, 17, {});
-            w->SetGizmo({2.5f, 0, 9}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
-            w->sceneRotation = c.sceneRotation;
-            adapter->log->clear();
-            w->Render();
-            frames.push_back(*adapter->log);
-            for (bool gizmo : {false, true}) {
-                W83DPickRecord ray;
-                w->GetPickRay({70, 120}, ray, gizmo, false);
-                rays[gl].push_back(ray);
-            }
-        }
-        SCOPED_TRACE(c.sceneRotation.y);
-        // The OpenGL layout's gizmo world mirrors, which turns the screen winding of the gizmo's faces
-        // round: its one-sided faces keep the gizmo pass's own culling of clockwise faces, where Direct3D's
-        // layout culls the anticlockwise ones; everything else is the same sequence.
-        std::vector<std::string> gizmoCulls[2], rest[2];
-        for (int k = 0; k < 2; ++k) {
-            std::size_t gizmoWorld = 0, worlds = 0;
-            for (std::size_t i = frames[k].size(); i-- > 0;)
-                if (frames[k][i].rfind("SetTransform(256", 0) == 0 && ++worlds == 2) {
-                    gizmoWorld = i;
-                    break;
-                }
-            ASSERT_GT(gizmoWorld, 0u);
-            for (std::size_t i = 0; i < frames[k].size(); ++i)
-                (i > gizmoWorld && frames[k][i].rfind("SetRenderState(CULLMODE", 0) == 0 ? gizmoCulls[k]
-                                                                                         : rest[k])
-                    .push_back(frames[k][i]);
-        }
-        EXPECT_EQ(gizmoCulls[0],
-                  (std::vector<std::string>{"SetRenderState(CULLMODE, 2)", "SetRenderState(CULLMODE, 3)"}));
-        EXPECT_EQ(gizmoCulls[1], (std::vector<std::string>{"SetRenderState(CULLMODE, 2)"}));
-        EXPECT_EQ(rest[0], rest[1]);
-        if (c.gizmoTransform) {
-            EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), c.gizmoTransform), frames[1].end());
-        }
-        // The OpenGL layout's items and gizmo are the mirror images of the Direct3D ones, so are its rays.
-        for (std::size_t i = 0; i < rays[0].size(); ++i) {
-            const vl::Vec3 mirror{1, 1, -1};
-            for (auto [dx, gl] : {std::pair{rays[0][i].origin, rays[1][i].origin},
-                                  std::pair{rays[0][i].direction, rays[1][i].direction}}) {
-                EXPECT_NEAR(dx.x * mirror.x, gl.x, 1e-3f) << i;
-                EXPECT_NEAR(dx.y * mirror.y, gl.y, 1e-3f) << i;
-                EXPECT_NEAR(dx.z * mirror.z, gl.z, 1e-3f) << i;
-            }
-        }
+        WindowFixture f(201, 201);
+        CRenderWindowDX& w = *f.window;
+        w.ModifyFlags(0x9000, 0);
+        w.SetSelection({0}, 17, {});
+        w.SetGizmo({2.5f, 0, 9}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+        w.sceneRotation = c.sceneRotation;
+        f.adapter->log->clear();
+        w.Render();
+        const std::vector<std::string>& frame = *f.adapter->log;
+        EXPECT_NE(std::find(frame.begin(), frame.end(), c.gizmoTransform), frame.end()) << c.gizmoTransform;
     }
 }
 

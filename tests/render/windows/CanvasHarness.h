@@ -11,6 +11,7 @@
 #include "render/windows/RenderCanvas.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/render/RenderFixtures.h"
+#include "tests/render/windows/PixelCompare.h"
 #include "w8/geometry/W8Material.h"
 
 #include <wx/dialog.h>
@@ -26,10 +27,6 @@
 #include <vector>
 
 namespace rendertest {
-
-struct Pixel {
-    int r, g, b;
-};
 
 // A dialog with a placeholder in a sizer, turned into a render window of the given size.
 struct CanvasDialog {
@@ -81,10 +78,6 @@ struct CanvasDialog {
     }
 };
 
-inline bool Near(Pixel p, int r, int g, int b, int tolerance = 6) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
 // The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
 // settings go back to their defaults at its end.
 struct MagentaPlaceholder {
@@ -98,22 +91,6 @@ struct MagentaPlaceholder {
         SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
     }
 };
-
-// The pixels whose channels differ by more than 8 between two frames of the same size.
-inline std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                                   int tolerance = 8) {
-    std::size_t different = 0;
-    for (std::size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        if (std::abs(int(a[i]) - int(b[i])) > tolerance ||
-            std::abs(int(a[i + 1]) - int(b[i + 1])) > tolerance ||
-            std::abs(int(a[i + 2]) - int(b[i + 2])) > tolerance)
-            ++different;
-    return different;
-}
-
-inline std::string Describe(Pixel p) {
-    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
-}
 
 // The frame of a canvas against its reference picture, tests/render/windows/reference/<name>.png: at most
 // one pixel in fifty may differ by more than 24 in a channel (rasterisers round edges and blends a little

@@ -7,6 +7,7 @@
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
+#include "render/windows/RenderWindowGL.h"
 #include "render/windows/W83DGLContext.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/render/windows/CanvasHarness.h"
@@ -44,6 +45,7 @@ std::vector<std::uint8_t> DrawScene(int system) {
     CanvasDialog d;
     EXPECT_EQ(d.window->GetRenderSystem(), system);
     EXPECT_EQ(d.window->openGL, system == 1);
+    EXPECT_EQ(dynamic_cast<CRenderWindowGL*>(d.window.get()) != nullptr, system == 1);
     EXPECT_EQ(d.canvas->GetSize(), wxSize(201, 201));
     EXPECT_EQ(d.window->width, 201);
     EXPECT_EQ(d.window->height, 201);
@@ -281,14 +283,21 @@ W83DMesh TexturedMesh(std::span<const float[5]> vertices, std::vector<std::uint1
     return mesh;
 }
 
-// Draws a scene in both render systems (draw fills the dialog, draws and checks it) and expects the two
-// frames to differ in under a hundredth of their pixels.
-void ExpectBothRenderSystemsAgree(const std::function<void(int system, CanvasDialog& d)>& draw) {
+// Draws a scene in both render systems (draw fills the dialog, draws and checks it): the Direct3D-style
+// window and the one drawn with OpenGL itself. Each frame is saved as a screenshot and compared with its
+// reference picture, <name>-dx or <name>-gl, and the two frames may differ in under a hundredth of their
+// pixels, so a fault in either window shows.
+void ExpectBothRenderSystemsAgree(const std::string& name,
+                                  const std::function<void(int system, CanvasDialog& d)>& draw) {
     std::vector<std::vector<std::uint8_t>> frames;
     for (int system : {0, 1}) {
         SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
         CanvasDialog d;
+        EXPECT_EQ(dynamic_cast<CRenderWindowGL*>(d.window.get()) != nullptr, system == 1);
         draw(system, d);
+        const std::string frame = name + (system == 0 ? "-dx" : "-gl");
+        fixtures::SaveScreenshot(d.dialog, frame);
+        ExpectMatchesReference(d, frame);
         frames.push_back(d.pixels);
     }
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
@@ -322,6 +331,87 @@ TEST(RenderCanvas, DemoLocationInBothRenderSystems) {
     const std::size_t pixels = dx.size() / 3;
     EXPECT_LT(background, pixels / 2) << "the terrain fills the view";
     EXPECT_LT(different, pixels / 50) << different << " pixels differ";
+    // Both frames side by side, for a person to compare.
+    wxImage both(480 * 2 + 8, 320);
+    both.SetRGB(wxRect(0, 0, both.GetWidth(), 320), 255, 255, 255);
+    for (int half = 0; half < 2; ++half) {
+        const std::vector<std::uint8_t>& frame = half == 0 ? dx : gl;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const std::size_t i = (std::size_t(y) * 480 + std::size_t(x)) * 3;
+                both.SetRGB(x + half * (480 + 8), y, frame[i], frame[i + 1], frame[i + 2]);
+            }
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(
+        both.SaveFile(wxString::FromUTF8(fixtures::ScreenshotFolder() + "/render-demo-location-both.png"),
+                      wxBITMAP_TYPE_PNG));
+}
+
+// The point sprites of the window drawn with OpenGL itself: sized by its shader program where the driver
+// has shader objects (as the Direct3D-style window sizes them, by the view's height over the distance),
+// else at a fixed size of 30 pixels per unit, shrinking with the distance where point parameters exist
+// and not at all where not.
+TEST(RenderCanvas, PointSpritesWithAndWithoutTheShaderProgram) {
+    MagentaPlaceholder placeholder("render-canvas-sprite-sizes");
+    const struct {
+        std::uint32_t off;
+        float nearWidth, farWidth; // of sprites of size 0.6 at 5 and 20 units ahead, in a 201-pixel view
+    } cases[] = {{0, 24.1f, 6.0f},
+                 {W83DGLContext::kShaders, 24.8f, 8.5f},
+                 {W83DGLContext::kShaders | W83DGLContext::kPointParameters, 18.0f, 18.0f}};
+    for (const auto& c : cases) {
+        W83DGLContext::ForceOff(c.off);
+        W83DGLContext::Get().Reinitialize();
+        SetW83DSettings(64, 75, 1, 0.3f, 0.0f, 0.3f, 1.0f);
+        {
+            CanvasDialog d;
+            auto* window = dynamic_cast<CRenderWindowGL*>(d.window.get());
+            ASSERT_NE(window, nullptr);
+            d.window->ResetPointSprites(2, 30, 0.6f);
+            d.window->AddPointSprite({-1.5f, 0, 5}, "node.tga", {1, 1, 1, 1}, 30);
+            d.window->AddPointSprite({3, 0, 20}, "node.tga", {1, 1, 1, 1}, 30);
+            d.window->BuildPointSprites(30);
+            d.Draw();
+            EXPECT_EQ(window->PointSpriteProgram() != 0, c.off == 0) << c.off;
+            // The sprites' widths along the row through their middles.
+            auto width = [&](int from, int to) {
+                int lit = 0;
+                for (int x = from; x < to; ++x)
+                    lit += Near(d.At(x, 100), 255, 0x60, 255, 30) ? 1 : 0;
+                return lit;
+            };
+            EXPECT_NEAR(width(0, 90), c.nearWidth, 2.0f) << c.off;
+            EXPECT_NEAR(width(100, 201), c.farWidth, 2.0f) << c.off;
+        }
+    }
+    W83DGLContext::ForceOff(0);
+    W83DGLContext::Get().Reinitialize();
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+}
+
+// A click picks what both windows draw under the cursor: the box in the middle, and the gizmo's x arrow
+// to its right, although the window drawn with OpenGL keeps its items mirrored.
+TEST(RenderCanvas, BothRenderSystemsPickWhatTheyDraw) {
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CanvasDialog d;
+        d.window->ModifyFlags(0x10 | 0x1000 | 0x8000, 0);
+        d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
+        d.AddBox(17, {2, -1, 9}, {3, 1, 11}, 0, 1, 0);
+        d.window->Pick({100, 100}, false, false);
+        EXPECT_EQ(d.window->selectedLayer, 1) << system;
+        EXPECT_EQ(d.window->selectedItems, std::vector<std::int32_t>{0}) << system;
+        d.window->SetSelection({0}, 17, {});
+        d.window->SetGizmo({2.5f, 0, 9.5f}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+        d.Draw();
+        const Pixel arrow = d.At(178, 100);
+        EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << system << ": the gizmo: " << Describe(arrow);
+        EXPECT_TRUE(d.window->PickGizmoAxis({178, 100})) << system;
+        EXPECT_EQ(d.window->gizmos.activeAxis, 0) << system;
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
 
 // Each model of the demo game as its editor previews it, in both render systems: the pike turning on its
@@ -433,10 +523,9 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(BuildProgramModelFile(L"light_model.itm", bytes));
     fixtures::WriteFile(folder + "/lamp.itm", bytes);
-    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
+    ExpectBothRenderSystemsAgree("render-item-preview", [&](int, CanvasDialog& d) {
         d.window->ShowItemModel(folder + "/lamp.itm");
         d.Draw();
-        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-item-preview-dx" : "render-item-preview-gl");
         std::size_t background = 0;
         for (std::size_t i = 0; i < d.pixels.size(); i += 3)
             background += Near({d.pixels[i], d.pixels[i + 1], d.pixels[i + 2]}, 0x50, 0x60, 0x80, 2) ? 1 : 0;
@@ -446,7 +535,7 @@ TEST(RenderCanvas, ItemModelPreviewInBothRenderSystems) {
 
 TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
     MagentaPlaceholder placeholder("render-canvas-sprites");
-    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
+    ExpectBothRenderSystemsAgree("render-halo-sprites", [&](int system, CanvasDialog& d) {
         // Path nodes: a row of point sprites on the left (placeholder texture, white).
         d.window->ResetPointSprites(4, 30, 1.2f);
         for (int i = 0; i < 3; ++i)
@@ -462,7 +551,6 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
         materials[1].Bytes()[W8MaterialLayout::kFlags.offset] = 1;
         d.window->SetItemMesh(halo, materials, 16, -1);
         d.Draw();
-        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-halo-sprites-dx" : "render-halo-sprites-gl");
         // The halo faces the camera: it covers the point right of the centre.
         EXPECT_TRUE(Near(d.At(150, 100), 255, 255, 0)) << system << ": " << Describe(d.At(150, 100));
         int sprites = 0;
@@ -475,7 +563,7 @@ TEST(RenderCanvas, HaloAndPointSpritesInBothRenderSystems) {
 
 TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
     MagentaPlaceholder placeholder("render-canvas-lines");
-    ExpectBothRenderSystemsAgree([&](int system, CanvasDialog& d) {
+    ExpectBothRenderSystemsAgree("render-lines", [&](int system, CanvasDialog& d) {
         // A way-point line across the view at eye height, 10 units ahead.
         const float ends[2][5] = {{-4, 0, 10, 0, 0}, {4, 0, 10, 1, 1}};
         W83DMesh line = TexturedMesh(ends, {1}, D3DPT_LINELIST);
@@ -489,7 +577,6 @@ TEST(RenderCanvas, LineListsAndPathNodeLinksInBothRenderSystems) {
         d.window->AddPathNode({0, 1.5f, 10}, 0x44, {"node.tga", {1, 1, 1, 1}}, 30);
         d.window->EndPointLayer(30);
         d.Draw();
-        fixtures::SaveScreenshot(d.dialog, system == 0 ? "render-lines-dx" : "render-lines-gl");
         // Columns with a drawn pixel in a band of rows.
         auto columns = [&](int top, int bottom) {
             int drawn = 0;

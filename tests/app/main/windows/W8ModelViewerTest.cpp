@@ -9,11 +9,15 @@
 #include "app/main/windows/MainWindowBase.h"
 #include "app/main/windows/StoreConnections.h"
 #include "render/RenderWindow.h"
+#include "render/W83DSettings.h"
+#include "render/windows/RenderCanvas.h"
+#include "render/windows/RenderWindowGL.h"
 #include "tests/app/main/windows/DemoMainWindowTest.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/render/windows/PixelCompare.h"
 #include "ui/windows/DlgContainer.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -142,6 +146,37 @@ TEST_F(W8ModelViewer, EntityViewerFillsEveryGroupPreviewsAndOpensViewOnlyEditors
     PumpEvents(30);
     fixtures::SaveScreenshot(viewer, "w8-entity-viewer");
     EXPECT_EQ(ReadFolder(gameFolder), before) << "viewing changes no file";
+}
+
+// Both render settings of Setup > 3D Settings preview the demo's objects: the Direct3D-style view and the
+// one drawn with OpenGL itself show the door alike.
+TEST_F(W8ModelViewer, BothRenderSettingsPreviewTheObjects) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    std::vector<std::uint8_t> frames[2];
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        CDlgW83DModelViewer* viewer = Open(kEntityViewer);
+        ASSERT_NE(viewer, nullptr);
+        viewer->SelectGroup(kGroupDynamicObjects);
+        PumpEvents(30);
+        CRenderWindow* render = viewer->RenderWindow();
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->GetRenderSystem(), system);
+        EXPECT_EQ(dynamic_cast<CRenderWindowGL*>(render) != nullptr, system == 1);
+        ASSERT_EQ(render->GetLayerItems(17)->size(), 1u);
+        render->Render();
+        int width = 0, height = 0;
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frames[system]));
+        fixtures::SaveScreenshot(viewer, system == 0 ? "w8-entity-viewer-dx" : "w8-entity-viewer-gl");
+        viewer->DestroyWindow();
+        PumpEvents(50);
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    EXPECT_LT(rendertest::DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 50);
+    EXPECT_LT(rendertest::PixelsNear(frames[1], 0x50, 0x60, 0x80, 2), frames[1].size() / 3 - 400)
+        << "the object is in view";
 }
 
 TEST_F(W8ModelViewer, TriggersAreViewedReadOnlyOnAPrivateCopy) {

@@ -7,12 +7,16 @@
 #include "platform/Registry.h"
 #include "render/RenderWindow.h"
 #include "render/W83DRenderItem.h"
+#include "render/W83DSettings.h"
+#include "render/windows/RenderCanvas.h"
+#include "render/windows/RenderWindowGL.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/render/windows/PixelCompare.h"
 #include "ui/RegistryBinary.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
@@ -90,6 +94,40 @@ TEST_F(LocationEditorWindow, TerrainObjectsAndParticleSystemsShowTheLevelsTextur
     window->Redraw3D();
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-textures-particles")
               << "\n";
+}
+
+// Both render settings of Setup > 3D Settings show the location: the Direct3D-style view and the one drawn
+// with OpenGL itself draw the ground, the crate and the sparks alike.
+TEST_F(LocationEditorWindow, BothRenderSettingsShowTheLocation) {
+    std::vector<std::uint8_t> frames[2];
+    for (int system : {0, 1}) {
+        SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
+        Open(0);
+        // Terrain, dynamic objects, particle systems; the window keeps what it showed when last closed.
+        for (int command : {32944, 32949, 33010})
+            if (!window->Model().Settings().IsShown(CDlgW8EditLocation::GetLayerKindForCommand(command)))
+                window->RunCommand(command);
+        CRenderWindow* render = window->GetRenderWindow();
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->GetRenderSystem(), system);
+        EXPECT_EQ(dynamic_cast<CRenderWindowGL*>(render) != nullptr, system == 1);
+        const vl::Vec3 middle = render->Layer(17)[1].center;
+        const vl::Vec3 eye = middle + vl::Vec3{0, 3.0f, -4.0f};
+        const vl::Vec3 look = vl::Vec3Normalize(middle - eye);
+        const vl::Vec3 right = vl::Vec3Normalize(vl::Vec3Cross({0, 1, 0}, look));
+        render->SetCameraPosition(eye.x, eye.y, eye.z);
+        render->SetCameraOrientation(look, vl::Vec3Cross(look, right), right);
+        window->Redraw3D();
+        int width = 0, height = 0;
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frames[system]));
+        fixtures::SaveScreenshot(window, system == 0 ? "location-editor-dx" : "location-editor-gl");
+        Close();
+    }
+    SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    EXPECT_LT(rendertest::DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 50);
+    EXPECT_LT(rendertest::PixelsNear(frames[1], 0x50, 0x60, 0x80, 2), frames[1].size() / 3 / 2)
+        << "the ground fills the view";
 }
 
 TEST_F(LocationEditorWindow, SettingsSurviveARestartAndAShortRecordIsIgnored) {
