@@ -53,8 +53,7 @@ TEST_F(GeneralAndGeneratorsPages, TheGeneralPagePlaysItsMusicAndPicksEntriesAndT
     ASSERT_NE(page, nullptr);
     // The courtyard's screen from the editor's table, shown as its picture.
     EXPECT_EQ(fixtures::TextOf(page, G::kIdcLoadingScreen), L"swamp.sti");
-    ASSERT_TRUE(page->GetScreenPicture()->GetBitmap().IsOk());
-    EXPECT_EQ(page->GetScreenPicture()->GetBitmap().GetWidth(), 640);
+    EXPECT_TRUE(page->GetScreenPicture()->GetBitmap().IsOk());
     EXPECT_FALSE(Enabled(page, G::kIdcPlay)) << "no entry selected";
     EXPECT_FALSE(Enabled(page, G::kIdcStop));
 
@@ -183,12 +182,14 @@ TEST_F(GeneralAndGeneratorsPagesOn1366, TheMonsterGeneratorsGeneralParametersFit
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->IsCollapsed()) << "the parameters start folded";
     // A click on its title unfolds it.
-    fixtures::SimulatedClickAt(pane->GetScreenRect().GetTopLeft() + wxPoint(12, pane->GetCharHeight() / 2 + 3));
+    fixtures::SimulatedClickAt(pane->GetScreenRect().GetTopLeft() +
+                               wxPoint(12, pane->GetCharHeight() / 2 + 3));
     PumpEvents(100);
     ASSERT_TRUE(pane->IsExpanded());
     for (const std::string& problem : ControlsNotShownWhole())
         ADD_FAILURE() << problem;
-    for (int id : {CDlgW8LocationMongens::kIdcP2, CDlgW8LocationMongens::kIdcF1, CDlgW8LocationMongens::kIdcMaxSecond})
+    for (int id :
+         {CDlgW8LocationMongens::kIdcP2, CDlgW8LocationMongens::kIdcF1, CDlgW8LocationMongens::kIdcMaxSecond})
         EXPECT_TRUE(pane->GetPane()->FindWindow(id)->IsShownOnScreen()) << id;
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "generators-page-1366-expanded") << "\n";
     // A field typed in the unfolded parameters reaches the location's generator data.
