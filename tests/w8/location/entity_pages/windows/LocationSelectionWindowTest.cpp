@@ -90,7 +90,8 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
         << "the page holds both picks";
     EXPECT_EQ(render->selectedItems, (std::vector<std::int32_t>{0, 1})) << "and the view still draws both";
     EXPECT_EQ(fixtures::TextOf(window, D::kIdcActiveEntity), L"2 Dynamic Objects");
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-ctrl-click-two-objects") << "\n";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-ctrl-click-two-objects")
+              << "\n";
 
     // Back on the halos' tab, the halo is the editor's selection again: its text, its gizmo, and Floor
     // moves the halo and leaves the objects where they are.
