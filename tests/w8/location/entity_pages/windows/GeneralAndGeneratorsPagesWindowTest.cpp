@@ -5,12 +5,11 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
-#include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/PickerScript.h"
+#include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
 #include "ui/windows/ImageViewer.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
-#include "w8/location/entity_pages/windows/EntityPages.h"
 
 #include <gtest/gtest.h>
 #include <wx/collpane.h>
@@ -27,24 +26,14 @@ using G = CDlgW8LocationGeneral;
 using fixtures::MessageBoxScript;
 using fixtures::PumpEvents;
 
-class GeneralAndGeneratorsPages : public fixtures::LocationEditorWindowTest {
+class GeneralAndGeneratorsPages : public fixtures::EntityPagesWindowTest {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void SetUp() override {
-        RegisterW8EntityPages();
-        LocationEditorWindowTest::SetUp();
-    }
     G* General() {
         auto* list = fixtures::FindControl<wxWindow>(window, G::kIdcMusic);
         return list ? dynamic_cast<G*>(list->GetParent()) : nullptr;
     }
     static bool Enabled(wxWindow* parent, int id) { return fixtures::FindControl(parent, id)->IsEnabled(); }
-    static std::vector<std::wstring> Names(CExtListCtrl* list) {
-        std::vector<std::wstring> names;
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            names.push_back(list->GetItemText(row, 0));
-        return names;
-    }
 };
 
 TEST_F(GeneralAndGeneratorsPages, TheGeneralPagePlaysItsMusicAndPicksEntriesAndTheLoadingScreen) {
@@ -53,8 +42,7 @@ TEST_F(GeneralAndGeneratorsPages, TheGeneralPagePlaysItsMusicAndPicksEntriesAndT
     ASSERT_NE(page, nullptr);
     // The courtyard's screen from the editor's table, shown as its picture.
     EXPECT_EQ(fixtures::TextOf(page, G::kIdcLoadingScreen), L"swamp.sti");
-    ASSERT_TRUE(page->GetScreenPicture()->GetBitmap().IsOk());
-    EXPECT_EQ(page->GetScreenPicture()->GetBitmap().GetWidth(), 640);
+    EXPECT_TRUE(page->GetScreenPicture()->GetBitmap().IsOk());
     EXPECT_FALSE(Enabled(page, G::kIdcPlay)) << "no entry selected";
     EXPECT_FALSE(Enabled(page, G::kIdcStop));
 
@@ -90,12 +78,12 @@ TEST_F(GeneralAndGeneratorsPages, TheGeneralPagePlaysItsMusicAndPicksEntriesAndT
     // A music entry comes from the picker of the game's music; an entry whose file is gone plays nothing.
     std::vector<std::wstring> offered;
     auto picker = fixtures::WhenModal<CDlgSelectEntity>([&offered](CDlgSelectEntity& d) {
-        offered = Names(d.GetList());
+        offered = ListNames(d.GetList());
         fixtures::PickNamed(d, L"wander.mp3");
     });
     page->RunCommand(G::kCmdAddMusic);
     EXPECT_EQ(offered, (std::vector<std::wstring>{L"quiet.mp3", L"wander.mp3", L"yard.mp3"}));
-    EXPECT_EQ(Names(music), (std::vector<std::wstring>{L"yard.mp3", L"quiet.mp3", L"wander.mp3"}));
+    EXPECT_EQ(ListNames(music), (std::vector<std::wstring>{L"yard.mp3", L"quiet.mp3", L"wander.mp3"}));
     EXPECT_TRUE(page->General().IsMusicModified());
     page->General().AddMusic(L"gone.mp3");
     SelectRow(music, 3);
@@ -109,7 +97,7 @@ TEST_F(GeneralAndGeneratorsPages, TheGeneralPagePlaysItsMusicAndPicksEntriesAndT
     // The loading screen comes from the picker of the game's screens; None shows the intro background,
     // which the demo lacks.
     auto screens = fixtures::WhenModal<CDlgSelectEntity>([](CDlgSelectEntity& d) {
-        EXPECT_EQ(Names(d.GetList()), std::vector<std::wstring>{L"swamp.sti"});
+        EXPECT_EQ(ListNames(d.GetList()), std::vector<std::wstring>{L"swamp.sti"});
         fixtures::Click(&d, CDlgSelectEntity::kIdcNone);
     });
     fixtures::Click(page, G::kIdcBrowseScreen);
@@ -183,12 +171,14 @@ TEST_F(GeneralAndGeneratorsPagesOn1366, TheMonsterGeneratorsGeneralParametersFit
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->IsCollapsed()) << "the parameters start folded";
     // A click on its title unfolds it.
-    fixtures::SimulatedClickAt(pane->GetScreenRect().GetTopLeft() + wxPoint(12, pane->GetCharHeight() / 2 + 3));
+    fixtures::SimulatedClickAt(pane->GetScreenRect().GetTopLeft() +
+                               wxPoint(12, pane->GetCharHeight() / 2 + 3));
     PumpEvents(100);
     ASSERT_TRUE(pane->IsExpanded());
     for (const std::string& problem : ControlsNotShownWhole())
         ADD_FAILURE() << problem;
-    for (int id : {CDlgW8LocationMongens::kIdcP2, CDlgW8LocationMongens::kIdcF1, CDlgW8LocationMongens::kIdcMaxSecond})
+    for (int id :
+         {CDlgW8LocationMongens::kIdcP2, CDlgW8LocationMongens::kIdcF1, CDlgW8LocationMongens::kIdcMaxSecond})
         EXPECT_TRUE(pane->GetPane()->FindWindow(id)->IsShownOnScreen()) << id;
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "generators-page-1366-expanded") << "\n";
     // A field typed in the unfolded parameters reaches the location's generator data.

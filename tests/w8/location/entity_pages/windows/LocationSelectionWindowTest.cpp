@@ -4,9 +4,8 @@
 #include "render/RenderWindow.h"
 #include "render/W83DRenderItem.h"
 #include "tests/app/windows/ModalScript.h"
-#include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
 #include "w8/geometry/UnitScale.h"
-#include "w8/location/entity_pages/windows/EntityPages.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -21,12 +20,8 @@ using fixtures::PumpEvents;
 constexpr int kHaloTab = 6, kObjectTab = 5;
 constexpr int kHaloKind = 16, kObjectKind = 17;
 
-class LocationSelectionWindowOn1366 : public fixtures::LocationEditorWindowTest {
+class LocationSelectionWindowOn1366 : public fixtures::EntityPagesWindowTest {
 protected:
-    void SetUp() override {
-        RegisterW8EntityPages();
-        LocationEditorWindowTest::SetUp();
-    }
     wxWindow* View() const { return dynamic_cast<wxWindow*>(window->GetRenderWindow()->surface); }
     // Turns the camera onto an entity's item and clicks it in the middle of the view.
     void ClickItem(int kind, std::size_t index, bool ctrl) {
@@ -90,7 +85,8 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
         << "the page holds both picks";
     EXPECT_EQ(render->selectedItems, (std::vector<std::int32_t>{0, 1})) << "and the view still draws both";
     EXPECT_EQ(fixtures::TextOf(window, D::kIdcActiveEntity), L"2 Dynamic Objects");
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-ctrl-click-two-objects") << "\n";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-ctrl-click-two-objects")
+              << "\n";
 
     // Back on the halos' tab, the halo is the editor's selection again: its text, its gizmo, and Floor
     // moves the halo and leaves the objects where they are.
