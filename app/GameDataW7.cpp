@@ -111,6 +111,14 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
             error += L"\nThese copies hold the files as they were before a save; put them back under their "
                      L"own names to return to that state:" +
                      kept;
+        // The game is told from its program: an empty one makes a W6 folder read with W7's layout.
+        std::filesystem::path program;
+        std::error_code ec;
+        if (mGameKind == GameKind::W7Dos && ResolveGameFile(L"\\wroot.exe", program) &&
+            std::filesystem::is_regular_file(program, ec) && std::filesystem::file_size(program, ec) == 0 &&
+            !ec)
+            error += L"\nThe game was taken for Durereda 7 because its 'wroot.exe' is empty; a Durereda 6 "
+                     L"folder needs its program to be recognised.";
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
             vl::kMbIconError);

@@ -179,6 +179,12 @@ bool CW8GameStore::ResolveLoosePath(const std::wstring& name, const std::wstring
     return vl::ResolveGamePath(fs::path(mSettings.gamePath), MakeLoosePath(name, archive, false), path, why);
 }
 
+bool CW8GameStore::ResolveLooseWritePath(const std::wstring& name, const std::wstring& archive,
+                                         fs::path& path, std::wstring* why) const {
+    return ResolveLoosePath(name, archive, path, why) &&
+           vl::FolderStaysBelowRoot(fs::path(mSettings.gamePath), path.parent_path(), why);
+}
+
 bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& out,
                                 const std::wstring& defaultArchive, int mode, SlfEntry* used) {
     SlfEntry entry;
@@ -221,7 +227,7 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     report.path = MakeLoosePath(name, archive, true);
     fs::path path;
     std::wstring why;
-    if (!ResolveLoosePath(name, archive, path, &why)) {
+    if (!ResolveLooseWritePath(name, archive, path, &why)) {
         report.error = vl::FormatW(LoadResString(kIdNotConfined), why.c_str());
     } else {
         report.path = vl::PathText(path);
@@ -247,7 +253,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     std::wstring archive = entry ? entry->FirstArchive() : defaultArchive;
     fs::path path;
     std::wstring error;
-    if (archive.empty() || !ResolveLoosePath(name, archive, path, &error))
+    if (archive.empty() || !ResolveLooseWritePath(name, archive, path, &error))
         return false;
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;

@@ -105,6 +105,10 @@ public:
     // The real loose path below the game folder; false, with the reason, when the name leads out of it.
     bool ResolveLoosePath(const std::wstring& name, const std::wstring& archive, std::filesystem::path& path,
                           std::wstring* why = nullptr) const;
+    // The same for a file about to be written: false also when its folder is reached through a link that
+    // leads out of the game folder (a link planted at "data\databases" must not carry a save elsewhere).
+    bool ResolveLooseWritePath(const std::wstring& name, const std::wstring& archive,
+                               std::filesystem::path& path, std::wstring* why = nullptr) const;
 
     // Reads a game file whole (kW8ReadArchive, kW8ReadLoose or kW8ReadLooseFirst). A name no index holds is
     // looked for only as a loose file of the default archive, when one is given.

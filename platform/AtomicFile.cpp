@@ -337,6 +337,8 @@ public:
             folder.changed = false;
             if (tSyncBatch.depth > 0 && !now)
                 SyncFolder(folder.path);
+            else if (int failed = InjectedFault(AtomicFileStep::FlushFolder, fs::path(folder.path)); failed)
+                code = code ? code : failed;
             else if (folder.readable && ::fsync(folder.fd) != 0 && !code)
                 code = errno;
         }
@@ -646,18 +648,30 @@ bool AtomicFileSet::Commit(std::wstring* error) {
         return false;
     }
     // The record goes only once every file of the set is on disk (each folder of the set flushed once).
+    int synced = 0;
     if (!mRecord.empty()) {
-        if (folders.SyncChanged(true) == 0)
+        if ((synced = folders.SyncChanged(true)) == 0)
             RemoveRecord();
         mRecord.clear(); // else kept: the next load sees the set whole, or finishes it
     } else {
-        folders.SyncChanged();
+        synced = folders.SyncChanged();
     }
     for (File& file : mFiles)
         if (file.kept && file.backup == file.temp)
             file.backup.clear(); // the previous version stays beside its file
     RemoveLeftovers(mFiles.size());
     CloseKeptFiles();
+    if (synced) {
+        // The new files are in place, but a crash could still take them back: the save is not reported
+        // as done, so its changes stay to be saved again.
+        mFailed = mFiles.front().target;
+        mLeftMixed = true; // new files, not known to be durable
+        if (error)
+            *error = FailureText(L"flush the folder of", mFailed, synced) +
+                     L"\nThe files were written, but a crash now could still lose them.";
+        mFiles.clear();
+        return false;
+    }
     mFiles.clear();
     return true;
 }

@@ -33,14 +33,15 @@ class CommitFolders;
 // The steps of a commit a test can make fail, to check that a save breaking off anywhere keeps the old
 // files whole or says exactly which are not.
 enum class AtomicFileStep {
-    WriteTemp,  // writing a temporary beside its target
-    LinkBackup, // keeping the old file aside by a hard link
-    CopyBackup, // keeping the old file aside by a copy (after a refused link)
-    Rename,     // renaming a temporary over its target
-    Restore,    // putting a kept file back after a failed rename
-    Swap,       // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
-    Intent,     // writing the record of a set of several files before the first is replaced
-    Settle,     // removing that record once the last file is in (its result is not looked at)
+    WriteTemp,   // writing a temporary beside its target
+    LinkBackup,  // keeping the old file aside by a hard link
+    CopyBackup,  // keeping the old file aside by a copy (after a refused link)
+    Rename,      // renaming a temporary over its target
+    Restore,     // putting a kept file back after a failed rename
+    Swap,        // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
+    Intent,      // writing the record of a set of several files before the first is replaced
+    Settle,      // removing that record once the last file is in (its result is not looked at)
+    FlushFolder, // flushing a folder, which makes its renames durable (target: the folder)
 };
 // Returns the system error to pretend (0: let the step run). target is the file of the set concerned.
 using AtomicFileFault = std::function<int(AtomicFileStep step, const std::filesystem::path& target)>;
@@ -73,9 +74,12 @@ public:
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
     // error names the file and the system's reason; in the one case where the old files could not be put
-    // back, error says so and names each file left new and the backup that holds its old contents.
+    // back, error says so and names each file left new and the backup that holds its old contents. A
+    // folder that cannot be flushed after the files are in also fails the commit (error says the files
+    // were written), so that the caller keeps its changes to be saved again.
     bool Commit(std::wstring* error = nullptr);
-    // After a failed Commit: the file that failed, and whether some files could not be put back.
+    // After a failed Commit: the file that failed, and whether some files on disk are new (error says
+    // which: files that could not be put back, or a set written whose folder could not be flushed).
     const std::filesystem::path& FailedTarget() const { return mFailed; }
     bool LeftMixed() const { return mLeftMixed; }
 

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
@@ -316,6 +317,24 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     }
     resolved = current;
     return true;
+}
+
+bool FolderStaysBelowRoot(const fs::path& root, const fs::path& folder, std::wstring* why) {
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(root, ec);
+    fs::path real;
+    if (!ec)
+        real = fs::weakly_canonical(folder, ec);
+    if (!ec) {
+        auto [inBase, inReal] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+        // weakly_canonical may leave an empty last part for a path ending in a separator.
+        if (inBase == base.end() || (std::next(inBase) == base.end() && inBase->empty()))
+            return true;
+    }
+    if (why)
+        *why = L"The folder '" + PathText(folder) + L"' leads out of '" + PathText(root) +
+               L"' through a link; nothing is written there.";
+    return false;
 }
 
 } // namespace vl

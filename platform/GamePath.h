@@ -20,6 +20,12 @@ bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why = nu
 bool ResolveGamePath(const std::filesystem::path& root, const std::wstring& relative,
                      std::filesystem::path& resolved, std::wstring* why = nullptr);
 
+// Whether folder (which need not exist yet) lies at or below root once every link in the part of it that
+// exists is followed: a write into a folder reached through a link planted below root would land outside
+// it. False, with a message, when it would (or when root cannot be looked at).
+bool FolderStaysBelowRoot(const std::filesystem::path& root, const std::filesystem::path& folder,
+                          std::wstring* why = nullptr);
+
 // While one of these lives on a thread, ResolveGamePath on that thread reads each folder it searches once
 // and answers from that listing afterwards, instead of looking at the disk for every path: for the length
 // of one load, which resolves many names in the same few folders (missing names cost a whole folder scan

@@ -839,3 +839,15 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
         }
     }
 }
+
+// An empty game program makes a W6 folder look like W7; the refusal says so instead of only blaming the
+// headers.
+TEST(GameData, AnEmptyGameProgramIsNamedWhenItsFolderIsRefused) {
+    MessageRecorder messages;
+    const std::string folder = MakeGame("empty-program", fixtures::BuildW7Installation(W7Game::W6));
+    fixtures::WriteFile(folder + "/wroot.exe", {});
+    CGameData data;
+    data.SetGamePath(Wide(folder));
+    EXPECT_FALSE(data.DetectGame());
+    EXPECT_TRUE(messages.Saw(L"'wroot.exe' is empty"));
+}

@@ -264,6 +264,22 @@ TEST_F(W8GameStoreTest, WritesStayBelowTheGameFolder) {
     EXPECT_TRUE(fs::exists(folder + "/data/quotes/pcs/new.msg"));
 }
 
+// A folder link planted in the game folder would carry a save elsewhere: the files behind it are not
+// written, the report says why, and nothing appears outside the game folder.
+TEST_F(W8GameStoreTest, APlantedFolderLinkIsNotFollowedByASave) {
+    auto store = Open();
+    const fs::path outside = fixtures::MakeTempFolder("w8-outside");
+    fs::remove_all(folder + "/data/databases");
+    fs::create_directory_symlink(outside, folder + "/data/databases");
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Monsters));
+    EXPECT_FALSE(store->SaveAll());
+    EXPECT_TRUE(store->IsDirty(W8DirtyFlag::Items));
+    ASSERT_FALSE(store->Reports().empty());
+    EXPECT_NE(store->Reports()[0].error.find(L"through a link"), std::wstring::npos);
+    EXPECT_EQ(fs::directory_iterator(outside), fs::directory_iterator());
+}
+
 TEST_F(W8GameStoreTest, TextFilesAskBeforeReplacingAnExistingFile) {
     auto store = Open();
     const std::wstring name = L"scripts\\notes.txt";

@@ -104,7 +104,7 @@ bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::w
         why = L"The level has no file path.";
         return false;
     }
-    if (!store.ResolveLoosePath(mPath, CW8GameStore::kLevelsArchive, resolved, &why))
+    if (!store.ResolveLooseWritePath(mPath, CW8GameStore::kLevelsArchive, resolved, &why))
         return false;
     target = vl::PathText(resolved);
     temp = target + L".temp";
@@ -170,51 +170,66 @@ void CW8LevelBase::DiscardTemp(CW8GameStore& store) {
     mSavedToTemp = false;
 }
 
-bool CW8LevelBase::PrepareUndo(CW8GameStore& store) {
-    mUndo = Undo::None;
-    std::wstring target, temp, why;
-    if (!TargetPaths(store, target, temp, why))
-        return false;
-    std::error_code ec;
-    const fs::path path = vl::WidePath(target);
-    if (!fs::exists(path, ec)) {
-        mUndo = ec ? Undo::None : Undo::Missing;
-        return !ec;
+bool CW8LevelBase::SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* const> files,
+                                SetFailure& failure) {
+    vl::AtomicFileSet set;
+    std::vector<std::pair<CW8LevelBase*, std::wstring>> added; // each file written, and its target
+    for (CW8LevelBase* file : files) {
+        if (!file->mModified)
+            continue;
+        std::wstring target, temp, why;
+        if (!file->CanWrite(why) || !file->TargetPaths(store, target, temp, why)) {
+            file->mError = failure.error = why;
+            failure.file = file->mPath;
+            file->AddReport(false, file->mPath, why);
+            return false;
+        }
+        CreateDirectoriesForPath(target);
+        set.Add(vl::WidePath(target), file->BuildFileBytes());
+        added.emplace_back(file, target);
     }
-    if (!fs::copy_file(path, vl::WidePath(target + L".undo"), fs::copy_options::overwrite_existing, ec))
-        return false;
-    mUndo = Undo::Copy;
-    return true;
-}
-
-bool CW8LevelBase::UndoCommit(CW8GameStore& store) {
-    std::wstring target, temp, why;
-    if (mUndo == Undo::None || !TargetPaths(store, target, temp, why))
-        return mUndo == Undo::None;
-    std::error_code ec;
-    if (mUndo == Undo::Copy)
-        fs::rename(vl::WidePath(target + L".undo"), vl::WidePath(target), ec);
-    else
-        fs::remove(vl::WidePath(target), ec);
-    mUndo = Undo::None;
-    return !ec;
-}
-
-void CW8LevelBase::KeepCommit(CW8GameStore& store) {
-    std::wstring target, temp, why;
-    if (mUndo == Undo::Copy && TargetPaths(store, target, temp, why)) {
-        std::error_code ec;
-        fs::remove(vl::WidePath(target + L".undo"), ec);
+    const bool ok = set.Commit(&failure.error);
+    if (!ok) {
+        failure.file = vl::PathText(set.FailedTarget());
+        failure.mixed = set.LeftMixed();
     }
-    mUndo = Undo::None;
+    for (auto& [file, target] : added) {
+        file->AddReport(ok, target, ok ? std::wstring() : failure.error);
+        if (ok)
+            file->mModified = false;
+        else
+            file->mError = failure.error;
+    }
+    return ok;
 }
 
-bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+bool RecoverLevelSaves(CW8GameStore& store, const std::wstring& levelFilePath, std::wstring& message) {
+    message.clear();
+    fs::path resolved;
+    std::wstring why;
+    if (levelFilePath.empty() ||
+        !store.ResolveLoosePath(levelFilePath, CW8GameStore::kLevelsArchive, resolved, &why))
+        return true;
+    const fs::path folder = resolved.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return true; // no loose level files: nothing was saved there
+    const bool ok = vl::RecoverBrokenSaves(folder, message);
+    if (!message.empty())
+        vl::ForgetFolderListings();
+    return ok;
+}
+
+bool CW8LevelBase::MoveTo(int levelId) {
     std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
     if (stem.empty())
         return false;
     mLevelId = levelId;
     mPath = stem + GetExtension();
     SetModified();
-    return SaveToTemp(store, commitNow);
+    return true;
+}
+
+bool CW8LevelBase::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+    return MoveTo(levelId) && SaveToTemp(store, commitNow);
 }

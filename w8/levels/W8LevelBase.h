@@ -1,10 +1,13 @@
 #pragma once
 // One level file of one Durereda 8 location held in memory. It is read through the game store (loose
-// file or levels archive) and saved in two steps: SaveToTemp writes "<loose path>.temp" beside the target,
-// Commit renames it over the target in one step, so a failed commit leaves the old file whole and a
-// location's files can all be written before any of them is replaced.
+// file or levels archive). A file saved alone goes in two steps: SaveToTemp writes "<loose path>.temp"
+// beside the target, Commit renames it over the target in one step, so a failed commit leaves the old file
+// whole. The files of a location that change together are saved as one set (SaveTogether): all of them
+// are replaced or none, also when the save is broken off (the next open of the location finishes it or
+// puts the old files back, see RecoverLevelSaves).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,19 +34,24 @@ public:
     bool Attach(std::vector<std::uint8_t> data, int levelId);
     // Writes the temporary file when modified; with commitNow the commit follows.
     bool SaveToTemp(CW8GameStore& store, bool commitNow);
+    // Moves the object to another level's path (marked modified, nothing written yet).
+    virtual bool MoveTo(int levelId);
     // Moves the object to another level's path and writes it there.
     virtual bool SaveAs(CW8GameStore& store, int levelId, bool commitNow);
+    // Why a set of level files was not written.
+    struct SetFailure {
+        std::wstring file;  // the file that failed
+        std::wstring error; // why, naming it and any file that could not be put back
+        bool mixed = false; // some files are new and could not be put back (the next open settles them)
+    };
+    // Writes the modified ones of files as one set: every one of them replaces its target, or none does.
+    // On success each is saved (no longer modified); on failure each keeps its modified flag. Each file
+    // reports its write.
+    static bool SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* const> files, SetFailure& failure);
     // Replaces the target by the temporary file.
     virtual bool Commit(CW8GameStore& store);
     // Deletes the temporary file of a save that is not to be committed; the target stays as it was.
     void DiscardTemp(CW8GameStore& store);
-    // For files committed together: before the commit, a copy of the present target is kept beside it
-    // ("<target>.undo"; a target that does not exist yet is remembered as missing). UndoCommit puts it
-    // back (or removes the new target), KeepCommit drops the copy. False when the copy cannot be made or
-    // put back.
-    bool PrepareUndo(CW8GameStore& store);
-    bool UndoCommit(CW8GameStore& store);
-    void KeepCommit(CW8GameStore& store);
     virtual bool IsEmpty() const { return !mHasImage; }
     virtual int GetKind() const = 0;
     virtual const wchar_t* GetExtension() const = 0;
@@ -63,8 +71,6 @@ public:
         ++mChangeCount;
     }
     std::uint64_t GetChangeCount() const { return mChangeCount; }
-    // The contents were not written after all (a save taken back): modified again, the same contents.
-    void MarkUnsaved() { mModified = true; }
     const std::wstring& Error() const { return mError; }
     const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
 
@@ -91,10 +97,14 @@ protected:
     bool mModified = false;
     std::uint64_t mChangeCount = 0;
     bool mSavedToTemp = false;
-    enum class Undo { None, Copy, Missing } mUndo = Undo::None;
     std::wstring mError;
     std::vector<W8LevelFileReport> mReports;
 };
+
+// Settles a save of level files that was broken off in the folder of the level file path (see
+// vl::RecoverBrokenSaves); message says what was done, empty when nothing was. False when the files could
+// not be brought back to one state.
+bool RecoverLevelSaves(CW8GameStore& store, const std::wstring& levelFilePath, std::wstring& message);
 
 enum W8LevelKind : int {
     kW8LevelOct = 1,

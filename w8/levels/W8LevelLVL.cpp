@@ -17,12 +17,16 @@ bool CW8LevelLVL::Load(CW8GameStore& store, int levelId, int mode) {
     return true;
 }
 
-bool CW8LevelLVL::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+bool CW8LevelLVL::MoveTo(int levelId) {
     if (BuildLevelFilePath(levelId, true).empty())
         return false;
-    // Saved under a level's own name, the sky is no longer a stand-in for the shared one.
-    const int fallback = mFallbackFor;
+    // Under a level's own name, the sky is no longer a stand-in for the shared one.
     mFallbackFor = -1;
+    return CW8LevelBase::MoveTo(levelId);
+}
+
+bool CW8LevelLVL::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+    const int fallback = mFallbackFor;
     const bool ok = CW8LevelBase::SaveAs(store, levelId, commitNow);
     if (!ok && mLevelId != levelId)
         mFallbackFor = fallback;

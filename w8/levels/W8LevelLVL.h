@@ -30,6 +30,7 @@ public:
     int GetKind() const override { return kW8LevelLvl; }
     const wchar_t* GetExtension() const override { return L".lvl"; }
     bool Load(CW8GameStore& store, int levelId, int mode) override;
+    bool MoveTo(int levelId) override;
     bool SaveAs(CW8GameStore& store, int levelId, bool commitNow) override;
     void Clear() override;
 

@@ -552,11 +552,11 @@ void CW8LevelSTS::SetLevelId(int level) {
     SetModified();
 }
 
-bool CW8LevelSTS::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
+bool CW8LevelSTS::MoveTo(int levelId) {
     if (BuildLevelFilePath(levelId, false).empty())
         return false;
     SetLevelId(levelId);
-    return CW8LevelBase::SaveAs(store, levelId, commitNow);
+    return CW8LevelBase::MoveTo(levelId);
 }
 
 // ---- fixed-size records ----

@@ -362,7 +362,7 @@ public:
     int GetKind() const override { return kW8LevelSts; }
     const wchar_t* GetExtension() const override { return L".sts"; }
     void Clear() override;
-    bool SaveAs(CW8GameStore& store, int levelId, bool commitNow) override;
+    bool MoveTo(int levelId) override;
 
     // A private copy of another object's file (the flags stay clear).
     void CopyFrom(const CW8LevelSTS& other);

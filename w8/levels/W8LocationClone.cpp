@@ -25,7 +25,7 @@ constexpr unsigned kIdSkyCloneFailed = 1084;
 constexpr unsigned kIdLocation = 10200;
 constexpr int kLevelsResourceKind = 10;
 
-// One file of a clone on its way: staged (written to the target's temporary file) or left out.
+// One file of a clone on its way: staged (moved to the target's path, to be written) or left out.
 struct StagedFile {
     CW8LevelBase* object = nullptr;
     std::wstring sourcePath;
@@ -41,8 +41,8 @@ void TakeReports(CW8LevelBase& object, std::size_t from, std::vector<W8FileRepor
     }
 }
 
-// Loads the source file and writes it as the target's temporary file. On failure of a required file the
-// log becomes the failure line.
+// Loads the source file and moves it to the target's path. On failure of a required file the log becomes
+// the failure line.
 bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::wstring& log, bool required,
            std::vector<W8FileReport>* reports) {
     CW8LevelBase& object = *file.object;
@@ -58,7 +58,7 @@ bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::w
         } else if (auto* sky = dynamic_cast<CW8LevelLVL*>(&object)) {
             sky->RemoveAllUnusedMaterials();
         }
-        saved = object.SaveAs(store, target, false);
+        saved = object.MoveTo(target);
         file.staged = saved;
     }
     TakeReports(object, reported, reports);
@@ -69,41 +69,29 @@ bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::w
     return false;
 }
 
-// Commits every staged file in order, each with the old target kept aside. A failing commit takes back
-// the ones before it, so the target level is left as it was, and ends the run with its failure line.
+// Writes every staged file as one set: the target level gets all of them, or keeps its files as they were
+// and the run ends with its failure line.
 bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, std::wstring& log,
                std::vector<W8FileReport>* reports) {
-    std::vector<StagedFile*> committed;
-    bool ok = true;
-    for (StagedFile& file : files) {
-        if (!file.staged)
-            continue;
-        const std::size_t reported = file.object->Reports().size();
-        ok = file.object->PrepareUndo(store) && file.object->Commit(store);
-        TakeReports(*file.object, reported, reports);
-        if (!ok) {
-            file.object->KeepCommit(store); // the target was not replaced: only the kept copy goes
-            break;
-        }
-        committed.push_back(&file);
-        log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
-    }
-    if (ok) {
-        for (StagedFile* file : committed)
-            file->object->KeepCommit(store);
-        return true;
-    }
-    for (auto it = committed.rbegin(); it != committed.rend(); ++it)
-        (*it)->object->UndoCommit(store);
-    for (StagedFile& rest : files)
-        rest.object->DiscardTemp(store);
-    log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
-    return false;
-}
-
-void DiscardAll(CW8GameStore& store, std::vector<StagedFile>& files) {
+    std::vector<CW8LevelBase*> staged;
+    std::vector<std::size_t> reported;
     for (StagedFile& file : files)
-        file.object->DiscardTemp(store);
+        if (file.staged) {
+            staged.push_back(file.object);
+            reported.push_back(file.object->Reports().size());
+        }
+    CW8LevelBase::SetFailure failure;
+    const bool ok = CW8LevelBase::SaveTogether(store, staged, failure);
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        TakeReports(*staged[i], reported[i], reports);
+    if (!ok) {
+        log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
+        return false;
+    }
+    for (StagedFile& file : files)
+        if (file.staged)
+            log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
+    return true;
 }
 
 int CopyLevelTextures(CW8GameStore& store, int target, int source, const std::set<std::string>& names) {
@@ -123,8 +111,6 @@ bool CopyLevelFile(CW8GameStore& store, CW8LevelBase& object, int target, int so
     files[0].object = &object;
     const bool ok = Stage(store, files[0], target, source, log, required, reports) &&
                     CommitAll(store, files, target, log, reports);
-    if (!ok)
-        DiscardAll(store, files);
     return ok || !required;
 }
 
@@ -153,8 +139,6 @@ W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
         result.ok = CommitAll(store, files, target, result.log, &result.reports);
         if (result.ok)
             result.texturesCopied = CopyLevelTextures(store, target, source, names);
-    } else {
-        DiscardAll(store, files);
     }
     result.message = result.ok
                          ? vl::FormatW(LoadResString(kIdLocationCloned), result.log, result.texturesCopied)
@@ -174,8 +158,6 @@ W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source) {
         sky.CollectFirmamentTextures(names);
         sky.CollectSkyTextures(names);
         result.texturesCopied = CopyLevelTextures(store, target, source, names);
-    } else {
-        DiscardAll(store, files);
     }
     result.message = result.ok ? vl::FormatW(LoadResString(kIdSkyCloned), result.log, result.texturesCopied)
                                : vl::FormatW(LoadResString(kIdSkyCloneFailed), result.log);

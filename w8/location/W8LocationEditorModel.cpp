@@ -7,10 +7,12 @@
 #include "platform/ByteWriter.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "ui/RegistryBinary.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -164,14 +166,22 @@ W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
 }
 
 bool W8LocationEditorModel::OpenLocation(int level) {
+    mOpenError.clear();
     if (!mStore)
         return false;
+    // A save of the location's files that was broken off is settled before any of them is read.
+    std::wstring settled;
+    const bool whole = RecoverLevelSaves(*mStore, BuildLevelFilePath(level, false) + L".sts", settled);
+    if (!settled.empty())
+        vl::ShowMessageBox(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
     CW8LevelStates* states = GetW8LevelStates();
     const CW8LevelSTS* source = states ? states->GetLevelSts(level) : nullptr;
     CW8LevelSTS read;
     if (!source || source->IsEmpty()) {
-        if (!read.Load(*mStore, level, kW8ReadLooseFirst))
+        if (!read.Load(*mStore, level, kW8ReadLooseFirst)) {
+            mOpenError = read.Error();
             return false;
+        }
         source = &read;
     }
     CommitPendingEdit();
@@ -188,6 +198,24 @@ bool W8LocationEditorModel::OpenLocation(int level) {
     mCaps = 0;
     mModified = false;
     mUndo.Track(W8LocationUndoStore::kSts, mDocuments[0].get());
+    // The other files are read now: a damaged one is named, and the location is not opened, so nothing
+    // built from a file that could not be read (an empty terrain, an octree of no terrain) is ever saved
+    // over it. A file that is not there is no fault: the location has none of its kind yet.
+    CW8LevelBase* const others[] = {&GetPVL(), &GetOCT(), &GetRLK(), &GetWPT(), &GetLVL()};
+    for (CW8LevelBase* other : others)
+        if (!other->Error().empty()) {
+            // Named by its path, whether or not its reader said which file it read.
+            mOpenError = other->Error().find(other->GetPath()) == std::wstring::npos
+                             ? other->GetPath() + L": " + other->Error()
+                             : other->Error();
+            mSts.Clear();
+            for (CW8LevelBase* level5 : others)
+                level5->Clear();
+            mRead.fill(false);
+            mUndo.Clear();
+            mLocation = -1;
+            return false;
+        }
     return true;
 }
 
@@ -526,39 +554,23 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
     }
     // What happens to the files is not undone: the history goes on from the saved state.
     mUndo.FlushUnrecorded();
-    if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
-        result.failedFile = W8AutomapFilters::kFileName;
+    // The six files are one set: all replaced, or all as they were (a save broken off is settled by the
+    // next open of the location).
+    CW8LevelBase* const files[] = {&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl};
+    CW8LevelBase::SetFailure failure;
+    if (!CW8LevelBase::SaveTogether(*mStore, files, failure)) {
+        result.failedFile = failure.file;
+        result.error = failure.error;
+        result.filesAsBefore = !failure.mixed;
         return result;
     }
-    CW8LevelBase* files[] = {&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl};
-    for (CW8LevelBase* file : files) {
-        if (!file->SaveToTemp(*mStore, false)) {
-            result.failedFile = file->GetPath();
-            for (CW8LevelBase* other : files)
-                other->DiscardTemp(*mStore);
-            return result;
-        }
+    // The automap filters name the location's files: written once those are in.
+    if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
+        result.failedFile = W8AutomapFilters::kFileName;
+        result.levelFilesWritten = true;
+        mModified = true;
+        return result;
     }
-    // Every replaced file is kept aside until all six are in, so a failure puts the old ones back.
-    std::vector<CW8LevelBase*> committed;
-    for (CW8LevelBase* file : files) {
-        if (!file->IsSavedToTemp())
-            continue;
-        if (!file->PrepareUndo(*mStore) || !file->Commit(*mStore)) {
-            result.failedFile = file->GetPath();
-            file->KeepCommit(*mStore);
-            for (auto it = committed.rbegin(); it != committed.rend(); ++it) {
-                (*it)->UndoCommit(*mStore);
-                (*it)->MarkUnsaved();
-            }
-            for (CW8LevelBase* other : files)
-                other->DiscardTemp(*mStore);
-            return result;
-        }
-        committed.push_back(file);
-    }
-    for (CW8LevelBase* file : committed)
-        file->KeepCommit(*mStore);
     if (pvlChanged || stsChanged)
         RefreshW8EventLinkLevel(GetPVL());
     mModified = false;

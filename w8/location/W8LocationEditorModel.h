@@ -113,9 +113,11 @@ public:
     CW8GameStore* Store() const { return mStore; }
 
     // ---- the location ----
-    // Opens a level: the data store's STS copied, the other files left to be read on first use, the
-    // automap filters and the undo history reset, nothing selected. False when the level has no STS.
+    // Opens a level: the data store's STS copied, the other files read, the automap filters and the undo
+    // history reset, nothing selected. False when the level has no STS or one of its files is damaged
+    // (OpenError names it and its fault; no location is open then).
     bool OpenLocation(int level);
+    const std::wstring& OpenError() const { return mOpenError; }
     int GetLocation() const { return mLocation; }
     CW8LevelSTS& GetSTS() { return mSts; }
     CW8LevelPVL& GetPVL();
@@ -184,11 +186,16 @@ public:
     struct SaveResult {
         bool ok = false;
         bool submeshWarning = false;
-        // The file that failed, when one did.
+        // The file that failed, when one did, and why.
         std::wstring failedFile;
+        std::wstring error;
+        // Whether the level files on disk are as they were before the save (false: error names those
+        // that could not be put back), or were all written (only a file saved after them failed).
+        bool filesAsBefore = true;
+        bool levelFilesWritten = false;
     };
-    // The six files are written to temporary files first and then put in place; a failure takes back the
-    // files already put in place, so the location is either saved whole or left as it was.
+    // The six files are written as one set, so the location is either saved whole or left as it was;
+    // then the automap filters, which name them.
     SaveResult Save();
 
     // ---- Build and Tools ----
@@ -235,6 +242,7 @@ private:
     CW8LevelLVL mLvl;
     W8AutomapFilters mAutomap;
     std::array<bool, 7> mRead{};
+    std::wstring mOpenError;
     std::vector<std::unique_ptr<IW8UndoDocument>> mDocuments;
     W8LocationUndoStore mUndo;
     bool mModified = false;

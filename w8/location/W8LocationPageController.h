@@ -147,6 +147,8 @@ public:
     // Writes what the page keeps outside the level files when the location is saved; false when some of
     // it could not be written.
     virtual bool SavePageData() { return true; }
+    // What the last SavePageData could not write, named for the user; empty when it wrote all.
+    virtual std::wstring UnsavedParts() const { return {}; }
     virtual bool IsMultiSelect() const { return false; }
     virtual void SelectEntities(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                                 int endFace);

@@ -68,6 +68,9 @@ bool ExtractTargetPath(const fs::path& root, const std::wstring& archiveFileName
     if (part == L".")
         return Refuse(why, L"The entry name '" + entryName + L"' names no file.");
     addPart();
+    // A link planted in the extraction folder must not carry the entry out of it.
+    if (!vl::FolderStaysBelowRoot(root, path.parent_path(), why))
+        return false;
     target = path;
     return true;
 }

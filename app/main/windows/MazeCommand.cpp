@@ -45,29 +45,11 @@ std::wstring LevelName(int level) {
     return name.empty() ? vl::FormatW(L"Level %i", level) : name;
 }
 
-// The level file and its octree change together: both are written beside their targets first and then
-// replace them, the first one put back when the second cannot be.
+// The level file and its octree change together: one set, both replaced or neither.
 bool SaveTogether(CW8GameStore& store, CW8LevelBase& first, CW8LevelBase& second) {
-    if (!first.SaveToTemp(store, false) || !second.SaveToTemp(store, false)) {
-        first.DiscardTemp(store);
-        second.DiscardTemp(store);
-        return false;
-    }
-    if (!first.PrepareUndo(store) || !first.Commit(store)) {
-        first.KeepCommit(store);
-        first.DiscardTemp(store);
-        second.DiscardTemp(store);
-        return false;
-    }
-    if (!second.PrepareUndo(store) || !second.Commit(store)) {
-        second.KeepCommit(store);
-        second.DiscardTemp(store);
-        first.UndoCommit(store);
-        return false;
-    }
-    first.KeepCommit(store);
-    second.KeepCommit(store);
-    return true;
+    CW8LevelBase* const files[] = {&first, &second};
+    CW8LevelBase::SetFailure failure;
+    return CW8LevelBase::SaveTogether(store, files, failure);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -94,8 +95,11 @@ TEST_F(Clone, ASourceWithoutOptimisationDataStillClones) {
 }
 
 TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
-    // The last file cannot be staged: its temporary name is taken by a folder.
-    fs::create_directories(fs::path(vl::PathText(TargetFile(kTarget, L".pvl")) + L".temp"));
+    // The last file cannot be written: its temporary's name is taken by a folder.
+    const fs::path pvl = TargetFile(kTarget, L".pvl");
+    const fs::path temporary =
+        pvl.parent_path() / ("." + pvl.filename().string() + ".vltmp" + std::to_string(::getpid()));
+    fs::create_directories(temporary);
     const std::vector<fs::path> before = LooseFiles();
     const W8CloneResult result = CloneLocation(*store, kTarget, 0);
     EXPECT_FALSE(result.ok);
@@ -105,7 +109,7 @@ TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
 
     // The last file is staged but cannot replace its target (a folder with a file in it takes its name):
     // the files committed before it are taken back, an old target file comes back as it was.
-    fs::remove_all(fs::path(vl::PathText(TargetFile(kTarget, L".pvl")) + L".temp"));
+    fs::remove_all(temporary);
     fixtures::WriteFile(TargetFile(kTarget, L".pvl").string() + "/keep", Bytes{1});
     fixtures::WriteFile(TargetFile(kTarget, L".oct").string(), Bytes{1, 2, 3});
     const std::vector<fs::path> atCommit = LooseFiles();

@@ -1,15 +1,23 @@
 #include "w8/location/W8LocationEditorModel.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LevelRLK.h"
+#include "w8/levels/W8LevelSTS.h"
+#include "w8/levels/W8LevelWPT.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -22,16 +30,14 @@ fs::path Loose(const fixtures::FakeLocationEditor& editor, const char* extension
     return fs::path(editor.game) / "levels" / "arnika" / (std::string("arnika2") + extension);
 }
 
-TEST(W8LocationEditorFiles, LevelFilesAreReadOnFirstUse) {
-    fixtures::FakeLocationEditor editor("LazyFiles");
+TEST(W8LocationEditorFiles, LevelFilesAreReadWhenTheLocationOpens) {
+    fixtures::FakeLocationEditor editor("OpenFiles");
     W8LocationEditorModel& model = *editor.model;
     EXPECT_FALSE(model.GetSTS().IsEmpty());
-    for (int slot = 0; slot < 5; ++slot)
-        EXPECT_FALSE(model.IsRead(slot)) << slot;
-    EXPECT_GT(model.GetPVL().GetMeshCount(), 0);
     EXPECT_TRUE(model.IsRead(0));
-    EXPECT_FALSE(model.IsRead(1));
+    EXPECT_GT(model.GetPVL().GetMeshCount(), 0);
     EXPECT_FALSE(model.OpenLocation(999));
+    EXPECT_TRUE(model.OpenError().empty()) << "a location that is not there is not damaged";
     EXPECT_EQ(model.GetLocation(), 0) << "a location that cannot be opened leaves the open one";
 }
 
@@ -68,6 +74,110 @@ TEST(W8LocationEditorFiles, SaveWritesTheChangedFilesTogether) {
     EXPECT_TRUE(fs::exists(Loose(editor, ".pvl")));
     EXPECT_TRUE(fs::exists(Loose(editor, ".rlk")));
     EXPECT_FALSE(model.GetRLK().IsEnabled());
+}
+
+// A save killed at any step leaves, once the location is opened again, the STS and the PVL both as they
+// were or both as saved, and the open says so when it had to finish or undo the save.
+TEST(W8LocationEditorFiles, ASaveKilledAtAnyStepOpensWhole) {
+    fixtures::KilledSave last = fixtures::KilledSave::Killed;
+    for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        fixtures::FakeLocationEditor editor("KilledSave");
+        W8LocationEditorModel& model = *editor.model;
+        ASSERT_TRUE(model.GetSTS().DeleteItem(0));
+        ASSERT_TRUE(model.GetPVL().DeleteLight(0, nullptr));
+        ASSERT_TRUE(model.Save().ok);
+        const Bytes oldSts = fixtures::ReadFile(Loose(editor, ".sts").string());
+        const Bytes oldPvl = fixtures::ReadFile(Loose(editor, ".pvl").string());
+        std::vector<std::uint8_t> removed;
+        ASSERT_TRUE(model.GetSTS().DeleteMonsterGroup(0, removed));
+        ASSERT_TRUE(model.GetPVL().DeleteLight(0, nullptr));
+        last = fixtures::RunSaveKilledAt(step, [&model] { return model.Save().ok; });
+        ASSERT_NE(last, fixtures::KilledSave::Failed);
+        const auto isNew = [&] {
+            return std::make_pair(fixtures::ReadFile(Loose(editor, ".sts").string()) != oldSts,
+                                  fixtures::ReadFile(Loose(editor, ".pvl").string()) != oldPvl);
+        };
+        const auto before = isNew();
+        editor.messages.clear();
+        ASSERT_TRUE(model.OpenLocation(0));
+        const auto after = isNew();
+        EXPECT_EQ(after.first, after.second);
+        const bool told =
+            std::any_of(editor.messages.begin(), editor.messages.end(), [](const std::wstring& m) {
+                return m.find(L"was broken off") != std::wstring::npos;
+            });
+        EXPECT_EQ(told, before.first != before.second);
+        if (last == fixtures::KilledSave::Finished) {
+            EXPECT_TRUE(after.first);
+        }
+        for (const auto& entry : fs::directory_iterator(Loose(editor, ".sts").parent_path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.ends_with(".vlprev") || !name.starts_with(".")) << name;
+            EXPECT_FALSE(name.ends_with(".temp") || name.ends_with(".undo")) << name;
+        }
+    }
+}
+
+// A link planted beside a level file, where a save used to keep its copy, is never written through.
+TEST(W8LocationEditorFiles, ASaveWritesNothingThroughALinkBesideTheFiles) {
+    fixtures::FakeLocationEditor editor("LinkBeside");
+    W8LocationEditorModel& model = *editor.model;
+    ASSERT_TRUE(model.GetSTS().DeleteItem(0));
+    ASSERT_TRUE(model.Save().ok);
+    const fs::path victim = fs::path(editor.game) / "victim.txt";
+    fixtures::WriteFile(victim.string(), Bytes{'k', 'e', 'e', 'p'});
+    for (const char* name : {".sts.undo", ".sts.temp"})
+        fs::create_symlink(victim, Loose(editor, name));
+    fs::create_symlink(victim, Loose(editor, ".sts").parent_path() / ".arnika2.sts.vlprev");
+    std::vector<std::uint8_t> removed;
+    ASSERT_TRUE(model.GetSTS().DeleteMonsterGroup(0, removed));
+    ASSERT_TRUE(model.Save().ok);
+    EXPECT_EQ(fixtures::ReadFile(victim.string()), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+// A damaged level file (cut in half) is named with its fault when the location opens, and the location is
+// not opened, so nothing built from it (an empty terrain, an octree of no terrain) can be saved over it.
+TEST(W8LocationEditorFiles, ADamagedFileIsNamedAndTheLocationIsNotOpened) {
+    for (std::size_t file = 0; file < 6; ++file) {
+        fixtures::FakeLocationEditor editor("DamagedFile");
+        W8LocationEditorModel& model = *editor.model;
+        CW8LevelBase* const levels[] = {&model.GetSTS(), &model.GetPVL(), &model.GetOCT(),
+                                        &model.GetRLK(), &model.GetWPT(), &model.GetLVL()};
+        Bytes half = editor.Files()[file];
+        const std::wstring name = levels[file]->GetPath();
+        SCOPED_TRACE(vl::WideToUtf8(name));
+        ASSERT_GT(half.size(), 2u);
+        half.resize(half.size() / 2);
+        fs::path path;
+        ASSERT_TRUE(editor.store->ResolveLoosePath(name, CW8GameStore::kLevelsArchive, path));
+        fs::create_directories(path.parent_path());
+        fixtures::WriteFile(path.string(), half);
+        EXPECT_FALSE(model.OpenLocation(0));
+        EXPECT_NE(model.OpenError().find(name), std::wstring::npos) << vl::WideToUtf8(model.OpenError());
+        // A damaged STS is refused before anything is replaced: the location read before stays open.
+        EXPECT_EQ(model.GetLocation(), file == 0 ? 0 : -1);
+        EXPECT_TRUE(model.Save().ok);
+        EXPECT_EQ(fixtures::ReadFile(path.string()), half);
+    }
+}
+
+// The automap filters are written after the level files: when they fail, the level files are saved,
+// the result says so, and the location stays modified, so closing it asks again.
+TEST(W8LocationEditorFiles, AFileSavedAfterTheLevelFilesKeepsTheLocationModified) {
+    fixtures::FakeLocationEditor editor("AutomapFails");
+    W8LocationEditorModel& model = *editor.model;
+    ASSERT_TRUE(model.GetSTS().DeleteItem(0));
+    ASSERT_TRUE(model.GetAutomapFilters().AddLayer(5.0f));
+    vl::SetAtomicFileFaultForTesting([](vl::AtomicFileStep step, const fs::path& target) {
+        return step == vl::AtomicFileStep::Rename && target.filename() == "mapfilters.txt" ? EIO : 0;
+    });
+    const W8LocationEditorModel::SaveResult saved = model.Save();
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.levelFilesWritten);
+    EXPECT_TRUE(fs::exists(Loose(editor, ".sts")));
+    EXPECT_TRUE(model.IsModified());
 }
 
 TEST(W8LocationEditorFiles, ClearLocationKeepsOneOfWhatTheGameNeeds) {

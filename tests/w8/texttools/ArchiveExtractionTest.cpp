@@ -47,6 +47,19 @@ TEST(ArchiveExtraction, TargetPathsStayInsideTheArchiveFolder) {
     EXPECT_FALSE(ExtractTargetPath(root, L"a\\b.slf", L"x", target));
 }
 
+// A link in the extraction folder (left there, or planted) does not carry an entry out of it.
+TEST(ArchiveExtraction, AFolderLinkInTheExtractionFolderIsNotFollowed) {
+    const fs::path root = fixtures::MakeTempFolder("archive-link");
+    const fs::path outside = fixtures::MakeTempFolder("archive-link-outside");
+    fs::create_directories(root / "data.slf");
+    fs::create_directory_symlink(outside, root / "data.slf" / "strings");
+    fs::path target;
+    std::wstring why;
+    EXPECT_FALSE(ExtractTargetPath(root, L"data.slf", L"strings\\stringdata.dat", target, &why));
+    EXPECT_NE(why.find(L"through a link"), std::wstring::npos);
+    EXPECT_TRUE(ExtractTargetPath(root, L"data.slf", L"other\\stringdata.dat", target, &why));
+}
+
 TEST(ArchiveExtraction, ExtractsChosenEntriesAndCountsTheRefusedOnes) {
     const std::string folder = fixtures::MakeTempFolder("archive-extraction");
     fixtures::Bytes big(3u << 20);

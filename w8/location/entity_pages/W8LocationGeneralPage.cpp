@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/W8LocationGeneralPage.h"
 
 #include "app/RecordLayout.h"
+#include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "w7/media/StiImage.h"
@@ -12,6 +13,9 @@
 #include <algorithm>
 
 namespace {
+
+constexpr unsigned kIdsLocationMusic = 586;
+constexpr unsigned kIdsLoadingScreen = 13608;
 
 namespace L = W8PvlEnvironmentLayout;
 const RecordField* const kEnvironmentFields[5] = {&L::kViewDistance, &L::kNearFog, &L::kFarFog, &L::kF1,
@@ -50,6 +54,13 @@ bool W8LocationGeneralPage::SavePageData() {
             mScreenModified = false;
     }
     return !mMusicModified && !mScreenModified;
+}
+
+std::wstring W8LocationGeneralPage::UnsavedParts() const {
+    std::wstring parts = mMusicModified ? LoadResString(kIdsLocationMusic) : std::wstring();
+    if (mScreenModified)
+        parts += (parts.empty() ? L"" : L", ") + LoadResString(kIdsLoadingScreen);
+    return parts;
 }
 
 // ---- the level files ----

@@ -26,6 +26,8 @@ public:
 
     void UpdateContents() override;
     bool SavePageData() override;
+    // "Location Music", "Loading Screen" or both.
+    std::wstring UnsavedParts() const override;
 
     // ---- the level files ----
     bool IsUnderwater() const;

@@ -68,6 +68,7 @@ const unsigned kIdsTitle = 13600;
 const unsigned kIdsMenus = 13601;
 const unsigned kIdsMenuItems = 13602;
 const unsigned kIdsSaveFailed = 13603;
+const unsigned kIdsSavedButNot = 13607;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsControls = 13604;
@@ -82,8 +83,8 @@ const unsigned kIdsRecreate = 668;
 const unsigned kIdsOpenElsewhere = 13606;
 const unsigned kIdsClearLocation = 1287;
 const unsigned kIdsLocationMissing = 993;
+const unsigned kIdsLocationDamaged = 13609;
 const unsigned kIdsStringMissing = 87;
-const unsigned kIdsLocationMusic = 586;
 const unsigned kIdsProgressMessages = 13643;
 const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
@@ -579,10 +580,16 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
     }
     wxBusyCursor busy;
     if (!mModel->OpenLocation(mRequestedLocation)) {
-        vl::ShowMessageBox(LoadResString(kIdsLocationMissing), vl::kMbIconError);
+        // A damaged file is named with its fault; a location without files is not there at all.
+        const std::wstring& damaged = mModel->OpenError();
+        vl::ShowMessageBox(damaged.empty() ? LoadResString(kIdsLocationMissing)
+                                           : vl::FormatW(LoadResString(kIdsLocationDamaged), damaged.c_str()),
+                           vl::kMbIconError);
         mRequestedLocation = std::max(mModel->GetLocation(), 0);
-        if (mModel->GetLocation() < 0 && !mModel->OpenLocation(mRequestedLocation))
+        if (mModel->GetLocation() < 0 && !mModel->OpenLocation(mRequestedLocation)) {
+            UpdateUndoButtons();
             return;
+        }
     }
     SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
     SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
@@ -625,21 +632,32 @@ bool CDlgW8EditLocation::SaveLocation() {
         result = mModel->Save();
     }
     if (!result.ok) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str()),
-                           vl::kMbIconError);
+        // Say what reached the disk: nothing, the level files only, or (the set not put back) a mix the
+        // error lists. The change stays to be saved.
+        std::wstring text;
+        if (result.levelFilesWritten)
+            text = vl::FormatW(LoadResString(kIdsSavedButNot), (L"'" + result.failedFile + L"'").c_str());
+        else if (result.filesAsBefore)
+            text = vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str());
+        if (!result.error.empty())
+            text += (text.empty() ? L"" : L"\n\n") + result.error;
+        vl::ShowMessageBox(text, vl::kMbIconError);
+        SetModified(true);
         return false;
     }
     // The music play list and the loading screen live outside the level files.
     if (!mGeneral->SavePageData()) {
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsSaveFailed), LoadResString(kIdsLocationMusic).c_str()),
-            vl::kMbIconError);
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSavedButNot), mGeneral->UnsavedParts().c_str()),
+                           vl::kMbIconError);
+        SetModified(true);
         return false;
     }
     // What other pages keep outside the level files (each names its own failure, and keeps it pending).
     for (W8LocationPageParts& page : mPages)
-        if (page.controller && !page.controller->SavePageData())
+        if (page.controller && !page.controller->SavePageData()) {
+            SetModified(true);
             return false;
+        }
     SetModified(false);
     return true;
 }

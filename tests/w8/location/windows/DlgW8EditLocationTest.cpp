@@ -5,6 +5,7 @@
 #include "app/TextHelper.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/W83DRenderItem.h"
 #include "render/W83DSettings.h"
@@ -13,6 +14,7 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
@@ -193,6 +196,39 @@ TEST_F(LocationEditorWindow, ApplyWritesTheChangedFilesAndAFailureKeepsTheOldOne
     PumpEvents(20);
     EXPECT_TRUE(window->IsShown());
     boxes.Answer(vl::kIdNo);
+}
+
+// A location whose PVL is cut in half is not opened: the message names the file and its fault, and the
+// editor has nothing of it to save or undo.
+TEST_F(LocationEditorWindow, ADamagedLevelFileIsNamedAndTheLocationIsNotOpened) {
+    const fs::path pvl = fs::path(folder) / "levels" / "arnika" / "arnika2.pvl";
+    {
+        fixtures::FakeLocationEditor files("damaged-pvl-source");
+        auto half = files.Files()[1];
+        half.resize(half.size() / 2);
+        fs::create_directories(pvl.parent_path());
+        fixtures::WriteFile(pvl.string(), half);
+    }
+    const auto before = fixtures::ReadFile(pvl.string());
+    MessageBoxScript boxes;
+    Open(0);
+    ASSERT_FALSE(boxes.shown.empty());
+    const std::wstring text = boxes.shown.front().text;
+    EXPECT_NE(text.find(L"arnika2.pvl"), std::wstring::npos) << vl::WideToUtf8(text);
+    EXPECT_NE(text.find(L"damaged"), std::wstring::npos);
+    EXPECT_NE(window->Model().GetLocation(), 0);
+    EXPECT_FALSE(fixtures::FindControl<wxWindow>(window, CDlgW8EditLocation::kIdcUndo)->IsEnabled());
+    window->RunCommand(CDlgW8EditLocation::kCmdApply);
+    EXPECT_EQ(fixtures::ReadFile(pvl.string()), before);
+    // The message as the user sees it.
+    wxGenericMessageDialog shown(window, text, L"Vorlane", vl::WxMessageBoxStyle(boxes.shown.front().style));
+    std::string screenshot;
+    wxTheApp->CallAfter([&] {
+        screenshot = fixtures::SaveScreenshot(&shown, "location-damaged-pvl");
+        shown.EndModal(wxID_OK);
+    });
+    shown.ShowModal();
+    std::cout << "screenshot: " << screenshot << "\n";
 }
 
 TEST_F(LocationEditorWindow, BuildCommandsWriteTheirLogAndStartTheHistoryAgain) {
