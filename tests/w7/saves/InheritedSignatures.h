@@ -11,6 +11,13 @@
 
 namespace fixtures {
 
+// Zeroes bytes that may lie in memory the allocator has freed: AddressSanitizer would stop a memset there.
+__attribute__((no_sanitize("address"))) inline void ZeroFreedBytes(std::uintptr_t at, std::size_t size) {
+    auto* bytes = reinterpret_cast<volatile std::uint8_t*>(at);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}
+
 // Called in a forked child that poses as a running game, before it plants its own block: zeroes every copy
 // of the game signatures the child inherited in its writable memory (left in freed memory by earlier tests
 // or by an earlier attach's read buffer), so a search finds the child's block and nothing stale.
@@ -32,8 +39,7 @@ inline void WipeInheritedGameSignatures() {
                 if (at < 0)
                     break;
                 from += std::size_t(at);
-                std::memset(reinterpret_cast<void*>(std::uintptr_t(region.start + from)), 0,
-                            saves::kSignatureSize);
+                ZeroFreedBytes(std::uintptr_t(region.start + from), saves::kSignatureSize);
                 from += saves::kSignatureSize;
             }
         }
