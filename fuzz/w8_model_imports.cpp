@@ -63,7 +63,8 @@ void ImportModel(int kind, bool clean, const std::vector<std::uint8_t>& file) {
         return true;
     };
     std::wstring reason;
-    if (importer.ImportFile(path.wstring(), questions, clean, clean, &reason) == ImporterModel::LoadResult::Loaded)
+    if (importer.ImportFile(path.wstring(), questions, clean, clean, &reason) ==
+        ImporterModel::LoadResult::Loaded)
         Check(importer.Working().IsConsistent());
 }
 
@@ -79,7 +80,8 @@ void ImportParticle(int index, const std::vector<std::uint8_t>& file) {
     }();
     const int level = 0;
     fs::path loose;
-    if (!store.ResolveLoosePath(BuildLevelFilePath(level, false) + L".pvl", CW8GameStore::kLevelsArchive, loose))
+    if (!store.ResolveLoosePath(BuildLevelFilePath(level, false) + L".pvl", CW8GameStore::kLevelsArchive,
+                                loose))
         std::abort();
     fs::create_directories(loose.parent_path());
     fixtures::WriteFile(loose.string(), file);

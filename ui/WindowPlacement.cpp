@@ -4,6 +4,8 @@
 #include "ui/RegistryBinary.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -65,19 +67,28 @@ bool LoadWindowPlacement(const std::wstring& dialogName, WindowPlacement& placem
 PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector<PlacementRect>& workAreas) {
     if (workAreas.empty())
         return rect;
+    // Worked out in 64 bits: a stored rectangle (a damaged profile) may span more than an int holds; one
+    // whose size an int cannot hold is moved and shrunk like one out of reach.
+    using Wide = std::int64_t;
+    const Wide width = Wide(rect.right) - rect.left, height = Wide(rect.bottom) - rect.top;
+    const Wide kLargest = std::numeric_limits<int>::max();
     // The strip along the top edge that a user grabs to move the window: enough of it must show.
-    const int kGrabWidth = 40, kGrabHeight = 20;
+    const Wide kGrabWidth = 40, kGrabHeight = 20;
     for (const PlacementRect& area : workAreas) {
-        int left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
-        int top = std::max(rect.top, area.top), bottom = std::min(rect.top + kGrabHeight, area.bottom);
-        if (right - left >= std::min(kGrabWidth, rect.Width()) &&
-            bottom - top >= std::min(kGrabHeight, rect.Height()) && rect.top >= area.top)
+        if (width > kLargest || height > kLargest)
+            break;
+        const Wide left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
+        const Wide top = std::max(rect.top, area.top),
+                   bottom = std::min(rect.top + kGrabHeight, Wide(area.bottom));
+        if (right - left >= std::min(kGrabWidth, width) && bottom - top >= std::min(kGrabHeight, height) &&
+            rect.top >= area.top)
             return rect;
     }
     const PlacementRect& area = workAreas.front();
-    int width = std::min(rect.Width(), area.Width());
-    int height = std::min(rect.Height(), area.Height());
-    int left = std::clamp(rect.left, area.left, area.right - width);
-    int top = std::clamp(rect.top, area.top, area.bottom - height);
-    return {left, top, left + width, top + height};
+    const Wide areaWidth = std::max<Wide>(Wide(area.right) - area.left, 0);
+    const Wide areaHeight = std::max<Wide>(Wide(area.bottom) - area.top, 0);
+    const Wide w = std::clamp<Wide>(width, 0, areaWidth), h = std::clamp<Wide>(height, 0, areaHeight);
+    const Wide left = std::clamp<Wide>(rect.left, area.left, area.left + areaWidth - w);
+    const Wide top = std::clamp<Wide>(rect.top, area.top, area.top + areaHeight - h);
+    return {int(left), int(top), int(left + w), int(top + h)};
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(ResizeAnchor, SharesOfTheSizeChangeAreTruncatedAndReturnExactly) {
     ResizeAnchor half;
     half.flags = kAnchorMoveX | kAnchorMoveY;
@@ -52,6 +54,7 @@ TEST(WindowPlacement, AStoredRecordOfAnotherSizeIsIgnoredAndReplaced) {
 
 TEST(WindowPlacement, ARectangleOutOfReachIsMovedOntoTheScreen) {
     const std::vector<PlacementRect> screens = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     struct Case {
         PlacementRect in, out;
     };
@@ -63,6 +66,9 @@ TEST(WindowPlacement, ARectangleOutOfReachIsMovedOntoTheScreen) {
              Case{{100, -300, 500, -10}, {100, 0, 500, 290}},      // caption above the top
              Case{{-5000, 0, -3000, 2000}, {0, 0, 1024, 768}},     // larger than the screen
              Case{{990, 100, 1390, 400}, {990, 100, 1390, 400}},   // caption still reachable
+             // A damaged profile: sizes an int cannot hold are shrunk onto the first screen.
+             Case{{-1506396618, 0, 909522486, 400}, {0, 0, 1024, 400}},
+             Case{{kMax - 10, kMin, kMax, kMax}, {1014, 0, 1024, 768}},
          })
         EXPECT_EQ(MovePlacementOnScreen(c.in, screens), c.out) << c.in.left << "," << c.in.top;
     EXPECT_EQ(MovePlacementOnScreen({5, 5, 10, 10}, {}), (PlacementRect{5, 5, 10, 10}));

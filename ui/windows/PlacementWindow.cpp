@@ -3,6 +3,10 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 WindowPlacement ReadWindowPlacement(const wxTopLevelWindow& window, const wxRect& normal) {
     WindowPlacement placement;
     wxRect r = (window.IsMaximized() || window.IsIconized()) ? normal : window.GetRect();
@@ -16,9 +20,11 @@ void ApplyWindowPlacement(wxTopLevelWindow& window, const WindowPlacement& place
                           wxSize minSize) {
     PlacementRect rect = placement.normal;
     if (keepSize) {
+        // A stored corner near the end of the int range gives the far sides there.
         wxSize size = window.GetSize();
-        rect.right = rect.left + size.x;
-        rect.bottom = rect.top + size.y;
+        const std::int64_t kLargest = std::numeric_limits<int>::max();
+        rect.right = int(std::min<std::int64_t>(std::int64_t(rect.left) + size.x, kLargest));
+        rect.bottom = int(std::min<std::int64_t>(std::int64_t(rect.top) + size.y, kLargest));
     }
     std::vector<PlacementRect> areas;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {

@@ -243,8 +243,10 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     if (mTimer)
         mTimer->Stop();
-    // The page windows go before the rules they show.
+    // The page windows go before the rules they show; the canvas lets go of the render window, which
+    // then goes with its scene while the pages' rules are still there.
     DestroyChildren();
+    mRender.reset();
     std::erase(OpenEditors(), this);
 }
 
@@ -939,7 +941,7 @@ std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t 
 void CDlgW8EditLocation::Create3D() {
     if (mRender || !mPlaceholder)
         return;
-    mRender = CreateRenderWindow(this, mPlaceholder);
+    mRender.reset(CreateRenderWindow(this, mPlaceholder));
     mPlaceholder = nullptr;
     if (!mRender)
         return;

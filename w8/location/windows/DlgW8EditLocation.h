@@ -131,7 +131,7 @@ public:
 
     static CDlgW8EditLocation* FindWindowOfLocation(int level, const CDlgW8EditLocation* except = nullptr);
     W8LocationEditorModel& Model() { return *mModel; }
-    CRenderWindow* GetRenderWindow() const { return mRender; }
+    CRenderWindow* GetRenderWindow() const { return mRender.get(); }
     // The number of times the 3D items of a kind were built.
     int GetLayerBuildCount(int kind) const;
     // The sky's three kinds (firmament, sky objects, celestial bodies) are shown and built together, as
@@ -278,7 +278,7 @@ private:
     std::array<wxStaticBoxSizer*, 3> mGroups{};
     std::array<wxWindow*, 3> mScaleLabels{}; // "X:", "Y:", "Z:" of the scale group
     wxWindow* mRadiusLabel = nullptr;
-    CRenderWindow* mRender = nullptr;
+    std::unique_ptr<CRenderWindow> mRender;
     std::unique_ptr<W8LocationPageController> mGeneral;
     std::array<W8LocationPageParts, kTabCount> mPages;
     // The tab of each page of the tab control, in its order.

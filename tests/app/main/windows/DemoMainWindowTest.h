@@ -7,6 +7,7 @@
 #include "app/OpenWindowList.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
+#include "app/main/windows/StoreConnections.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -58,6 +59,9 @@ protected:
         if (mainRef)
             mainRef->Close(true);
         PumpEvents(50);
+        // What a test connected to the store (services, lists, image lists) points into the app objects:
+        // it goes first, also when the test stopped before its own disconnect.
+        CStoreConnections().Disconnect(GetGameData());
         DeleteAppObjects();
     }
 

@@ -280,9 +280,9 @@ TEST(IncidentEditor, OpensOnAPendingCommandOnlyWhenASlotRunsItsBlock) {
     EXPECT_EQ(opened.size(), 1u) << "another block's command is not opened";
 }
 
-// The script command dialog on one command of the store.
-void RunCommandDialog(ItemEditorGame& g, const ScriptCommand& command,
-                      const std::function<void(Command&)>& script, bool ok) {
+// The script command dialog on one command of the store; the command it holds once closed.
+ScriptCommand RunCommandDialog(ItemEditorGame& g, const ScriptCommand& command,
+                               const std::function<void(Command&)>& script, bool ok) {
     Command dialog;
     dialog.SetSources(g.game.data.get(), &g.game.text);
     dialog.SetCommand(command);
@@ -290,18 +290,16 @@ void RunCommandDialog(ItemEditorGame& g, const ScriptCommand& command,
         script(dialog);
         Click(&dialog, ok ? vl::kIdcOk : vl::kIdcCancel);
     });
+    return dialog.GetCommand();
 }
 
 TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
     ItemEditorGame g("script-command-dialog", fixtures::DemoGame::W7Dos);
     using C = ScriptControl;
-    ScriptCommand stored;
     // Go to Command: the slot box holds the operand, labelled "Command:", limited to 0..7.
-    Command* shown = nullptr;
-    RunCommandDialog(
+    ScriptCommand stored = RunCommandDialog(
         g, {std::int16_t(3), 0, 47},
         [&](Command& d) {
-            shown = &d;
             EXPECT_EQ(TextOf(&d, Command::ValueId(C::Slot)), L"3");
             EXPECT_EQ(TextOf(&d, Command::LabelId(C::Slot)), L"Command:");
             EXPECT_TRUE(IsDlgItemVisible(&d, Command::ValueId(C::Slot)));
@@ -325,44 +323,39 @@ TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "script-command-w7") << "\n";
         },
         true);
-    stored = shown->GetCommand();
     EXPECT_EQ(stored.code, 12);
     EXPECT_EQ(std::uint16_t(stored.value), 65000);
     EXPECT_EQ(stored.arg, 0) << "the slot-if-not-enough box started from the parameter 0";
 
     // An Item Giving with notification 7 shows "Unknown" and keeps 7; Cancel keeps the command as it came.
-    RunCommandDialog(
+    stored = RunCommandDialog(
         g, {std::int16_t(5), 7, 9},
         [&](Command& d) {
             EXPECT_EQ(fixtures::FindControl<wxChoice>(&d, Command::ValueId(C::Notification))->GetSelection(),
                       2);
             EXPECT_FALSE(TextOf(&d, Command::ValueId(C::Item)).empty());
-            shown = &d;
         },
         true);
-    EXPECT_EQ(shown->GetCommand().arg, 7);
+    EXPECT_EQ(stored.arg, 7);
     // A type the game does not define: no type selected, the raw parameters shown, the type kept.
-    RunCommandDialog(
+    stored = RunCommandDialog(
         g, {std::int16_t(0x1234), 0x56, 60},
         [&](Command& d) {
             EXPECT_EQ(fixtures::FindControl<wxChoice>(&d, Command::kIdcType)->GetSelection(), wxNOT_FOUND);
             EXPECT_TRUE(IsDlgItemVisible(&d, Command::ValueId(C::Param1)));
             EXPECT_EQ(TextOf(&d, Command::ValueId(C::Param1)), L"4660");
-            shown = &d;
         },
         true);
-    EXPECT_EQ(shown->GetCommand().code, 60);
-    EXPECT_EQ(std::uint16_t(shown->GetCommand().value), 0x1234);
+    EXPECT_EQ(stored.code, 60);
+    EXPECT_EQ(std::uint16_t(stored.value), 0x1234);
 }
 
 TEST(ScriptCommandDialog, W6PictureGroupsAreStoredFourHigher) {
     ItemEditorGame g("script-command-dialog-w6", fixtures::DemoGame::W6);
     using C = ScriptControl;
-    Command* shown = nullptr;
-    RunCommandDialog(
+    const ScriptCommand stored = RunCommandDialog(
         g, {std::int16_t(0x0501), 3, 4},
         [&](Command& d) {
-            shown = &d;
             EXPECT_EQ(TextOf(&d, Command::ValueId(C::Group)), L"1");
             EXPECT_FALSE(IsDlgItemVisible(&d, Command::ValueId(C::Row))) << "W6 pictures have no rows";
             EXPECT_EQ(d.GetShownPicture(), 3);
@@ -372,8 +365,8 @@ TEST(ScriptCommandDialog, W6PictureGroupsAreStoredFourHigher) {
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "script-command-w6") << "\n";
         },
         true);
-    EXPECT_EQ(std::uint16_t(shown->GetCommand().value), 0x0401);
-    EXPECT_EQ(shown->GetCommand().arg, 3);
+    EXPECT_EQ(std::uint16_t(stored.value), 0x0401);
+    EXPECT_EQ(stored.arg, 3);
 }
 
 TEST(IncidentEditorOn1366, FitsTheScreen) {

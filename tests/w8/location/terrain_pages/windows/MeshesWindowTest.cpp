@@ -14,9 +14,12 @@
 #include "w8/location/terrain_pages/windows/TerrainPages.h"
 
 #include <gtest/gtest.h>
+#include <wx/dataobj.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+
+#include <memory>
 
 namespace {
 
@@ -221,6 +224,10 @@ TEST_F(MeshesWindow, DroppingAMeshRowOnAnotherMergesThem) {
     wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, list, item(1));
     list->ProcessWindowEvent(begin);
     EXPECT_EQ(page->DraggedRow(), 1);
+    // The list control keeps the data object of a real drag and deletes it; this one is the test's.
+    std::unique_ptr<wxDataObject> dragged(begin.GetDataObject());
+    ASSERT_NE(dynamic_cast<wxTextDataObject*>(dragged.get()), nullptr);
+    EXPECT_EQ(static_cast<wxTextDataObject*>(dragged.get())->GetText(), "1");
     // The mesh under the drag is lit in 3D; the light goes out over the dragged row itself, and once the
     // button is up when the drag ends elsewhere.
     window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
