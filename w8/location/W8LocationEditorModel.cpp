@@ -129,7 +129,33 @@ W8LocationEditorSettings W8LocationEditorSettings::Read() {
     std::vector<std::uint8_t> bytes(kSize);
     if (!ReadRegBinary(kSettingsKey, kSettingsValue, bytes.data(), bytes.size()))
         bytes.clear();
-    return FromBytes(bytes);
+    W8LocationEditorSettings settings = FromBytes(bytes);
+    if (vl::GetRegistry().GetBinarySize(GetProfileKey() + kSettingsKey, kSettingsValue) == 0) {
+        settings.firstOpen = true;
+        settings.showMask = SceneLayers();
+    }
+    return settings;
+}
+
+std::uint64_t W8LocationEditorSettings::SceneLayers() {
+    std::uint64_t mask = 0;
+    for (int kind : {1, 15, 16, 17, 19, 20, 28, 44})
+        mask |= std::uint64_t(1) << kind;
+    return mask;
+}
+
+void W8LocationEditorSettings::FrameBox(const W8Box& box) {
+    const vl::Vec3 centre = (box.min + box.max) * 0.5f;
+    const float radius = std::max(0.5f * vl::Vec3Length(box.max - box.min), 1.0f);
+    // 40 degrees down, looking north (+z); the view's field of view is 45 degrees.
+    const float pitch = 40.0f * 3.14159265f / 180.0f;
+    viewDirection = {0, -std::sin(pitch), std::cos(pitch)};
+    rightVector = {1, 0, 0};
+    upVector = vl::Vec3Cross(viewDirection, rightVector);
+    const float distance = radius / std::sin(22.5f * 3.14159265f / 180.0f);
+    cameraPosition = centre - viewDirection * distance;
+    viewDistance = std::max(viewDistance, distance + radius);
+    Sanitise();
 }
 
 void W8LocationEditorSettings::Write() const {

@@ -45,6 +45,8 @@ struct W8LocationEditorSettings {
     vl::Vec3 upVector{0, 1, 0};
     vl::Vec3 rightVector{1, 0, 0};
     std::int32_t gizmoMode = 0;
+    // Not stored: the profile held no record, so the window opens for the first time.
+    bool firstOpen = false;
 
     // A record of any other size gives the defaults; values out of range (or not finite) are replaced.
     static W8LocationEditorSettings FromBytes(const std::vector<std::uint8_t>& bytes);
@@ -52,6 +54,11 @@ struct W8LocationEditorSettings {
     void Sanitise();
     bool IsShown(int kind) const { return kind >= 0 && kind < 64 && (showMask >> kind & 1) != 0; }
     void SetShown(int kind, bool shown);
+    // What a first opening shows: the layers a location is made of (terrain, items, monsters, objects,
+    // halos, particle systems, lights, sky), and the camera above the level box looking down at its middle
+    // with the whole box in view.
+    static std::uint64_t SceneLayers();
+    void FrameBox(const W8Box& box);
 
     // The profile: "LocationEditor\Settings" and "LastViewedLocationIndex".
     static W8LocationEditorSettings Read();

@@ -54,6 +54,7 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/wrapsizer.h>
 
 #include <algorithm>
@@ -312,6 +313,8 @@ void CDlgW8EditLocation::OnTabChanged() {
                 page->UpdateContents();
         }
     mModel->SetCurrentPage(CurrentPage());
+    // Whichever way the tab changed (mouse or keys), the Active Entity line speaks of the page shown.
+    UpdateTransformControls();
 }
 
 void CDlgW8EditLocation::ConnectSelectionSync(W8LocationPageController* page) {
@@ -500,6 +503,13 @@ bool CDlgW8EditLocation::OnInitDialog() {
     mModel->SetRefresh(refresh);
     mModel->SetCurrentPage(mGeneral.get());
     Bind(wxEVT_TEXT, &CDlgW8EditLocation::KeepOwnNotices, this);
+    // Bound after the dialog's own key handler, so it sees the keys first (the 3D view's too).
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (const int command = UndoKeyCommand(event))
+            RunCommand(command);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_BUTTON, &CDlgW8EditLocation::KeepOwnNotices, this);
     for (int spin : {kIdcScaleX + 1, kIdcScaleZ + 1, kIdcScaleY + 1, int(kIdcRadiusSpin)}) {
         auto step = [this, spin](wxSpinEvent& event, int delta) {
@@ -535,6 +545,15 @@ bool CDlgW8EditLocation::OnInitDialog() {
     UpdateToolbars();
     vl::PostAppMessage(this, kWmCreate3D);
     return true;
+}
+
+int CDlgW8EditLocation::UndoKeyCommand(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((event.ControlDown() && key == 'Z') || (event.AltDown() && key == WXK_BACK))
+        return kCmdUndo;
+    if (event.ControlDown() && (key == 'Y' || key == 'A'))
+        return kCmdRedo;
+    return 0;
 }
 
 void CDlgW8EditLocation::OnDestroy() {
@@ -946,7 +965,14 @@ void CDlgW8EditLocation::Create3D() {
     if (!mRender)
         return;
     Layout();
-    const W8LocationEditorSettings& s = mModel->Settings();
+    W8LocationEditorSettings& s = mModel->Settings();
+    if (s.firstOpen) {
+        s.FrameBox(mModel->GetOCT().GetWorldBox());
+        s.firstOpen = false;
+        mSuppressEditNotices = true;
+        SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
+        mSuppressEditNotices = false;
+    }
     mRender->SetGameStore(mModel->Store());
     mRender->ModifyFlags(0xB21B, 0);
     mRender->SetCallback(
@@ -1123,6 +1149,8 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
         if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {
             // Every picked entity (a Ctrl+click adds to them) goes to the page, whose report of its
             // selection then holds them all.
+            // The keys stay with the view (camera keys).
+            wxWindow* view = FindFocus();
             const std::vector<std::int32_t> items = pick->items ? *pick->items : std::vector<std::int32_t>{};
             GoToEntities(pick->layer, items);
             W8LocationPageController* picked = PageOfDrag(pick->layer);
@@ -1130,6 +1158,16 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
                                  picked && !items.empty() ? picked->GetTransformCaps(items.front()) : 0);
             UpdateTransformControls();
             UpdateGizmo(pick->layer);
+            if (view && view == Own(kIdc3D)) {
+                wxWeakRef<wxWindow> keep(view);
+                const auto refocus = [keep] {
+                    if (keep && wxWindow::FindFocus() != keep.get())
+                        keep->SetFocus();
+                };
+                refocus();
+                // The page reports its selection after the list's own notices; the focus comes back then too.
+                CallAfter(refocus);
+            }
         }
         break;
     case 5:
@@ -1268,9 +1306,11 @@ void CDlgW8EditLocation::UpdateTransformControls() {
     }
     const std::vector<std::int32_t>& selection = mModel->Selection();
     std::wstring text = LoadResString(kIdsNoneEntity);
+    // Named by the page of the selected kind, which need not be the page shown.
+    W8LocationPageController* owner = PageOfKind(mModel->SelectedKind());
     if (selection.size() == 1)
-        text = vl::FormatW(L"%s '%s'", CurrentPage()->GetEntityKindText().c_str(),
-                           CurrentPage()->GetEntityName(selection.front(), mModel->SelectedKind()).c_str());
+        text = vl::FormatW(L"%s '%s'", owner->GetEntityKindText().c_str(),
+                           owner->GetEntityName(selection.front(), mModel->SelectedKind()).c_str());
     else if (selection.size() > 1)
         text = vl::FormatW(L"%i %s", int(selection.size()),
                            GetEntityKindName(mModel->SelectedKind(), true).c_str());
@@ -1396,6 +1436,16 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         // The General page copies nothing; pages with entity lists come with their kinds.
         add(kCmdCopyAll, false, CurrentPage()->HasEntityList());
         add(kCmdCopySelected, false, CurrentPage()->HasEntityList());
+        // Named after what the page copies (the Monsters page copies monster groups); a page that copies
+        // nothing leaves the names of the last one.
+        if (CurrentPage()->HasEntityList()) {
+            const int shown = CurrentPage()->GetDisplayEntityKind();
+            mCopiedKindsName = GetEntityKindName(EntityKind(shown == 2 || shown == 44 ? 12 : shown), true);
+        }
+        if (!mCopiedKindsName.empty()) {
+            entries[entries.size() - 2].text = vl::FormatW(LoadResString(918), mCopiedKindsName.c_str());
+            entries.back().text = vl::FormatW(LoadResString(1004), mCopiedKindsName.c_str());
+        }
         const W8EntityClipboard& clipboard = GetW8EntityClipboard();
         const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
         const int count = clipboard.GetCopiedCount(clipboard.GetCopiedKind());

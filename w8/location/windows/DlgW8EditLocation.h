@@ -20,6 +20,7 @@ class CExtListCtrl;
 class CImageList;
 class CRenderWindow;
 class wxCommandEvent;
+class wxKeyEvent;
 class wxNotebook;
 class wxStaticBoxSizer;
 class wxTimer;
@@ -163,6 +164,9 @@ public:
     // The toolbar of the 3D View commands or of the 3D Options commands.
     wxToolBar* GetToolbar(bool options) const { return options ? mOptionTools : mViewTools; }
     bool RunCommand(int id) { return OnCommand(id, 0); }
+    // Ctrl+Z and Alt+Backspace undo, Ctrl+Y and Ctrl+A redo, wherever the focus is in the window: the
+    // command of a key, 0 for other keys.
+    static int UndoKeyCommand(const wxKeyEvent& event);
     void LoadLocation(bool force);
     bool SaveLocation();
     bool AskSaveChanges();
@@ -275,6 +279,8 @@ private:
     wxNotebook* mTabs = nullptr;
     CExtListCtrl* mLog = nullptr;
     wxWindow* mPlaceholder = nullptr;
+    // The plural name in the Edit menu's copy commands.
+    std::wstring mCopiedKindsName;
     std::array<wxStaticBoxSizer*, 3> mGroups{};
     std::array<wxWindow*, 3> mScaleLabels{}; // "X:", "Y:", "Z:" of the scale group
     wxWindow* mRadiusLabel = nullptr;

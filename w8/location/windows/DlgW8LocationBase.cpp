@@ -23,8 +23,6 @@ namespace {
 
 constexpr unsigned kIdsAmountOf = 881;
 constexpr unsigned kIdsPasteFrom = 268;
-constexpr int kCmdUndo = 33150;
-constexpr int kCmdRedo = 33151;
 
 } // namespace
 
@@ -32,18 +30,12 @@ CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8Locatio
     : wxPanel(parent, wxID_ANY), mPage(page) {
     (void)dialogId;
     mPage.SetRowsListener([this] { OnRowsChanged(); });
-    // Ctrl+Z and Alt+Backspace undo, Ctrl+Y and Ctrl+A redo, through the editor's own commands.
+    // The undo keys go on to the editor, which takes them wherever the focus is in its window.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
         const bool control = event.ControlDown();
-        int command = 0;
-        if ((control && key == 'Z') || (event.AltDown() && key == WXK_BACK))
-            command = kCmdUndo;
-        else if (control && (key == 'Y' || key == 'A'))
-            command = kCmdRedo;
-        if (command) {
-            if (auto* editor = dynamic_cast<CDlgW8EditLocation*>(wxGetTopLevelParent(this)))
-                editor->RunCommand(command);
+        if (CDlgW8EditLocation::UndoKeyCommand(event)) {
+            event.Skip();
             return;
         }
         if (mList && (FindFocus() == mList || (FindFocus() && FindFocus()->GetParent() == mList)) &&

@@ -157,7 +157,8 @@ void CDlgW8ModifyMeshModel::CreateControls() {
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, L"Faces:"), 0);
     mFaces = new CExtListCtrl(this, kIdcFaces);
-    mFaces->SetMinSize(wxSize(300, 130));
+    // Low enough that the window with a window manager's title bar fits a 1366 x 768 screen with a task bar.
+    mFaces->SetMinSize(wxSize(300, 118));
     right->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
     right->Add(new wxStaticText(this, wxID_ANY, L"Face's &Vertices:"), 0, wxTOP, 6);
     mFaceVertices = new CExtListCtrl(this, kIdcFaceVertices, false, false);

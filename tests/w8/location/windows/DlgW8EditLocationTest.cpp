@@ -23,8 +23,10 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/geometry/W8Box.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/windows/DlgW8SelectClasses.h"
+#include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include <wx/toolbar.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST_F(LocationEditorWindow, ShowsTheLocationInThreeDAndBuildsEachLayerOnce) {
     Open(0);
     ASSERT_NE(window->GetRenderWindow(), nullptr);
     EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcLocationIndex), L"0");
-    EXPECT_FALSE(window->IsLayerBuilt(15)) << "a first start shows nothing";
+    EXPECT_FALSE(window->IsLayerBuilt(15)) << "nothing shown when the window closed last";
     window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
     window->RunCommand(CDlgW8EditLocation::kCmdShowAll);
     window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
@@ -131,6 +134,84 @@ TEST_F(LocationEditorWindow, BothRenderSettingsShowTheLocation) {
     EXPECT_LT(rendertest::DifferentPixels(frames[0], frames[1]), frames[0].size() / 3 / 50);
     EXPECT_LT(rendertest::PixelsNear(frames[1], 0x50, 0x60, 0x80, 2), frames[1].size() / 3 / 2)
         << "the ground fills the view";
+}
+
+// The first opening (no settings stored yet) shows the location: the layers it is made of, seen from
+// above with the whole level box in view; the 3D view draws it.
+TEST_F(LocationEditorWindow, AFirstOpeningShowsTheWholeLocation) {
+    ASSERT_TRUE(vl::GetRegistry().DeleteValue(GetProfileKey() + L"LocationEditor\\", L"Settings"));
+    Open(0);
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    const W8LocationEditorSettings& s = window->Model().Settings();
+    for (int kind : {1, 15, 16, 17, 19, 20, 28, 44})
+        EXPECT_TRUE(s.IsShown(kind) && window->IsLayerBuilt(kind)) << kind;
+    for (int kind : {13, 14, 18, 21, 22, 23, 27, 32})
+        EXPECT_FALSE(s.IsShown(kind)) << "a helper layer: " << kind;
+    const W8Box box = window->GetOCT().GetWorldBox();
+    const vl::Vec3 centre = (box.min + box.max) * 0.5f;
+    const vl::Vec3 toCentre = centre - render->eye;
+    const float radius = 0.5f * vl::Vec3Length(box.max - box.min);
+    EXPECT_GT(radius, 1.0f);
+    EXPECT_GT(render->eye.y, box.max.y) << "above the level";
+    EXPECT_GT(vl::Vec3Dot(vl::Vec3Normalize(toCentre), render->direction), 0.99f) << "looking at its middle";
+    EXPECT_GT(render->farDistance, vl::Vec3Length(toCentre) + radius) << "the far side in view";
+    // The frame shows more than the background.
+    auto* canvas = dynamic_cast<CRenderCanvas*>(window->FindWindow(CDlgW8EditLocation::kIdc3D));
+    ASSERT_NE(canvas, nullptr);
+    render->Render();
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(canvas->ReadPixels(width, height, rgb));
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        colours.insert(std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    EXPECT_GT(colours.size(), 50u) << "a drawn location, not an empty view";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-first-opening") << "\n";
+    const vl::Vec3 eye = render->eye;
+    Close();
+    Open(0);
+    ASSERT_NE(window->GetRenderWindow(), nullptr);
+    EXPECT_LT(vl::Vec3Length(window->GetRenderWindow()->eye - eye), 0.01f)
+        << "a later opening keeps the camera";
+}
+
+// The 3D view keeps the keys: Ctrl+Z and Ctrl+Y undo and redo while it has the focus, and a pick in it
+// (which shows the picked entity's page) leaves the focus with it, so the camera keys go on working.
+TEST_F(LocationEditorWindow, TheThreeDViewKeepsTheKeys) {
+    Open(0);
+    auto* canvas = window->FindWindow(CDlgW8EditLocation::kIdc3D);
+    ASSERT_NE(canvas, nullptr);
+    W8LocationUndoStore& undo = window->Model().Undo();
+    const std::vector<std::uint8_t> before = window->GetSTS().Image();
+    ASSERT_TRUE(undo.BeginStep(0, -1, 0));
+    window->GetSTS().SetLevelId(4321);
+    ASSERT_TRUE(undo.EndStep());
+    ASSERT_TRUE(undo.CanUndo());
+    fixtures::SimulatedClick(canvas);
+    canvas->SetFocus();
+    PumpEvents(100);
+    ASSERT_EQ(wxWindow::FindFocus(), canvas);
+    fixtures::SimulatedKey(canvas, 'Z', wxMOD_CONTROL);
+    EXPECT_EQ(window->GetSTS().Image(), before) << "Ctrl+Z in the 3D view";
+    EXPECT_TRUE(undo.CanRedo());
+    fixtures::SimulatedKey(canvas, 'Y', wxMOD_CONTROL);
+    EXPECT_NE(window->GetSTS().Image(), before) << "Ctrl+Y in the 3D view";
+    EXPECT_EQ(wxWindow::FindFocus(), canvas);
+
+    // A click in the view picks what lies under the pointer (the terrain seen from above).
+    window->RunCommand(CDlgW8EditLocation::kCmdHideAll);
+    window->RunCommand(32944); // Show Terrain
+    CRenderWindow* render = window->GetRenderWindow();
+    const W8Box box = window->GetOCT().GetWorldBox();
+    const vl::Vec3 centre = (box.min + box.max) * 0.5f;
+    render->SetCameraPosition(centre.x, box.max.y + 20, centre.z);
+    render->SetCameraOrientation({0, -1, 0}, {0, 0, 1}, {1, 0, 0});
+    window->Redraw3D();
+    PumpEvents(100);
+    fixtures::SimulatedClick(canvas);
+    PumpEvents(200);
+    EXPECT_EQ(wxWindow::FindFocus(), canvas) << "the focus after a pick";
 }
 
 TEST_F(LocationEditorWindow, SettingsSurviveARestartAndAShortRecordIsIgnored) {
