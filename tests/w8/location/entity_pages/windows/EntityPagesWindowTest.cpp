@@ -246,6 +246,29 @@ TEST_F(EntityPagesWindow, LightsCopiedInOneLocationArePastedInTheOther) {
     EXPECT_EQ(ListNames(page->GetList()).back(), L"torch");
 }
 
+// The Edit menu's copy commands are named after what the page shown copies (the Monsters page copies
+// monster groups); on the General page they keep their last names, greyed.
+TEST_F(EntityPagesWindow, TheEditMenuNamesWhatThePageCopies) {
+    Open(0, 13);
+    const auto copyTexts = [this] {
+        std::vector<std::wstring> texts;
+        for (const CDlgW8EditLocation::MenuEntry& entry : window->BuildMenu(1))
+            if (entry.id == CDlgW8EditLocation::kCmdCopyAll ||
+                entry.id == CDlgW8EditLocation::kCmdCopySelected)
+                texts.push_back(entry.text + (entry.enabled ? L"" : L" (greyed)"));
+        return texts;
+    };
+    EXPECT_EQ(copyTexts(),
+              (std::vector<std::wstring>{L"Copy All Light Sources", L"Copy Selected Light Sources"}));
+    window->ShowTab(2);
+    EXPECT_EQ(copyTexts(), (std::vector<std::wstring>{L"Copy All Location Monster Groups",
+                                                      L"Copy Selected Location Monster Groups"}));
+    window->ShowTab(0);
+    EXPECT_FALSE(copyTexts().empty());
+    for (const std::wstring& text : copyTexts())
+        EXPECT_NE(text.find(L"(greyed)"), std::wstring::npos) << text;
+}
+
 TEST_F(EntityPagesWindow, CameraRoutesPageMakesARouteAtTheCamera) {
     Open(0, 11);
     auto* page = Shown<CDlgW8LocationCameras>();
