@@ -113,9 +113,9 @@ void CRenderWindowGL::InitGLState() {
         glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, kNoPointAttenuation);
     }
     // What other views of the shared context may have left on.
-    for (GLenum capability : {GL_ALPHA_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_NORMALIZE, GL_COLOR_MATERIAL,
-                              GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_POINT,
-                              GL_POINT_SPRITE, GL_CULL_FACE, GL_BLEND})
+    for (GLenum capability : {GL_ALPHA_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_NORMALIZE,
+                              GL_COLOR_MATERIAL, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
+                              GL_POLYGON_OFFSET_POINT, GL_POINT_SPRITE, GL_CULL_FACE, GL_BLEND})
         glDisable(capability);
     for (GLenum light = GL_LIGHT0; light < GL_LIGHT0 + 8; ++light)
         glDisable(light);
@@ -314,8 +314,7 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
 
 void CRenderWindowGL::SetPointSize(float size, float scale) {
     if (mProgram)
-        glUniform1f(glGetUniformLocation(mProgram, "point_size"),
-                       size * scale * float(height));
+        glUniform1f(glGetUniformLocation(mProgram, "point_size"), size * scale * float(height));
     else
         glPointSize(std::max(size * kFixedPointScale, 1.0f));
 }
@@ -519,7 +518,8 @@ void CRenderWindowGL::DrawSelectedFaces(const W83DRenderItem& item, bool texture
         if (textured) {
             const int s = item.FindSubsetOfFace(face);
             const int t = s >= 0 ? item.subsets[std::size_t(s)].texture : -1;
-            BindTexture(t >= 0 && t < int(item.textures.size()) ? item.textures[std::size_t(t)].GetHandle() : 0);
+            BindTexture(t >= 0 && t < int(item.textures.size()) ? item.textures[std::size_t(t)].GetHandle()
+                                                                : 0);
         }
         DrawItemFaces(item, face * 3, 1);
     }
@@ -657,8 +657,8 @@ void CRenderWindowGL::DrawParticles(W83DFaceGroup& group, std::uint32_t texture,
         device->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
     }
     BindTexture(texture);
-    DrawBuffer(group.vertexBuffer.Get(), std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(count, 0)), 12,
-               D3DFVF_XYZ, GL_POINTS);
+    DrawBuffer(group.vertexBuffer.Get(), std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(count, 0)),
+               12, D3DFVF_XYZ, GL_POINTS);
 }
 
 // ---- vertices ----
@@ -668,13 +668,14 @@ void CRenderWindowGL::DrawItemFaces(const W83DRenderItem& item, std::int32_t fir
     if (firstVertex < 0 || faceCount <= 0)
         return;
     const bool triangles = item.primitive == 4;
-    DrawBuffer(item.vertexBuffer.Get(), std::uint64_t(firstVertex) + std::uint64_t(std::max(item.frameFirstVertex, 0)),
+    DrawBuffer(item.vertexBuffer.Get(),
+               std::uint64_t(firstVertex) + std::uint64_t(std::max(item.frameFirstVertex, 0)),
                std::uint64_t(faceCount) * (triangles ? 3u : 2u), item.Stride(true), item.vertexFormat,
                triangles ? GL_TRIANGLES : GL_LINES);
 }
 
-void CRenderWindowGL::DrawBuffer(W83DVertexBuffer* buffer, std::uint64_t first, std::uint64_t count, int stride,
-                                 std::uint32_t format, unsigned mode) {
+void CRenderWindowGL::DrawBuffer(W83DVertexBuffer* buffer, std::uint64_t first, std::uint64_t count,
+                                 int stride, std::uint32_t format, unsigned mode) {
     if (!buffer || stride < 12 || count == 0)
         return;
     const std::uint64_t offset = first * std::uint64_t(stride), bytes = count * std::uint64_t(stride);
@@ -683,7 +684,8 @@ void CRenderWindowGL::DrawBuffer(W83DVertexBuffer* buffer, std::uint64_t first, 
         return;
     // The buffer refuses a range past its end.
     void* data = nullptr;
-    if (!Succeeded3D(buffer->Lock(std::uint32_t(offset), std::uint32_t(bytes), &data, D3DLOCK_READONLY)) || !data)
+    if (!Succeeded3D(buffer->Lock(std::uint32_t(offset), std::uint32_t(bytes), &data, D3DLOCK_READONLY)) ||
+        !data)
         return;
     const auto* base = static_cast<const std::uint8_t*>(data);
     glVertexPointer(3, GL_FLOAT, stride, base);

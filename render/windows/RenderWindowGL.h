@@ -66,7 +66,8 @@ private:
     void DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups) override;
     void DrawFaceGroup(const W83DRenderItem& item, W83DFaceGroup& group);
     void DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFaceGroup& group) override;
-    void DrawSelectionHighlight(W83DRenderItem& item, bool selected, const W83DMaterialColors& outline) override;
+    void DrawSelectionHighlight(W83DRenderItem& item, bool selected,
+                                const W83DMaterialColors& outline) override;
     void SetSkyView(bool on) override;
     void DrawSelectedFaces(const W83DRenderItem& item, bool textured);
     void DrawSelectionRectangle();
