@@ -1,7 +1,8 @@
 // The masked byte search against a plain memmem of the same bytes (pattern shapes on code-like, zero-run
-// and random bytes, three sizes), a round of all 37 patch status queries over a synthetic game folder,
-// the Patch Manager opening over it with every code body's synthetic tables, and the longest apply
-// (Defences: six programs read, searched, written) at three program sizes.
+// and random bytes, three sizes; CPU and wall time, the first call and the steady state), a round of all 37
+// patch status queries over a synthetic game folder, the Patch Manager opening over it with every code body's
+// synthetic tables, and the longest apply (Defences: six programs read, searched, written) at three program
+// sizes.
 
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchManagerModel.h"
@@ -18,6 +19,7 @@
 #include "PeerRatio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -52,6 +54,16 @@ struct Shape {
     bool zeroRuns, randomBytes;
 };
 
+// 64 bytes of common code bytes with every fourth byte a wildcard: compared runs of three bytes.
+const std::vector<std::uint8_t> kEveryFourth = {
+    0x8B, 0x46, 0x06, 0x00, 0x83, 0x7E, 0x04, 0x00, 0x75, 0x02, 0x8B, 0x00, 0x89, 0x46, 0xFE, 0x00,
+    0xFF, 0x76, 0x04, 0x00, 0xE8, 0x01, 0x00, 0x00, 0x83, 0xC4, 0x02, 0x00, 0x26, 0xC4, 0x5E, 0x00,
+    0x8B, 0x46, 0x06, 0x00, 0x50, 0x56, 0x74, 0x00, 0x8B, 0x00, 0x83, 0x00, 0x89, 0x46, 0x04, 0x00,
+    0xFF, 0x00, 0x8B, 0x00, 0x75, 0x7E, 0x01, 0x00, 0x83, 0x46, 0x06, 0x00, 0x8B, 0xFF, 0x00, 0x00};
+const std::vector<std::uint8_t> kEveryFourthMask = {
+    1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0,
+    1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0};
+
 const Shape kShapes[] = {
     {"0x83-led",
      {0x83, 0x7E, 0x06, 0x00, 0x75, 0x0C, 0x8B, 0x46, 0x04, 0x89, 0x46, 0xFE, 0xE8, 0x12, 0x34, 0x83},
@@ -78,12 +90,26 @@ const Shape kShapes[] = {
      {1, 0, 1, 0, 1, 0, 1, 0},
      true,
      false},
+    // Short compared runs of common bytes only: a 20-byte pattern led by 0x83 with wildcards among its
+    // first bytes, and a 64-byte pattern with every fourth byte a wildcard (runs of three common bytes).
+    {"masked-short-runs",
+     {0x83, 0x7E, 0x7E, 0x00, 0x75, 0x8B, 0x8B, 0x46, 0x04, 0x89,
+      0x46, 0xFE, 0xE8, 0x26, 0x74, 0x83, 0xC4, 0x04, 0x5E, 0x50},
+     {1, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1, 1},
+     false,
+     false},
+    {"masked-every-4th", kEveryFourth, kEveryFourthMask, false, false},
+    {"masked-every-4th-random", kEveryFourth, kEveryFourthMask, false, true},
     {"random",
      {0x3D, 0xA7, 0x19, 0xF2, 0x6B, 0x0E, 0xC1, 0x58, 0x94, 0x2A, 0xE3, 0x77, 0x05, 0xBC, 0x61, 0xD8},
      {},
      false,
      true},
 };
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The pattern planted at the very end of code-like (or random) bytes, found by FindBytes with its mask and
 // by a plain memmem of the planted bytes, in the same buffer.
@@ -101,31 +127,44 @@ void BM_FindBytesVsMemmem(benchmark::State& state) {
     const std::size_t length = shape.pattern.size();
     std::copy(shape.pattern.begin(), shape.pattern.end(), bytes.end() - long(length));
     const std::uint8_t* mask = shape.mask.empty() ? nullptr : shape.mask.data();
-    bench::PeerTimes times;
-    bool same = true;
+    bench::PeerTimes times, wallTimes;
+    bool same = true, first = true;
     for (auto _ : state) {
         const std::uint8_t* found = nullptr;
         const void* hit = nullptr;
+        double wall = WallSeconds();
         const double ours = bench::CpuTime([&] {
             found = FindBytes(bytes.data(), bytes.data() + bytes.size(), shape.pattern.data(), mask,
                               int(length), false);
             benchmark::DoNotOptimize(found);
         });
+        const double oursWall = WallSeconds() - wall;
+        wall = WallSeconds();
         const double peer = bench::CpuTime([&] {
             hit = ::memmem(bytes.data(), bytes.size(), shape.pattern.data(), length);
             benchmark::DoNotOptimize(hit);
         });
+        const double peerWall = WallSeconds() - wall;
         // A masked pattern may match earlier than the exact bytes; the planted place is the peer's answer.
         same = same && (mask ? found && found <= hit : found == hit);
+        if (first) {
+            // The first call (the pattern's anchors chosen, the buffer first read) beside the steady state.
+            state.counters["first_ours_ms"] = ours * 1e3;
+            state.counters["first_peer_ms"] = peer * 1e3;
+            state.counters["first_ratio"] = peer > 0 ? ours / peer : 0;
+            first = false;
+        }
         times.Add(ours, peer);
+        wallTimes.Add(oursWall, peerWall);
     }
     times.Report(state);
+    state.counters["wall_ratio"] = wallTimes.peer > 0 ? wallTimes.ours / wallTimes.peer : 0;
     if (!same)
         state.SkipWithError("FindBytes and memmem disagree");
     state.SetLabel(shape.name);
 }
 BENCHMARK(BM_FindBytesVsMemmem)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {64, 1024, 16384}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {64, 1024, 16384}})
     ->ArgNames({"shape", "kb"})
     ->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 
 namespace {
@@ -109,6 +112,33 @@ double ByteFrequency(std::uint8_t b) {
     return 1.0 / 256;
 }
 
+#if defined(__x86_64__)
+// From p on, thirty-two starts at a time while all of them are at or before last: the first block in which
+// some start has all four wanted bytes at their distances, its starts as bits in hits; or, with hits 0,
+// the place where fewer than thirty-two starts remain.
+__attribute__((target("avx2"))) const std::uint8_t* FilterBlocks32(const std::uint8_t* p,
+                                                                   const std::uint8_t* last, const int at[4],
+                                                                   const std::uint8_t want[4],
+                                                                   unsigned& hits) {
+    const __m256i want0 = _mm256_set1_epi8(char(want[0])), want1 = _mm256_set1_epi8(char(want[1])),
+                  want2 = _mm256_set1_epi8(char(want[2])), want3 = _mm256_set1_epi8(char(want[3]));
+    for (; last - p >= 31; p += 32) {
+        // (Written out: a lambda would not be compiled for AVX2.)
+        const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at[0]));
+        const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at[1]));
+        const __m256i at2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at[2]));
+        const __m256i at3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at[3]));
+        const __m256i first = _mm256_and_si256(_mm256_cmpeq_epi8(at0, want0), _mm256_cmpeq_epi8(at1, want1));
+        const __m256i second = _mm256_and_si256(_mm256_cmpeq_epi8(at2, want2), _mm256_cmpeq_epi8(at3, want3));
+        hits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(first, second)));
+        if (hits)
+            return p;
+    }
+    hits = 0;
+    return p;
+}
+#endif
+
 } // namespace
 
 const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end, const std::uint8_t* pattern,
@@ -116,11 +146,13 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
     if (!begin || !end || !pattern || length < 1 || end < begin || end - begin < length)
         return nullptr;
     auto fixed = [mask](int i) { return !mask || mask[i] != 0; };
-    // The search is anchored on what is least likely to turn up in program code: a run of three or more
-    // compared bytes (found with memmem), a single rare compared byte (found with memchr), or the two
-    // rarest compared bytes, looked for together sixteen places at a time. The other compared bytes are
-    // checked at each hit.
-    int run = -1, runLength = 0, rare = -1, rare2 = -1;
+    // The search is anchored on what is least likely to turn up in program code: a long run of compared
+    // bytes (found with memmem), a single rare compared byte (found with memchr), or up to four of the
+    // rarest compared bytes at their distances, looked for together 32 (or 16) places at a time. Short runs
+    // of common bytes (a few bytes between wildcards) stop memmem everywhere in code, so they lose to the
+    // filter. The other compared bytes are checked at each hit.
+    constexpr int kFilterBytes = 4;
+    int run = -1, runLength = 0, picked[kFilterBytes], pickedCount = 0;
     double runOdds = 2;
     for (int i = 0; i < length;) {
         if (!fixed(i)) {
@@ -131,17 +163,19 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
         double odds = 1;
         for (; j < length && fixed(j); ++j) {
             odds *= ByteFrequency(pattern[j]);
-            if (rare < 0 || ByteFrequency(pattern[j]) < ByteFrequency(pattern[rare]))
-                rare2 = rare, rare = j;
-            else if (rare2 < 0 || ByteFrequency(pattern[j]) < ByteFrequency(pattern[rare2]))
-                rare2 = j;
+            // Keeps the rarest compared bytes, rarest first (the earlier place among equals).
+            int k = pickedCount < kFilterBytes ? pickedCount++ : kFilterBytes;
+            for (; k > 0 && ByteFrequency(pattern[j]) < ByteFrequency(pattern[picked[k - 1]]); --k)
+                if (k < kFilterBytes)
+                    picked[k] = picked[k - 1];
+            if (k < kFilterBytes)
+                picked[k] = j;
         }
-        // memmem scans two-byte needles a byte at a time: a run needs three bytes to be worth it.
-        if (j - i >= 3 && (odds < runOdds || (odds == runOdds && j - i > runLength)))
+        if (j - i > runLength || (j - i == runLength && odds < runOdds))
             runOdds = odds, run = i, runLength = j - i;
         i = j;
     }
-    if (rare < 0) // nothing compared: matches at once
+    if (pickedCount == 0) // nothing compared: matches at once
         return after ? begin + length : begin;
     auto matches = [&](const std::uint8_t* p) {
         for (int i = 0; i < length; ++i)
@@ -150,9 +184,9 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
         return true;
     };
     const std::uint8_t* last = end - length; // the last place a match may start
-    const double rareOdds = ByteFrequency(pattern[rare]);
-    const double pairOdds = rare2 < 0 ? 2 : rareOdds * ByteFrequency(pattern[rare2]);
-    if (run >= 0 && runOdds <= pairOdds) {
+    const int rare = picked[0];
+    // memmem skips ahead by about the needle's length: worth it for a long run, or for the whole pattern.
+    if (runLength == length || runLength >= 12) {
         for (const std::uint8_t *from = begin + run, *limit = last + run + runLength; from < limit;) {
             const void* hit =
                 ::memmem(from, std::size_t(limit - from), pattern + run, std::size_t(runLength));
@@ -165,7 +199,7 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
         }
         return nullptr;
     }
-    if (rare2 < 0 || rareOdds < 1.0 / 200) {
+    if (pickedCount == 1 || ByteFrequency(pattern[rare]) < 1.0 / 200) {
         for (const std::uint8_t *from = begin + rare, *limit = last + rare + 1; from < limit;) {
             const void* hit = std::memchr(from, pattern[rare], std::size_t(limit - from));
             if (!hit)
@@ -178,22 +212,43 @@ const std::uint8_t* FindBytes(const std::uint8_t* begin, const std::uint8_t* end
         return nullptr;
     }
     const std::uint8_t* p = begin;
-#if defined(__SSE2__)
-    const __m128i want1 = _mm_set1_epi8(char(pattern[rare])), want2 = _mm_set1_epi8(char(pattern[rare2]));
-    for (; last - p >= 15; p += 16) { // sixteen starts p .. p + 15, all at or before last
-        const __m128i at1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare));
-        const __m128i at2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + rare2));
-        unsigned hits = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at1, want1), _mm_cmpeq_epi8(at2, want2))));
+    const int at[kFilterBytes] = {rare, picked[1], picked[pickedCount > 2 ? 2 : 0],
+                                  picked[pickedCount > 3 ? 3 : 0]};
+    const std::uint8_t want[kFilterBytes] = {pattern[at[0]], pattern[at[1]], pattern[at[2]], pattern[at[3]]};
+    auto check = [&](unsigned long long hits) -> const std::uint8_t* {
         for (; hits; hits &= hits - 1) {
-            const std::uint8_t* q = p + __builtin_ctz(hits);
+            const std::uint8_t* q = p + __builtin_ctzll(hits);
             if (matches(q))
+                return q;
+        }
+        return nullptr;
+    };
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) {
+        for (unsigned hits = 0;; p += 32) {
+            p = FilterBlocks32(p, last, at, want, hits);
+            if (!hits)
+                break;
+            if (const std::uint8_t* q = check(hits))
                 return after ? q + length : q;
         }
     }
 #endif
+#if defined(__SSE2__)
+    const __m128i want0 = _mm_set1_epi8(char(want[0])), want1 = _mm_set1_epi8(char(want[1])),
+                  want2 = _mm_set1_epi8(char(want[2])), want3 = _mm_set1_epi8(char(want[3]));
+    for (; last - p >= 15; p += 16) { // sixteen starts p .. p + 15, all at or before last
+        auto load = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
+        const __m128i first =
+            _mm_and_si128(_mm_cmpeq_epi8(load(at[0]), want0), _mm_cmpeq_epi8(load(at[1]), want1));
+        const __m128i second =
+            _mm_and_si128(_mm_cmpeq_epi8(load(at[2]), want2), _mm_cmpeq_epi8(load(at[3]), want3));
+        if (const std::uint8_t* q = check(unsigned(_mm_movemask_epi8(_mm_and_si128(first, second)))))
+            return after ? q + length : q;
+    }
+#endif
     for (; p <= last; ++p)
-        if (p[rare] == pattern[rare] && p[rare2] == pattern[rare2] && matches(p))
+        if (p[rare] == pattern[rare] && matches(p))
             return after ? p + length : p;
     return nullptr;
 }

@@ -68,13 +68,17 @@ TEST(FindBytes, AgreesWithAPlainScanForEveryPatternShape) {
         }
         return -1;
     };
-    for (int round = 0; round < 400; ++round) {
-        const std::size_t length = 1 + random() % 8;
+    // Short patterns with scattered wildcards, then longer ones whose compared runs are short: 20 bytes
+    // with wildcards among the first ones, and 64 bytes with every fourth byte a wildcard.
+    for (int round = 0; round < 600; ++round) {
+        const int shape = round < 400 ? 0 : 1 + round % 2;
+        const std::size_t length = shape == 0 ? 1 + random() % 8 : shape == 1 ? 20 : 64;
         const std::size_t at = random() % (data.size() - length);
         Bytes pattern(data.begin() + long(at), data.begin() + long(at + length)), mask(length);
-        for (auto& m : mask)
-            m = random() % 3 != 0;
-        if (round % 4 == 0)
+        for (std::size_t i = 0; i < length; ++i)
+            mask[i] = shape == 2 ? (i + 1 + std::size_t(round / 2) % 4) % 4 != 0
+                                 : random() % (shape == 1 && i < 6 ? 2 : 3) != 0;
+        if (round % 4 == 0 || (shape == 2 && round % 4 == 1))
             pattern[random() % length] ^= 0x5A; // often found nowhere
         const std::uint8_t* found = FindBytes(data.data(), data.data() + data.size(), pattern.data(),
                                               mask.data(), int(length), false);
