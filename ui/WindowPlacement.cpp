@@ -71,8 +71,13 @@ PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector
         int left = std::max(rect.left, area.left), right = std::min(rect.right, area.right);
         int top = std::max(rect.top, area.top), bottom = std::min(rect.top + kGrabHeight, area.bottom);
         if (right - left >= std::min(kGrabWidth, rect.Width()) &&
-            bottom - top >= std::min(kGrabHeight, rect.Height()) && rect.top >= area.top)
-            return rect;
+            bottom - top >= std::min(kGrabHeight, rect.Height()) && rect.top >= area.top) {
+            // The buttons along the bottom edge must show too: a window running past the bottom of the
+            // screen its caption is on moves up, and shrinks to that screen's height when taller.
+            const int height = std::min(rect.Height(), area.Height());
+            const int top = std::min(rect.top, area.bottom - height);
+            return {rect.left, top, rect.right, top + height};
+        }
     }
     const PlacementRect& area = workAreas.front();
     int width = std::min(rect.Width(), area.Width());
