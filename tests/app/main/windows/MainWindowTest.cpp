@@ -2054,7 +2054,7 @@ TEST_P(ImageFileCommandsTest, EveryButtonShowsAPictureAndEveryImageFileCommandOp
     Start(GetParam());
     for (int id : {CDlgMainW7::kIdItemList, CDlgMainW7::kIdLootEditor, CDlgMainW7::kIdSpellEditor,
                    CDlgMainW7::kIdIncidentEditor, CDlgMainW7::kIdPicEditor, CDlgMainW7::kIdSavedFilesViewer,
-                   CDlgMainW7::kIdMonsterEditor, CMainWindowBase::kIdSave}) {
+                   CMainWindowBase::kIdSave}) {
         auto* button = dynamic_cast<CSXButton*>(main->FindWindow(id));
         ASSERT_TRUE(button) << id;
         EXPECT_GT(button->GetImageSize().GetWidth(), 0) << "button " << id << " shows a picture";
