@@ -81,8 +81,13 @@ PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector
         const Wide top = std::max(rect.top, area.top),
                    bottom = std::min(rect.top + kGrabHeight, Wide(area.bottom));
         if (right - left >= std::min(kGrabWidth, width) && bottom - top >= std::min(kGrabHeight, height) &&
-            rect.top >= area.top)
-            return rect;
+            rect.top >= area.top) {
+            // The buttons along the bottom edge must show too: a window running past the bottom of the
+            // screen its caption is on moves up, and shrinks to that screen's height when taller.
+            const Wide h = std::min(height, std::max<Wide>(Wide(area.bottom) - area.top, 0));
+            const Wide t = std::min(Wide(rect.top), Wide(area.bottom) - h);
+            return {rect.left, int(t), rect.right, int(t + h)};
+        }
     }
     const PlacementRect& area = workAreas.front();
     const Wide areaWidth = std::max<Wide>(Wide(area.right) - area.left, 0);

@@ -38,5 +38,6 @@ bool LoadWindowPlacement(const std::wstring& dialogName, WindowPlacement& placem
 
 // A normal rectangle whose caption strip cannot be reached on any work area (a screen that was removed,
 // a resolution that shrank) is moved onto the first work area, and shrunk to it when larger. A rectangle
-// that can still be grabbed is kept as it is.
+// that can still be grabbed keeps its place, but is moved up (and shrunk to the height of its work area)
+// when its bottom edge runs past that work area's bottom.
 PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector<PlacementRect>& workAreas);

@@ -66,6 +66,9 @@ TEST(WindowPlacement, ARectangleOutOfReachIsMovedOntoTheScreen) {
              Case{{100, -300, 500, -10}, {100, 0, 500, 290}},      // caption above the top
              Case{{-5000, 0, -3000, 2000}, {0, 0, 1024, 768}},     // larger than the screen
              Case{{990, 100, 1390, 400}, {990, 100, 1390, 400}},   // caption still reachable
+             Case{{200, 20, 1046, 788}, {200, 0, 1046, 768}},      // as tall as the screen, 20 px down
+             Case{{100, 600, 500, 900}, {100, 468, 500, 768}},     // running past the bottom
+             Case{{1100, 50, 1500, 900}, {1100, 0, 1500, 768}},    // taller than the second screen
              // A damaged profile: sizes an int cannot hold are shrunk onto the first screen.
              Case{{-1506396618, 0, 909522486, 400}, {0, 0, 1024, 400}},
              Case{{kMax - 10, kMin, kMax, kMax}, {1014, 0, 1024, 768}},

@@ -151,9 +151,7 @@ void CDlgW7EditPicFile::CreateControls() {
         auto* edit = new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(64, -1), wxTE_READONLY);
         return edit;
     };
-    auto spin = [this](int id) {
-        return new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    };
+    auto spin = [this](int id) { return MakeSpinButton(this, id); };
     auto button = [this](int id) { return new wxButton(this, id, Label(id)); };
     auto labelled = [&](const wchar_t* label, wxWindow* value, wxWindow* spinner, int labelId = wxID_ANY) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -44,6 +44,7 @@
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/SXButton.h"
 #include "w7/editors/windows/DlgW7EditGameInfo.h"
 #include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
@@ -111,6 +112,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -2084,6 +2086,67 @@ TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
     EXPECT_GT(same, 0u);
     connections.Disconnect(&data);
 }
+
+// Every image file command of the W6 and W7 main windows opens its file in the editor with a picture in
+// it; none ends in a message about a missing file.
+class ImageFileCommandsTest : public MainWindowTest, public testing::WithParamInterface<DemoGame> {};
+
+TEST_P(ImageFileCommandsTest, EveryButtonShowsAPictureAndEveryImageFileCommandOpensOne) {
+    Start(GetParam());
+    for (int id : {CDlgMainW7::kIdItemList, CDlgMainW7::kIdLootEditor, CDlgMainW7::kIdSpellEditor,
+                   CDlgMainW7::kIdIncidentEditor, CDlgMainW7::kIdPicEditor, CDlgMainW7::kIdSavedFilesViewer,
+                   CMainWindowBase::kIdSave}) {
+        auto* button = dynamic_cast<CSXButton*>(main->FindWindow(id));
+        ASSERT_TRUE(button) << id;
+        EXPECT_GT(button->GetImageSize().GetWidth(), 0) << "button " << id << " shows a picture";
+    }
+    int opened = 0;
+    for (const ImageFileCommand& command : W7ImageFileCommands()) {
+        if (!main->IsCommandEnabled(command.id))
+            continue;
+        SCOPED_TRACE(wxString(command.text).ToStdString());
+        MessageBoxScript boxes;
+        bool shown = false;
+        auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
+            shown = true;
+            ASSERT_GT(d.Model().FrameCount(), 0);
+            const IndexedImage& picture = d.Model().Working(0);
+            EXPECT_GT(picture.Width() * picture.Height(), 0);
+            const auto& pixels = picture.Pixels();
+            EXPECT_NE(std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()), pixels.end())
+                << "the picture shows something";
+            if (opened == 0) {
+                // Both halves of the Scale spin button work: zoomed out, then back in.
+                d.Raise();
+                PumpEvents(200);
+                const int scale = d.GetScale();
+                wxWindow* spin = fixtures::FindControl(&d, CDlgW7EditPicFile::kIdcScaleSpin);
+                fixtures::SimulatedSpinClick(spin, false);
+                PumpEvents(100);
+                EXPECT_EQ(d.GetScale(), std::max(scale - 1, 1)) << "the scale goes down";
+                if (GetParam() == DemoGame::W7Dos)
+                    std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "w7-image-editor-zoomed-out")
+                              << "\n";
+                fixtures::SimulatedSpinClick(spin, true);
+                PumpEvents(100);
+                EXPECT_EQ(d.GetScale(), std::max(scale - 1, 1) + 1) << "and up again";
+            }
+            fixtures::Click(&d, vl::kIdcCancel);
+        });
+        main->RunCommand(command.id);
+        for (const auto& box : boxes.shown)
+            ADD_FAILURE() << wxString(box.text).ToStdString();
+        EXPECT_TRUE(shown);
+        opened += shown;
+    }
+    EXPECT_GT(opened, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoGames, ImageFileCommandsTest,
+                         testing::Values(DemoGame::W6, DemoGame::W7Dos, DemoGame::W7Gold),
+                         [](const testing::TestParamInfo<DemoGame>& info) {
+                             return std::string(fixtures::DemoGameFolderName(info.param));
+                         });
 
 // The Main Screen from the Image Editors menu: a real pencil stroke with the mouse, saved into the file.
 // Only the stroke's bytes change, and the first change keeps a backup of the original.
