@@ -42,8 +42,7 @@ std::function<std::unique_ptr<W8LocationPageController>(FakeLocationEditor&)> Ma
     return [=](FakeLocationEditor& editor) { return std::make_unique<Page>(editor, args...); };
 }
 
-template <typename Page>
-Page& As(W8LocationPageController& page) {
+template <typename Page> Page& As(W8LocationPageController& page) {
     return static_cast<Page&>(page);
 }
 
